@@ -1,0 +1,27 @@
+# One library target per module folder; sources are every .cpp/.h in the folder tree,
+# so adding a file never means editing a CMakeLists shared with other work.
+function(yq_module name)
+    cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
+    file(GLOB_RECURSE sources CONFIGURE_DEPENDS
+        ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
+    add_library(yq_${name} STATIC ${sources})
+    target_include_directories(yq_${name} PUBLIC ${PROJECT_SOURCE_DIR}/src)
+    target_link_libraries(yq_${name} PUBLIC ${ARG_DEPS})
+    yq_warnings(yq_${name})
+endfunction()
+
+function(yq_warnings target)
+    target_compile_options(${target} PRIVATE -Wall -Wextra -Werror)
+endfunction()
+
+# One test executable per module folder, discovered test by test by CTest.
+function(yq_test_module name)
+    cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
+    file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
+    add_executable(tests_${name} ${sources})
+    target_link_libraries(tests_${name} PRIVATE yq_test_support ${ARG_DEPS} GTest::gtest)
+    yq_warnings(tests_${name})
+    gtest_discover_tests(tests_${name}
+        DISCOVERY_MODE PRE_TEST
+        PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
+endfunction()

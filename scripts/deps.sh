@@ -1,0 +1,26 @@
+# Installs the Debian packages the project needs, only those missing; works as root without input.
+# Sourced by test.sh and run.sh.
+YQ_PACKAGES=(
+    g++ cmake ninja-build ccache pkg-config
+    qt6-base-dev libgl-dev libsqlite3-dev libgtest-dev
+    xvfb xauth fonts-wqy-microhei
+)
+
+yq_install_deps() {
+    local missing=()
+    for p in "${YQ_PACKAGES[@]}"; do
+        dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+    done
+    [ ${#missing[@]} -eq 0 ] && return 0
+    local sudo=""
+    [ "$(id -u)" -ne 0 ] && sudo="sudo"
+    echo "Installing: ${missing[*]}"
+    $sudo env DEBIAN_FRONTEND=noninteractive apt-get update -qq
+    $sudo env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
+}
+
+yq_configure() {  # build folder, then extra cmake arguments
+    local build=$1
+    shift
+    cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug "$@" >/dev/null
+}

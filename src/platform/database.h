@@ -1,0 +1,154 @@
+#pragma once
+// The database connection that stands in for the Jet engine: one SQLite file per database,
+// statements in SQLite's dialect with the Jet functions registered, workspace transactions
+// nested through savepoints.
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/sql_error.h"
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+namespace platform {
+
+// Options of Database::execute, with the values the system's code passes.
+enum ExecuteOption : int {
+    dbNone = 0,
+    dbDenyWrite = 1,     // inside a transaction: other connections may not write until it ends
+    dbFailOnError = 128  // a failing statement throws and changes nothing
+};
+
+// Engine field types as the system knows them.
+enum FieldType : int {
+    dbBoolean = 1,
+    dbByte = 2,
+    dbInteger = 3,
+    dbLong = 4,
+    dbCurrency = 5,
+    dbSingle = 6,
+    dbDouble = 7,
+    dbDate = 8,
+    dbBinary = 9,
+    dbText = 10,
+    dbLongBinary = 11,
+    dbMemo = 12
+};
+
+constexpr std::int32_t dbSystemObject = static_cast<std::int32_t>(0x80000002);
+
+struct TableInfo {
+    std::string name;
+    bool updatable = true;
+    std::int32_t attributes = 0;  // dbSystemObject for the engine's own tables
+};
+
+struct FieldInfo {
+    std::string name;
+    int type = dbText;
+    int size = 0;  // declared width of text fields, 0 when none
+};
+
+class Database;
+
+// A prepared statement; steps through its rows. Owned by the caller, must not outlive its database.
+class Statement {
+public:
+    Statement(Database& db, std::string_view sql);
+    ~Statement();
+    Statement(const Statement&) = delete;
+    Statement& operator=(const Statement&) = delete;
+
+    // Binding, 1-based as in SQLite.
+    Statement& bind(int index, std::int64_t value);
+    Statement& bind(int index, double value);
+    Statement& bind(int index, std::string_view text);
+    Statement& bindNull(int index);
+
+    bool step();  // true while a row is available; throws SqlError on failure
+    void reset();
+
+    int columnCount() const;
+    std::string columnName(int column) const;
+    bool isNull(int column) const;
+    std::int64_t int64(int column) const;
+    double real(int column) const;
+    std::string text(int column) const;
+
+    const std::string& sql() const { return sql_; }
+
+private:
+    Database& db_;
+    sqlite3_stmt* stmt_ = nullptr;
+    std::string sql_;
+};
+
+class Database {
+public:
+    enum class OpenMode { Existing, Create, ExistingOrCreate };
+
+    // Opens (or creates) the file. Throws SqlError when it cannot be opened or is not a database.
+    explicit Database(const std::string& path, OpenMode mode = OpenMode::Existing);
+    ~Database();
+    Database(const Database&) = delete;
+    Database& operator=(const Database&) = delete;
+
+    // The file path, as the database's name.
+    const std::string& name() const { return path_; }
+
+    // Runs a statement that returns no rows; answers the number of rows it changed.
+    // Without dbFailOnError a statement that fails while running is ignored (0 rows);
+    // a statement that cannot be compiled always throws.
+    int execute(std::string_view sql, int options = dbNone);
+    // Runs a statement with bound parameters (always fail-on-error).
+    int execute(std::string_view sql, const std::vector<std::string>& textParams);
+
+    // Workspace transactions; nested calls become savepoints.
+    void beginTrans();
+    void commitTrans();
+    void rollback();
+    int transactionDepth() const { return depth_; }
+
+    std::vector<TableInfo> tables() const;
+    // Throws SqlError when the table does not exist.
+    std::vector<FieldInfo> fields(std::string_view table) const;
+
+    void setBusyTimeout(int milliseconds);
+    std::int64_t lastInsertRowId() const;
+
+    sqlite3* handle() const { return db_; }
+    std::string lastError() const;
+
+private:
+    void runPlain(std::string_view sql);
+
+    sqlite3* db_ = nullptr;
+    std::string path_;
+    int depth_ = 0;
+};
+
+// A unit of work: begins a transaction (or a savepoint inside one), commits only when asked,
+// rolls back whatever is left when it goes out of scope.
+class Transaction {
+public:
+    explicit Transaction(Database& db);
+    ~Transaction();
+    Transaction(const Transaction&) = delete;
+    Transaction& operator=(const Transaction&) = delete;
+    void commit();
+    void rollback();
+    bool active() const { return active_; }
+
+private:
+    Database& db_;
+    bool active_ = true;
+};
+
+// Jet's type number for a declared column type ("LONG", "CHAR(8)", "DOUBLE", ...).
+int jetFieldType(std::string_view declaredType);
+
+}  // namespace platform

@@ -1,0 +1,204 @@
+#include "platform/gbk.h"
+
+#include <iconv.h>
+
+#include <array>
+#include <cerrno>
+#include <cstdint>
+#include <memory>
+#include <stdexcept>
+
+namespace platform {
+namespace {
+
+struct IconvCloser {
+    void operator()(void* cd) const { iconv_close(static_cast<iconv_t>(cd)); }
+};
+using IconvHandle = std::unique_ptr<void, IconvCloser>;
+
+IconvHandle openIconv(const char* to, const char* from) {
+    iconv_t cd = iconv_open(to, from);
+    if (cd == reinterpret_cast<iconv_t>(-1)) throw std::runtime_error(std::string("iconv_open ") + from);
+    return IconvHandle(cd);
+}
+
+std::string convert(iconv_t cd, std::string_view in, std::string_view replacement) {
+    std::string out;
+    out.reserve(in.size() * 2 + 4);
+    char* src = const_cast<char*>(in.data());
+    std::size_t srcLeft = in.size();
+    std::array<char, 1024> buf{};
+    iconv(cd, nullptr, nullptr, nullptr, nullptr);
+    while (srcLeft > 0) {
+        char* dst = buf.data();
+        std::size_t dstLeft = buf.size();
+        std::size_t r = iconv(cd, &src, &srcLeft, &dst, &dstLeft);
+        out.append(buf.data(), buf.size() - dstLeft);
+        if (r == static_cast<std::size_t>(-1) && errno != E2BIG) {
+            out.append(replacement);
+            ++src;
+            --srcLeft;
+        }
+    }
+    char* dst = buf.data();
+    std::size_t dstLeft = buf.size();
+    iconv(cd, nullptr, nullptr, &dst, &dstLeft);
+    out.append(buf.data(), buf.size() - dstLeft);
+    return out;
+}
+
+// GB18030 lengths of the Basic Multilingual Plane, computed once through iconv (2 bits each).
+class BmpLengths {
+public:
+    BmpLengths() {
+        auto cd = openIconv("GB18030", "UTF-32LE");
+        for (std::uint32_t cp = 0; cp < 0x10000; ++cp) {
+            int len = cp < 0x80 ? 1 : 4;
+            if (cp >= 0x80 && (cp < 0xD800 || cp > 0xDFFF)) {
+                std::uint32_t in = cp;
+                char* src = reinterpret_cast<char*>(&in);
+                std::size_t srcLeft = 4;
+                char outBuf[8];
+                char* dst = outBuf;
+                std::size_t dstLeft = sizeof outBuf;
+                iconv(cd.get(), nullptr, nullptr, nullptr, nullptr);
+                if (iconv(cd.get(), &src, &srcLeft, &dst, &dstLeft) != static_cast<std::size_t>(-1))
+                    len = static_cast<int>(sizeof outBuf - dstLeft);
+            }
+            twoBytes_[cp] = len == 2;
+        }
+    }
+    int bytes(char32_t cp) const {
+        if (cp < 0x80) return 1;
+        if (cp >= 0x10000) return 4;
+        return twoBytes_[cp] ? 2 : 4;
+    }
+
+private:
+    std::array<bool, 0x10000> twoBytes_{};
+};
+
+const BmpLengths& bmpLengths() {
+    static const BmpLengths lengths;
+    return lengths;
+}
+
+}  // namespace
+
+std::size_t decodeUtf8(std::string_view text, std::size_t pos, char32_t& cp) {
+    auto byte = [&](std::size_t i) { return static_cast<unsigned char>(text[i]); };
+    unsigned char b = byte(pos);
+    std::size_t len = b < 0x80 ? 1 : (b >> 5) == 6 ? 2 : (b >> 4) == 14 ? 3 : (b >> 3) == 30 ? 4 : 0;
+    if (len == 0 || pos + len > text.size()) {
+        cp = b;
+        return 1;
+    }
+    if (len == 1) {
+        cp = b;
+        return 1;
+    }
+    char32_t value = b & (0x7F >> len);
+    for (std::size_t i = 1; i < len; ++i) {
+        if ((byte(pos + i) & 0xC0) != 0x80) {
+            cp = b;
+            return 1;
+        }
+        value = (value << 6) | (byte(pos + i) & 0x3F);
+    }
+    cp = value;
+    return len;
+}
+
+int gbkCharBytes(char32_t cp) {
+    if (cp < 0x80) return 1;
+    return bmpLengths().bytes(cp);
+}
+
+int gbkLength(std::string_view utf8) {
+    int total = 0;
+    for (std::size_t pos = 0; pos < utf8.size();) {
+        char32_t cp;
+        pos += decodeUtf8(utf8, pos, cp);
+        total += gbkCharBytes(cp);
+    }
+    return total;
+}
+
+std::size_t utf8OffsetOfGbk(std::string_view utf8, int gbkPos) {
+    int counted = 0;
+    std::size_t pos = 0;
+    while (pos < utf8.size()) {
+        char32_t cp;
+        std::size_t len = decodeUtf8(utf8, pos, cp);
+        int bytes = gbkCharBytes(cp);
+        if (counted + bytes > gbkPos) break;
+        counted += bytes;
+        pos += len;
+    }
+    return pos;
+}
+
+std::string gbkLeft(std::string_view utf8, int n) {
+    if (n <= 0) return {};
+    return std::string(utf8.substr(0, utf8OffsetOfGbk(utf8, n)));
+}
+
+std::string gbkRight(std::string_view utf8, int n) {
+    if (n <= 0) return {};
+    int total = gbkLength(utf8);
+    if (n >= total) return std::string(utf8);
+    // Skip whole characters until what remains fits.
+    int counted = 0;
+    std::size_t pos = 0;
+    while (pos < utf8.size() && total - counted > n) {
+        char32_t cp;
+        pos += decodeUtf8(utf8, pos, cp);
+        counted += gbkCharBytes(cp);
+    }
+    return std::string(utf8.substr(pos));
+}
+
+std::string gbkMid(std::string_view utf8, int start, int count) {
+    if (start < 1) start = 1;
+    // Start at the first character that begins at or after byte position start-1.
+    int counted = 0;
+    std::size_t pos = 0;
+    while (pos < utf8.size() && counted < start - 1) {
+        char32_t cp;
+        pos += decodeUtf8(utf8, pos, cp);
+        counted += gbkCharBytes(cp);
+    }
+    std::string_view rest = utf8.substr(pos);
+    if (count < 0) return std::string(rest);
+    return gbkLeft(rest, count);
+}
+
+int gbkFind(std::string_view haystack, std::string_view needle, int start) {
+    if (start < 1) start = 1;
+    std::size_t from = utf8OffsetOfGbk(haystack, start - 1);
+    if (gbkLength(haystack.substr(0, from)) < start - 1 && from < haystack.size()) {
+        // start fell inside a double-byte character: begin with the next one
+        char32_t cp;
+        from += decodeUtf8(haystack, from, cp);
+    }
+    if (from > haystack.size()) return 0;
+    // Search character-aligned so a match never starts inside a character.
+    for (std::size_t pos = from; pos + needle.size() <= haystack.size();) {
+        if (haystack.compare(pos, needle.size(), needle) == 0) return gbkLength(haystack.substr(0, pos)) + 1;
+        char32_t cp;
+        pos += decodeUtf8(haystack, pos, cp);
+    }
+    return 0;
+}
+
+std::string toGb18030(std::string_view utf8) {
+    static thread_local IconvHandle cd = openIconv("GB18030", "UTF-8");
+    return convert(cd.get(), utf8, "?");
+}
+
+std::string fromGb18030(std::string_view bytes) {
+    static thread_local IconvHandle cd = openIconv("UTF-8", "GB18030");
+    return convert(cd.get(), bytes, "\xEF\xBF\xBD");
+}
+
+}  // namespace platform

@@ -1,0 +1,17 @@
+#pragma once
+#include <string>
+
+namespace platform {
+
+// The computer's name (host name) and the logged-in user's name.
+std::string computerName();
+std::string userName();
+
+// Where the program keeps what the original kept beside itself or in the registry:
+// $XDG_CONFIG_HOME/drov (usually ~/.config/drov), created when missing.
+std::string configFolder();
+
+// The folder of the running executable (pictures shipped with the program lie there).
+std::string programFolder();
+
+}  // namespace platform

@@ -1,0 +1,96 @@
+#include <gtest/gtest.h>
+
+#include "common/temp_folder.h"
+#include "platform/database.h"
+
+using namespace platform;
+
+namespace {
+
+long count(Database& db, const std::string& table) {
+    Statement st(db, "Select Count(*) From " + table);
+    st.step();
+    return static_cast<long>(st.int64(0));
+}
+
+struct DatabaseTest : ::testing::Test {
+    test::TempFolder dir;
+    Database db{dir.file("year.yqd"), Database::OpenMode::Create};
+    void SetUp() override { db.execute("Create Table SUBT (KNO Char(8), NA Char(10), MY Double, N Long)", dbFailOnError); }
+};
+
+}  // namespace
+
+TEST_F(DatabaseTest, ExecuteOptions) {
+    EXPECT_EQ(db.execute("Insert Into SUBT(KNO,NA) Values('101','现金')"), 1);
+    // A value longer than the declared GBK width is refused as Jet refused it:
+    // with fail-on-error as an exception that changes nothing, without it silently.
+    EXPECT_THROW(db.execute("Insert Into SUBT(KNO,NA) Values('102','一二三四五六')", dbFailOnError), SqlError);
+    EXPECT_EQ(db.execute("Insert Into SUBT(KNO,NA) Values('102','一二三四五六')"), 0);
+    EXPECT_EQ(db.execute("Insert Into SUBT(KNO,NA) Values('102','一二三四五')", dbDenyWrite), 1);
+    EXPECT_EQ(count(db, "SUBT"), 2);
+    // A statement that cannot be compiled always throws, carrying the statement.
+    try {
+        db.execute("Insert Into NOSUCH Values(1)");
+        FAIL();
+    } catch (const SqlError& e) {
+        EXPECT_EQ(e.statement(), "Insert Into NOSUCH Values(1)");
+    }
+    // Text columns compare without regard to case.
+    db.execute("Insert Into SUBT(KNO,NA) Values('abc','x')", dbFailOnError);
+    EXPECT_EQ(db.execute("Update SUBT Set N=1 Where KNO='ABC'", dbFailOnError), 1);
+}
+
+TEST_F(DatabaseTest, NestedRollbackKeepsOuterWork) {
+    {
+        Transaction outer(db);
+        db.execute("Insert Into SUBT(KNO) Values('1')", dbFailOnError);
+        {
+            Transaction inner(db);
+            db.execute("Insert Into SUBT(KNO) Values('2')", dbFailOnError);
+        }  // not committed: rolled back
+        EXPECT_EQ(db.transactionDepth(), 1);
+        outer.commit();
+    }
+    EXPECT_EQ(count(db, "SUBT"), 1);
+    {
+        Transaction outer(db);
+        db.execute("Insert Into SUBT(KNO) Values('3')", dbFailOnError);
+    }
+    EXPECT_EQ(count(db, "SUBT"), 1);
+    EXPECT_EQ(db.transactionDepth(), 0);
+}
+
+TEST_F(DatabaseTest, DenyWriteBlocksASecondWriter) {
+    Database other(dir.file("year.yqd"));
+    other.setBusyTimeout(0);
+    db.beginTrans();
+    db.execute("Insert Into SUBT(KNO) Values('1')", dbDenyWrite);
+    EXPECT_THROW(other.execute("Insert Into SUBT(KNO) Values('2')", dbFailOnError), SqlError);
+    db.commitTrans();
+    EXPECT_EQ(other.execute("Insert Into SUBT(KNO) Values('2')", dbFailOnError), 1);
+    EXPECT_EQ(count(other, "SUBT"), 2);
+}
+
+TEST_F(DatabaseTest, ListsTablesAndFieldsWithJetTypes) {
+    db.execute("Create Table T2 (A Short, B Long, C Double, D Char(4), E DateTime, F Memo, G Bit, H Currency)",
+               dbFailOnError);
+    auto tables = db.tables();
+    ASSERT_EQ(tables.size(), 2u);
+    EXPECT_EQ(tables[0].name, "SUBT");
+    auto fields = db.fields("t2");
+    std::vector<int> types;
+    for (const auto& f : fields) types.push_back(f.type);
+    EXPECT_EQ(types, (std::vector<int>{dbInteger, dbLong, dbDouble, dbText, dbDate, dbMemo, dbBoolean, dbCurrency}));
+    EXPECT_EQ(fields[3].size, 4);
+    EXPECT_THROW(db.fields("missing"), SqlError);
+}
+
+TEST(Database, RefusesMissingAndForeignFiles) {
+    test::TempFolder dir;
+    EXPECT_THROW(Database(dir.file("none.yqd")), SqlError);
+    FILE* f = fopen(dir.file("junk.yqd").c_str(), "w");
+    fputs("Standard Jet DB -- not a database of ours, just text that is long enough", f);
+    fclose(f);
+    EXPECT_THROW(Database(dir.file("junk.yqd")), SqlError);
+}

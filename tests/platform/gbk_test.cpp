@@ -1,0 +1,50 @@
+#include <gtest/gtest.h>
+
+#include "platform/gbk.h"
+
+using namespace platform;
+
+TEST(Gbk, CountsAndCutsByGbkBytes) {
+    struct Case {
+        const char* name;
+        const char* text;
+        int length;
+        int cut;            // gbkLeft at this many bytes
+        const char* left;   // expected
+        const char* right;  // gbkRight at `cut` bytes
+    } cases[] = {
+        {"ascii", "abc", 3, 2, "ab", "bc"},
+        {"chinese", "记账凭证", 8, 4, "记账", "凭证"},
+        {"cut inside a character", "记账凭证", 8, 3, "记", "证"},
+        {"mixed", "记01", 4, 3, "记0", "01"},
+        {"empty", "", 0, 2, "", ""},
+        {"zero bytes", "记", 2, 0, "", ""},
+        {"beyond the end", "a记", 3, 9, "a记", "a记"},
+        {"full-width percent", "％", 2, 1, "", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(gbkLength(c.text), c.length);
+        EXPECT_EQ(gbkLeft(c.text, c.cut), c.left);
+        EXPECT_EQ(gbkRight(c.text, c.cut), c.right);
+    }
+}
+
+TEST(Gbk, MidAndFindUseOneBasedBytePositions) {
+    EXPECT_EQ(gbkMid("记01", 3), "01");
+    EXPECT_EQ(gbkMid("记01", 3, 1), "0");
+    EXPECT_EQ(gbkMid("记账01", 2), "账01");  // a start inside a character begins with the next one
+    EXPECT_EQ(gbkMid("abc", 9), "");
+    EXPECT_EQ(gbkFind("记账01", "01"), 5);
+    EXPECT_EQ(gbkFind("101-01", "-", 1), 4);
+    EXPECT_EQ(gbkFind("a-b-c", "-", 3), 4);
+    EXPECT_EQ(gbkFind("abc", "x"), 0);
+}
+
+TEST(Gbk, CodecRoundTripsChineseText) {
+    const std::string text = "会计科目\t余额 ％ abc";
+    std::string bytes = toGb18030(text);
+    EXPECT_EQ(bytes.size(), static_cast<std::size_t>(gbkLength(text)));
+    EXPECT_EQ(bytes.substr(0, 2), "\xBB\xE1");  // 会 in GBK
+    EXPECT_EQ(fromGb18030(bytes), text);
+}
