@@ -1,0 +1,243 @@
+#include "core/data_access.h"
+
+#include <cctype>
+#include <filesystem>
+#include <optional>
+
+namespace {
+
+bool sameName(std::string_view a, std::string_view b) {
+    if (a.size() != b.size()) return false;
+    for (std::size_t i = 0; i < a.size(); ++i)
+        if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i])))
+            return false;
+    return true;
+}
+
+std::string rightTrimmed(std::string s) {
+    while (!s.empty() && s.back() == ' ') s.pop_back();
+    return s;
+}
+
+// Position of the result column bound to `name`: its own name first, else Jet's "ExprNNNN".
+std::optional<int> columnOf(const platform::Statement& st, std::string_view name) {
+    for (int i = 0; i < st.columnCount(); ++i)
+        if (sameName(st.columnName(i), name)) return i;
+    if (name.size() == 8 && sameName(name.substr(0, 4), "Expr")) {
+        int n = 0;
+        for (char c : name.substr(4)) {
+            if (!std::isdigit(static_cast<unsigned char>(c))) return std::nullopt;
+            n = n * 10 + (c - '0');
+        }
+        if (n >= 1000 && n - 1000 < st.columnCount()) return n - 1000;
+    }
+    return std::nullopt;
+}
+
+}  // namespace
+
+KW_Dbset::KW_Dbset(int nLong, int nDouble, int nText, CDaoDatabase* db)
+    : m_nLong(nLong),
+      m_nDouble(nDouble),
+      m_nText(nText),
+      m_lValue(nLong, 0),
+      m_dValue(nDouble, 0.0),
+      m_strValue(nText),
+      m_strLongName(nLong),
+      m_strDoubleName(nDouble),
+      m_strTextName(nText),
+      db_(db) {}
+
+KW_Dbset::~KW_Dbset() = default;
+
+void KW_Dbset::Open(std::string_view sql) {
+    Close();
+    auto st = std::make_unique<platform::Statement>(*db_, sql);
+    auto bindAll = [&](const std::vector<std::string>& names, std::vector<int>& columns) {
+        columns.clear();
+        for (const auto& name : names) {
+            auto column = columnOf(*st, name);
+            if (!column) throw platform::SqlError("result column not found: " + name, std::string(sql));
+            columns.push_back(*column);
+        }
+    };
+    bindAll(m_strLongName, longColumn_);
+    bindAll(m_strDoubleName, doubleColumn_);
+    bindAll(m_strTextName, textColumn_);
+    statement_ = std::move(st);
+    if (fetch()) show(0);
+}
+
+void KW_Dbset::Close() {
+    statement_.reset();
+    rows_.clear();
+    index_ = 0;
+    exhausted_ = false;
+}
+
+bool KW_Dbset::fetch() {
+    if (exhausted_ || !statement_) return false;
+    if (!statement_->step()) {
+        exhausted_ = true;
+        return false;
+    }
+    Row row;
+    for (int c : longColumn_) row.longs.push_back(static_cast<std::int32_t>(statement_->int64(c)));
+    for (int c : doubleColumn_) row.doubles.push_back(statement_->real(c));
+    for (int c : textColumn_) row.texts.push_back(rightTrimmed(statement_->text(c)));
+    rows_.push_back(std::move(row));
+    return true;
+}
+
+void KW_Dbset::show(std::size_t index) {
+    index_ = index;
+    if (index >= rows_.size()) return;
+    const Row& row = rows_[index];
+    m_lValue = row.longs;
+    m_dValue = row.doubles;
+    m_strValue = row.texts;
+}
+
+bool KW_Dbset::IsEOF() const { return index_ >= rows_.size(); }
+
+void KW_Dbset::MoveNext() {
+    if (index_ + 1 >= rows_.size()) fetch();
+    show(index_ + 1);
+}
+
+void KW_Dbset::MoveFirst() { show(0); }
+
+void KW_Dbset::MoveLast() {
+    while (fetch()) {
+    }
+    if (!rows_.empty()) show(rows_.size() - 1);
+}
+
+namespace {
+
+template <typename Read>
+auto readOne(CDaoDatabase* db, std::string_view sql, int nLong, int nDouble, int nText, Read read) {
+    KW_Dbset set(nLong, nDouble, nText, db);
+    (nLong ? set.m_strLongName : nDouble ? set.m_strDoubleName : set.m_strTextName)[0] = "Expr1000";
+    set.Open(sql);
+    return read(set);
+}
+
+}  // namespace
+
+long GetSqlLong(CDaoDatabase* db, std::string_view sql) {
+    return readOne(db, sql, 1, 0, 0, [](KW_Dbset& s) { return s.IsEOF() ? 0L : static_cast<long>(s.m_lValue[0]); });
+}
+
+double GetSqlDouble(CDaoDatabase* db, std::string_view sql) {
+    return readOne(db, sql, 0, 1, 0, [](KW_Dbset& s) { return s.IsEOF() ? 0.0 : s.m_dValue[0]; });
+}
+
+std::string GetSqlText(CDaoDatabase* db, std::string_view sql) {
+    return readOne(db, sql, 0, 0, 1, [](KW_Dbset& s) { return s.IsEOF() ? std::string() : s.m_strValue[0]; });
+}
+
+bool TableExists(CDaoDatabase* db, std::string_view table) {
+    for (const auto& t : db->tables())
+        if (sameName(t.name, table)) return true;
+    return false;
+}
+
+bool FieldExists(CDaoDatabase* db, std::string_view table, std::string_view field) {
+    for (const auto& f : db->fields(table))
+        if (sameName(f.name, field)) return true;
+    return false;
+}
+
+bool CopyTableRows(CDaoDatabase* src, CDaoDatabase* dst, std::string_view table,
+                   const std::vector<std::string>& keyNames, CopyStatus status, void* statusContext) {
+    if (!TableExists(src, table) || !TableExists(dst, table)) return false;
+    // Columns in the order longs, doubles, texts; any other type refuses the whole copy.
+    std::vector<platform::FieldInfo> longs, doubles, texts;
+    for (const auto& f : src->fields(table)) {
+        switch (f.type) {
+            case platform::dbInteger:
+            case platform::dbLong: longs.push_back(f); break;
+            case platform::dbDouble: doubles.push_back(f); break;
+            case platform::dbText: texts.push_back(f); break;
+            default: return false;
+        }
+    }
+    std::vector<platform::FieldInfo> columns = longs;
+    columns.insert(columns.end(), doubles.begin(), doubles.end());
+    columns.insert(columns.end(), texts.begin(), texts.end());
+    if (columns.empty()) return false;
+
+    std::string list, marks, keyCondition;
+    std::vector<int> keyColumns;
+    for (std::size_t i = 0; i < columns.size(); ++i) {
+        list += (i ? "," : "") + columns[i].name;
+        marks += i ? ",?" : "?";
+        for (const auto& key : keyNames) {
+            if (!sameName(key, columns[i].name)) continue;
+            keyCondition += (keyColumns.empty() ? "" : " And ") + columns[i].name + "=?";
+            keyColumns.push_back(static_cast<int>(i));
+        }
+    }
+    const std::string tableName(table);
+    const std::size_t firstText = longs.size() + doubles.size();
+    // Values are bound, not formatted, so doubles are copied exactly and quotes in texts do no harm.
+    auto bindValue = [&](platform::Statement& st, int slot, const platform::Statement& row, int column) {
+        if (row.isNull(column))
+            st.bindNull(slot);
+        else if (static_cast<std::size_t>(column) < longs.size())
+            st.bind(slot, row.int64(column));
+        else if (static_cast<std::size_t>(column) < firstText)
+            st.bind(slot, row.real(column));
+        else
+            st.bind(slot, rightTrimmed(row.text(column)));
+    };
+    try {
+        platform::Statement select(*src, "Select " + list + " From " + tableName);
+        platform::Statement insert(*dst, "Insert Into " + tableName + "(" + list + ") Values(" + marks + ")");
+        std::optional<platform::Statement> countKey;
+        if (!keyNames.empty()) countKey.emplace(*dst, "Select Count(*) From " + tableName + " Where " + keyCondition);
+        while (select.step()) {
+            if (status) {
+                std::string keyText;
+                for (int c : keyColumns) keyText += rightTrimmed(select.text(c)) + "  ";
+                status(statusContext, keyText);
+            }
+            if (countKey) {
+                countKey->reset();
+                for (std::size_t k = 0; k < keyColumns.size(); ++k)
+                    bindValue(*countKey, static_cast<int>(k + 1), select, keyColumns[k]);
+                countKey->step();
+                if (countKey->int64(0) > 0) continue;
+            }
+            insert.reset();
+            for (std::size_t c = 0; c < columns.size(); ++c)
+                bindValue(insert, static_cast<int>(c + 1), select, static_cast<int>(c));
+            insert.step();
+        }
+    } catch (const platform::SqlError&) {
+        return false;
+    }
+    return true;
+}
+
+std::string CopyAllTables(const std::string& srcPath, const std::string& dstPath) {
+    std::unique_ptr<CDaoDatabase> src, dst;
+    try {
+        src = std::make_unique<CDaoDatabase>(srcPath);
+    } catch (const platform::SqlError&) {
+        return "打开 “" + srcPath + "” 失败！";
+    }
+    std::error_code ec;
+    if (!std::filesystem::exists(dstPath, ec)) return "“" + dstPath + "” 不存在！";
+    try {
+        dst = std::make_unique<CDaoDatabase>(dstPath);
+    } catch (const platform::SqlError&) {
+        return "打开 “" + dstPath + "” 失败！";
+    }
+    for (const auto& table : src->tables()) {
+        if (!table.updatable || (table.attributes & platform::dbSystemObject) == platform::dbSystemObject) continue;
+        if (!CopyTableRows(src.get(), dst.get(), table.name)) return "拷贝表 “" + table.name + "” 失败！";
+    }
+    return {};
+}
