@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "core/fixed_text.h"
+#include "core/number_text.h"
 
 namespace {
 
@@ -47,7 +48,7 @@ std::string AmountInCapitals(double amount) {
     if (!std::isfinite(amount)) return kAmountTooLargeForCapitals;
     // Halves round up, as the figures of the same amount do (FormatNumber): 2.675 is 贰元陆角捌分
     // although its double lies just below the half.
-    std::string digits = FixedText(std::fabs(amount) + 1e-10, 2);
+    std::string digits = FixedText(RoundTo(std::fabs(amount), 2), 2);
     digits.erase(digits.size() - 3, 1);  // the point: the last two digits are jiao and fen
     if (digits.find_first_not_of('0') == std::string::npos) return {};
     const int count = static_cast<int>(digits.size());
