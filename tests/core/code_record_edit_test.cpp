@@ -25,6 +25,16 @@ TEST_F(CodeRecordTest, FirstChildTakesOverTheReferencesOfItsParent) {
     EXPECT_EQ(Codes(), (Strings{"101", "101-1", "101-2", "102"}));
 }
 
+TEST_F(CodeRecordTest, FailedTakeOverUndoesTheInsert) {
+    Seed({{"101999999", "现金"}});
+    AddLine("101999999");
+    // The voucher lines' code column cannot hold the child's code: the child does not stay either.
+    EXPECT_THROW(Subject("101999999-123", "人民币").Insert(&db, true), platform::SqlError);
+    EXPECT_EQ(Codes(), (Strings{"101999999"}));
+    EXPECT_EQ(Lines(), (Strings{"101999999"}));
+    EXPECT_EQ(db.transactionDepth(), 0);
+}
+
 TEST_F(CodeRecordTest, InsertRefusesWhatTheRulesOrTheTableRefuse) {
     Seed({{"101", "现金"}});
     // 14 levels: the level rule sees the level of the code, not what the caller left in it.
