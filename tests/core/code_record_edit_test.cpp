@@ -123,15 +123,16 @@ TEST_F(CodeRecordTest, DeleteSubtreeOrMergeIntoTheParent) {
 }
 
 TEST_F(CodeRecordTest, DeleteRefusals) {
-    Seed({{"101", "现金"}, {"101-1", "人民币"}, {"101-2", "美元"}, {"102", "银行"}});
-    AddLine("101-1");
-    AddLine("103-1");
+    Seed({{"101", "现金"}, {"101-1", "人民币"}, {"101-2", "美元"}, {"102", "银行"}, {"102-1", "工行"}});
+    for (const char* code : {"101-1", "103-1", "102-9"})
+        AddLine(code);
     struct Case {
         std::string code, message;
     } cases[] = {
         {"101-1", "“101-1”已被引用，不能删除！"},  // has a sibling
         {"103-1", "“103-1”已不存在！"},
-        {"", "“”已不存在！"},  // an empty code would select the whole table
+        {"102-9", "“102-9”已不存在！"},  // the one child of 102 is another record
+        {"", "“”已不存在！"},            // an empty code would select the whole table
     };
     const Strings before = Rows();
     for (const auto& c : cases) {
@@ -139,6 +140,32 @@ TEST_F(CodeRecordTest, DeleteRefusals) {
         EXPECT_EQ(prompt.lastText(), c.message);
         EXPECT_EQ(Rows(), before);
     }
+    EXPECT_EQ(Lines(), (Strings{"101-1", "102-9", "103-1"}));
+}
+
+namespace {
+
+// Its reference rename fails after the rows have been changed.
+class BrokenSubject : public CKwDataOf<BrokenSubject, Subject> {
+  public:
+    explicit BrokenSubject(const std::string& code) { SetCode(code); }
+    void CascadeRename(CDaoDatabase* db, const CKwData& old) const override {
+        Subject::CascadeRename(db, old);
+        db->execute("Update NoSuchTable Set X=1", platform::dbFailOnError);
+    }
+};
+
+}  // namespace
+
+TEST_F(CodeRecordTest, MergeThatFailsHalfwayChangesNothing) {
+    Seed({{"101", "现金"}, {"101-1", "人民币"}, {"101-1-1", "零钱"}});
+    AddLine("101-1");
+    const Strings before = Rows();
+    BrokenSubject only("101-1");
+    EXPECT_THROW(only.DeleteWithCheck(&db, true), platform::SqlError);
+    EXPECT_EQ(only.GetCode(), "101-1");
+    EXPECT_EQ(Rows(), before);
+    EXPECT_EQ(Lines(), (Strings{"101-1"}));
 }
 
 TEST_F(CodeRecordTest, TheOnlyTopLevelRecordIsNotMergedIntoNothing) {
