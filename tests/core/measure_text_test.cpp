@@ -18,7 +18,7 @@ TEST(MeasureText, PrintableLengthSkipsFormatCodes) {
     } cases[] = {
         {"cut inside a character takes it whole", "\x1BG公司\x1BO黑体\x1C报表", 5, "公司报", 6, 15},
         {"all of it", "\x1BG公司\x1BO黑体\x1C报表", 20, "公司报表", 8, 17},
-        {"leading codes only", "\x1BG\x1B" "C公司", 0, "", 0, 4},
+        {"leading codes only", "\x1BG\x1B\x43公司", 0, "", 0, 4},
         {"codes after the last byte are left", "ab\x1BHcd", 2, "ab", 2, 2},
         {"a face without its end", "\x1BOab", 1, "O", 1, 2},
         {"other letters count one", "\x1BZab", 1, "Z", 1, 2},
