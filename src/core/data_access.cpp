@@ -15,7 +15,8 @@ bool sameName(std::string_view a, std::string_view b) {
 }
 
 std::string rightTrimmed(std::string s) {
-    while (!s.empty() && s.back() == ' ') s.pop_back();
+    while (!s.empty() && s.back() == ' ')
+        s.pop_back();
     return s;
 }
 
@@ -82,9 +83,12 @@ bool KW_Dbset::fetch() {
         return false;
     }
     Row row;
-    for (int c : longColumn_) row.longs.push_back(static_cast<std::int32_t>(statement_->int64(c)));
-    for (int c : doubleColumn_) row.doubles.push_back(statement_->real(c));
-    for (int c : textColumn_) row.texts.push_back(rightTrimmed(statement_->text(c)));
+    for (int c : longColumn_)
+        row.longs.push_back(static_cast<std::int32_t>(statement_->int64(c)));
+    for (int c : doubleColumn_)
+        row.doubles.push_back(statement_->real(c));
+    for (int c : textColumn_)
+        row.texts.push_back(rightTrimmed(statement_->text(c)));
     rows_.push_back(std::move(row));
     return true;
 }
@@ -98,14 +102,18 @@ void KW_Dbset::show(std::size_t index) {
     m_strValue = row.texts;
 }
 
-bool KW_Dbset::IsEOF() const { return index_ >= rows_.size(); }
+bool KW_Dbset::IsEOF() const {
+    return index_ >= rows_.size();
+}
 
 void KW_Dbset::MoveNext() {
     if (index_ + 1 >= rows_.size()) fetch();
     show(index_ + 1);
 }
 
-void KW_Dbset::MoveFirst() { show(0); }
+void KW_Dbset::MoveFirst() {
+    show(0);
+}
 
 void KW_Dbset::MoveLast() {
     while (fetch()) {
@@ -126,7 +134,8 @@ auto readOne(CDaoDatabase* db, std::string_view sql, int nLong, int nDouble, int
 }  // namespace
 
 long GetSqlLong(CDaoDatabase* db, std::string_view sql) {
-    return readOne(db, sql, 1, 0, 0, [](KW_Dbset& s) { return s.IsEOF() ? 0L : static_cast<long>(s.m_lValue[0]); });
+    return readOne(db, sql, 1, 0, 0,
+                   [](KW_Dbset& s) { return s.IsEOF() ? 0L : static_cast<long>(s.m_lValue[0]); });
 }
 
 double GetSqlDouble(CDaoDatabase* db, std::string_view sql) {
@@ -157,10 +166,17 @@ bool CopyTableRows(CDaoDatabase* src, CDaoDatabase* dst, std::string_view table,
     for (const auto& f : src->fields(table)) {
         switch (f.type) {
             case platform::dbInteger:
-            case platform::dbLong: longs.push_back(f); break;
-            case platform::dbDouble: doubles.push_back(f); break;
-            case platform::dbText: texts.push_back(f); break;
-            default: return false;
+            case platform::dbLong:
+                longs.push_back(f);
+                break;
+            case platform::dbDouble:
+                doubles.push_back(f);
+                break;
+            case platform::dbText:
+                texts.push_back(f);
+                break;
+            default:
+                return false;
         }
     }
     std::vector<platform::FieldInfo> columns = longs;
@@ -196,11 +212,13 @@ bool CopyTableRows(CDaoDatabase* src, CDaoDatabase* dst, std::string_view table,
         platform::Statement select(*src, "Select " + list + " From " + tableName);
         platform::Statement insert(*dst, "Insert Into " + tableName + "(" + list + ") Values(" + marks + ")");
         std::optional<platform::Statement> countKey;
-        if (!keyNames.empty()) countKey.emplace(*dst, "Select Count(*) From " + tableName + " Where " + keyCondition);
+        if (!keyNames.empty())
+            countKey.emplace(*dst, "Select Count(*) From " + tableName + " Where " + keyCondition);
         while (select.step()) {
             if (status) {
                 std::string keyText;
-                for (int c : keyColumns) keyText += rightTrimmed(select.text(c)) + "  ";
+                for (int c : keyColumns)
+                    keyText += rightTrimmed(select.text(c)) + "  ";
                 status(statusContext, keyText);
             }
             if (countKey) {
@@ -236,7 +254,8 @@ std::string CopyAllTables(const std::string& srcPath, const std::string& dstPath
         return "打开 “" + dstPath + "” 失败！";
     }
     for (const auto& table : src->tables()) {
-        if (!table.updatable || (table.attributes & platform::dbSystemObject) == platform::dbSystemObject) continue;
+        if (!table.updatable || (table.attributes & platform::dbSystemObject) == platform::dbSystemObject)
+            continue;
         if (!CopyTableRows(src.get(), dst.get(), table.name)) return "拷贝表 “" + table.name + "” 失败！";
     }
     return {};

@@ -15,7 +15,7 @@ using CDaoDatabase = platform::Database;
 // each bound by its name without regard to case ("ExprNNNN" is the result column at position NNNN-1000).
 // Texts are right-trimmed of blanks. Rows are read as they are needed; moving back re-reads nothing.
 class KW_Dbset {
-public:
+  public:
     KW_Dbset(int nLong, int nDouble, int nText, CDaoDatabase* db);
     ~KW_Dbset();
     KW_Dbset(const KW_Dbset&) = delete;
@@ -45,7 +45,7 @@ public:
     std::vector<std::string> m_strDoubleName;
     std::vector<std::string> m_strTextName;
 
-private:
+  private:
     struct Row {
         std::vector<std::int32_t> longs;
         std::vector<double> doubles;

@@ -16,11 +16,14 @@ constexpr int kDefaultBusyTimeoutMs = 5000;
 
 std::string upper(std::string_view s) {
     std::string out(s);
-    for (char& c : out) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    for (char& c : out)
+        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
     return out;
 }
 
-std::string savepointName(int depth) { return "kw_sp" + std::to_string(depth); }
+std::string savepointName(int depth) {
+    return "kw_sp" + std::to_string(depth);
+}
 
 }  // namespace
 
@@ -39,7 +42,9 @@ Statement::Statement(Database& db, std::string_view sql) : db_(db), sql_(sql) {
     if (!stmt_) throw SqlError("empty statement", sql_, SQLITE_MISUSE);
 }
 
-Statement::~Statement() { sqlite3_finalize(stmt_); }
+Statement::~Statement() {
+    sqlite3_finalize(stmt_);
+}
 
 Statement& Statement::bind(int index, std::int64_t value) {
     sqlite3_bind_int64(stmt_, index, value);
@@ -67,16 +72,22 @@ bool Statement::step() {
     throw SqlError(message, sql_, rc);
 }
 
-void Statement::reset() { sqlite3_reset(stmt_); }
+void Statement::reset() {
+    sqlite3_reset(stmt_);
+}
 
-int Statement::columnCount() const { return sqlite3_column_count(stmt_); }
+int Statement::columnCount() const {
+    return sqlite3_column_count(stmt_);
+}
 
 std::string Statement::columnName(int column) const {
     const char* name = sqlite3_column_name(stmt_, column);
     return name ? name : "";
 }
 
-bool Statement::isNull(int column) const { return sqlite3_column_type(stmt_, column) == SQLITE_NULL; }
+bool Statement::isNull(int column) const {
+    return sqlite3_column_type(stmt_, column) == SQLITE_NULL;
+}
 
 std::int64_t Statement::int64(int column) const {
     // A text holding a number with decimals reads as its integer part, as a long field would.
@@ -85,7 +96,9 @@ std::int64_t Statement::int64(int column) const {
     return sqlite3_column_int64(stmt_, column);
 }
 
-double Statement::real(int column) const { return sqlite3_column_double(stmt_, column); }
+double Statement::real(int column) const {
+    return sqlite3_column_double(stmt_, column);
+}
 
 std::string Statement::text(int column) const {
     const unsigned char* s = sqlite3_column_text(stmt_, column);
@@ -132,11 +145,17 @@ Database::~Database() {
     sqlite3_close_v2(db_);
 }
 
-std::string Database::lastError() const { return db_ ? sqlite3_errmsg(db_) : ""; }
+std::string Database::lastError() const {
+    return db_ ? sqlite3_errmsg(db_) : "";
+}
 
-void Database::setBusyTimeout(int milliseconds) { sqlite3_busy_timeout(db_, milliseconds); }
+void Database::setBusyTimeout(int milliseconds) {
+    sqlite3_busy_timeout(db_, milliseconds);
+}
 
-std::int64_t Database::lastInsertRowId() const { return sqlite3_last_insert_rowid(db_); }
+std::int64_t Database::lastInsertRowId() const {
+    return sqlite3_last_insert_rowid(db_);
+}
 
 void Database::runPlain(std::string_view sql) {
     Statement st(*this, sql);
@@ -158,7 +177,8 @@ int Database::execute(std::string_view sql, int options) {
 
 int Database::execute(std::string_view sql, const std::vector<std::string>& textParams) {
     Statement st(*this, rewriteCreateTable(sql));
-    for (std::size_t i = 0; i < textParams.size(); ++i) st.bind(static_cast<int>(i + 1), textParams[i]);
+    for (std::size_t i = 0; i < textParams.size(); ++i)
+        st.bind(static_cast<int>(i + 1), textParams[i]);
     while (st.step()) {
     }
     return sqlite3_changes(db_);
@@ -189,7 +209,8 @@ void Database::rollback() {
 
 std::vector<TableInfo> Database::tables() const {
     std::vector<TableInfo> out;
-    Statement st(const_cast<Database&>(*this), "SELECT name FROM sqlite_master WHERE type='table' ORDER BY rowid");
+    Statement st(const_cast<Database&>(*this),
+                 "SELECT name FROM sqlite_master WHERE type='table' ORDER BY rowid");
     while (st.step()) {
         TableInfo info;
         info.name = st.text(0);
@@ -226,7 +247,8 @@ int jetFieldType(std::string_view declaredType) {
     if (has("CHAR") || starts("TEXT") || starts("STRING") || starts("ALPHANUMERIC")) return dbText;
     if (starts("SHORT") || starts("SMALLINT") || starts("INTEGER2")) return dbInteger;
     if (starts("LONG") || starts("INT") || starts("COUNTER") || starts("AUTOINCREMENT")) return dbLong;
-    if (starts("DOUBLE") || starts("FLOAT") || starts("NUMBER") || starts("NUMERIC") || starts("REAL8")) return dbDouble;
+    if (starts("DOUBLE") || starts("FLOAT") || starts("NUMBER") || starts("NUMERIC") || starts("REAL8"))
+        return dbDouble;
     if (starts("REAL") || starts("SINGLE") || starts("FLOAT4")) return dbSingle;
     if (starts("DATE") || starts("TIME")) return dbDate;
     if (starts("BIT") || starts("BOOL") || starts("YESNO") || starts("LOGICAL")) return dbBoolean;
@@ -238,7 +260,9 @@ int jetFieldType(std::string_view declaredType) {
 
 // ---- Transaction ----
 
-Transaction::Transaction(Database& db) : db_(db) { db_.beginTrans(); }
+Transaction::Transaction(Database& db) : db_(db) {
+    db_.beginTrans();
+}
 
 Transaction::~Transaction() {
     if (!active_) return;

@@ -57,7 +57,7 @@ class Database;
 
 // A prepared statement; steps through its rows. Owned by the caller, must not outlive its database.
 class Statement {
-public:
+  public:
     Statement(Database& db, std::string_view sql);
     ~Statement();
     Statement(const Statement&) = delete;
@@ -81,14 +81,14 @@ public:
 
     const std::string& sql() const { return sql_; }
 
-private:
+  private:
     Database& db_;
     sqlite3_stmt* stmt_ = nullptr;
     std::string sql_;
 };
 
 class Database {
-public:
+  public:
     enum class OpenMode { Existing, Create, ExistingOrCreate };
 
     // Opens (or creates) the file. Throws SqlError when it cannot be opened or is not a database.
@@ -123,7 +123,7 @@ public:
     sqlite3* handle() const { return db_; }
     std::string lastError() const;
 
-private:
+  private:
     void runPlain(std::string_view sql);
 
     sqlite3* db_ = nullptr;
@@ -134,7 +134,7 @@ private:
 // A unit of work: begins a transaction (or a savepoint inside one), commits only when asked,
 // rolls back whatever is left when it goes out of scope.
 class Transaction {
-public:
+  public:
     explicit Transaction(Database& db);
     ~Transaction();
     Transaction(const Transaction&) = delete;
@@ -143,7 +143,7 @@ public:
     void rollback();
     bool active() const { return active_; }
 
-private:
+  private:
     Database& db_;
     bool active_ = true;
 };

@@ -49,7 +49,7 @@ std::string convert(iconv_t cd, std::string_view in, std::string_view replacemen
 
 // GB18030 lengths of the Basic Multilingual Plane, computed once through iconv (2 bits each).
 class BmpLengths {
-public:
+  public:
     BmpLengths() {
         auto cd = openIconv("GB18030", "UTF-32LE");
         for (std::uint32_t cp = 0; cp < 0x10000; ++cp) {
@@ -74,7 +74,7 @@ public:
         return twoBytes_[cp] ? 2 : 4;
     }
 
-private:
+  private:
     std::array<bool, 0x10000> twoBytes_{};
 };
 

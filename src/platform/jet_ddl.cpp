@@ -31,21 +31,23 @@ std::vector<std::string> splitColumns(std::string_view list) {
 }
 
 std::string rewriteColumn(const std::string& column) {
-    static const std::regex sized(R"(^(\s*)(\[[^\]]+\]|"[^"]+"|\w+)(\s+)(char|text|varchar)\s*\(\s*(\d+)\s*\)(.*)$)",
-                                  std::regex::icase);
-    static const std::regex unsized(R"(^(\s*)(\[[^\]]+\]|"[^"]+"|\w+)(\s+)(char|text|varchar|memo|longtext)\b(.*)$)",
-                                    std::regex::icase);
+    static const std::regex sized(
+        R"(^(\s*)(\[[^\]]+\]|"[^"]+"|\w+)(\s+)(char|text|varchar)\s*\(\s*(\d+)\s*\)(.*)$)",
+        std::regex::icase);
+    static const std::regex unsized(
+        R"(^(\s*)(\[[^\]]+\]|"[^"]+"|\w+)(\s+)(char|text|varchar|memo|longtext)\b(.*)$)", std::regex::icase);
     static const std::regex counter(R"(^(\s*)(\[[^\]]+\]|"[^"]+"|\w+)(\s+)(counter|autoincrement)\b(.*)$)",
                                     std::regex::icase);
     std::smatch m;
     if (std::regex_match(column, m, sized)) {
-        return m[1].str() + m[2].str() + m[3].str() + m[4].str() + "(" + m[5].str() + ") COLLATE NOCASE CHECK(Len(" +
-               m[2].str() + ")<=" + m[5].str() + ")" + m[6].str();
+        return m[1].str() + m[2].str() + m[3].str() + m[4].str() + "(" + m[5].str() +
+               ") COLLATE NOCASE CHECK(Len(" + m[2].str() + ")<=" + m[5].str() + ")" + m[6].str();
     }
     if (std::regex_match(column, m, unsized)) {
         std::string type = m[4].str();
         bool memo = type.size() == 4 && (type[0] == 'm' || type[0] == 'M');
-        return m[1].str() + m[2].str() + m[3].str() + (memo ? "LONGTEXT" : type) + " COLLATE NOCASE" + m[5].str();
+        return m[1].str() + m[2].str() + m[3].str() + (memo ? "LONGTEXT" : type) + " COLLATE NOCASE" +
+               m[5].str();
     }
     if (std::regex_match(column, m, counter))
         return m[1].str() + m[2].str() + m[3].str() + "INTEGER PRIMARY KEY AUTOINCREMENT" + m[5].str();
@@ -58,7 +60,8 @@ std::string rewriteCreateTable(std::string_view sql) {
     if (!startsWithCreateTable(sql)) return std::string(sql);
     std::size_t open = sql.find('(');
     std::size_t close = sql.rfind(')');
-    if (open == std::string_view::npos || close == std::string_view::npos || close < open) return std::string(sql);
+    if (open == std::string_view::npos || close == std::string_view::npos || close < open)
+        return std::string(sql);
     std::string out(sql.substr(0, open + 1));
     bool first = true;
     for (const auto& column : splitColumns(sql.substr(open + 1, close - open - 1))) {

@@ -24,7 +24,9 @@ std::vector<char32_t> codePoints(std::string_view text) {
     return out;
 }
 
-char32_t fold(char32_t c) { return (c >= 'A' && c <= 'Z') ? c + ('a' - 'A') : c; }
+char32_t fold(char32_t c) {
+    return (c >= 'A' && c <= 'Z') ? c + ('a' - 'A') : c;
+}
 
 // Matches one bracket class starting at pattern[p] == '['; advances p past ']'.
 // Answers nullopt-like -1 when the class is unterminated (then '[' is literal).
@@ -50,11 +52,13 @@ int matchClass(const std::vector<char32_t>& pat, std::size_t& p, char32_t c) {
     return matched != negate ? 1 : 0;
 }
 
-bool likeFrom(const std::vector<char32_t>& txt, std::size_t t, const std::vector<char32_t>& pat, std::size_t p) {
+bool likeFrom(const std::vector<char32_t>& txt, std::size_t t, const std::vector<char32_t>& pat,
+              std::size_t p) {
     while (p < pat.size()) {
         char32_t pc = pat[p];
         if (pc == '*') {
-            while (p < pat.size() && pat[p] == '*') ++p;
+            while (p < pat.size() && pat[p] == '*')
+                ++p;
             if (p == pat.size()) return true;
             for (std::size_t k = t; k <= txt.size(); ++k)
                 if (likeFrom(txt, k, pat, p)) return true;
@@ -109,10 +113,14 @@ void fnLike(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
 
 void fnVal(sqlite3_context* ctx, int, sqlite3_value** argv) {
     switch (sqlite3_value_type(argv[0])) {
-        case SQLITE_NULL: return sqlite3_result_null(ctx);
-        case SQLITE_INTEGER: return sqlite3_result_int64(ctx, sqlite3_value_int64(argv[0]));
-        case SQLITE_FLOAT: return sqlite3_result_double(ctx, sqlite3_value_double(argv[0]));
-        default: break;
+        case SQLITE_NULL:
+            return sqlite3_result_null(ctx);
+        case SQLITE_INTEGER:
+            return sqlite3_result_int64(ctx, sqlite3_value_int64(argv[0]));
+        case SQLITE_FLOAT:
+            return sqlite3_result_double(ctx, sqlite3_value_double(argv[0]));
+        default:
+            break;
     }
     double v = jetVal(argText(argv[0]));
     if (std::floor(v) == v && std::fabs(v) < 9.0e15)
@@ -186,9 +194,9 @@ struct FunctionSpec {
 };
 
 constexpr FunctionSpec kFunctions[] = {
-    {"like", 2, fnLike},     {"like", 3, fnLike},     {"val", 1, fnVal},           {"len", 1, fnLen},
-    {"jetleft", 2, fnLeft},  {"jetright", 2, fnRight},   {"mid", 2, fnMid},           {"mid", 3, fnMid},
-    {"instr", 2, fnInstr},   {"instr", 3, fnInstr},   {"instr", 4, fnInstr},       {"strcomp", 2, fnStrComp},
+    {"like", 2, fnLike},       {"like", 3, fnLike},      {"val", 1, fnVal},     {"len", 1, fnLen},
+    {"jetleft", 2, fnLeft},    {"jetright", 2, fnRight}, {"mid", 2, fnMid},     {"mid", 3, fnMid},
+    {"instr", 2, fnInstr},     {"instr", 3, fnInstr},    {"instr", 4, fnInstr}, {"strcomp", 2, fnStrComp},
     {"strcomp", 3, fnStrComp},
 };
 
@@ -214,11 +222,13 @@ std::string rewriteJetCalls(std::string_view sql) {
         if ((c == 'l' || c == 'L' || c == 'r' || c == 'R') && (i == 0 || !isWord(sql[i - 1]))) {
             std::size_t len = (c == 'l' || c == 'L') ? 4 : 5;
             std::string word(sql.substr(i, len));
-            for (char& w : word) w = static_cast<char>(std::tolower(static_cast<unsigned char>(w)));
+            for (char& w : word)
+                w = static_cast<char>(std::tolower(static_cast<unsigned char>(w)));
             std::size_t after = i + len;
             if ((word == "left" || word == "right") && (after >= sql.size() || !isWord(sql[after]))) {
                 std::size_t k = after;
-                while (k < sql.size() && std::isspace(static_cast<unsigned char>(sql[k]))) ++k;
+                while (k < sql.size() && std::isspace(static_cast<unsigned char>(sql[k])))
+                    ++k;
                 if (k < sql.size() && sql[k] == '(') {
                     out += "Jet";
                     out += sql.substr(i, len);
@@ -249,9 +259,11 @@ double jetVal(std::string_view text) {
     std::size_t i = 0;
     if (i < digits.size() && (digits[i] == '+' || digits[i] == '-')) ++i;
     std::size_t mantissa = i;
-    while (i < digits.size() && std::isdigit(static_cast<unsigned char>(digits[i]))) ++i;
+    while (i < digits.size() && std::isdigit(static_cast<unsigned char>(digits[i])))
+        ++i;
     if (i < digits.size() && digits[i] == '.') ++i;
-    while (i < digits.size() && std::isdigit(static_cast<unsigned char>(digits[i]))) ++i;
+    while (i < digits.size() && std::isdigit(static_cast<unsigned char>(digits[i])))
+        ++i;
     if (i == mantissa || (i == mantissa + 1 && digits[mantissa] == '.')) return 0.0;
     if (i < digits.size() && (digits[i] == 'e' || digits[i] == 'E' || digits[i] == 'd' || digits[i] == 'D')) {
         std::size_t e = i + 1;
@@ -259,7 +271,8 @@ double jetVal(std::string_view text) {
         if (e < digits.size() && std::isdigit(static_cast<unsigned char>(digits[e]))) {
             digits[i] = 'e';
             i = e;
-            while (i < digits.size() && std::isdigit(static_cast<unsigned char>(digits[i]))) ++i;
+            while (i < digits.size() && std::isdigit(static_cast<unsigned char>(digits[i])))
+                ++i;
         }
     }
     return std::strtod(digits.substr(0, i).c_str(), nullptr);
@@ -267,8 +280,8 @@ double jetVal(std::string_view text) {
 
 void registerJetFunctions(sqlite3* db) {
     for (const auto& f : kFunctions)
-        sqlite3_create_function(db, f.name, f.argc, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, f.fn, nullptr,
-                                nullptr);
+        sqlite3_create_function(db, f.name, f.argc, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, f.fn,
+                                nullptr, nullptr);
 }
 
 }  // namespace platform

@@ -30,7 +30,11 @@ Prompt* installPrompt(Prompt* p) {
     return previous;
 }
 
-void setApplicationTitle(std::string_view title) { state().title = std::string(title); }
-const std::string& applicationTitle() { return state().title; }
+void setApplicationTitle(std::string_view title) {
+    state().title = std::string(title);
+}
+const std::string& applicationTitle() {
+    return state().title;
+}
 
 }  // namespace platform

@@ -20,7 +20,7 @@ struct Message {
 };
 
 class Prompt {
-public:
+  public:
     virtual ~Prompt() = default;
 
     virtual Answer show(const Message& message) = 0;
@@ -36,7 +36,8 @@ public:
         return show(Message{std::string(text), {}, Buttons::Ok, icon, 0});
     }
     // A Yes/No question; true for Yes.
-    bool ask(std::string_view text, std::string_view caption = {}, Icon icon = Icon::Question, int defaultButton = 0) {
+    bool ask(std::string_view text, std::string_view caption = {}, Icon icon = Icon::Question,
+             int defaultButton = 0) {
         return show(Message{std::string(text), std::string(caption), Buttons::YesNo, icon, defaultButton}) ==
                Answer::Yes;
     }

@@ -10,17 +10,23 @@
 namespace platform {
 namespace {
 
-QString q(std::string_view s) { return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size())); }
+QString q(std::string_view s) {
+    return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size()));
+}
 
 std::vector<std::pair<QMessageBox::StandardButton, Answer>> buttonsOf(Buttons b) {
     using SB = QMessageBox::StandardButton;
     switch (b) {
-        case Buttons::Ok: return {{SB::Ok, Answer::Ok}};
-        case Buttons::OkCancel: return {{SB::Ok, Answer::Ok}, {SB::Cancel, Answer::Cancel}};
-        case Buttons::YesNo: return {{SB::Yes, Answer::Yes}, {SB::No, Answer::No}};
+        case Buttons::Ok:
+            return {{SB::Ok, Answer::Ok}};
+        case Buttons::OkCancel:
+            return {{SB::Ok, Answer::Ok}, {SB::Cancel, Answer::Cancel}};
+        case Buttons::YesNo:
+            return {{SB::Yes, Answer::Yes}, {SB::No, Answer::No}};
         case Buttons::YesNoCancel:
             return {{SB::Yes, Answer::Yes}, {SB::No, Answer::No}, {SB::Cancel, Answer::Cancel}};
-        case Buttons::RetryCancel: return {{SB::Retry, Answer::Retry}, {SB::Cancel, Answer::Cancel}};
+        case Buttons::RetryCancel:
+            return {{SB::Retry, Answer::Retry}, {SB::Cancel, Answer::Cancel}};
         case Buttons::AbortRetryIgnore:
             return {{SB::Abort, Answer::Abort}, {SB::Retry, Answer::Retry}, {SB::Ignore, Answer::Ignore}};
     }
@@ -29,11 +35,16 @@ std::vector<std::pair<QMessageBox::StandardButton, Answer>> buttonsOf(Buttons b)
 
 QMessageBox::Icon iconOf(Icon i) {
     switch (i) {
-        case Icon::None: return QMessageBox::NoIcon;
-        case Icon::Information: return QMessageBox::Information;
-        case Icon::Exclamation: return QMessageBox::Warning;
-        case Icon::Question: return QMessageBox::Question;
-        case Icon::Stop: return QMessageBox::Critical;
+        case Icon::None:
+            return QMessageBox::NoIcon;
+        case Icon::Information:
+            return QMessageBox::Information;
+        case Icon::Exclamation:
+            return QMessageBox::Warning;
+        case Icon::Question:
+            return QMessageBox::Question;
+        case Icon::Stop:
+            return QMessageBox::Critical;
     }
     return QMessageBox::Warning;
 }
@@ -47,9 +58,11 @@ std::optional<std::string> chosen(const QString& path) {
 
 Answer QtPrompt::show(const Message& m) {
     std::string caption = m.caption.empty() ? applicationTitle() : m.caption;
-    QMessageBox box(iconOf(m.icon), q(caption), q(m.text), QMessageBox::NoButton, QApplication::activeWindow());
+    QMessageBox box(iconOf(m.icon), q(caption), q(m.text), QMessageBox::NoButton,
+                    QApplication::activeWindow());
     auto buttons = buttonsOf(m.buttons);
-    for (const auto& [button, answer] : buttons) box.addButton(button);
+    for (const auto& [button, answer] : buttons)
+        box.addButton(button);
     std::size_t def = m.defaultButton >= 0 && static_cast<std::size_t>(m.defaultButton) < buttons.size()
                           ? static_cast<std::size_t>(m.defaultButton)
                           : 0;
@@ -63,12 +76,14 @@ Answer QtPrompt::show(const Message& m) {
 
 std::optional<std::string> QtPrompt::chooseOpenFile(std::string_view caption, std::string_view folder,
                                                     std::string_view filter) {
-    return chosen(QFileDialog::getOpenFileName(QApplication::activeWindow(), q(caption), q(folder), q(filter)));
+    return chosen(
+        QFileDialog::getOpenFileName(QApplication::activeWindow(), q(caption), q(folder), q(filter)));
 }
 
 std::optional<std::string> QtPrompt::chooseSaveFile(std::string_view caption, std::string_view proposed,
                                                     std::string_view filter) {
-    return chosen(QFileDialog::getSaveFileName(QApplication::activeWindow(), q(caption), q(proposed), q(filter)));
+    return chosen(
+        QFileDialog::getSaveFileName(QApplication::activeWindow(), q(caption), q(proposed), q(filter)));
 }
 
 std::optional<std::string> QtPrompt::chooseFolder(std::string_view caption, std::string_view start) {

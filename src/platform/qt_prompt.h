@@ -5,7 +5,7 @@ namespace platform {
 
 // Message boxes and file dialogs of Qt Widgets, for the running program.
 class QtPrompt : public Prompt {
-public:
+  public:
     Answer show(const Message& message) override;
     std::optional<std::string> chooseOpenFile(std::string_view caption, std::string_view folder,
                                               std::string_view filter) override;

@@ -11,18 +11,21 @@ namespace {
 QString group(std::string_view key) {
     QString g = QString::fromUtf8(key.data(), static_cast<qsizetype>(key.size()));
     g.replace(QLatin1Char('\\'), QLatin1Char('/'));
-    while (g.endsWith(QLatin1Char('/'))) g.chop(1);
+    while (g.endsWith(QLatin1Char('/')))
+        g.chop(1);
     return g;
 }
 
 QString entry(std::string_view key, std::string_view name) {
-    return group(key) + QLatin1Char('/') + QString::fromUtf8(name.data(), static_cast<qsizetype>(name.size()));
+    return group(key) + QLatin1Char('/') +
+           QString::fromUtf8(name.data(), static_cast<qsizetype>(name.size()));
 }
 
 }  // namespace
 
 Registry::Registry(const std::string& iniPath)
-    : path_(iniPath), settings_(std::make_unique<QSettings>(QString::fromStdString(iniPath), QSettings::IniFormat)) {}
+    : path_(iniPath),
+      settings_(std::make_unique<QSettings>(QString::fromStdString(iniPath), QSettings::IniFormat)) {}
 
 Registry::~Registry() = default;
 
@@ -47,7 +50,8 @@ std::optional<std::int64_t> Registry::readNumber(std::string_view key, std::stri
 }
 
 void Registry::writeString(std::string_view key, std::string_view name, std::string_view value) {
-    settings_->setValue(entry(key, name), QString::fromUtf8(value.data(), static_cast<qsizetype>(value.size())));
+    settings_->setValue(entry(key, name),
+                        QString::fromUtf8(value.data(), static_cast<qsizetype>(value.size())));
     settings_->sync();
 }
 
@@ -76,7 +80,8 @@ bool Registry::keyExists(std::string_view key) const {
 std::vector<std::string> Registry::valueNames(std::string_view key) const {
     settings_->beginGroup(group(key));
     std::vector<std::string> out;
-    for (const auto& k : settings_->childKeys()) out.push_back(k.toStdString());
+    for (const auto& k : settings_->childKeys())
+        out.push_back(k.toStdString());
     settings_->endGroup();
     return out;
 }
@@ -84,7 +89,8 @@ std::vector<std::string> Registry::valueNames(std::string_view key) const {
 std::vector<std::string> Registry::subKeys(std::string_view key) const {
     settings_->beginGroup(group(key));
     std::vector<std::string> out;
-    for (const auto& k : settings_->childGroups()) out.push_back(k.toStdString());
+    for (const auto& k : settings_->childGroups())
+        out.push_back(k.toStdString());
     settings_->endGroup();
     return out;
 }

@@ -13,7 +13,7 @@ class QSettings;
 namespace platform {
 
 class Registry {
-public:
+  public:
     explicit Registry(const std::string& iniPath);
     ~Registry();
     Registry(const Registry&) = delete;
@@ -34,7 +34,7 @@ public:
 
     const std::string& fileName() const { return path_; }
 
-private:
+  private:
     std::string path_;
     std::unique_ptr<QSettings> settings_;
 };

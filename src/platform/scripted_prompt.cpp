@@ -12,16 +12,23 @@ Answer defaultAnswer(const Message& m) {
     static const Answer kAbortRetryIgnore[] = {Answer::Abort, Answer::Retry, Answer::Ignore};
     auto pick = [&](const auto& buttons) {
         std::size_t n = std::size(buttons);
-        std::size_t i = m.defaultButton >= 0 && static_cast<std::size_t>(m.defaultButton) < n ? m.defaultButton : 0;
+        std::size_t i =
+            m.defaultButton >= 0 && static_cast<std::size_t>(m.defaultButton) < n ? m.defaultButton : 0;
         return buttons[i];
     };
     switch (m.buttons) {
-        case Buttons::Ok: return pick(kOk);
-        case Buttons::OkCancel: return pick(kOkCancel);
-        case Buttons::YesNo: return pick(kYesNo);
-        case Buttons::YesNoCancel: return pick(kYesNoCancel);
-        case Buttons::RetryCancel: return pick(kRetryCancel);
-        case Buttons::AbortRetryIgnore: return pick(kAbortRetryIgnore);
+        case Buttons::Ok:
+            return pick(kOk);
+        case Buttons::OkCancel:
+            return pick(kOkCancel);
+        case Buttons::YesNo:
+            return pick(kYesNo);
+        case Buttons::YesNoCancel:
+            return pick(kYesNoCancel);
+        case Buttons::RetryCancel:
+            return pick(kRetryCancel);
+        case Buttons::AbortRetryIgnore:
+            return pick(kAbortRetryIgnore);
     }
     return Answer::Ok;
 }
@@ -43,17 +50,22 @@ std::optional<std::string> ScriptedPrompt::nextPath() {
     return p;
 }
 
-std::optional<std::string> ScriptedPrompt::chooseOpenFile(std::string_view, std::string_view, std::string_view) {
+std::optional<std::string> ScriptedPrompt::chooseOpenFile(std::string_view, std::string_view,
+                                                          std::string_view) {
     return nextPath();
 }
-std::optional<std::string> ScriptedPrompt::chooseSaveFile(std::string_view, std::string_view, std::string_view) {
+std::optional<std::string> ScriptedPrompt::chooseSaveFile(std::string_view, std::string_view,
+                                                          std::string_view) {
     return nextPath();
 }
-std::optional<std::string> ScriptedPrompt::chooseFolder(std::string_view, std::string_view) { return nextPath(); }
+std::optional<std::string> ScriptedPrompt::chooseFolder(std::string_view, std::string_view) {
+    return nextPath();
+}
 
 std::vector<std::string> ScriptedPrompt::texts() const {
     std::vector<std::string> out;
-    for (const auto& m : messages_) out.push_back(m.text);
+    for (const auto& m : messages_)
+        out.push_back(m.text);
     return out;
 }
 

@@ -9,7 +9,7 @@
 namespace platform {
 
 class ScriptedPrompt : public Prompt {
-public:
+  public:
     Answer show(const Message& message) override;
     std::optional<std::string> chooseOpenFile(std::string_view caption, std::string_view folder,
                                               std::string_view filter) override;
@@ -26,7 +26,7 @@ public:
     std::string lastText() const { return messages_.empty() ? std::string() : messages_.back().text; }
     void clear();
 
-private:
+  private:
     std::optional<std::string> nextPath();
 
     std::vector<Message> messages_;
@@ -36,11 +36,11 @@ private:
 
 // Installs a scripted prompt for the lifetime of the object (tests).
 class ScopedScriptedPrompt : public ScriptedPrompt {
-public:
+  public:
     ScopedScriptedPrompt() : previous_(installPrompt(this)) {}
     ~ScopedScriptedPrompt() override { installPrompt(previous_); }
 
-private:
+  private:
     Prompt* previous_;
 };
 

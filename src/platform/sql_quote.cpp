@@ -12,6 +12,8 @@ std::string sqlEscape(std::string_view text) {
     return out;
 }
 
-std::string sqlQuote(std::string_view text) { return "'" + sqlEscape(text) + "'"; }
+std::string sqlQuote(std::string_view text) {
+    return "'" + sqlEscape(text) + "'";
+}
 
 }  // namespace platform

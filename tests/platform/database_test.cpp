@@ -16,7 +16,9 @@ long count(Database& db, const std::string& table) {
 struct DatabaseTest : ::testing::Test {
     test::TempFolder dir;
     Database db{dir.file("year.yqd"), Database::OpenMode::Create};
-    void SetUp() override { db.execute("Create Table SUBT (KNO Char(8), NA Char(10), MY Double, N Long)", dbFailOnError); }
+    void SetUp() override {
+        db.execute("Create Table SUBT (KNO Char(8), NA Char(10), MY Double, N Long)", dbFailOnError);
+    }
 };
 
 }  // namespace
@@ -25,7 +27,8 @@ TEST_F(DatabaseTest, ExecuteOptions) {
     EXPECT_EQ(db.execute("Insert Into SUBT(KNO,NA) Values('101','现金')"), 1);
     // A value longer than the declared GBK width is refused as Jet refused it:
     // with fail-on-error as an exception that changes nothing, without it silently.
-    EXPECT_THROW(db.execute("Insert Into SUBT(KNO,NA) Values('102','一二三四五六')", dbFailOnError), SqlError);
+    EXPECT_THROW(db.execute("Insert Into SUBT(KNO,NA) Values('102','一二三四五六')", dbFailOnError),
+                 SqlError);
     EXPECT_EQ(db.execute("Insert Into SUBT(KNO,NA) Values('102','一二三四五六')"), 0);
     EXPECT_EQ(db.execute("Insert Into SUBT(KNO,NA) Values('102','一二三四五')", dbDenyWrite), 1);
     EXPECT_EQ(count(db, "SUBT"), 2);
@@ -73,15 +76,18 @@ TEST_F(DatabaseTest, DenyWriteBlocksASecondWriter) {
 }
 
 TEST_F(DatabaseTest, ListsTablesAndFieldsWithJetTypes) {
-    db.execute("Create Table T2 (A Short, B Long, C Double, D Char(4), E DateTime, F Memo, G Bit, H Currency)",
-               dbFailOnError);
+    db.execute(
+        "Create Table T2 (A Short, B Long, C Double, D Char(4), E DateTime, F Memo, G Bit, H Currency)",
+        dbFailOnError);
     auto tables = db.tables();
     ASSERT_EQ(tables.size(), 2u);
     EXPECT_EQ(tables[0].name, "SUBT");
     auto fields = db.fields("t2");
     std::vector<int> types;
-    for (const auto& f : fields) types.push_back(f.type);
-    EXPECT_EQ(types, (std::vector<int>{dbInteger, dbLong, dbDouble, dbText, dbDate, dbMemo, dbBoolean, dbCurrency}));
+    for (const auto& f : fields)
+        types.push_back(f.type);
+    EXPECT_EQ(types,
+              (std::vector<int>{dbInteger, dbLong, dbDouble, dbText, dbDate, dbMemo, dbBoolean, dbCurrency}));
     EXPECT_EQ(fields[3].size, 4);
     EXPECT_THROW(db.fields("missing"), SqlError);
 }

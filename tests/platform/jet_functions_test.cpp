@@ -30,7 +30,8 @@ TEST(JetFunctions, EvaluateAsJetDid) {
         {"Left('记账凭证',3)", "记"},
         {"Right('记账01',3)", "01"},
         {"Val('  12 3abc')", "123"},
-        {"Val('-1.5e2x')", "-150"}, {"Val('2.5')", "2.5"},
+        {"Val('-1.5e2x')", "-150"},
+        {"Val('2.5')", "2.5"},
         {"Val('abc')", "0"},
         {"Val('')", "0"},
         {"Val(NULL)", "NULL"},
@@ -44,7 +45,8 @@ TEST(JetFunctions, EvaluateAsJetDid) {
         {"iif(1>0,'yes','no')", "yes"},
         {"RTrim('ab  ')", "ab"},
     };
-    for (const auto& c : cases) EXPECT_EQ(eval(db, c.expr), c.expected) << c.expr;
+    for (const auto& c : cases)
+        EXPECT_EQ(eval(db, c.expr), c.expected) << c.expr;
 }
 
 TEST(JetFunctions, LikeUsesJetWildcardsWithoutCase) {
@@ -53,26 +55,14 @@ TEST(JetFunctions, LikeUsesJetWildcardsWithoutCase) {
         const char* pattern;
         bool matches;
     } cases[] = {
-        {"101-01", "101-*", true},
-        {"101", "101-*", false},
-        {"abc", "A?C", true},
-        {"ab", "a?c", false},
-        {"a5", "a#", true},
-        {"ax", "a#", false},
-        {"b", "[abc]", true},
-        {"d", "[abc]", false},
-        {"d", "[!abc]", true},
-        {"m", "[a-z]", true},
-        {"M", "[a-z]", true},
-        {"记账凭证", "记*", true},
-        {"记账", "?账", true},
-        {"50%", "50%", true},
-        {"5_0", "5_0", true},
-        {"abc", "*", true},
-        {"", "*", true},
-        {"a[b", "a[b", true},
+        {"101-01", "101-*", true}, {"101", "101-*", false}, {"abc", "A?C", true}, {"ab", "a?c", false},
+        {"a5", "a#", true},        {"ax", "a#", false},     {"b", "[abc]", true}, {"d", "[abc]", false},
+        {"d", "[!abc]", true},     {"m", "[a-z]", true},    {"M", "[a-z]", true}, {"记账凭证", "记*", true},
+        {"记账", "?账", true},     {"50%", "50%", true},    {"5_0", "5_0", true}, {"abc", "*", true},
+        {"", "*", true},           {"a[b", "a[b", true},
     };
-    for (const auto& c : cases) EXPECT_EQ(jetLike(c.text, c.pattern), c.matches) << c.text << " like " << c.pattern;
+    for (const auto& c : cases)
+        EXPECT_EQ(jetLike(c.text, c.pattern), c.matches) << c.text << " like " << c.pattern;
 
     test::TempFolder dir;
     Database db(dir.file("f.db"), Database::OpenMode::Create);

@@ -1,0 +1,93 @@
+#include <gtest/gtest.h>
+
+#include <clocale>
+
+#include "core/number_text.h"
+
+TEST(NumberText, StrReplace) {
+    EXPECT_EQ(StrReplace("aaa", "aa", "b"), "ba");
+    EXPECT_EQ(StrReplace("abc", "x", "y"), "abc");
+    EXPECT_EQ(StrReplace("a\rb\r", "\r", "\n"), "a\nb\n");
+    EXPECT_EQ(StrReplace("ab", "b", "bb"), "abb");  // the replacement is not searched again
+    EXPECT_EQ(StrReplace("记账凭证", "账", "帐"), "记帐凭证");
+    EXPECT_EQ(StrReplace("abc", "", "x"), "abc");
+}
+
+TEST(NumberText, FormatNumber) {
+    struct Case {
+        double x;
+        int width, minimum, maximum;
+        const char* text;
+    } cases[] = {
+        {1234.5, 0, 0, 2, "1,234.5"},
+        {1234567.891, 0, 2, 2, "1,234,567.89"},
+        {0, 8, 2, 2, "        "},
+        {-1234.5, 6, 2, 2, "******"},
+        {-1234.5, 8, 2, 2, "-1234.50"},
+        {-1234.5, 10, 2, 2, " -1,234.50"},
+        {-1234.5, -10, 2, 2, " -1,234.50"},
+        {100, 0, 2, 4, "100.00"},
+        {0.5, 0, 0, 0, "1"},
+        {-0.5, 0, 0, 0, "-1"},
+        {-0.004, 0, 2, 2, ""},
+        {0.00000005, 0, 0, 6, ""},
+        {2.675, 0, 2, 2, "2.68"},
+        {1.005, 0, 2, 2, "1.01"},
+        {999.999, 8, 2, 2, "1,000.00"},
+        {100000, 6, 0, 0, "100000"},
+        {12.3, 8, 0, 4, "    12.3"},
+        {5, 0, 3, 1, "5.000"},  // a maximum below the minimum is raised to it
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(FormatNumber(c.x, c.width, c.minimum, c.maximum), c.text)
+            << c.x << " " << c.width << " " << c.minimum << " " << c.maximum;
+    EXPECT_EQ(FormatInt(-12345, 0, 0, 0), "-12,345");
+}
+
+// The GUI runs in the user's locale; a decimal comma there must not leak into numbers.
+TEST(NumberText, NumbersIgnoreTheLocale) {
+    const std::string saved = std::setlocale(LC_NUMERIC, nullptr);
+    if (std::setlocale(LC_NUMERIC, "de_DE.UTF-8") == nullptr) GTEST_SKIP() << "no German locale installed";
+    EXPECT_EQ(FormatNumber(1234.5, 0, 2, 2), "1,234.50");
+    EXPECT_EQ(TextToDouble("-3.5"), -3.5);
+    EXPECT_EQ(RoundTo(2.675, 2), 2.68);
+    std::setlocale(LC_NUMERIC, saved.c_str());
+}
+
+TEST(NumberText, RoundTo) {
+    EXPECT_DOUBLE_EQ(RoundTo(2.675, 2), 2.68);
+    EXPECT_DOUBLE_EQ(RoundTo(1.005, 2), 1.01);
+    EXPECT_DOUBLE_EQ(RoundTo(-2.5, 0), -3.0);
+    EXPECT_DOUBLE_EQ(RoundTo(1.23456, -1), 1.23456);
+}
+
+TEST(NumberText, IsNumberText) {
+    struct Case {
+        const char* text;
+        int maxInteger, maxDecimals;
+        bool number;
+    } cases[] = {
+        {"007", -1, -1, true},    {"-1.50", -1, -1, true},  {".5", -1, -1, true},   {"", -1, -1, true},
+        {"-", -1, -1, true},      {".", -1, -1, true},      {"1-", -1, -1, false},  {"+1", -1, -1, false},
+        {"1.2.3", -1, -1, false}, {"1e5", -1, -1, false},   {"1 2", -1, -1, false}, {"123", 2, 2, false},
+        {"1.234", 2, 2, false},   {"0012.340", 2, 2, true}, {"12345", 0, 0, true},  {"记", -1, -1, false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(IsNumberText(c.text, c.maxInteger, c.maxDecimals), c.number) << c.text;
+}
+
+TEST(NumberText, ReadingNumbers) {
+    EXPECT_EQ(TextToDouble("12abc"), 0.0);
+    EXPECT_EQ(TextToDouble("-3.5"), -3.5);
+    EXPECT_EQ(TextToDouble("-"), 0.0);
+    EXPECT_EQ(TextToDouble(".5"), 0.5);
+    EXPECT_EQ(TextToInt("12.5"), 12);
+    EXPECT_EQ(TextToInt("-0012"), -12);
+    EXPECT_EQ(TextToInt("12a"), 0);
+    EXPECT_EQ(TextToInt("99999999999"), 0);
+    EXPECT_EQ(TextToLong("2007"), 2007L);
+    EXPECT_EQ(SignOf(1e-8), 0);
+    EXPECT_EQ(SignOf(-1e-6), -1);
+    EXPECT_EQ(AbsInt(-4), 4);
+    EXPECT_EQ(AbsDouble(-0.25), 0.25);
+}

@@ -1,0 +1,105 @@
+#include <gtest/gtest.h>
+
+#include "common/temp_folder.h"
+#include "core/sys_cs_row.h"
+#include "core/window_places.h"
+
+namespace {
+
+struct SysCsTest : ::testing::Test {
+    test::TempFolder dir;
+    CDaoDatabase db{dir.file("Drov.PST"), CDaoDatabase::OpenMode::Create};
+    CSysCsRow rows{&db};
+    void SetUp() override { CreateSysCsTab(&db); }
+    void put(int cs, int csn, const std::string& name, const std::string& value) {
+        CSysCsRow r;
+        r.Set(cs, csn, name, value);
+        rows.Insert(r);
+    }
+};
+
+}  // namespace
+
+TEST_F(SysCsTest, ReadsWritesAndMissingRows) {
+    put(1201, -2, "初始模块标签索引", "1");
+    CSysCsRow out;
+    out.Set(7, 7, "x", "y");
+    EXPECT_EQ(rows.Read(1201, -1, out), 0);
+    EXPECT_EQ(out, CSysCsRow());
+    EXPECT_EQ(rows.Read(1201, -2, out), 1);
+    EXPECT_EQ(out.CsNa, "初始模块标签索引");
+    rows.Update(1201, -2, "O'Neil");  // a quote in a value works
+    EXPECT_EQ(rows.GetText(1201, -2), "O'Neil");
+    EXPECT_EQ(rows.ReadByName(1201, -2, "初始模块标签索引"), "O'Neil");
+    EXPECT_EQ(CSysCsRow().ReadByName(1, 1, "x"), std::string(1, '\xFF'));
+    EXPECT_EQ(CSysCsRow().Read(1, 1, out), -1);
+    rows.Delete(1201, -2);
+    EXPECT_EQ(rows.GetText(1201, -2), "");
+
+    CSysCsRow r;
+    r.Set(4, 1, "", "20060101");
+    rows.Replace(r);
+    r.CsVal = "20060102";
+    rows.Replace(r);
+    std::vector<CSysCsRow> list;
+    EXPECT_EQ(rows.ReadList(4, list), 1);
+    EXPECT_EQ(rows.ReadList(4, list), 1);  // appends: the array now holds the row twice
+    EXPECT_EQ(list.size(), 2u);
+    EXPECT_EQ(list[1].CsVal, "20060102");
+}
+
+TEST_F(SysCsTest, GetNumberReadsTheLeadingNumber) {
+    struct Case {
+        const char* value;
+        double number;
+    } cases[] = {{"12abc", 12.0}, {"abc", 0.0}, {"-3.5", -3.5}, {"", -1.0}};
+    int item = 0;
+    for (const auto& c : cases) {
+        put(50, ++item, "", c.value);
+        EXPECT_EQ(rows.GetNumber(50, item), c.number) << c.value;
+    }
+    EXPECT_EQ(rows.GetNumber(50, 99), -1.0);
+}
+
+TEST_F(SysCsTest, GetListFillsMissingEntries) {
+    put(5, 77, "", "3");
+    put(77, 1, "", "甲");
+    std::vector<std::string> out{"old"};
+    EXPECT_EQ(rows.GetList(77, out), 3);
+    EXPECT_EQ(out, (std::vector<std::string>{"甲", "未定义", "未定义"}));
+    EXPECT_EQ(rows.GetList(78, out), 0);
+    EXPECT_TRUE(out.empty());
+}
+
+TEST_F(SysCsTest, OrderedListsKeepTheirOrderPastTen) {
+    std::vector<std::string> texts;
+    for (int i = 0; i < 11; ++i)
+        texts.push_back("词" + std::to_string(i));
+    rows.InsertList(9007, 3, 1, texts, &db);
+    EXPECT_EQ(GetSqlText(&db, "Select CsVal From SysCsTab Where Cs=9007 And CsVal Like '*词10'"), " 10词10");
+    std::vector<std::string> read;
+    EXPECT_EQ(rows.ReadValues(9007, 3, 1, read), 11);
+    EXPECT_EQ(read, texts);
+    rows.ReplaceList(9007, 3, 1, {"it's"}, &db);
+    rows.ReadValues(9007, 3, 1, read);
+    EXPECT_EQ(read, (std::vector<std::string>{"it's"}));
+}
+
+TEST_F(SysCsTest, WindowPlacesWriteOnlyMovesAndNewDialogs) {
+    put(9001, 815, "", "10 20 110 220");
+    put(9001, 900, "", "1 2 3 4");
+    put(9001, 901, "", "5 6");
+    CWindowPlaces places;
+    EXPECT_EQ(places.Load(&db), 3);
+    EXPECT_EQ(places.Find(901), (PlaceRect{5, 6, 0, 0}));
+    places.SaveRect(815, {10, 20, 500, 500});  // resized only
+    places.SaveRect(830, {7, 8, 9, 10});       // never seen before
+    places.Save(&db);
+    EXPECT_EQ(rows.GetText(9001, 815), "10 20 110 220");
+    EXPECT_EQ(rows.GetText(9001, 830), "7 8 9 10");
+    EXPECT_EQ(rows.GetText(9001, 900), "1 2 3 4");
+    places.SaveRect(815, {11, 20, 500, 500});  // moved
+    places.Save(&db);
+    EXPECT_EQ(rows.GetText(9001, 815), "11 20 500 500");
+    EXPECT_EQ(GetSqlLong(&db, "Select Count(*) From SysCsTab Where Cs=9001"), 4);
+}
