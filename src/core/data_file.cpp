@@ -91,6 +91,7 @@ bool CKwDataFile::Open(std::string path, std::string operatorCode, bool showMess
     if (!ReadSysTab(showMessages)) return false;
     if (!ReadOperator(showMessages) && !ChooseDefaultOperator(showMessages)) return false;
     m_bOpen = 1;
+    m_nLastError = 0;  // an operator reported and replaced is no refusal
     m_strPath = check.path;
     return true;
 }

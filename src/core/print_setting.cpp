@@ -135,8 +135,8 @@ void CPrintSetting::LoadDefaults(int flag, const std::string& mode) {
 
 void CPrintSetting::Load(CDaoDatabase* db, int flag, const std::string& mode) {
     KW_Dbset page(static_cast<int>(std::size(kPageColumns)), 0, 0, db);
-    for (const auto& [name, field] : kPageColumns)
-        page.m_strLongName.push_back(name);
+    for (std::size_t i = 0; i < std::size(kPageColumns); ++i)
+        page.m_strLongName[i] = kPageColumns[i].first;
     page.Open("SELECT " + ColumnList(kPageColumns) + " FROM KWPAGESET" +
               Where(flag, mode, "nFlag", "sFieldMode"));
     if (page.IsEOF()) {
@@ -150,6 +150,7 @@ void CPrintSetting::Load(CDaoDatabase* db, int flag, const std::string& mode) {
     constexpr int kNumbers = static_cast<int>(std::size(kFontNumbers) + std::size(kFontBytes));
     for (int order = 0; order < kFontCount; ++order) {
         KW_Dbset font(kNumbers, 0, 1, db);
+        font.m_strLongName.clear();
         for (const auto& [name, field] : kFontNumbers)
             font.m_strLongName.push_back(name);
         for (const auto& [name, field] : kFontBytes)
