@@ -1,5 +1,6 @@
 #include "core/root_app.h"
 
+#include <filesystem>
 #include <stdexcept>
 
 namespace {
@@ -20,6 +21,11 @@ CRootApp::~CRootApp() {
 
 CRootApp* CRootApp::Instance() {
     return g_app;
+}
+
+std::string CRootApp::GetModuleFilePath() {
+    std::error_code ec;
+    return std::filesystem::read_symlink("/proc/self/exe", ec).string();
 }
 
 CKwDataType& CRootApp::RegisterDataType(std::unique_ptr<CKwDataType> type) {

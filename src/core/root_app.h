@@ -26,6 +26,9 @@ class CRootApp {
     // The registered application object, null when there is none.
     static CRootApp* Instance();
 
+    // The full path of the program file (there are no short names on Linux).
+    static std::string GetModuleFilePath();
+
     // ---- Module types, in the order they registered (the order of the template box's tabs).
     // Takes ownership, appends the type to the list and lets it register itself.
     CKwDataType& RegisterDataType(std::unique_ptr<CKwDataType> type);

@@ -13,9 +13,9 @@ constexpr int kLoggingGroup = 0;  // Cs=0, CsN=0: logging is off only when the v
 }  // namespace
 
 std::string CKwApp::DefaultSettingsPath() {
-    std::error_code ec;
-    const auto program = std::filesystem::read_symlink("/proc/self/exe", ec);
-    const std::string stem = ec ? std::string("drov") : program.stem().string();
+    const std::string program = GetModuleFilePath();
+    const std::string stem =
+        program.empty() ? std::string("drov") : std::filesystem::path(program).stem().string();
     return platform::configFolder() + "/" + stem + ".PST";
 }
 
