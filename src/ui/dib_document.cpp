@@ -2,6 +2,7 @@
 
 #include <QImage>
 #include <QSize>
+#include <algorithm>
 #include <fstream>
 #include <istream>
 #include <new>
@@ -14,6 +15,7 @@ namespace {
 
 constexpr std::size_t kFileHeaderSize = 14;
 constexpr std::size_t kBitCountOffset = kFileHeaderSize + 14;
+constexpr std::size_t kColourTableOffset = kFileHeaderSize + 40;
 
 void tell(std::string_view text) {
     platform::prompt().message(text, platform::Icon::None);
@@ -80,10 +82,14 @@ bool CDib::WriteFile(std::ostream& file) const {
 QPixmap CDib::CreateDDB(QSize& size) const {
     size = QSize(0, 0);
     if (data_.empty()) return {};
-    QImage image = QImage::fromData(data_.data(), static_cast<int>(data_.size()), "BMP");
+    // A one-bit picture is converted with black and white as its two colours.
+    std::vector<std::uint8_t> bytes = data_;
+    if (bitsPerPixel_ == 1 && bytes.size() >= kColourTableOffset + 8) {
+        std::fill_n(bytes.begin() + kColourTableOffset, 4, 0);
+        std::fill_n(bytes.begin() + kColourTableOffset + 4, 3, 255);
+    }
+    const QImage image = QImage::fromData(bytes.data(), static_cast<int>(bytes.size()), "BMP");
     if (image.isNull()) return {};
-    if (bitsPerPixel_ == 1 && image.colorCount() == 2)
-        image.setColorTable({qRgb(0, 0, 0), qRgb(255, 255, 255)});
     QPixmap pixmap = QPixmap::fromImage(image);
     if (pixmap.isNull()) return {};
     size = pixmap.size();
