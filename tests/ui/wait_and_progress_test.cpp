@@ -1,6 +1,10 @@
-#include "ui/kw_progress_dlg.h"
-
 #include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QDialog>
+
+#include "ui/kw_progress_dlg.h"
+#include "ui/kw_wait_wnd.h"
 
 #include "dialog_fixture.h"
 
@@ -49,6 +53,25 @@ TEST(KwProgressDlg, StandsCentredNearTheBottomOfTheMainWindow) {
     const QRect area = main.frameGeometry();
     EXPECT_EQ(progress.pos(), QPoint(area.left() + (area.width() - progress.width()) / 2,
                                      area.top() + area.height() - 2 * progress.height()));
+}
+
+TEST(KwWaitWnd, ShowsCentredWithTheWaitCursorForItsLifetime) {
+    test::TestDialogHost host;
+    QWidget main;
+    main.setGeometry(100, 100, 800, 600);
+    main.show();
+    host.mainWindow = &main;
+    {
+        CKwWaitWnd wait;
+        ASSERT_NE(QApplication::overrideCursor(), nullptr);
+        EXPECT_EQ(QApplication::overrideCursor()->shape(), Qt::WaitCursor);
+        EXPECT_TRUE(wait.Window()->isVisible());
+        EXPECT_EQ(wait.Window()->frameGeometry().center(), main.frameGeometry().center());
+        wait.Hide();
+        EXPECT_FALSE(wait.Window()->isVisible());
+        EXPECT_NE(QApplication::overrideCursor(), nullptr);
+    }
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
 }
 
 }  // namespace
