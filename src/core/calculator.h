@@ -84,6 +84,10 @@ class CCaculate {
     int m_nSelector = 0;
     int m_nPrefix = 0;  // selector prefix of the last formula, 0 when it had none
 
+  protected:
+    // Scan offset where the last evaluation stopped, for subclasses reporting their own codes.
+    int ErrorPosition() const { return m_nErrorPosition; }
+
   private:
     // Comments and the selector prefix; false with -13 for an unclosed literal. Clears `formula`
     // when the selector skips it.

@@ -59,6 +59,7 @@ class ContextCalculator : public CCaculate {
         if (m_nError != -100) return CCaculate::GetError(code, message, position);
         code = m_nError;
         message = "上下文错误：" + m_strMessage;
+        position = ErrorPosition();
         return true;
     }
 
