@@ -1,5 +1,7 @@
 #include "app/zw_app.h"
 
+#include "admin/new_year_file_dlg.h"
+
 void CZwApp::SetProgramNames() {
     m_strVersion = "A4.2增强简";
     m_strDataExtension = "yqd";
@@ -11,4 +13,10 @@ void CZwApp::SetProgramNames() {
 
 void CZwApp::RegisterModuleTypes() {
     // The module types join here as their modules are built.
+}
+
+NewYearFileResult CZwApp::RunNewYearFileDialog() {
+    CNewYearFileDlg dialog;
+    dialog.exec();
+    return {dialog.CreatedFolder(), dialog.CreatedYear()};
 }

@@ -2,11 +2,14 @@
 // The framework application class: it gives the application's virtual operations their meaning by
 // walking the registered module types, creates the system tables of a new year file with their
 // default rows, and opens the settings database beside the program.
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "core/root_app.h"
+#include "shell/logon_template_box.h"
+#include "shell/logon_types.h"
 
 class CKwApp : public CRootApp {
   public:
@@ -50,4 +53,35 @@ class CKwApp : public CRootApp {
     bool OpenSettingsDatabase(const std::string& path);
     // "<program file name>.PST" in the user's configuration folder.
     static std::string DefaultSettingsPath();
+
+    // ---- Log-on (logon.cpp).
+    // Lets the user choose a year file and an operator and sets the program up for them. `relogon`:
+    // the system menu's command; `commandLineFile`: a year file named on the command line at start-up.
+    // False when the first log-on is cancelled or fails. A re-log-on whose file cannot be opened
+    // ends the program with exit code 0 through QuitProgram, after the log is ended and the
+    // placements are saved.
+    bool LogOn(bool relogon, const std::string& commandLineFile = {});
+    // The administration tools' dialogs that the log-on dialogs open; the accounting application
+    // supplies them.
+    virtual NewYearFileResult RunNewYearFileDialog() { return {}; }
+    virtual std::optional<AccountSetChoice> RunAccountSetSearch() { return std::nullopt; }
+    // What the log-on asks of the main frame; nothing happens while there is none.
+    virtual void RebuildMainTitle() {}
+    virtual bool GetMainClientSize(int& /*width*/, int& /*height*/) const { return false; }
+    virtual void DockTemplateBox(const TemplateBoxPlace& /*place*/) {}
+    virtual void ShowTemplateBox(bool /*show*/) {}
+    // Ends the program with the exit code, what is stored being safe already: the event loop ends,
+    // or the process when no loop runs.
+    virtual void QuitProgram(int exitCode);
+
+  protected:
+    // Shows the dialog of the pre-selection's dialog mode: the choice on OK, none on Cancel.
+    virtual std::optional<LogOnChoice> RunLogOnDialog(const LogOnChoice& preselected,
+                                                      const CStr3Rec& previous);
+
+  private:
+    std::optional<LogOnChoice> PreselectLogOn(const std::string& commandLineFile);
+    bool CompleteLogOn(const LogOnChoice& choice, const std::string& previousOperatorText);
+    void PlaceTemplateBox();
+    void SaveStateBeforeExit(const std::string& operatorText);
 };

@@ -1,0 +1,132 @@
+// The log-on road: pre-select a file and an operator, let the user choose in a dialog, open the
+// chosen file and set the program up for it.
+#include <QCoreApplication>
+#include <QThread>
+#include <cstdlib>
+
+#include "core/month_calendar.h"
+#include "core/op_log.h"
+#include "core/system_helpers.h"
+#include "shell/data_version.h"
+#include "shell/kw_app.h"
+#include "shell/logon_checks.h"
+
+namespace {
+
+constexpr int kCalendarMonths = 13;
+
+// The account-set group folder the log-on dialog starts from when nothing else is known.
+std::string DefaultRootFolder() {
+    return GetDataDrive() + "/Quibra数据/";
+}
+
+CStr3Rec OperatorOf(const CKwDataFile& file) {
+    return {file.GetOperatorCode(), file.GetOperatorName(), file.GetOperatorPassword()};
+}
+
+}  // namespace
+
+bool CKwApp::LogOn(bool relogon, const std::string& commandLineFile) {
+    CKwDataFile& file = GetDataFile();
+    const std::string previousText = file.GetOperatorText();
+    const CStr3Rec previous = OperatorOf(file);
+    const bool first = GetYearDatabase() == nullptr;
+    const std::optional<LogOnChoice> preselected = PreselectLogOn(relogon ? std::string() : commandLineFile);
+    if (!preselected) return false;
+    file.Close();
+
+    std::optional<LogOnChoice> chosen = RunLogOnDialog(*preselected, previous);
+    if (!chosen) {
+        if (first) return false;
+        chosen = preselected;  // a cancelled re-log-on goes back to the previous file and operator
+    }
+    if (!OpenForOperator(file, chosen->file, chosen->operatorCode, GetDataExtension())) {
+        if (first) return false;
+        // Nothing is open any more to work on: end the run, leaving the log and the placements complete.
+        SaveStateBeforeExit(previousText);
+        QuitProgram(0);
+        return false;
+    }
+    return CompleteLogOn(*chosen, previousText);
+}
+
+std::optional<LogOnChoice> CKwApp::PreselectLogOn(const std::string& commandLineFile) {
+    CKwDataFile& file = GetDataFile();
+    if (GetYearDatabase()) {
+        return LogOnChoice{file.GetFilePath(), file.GetOperatorCode(), file.GetRootFolder(),
+                           file.GetDialogMode(), file.GetListStyle()};
+    }
+    LogOnChoice choice;
+    choice.rootFolder = DefaultRootFolder();
+    if (!commandLineFile.empty()) {
+        // The open-data-file dialog shows the file; its operators are chosen there.
+        if (!file.Open(commandLineFile, "", true, GetDataExtension())) return std::nullopt;
+        choice.file = file.GetFilePath();
+        return choice;
+    }
+    LogOnSettings settings;
+    settings.rootFolder = choice.rootFolder;
+    const bool loaded = CKwDataFile::LoadSettings(settings, GetProgramName(), GetVersionText());
+    choice.rootFolder = settings.rootFolder;
+    if (loaded && file.Open(settings.dataFile, settings.operatorCode, false, GetDataExtension())) {
+        choice.file = settings.dataFile;
+        choice.operatorCode = settings.operatorCode;
+        choice.dialogMode = settings.dialogMode;
+        choice.listStyle = settings.listStyle;
+    } else {
+        choice.dialogMode = 0;
+    }
+    return choice;
+}
+
+bool CKwApp::CompleteLogOn(const LogOnChoice& choice, const std::string& previousOperatorText) {
+    CKwDataFile& file = GetDataFile();
+    file.SetRootFolder(choice.rootFolder);
+    file.SetDialogMode(choice.dialogMode);
+    file.SetListStyle(choice.listStyle);
+    file.LoadPermissionCodes();
+    CKwDataFile::SaveSettings(
+        {file.GetFilePath(), file.GetOperatorCode(), choice.rootFolder, choice.dialogMode, choice.listStyle},
+        GetProgramName(), GetVersionText());
+    if (!CKwOpLog::BeginWork(previousOperatorText)) {
+        // Logging is on but there is no log to write to.
+        SaveStateBeforeExit(file.GetOperatorText());
+        QuitProgram(1);
+        return false;
+    }
+    RebuildMainTitle();
+
+    CDaoDatabase* db = GetYearDatabase();
+    if (GetSqlLong(db, "Select Count(*) From SysCsTab Where CS=4 And Len(RTrim(CsVal))=8") != kCalendarMonths)
+        WriteDefaultMonthCalendar(db, file.GetYear());
+    StampDataVersion(db, GetProductTitle(), GetVersionText());
+    PlaceTemplateBox();
+    for (const auto& type : GetDataTypes()) {
+        type->CreateTables(db);
+        type->LoadTemplateWndStyle();
+        type->RefreshTemplateWnd();
+    }
+    ShowTemplateBox(true);
+    return true;
+}
+
+void CKwApp::PlaceTemplateBox() {
+    int width = 0;
+    int height = 0;
+    if (!GetMainClientSize(width, height)) return;
+    if (auto place = ReadTemplateBoxPlace(GetSettingsDatabase(), width, height)) DockTemplateBox(*place);
+}
+
+void CKwApp::SaveStateBeforeExit(const std::string& operatorText) {
+    if (CDaoDatabase* settings = GetSettingsDatabase()) GetWindowPlaces().Save(settings);
+    CKwOpLog::EndWork(operatorText);
+    GetDataFile().Close();
+}
+
+void CKwApp::QuitProgram(int exitCode) {
+    if (QCoreApplication::instance() && QThread::currentThread()->loopLevel() > 0) {
+        QCoreApplication::exit(exitCode);
+        return;
+    }
+    std::exit(exitCode);
+}

@@ -1,0 +1,30 @@
+#include "shell/logon_checks.h"
+
+#include "platform/prompt.h"
+#include "shell/data_version.h"
+
+bool OpenForOperator(CKwDataFile& file, const std::string& path, const std::string& operatorCode,
+                     const std::string& extension) {
+    if (!file.Open(path, operatorCode, true, extension)) return false;
+    if (operatorCode.empty() || file.GetOperatorCode() == operatorCode) return true;
+    // The data file has reported the missing operator and chosen another one in its place.
+    file.Close();
+    return false;
+}
+
+bool IsPasswordAccepted(const CKwDataFile& file, const CStr3Rec& previous, std::string_view typed) {
+    const bool sameOperator =
+        file.GetOperatorName() == previous.name && file.GetOperatorPassword() == previous.password;
+    if (sameOperator && typed.empty()) return true;
+    return file.GetOperatorPassword() == typed;
+}
+
+LogOnRefusal CheckLogOnChoice(CKwDataFile& file, const CStr3Rec& previous, std::string_view typedPassword) {
+    if (!IsPasswordAccepted(file, previous, typedPassword)) {
+        platform::prompt().message("操作员口令不正确！", platform::Icon::Exclamation);
+        return LogOnRefusal::WrongPassword;
+    }
+    const DataVersionStamp stamp = ReadDataVersion(file.GetDatabase());
+    file.Close();
+    return AcceptDataVersion(stamp) ? LogOnRefusal::None : LogOnRefusal::DataVersion;
+}

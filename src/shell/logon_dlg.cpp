@@ -1,0 +1,358 @@
+#include "shell/logon_dlg.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGridLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSignalBlocker>
+#include <QTimer>
+#include <QTreeWidget>
+#include <algorithm>
+#include <cstdio>
+#include <ctime>
+#include <filesystem>
+
+#include "platform/prompt.h"
+#include "res/logon_ids.h"
+#include "shell/kw_app.h"
+#include "shell/logon_checks.h"
+#include "shell/logon_operators.h"
+#include "shell/logon_year_files.h"
+#include "ui/kw_edit.h"
+#include "ui/kw_folder_dlg.h"
+#include "ui/kw_wait_wnd.h"
+
+namespace {
+
+constexpr int kClockMilliseconds = 1000;
+constexpr int kPathColumn = 2;
+constexpr int kCodeRole = Qt::UserRole;
+
+QString ToQ(const std::string& text) {
+    return QString::fromStdString(text);
+}
+
+std::string DataExtension() {
+    CRootApp* app = CRootApp::Instance();
+    return app ? app->GetDataExtension() : std::string("yqd");
+}
+
+std::tm LocalNow() {
+    const std::time_t now = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&now, &local);
+    return local;
+}
+
+bool SamePathIgnoringCase(const std::string& a, const std::string& b) {
+    return QString::compare(ToQ(a), ToQ(b), Qt::CaseInsensitive) == 0;
+}
+
+}  // namespace
+
+CLogOnDlg::CLogOnDlg(std::string operatorCode, std::string file, std::string rootFolder, QWidget* parent)
+    : CKwDlg(res::kDlgLogOn, parent),
+      passwordEdit_(new CKwEdit(this)),
+      years_(new QComboBox(this)),
+      operators_(new QComboBox(this)),
+      files_(new QTreeWidget(this)),
+      folderEdit_(new QLineEdit(this)),
+      nextWithFileDialog_(new QCheckBox(QStringLiteral("&G"), this)),
+      clock_(new QLabel(this)),
+      timer_(new QTimer(this)) {
+    dataFile_.SetFileAndOperator(file, operatorCode);
+    dataFile_.SetRootFolder(rootFolder);
+    // Enter in any control presses OK.
+    SetEnterMovesFocus(false);
+    setWindowTitle(QStringLiteral("打开Quibra数据文件"));
+
+    SetControlId(passwordEdit_, res::kLogOnPassword);
+    SetControlId(years_, res::kLogOnYears);
+    SetControlId(operators_, res::kLogOnOperators);
+    SetControlId(files_, res::kLogOnFiles);
+    SetControlId(folderEdit_, res::kLogOnFolder);
+    SetControlId(nextWithFileDialog_, res::kLogOnNextWithFileDialog);
+    SetControlId(clock_, res::kLogOnClock);
+    passwordEdit_->setEchoMode(QLineEdit::Password);
+    folderEdit_->setReadOnly(true);
+    clock_->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+    clock_->setAlignment(Qt::AlignCenter);
+    files_->setColumnCount(3);
+    files_->setHeaderLabels({QStringLiteral("账套名"), QStringLiteral("主管"), QStringLiteral("文件名")});
+    files_->setRootIsDecorated(false);
+    files_->setSelectionMode(QAbstractItemView::SingleSelection);
+    files_->setSelectionBehavior(QAbstractItemView::SelectRows);
+    files_->setColumnWidth(0, 130);
+    files_->setColumnWidth(1, 65);
+    files_->setColumnWidth(2, 400);
+
+    auto* layout = new QGridLayout(this);
+    layout->addWidget(new QLabel(QStringLiteral("账套组位置:"), this), 0, 0);
+    layout->addWidget(folderEdit_, 0, 1, 1, 2);
+    layout->addWidget(AddButton(res::kLogOnBrowse, QStringLiteral("&B.浏览")), 0, 3);
+    layout->addWidget(new QLabel(QStringLiteral("&Y.年度:"), this), 1, 0);
+    layout->addWidget(years_, 1, 1);
+    layout->addWidget(clock_, 1, 2, 1, 2);
+    layout->addWidget(files_, 2, 0, 1, 4);
+    layout->addWidget(new QLabel(QStringLiteral("&C.操作员:"), this), 3, 0);
+    layout->addWidget(operators_, 3, 1);
+    layout->addWidget(new QLabel(QStringLiteral("&K.口令:"), this), 4, 0);
+    layout->addWidget(passwordEdit_, 4, 1);
+    layout->addWidget(nextWithFileDialog_, 3, 2);
+    layout->addWidget(new QLabel(QStringLiteral("下次用文件\n对话框打开"), this), 4, 2);
+    layout->addWidget(AddButton(res::kIdOk, QStringLiteral("&O.打开")), 5, 0);
+    layout->addWidget(AddButton(res::kIdCancel, QStringLiteral("&X.取消")), 5, 1);
+    layout->addWidget(AddButton(res::kLogOnSearch, QStringLiteral("&F.搜索")), 5, 2);
+    layout->addWidget(AddButton(res::kLogOnNew, QStringLiteral("&N.新建")), 5, 3);
+
+    connect(years_, &QComboBox::currentIndexChanged, this, [this] { OnYearChanged(); });
+    connect(operators_, &QComboBox::currentIndexChanged, this, [this] { OnOperatorChanged(); });
+    connect(files_, &QTreeWidget::itemSelectionChanged, this, [this] { FillOperators(); });
+    // The list's open command: with exactly one row selected it presses OK.
+    connect(files_, &QTreeWidget::itemDoubleClicked, this, [this] {
+        if (files_->selectedItems().size() == 1) OnCommand(res::kIdOk);
+    });
+    connect(timer_, &QTimer::timeout, this, [this] { OnClock(); });
+}
+
+bool CLogOnDlg::OnCommand(int id) {
+    struct Entry {
+        int id;
+        void (CLogOnDlg::*handler)();
+    };
+    static constexpr Entry kCommands[] = {
+        {res::kLogOnBrowse, &CLogOnDlg::OnBrowse},
+        {res::kLogOnSearch, &CLogOnDlg::OnSearch},
+        {res::kLogOnNew, &CLogOnDlg::OnNew},
+    };
+    for (const Entry& entry : kCommands) {
+        if (entry.id == id) {
+            (this->*entry.handler)();
+            return true;
+        }
+    }
+    return CKwDlg::OnCommand(id);
+}
+
+void CLogOnDlg::OnInitDialog() {
+    CKwDlg::OnInitDialog();
+    passwordEdit_->SetInputMode("STRING 0123456789abcdefghijklmnopqrstuvwxyz", 10);
+    timer_->start(kClockMilliseconds);
+    OnClock();
+    passwordText_.clear();
+
+    const std::string extension = DataExtension();
+    if (dataFile_.Open(dataFile_.GetFilePath(), dataFile_.GetOperatorCode(), false, extension)) {
+        yearText_ = std::to_string(dataFile_.GetYear());
+        dataFile_.Close();
+    } else {
+        yearText_.clear();
+    }
+    folderText_ = dataFile_.GetRootFolder();
+    file_ = dataFile_.GetFilePath();
+    operatorCode_ = dataFile_.GetOperatorCode();
+    UpdateData(false);
+
+    CKwWaitWnd wait;
+    FillYears();
+}
+
+void CLogOnDlg::DoDataExchange(bool save) {
+    if (save) {
+        folderText_ = folderEdit_->text().toStdString();
+        passwordText_ = passwordEdit_->text().toStdString();
+    } else {
+        folderEdit_->setText(ToQ(folderText_));
+        passwordEdit_->setText(ToQ(passwordText_));
+    }
+}
+
+void CLogOnDlg::FillYears() {
+    {
+        const QSignalBlocker quiet(years_);
+        years_->clear();
+        if (const auto range = ScanYearRange(folderText_, DataExtension())) {
+            const auto [first, last] = *range;
+            if (yearText_.empty()) yearText_ = std::to_string(LocalNow().tm_year + 1900);
+            for (int year = first; year <= last; ++year)
+                years_->addItem(QString::number(year));
+            if (yearText_ > std::to_string(last))
+                yearText_ = std::to_string(last);
+            else if (yearText_ < std::to_string(first))
+                yearText_ = std::to_string(first);
+            for (int i = 0; i < years_->count(); ++i) {
+                if (years_->itemText(i).startsWith(ToQ(yearText_))) {
+                    years_->setCurrentIndex(i);
+                    break;
+                }
+            }
+        } else {
+            yearText_.clear();
+        }
+    }
+    UpdateData(false);
+    FillFileList();
+}
+
+void CLogOnDlg::FillFileList() {
+    QTreeWidgetItem* chosen = nullptr;
+    {
+        const QSignalBlocker quiet(files_);
+        files_->clear();
+        if (years_->currentIndex() >= 0) {
+            yearText_ = years_->currentText().toStdString();
+            const std::string extension = DataExtension();
+            for (const std::string& path : FindYearFiles(folderText_, std::stoi(yearText_), extension)) {
+                // Only files that open are offered; the others are simply not listed.
+                CKwDataFile probe;
+                if (!probe.Open(path, "101", false, extension)) continue;
+                auto* item = new QTreeWidgetItem(
+                    files_, {ToQ(probe.GetUnitName()), ToQ(probe.GetSupervisor()), ToQ(probe.GetFilePath())});
+                if (!chosen && SamePathIgnoringCase(probe.GetFilePath(), file_)) chosen = item;
+            }
+        }
+        if (!chosen) chosen = files_->topLevelItem(0);
+        if (chosen) {
+            files_->setCurrentItem(chosen);
+            chosen->setSelected(true);
+            files_->scrollToItem(chosen);
+        }
+    }
+    FillOperators();
+}
+
+void CLogOnDlg::FillOperators() {
+    passwordText_.clear();
+    {
+        const QSignalBlocker quiet(operators_);
+        operators_->clear();
+    }
+    UpdateData(false);
+    const std::string path = SelectedFile();
+    if (path.empty()) return;
+
+    CStr3RecArray list;
+    CKwDataFile probe;
+    if (probe.Open(path, "101", false, DataExtension())) {
+        GetOperatorList(list, probe.GetDatabase(), true);
+        probe.Close();
+    }
+    int selected = -1;
+    {
+        const QSignalBlocker quiet(operators_);
+        for (const CStr3Rec& op : list) {
+            operators_->addItem(ToQ(op.code + " " + op.name), ToQ(op.code));
+            if (selected < 0 && op.code == operatorCode_) selected = operators_->count() - 1;
+        }
+        if (selected < 0 && operators_->count() >= 2) selected = 1;
+        operators_->setCurrentIndex(selected);
+    }
+    if (selected < 0) return;
+    passwordEdit_->setFocus();
+}
+
+std::string CLogOnDlg::SelectedFile() const {
+    const QList<QTreeWidgetItem*> selected = files_->selectedItems();
+    return selected.isEmpty() ? std::string() : selected.front()->text(kPathColumn).toStdString();
+}
+
+std::string CLogOnDlg::SelectedOperator() const {
+    return operators_->currentIndex() < 0 ? std::string()
+                                          : operators_->currentData(kCodeRole).toString().toStdString();
+}
+
+void CLogOnDlg::OnYearChanged() {
+    if (years_->currentText().toStdString() == yearText_) return;
+    CKwWaitWnd wait;
+    FillFileList();
+}
+
+void CLogOnDlg::OnOperatorChanged() {
+    passwordEdit_->setFocus();
+    const std::string code = SelectedOperator();
+    if (code.empty() || code != operatorCode_) passwordEdit_->clear();
+}
+
+void CLogOnDlg::OnBrowse() {
+    UpdateData(true);
+    CKwFolderDlg folders(folderText_);
+    if (folders.exec() != Accepted || folders.GetPath() == folderText_) return;
+    folderText_ = folders.GetPath();
+    yearText_.clear();
+    UpdateData(false);
+    CKwWaitWnd wait;
+    FillYears();
+}
+
+void CLogOnDlg::OnSearch() {
+    CKwApp* app = CKwApp::Instance();
+    const std::optional<AccountSetChoice> found = app ? app->RunAccountSetSearch() : std::nullopt;
+    if (!found) return;
+    folderText_ = found->folder;
+    file_ = found->file;
+    yearText_ = std::to_string(LocalNow().tm_year + 1900);
+    operatorCode_ = "101";
+    UpdateData(false);
+    CKwWaitWnd wait;
+    FillYears();
+}
+
+void CLogOnDlg::OnNew() {
+    CKwApp* app = CKwApp::Instance();
+    const NewYearFileResult created = app ? app->RunNewYearFileDialog() : NewYearFileResult{};
+    if (created.folder.empty()) return;
+    // The new file's folder becomes the group folder; its year and the administrator are pre-selected.
+    folderText_ = created.folder;
+    file_ = created.folder;
+    yearText_ = created.year;
+    operatorCode_ = "101";
+    UpdateData(false);
+    CKwWaitWnd wait;
+    FillYears();
+}
+
+void CLogOnDlg::OnClock() {
+    const std::tm now = LocalNow();
+    char text[64];
+    std::snprintf(text, sizeof text, "%4d年%2d月%2d日  %2d时%2d分%2d秒", now.tm_year + 1900, now.tm_mon + 1,
+                  now.tm_mday, now.tm_hour, now.tm_min, now.tm_sec);
+    clock_->setText(QString::fromUtf8(text));
+}
+
+bool CLogOnDlg::Validate() {
+    dataFile_.SetDialogMode(nextWithFileDialog_->isChecked() ? 1 : 0);
+    dataFile_.SetRootFolder(folderText_);
+    platform::Prompt& prompt = platform::prompt();
+    if (SelectedFile().empty()) {
+        prompt.message("未选择年度文件！", platform::Icon::Exclamation);
+        files_->setFocus();
+        return false;
+    }
+    file_ = SelectedFile();
+    if (operators_->currentIndex() < 0) {
+        prompt.message("未选择操作员！", platform::Icon::Exclamation);
+        operators_->setFocus();
+        return false;
+    }
+    operatorCode_ = SelectedOperator();
+    if (!OpenForOperator(dataFile_, file_, operatorCode_, DataExtension())) {
+        files_->setFocus();
+        return false;
+    }
+    std::error_code ec;
+    std::filesystem::current_path(dataFile_.GetFileFolder(), ec);
+    switch (CheckLogOnChoice(dataFile_, previous_, passwordText_)) {
+        case LogOnRefusal::WrongPassword:
+            passwordEdit_->setFocus();
+            return false;
+        case LogOnRefusal::DataVersion:
+            files_->setFocus();
+            return false;
+        case LogOnRefusal::None:
+            break;
+    }
+    return true;
+}
