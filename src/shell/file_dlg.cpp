@@ -262,5 +262,7 @@ bool CKwzwFileDlg::OnFileNameOK() {
 }
 
 void CKwzwFileDlg::accept() {
-    if (OnFileNameOK()) QFileDialog::accept();
+    // The chosen file has just opened as a year file, which is all the file dialog's own check asks;
+    // its check would read the file-name edit again, which the list's completion may have changed.
+    if (OnFileNameOK()) QDialog::accept();
 }

@@ -1,0 +1,153 @@
+// The log-on dialog 815 on a group folder of account sets.
+#include "shell/logon_dlg.h"
+
+#include <gtest/gtest.h>
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTreeWidget>
+#include <filesystem>
+
+#include "logon_fixture.h"
+#include "platform/scripted_prompt.h"
+#include "res/logon_ids.h"
+#include "ui/dialog_fixture.h"
+
+namespace {
+
+using Texts = std::vector<std::string>;
+
+Texts Items(const QComboBox* box) {
+    Texts items;
+    for (int i = 0; i < box->count(); ++i)
+        items.push_back(box->itemText(i).toStdString());
+    return items;
+}
+
+Texts Column(const QTreeWidget* list, int column) {
+    Texts texts;
+    for (int i = 0; i < list->topLevelItemCount(); ++i)
+        texts.push_back(list->topLevelItem(i)->text(column).toStdString());
+    return texts;
+}
+
+// A group folder with the account sets of two units: unit A keeps 2004, unit B 2007.
+struct LogOnDlgTest : ::testing::Test {
+    test::TestApp app;
+    test::TestDialogHost host;
+    test::TempFolder group{"group"};
+    std::string fileA = group.file("a/2004.yqd");
+    std::string fileB = group.file("b/2007.yqd");
+
+    void SetUp() override {
+        std::filesystem::create_directories(group.file("a"));
+        std::filesystem::create_directories(group.file("b"));
+        test::AccountSet::createYearFile(app, fileA, 2004);
+        test::AccountSet::createYearFile(app, fileB, 2007);
+        platform::Database b(fileB);
+        b.execute("UPDATE SYSTAB SET NA='乙公司', KJ='王五'", platform::dbFailOnError);
+        b.execute("UPDATE OPR SET PSD='secret' WHERE OPNO='102'", platform::dbFailOnError);
+    }
+    ~LogOnDlgTest() override { std::filesystem::current_path(std::filesystem::temp_directory_path()); }
+
+    static QComboBox* Years(CLogOnDlg& dialog) { return dialog.control<QComboBox>(res::kLogOnYears); }
+    static QComboBox* Operators(CLogOnDlg& dialog) { return dialog.control<QComboBox>(res::kLogOnOperators); }
+    static QTreeWidget* Files(CLogOnDlg& dialog) { return dialog.control<QTreeWidget>(res::kLogOnFiles); }
+};
+
+TEST_F(LogOnDlgTest, YearsFromTheFolderAndTheFilesAndOperatorsOfTheChosenYear) {
+    CLogOnDlg dialog("", "", group.path());
+    dialog.show();
+    // Every year between the smallest and the largest found; this year lies beyond them.
+    EXPECT_EQ(Items(Years(dialog)), (Texts{"2004", "2005", "2006", "2007"}));
+    EXPECT_EQ(Years(dialog)->currentText(), "2007");
+    EXPECT_EQ(Column(Files(dialog), 0), Texts{"乙公司"});
+    EXPECT_EQ(Column(Files(dialog), 1), Texts{"王五"});
+    EXPECT_EQ(Column(Files(dialog), 2), Texts{fileB});
+    EXPECT_EQ(Items(Operators(dialog)), (Texts{"101 管理员", "102 ×××"}));
+    EXPECT_EQ(Operators(dialog)->currentIndex(), 1);
+    EXPECT_FALSE(dialog.control<QLabel>(res::kLogOnClock)->text().isEmpty());
+
+    Years(dialog)->setCurrentIndex(1);  // 2005: no file
+    EXPECT_EQ(Files(dialog)->topLevelItemCount(), 0);
+    EXPECT_EQ(Operators(dialog)->count(), 0);
+    platform::ScopedScriptedPrompt prompt;
+    dialog.control<QPushButton>(res::kIdOk)->click();
+    EXPECT_EQ(prompt.texts(), Texts{"未选择年度文件！"});
+    EXPECT_TRUE(dialog.isVisible());
+}
+
+TEST_F(LogOnDlgTest, PreselectedFileAndOperatorAreChosenAndEnterInThePasswordPressesOk) {
+    CLogOnDlg dialog("101", fileA, group.path());
+    dialog.show();
+    EXPECT_EQ(Years(dialog)->currentText(), "2004");
+    EXPECT_EQ(Column(Files(dialog), 2), Texts{fileA});
+    EXPECT_EQ(Operators(dialog)->currentText(), "101 管理员");
+    dialog.control<QCheckBox>(res::kLogOnNextWithFileDialog)->setChecked(true);
+
+    platform::ScopedScriptedPrompt prompt;
+    prompt.queueAnswer(platform::Answer::No);
+    auto* password = dialog.control<QLineEdit>(res::kLogOnPassword);
+    password->setFocus();
+    test::pressKey(password, Qt::Key_Return);
+    EXPECT_EQ(prompt.texts(), Texts{"这是低版本软件“”创建的数据文件，要升级数据吗？"});
+    EXPECT_TRUE(dialog.isVisible());
+    prompt.queueAnswer(platform::Answer::Yes);
+    test::pressKey(password, Qt::Key_Return);
+    EXPECT_FALSE(dialog.isVisible());
+    EXPECT_EQ(dialog.result(), QDialog::Accepted);
+    CKwDataFile& chosen = dialog.DataFile();
+    EXPECT_EQ(chosen.GetFilePath(), fileA);
+    EXPECT_EQ(chosen.GetOperatorCode(), "101");
+    EXPECT_EQ(chosen.GetRootFolder(), group.path());
+    EXPECT_EQ(chosen.GetDialogMode(), 1);
+    EXPECT_EQ(std::filesystem::current_path(), group.file("a"));
+}
+
+TEST_F(LogOnDlgTest, RefusalsKeepTheDialogOpen) {
+    struct Case {
+        const char* label;
+        const char* stamp;  // a data-version row of 2007, or ""
+        int operatorIndex;
+        const char* password;
+        Texts messages;
+    };
+    const Case cases[] = {
+        {"wrong password", "(9133,1,'0','5')", 1, "secre", {"操作员口令不正确！"}},
+        {"higher data version",
+         "(9133,1,'0','6')",
+         1,
+         "secret",
+         {"这是高版本软件“”创建的数据文件,不能打开！"}},
+        {"no operator", "(9133,1,'0','5')", -1, "", {"未选择操作员！"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        platform::Database b(fileB);
+        b.execute("DELETE FROM SysCsTab WHERE Cs=9133", platform::dbFailOnError);
+        b.execute(std::string("INSERT INTO SysCsTab(Cs,CsN,CsNa,CsVal) VALUES") + c.stamp,
+                  platform::dbFailOnError);
+        CLogOnDlg dialog("102", fileB, group.path());
+        dialog.show();
+        Operators(dialog)->setCurrentIndex(c.operatorIndex);
+        dialog.control<QLineEdit>(res::kLogOnPassword)->setText(c.password);
+        platform::ScopedScriptedPrompt prompt;
+        dialog.control<QPushButton>(res::kIdOk)->click();
+        EXPECT_EQ(prompt.texts(), c.messages);
+        EXPECT_TRUE(dialog.isVisible());
+    }
+}
+
+TEST_F(LogOnDlgTest, OnlyTheAdministratorAndAnotherCodePreselectedLeavesNoOperatorChosen) {
+    platform::Database(fileA).execute("DELETE FROM OPR WHERE OPNO<>'101'", platform::dbFailOnError);
+    CLogOnDlg dialog("102", fileB, group.path());
+    dialog.show();
+    Years(dialog)->setCurrentIndex(0);  // 2004, whose file has the administrator alone
+    EXPECT_EQ(Items(Operators(dialog)), Texts{"101 管理员"});
+    EXPECT_EQ(Operators(dialog)->currentIndex(), -1);
+}
+
+}  // namespace
