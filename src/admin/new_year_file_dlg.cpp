@@ -40,7 +40,7 @@ bool IsOpenYearFile(const std::string& path) {
 
 }  // namespace
 
-CNewYearFileDlg::CNewYearFileDlg(QWidget* parent)
+CNewYearFileDlg::CNewYearFileDlg(QWidget* parent, std::string folderWhenNoneOpen)
     : CKwDlg(res::kDlgNewYearFile, parent),
       pathEdit_(new CKwEdit(this)),
       yearEdit_(new CKwEdit(this)),
@@ -52,9 +52,8 @@ CNewYearFileDlg::CNewYearFileDlg(QWidget* parent)
     SetControlId(years_, res::kNewYearList);
     years_->setSortingEnabled(true);
     years_->installEventFilter(this);
-    // The folder of the open year file; before any log-on, the group folder the log-on starts from.
-    const CKwDataFile& file = App().GetDataFile();
-    path_ = file.GetFileFolder().empty() ? file.GetRootFolder() : file.GetFileFolder();
+    const std::string& folder = App().GetDataFile().GetFileFolder();
+    path_ = folder.empty() ? std::move(folderWhenNoneOpen) : folder;
 
     auto* layout = new QGridLayout(this);
     layout->addWidget(new QLabel(QStringLiteral("路径:"), this), 0, 0);

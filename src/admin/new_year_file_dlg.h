@@ -15,7 +15,9 @@ class CNewYearFileDlg : public CKwDlg {
     Q_OBJECT
 
   public:
-    explicit CNewYearFileDlg(QWidget* parent = nullptr);
+    // The path starts as the open year file's folder; before any year file is known, as
+    // `folderWhenNoneOpen` (the folder of the log-on dialog that opens this one).
+    explicit CNewYearFileDlg(QWidget* parent = nullptr, std::string folderWhenNoneOpen = {});
 
     // The folder (ending in "/") and the year of the file created last; empty while none was.
     const std::string& CreatedFolder() const { return createdFolder_; }

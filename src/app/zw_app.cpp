@@ -15,8 +15,8 @@ void CZwApp::RegisterModuleTypes() {
     // The module types join here as their modules are built.
 }
 
-NewYearFileResult CZwApp::RunNewYearFileDialog() {
-    CNewYearFileDlg dialog;
+NewYearFileResult CZwApp::RunNewYearFileDialog(const std::string& proposedFolder) {
+    CNewYearFileDlg dialog(nullptr, proposedFolder);
     dialog.exec();
     return {dialog.CreatedFolder(), dialog.CreatedYear()};
 }

@@ -10,5 +10,5 @@ class CZwApp : public CKwApp {
     // The ledger with project and unit accounting, then the reports; their order is the tabs' order.
     void RegisterModuleTypes() override;
     // Dialog 813 of the administration tools, run from the log-on dialogs.
-    NewYearFileResult RunNewYearFileDialog() override;
+    NewYearFileResult RunNewYearFileDialog(const std::string& proposedFolder) override;
 };

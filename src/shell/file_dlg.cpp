@@ -231,7 +231,8 @@ void CKwzwFileDlg::ChooseFile(const std::string& path) {
 
 void CKwzwFileDlg::OnNew() {
     CKwApp* app = CKwApp::Instance();
-    const NewYearFileResult created = app ? app->RunNewYearFileDialog() : NewYearFileResult{};
+    const NewYearFileResult created =
+        app ? app->RunNewYearFileDialog(directory().absolutePath().toStdString()) : NewYearFileResult{};
     if (created.folder.empty()) return;
     ChooseFile(created.folder + created.year + "." + defaultExtension_);
 }

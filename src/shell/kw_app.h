@@ -62,8 +62,9 @@ class CKwApp : public CRootApp {
     // placements are saved.
     bool LogOn(bool relogon, const std::string& commandLineFile = {});
     // The administration tools' dialogs that the log-on dialogs open; the accounting application
-    // supplies them.
-    virtual NewYearFileResult RunNewYearFileDialog() { return {}; }
+    // supplies them. The new year file is proposed in the log-on dialog's folder while no year
+    // file's folder is known.
+    virtual NewYearFileResult RunNewYearFileDialog(const std::string& /*proposedFolder*/) { return {}; }
     virtual std::optional<AccountSetChoice> RunAccountSetSearch() { return std::nullopt; }
     // What the log-on asks of the main frame; nothing happens while there is none.
     virtual void RebuildMainTitle() {}

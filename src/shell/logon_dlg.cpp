@@ -302,7 +302,7 @@ void CLogOnDlg::OnSearch() {
 
 void CLogOnDlg::OnNew() {
     CKwApp* app = CKwApp::Instance();
-    const NewYearFileResult created = app ? app->RunNewYearFileDialog() : NewYearFileResult{};
+    const NewYearFileResult created = app ? app->RunNewYearFileDialog(folderText_) : NewYearFileResult{};
     if (created.folder.empty()) return;
     // The new file's folder becomes the group folder; its year and the administrator are pre-selected.
     folderText_ = created.folder;

@@ -42,7 +42,7 @@ TEST_F(LogOnFileDlgTest, CommandLineFileIsShownAndAShortOperatorCodeLogsOnThatOp
     platform::ScopedScriptedPrompt prompt;
     Texts shown;
     int selected = -1;
-    test::answerModal<CKwzwFileDlg>([&](CKwzwFileDlg& dialog) {
+    logontest::AnswerWhenOpen<CKwzwFileDlg>([&](CKwzwFileDlg& dialog) {
         shown = Items(dialog.control<QComboBox>(res::kPanelOperators));
         selected = dialog.control<QComboBox>(res::kPanelOperators)->currentIndex();
         EXPECT_EQ(dialog.windowTitle(), "打开Quibra财务数据文件");

@@ -4,8 +4,12 @@
 // of the operation log.
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QTimer>
+#include <QWidget>
 #include <cstdlib>
 #include <deque>
+#include <functional>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -91,6 +95,25 @@ class ScriptedLogOnApp : public test::TestApp {
         return answer;
     }
 };
+
+// Runs `answer` on the modal dialog of that class once it is open and visible. A dialog that fills
+// itself behind a please-wait window lets timers run before it is the active modal window, so this
+// looks again until it is; after a few seconds whatever modal window is open is closed, so a test
+// never hangs.
+template <class Dialog>
+void AnswerWhenOpen(std::function<void(Dialog&)> answer, int triesLeft = 500) {
+    QTimer::singleShot(10, [answer, triesLeft] {
+        QWidget* modal = QApplication::activeModalWidget();
+        if (auto* dialog = qobject_cast<Dialog*>(modal); dialog && dialog->isVisible()) {
+            answer(*dialog);
+        } else if (triesLeft > 0) {
+            AnswerWhenOpen<Dialog>(answer, triesLeft - 1);
+        } else {
+            ADD_FAILURE() << "the expected modal dialog did not open";
+            if (modal) modal->close();
+        }
+    });
+}
 
 // The entries of a log file in the order they were written, as "task code note".
 inline std::vector<std::string> LogEntries(const std::string& logFile) {
