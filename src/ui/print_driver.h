@@ -10,7 +10,7 @@
 
 #include "ui/print_paper_choice.h"
 
-class QPrinter;
+#include <QPrinter>
 
 // What a device context of the printer reports (the device capabilities the jobs read).
 struct PrinterCaps {

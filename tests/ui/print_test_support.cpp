@@ -9,6 +9,7 @@
 namespace test {
 
 SettingsDb::SettingsDb() {
+    db.execute("PRAGMA synchronous=OFF");  // a test's file need not survive a power cut
     CreateSysCsTab(&db);
 }
 
