@@ -4,8 +4,8 @@
 #include <QPaintDevice>
 #include <algorithm>
 
-void GetDefaultLogFont(LogFont& font) {
-    font = LogFont{};
+void GetDefaultLogFont(KwLogFont& font) {
+    font = KwLogFont{};
     font.lfHeight = 16;
     font.lfWeight = 400;
     font.lfCharSet = kGb2312CharSet;

@@ -67,7 +67,7 @@ TEST(MeasureText, CutsNeverHalveACharacter) {
 }
 
 TEST(PrintHelpers, DefaultFontAndRuleWidth) {
-    LogFont font;
+    KwLogFont font;
     font.lfItalic = 1;
     GetDefaultLogFont(font);
     EXPECT_EQ(font.lfHeight, 16);

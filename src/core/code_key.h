@@ -1,0 +1,34 @@
+#pragma once
+// Hierarchical codes: levels joined by a separator ("101-01-03"); the parent of a code is the text
+// before its last separator, and its subtree is the code itself with every code that begins with the
+// code followed by the separator. The code-keyed records and the modules' reference lists compose their
+// conditions on code columns here, so a code is always quoted and its Like pattern always literal.
+#include <string>
+#include <string_view>
+
+namespace code_key {
+
+// The text before the last occurrence of the separator's first character; "" for a top-level code.
+std::string parentOf(std::string_view code, std::string_view separator = "-");
+
+// Number of "-"-separated levels (every record type splits at "-"); the empty text has one.
+int levelOf(std::string_view code);
+
+// True when `code` lies strictly below `ancestor` (begins with ancestor + separator), without regard to
+// case as the database compares codes.
+bool isBelow(std::string_view code, std::string_view ancestor, std::string_view separator = "-");
+
+// The text for use inside a quoted Like pattern: quotes doubled and Jet's wildcard characters
+// (* ? # [) bracketed, so the text matches only itself.
+std::string likeLiteral(std::string_view text);
+
+// "(C='code' Or C Like 'code-*')": the code and every code below it.
+std::string subtreeCondition(std::string_view column, std::string_view code,
+                             std::string_view separator = "-");
+
+// "Update T Set C='new'||Mid(C,n) Where (C='old' Or C Like 'old-*')" with n one past the old code's
+// length in GBK bytes: moves a code and the codes below it to a new prefix, keeping their tails.
+std::string renameStatement(std::string_view table, std::string_view column, std::string_view oldCode,
+                            std::string_view newCode, std::string_view separator = "-");
+
+}  // namespace code_key

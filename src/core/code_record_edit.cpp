@@ -1,0 +1,166 @@
+// Inserting, re-keying and deleting code-keyed records. Each operation is one unit of work: the row
+// change, the renaming of the codes below it and the moving of the references commit together; an
+// engine error rolls all of it back and leaves as platform::SqlError.
+#include "core/code_key.h"
+#include "core/code_record.h"
+#include "platform/gbk.h"
+#include "platform/prompt.h"
+
+namespace {
+
+void say(bool showMessages, const std::string& text) {
+    if (showMessages) platform::prompt().message(text);
+}
+
+// CheckDelete's answer with the cases that would destroy data turned into refusals: an empty code
+// selects the whole table, and a merge needs a parent to merge into.
+int deleteAnswer(CKwData& record, CDaoDatabase* db, const CKwFieldDesc& desc, std::string& message) {
+    const std::string code = record.GetCode();
+    if (desc.HasCode() && code.empty()) {
+        message = "“”已不存在！";
+        return 0;
+    }
+    int answer = record.CheckDelete(db, message);
+    if (answer == 2 && (!desc.HasCode() || code_key::parentOf(code, desc.strSeparator).empty())) {
+        message = "“" + code + "”已被引用，不能删除！";
+        answer = 0;
+    }
+    if (answer != 1 && answer != 2) answer = 0;
+    if (answer == 0 && message.empty()) message = "“" + code + "”已不存在！";
+    return answer;
+}
+
+}  // namespace
+
+bool CKwData::Insert(CDaoDatabase* db, bool showMessages) {
+    SetLevelFromCode(GetFieldDesc());  // so the level rule sees the level the row will have
+    if (!Validate(showMessages)) return false;
+    platform::Transaction work(*db);
+    const int count = InsertRow(platform::dbDenyWrite, db);
+    if (count != 1) {
+        work.rollback();
+        say(showMessages, count >= 2 ? "产生重码，不能插入！" : "插入失败，可能是某些字段不合要求！");
+        return false;
+    }
+    TakeOverParentReferences(db, GetFieldDesc());
+    work.commit();
+    return true;
+}
+
+// The first child of a record takes over what referred to the record (a former leaf account's vouchers
+// move to its first sub-account).
+void CKwData::TakeOverParentReferences(CDaoDatabase* db, const CKwFieldDesc& desc) const {
+    if (!desc.HasCode()) return;
+    const std::string parentCode = code_key::parentOf(GetCode(), "-");
+    if (parentCode.empty()) return;
+    const std::unique_ptr<CKwData> parent = Clone();
+    parent->SetCode(parentCode);
+    if (parent->Load(db, scopeChildren, false) != 1) return;
+    parent->SetCode(parentCode);
+    if (parent->Load(db, scopeSelf, true) == 0) return;
+    CascadeRename(db, *parent);
+}
+
+// The checks before a re-key; `stored` receives the old record as it is stored.
+bool CKwData::RefuseModify(CDaoDatabase* db, const CKwData& oldRecord, const CKwFieldDesc& desc,
+                           bool showMessages, std::unique_ptr<CKwData>& stored) const {
+    const std::string oldCode = oldRecord.GetCode();
+    const std::string newCode = GetCode();
+    stored = oldRecord.Clone();
+    if (stored->Load(db, scopeSelf, true) == 0) {
+        say(showMessages, "源对象“" + oldCode + "”已不存在，不能修改！");
+        return true;
+    }
+    if (!desc.HasCode()) return false;
+    // Moving a code under itself would make the subtree rename catch the moved row as well.
+    if (code_key::isBelow(newCode, oldCode, desc.strSeparator)) {
+        say(showMessages, "目标代码“" + newCode + "”在源对象“" + oldCode + "”之下，不能修改！");
+        return true;
+    }
+    std::vector<CKwFieldRule> rules(static_cast<std::size_t>(desc.ColumnCount()));
+    GetFieldRules(rules);
+    const int limit = rules[static_cast<std::size_t>(desc.CodeColumn())].nParam2;
+    const int longest =
+        stored->GetMaxCodeLength(db) + platform::gbkLength(newCode) - platform::gbkLength(oldCode);
+    if (limit > 0 && longest > limit) {
+        say(showMessages, "源对象“" + oldCode + "”修改成“" + newCode + "”后代码超长，不能修改！");
+        return true;
+    }
+    return false;
+}
+
+bool CKwData::Modify(CDaoDatabase* db, const CKwData& oldRecord, bool showMessages) {
+    SetLevelFromCode(GetFieldDesc());
+    if (!Validate(showMessages)) return false;
+    const CKwFieldDesc desc = GetFieldDesc();
+    std::unique_ptr<CKwData> stored;
+    if (RefuseModify(db, oldRecord, desc, showMessages, stored)) return false;
+
+    const std::string newCode = GetCode();
+    platform::Transaction work(*db);
+    stored->DeleteRows(platform::dbDenyWrite, scopeSelf, db);
+    if (Clone()->Load(db, scopeSelf, false) > 0) {
+        work.rollback();
+        say(showMessages, "目标代码“" + newCode + "”产生重码，不能修改！");
+        return false;
+    }
+    const int count = InsertRow(platform::dbDenyWrite, db);
+    if (count != 1) {
+        work.rollback();
+        say(showMessages, count >= 2 ? "目标代码“" + newCode + "”产生重码，不能修改！"
+                                     : std::string("修改失败，可能是某些字段不合要求！"));
+        return false;
+    }
+    if (!HasSameKey(*stored)) {
+        UpdateRow(db, *stored, scopeSubtree);
+        CascadeRename(db, *stored);
+    }
+    work.commit();
+    return true;
+}
+
+int CKwData::CheckDelete(CDaoDatabase* db, std::string& message) {
+    if (!IsReferenced(db)) return 1;
+    const std::string code = GetCode();
+    message = "“" + code + "”已被引用，不能删除！";
+    const CKwFieldDesc desc = GetFieldDesc();
+    if (!desc.HasCode()) return 0;
+    const std::string parentCode = code_key::parentOf(code, desc.strSeparator);
+    const std::unique_ptr<CKwData> sibling = Clone();
+    sibling->SetCode(parentCode);
+    const int children = sibling->Load(db, scopeChildren, true);
+    // The one child found must be this record, or this record is gone.
+    if (children == 0 || (children == 1 && !HasSameKey(*sibling))) {
+        message = "“" + code + "”已不存在！";
+        return 0;
+    }
+    if (children > 1) return 0;
+    // The only top-level record has no parent to merge into: its references keep it.
+    return parentCode.empty() ? 0 : 2;
+}
+
+bool CKwData::DeleteWithCheck(CDaoDatabase* db, bool showMessages) {
+    const CKwFieldDesc desc = GetFieldDesc();
+    std::string message;
+    const int answer = deleteAnswer(*this, db, desc, message);
+    if (answer == 0) {
+        say(showMessages, message);
+        return false;
+    }
+    platform::Transaction work(*db);
+    if (answer == 1) {
+        DeleteRows(platform::dbDenyWrite, scopeSubtree, db);
+        work.commit();
+        return true;
+    }
+    // Merge into the parent: the rows below move up a level, the references follow.
+    const std::string parentCode = code_key::parentOf(GetCode(), desc.strSeparator);
+    DeleteRows(platform::dbDenyWrite, scopeSelf, db);
+    const std::unique_ptr<CKwData> merged = Clone();
+    merged->SetCode(parentCode);
+    merged->UpdateRow(db, *this, scopeSubtree);
+    merged->CascadeRename(db, *this);
+    work.commit();
+    SetCode(parentCode);
+    return true;
+}

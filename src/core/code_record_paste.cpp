@@ -1,0 +1,56 @@
+// Pasting a record with its whole subtree, within one year file or from another. Every row goes through
+// Insert, so each is checked, unique-checked and may take over its new parent's references; the paste
+// as a whole is one unit of work, in which a row that is refused is skipped.
+#include "core/code_key.h"
+#include "core/code_record.h"
+#include "platform/prompt.h"
+
+namespace {
+
+constexpr std::string_view kCopyPrefix = "复件：";
+
+}  // namespace
+
+bool CKwData::Paste(CDaoDatabase* targetDb, CDaoDatabase* sourceDb, const CKwData& source,
+                    bool showMessages) {
+    const CKwFieldDesc desc = GetFieldDesc();
+    CKwDataArray rows;
+    if (source.Clone()->LoadAll(sourceDb, rows, scopeSubtree) == 0) {
+        platform::prompt().message("源对象“" + source.GetCode() + "”已不存在，不能粘贴！");
+        return false;
+    }
+    platform::Transaction work(*targetDb);
+    if (!PasteRoot(targetDb, sourceDb, rows[0], desc, showMessages)) return false;
+
+    const std::string root = GetCode();
+    const std::size_t sourceLength = rows[0].GetCode().size();
+    for (int i = 1; i < rows.GetSize(); ++i) {
+        CopyKeyedValues(rows[i], desc.flags, 0);
+        SetCode(root + rows[i].GetCode().substr(sourceLength));
+        Insert(targetDb, showMessages);
+    }
+    work.commit();
+    SetCode(root);
+    return true;
+}
+
+// Inserts the first row at this record's key, or beside the source when it is pasted onto itself.
+bool CKwData::PasteRoot(CDaoDatabase* targetDb, CDaoDatabase* sourceDb, const CKwData& first,
+                        const CKwFieldDesc& desc, bool showMessages) {
+    const std::string target = GetCode();
+    if (Clone()->Load(targetDb, scopeSelf, false) > 0) {
+        if (targetDb->name() != sourceDb->name() || !HasSameKey(first)) {
+            if (showMessages) platform::prompt().message("目标对象“" + target + "”已存在，不能覆盖！");
+            return false;
+        }
+        CopyKeyedValues(first, desc.flags, 0);
+        const std::unique_ptr<CKwData> parent = Clone();
+        parent->SetCode(code_key::parentOf(target, desc.strSeparator));
+        SetCode(parent->NextCode(targetDb));
+        if (desc.nNameIndex >= 0 && !GetName().starts_with(kCopyPrefix))
+            SetName(std::string(kCopyPrefix) + GetName());
+    } else {
+        CopyKeyedValues(first, desc.flags, 0);
+    }
+    return Insert(targetDb, showMessages);
+}

@@ -1,0 +1,213 @@
+#include "ui/kw_dlg.h"
+
+#include <QContextMenuEvent>
+#include <QKeyEvent>
+#include <QMenu>
+#include <QPainter>
+#include <QPushButton>
+#include <filesystem>
+
+#include "platform/prompt.h"
+#include "res/command_ids.h"
+#include "ui/background_picture_files.h"
+#include "ui/calc_dlg.h"
+#include "ui/dialog_context_menu.h"
+
+namespace {
+
+constexpr char kControlIdProperty[] = "kwControlId";
+
+// No help file is shipped, so the help command has nothing to open; its menu item is greyed.
+bool commandAvailable(int id) {
+    return id != res::kCmdHelp;
+}
+
+bool sameFile(const std::string& a, const std::string& b) {
+    std::error_code ec;
+    return a == b || std::filesystem::equivalent(a, b, ec);
+}
+
+}  // namespace
+
+CKwDlg::CKwDlg(int dialogId, QWidget* parent, int iconId)
+    : QDialog(parent), dialogId_(dialogId), iconId_(iconId) {}
+
+CKwDlg::~CKwDlg() = default;
+
+void CKwDlg::SetControlId(QWidget* control, int id) {
+    if (control) control->setProperty(kControlIdProperty, id);
+}
+
+int CKwDlg::ControlId(const QWidget* control) {
+    if (!control) return -1;
+    const QVariant id = control->property(kControlIdProperty);
+    return id.isValid() ? id.toInt() : -1;
+}
+
+QWidget* CKwDlg::control(int id) const {
+    for (QWidget* child : findChildren<QWidget*>()) {
+        if (ControlId(child) == id) return child;
+    }
+    return nullptr;
+}
+
+void CKwDlg::SetDefaultCommand(int id) {
+    defaultCommand_ = id;
+    if (auto* button = control<QPushButton>(id)) button->setDefault(true);
+}
+
+bool CKwDlg::LoadBackground(const std::string& file, int mode) {
+    pictureMode_ = mode;
+    return background_.Load(file);
+}
+
+QPushButton* CKwDlg::AddButton(int id, const QString& text) {
+    auto* button = new QPushButton(text, this);
+    BindCommand(button, id);
+    return button;
+}
+
+void CKwDlg::BindCommand(QAbstractButton* button, int id) {
+    SetControlId(button, id);
+    connect(button, &QAbstractButton::clicked, this, [this, id] { OnCommand(id); });
+}
+
+bool CKwDlg::OnCommand(int id) {
+    struct Entry {
+        int id;
+        void (CKwDlg::*handler)();
+    };
+    static constexpr Entry kCommands[] = {
+        {res::kIdOk, &CKwDlg::OnOK},
+        {res::kIdCancel, &CKwDlg::reject},
+        {res::kIdEnterKey, &CKwDlg::OnEnterKey},
+        {res::kCmdCalculator, &CKwDlg::OnCalculator},
+        {res::kCmdChangeBackground, &CKwDlg::OnChangeBackground},
+        {res::kCmdHelp, &CKwDlg::OnHelp},
+    };
+    for (const Entry& entry : kCommands) {
+        if (entry.id == id) {
+            (this->*entry.handler)();
+            return true;
+        }
+    }
+    return false;
+}
+
+void CKwDlg::accept() {
+    OnOK();
+}
+
+void CKwDlg::OnInitDialog() {
+    UpdateData(false);
+    if (auto picture = ui::FindDialogPicture(ui::ProgramPictureFolders(), dialogId_))
+        LoadBackground(*picture, 1);
+}
+
+void CKwDlg::DoDataExchange(bool) {}
+
+bool CKwDlg::UpdateData(bool save) {
+    DoDataExchange(save);
+    return true;
+}
+
+void CKwDlg::OnOK() {
+    UpdateData(true);
+    if (Validate()) EndDialog(Accepted);
+}
+
+bool CKwDlg::Validate() {
+    return true;
+}
+
+void CKwDlg::AdjustContextMenu(QMenu&) {}
+
+bool CKwDlg::IsContextCommandEnabled(int) const {
+    return true;
+}
+
+void CKwDlg::done(int result) {
+    // A dialog run again opens as a fresh one.
+    initialised_ = false;
+    QDialog::done(result);
+}
+
+void CKwDlg::showEvent(QShowEvent* event) {
+    QDialog::showEvent(event);
+    if (event->spontaneous() || initialised_) return;
+    initialised_ = true;
+    OnInitDialog();
+}
+
+void CKwDlg::paintEvent(QPaintEvent* event) {
+    if (!background_.IsLoaded()) {
+        QDialog::paintEvent(event);
+        return;
+    }
+    QPainter painter(this);
+    background_.StretchDraw(painter, 0, 0, width(), height());
+}
+
+void CKwDlg::keyPressEvent(QKeyEvent* event) {
+    const bool plain = (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
+    const auto key = event->key();
+    if (plain && (key == Qt::Key_Return || key == Qt::Key_Enter)) {
+        OnCommand(defaultCommand_);
+    } else if (plain && key == Qt::Key_F1) {
+        OnCommand(res::kCmdHelp);
+    } else if (plain && key == Qt::Key_F12) {
+        OnCommand(res::kCmdCalculator);
+    } else {
+        QDialog::keyPressEvent(event);
+        return;
+    }
+    event->accept();
+}
+
+void CKwDlg::contextMenuEvent(QContextMenuEvent* event) {
+    // A menu asked for from the keyboard has no point in the dialog: default handling.
+    if (event->reason() != QContextMenuEvent::Mouse || !rect().contains(event->pos())) {
+        QDialog::contextMenuEvent(event);
+        return;
+    }
+    QMenu popup(this);
+    ui::FillDialogContextMenu(popup);
+    AdjustContextMenu(popup);
+    for (QAction* action : popup.actions()) {
+        if (action->isSeparator()) continue;
+        const int id = action->data().toInt();
+        action->setEnabled(IsContextCommandEnabled(id) && commandAvailable(id));
+    }
+    if (QAction* chosen = popup.exec(event->globalPos())) OnCommand(chosen->data().toInt());
+}
+
+void CKwDlg::OnEnterKey() {
+    if (enterMovesFocus_ && ControlId(focusWidget()) != res::kIdOk) {
+        focusNextChild();
+    } else {
+        OnOK();
+    }
+}
+
+void CKwDlg::OnCalculator() {
+    CCalcDlg calculator(nullptr, {}, nullptr);
+    calculator.exec();
+}
+
+void CKwDlg::OnChangeBackground() {
+    const std::string target = ui::UserDialogPicture(ui::ProgramPictureFolders(), dialogId_);
+    if (target.empty()) return;
+    const auto chosen = platform::prompt().chooseOpenFile("选择对话框背景图案", target, "位图文件 (*.bmp)");
+    if (!chosen || sameFile(*chosen, target)) return;
+    std::error_code ec;
+    std::filesystem::copy_file(*chosen, target, std::filesystem::copy_options::overwrite_existing, ec);
+    if (ec) {
+        platform::prompt().message("拷贝文件失败！", platform::Icon::Stop);
+        return;
+    }
+    LoadBackground(target, 1);
+    update();
+}
+
+// No help file is shipped with the program, so there is nothing to open.
+void CKwDlg::OnHelp() {}

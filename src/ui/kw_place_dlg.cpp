@@ -1,0 +1,43 @@
+#include "ui/kw_place_dlg.h"
+
+#include "ui/dialog_host.h"
+#include "ui/window_placement.h"
+
+CKwPlaceDlg::CKwPlaceDlg(int dialogId, QWidget* parent, int iconId) : CKwDlg(dialogId, parent, iconId) {}
+
+void CKwPlaceDlg::OnInitDialog() {
+    CKwDlg::OnInitDialog();
+    if (CWindowPlaces* places = ui::dialogHost().WindowPlaces()) {
+        if (placementMode_ == 0) {
+            ui::RestorePos(*places, DialogId(), *this);
+        } else {
+            ui::Restore(*places, DialogId(), *this, placementMode_);
+        }
+    }
+    KeepInsideMainWindow();
+}
+
+// A corner outside the main window (a stored place from a larger screen, say) moves the dialog to
+// half the main window's width and height, taken as screen coordinates.
+void CKwPlaceDlg::KeepInsideMainWindow() {
+    const QWidget* main = ui::dialogHost().MainWindow();
+    if (!main || main == this) return;
+    const QRect mainRect = main->frameGeometry();
+    if (!mainRect.contains(frameGeometry().topLeft())) move(mainRect.width() / 2, mainRect.height() / 2);
+}
+
+void CKwPlaceDlg::OnOK() {
+    UpdateData(true);
+    if (!Validate()) return;
+    StorePlacement();
+    EndDialog(Accepted);
+}
+
+void CKwPlaceDlg::reject() {
+    if (saveOnCancel_) StorePlacement();
+    CKwDlg::reject();
+}
+
+void CKwPlaceDlg::StorePlacement() {
+    if (CWindowPlaces* places = ui::dialogHost().WindowPlaces()) ui::SaveRect(*places, DialogId(), *this);
+}

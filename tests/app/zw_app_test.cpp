@@ -1,0 +1,18 @@
+#include <gtest/gtest.h>
+
+#include "app/zw_app.h"
+
+TEST(AccountingApp, NamesOfTheProgram) {
+    CZwApp app;
+    EXPECT_EQ(app.GetVersionText(), "");
+    app.SetProgramNames();
+    EXPECT_EQ(app.GetVersionText(), "A4.2增强简");
+    EXPECT_EQ(app.GetDataExtension(), "yqd");
+    EXPECT_EQ(app.GetDataTypeName(), "Quibra财务数据文件");
+    EXPECT_EQ(app.GetProgramName(), "Drov");
+    EXPECT_EQ(app.GetProductTitle(), "Quibra财务软件");
+    EXPECT_EQ(app.GetShortName(), "Yq");
+    EXPECT_EQ(app.GetRegistryKey(), "Software\\ViVezav\\Drov\\A4.2增强简");
+    EXPECT_EQ(app.GetInterchangeFileName(), "Format.int");
+    EXPECT_EQ(CRootApp::Instance(), &app);
+}

@@ -1,0 +1,84 @@
+#include <gtest/gtest.h>
+
+#include "code_record_fixture.h"
+
+using test::CodeRecordTest;
+using test::Subject;
+using Strings = std::vector<std::string>;
+
+namespace {
+
+Strings CodesAndNames(const CKwDataArray& list) {
+    Strings out;
+    for (int i = 0; i < list.GetSize(); ++i)
+        out.push_back(list[i].GetCode() + "|" + list[i].GetName());
+    return out;
+}
+
+}  // namespace
+
+TEST_F(CodeRecordTest, IndentedSubtreeInPreOrder) {
+    Seed({{"101", "现金"}, {"101-10", "十"}, {"101-2", "二"}, {"101-2-1", "孙"}, {"102", "银行"}});
+    CKwDataArray all;
+    Subject("", "").LoadIndentedSubtree(&db, all);
+    EXPECT_EQ(CodesAndNames(all),
+              (Strings{"101|现金", "101-2|  二", "101-2-1|    孙", "101-10|  十", "102|银行"}));
+    CKwDataArray below;
+    Subject("101", "").LoadIndentedSubtree(&db, below);
+    EXPECT_EQ(CodesAndNames(below), (Strings{"101-2|  二", "101-2-1|    孙", "101-10|  十"}));
+}
+
+TEST(CodeRecordPaths, Ancestors) {
+    Strings list{"stale"};
+    EXPECT_EQ(CKwData::GetCodeAncestors(list, "101-1-3", '-'), 3);
+    EXPECT_EQ(list, (Strings{"101", "101-1", "101-1-3"}));
+    EXPECT_EQ(CKwData::GetCodeAncestors(list, "101", '-'), 1);
+    EXPECT_EQ(CKwData::GetCodeAncestors(list, "", '-'), 0);
+    EXPECT_TRUE(list.empty());
+}
+
+TEST_F(CodeRecordTest, FullNameJoinsTheNamesOfTheAncestors) {
+    Seed({{"101", "现金"},
+          {"101-1", "人民币"},
+          {"101-1-3", "零钱"},
+          {"101-1-3-1", "硬币"},
+          {"102-4-1", "孤儿"}});
+    std::string full;
+    Strings codes, names;
+    Subject s("101-1-3", "");
+    EXPECT_EQ(s.GetFullName(&db, full, codes, names), 2);
+    EXPECT_EQ(full, "现金/人民币/零钱");
+    EXPECT_EQ(names, (Strings{"现金", "人民币", "零钱"}));
+    EXPECT_EQ(Subject("101", "").GetFullName(&db, full, codes, names), 4);
+    EXPECT_EQ(full, "现金");
+    EXPECT_EQ(Subject("109", "").GetFullName(&db, full, codes, names), 0);
+    // Missing ancestors stay out of the path.
+    EXPECT_EQ(Subject("102-4-1", "").GetFullName(&db, full, codes, names), 1);
+    EXPECT_EQ(full, "孤儿");
+}
+
+TEST_F(CodeRecordTest, CommonValuesOfASelectionAndApplyingThem) {
+    Seed({{"101", "现金"}, {"101-1", "人民币"}, {"102", "现金"}, {"103", "银行"}});
+    db.execute("Update Subt Set DLF=-1 Where KNO='102'", platform::dbFailOnError);
+    CKwDataArray selected;
+    for (const char* code : {"101", "102", "109"})
+        selected.Add(Subject(code, ""));
+    Subject mask, common;
+    CKwData::GetCommonValues(&db, mask, common, selected);
+    EXPECT_EQ(selected.GetSize(), 2);  // 109 is gone
+    EXPECT_EQ(mask.m_strValue, (Strings{"0", "1", "1"}));
+    EXPECT_EQ(mask.m_lValue, (std::vector<std::int32_t>{1, 0}));
+    EXPECT_EQ(common.GetName(), "现金");
+
+    // Auxiliary accounting for both: the summary account 101 keeps its own.
+    db.execute("Delete From Subt Where KNO='102'", platform::dbFailOnError);  // gone before the change
+    selected.Add(Subject("103", ""));
+    Subject change, values;
+    change.m_strValue = {"0", "0", "1"};
+    values.m_strValue[2] = "2";
+    CKwData::ApplyCommonValues(&db, change, values, selected);
+    EXPECT_EQ(selected.GetSize(), 2);
+    EXPECT_EQ(GetSqlText(&db, "Select FZ From Subt Where KNO='101'"), "0");
+    EXPECT_EQ(GetSqlText(&db, "Select FZ From Subt Where KNO='103'"), "2");
+    EXPECT_EQ(Codes(), (Strings{"101", "101-1", "103"}));
+}

@@ -1,0 +1,181 @@
+#include "ui/kw_dlg.h"
+
+#include <gtest/gtest.h>
+
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include "bmp_fixture.h"
+#include "dialog_fixture.h"
+#include "platform/scripted_prompt.h"
+#include "res/command_ids.h"
+
+namespace {
+
+constexpr int kDialog = 900;
+constexpr int kFirst = 1001;
+constexpr int kSecond = 1002;
+
+// A thin dialog as the modules write them: controls with ids, values moved by DoDataExchange,
+// and a Validate that records what it saw.
+class NameDlg : public CKwDlg {
+  public:
+    explicit NameDlg(bool valid) : CKwDlg(kDialog), valid(valid) {
+        auto* first = new QLineEdit(this);
+        auto* second = new QLineEdit(this);
+        SetControlId(first, kFirst);
+        SetControlId(second, kSecond);
+        auto* layout = new QVBoxLayout(this);
+        layout->addWidget(first);
+        layout->addWidget(second);
+        layout->addWidget(AddButton(res::kIdOk, QStringLiteral("确定")));
+        layout->addWidget(AddButton(res::kIdCancel, QStringLiteral("取消")));
+    }
+
+    bool valid;
+    std::string name;
+    std::vector<std::string> validated;
+
+  protected:
+    void DoDataExchange(bool save) override {
+        auto* edit = control<QLineEdit>(kFirst);
+        if (save) {
+            name = edit->text().toStdString();
+        } else {
+            edit->setText(QString::fromStdString(name));
+        }
+    }
+    bool Validate() override {
+        validated.push_back(name);
+        return valid;
+    }
+};
+
+TEST(KwDlg, OkTakesTheControlValuesAndClosesOnlyWhenValidateAgrees) {
+    test::TestDialogHost host;
+    NameDlg dialog(false);
+    dialog.name = "李四";
+    dialog.show();
+    EXPECT_EQ(dialog.control<QLineEdit>(kFirst)->text(), QStringLiteral("李四"));
+
+    dialog.control<QLineEdit>(kFirst)->setText(QStringLiteral("张三"));
+    dialog.control<QPushButton>(res::kIdOk)->click();
+    EXPECT_EQ(dialog.validated, std::vector<std::string>{"张三"});
+    EXPECT_TRUE(dialog.isVisible());
+
+    dialog.valid = true;
+    dialog.control<QPushButton>(res::kIdOk)->click();
+    EXPECT_EQ(dialog.validated.size(), 2u);
+    EXPECT_FALSE(dialog.isVisible());
+    EXPECT_EQ(dialog.result(), QDialog::Accepted);
+}
+
+TEST(KwDlg, CancelNeverValidates) {
+    test::TestDialogHost host;
+    NameDlg dialog(true);
+    dialog.show();
+    dialog.control<QPushButton>(res::kIdCancel)->click();
+    EXPECT_TRUE(dialog.validated.empty());
+    EXPECT_EQ(dialog.result(), QDialog::Rejected);
+}
+
+TEST(KwDlg, EnterMovesToTheNextControlUnlessSwitchedOff) {
+    struct Case {
+        const char* name;
+        bool entersMove;
+        int focused;
+        int focusAfter;  // -1: the dialog closed through OK
+    };
+    const Case cases[] = {
+        {"moves from the first edit", true, kFirst, kSecond},
+        {"OK button presses OK", true, res::kIdOk, -1},
+        {"switched off: OK from an edit", false, kFirst, -1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        test::TestDialogHost host;
+        NameDlg dialog(true);
+        dialog.SetEnterMovesFocus(c.entersMove);
+        dialog.show();
+        QWidget* start = dialog.control(c.focused);
+        start->setFocus();
+        test::pressKey(start, Qt::Key_Return);
+        if (c.focusAfter < 0) {
+            EXPECT_EQ(dialog.validated.size(), 1u);
+            EXPECT_FALSE(dialog.isVisible());
+        } else {
+            EXPECT_TRUE(dialog.validated.empty());
+            EXPECT_EQ(CKwDlg::ControlId(dialog.focusWidget()), c.focusAfter);
+        }
+    }
+}
+
+TEST(KwDlg, BackgroundIsTheDialogsOwnPictureBeforeTheSharedOne) {
+    struct Case {
+        const char* name;
+        bool own;
+        bool shared;
+        int expectedWidth;  // 0: no picture
+    };
+    const Case cases[] = {
+        {"own and shared", true, true, 3},
+        {"shared only", false, true, 5},
+        {"neither", false, false, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        test::TestDialogHost host;
+        if (c.own) test::WriteSolidBmp(host.programFolder() + "/drov_Dlg900.bmp", 3, 3, qRgb(255, 0, 0));
+        if (c.shared) test::WriteSolidBmp(host.programFolder() + "/drov_Dlg.bmp", 5, 5, qRgb(0, 255, 0));
+        NameDlg dialog(true);
+        dialog.show();
+        EXPECT_EQ(dialog.Background().IsLoaded(), c.expectedWidth > 0);
+        if (c.expectedWidth > 0) {
+            EXPECT_EQ(dialog.Background().Width(), c.expectedWidth);
+        }
+    }
+}
+
+TEST(KwDlg, ChangeBackgroundCopiesTheChosenPictureAsTheDialogsOwn) {
+    test::TestDialogHost host;
+    platform::ScopedScriptedPrompt prompt;
+    const std::string chosen = host.programFolder() + "/chosen.bmp";
+    const std::string own = host.userFolder() + "/drov_Dlg900.bmp";
+    test::WriteSolidBmp(chosen, 7, 7, qRgb(0, 0, 255));
+    NameDlg dialog(true);
+    dialog.show();
+
+    prompt.queuePath(chosen);
+    EXPECT_TRUE(dialog.OnCommand(res::kCmdChangeBackground));
+    EXPECT_TRUE(std::filesystem::exists(own));
+    EXPECT_EQ(dialog.Background().Width(), 7);
+
+    // A later dialog of the same id opens with it.
+    NameDlg later(true);
+    later.show();
+    EXPECT_EQ(later.Background().Width(), 7);
+
+    // Choosing the dialog's own picture changes nothing.
+    prompt.queuePath(own);
+    dialog.OnCommand(res::kCmdChangeBackground);
+    EXPECT_TRUE(prompt.messages().empty());
+    EXPECT_EQ(dialog.Background().Width(), 7);
+}
+
+TEST(KwDlg, FailedCopyOfABackgroundKeepsTheOldPicture) {
+    test::TestDialogHost host;
+    platform::ScopedScriptedPrompt prompt;
+    test::WriteSolidBmp(host.userFolder() + "/drov_Dlg900.bmp", 3, 3, qRgb(255, 0, 0));
+    NameDlg dialog(true);
+    dialog.show();
+
+    prompt.queuePath(host.programFolder() + "/missing.bmp");
+    dialog.OnCommand(res::kCmdChangeBackground);
+    ASSERT_EQ(prompt.messages().size(), 1u);
+    EXPECT_EQ(prompt.messages()[0].text, "拷贝文件失败！");
+    EXPECT_EQ(prompt.messages()[0].icon, platform::Icon::Stop);
+    EXPECT_EQ(dialog.Background().Width(), 3);
+}
+
+}  // namespace

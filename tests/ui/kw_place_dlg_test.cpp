@@ -1,0 +1,82 @@
+#include "ui/kw_place_dlg.h"
+
+#include <gtest/gtest.h>
+
+#include <QMainWindow>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include "dialog_fixture.h"
+
+namespace {
+
+constexpr int kDialog = 910;
+
+class PlacedDlg : public CKwPlaceDlg {
+  public:
+    explicit PlacedDlg(bool valid = true) : CKwPlaceDlg(kDialog), valid(valid) {
+        auto* layout = new QVBoxLayout(this);
+        layout->addWidget(AddButton(res::kIdOk, QStringLiteral("确定")));
+        layout->addWidget(AddButton(res::kIdCancel, QStringLiteral("取消")));
+        resize(200, 100);
+    }
+    bool valid;
+
+  protected:
+    bool Validate() override { return valid; }
+};
+
+TEST(KwPlaceDlg, OpensAtTheStoredCornerKeepingItsOwnSize) {
+    test::TestDialogHost host;
+    host.places.SaveRect(kDialog, {50, 60, 650, 660});
+    PlacedDlg dialog;
+    dialog.show();
+    EXPECT_EQ(dialog.frameGeometry().topLeft(), QPoint(50, 60));
+    EXPECT_EQ(dialog.size(), QSize(200, 100));
+}
+
+TEST(KwPlaceDlg, ClosingStoresThePlacementAsTheCaseAllows) {
+    struct Case {
+        const char* name;
+        int button;
+        bool valid;
+        bool saveOnCancel;
+        bool stored;
+    };
+    const Case cases[] = {
+        {"OK after Validate agreed", res::kIdOk, true, true, true},
+        {"OK refused by Validate", res::kIdOk, false, true, false},
+        {"Cancel", res::kIdCancel, false, true, true},
+        {"Cancel without save-on-cancel", res::kIdCancel, true, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        test::TestDialogHost host;
+        PlacedDlg dialog(c.valid);
+        dialog.SetSaveOnCancel(c.saveOnCancel);
+        dialog.show();
+        dialog.move(120, 130);
+        dialog.control<QPushButton>(c.button)->click();
+        const auto stored = host.places.Find(kDialog);
+        ASSERT_EQ(stored.has_value(), c.stored);
+        if (!stored) continue;
+        const QRect frame = dialog.frameGeometry();
+        EXPECT_EQ(*stored, (PlaceRect{frame.left(), frame.top(), frame.left() + frame.width(),
+                                      frame.top() + frame.height()}));
+    }
+}
+
+TEST(KwPlaceDlg, CornerOutsideTheMainWindowMovesToHalfItsSize) {
+    test::TestDialogHost host;
+    QMainWindow main;
+    main.setGeometry(100, 100, 400, 300);
+    main.show();
+    host.mainWindow = &main;
+    host.places.SaveRect(kDialog, {2000, 2000, 2200, 2100});
+    PlacedDlg dialog;
+    dialog.show();
+    const QRect mainFrame = main.frameGeometry();
+    EXPECT_EQ(dialog.pos(), QPoint(mainFrame.width() / 2, mainFrame.height() / 2));
+}
+
+}  // namespace
