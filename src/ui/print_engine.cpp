@@ -1,14 +1,15 @@
 #include "ui/print_engine.h"
 
-#include <QApplication>
-#include <QMainWindow>
+#include <QCoreApplication>
 #include <QPrinter>
+#include <QWidget>
 #include <algorithm>
 
 #include "core/print_helpers.h"
 #include "platform/gbk.h"
 #include "platform/prompt.h"
 #include "res/print_ids.h"
+#include "ui/dialog_host.h"
 #include "ui/print_fonts.h"
 #include "ui/print_scan.h"
 #include "ui/print_selection.h"
@@ -21,9 +22,7 @@ constexpr const char* kPaperSizeName = "纸张尺寸";
 constexpr double kHundredthInchPerTenthMm = 2.5394735772853;
 
 QWidget* mainWindow() {
-    for (QWidget* widget : QApplication::topLevelWidgets())
-        if (qobject_cast<QMainWindow*>(widget)) return widget;
-    return nullptr;
+    return ui::dialogHost().MainWindow();
 }
 
 // Keeps the main window disabled while pages are printed, so no command starts meanwhile.
@@ -187,7 +186,7 @@ void CKwPrinter::DrawField(CPrintDC& dc, const CPrintField& field) const {
     const double px = caps.horzSize > 0 ? caps.horzRes * 0.1 / caps.horzSize : 0.0;
     const double py = caps.vertSize > 0 ? caps.vertRes * 0.1 / caps.vertSize : 0.0;
 
-    LogFont font;
+    KwLogFont font;
     GetDefaultLogFont(font);
     font.lfHeight = static_cast<int>(field.fontHeight * py * kHundredthInchPerTenthMm);
     font.lfWeight = field.weight;
