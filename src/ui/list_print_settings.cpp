@@ -73,26 +73,26 @@ constexpr std::pair<int, std::string S::*> kTextKeys[] = {
 
 // Fields 0 to 12 of a font description; field 13 is the face name.
 struct FontField {
-    int (*get)(const LogFont&);
-    void (*set)(LogFont&, int);
+    int (*get)(const KwLogFont&);
+    void (*set)(KwLogFont&, int);
 };
 
 template <auto Member>
 constexpr FontField kFontField{
-    [](const LogFont& f) { return static_cast<int>(f.*Member); },
-    [](LogFont& f, int v) { f.*Member = static_cast<std::remove_reference_t<decltype(f.*Member)>>(v); }};
+    [](const KwLogFont& f) { return static_cast<int>(f.*Member); },
+    [](KwLogFont& f, int v) { f.*Member = static_cast<std::remove_reference_t<decltype(f.*Member)>>(v); }};
 
 const FontField kFontFields[] = {
-    kFontField<&LogFont::lfHeight>,         kFontField<&LogFont::lfWidth>,
-    kFontField<&LogFont::lfEscapement>,     kFontField<&LogFont::lfOrientation>,
-    kFontField<&LogFont::lfWeight>,         kFontField<&LogFont::lfItalic>,
-    kFontField<&LogFont::lfUnderline>,      kFontField<&LogFont::lfStrikeOut>,
-    kFontField<&LogFont::lfCharSet>,        kFontField<&LogFont::lfOutPrecision>,
-    kFontField<&LogFont::lfClipPrecision>,  kFontField<&LogFont::lfQuality>,
-    kFontField<&LogFont::lfPitchAndFamily>,
+    kFontField<&KwLogFont::lfHeight>,         kFontField<&KwLogFont::lfWidth>,
+    kFontField<&KwLogFont::lfEscapement>,     kFontField<&KwLogFont::lfOrientation>,
+    kFontField<&KwLogFont::lfWeight>,         kFontField<&KwLogFont::lfItalic>,
+    kFontField<&KwLogFont::lfUnderline>,      kFontField<&KwLogFont::lfStrikeOut>,
+    kFontField<&KwLogFont::lfCharSet>,        kFontField<&KwLogFont::lfOutPrecision>,
+    kFontField<&KwLogFont::lfClipPrecision>,  kFontField<&KwLogFont::lfQuality>,
+    kFontField<&KwLogFont::lfPitchAndFamily>,
 };
 constexpr int kFaceField = 13;
-constexpr int kFaceBytes = 31;
+constexpr int kFaceBytes = KwLogFont::kFaceNameBytes;
 
 // Font keys: 100 × band number + field, band numbers 1 title, 2 page head, 3 page foot, 4 body.
 constexpr int fontKey(int band, int field) {
@@ -135,7 +135,7 @@ void insert(CDaoDatabase* db, int list, int key, const std::string& value) {
 
 CListPrintSettings::CListPrintSettings() {
     pageFoot = "   第 %0/%1 页";
-    for (LogFont& font : fonts)
+    for (KwLogFont& font : fonts)
         GetDefaultLogFont(font);
     fonts[kBandTitle].lfHeight = 22;
     fonts[kBandTitle].lfFaceName = "黑体";

@@ -35,7 +35,7 @@ class CListPrintSettings {
     std::string title;
     std::string pageHead;  // lines separated by CR LF
     std::string pageFoot;
-    std::array<LogFont, 4> fonts;
+    std::array<KwLogFont, 4> fonts;
     std::array<ColorRef, 4> colours{};
     std::array<int, 4> lineHeights{};
     std::array<int, 4> margins{};

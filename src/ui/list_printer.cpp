@@ -7,6 +7,7 @@
 
 #include "platform/gbk.h"
 #include "platform/prompt.h"
+#include "platform/sql_error.h"
 #include "ui/print_fonts.h"
 #include "ui/print_selection.h"
 
@@ -46,7 +47,12 @@ void CListPrinter::ReadColumns() {
 
 bool CListPrinter::OnPreparePrinting(CPrintInfo& info) {
     if (!list_ || !db_) return false;
-    m_Settings.Load(db_);
+    try {
+        m_Settings.Load(db_);
+    } catch (const platform::SqlError&) {
+        stop("无法读取列表的打印设置！");
+        return false;
+    }
     ReadColumns();
     headLines_ = SplitPageLines(m_Settings.pageHead);
     footLines_ = SplitPageLines(m_Settings.pageFoot);
@@ -107,7 +113,7 @@ void CListPrinter::OnBeginPrinting(CPrintDC& dc, CPrintInfo& info) {
         columns_[i].width = widths[i];
     penWidth_ = GetPrintScale(dc);
     for (int band = 0; band < 4; ++band) {
-        LogFont font = m_Settings.fonts[band];
+        KwLogFont font = m_Settings.fonts[band];
         font.lfHeight = pixels_.fontHeights[band];
         fonts_[band] = MakeDeviceFont(font, font.lfHeight, &dc.Device());
     }

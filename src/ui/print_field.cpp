@@ -29,7 +29,7 @@ bool takeNumber(std::string& rest, int& value) {
 }  // namespace
 
 void CPrintField::Reset() {
-    LogFont font;
+    KwLogFont font;
     GetDefaultLogFont(font);
     number = 0;
     name.clear();

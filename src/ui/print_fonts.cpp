@@ -38,7 +38,7 @@ QStringList FontFamiliesFor(std::string_view face) {
     return families;
 }
 
-QFont MakeDeviceFont(const LogFont& font, int height, const QPaintDevice* device) {
+QFont MakeDeviceFont(const KwLogFont& font, int height, const QPaintDevice* device) {
     QFont qfont;
     qfont.setFamilies(FontFamiliesFor(font.lfFaceName));
     qfont.setWeight(static_cast<QFont::Weight>(std::clamp(font.lfWeight > 0 ? font.lfWeight : 400, 1, 1000)));

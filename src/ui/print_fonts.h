@@ -16,4 +16,4 @@ QStringList FontFamiliesFor(std::string_view face);
 // A font as the description says, `height` in device pixels of `device`: a positive height is the
 // height of a line of text (ascent and descent), a negative one the height of the characters alone.
 // Width, escapement, orientation and the byte fields other than the effects are not used.
-QFont MakeDeviceFont(const LogFont& font, int height, const QPaintDevice* device);
+QFont MakeDeviceFont(const KwLogFont& font, int height, const QPaintDevice* device);

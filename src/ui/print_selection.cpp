@@ -2,6 +2,8 @@
 
 #include <QPrinter>
 
+#include "core/root_app.h"
+
 namespace {
 
 CPrinterSelection*& installed() {
@@ -50,6 +52,8 @@ std::optional<DeviceMode> CPrinterSelection::SetPrinterPaper(const std::string& 
     resolution = {caps->logPixelsX, caps->logPixelsY};
     minMarginX_ = (chosenWidth - 10 * caps->horzSize) / 2;
     minMarginY_ = (chosenLength - 10 * caps->vertSize) / 2;
+    // The application object keeps the margins too, for the printing of the modules.
+    if (CRootApp* app = CRootApp::Instance()) app->SetMinMargins(minMarginX_, minMarginY_);
     width = chosenWidth;
     length = chosenLength;
     return mode;

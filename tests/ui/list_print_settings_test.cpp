@@ -83,7 +83,7 @@ TEST_F(ListSettingsTest, EverySettingRoundTrips) {
     settings.paperLength = 3680;
     settings.colours = {Rgb(255, 0, 0), 1, 2, Rgb(0, 0, 255)};
     for (int band = 0; band < 4; ++band) {
-        LogFont& f = settings.fonts[band];
+        KwLogFont& f = settings.fonts[band];
         f = {30 + band, 1, 2, 3, 700, 1, 1, 1, 0, 1, 2, 3, 49, "楷体_GB2312"};
     }
     settings.Save(&s.db);
