@@ -130,6 +130,26 @@ bool QtPrinterDriver::RunPrintDialog(QPrinter& printer, PrintRange& range) {
     return true;
 }
 
+bool QtPrinterDriver::RunPrintSetup(QPrinter& printer) {
+    QPrintDialog dialog(&printer, QApplication::activeWindow());
+    dialog.setOptions({});
+    return dialog.exec() == QDialog::Accepted;
+}
+
+std::string QtPrinterDriver::NameOf(const QPrinter& printer) const {
+    if (printer.outputFormat() == QPrinter::PdfFormat || printer.printerName().isEmpty()) return kPdfPrinter;
+    return printer.printerName().toStdString();
+}
+
+DeviceMode ModeOf(const QPrinter& printer) {
+    const QPageLayout layout = printer.pageLayout();
+    const PrinterPaper paper = paperOf(layout.pageSize(), kUserDefinedPaper);
+    return DeviceMode{
+        DeviceMode::kPaperSizeField | DeviceMode::kOrientationField,
+        layout.orientation() == QPageLayout::Landscape ? DeviceMode::kLandscape : DeviceMode::kPortrait,
+        paper.id, paper.width, paper.length};
+}
+
 PrinterCaps MeasurePrinter(const QPrinter& printer) {
     const int dpi = printer.resolution();
     const QPageLayout layout = printer.pageLayout();

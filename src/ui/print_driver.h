@@ -63,6 +63,10 @@ class PrinterDriver {
     virtual std::unique_ptr<QPrinter> CreatePrinter(const std::string& printer, const DeviceMode* mode) = 0;
     // The print dialog for the device; false when the user does not confirm it.
     virtual bool RunPrintDialog(QPrinter& printer, PrintRange& range) = 0;
+    // The print setup: the user chooses a printer and its paper; false when cancelled.
+    virtual bool RunPrintSetup(QPrinter& printer) = 0;
+    // The name and settings of the printer a device was set up for.
+    virtual std::string NameOf(const QPrinter& printer) const = 0;
 };
 
 // The driver over Qt's printer support. With `systemPrinters` false it offers only the PDF printer,
@@ -81,6 +85,8 @@ class QtPrinterDriver : public PrinterDriver {
     bool WritesFiles(const std::string& printer) override { return printer == kPdfPrinter; }
     std::unique_ptr<QPrinter> CreatePrinter(const std::string& printer, const DeviceMode* mode) override;
     bool RunPrintDialog(QPrinter& printer, PrintRange& range) override;
+    bool RunPrintSetup(QPrinter& printer) override;
+    std::string NameOf(const QPrinter& printer) const override;
 
   private:
     bool systemPrinters_;
@@ -88,3 +94,5 @@ class QtPrinterDriver : public PrinterDriver {
 
 // What a printer device reports about its printable area.
 PrinterCaps MeasurePrinter(const QPrinter& printer);
+// The paper and orientation a printer device is set up with.
+DeviceMode ModeOf(const QPrinter& printer);

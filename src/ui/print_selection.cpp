@@ -77,6 +77,14 @@ std::unique_ptr<QPrinter> CPrinterSelection::CreatePrinter() {
     return driver_->CreatePrinter(*deviceName_, mode_ ? &*mode_ : nullptr);
 }
 
+bool CPrinterSelection::PrintSetup() {
+    const std::unique_ptr<QPrinter> printer = CreatePrinter();
+    if (!printer || !driver_->RunPrintSetup(*printer)) return false;
+    deviceName_ = driver_->NameOf(*printer);
+    mode_ = ModeOf(*printer);
+    return true;
+}
+
 CPrinterSelection* printerSelection() {
     return installed();
 }

@@ -49,6 +49,9 @@ class CPrinterSelection {
     bool RunPrintDialog(QPrinter& printer, PrintRange& range) {
         return driver_->RunPrintDialog(printer, range);
     }
+    // The print setup command: the user chooses the printer, which with its settings becomes the
+    // application's. False when cancelled or when there is no printer.
+    bool PrintSetup();
 
     PrinterDriver& Driver() { return *driver_; }
 

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <QImage>
 #include <filesystem>
 
 #include "core/sys_cs_row.h"
@@ -175,4 +176,34 @@ TEST(ListPrinterMargins, MarginsBelowThePrintersMinimumAreAWarningOnly) {
     EXPECT_TRUE(job.Print(kPrint));
     EXPECT_EQ(prompt.texts(), std::vector<std::string>{"左上边纸边距太小！"});
     EXPECT_EQ(test::PdfPages(pdf).size(), 1u);
+}
+
+namespace {
+
+// Runs the steps of a job one by one, to see its page range between them.
+class SteppedListPrinter : public CListPrinter {
+  public:
+    using CListPrinter::OnBeginPrinting;
+    using CListPrinter::OnPreparePrinting;
+};
+
+}  // namespace
+
+TEST_F(ListPrinterTest, PagesFollowTheRowsThatFitInPrinterPixels) {
+    store(31, "3000");  // 3000 - 400 - 360 leaves room for exactly 28 rows of 80
+    AccountList list(28);
+    SteppedListPrinter job;
+    job.m_Settings.listNumber = kList;
+    job.SetList(&list);
+    job.SetDatabase(&s.db);
+    CPrintInfo info;
+    ASSERT_TRUE(job.OnPreparePrinting(info));
+    EXPECT_EQ(info.range.maxPage, 1);
+
+    // A printer of 600 by 300 dpi: title and foot scale across, the page down, and fewer rows fit.
+    QImage page(100, 100, QImage::Format_RGB32);
+    CPrintDC dc(page, PrinterCaps{600, 300, 4961, 3544, 210, 300}, true);
+    job.OnBeginPrinting(dc, info);
+    EXPECT_EQ(info.range.maxPage, 2);  // the last rows get a page instead of being left out
+    EXPECT_EQ(info.range.toPage, 2);
 }

@@ -113,3 +113,20 @@ TEST(PrinterSelection, ThePdfPrinterTakesAnyPaperSize) {
     EXPECT_NEAR(mm.width(), 210.0, 0.5);
     EXPECT_NEAR(mm.height(), 297.0, 0.5);
 }
+
+TEST(PrinterSelection, PrintSetupChoosesThePrinterForTheRun) {
+    auto owned = std::make_unique<test::FakeDriver>();
+    test::FakeDriver& driver = *owned;
+    driver.papers = {kA4};
+    CPrinterSelection printers(std::move(owned));
+    EXPECT_FALSE(printers.PrintSetup());             // cancelled: nothing chosen
+    EXPECT_EQ(printers.DeviceName(), "测试打印机");  // the default printer was fetched for the dialog
+    driver.setupChooses = "二号打印机";
+    ASSERT_TRUE(printers.PrintSetup());
+    EXPECT_EQ(printers.DeviceName(), "二号打印机");
+    EXPECT_EQ(printers.Mode()->orientation, DeviceMode::kLandscape);
+    EXPECT_EQ(printers.Mode()->paperWidth, 2100);
+    PrinterResolution resolution;
+    ASSERT_TRUE(printers.SelectPaper(2100, 2970, resolution));  // the next job selects on that printer
+    EXPECT_EQ(printers.DeviceName(), "二号打印机");
+}

@@ -42,6 +42,14 @@ class FakeDriver : public QtPrinterDriver {
     std::unique_ptr<QPrinter> CreatePrinter(const std::string&, const DeviceMode* m) override {
         return QtPrinterDriver::CreatePrinter(kPdfPrinter, m);
     }
+    // The print setup "chooses" the printer named here and turns the page.
+    bool RunPrintSetup(QPrinter& device) override {
+        if (!setupChooses) return false;
+        device.setPageOrientation(QPageLayout::Landscape);
+        return true;
+    }
+    std::string NameOf(const QPrinter&) const override { return setupChooses.value_or(""); }
+    std::optional<std::string> setupChooses;
 
     std::optional<std::string> printer = "测试打印机";
     std::optional<DeviceMode> mode = DeviceMode{0, DeviceMode::kPortrait, 9, 2100, 2970};
