@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QMainWindow>
 
+#include "core/root_app.h"
 #include "platform/system_info.h"
 
 namespace ui {
@@ -21,7 +22,12 @@ HostState& state() {
 }  // namespace
 
 std::string DialogHost::ProgramFilePath() const {
-    return QCoreApplication::applicationFilePath().toStdString();
+    return CRootApp::GetModuleFilePath();
+}
+
+CWindowPlaces* DialogHost::WindowPlaces() {
+    CRootApp* app = CRootApp::Instance();
+    return app ? &app->GetWindowPlaces() : nullptr;
 }
 
 std::string DialogHost::UserPictureFolder() const {

@@ -1,8 +1,7 @@
 #pragma once
 // What the dialogs need of the running application: the program file (its name keys the background
-// pictures), the store of window placements and the main window. The application installs itself as
-// the host when it starts; tests install one with their own values. Before anything is installed,
-// a default host answers the running executable, no placement store and the first main window.
+// pictures), the store of window placements and the main window. The default host answers them from
+// the application object and the running program; tests install a host with their own values.
 #include <string>
 
 class CWindowPlaces;
@@ -18,9 +17,9 @@ class DialogHost {
     virtual std::string ProgramFilePath() const;
     // Folder of the pictures the user sets for a dialog.
     virtual std::string UserPictureFolder() const;
-    // The placements of the dialogs; nullptr when none are kept.
-    virtual CWindowPlaces* WindowPlaces() { return nullptr; }
-    // The application's main window; nullptr while there is none.
+    // The placements of the dialogs; nullptr while there is no application object.
+    virtual CWindowPlaces* WindowPlaces();
+    // The application's main window (the first main window of the program); nullptr while there is none.
     virtual QWidget* MainWindow() const;
 };
 

@@ -197,7 +197,7 @@ void CKwDlg::OnCalculator() {
 void CKwDlg::OnChangeBackground() {
     const std::string target = ui::UserDialogPicture(ui::ProgramPictureFolders(), dialogId_);
     if (target.empty()) return;
-    const auto chosen = platform::prompt().chooseOpenFile("选择对话框背景图案", target, "位图文件 (*.bmp)");
+    const auto chosen = platform::prompt().chooseOpenFile("选择对话框背景图案", target, "位图文件(*.bmp)");
     if (!chosen || sameFile(*chosen, target)) return;
     std::error_code ec;
     std::filesystem::copy_file(*chosen, target, std::filesystem::copy_options::overwrite_existing, ec);

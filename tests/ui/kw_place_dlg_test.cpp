@@ -7,6 +7,7 @@
 #include <QVBoxLayout>
 
 #include "dialog_fixture.h"
+#include "ui/window_placement.h"
 
 namespace {
 
@@ -77,6 +78,20 @@ TEST(KwPlaceDlg, CornerOutsideTheMainWindowMovesToHalfItsSize) {
     dialog.show();
     const QRect mainFrame = main.frameGeometry();
     EXPECT_EQ(dialog.pos(), QPoint(mainFrame.width() / 2, mainFrame.height() / 2));
+}
+
+TEST(KwPlaceDlg, ModeTenWithNothingStoredGoesToTheMainWindowsBottomRightCorner) {
+    test::TestDialogHost host;
+    QMainWindow main;
+    main.setGeometry(100, 100, 600, 400);
+    main.show();
+    host.mainWindow = &main;
+    PlacedDlg dialog;
+    dialog.SetPlacementMode(ui::kPlaceBottomRight);
+    dialog.show();
+    const QRect frame = dialog.frameGeometry();
+    const int border = (frame.width() - dialog.width()) / 2;
+    EXPECT_EQ(frame.bottomRight() + QPoint(border, border), main.frameGeometry().bottomRight());
 }
 
 }  // namespace
