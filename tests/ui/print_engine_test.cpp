@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
 #include <QImage>
+#include <QMainWindow>
 
 #include "core/sys_cs_row.h"
+#include "dialog_fixture.h"
 #include "print_test_support.h"
 #include "res/print_ids.h"
 #include "ui/print_engine.h"
@@ -120,4 +122,19 @@ TEST(PrintEngine, APaperThatCannotBeSelectedStopsBeforeAnyDialog) {
     prompt.queuePath("/nonexistent/never-asked.pdf");
     EXPECT_FALSE(job.Print(57607));
     EXPECT_EQ(prompt.texts(), std::vector<std::string>{"未安装打印机！"});
+}
+
+TEST(PrintEngine, ADocumentThatCannotStartIsReportedAndTheMainWindowComesBack) {
+    test::TestDialogHost host;
+    QMainWindow window;
+    window.setWindowTitle("Quibra财务软件(A4.2增强简版)--一个很长的账套名称");
+    host.mainWindow = &window;
+    test::PdfPrinting printing;
+    CKwPrinter job;
+    job.m_Fields = {field(1, "", "x", 300)};
+    printing.prompt.queuePath("/nonexistent-folder/out.pdf");
+    EXPECT_FALSE(job.Print(57607));
+    EXPECT_EQ(printing.prompt.texts(), std::vector<std::string>{"无法启动打印作业。"});
+    EXPECT_TRUE(window.isEnabled());
+    EXPECT_EQ(PrintDocumentName(), "Quibra财务软件(A4.2增强简版)--");  // 30 of 31 bytes: no half character
 }
