@@ -185,6 +185,7 @@ class SteppedListPrinter : public CListPrinter {
   public:
     using CListPrinter::OnBeginPrinting;
     using CListPrinter::OnPreparePrinting;
+    using CListPrinter::OnPrint;
 };
 
 }  // namespace
@@ -206,4 +207,29 @@ TEST_F(ListPrinterTest, PagesFollowTheRowsThatFitInPrinterPixels) {
     job.OnBeginPrinting(dc, info);
     EXPECT_EQ(info.range.maxPage, 2);  // the last rows get a page instead of being left out
     EXPECT_EQ(info.range.toPage, 2);
+}
+
+TEST_F(ListPrinterTest, ARightAlignedColumnEndsFivePixelsBeforeItsRule) {
+    AccountList list(1);
+    SteppedListPrinter job;
+    job.m_Settings.listNumber = kList;
+    job.SetList(&list);
+    job.SetDatabase(&s.db);
+    CPrintInfo info;
+    ASSERT_TRUE(job.OnPreparePrinting(info));
+    // 127 dpi: half a pixel a tenth of a millimetre. Margins 100 pixels, the table 850 wide, so the
+    // last column's rule stands at 950; the title takes 60 pixels, the page head 40, each row 40.
+    QImage page(1050, 1485, QImage::Format_RGB32);
+    page.fill(Qt::white);
+    CPrintDC dc(page, PrinterCaps{127, 127, 1050, 1485, 210, 297}, true);
+    job.OnBeginPrinting(dc, info);
+    ASSERT_TRUE(dc.StartDoc());
+    job.OnPrint(dc, info);
+    dc.EndDoc();
+    int inkRight = -1;
+    for (int y = 242; y < 278; ++y)  // the first body row, inside its rules
+        for (int x = 700; x < 948; ++x)
+            if (qGray(page.pixel(x, y)) < 128) inkRight = std::max(inkRight, x);
+    EXPECT_LE(inkRight, 945);
+    EXPECT_GE(inkRight, 938);
 }
