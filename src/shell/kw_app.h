@@ -1,16 +1,22 @@
 #pragma once
 // The framework application class: it gives the application's virtual operations their meaning by
 // walking the registered module types, creates the system tables of a new year file with their
-// default rows, and opens the settings database beside the program.
+// default rows, and opens the settings database beside the program. It starts and ends the program,
+// owns the main frame and is the last stop of every command's route (the system menu).
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "core/root_app.h"
+#include "shell/command_router.h"
 
-class CKwApp : public CRootApp {
+class CKwMainFrm;
+
+class CKwApp : public CRootApp, public CommandTarget {
   public:
-    CKwApp() = default;
+    CKwApp();
+    ~CKwApp() override;
 
     // The application object as the framework class, null when there is none or it is not one.
     static CKwApp* Instance();
@@ -50,4 +56,54 @@ class CKwApp : public CRootApp {
     bool OpenSettingsDatabase(const std::string& path);
     // "<program file name>.PST" in the user's configuration folder.
     static std::string DefaultSettingsPath();
+
+    // ---- Start-up and exit.
+    // Settings database, names, module types, main frame, file types, command line, log-on and the
+    // start tab, in this order. False ends the program (the cause was told where there is one).
+    virtual bool InitInstance(const std::vector<std::string>& arguments);
+    // Stores the window placements, ends the operation log and closes the year file.
+    virtual int ExitInstance();
+    // Ends the program at once with the exit code, after storing what an orderly exit stores: the
+    // template box's state, the window placements and the end of the operation log. For a re-log-on
+    // whose year file cannot be opened again.
+    void ExitNow(int code);
+    // The log-on: a first one at start-up, a re-log-on from the system menu. At start-up the file
+    // named on the command line (GetCommandLineFile) pre-selects the year file.
+    virtual bool LogOn(bool relogon);
+    const std::string& GetCommandLineFile() const { return m_strCommandLineFile; }
+
+    // ---- The main frame; null before start-up has created it.
+    CKwMainFrm* GetMainFrame() const { return m_pMainFrame.get(); }
+    // Whether a document window is active in the main frame.
+    bool HasActiveDocument() const;
+    bool IsTemplateBoxVisible() const;
+    void ShowTemplateBox(bool show);
+    // The module type of the template box's selected tab; null when no tab is selected.
+    CKwDataType* GetCurrentDataType() const;
+    // The title from the open year file and the operator, after a log-on or a change of the unit name.
+    void UpdateMainFrameTitle();
+    // The template box placement stored at the last exit, applied after a log-on.
+    void RestoreTemplateBoxPlacement();
+
+    // ---- Commands, through the main frame's route (the application alone while there is no frame).
+    bool ExecuteCommand(int id);
+    CommandState QueryCommand(int id);
+
+  protected:
+    // The system menu's handlers.
+    void OnLogOn();
+    void OnFileNew();
+    void OnFileOpen();
+    void OnCalculator();
+
+    // Ends the process with the code; a test replaces it.
+    virtual void EndProcess(int code);
+
+  private:
+    void RegisterSystemCommands();
+    bool CreateMainFrame();
+    void SelectStartTab();
+
+    std::unique_ptr<CKwMainFrm> m_pMainFrame;
+    std::string m_strCommandLineFile;
 };
