@@ -1,6 +1,8 @@
-// Entry point: creates the application and runs it.
+// Entry point: the accounting application starts, runs its message loop and exits.
 #include <QApplication>
-#include <QLabel>
+#include <cstdlib>
+#include <string>
+#include <vector>
 
 #include "app/zw_app.h"
 #include "platform/prompt.h"
@@ -12,10 +14,13 @@ int main(int argc, char** argv) {
     platform::installPrompt(&qtPrompt);
     platform::setApplicationTitle("Quibra财务软件(A4.2增强简版)");
     CZwApp accounting;
-    accounting.SetProgramNames();
-    accounting.RegisterModuleTypes();
-    QLabel window(QString::fromUtf8("Quibra财务软件(A4.2增强简版)"));
-    window.resize(640, 400);
-    window.show();
-    return app.exec();
+    // What the toolkit did not take as its own options.
+    const std::vector<std::string> arguments(argv + 1, argv + argc);
+    if (!accounting.InitInstance(arguments)) {
+        accounting.ExitInstance();
+        return EXIT_FAILURE;
+    }
+    const int result = app.exec();
+    accounting.ExitInstance();
+    return result;
 }

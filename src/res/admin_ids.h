@@ -5,9 +5,6 @@ namespace res {
 
 inline constexpr int kDlgNewYearFile = 813;
 
-// The system menu's command that opens dialog 813.
-inline constexpr int kCmdNewYearFile = 43107;
-
 // New year data file 813.
 inline constexpr int kNewYearBrowse = 1074;
 inline constexpr int kNewYearYear = 1105;

@@ -7,9 +7,6 @@ namespace res {
 inline constexpr int kDlgFilePanel = 806;
 inline constexpr int kDlgLogOn = 815;
 
-// The re-log-on command of the system menu.
-inline constexpr int kCmdLogOn = 43100;
-
 // The file-name edit of the open-data-file dialog.
 inline constexpr int kFileNameEdit = 1152;
 

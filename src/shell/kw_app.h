@@ -1,19 +1,24 @@
 #pragma once
 // The framework application class: it gives the application's virtual operations their meaning by
 // walking the registered module types, creates the system tables of a new year file with their
-// default rows, and opens the settings database beside the program.
+// default rows, and opens the settings database beside the program. It starts and ends the program,
+// owns the main frame and is the last stop of every command's route (the system menu).
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "core/root_app.h"
-#include "shell/logon_template_box.h"
+#include "shell/command_router.h"
 #include "shell/logon_types.h"
 
-class CKwApp : public CRootApp {
+class CKwMainFrm;
+
+class CKwApp : public CRootApp, public CommandTarget {
   public:
-    CKwApp() = default;
+    CKwApp();
+    ~CKwApp() override;
 
     // The application object as the framework class, null when there is none or it is not one.
     static CKwApp* Instance();
@@ -54,35 +59,67 @@ class CKwApp : public CRootApp {
     // "<program file name>.PST" in the user's configuration folder.
     static std::string DefaultSettingsPath();
 
-    // ---- Log-on (logon.cpp).
-    // Lets the user choose a year file and an operator and sets the program up for them. `relogon`:
-    // the system menu's command; `commandLineFile`: a year file named on the command line at start-up.
-    // False when the first log-on is cancelled or fails. A re-log-on whose file cannot be opened
-    // ends the program with exit code 0 through QuitProgram, after the log is ended and the
-    // placements are saved.
-    bool LogOn(bool relogon, const std::string& commandLineFile = {});
+    // ---- Start-up and exit.
+    // Settings database, names, module types, main frame, file types, command line, log-on and the
+    // start tab, in this order. False ends the program (the cause was told where there is one).
+    virtual bool InitInstance(const std::vector<std::string>& arguments);
+    // Stores the window placements, ends the operation log and closes the year file.
+    virtual int ExitInstance();
+    // Ends the program at once with the exit code, after storing what an orderly exit stores: the
+    // template box's state, the window placements and the end of the operation log. For a re-log-on
+    // whose year file cannot be opened again.
+    void ExitNow(int code);
+    // The log-on (logon.cpp): a first one at start-up, a re-log-on from the system menu. The user
+    // chooses a year file and an operator in a dialog and the program is set up for them. At start-up
+    // the file named on the command line (GetCommandLineFile) pre-selects the year file. False when
+    // the first log-on is cancelled or fails; a re-log-on whose file cannot be opened ends the program
+    // with exit code 0 through ExitNow, the previous operator's work ended in the log.
+    virtual bool LogOn(bool relogon);
+    const std::string& GetCommandLineFile() const { return m_strCommandLineFile; }
+    void SetCommandLineFile(std::string file) { m_strCommandLineFile = std::move(file); }
     // The administration tools' dialogs that the log-on dialogs open; the accounting application
     // supplies them. The new year file is proposed in the log-on dialog's folder while no year
     // file's folder is known.
     virtual NewYearFileResult RunNewYearFileDialog(const std::string& /*proposedFolder*/) { return {}; }
     virtual std::optional<AccountSetChoice> RunAccountSetSearch() { return std::nullopt; }
-    // What the log-on asks of the main frame; nothing happens while there is none.
-    virtual void RebuildMainTitle() {}
-    virtual bool GetMainClientSize(int& /*width*/, int& /*height*/) const { return false; }
-    virtual void DockTemplateBox(const TemplateBoxPlace& /*place*/) {}
-    virtual void ShowTemplateBox(bool /*show*/) {}
-    // Ends the program with the exit code, what is stored being safe already: the event loop ends,
-    // or the process when no loop runs.
-    virtual void QuitProgram(int exitCode);
+
+    // ---- The main frame; null before start-up has created it.
+    CKwMainFrm* GetMainFrame() const { return m_pMainFrame.get(); }
+    // Whether a document window is active in the main frame.
+    bool HasActiveDocument() const;
+    bool IsTemplateBoxVisible() const;
+    void ShowTemplateBox(bool show);
+    // The module type of the template box's selected tab; null when no tab is selected.
+    CKwDataType* GetCurrentDataType() const;
+    // The title from the open year file and the operator, after a log-on or a change of the unit name.
+    void UpdateMainFrameTitle();
+    // The template box placement stored at the last exit, applied after a log-on.
+    void RestoreTemplateBoxPlacement();
+
+    // ---- Commands, through the main frame's route (the application alone while there is no frame).
+    bool ExecuteCommand(int id);
+    CommandState QueryCommand(int id);
 
   protected:
+    // The system menu's handlers.
+    void OnLogOn();
+    void OnFileNew();
+    void OnFileOpen();
+    void OnCalculator();
+
+    // Ends the process with the code; a test replaces it.
+    virtual void EndProcess(int code);
     // Shows the dialog of the pre-selection's dialog mode: the choice on OK, none on Cancel.
     virtual std::optional<LogOnChoice> RunLogOnDialog(const LogOnChoice& preselected,
                                                       const CStr3Rec& previous);
 
   private:
-    std::optional<LogOnChoice> PreselectLogOn(const std::string& commandLineFile);
+    void RegisterSystemCommands();
+    bool CreateMainFrame();
+    void SelectStartTab();
+    std::optional<LogOnChoice> PreselectLogOn(bool relogon);
     bool CompleteLogOn(const LogOnChoice& choice, const std::string& previousOperatorText);
-    void PlaceTemplateBox();
-    void SaveStateBeforeExit(const std::string& operatorText);
+
+    std::unique_ptr<CKwMainFrm> m_pMainFrame;
+    std::string m_strCommandLineFile;
 };

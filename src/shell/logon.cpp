@@ -1,9 +1,5 @@
 // The log-on road: pre-select a file and an operator, let the user choose in a dialog, open the
 // chosen file and set the program up for it.
-#include <QCoreApplication>
-#include <QThread>
-#include <cstdlib>
-
 #include "core/month_calendar.h"
 #include "core/op_log.h"
 #include "core/system_helpers.h"
@@ -26,12 +22,12 @@ CStr3Rec OperatorOf(const CKwDataFile& file) {
 
 }  // namespace
 
-bool CKwApp::LogOn(bool relogon, const std::string& commandLineFile) {
+bool CKwApp::LogOn(bool relogon) {
     CKwDataFile& file = GetDataFile();
     const std::string previousText = file.GetOperatorText();
     const CStr3Rec previous = OperatorOf(file);
     const bool first = GetYearDatabase() == nullptr;
-    const std::optional<LogOnChoice> preselected = PreselectLogOn(relogon ? std::string() : commandLineFile);
+    const std::optional<LogOnChoice> preselected = PreselectLogOn(relogon);
     if (!preselected) return false;
     file.Close();
 
@@ -42,15 +38,16 @@ bool CKwApp::LogOn(bool relogon, const std::string& commandLineFile) {
     }
     if (!OpenForOperator(file, chosen->file, chosen->operatorCode, GetDataExtension())) {
         if (first) return false;
-        // Nothing is open any more to work on: end the run, leaving the log and the placements complete.
-        SaveStateBeforeExit(previousText);
-        QuitProgram(0);
+        // Nothing is open any more to work on: the run ends, in order. The previous operator's work is
+        // ended here, by name, since the failed open may have changed the data file's operator.
+        CKwOpLog::EndWork(previousText);
+        ExitNow(0);
         return false;
     }
     return CompleteLogOn(*chosen, previousText);
 }
 
-std::optional<LogOnChoice> CKwApp::PreselectLogOn(const std::string& commandLineFile) {
+std::optional<LogOnChoice> CKwApp::PreselectLogOn(bool relogon) {
     CKwDataFile& file = GetDataFile();
     if (GetYearDatabase()) {
         return LogOnChoice{file.GetFilePath(), file.GetOperatorCode(), file.GetRootFolder(),
@@ -58,6 +55,7 @@ std::optional<LogOnChoice> CKwApp::PreselectLogOn(const std::string& commandLine
     }
     LogOnChoice choice;
     choice.rootFolder = DefaultRootFolder();
+    const std::string commandLineFile = relogon ? std::string() : GetCommandLineFile();
     if (!commandLineFile.empty()) {
         // The open-data-file dialog shows the file; its operators are chosen there.
         if (!file.Open(commandLineFile, "", true, GetDataExtension())) return std::nullopt;
@@ -90,17 +88,16 @@ bool CKwApp::CompleteLogOn(const LogOnChoice& choice, const std::string& previou
         GetProgramName(), GetVersionText());
     if (!CKwOpLog::BeginWork(previousOperatorText)) {
         // Logging is on but there is no log to write to.
-        SaveStateBeforeExit(file.GetOperatorText());
-        QuitProgram(1);
+        ExitNow(1);
         return false;
     }
-    RebuildMainTitle();
+    UpdateMainFrameTitle();
 
     CDaoDatabase* db = GetYearDatabase();
     if (GetSqlLong(db, "Select Count(*) From SysCsTab Where CS=4 And Len(RTrim(CsVal))=8") != kCalendarMonths)
         WriteDefaultMonthCalendar(db, file.GetYear());
     StampDataVersion(db, GetProductTitle(), GetVersionText());
-    PlaceTemplateBox();
+    RestoreTemplateBoxPlacement();
     for (const auto& type : GetDataTypes()) {
         type->CreateTables(db);
         type->LoadTemplateWndStyle();
@@ -108,25 +105,4 @@ bool CKwApp::CompleteLogOn(const LogOnChoice& choice, const std::string& previou
     }
     ShowTemplateBox(true);
     return true;
-}
-
-void CKwApp::PlaceTemplateBox() {
-    int width = 0;
-    int height = 0;
-    if (!GetMainClientSize(width, height)) return;
-    if (auto place = ReadTemplateBoxPlace(GetSettingsDatabase(), width, height)) DockTemplateBox(*place);
-}
-
-void CKwApp::SaveStateBeforeExit(const std::string& operatorText) {
-    if (CDaoDatabase* settings = GetSettingsDatabase()) GetWindowPlaces().Save(settings);
-    CKwOpLog::EndWork(operatorText);
-    GetDataFile().Close();
-}
-
-void CKwApp::QuitProgram(int exitCode) {
-    if (QCoreApplication::instance() && QThread::currentThread()->loopLevel() > 0) {
-        QCoreApplication::exit(exitCode);
-        return;
-    }
-    std::exit(exitCode);
 }

@@ -44,4 +44,9 @@ std::optional<std::string> FindMainFramePicture(const PictureFolders& folders) {
     return firstExisting(folders, "_MainFrm.bmp");
 }
 
+std::string UserMainFramePicture(const PictureFolders& folders) {
+    if (folders.baseName.empty() || folders.userFolder.empty()) return {};
+    return folders.userFolder + "/" + folders.baseName + "_MainFrm.bmp";
+}
+
 }  // namespace ui

@@ -24,5 +24,7 @@ std::optional<std::string> FindDialogPicture(const PictureFolders& folders, int 
 std::string UserDialogPicture(const PictureFolders& folders, int dialogId);
 // The main window's picture, when there is one.
 std::optional<std::string> FindMainFramePicture(const PictureFolders& folders);
+// Where a picture the user chooses for the main window is stored; "" when the program has no name.
+std::string UserMainFramePicture(const PictureFolders& folders);
 
 }  // namespace ui

@@ -57,7 +57,8 @@ TEST_F(LogOnFileDlgTest, CommandLineFileIsShownAndAShortOperatorCodeLogsOnThatOp
         dialog.control<QLineEdit>(res::kPanelPassword)->setText("abc");
         dialog.accept();
     });
-    ASSERT_TRUE(app.LogOn(false, set.yearFile()));
+    app.SetCommandLineFile(set.yearFile());
+    ASSERT_TRUE(app.LogOn(false));
     // In the numeric order of the codes, the code padded to three places.
     EXPECT_EQ(shown, (Texts{" 99  出纳", "101  管理员", "102  ×××"}));
     EXPECT_EQ(selected, 1);

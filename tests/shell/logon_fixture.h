@@ -1,6 +1,6 @@
 #pragma once
 // What the log-on tests share: a temporary home folder with no remembered log-on, an application
-// whose log-on dialog answers from a script and whose frame and quitting are recorded, and readers
+// whose log-on dialog answers from a script and whose ending is recorded, and readers
 // of the operation log.
 #include <gtest/gtest.h>
 
@@ -9,8 +9,8 @@
 #include <QWidget>
 #include <cstdlib>
 #include <deque>
-#include <functional>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -57,34 +57,22 @@ class ScopedHome {
     std::filesystem::path cwd_;
 };
 
-// The log-on's dialog answers from a queue (no answer: Cancel); what the road pre-selected, what the
-// frame was asked and how the program was ended are recorded.
+// The log-on's dialog answers from a queue (no answer: Cancel); what the road pre-selected and how
+// the program was ended are recorded.
 class ScriptedLogOnApp : public test::TestApp {
   public:
     std::deque<std::optional<LogOnChoice>> answers;
     std::vector<LogOnChoice> preselections;
     std::vector<CStr3Rec> previousOperators;
     std::vector<int> exitCodes;
-    std::vector<std::string> frameCalls;
-    bool hasFrame = false;
-    std::optional<TemplateBoxPlace> docked;
 
     // A choice of a file and an operator in the log-on dialog.
     static LogOnChoice choose(const std::string& file, const std::string& operatorCode, int dialogMode = 0) {
         return {file, operatorCode, "/groups/", dialogMode, 1};
     }
 
-    void RebuildMainTitle() override { frameCalls.push_back("title"); }
-    bool GetMainClientSize(int& width, int& height) const override {
-        width = 1200;
-        height = 900;
-        return hasFrame;
-    }
-    void DockTemplateBox(const TemplateBoxPlace& place) override { docked = place; }
-    void ShowTemplateBox(bool show) override { frameCalls.push_back(show ? "show" : "hide"); }
-    void QuitProgram(int exitCode) override { exitCodes.push_back(exitCode); }
-
   protected:
+    void EndProcess(int exitCode) override { exitCodes.push_back(exitCode); }
     std::optional<LogOnChoice> RunLogOnDialog(const LogOnChoice& preselected,
                                               const CStr3Rec& previous) override {
         preselections.push_back(preselected);

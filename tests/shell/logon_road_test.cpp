@@ -37,12 +37,7 @@ TEST(LogOnRoad, FirstLogOnSetsTheProgramUpForTheChosenFileAndOperator) {
     auto& module = app.add<RecordingModule>();
     test::AccountSet set(app, 2006);
     ASSERT_TRUE(app.OpenSettingsDatabase(set.folder() + "/drov.PST"));
-    CSysCsRow settings(app.GetSettingsDatabase());
-    CSysCsRow place;
-    place.Set(1201, -1, "", "300 200 59419");
-    settings.Insert(place);
     set.db().execute("DELETE FROM SysCsTab WHERE CS=4 AND CSN=7", platform::dbFailOnError);
-    app.hasFrame = true;
     module.calls.clear();
     app.answers.push_back(ScriptedLogOnApp::choose(set.yearFile(), "102"));
 
@@ -75,8 +70,6 @@ TEST(LogOnRoad, FirstLogOnSetsTheProgramUpForTheChosenFileAndOperator) {
     EXPECT_EQ(GetSqlLong(db, "Select Count(*) From SysCsTab Where CS=4"), 13);
     EXPECT_EQ(ReadDataVersion(db).version, kDataVersion);
     EXPECT_EQ(module.calls, (Texts{"CreateTables", "LoadTemplateWndStyle", "RefreshTemplateWnd"}));
-    EXPECT_EQ(app.frameCalls, (Texts{"title", "show"}));
-    EXPECT_EQ(app.docked, (TemplateBoxPlace{300, 200, 59419}));
     EXPECT_EQ(prompt.texts(), Texts{});
 }
 
@@ -108,7 +101,8 @@ TEST(LogOnRoad, PreselectionComesFromTheCommandLineOrFromRegistryValuesThatStill
             CKwDataFile::SaveSettings(remembered, app.GetProgramName(), app.GetVersionText());
         }
         platform::ScopedScriptedPrompt prompt;
-        EXPECT_FALSE(app.LogOn(false, expand(c.commandLine)));  // the dialog is cancelled
+        app.SetCommandLineFile(expand(c.commandLine));
+        EXPECT_FALSE(app.LogOn(false));  // the dialog is cancelled
         ASSERT_EQ(app.preselections.size(), c.opened ? 1u : 0u);
         if (!c.opened) {
             EXPECT_EQ(prompt.texts(), Texts{"该文件不存在！"});
@@ -183,7 +177,6 @@ TEST(LogOnRoad, CancelledReLogOnReopensThePreviousFileAndOperator) {
     EXPECT_EQ(app.GetDataFile().GetOperatorText(), "×××(102)");
     EXPECT_NE(app.GetYearDatabase(), nullptr);
     // The steps after success ran again.
-    EXPECT_EQ(app.frameCalls, (Texts{"title", "show", "title", "show"}));
     EXPECT_EQ(GetSqlLong(app.GetYearDatabase(), "Select Count(*) From SysCsTab Where CS=4"), 13);
     EXPECT_EQ(logontest::LogEntries(logontest::LogFileOf(set, 2006)),
               (Texts{"1 0 操作员：×××(102) 开始工作"}));

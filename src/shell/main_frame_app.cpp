@@ -1,0 +1,53 @@
+// The application's side of the main frame: the accessors other modules use, and the command route.
+#include "res/menu_ids.h"
+#include "shell/kw_app.h"
+#include "shell/main_frame.h"
+#include "shell/template_box.h"
+
+CKwApp::CKwApp() {
+    RegisterSystemCommands();
+}
+
+CKwApp::~CKwApp() = default;
+
+bool CKwApp::HasActiveDocument() const {
+    return m_pMainFrame && m_pMainFrame->ActiveChild() != nullptr;
+}
+
+bool CKwApp::IsTemplateBoxVisible() const {
+    return m_pMainFrame && m_pMainFrame->IsBarVisible(res::kBarTemplateBox);
+}
+
+void CKwApp::ShowTemplateBox(bool show) {
+    if (m_pMainFrame) m_pMainFrame->ShowBar(show);
+}
+
+CKwDataType* CKwApp::GetCurrentDataType() const {
+    return m_pMainFrame && m_pMainFrame->TemplateBox() ? m_pMainFrame->TemplateBox()->GetCurrentDataType()
+                                                       : nullptr;
+}
+
+void CKwApp::UpdateMainFrameTitle() {
+    if (m_pMainFrame) m_pMainFrame->OnUpdateFrameTitle();
+}
+
+void CKwApp::RestoreTemplateBoxPlacement() {
+    if (m_pMainFrame) m_pMainFrame->RestoreTemplateBoxPlacement();
+}
+
+bool CKwApp::ExecuteCommand(int id) {
+    if (m_pMainFrame) return m_pMainFrame->Router().Execute(id);
+    return CommandRouter([this] { return std::vector<CommandTarget*>{this}; }).Execute(id);
+}
+
+CommandState CKwApp::QueryCommand(int id) {
+    if (m_pMainFrame) return m_pMainFrame->Router().Query(id);
+    return CommandRouter([this] { return std::vector<CommandTarget*>{this}; }).Query(id);
+}
+
+bool CKwApp::CreateMainFrame() {
+    m_pMainFrame = std::make_unique<CKwMainFrm>(*this);
+    if (m_pMainFrame->LoadFrame()) return true;
+    m_pMainFrame.reset();
+    return false;
+}
