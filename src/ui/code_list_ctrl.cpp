@@ -28,7 +28,10 @@ void insertLevelMoves(QMenu& popup) {
 CCodeListCtrl::CCodeListCtrl(CCodeListDlg& dialog, QWidget* parent) : CKwListCtrl(parent), dialog_(dialog) {}
 
 bool CCodeListCtrl::OnCommand(int id) {
-    return dialog_.IsDialogCommandAllowed(id) && CKwListCtrl::OnCommand(id);
+    if (!dialog_.IsDialogCommandAllowed(id)) return false;
+    bool handled = false;
+    dialog_.RunGuarded([&] { handled = CKwListCtrl::OnCommand(id); });
+    return handled;
 }
 
 void CCodeListCtrl::AdjustContextMenu(QMenu& popup) {
@@ -86,7 +89,7 @@ void CCodeListCtrl::NewItem() {
 }
 
 void CCodeListCtrl::OpenItem() {
-    if (dialog_.IsDialogCommandAllowed(res::kCmdOpen)) dialog_.OpenCode();
+    if (dialog_.IsDialogCommandAllowed(res::kCmdOpen)) dialog_.RunGuarded([this] { dialog_.OpenCode(); });
 }
 
 void CCodeListCtrl::ModifyItem() {

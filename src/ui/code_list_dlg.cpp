@@ -53,6 +53,18 @@ int CCodeListDlg::ReadClipboardItems(Strings& out, bool& cut) {
     return list_->ReadListClipboardItems(out, cut);
 }
 
+void CCodeListDlg::RunGuarded(const std::function<void()>& operation) {
+    try {
+        operation();
+    } catch (const platform::SqlError& error) {
+        platform::prompt().message(std::string("数据库错误：") + error.what());
+        try {
+            FillList();
+        } catch (const platform::SqlError&) {
+        }
+    }
+}
+
 // ---- Opening.
 
 void CCodeListDlg::OnInitDialog() {

@@ -8,6 +8,7 @@
 //
 // A caller constructs the derived dialog (database, mode, parent), may preset SetCurrentCode, runs it
 // and on OK reads CurrentCode() as the choice.
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -144,6 +145,9 @@ class CCodeListDlg : public CKwDlg {
     void OnOK() override;
 
   private:
+    // Runs an operation of the directory; an engine error that a hook let through is shown, and the
+    // level is shown again as it is stored.
+    void RunGuarded(const std::function<void()>& operation);
     // Shows the preset's level, with the preset selected when it is a code of that level.
     void ApplyPreset();
     std::string FirstSelectedCode() const;

@@ -428,6 +428,8 @@ bool CKwListCtrl::OnKeyPress(QKeyEvent& event) {
     contextPointValid_ = false;
     const int key = event.key();
     if ((key == Qt::Key_Return || key == Qt::Key_Enter) && event.modifiers() == Qt::NoModifier) {
+        // In a dialog Enter is the dialog's: it moves to the next control or presses OK.
+        if (qobject_cast<const CKwDlg*>(window()) != nullptr) return false;
         OpenItem();
         return true;
     }

@@ -105,6 +105,7 @@ class AccountDirectory : public CCodeListDlg {
     bool IsLowestLevel(const std::string& code) override { return !code.empty() && !HasSubCodes(code); }
     bool EditCode(std::string& code, bool isNew) override {
         editedFrom.push_back(isNew ? "+" + code : code);
+        if (engineError) throw platform::SqlError("disk I/O error", "Insert Into Subt ...");
         if (edits.empty() || !edits.front()) {
             if (!edits.empty()) edits.pop_front();
             return false;
@@ -142,6 +143,7 @@ class AccountDirectory : public CCodeListDlg {
 
   public:
     std::vector<int> refused;
+    bool engineError = false;
 };
 
 struct CodeDirectoryTest : ::testing::Test {

@@ -103,6 +103,14 @@ TEST_F(CodeDirectoryTest, NewCodesOneAfterAnotherAndModify) {
     dialog.CodeList().SendCommand(res::kCmdModify);
     EXPECT_EQ(dialog.Codes(), (Strings{"101", "102", "103", "105", "109"}));
     EXPECT_EQ(dialog.SelectedCodes(), Strings{"109"});
+
+    // An engine error that the edit lets through is shown; the dialog stays with the level as stored.
+    dialog.engineError = true;
+    dialog.edits = {std::pair{"106", "应收账款"}};
+    dialog.CodeList().SendCommand(res::kCmdNew);
+    EXPECT_TRUE(prompt.lastText().starts_with("数据库错误：")) << prompt.lastText();
+    EXPECT_TRUE(dialog.isVisible());
+    EXPECT_EQ(dialog.Codes(), (Strings{"101", "102", "103", "105", "109"}));
 }
 
 TEST_F(CodeDirectoryTest, DeleteReselectsAndLeavesAnEmptiedLevel) {
