@@ -1,9 +1,10 @@
 # Installs the Debian packages the project needs, only those missing; works as root without input.
-# Sourced by test.sh and run.sh.
+# Sourced by test.sh and run.sh. poppler-utils lets the tests read printed PDF files back.
 YQ_PACKAGES=(
     g++ cmake ninja-build ccache pkg-config
-    qt6-base-dev libgl-dev libsqlite3-dev libgtest-dev
+    qt6-base-dev libgl-dev libsqlite3-dev libgtest-dev libbenchmark-dev
     xvfb xauth fonts-wqy-microhei
+    poppler-utils
 )
 
 yq_install_deps() {

@@ -209,6 +209,9 @@ bool CopyTableRows(CDaoDatabase* src, CDaoDatabase* dst, std::string_view table,
             st.bind(slot, rightTrimmed(row.text(column)));
     };
     try {
+        // One unit of work on the destination: a failure leaves it as it was, and the rows are not
+        // each committed (and synced to disk) on their own.
+        platform::Transaction work(*dst);
         platform::Statement select(*src, "Select " + list + " From " + tableName);
         platform::Statement insert(*dst, "Insert Into " + tableName + "(" + list + ") Values(" + marks + ")");
         std::optional<platform::Statement> countKey;
@@ -233,6 +236,7 @@ bool CopyTableRows(CDaoDatabase* src, CDaoDatabase* dst, std::string_view table,
                 bindValue(insert, static_cast<int>(c + 1), select, static_cast<int>(c));
             insert.step();
         }
+        work.commit();
     } catch (const platform::SqlError&) {
         return false;
     }

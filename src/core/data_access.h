@@ -78,7 +78,7 @@ using CopyStatus = void (*)(void* context, const std::string& keyText);
 // Copies the rows of one table into the same table of another database, skipping rows whose key
 // values are already there when key names are given. FALSE for a table missing on either side, a
 // table without fields, a field of a type other than integer, long, double or text, or a failing
-// select or insert (rows inserted before it stay).
+// select or insert; then nothing of this table is copied.
 bool CopyTableRows(CDaoDatabase* src, CDaoDatabase* dst, std::string_view table,
                    const std::vector<std::string>& keyNames = {}, CopyStatus status = nullptr,
                    void* statusContext = nullptr);

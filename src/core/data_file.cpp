@@ -1,8 +1,8 @@
 #include "core/data_file.h"
 
-#include <cstdlib>
 #include <filesystem>
 
+#include "core/system_helpers.h"
 #include "core/year_file_check.h"
 #include "platform/prompt.h"
 #include "platform/sql_quote.h"
@@ -11,11 +11,9 @@ using platform::sqlQuote;
 
 namespace {
 
-// The account-set group folder the log-on dialog starts from: the user's home stands in for the
-// data drive.
+// The account-set group folder the log-on dialog starts from.
 std::string DefaultRootFolder() {
-    const char* home = std::getenv("HOME");
-    return std::string(home && *home ? home : "") + "/Quibra数据/";
+    return GetDataDrive() + "/Quibra数据/";
 }
 
 }  // namespace

@@ -1,9 +1,9 @@
 #include "core/month_calendar.h"
 
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
 
+#include "core/dates.h"
 #include "platform/sql_quote.h"
 
 namespace {
@@ -23,13 +23,9 @@ std::string FormatDate(int year, int month, int day) {
 
 // The calendar day before year-month-day, as the stored dates count it.
 std::string DayBefore(int year, int month, int day) {
-    using namespace std::chrono;
     if (day > 1) return FormatDate(year, month, day - 1);
-    const year_month_day_last previous{
-        std::chrono::year{year} / std::chrono::month{static_cast<unsigned>(month)} / last - months{1}};
-    return FormatDate(static_cast<int>(previous.year()),
-                      static_cast<int>(static_cast<unsigned>(previous.month())),
-                      static_cast<int>(static_cast<unsigned>(previous.day())));
+    if (month == 1) return FormatDate(year - 1, 12, 31);
+    return FormatDate(year, month - 1, DaysInMonth(year, month - 1));
 }
 
 }  // namespace

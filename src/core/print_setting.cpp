@@ -2,6 +2,8 @@
 
 #include <utility>
 
+#include "core/color_ref.h"
+#include "core/print_helpers.h"
 #include "core/root_app.h"
 #include "platform/gbk.h"
 #include "platform/sql_quote.h"
@@ -46,7 +48,6 @@ constexpr std::pair<const char*, FontByte> kFontBytes[] = {
 };
 
 constexpr int kFontCount = 4;
-constexpr std::int32_t kWindowTextColor = 0;  // black, the desktop's usual window text
 
 // The names of a column table joined by commas.
 template <typename Table>
@@ -64,17 +65,6 @@ std::string FontNumberList(std::string_view suffix = {}) {
 std::string Where(int flag, const std::string& mode, const char* flagColumn, const char* modeColumn) {
     return std::string(" WHERE ") + flagColumn + "=" + std::to_string(flag) + " AND Trim(" + modeColumn +
            ")=" + sqlQuote(mode);
-}
-
-// The base font of the text measures: the starting point of every print font.
-KwLogFont BaseFont() {
-    KwLogFont font;
-    font.lfHeight = 16;
-    font.lfWeight = 400;
-    font.lfCharSet = 134;
-    font.lfPitchAndFamily = 32;
-    font.lfFaceName = "宋体";
-    return font;
 }
 
 }  // namespace
@@ -111,12 +101,13 @@ void CPrintSetting::SetDefaults() {
     PageLength = 2970;
     PageLeft = PageTop = PageRight = PageBottom = 200;
     PageCopies = 1;
-    TopicColor = HeadColor = TextColor = TailColor = OutBox = FormLine = kWindowTextColor;
+    TopicColor = HeadColor = TextColor = TailColor = OutBox = FormLine =
+        static_cast<std::int32_t>(SystemWindowTextColor());
     // Title, head, body and tail: heights and faces on top of the base font.
     constexpr std::pair<std::int32_t, const char*> kFontFaces[kFontCount] = {
         {-29, "黑体"}, {-14, "楷体_GB2312"}, {-14, "宋体"}, {-14, "楷体_GB2312"}};
     for (int i = 0; i < kFontCount; ++i) {
-        Fonts[i] = BaseFont();
+        GetDefaultLogFont(Fonts[i]);
         Fonts[i].lfHeight = kFontFaces[i].first;
         Fonts[i].lfFaceName = kFontFaces[i].second;
     }

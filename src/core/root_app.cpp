@@ -41,6 +41,10 @@ CKwDataType* CRootApp::FindDataTypeByIndex(int index) const {
     return nullptr;
 }
 
+void CRootApp::AddModuleDefaults(CKwVarTable& table) const {
+    if (CKwDataType* type = FindDataTypeByIndex(table.nSoft)) type->GetDefaultVariables(table);
+}
+
 void CRootApp::RegisterTemplate(CKwDataType* /*type*/, CKwDocTemplate* docTemplate) {
     if (docTemplate) m_DocTemplates.push_back(docTemplate);
 }

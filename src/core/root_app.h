@@ -13,13 +13,14 @@
 #include "core/data_file.h"
 #include "core/data_type.h"
 #include "core/op_log.h"
+#include "core/var_table.h"
 #include "core/window_places.h"
 
-class CRootApp {
+class CRootApp : public KwVarDefaults {
   public:
     // Registers this object as the application; there is at most one at a time.
     CRootApp();
-    virtual ~CRootApp();
+    ~CRootApp() override;
     CRootApp(const CRootApp&) = delete;
     CRootApp& operator=(const CRootApp&) = delete;
 
@@ -73,6 +74,9 @@ class CRootApp {
     CDaoDatabase* GetLogDatabase() const { return m_pLogDb.get(); }
     void SetLogDatabase(std::unique_ptr<CDaoDatabase> db) { m_pLogDb = std::move(db); }
     CKwOpLog& GetOpLog() { return m_OpLog; }
+
+    // The default formula variables of the module type registered under the table's owner number.
+    void AddModuleDefaults(CKwVarTable& table) const override;
 
     // ---- Virtual operations.
     // System tables of a new year file, their default rows, and their copy from another year file.

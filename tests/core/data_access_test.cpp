@@ -93,3 +93,12 @@ TEST_F(DataAccessTest, CopyAllTablesCopiesEveryUserTable) {
     EXPECT_EQ(CopyAllTables(src.name(), dst.name()), "");
     EXPECT_EQ(GetSqlLong(&dst, "Select Count(*) From Subt"), 3);
 }
+
+TEST_F(DataAccessTest, AFailedCopyLeavesTheDestinationAsItWas) {
+    dst.execute("Create Table Narrow (KNO Char(8), NA Char(4))", dbFailOnError);
+    src.execute("Create Table Narrow (KNO Char(8), NA Char(20))", dbFailOnError);
+    src.execute("Insert Into Narrow Values('1','短')", dbFailOnError);
+    src.execute("Insert Into Narrow Values('2','这个名字太长')", dbFailOnError);
+    EXPECT_FALSE(CopyTableRows(&src, &dst, "Narrow"));
+    EXPECT_EQ(GetSqlLong(&dst, "Select Count(*) From Narrow"), 0);
+}

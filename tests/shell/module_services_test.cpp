@@ -99,6 +99,17 @@ TEST_F(ModuleServicesTest, PrintDefaultsFromEveryModuleLaterOnesWin) {
     EXPECT_EQ(setting.PageRow, 30);
 }
 
+TEST_F(ModuleServicesTest, DefaultVariablesComeFromTheOwningModule) {
+    CKwVarTable table;
+    table.nSoft = 3;
+    table.SetDefaults(&app);
+    ASSERT_EQ(table.m_vars.size(), 1u);
+    EXPECT_EQ(table.m_vars[0].m_strName, "#y");
+    table.nSoft = 2;  // no module has that number
+    table.SetDefaults(&app);
+    EXPECT_EQ(table.m_vars.size(), 1u);
+}
+
 TEST_F(ModuleServicesTest, TabLabelsLiveInTheUsersRegistry) {
     const std::string key = app.GetRegistryKey();
     EXPECT_EQ(key, "Software\\ViVezav\\Drov\\A4.2增强简");

@@ -6,6 +6,7 @@
 
 #include "core/data_type.h"
 #include "core/print_setting.h"
+#include "core/var_table.h"
 
 namespace shelltest {
 
@@ -81,6 +82,9 @@ class TestModule : public CKwDataType {
     }
     void OnPeriodChanged(int row, const std::string&, const std::string&) override {
         calls.push_back("OnPeriodChanged " + std::to_string(row));
+    }
+    void GetDefaultVariables(CKwVarTable& table) override {
+        table.m_vars.push_back({"#y", "pzt(1)", 4, "凭证月"});
     }
     void GetDefaultPrintSetting(int, const std::string&, CPrintSetting& setting) override {
         if (printRows) setting.PageRow = printRows;
