@@ -610,8 +610,10 @@ void CKwListCtrl::PrintSetup() {
     ui::listPrintHost().PrintSetup();
 }
 
-ui::ListColumnInfo CKwListCtrl::PrintColumn(int column) const {
-    const auto i = static_cast<std::size_t>(column);
-    return {GetColumnWidth(column), GetColumnHeading(column),
-            i < columnFormats_.size() ? columnFormats_[i] : 0};
+bool CKwListCtrl::GetPrintColumn(int index, ListPrintColumn& column) const {
+    if (index < 0 || index >= columnCount_) return false;
+    column.width = GetColumnWidth(index);
+    column.heading = GetColumnHeading(index);
+    column.format = columnFormats_[static_cast<std::size_t>(index)];
+    return true;
 }

@@ -19,6 +19,7 @@
 
 #include "ui/list_commands.h"
 #include "ui/list_print_host.h"
+#include "ui/list_printer.h"
 
 class QAbstractItemView;
 class QKeyEvent;
@@ -30,7 +31,7 @@ class QStandardItemModel;
 class QItemSelectionModel;
 class QTreeView;
 
-class CKwListCtrl : public QWidget, public ui::ListPrintContent {
+class CKwListCtrl : public QWidget, public CListPrintSource {
     Q_OBJECT
 
   public:
@@ -150,11 +151,10 @@ class CKwListCtrl : public QWidget, public ui::ListPrintContent {
     virtual void PageSetup();
     virtual void PrintSetup();
 
-    // ---- ui::ListPrintContent.
-    int PrintColumnCount() const override { return columnCount_; }
-    ui::ListColumnInfo PrintColumn(int column) const override;
-    int PrintItemCount() const override { return GetItemCount(); }
-    std::string PrintItemText(int item, int column) const override { return GetItemText(item, column); }
+    // ---- CListPrintSource: what printing reads of the list.
+    bool GetPrintColumn(int index, ListPrintColumn& column) const override;
+    int GetPrintItemCount() const override { return GetItemCount(); }
+    std::string GetPrintItemText(int item, int column) const override { return GetItemText(item, column); }
 
   protected:
     // Where the list views of documents differ from the lists of dialogs.

@@ -1,27 +1,12 @@
 #pragma once
-// What the print commands of lists and list views need of the print engine: print a list, run its
-// page setup, run the application's print setup. The lists call the installed host; the program
-// installs the one over its print engine, tests install their own. The default host prints nothing.
+// What the print commands of lists and list views do: print a list, run its page setup (dialog 947),
+// run the application's print setup. The host prints through the print engine on the application's
+// printer, keeping each list's settings in the database the list names; tests install their own.
 #include <string>
 
+class CListPrintSource;
+
 namespace ui {
-
-// One column of a list as printing reads it.
-struct ListColumnInfo {
-    int width = 0;  // screen pixels
-    std::string heading;
-    int format = 0;  // alignment as GetColumnFormat answers it: 0 left, 1 right, 2 centre
-};
-
-// The columns and items of a list, for printing.
-class ListPrintContent {
-  public:
-    virtual ~ListPrintContent() = default;
-    virtual int PrintColumnCount() const = 0;
-    virtual ListColumnInfo PrintColumn(int column) const = 0;
-    virtual int PrintItemCount() const = 0;
-    virtual std::string PrintItemText(int item, int column) const = 0;
-};
 
 // Which list is printed: its print number (the item of its settings in SysCsTab group 9002), its
 // title, and the database that keeps the settings.
@@ -34,9 +19,10 @@ struct ListPrintRequest {
 class ListPrintHost {
   public:
     virtual ~ListPrintHost() = default;
-    virtual void PrintList(const ListPrintRequest& /*request*/, const ListPrintContent& /*content*/) {}
-    virtual void PageSetup(const ListPrintRequest& /*request*/) {}
-    virtual void PrintSetup() {}
+    // Prints the list with the print command (57607 shows the print dialog).
+    virtual void PrintList(const ListPrintRequest& request, const CListPrintSource& list);
+    virtual void PageSetup(const ListPrintRequest& request);
+    virtual void PrintSetup();
 };
 
 ListPrintHost& listPrintHost();

@@ -334,10 +334,11 @@ TEST(KwListCtrl, CopiedItemsPasteOnlyIntoAListOfTheSameKind) {
 }
 
 struct RecordingPrintHost : ui::ListPrintHost {
-    void PrintList(const ui::ListPrintRequest& request, const ui::ListPrintContent& content) override {
+    void PrintList(const ui::ListPrintRequest& request, const CListPrintSource& list) override {
+        ListPrintColumn column;
+        list.GetPrintColumn(1, column);
         printed.push_back(std::to_string(request.printNumber) + " " + request.title + " " +
-                          request.databaseName + " " + content.PrintColumn(1).heading + " " +
-                          content.PrintItemText(1, 1));
+                          request.databaseName + " " + column.heading + " " + list.GetPrintItemText(1, 1));
     }
     void PageSetup(const ui::ListPrintRequest& request) override {
         pageSetups.push_back(request.printNumber);

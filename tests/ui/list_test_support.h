@@ -1,6 +1,7 @@
 #pragma once
 // What the list, view and tree tests share: key presses with modifiers, choosing from an open popup
 // menu, and a list that records what its hooks were asked to do.
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QKeyEvent>
 #include <QMenu>
