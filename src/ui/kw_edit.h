@@ -12,7 +12,7 @@ class CKwEdit : public QLineEdit {
   public:
     explicit CKwEdit(QWidget* parent = nullptr);
 
-    // The specification (see core/typed_value.h) and its two limits; "MDBSTRING" is kept as
+    // The value type (see core/typed_value.h) and its two limits; "MDBSTRING" is kept as
     // "STRING NOT |[]'". An empty specification accepts everything.
     void SetInputMode(const std::string& specification, int firstLimit = -1, int secondLimit = -1);
     const std::string& InputMode() const { return specification_; }
