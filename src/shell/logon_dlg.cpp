@@ -88,16 +88,22 @@ CLogOnDlg::CLogOnDlg(std::string operatorCode, std::string file, std::string roo
     layout->addWidget(new QLabel(QStringLiteral("账套组位置:"), this), 0, 0);
     layout->addWidget(folderEdit_, 0, 1, 1, 2);
     layout->addWidget(AddButton(res::kLogOnBrowse, QStringLiteral("&B.浏览")), 0, 3);
-    layout->addWidget(new QLabel(QStringLiteral("&Y.年度:"), this), 1, 0);
+    // A label's "&" letter moves the focus to the field beside it.
+    auto label = [this](const QString& text, QWidget* buddy) {
+        auto* l = new QLabel(text, this);
+        l->setBuddy(buddy);
+        return l;
+    };
+    layout->addWidget(label(QStringLiteral("&Y.年度:"), years_), 1, 0);
     layout->addWidget(years_, 1, 1);
     layout->addWidget(clock_, 1, 2, 1, 2);
     layout->addWidget(files_, 2, 0, 1, 4);
-    layout->addWidget(new QLabel(QStringLiteral("&C.操作员:"), this), 3, 0);
+    layout->addWidget(label(QStringLiteral("&C.操作员:"), operators_), 3, 0);
     layout->addWidget(operators_, 3, 1);
-    layout->addWidget(new QLabel(QStringLiteral("&K.口令:"), this), 4, 0);
+    layout->addWidget(label(QStringLiteral("&K.口令:"), passwordEdit_), 4, 0);
     layout->addWidget(passwordEdit_, 4, 1);
     layout->addWidget(nextWithFileDialog_, 3, 2);
-    layout->addWidget(new QLabel(QStringLiteral("下次用文件\n对话框打开"), this), 4, 2);
+    layout->addWidget(label(QStringLiteral("下次用文件\n对话框打开"), nextWithFileDialog_), 4, 2);
     layout->addWidget(AddButton(res::kIdOk, QStringLiteral("&O.打开")), 5, 0);
     layout->addWidget(AddButton(res::kIdCancel, QStringLiteral("&X.取消")), 5, 1);
     layout->addWidget(AddButton(res::kLogOnSearch, QStringLiteral("&F.搜索")), 5, 2);
