@@ -1,24 +1,26 @@
 #include "shell/logon_dlg.h"
 
+#include <QAbstractItemView>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGridLayout>
-#include <QHeaderView>
+#include <QItemSelectionModel>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSignalBlocker>
 #include <QTimer>
-#include <QTreeWidget>
 #include <algorithm>
 #include <cstdio>
 #include <ctime>
 #include <filesystem>
 
 #include "platform/prompt.h"
+#include "res/list_ids.h"
 #include "res/logon_ids.h"
 #include "shell/kw_app.h"
 #include "shell/logon_checks.h"
+#include "shell/logon_file_list.h"
 #include "shell/logon_operators.h"
 #include "shell/logon_year_files.h"
 #include "ui/kw_edit.h"
@@ -58,7 +60,7 @@ CLogOnDlg::CLogOnDlg(std::string operatorCode, std::string file, std::string roo
       passwordEdit_(new CKwEdit(this)),
       years_(new QComboBox(this)),
       operators_(new QComboBox(this)),
-      files_(new QTreeWidget(this)),
+      files_(new CLogOnFileList([this] { OnCommand(res::kIdOk); }, this)),
       folderEdit_(new QLineEdit(this)),
       nextWithFileDialog_(new QCheckBox(QStringLiteral("&G"), this)),
       clock_(new QLabel(this)),
@@ -80,14 +82,7 @@ CLogOnDlg::CLogOnDlg(std::string operatorCode, std::string file, std::string roo
     folderEdit_->setReadOnly(true);
     clock_->setFrameStyle(QFrame::Panel | QFrame::Sunken);
     clock_->setAlignment(Qt::AlignCenter);
-    files_->setColumnCount(3);
-    files_->setHeaderLabels({QStringLiteral("账套名"), QStringLiteral("主管"), QStringLiteral("文件名")});
-    files_->setRootIsDecorated(false);
-    files_->setSelectionMode(QAbstractItemView::SingleSelection);
-    files_->setSelectionBehavior(QAbstractItemView::SelectRows);
-    files_->setColumnWidth(0, 130);
-    files_->setColumnWidth(1, 65);
-    files_->setColumnWidth(2, 400);
+    files_->Init();
 
     auto* layout = new QGridLayout(this);
     layout->addWidget(new QLabel(QStringLiteral("账套组位置:"), this), 0, 0);
@@ -110,11 +105,9 @@ CLogOnDlg::CLogOnDlg(std::string operatorCode, std::string file, std::string roo
 
     connect(years_, &QComboBox::currentIndexChanged, this, [this] { OnYearChanged(); });
     connect(operators_, &QComboBox::currentIndexChanged, this, [this] { OnOperatorChanged(); });
-    connect(files_, &QTreeWidget::itemSelectionChanged, this, [this] { FillOperators(); });
-    // The list's open command: with exactly one row selected it presses OK.
-    connect(files_, &QTreeWidget::itemDoubleClicked, this, [this] {
-        if (files_->selectedItems().size() == 1) OnCommand(res::kIdOk);
-    });
+    // The views of the list share one selection: a row selected or deselected refills the operators.
+    connect(files_->CurrentView().selectionModel(), &QItemSelectionModel::selectionChanged, this,
+            [this] { FillOperators(); });
     connect(timer_, &QTimer::timeout, this, [this] { OnClock(); });
 }
 
@@ -154,6 +147,10 @@ void CLogOnDlg::OnInitDialog() {
     folderText_ = dataFile_.GetRootFolder();
     file_ = dataFile_.GetFilePath();
     operatorCode_ = dataFile_.GetOperatorCode();
+    files_->AddExtendedStyle(res::kListFullRowSelect | res::kListGridLines);
+    files_->SetSingleSelection(true);
+    files_->SetViewStyle(listStyle_);
+    files_->SetColumns({130, 65, 400}, {"账套名", "主管", "文件名"});
     UpdateData(false);
 
     CKwWaitWnd wait;
@@ -198,10 +195,10 @@ void CLogOnDlg::FillYears() {
 }
 
 void CLogOnDlg::FillFileList() {
-    QTreeWidgetItem* chosen = nullptr;
+    int chosen = -1;
     {
-        const QSignalBlocker quiet(files_);
-        files_->clear();
+        const QSignalBlocker quiet(files_->CurrentView().selectionModel());
+        files_->DeleteAllItems();
         if (years_->currentIndex() >= 0) {
             yearText_ = years_->currentText().toStdString();
             const std::string extension = DataExtension();
@@ -209,17 +206,13 @@ void CLogOnDlg::FillFileList() {
                 // Only files that open are offered; the others are simply not listed.
                 CKwDataFile probe;
                 if (!probe.Open(path, "101", false, extension)) continue;
-                auto* item = new QTreeWidgetItem(
-                    files_, {ToQ(probe.GetUnitName()), ToQ(probe.GetSupervisor()), ToQ(probe.GetFilePath())});
-                if (!chosen && SamePathIgnoringCase(probe.GetFilePath(), file_)) chosen = item;
+                const int row =
+                    files_->AddRow({probe.GetUnitName(), probe.GetSupervisor(), probe.GetFilePath()}, 0);
+                if (chosen < 0 && SamePathIgnoringCase(probe.GetFilePath(), file_)) chosen = row;
             }
         }
-        if (!chosen) chosen = files_->topLevelItem(0);
-        if (chosen) {
-            files_->setCurrentItem(chosen);
-            chosen->setSelected(true);
-            files_->scrollToItem(chosen);
-        }
+        if (chosen < 0 && files_->GetItemCount() > 0) chosen = 0;
+        if (chosen >= 0) files_->SelectItem(chosen);
     }
     FillOperators();
 }
@@ -255,8 +248,8 @@ void CLogOnDlg::FillOperators() {
 }
 
 std::string CLogOnDlg::SelectedFile() const {
-    const QList<QTreeWidgetItem*> selected = files_->selectedItems();
-    return selected.isEmpty() ? std::string() : selected.front()->text(kPathColumn).toStdString();
+    const int row = files_->GetFirstSelected();
+    return row < 0 ? std::string() : files_->GetItemText(row, kPathColumn);
 }
 
 std::string CLogOnDlg::SelectedOperator() const {
@@ -323,6 +316,7 @@ void CLogOnDlg::OnClock() {
 }
 
 bool CLogOnDlg::Validate() {
+    listStyle_ = files_->GetViewStyle();
     dataFile_.SetDialogMode(nextWithFileDialog_->isChecked() ? 1 : 0);
     dataFile_.SetRootFolder(folderText_);
     platform::Prompt& prompt = platform::prompt();

@@ -11,12 +11,12 @@
 #include "ui/kw_dlg.h"
 
 class CKwEdit;
+class CLogOnFileList;
 class QCheckBox;
 class QComboBox;
 class QLabel;
 class QLineEdit;
 class QTimer;
-class QTreeWidget;
 
 class CLogOnDlg : public CKwDlg {
     Q_OBJECT
@@ -26,8 +26,7 @@ class CLogOnDlg : public CKwDlg {
 
     // The operator the log-on began with, for the password rule.
     void SetPreviousOperator(const CStr3Rec& previous) { previous_ = previous; }
-    // The view mode of the file list, set before the dialog runs and read back after OK. The list
-    // shows its report view only; the remembered mode is handed on unchanged.
+    // The view mode of the file list, set before the dialog runs and read back after OK.
     void SetListStyle(int style) { listStyle_ = style; }
     int GetListStyle() const { return listStyle_; }
     CKwDataFile& DataFile() { return dataFile_; }
@@ -55,7 +54,7 @@ class CLogOnDlg : public CKwDlg {
     CKwEdit* passwordEdit_;
     QComboBox* years_;
     QComboBox* operators_;
-    QTreeWidget* files_;
+    CLogOnFileList* files_;
     QLineEdit* folderEdit_;
     QCheckBox* nextWithFileDialog_;
     QLabel* clock_;

@@ -6,7 +6,6 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QTreeWidget>
 #include <filesystem>
 
 #include "admin/new_year_file_dlg.h"
@@ -17,6 +16,7 @@
 #include "res/menu_ids.h"
 #include "shell/frame_fixture.h"
 #include "shell/logon_dlg.h"
+#include "shell/logon_file_list.h"
 #include "shell/logon_fixture.h"
 #include "shell/main_frame.h"
 
@@ -43,9 +43,9 @@ void CreateAndOpenTheFirstYear(std::vector<std::string>& listed) {
             newYear.control<QPushButton>(res::kIdCancel)->click();
         });
         logOn.control<QPushButton>(res::kLogOnNew)->click();
-        auto* files = logOn.control<QTreeWidget>(res::kLogOnFiles);
-        for (int i = 0; i < files->topLevelItemCount(); ++i)
-            listed.push_back(files->topLevelItem(i)->text(2).toStdString());
+        auto* files = logOn.control<CLogOnFileList>(res::kLogOnFiles);
+        for (int i = 0; i < files->GetItemCount(); ++i)
+            listed.push_back(files->GetItemText(i, 2));
         logOn.control<QPushButton>(res::kIdOk)->click();
     });
 }

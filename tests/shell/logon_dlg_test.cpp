@@ -7,13 +7,16 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPushButton>
-#include <QTreeWidget>
 #include <filesystem>
 
 #include "logon_fixture.h"
 #include "platform/scripted_prompt.h"
+#include "res/command_ids.h"
+#include "res/list_ids.h"
 #include "res/logon_ids.h"
+#include "shell/logon_file_list.h"
 #include "ui/dialog_fixture.h"
 
 namespace {
@@ -27,10 +30,10 @@ Texts Items(const QComboBox* box) {
     return items;
 }
 
-Texts Column(const QTreeWidget* list, int column) {
+Texts Column(const CKwListCtrl* list, int column) {
     Texts texts;
-    for (int i = 0; i < list->topLevelItemCount(); ++i)
-        texts.push_back(list->topLevelItem(i)->text(column).toStdString());
+    for (int i = 0; i < list->GetItemCount(); ++i)
+        texts.push_back(list->GetItemText(i, column));
     return texts;
 }
 
@@ -55,7 +58,9 @@ struct LogOnDlgTest : ::testing::Test {
 
     static QComboBox* Years(CLogOnDlg& dialog) { return dialog.control<QComboBox>(res::kLogOnYears); }
     static QComboBox* Operators(CLogOnDlg& dialog) { return dialog.control<QComboBox>(res::kLogOnOperators); }
-    static QTreeWidget* Files(CLogOnDlg& dialog) { return dialog.control<QTreeWidget>(res::kLogOnFiles); }
+    static CLogOnFileList* Files(CLogOnDlg& dialog) {
+        return dialog.control<CLogOnFileList>(res::kLogOnFiles);
+    }
 };
 
 TEST_F(LogOnDlgTest, YearsFromTheFolderAndTheFilesAndOperatorsOfTheChosenYear) {
@@ -70,10 +75,18 @@ TEST_F(LogOnDlgTest, YearsFromTheFolderAndTheFilesAndOperatorsOfTheChosenYear) {
     EXPECT_EQ(Items(Operators(dialog)), (Texts{"101 管理员", "102 ×××"}));
     EXPECT_EQ(Operators(dialog)->currentIndex(), 1);
     EXPECT_FALSE(dialog.control<QLabel>(res::kLogOnClock)->text().isEmpty());
+    // The list chooses, never edits: open is its first command, allowed on the one selected row.
+    std::vector<int> commands;
+    for (QAction* action : Files(dialog)->ContextMenu().actions())
+        commands.push_back(action->isSeparator() ? 0 : action->data().toInt());
+    EXPECT_EQ(std::vector<int>(commands.begin(), commands.begin() + 3),
+              (std::vector<int>{res::kCmdOpen, 0, res::kCmdInvertSelection}));
+    EXPECT_TRUE(Files(dialog)->IsCommandEnabled(res::kCmdOpen));
 
     Years(dialog)->setCurrentIndex(1);  // 2005: no file
-    EXPECT_EQ(Files(dialog)->topLevelItemCount(), 0);
+    EXPECT_EQ(Files(dialog)->GetItemCount(), 0);
     EXPECT_EQ(Operators(dialog)->count(), 0);
+    EXPECT_FALSE(Files(dialog)->IsCommandEnabled(res::kCmdOpen));
     platform::ScopedScriptedPrompt prompt;
     dialog.control<QPushButton>(res::kIdOk)->click();
     EXPECT_EQ(prompt.texts(), Texts{"未选择年度文件！"});
@@ -82,7 +95,9 @@ TEST_F(LogOnDlgTest, YearsFromTheFolderAndTheFilesAndOperatorsOfTheChosenYear) {
 
 TEST_F(LogOnDlgTest, PreselectedFileAndOperatorAreChosenAndEnterInThePasswordPressesOk) {
     CLogOnDlg dialog("101", fileA, group.path());
+    dialog.SetListStyle(res::kViewList);
     dialog.show();
+    EXPECT_EQ(Files(dialog)->GetViewStyle(), res::kViewList);
     EXPECT_EQ(Years(dialog)->currentText(), "2004");
     EXPECT_EQ(Column(Files(dialog), 2), Texts{fileA});
     EXPECT_EQ(Operators(dialog)->currentText(), "101 管理员");
@@ -104,6 +119,7 @@ TEST_F(LogOnDlgTest, PreselectedFileAndOperatorAreChosenAndEnterInThePasswordPre
     EXPECT_EQ(chosen.GetOperatorCode(), "101");
     EXPECT_EQ(chosen.GetRootFolder(), group.path());
     EXPECT_EQ(chosen.GetDialogMode(), 1);
+    EXPECT_EQ(dialog.GetListStyle(), res::kViewList);
     EXPECT_EQ(std::filesystem::current_path(), group.file("a"));
 }
 
