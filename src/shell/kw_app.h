@@ -143,6 +143,8 @@ class CKwApp : public CRootApp, public CommandTarget {
 
   private:
     void RegisterSystemCommands();
+    // The main frame's route, or the application alone.
+    CommandRouter Router();
     bool CreateMainFrame();
     void SelectStartTab();
     std::optional<LogOnChoice> PreselectLogOn(bool relogon);

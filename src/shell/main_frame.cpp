@@ -1,9 +1,11 @@
 #include "shell/main_frame.h"
 
+#include <QGuiApplication>
 #include <QLabel>
 #include <QMdiSubWindow>
 #include <QMenuBar>
 #include <QPainter>
+#include <QScreen>
 #include <QStatusBar>
 #include <QStyle>
 #include <QToolBar>
@@ -50,7 +52,6 @@ QString Text(std::string_view text) {
 }  // namespace
 
 CKwMainFrm::CKwMainFrm(CKwApp& app) : app_(app), router_([this] { return Route(); }) {
-    setWindowIcon(QIcon());
     RegisterCommands();
 }
 
@@ -70,6 +71,11 @@ bool CKwMainFrm::LoadFrame() {
     return true;
 }
 
+void CKwMainFrm::ShowMaximized() {
+    if (const QScreen* screen = QGuiApplication::primaryScreen()) setGeometry(screen->availableGeometry());
+    showMaximized();
+}
+
 void CKwMainFrm::CreateStatusBar() {
     QStatusBar* bar = statusBar();
     CKwDlg::SetControlId(bar, res::kBarStatusBar);
@@ -85,6 +91,9 @@ void CKwMainFrm::CreateStatusBar() {
     panes_[kPaneOperator]->setMinimumWidth(5 * numWidth);
     for (int pane = kPaneOperator; pane <= kPaneNum; ++pane)
         bar->addPermanentWidget(panes_[pane]);
+    // The toolkit cannot tell the state of the lock keys: the indicators stay greyed.
+    panes_[kPaneCaps]->setEnabled(false);
+    panes_[kPaneNum]->setEnabled(false);
 }
 
 void CKwMainFrm::CreateToolBar() {

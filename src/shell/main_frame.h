@@ -8,6 +8,7 @@
 #include <memory>
 #include <string>
 
+#include "res/menu_ids.h"
 #include "shell/command_router.h"
 
 class CKwApp;
@@ -32,6 +33,8 @@ class CKwMainFrm : public QMainWindow, public CommandTarget {
 
     // Builds menus, bars and client area. False when a module type refuses its template window.
     bool LoadFrame();
+    // Maximised over the screen's available area, also where no window manager maximises it.
+    void ShowMaximized();
 
     CKwTemplateBox* TemplateBox() const { return templateBox_; }
     COutBox* InfoBox() const { return infoBox_; }
@@ -43,7 +46,7 @@ class CKwMainFrm : public QMainWindow, public CommandTarget {
     void ShowControlBar(int barId, bool show);
     bool IsBarVisible(int barId) const;
     // Shows or hides the template box.
-    void ShowBar(bool show) { ShowControlBar(43101, show); }
+    void ShowBar(bool show) { ShowControlBar(res::kBarTemplateBox, show); }
 
     // ---- Commands.
     const CommandRouter& Router() const { return router_; }

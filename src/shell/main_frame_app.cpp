@@ -35,14 +35,17 @@ void CKwApp::RestoreTemplateBoxPlacement() {
     if (m_pMainFrame) m_pMainFrame->RestoreTemplateBoxPlacement();
 }
 
+CommandRouter CKwApp::Router() {
+    if (m_pMainFrame) return m_pMainFrame->Router();
+    return CommandRouter([this] { return std::vector<CommandTarget*>{this}; });
+}
+
 bool CKwApp::ExecuteCommand(int id) {
-    if (m_pMainFrame) return m_pMainFrame->Router().Execute(id);
-    return CommandRouter([this] { return std::vector<CommandTarget*>{this}; }).Execute(id);
+    return Router().Execute(id);
 }
 
 CommandState CKwApp::QueryCommand(int id) {
-    if (m_pMainFrame) return m_pMainFrame->Router().Query(id);
-    return CommandRouter([this] { return std::vector<CommandTarget*>{this}; }).Query(id);
+    return Router().Query(id);
 }
 
 bool CKwApp::CreateMainFrame() {

@@ -31,7 +31,7 @@ bool CKwApp::InitInstance(const std::vector<std::string>& arguments) {
         return false;
     }
     m_strCommandLineFile = request.file;
-    m_pMainFrame->showMaximized();
+    m_pMainFrame->ShowMaximized();
     if (!LogOn(false)) return false;
     SelectStartTab();
     return true;

@@ -70,7 +70,6 @@ CKwDataType* CKwTemplateBox::GetCurrentDataType() const {
 void CKwTemplateBox::SelectModule(int index) {
     for (int i = 0; i < static_cast<int>(types_.size()); ++i)
         if (i != index) ShowAndEnable(types_[i]->GetTemplateWnd(), false);
-    currentIndex_ = index;
     {
         const QSignalBlocker quiet(tabs_);
         tabs_->setCurrentIndex(index);

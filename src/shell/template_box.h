@@ -42,6 +42,5 @@ class CKwTemplateBox : public CKwBar {
     QWidget* body_;
     QTabBar* tabs_;
     std::vector<CKwDataType*> types_;
-    int currentIndex_ = -1;
     QWidget* currentWindow_ = nullptr;
 };

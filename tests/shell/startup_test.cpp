@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QMainWindow>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 
@@ -185,11 +186,27 @@ class ExitingApp : public shelltest::FrameApp {
 };
 
 TEST(StartupDeathTest, ExitNowEndsTheProcessWithTheCode) {
+    // The child runs the test again from the start, with leak checks off: the process ends with the
+    // program's objects alive, as the program's own exit does.
+    const std::string style = GTEST_FLAG_GET(death_test_style);
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    const char* sanitizer = std::getenv("ASAN_OPTIONS");
+    const std::string saved = sanitizer ? sanitizer : "";
+    const std::string quiet = (saved.empty() ? std::string() : saved + ":") + "detect_leaks=0";
+    setenv("ASAN_OPTIONS", quiet.c_str(), 1);
+
     TemporaryHome home;
     ExitingApp app;
     ASSERT_TRUE(app.Start());
     EXPECT_EXIT(app.ExitNow(0), ::testing::ExitedWithCode(0), "");
     EXPECT_EXIT(app.ExitNow(3), ::testing::ExitedWithCode(3), "");
+
+    if (sanitizer) {
+        setenv("ASAN_OPTIONS", saved.c_str(), 1);
+    } else {
+        unsetenv("ASAN_OPTIONS");
+    }
+    GTEST_FLAG_SET(death_test_style, style);
 }
 
 }  // namespace
