@@ -1,6 +1,7 @@
 #include "app/zw_app.h"
 
 #include "admin/new_year_file_dlg.h"
+#include "res/menu_ids.h"
 
 void CZwApp::SetProgramNames() {
     m_strVersion = "A4.2增强简";
@@ -19,4 +20,13 @@ NewYearFileResult CZwApp::RunNewYearFileDialog(const std::string& proposedFolder
     CNewYearFileDlg dialog(nullptr, proposedFolder);
     dialog.exec();
     return {dialog.CreatedFolder(), dialog.CreatedYear()};
+}
+
+bool CZwApp::HasAdministrationDialog(int command) const {
+    return command == res::kCmdNewYearFile;
+}
+
+int CZwApp::RunAdministrationDialog(int command) {
+    if (command != res::kCmdNewYearFile) return 0;
+    return RunNewYearFileDialog({}).folder.empty() ? 0 : 1;
 }

@@ -49,8 +49,23 @@ class CKwApp : public CRootApp, public CommandTarget {
     void GetSpecialPrintForms(int first, int second, std::vector<int>& forms,
                               std::vector<std::string>& captions, int last) override;
 
+    // ---- Standard-interface exchange (interchange_*.cpp).
     // The name of the standard-interface description file.
     virtual std::string GetInterchangeFileName() { return "Format.int"; }
+    // The description text: the account and calendar sections, then every module type's sections.
+    std::string WriteInterchangeFile();
+    // The import from the folder, which is the current directory: the description is checked, the
+    // user asked, the open year file rebuilt from it under a temporary name and swapped in only when
+    // the rebuild succeeded; then the operator logs on again.
+    void ReadInterchangeFile(const std::string& folder);
+
+    // ---- The administration tools' dialogs that the system menu starts (new year file, year file
+    // information, year-end transfer, business month, backup, restore, data check, special print
+    // settings, SQL maintenance), by command id. The accounting application supplies each as its tool
+    // is built; a command whose dialog is not supplied stays disabled.
+    virtual bool HasAdministrationDialog(int /*command*/) const { return false; }
+    // Runs the command's dialog; answers its result (1 for OK).
+    virtual int RunAdministrationDialog(int /*command*/) { return 0; }
 
     // ---- The settings database.
     // Opens the settings database, creating it with its SysCsTab when the file does not exist, then
@@ -106,6 +121,19 @@ class CKwApp : public CRootApp, public CommandTarget {
     void OnFileNew();
     void OnFileOpen();
     void OnCalculator();
+    void OnPassword();
+    void OnOperators();
+    void OnViewLog();
+    void OnAbout();
+    void OnCompactDataFile();
+    void OnCompactLogFile();
+    void OnExportInterface();
+    void OnImportInterface();
+    // A command of the administration tools: its dialog, then what follows it (a re-log-on after a
+    // restore, a new window title after the year file information).
+    void OnAdministrationCommand(int command);
+    // The folder of an export or import (folder browser 804); nothing when cancelled.
+    virtual std::optional<std::string> ChooseInterchangeFolder();
 
     // Ends the process with the code; a test replaces it.
     virtual void EndProcess(int code);

@@ -1,12 +1,16 @@
 // The system menu: the application's commands and the rules that enable them. A command joins the
 // menu with a row in the handler table of CKwApp::RegisterSystemCommands; until then its item stays
-// disabled, since nothing on the route handles it.
+// disabled, since nothing on the route handles it. The administration tools' commands are in the
+// table already and stay disabled until the application supplies their dialogs.
 #include "shell/system_menu.h"
 
 #include "core/data_type.h"
 #include "res/command_ids.h"
 #include "res/menu_ids.h"
+#include "shell/about_dlg.h"
 #include "shell/kw_app.h"
+#include "shell/operator_dlg.h"
+#include "shell/password_dlg.h"
 #include "ui/calc_dlg.h"
 
 namespace {
@@ -70,6 +74,17 @@ bool IsSystemCommandEnabled(SystemRule rule, const OperatorContext& who) {
     return false;
 }
 
+namespace {
+
+// The commands whose dialogs the administration tools supply (HasAdministrationDialog).
+constexpr int kToolCommands[] = {
+    res::kCmdNewYearFile,   res::kCmdYearFileInfo, res::kCmdYearEndTransfer,
+    res::kCmdBusinessMonth, res::kCmdBackup,       res::kCmdRestore,
+    res::kCmdDataCheck,     res::kCmdSpecialPrint, res::kCmdSqlMaintain,
+};
+
+}  // namespace
+
 void CKwApp::RegisterSystemCommands() {
     struct Handler {
         int id;
@@ -77,22 +92,36 @@ void CKwApp::RegisterSystemCommands() {
     };
     static constexpr Handler kHandlers[] = {
         {res::kCmdLogOn, &CKwApp::OnLogOn},
+        {res::kCmdPassword, &CKwApp::OnPassword},
         {res::kCmdFileNew, &CKwApp::OnFileNew},
         {res::kCmdFileOpen, &CKwApp::OnFileOpen},
         {res::kCmdCalculator, &CKwApp::OnCalculator},
+        {res::kCmdOperators, &CKwApp::OnOperators},
+        {res::kCmdViewLog, &CKwApp::OnViewLog},
+        {res::kCmdCompactDataFile, &CKwApp::OnCompactDataFile},
+        {res::kCmdCompactLogFile, &CKwApp::OnCompactLogFile},
+        {res::kCmdExportInterface, &CKwApp::OnExportInterface},
+        {res::kCmdImportInterface, &CKwApp::OnImportInterface},
+        {res::kCmdAbout, &CKwApp::OnAbout},
+    };
+    auto allowed = [this](int id) {
+        const CKwDataFile& file = GetDataFile();
+        return IsSystemCommandEnabled(
+            SystemCommandRule(id), {file.GetOperatorCode(), file.GetPermissionCodes(), HasActiveDocument()});
     };
     for (const Handler& handler : kHandlers) {
-        const SystemRule rule = SystemCommandRule(handler.id);
         CommandMap::Updater updater;
-        if (rule != SystemRule::Always) {
-            updater = [this, rule](CommandState& state) {
-                const CKwDataFile& file = GetDataFile();
-                state.Enable(IsSystemCommandEnabled(
-                    rule, {file.GetOperatorCode(), file.GetPermissionCodes(), HasActiveDocument()}));
-            };
-        }
+        if (SystemCommandRule(handler.id) != SystemRule::Always)
+            updater = [allowed, id = handler.id](CommandState& state) { state.Enable(allowed(id)); };
         Commands().On(
             handler.id, [this, run = handler.run] { (this->*run)(); }, std::move(updater));
+    }
+    for (const int id : kToolCommands) {
+        Commands().On(
+            id, [this, id] { OnAdministrationCommand(id); },
+            [this, allowed, id](CommandState& state) {
+                state.Enable(HasAdministrationDialog(id) && allowed(id));
+            });
     }
 }
 
@@ -122,4 +151,36 @@ void CKwApp::OnFileOpen() {
 void CKwApp::OnCalculator() {
     CCalcDlg calculator(nullptr, {}, nullptr);
     calculator.exec();
+}
+
+void CKwApp::OnPassword() {
+    if (!GetYearDatabase()) return;
+    CPasswordDlg password(*this);
+    password.exec();
+}
+
+void CKwApp::OnOperators() {
+    if (CDaoDatabase* db = GetYearDatabase()) {
+        COperatorDlg operators(*this, *db);
+        operators.exec();
+    }
+}
+
+// The first module type that opens the operation log ends the search; without one nothing happens.
+void CKwApp::OnViewLog() {
+    for (const auto& type : GetDataTypes())
+        if (type->OpenLog()) return;
+}
+
+void CKwApp::OnAbout() {
+    CAboutDlg about(GetProductTitle(), GetVersionText());
+    about.exec();
+}
+
+void CKwApp::OnAdministrationCommand(int command) {
+    const int result = RunAdministrationDialog(command);
+    // A restored file is opened again with its own operators and permissions.
+    if (command == res::kCmdRestore && result == QDialog::Accepted) LogOn(true);
+    // The dialog may have changed the unit name the title shows.
+    if (command == res::kCmdYearFileInfo) UpdateMainFrameTitle();
 }

@@ -75,6 +75,8 @@ CKwListCtrl::CKwListCtrl(const Behaviour& behaviour, QWidget* parent)
     stack_->addWidget(report_);
     stack_->addWidget(iconView_);
     SetViewStyle(res::kViewReport);
+    connect(model_, &QStandardItemModel::itemChanged, this,
+            [this](QStandardItem* item) { OnModelItemChanged(*item); });
 }
 
 CKwListCtrl::~CKwListCtrl() = default;
@@ -154,10 +156,31 @@ int CKwListCtrl::AddRow(const Strings& texts, int image) {
 }
 
 void CKwListCtrl::ApplyMark(QStandardItem& item, int mark) const {
+    const bool outer = !applyingMark_;
+    applyingMark_ = true;
     item.setData(mark, kItemMarkRole);
-    if (!(extendedStyle_ & res::kListCheckBoxes)) return;
-    item.setCheckable(true);
-    item.setCheckState(mark ? Qt::Checked : Qt::Unchecked);
+    if (extendedStyle_ & res::kListCheckBoxes) {
+        item.setCheckable(true);
+        item.setCheckState(mark ? Qt::Checked : Qt::Unchecked);
+    }
+    if (outer) applyingMark_ = false;
+}
+
+// A click on a check box has already changed the item: the stored mark is put back until the owner
+// agrees to the change.
+void CKwListCtrl::OnModelItemChanged(QStandardItem& item) {
+    if (applyingMark_ || item.column() != 0 || !item.isCheckable()) return;
+    const int stored = item.data(kItemMarkRole).toInt();
+    const bool marked = item.checkState() == Qt::Checked;
+    if ((stored != 0) == marked) return;
+    ApplyMark(item, stored);
+    ChangeItemMark(item.row(), marked);
+}
+
+bool CKwListCtrl::ChangeItemMark(int item, bool marked) {
+    if (item < 0 || item >= GetItemCount() || !OnItemMarkChanging(item, marked)) return false;
+    SetItemMark(item, marked ? 1 : 0);
+    return true;
 }
 
 void CKwListCtrl::SetItemMark(int item, int mark) {

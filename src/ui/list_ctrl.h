@@ -51,9 +51,12 @@ class CKwListCtrl : public QWidget, public CListPrintSource {
     // Appends an item with the texts of its columns and, for an image of 0 or more, that icon.
     // Answers its index, -1 for no texts.
     int AddRow(const Strings& texts, int image = -1);
-    // Check mark of the item (0 unchecked, 1 checked).
+    // Check mark of the item (0 unchecked, 1 checked), set by the program: the owner is not asked.
     void SetItemMark(int item, int mark);
     bool GetItemMark(int item) const;
+    // A mark the user changes (a click on the check box, or a command of the owner): set only when
+    // OnItemMarkChanging agrees, else the box stays as it was. Answers whether it was set.
+    bool ChangeItemMark(int item, bool marked);
     void SetSingleSelection(bool on);
     bool IsSingleSelection() const { return singleSelection_; }
     // res::kViewIcon, kViewReport, kViewSmallIcon or kViewList.
@@ -91,8 +94,9 @@ class CKwListCtrl : public QWidget, public CListPrintSource {
     int SelectItems(const Strings& texts);
 
     // ---- Commands.
-    // The base condition of the command and the owner's IsCommandAllowed.
-    bool IsCommandEnabled(int id) const;
+    // The base condition of the command and the owner's IsCommandAllowed; a list that adds commands
+    // of its own gives them their condition here.
+    virtual bool IsCommandEnabled(int id) const;
     // Carries out a command of the list; false for a command it does not handle.
     virtual bool OnCommand(int id);
     // A command from a key or a menu: carried out only when it is enabled.
@@ -147,6 +151,8 @@ class CKwListCtrl : public QWidget, public CListPrintSource {
     virtual int InvertSelection();
     virtual void LevelUp() {}
     virtual void LevelDown() {}
+    // The user is about to change the item's check mark; false refuses the change.
+    virtual bool OnItemMarkChanging(int /*item*/, bool /*marked*/) { return true; }
     virtual void PrintList();
     virtual void PageSetup();
     virtual void PrintSetup();
@@ -182,6 +188,7 @@ class CKwListCtrl : public QWidget, public CListPrintSource {
     void SetupView(QAbstractItemView& view);
     QStandardItem* ItemAt(int item, int column) const;
     void ApplyMark(QStandardItem& item, int mark) const;
+    void OnModelItemChanged(QStandardItem& item);
 
     Behaviour behaviour_;
     QStandardItemModel* model_;
@@ -197,6 +204,7 @@ class CKwListCtrl : public QWidget, public CListPrintSource {
     std::vector<QIcon> icons_;
     unsigned extendedStyle_ = 0;
     bool singleSelection_ = false;
+    mutable bool applyingMark_ = false;  // the program sets a mark: no user change to report
     int viewStyle_;
     int columnCount_ = 0;
     std::vector<int> columnFormats_;

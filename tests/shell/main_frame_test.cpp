@@ -182,8 +182,8 @@ TEST_F(MainFrame, CommandsReachTheActiveViewAndDocumentBeforeTheApplication) {
     EXPECT_FALSE(app.HasActiveDocument());
     EXPECT_FALSE(app.QueryCommand(res::kCmdCopy).IsEnabled());
     EXPECT_TRUE(app.QueryCommand(res::kCmdLogOn).IsEnabled());
-    // The system menu's dialogs are not built yet: their items stay disabled, even for 101.
-    EXPECT_FALSE(app.QueryCommand(res::kCmdOperators).IsEnabled());
+    // The administration tools' dialogs are not supplied: their items stay disabled, even for 101.
+    EXPECT_FALSE(app.QueryCommand(res::kCmdYearEndTransfer).IsEnabled());
 }
 
 TEST_F(MainFrame, FileNewFirstBringsBackAHiddenTemplateBox) {

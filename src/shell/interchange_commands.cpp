@@ -1,0 +1,80 @@
+// Commands 43132 and 43131: export and import of the standard-interface data. The application writes
+// the description file "Format.int" with its own sections and those of the module types; each module
+// type writes and reads its data files in the same folder.
+#include <cstdio>
+#include <memory>
+
+#include "core/month_calendar.h"
+#include "core/number_text.h"
+#include "core/text_file.h"
+#include "shell/interchange_file.h"
+#include "shell/interchange_folder.h"
+#include "shell/kw_app.h"
+#include "ui/kw_folder_dlg.h"
+#include "ui/kw_wait_wnd.h"
+
+namespace {
+
+constexpr int kMonths = 12;
+
+struct FileCloser {
+    void operator()(std::FILE* file) const { std::fclose(file); }
+};
+
+// The text as the system's 8-bit text file: GB18030, every line ending with a carriage return and a
+// line feed.
+bool WriteDescriptionFile(const std::string& name, const std::string& text) {
+    std::unique_ptr<std::FILE, FileCloser> file(std::fopen(name.c_str(), "wb"));
+    if (!file) return false;
+    WriteTextToFile(file.get(), StrReplace(text, "\n", "\r\n"), "");
+    return true;
+}
+
+}  // namespace
+
+std::string CKwApp::WriteInterchangeFile() {
+    CKwDataFile& file = GetDataFile();
+    CDaoDatabase* db = GetYearDatabase();
+    const CKwMonthArray calendar;
+    const int lastClosed = file.GetMonth(true);
+    std::vector<InterchangePeriod> periods;
+    for (int month = 1; month <= kMonths; ++month) {
+        periods.push_back({month, calendar.GetMonthDate(db, month, false),
+                           calendar.GetMonthDate(db, month, true), month <= lastClosed});
+    }
+    const InterchangeAccount account{file.GetUnitName(), calendar.GetMonthDate(db, 1, false), file.GetYear(),
+                                     GetProductTitle(), GetVersionText()};
+    std::string text = WriteAccountSections(account, periods);
+    for (const auto& type : GetDataTypes())
+        text += type->GetExportDescription();
+    return text;
+}
+
+std::optional<std::string> CKwApp::ChooseInterchangeFolder() {
+    CKwFolderDlg folders({});
+    if (folders.exec() != QDialog::Accepted) return std::nullopt;
+    return folders.GetPath();
+}
+
+// No message reports the end; a folder where the description cannot be written ends it silently.
+void CKwApp::OnExportInterface() {
+    if (!GetYearDatabase()) return;
+    ScopedCurrentFolder current;
+    const std::optional<std::string> folder = ChooseInterchangeFolder();
+    if (!folder) return;
+    CKwWaitWnd wait;
+    if (!current.Enter(*folder)) return;
+    if (!WriteDescriptionFile(GetInterchangeFileName(), WriteInterchangeFile())) return;
+    for (const auto& type : GetDataTypes()) {
+        current.Enter(*folder);
+        type->ExportText();
+    }
+}
+
+void CKwApp::OnImportInterface() {
+    if (!GetYearDatabase()) return;
+    ScopedCurrentFolder current;
+    const std::optional<std::string> folder = ChooseInterchangeFolder();
+    if (!folder || !current.Enter(*folder)) return;
+    ReadInterchangeFile(*folder);
+}

@@ -1,0 +1,107 @@
+#include "shell/interchange_file.h"
+
+#include <algorithm>
+#include <cstdio>
+
+#include "core/dates.h"
+#include "core/number_text.h"
+#include "core/text_basics.h"
+#include "platform/gbk.h"
+
+namespace {
+
+constexpr int kMonths = 12;
+constexpr int kDateLength = 8;
+
+std::string WithoutBlanks(std::string_view text) {
+    std::string out(text);
+    std::erase(out, ' ');
+    return out;
+}
+
+bool IsRealDate(std::string_view date) {
+    if (date.size() != kDateLength || !std::ranges::all_of(date, [](char c) { return c >= '0' && c <= '9'; }))
+        return false;
+    const int year = TextToInt(date.substr(0, 4));
+    const int month = TextToInt(date.substr(4, 2));
+    const int day = TextToInt(date.substr(6, 2));
+    return month >= 1 && month <= kMonths && day >= 1 && day <= DaysInMonth(year, month);
+}
+
+}  // namespace
+
+std::string IniReadSection(std::string_view text, std::string_view name) {
+    const std::string all = WithoutBlanks(text);
+    const std::string heading = "[" + std::string(name) + "]";
+    const std::size_t found = all.find(heading);
+    if (found == std::string::npos) return {};
+    const std::size_t start = found + heading.size();
+    const std::size_t end = all.find('[', start);
+    return all.substr(start, end == std::string::npos ? std::string::npos : end - start);
+}
+
+std::string IniReadValue(std::string_view section, std::string_view key, int occurrence) {
+    const std::string all = WithoutBlanks(section);
+    const std::string search = std::string(key) + "=";
+    std::size_t behind = 0;
+    for (int i = 0; i <= occurrence; ++i) {
+        const std::size_t hit = all.find(search, behind);
+        if (hit == std::string::npos) return {};
+        behind = hit + search.size();
+    }
+    const std::size_t end = all.find('\n', behind);
+    return all.substr(behind, end == std::string::npos ? std::string::npos : end - behind);
+}
+
+std::string WriteAccountSections(const InterchangeAccount& account,
+                                 const std::vector<InterchangePeriod>& periods) {
+    std::string text = "[帐套]\n";
+    text += "帐套名称=" + account.unitName + "\n";
+    text += "单位名称=" + account.unitName + "\n";
+    text += "启用会计期=" + account.firstDay + "\n";
+    text += "会计年度=" + std::to_string(account.year) + "\n";
+    text += "软件名称=" + account.productTitle + "\n";
+    text += "软件版本=" + account.version + "\n";
+    text += "帐套号=0001\n";
+    text += "[会计月历]\n";
+    text += "期间数=" + std::to_string(periods.size()) + "\n";
+    for (const InterchangePeriod& period : periods) {
+        text += "期间=" + std::to_string(period.number) + "," + period.firstDay + "," + period.lastDay + "," +
+                (period.closed ? "1" : "0") + "\n";
+    }
+    return text;
+}
+
+std::vector<InterchangePeriod> ReadCalendarSection(std::string_view section) {
+    const int count = TextToInt(platform::gbkLeft(IniReadValue(section, "期间数", 0), 2));
+    std::vector<InterchangePeriod> periods;
+    for (int i = 0; i < count; ++i) {
+        const std::string line = IniReadValue(section, "期间", i);
+        InterchangePeriod period;
+        period.number = TextToInt(platform::gbkLeft(GetField(line, 0, ',', 0), 2));
+        if (period.number < 1 || period.number > kMonths) continue;
+        period.firstDay = platform::gbkLeft(GetField(line, 1, ',', 0), kDateLength);
+        period.lastDay = platform::gbkLeft(GetField(line, 2, ',', 0), kDateLength);
+        period.closed = TextToInt(GetField(line, 3, ',', 0)) == 1;
+        periods.push_back(std::move(period));
+    }
+    return periods;
+}
+
+int LastClosedMonth(const std::vector<InterchangePeriod>& periods) {
+    int last = 0;
+    for (bool found = true; found && last < kMonths;) {
+        found = std::ranges::any_of(
+            periods, [&](const InterchangePeriod& p) { return p.number == last + 1 && p.closed; });
+        if (found) ++last;
+    }
+    return last;
+}
+
+std::optional<int> FindInvalidPeriod(const std::vector<InterchangePeriod>& periods) {
+    for (const InterchangePeriod& period : periods) {
+        if (!IsRealDate(period.firstDay) || (period.number == kMonths && !IsRealDate(period.lastDay)))
+            return period.number;
+    }
+    return std::nullopt;
+}

@@ -1,0 +1,53 @@
+#pragma once
+// The standard-interface description file "Format.int": an INI-like text of sections ("[name]") and
+// "key=value" lines in which blanks carry no meaning. The application writes and reads its two
+// sections, "[帐套]" (the account set) and "[会计月历]" (the business-month calendar); the module
+// types read theirs with IniReadSection and IniReadValue.
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+// The section's text with every blank removed, from just behind "[name]" up to the next "[" (or the
+// end); empty when the heading does not occur.
+std::string IniReadSection(std::string_view text, std::string_view name);
+// The value of the key's occurrence (0 the first) in the section, blanks removed: the text behind
+// "key=" up to the next line feed (or the end); empty when there are fewer occurrences. The key
+// matches anywhere, not only at the start of a line.
+std::string IniReadValue(std::string_view section, std::string_view key, int occurrence);
+
+// One business month of the calendar section. The fourth field of its line is 1 for a closed month
+// and 0 for an open one, both in the files the program writes and in those it reads.
+struct InterchangePeriod {
+    int number = 0;
+    std::string firstDay;  // yyyymmdd
+    std::string lastDay;   // yyyymmdd
+    bool closed = false;
+    bool operator==(const InterchangePeriod&) const = default;
+};
+
+// What the account section carries.
+struct InterchangeAccount {
+    std::string unitName;
+    std::string firstDay;  // the first day of business month 1, yyyymmdd
+    int year = 0;
+    std::string productTitle;
+    std::string version;
+};
+
+// The application's two sections, each line ending with a line feed.
+std::string WriteAccountSections(const InterchangeAccount& account,
+                                 const std::vector<InterchangePeriod>& periods);
+
+// The periods of a calendar section: as many "期间=" lines as its "期间数" says, each split at ",",
+// the number from its first two characters, the days cut to eight. Lines whose number is not a
+// month of the year are left out.
+std::vector<InterchangePeriod> ReadCalendarSection(std::string_view section);
+
+// The last closed month: the longest run of closed months from month 1 on (0 when month 1 is open),
+// so an open month is never taken for a closed one.
+int LastClosedMonth(const std::vector<InterchangePeriod>& periods);
+
+// The number of the first period whose days the import would store are not real dates of eight
+// digits (the first day of every month, and the last day of month 12), when there is one.
+std::optional<int> FindInvalidPeriod(const std::vector<InterchangePeriod>& periods);

@@ -1,0 +1,134 @@
+#include "shell/operator_store.h"
+
+#include <algorithm>
+
+#include "core/number_text.h"
+#include "core/op_log.h"
+#include "core/root_app.h"
+#include "platform/gbk.h"
+#include "platform/sql_quote.h"
+#include "shell/logon_operators.h"
+#include "ui/list_padded_number.h"
+
+using platform::dbFailOnError;
+using platform::sqlQuote;
+
+namespace {
+
+constexpr int kOperatorManagement = 10;
+constexpr int kPasswordChange = 3;
+constexpr std::string_view kOperatorKind = "OPR";
+
+struct RefusalText {
+    OperatorRefusal refusal;
+    std::string_view text;
+};
+
+constexpr RefusalText kRefusalTexts[] = {
+    {OperatorRefusal::CodeBelow101, "代码应不小于101，请重输！"},
+    {OperatorRefusal::EmptyName, "姓名不能为空，请重输！"},
+    {OperatorRefusal::NameTooLong, "姓名不能超过8个字节（4个汉字），请重输！"},
+    {OperatorRefusal::CodeExists, "该代码已存在，请重输！"},
+};
+
+std::string OperatorText(std::string_view name, std::string_view code) {
+    return std::string(name) + "(" + std::string(code) + ")";
+}
+
+}  // namespace
+
+std::string_view OperatorRefusalText(OperatorRefusal refusal) {
+    const auto entry = std::ranges::find(kRefusalTexts, refusal, &RefusalText::refusal);
+    return entry == std::end(kRefusalTexts) ? std::string_view{} : entry->text;
+}
+
+bool IsOperatorCodeAllowed(std::string_view code) {
+    return code >= kAdministratorCode;
+}
+
+std::string NextOperatorCode(const CStr3RecArray& operators) {
+    int largest = 0;
+    for (const CStr3Rec& op : operators)
+        largest = std::max(largest, TextToInt(op.code));
+    std::string code;
+    IntToPadded(largest + 1, code, kOperatorCodeDigits, true);
+    return code;
+}
+
+CStr3RecArray COperatorStore::Operators() const {
+    CStr3RecArray operators;
+    GetOperatorList(operators, &db_, true);
+    return operators;
+}
+
+bool COperatorStore::HasPermission(std::string_view code, std::string_view permission) const {
+    return OperatorHasPermission(code, permission, &db_) > 0;
+}
+
+bool COperatorStore::Exists(std::string_view code) const {
+    CStr3Rec found;
+    return CheckOperatorPassword(code, found, &db_);
+}
+
+OperatorRefusal COperatorStore::Check(std::string_view code, std::string_view name, bool isNew,
+                                      std::string_view oldCode) const {
+    if (!IsOperatorCodeAllowed(code)) return OperatorRefusal::CodeBelow101;
+    if (name.empty()) return OperatorRefusal::EmptyName;
+    if (platform::gbkLength(name) > kOperatorNameBytes) return OperatorRefusal::NameTooLong;
+    if ((isNew || code != oldCode) && Exists(code)) return OperatorRefusal::CodeExists;
+    return OperatorRefusal::None;
+}
+
+void COperatorStore::Add(std::string_view code, std::string_view name) {
+    CKwOpLog(kOperatorManagement, "增加操作员：" + OperatorText(name, code));
+    db_.execute("Insert Into OPR(OPNO,NA,PSD) Values(" + sqlQuote(code) + "," + sqlQuote(name) + ",'')",
+                dbFailOnError);
+}
+
+void COperatorStore::Modify(std::string_view oldCode, std::string_view newCode, std::string_view name) {
+    CKwOpLog(kOperatorManagement,
+             "修改操作员(" + std::string(oldCode) + ")为：" + OperatorText(name, newCode));
+    // Permissions, module references and the operator move together, or the operator would lose
+    // his permissions or his vouchers would name a code nobody has.
+    platform::Transaction work(db_);
+    if (newCode != oldCode) {
+        db_.execute("Update PWR Set Opno=" + sqlQuote(newCode) + " Where Opno=" + sqlQuote(oldCode),
+                    dbFailOnError);
+        app_.RenameCode(&db_, kOperatorKind, oldCode, newCode);
+    }
+    db_.execute("Update OPR Set Opno=" + sqlQuote(newCode) + ",Na=" + sqlQuote(name) +
+                    " Where Opno=" + sqlQuote(oldCode),
+                dbFailOnError);
+    work.commit();
+}
+
+bool COperatorStore::Delete(std::string_view code, std::string_view name) {
+    if (!app_.IsCodeFree(&db_, kOperatorKind, code)) return false;
+    platform::Transaction work(db_);
+    db_.execute("Delete From OPR Where Opno=" + sqlQuote(code), dbFailOnError);
+    db_.execute("Delete From PWR Where Opno=" + sqlQuote(code), dbFailOnError);
+    work.commit();
+    CKwOpLog(kOperatorManagement, "删除操作员：" + OperatorText(name, code));
+    return true;
+}
+
+void COperatorStore::SetPermission(std::string_view code, std::string_view permission, bool granted,
+                                   std::string_view itemText) {
+    const std::string who = "(" + std::string(code) + ")";
+    if (granted) {
+        CKwOpLog(kOperatorManagement, "为操作员" + who + "授权：" + std::string(itemText));
+        db_.execute("Insert Into PWR(OPNO,PWR) Values(" + sqlQuote(code) + "," + sqlQuote(permission) + ")",
+                    dbFailOnError);
+    } else {
+        CKwOpLog(kOperatorManagement, "取消操作员" + who + "的操作权：" + std::string(itemText));
+        db_.execute("Delete From PWR Where OPNO=" + sqlQuote(code) + " And PWR=" + sqlQuote(permission),
+                    dbFailOnError);
+    }
+}
+
+void COperatorStore::SetPassword(std::string_view code, std::string_view password) {
+    const std::string value = password.empty() ? std::string("NULL") : sqlQuote(password);
+    db_.execute("Update OPR Set PSD=" + value + " Where OPNO=" + sqlQuote(code), dbFailOnError);
+    CKwOpLog(kPasswordChange,
+             "操作员(" + std::string(code) + ")" + (password.empty() ? "取消口令" : "设置口令"));
+}

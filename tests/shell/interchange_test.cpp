@@ -1,0 +1,234 @@
+// Standard-interface exchange: reading the description file, the export of the account and calendar
+// sections, and the import that rebuilds the year file and logs on again.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+#include "common/temp_folder.h"
+#include "logon_fixture.h"
+#include "platform/gbk.h"
+#include "platform/scripted_prompt.h"
+#include "platform/sql_error.h"
+#include "res/menu_ids.h"
+#include "shell/interchange_file.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using Texts = std::vector<std::string>;
+
+TEST(InterchangeFile, SectionsAndValuesAreFoundWithoutRegardToBlanks) {
+    const std::string text =
+        "[帐套]\n帐套名称 = 甲 公司\n会计年度=2006\n[会计月历]\n期间数=2\n期间=1, 20060101,20060131,1\n"
+        "期间=2,20060201,20060228,0";
+    const std::string account = IniReadSection(text, "帐套");
+    const std::string calendar = IniReadSection(text, "会计月历");
+    EXPECT_EQ(account, "\n帐套名称=甲公司\n会计年度=2006\n");
+    EXPECT_EQ(IniReadSection(text, "科目"), "");
+    struct Case {
+        const char* label;
+        const std::string& section;
+        const char* key;
+        int occurrence;
+        const char* value;
+    };
+    const Case cases[] = {
+        {"blanks around the equals sign and inside the value", account, "帐套名称", 0, "甲公司"},
+        {"a key that also ends another key matches there", account, "名称", 0, "甲公司"},
+        {"a key of another section", account, "期间数", 0, ""},
+        {"the first occurrence", calendar, "期间", 0, "1,20060101,20060131,1"},
+        {"the last line without a line feed", calendar, "期间", 1, "2,20060201,20060228,0"},
+        {"an occurrence too many", calendar, "期间", 2, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        EXPECT_EQ(IniReadValue(c.section, c.key, c.occurrence), c.value);
+    }
+}
+
+TEST(InterchangeFile, TheFourthFieldMarksClosedMonthsBothWays) {
+    std::vector<InterchangePeriod> periods;
+    for (int month = 1; month <= 12; ++month) {
+        char first[9], last[9];
+        std::snprintf(first, sizeof first, "2006%02d01", month);
+        std::snprintf(last, sizeof last, "2006%02d28", month);
+        periods.push_back({month, first, last, month <= 3});
+    }
+    const std::string text =
+        WriteAccountSections({"甲公司", "20060101", 2006, "Quibra财务软件", "A4.2增强简"}, periods);
+    EXPECT_NE(text.find("期间数=12\n期间=1,20060101,20060128,1\n"), std::string::npos);
+    EXPECT_NE(text.find("期间=4,20060401,20060428,0\n"), std::string::npos);
+    const std::vector<InterchangePeriod> read = ReadCalendarSection(IniReadSection(text, "会计月历"));
+    EXPECT_EQ(read, periods);
+    EXPECT_EQ(LastClosedMonth(read), 3);
+    // Only a run of closed months from month 1 on counts: an open month is never taken for closed.
+    periods[1].closed = false;
+    EXPECT_EQ(LastClosedMonth(periods), 1);
+    periods[4].firstDay = "20060230";
+    EXPECT_EQ(FindInvalidPeriod(periods), 5);
+}
+
+// A module type that writes one data file on export and reads it back on import.
+class ExchangeModule : public CKwDataType {
+  public:
+    ExchangeModule() { m_nIndex = 1; }
+    std::string GetExportDescription() override { return "[科目]\n文件名=km.txt\n"; }
+    void ExportText() override { std::ofstream("km.txt") << "1001现金"; }
+    void ImportText(const std::string& description) override {
+        imported.push_back(IniReadValue(IniReadSection(description, "科目"), "文件名", 0) + " " +
+                           fs::current_path().string());
+        if (fails) throw platform::SqlError("no such table: KM", "INSERT INTO KM");
+        std::ifstream in("km.txt");
+        const std::string line{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+        app->GetYearDatabase()->execute("UPDATE SYSTAB SET KJ=?", std::vector<std::string>{line});
+    }
+    CRootApp* app = nullptr;
+    bool fails = false;
+    Texts imported;
+};
+
+class ExchangeApp : public logontest::ScriptedLogOnApp {
+  public:
+    std::optional<std::string> folder;
+
+  protected:
+    std::optional<std::string> ChooseInterchangeFolder() override { return folder; }
+};
+
+class Interchange : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        module.app = &app;
+        ASSERT_TRUE(app.OpenSettingsDatabase(set.folder() + "/drov.PST"));
+        app.answers.push_back(logontest::ScriptedLogOnApp::choose(set.yearFile(), "101"));
+        ASSERT_TRUE(app.LogOn(false));
+        app.folder = exchange.path();
+        db().execute("UPDATE SysCsTab SET CsVal='20051226' WHERE Cs=4 AND CsN=1", platform::dbFailOnError);
+        db().execute("UPDATE SysCsTab SET CsVal='20061225' WHERE Cs=4 AND CsN=13", platform::dbFailOnError);
+        db().execute("UPDATE SYSTAB SET NA='甲 O''Neil公司',MM=3", platform::dbFailOnError);
+        db().execute("INSERT INTO OPR(OPNO,NA,PSD) VALUES('103','赵六','x')", platform::dbFailOnError);
+    }
+
+    CDaoDatabase& db() { return *app.GetYearDatabase(); }
+    std::string Text(const std::string& sql) { return GetSqlText(&db(), sql); }
+    std::string Calendar() {
+        return Text(
+            "SELECT group_concat(CsVal, ' ') FROM (SELECT RTrim(CsVal) AS CsVal FROM SysCsTab WHERE Cs=4 "
+            "ORDER BY CsN)");
+    }
+    std::string Description() const {
+        std::ifstream in(exchange.file("Format.int"), std::ios::binary);
+        return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    }
+    void WriteDescription(const std::string& utf8) const {
+        std::ofstream(exchange.file("Format.int"), std::ios::binary) << platform::toGb18030(utf8);
+    }
+
+    ExchangeApp app;
+    logontest::ScopedHome home{app};
+    ExchangeModule& module = app.add<ExchangeModule>();
+    test::AccountSet set{app, 2006};
+    test::TempFolder exchange{"exchange"};
+    platform::ScopedScriptedPrompt prompt;
+};
+
+TEST_F(Interchange, AnExportedYearComesBackWithItsCalendarClosedMonthAndUnit) {
+    const std::string calendar = Calendar();
+    const fs::path before = fs::current_path();
+    ASSERT_TRUE(app.ExecuteCommand(res::kCmdExportInterface));
+    EXPECT_EQ(fs::current_path(), before);
+    const std::string bytes = Description();
+    EXPECT_TRUE(bytes.starts_with(platform::toGb18030("[帐套]\r\n帐套名称=甲 O'Neil公司\r\n")));
+    EXPECT_NE(bytes.find(platform::toGb18030("启用会计期=20051226\r\n会计年度=2006\r\n")), std::string::npos);
+    EXPECT_NE(bytes.find(platform::toGb18030("期间=3,20060301,20060331,1\r\n期间=4,")), std::string::npos);
+    EXPECT_TRUE(
+        bytes.ends_with(platform::toGb18030("期间=12,20061201,20061225,0\r\n[科目]\r\n文件名=km.txt\r\n")));
+    EXPECT_TRUE(fs::exists(exchange.file("km.txt")));
+
+    // The year file changes; the import brings back what was exported.
+    db().execute("UPDATE SysCsTab SET CsVal='20060505' WHERE Cs=4 AND CsN=5", platform::dbFailOnError);
+    db().execute("UPDATE SYSTAB SET NA='乙',MM=0", platform::dbFailOnError);
+    prompt.queueAnswer(platform::Answer::Yes);
+    ASSERT_TRUE(app.ExecuteCommand(res::kCmdImportInterface));
+
+    ASSERT_EQ(prompt.messages().size(), 1u);
+    EXPECT_EQ(prompt.lastText(),
+              "单位名称：甲O'Neil公司\n数据年度：2006\n原用软件：Quibra财务软件(A4.2增强简)\n\n"
+              "导入此数据时,将先删除当前年度数据文件中的数据,继续吗?");
+    EXPECT_EQ(prompt.messages()[0].icon, platform::Icon::Question);
+    EXPECT_EQ(Calendar(), calendar);
+    EXPECT_EQ(Text("SELECT RTrim(NA)||' '||MM||' '||RTrim(KJ) FROM SYSTAB"), "甲O'Neil公司 3 1001现金");
+    EXPECT_EQ(Text("SELECT group_concat(OPNO||'/'||PSD) FROM OPR"), "101/,102/");
+    EXPECT_EQ(module.imported, Texts{"km.txt " + fs::path(exchange.path()).string()});
+    // The log-on dialog was shown for the rebuilt file, which is open for the administrator again.
+    EXPECT_EQ(app.preselections.size(), 2u);
+    EXPECT_EQ(app.GetDataFile().GetFilePath(), set.yearFile());
+    EXPECT_EQ(app.GetDataFile().GetOperatorCode(), "101");
+    EXPECT_FALSE(fs::exists(set.folder() + "/_kwImport"));
+    EXPECT_EQ(fs::current_path(), before);
+}
+
+TEST_F(Interchange, DescriptionsThatDoNotFitAreRefusedAndTheYearFileIsUntouched) {
+    struct Case {
+        const char* label;
+        const char* text;  // null: no description file
+        const char* message;
+    };
+    const std::string noFile = "位置:\n" + exchange.path() + "\n下无格式文件：\nFormat.int";
+    const Case cases[] = {
+        {"no description file", nullptr, noFile.c_str()},
+        {"no account section", "[会计月历]\n期间数=12\n", "格式文件中无帐套信息!"},
+        {"no year", "[帐套]\n单位名称=甲\n", "格式文件中无年度信息!"},
+        {"another year", "[帐套]\n会计年度=2007\n", "格式文件中的数据年度为：2007,与当前数据文件年度不一致!"},
+        {"a day that does not exist",
+         "[帐套]\n会计年度=2006\n[会计月历]\n期间数=1\n期间=1,20060230,20060331,0\n",
+         "格式文件中第1期的日期有误!"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        fs::remove(exchange.file("Format.int"));
+        if (c.text) WriteDescription(c.text);
+        prompt.clear();
+        app.ExecuteCommand(res::kCmdImportInterface);
+        EXPECT_EQ(prompt.texts(), Texts{c.message});
+        EXPECT_EQ(prompt.messages()[0].icon, platform::Icon::Stop);
+    }
+    // A declined question changes nothing either.
+    WriteDescription("[帐套]\n会计年度=2006\n");
+    prompt.clear();
+    prompt.queueAnswer(platform::Answer::No);
+    app.ExecuteCommand(res::kCmdImportInterface);
+    EXPECT_EQ(prompt.texts().size(), 1u);
+    EXPECT_EQ(Text("SELECT NA FROM OPR WHERE OPNO='103'"), "赵六");
+    EXPECT_EQ(app.preselections.size(), 1u);
+}
+
+TEST_F(Interchange, AnImportThatFailsMidwayLeavesTheLiveYearFileOpenAsItWas) {
+    app.ExecuteCommand(res::kCmdExportInterface);
+    const std::string calendar = Calendar();
+    module.fails = true;
+    prompt.queueAnswer(platform::Answer::Yes);
+    app.ExecuteCommand(res::kCmdImportInterface);
+
+    EXPECT_EQ(prompt.lastText(), "导入标准接口数据失败：no such table: KM");
+    ASSERT_NE(app.GetYearDatabase(), nullptr);
+    EXPECT_EQ(app.GetDataFile().GetFilePath(), set.yearFile());
+    EXPECT_EQ(app.GetDataFile().GetPermissionCodes(), "0001 ");
+    EXPECT_EQ(Text("SELECT NA FROM OPR WHERE OPNO='103'"), "赵六");
+    EXPECT_EQ(Calendar(), calendar);
+    EXPECT_EQ(app.preselections.size(), 1u);
+    EXPECT_FALSE(fs::exists(set.folder() + "/_kwImport"));
+}
+
+TEST_F(Interchange, AnExportWhereTheDescriptionCannotBeWrittenEndsSilently) {
+    fs::create_directory(exchange.file("Format.int"));
+    const fs::path before = fs::current_path();
+    app.ExecuteCommand(res::kCmdExportInterface);
+    EXPECT_TRUE(prompt.texts().empty());
+    EXPECT_FALSE(fs::exists(exchange.file("km.txt")));
+    EXPECT_EQ(fs::current_path(), before);
+}
+
+}  // namespace

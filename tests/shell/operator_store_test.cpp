@@ -1,0 +1,111 @@
+// The operator store: the checks of the operator dialog, code proposals, and changes of operators,
+// permissions and passwords with their log entries.
+#include "shell/operator_store.h"
+
+#include "operator_fixture.h"
+#include "platform/sql_error.h"
+
+namespace shelltest {
+namespace {
+
+TEST_F(OperatorTest, ChecksRefuseWhatTheDialogMustNotSave) {
+    struct Case {
+        const char* label;
+        const char* code;
+        const char* name;
+        bool isNew;
+        const char* oldCode;
+        OperatorRefusal refusal;
+    };
+    const Case cases[] = {
+        {"a textual 2 is not below 101", "2", "张三", true, "", OperatorRefusal::None},
+        {"a textual 99 is not below 101", "99", "张三", true, "", OperatorRefusal::None},
+        {"100 is below 101", "100", "张三", true, "", OperatorRefusal::CodeBelow101},
+        {"09 is below 101", "09", "张三", true, "", OperatorRefusal::CodeBelow101},
+        {"an empty code", "", "张三", true, "", OperatorRefusal::CodeBelow101},
+        {"the code is checked before the name", "000", "", true, "", OperatorRefusal::CodeBelow101},
+        {"an empty name", "103", "", true, "", OperatorRefusal::EmptyName},
+        {"four Chinese characters fill OPR.NA", "103", "张三李四", true, "", OperatorRefusal::None},
+        {"five do not fit", "103", "张三李四五", true, "", OperatorRefusal::NameTooLong},
+        {"nine ASCII bytes do not fit", "103", "abcdefghi", true, "", OperatorRefusal::NameTooLong},
+        {"a new operator with a taken code", "102", "张三", true, "", OperatorRefusal::CodeExists},
+        {"an operator keeping his code", "102", "张三", false, "102", OperatorRefusal::None},
+        {"an operator taking another's code", "101", "张三", false, "102", OperatorRefusal::CodeExists},
+    };
+    COperatorStore store(app, db());
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        EXPECT_EQ(store.Check(c.code, c.name, c.isNew, c.oldCode), c.refusal);
+    }
+    EXPECT_EQ(OperatorRefusalText(OperatorRefusal::CodeBelow101), "代码应不小于101，请重输！");
+    EXPECT_EQ(OperatorRefusalText(OperatorRefusal::CodeExists), "该代码已存在，请重输！");
+}
+
+TEST(OperatorCodes, TheNextCodeIsOneAboveTheLargestInThreeDigits) {
+    const std::pair<CStr3RecArray, const char*> cases[] = {
+        {{}, "001"},
+        {{{"101", "", ""}, {"105", "", ""}, {"2", "", ""}}, "106"},
+        {{{"999", "", ""}}, "000"},
+    };
+    for (const auto& [operators, next] : cases)
+        EXPECT_EQ(NextOperatorCode(operators), next);
+}
+
+TEST_F(OperatorTest, ACodeChangeMovesPermissionsAndModuleReferencesWithTheOperator) {
+    db().execute("INSERT INTO MOD1(KNO,OPNO) VALUES('5501','102')", platform::dbFailOnError);
+    COperatorStore(app, db()).Modify("102", "105", "李四");
+
+    EXPECT_EQ(column("SELECT OPNO||' '||NA FROM OPR ORDER BY OPNO"), (Texts{"101 管理员", "105 李四"}));
+    EXPECT_EQ(column("SELECT DISTINCT OPNO FROM PWR ORDER BY OPNO"), (Texts{"101", "105"}));
+    EXPECT_EQ(column("SELECT COUNT(*) FROM PWR WHERE OPNO='105'"), Texts{"5"});
+    EXPECT_EQ(column("SELECT KNO||' '||OPNO FROM MOD1 ORDER BY KNO"), (Texts{"1001 101", "5501 105"}));
+    EXPECT_EQ(log(), Texts{"10 修改操作员(102)为：李四(105)"});
+}
+
+TEST_F(OperatorTest, ACodeChangeThatFailsMidwayChangesNothing) {
+    db().execute("INSERT INTO MOD1(KNO,OPNO) VALUES('5501','102')", platform::dbFailOnError);
+    // A second module names a table the year file does not hold: its rename fails after the
+    // permissions and the first module's rows were renamed.
+    auto& broken = app.add<TestModule>(2, "报表");
+    broken.codeTables = {{"PM", "OPNO"}};
+
+    EXPECT_THROW(COperatorStore(app, db()).Modify("102", "105", "李四"), platform::SqlError);
+
+    EXPECT_EQ(column("SELECT OPNO||' '||NA FROM OPR ORDER BY OPNO"), (Texts{"101 管理员", "102 ×××"}));
+    EXPECT_EQ(column("SELECT COUNT(*) FROM PWR WHERE OPNO='102'"), Texts{"5"});
+    EXPECT_EQ(column("SELECT KNO||' '||OPNO FROM MOD1 ORDER BY KNO"), (Texts{"1001 101", "5501 102"}));
+    EXPECT_EQ(db().transactionDepth(), 0);
+}
+
+TEST_F(OperatorTest, AnOperatorNamedByAModuleTableIsNotDeleted) {
+    COperatorStore store(app, db());
+    db().execute("INSERT INTO MOD1(KNO,OPNO) VALUES('5501','102')", platform::dbFailOnError);
+    EXPECT_FALSE(store.Delete("102", "×××"));
+    EXPECT_EQ(column("SELECT COUNT(*) FROM PWR WHERE OPNO='102'"), Texts{"5"});
+
+    db().execute("DELETE FROM MOD1 WHERE KNO='5501'", platform::dbFailOnError);
+    EXPECT_TRUE(store.Delete("102", "×××"));
+    EXPECT_EQ(column("SELECT OPNO FROM OPR"), Texts{"101"});
+    EXPECT_EQ(column("SELECT DISTINCT OPNO FROM PWR"), Texts{"101"});
+    EXPECT_EQ(log(), Texts{"10 删除操作员：×××(102)"});
+}
+
+TEST_F(OperatorTest, AddGrantRevokeAndPasswordsAreWrittenAndLogged) {
+    COperatorStore store(app, db());
+    store.Add("103", "王'五");
+    store.SetPermission("103", "0006", true, "数据备份");
+    store.SetPermission("102", "0003", false, "数据关系检测");
+    store.SetPassword("103", "abc1");
+    store.SetPassword("102", "");
+
+    EXPECT_EQ(column("SELECT NA||'/'||COALESCE(PSD,'<null>') FROM OPR ORDER BY OPNO"),
+              (Texts{"管理员/", "×××/<null>", "王'五/abc1"}));
+    EXPECT_TRUE(store.HasPermission("103", "0006"));
+    EXPECT_FALSE(store.HasPermission("102", "0003"));
+    EXPECT_EQ(log(), (Texts{"10 增加操作员：王'五(103)", "10 为操作员(103)授权：数据备份",
+                            "10 取消操作员(102)的操作权：数据关系检测", "3 操作员(103)设置口令",
+                            "3 操作员(102)取消口令"}));
+}
+
+}  // namespace
+}  // namespace shelltest
