@@ -14,6 +14,9 @@
 #include "shell/logon_types.h"
 
 class CKwMainFrm;
+class CPrinterSelection;
+class ScopedPrinterSelection;
+struct PrinterResolution;
 
 class CKwApp : public CRootApp, public CommandTarget {
   public:
@@ -111,6 +114,16 @@ class CKwApp : public CRootApp, public CommandTarget {
     // The template box placement stored at the last exit, applied after a log-on.
     void RestoreTemplateBoxPlacement();
 
+    // ---- The application's printer (app_printer.cpp): one selection for the whole run, installed for
+    // every print job at start-up.
+    CPrinterSelection& Printers();
+    void InstallPrinters();
+    // Selects the paper nearest width x length (tenths of a millimetre) on the application's printer
+    // and records the printer's minimum margins. False when no printer is installed.
+    bool SelectPaper(int width, int length, PrinterResolution& resolution);
+    // Landscape when the low 16 bits of the flag are not 0.
+    void SetPrintOrientation(int flag);
+
     // ---- Commands, through the main frame's route (the application alone while there is no frame).
     bool ExecuteCommand(int id);
     CommandState QueryCommand(int id);
@@ -125,6 +138,7 @@ class CKwApp : public CRootApp, public CommandTarget {
     void OnOperators();
     void OnViewLog();
     void OnAbout();
+    void OnPrintSetup();
     void OnCompactDataFile();
     void OnCompactLogFile();
     void OnExportInterface();
@@ -151,5 +165,7 @@ class CKwApp : public CRootApp, public CommandTarget {
     bool CompleteLogOn(const LogOnChoice& choice, const std::string& previousOperatorText);
 
     std::unique_ptr<CKwMainFrm> m_pMainFrame;
+    std::unique_ptr<CPrinterSelection> m_pPrinters;
+    std::unique_ptr<ScopedPrinterSelection> m_pPrintersInstalled;
     std::string m_strCommandLineFile;
 };

@@ -3,6 +3,7 @@
 #include "shell/kw_app.h"
 #include "shell/main_frame.h"
 #include "shell/template_box.h"
+#include "ui/print_selection.h"
 
 CKwApp::CKwApp() {
     RegisterSystemCommands();

@@ -19,6 +19,7 @@ bool CKwApp::InitInstance(const std::vector<std::string>& arguments) {
         return false;
     }
     SetProgramNames();
+    InstallPrinters();
     RegisterModuleTypes();
     if (!CreateMainFrame()) return false;
     // The desktop's file associations are a convenience: failing to write them never stops the start.

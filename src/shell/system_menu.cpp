@@ -103,6 +103,7 @@ void CKwApp::RegisterSystemCommands() {
         {res::kCmdExportInterface, &CKwApp::OnExportInterface},
         {res::kCmdImportInterface, &CKwApp::OnImportInterface},
         {res::kCmdAbout, &CKwApp::OnAbout},
+        {res::kCmdPrintSetup, &CKwApp::OnPrintSetup},
     };
     auto allowed = [this](int id) {
         const CKwDataFile& file = GetDataFile();
