@@ -1,0 +1,3 @@
+#include "ledger/ledger_schema.h"
+
+void UpgradeLedgerTables(CDaoDatabase* /*db*/) {}
