@@ -1,5 +1,6 @@
 // The accounting calculator's own functions: day, zw, and the report and ledger-file functions.
 #include <array>
+#include <cctype>
 #include <string>
 #include <utility>
 
@@ -17,6 +18,18 @@ constexpr int kTooFewArguments = -11;
 
 std::string ArgumentText(std::string_view arguments, int n) {
     return GetArgPosition(arguments, n).text;
+}
+
+// A fetch formula only reads: a statement that could change the ledger (perhaps from a report file
+// someone else wrote) is refused before it runs.
+bool IsQuery(std::string_view statement) {
+    const std::string text = TrimChars(statement, " \t\r\n");
+    constexpr std::string_view kSelect = "select";
+    if (text.size() <= kSelect.size()) return false;
+    for (std::size_t i = 0; i < kSelect.size(); ++i)
+        if (std::tolower(static_cast<unsigned char>(text[i])) != kSelect[i]) return false;
+    const unsigned char next = static_cast<unsigned char>(text[kSelect.size()]);
+    return !std::isalnum(next) && next != '_';
 }
 
 }  // namespace
@@ -175,6 +188,7 @@ bool CCaculateChild::SqlValue(const std::string& arguments, std::string& value, 
         if (mode.empty()) mode = "0";  // the number 0 computed by an expression is the empty text
     }
     if (!SelectLedgerArgument(ArgumentText(arguments, 2))) return false;
+    if (!IsQuery(statement)) return FailWithMessage("只能使用查询语句（SELECT）");
     try {
         if (mode == "0") {
             value = std::to_string(GetSqlLong(m_pSelectedDb, statement));

@@ -87,6 +87,14 @@ TEST_F(AccCalcFixture, ErrorTextsOfOwnCodesAndOfTheBase) {
     EXPECT_NE(message.find("SQL语句出错"), std::string::npos);
 }
 
+TEST_F(AccCalcFixture, SqlFunctionOnlyReads) {
+    for (const char* statement :
+         {"DELETE FROM SYSTAB", "UPDATE SYSTAB SET NA='x'", "selectx", "DROP TABLE SYSTAB"})
+        EXPECT_EQ(eval(std::string("sql(\"") + statement + "\")"), "error 0") << statement;
+    eval("sql(\"SELECT 1;DELETE FROM SYSTAB\")");  // only the first statement ever runs
+    EXPECT_EQ(eval("sql(\" Select NA FROM SYSTAB\",1)"), "××单位");
+}
+
 TEST_F(AccCalcFixture, LedgerFileSelection) {
     // The open year file, named in another case, is read through the open database.
     ASSERT_TRUE(calc.SetDataFileArg(upper(set.yearFile())));

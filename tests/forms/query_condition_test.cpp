@@ -13,9 +13,12 @@ namespace {
 struct ConditionCalculator : CCaculateChild {
     ConditionCalculator() {
         m_VarTable.m_vars = {
-            {"#km", "\"1001;1002\"", 5, ""},  {"#quote", "\"#name\"", 5, ""},  // a list naming the variable
-                                                                               // below
-            {"#name", "\"O'Neil#[\"", 5, ""}, {"#m", "\"3:1\"", 5, ""},       {"#bad", "1/0", 100, ""},
+            {"#km", "\"1001;1002\"", 5, ""},
+            {"#quote", "\"#name\"", 5, ""},  // a list naming the variable
+                                             // below
+            {"#name", "\"O'Neil#[\"", 5, ""},
+            {"#m", "\"3:1\"", 5, ""},
+            {"#bad", "1/0", 100, ""},
         };
     }
 };
