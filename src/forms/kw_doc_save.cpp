@@ -1,0 +1,69 @@
+// The save and close protocol of a document and the commands it answers.
+#include <algorithm>
+
+#include "core/root_app.h"
+#include "forms/form_storage.h"
+#include "forms/kw_doc.h"
+#include "platform/prompt.h"
+
+namespace {
+
+constexpr const char* kDefaultSaveQuestion = "当前文档已发生了变化，存盘吗？";
+
+}  // namespace
+
+void CKwDoc::RegisterCommands() {
+    const auto notReadOnly = [this](CommandState& state) { state.Enable(!UpdateReadOnly()); };
+    Commands().On(
+        kw_doc_command::kSave, [this] { DoFileSave(); }, notReadOnly);
+    Commands().On(
+        kw_doc_command::kSaveAs, [this] { SaveData(true); }, notReadOnly);
+    Commands().On(kw_doc_command::kClose, [this] { CloseDocument(); });
+    Commands().OnUpdate(kw_doc_command::kProperties,
+                        [this](CommandState& state) { state.Enable(m_Def.nTopNum != 0); });
+}
+
+bool CKwDoc::DoFileSave() {
+    if (!SaveData(false)) return false;
+    for (KwDocView* view : m_Views)
+        view->ClearUnsavedEdits();
+    return true;
+}
+
+bool CKwDoc::SaveModified() {
+    if (UpdateReadOnly()) return true;
+    std::string question;
+    if (!GetSavePrompt(question)) return true;
+    if (question.empty()) question = kDefaultSaveQuestion;
+    const platform::Answer answer = platform::prompt().show(
+        platform::Message{question, {}, platform::Buttons::YesNoCancel, platform::Icon::Question, 0});
+    if (answer == platform::Answer::Cancel) return false;
+    if (answer == platform::Answer::Yes) return DoFileSave();
+    return true;
+}
+
+void CKwDoc::OnCloseDocument() {
+    CRootApp* app = CRootApp::Instance();
+    if (CDaoDatabase* settings = app ? app->GetSettingsDatabase() : nullptr)
+        SaveFormSettings(settings, m_nFlag, m_nForm, FormSettings());
+}
+
+bool CKwDoc::CloseDocument() {
+    if (!SaveModified()) return false;
+    OnCloseDocument();
+    return true;
+}
+
+bool CKwDoc::HasUnsavedEdits() const {
+    const auto edited =
+        std::ranges::find_if(m_Views, [](const KwDocView* v) { return v->HasUnsavedEdits(); });
+    return edited != m_Views.end() && !m_bReadOnly;
+}
+
+void CKwDoc::AddView(KwDocView* view) {
+    if (std::ranges::find(m_Views, view) == m_Views.end()) m_Views.push_back(view);
+}
+
+void CKwDoc::RemoveView(KwDocView* view) {
+    std::erase(m_Views, view);
+}
