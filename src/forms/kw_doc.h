@@ -7,6 +7,7 @@
 // A module document overrides the virtual hooks; the base's defaults give a read-only document with
 // one empty row. No window is involved: views reach the document through the cell operations and
 // register themselves as KwDocView to take part in the save protocol.
+#include <functional>
 #include <initializer_list>
 #include <string>
 #include <string_view>
@@ -140,8 +141,10 @@ class CKwDoc : public CommandTarget {
     // Asked before closing: true when the document may close.
     virtual bool SaveModified();
     virtual bool DoFileSave();
-    // Stores the form's remembered parameters; the template does the windows' part.
+    // Stores the form's remembered parameters, then runs the close handler: the template's part,
+    // closing the windows and bringing the template box back.
     virtual void OnCloseDocument();
+    void SetCloseHandler(std::function<void()> handler) { m_onClose = std::move(handler); }
     // The close command: SaveModified, then OnCloseDocument when allowed. True when closed.
     bool CloseDocument();
     bool UpdateReadOnly() { return m_bReadOnly = IsReadOnly(); }
@@ -215,4 +218,5 @@ class CKwDoc : public CommandTarget {
     std::vector<KwDocView*> m_Views;  // registered by the views; not owned
     std::vector<std::string> m_OwnSettings;
     std::vector<std::string>* m_pSettings = &m_OwnSettings;
+    std::function<void()> m_onClose;
 };

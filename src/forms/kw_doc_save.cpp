@@ -46,6 +46,7 @@ void CKwDoc::OnCloseDocument() {
     CRootApp* app = CRootApp::Instance();
     if (CDaoDatabase* settings = app ? app->GetSettingsDatabase() : nullptr)
         SaveFormSettings(settings, m_nFlag, m_nForm, FormSettings());
+    if (m_onClose) m_onClose();
 }
 
 bool CKwDoc::CloseDocument() {

@@ -5,6 +5,7 @@
 
 #include "forms/form_storage.h"
 #include "kw_doc_fixture.h"
+#include "platform/sql_error.h"
 
 namespace {
 
@@ -41,6 +42,19 @@ TEST_F(KwDocFixture, FirstOpeningStoresTheDefaultDefinitionAndTheSecondReadsItBa
     EXPECT_EQ(second->m_HeadNotes[0].notes, std::vector<int>{1});
     EXPECT_EQ(second->m_HeadNotes[0].marks, "0");
     EXPECT_EQ(second->m_TailNotes.size(), 1u);
+}
+
+TEST_F(KwDocFixture, DefaultDefinitionThatCannotBeStoredLeavesNothingBehind) {
+    // The second column's text is longer than the stored field allows.
+    auto doc = std::make_unique<SampleDoc>();
+    doc->columns = {{101, "名称/STRING/LEFT", 0},
+                    {102, "金额/NUMBER/RIGHT/10/0/" + std::string(200, '1'), 2}};
+    doc->SetFormKey(0, test::kDocModule, test::kDocForm, "样表", 1);
+    doc->AttachForm();
+    EXPECT_THROW(doc->InitDocument(), platform::SqlError);
+    // No list row without its columns: the next opening defines the form afresh.
+    CFormDef stored(app.GetYearDatabase(), test::kDocModule, test::kDocForm);
+    EXPECT_FALSE(stored.Load());
 }
 
 TEST_F(KwDocFixture, DefinitionWithoutColumnsIsNeitherStoredNorGivenNoteCells) {
@@ -315,7 +329,10 @@ TEST_F(KwDocFixture, RememberedParametersAreReadOnAttachAndStoredOnClose) {
     auto doc = open(kThreeColumns);
     EXPECT_TRUE(doc->FormSettings().empty());
     doc->FormSettings() = {"2006", "1001"};
-    EXPECT_TRUE(doc->CloseDocument());
+    int closed = 0;
+    doc->SetCloseHandler([&closed] { ++closed; });
+    EXPECT_TRUE(doc->OnCommand(kw_doc_command::kClose));
+    EXPECT_EQ(closed, 1);
 
     std::vector<std::string> template_list;
     auto again = std::make_unique<SampleDoc>();
