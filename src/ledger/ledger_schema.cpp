@@ -1,0 +1,54 @@
+#include "ledger/ledger_schema.h"
+
+#include "ledger/ledger_schema_layouts.h"
+#include "platform/database.h"
+
+using namespace ledger;
+
+namespace {
+
+// A new year file's ledger tables in their order of creation, each followed by its indexes.
+const TableLayout* const kLedgerTablesBeforeProjects[] = {&kSubtLayout, &kP0Layout, &kFlxzLayout};
+const TableLayout* const kLedgerTablesAfterProjects[] = {&kCerClsLayout, &kAutDirLayout, &kAutCerLayout,
+                                                         &kCerDirLayout};
+const TableLayout* const kProjectTables[] = {&kPrgLayout, &kCkDwLayout, &kPmLayout};
+
+void CreateAll(CDaoDatabase* db, std::span<const TableLayout* const> tables) {
+    for (const TableLayout* table : tables)
+        CreateTableWithIndexes(db, *table);
+}
+
+void CreateWhenMissing(CDaoDatabase* db, const TableLayout& table) {
+    if (TableExists(db, table.name)) return;
+    platform::Transaction work(*db);
+    CreateTableWithIndexes(db, table);
+    work.commit();
+}
+
+}  // namespace
+
+void UpdateLedgerSchema(CDaoDatabase* db) {
+    // Every year file needs the voucher generator's relations and the asset cards, old or new.
+    CreateWhenMissing(db, kPzMakerKnoLayout);
+    CreateWhenMissing(db, kAstLayout);
+    if (!TableExists(db, kSubtLayout.name))
+        CreateLedgerTables(db);
+    else
+        UpgradeLedgerTables(db);
+}
+
+void CreateLedgerTables(CDaoDatabase* db) {
+    // A new file gets the whole ledger or nothing of it. The connection sees its own new tables at
+    // once, so the file need not be reopened before the currency tables are made.
+    platform::Transaction work(*db);
+    CreateAll(db, kLedgerTablesBeforeProjects);
+    CreateProjectTables(db);
+    CreateAll(db, kLedgerTablesAfterProjects);
+    for (const TableLayout* table : {&kWbtLayout, &kWbrLayout})
+        if (!TableExists(db, table->name)) CreateTableWithIndexes(db, *table);
+    work.commit();
+}
+
+void CreateProjectTables(CDaoDatabase* db) {
+    CreateAll(db, kProjectTables);
+}
