@@ -77,13 +77,15 @@ bool CZwSubt::CanBindSubject(std::string& message, CDaoDatabase* db) const {
     return true;
 }
 
+// A kind the table refuses leaves as platform::SqlError with nothing written, rather than binding the
+// account without it.
 bool CZwSubt::BindSubject(CDaoDatabase* db) const {
     const std::string code = GetCode();
     platform::Transaction work(*db);
     db->execute("Update Subt Set K0=" + quoted(m_strValue[sK0]) + ",K1=" + quoted(m_strValue[sK1]) +
                     ",DW=" + quoted(m_strValue[sDw]) + ",DLF=" + std::to_string(m_lValue[lDlf]) +
                     " Where KNO=" + quoted(code),
-                platform::dbDenyWrite);
+                platform::dbDenyWrite | platform::dbFailOnError);
     std::string message;
     if (!CanBindSubject(message, db)) {
         work.rollback();
@@ -112,7 +114,7 @@ bool CZwSubt::RebindSubject(const CZwSubt& oldRecord, CDaoDatabase* db) const {
     db->execute("Update Subt Set OP='a',K0=" + quoted(m_strValue[sK0]) + ",K1=" + quoted(m_strValue[sK1]) +
                     ",DW=" + quoted(m_strValue[sDw]) + ",DLF=" + std::to_string(m_lValue[lDlf]) +
                     " Where KNO=" + quoted(code),
-                platform::dbDenyWrite);
+                platform::dbDenyWrite | platform::dbFailOnError);
     if (projectLineCount(db, code) > 0) {
         work.rollback();
         showError(kHasFigures);

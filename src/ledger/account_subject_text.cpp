@@ -1,6 +1,6 @@
 #include "ledger/account_subject_text.h"
 
-#include <cstdio>
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>

@@ -1,6 +1,7 @@
 // Binding accounts to project and unit accounting.
 #include "ledger/account_subject.h"
 #include "ledger_fixture.h"
+#include "platform/sql_error.h"
 
 namespace {
 
@@ -59,6 +60,10 @@ TEST_F(Binding, BindRebindAndUnbind) {
     EXPECT_FALSE(Bound("5104").BindSubject(&db));
     EXPECT_EQ(prompt.lastText(), "对应会计科目已有余额或发生额！");
     EXPECT_EQ(Row("5104"), "0////0");
+    // A kind too long for its column binds nothing.
+    EXPECT_THROW(Bound("5102", "12").BindSubject(&db), platform::SqlError);
+    EXPECT_EQ(Row("5102"), "0////0");
+    EXPECT_EQ(db.transactionDepth(), 0);
 
     ASSERT_TRUE(Bound("5102").BindSubject(&db));
     EXPECT_EQ(Row("5102"), "a/1//1/-1");
