@@ -1,0 +1,186 @@
+#include <gtest/gtest.h>
+
+#include <stdexcept>
+
+#include "core/print_setting.h"
+#include "fixtures/account_set.h"
+#include "fixtures/test_app.h"
+#include "forms/form_definition.h"
+#include "forms/form_storage.h"
+
+namespace {
+
+constexpr int kModule = 105;
+
+class FormStorage : public ::testing::Test {
+  protected:
+    CDaoDatabase& db() { return set_.db(); }
+
+    long Count(const std::string& table, const std::string& where) {
+        return GetSqlLong(&db(), "Select Count(*) From " + table + " Where " + where);
+    }
+
+    // A definition with a per-page title, a hidden and a computed column, heading blocks over two rows
+    // and a head and a tail note, with quotes in the texts a user may type.
+    CFormDef Sample(int form) {
+        CFormDef def(&db(), kModule, form);
+        def.sFna = "客户's 明细账";
+        def.bPageSum = true;
+        def.nOpen = 1;
+        def.nTopNum = 2;
+        def.columns.emplace_back().Set(101, 1208, 0, 0, "日  期/TIMESTRING/MID");
+        def.columns.emplace_back().Set(2, 1010, 2, 2, "客户's名称/MDBSTRING/LEFT");
+        def.columns.emplace_back().Set(100, 1212, 2, 4, "小计/NUMBER/RIGHT/22/-2/#c1:2 // 'x'");
+        def.topWords.emplace_back().Set(1, 1, 1, 2, "日  期");
+        def.topWords.emplace_back().Set(2, 1, 2, 2, "O'Brien");
+        def.notes.emplace_back().Set(0, 0, 1210, 1, 1, "单位", "单位：");
+        def.notes.emplace_back().Set(1, 1, 850, 0, 0, "制表'人", "第#pp页 共#pt页");
+        return def;
+    }
+
+    test::TestApp app_;
+    test::AccountSet set_{app_};
+};
+
+}  // namespace
+
+TEST_F(FormStorage, ADefinitionIsStoredAndReadBack) {
+    const CFormDef stored = Sample(3);
+    CFormDef(stored).StoreDefinition();
+
+    CFormDef loaded(&db(), kModule, 3);
+    ASSERT_TRUE(loaded.LoadDefinition());
+    EXPECT_TRUE(loaded.IsEqual(stored));
+    EXPECT_EQ(GetSqlText(&db(), "Select sFna From KwFormList Where nFlag=105"), "\t客户's 明细账");
+    EXPECT_EQ(Count("KwFormFormula", "nFlag=105 And nForm=3 And nCol=2 And nType=100"), 1);
+
+    CFormDef missing(&db(), kModule, 4);
+    missing.sFna = "旧";
+    missing.nOpen = 1;
+    EXPECT_FALSE(missing.LoadDefinition());
+    EXPECT_EQ(missing.sFna, "");
+    EXPECT_EQ(missing.nOpen, 0);
+    EXPECT_EQ(missing.LoadColumns(), 0);
+}
+
+TEST_F(FormStorage, RowsLoadInTheirDefinedOrder) {
+    for (const char* values : {"5,5,'c'", "0,0,'a'", "2,2,'b'"})
+        db().execute(
+            std::string("Insert Into KwFormFormula(nFlag,nForm,nCol,nType,sFormula,nFact,nLess,nMore) "
+                        "Values(105,0,") +
+                values + ",0,0,0)",
+            platform::dbFailOnError);
+    // Tail after head; within a line by position percent, whatever the edit width; blanks trimmed.
+    for (const char* values : {"1,0,5,'尾'", "0,1,0,'次行'", "0,0,8,'八'", "0,0,1201,' 一 '"})
+        db().execute(std::string("Insert Into KwFormHeadNote(nFlag,nForm,bIsTail,nRow,nColPecent,sNote,"
+                                 "bIsUse,bIsSystem,sWords) Values(105,0,") +
+                         values + ",0,0,'')",
+                     platform::dbFailOnError);
+
+    CFormDef def(&db(), kModule, 0);
+    ASSERT_EQ(def.LoadColumns(), 3);
+    EXPECT_EQ(def.columns[0].sFormula, "a");
+    EXPECT_EQ(def.columns[1].sFormula, "b");
+    EXPECT_EQ(def.columns[2].sFormula, "c");
+    EXPECT_EQ(def.columns[2].nType, 5);
+
+    ASSERT_EQ(def.LoadHeadNotes(), 4);
+    std::vector<std::string> order;
+    for (const auto& note : def.notes)
+        order.push_back(note.sNote);
+    EXPECT_EQ(order, (std::vector<std::string>{"一", "八", "次行", "尾"}));
+}
+
+TEST_F(FormStorage, TheOpenFormOfAModule) {
+    // No form yet: the definition in memory becomes form 0 with the mark.
+    CFormDef first = Sample(7);
+    first.nOpen = 0;
+    first.SelectOpenForm();
+    EXPECT_EQ(first.nForm, 0);
+    EXPECT_EQ(Count("KwFormList", "nFlag=105 And nForm=0 And nOpen=1 And sFna='客户''s 明细账'"), 1);
+    EXPECT_EQ(Count("KwFormFormula", "nFlag=105 And nForm=0"), 3);
+
+    // Two marked forms: the first one read keeps the mark.
+    CFormDef second = Sample(1);
+    second.nOpen = 1;
+    second.StoreDefinition();
+    CFormDef select(&db(), kModule, 9);
+    ASSERT_TRUE(select.SelectAndLoad());
+    EXPECT_EQ(select.nForm, 0);
+    EXPECT_EQ(Count("KwFormList", "nFlag=105 And nOpen=1"), 1);
+    EXPECT_EQ(Count("KwFormFormula", "nFlag=105"), 6);
+
+    // No marked form: form 0 takes the mark.
+    db().execute("Update KwFormList Set nOpen=0", platform::dbFailOnError);
+    select.nForm = 1;
+    select.SelectOpenForm();
+    EXPECT_EQ(select.nForm, 0);
+    EXPECT_EQ(Count("KwFormList", "nFlag=105 And nForm=0 And nOpen=1"), 1);
+}
+
+TEST_F(FormStorage, DeletingAFormTakesItsPrintSettingsAlong) {
+    Sample(1).StoreDefinition();
+    Sample(2).StoreDefinition();
+    CPrintSetting print;
+    print.SetWidths({100, 200, 300});
+    print.Save(&db(), kModule, "1");
+    print.Save(&db(), kModule, "2");
+
+    CFormDef::DeleteForm(kModule, 1, &db());
+
+    const std::string tables[] = {"KwFormList", "KwFormFormula", "KwFormTopWord", "KwFormHeadNote"};
+    for (const auto& table : tables) {
+        EXPECT_EQ(Count(table, "nFlag=105 And nForm=1"), 0) << table;
+        EXPECT_GT(Count(table, "nFlag=105 And nForm=2"), 0) << table;
+    }
+    for (const char* table : {"FIELDWIDTH", "KWPAGESET", "KWFONT"}) {
+        EXPECT_EQ(Count(table, "nFlag=105 And SFIELDMODE='1'"), 0) << table;
+        EXPECT_GT(Count(table, "nFlag=105 And SFIELDMODE='2'"), 0) << table;
+    }
+}
+
+TEST_F(FormStorage, AFailedReplaceKeepsTheStoredFormWhole) {
+    const CFormDef stored = Sample(1);
+    CFormDef(stored).StoreDefinition();
+    CPrintSetting print;
+    print.SetWidths({100, 200, 300});
+    print.Save(&db(), kModule, "1");
+
+    CFormDef edited = stored;
+    edited.sFna = "新标题";
+    edited.columns.pop_back();
+    edited.topWords.back().sWords =
+        std::string(60, '\'') + "长长长长长长长长长长长长长长长长长长长长长长";  // over 100 bytes
+    EXPECT_THROW(edited.ReplaceDefinition(), platform::SqlError);
+
+    CFormDef loaded(&db(), kModule, 1);
+    ASSERT_TRUE(loaded.LoadDefinition());
+    EXPECT_TRUE(loaded.IsEqual(stored));
+    EXPECT_EQ(Count("FIELDWIDTH", "nFlag=105 And SFIELDMODE='1'"), 3);
+
+    edited.topWords.back().sWords = "短";
+    edited.ReplaceDefinition();
+    ASSERT_TRUE(loaded.LoadDefinition());
+    EXPECT_TRUE(loaded.IsEqual(edited));
+    EXPECT_EQ(Count("FIELDWIDTH", "nFlag=105 And SFIELDMODE='1'"), 0);
+}
+
+TEST_F(FormStorage, RememberedParametersComeBackInOrder) {
+    std::vector<std::string> texts;
+    for (int i = 0; i < 12; ++i)
+        texts.push_back("条件'" + std::to_string(i));
+    texts.push_back("");
+    SaveFormSettings(&db(), kModule, 2, texts);
+    SaveFormSettings(&db(), kModule, 3, {"别的"});
+
+    std::vector<std::string> read{"旧"};
+    EXPECT_EQ(LoadFormSettings(&db(), kModule, 2, read), 13);
+    EXPECT_EQ(read, texts);
+
+    SaveFormSettings(&db(), kModule, 2, {"一"});
+    EXPECT_EQ(LoadFormSettings(&db(), kModule, 2, read), 1);
+    EXPECT_THROW(SaveFormSettings(&db(), kModule, 2, std::vector<std::string>(1001, "x")), std::length_error);
+    EXPECT_EQ(LoadFormSettings(&db(), kModule, 2, read), 1);
+    EXPECT_EQ(read, (std::vector<std::string>{"一"}));
+    EXPECT_EQ(LoadFormSettings(&db(), kModule, 3, read), 1);
+}
