@@ -1,0 +1,138 @@
+#include "ledger/voucher_class.h"
+
+#include <algorithm>
+#include <cctype>
+
+#include "platform/gbk.h"
+#include "platform/sql_quote.h"
+
+namespace {
+
+constexpr int kVoucherNumberBytes = 4;
+
+bool startsWithNoCase(std::string_view text, std::string_view prefix) {
+    if (prefix.size() > text.size()) return false;
+    return std::equal(prefix.begin(), prefix.end(), text.begin(), [](char a, char b) {
+        return std::tolower(static_cast<unsigned char>(a)) == std::tolower(static_cast<unsigned char>(b));
+    });
+}
+
+// The digits "%d" would read from the text, without sign and leading zeros; "1" for no positive number.
+std::string positiveDigits(std::string_view text) {
+    std::size_t pos = text.find_first_not_of(" \t\r\n\v\f");
+    if (pos == std::string_view::npos) return "1";
+    bool negative = false;
+    if (text[pos] == '+' || text[pos] == '-') negative = text[pos++] == '-';
+    const std::size_t end = std::min(text.size(), text.find_first_not_of("0123456789", pos));
+    std::string digits(text.substr(pos, end - pos));
+    digits.erase(0, std::min(digits.find_first_not_of('0'), digits.size()));
+    return digits.empty() || negative ? "1" : digits;
+}
+
+long countOf(CDaoDatabase* db, const std::string& sql) {
+    return GetSqlLong(db, sql);
+}
+
+std::string classCountSql(const std::string& code) {
+    return "Select Count(*) From CerCls Where Trim(CNO)=" + platform::sqlQuote(code);
+}
+
+}  // namespace
+
+bool FindVoucherClass(const std::string& code, CStr2Rec& record, CDaoDatabase* db) {
+    record.m_strCode = code;
+    platform::Statement st(*db, "SELECT RTrim(Na) FROM CerCls Where RTrim(CNO)=" + platform::sqlQuote(code));
+    if (!st.step()) return false;
+    record.m_strName = st.text(0);
+    return true;
+}
+
+int LoadVoucherClasses(std::vector<CStr2Rec>& classes, CDaoDatabase* db) {
+    platform::Statement st(*db, "SELECT RTrim(CNo),RTrim(Na) FROM CerCls Order By CNo");
+    int count = 0;
+    for (; st.step(); ++count)
+        classes.push_back({st.text(0), st.text(1)});
+    return count;
+}
+
+std::string GetValidVoucherClass(const std::string& code, CDaoDatabase* db) {
+    CStr2Rec found;
+    if (!code.empty() && FindVoucherClass(code, found, db)) return code;
+    std::vector<CStr2Rec> classes;
+    return LoadVoucherClasses(classes, db) > 0 ? classes.front().m_strCode : std::string();
+}
+
+// Compared here rather than by Like, so a class code never acts as a wildcard pattern.
+std::string FindVoucherClassOfNumber(const std::string& number, CDaoDatabase* db) {
+    std::vector<CStr2Rec> classes;
+    LoadVoucherClasses(classes, db);
+    for (const CStr2Rec& c : classes)
+        if (startsWithNoCase(number, c.m_strCode)) return c.m_strCode;
+    return {};
+}
+
+std::string SplitVoucherNumber(std::string& number, CDaoDatabase* db) {
+    std::vector<CStr2Rec> classes;
+    LoadVoucherClasses(classes, db);
+    const int classBytes = classes.empty() ? 0 : platform::gbkLength(classes.front().m_strCode);
+    const std::string prefix = platform::gbkLeft(number, classBytes);
+    const bool known =
+        std::any_of(classes.begin(), classes.end(), [&](const CStr2Rec& c) { return c.m_strCode == prefix; });
+    if (platform::gbkLength(number) < classBytes || (!classes.empty() && !known)) {
+        number.clear();
+        return kNoValidVoucherClass;
+    }
+    const int width = std::max(0, kVoucherNumberBytes - classBytes);
+    std::string digits = positiveDigits(platform::gbkMid(number, classBytes + 1));
+    if (static_cast<int>(digits.size()) > width)
+        digits.erase(0, digits.size() - static_cast<std::size_t>(width));
+    number = prefix + std::string(static_cast<std::size_t>(width) - digits.size(), '0') + digits;
+    return {};
+}
+
+std::string GetVoucherClassName(const std::string& code, CDaoDatabase* db) {
+    return GetSqlText(db, "Select RTrim(NA) From CerCls Where Trim(CNO)=" + platform::sqlQuote(code));
+}
+
+int FindStr2RecByCode(const std::string& code, const std::vector<CStr2Rec>& classes) {
+    const auto found =
+        std::find_if(classes.begin(), classes.end(), [&](const CStr2Rec& c) { return c.m_strCode == code; });
+    return found == classes.end() ? 0 : static_cast<int>(found - classes.begin());
+}
+
+bool AddVoucherClass(const CStr2Rec& record, CDaoDatabase* db) {
+    platform::Transaction work(*db);
+    // A row the table refuses (a name too long) is no class added.
+    const int added =
+        db->execute("Insert Into CerCls(CNO,NA) Values(" + platform::sqlQuote(record.m_strCode) + "," +
+                        platform::sqlQuote(record.m_strName) + ")",
+                    platform::dbDenyWrite);
+    if (added != 1 || countOf(db, classCountSql(record.m_strCode)) > 1 ||
+        countOf(db, "Select Count(*) From CerDir") > 0)
+        return false;  // the transaction rolls back
+    work.commit();
+    return true;
+}
+
+bool RenameVoucherClass(const std::string& oldCode, const CStr2Rec& record, CDaoDatabase* db) {
+    const std::string oldQuoted = platform::sqlQuote(oldCode);
+    const std::string newQuoted = platform::sqlQuote(record.m_strCode);
+    platform::Transaction work(*db);
+    // No class renamed (gone, or values the table refuses): the vouchers keep their numbers too.
+    const int renamed =
+        db->execute("Update CerCls Set CNO=" + newQuoted + ",NA=" + platform::sqlQuote(record.m_strName) +
+                        " Where Trim(CNO)=" + oldQuoted,
+                    platform::dbDenyWrite);
+    if (renamed == 0 || countOf(db, classCountSql(record.m_strCode)) > 1) return false;
+    if (record.m_strCode != oldCode) {
+        // The first L bytes of every voucher number of the class are the class code; opening rows
+        // carry no number and are left alone.
+        const std::string length = std::to_string(platform::gbkLength(oldCode));
+        for (const char* table : {"CerDir", "P0"})
+            db->execute(std::string("Update ") + table + " Set CER=" + newQuoted + "||Right(CER,Len(CER)-" +
+                            length + ") Where Left(Trim(CER)," + length + ")=" + oldQuoted,
+                        platform::dbFailOnError);
+    }
+    work.commit();
+    return true;
+}

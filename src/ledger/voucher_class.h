@@ -1,0 +1,33 @@
+#pragma once
+// Voucher classes (table CerCls) and the voucher numbers built on them: a number is a class code
+// followed by digits, four characters in all ("A003", "AB12"). None of these functions speaks to the
+// user; the callers report.
+#include <string>
+#include <vector>
+
+#include "core/data_access.h"
+#include "ledger/pz_line.h"
+
+inline constexpr const char* kNoValidVoucherClass = "未录入有效分类号！";
+
+// Sets the record's code; true, with its name set, when CerCls holds the class.
+bool FindVoucherClass(const std::string& code, CStr2Rec& record, CDaoDatabase* db);
+// Appends every class in code order; answers how many were appended.
+int LoadVoucherClasses(std::vector<CStr2Rec>& classes, CDaoDatabase* db);
+// The code when it names a class; else the first class in code order; else "".
+std::string GetValidVoucherClass(const std::string& code, CDaoDatabase* db);
+// The first class in code order that the number begins with (without regard to case); "" when none.
+std::string FindVoucherClassOfNumber(const std::string& number, CDaoDatabase* db);
+// Rewrites the number to its normal form and answers ""; on failure empties it and answers
+// kNoValidVoucherClass.
+std::string SplitVoucherNumber(std::string& number, CDaoDatabase* db);
+std::string GetVoucherClassName(const std::string& code, CDaoDatabase* db);
+// Index of the first record with the code; 0 also when there is none.
+int FindStr2RecByCode(const std::string& code, const std::vector<CStr2Rec>& classes);
+// False, with nothing changed, when the code exists, any voucher exists or the table refuses the row.
+bool AddVoucherClass(const CStr2Rec& record, CDaoDatabase* db);
+// Gives a class a new code and name, and the vouchers of the class the new code, in one unit of work.
+// False, with nothing changed, when the new code belongs to another class, the old code names no class
+// or the table refuses the values. Engine errors leave as
+// platform::SqlError after rollback.
+bool RenameVoucherClass(const std::string& oldCode, const CStr2Rec& record, CDaoDatabase* db);
