@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "core/data_access.h"
-#include "forms/form_definition_spec.h"
+#include "forms/form_column_text.h"
 
 // One column. nType is the column code (nType mod 100) plus 100 when the column is displayed.
 class CFormColumn {
@@ -26,16 +26,16 @@ class CFormColumn {
     int DisplayWidth() const { return nFact / 100; }
     int EditWidth() const { return nFact % 100; }
 
-    // The fields of the specification text, each at its default where the text has none.
+    // The fields of the column text, each at its default where the text has none.
     CColumnSpec ParseColumnSpec() const;
-    // Rewrites the specification text; a column of kind 1 or 2 loses its column code.
+    // Rewrites the column text; a column of kind 1 or 2 loses its column code.
     void BuildColumnSpec(const CColumnSpec& spec);
 
     std::int32_t nType = 0;
     std::int32_t nFact = 0;  // display width * 100 + edit width, in characters
     std::int32_t nLess = 0;  // minimum decimals shown
     std::int32_t nMore = 0;  // maximum decimals shown
-    std::string sFormula;    // the specification text
+    std::string sFormula;    // the column text
 };
 
 // One block of the column headings, from cell (nCol1, nRow1) to (nCol2, nRow2); columns count display

@@ -17,7 +17,7 @@ namespace test {
 inline constexpr int kDocModule = 107;
 inline constexpr int kDocForm = 3;
 
-// A column of the default definition: nType, specification text, nMore.
+// A column of the default definition: nType, column text, nMore.
 struct DocColumn {
     int type = 100;
     std::string spec;

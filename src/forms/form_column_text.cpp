@@ -1,10 +1,10 @@
-// Reading and writing the column specification text, and the labels of its values.
+// Reading and writing the column text, and the labels of its values.
 #include <array>
 #include <cctype>
 #include <utility>
 
 #include "core/number_text.h"
-#include "forms/form_definition_spec.h"
+#include "forms/form_column_text.h"
 #include "platform/gbk.h"
 
 namespace {

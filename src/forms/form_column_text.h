@@ -1,5 +1,5 @@
 #pragma once
-// The vocabulary of form columns: the specification text "caption/type/alignment/total+kind/scale/
+// The vocabulary of form columns: the column text "caption/type/alignment/total+kind/scale/
 // formula", the labels the column lists show, the names of the layout areas and the column ranges of
 // formulas.
 #include <string>
@@ -13,7 +13,7 @@ enum FormTotalMode { kNoTotal = 0, kVerticalTotal = 1, kAcrossTotal = 2 };
 constexpr int kMinScale = -6;
 constexpr int kMaxScale = 6;
 
-// The fields of a column's specification text.
+// The fields of a column's text.
 struct CColumnSpec {
     std::string name;
     std::string type = "MDBSTRING";
