@@ -155,4 +155,16 @@ TEST_F(CurrencyStore, DeleteKeepsReferencedCurrencies) {
     EXPECT_EQ(Column("Select WNO From Wbr"), Strings{"0001"});
 }
 
+TEST_F(CurrencyStore, PasteFromAnotherYearKeepsExistingCodes) {
+    platform::Database source(set.addYear(2007));
+    UpdateLedgerSchema(&source);
+    ASSERT_TRUE(InsertCurrency({"0001", "美元", ""}, &source));
+    ASSERT_TRUE(InsertCurrency({"0002", "日元", ""}, &source));
+    AddCurrency("0002", "本年日元");
+
+    for (const char* code : {"0001", "0002", "0009"})
+        ImportCurrency(code, &source, &db);
+    EXPECT_EQ(Column("Select WNO||NA From Wbt Order By WNO"), (Strings{"0001美元", "0002本年日元"}));
+}
+
 }  // namespace
