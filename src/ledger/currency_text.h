@@ -1,0 +1,15 @@
+#pragma once
+// The currency file of the standard interface, "货币.txt": one currency a line, TAB-separated
+// code, name and the "is home currency" flag (always 0: the home currency is not kept in Wbt);
+// GB18030 with CR LF.
+#include <string_view>
+
+#include "core/data_access.h"
+
+inline constexpr const char* kCurrencyTextFile = "货币.txt";
+
+// Writes every currency to "货币.txt" in the current folder; nothing when it cannot be created.
+void ExportCurrencies(CDaoDatabase* db);
+// Adds the currencies of the data file that the description's "[货币]" section names, in one unit of
+// work. Home-currency lines, lines of the wrong field count and codes that exist are skipped.
+void ImportCurrencies(std::string_view description, CDaoDatabase* db);
