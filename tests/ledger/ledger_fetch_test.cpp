@@ -134,5 +134,21 @@ TEST_F(LedgerFetchTest, ErrorsOfArgumentsPatternsAndPeriods) {
                         });
 }
 
+TEST_F(LedgerFetchTest, LedgerFileArgumentReadsAnotherYear) {
+    const std::string older = set.addYear(2005);
+    {
+        platform::Database db(older);
+        UpdateLedgerSchema(&db);
+        Line(db, "20050110", "A001", "1001", 1, 77);
+        Line(db, "20050110", "A001", "2001", -1, 77);
+    }
+    ExpectValues(*this, {
+                            {("fj(1001,1,\"" + older + "\")").c_str(), "77"},
+                            {("tl(1001,2001,1,\"" + older + "\")").c_str(), "77"},
+                            {("tp(1,1,\"" + older + "\")").c_str(), ""},  // that year has no entry types
+                            {"fj(1001,1)", "300"},
+                        });
+}
+
 }  // namespace
 }  // namespace ledgertest
