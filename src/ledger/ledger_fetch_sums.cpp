@@ -9,6 +9,7 @@
 #include "core/text_basics.h"
 #include "ledger/ledger_fetch_internal.h"
 #include "platform/sql_error.h"
+#include "platform/sql_quote.h"
 
 namespace ledger_fetch {
 namespace {
@@ -53,23 +54,30 @@ bool PrepareSum(FetchCall& call, const std::string& name, std::string_view argum
            SelectLedgerFile(calc, Argument(arguments, 2));
 }
 
-// The accounts (or account, project and unit combinations) the query's rows touch, as patterns.
-bool ListAccounts(CCaculateChild& calc, const SumQuery& query, std::vector<std::string>& patterns) {
-    const int columns = query.projectTable ? 4 : 1;
-    const std::string sql =
-        query.projectTable
-            ? "Select Distinct Rtrim(KNO),Rtrim(KNO0),Rtrim(KNO1),Rtrim(DW) From PM WHERE MK = '4' AND " +
-                  query.account + " " + query.period
-            : "SELECT DISTINCT RTRIM(KNO) FROM P0 WHERE MK = '4' AND " + query.account + " " + query.period;
+// The columns that tell the individual accounts of a split balance apart.
+constexpr std::array<std::string_view, 4> kSplitColumns{"KNO", "KNO0", "KNO1", "DW"};
+
+// A condition for each account (or account, project and unit combination) the query's rows touch.
+// Each selects exactly its own rows by the listed codes: codes read back from the data are never
+// parsed as patterns, so a code that is also a parent, or a blank project code, cannot pull another
+// account's rows into its balance.
+bool ListAccounts(CCaculateChild& calc, const SumQuery& query, std::vector<std::string>& accounts) {
+    const std::size_t columns = query.projectTable ? kSplitColumns.size() : 1;
+    std::string listed;
+    for (std::size_t i = 0; i < columns; ++i)
+        listed += (i > 0 ? ",Rtrim(" : "Rtrim(") + std::string(kSplitColumns[i]) + ")";
+    const std::string sql = "Select Distinct " + listed + " From " + query.table() + " WHERE MK = '4' AND " +
+                            query.account + " " + query.period;
     try {
-        KW_Dbset set(0, 0, columns, calc.GetSelectedDatabase());
-        for (int i = 0; i < columns; ++i)
-            set.m_strTextName[static_cast<std::size_t>(i)] = "Expr" + std::to_string(1000 + i);
+        KW_Dbset set(0, 0, static_cast<int>(columns), calc.GetSelectedDatabase());
+        for (std::size_t i = 0; i < columns; ++i)
+            set.m_strTextName[i] = "Expr" + std::to_string(1000 + i);
         for (set.Open(sql); !set.IsEOF(); set.MoveNext()) {
-            std::string pattern;
-            for (int i = 0; i < columns; ++i)
-                pattern += (i > 0 ? "\\" : "") + set.m_strValue[static_cast<std::size_t>(i)];
-            patterns.push_back(std::move(pattern));
+            std::string account;
+            for (std::size_t i = 0; i < columns; ++i)
+                account += "IfNull(Rtrim(" + std::string(kSplitColumns[i]) +
+                           "),'')=" + platform::sqlQuote(set.m_strValue[i]) + " And ";
+            accounts.push_back(std::move(account));
         }
     } catch (const platform::SqlError& error) {
         calc.m_strMessage = error.what();
@@ -166,19 +174,17 @@ bool FetchAccountSum(FetchCall& call, const std::string& name, bool amounts, std
 bool FetchSplitBalance(FetchCall& call, const std::string& name, bool amounts, std::string_view arguments,
                        std::string& value) {
     SumQuery query;
-    std::vector<std::string> patterns;
-    if (!PrepareSum(call, name, arguments, query) || !ListAccounts(call.calc, query, patterns)) return false;
+    std::vector<std::string> accounts;
+    if (!PrepareSum(call, name, arguments, query) || !ListAccounts(call.calc, query, accounts)) return false;
     const std::string column = amounts ? "MY" : "NU";
     const bool debit = name[1] == 'j';
     double total = 0.0;
-    for (const std::string& pattern : patterns) {
-        std::string account;
-        bool projectTable = false;
-        if (!BuildAccountCondition(call.calc, pattern, account, projectTable)) return false;
+    for (const std::string& account : accounts) {
         double balance = 0.0;
         if (!ReadDouble(call.calc,
                         "Select iif(Count(*)>0,SUM(F*" + column + "),0) FROM " + query.table() +
-                            " WHERE MK = '4' AND " + account + " " + query.period + call.flagCondition,
+                            " WHERE MK = '4' AND " + query.account + account + query.period +
+                            call.flagCondition,
                         balance))
             return false;
         if (debit && balance > 0.000001) total += balance;

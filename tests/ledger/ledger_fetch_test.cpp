@@ -66,6 +66,19 @@ TEST_F(LedgerFetchTest, ProjectPatternsReadProjectLines) {
                         });
 }
 
+// Each account of a split balance is summed by its own codes: lines on a parent account, or on a
+// blank project code, must not be counted again inside another account's balance.
+TEST_F(LedgerFetchTest, SplitBalancesCountEachAccountOnce) {
+    Line(set.db(), "20060101", "", "1002", 1, 50);
+    ProjectLine(set.db(), "20060101", "", "", "D1", -1, 1000);
+    ExpectValues(*this, {
+                            {"tjm(1002,3)", "570"},
+                            {"tdm(1002,3)", "200"},
+                            {"tjm(\"1001\\\",3)", "1300"},
+                            {"tdm(\"1001\\\",3)", "1500"},
+                        });
+}
+
 TEST_F(LedgerFetchTest, FlagDigitsRestrictTheRows) {
     ExpectValues(*this, {
                             {"fj1(1001,\"1:3\")", "300"},
