@@ -1,0 +1,14 @@
+#pragma once
+// The ledger's formula functions: balances, amounts incurred, transfers between accounts and
+// entry-type amounts summed from the reviewed lines (MK '4') and opening-balance rows of P0, or of
+// PM for project and unit patterns, plus the date, numbers and texts of the current report slot.
+// The ledger module type answers the calculator's unknown function names through this.
+#include <string>
+
+class CCaculate;
+
+// 1 when `name` was a ledger function and was evaluated into result and type, -1 when it failed
+// (the calculator's error says why), 0 when the name is no ledger function, so the next module
+// type is asked. The calculator must be an accounting calculator; any other one gets 0.
+int EvaluateLedgerFunction(CCaculate* calculator, const std::string& name, const std::string& arguments,
+                           std::string& result, int& type);
