@@ -1,0 +1,179 @@
+// One account added or changed, with its opening balance.
+#include "ledger/account_edit.h"
+
+#include <cmath>
+#include <cstdio>
+
+#include "core/code_key.h"
+#include "core/op_log.h"
+#include "ledger/account_subject.h"
+#include "ledger/opening_balance.h"
+#include "platform/gbk.h"
+#include "platform/prompt.h"
+#include "platform/sql_quote.h"
+
+namespace {
+
+constexpr int kLongestCode = 25;
+constexpr int kOperationSubjects = 0;
+constexpr int kOperationOpening = 1;
+constexpr const char* kBadCode = "账户代码不能为空值或小于1！";
+constexpr const char* kNoCalendar = "请先设置业务月，否则不能保存期初余额。";
+
+std::string AmountText(double amount) {
+    char buffer[64];
+    std::snprintf(buffer, sizeof buffer, "%.2f", amount);
+    return buffer;
+}
+
+// The digits a text begins with, without leading zeros ("" for none or zero), as Val reads it.
+std::string LeadingNumber(const std::string& text) {
+    std::size_t end = 0;
+    while (end < text.size() && text[end] >= '0' && text[end] <= '9')
+        ++end;
+    const std::size_t start = text.find_first_not_of('0');
+    return start == std::string::npos || start >= end ? std::string() : text.substr(start, end - start);
+}
+
+// One more than a decimal digit text ("" is zero).
+std::string Increment(std::string digits) {
+    for (auto it = digits.rbegin(); it != digits.rend(); ++it) {
+        if (*it != '9') {
+            ++*it;
+            return digits;
+        }
+        *it = '0';
+    }
+    return "1" + digits;
+}
+
+}  // namespace
+
+CZwSubtEdit::CZwSubtEdit(int mode, CDaoDatabase* db) : m_nMode(mode), m_pDb(db) {}
+
+std::string CZwSubtEdit::SubjectTable() const {
+    return CZwSubt(m_nMode).SubjectTable();
+}
+
+int CZwSubtEdit::LogModule() const {
+    return m_nMode == CZwSubt::ledgerMode ? 1 : 2;
+}
+
+std::string CZwSubtEdit::PrefixOf(const std::string& parentCode) {
+    return parentCode.empty() ? std::string() : parentCode + "-";
+}
+
+int CZwSubtEdit::LevelWidth(const std::string& prefix) {
+    return kLongestCode - static_cast<int>(platform::gbkLength(prefix));
+}
+
+std::string CZwSubtEdit::NormalizeLevel(const std::string& typed) {
+    std::size_t start = 0;
+    while (start < typed.size() && typed[start] == '0')
+        ++start;
+    const std::string digits = typed.substr(start);
+    for (char c : digits)
+        if (c < '0' || c > '9') return {};
+    return digits;
+}
+
+std::string CZwSubtEdit::NextCode(const std::string& parentCode) const {
+    const std::string prefix = PrefixOf(parentCode);
+    std::string sql = "Select KNO From " + SubjectTable() + " Where CLAS=1";
+    if (!prefix.empty())
+        sql = "Select Mid(KNO," + std::to_string(platform::gbkLength(prefix) + 1) + ") From " +
+              SubjectTable() + " Where KNO Like '" + code_key::likeLiteral(prefix) +
+              "*' And CLAS=" + std::to_string(code_key::levelOf(prefix));
+    // The highest own level is found on the digit texts, so a long code never overflows a number.
+    std::string highest;
+    bool any = false;
+    platform::Statement st(*m_pDb, sql);
+    while (st.step()) {
+        any = true;
+        const std::string digits = LeadingNumber(st.text(0));
+        if (digits.size() > highest.size() || (digits.size() == highest.size() && digits > highest))
+            highest = digits;
+    }
+    std::string proposal = any ? Increment(highest) : "1";
+    const int width = LevelWidth(prefix);
+    if (static_cast<int>(proposal.size()) > width) proposal.assign(static_cast<std::size_t>(width), '9');
+    return proposal;
+}
+
+bool CZwSubtEdit::NewAccountTakesOpening(const std::string& parentCode) const {
+    if (parentCode.empty()) return true;
+    const std::string prefix = PrefixOf(parentCode);
+    if (GetSqlLong(m_pDb, "Select Count(*) From " + SubjectTable() + " Where KNO Like '" +
+                              code_key::likeLiteral(prefix) + "*'") > 0)
+        return true;
+    double my = 0.0;
+    double nu = 0.0;
+    return CZwOpening(m_nMode).Read(parentCode, my, nu, m_pDb) == 0;
+}
+
+bool CZwSubtEdit::IsLeaf(const std::string& code) const {
+    return GetSqlLong(m_pDb, "Select Count(*) From " + SubjectTable() + " Where " +
+                                 code_key::subtreeCondition("KNO", code)) == 1;
+}
+
+bool CZwSubtEdit::SaveOpening(const std::string& code, int direction, double quantity, double amount,
+                              const std::string& logNote) const {
+    if (!CZwOpening(m_nMode).Save(code, direction, quantity, amount, m_pDb)) {
+        platform::prompt().message(kNoCalendar);
+        return false;
+    }
+    CKwOpLog(LogModule(), kOperationOpening, logNote + AmountText(amount));
+    return true;
+}
+
+bool CZwSubtEdit::SaveNew(const CZwSubtEditInput& input, std::string& fullCode, bool& focusCode) const {
+    focusCode = false;
+    const std::string level = NormalizeLevel(input.sLevel);
+    if (level.empty()) {
+        platform::prompt().message(kBadCode);
+        focusCode = true;
+        return false;
+    }
+    CZwSubt record(m_nMode);
+    record.SetCode(input.sPrefix + level);
+    record.SetName(input.sName);
+    if (!record.Insert(m_pDb, true)) return false;
+    fullCode = record.GetCode();
+    CKwOpLog(LogModule(), kOperationSubjects, "增加科目：" + input.sName + "(" + fullCode + ")");
+    if (input.bOpeningShown && std::fabs(input.dAmount) > 0.0001)
+        SaveOpening(fullCode, input.nDirection, 0.0, input.dAmount,
+                    "录入科目" + input.sName + "(" + fullCode + ")的期初余额：");
+    return true;
+}
+
+bool CZwSubtEdit::SaveChanged(const std::string& oldCode, const CZwSubtEditInput& input,
+                              std::string& fullCode, bool& focusCode) const {
+    focusCode = false;
+    const std::string level = NormalizeLevel(input.sLevel);
+    if (level.empty()) {
+        platform::prompt().message(kBadCode);
+        focusCode = true;
+        return false;
+    }
+    CZwSubt old(m_nMode);
+    old.SetCode(oldCode);
+    if (old.Load(m_pDb, scopeSelf) < 1) {
+        platform::prompt().message("“" + oldCode + "”已不存在！");
+        return false;
+    }
+    CZwSubt changed(old);
+    changed.SetCode(input.sPrefix + level);
+    changed.SetName(input.sName);
+    const bool differs = changed.GetCode() != old.GetCode() || changed.GetName() != old.GetName();
+    if (differs && !changed.Modify(m_pDb, old, true)) return false;
+    fullCode = changed.GetCode();
+    CKwOpLog(LogModule(), kOperationSubjects,
+             "修改科目：" + old.GetName() + "(" + old.GetCode() + ")成" + changed.GetName() + "(" + fullCode +
+                 ")");
+    if (input.bOpeningShown) {
+        const double quantity = changed.m_strValue.at(CZwSubt::sFz) == "0" ? 0.0 : input.dQuantity;
+        SaveOpening(fullCode, input.nDirection, quantity, input.dAmount,
+                    "将(" + fullCode + ")的期初余额修改成：");
+    }
+    return true;
+}

@@ -1,0 +1,83 @@
+// The account edit dialog opened offscreen: what it shows and what OK stores.
+#include "ledger/account_edit_dlg.h"
+
+#include <QLabel>
+#include <QRadioButton>
+
+#include "core/month_calendar.h"
+#include "ledger/account_subject.h"
+#include "ledger/opening_balance.h"
+#include "ledger_fixture.h"
+#include "res/account_edit_ids.h"
+#include "ui/dialog_fixture.h"
+#include "ui/kw_edit.h"
+
+namespace {
+
+using ledgertest::Strings;
+
+struct AccountEditDlgTest : ledgertest::LedgerTest {
+    test::TestDialogHost host;
+
+    void SetUp() override {
+        LedgerTest::SetUp();
+        WriteDefaultMonthCalendar(&db, set.year());
+        Seed({{"1001", "现金"}, {"1001-1", "零钱"}, {"1001-2", "备用金"}});
+        Sql("Update SUBT Set FZ='1',FZN='元' Where KNO='1001-1'");
+        ASSERT_TRUE(CZwOpening(CZwSubt::ledgerMode).Save("1001-1", 1, 4, 40, &db));
+    }
+    static QString Text(CZwSubtEditDlg& dialog, int id) { return dialog.control<QLineEdit>(id)->text(); }
+    static void Set(CZwSubtEditDlg& dialog, int id, const char* text) {
+        dialog.control<QLineEdit>(id)->setText(QString::fromUtf8(text));
+    }
+};
+
+TEST_F(AccountEditDlgTest, ChangeShowsTheOpeningBalanceAndOkReplacesIt) {
+    CZwSubtEditDlg dialog(CZwSubt::ledgerMode, &db, "1001-1", "1001", false);
+    dialog.SetOpeningMode(true);
+    dialog.show();
+    EXPECT_EQ(dialog.windowTitle(), "修改账户代码、名称和期初数...");
+    EXPECT_EQ(dialog.control<QLabel>(res::kAccountPrefixStatic)->text(), "1001-");
+    EXPECT_EQ(Text(dialog, res::kAccountLevelEdit), "1");
+    EXPECT_EQ(Text(dialog, res::kAccountQuantityEdit), "4.00");
+    EXPECT_EQ(Text(dialog, res::kAccountPriceEdit), "10.00");
+    EXPECT_EQ(Text(dialog, res::kAccountAmountEdit), "40.00");
+    EXPECT_EQ(dialog.control<QLabel>(res::kAccountUnitStatic)->text(), "元");
+    EXPECT_TRUE(dialog.control<QRadioButton>(res::kAccountDebitRadio)->isChecked());
+
+    Set(dialog, res::kAccountLevelEdit, "03");
+    Set(dialog, res::kAccountNameEdit, "找零");
+    Set(dialog, res::kAccountQuantityEdit, "5");
+    Set(dialog, res::kAccountAmountEdit, "55.5");
+    dialog.control<QRadioButton>(res::kAccountCreditRadio)->setChecked(true);
+    dialog.OnCommand(res::kIdOk);
+    EXPECT_EQ(dialog.result(), QDialog::Accepted);
+    EXPECT_EQ(dialog.FullCode(), "1001-3");
+    EXPECT_EQ(dialog.Direction(), -1);
+    EXPECT_EQ(Column("Select KNO||NA From SUBT Where KNO Like '1001-*' Order By KNO"),
+              (Strings{"1001-2备用金", "1001-3找零"}));
+    EXPECT_EQ(Column("Select KNO||'|'||F||'|'||MY||'|'||NU From P0 Where CER=''"),
+              (Strings{"1001-3|-1|55.5|5.0"}));
+}
+
+TEST_F(AccountEditDlgTest, NewAccountProposesTheNextCodeAndRefusesADuplicate) {
+    CZwSubtEditDlg dialog(CZwSubt::ledgerMode, &db, "1001-2", "1001", true);
+    dialog.show();
+    EXPECT_EQ(dialog.windowTitle(), "增加新账户...");
+    EXPECT_EQ(Text(dialog, res::kAccountLevelEdit), "3");
+    EXPECT_EQ(Text(dialog, res::kAccountNameEdit), "备用金");
+    EXPECT_FALSE(dialog.control(res::kAccountAmountEdit)->isVisible());
+
+    Set(dialog, res::kAccountLevelEdit, "2");
+    dialog.OnCommand(res::kIdOk);
+    EXPECT_TRUE(dialog.isVisible());  // the record base refused the duplicate; the dialog stays open
+    EXPECT_FALSE(prompt.lastText().empty());
+
+    Set(dialog, res::kAccountLevelEdit, "3");
+    dialog.OnCommand(res::kIdOk);
+    EXPECT_EQ(dialog.result(), QDialog::Accepted);
+    EXPECT_EQ(dialog.FullCode(), "1001-3");
+    EXPECT_EQ(Column("Select NA From SUBT Where KNO='1001-3'"), (Strings{"备用金"}));
+}
+
+}  // namespace

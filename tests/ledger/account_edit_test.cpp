@@ -1,0 +1,141 @@
+// Adding and changing one account with its opening balance: code proposals, refusals and saves.
+#include "ledger/account_edit.h"
+
+#include "core/month_calendar.h"
+#include "ledger/account_subject.h"
+#include "ledger/opening_balance.h"
+#include "ledger_fixture.h"
+
+namespace {
+
+using ledgertest::Strings;
+
+struct AccountEditTest : ledgertest::LedgerTest {
+    CZwSubtEdit edit{CZwSubt::ledgerMode, &db};
+
+    void SetUp() override {
+        LedgerTest::SetUp();
+        WriteDefaultMonthCalendar(&db, set.year());
+    }
+    CZwSubtEditInput Input(const std::string& prefix, const std::string& level, const std::string& name) {
+        CZwSubtEditInput in;
+        in.sPrefix = prefix;
+        in.sLevel = level;
+        in.sName = name;
+        return in;
+    }
+    Strings Openings() {
+        return Column("Select KNO||'|'||F||'|'||MY||'|'||NU From P0 Where CER='' Order By KNO");
+    }
+};
+
+TEST_F(AccountEditTest, NextCodeProposals) {
+    const std::string longParent = "1234567890123456789012";  // a prefix of 23 leaves two digits
+    Seed({{"1001", "现金"},
+          {"1001-1", "a"},
+          {"1001-2", "b"},
+          {"1001-10", "c"},
+          {"1001-10-5", "d"},
+          {"2241", "其他应付款"},
+          {"5502", "管理费用"},
+          {longParent, "长"},
+          {longParent + "-99", "e"}});
+    const struct {
+        std::string parent;
+        std::string proposal;
+    } cases[] = {{"1001", "11"}, {"5502", "1"}, {"", "1234567890123456789013"}, {longParent, "99"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.parent);
+        EXPECT_EQ(edit.NextCode(c.parent), c.proposal);
+    }
+    Sql("Delete From SUBT Where KNO Like '12345*'");
+    EXPECT_EQ(edit.NextCode(""), "5503");
+}
+
+TEST_F(AccountEditTest, RefusedInputAddsNothing) {
+    Seed({{"1001", "现金"}});
+    const struct {
+        const char* level;
+        const char* name;
+        const char* message;
+        bool focusCode;
+    } cases[] = {
+        {"", "甲", "账户代码不能为空值或小于1！", true},    {"0", "甲", "账户代码不能为空值或小于1！", true},
+        {"000", "甲", "账户代码不能为空值或小于1！", true}, {"1x", "甲", "账户代码不能为空值或小于1！", true},
+        {"1", "", "“账户名称”不能为空！", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.level);
+        std::string code;
+        bool focus = !c.focusCode;
+        EXPECT_FALSE(edit.SaveNew(Input("1001-", c.level, c.name), code, focus));
+        EXPECT_EQ(prompt.lastText(), c.message);
+        EXPECT_EQ(focus, c.focusCode);
+    }
+    std::string code;
+    bool focus = false;
+    EXPECT_FALSE(
+        edit.SaveNew(Input("", "1001", "重复"), code, focus));  // the record base refuses a duplicate
+    EXPECT_EQ(Codes(), (Strings{"1001"}));
+}
+
+TEST_F(AccountEditTest, NewAccountWithOpeningAmount) {
+    Seed({{"1001", "现金"}});
+    auto in = Input("1001-", "007", "零钱");
+    in.bOpeningShown = true;
+    in.nDirection = -1;
+    in.dAmount = 12.5;
+    in.dQuantity = 3;  // a new account takes no quantity
+    std::string code;
+    bool focus = false;
+    ASSERT_TRUE(edit.SaveNew(in, code, focus));
+    EXPECT_EQ(code, "1001-7");
+    EXPECT_EQ(Openings(), (Strings{"1001-7|-1|12.5|0.0"}));
+
+    // Without a calendar the account stays, only its opening amount is missing.
+    Sql("Delete From SysCsTab Where Cs=4");
+    in.sLevel = "8";
+    ASSERT_TRUE(edit.SaveNew(in, code, focus));
+    EXPECT_EQ(prompt.lastText(), "请先设置业务月，否则不能保存期初余额。");
+    EXPECT_EQ(Codes(), (Strings{"1001", "1001-7", "1001-8"}));
+    EXPECT_EQ(Openings(), (Strings{"1001-7|-1|12.5|0.0"}));
+}
+
+TEST_F(AccountEditTest, OpeningInputForANewAccount) {
+    Seed({{"1001", "现金"}, {"1002", "银行"}, {"1002-1", "工行"}, {"1003", "其他"}});
+    ASSERT_TRUE(CZwOpening(CZwSubt::ledgerMode).Save("1001", 1, 0, 100, &db));
+    ASSERT_TRUE(CZwOpening(CZwSubt::ledgerMode).Save("1002-1", 1, 0, 100, &db));
+    EXPECT_TRUE(edit.NewAccountTakesOpening(""));
+    EXPECT_FALSE(edit.NewAccountTakesOpening("1001"));  // its row moves to the first sub-account
+    EXPECT_TRUE(edit.NewAccountTakesOpening("1002"));
+    EXPECT_TRUE(edit.NewAccountTakesOpening("1003"));
+    EXPECT_FALSE(edit.IsLeaf("1002"));
+    EXPECT_TRUE(edit.IsLeaf("1002-1"));
+}
+
+TEST_F(AccountEditTest, ChangeRenamesAndReplacesTheOpeningBalance) {
+    Seed({{"1001", "现金"}, {"1001-1", "零钱"}});
+    Sql("Update SUBT Set FZ='1',FZN='元' Where KNO='1001-1'");
+    ASSERT_TRUE(CZwOpening(CZwSubt::ledgerMode).Save("1001-1", 1, 0, 100, &db));
+    auto in = Input("1001-", "2", "备用金");
+    in.bOpeningShown = true;
+    in.nDirection = -1;
+    in.dQuantity = 4;
+    in.dAmount = 40;
+    std::string code;
+    bool focus = false;
+    ASSERT_TRUE(edit.SaveChanged("1001-1", in, code, focus));
+    EXPECT_EQ(code, "1001-2");
+    EXPECT_EQ(Column("Select KNO||NA From SUBT Order By KNO"), (Strings{"1001现金", "1001-2备用金"}));
+    EXPECT_EQ(Openings(), (Strings{"1001-2|-1|40.0|4.0"}));
+
+    // Without auxiliary accounting the quantity is not kept.
+    Sql("Update SUBT Set FZ='0',FZN='' Where KNO='1001-2'");
+    ASSERT_TRUE(edit.SaveChanged("1001-2", in, code, focus));
+    EXPECT_EQ(Openings(), (Strings{"1001-2|-1|40.0|0.0"}));
+
+    EXPECT_FALSE(edit.SaveChanged("1001-2", Input("1001-", "0", "x"), code, focus));
+    EXPECT_TRUE(focus);
+}
+
+}  // namespace
