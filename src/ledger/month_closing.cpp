@@ -1,0 +1,104 @@
+#include "ledger/month_closing.h"
+
+#include <cmath>
+#include <cstdio>
+#include <vector>
+
+#include "core/op_log.h"
+#include "platform/database.h"
+#include "platform/prompt.h"
+#include "platform/sql_quote.h"
+
+namespace {
+
+constexpr double kBalanceTolerance = 0.00001;
+constexpr int kLedgerModule = 1;
+constexpr int kCloseOperation = 4;
+
+std::string InMonth(const std::string& month) {
+    return " From CerDir Where TT=" + platform::sqlQuote(month);
+}
+
+long VoucherCount(const std::string& month, CDaoDatabase* db) {
+    return GetSqlLong(db, "Select Count(*)" + InMonth(month));
+}
+
+// Every class's numbers run from 1 to the number of its vouchers; strcomp mode 0 keeps the class
+// comparison case-sensitive although the column collates without regard to case.
+std::string FindNumberGap(const std::string& month, CDaoDatabase* db) {
+    if (GetSqlLong(db, "Select Count(*) From CerCls") == 0)
+        return VoucherCount(month, db) == GetSqlLong(db, "Select Max(Val(CER))" + InMonth(month))
+                   ? std::string()
+                   : kNumbersNotContinuous;
+    const std::string length = std::to_string(GetSqlLong(db, "Select Len(Trim(CNO)) From CerCls"));
+    const std::string prefix = "Left(CER," + length + ")";
+    std::vector<std::string> codes;
+    platform::Statement prefixes(*db, "Select Distinct " + prefix + InMonth(month) + " Order By " + prefix);
+    while (prefixes.step())
+        codes.push_back(prefixes.text(0));
+    for (const std::string& code : codes) {
+        const std::string ofClass =
+            InMonth(month) + " And strcomp(" + prefix + "," + platform::sqlQuote(code) + ",0)=0";
+        if (GetSqlLong(db, "Select Count(*)" + ofClass) !=
+            GetSqlLong(db, "Select Max(Val(Mid(CER," + length + "+1)))" + ofClass))
+            return "本月“" + code + "”类凭证号不连续，不能结账!";
+    }
+    return {};
+}
+
+bool Ask(const char* text) {
+    return platform::prompt().ask(text, kClosingCaption, platform::Icon::Exclamation, 1);
+}
+
+void Refuse(const std::string& text) {
+    platform::prompt().show({text, {}, platform::Buttons::Ok, platform::Icon::Stop, 0});
+}
+
+// Advances MM from the month before `month`, in one unit of work with a last look at the vouchers.
+// False, with nothing changed, when another program closed the month or changed its vouchers meanwhile.
+bool MarkClosed(const std::string& month, bool empty, CDaoDatabase* db) {
+    platform::Transaction work(*db);
+    if (NextClosingMonth(db) != month) return false;
+    if (empty ? VoucherCount(month, db) != 0 : !FindClosingObstacle(month, db).empty()) return false;
+    db->execute("Update SysTab Set MM=MM+1", platform::dbFailOnError);
+    work.commit();
+    CKwOpLog(kLedgerModule, kCloseOperation, month + " 月份结账");
+    return true;
+}
+
+}  // namespace
+
+std::string NextClosingMonth(CDaoDatabase* db) {
+    char text[16];
+    std::snprintf(text, sizeof text, "%02ld", GetSqlLong(db, "Select Max(MM)+1 From SysTab"));
+    return text;
+}
+
+std::string ClosingMonthCaption(int year, const std::string& month) {
+    return std::to_string(year) + " 年 " + month + " 月";
+}
+
+std::string FindClosingObstacle(const std::string& month, CDaoDatabase* db) {
+    if (GetSqlLong(db, "Select Count(*)" + InMonth(month) + " And MK<>'4'") > 0) return kUnreviewedVouchers;
+    if (std::string gap = FindNumberGap(month, db); !gap.empty()) return gap;
+    const double balance = GetSqlDouble(db, "Select Sum(F*MY) From P0 Where TT=" + platform::sqlQuote(month));
+    if (std::fabs(balance) > kBalanceTolerance) return kMonthNotBalanced;
+    return {};
+}
+
+CloseOutcome CloseNextMonth(CDaoDatabase* db) {
+    const std::string month = NextClosingMonth(db);
+    if (month > "12") {
+        platform::prompt().message(kYearAlreadyClosed);
+        return CloseOutcome::YearClosed;
+    }
+    const bool empty = VoucherCount(month, db) == 0;
+    if (!empty) {
+        if (std::string obstacle = FindClosingObstacle(month, db); !obstacle.empty()) {
+            Refuse(obstacle);
+            return CloseOutcome::Refused;
+        }
+    }
+    if (!Ask(empty ? kEmptyMonthQuestion : kCloseQuestion)) return CloseOutcome::Declined;
+    return MarkClosed(month, empty, db) ? CloseOutcome::Closed : CloseOutcome::Refused;
+}

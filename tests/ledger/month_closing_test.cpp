@@ -1,0 +1,97 @@
+// Closing the next month: refusals leave MM alone, a clean month advances it by one.
+#include "ledger/month_closing.h"
+
+#include "ledger_fixture.h"
+
+namespace ledgertest {
+namespace {
+
+struct MonthClosingTest : LedgerTest {
+    // A voucher of the month with two balanced lines.
+    void Voucher(const std::string& month, const std::string& cer, const std::string& mk = "4",
+                 double credit = 100) {
+        const std::string date = "2006" + month + "10";
+        Sql("Insert Into CerDir(T,CER,OPP,OPN,PN,LY,MK,TT,bz) Values(" + platform::sqlQuote(date) + "," +
+            platform::sqlQuote(cer) + ",'','',0,''," + platform::sqlQuote(mk) + "," +
+            platform::sqlQuote(month) + ",'')");
+        Sql("Insert Into P0(T,CER,RN,MRY,KNO,F,MY,NU,MK,TT) Values(" + platform::sqlQuote(date) + "," +
+            platform::sqlQuote(cer) + ",1,'','1001',1,100,0," + platform::sqlQuote(mk) + "," +
+            platform::sqlQuote(month) + ")");
+        Sql("Insert Into P0(T,CER,RN,MRY,KNO,F,MY,NU,MK,TT) Values(" + platform::sqlQuote(date) + "," +
+            platform::sqlQuote(cer) + ",2,'','2001',-1," + std::to_string(credit) + ",0," +
+            platform::sqlQuote(mk) + "," + platform::sqlQuote(month) + ")");
+    }
+    void Classes() {
+        Sql("Insert Into CerCls(CNO,NA) Values('A','收款')");
+        Sql("Insert Into CerCls(CNO,NA) Values('B','付款')");
+    }
+    long Mm() { return GetSqlLong(&db, "Select MM From SysTab"); }
+};
+
+TEST_F(MonthClosingTest, RefusesAMonthWithFaultyVouchersAndChangesNothing) {
+    struct Case {
+        const char* name;
+        bool classes;
+        std::vector<std::pair<std::string, std::string>> vouchers;  // number, review mark
+        double credit;
+        std::string message;
+    };
+    const std::vector<Case> cases = {
+        {"unreviewed", true, {{"A001", "4"}, {"A002", "0"}}, 100, kUnreviewedVouchers},
+        {"class gap",
+         true,
+         {{"A001", "4"}, {"A002", "4"}, {"A004", "4"}, {"B001", "4"}},
+         100,
+         "本月“A”类凭证号不连续，不能结账!"},
+        {"gap without classes", false, {{"0001", "4"}, {"0003", "4"}}, 100, kNumbersNotContinuous},
+        {"unbalanced", true, {{"A001", "4"}}, 100.00002, kMonthNotBalanced},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Sql("Delete From CerDir");
+        Sql("Delete From P0");
+        Sql("Delete From CerCls");
+        if (c.classes) Classes();
+        for (const auto& [cer, mk] : c.vouchers)
+            Voucher("01", cer, mk, c.credit);
+        prompt.clear();
+        EXPECT_EQ(CloseNextMonth(&db), CloseOutcome::Refused);
+        EXPECT_EQ(prompt.texts(), Strings{c.message});
+        EXPECT_EQ(Mm(), 0);
+    }
+}
+
+TEST_F(MonthClosingTest, ClosesACleanMonthThenOffersTheNext) {
+    Classes();
+    for (const char* cer : {"A001", "A002", "A003", "B001"})
+        Voucher("01", cer);
+    Voucher("02", "A001", "0");
+    EXPECT_EQ(NextClosingMonth(&db), "01");
+
+    prompt.queueAnswer(platform::Answer::No);
+    EXPECT_EQ(CloseNextMonth(&db), CloseOutcome::Declined);
+    EXPECT_EQ(Mm(), 0);
+
+    prompt.queueAnswer(platform::Answer::Yes);
+    EXPECT_EQ(CloseNextMonth(&db), CloseOutcome::Closed);
+    EXPECT_EQ(prompt.texts().back(), kCloseQuestion);
+    EXPECT_EQ(Mm(), 1);
+    EXPECT_EQ(NextClosingMonth(&db), "02");
+    EXPECT_EQ(FindClosingObstacle("02", &db), kUnreviewedVouchers);
+}
+
+TEST_F(MonthClosingTest, EmptyMonthAsksAndDecemberIsTheLast) {
+    prompt.queueAnswer(platform::Answer::Yes);
+    EXPECT_EQ(CloseNextMonth(&db), CloseOutcome::Closed);
+    EXPECT_EQ(prompt.texts(), Strings{kEmptyMonthQuestion});
+    EXPECT_EQ(Mm(), 1);
+
+    Sql("Update SysTab Set MM=12");
+    prompt.clear();
+    EXPECT_EQ(CloseNextMonth(&db), CloseOutcome::YearClosed);
+    EXPECT_EQ(prompt.texts(), Strings{kYearAlreadyClosed});
+    EXPECT_EQ(Mm(), 12);
+}
+
+}  // namespace
+}  // namespace ledgertest
