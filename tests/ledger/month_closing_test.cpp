@@ -1,6 +1,7 @@
 // Closing the next month: refusals leave MM alone, a clean month advances it by one.
 #include "ledger/month_closing.h"
 
+#include "core/op_log.h"
 #include "ledger_fixture.h"
 
 namespace ledgertest {
@@ -26,6 +27,10 @@ struct MonthClosingTest : LedgerTest {
         Sql("Insert Into CerCls(CNO,NA) Values('B','付款')");
     }
     long Mm() { return GetSqlLong(&db, "Select MM From SysTab"); }
+    long ClosingEntries() {
+        return GetSqlLong(app.GetLogDatabase(),
+                          "Select Count(*) From KwLog Where nTaskID=104 And sNote='01 月份结账'");
+    }
 };
 
 TEST_F(MonthClosingTest, RefusesAMonthWithFaultyVouchersAndChangesNothing) {
@@ -62,6 +67,8 @@ TEST_F(MonthClosingTest, RefusesAMonthWithFaultyVouchersAndChangesNothing) {
 }
 
 TEST_F(MonthClosingTest, ClosesACleanMonthThenOffersTheNext) {
+    ASSERT_TRUE(set.logOn());
+    ASSERT_TRUE(CKwOpLog::BeginWork(""));
     Classes();
     for (const char* cer : {"A001", "A002", "A003", "B001"})
         Voucher("01", cer);
@@ -71,11 +78,13 @@ TEST_F(MonthClosingTest, ClosesACleanMonthThenOffersTheNext) {
     prompt.queueAnswer(platform::Answer::No);
     EXPECT_EQ(CloseNextMonth(&db), CloseOutcome::Declined);
     EXPECT_EQ(Mm(), 0);
+    EXPECT_EQ(ClosingEntries(), 0);
 
     prompt.queueAnswer(platform::Answer::Yes);
     EXPECT_EQ(CloseNextMonth(&db), CloseOutcome::Closed);
     EXPECT_EQ(prompt.texts().back(), kCloseQuestion);
     EXPECT_EQ(Mm(), 1);
+    EXPECT_EQ(ClosingEntries(), 1);
     EXPECT_EQ(NextClosingMonth(&db), "02");
     EXPECT_EQ(FindClosingObstacle("02", &db), kUnreviewedVouchers);
 }
