@@ -1,0 +1,133 @@
+#include "ledger/carry_forward.h"
+
+#include <cmath>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "core/code_record.h"
+#include "ledger/account_subject.h"
+#include "platform/sql_quote.h"
+
+namespace {
+
+using platform::sqlQuote;
+
+void tell(const CarryProgress& progress, const std::string& text) {
+    if (progress) progress(text);
+}
+
+void copyStatus(void* context, const std::string& keyText) {
+    tell(*static_cast<CarryProgress*>(context), keyText);
+}
+
+std::string fixed(const char* pattern, double value) {
+    char buffer[64];
+    std::snprintf(buffer, sizeof buffer, pattern, value);
+    return buffer;
+}
+
+// The first business day of month 1 from the calendar (SysCsTab group 4, item 1), "" when not set.
+std::string firstBusinessDay(CDaoDatabase* db) {
+    return GetSqlText(db, "Select Rtrim(CsVal) From SysCsTab Where Cs=4 And CsN=1");
+}
+
+std::string openingDate(CDaoDatabase* oldDb, CDaoDatabase* newDb, int openYear) {
+    std::string date = firstBusinessDay(newDb);
+    if (date.empty()) date = firstBusinessDay(oldDb);
+    if (date.empty()) date = std::to_string(openYear) + "0101";
+    return date;
+}
+
+struct Balance {
+    std::string code;
+    double amount = 0;
+    double quantity = 0;
+};
+
+std::vector<Balance> closingBalances(CDaoDatabase* oldDb, const std::string& lineTable) {
+    std::vector<Balance> out;
+    platform::Statement st(
+        *oldDb, "Select Rtrim(KNo),Sum(f*My),Sum(f*Nu) From " + lineTable + " Where mk='4' Group By KNo");
+    while (st.step())
+        out.push_back({st.text(0), st.real(1), st.real(2)});
+    return out;
+}
+
+void carryBalance(CDaoDatabase* newDb, const CZwSubt& subject, const Balance& b, const std::string& date) {
+    const std::string code = sqlQuote(b.code);
+    const std::string below = sqlQuote(b.code + "-*");
+    // Only a leaf of the new chart takes the balance; a summary account there would double it.
+    if (GetSqlLong(newDb, "Select Count(*) From " + subject.SubjectTable() + " Where KNo=" + code +
+                              " Or KNo Like " + below) != 1)
+        return;
+    newDb->execute("Delete From " + subject.LineTable() + " Where (Cer='' Or Cer Is Null) And KNo=" + code,
+                   platform::dbFailOnError);
+    if (std::fabs(b.quantity) + std::fabs(b.amount) <= 0.000001) return;
+    newDb->execute("Insert Into " + subject.LineTable() +
+                       "(TT,T,CER,RN,MRY,KNO,OPNO,F,MY,NU,MK,LY,bz) Values('01'," + sqlQuote(date) +
+                       ",'',0,'上年结转'," + code + ",'',1," + fixed("%.2lf", b.amount) + "," +
+                       fixed("%lf", b.quantity) + ",'4','0','0')",
+                   platform::dbFailOnError);
+}
+
+}  // namespace
+
+void ZwCarryAccounts(int mode, CDaoDatabase* oldDb, CDaoDatabase* newDb, const CarryProgress& progress) {
+    const CZwSubt subject(mode);
+    platform::Transaction work(*newDb);
+    if (GetSqlLong(newDb, "Select Count(*) From " + subject.LineTable()) == 0) {
+        CarryProgress status = progress;
+        // A copy that fails leaves the new chart untouched; the transfer must hear of it.
+        if (!CopyTableRows(oldDb, newDb, subject.SubjectTable(), {"KNo"}, copyStatus, &status))
+            throw platform::SqlError("结转会计科目失败", "copy " + subject.SubjectTable());
+    } else {
+        CZwSubt reader(mode);
+        CKwDataArray accounts;
+        reader.LoadAll(oldDb, accounts, scopeSubtree, "", "Order By KNO");
+        for (int i = 0; i < accounts.GetSize(); ++i) {
+            tell(progress, "结转会计科目：" + accounts[i].GetCode());
+            accounts[i].Insert(newDb, false);
+        }
+    }
+    work.commit();
+}
+
+void ZwCarryBalances(int mode, CDaoDatabase* oldDb, CDaoDatabase* newDb, int openYear,
+                     const CarryProgress& progress) {
+    const CZwSubt subject(mode);
+    const std::string date = openingDate(oldDb, newDb, openYear);
+    const std::vector<Balance> balances = closingBalances(oldDb, subject.LineTable());
+    platform::Transaction work(*newDb);
+    for (const Balance& b : balances) {
+        tell(progress, "结转分类账余额：" + b.code);
+        carryBalance(newDb, subject, b, date);
+    }
+    work.commit();
+}
+
+void ZwCarryExchangeRates(CDaoDatabase* oldDb, CDaoDatabase* newDb, const CarryProgress& progress) {
+    struct Latest {
+        std::string currency, date;
+    };
+    std::vector<Latest> latest;
+    {
+        platform::Statement st(*oldDb, "Select Rtrim(WNo),Rtrim(Max(T)) From Wbr Group By WNo");
+        while (st.step())
+            latest.push_back({st.text(0), st.text(1)});
+    }
+    platform::Transaction work(*newDb);
+    for (const Latest& l : latest) {
+        tell(progress, "结转外币汇率：" + l.currency);
+        const std::string wno = sqlQuote(l.currency);
+        const std::string t = sqlQuote(l.date);
+        if (GetSqlLong(newDb, "Select Count(*) From Wbt Where WNo=" + wno) <= 0) continue;
+        platform::Statement rate(*oldDb, "Select My1,My2 From Wbr Where WNo=" + wno + " And T=" + t);
+        if (!rate.step()) continue;
+        newDb->execute("Delete From Wbr Where WNo=" + wno + " And T=" + t, platform::dbFailOnError);
+        newDb->execute("Insert Into Wbr(WNO,T,MY1,MY2) Values(" + wno + "," + t + "," +
+                           fixed("%lf", rate.real(0)) + "," + fixed("%lf", rate.real(1)) + ")",
+                       platform::dbFailOnError);
+    }
+    work.commit();
+}
