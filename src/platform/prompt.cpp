@@ -1,13 +1,13 @@
 #include "platform/prompt.h"
 
+#include "platform/installed_service.h"
 #include "platform/scripted_prompt.h"
 
 namespace platform {
 namespace {
 
 struct PromptState {
-    ScriptedPrompt silent;
-    Prompt* current = nullptr;
+    InstalledServiceWithDefault<Prompt, ScriptedPrompt> prompts;
     std::string title;
 };
 
@@ -19,15 +19,11 @@ PromptState& state() {
 }  // namespace
 
 Prompt& prompt() {
-    auto& s = state();
-    return s.current ? *s.current : s.silent;
+    return state().prompts.get();
 }
 
 Prompt* installPrompt(Prompt* p) {
-    auto& s = state();
-    Prompt* previous = s.current;
-    s.current = p;
-    return previous;
+    return state().prompts.install(p);
 }
 
 void setApplicationTitle(std::string_view title) {

@@ -4,18 +4,14 @@
 #include <QMainWindow>
 
 #include "core/root_app.h"
+#include "platform/installed_service.h"
 #include "platform/system_info.h"
 
 namespace ui {
 namespace {
 
-struct HostState {
-    DialogHost fallback;
-    DialogHost* current = nullptr;
-};
-
-HostState& state() {
-    static HostState s;
+platform::InstalledServiceWithDefault<DialogHost>& hosts() {
+    static platform::InstalledServiceWithDefault<DialogHost> s;
     return s;
 }
 
@@ -42,15 +38,11 @@ QWidget* DialogHost::MainWindow() const {
 }
 
 DialogHost& dialogHost() {
-    auto& s = state();
-    return s.current ? *s.current : s.fallback;
+    return hosts().get();
 }
 
 DialogHost* installDialogHost(DialogHost* host) {
-    auto& s = state();
-    DialogHost* previous = s.current;
-    s.current = host;
-    return previous;
+    return hosts().install(host);
 }
 
 }  // namespace ui

@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "platform/installed_service.h"
 #include "platform/prompt.h"
 #include "res/command_ids.h"
 #include "ui/list_print_setup_dialog.h"
@@ -11,13 +12,8 @@
 namespace ui {
 namespace {
 
-struct HostState {
-    ListPrintHost fallback;
-    ListPrintHost* current = nullptr;
-};
-
-HostState& state() {
-    static HostState s;
+platform::InstalledServiceWithDefault<ListPrintHost>& hosts() {
+    static platform::InstalledServiceWithDefault<ListPrintHost> s;
     return s;
 }
 
@@ -65,15 +61,11 @@ void ListPrintHost::PrintSetup() {
 }
 
 ListPrintHost& listPrintHost() {
-    HostState& s = state();
-    return s.current ? *s.current : s.fallback;
+    return hosts().get();
 }
 
 ListPrintHost* installListPrintHost(ListPrintHost* host) {
-    HostState& s = state();
-    ListPrintHost* previous = s.current;
-    s.current = host;
-    return previous;
+    return hosts().install(host);
 }
 
 }  // namespace ui

@@ -3,12 +3,13 @@
 #include <QPrinter>
 
 #include "core/root_app.h"
+#include "platform/installed_service.h"
 
 namespace {
 
-CPrinterSelection*& installed() {
-    static CPrinterSelection* selection = nullptr;
-    return selection;
+platform::InstalledService<CPrinterSelection>& selections() {
+    static platform::InstalledService<CPrinterSelection> s;
+    return s;
 }
 
 }  // namespace
@@ -86,11 +87,9 @@ bool CPrinterSelection::PrintSetup() {
 }
 
 CPrinterSelection* printerSelection() {
-    return installed();
+    return selections().installed();
 }
 
 CPrinterSelection* installPrinterSelection(CPrinterSelection* selection) {
-    CPrinterSelection* previous = installed();
-    installed() = selection;
-    return previous;
+    return selections().install(selection);
 }
