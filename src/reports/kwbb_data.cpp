@@ -121,7 +121,7 @@ std::string CKwbbData::PasteText(std::string_view block, int column, int row) {
     int columns = 0;
     MeasureTabText(block, rows, columns);
     std::string restore;
-    if ((rows == 0 && columns == 0) || column < 0 || row < 0) return restore;
+    if (block.empty() || (rows == 0 && columns == 0) || column < 0 || row < 0) return restore;
     if (aCells.size() < static_cast<std::size_t>(nRowNum) * static_cast<std::size_t>(nColNum))
         aCells.resize(static_cast<std::size_t>(nRowNum) * static_cast<std::size_t>(nColNum));
     for (int i = 0; i < rows && row + i < nRowNum; ++i) {
