@@ -110,7 +110,10 @@ bool CKwbbData::LoadFromDb(int number, const std::string& subNo, bool valuesOnly
         ReadFormats(number, db);
         ReadTexts(number, db);
     }
-    if (!subNo.empty()) ReadSubTexts(number, subNo, valuesOnly, db);
+    if (!subNo.empty())
+        ReadSubTexts(number, subNo, valuesOnly, db);
+    else if (!valuesOnly)
+        ReadCatalog(number, subNo, db);  // the mother table's reporting number lives only there
     varTable.nSoft = kReportModule;
     varTable.nNo = number;
     if (!valuesOnly) {
