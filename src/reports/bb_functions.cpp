@@ -236,7 +236,7 @@ int Get(CCaculateChild& calc, const std::string& arguments, std::string& result,
     if (first.row >= sheet.m_nRows || first.column >= sheet.m_nColumns)
         return Failed(calc, CCaculateChild::kBadArea);
     const std::string value = sheet.CleanCellText(sheet.Cell(first.row, first.column));
-    if (IsNumberText(value, 0, 0)) {
+    if (!value.empty() && IsNumberText(value, 0, 0)) {
         result = StrReplace(FormatNumber(CellNumber(value), 0, 0, 6), ",", "");
         if (result.empty()) result = "0";  // the formatter leaves zero blank; a number needs its digit
         type = kNumber;
