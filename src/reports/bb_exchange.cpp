@@ -70,7 +70,8 @@ void ExportReport(CDaoDatabase* db, int number, int year) {
             std::string value = CellLayer(cell, 0);
             if (TrimChars(value, kBlanks).empty()) value = CellLayer(cell, 3);
             const bool numeric = static_cast<std::size_t>(k) < sheet.aNumFormat.size() &&
-                                 sheet.aNumFormat[static_cast<std::size_t>(k)].x >= 0 && IsNumberText(value, 0, 0);
+                                 sheet.aNumFormat[static_cast<std::size_t>(k)].x >= 0 && !value.empty() &&
+                                 IsNumberText(value, 0, 0);
             const std::string line = std::to_string(year) + "\t" + subTable.sSubNo + "\t" +
                                      std::to_string(k / sheet.nColNum + 1) + "\t" +
                                      std::to_string(k % sheet.nColNum + 1) + "\t" + (numeric ? "1" : "2") + "\t" +
