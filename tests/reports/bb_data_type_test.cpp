@@ -3,6 +3,7 @@
 #include <QCheckBox>
 #include <ctime>
 
+#include "app/zw_app.h"
 #include "common/temp_folder.h"
 #include "core/root_app.h"
 #include "forms/acc_calc_report_slot.h"
@@ -193,4 +194,14 @@ TEST_F(OldLayout, AFailedUpgradeLeavesTheOldTablesWithTheirValues) {
     EXPECT_FALSE(TableExists(&db, "bbInfo7"));
     EXPECT_EQ(Column(db, "Select nSubNo||sValue From bbInfo6 Order By nNo,nSubNo,nx"),
               (Texts{"3a", "3b", "12c", "1d"}));
+}
+
+TEST(ReportProgram, TheAccountingProgramRegistersTheReportModule) {
+    CZwApp app;
+    app.SetProgramNames();
+    app.RegisterModuleTypes();
+    auto* reports = dynamic_cast<CBbDataType*>(app.FindDataTypeByIndex(CBbDataType::kModule));
+    ASSERT_NE(reports, nullptr);
+    EXPECT_EQ(reports->GetLabel(), "报表");
+    EXPECT_EQ(FindReportSheetSource(), reports);
 }
