@@ -120,8 +120,8 @@ void CBbDataType::OpenReportPaths(const std::vector<std::string>& paths, bool re
         OpenReportDocument(path, 0, -1, {}, readOnly);
 }
 
-int CBbDataType::EvaluateFunction(CCaculate* calculator, const std::string& name, const std::string& arguments,
-                                  std::string& result, int& type) {
+int CBbDataType::EvaluateFunction(CCaculate* calculator, const std::string& name,
+                                  const std::string& arguments, std::string& result, int& type) {
     auto* child = dynamic_cast<CCaculateChild*>(calculator);
     if (!child) return 0;
     return EvaluateReportFunction(*child, name, arguments, result, type);
@@ -129,7 +129,8 @@ int CBbDataType::EvaluateFunction(CCaculate* calculator, const std::string& name
 
 void CBbDataType::OpenReportFiles() {
     const std::string filter =
-        "Quibra报表文件(*.WMX;*.KVZ)|*.WMX;*.KVZ|Quibra报表子表文件(*.WMX)|*.WMX|Quibra报表文件(*.KVZ)|*.KVZ||";
+        "Quibra报表文件(*.WMX;*.KVZ)|*.WMX;*.KVZ|Quibra报表子表文件(*.WMX)|*.WMX|Quibra报表文件(*.KVZ)|*.KVZ|"
+        "|";
     CKwbbFileDialog dialog(true, "WMX", {}, true, filter);
     dialog.setWindowTitle(QStringLiteral("打开报表文件"));
     if (dialog.exec() != QDialog::Accepted) return;

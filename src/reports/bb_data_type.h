@@ -45,7 +45,8 @@ class CBbDataType : public CKwDataType, public ReportSheetSource {
     void GetRightList(std::vector<std::string>& codes, std::vector<std::string>& names) override;
     void GetCopyGroups(std::vector<int>& codes, std::vector<std::string>& names,
                        std::vector<std::string>& tableLists) override;
-    void CopyFromYear(int kind, int group, CDaoDatabase* source, CDaoDatabase* target, CStatusText* status) override;
+    void CopyFromYear(int kind, int group, CDaoDatabase* source, CDaoDatabase* target,
+                      CStatusText* status) override;
     int EvaluateFunction(CCaculate* calculator, const std::string& name, const std::string& arguments,
                          std::string& result, int& type) override;
     std::string GetExportDescription() override;

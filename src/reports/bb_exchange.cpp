@@ -33,7 +33,8 @@ constexpr int kColumnWidth = 400;
 constexpr std::string_view kBlanks = " \t\r\n";
 
 enum Field { kYear, kPeriod, kRow, kColumn, kType, kValue, kFieldCount };
-constexpr std::array<std::string_view, kFieldCount> kFieldNames{"会计年度", "会计期间", "行号", "列号", "类型", "值"};
+constexpr std::array<std::string_view, kFieldCount> kFieldNames{"会计年度", "会计期间", "行号",
+                                                                "列号",     "类型",     "值"};
 
 struct FileCloser {
     void operator()(std::FILE* file) const { std::fclose(file); }
@@ -72,10 +73,9 @@ void ExportReport(CDaoDatabase* db, int number, int year) {
             const bool numeric = static_cast<std::size_t>(k) < sheet.aNumFormat.size() &&
                                  sheet.aNumFormat[static_cast<std::size_t>(k)].x >= 0 && !value.empty() &&
                                  IsNumberText(value, 0, 0);
-            const std::string line = std::to_string(year) + "\t" + subTable.sSubNo + "\t" +
-                                     std::to_string(k / sheet.nColNum + 1) + "\t" +
-                                     std::to_string(k % sheet.nColNum + 1) + "\t" + (numeric ? "1" : "2") + "\t" +
-                                     value;
+            const std::string line =
+                std::to_string(year) + "\t" + subTable.sSubNo + "\t" + std::to_string(k / sheet.nColNum + 1) +
+                "\t" + std::to_string(k % sheet.nColNum + 1) + "\t" + (numeric ? "1" : "2") + "\t" + value;
             WriteTextToFile(file.get(), line, "\r\n");
         }
     }
@@ -97,7 +97,8 @@ FieldPositions ReadFieldPositions(const std::string& section) {
         const int index = TextToInt(GetField(field, 1, ',', 0));
         if (index < 0 || index >= positions.count) continue;
         for (int known = 0; known < kFieldCount; ++known)
-            if (kFieldNames[static_cast<std::size_t>(known)] == name) positions.index[static_cast<std::size_t>(known)] = index;
+            if (kFieldNames[static_cast<std::size_t>(known)] == name)
+                positions.index[static_cast<std::size_t>(known)] = index;
     }
     return positions;
 }
@@ -107,7 +108,8 @@ bool ReadWholeFile(const std::string& path, std::string& text) {
     if (!std::filesystem::is_regular_file(path, ec)) return false;
     std::ifstream file(path, std::ios::binary);
     if (!file) return false;
-    text = platform::fromGb18030(std::string((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>()));
+    text = platform::fromGb18030(
+        std::string((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>()));
     return true;
 }
 
@@ -129,8 +131,10 @@ std::vector<std::string> SplitLines(const std::string& text) {
 // The number an imported report takes: its place in the description, or, when a report of that
 // number is already there, the next number after the highest one in use.
 int FreeReportNumber(CDaoDatabase* db, int proposed) {
-    const std::string taken = "Select Count(*) From bbInfo7 Where nNo=" + std::to_string(proposed) + " And sSubNo=''";
-    if (GetSqlLong(db, taken) == 0 && GetSqlLong(db, "Select Count(*) From bbInfo Where nNo=" + std::to_string(proposed)) == 0)
+    const std::string taken =
+        "Select Count(*) From bbInfo7 Where nNo=" + std::to_string(proposed) + " And sSubNo=''";
+    if (GetSqlLong(db, taken) == 0 &&
+        GetSqlLong(db, "Select Count(*) From bbInfo Where nNo=" + std::to_string(proposed)) == 0)
         return proposed;
     const long highest = std::max(GetSqlLong(db, "Select iif(Count(*)>0,max(nNo),0) From bbInfo"),
                                   GetSqlLong(db, "Select iif(Count(*)>0,max(nNo),0) From bbInfo7"));
@@ -150,22 +154,25 @@ void ImportReport(CDaoDatabase* db, const FieldPositions& positions, int number,
         const int period = std::atoi(TrimChars(field(kPeriod), kBlanks).substr(0, 2).c_str());
         const int row = std::atoi(field(kRow).c_str());
         const int column = std::atoi(field(kColumn).c_str());
-        if (period < 1 || period > 12 || row < 1 || row > kLastRow || column < 1 || column > kLastColumn) continue;
+        if (period < 1 || period > 12 || row < 1 || row > kLastRow || column < 1 || column > kLastColumn)
+            continue;
         const std::string value = platform::gbkLeft(field(kValue), kValueBytes);
         if (value.empty()) continue;
         const std::string subNo = std::to_string(period);
         values.Write(number, subNo, column, row, value);
-        platform::Statement known(*db, "Select Count(*) From bbInfo7 Where nNo=" + std::to_string(number) + " And sSubNo=?");
+        platform::Statement known(
+            *db, "Select Count(*) From bbInfo7 Where nNo=" + std::to_string(number) + " And sSubNo=?");
         known.bind(1, std::string_view(subNo));
         if (known.step() && known.int64(0) == 0) subTables.Write(number, subNo);
     }
     bb::RowWriter(db, "Insert into bbInfo7(nNo,sSubNo,sNa,srptNo) Values(?,'',?,'')").Write(number, name);
     const int columns = static_cast<int>(
         GetSqlLong(db, bb::WithNumber("Select iif(Count(*)>0,max(nx),4) From bbInfo6 Where nNo=%d", number)));
-    const int rows = static_cast<int>(
-        GetSqlLong(db, bb::WithNumber("Select iif(Count(*)>0,max(ny),10) From bbInfo6 Where nNo=%d", number)));
-    bb::RowWriter(db, "Insert into bbInfo(nNo,sNa,sCopyRight,sWritePsd,\t\t\tsReadPsd,nRowNum,nColNum) "
-                      "Values(?,?,'','','',?,?)")
+    const int rows = static_cast<int>(GetSqlLong(
+        db, bb::WithNumber("Select iif(Count(*)>0,max(ny),10) From bbInfo6 Where nNo=%d", number)));
+    bb::RowWriter(db,
+                  "Insert into bbInfo(nNo,sNa,sCopyRight,sWritePsd,\t\t\tsReadPsd,nRowNum,nColNum) "
+                  "Values(?,?,'','','',?,?)")
         .Write(number, name, rows, columns);
     bb::RowWriter sizes(db, "Insert into bbInfo3(nNo,sFlg,nxy,nValue) \t\t\t\tValues(?,?,?,?)");
     for (int r = 1; r <= rows; ++r)
@@ -186,7 +193,8 @@ std::string CBbDataType::GetExportDescription() {
         text += "报表名=" + report.sNa + "," + DataFileName(report.nNo) + "\n";
     text += "字段数=6\n";
     for (int i = 0; i < kFieldCount; ++i)
-        text += "字段=" + std::string(kFieldNames[static_cast<std::size_t>(i)]) + "," + std::to_string(i) + ",2\n";
+        text += "字段=" + std::string(kFieldNames[static_cast<std::size_t>(i)]) + "," + std::to_string(i) +
+                ",2\n";
     return text;
 }
 
@@ -211,7 +219,8 @@ void CBbDataType::ImportText(const std::string& description) {
     const int year = DataFileYear();
     for (int i = 0; i < count; ++i) {
         const std::string entry = IniReadValue(section, "报表名", i);
-        const std::string name = platform::gbkLeft(TrimChars(GetField(entry, 0, ',', 0), kBlanks), kNameBytes);
+        const std::string name =
+            platform::gbkLeft(TrimChars(GetField(entry, 0, ',', 0), kBlanks), kNameBytes);
         const std::string file = TrimChars(GetField(entry, 1, ',', 0), kBlanks);
         std::string text;
         if (!ReadWholeFile(file, text)) continue;

@@ -199,7 +199,8 @@ int SumOrCount(CCaculateChild& calc, const std::string& arguments, std::string& 
             CellRef first;
             CellRef second;
             if (!calc.SplitRange(TrimChars(range, kBlanks), first, second)) return -1;
-            if (!AddRange(calc, report, first, second, TrimChars(condition, kBlanks), counting, total)) return -1;
+            if (!AddRange(calc, report, first, second, TrimChars(condition, kBlanks), counting, total))
+                return -1;
         }
     }
     char text[64];
@@ -226,7 +227,8 @@ int Get(CCaculateChild& calc, const std::string& arguments, std::string& result,
     CellRef first;
     CellRef second;
     if (!calc.SplitRange(TrimChars(cellText, kBlanks), first, second)) return -1;
-    if (first.column != second.column || first.row != second.row) return Failed(calc, CCaculateChild::kBadArea);
+    if (first.column != second.column || first.row != second.row)
+        return Failed(calc, CCaculateChild::kBadArea);
     const std::string reportArgument = Argument(arguments, 1);
     if (CountFields(reportArgument, ';', '"') > 1) return Failed(calc, CCaculateChild::kTooManyFiles);
     std::string report = calc.m_CurrentReport.m_strFileName;

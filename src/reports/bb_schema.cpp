@@ -17,7 +17,8 @@ constexpr std::array<std::string_view, 20> kNewTables{
     "Create Table bbInfo(\tnNo Long,\tsNa Char(60),\tsCopyRight Char(10),\tsWritePsd Char(20),\tsReadPsd "
     "Char(20),\tnRowNum Long,\tnColNum Long)",
     "Create Index bbInfo_key On bbInfo(nNo)",
-    "Create Table bbInfo1(\tnNo Long,\trectBound char(30),\trectStatic char(30),\tsizePaper char(12),\tbIsRowFirst "
+    "Create Table bbInfo1(\tnNo Long,\trectBound char(30),\trectStatic char(30),\tsizePaper "
+    "char(12),\tbIsRowFirst "
     "Long,\tnScrFact Long,\tnLpFact Long)",
     "Create Index bbInfo1_key On bbInfo1(nNo)",
     "Create Table bbInfo2(nNo Long,sFlg Char(1),sValue Char(20))",

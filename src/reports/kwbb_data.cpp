@@ -108,7 +108,8 @@ void CKwbbData::Assign(const CKwbbData& other) {
 }
 
 std::size_t CKwbbData::CellIndex(int column, int row) const {
-    return static_cast<std::size_t>(column) + static_cast<std::size_t>(row) * static_cast<std::size_t>(nColNum);
+    return static_cast<std::size_t>(column) +
+           static_cast<std::size_t>(row) * static_cast<std::size_t>(nColNum);
 }
 
 std::size_t CKwbbData::PointIndex(int column, int row) const {

@@ -6,8 +6,8 @@
 #include <memory>
 #include <new>
 
-#include "core/path_helpers.h"
 #include "core/number_text.h"
+#include "core/path_helpers.h"
 #include "platform/prompt.h"
 #include "reports/kwbb_archive.h"
 #include "reports/kwbb_data.h"

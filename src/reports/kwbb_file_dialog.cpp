@@ -23,8 +23,9 @@ QStringList ReportFileFilters(const std::string& filter) {
     return filters;
 }
 
-CKwbbFileDialog::CKwbbFileDialog(bool openDialog, const std::string& defaultExtension, const std::string& fileName,
-                                 bool multipleSelection, const std::string& filter, QWidget* parent)
+CKwbbFileDialog::CKwbbFileDialog(bool openDialog, const std::string& defaultExtension,
+                                 const std::string& fileName, bool multipleSelection,
+                                 const std::string& filter, QWidget* parent)
     : QFileDialog(parent) {
     // The read-only box sits in the dialog's own layout, so the dialog is always Qt's.
     setOption(QFileDialog::DontUseNativeDialog, true);

@@ -43,9 +43,10 @@ int Count(std::int32_t n) {
 }  // namespace
 
 bool CKwbbData::ReadInfo(int number, CDaoDatabase* db) {
-    platform::Statement row(*db, WithNumber("Select rtrim(sNa),rtrim(sCopyRight),rtrim(sWritePsd),\t\trtrim(sReadPsd),"
-                                            "nRowNum,nColNum From bbInfo Where nNo=%d",
-                                            number));
+    platform::Statement row(
+        *db, WithNumber("Select rtrim(sNa),rtrim(sCopyRight),rtrim(sWritePsd),\t\trtrim(sReadPsd),"
+                        "nRowNum,nColNum From bbInfo Where nNo=%d",
+                        number));
     if (!row.step()) return false;
     sNa = TrimmedText(row, 0);
     sCopyRight = TrimmedText(row, 1);
@@ -59,16 +60,18 @@ bool CKwbbData::ReadInfo(int number, CDaoDatabase* db) {
 
 void CKwbbData::WriteInfo(int number, CDaoDatabase* db) const {
     DeleteRows(db, "bbInfo", number);
-    RowWriter(db, "Insert into bbInfo(nNo,sNa,sCopyRight,sWritePsd,\t\tsReadPsd,nRowNum,nColNum) "
-                  "Values(?,?,?,?,?,?,?)")
+    RowWriter(db,
+              "Insert into bbInfo(nNo,sNa,sCopyRight,sWritePsd,\t\tsReadPsd,nRowNum,nColNum) "
+              "Values(?,?,?,?,?,?,?)")
         .Write(number, sNa, sCopyRight, sWritePsd, sReadPsd, nRowNum, nColNum);
     WriteCatalog(number, {}, db);
 }
 
 bool CKwbbData::ReadLayout(int number, CDaoDatabase* db) {
-    platform::Statement row(*db, WithNumber("Select \trtrim(rectBound),rtrim(rectStatic),rtrim(sizePaper),\t\t"
-                                            "bIsRowFirst,nScrFact,nLpFact From bbInfo1 Where nNo=%d",
-                                            number));
+    platform::Statement row(*db,
+                            WithNumber("Select \trtrim(rectBound),rtrim(rectStatic),rtrim(sizePaper),\t\t"
+                                       "bIsRowFirst,nScrFact,nLpFact From bbInfo1 Where nNo=%d",
+                                       number));
     if (!row.step()) return false;
     nPrintMode = static_cast<std::int32_t>(row.int64(3));
     nScrFact = static_cast<std::int32_t>(row.int64(4));
@@ -91,16 +94,19 @@ void CKwbbData::WriteLayout(int number, CDaoDatabase* db) const {
         return std::to_string(r.left) + " " + std::to_string(r.top) + " " + std::to_string(r.right) + " " +
                std::to_string(r.bottom);
     };
-    RowWriter(db, "Insert into bbInfo1(nNo,bIsRowFirst,nScrFact,nLpFact,\t\trectBound,rectStatic,sizePaper) "
-                  "Values(?,?,?,?,?,?,?)")
-        .Write(number, nPrintMode, nScrFact, nLpFact, rectText(rectBound), rectText(rectStatic), PairText(paper));
+    RowWriter(db,
+              "Insert into bbInfo1(nNo,bIsRowFirst,nScrFact,nLpFact,\t\trectBound,rectStatic,sizePaper) "
+              "Values(?,?,?,?,?,?,?)")
+        .Write(number, nPrintMode, nScrFact, nLpFact, rectText(rectBound), rectText(rectStatic),
+               PairText(paper));
 }
 
 int CKwbbData::ReadBreaks(int number, CDaoDatabase* db) {
     aColBreaks.clear();
     aRowBreaks.clear();
     aAreas.clear();
-    platform::Statement row(*db, WithNumber("Select rtrim(sFlg),rtrim(sValue) From bbInfo2 Where nNo=%d", number));
+    platform::Statement row(*db,
+                            WithNumber("Select rtrim(sFlg),rtrim(sValue) From bbInfo2 Where nNo=%d", number));
     int rows = 0;
     while (row.step()) {
         int value = 0;
@@ -123,7 +129,8 @@ void CKwbbData::WriteBreaks(int number, CDaoDatabase* db) const {
 int CKwbbData::ReadSizes(int number, CDaoDatabase* db) {
     aRowHeight.resize(static_cast<std::size_t>(Count(nRowNum)), 0);
     aColWidth.resize(static_cast<std::size_t>(Count(nColNum)), 0);
-    platform::Statement row(*db, WithNumber("Select rtrim(sFlg),nxy,nValue From bbInfo3 Where nNo=%d", number));
+    platform::Statement row(*db,
+                            WithNumber("Select rtrim(sFlg),nxy,nValue From bbInfo3 Where nNo=%d", number));
     int rows = 0;
     while (row.step()) {
         ++rows;
@@ -152,7 +159,8 @@ void CKwbbData::WriteSizes(int number, CDaoDatabase* db) const {
 
 int CKwbbData::ReadFormats(int number, CDaoDatabase* db) {
     const auto cells = static_cast<std::size_t>(Count(nRowNum)) * static_cast<std::size_t>(Count(nColNum));
-    const auto points = static_cast<std::size_t>(Count(nRowNum) + 1) * static_cast<std::size_t>(Count(nColNum) + 1);
+    const auto points =
+        static_cast<std::size_t>(Count(nRowNum) + 1) * static_cast<std::size_t>(Count(nColNum) + 1);
     aLineType.assign(points, CBbPair{1, 1});
     aLineColor.assign(points, CBbPair{0, 0});
     aBackColor.assign(cells, bb::kWhite);
@@ -162,7 +170,8 @@ int CKwbbData::ReadFormats(int number, CDaoDatabase* db) {
     aNumFormat.assign(cells, CBbPair{2, 2});
     sExtraText.clear();
     platform::Statement row(
-        *db, WithNumber("Select rtrim(sFlg),rtrim(sValue),nx,ny From bbInfo4 Where nNo=%d Order By nx,ny", number));
+        *db, WithNumber("Select rtrim(sFlg),rtrim(sValue),nx,ny From bbInfo4 Where nNo=%d Order By nx,ny",
+                        number));
     int rows = 0;
     while (row.step()) {
         ++rows;
@@ -216,7 +225,9 @@ void CKwbbData::WriteFormats(int number, CDaoDatabase* db) const {
     const auto write = [&](char flag, int nx, int ny, const std::string& value) {
         insert.Write(number, std::string(1, flag), nx, ny, value);
     };
-    const auto at = [](const auto& list, std::size_t i, auto fallback) { return i < list.size() ? list[i] : fallback; };
+    const auto at = [](const auto& list, std::size_t i, auto fallback) {
+        return i < list.size() ? list[i] : fallback;
+    };
     for (int i = 0; i <= nRowNum; ++i) {
         for (int j = 1; j <= nColNum + 1; ++j) {
             const std::size_t point = PointIndex(j - 1, i);
@@ -265,9 +276,9 @@ void CKwbbData::ReadTexts(int number, CDaoDatabase* db) {
             else
                 cell += bb::kLayerSeparator;
         }
-        platform::Statement row(*db, WithNumber("Select rtrim(sValue),nx,ny From bbInfo5 Where nNo=%d And sFlg=",
-                                                number) +
-                                         "'" + std::to_string(layer) + "'");
+        platform::Statement row(
+            *db, WithNumber("Select rtrim(sValue),nx,ny From bbInfo5 Where nNo=%d And sFlg=", number) + "'" +
+                     std::to_string(layer) + "'");
         while (row.step()) {
             const long long index = row.int64(1) + (row.int64(2) - 1) * nColNum - 1;
             if (index < 0 || static_cast<std::size_t>(index) >= aCells.size()) continue;

@@ -54,14 +54,16 @@ std::string CellName(int column, int row) {
 }  // namespace
 
 void CKwbbData::ReadSubTexts(int number, const std::string& subNo, bool valuesOnly, CDaoDatabase* db) {
-    aCells.resize(static_cast<std::size_t>(std::max(nRowNum, 0)) * static_cast<std::size_t>(std::max(nColNum, 0)));
+    aCells.resize(static_cast<std::size_t>(std::max(nRowNum, 0)) *
+                  static_cast<std::size_t>(std::max(nColNum, 0)));
     for (std::string& cell : aCells) {
         if (valuesOnly)
             cell.clear();
         else
             cell += bb::kLayerSeparator;
     }
-    platform::Statement row(*db, WithNumber("Select rtrim(sValue),nx,ny From bbInfo6 Where nNo=%d And sSubNo=?", number));
+    platform::Statement row(
+        *db, WithNumber("Select rtrim(sValue),nx,ny From bbInfo6 Where nNo=%d And sSubNo=?", number));
     row.bind(1, std::string_view(subNo));
     while (row.step()) {
         const long long index = row.int64(1) + (row.int64(2) - 1) * nColNum - 1;
@@ -71,7 +73,8 @@ void CKwbbData::ReadSubTexts(int number, const std::string& subNo, bool valuesOn
     ReadCatalog(number, subNo, db);
 }
 
-void CKwbbData::WriteSubTexts(int number, const std::string& subNo, bool wholeStrings, CDaoDatabase* db) const {
+void CKwbbData::WriteSubTexts(int number, const std::string& subNo, bool wholeStrings,
+                              CDaoDatabase* db) const {
     const std::string stored = StoredSubNumber(subNo);
     db->execute(WithNumber("Delete From bbInfo6 Where nNo=%d And sSubNo=?", number), {stored});
     RowWriter insert(db, "Insert into bbInfo6(nNo,sSubNo,nx,ny,sValue) Values(?,?,?,?,?)");
@@ -139,7 +142,8 @@ std::string CKwbbData::FindOverlongValue(const std::string& subNo, bool wholeStr
     };
     for (const auto& field : fields)
         if (platform::gbkLength(field.text) > field.limit) return TooLong(field.what, field.limit);
-    if (platform::gbkLength(StoredSubNumber(subNo)) > kSubNumberBytes) return TooLong("子表号", kSubNumberBytes);
+    if (platform::gbkLength(StoredSubNumber(subNo)) > kSubNumberBytes)
+        return TooLong("子表号", kSubNumberBytes);
     static constexpr std::string_view kLayerNames[] = {"文字", "取数公式", "审核公式"};
     for (int r = 0; r < nRowNum; ++r) {
         for (int c = 0; c < nColNum; ++c) {
@@ -148,7 +152,8 @@ std::string CKwbbData::FindOverlongValue(const std::string& subNo, bool wholeStr
             const std::vector<std::string> layers = SplitCellLayers(aCells[index]);
             for (std::size_t layer = 0; layer < 3 && layer < layers.size(); ++layer)
                 if (platform::gbkLength(layers[layer]) > kValueBytes)
-                    return TooLong("单元格" + CellName(c, r) + "的" + std::string(kLayerNames[layer]), kValueBytes);
+                    return TooLong("单元格" + CellName(c, r) + "的" + std::string(kLayerNames[layer]),
+                                   kValueBytes);
             if (subNo.empty()) continue;
             const std::string value = wholeStrings ? aCells[index] : SubTableLayer(aCells[index]);
             if (platform::gbkLength(value) > kValueBytes)

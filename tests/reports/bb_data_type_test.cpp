@@ -49,8 +49,8 @@ TEST_F(ReportFixture, TheModuleTypeJoinsTheProgramWithItsTablesAndRows) {
     EXPECT_EQ(type.GetLabel(), "报表");
     EXPECT_EQ(app.FindDataTypeByIndex(3), &type);
     EXPECT_EQ(FindReportSheetSource(), &type);
-    for (const char* table : {"bbInfo", "bbInfo1", "bbInfo2", "bbInfo3", "bbInfo4", "bbInfo5", "bbInfo6", "bbInfo7",
-                              "FMT1", "FMT2", "FMT3", "SheetTab"})
+    for (const char* table : {"bbInfo", "bbInfo1", "bbInfo2", "bbInfo3", "bbInfo4", "bbInfo5", "bbInfo6",
+                              "bbInfo7", "FMT1", "FMT2", "FMT3", "SheetTab"})
         EXPECT_TRUE(TableExists(db(), table)) << table;
     EXPECT_EQ(Column(*db(), "Select N1||':'||Na From FMT1 Order By N1"), (Texts{"1:年报表", "2:月报表"}));
     EXPECT_EQ(Column(*db(), "Select N1||N2||':'||Na From FMT2 Order By N1,N2"),
@@ -85,7 +85,8 @@ TEST_F(ReportFixture, PermissionItemsOperationNamesCopyGroupsAndVariables) {
     variables.nSoft = 3;
     variables.SetDefaults(&app);
     ASSERT_EQ(variables.m_vars.size(), 25u);
-    EXPECT_EQ(variables.m_vars[1], (CKwVar{"#z1", R"(zw()+"\..\"+str(#n-1)+right(zw(),4))", 5, "上年年度文件名"}));
+    EXPECT_EQ(variables.m_vars[1],
+              (CKwVar{"#z1", R"(zw()+"\..\"+str(#n-1)+right(zw(),4))", 5, "上年年度文件名"}));
     EXPECT_EQ(variables.m_vars[14], (CKwVar{"#t", "get(#u)", 100, "当前单元格内容"}));
     EXPECT_EQ(variables.m_vars[24].m_strName, "#jc");
 }
@@ -160,10 +161,11 @@ struct OldLayout : ::testing::Test {
     CBbDataType type;
 
     void Build(const char* headerTable) {
-        for (const char* sql : {headerTable, "Create Table bbInfo1(nNo Long,rectBound char(30))",
-                                "Create Table bbInfo6(nNo Long,nSubNo Long,nx Long,ny Long,sValue char(250))",
-                                "Create Index bbInfo6_old On bbInfo6(nNo,nSubNo,nx,ny)",
-                                "Insert Into bbInfo6 Values(1,3,1,1,'a'),(1,3,2,1,'b'),(1,12,1,1,'c'),(2,1,1,1,'d')"})
+        for (const char* sql :
+             {headerTable, "Create Table bbInfo1(nNo Long,rectBound char(30))",
+              "Create Table bbInfo6(nNo Long,nSubNo Long,nx Long,ny Long,sValue char(250))",
+              "Create Index bbInfo6_old On bbInfo6(nNo,nSubNo,nx,ny)",
+              "Insert Into bbInfo6 Values(1,3,1,1,'a'),(1,3,2,1,'b'),(1,12,1,1,'c'),(2,1,1,1,'d')"})
             db.execute(sql, platform::dbFailOnError);
     }
 };

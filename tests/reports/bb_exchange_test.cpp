@@ -22,7 +22,8 @@ using test::SizedSheet;
 
 std::string ReadUtf8(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
-    return platform::fromGb18030(std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()));
+    return platform::fromGb18030(
+        std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()));
 }
 
 void WriteGb(const std::string& path, const std::string& utf8) {
@@ -43,53 +44,71 @@ void AddReports(CDaoDatabase* db) {
     sheet.sNa = "资产负债表";
     sheet.aNumFormat[1] = {-1, 0};
     ASSERT_TRUE(sheet.SaveAllToDb(3, "", false, db));
-    sheet.aCells = {"项目\x01\x01\x01" "x", "\x01\x01\x01" "12", "\x01\x01\x01" "3.5", ""};
+    sheet.aCells = {
+        "项目\x01\x01\x01"
+        "x",
+        "\x01\x01\x01"
+        "12",
+        "\x01\x01\x01"
+        "3.5",
+        ""};
     ASSERT_TRUE(sheet.SaveChangesToDb(sheet, false, 3, "1", db));
-    sheet.aCells = {"项目\x01\x01\x01", "", "", "\x01\x01\x01" "-4"};
+    sheet.aCells = {"项目\x01\x01\x01", "", "",
+                    "\x01\x01\x01"
+                    "-4"};
     ASSERT_TRUE(sheet.SaveChangesToDb(sheet, false, 3, "2", db));
     ASSERT_TRUE(sheet.SaveChangesToDb(sheet, false, 3, "1\\1", db));
     CKwbbData other = SizedSheet(1, 1);
     other.sNa = "利润表";
     ASSERT_TRUE(other.SaveAllToDb(7, "", false, db));
-    other.aCells = {"\x01\x01\x01" "O'Neil"};
+    other.aCells = {
+        "\x01\x01\x01"
+        "O'Neil"};
     ASSERT_TRUE(other.SaveChangesToDb(other, false, 7, "12", db));
 }
 
 const char* const kFields =
-    "字段数=6\n字段=会计年度,0,2\n字段=会计期间,1,2\n字段=行号,2,2\n字段=列号,3,2\n字段=类型,4,2\n字段=值,5,2\n";
+    "字段数=6\n字段=会计年度,0,2\n字段=会计期间,1,2\n字段=行号,2,2\n字段=列号,3,2\n字段=类型,4,2\n字段=值,5,"
+    "2\n";
 
 }  // namespace
 
 TEST_F(ReportFixture, ReportsAreDescribedAndTheirPeriodsWrittenOneFilePerReport) {
     AddReports(db());
     EXPECT_EQ(type.GetExportDescription(), std::string("[报表]\n报表数=2\n报表名=资产负债表,报表3.txt\n"
-                                                       "报表名=利润表,报表7.txt\n") + kFields);
+                                                       "报表名=利润表,报表7.txt\n") +
+                                               kFields);
     test::TempFolder exchange("exchange");
     ScopedCurrentFolder current;
     ASSERT_TRUE(current.Enter(exchange.path()));
     type.ExportText();
     // Layer 0, or the sub-table's value when it is blank; type 2 for a text cell or a text format.
-    EXPECT_EQ(ReadUtf8(exchange.file("报表3.txt")),
-              "2006\t1\t1\t1\t2\t项目\r\n2006\t1\t1\t2\t2\t12\r\n2006\t1\t2\t1\t1\t3.5\r\n2006\t1\t2\t2\t2\t\r\n"
-              "2006\t2\t1\t1\t2\t项目\r\n2006\t2\t1\t2\t2\t\r\n2006\t2\t2\t1\t2\t\r\n2006\t2\t2\t2\t1\t-4\r\n");
+    EXPECT_EQ(
+        ReadUtf8(exchange.file("报表3.txt")),
+        "2006\t1\t1\t1\t2\t项目\r\n2006\t1\t1\t2\t2\t12\r\n2006\t1\t2\t1\t1\t3.5\r\n2006\t1\t2\t2\t2\t\r\n"
+        "2006\t2\t1\t1\t2\t项目\r\n2006\t2\t1\t2\t2\t\r\n2006\t2\t2\t1\t2\t\r\n2006\t2\t2\t2\t1\t-4\r\n");
     EXPECT_EQ(ReadUtf8(exchange.file("报表7.txt")), "2006\t12\t1\t1\t2\tO'Neil\r\n");
 }
 
 TEST_F(ReportFixture, ImportedLinesOutsideTheSheetOrTheYearAreSkipped) {
     test::TempFolder exchange("exchange");
-    WriteGb(exchange.file("a.txt"), "2006\t3\t12\t5\t1\t9\r\n"
-                                    "2006\t03月\t1\t1\t1\t1\n"
-                                    "2005\t3\t20\t1\t1\twrong year\r\n"
-                                    "2006\t13\t20\t1\t1\tperiod 13\r\n"
-                                    "2006\t3\t1000\t1\t1\trow 1000\r\n"
-                                    "2006\t3\t20\t27\t1\tcolumn 27\r\n"
-                                    "2006\t3\t20\t1\t1\r\n"
-                                    "\r\n"
-                                    "2006\t4\t2\t2\t2\t" + std::string(120, 'x') + std::string(70, 'y') + "汉字" + std::string(70, 'z') + "\r\n");
+    WriteGb(exchange.file("a.txt"),
+            "2006\t3\t12\t5\t1\t9\r\n"
+            "2006\t03月\t1\t1\t1\t1\n"
+            "2005\t3\t20\t1\t1\twrong year\r\n"
+            "2006\t13\t20\t1\t1\tperiod 13\r\n"
+            "2006\t3\t1000\t1\t1\trow 1000\r\n"
+            "2006\t3\t20\t27\t1\tcolumn 27\r\n"
+            "2006\t3\t20\t1\t1\r\n"
+            "\r\n"
+            "2006\t4\t2\t2\t2\t" +
+                std::string(120, 'x') + std::string(70, 'y') + "汉字" + std::string(70, 'z') + "\r\n");
     WriteGb(exchange.file("b.txt"), "2006\t3\t1\t1\t2\t\r\n");
     ScopedCurrentFolder current;
     ASSERT_TRUE(current.Enter(exchange.path()));
-    type.ImportText(std::string("[报表]\n报表数=3\n报表名=甲表,a.txt\n报表名=空表,b.txt\n报表名=无文件,none.txt\n") + kFields);
+    type.ImportText(
+        std::string("[报表]\n报表数=3\n报表名=甲表,a.txt\n报表名=空表,b.txt\n报表名=无文件,none.txt\n") +
+        kFields);
 
     EXPECT_EQ(Column(*db(), "Select nNo||'/'||sSubNo||':'||sNa From bbInfo7 Order By nNo,sSubNo"),
               (Texts{"1/:甲表", "1/3:月", "1/4:月", "2/:空表"}));

@@ -22,7 +22,12 @@ struct ReportFunctions : test::ReportFixture {
         sheet.sNa = "利润表";
         ASSERT_TRUE(sheet.SaveAllToDb(5, "", false, db()));
         sheet.sName = "二月";
-        sheet.aCells = {"\x01\x01\x01" "7", "", "", "\x01\x01\x01" "8"};
+        sheet.aCells = {
+            "\x01\x01\x01"
+            "7",
+            "", "",
+            "\x01\x01\x01"
+            "8"};
         ASSERT_TRUE(sheet.SaveChangesToDb(sheet, false, 5, "2", db()));
         sheet.sName = "上旬";
         ASSERT_TRUE(sheet.SaveChangesToDb(sheet, false, 5, "2\\1", db()));
@@ -33,7 +38,9 @@ struct ReportFunctions : test::ReportFixture {
         ASSERT_TRUE(sheet.SaveAllToDb(5, "", false, &other));
 
         CKwbbData fileSheet = SizedSheet(1, 2);
-        fileSheet.aCells = {"1234.5", "x\x01" "formula"};
+        fileSheet.aCells = {"1234.5",
+                            "x\x01"
+                            "formula"};
         file = set.folder() + "/月报.KVZ";
         ASSERT_TRUE(fileSheet.SaveFile(file));
 

@@ -82,9 +82,19 @@ TEST(KwbbData, PasteTextClipsToTheSheetAndAnswersTheRestoringBlock) {
     const std::string same(1, bb::kUnchangedCell);
     const Case cases[] = {
         {"inside", "x\ty\n", 0, 0, "r0c0\tr0c1\n", {"x", "y", "r0c2", "r1c0", "r1c1", "r1c2"}},
-        {"wider than the sheet", "x\ty\tz\n", 1, 1, "r1c1\tr1c2\n", {"r0c0", "r0c1", "r0c2", "r1c0", "x", "y"}},
+        {"wider than the sheet",
+         "x\ty\tz\n",
+         1,
+         1,
+         "r1c1\tr1c2\n",
+         {"r0c0", "r0c1", "r0c2", "r1c0", "x", "y"}},
         {"below the sheet", "x\nz\n", 2, 1, "r1c2\n", {"r0c0", "r0c1", "r0c2", "r1c0", "r1c1", "x"}},
-        {"unchanged mark", same + "\ty\n", 0, 0, same + "\tr0c1\n", {"r0c0", "y", "r0c2", "r1c0", "r1c1", "r1c2"}},
+        {"unchanged mark",
+         same + "\ty\n",
+         0,
+         0,
+         same + "\tr0c1\n",
+         {"r0c0", "y", "r0c2", "r1c0", "r1c1", "r1c2"}},
         {"same text", "r0c0\n", 0, 0, same + "\n", {"r0c0", "r0c1", "r0c2", "r1c0", "r1c1", "r1c2"}},
         {"empty block", "", 0, 0, "", {"r0c0", "r0c1", "r0c2", "r1c0", "r1c1", "r1c2"}},
     };
@@ -107,11 +117,15 @@ TEST(KwbbData, DiffTextTurnsOneSheetIntoTheOther) {
 
     CKwbbData theirs = SheetOf(4, 3);
     theirs.aCells[theirs.CellIndex(1, 0)] = "甲";
-    theirs.aCells[theirs.CellIndex(2, 1)] = "乙\x01" "formula";
+    theirs.aCells[theirs.CellIndex(2, 1)] =
+        "乙\x01"
+        "formula";
     theirs.aCells[theirs.CellIndex(0, 3)] = "outside the common area";
     const std::string block = mine.DiffText(theirs, area);
     EXPECT_EQ(area, (CBbRect{1, 0, 2, 1}));
-    EXPECT_EQ(block, "甲\t\x03\n\x03\t乙\x01" "formula\n");
+    EXPECT_EQ(block,
+              "甲\t\x03\n\x03\t乙\x01"
+              "formula\n");
     mine.PasteText(block, area.left, area.top);
     theirs.aCells.resize(9);
     theirs.nRowNum = 3;

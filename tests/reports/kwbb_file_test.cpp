@@ -41,7 +41,10 @@ CKwbbData SmallSheet() {
     sheet.sWritePsd = "w";
     sheet.nRowNum = 1;
     sheet.nColNum = 2;
-    sheet.aCells = {"甲\x01" "a1", ""};
+    sheet.aCells = {
+        "甲\x01"
+        "a1",
+        ""};
     sheet.aAlign = {{2, 0}, {0, 0}};
     sheet.aAlignFrom = {{0, 0}, {0, 0}};
     sheet.aAlignTo = {{0, 0}, {0, 0}};
@@ -62,16 +65,24 @@ CKwbbData SmallSheet() {
 
 // The bytes of SmallSheet as a report file: texts in GB18030 (甲 is BC D7, 注 is D7 A2).
 std::string SmallSheetBytes() {
-    return std::string("\x0A" "Kwbb-> 1.0") + "\x01w" + std::string(1, '\0') +        // header
-           Ints({2, 1}) + "\x05\xBC\xD7\x01" "a1" + std::string(1, '\0') +           // text block
-           Ints({2, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}) +                              // alignment
-           Ints({0xFFFFFF, 0xFF}) + Ints({2, 2, -1, 0}) +                            // colours, formats
-           Ints({1, 1, 1, 2, 1, 1, 0, 0, 3, 1, 1, 1}) +                              // line types
-           Ints({0, 0, 0, 0, 0, 0, 0, 0, 0, 0xFF, 0, 0}) +                           // line colours
-           Ints({300, 400, 70, 100, 100, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}) +         // sizes, state
-           Ints({1, 0, 0, 1, 0, 200, 250, 200, 200, 1, 2, 1, 1}) +                   // area, margins
-           Ints({2100, 2970, 0, 1, 0, 3, 1}) +                                       // paper, breaks
-           "\x02#a\x03" "1+1" + I32(4) + "\x02\xD7\xA2";                             // variable
+    return std::string(
+               "\x0A"
+               "Kwbb-> 1.0") +
+           "\x01w" + std::string(1, '\0') +  // header
+           Ints({2, 1}) +
+           "\x05\xBC\xD7\x01"
+           "a1" +
+           std::string(1, '\0') +                                             // text block
+           Ints({2, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}) +                       // alignment
+           Ints({0xFFFFFF, 0xFF}) + Ints({2, 2, -1, 0}) +                     // colours, formats
+           Ints({1, 1, 1, 2, 1, 1, 0, 0, 3, 1, 1, 1}) +                       // line types
+           Ints({0, 0, 0, 0, 0, 0, 0, 0, 0, 0xFF, 0, 0}) +                    // line colours
+           Ints({300, 400, 70, 100, 100, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}) +  // sizes, state
+           Ints({1, 0, 0, 1, 0, 200, 250, 200, 200, 1, 2, 1, 1}) +            // area, margins
+           Ints({2100, 2970, 0, 1, 0, 3, 1}) +                                // paper, breaks
+           "\x02#a\x03"
+           "1+1" +
+           I32(4) + "\x02\xD7\xA2";  // variable
 }
 
 struct FileFixture : ::testing::Test {
@@ -86,7 +97,10 @@ TEST_F(FileFixture, ReportAndSubTableFilesHaveTheirExactBytesAndReadBack) {
     ASSERT_TRUE(sheet.SaveFile(folder.file("a.KVZ")));
     EXPECT_EQ(ReadBytes(folder.file("a.KVZ")), SmallSheetBytes());
     ASSERT_TRUE(sheet.SaveFile(folder.file("a.wmx")));
-    EXPECT_EQ(ReadBytes(folder.file("a.wmx")), Ints({2, 1}) + "\x05\xBC\xD7\x01" "a1" + std::string(1, '\0'));
+    EXPECT_EQ(ReadBytes(folder.file("a.wmx")), Ints({2, 1}) +
+                                                   "\x05\xBC\xD7\x01"
+                                                   "a1" +
+                                                   std::string(1, '\0'));
 
     CKwbbData loaded;
     ASSERT_TRUE(loaded.LoadFile(folder.file("a.KVZ")));

@@ -23,7 +23,14 @@ CKwbbData FullSheet() {
     sheet.sReadPsd = "r";
     sheet.srptNo = "9";
     sheet.sExtraText = "附注 text ";
-    sheet.aCells = {"标题", "a'b\x01" "zw()", "", "t\x01\x01" "audit", "", "x"};
+    sheet.aCells = {"标题",
+                    "a'b\x01"
+                    "zw()",
+                    "",
+                    "t\x01\x01"
+                    "audit",
+                    "",
+                    "x"};
     sheet.aLineType[1] = {2, 0};
     sheet.aLineColor[4] = {0xFF, 0};
     sheet.aBackColor[2] = 0xC0C0C0;
@@ -48,7 +55,9 @@ TEST_F(ReportFixture, AReportStoredInTheYearFileReadsBackWhole) {
     CKwbbData sheet = FullSheet();
     ASSERT_TRUE(sheet.SaveAllToDb(7, "", false, db()));
     EXPECT_EQ(text("Select sizePaper From bbInfo1 Where nNo=7"), "2100 2970");
-    EXPECT_EQ(text("Select sValue From bbInfo5 Where nNo=7 And nx=2 And ny=1 And sFlg='0'"), "a\x0F" "b");
+    EXPECT_EQ(text("Select sValue From bbInfo5 Where nNo=7 And nx=2 And ny=1 And sFlg='0'"),
+              "a\x0F"
+              "b");
     EXPECT_EQ(text("Select sNa From bbInfo7 Where nNo=7 And sSubNo=''"), "O'Brien的报表");
 
     CKwbbData loaded;
@@ -61,8 +70,13 @@ TEST_F(ReportFixture, AReportStoredInTheYearFileReadsBackWhole) {
     EXPECT_TRUE(loaded.SameVariables(sheet));
     EXPECT_EQ(loaded.sName, "O'Brien的报表");
     // Every cell read from the year file carries the separators of the three layers.
-    EXPECT_EQ(loaded.aCells, (std::vector<std::string>{"标题\x01\x01", "a'b\x01" "zw()\x01", "\x01\x01",
-                                                       "t\x01\x01" "audit", "\x01\x01", "x\x01\x01"}));
+    EXPECT_EQ(loaded.aCells, (std::vector<std::string>{"标题\x01\x01",
+                                                       "a'b\x01"
+                                                       "zw()\x01",
+                                                       "\x01\x01",
+                                                       "t\x01\x01"
+                                                       "audit",
+                                                       "\x01\x01", "x\x01\x01"}));
     ASSERT_TRUE(loaded.LoadFromDb(7, "", false, db()));
     EXPECT_EQ(loaded.varTable.m_vars.size(), 1u);
 }
@@ -74,10 +88,13 @@ TEST_F(ReportFixture, DefaultFormatsWriteNoRowsAndTheExtraTextGoesInPieces) {
         std::vector<std::string> pieces;
     } cases[] = {
         {"no extra text", "", {}},
-        {"60 ASCII bytes", std::string(60, 'a'),
+        {"60 ASCII bytes",
+         std::string(60, 'a'),
          {std::string(27, 'a') + " \x0F", std::string(27, 'a') + " \x0F", std::string(6, 'a') + " \x0F"}},
         {"Chinese only", Repeat("汉", 15), {Repeat("汉", 14) + " \x0F", "汉 \x0F"}},
-        {"a Chinese character after 27 bytes", std::string(27, 'a') + "汉", {std::string(27, 'a') + " \x0F", "汉 \x0F"}},
+        {"a Chinese character after 27 bytes",
+         std::string(27, 'a') + "汉",
+         {std::string(27, 'a') + " \x0F", "汉 \x0F"}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -105,14 +122,19 @@ TEST_F(ReportFixture, SubTableValuesAreCataloguedWithBackslashLevels) {
     CKwbbData sub = mother;
     sub.sName = "一月的'分表";
     sub.srptNo = "5\\3\\1";
-    sub.aCells = {"a\x01\x01\x01" "12.5", "b\x01\x01"};
+    sub.aCells = {
+        "a\x01\x01\x01"
+        "12.5",
+        "b\x01\x01"};
     ASSERT_TRUE(sub.SaveChangesToDb(mother, true, 5, "3/1", db()));
     EXPECT_EQ(count("Select Count(*) From bbInfo6 Where nNo=5 And sSubNo='3\\1'"), 1);
     EXPECT_EQ(text("Select sNa From bbInfo7 Where nNo=5 And sSubNo='3\\1'"), "一月的'分表");
 
     CKwbbData loaded;
     loaded.LoadFromDb(5, "3\\1", false, db());
-    EXPECT_EQ(loaded.aCells, (std::vector<std::string>{"a\x01\x01\x01" "12.5", "b\x01\x01\x01"}));
+    EXPECT_EQ(loaded.aCells, (std::vector<std::string>{"a\x01\x01\x01"
+                                                       "12.5",
+                                                       "b\x01\x01\x01"}));
     EXPECT_EQ(loaded.sName, "一月的'分表");
     EXPECT_EQ(loaded.srptNo, "5\\3\\1");
     CKwbbData values;
@@ -150,8 +172,10 @@ TEST_F(ReportFixture, ASaveIsRefusedWholeOrFailsWhole) {
         void (*change)(CKwbbData&);
         std::string message;
     } refusals[] = {
-        {"long name", [](CKwbbData& s) { s.sNa = std::string(31, 'x') + std::string(30, 'y'); }, "报表名称超过60个字节，不能存盘！"},
-        {"long password", [](CKwbbData& s) { s.sReadPsd = std::string(21, 'p'); }, "只读密码超过20个字节，不能存盘！"},
+        {"long name", [](CKwbbData& s) { s.sNa = std::string(31, 'x') + std::string(30, 'y'); },
+         "报表名称超过60个字节，不能存盘！"},
+        {"long password", [](CKwbbData& s) { s.sReadPsd = std::string(21, 'p'); },
+         "只读密码超过20个字节，不能存盘！"},
         {"long layer", [](CKwbbData& s) { s.aCells[4] = std::string(251, 'x'); },
          "单元格B2的文字超过250个字节，不能存盘！"},
     };
@@ -180,7 +204,12 @@ TEST_F(ReportFixture, ASubTableIsReadFromTheYearFileItsReferenceNames) {
         CKwbbData sheet = SizedSheet(2, 2);
         sheet.sNa = "去年";
         ASSERT_TRUE(sheet.SaveAllToDb(5, "", false, &other));
-        sheet.aCells = {"\x01\x01\x01" "1", "", "", "\x01\x01\x01" "4"};
+        sheet.aCells = {
+            "\x01\x01\x01"
+            "1",
+            "", "",
+            "\x01\x01\x01"
+            "4"};
         sheet.sName = "十二月";
         ASSERT_TRUE(sheet.SaveChangesToDb(sheet, false, 5, "12", &other));
     }
