@@ -240,7 +240,8 @@ int Get(CCaculateChild& calc, const std::string& arguments, std::string& result,
     const std::string value = sheet.CleanCellText(sheet.Cell(first.row, first.column));
     if (!value.empty() && IsNumberText(value, 0, 0)) {
         result = StrReplace(FormatNumber(CellNumber(value), 0, 0, 6), ",", "");
-        if (result.empty()) result = "0";  // the formatter leaves zero blank; a number needs its digit
+        if (result.empty())
+            result.assign(1, '0');  // the formatter leaves zero blank; a number needs its digit
         type = kNumber;
     } else {
         result = value;

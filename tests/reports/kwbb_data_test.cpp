@@ -22,7 +22,8 @@ CKwbbData SheetOf(int rows, int columns) {
     sheet.aColWidth.assign(static_cast<std::size_t>(columns), 300);
     for (int r = 0; r < rows; ++r)
         for (int c = 0; c < columns; ++c)
-            sheet.aCells.push_back("r" + std::to_string(r) + "c" + std::to_string(c));
+            sheet.aCells.push_back(
+                std::string(1, 'r').append(std::to_string(r)).append(1, 'c').append(std::to_string(c)));
     return sheet;
 }
 
