@@ -3,7 +3,9 @@
 #include <array>
 #include <utility>
 
+#include "core/root_app.h"
 #include "forms/acc_calc.h"
+#include "forms/kw_doc_template.h"
 #include "platform/prompt.h"
 #include "reports/kwbb_data.h"
 #include "reports/kwbb_file_dialog.h"
@@ -106,13 +108,15 @@ std::optional<ReportSheet> CBbDataType::LoadFromDatabase(const std::string& name
     return SheetOf(sheet);
 }
 
-CKwbbDoc* CBbDataType::OpenReportDocument(const std::string& path, int storage, int number,
-                                          const std::string& subNo, bool readOnly) {
-    if (!m_pOpener) {
-        platform::prompt().message("没有安装报表处理模块！", platform::Icon::Stop);
-        return nullptr;
+CKwDoc* CBbDataType::OpenReportDocument(const std::string& path, int storage, int number,
+                                        const std::string& subNo, bool readOnly) {
+    if (const CRootApp* app = CRootApp::Instance()) {
+        for (CKwDocTemplate* docTemplate : app->GetDocTemplates())
+            if (auto* opener = dynamic_cast<ReportDocumentOpener*>(docTemplate))
+                return opener->OpenReport({path, storage, number, subNo, readOnly, true});
     }
-    return m_pOpener->OpenReport({path, storage, number, subNo, readOnly, true});
+    platform::prompt().message("没有安装报表处理模块！", platform::Icon::Stop);
+    return nullptr;
 }
 
 void CBbDataType::OpenReportPaths(const std::vector<std::string>& paths, bool readOnly) {

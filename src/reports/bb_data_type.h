@@ -12,7 +12,7 @@
 #include "forms/acc_calc_report_slot.h"
 
 class CCaculateChild;
-class CKwbbDoc;
+class CKwDoc;
 
 // What the report window supplies to open a report: by file (storage 0) or from the year file
 // (storage 1) by report number and sub-table number.
@@ -25,10 +25,13 @@ struct ReportOpenRequest {
     bool visible = true;
 };
 
+// The report window's document template answers this as well as being a document template; the
+// module type finds it among the application's templates.
 class ReportDocumentOpener {
   public:
     virtual ~ReportDocumentOpener() = default;
-    virtual CKwbbDoc* OpenReport(const ReportOpenRequest& request) = 0;
+    // The opened report document, null when it was not opened.
+    virtual CKwDoc* OpenReport(const ReportOpenRequest& request) = 0;
 };
 
 class CBbDataType : public CKwDataType, public ReportSheetSource {
@@ -59,21 +62,17 @@ class CBbDataType : public CKwDataType, public ReportSheetSource {
     std::optional<ReportSheet> LoadFile(const std::string& path) const override;
     std::optional<ReportSheet> LoadFromDatabase(const std::string& name, CDaoDatabase* db) const override;
 
-    // Opens a report window through the report window's opener; without one says
-    // "没有安装报表处理模块！" and opens nothing.
-    CKwbbDoc* OpenReportDocument(const std::string& path, int storage, int number, const std::string& subNo,
-                                 bool readOnly);
+    // Opens a report window through the report template among the application's templates; without
+    // one says "没有安装报表处理模块！" and opens nothing.
+    CKwDoc* OpenReportDocument(const std::string& path, int storage, int number, const std::string& subNo,
+                               bool readOnly);
     // Asks for report files and opens each, in the order the dialog gives them.
     void OpenReportFiles();
     // Opens each chosen file as a report kept in files.
     void OpenReportPaths(const std::vector<std::string>& paths, bool readOnly);
-    void SetDocumentOpener(std::unique_ptr<ReportDocumentOpener> opener) { m_pOpener = std::move(opener); }
 
     // The raw cell strings of the last copy in a report view, so a paste keeps the formula layers.
     std::string m_strClipboardCells;
-
-  private:
-    std::unique_ptr<ReportDocumentOpener> m_pOpener;
 };
 
 // The report types' answer for one formula function: 1 evaluated, -1 failed, 0 not a report function.

@@ -7,6 +7,7 @@
 #include "common/temp_folder.h"
 #include "core/root_app.h"
 #include "forms/acc_calc_report_slot.h"
+#include "forms/kw_doc_template.h"
 #include "report_fixture.h"
 #include "reports/kwbb_file_dialog.h"
 #include "res/report_ids.h"
@@ -32,13 +33,14 @@ std::string ThisYear() {
     return std::to_string(local.tm_year + 1900);
 }
 
-struct RecordingOpener : ReportDocumentOpener {
-    std::vector<ReportOpenRequest>* requests;
-    explicit RecordingOpener(std::vector<ReportOpenRequest>* into) : requests(into) {}
-    CKwbbDoc* OpenReport(const ReportOpenRequest& request) override {
-        requests->push_back(request);
+// A report template standing in for the report window's: it records what it is asked to open.
+struct RecordingTemplate : CKwDocTemplate, ReportDocumentOpener {
+    RecordingTemplate() : CKwDocTemplate(304, nullptr, FrameKind::None, nullptr, 3, 0) {}
+    CKwDoc* OpenReport(const ReportOpenRequest& request) override {
+        requests.push_back(request);
         return nullptr;
     }
+    std::vector<ReportOpenRequest> requests;
 };
 
 }  // namespace
@@ -119,8 +121,9 @@ TEST_F(ReportFixture, ReportsOpenThroughTheReportWindowWhenOneIsInstalled) {
     EXPECT_EQ(prompt.messages()[0].text, "没有安装报表处理模块！");
     EXPECT_EQ(prompt.messages()[0].icon, platform::Icon::Stop);
 
-    std::vector<ReportOpenRequest> requests;
-    type.SetDocumentOpener(std::make_unique<RecordingOpener>(&requests));
+    RecordingTemplate report;
+    type.AddTemplate(&report);
+    const std::vector<ReportOpenRequest>& requests = report.requests;
     type.OpenReportPaths({"/b.kvz", "/a.wmx", "/c.KVZ"}, true);
     ASSERT_EQ(requests.size(), 3u);
     EXPECT_EQ(requests[0].path, "/b.kvz");
