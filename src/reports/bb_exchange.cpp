@@ -7,6 +7,7 @@
 #include <fstream>
 #include <iterator>
 #include <memory>
+#include <set>
 
 #include "core/number_text.h"
 #include "core/root_app.h"
@@ -147,6 +148,7 @@ void ImportReport(CDaoDatabase* db, const FieldPositions& positions, int number,
     platform::Transaction work(*db);
     bb::RowWriter values(db, "Insert into bbInfo6(nNo,sSubNo,nx,ny,sValue) \t\t\t\tValues(?,?,?,?,?)");
     bb::RowWriter subTables(db, "Insert into bbInfo7(nNo,sSubNo,sNa,srptNo) Values(?,?,'月','')");
+    std::set<int> catalogued;
     for (const std::string& line : SplitLines(text)) {
         if (TrimChars(line, kBlanks).empty() || CountFields(line, '\t', 0) != positions.count) continue;
         const auto field = [&](Field f) { return GetField(line, at(f), '\t', 0); };
@@ -160,6 +162,8 @@ void ImportReport(CDaoDatabase* db, const FieldPositions& positions, int number,
         if (value.empty()) continue;
         const std::string subNo = std::to_string(period);
         values.Write(number, subNo, column, row, value);
+        // Each period is looked up in the catalogue once, not once per line.
+        if (!catalogued.insert(period).second) continue;
         platform::Statement known(
             *db, "Select Count(*) From bbInfo7 Where nNo=" + std::to_string(number) + " And sSubNo=?");
         known.bind(1, std::string_view(subNo));
