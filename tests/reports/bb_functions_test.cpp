@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "forms/acc_calc.h"
 #include "report_fixture.h"
 
@@ -14,6 +16,7 @@ struct ReportFunctions : test::ReportFixture {
     CCaculateChild calc;
     std::string current;
     std::string file;
+    std::string subFile;
     std::string lastYear;
 
     void SetUp() override {
@@ -43,6 +46,10 @@ struct ReportFunctions : test::ReportFixture {
                             "formula"};
         file = set.folder() + "/月报.KVZ";
         ASSERT_TRUE(fileSheet.SaveFile(file));
+        fileSheet.aCells = {"3", "4"};
+        subFile = set.folder() + "/月报/1.wmx";
+        std::filesystem::create_directories(set.folder() + "/月报");
+        ASSERT_TRUE(fileSheet.SaveFile(subFile));
 
         current = set.yearFile() + "/5/2/1";
         calc.m_CurrentReport.Set(current, 2, 2, {"1", "2", "abc", ""});
@@ -123,6 +130,9 @@ TEST_F(ReportFunctions, WhereAFormulaStandsAndWhatItReads) {
         {"rownum(\"" + file + "\")", "1 number"},
         {"colnum(\"" + open + "/5/2\")", "2 number"},
         {"kvz(\"" + file + "\")", file + " text"},
+        {"kvz(\"" + subFile + "\")", file + " text"},
+        {"wmx(\"" + subFile + "\")", subFile + " text"},
+        {"sum(A1:B1,\"" + subFile + "\")", "7.000000 number"},
     };
     for (const auto& c : cases)
         EXPECT_EQ(eval(c.formula), c.expected) << c.formula;
