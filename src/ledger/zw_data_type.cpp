@@ -7,6 +7,7 @@
 
 #include "core/root_app.h"
 #include "core/var_table.h"
+#include "forms/kw_doc_template.h"
 #include "ledger/ledger_fetch.h"
 #include "ledger/ledger_setup_menu.h"
 #include "res/ledger_ids.h"
@@ -94,7 +95,7 @@ constexpr char kTabLabel[] = "复式账";
 
 }  // namespace
 
-CZwDataType::CZwDataType() = default;
+CZwDataType::CZwDataType() : CFormDataType(kModule, res::kMenuLedger) {}
 
 CZwDataType::~CZwDataType() = default;
 
@@ -114,8 +115,13 @@ void CZwDataType::RegisterTemplates() {
     for (const LedgerTemplateRow& row : TemplateRows()) {
         const auto maker = m_TemplateMakers.find(row.module);
         if (maker == m_TemplateMakers.end() || !maker->second) continue;
+        std::unique_ptr<CKwDocTemplate> made = maker->second(row);
+        if (!made) continue;
+        CKwDocTemplate& added = AddDocTemplate(std::move(made));
+        added.AddFormItem(0, std::string(row.name), std::string(row.title), row.noNew,
+                          std::string(row.permission), row.icon);
     }
-    CKwDataType::RegisterTemplates();
+    CFormDataType::RegisterTemplates();
 }
 
 void CZwDataType::GetRightList(std::vector<std::string>& codes, std::vector<std::string>& names) {
@@ -153,14 +159,16 @@ std::span<const MenuItem> CZwDataType::ModuleMenuItems() const {
     return LedgerMenu();
 }
 
+// The forms type makes the menu from ModuleMenuItems; where it makes none, the ledger makes its own.
 QMenu* CZwDataType::GetModuleMenu() {
-    if (!m_pModuleMenu) {
+    if (QMenu* menu = CFormDataType::GetModuleMenu()) return menu;
+    if (!m_pSetupMenu) {
         const std::span<const MenuItem> bar = ModuleMenuItems();
         if (bar.empty() || bar.front().popup.empty()) return nullptr;
-        m_pModuleMenu = std::make_unique<QMenu>();
-        AppendMenuItems(*m_pModuleMenu, bar.front().popup);
+        m_pSetupMenu = std::make_unique<QMenu>();
+        AppendMenuItems(*m_pSetupMenu, bar.front().popup);
     }
-    return m_pModuleMenu.get();
+    return m_pSetupMenu.get();
 }
 
 CDaoDatabase* CZwDataType::YearDatabase() const {

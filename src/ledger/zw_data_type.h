@@ -13,9 +13,8 @@
 #include <string_view>
 #include <vector>
 
-#include "core/data_type.h"
+#include "forms/form_data_type.h"
 #include "ledger/zw_voucher_exchange.h"
-#include "shell/menu_table.h"
 
 class CKwDocTemplate;
 
@@ -33,7 +32,7 @@ struct LedgerTemplateRow {
     bool assetFrame;  // the fixed-asset card frame instead of the form frame
 };
 
-class CZwDataType : public CKwDataType {
+class CZwDataType : public CFormDataType {
   public:
     // The ledger's module number: permission codes "01xx", log codes 100 and up.
     static constexpr int kModule = 1;
@@ -91,13 +90,13 @@ class CZwDataType : public CKwDataType {
     QMenu* GetModuleMenu() override;
 
   protected:
-    // The menu bar of the module's menu; its first pop-up is the set-up menu.
-    virtual std::span<const MenuItem> ModuleMenuItems() const;
+    // Menu 309; its one pop-up is the set-up menu.
+    std::span<const MenuItem> ModuleMenuItems() const override;
     // The open year file of the application, null when none is open.
     virtual CDaoDatabase* YearDatabase() const;
 
   private:
     std::map<int, TemplateMaker> m_TemplateMakers;
     std::unique_ptr<CZwVoucherTextExchange> m_pVoucherExchange;
-    std::unique_ptr<QMenu> m_pModuleMenu;
+    std::unique_ptr<QMenu> m_pSetupMenu;
 };

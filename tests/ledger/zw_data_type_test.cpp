@@ -9,6 +9,7 @@
 #include "core/print_setting.h"
 #include "fixtures/account_set.h"
 #include "fixtures/test_app.h"
+#include "forms/kw_doc_template.h"
 #include "ledger/zw_data_type.h"
 #include "platform/scripted_prompt.h"
 #include "shell/interchange_folder.h"
@@ -223,6 +224,32 @@ TEST_F(ZwCopyTest, GroupCodesComeAsHundredsAndUnits) {
     type.GetCopyGroups(codes, names, tables);
     EXPECT_EQ(codes, (std::vector<int>{100, 101, 0, 1, 2, 3, 4, 5, 6}));
     EXPECT_EQ(names[5] + " " + tables[5], "会计分录模板 AutDir AutCer");
+}
+
+}  // namespace
+
+namespace {
+
+TEST(ZwTypeRegistration, OnlyDocumentsThatExistJoinTheLedgersTab) {
+    test::TestApp app;
+    auto ledger = std::make_unique<CZwDataType>();
+    const auto plain = [](const LedgerTemplateRow& row) {
+        return std::make_unique<CKwDocTemplate>(309, nullptr, CKwDocTemplate::FrameKind::Form, nullptr,
+                                                row.module, row.copyFlag);
+    };
+    for (int module : {109, 102})
+        ledger->SetTemplateMaker(module, plain);
+    auto& type = static_cast<CZwDataType&>(app.RegisterDataType(std::move(ledger)));
+    EXPECT_EQ(CZwDataType::TemplateRows().size(), 9u);
+
+    Strings items;
+    for (CKwDocTemplate* docTemplate : type.GetTemplates())
+        for (const CFormItem& item : docTemplate->Items())
+            items.push_back(std::to_string(docTemplate->GetModule()) + " " + item.strName + " " +
+                            item.strTitle + " " + item.strRight + " " +
+                            std::to_string(docTemplate->GetCopyFlag()));
+    EXPECT_EQ(items, (Strings{"102 会计账簿 会计账簿 0101 0", "109 账户表 浏览或打印账户表 0109 1"}));
+    EXPECT_EQ(type.GetTemplates().front()->GetTabIndex(), 1);
 }
 
 }  // namespace
