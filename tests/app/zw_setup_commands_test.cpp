@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <QAction>
+#include <QMenu>
+#include <QMenuBar>
+#include <QTabBar>
 #include <algorithm>
 #include <string>
 
@@ -11,6 +15,9 @@
 #include "platform/scripted_prompt.h"
 #include "res/ledger_ids.h"
 #include "shell/logon_fixture.h"
+#include "shell/main_frame.h"
+#include "shell/menu_builder.h"
+#include "shell/template_box.h"
 
 namespace {
 
@@ -70,6 +77,31 @@ TEST(ZwSetupCommands, TheItemsWithDialogsOpenThemForOperatorsWhoMay) {
     EXPECT_TRUE(app.ExecuteCommand(res::kCmdAccounts));
     logontest::AnswerWhenOpen<CZwCloseMonthDlg>([](CZwCloseMonthDlg& dialog) { dialog.reject(); });
     EXPECT_TRUE(app.ExecuteCommand(res::kCmdCloseMonth));
+}
+
+TEST(ZwSetupCommands, TheLedgersTabBringsItsSetUpMenuIntoTheMainMenu) {
+    CZwApp app;
+    app.SetProgramNames();
+    app.RegisterModuleTypes();
+    CKwMainFrm frame(app);
+    ASSERT_TRUE(frame.LoadFrame());
+    frame.TemplateBox()->SelectModule(0);
+    EXPECT_EQ(frame.TemplateBox()->TabControl()->tabText(0), QStringLiteral("复式账"));
+    QStringList titles;
+    QMenu* setup = nullptr;
+    for (QAction* action : frame.menuBar()->actions()) {
+        titles << action->text();
+        if (action->text() == QStringLiteral("设置(&S)")) setup = action->menu();
+    }
+    EXPECT_EQ(titles, (QStringList{"文件(&F)", "设置(&S)", "系统(&X)", "查看(&V)", "帮助(&H)"}));
+    ASSERT_TRUE(setup);
+    std::vector<int> ids;
+    for (QAction* action : setup->actions())
+        if (const int id = CommandIdOf(action); id >= 0) ids.push_back(id);
+    ASSERT_FALSE(ids.empty());
+    EXPECT_EQ(ids.front(), res::kCmdAccounts);
+    for (const LedgerSetupCommand& command : LedgerSetupCommands())
+        EXPECT_EQ(std::ranges::count(ids, command.id), 1) << command.id;
 }
 
 TEST(ZwSetupCommands, ReportOutProposesTheUnitAndTheMonth) {
