@@ -69,6 +69,15 @@ class CKwDocTemplate {
     const std::vector<std::unique_ptr<CKwDoc>>& GetDocuments() const { return m_Documents; }
     int GetUntitledCount() const { return m_nUntitledCount; }
 
+    // A document's frames, in the order they were made.
+    std::vector<CKwChildFrm*> GetFrames(const CKwDoc* document) const;
+
+  protected:
+    // The document's close, after it stored its remembered parameters: its frames close, the
+    // template list is refilled, and when no document window is left the main frame's bars, the
+    // template box and the module menu come back. The document itself goes once control returns.
+    virtual void OnDocumentClosed(CKwDoc* document);
+
   private:
     std::unique_ptr<CKwDoc> CreateDocument(const CFormItem& item, int openMode);
 
@@ -82,5 +91,6 @@ class CKwDocTemplate {
     std::vector<CFormItem> m_Items;
     std::vector<std::string> m_TextList;
     std::vector<std::unique_ptr<CKwDoc>> m_Documents;
+    std::vector<std::pair<const CKwDoc*, CKwChildFrm*>> m_Frames;
     int m_nUntitledCount = 0;
 };
