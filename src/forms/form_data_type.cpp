@@ -56,6 +56,7 @@ CKwDocTemplate::DocumentFactory CFormDataType::LogDocumentFactory() const {
 bool CFormDataType::CreateTemplateWnd(QWidget* templateBox) {
     auto* list = new CKwTemplateList(*this, templateBox);
     m_pTemplateWnd = list;
+    list->Refill();
     return true;
 }
 

@@ -39,9 +39,9 @@ CKwDocTemplate::CKwDocTemplate(int resourceId, DocumentFactory makeDocument, Fra
       m_nCopyFlag(copyFlag) {}
 
 CKwDocTemplate::~CKwDocTemplate() {
-    // Frames still open at the end of the program go without touching their documents.
+    // Frames still open at the end of the program go before their documents.
     for (auto& [document, frame] : m_Frames)
-        if (frame) frame->CloseForDocument();
+        delete frame.data();
 }
 
 void CKwDocTemplate::AddFormItem(int form, const std::string& name, const std::string& title, int noNew,
@@ -168,7 +168,7 @@ CKwChildFrm* CKwDocTemplate::CreateNewFrame(CKwDoc* document, CKwChildFrm* /*oth
 std::vector<CKwChildFrm*> CKwDocTemplate::GetFrames(const CKwDoc* document) const {
     std::vector<CKwChildFrm*> frames;
     for (const auto& [owner, frame] : m_Frames)
-        if (owner == document) frames.push_back(frame);
+        if (owner == document && frame) frames.push_back(frame.data());
     return frames;
 }
 

@@ -3,15 +3,16 @@
 // parameters, build), gives the document a child frame with the view its factory makes, fills it and
 // logs the opening. The template owns its open documents until they close; their frames live in the
 // main frame's client area.
+#include <QPointer>
 #include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "forms/form_item.h"
+#include "forms/kw_child_frm.h"
 
 class CKwDoc;
-class CKwChildFrm;
 class QWidget;
 
 class CKwDocTemplate {
@@ -91,6 +92,6 @@ class CKwDocTemplate {
     std::vector<CFormItem> m_Items;
     std::vector<std::string> m_TextList;
     std::vector<std::unique_ptr<CKwDoc>> m_Documents;
-    std::vector<std::pair<const CKwDoc*, CKwChildFrm*>> m_Frames;
+    std::vector<std::pair<const CKwDoc*, QPointer<CKwChildFrm>>> m_Frames;
     int m_nUntitledCount = 0;
 };

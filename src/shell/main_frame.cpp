@@ -55,7 +55,10 @@ CKwMainFrm::CKwMainFrm(CKwApp& app) : app_(app), router_([this] { return Route()
     RegisterCommands();
 }
 
-CKwMainFrm::~CKwMainFrm() = default;
+CKwMainFrm::~CKwMainFrm() {
+    // Document windows that go with the frame must not call back into it.
+    if (client_) client_->disconnect(this);
+}
 
 bool CKwMainFrm::LoadFrame() {
     client_ = new CMdiClient(this);
