@@ -63,13 +63,12 @@ void CKwChildFrm::CloseForDocument() {
 }
 
 void CKwChildFrm::closeEvent(QCloseEvent* event) {
-    // Closing the window closes the document, which may ask to save first; the document's close
-    // brings the frame down through CloseForDocument.
-    if (!m_bDocumentClosed && m_pDocument) {
+    // Closing the window closes the document, which may ask to save first and may refuse.
+    if (!m_bDocumentClosed && m_pDocument && !m_pDocument->CloseDocument()) {
         event->ignore();
-        m_pDocument->CloseDocument();
         return;
     }
+    m_bDocumentClosed = true;
     QMdiSubWindow::closeEvent(event);
 }
 

@@ -26,6 +26,7 @@ inline constexpr int kTab = 5;
 struct DocScript {
     bool parameters = true;    // QueryParameters
     bool handlesArgs = false;  // OpenWithArguments
+    bool asksToSave = false;   // an editable document that asks before it closes
     std::vector<std::string> steps;
     int alive = 0;
 };
@@ -54,6 +55,11 @@ class ScriptedDoc : public CKwDoc {
         CKwDoc::NewData();
     }
     void LoadData() override { script_.steps.push_back("load"); }
+    bool IsReadOnly() override { return !script_.asksToSave; }
+    bool GetSavePrompt(std::string& text) override {
+        text.clear();
+        return script_.asksToSave;
+    }
 
   private:
     DocScript& script_;

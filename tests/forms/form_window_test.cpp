@@ -4,11 +4,13 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QStatusBar>
+#include <QTimer>
 #include <QToolBar>
 
 #include "core/sys_cs_row.h"
 #include "forms/form_window_fixture.h"
 #include "forms/kw_child_frm.h"
+#include "forms/save_as_text_sheet.h"
 #include "platform/database.h"
 #include "res/command_ids.h"
 #include "res/forms_ids.h"
@@ -70,7 +72,7 @@ TEST_F(FormWindows, OpeningAsksTheDocumentInOrderAndARefusalLeavesNothing) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         auto& script = app.script;
-        script = {c.parameters, c.handlesArgs, {}, 0};
+        script = {c.parameters, c.handlesArgs, false, {}, 0};
         const int frames = static_cast<int>(app.frame().MdiClient()->subWindowList().size());
         const CFormItem item = copies().Items().front();
         CKwDoc* doc = c.withArgs ? copies().OpenFormItemWithArgs(item, {"2006"}, true)
@@ -126,6 +128,16 @@ TEST_F(FormWindows, ListOpensAMaximisedFrameWithMergedMenusAndClosingBringsTheBo
     EXPECT_TRUE(frame->ToolBar()->isHidden());
     // The document's properties stay grey until the properties sheet exists.
     EXPECT_FALSE(app.QueryCommand(res::kCmdDocProperties).IsEnabled());
+    // Save as text reaches the document's wizard.
+    bool wizardShown = false;
+    QTimer::singleShot(0, [&wizardShown] {
+        if (auto* sheet = dynamic_cast<CSaveAsTextSheet*>(QApplication::activeModalWidget())) {
+            wizardShown = true;
+            sheet->reject();
+        }
+    });
+    app.ExecuteCommand(res::kCmdSaveAsText);
+    EXPECT_TRUE(wizardShown);
 
     app.ExecuteCommand(res::kCmdFileClose);
     QApplication::processEvents();
@@ -175,6 +187,43 @@ TEST_F(FormWindows, TheLogTemplateIsRegisteredOnceAndEachViewLogOpensAnotherDocu
     app.ExecuteCommand(res::kCmdViewLog);
     EXPECT_EQ(log->GetDocuments().size(), 2u);
     EXPECT_EQ(app.frame().MdiClient()->subWindowList().size(), 2);
+}
+
+TEST_F(FormWindows, ClosingTheWindowClosesTheDocumentUnlessItsQuestionIsCancelled) {
+    app.script.asksToSave = true;
+    ASSERT_NE(copies().OpenFormItem(copies().Items().front(), 1, true, false), nullptr);
+    QMdiSubWindow* window = app.frame().ActiveChild();
+    ASSERT_NE(window, nullptr);
+
+    prompt.queueAnswer(platform::Answer::Cancel);
+    window->close();
+    QApplication::processEvents();
+    EXPECT_EQ(prompt.lastText(), "当前文档已发生了变化，存盘吗？");
+    EXPECT_EQ(app.frame().MdiClient()->subWindowList().size(), 1);
+    EXPECT_EQ(app.script.alive, 1);
+
+    prompt.queueAnswer(platform::Answer::No);
+    window->close();
+    QApplication::processEvents();
+    EXPECT_TRUE(app.frame().MdiClient()->subWindowList().isEmpty());
+    EXPECT_EQ(app.script.alive, 0);
+}
+
+// Other modules open a form by its key; the attached modules are noted until the template box
+// opens something.
+TEST_F(FormWindows, OpeningByKeyAndTheAttachedModules) {
+    app.AttachedModules().clear();
+    EXPECT_EQ(app.type->OpenForm(kModule, 99, {}), nullptr);
+    EXPECT_TRUE(prompt.texts().empty());
+    CKwDoc* doc = app.type->OpenFormWithArg(kModule, 1, "2006");
+    ASSERT_NE(doc, nullptr);
+    EXPECT_EQ(app.script.steps, (std::vector<std::string>{"attach", "args 1", "query 1", "load"}));
+    EXPECT_EQ(app.AttachedModules(), " 107 ");
+    doc->CloseDocument();
+
+    Select(kModule, 0);
+    app.type->OpenDocument();
+    EXPECT_EQ(app.AttachedModules(), "");
 }
 
 TEST_F(FormWindows, ViewModeIsStoredAndReadModuloFour) {
