@@ -68,6 +68,11 @@ constexpr MenuItem kLogMenu[] = {
     {0, "空菜单"},
 };
 
+constexpr Accelerator kAccelerators[] = {
+    {"Ctrl+S", res::kCmdFileSave},
+    {"Ctrl+P", res::kCmdPrint},
+};
+
 constexpr ToolButton kToolBar[] = {
     {res::kCmdFileSave, "存盘"},
     {0, ""},
@@ -95,6 +100,10 @@ std::span<const MenuItem> FormMenuOf(int resourceId) {
     if (resourceId == res::kMenuOperationLog) return kLogMenu;
     if (resourceId == res::kMenuFormDocument) return kDocumentMenu;
     return {};
+}
+
+std::span<const Accelerator> FormAccelerators() {
+    return kAccelerators;
 }
 
 std::span<const ToolButton> FormToolBar() {

@@ -11,5 +11,7 @@ std::span<const MenuItem> FormDocumentMenu();
 std::span<const MenuItem> OperationLogMenu();
 // The menu bar of a template's resource id; empty for an id without a menu of the framework.
 std::span<const MenuItem> FormMenuOf(int resourceId);
+// The keys of a form frame beyond the main frame's; the view keeps its own editing keys.
+std::span<const Accelerator> FormAccelerators();
 // The tool bar of a form frame.
 std::span<const ToolButton> FormToolBar();

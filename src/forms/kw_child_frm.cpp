@@ -119,7 +119,22 @@ bool CFormChildFrm::OnCreate() {
     if (!CreateStatusBar() || !CreateToolBar()) return false;
     SetStatusOperator();
     RegisterBarCommands();
+    CreateAccelerators();
     return true;
+}
+
+void CFormChildFrm::CreateAccelerators() {
+    for (const Accelerator& accelerator : FormAccelerators()) {
+        auto* action = new QAction(this);
+        action->setShortcut(
+            QKeySequence(QString::fromUtf8(accelerator.keys.data(), accelerator.keys.size())));
+        action->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+        const int id = accelerator.id;
+        connect(action, &QAction::triggered, this, [id] {
+            if (CKwApp* app = CKwApp::Instance()) app->ExecuteCommand(id);
+        });
+        addAction(action);
+    }
 }
 
 bool CFormChildFrm::CreateToolBar() {

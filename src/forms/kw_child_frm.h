@@ -80,6 +80,7 @@ class CFormChildFrm : public CKwChildFrm {
 
   private:
     void RegisterBarCommands();
+    void CreateAccelerators();
 
     std::unique_ptr<QMenu> m_pMenuBar;
     QWidget* m_pBody = nullptr;
