@@ -5,8 +5,6 @@
 
 #include "core/root_app.h"
 #include "core/sys_cs_row.h"
-#include "forms/form_menus.h"
-#include "forms/kw_child_frm.h"
 #include "forms/kw_doc.h"
 #include "forms/kw_doc_template.h"
 #include "forms/kw_template_list.h"

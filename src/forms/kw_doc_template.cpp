@@ -1,7 +1,6 @@
 #include "forms/kw_doc_template.h"
 
 #include <QApplication>
-#include <QPointer>
 #include <QTimer>
 #include <algorithm>
 

@@ -4,7 +4,6 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "core/kw_mdb_bak.h"
 #include "core/op_log.h"
 #include "core/root_app.h"
 #include "forms/form_data_type.h"
@@ -17,7 +16,6 @@
 #include "res/list_ids.h"
 #include "res/menu_ids.h"
 #include "shell/kw_app.h"
-#include "ui/dialog_host.h"
 #include "ui/kw_dlg.h"
 #include "ui/list_clipboard.h"
 #include "ui/list_commands.h"
