@@ -35,7 +35,8 @@ CKwDocTemplate::CKwDocTemplate(int resourceId, DocumentFactory makeDocument, Fra
       m_FrameKind(frame),
       m_MakeView(std::move(makeView)),
       m_nModule(module),
-      m_nCopyFlag(copyFlag) {}
+      m_nCopyFlag(copyFlag),
+      m_pClosed(std::make_shared<std::vector<std::unique_ptr<CKwDoc>>>()) {}
 
 CKwDocTemplate::~CKwDocTemplate() {
     // Frames still open at the end of the program go before their documents.
@@ -198,7 +199,9 @@ void CKwDocTemplate::OnDocumentClosed(CKwDoc* document) {
     // The document is still on the call stack of its own close: it goes when control returns.
     auto owned = std::ranges::find_if(m_Documents, [document](const auto& d) { return d.get() == document; });
     if (owned == m_Documents.end()) return;
-    CKwDoc* released = owned->release();
+    m_pClosed->push_back(std::move(*owned));
     m_Documents.erase(owned);
-    QTimer::singleShot(0, qApp, [released] { delete released; });
+    QTimer::singleShot(0, qApp, [closed = std::weak_ptr(m_pClosed)] {
+        if (auto documents = closed.lock()) documents->clear();
+    });
 }

@@ -92,6 +92,8 @@ class CKwDocTemplate {
     std::vector<CFormItem> m_Items;
     std::vector<std::string> m_TextList;
     std::vector<std::unique_ptr<CKwDoc>> m_Documents;
+    // Closed documents wait here until control is back in the event loop (or the template goes).
+    std::shared_ptr<std::vector<std::unique_ptr<CKwDoc>>> m_pClosed;
     std::vector<std::pair<const CKwDoc*, QPointer<CKwChildFrm>>> m_Frames;
     int m_nUntitledCount = 0;
 };
