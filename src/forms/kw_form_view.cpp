@@ -207,7 +207,7 @@ void CKwFormView::ResetView() {
         action->setData(item.command);
         connect(action, &QAction::triggered, this, [this, id = item.command] { OnCommand(id); });
     }
-    m_Geo.setting.FieldMode = "0";
+    m_Geo.setting.FieldMode.assign(1, '0');  // a literal assignment trips a false -Wrestrict at -O3
     ResetLayout();
     m_Entered = m_Anchor = m_Cur;
     KwCellText cell;

@@ -1,6 +1,5 @@
 // Printing, print preview and page setup of the grid view. A print job of the print engine asks the
 // view for the paper, scales and pages and draws each page with the view's own OnDraw.
-#include <QApplication>
 #include <QPainter>
 #include <QPrintPreviewDialog>
 #include <QPrinter>
@@ -14,6 +13,7 @@
 #include "platform/sql_error.h"
 #include "res/form_view_ids.h"
 #include "res/print_ids.h"
+#include "ui/kw_wait_wnd.h"
 #include "ui/print_engine.h"
 #include "ui/print_selection.h"
 
@@ -44,11 +44,7 @@ class CFormViewPrinter : public CKwPrinter {
 };
 
 bool CFormViewPrinter::PreparePages(CPrintInfo& info) {
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    struct CursorBack {
-        ~CursorBack() { QApplication::restoreOverrideCursor(); }
-    } cursorBack;
-
+    CKwWaitWnd wait;
     const CPrintSetting& s = view_.PrintSetting();
     const bool portrait = s.PageCopies == 1;
     CPrinterSelection* printers = Printers();

@@ -2,6 +2,9 @@
 // printed to PDF.
 #include "forms/form_page_draw.h"
 
+#include <QFocusEvent>
+#include <QPrintPreviewDialog>
+#include <QPrintPreviewWidget>
 #include <QScrollBar>
 #include <QWheelEvent>
 
@@ -202,6 +205,58 @@ TEST_F(PageDrawTest, PrintingStopsWhenNoRowFitsAndWarnsOfNarrowMargins) {
     EXPECT_FALSE(v.Print(res::kCmdPrint));
     installPrinterSelection(previous);
     EXPECT_EQ(prompt.lastText(), "未安装打印机！");
+}
+
+// A PDF printer whose printable area leaves 5 mm on every side of A4.
+struct BorderedPdfDriver : QtPrinterDriver {
+    BorderedPdfDriver() : QtPrinterDriver(false) {}
+    std::optional<PrinterCaps> Measure(const std::string&, const DeviceMode&) override {
+        return PrinterCaps{600, 600, 4724, 6780, 200, 287};
+    }
+};
+
+TEST_F(PageDrawTest, MarginsInsideTheUnprintableBorderAreNamedAndPrintingGoesOn) {
+    CKwFormView& v = Open(5);
+    CPrinterSelection printers{std::make_unique<BorderedPdfDriver>()};
+    ScopedPrinterSelection installed{printers};
+    v.PrintSetting().PageLeft = 30;
+    v.PrintSetting().PageBottom = 40;
+    prompt.queuePath(set.folder() + "/bordered.pdf");
+    EXPECT_TRUE(v.Print(res::kCmdPrint));
+    ASSERT_EQ(printers.MinMarginX(), 50);
+    EXPECT_EQ(prompt.texts(), std::vector<std::string>{"左下边纸边距太小！"});
+    EXPECT_EQ(prompt.messages().front().icon, platform::Icon::Stop);
+}
+
+TEST_F(PageDrawTest, PreviewShowsThePagesOfThePrint) {
+    CKwFormView& v = Open(60);
+    CPrinterSelection printers{std::make_unique<QtPrinterDriver>(false)};
+    ScopedPrinterSelection installed{printers};
+    int shown = -1;
+    AnswerModal<QPrintPreviewDialog>([&shown](QPrintPreviewDialog& dialog) {
+        auto* preview = dialog.findChild<QPrintPreviewWidget*>();
+        preview->updatePreview();
+        shown = preview->pageCount();
+        dialog.reject();
+    });
+    v.PrintPreview();
+    EXPECT_EQ(shown, v.GetPageCount(true));
+    EXPECT_GT(shown, 1);
+}
+
+TEST_F(PageDrawTest, CaretShowsOnTheCurrentCellWhileItsRowIsShown) {
+    CKwFormView& v = Open(40, 640, 300);
+    v.SetEditable(true);
+    QFocusEvent in(QEvent::FocusIn);
+    QApplication::sendEvent(&v, &in);
+    EXPECT_TRUE(v.IsCaretShown());
+    v.OnVScroll(ScrollAction::kBottom);
+    EXPECT_FALSE(v.IsCaretShown());
+    v.OnVScroll(ScrollAction::kTop);
+    EXPECT_TRUE(v.IsCaretShown());
+    QFocusEvent out(QEvent::FocusOut);
+    QApplication::sendEvent(&v, &out);
+    EXPECT_FALSE(v.IsCaretShown());
 }
 
 }  // namespace

@@ -116,18 +116,28 @@ struct FormViewFixture : KwDocFixture {
     }
 };
 
-// Runs `answer` on the modal dialog of that class when the event loop next turns.
+// Runs `answer` on the modal dialog of that class once it is open (windows shown before it, such as
+// the please-wait window, turn the event loop too). A test never hangs: after two seconds any other
+// modal window is closed.
 template <class Dialog>
 void AnswerModal(std::function<void(Dialog&)> answer) {
-    QTimer::singleShot(0, [answer] {
+    auto* timer = new QTimer;
+    auto tries = std::make_shared<int>(0);
+    QObject::connect(timer, &QTimer::timeout, [timer, tries, answer] {
         QWidget* modal = QApplication::activeModalWidget();
         if (auto* dialog = qobject_cast<Dialog*>(modal)) {
+            timer->deleteLater();
+            timer->stop();
             answer(*dialog);
             return;
         }
+        if (++*tries < 200) return;
+        timer->stop();
+        timer->deleteLater();
         ADD_FAILURE() << "the expected modal dialog is not open";
         if (modal) modal->close();
     });
+    timer->start(10);
 }
 
 // The text of each page of a PDF file, as pdftotext extracts it.
