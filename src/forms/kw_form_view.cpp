@@ -61,6 +61,10 @@ CKwFormView::CKwFormView(CKwDoc* doc, QWidget* parent) : QAbstractScrollArea(par
     ResetView();
 }
 
+QWidget* MakeFormView(CKwDoc& document, QWidget* parent) {
+    return new CKwFormView(&document, parent);
+}
+
 CKwFormView::~CKwFormView() {
     if (m_pDoc) m_pDoc->RemoveView(this);
     FreeColumnWidths();

@@ -201,3 +201,7 @@ class CKwFormView : public QAbstractScrollArea, public CommandTarget, public KwD
     QTimer* m_pBlink = nullptr;
     int m_nCaretHeight = 0;
 };
+
+// The view factory of a document template whose documents show in the grid view: the view is a
+// child of `parent` and registers with the document.
+QWidget* MakeFormView(CKwDoc& document, QWidget* parent);
