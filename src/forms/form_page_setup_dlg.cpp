@@ -136,6 +136,10 @@ void CPageFontList::AdjustContextMenu(QMenu& popup) {
         if (!IsCommandAllowed(ui::MenuCommandId(*action))) popup.removeAction(action);
 }
 
+void CPageFontList::GetIcons(std::vector<int>& ids) const {
+    ids = {res::kIconPageFont};
+}
+
 void CColourSample::paintEvent(QPaintEvent* event) {
     QPainter painter(this);
     painter.fillRect(contentsRect(), ToQColor(static_cast<ColorRef>(colour_)));

@@ -31,6 +31,7 @@ class CPageFontList : public CKwListCtrl {
   protected:
     bool IsCommandAllowed(int id) const override;
     void AdjustContextMenu(QMenu& popup) override;
+    void GetIcons(std::vector<int>& ids) const override;
     void OpenItem() override {
         if (onOpen) onOpen();
     }

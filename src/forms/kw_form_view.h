@@ -6,7 +6,9 @@
 //
 // Cell contents come through the virtual hooks. A view made with a document lays itself out from
 // the document's form and draws the document's cells; without one it shows the default layout.
-// Subclasses replace the hooks with their own behaviour.
+// Subclasses replace the hooks with their own behaviour; one that replaces ResetView or ResetLayout
+// calls ResetView() again at the end of its constructor, since the base constructor cannot reach
+// an override.
 #include <QAbstractScrollArea>
 #include <memory>
 #include <string>

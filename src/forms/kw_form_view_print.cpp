@@ -29,6 +29,7 @@ class CFormViewPrinter : public CKwPrinter {
     // The preparation without the print dialog: paper, margins, scales, page count.
     bool PreparePages(CPrintInfo& info);
     void PrintPage(QPainter& painter, QPaintDevice& device, int page);
+    void UseDevice(const QPaintDevice& device, const PrinterCaps& caps);
 
   protected:
     bool OnPreparePrinting(CPrintInfo& info) override {
@@ -83,8 +84,15 @@ void CFormViewPrinter::OnPrepareDC(CPrintDC&, CPrintInfo& info) {
 }
 
 void CFormViewPrinter::OnBeginPrinting(CPrintDC& dc, CPrintInfo&) {
-    const PrinterCaps& caps = dc.Caps();
-    view_.SetPrinterDevice(&dc.Device(), caps.horzRes, caps.horzSize);
+    UseDevice(dc.Device(), dc.Caps());
+}
+
+void CFormViewPrinter::UseDevice(const QPaintDevice& device, const PrinterCaps& caps) {
+    // The pages are laid out for the device they are painted on.
+    const CFormViewGeometry& geo = view_.Geometry();
+    view_.SetPrinterScales(caps.logPixelsX * kTenthMmPerInch, caps.logPixelsY * kTenthMmPerInch,
+                           caps.logPixelsY * 0.01, geo.offsetX, geo.offsetY);
+    view_.SetPrinterDevice(&device, caps.horzRes, caps.horzSize);
 }
 
 void CFormViewPrinter::OnPrint(CPrintDC& dc, CPrintInfo& info) {
@@ -113,8 +121,7 @@ void CKwFormView::PrintPreview() {
     CPrinterSelection* printers = printerSelection();
     std::unique_ptr<QPrinter> printer = printers ? printers->CreatePrinter() : nullptr;
     if (!printer) return;
-    const PrinterCaps caps = MeasurePrinter(*printer);
-    SetPrinterDevice(printer.get(), caps.horzRes, caps.horzSize);
+    job.UseDevice(*printer, MeasurePrinter(*printer));
     const int pages = info.range.maxPage;
     QPrintPreviewDialog preview(printer.get(), this);
     preview.setWindowTitle(QStringLiteral("打印预览"));

@@ -2,6 +2,8 @@
 // setting, the font list, defaults and spin buttons, and the command storing the setting.
 #include "forms/form_page_setup_dlg.h"
 
+#include <QAbstractItemView>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QRadioButton>
 
@@ -175,6 +177,54 @@ TEST_F(PageSetupTest, FontListNamesStylesSizesAndColours) {
                             Colour{Rgb(255, 0, 255), "紫红色"}, Colour{Rgb(255, 255, 255), "白色"},
                             Colour{Rgb(128, 128, 1), "自定义色"}})
         EXPECT_EQ(PageColourName(c.value), c.name);
+}
+
+// Dialog 850 whose colour and font dialogs answer at once, noting whether its buttons were enabled.
+class AnsweredPageSetupDlg : public CFormPageSetupDlg {
+  public:
+    using CFormPageSetupDlg::CFormPageSetupDlg;
+    std::vector<bool> okEnabled;
+
+  protected:
+    bool ChooseColour(std::int32_t& colour) override {
+        okEnabled.push_back(control(res::kIdOk)->isEnabled());
+        colour = static_cast<std::int32_t>(Rgb(255, 0, 0));
+        return true;
+    }
+    bool ChooseFont(KwLogFont& font, std::int32_t& colour) override {
+        okEnabled.push_back(control(res::kIdOk)->isEnabled());
+        font.lfFaceName = "黑体";
+        font.lfHeight = -20;
+        colour = static_cast<std::int32_t>(Rgb(0, 128, 0));
+        return true;
+    }
+};
+
+TEST_F(PageSetupTest, ColoursAndFontsAreChosenIntoTheCopy) {
+    CPrintSetting setting;
+    AnsweredPageSetupDlg dialog(&setting, kDocModule);
+    dialog.show();
+    dialog.OnCommand(res::kFormPageFrameColour);
+    EXPECT_EQ(setting.OutBox, static_cast<std::int32_t>(Rgb(255, 0, 0)));
+    EXPECT_NE(setting.FormLine, setting.OutBox);
+
+    // Enter in the list opens the selected row instead of closing the dialog.
+    CPageFontList& list = dialog.FontList();
+    list.SelectItem(2);
+    dialog.activateWindow();
+    list.CurrentView().setFocus();
+    QApplication::processEvents();
+    QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+    QApplication::sendEvent(&list.CurrentView(), &enter);
+    EXPECT_TRUE(dialog.isVisible());
+    EXPECT_EQ(setting.Fonts[CPrintSetting::kTextFont].lfFaceName, "黑体");
+    EXPECT_EQ(setting.TextColor, static_cast<std::int32_t>(Rgb(0, 128, 0)));
+    EXPECT_EQ(list.GetItemText(2, 1), "黑体");
+    EXPECT_EQ(list.GetItemText(2, 3), "20");
+    EXPECT_EQ(list.GetItemText(2, 6), "绿色");
+    EXPECT_EQ(list.GetFirstSelected(), 2);
+    EXPECT_EQ(dialog.okEnabled, (std::vector<bool>{false, false}));
+    EXPECT_TRUE(dialog.control(res::kIdOk)->isEnabled());
 }
 
 TEST_F(PageSetupTest, DefaultsAndSpinButtonsRefillTheFields) {

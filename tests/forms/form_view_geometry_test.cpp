@@ -52,6 +52,11 @@ TEST_F(GeometryTest, RowsPerPageOnScreenLeaveTheFixedAreas) {
     EXPECT_EQ(geo.GetRowsPerPage(false), 0);
     geo.clientHeight = 400;
     EXPECT_EQ(geo.GetRowsPerPage(false), 13);
+    // Neither line spacing nor body font: no row, rather than a division by zero.
+    geo.setting.PageRow = 0;
+    geo.setting.Fonts[CPrintSetting::kTextFont].lfHeight = 0;
+    EXPECT_EQ(geo.GetRowsPerPage(false), 0);
+    EXPECT_EQ(geo.GetPageCount(false), 0);
 }
 
 TEST_F(GeometryTest, ScreenTableIsStretchedToTheWindowWithTheRemainderOnTheLastColumn) {
