@@ -245,6 +245,7 @@ void CKwFormView::DrawCellText(CFormDC& dc, int row, int column, std::string_vie
     if (!m_pDoc->GetCellText(row, column, area, cell)) return;
     const FormArea a = ParseFormArea(area);
     if (a == FormArea::kText) {
+        if (column >= m_pDoc->GetDisplayCount()) return;
         const KwColumnWork& work = m_pDoc->DisplayedWork(column);
         std::string text = cell.text;
         if (work.type == "NUMBER")

@@ -443,7 +443,8 @@ void CKwFormView::paintEvent(QPaintEvent*) {
     painter.translate(-horizontalScrollBar()->value(), 0);
     CPainterFormDC dc(painter, viewport(), false, GetScrollTop(), 1);
     OnDraw(dc);
-    if (GetRowsPerPage(false) > 0 && m_Geo.IsRowShown(m_Cur.row, dc.Device())) {
+    const bool curShown = m_Cur.area != "TEXT" || m_Geo.IsRowShown(m_Cur.row, dc.Device());
+    if (GetRowsPerPage(false) > 0 && curShown) {
         const KwRect box = GetCellRect(m_Cur.row, m_Cur.column, m_Cur.area, dc.Device());
         dc.Frame(box, m_Geo.setting.OutBox);
     }

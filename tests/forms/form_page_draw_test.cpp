@@ -10,6 +10,7 @@
 
 #include "form_view_fixture.h"
 #include "res/command_ids.h"
+#include "res/print_ids.h"
 #include "ui/print_selection.h"
 
 namespace test {
@@ -159,6 +160,19 @@ TEST_F(PageDrawTest, ScrollingMovesTheFirstBodyRowWithinTheBody) {
                       Qt::NoScrollPhase, false);
     QApplication::sendEvent(v.viewport(), &wheel);
     EXPECT_EQ(v.GetScrollTop(), 1);
+    // A table wider than the window scrolls sideways to the last and the first column.
+    v.resize(200, 300);
+    QApplication::processEvents();
+    QScrollBar* h = v.horizontalScrollBar();
+    ASSERT_GT(h->maximum(), 0);
+    v.SetCurrentCell(KwCellPos{0, 0, 2, "TEXT"});
+    v.EnsureRowVisible();
+    EXPECT_EQ(h->value(), h->maximum());
+    v.SetCurrentCell(KwCellPos{0, 0, 0, "TEXT"});
+    v.EnsureRowVisible();
+    EXPECT_EQ(h->value(), 0);
+    v.resize(640, 300);
+    QApplication::processEvents();
     // Bringing the current row into view keeps two rows below it.
     v.SetCurrentCell(KwCellPos{0, 30, 0, "TEXT"});
     v.EnsureRowVisible();
@@ -184,6 +198,28 @@ TEST_F(PageDrawTest, PrintedPdfShowsTheTitleAndTheCellsOnEachPage) {
     }
     EXPECT_NE(texts.back().find("第59行"), std::string::npos);
     EXPECT_EQ(texts.front().find("第" + std::to_string(rows) + "行"), std::string::npos);
+}
+
+TEST_F(PageDrawTest, LandscapeFormsPrintOnTurnedPaperAcrossItsLongSide) {
+    CKwFormView& v = Open(5);
+    CPrinterSelection printers{std::make_unique<QtPrinterDriver>(false)};
+    ScopedPrinterSelection installed{printers};
+    CPrintSetting& s = v.PrintSetting();
+    s.PageCopies = 0;
+    std::swap(s.PageWidth, s.PageLength);
+    const std::string pdf = set.folder() + "/landscape.pdf";
+    prompt.queuePath(pdf);
+    ASSERT_TRUE(v.Print(res::kCmdPrintDirect));
+    FILE* pipe = popen(("pdfinfo '" + pdf + "' 2>/dev/null").c_str(), "r");
+    ASSERT_NE(pipe, nullptr);
+    std::string info;
+    char buffer[512];
+    for (std::size_t n; (n = fread(buffer, 1, sizeof buffer, pipe)) > 0;)
+        info.append(buffer, n);
+    pclose(pipe);
+    EXPECT_NE(info.find("842 x 595 pts"), std::string::npos) << info;
+    EXPECT_EQ(v.GetColumnTextX(3, true, "TEXT", 0, true),
+              static_cast<int>(2970 * v.Geometry().sx) - v.Geometry().GetMargins(true).right);
 }
 
 TEST_F(PageDrawTest, PrintingStopsWhenNoRowFitsAndWarnsOfNarrowMargins) {
