@@ -115,6 +115,9 @@ class CKwFormView : public QAbstractScrollArea, public CommandTarget, public KwD
     }
     void ApplyColumnWidths() { m_Geo.ApplyColumnWidths(); }
 
+    // The frame's initial update: scroll sizes for the client, everything repainted.
+    virtual void OnInitialUpdate() { UpdateScrollSizes(true); }
+
     // ---- Scrolling.
     void UpdateScrollSizes(bool repaint);
     void OnVScroll(ScrollAction action, int thumb = 0);

@@ -57,6 +57,27 @@ TEST(BlockText, AlignmentInsideTheBlockAndTheCell) {
 
 struct PageDrawTest : FormViewFixture {};
 
+TEST_F(PageDrawTest, ViewWithoutDocumentShowsTheDefaultLayout) {
+    CKwFormView v(nullptr);
+    const CFormViewGeometry& g = v.Geometry();
+    EXPECT_EQ(g.widths, (std::vector<int>{20, 10, 6, 12, 18}));
+    EXPECT_EQ(std::vector<int>({g.bodyRows, g.headingRows, g.underRows, g.headRows, g.footRows}),
+              std::vector<int>({10, 1, 1, 1, 1}));
+    ASSERT_EQ(g.GetCellCount(0, "HEAD"), 5);
+    EXPECT_EQ(g.headNotes[0].GetAt(4), std::make_pair(900, 4));
+    EXPECT_EQ(g.GetCellCount(0, "TAIL"), 2);
+    EXPECT_EQ(g.setting.FieldMode, "0");
+    KwCellText cell;
+    ASSERT_TRUE(v.GetCellText(0, 0, "TEXT", cell, 0));
+    EXPECT_EQ(cell.text, "派生类无值提供");
+    EXPECT_EQ(cell.type, "STRING");
+    EXPECT_EQ(cell.width, 20);
+    RecordingDC dc(true, 0);
+    v.OnDraw(dc);
+    EXPECT_EQ(dc.Count(DrawCall::kText), 0);
+    EXPECT_GT(dc.Count(DrawCall::kLine), 0);
+}
+
 TEST_F(PageDrawTest, AlignedCellsAreClippedAtTheInnerRightEdge) {
     CKwFormView& v = Open(5);
     RecordingDC dc(false, 0);
