@@ -26,6 +26,24 @@ QFont deviceFont(const KwLogFont& font, const QPaintDevice* device) {
     return MakeDeviceFont(font, font.lfHeight, device);
 }
 
+// Holds the geometry's paint cache for the outermost drawing operation.
+class PaintScope {
+  public:
+    PaintScope(const CFormViewGeometry& geometry, bool printing)
+        : geometry_(geometry), owner_(!geometry.IsPainting()) {
+        if (owner_) geometry_.BeginPaint(printing);
+    }
+    ~PaintScope() {
+        if (owner_) geometry_.EndPaint();
+    }
+    PaintScope(const PaintScope&) = delete;
+    PaintScope& operator=(const PaintScope&) = delete;
+
+  private:
+    const CFormViewGeometry& geometry_;
+    bool owner_;
+};
+
 }  // namespace
 
 // ---- The painter's device context.
@@ -116,6 +134,7 @@ int AlignedTextX(int innerLeft, int innerRight, int textWidth, std::string_view 
 // ---- The page.
 
 void CKwFormView::OnDraw(CFormDC& dc) {
+    const PaintScope cache(m_Geo, dc.IsPrinting());
     if (GetRowsPerPage(dc.IsPrinting()) == 0) return;
     const bool overlay = dc.IsPrinting() && dc.IsOverlay();
     if (!overlay) {
@@ -168,6 +187,7 @@ void CKwFormView::DrawTableLines(CFormDC& dc) {
 }
 
 void CKwFormView::DrawSelection(CFormDC& dc) {
+    const PaintScope cache(m_Geo, dc.IsPrinting());
     const bool p = dc.IsPrinting();
     const int n = GetRowsPerPage(p);
     if (n <= 0) return;

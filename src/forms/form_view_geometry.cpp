@@ -206,7 +206,21 @@ int CFormViewGeometry::GetFixedHeight(bool printing) const {
            ls * (headingRows + headRows + footRows + underRows + 2);
 }
 
+void CFormViewGeometry::BeginPaint(bool printing) const {
+    paint_ = {};
+    const int rows = ComputeRowsPerPage(printing);
+    std::vector<int> textX;
+    for (int k = 0; k <= ColumnCount(); ++k)
+        textX.push_back(ComputeColumnTextX(k, printing));
+    paint_ = {true, printing, rows, std::move(textX)};
+}
+
 int CFormViewGeometry::GetRowsPerPage(bool printing) const {
+    if (paint_.valid && paint_.printing == printing) return paint_.rowsPerPage;
+    return ComputeRowsPerPage(printing);
+}
+
+int CFormViewGeometry::ComputeRowsPerPage(bool printing) const {
     const int pitch = Pitch(printing);
     if (pitch <= 0) return 0;
     const int rows = (GetPageSize(printing).height - GetFixedHeight(printing)) / pitch;
@@ -224,8 +238,8 @@ int CFormViewGeometry::GetPageCount(bool printing) const {
 int CFormViewGeometry::GetColumnTextX(int column, bool printing, std::string_view area, int row,
                                       bool fromNoteList) const {
     const FormArea a = ParseFormArea(area);
-    const KwMargins m = GetMargins(printing);
     if (a == FormArea::kHead || a == FormArea::kFoot) {
+        const KwMargins m = GetMargins(printing);
         int position = column;
         if (fromNoteList) {
             const CKwPairArray* line = NoteRow(a, row);
@@ -234,9 +248,16 @@ int CFormViewGeometry::GetColumnTextX(int column, bool printing, std::string_vie
         const int page = GetPageSize(printing).width;
         return m.left + static_cast<int>(static_cast<long long>(page - m.right - m.left) * position / 1000);
     }
+    const int k = std::clamp(column, 0, ColumnCount());
+    if (paint_.valid && paint_.printing == printing && k < static_cast<int>(paint_.textX.size()))
+        return paint_.textX[static_cast<std::size_t>(k)];
+    return ComputeColumnTextX(k, printing);
+}
+
+int CFormViewGeometry::ComputeColumnTextX(int k, bool printing) const {
+    const KwMargins m = GetMargins(printing);
     const int w = LayoutWidthCharW(printing);
     const int count = ColumnCount();
-    const int k = std::clamp(column, 0, count);
     if (!printing) {
         if (!hasClient) return 0;
         int natural = w;

@@ -152,6 +152,12 @@ class CFormViewGeometry {
     // Forget measured widths (another printer, another screen).
     void ResetMeasures() const { charWidths_.clear(); }
 
+    // During one paint the column positions and rows per page of its device are computed once;
+    // nothing of the layout may change until the paint ends.
+    void BeginPaint(bool printing) const;
+    void EndPaint() const { paint_ = {}; }
+    bool IsPainting() const { return paint_.valid; }
+
     // ---- State, set by the view.
     CPrintSetting setting;
     double sx = 0.7085;
@@ -185,6 +191,16 @@ class CFormViewGeometry {
     int LayoutWidthCharW(bool printing) const { return GetCharWidth("TEXT", printing); }
     int Pitch(bool printing) const { return GetLineSpacing(printing) + GetAreaHeight("TEXT", printing); }
 
+    struct PaintCache {
+        bool valid = false;
+        bool printing = false;
+        int rowsPerPage = 0;
+        std::vector<int> textX;  // body text start of columns 0 to K
+    };
+    int ComputeRowsPerPage(bool printing) const;
+    int ComputeColumnTextX(int column, bool printing) const;
+
     const FormTextMetrics* metrics_;
     mutable std::map<std::string, int> charWidths_;
+    mutable PaintCache paint_;
 };

@@ -98,6 +98,28 @@ TEST_F(GeometryTest, PrintedColumnsAreWholeCharactersAndEndAtTheRightMargin) {
     }
 }
 
+TEST_F(GeometryTest, PaintCacheAnswersAsTheLayoutDoes) {
+    Printer();
+    std::vector<int> screen;
+    std::vector<int> printer;
+    for (int k = 0; k <= 5; ++k) {
+        screen.push_back(geo.GetColumnTextX(k, false, "TEXT", 0, true));
+        printer.push_back(geo.GetColumnTextX(k, true, "TEXT", 0, true));
+    }
+    const int screenRows = geo.GetRowsPerPage(false);
+    const int printerRows = geo.GetRowsPerPage(true);
+    // A paint on the printer caches the printer's layout; the screen's is still computed.
+    geo.BeginPaint(true);
+    for (int k = 0; k <= 5; ++k) {
+        EXPECT_EQ(geo.GetColumnTextX(k, true, "FORMHEAD", 0, true), printer[static_cast<std::size_t>(k)]);
+        EXPECT_EQ(geo.GetColumnTextX(k, false, "TEXT", 0, true), screen[static_cast<std::size_t>(k)]);
+    }
+    EXPECT_EQ(geo.GetRowsPerPage(true), printerRows);
+    EXPECT_EQ(geo.GetRowsPerPage(false), screenRows);
+    geo.EndPaint();
+    EXPECT_FALSE(geo.IsPainting());
+}
+
 TEST_F(GeometryTest, NoteFieldsArePlacedInThousandthsOfTheUsableWidth) {
     // On screen the page ends at the table's end plus the right margin: 600.
     EXPECT_EQ(geo.GetColumnTextX(1000, false, "HEAD", 0, false), 600 - 10);
