@@ -74,7 +74,7 @@ void CKwFormView::RegisterCommands() {
     Commands().On(res::kCmdPageSetup, [this] { OnPageSetup(); });
     Commands().On(res::kCmdPrint, [this] { Print(res::kCmdPrint); });
     Commands().On(res::kCmdPrintDirect, [this] { Print(res::kCmdPrintDirect); });
-    Commands().On(res::kCmdPrintPreview, [this] { PrintPreview(); });
+    Commands().On(res::kCmdViewPrintPreview, [this] { PrintPreview(); });
 }
 
 // ---- The hooks' defaults.
