@@ -38,7 +38,10 @@ class CFormViewPrinter : public CKwPrinter {
     void OnPrepareDC(CPrintDC& dc, CPrintInfo& info) override;
     void OnBeginPrinting(CPrintDC& dc, CPrintInfo& info) override;
     void OnPrint(CPrintDC& dc, CPrintInfo& info) override;
-    void OnEndPrinting(CPrintDC&, CPrintInfo&) override { view_.SetPrinterDevice(nullptr, 0, 0); }
+    // The printer's scales stay for later computations; only the device goes.
+    void OnEndPrinting(CPrintDC&, CPrintInfo&) override {
+        view_.SetPrinterDevice(nullptr, view_.Geometry().horzRes, view_.Geometry().horzSize);
+    }
 
   private:
     CKwFormView& view_;
@@ -133,7 +136,7 @@ void CKwFormView::PrintPreview() {
         }
     });
     preview.exec();
-    SetPrinterDevice(nullptr, 0, 0);
+    SetPrinterDevice(nullptr, m_Geo.horzRes, m_Geo.horzSize);
 }
 
 void CKwFormView::OnPageSetup() {
