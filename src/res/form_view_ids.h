@@ -9,7 +9,6 @@ inline constexpr int kMenuFormView = 306;
 
 // The print preview command (57609) under a name of its own, so that this header and the form
 // framework's ids can be included together.
-inline constexpr int kCmdViewPrintPreview = 57609;
 
 // Operation-log code of a form's page setup.
 inline constexpr int kLogFormPageSetup = 16;
