@@ -207,6 +207,6 @@ class CKwFormView : public QAbstractScrollArea, public CommandTarget, public KwD
     int m_nCaretHeight = 0;
 };
 
-// The view factory of a document template whose documents show in the grid view: the view is a
-// child of `parent` and registers with the document.
+// The view factory of a document template whose documents show in the grid view: the editing view
+// (CSecondView), a child of `parent`, registered with the document.
 QWidget* MakeFormView(CKwDoc& document, QWidget* parent);
