@@ -44,6 +44,10 @@ class CSecondView : public CKwFormView {
     virtual bool CaretStep(int key, bool extend);
     // Current cell's value type and the in-cell editing state of its text.
     CFormEditModel CurrentEditor();
+    // The value type the typed text of a cell is checked against. Note fields come as a bare
+    // "STRING", whose empty character class would refuse every character: they take any character
+    // up to their edit length.
+    static KwCellType CellTypeOf(const KwCellText& cell, std::string_view area);
     // Typed text (a whole character, or an input method's committed string) at the caret.
     virtual bool TypeText(std::string_view text);
     // Backspace (true) or Delete (false) of one character.
@@ -105,10 +109,12 @@ class CSecondView : public CKwFormView {
     void OnInitialUpdate() override;
     void ResetView() override;
 
+    // The input method asks where the caret is, so its candidate window sits beside it.
+    QVariant inputMethodQuery(Qt::InputMethodQuery query) const override;
+
   protected:
     void keyPressEvent(QKeyEvent* event) override;
     void inputMethodEvent(QInputMethodEvent* event) override;
-    QVariant inputMethodQuery(Qt::InputMethodQuery query) const override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;

@@ -60,7 +60,8 @@ void CSecondView::PasteMany(const std::string& text) {
             if (!CanEditCell(row, c, m_Cur.area)) continue;
             KwCellText cell;
             GetCellText(row, c, m_Cur.area, cell, 0);
-            if (!CheckTypedValue(value, "", 0, cell.type, cell.width, cell.decimals)) continue;
+            const KwCellType type = CellTypeOf(cell, m_Cur.area);
+            if (!CheckTypedValue(value, "", 0, type.spec, type.first, type.second)) continue;
             SetCellText(row, c, m_Cur.area, value);
             OnCellChanged(value, row, c, "TEXT");
         }

@@ -29,10 +29,17 @@ bool CSecondView::HasSelection() const {
     return HasCellSelection() || m_Anchor.caret != m_Cur.caret;
 }
 
+KwCellType CSecondView::CellTypeOf(const KwCellText& cell, std::string_view area) {
+    const FormArea a = ParseFormArea(area);
+    if ((a == FormArea::kHead || a == FormArea::kFoot) && cell.type == "STRING")
+        return {"STRING NOT", cell.width, cell.decimals};
+    return {cell.type, cell.width, cell.decimals};
+}
+
 CFormEditModel CSecondView::CurrentEditor() {
     KwCellText cell;
     GetCellText(m_Cur.row, m_Cur.column, m_Cur.area, cell, 0);
-    CFormEditModel editor(cell.text, m_Cur.caret, {cell.type, cell.width, cell.decimals});
+    CFormEditModel editor(cell.text, m_Cur.caret, CellTypeOf(cell, m_Cur.area));
     if (SameCell(m_Anchor, m_Cur)) editor.Select(m_Anchor.caret, m_Cur.caret);
     return editor;
 }
