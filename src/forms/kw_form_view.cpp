@@ -368,6 +368,10 @@ void CKwFormView::CreateCaret(int height) {
     m_pCaret->resize(kCaretWidth, std::max(1, height));
 }
 
+void CKwFormView::SetCaretPos(int x, int y) {
+    m_pCaret->move(x, y);
+}
+
 void CKwFormView::DestroyCaret() {
     HideCaret();
     m_nCaretHeight = 0;

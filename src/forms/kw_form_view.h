@@ -172,6 +172,8 @@ class CKwFormView : public QAbstractScrollArea, public CommandTarget, public KwD
     // The view's definition copy: the document's, else the stored form of the print key.
     void LoadViewDefinition();
     void CreateCaret(int height);
+    // Moves the caret to a point of the viewport.
+    void SetCaretPos(int x, int y);
     void DestroyCaret();
     void HideCaret();
     void ShowCaret();

@@ -1,8 +1,10 @@
 #include "forms/kw_second_view.h"
 
+#include <QContextMenuEvent>
 #include <QGuiApplication>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
+#include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScrollBar>
@@ -13,6 +15,7 @@
 #include "res/command_ids.h"
 #include "res/forms_ids.h"
 #include "res/menu_ids.h"
+#include "res/print_ids.h"
 
 CSecondView::CSecondView(CKwDoc* doc, QWidget* parent) : CKwFormView(doc, parent) {
     setAttribute(Qt::WA_InputMethodEnabled, true);
@@ -44,6 +47,7 @@ bool CSecondView::ClipboardHasText() const {
 }
 
 void CSecondView::Repaint() {
+    UpdateEditScroll();
     viewport()->update();
     ShowCaretIfVisible(true);
 }
@@ -73,6 +77,7 @@ void CSecondView::RegisterEditCommands() {
     Commands().OnUpdate(res::kCmdFileNew, editable);
     Commands().On(res::kCmdCalculator, [this] { Calculator(); });
     Commands().On(res::kCmdOverlayPrint, [this] { OverlayPrint(); });
+    Commands().On(res::kCmdPrint, [this] { Print(m_bPrintDirect ? res::kCmdPrintDirect : res::kCmdPrint); });
     Commands().On(res::kCmdSelectAll, [this] { SelectAll(); });
     Commands().On(
         res::kCmdPasteMany,
@@ -94,6 +99,24 @@ void CSecondView::RegisterEditCommands() {
         [this](CommandState& s) { s.Enable(!m_strFindText.empty()); });
     Commands().On(
         res::kCmdReplace, [this] { OnReplace(); }, editableText);
+}
+
+void CSecondView::UpdateContextMenuStates(QMenu& menu) {
+    const bool oneArea = HasSelection() && m_Anchor.area == m_Cur.area;
+    const QList<QAction*> items = menu.actions();
+    const auto set = [&](int position, bool on) {
+        if (position < items.size()) items[position]->setEnabled(on);
+    };
+    if (!m_bEditable) set(0, false);
+    set(2, m_bEditable && m_bChanged);
+    set(4, m_bEditable && oneArea);
+    set(5, oneArea);
+    set(6, m_bEditable && ClipboardHasText());
+}
+
+void CSecondView::contextMenuEvent(QContextMenuEvent* event) {
+    if (m_pMenu) UpdateContextMenuStates(*m_pMenu);
+    event->accept();
 }
 
 // ---- Events.
@@ -129,14 +152,10 @@ QVariant CSecondView::inputMethodQuery(Qt::InputMethodQuery query) const {
         case Qt::ImEnabled:
             return m_bEditable;
         case Qt::ImCursorRectangle: {
+            auto* self = const_cast<CSecondView*>(this);
             const KwRect box = GetCellRect(m_Cur.row, m_Cur.column, m_Cur.area, ScreenDevice());
-            KwCellText cell;
-            std::string before;
-            if (const_cast<CSecondView*>(this)->GetCellText(m_Cur.row, m_Cur.column, m_Cur.area, cell, 0))
-                before = platform::gbkLeft(cell.text, m_Cur.caret);
-            const int x = box.left + m_Geo.GetCharWidth(m_Cur.area, false) / 2 +
-                          m_Geo.GetTextWidth(before, m_Cur.area, false) - horizontalScrollBar()->value();
-            const QRect rect(x, box.top, 2, std::max(1, box.bottom - box.top));
+            const QRect rect(self->CaretX(m_Cur.caret) - horizontalScrollBar()->value(), box.top, 2,
+                             std::max(1, box.bottom - box.top));
             return QRect(viewport()->mapTo(this, rect.topLeft()), rect.size());
         }
         case Qt::ImHints:
@@ -190,21 +209,80 @@ void CSecondView::mouseReleaseEvent(QMouseEvent* event) {
 
 void CSecondView::paintEvent(QPaintEvent* event) {
     CKwFormView::paintEvent(event);
-    // The selected characters of the current cell.
-    if (m_Anchor.row != m_Cur.row || m_Anchor.column != m_Cur.column || m_Anchor.area != m_Cur.area ||
-        m_Anchor.caret == m_Cur.caret || BodyRowsFitting() == 0)
-        return;
+    if (BodyRowsFitting() == 0) return;
     if (m_Cur.area == "TEXT" && !m_Geo.IsRowShown(m_Cur.row, ScreenDevice())) return;
-    KwCellText cell;
-    if (!GetCellText(m_Cur.row, m_Cur.column, m_Cur.area, cell, 0)) return;
-    const KwRect box = GetCellRect(m_Cur.row, m_Cur.column, m_Cur.area, ScreenDevice());
-    const int start = box.left + m_Geo.GetCharWidth(m_Cur.area, false) / 2;
-    const int a = std::min(m_Anchor.caret, m_Cur.caret);
-    const int b = std::max(m_Anchor.caret, m_Cur.caret);
-    const int x1 = start + m_Geo.GetTextWidth(platform::gbkLeft(cell.text, a), m_Cur.area, false);
-    const int x2 = start + m_Geo.GetTextWidth(platform::gbkLeft(cell.text, b), m_Cur.area, false);
     QPainter painter(viewport());
     painter.translate(-horizontalScrollBar()->value(), 0);
-    painter.setCompositionMode(QPainter::RasterOp_SourceXorDestination);
-    painter.fillRect(QRect(x1, box.top, x2 - x1, box.bottom - box.top), Qt::white);
+    CPainterFormDC dc(painter, viewport(), false, GetScrollTop(), 1);
+    DrawEditCell(dc);
+    if (m_nCapture == 2) {
+        // The tracker of a grid-line drag.
+        const FormDevice device = ScreenDevice();
+        const QPen pen(Qt::gray, 1, Qt::DotLine);
+        painter.setPen(pen);
+        if (m_DragHit.name == "TEXTH")
+            painter.drawLine(m_DragLast.x(), GetRowTop(0, device, "FORMHEAD"), m_DragLast.x(),
+                             GetRowTop(0, device, "FOOT"));
+        else
+            painter.drawLine(GetColumnX(0, false, "TEXT", 0), m_DragLast.y(),
+                             GetColumnX(m_Geo.ColumnCount(), false, "TEXT", 0), m_DragLast.y());
+    }
+}
+
+int CSecondView::EditTextStart(int row, int column, std::string_view area) const {
+    return GetCellRect(row, column, area, ScreenDevice()).left + m_Geo.GetCharWidth(area, false) / 2;
+}
+
+int CSecondView::CaretX(int caret) {
+    KwCellText cell;
+    GetCellText(m_Cur.row, m_Cur.column, m_Cur.area, cell, 0);
+    const std::string shown = platform::gbkMid(cell.text, m_nEditFirst + 1);
+    const std::string before = platform::gbkLeft(shown, std::max(0, caret - m_nEditFirst));
+    return EditTextStart(m_Cur.row, m_Cur.column, m_Cur.area) + m_Geo.GetTextWidth(before, m_Cur.area, false);
+}
+
+void CSecondView::UpdateEditScroll() {
+    KwCellText cell;
+    GetCellText(m_Cur.row, m_Cur.column, m_Cur.area, cell, 0);
+    const int width = m_Geo.GetCellWidth(m_Cur.column, false, m_Cur.area, m_Cur.row);
+    // Leading characters go, whole, until the text before the caret fits into the cell.
+    const int caret = CFormEditModel::SnapCaret(cell.text, m_Cur.caret);
+    const std::string before = platform::gbkLeft(cell.text, caret);
+    int first = std::min(m_nEditFirst, caret);
+    while (first < caret &&
+           m_Geo.GetTextWidth(platform::gbkMid(before, first + 1), m_Cur.area, false) > width)
+        first = CFormEditModel::NextBoundary(cell.text, first);
+    m_nEditFirst = first;
+}
+
+void CSecondView::PlaceCaret() {
+    SetCaretPos(CaretX(m_Cur.caret) - horizontalScrollBar()->value(),
+                GetAreaRowY(m_Cur.row, ScreenDevice(), m_Cur.area));
+}
+
+void CSecondView::DrawEditCell(CFormDC& dc) {
+    KwCellText cell;
+    if (!GetCellText(m_Cur.row, m_Cur.column, m_Cur.area, cell, 0)) return;
+    const std::string_view area = m_Cur.area;
+    const int width = m_Geo.GetCellWidth(m_Cur.column, false, area, m_Cur.row);
+    const auto textWidth = [&](std::string_view text) { return m_Geo.GetTextWidth(text, area, false); };
+    const int caret = CFormEditModel::SnapCaret(cell.text, m_Cur.caret);
+    const int first = std::min(m_nEditFirst, caret);
+    std::string shown = platform::gbkMid(cell.text, first + 1);
+    while (!shown.empty() && textWidth(shown) > width && platform::gbkLength(shown) > caret - first)
+        shown = platform::gbkLeft(shown, CFormEditModel::PreviousBoundary(shown, platform::gbkLength(shown)));
+
+    KwRect box = GetCellRect(m_Cur.row, m_Cur.column, area, dc.Device());
+    const int start = EditTextStart(m_Cur.row, m_Cur.column, area);
+    dc.Erase({box.left + 1, box.top + 1, box.right - 1, box.bottom - 1});
+    dc.Text(start, GetAreaRowY(m_Cur.row, dc.Device(), area), shown, m_Geo.GetAreaLogFont(area, false),
+            GetCellColor(m_Cur.row, m_Cur.column, area), &box, false);
+    dc.Frame(box, m_Geo.setting.OutBox);
+    // The selected characters of the cell.
+    if (HasCellSelection() || m_Anchor.caret == m_Cur.caret) return;
+    const int a = std::max(first, std::min(m_Anchor.caret, m_Cur.caret));
+    const int b = std::max(first, std::max(m_Anchor.caret, m_Cur.caret));
+    const int x1 = start + textWidth(platform::gbkLeft(shown, a - first));
+    const int x2 = start + textWidth(platform::gbkLeft(shown, b - first));
+    if (x2 > x1) dc.Invert({x1, box.top + 1, std::min(x2, box.right), box.bottom - 1});
 }

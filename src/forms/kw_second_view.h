@@ -8,6 +8,8 @@
 // Every step that a module view may want to change is virtual; the higher view levels derive from
 // this class.
 #include <QPoint>
+
+class QMenu;
 #include <string>
 #include <string_view>
 
@@ -58,6 +60,10 @@ class CSecondView : public CKwFormView {
     bool HasCellSelection() const;  // anchor and current cell differ
     int BodyRowsFitting() const { return GetRowsPerPage(false); }
 
+    // Where the caret of the current cell stands, in page coordinates.
+    int CaretX(int caret);
+    int EditTextStart(int row, int column, std::string_view area) const;
+
     // ---- Clipboard, delete, undo.
     virtual bool Copy();
     virtual void Cut();
@@ -74,6 +80,10 @@ class CSecondView : public CKwFormView {
     std::string SelectedClipboardText();
     // A clipboard text pasted at the current cell.
     void PasteText(const std::string& text);
+
+    // The states of the context menu's items by position (cut, changed, copy, paste ...); the
+    // grid shows no menu of its own, the higher view levels extend and show it.
+    virtual void UpdateContextMenuStates(QMenu& menu);
 
     // ---- Commands of the Edit menu.
     void SetPrintMode(bool direct) { m_bPrintDirect = direct; }
@@ -119,8 +129,16 @@ class CSecondView : public CKwFormView {
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
     // Tab and Shift+Tab move between cells, never out of the view.
     bool focusNextPrevChild(bool) override { return false; }
+
+    // Draws the current cell's own text (as typed, left-aligned, scrolled so that the caret stays
+    // inside the cell) and its selected characters.
+    virtual void DrawEditCell(CFormDC& dc);
+    void PlaceCaret() override;
+    // Keeps the caret of the current cell inside it by scrolling its text.
+    void UpdateEditScroll();
 
     // Key handling of the grid; false for a key it does not take.
     virtual bool OnGridKey(int key, Qt::KeyboardModifiers modifiers);
@@ -147,6 +165,8 @@ class CSecondView : public CKwFormView {
     KwHit m_DragHit;
     QPoint m_DragStart;
     QPoint m_DragLast;
+    // GBK bytes of the current cell's text scrolled out at its left edge.
+    int m_nEditFirst = 0;
     // The modifiers of the key or button being handled.
     Qt::KeyboardModifiers m_Modifiers;
 };

@@ -59,16 +59,18 @@ void CSecondView::LoadCurrentCell() {
 int CSecondView::CaretFromX(int row, int column, std::string_view area, int x) {
     KwCellText cell;
     if (!GetCellText(row, column, area, cell, 0)) return 0;
-    const KwRect box = GetCellRect(row, column, area, ScreenDevice());
-    const int start = box.left + m_Geo.GetCharWidth(area, false) / 2;
+    const bool current = row == m_Cur.row && column == m_Cur.column && area == m_Cur.area;
+    const int first = current ? m_nEditFirst : 0;
+    const std::string shown = platform::gbkMid(cell.text, first + 1);
+    const int start = EditTextStart(row, column, area);
     // In front of the first character whose right edge lies beyond the pointer.
     int caret = 0;
-    while (caret < platform::gbkLength(cell.text)) {
-        const int next = CFormEditModel::NextBoundary(cell.text, caret);
-        if (start + m_Geo.GetTextWidth(platform::gbkLeft(cell.text, next), area, false) > x) break;
+    while (caret < platform::gbkLength(shown)) {
+        const int next = CFormEditModel::NextBoundary(shown, caret);
+        if (start + m_Geo.GetTextWidth(platform::gbkLeft(shown, next), area, false) > x) break;
         caret = next;
     }
-    return caret;
+    return first + caret;
 }
 
 void CSecondView::MoveToCell(int row, int column, int caret, std::string_view area, int x, int y,
@@ -90,11 +92,12 @@ void CSecondView::MoveToCell(int row, int column, int caret, std::string_view ar
         if (target.area != m_Cur.area) CreateCaret(m_Geo.GetAreaHeight(target.area, false));
     }
     const bool differs = !SameCell(target, m_Cur);
+    if (x != 0 || y != 0) target.caret = CaretFromX(row, column, area, x);
     if (differs) {
+        m_nEditFirst = 0;
         OnLeaveCell(m_Cur.row, m_Cur.column, m_Cur.area);
         DrawCellFrame(m_Cur.row, m_Cur.column, m_Cur.area, false);
     }
-    if (x != 0 || y != 0) target.caret = CaretFromX(row, column, area, x);
     target.caret = CFormEditModel::SnapCaret(cell.text, target.caret);
     const bool extending = m_bMouseSelect || m_nCapture == 1 || (m_Modifiers & Qt::ShiftModifier);
     if (collapse && !extending) m_Anchor = target;

@@ -22,12 +22,12 @@ TEST(FormEditModel, TypedTextGoesInAtTheCaretWhenTheValueCheckTakesIt) {
         int caretAfter;
     };
     const Case cases[] = {
-        {"借方", 2, kText, "金", true, "借金方", 4},   // a Chinese character counts two bytes
+        {"借方", 2, kText, "金", true, "借金方", 4},  // a Chinese character counts two bytes
         {"借方", 4, kText, "ab", true, "借方ab", 6},
-        {"12", 2, kNumber, "。", true, "12.", 3},      // the full-width stop is a point in numbers
-        {"摘", 2, kText, "。", true, "摘。", 4},       // and stays itself in text
-        {"12", 1, kNumber, "x", false, "12", 1},       // a refused character changes nothing
-        {"1.25", 4, kNumber, "5", false, "1.25", 4},   // one decimal too many
+        {"12", 2, kNumber, "。", true, "12.", 3},     // the full-width stop is a point in numbers
+        {"摘", 2, kText, "。", true, "摘。", 4},      // and stays itself in text
+        {"12", 1, kNumber, "x", false, "12", 1},      // a refused character changes nothing
+        {"1.25", 4, kNumber, "5", false, "1.25", 4},  // one decimal too many
         {"ab", 1, {"STRING NOT |[]'", 0, 0}, "'", false, "ab", 1},
         {"", 0, kNumber, "-", true, "-", 1},
     };
@@ -61,12 +61,10 @@ TEST(FormEditModel, CaretStepsAndDeletionsNeverSplitACharacter) {
         int caretAfter;
     };
     const Case cases[] = {
-        {3, true, true, "A@方", 1},   // Backspace after a Chinese character takes both bytes
-        {6, true, true, "A借@", 4},
-        {0, true, false, "A借@方", 0},
+        {3, true, true, "A@方", 1},  // Backspace after a Chinese character takes both bytes
+        {6, true, true, "A借@", 4},  {0, true, false, "A借@方", 0},
         {1, false, true, "A@方", 1},  // Delete at a Chinese character takes both bytes
-        {4, false, true, "A借@", 4},
-        {6, false, false, "A借@方", 6},
+        {4, false, true, "A借@", 4}, {6, false, false, "A借@方", 6},
         {2, true, true, "借@方", 0},  // a caret inside a character snaps to its start first
     };
     for (const Case& c : cases) {

@@ -82,9 +82,10 @@ TEST_F(FindHistoryTest, NewestTextFirstAtMostFiftyOneKeptQuotesSafe) {
 
 TEST_F(FindHistoryTest, AFailedStepLeavesTheHistoryAsItWas) {
     find_history::Add(db(), find_history::kReplaceWith, "甲");
-    db()->execute("Create Trigger refuse Before Insert On SysCsTab When new.CsVal='坏' "
-                  "Begin Select Raise(Abort, 'refused'); End",
-                  platform::dbFailOnError);
+    db()->execute(
+        "Create Trigger refuse Before Insert On SysCsTab When new.CsVal='坏' "
+        "Begin Select Raise(Abort, 'refused'); End",
+        platform::dbFailOnError);
     EXPECT_ANY_THROW(find_history::Add(db(), find_history::kReplaceWith, "坏"));
     CSysCsRow row;
     EXPECT_EQ(CSysCsRow().Read(find_history::kReplaceWith, 0, row, db()), 1);

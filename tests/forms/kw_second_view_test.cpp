@@ -10,13 +10,15 @@
 #include <QComboBox>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
+#include <QMenu>
 
-#include "forms/form_find_dlg.h"
 #include "form_view_fixture.h"
+#include "forms/form_find_dlg.h"
 #include "platform/clipboard.h"
 #include "res/command_ids.h"
 #include "res/form_edit_ids.h"
 #include "res/forms_ids.h"
+#include "ui/calc_dlg.h"
 
 namespace {
 
@@ -168,12 +170,33 @@ TEST_F(EditViewTest, PasteFillsCellsWithTheValueCheckAndInsertsFullRows) {
         std::string where;
     };
     const Case cases[] = {
-        {"one value at the caret", 0, 0, 1, "XY", {{"aXYb", "1", ""}, {"c", "2", ""}, {"e", "3", ""}}, "TEXT 0,0"},
-        {"a block into existing cells, refused values skipped", 1, 1, 0, "7\tq\n8\t9\n5\t6\n",
-         {{"ab", "1", ""}, {"c", "7", ""}, {"e", "8", "9"}}, "TEXT 1,1"},
-        {"full rows at row 0 go before the old ones", 0, 0, 0, "x\t5\t6\ny\t7\t8\n",
-         {{"x", "5", "6"}, {"y", "7", "8"}, {"ab", "1", ""}, {"c", "2", ""}, {"e", "3", ""}}, "TEXT 2,0"},
-        {"tabs without a line feed paste nothing", 0, 0, 0, "x\ty", {{"ab", "1", ""}, {"c", "2", ""}, {"e", "3", ""}},
+        {"one value at the caret",
+         0,
+         0,
+         1,
+         "XY",
+         {{"aXYb", "1", ""}, {"c", "2", ""}, {"e", "3", ""}},
+         "TEXT 0,0"},
+        {"a block into existing cells, refused values skipped",
+         1,
+         1,
+         0,
+         "7\tq\n8\t9\n5\t6\n",
+         {{"ab", "1", ""}, {"c", "7", ""}, {"e", "8", "9"}},
+         "TEXT 1,1"},
+        {"full rows at row 0 go before the old ones",
+         0,
+         0,
+         0,
+         "x\t5\t6\ny\t7\t8\n",
+         {{"x", "5", "6"}, {"y", "7", "8"}, {"ab", "1", ""}, {"c", "2", ""}, {"e", "3", ""}},
+         "TEXT 2,0"},
+        {"tabs without a line feed paste nothing",
+         0,
+         0,
+         0,
+         "x\ty",
+         {{"ab", "1", ""}, {"c", "2", ""}, {"e", "3", ""}},
          "TEXT 0,0"},
     };
     for (const Case& c : cases) {
@@ -383,6 +406,76 @@ TEST_F(EditViewTest, MouseHitsCellsHeadersAndGridLines) {
     view->DragLine(box.left + 3, y, "DOWN", {1, 0, "TEXTV"});
     view->DragLine(box.left + 3, y - 200, "UP", {1, 0, "TEXTV"});
     EXPECT_EQ(view->Geometry().GetLineSpacing(false), 3);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(EditViewTest, CalculatorSumsTheSelectedAmountsAndSendsTheResult) {
+    Open({{"a", "1,000", ""}, {"b", "2.5", ""}, {"c", "x", ""}});
+    Select(0, 1, 2, 1);
+    std::string offered;
+    test::AnswerModal<CCalcDlg>([&](CCalcDlg& dialog) {
+        offered = dialog.Expression();
+        EXPECT_TRUE(dialog.HasTarget());
+        dialog.Send();
+    });
+    view->OnCommand(res::kCmdCalculator);
+    EXPECT_EQ(offered, "1000+2.5");
+    EXPECT_EQ(Cell(2, 1), "1002.5");
+    EXPECT_TRUE(view->UndoStacks().CanUndo());
+    // A text cell opens the calculator without sending.
+    Go(0, 0);
+    test::AnswerModal<CCalcDlg>([&](CCalcDlg& dialog) {
+        EXPECT_FALSE(dialog.HasTarget());
+        dialog.reject();
+    });
+    view->OnCommand(res::kCmdCalculator);
+    EXPECT_EQ(Cell(0, 0), "a");
+}
+
+TEST_F(EditViewTest, LongTextScrollsInsideItsCellSoTheCaretStaysVisible) {
+    Open({{"", "", ""}});
+    Go(0, 1);
+    Commit(QStringLiteral("1234567890"));
+    const KwRect box = view->GetCellRect(0, 1, "TEXT", view->ScreenDevice());
+    const int right = view->CaretX(view->CurrentCell().caret);
+    EXPECT_LE(right, box.right);
+    Key(Qt::Key_Home);
+    EXPECT_EQ(view->CaretX(0), view->EditTextStart(0, 1, "TEXT"));
+    // A click inside the text puts the caret in front of the character under the pointer.
+    view->MoveToCell(0, 1, 0, "TEXT", view->EditTextStart(0, 1, "TEXT") + 1, box.top + 2);
+    EXPECT_EQ(view->CurrentCell().caret, 0);
+}
+
+TEST_F(EditViewTest, ContextMenuStatesFollowSelectionEditsAndClipboard) {
+    Open({{"a", "1", ""}, {"b", "2", ""}});
+    platform::clearClipboard();
+    QMenu menu;
+    for (int i = 0; i < 7; ++i)
+        menu.addAction(QString::number(i));
+    view->UpdateContextMenuStates(menu);
+    const auto states = [&] {
+        std::string s;
+        for (QAction* action : menu.actions())
+            s += action->isEnabled() ? '1' : '0';
+        return s;
+    };
+    // Positions 1 and 3 are not the grid's to set.
+    EXPECT_EQ(states(), "1101000");
+    Select(0, 0, 1, 1);
+    view->Copy();
+    Type("x");  // refused in a block: nothing changes
+    view->UpdateContextMenuStates(menu);
+    EXPECT_EQ(states(), "1101111");
+    Go(0, 0);
+    Type("y");
+    view->UpdateContextMenuStates(menu);
+    EXPECT_EQ(states(), "1111001");
+    view->SetEditable(false);
+    view->UpdateContextMenuStates(menu);
+    EXPECT_EQ(states(), "0101000");
 }
 
 }  // namespace
