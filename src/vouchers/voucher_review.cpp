@@ -1,9 +1,11 @@
 #include "vouchers/voucher_review.h"
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
 #include "core/code_key.h"
+#include "core/text_basics.h"
 #include "platform/sql_quote.h"
 #include "vouchers/voucher_store.h"
 
@@ -52,6 +54,29 @@ void setState(const std::string& month, const std::string& number, const std::st
 std::string closedMonth(CDaoDatabase* db) {
     const long mm = GetSqlLong(db, "Select MM From SysTab");
     return (mm < 10 ? "0" : "") + std::to_string(mm);
+}
+
+std::vector<std::string> patternsOf(std::string_view list) {
+    std::vector<std::string> patterns;
+    const int count = CountFields(list, ';', 0);
+    for (int i = 0; i < count; ++i)
+        if (std::string p = GetField(list, i, ';', 0); !p.empty()) patterns.push_back(std::move(p));
+    return patterns;
+}
+
+bool overlaps(const std::string& a, const std::string& b) {
+    return MatchWildcard(a, b) || MatchWildcard(b, a) || MatchWildcard(a, b + "-*") ||
+           MatchWildcard(b, a + "-*");
+}
+
+// Every pattern of a overlaps some pattern of b; a side without patterns passes.
+bool everyPatternOverlaps(std::string_view a, std::string_view b) {
+    const std::vector<std::string> partners = patternsOf(b);
+    for (const std::string& pattern : patternsOf(a))
+        if (std::none_of(partners.begin(), partners.end(),
+                         [&](const std::string& partner) { return overlaps(pattern, partner); }))
+            return false;
+    return true;
 }
 
 }  // namespace
@@ -108,5 +133,6 @@ int CancelVoucherReview(std::string& message, const std::string& month, const st
 }
 
 bool EntryPatternsCovered(const CEntryType::Sides& entryA, const CEntryType::Sides& entryB) {
-    return CEntryType::IsDistinct(entryA, entryB);
+    return !everyPatternOverlaps(entryA.debit, entryB.debit) ||
+           !everyPatternOverlaps(entryA.credit, entryB.credit);
 }
