@@ -144,7 +144,7 @@ void ExportBalancesText(CDaoDatabase* db) {
             }
             if (v[closingDebit + homeAmount] < -0.0001)
                 for (int k = 0; k < 3; ++k) {
-                    v[closingCredit + k] = -v[closingDebit + k];
+                    v[closingCredit + k] = 0.0 - v[closingDebit + k];  // never "-0.000000"
                     v[closingDebit + k] = 0;
                 }
             std::string line = year + "\t" + std::to_string(m + 1) + head;
