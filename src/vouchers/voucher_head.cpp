@@ -55,3 +55,15 @@ bool SplitVoucherKey(const std::string& key, std::string& month, std::string& nu
     number = key.substr(3);
     return !number.empty();
 }
+
+std::vector<std::string> SplitVoucherKeys(const std::string& keys) {
+    std::vector<std::string> split;
+    for (std::size_t pos = 0; pos + 3 < keys.size();) {
+        // Two digits, "_" and a number of four GBK bytes.
+        const std::string number = platform::gbkLeft(std::string_view(keys).substr(pos + 3), 4);
+        if (number.empty()) break;
+        split.push_back(keys.substr(pos, 3 + number.size()));
+        pos += 3 + number.size();
+    }
+    return split;
+}

@@ -3,6 +3,7 @@
 // key, as lists and window arguments carry it, is TT + "_" + CER (seven characters).
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "core/data_access.h"
 
@@ -34,3 +35,5 @@ class CVoucherHead {
 
 // The month and the number of a voucher key "03_J001"; false when the key is not of that form.
 bool SplitVoucherKey(const std::string& key, std::string& month, std::string& number);
+// The keys of a list of keys written one after the other ("03_J00103_记01").
+std::vector<std::string> SplitVoucherKeys(const std::string& keys);
