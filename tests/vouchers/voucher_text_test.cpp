@@ -221,9 +221,13 @@ TEST_F(ImportTest, BalanceLinesOfOtherPeriodsYearsAndParentsAreLeftOut) {
     Write(kBalanceTextFile, line("2006", "1", "2001", "0", "500") + line("2006", "2", "1001", "9", "0") +
                                 line("2005", "1", "1001", "9", "0") + line("2006", "1", "1002", "9", "0") +
                                 line("2006", "1", "9900", "9", "0"));
+    // A voucher line on a parent account is not the balance file's to remove.
+    TargetSql(
+        "Insert Into P0(T,CER,RN,MRY,KNO,F,MY,NU,MK,TT) "
+        "Values('20060105','0001',1,'旧','1002',1,7,0,'0','01')");
     ImportBalanceFile(Description(), &tdb);
-    EXPECT_EQ(TargetRows("Select KNO,F,MY,CER,RN,MRY,MK,TT From P0"),
-              Strings{"2001|-1|500.0||0|年初余额|4|01"});
+    EXPECT_EQ(TargetRows("Select KNO,F,MY,CER,RN,MRY,MK,TT From P0 Order By CER"),
+              (Strings{"2001|-1|500.0||0|年初余额|4|01", "1002|1|7.0|0001|1|旧|0|01"}));
 }
 
 }  // namespace
