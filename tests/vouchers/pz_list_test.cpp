@@ -2,6 +2,7 @@
 #include "vouchers/pz_list.h"
 
 #include <QCheckBox>
+#include <QComboBox>
 #include <QMenu>
 #include <functional>
 
@@ -248,6 +249,32 @@ TEST_F(PzListTest, DialogKeepsFilterAndSelectionInTheSettings) {
     again.reject();
     EXPECT_EQ(settings[settingSelection], "");
     EXPECT_EQ(SplitVoucherKeys("01_000201_记01"), (Strings{"01_0002", "01_记01"}));
+}
+
+TEST_F(PzListTest, TheDialogReopensAsItWasLeft) {
+    ASSERT_TRUE(app.OpenSettingsDatabase(set.folder() + "/drov.PST"));
+    LogOn("102");
+    Voucher("01", "0001");
+    Voucher("02", "0001");
+    test::answerModal<CZwPzListDlg>([](CZwPzListDlg& dialog) {
+        auto* month = dialog.control<QComboBox>(res::kIdcVoucherMonth);
+        month->setCurrentIndex(0);
+        emit month->activated(0);
+        dialog.List().SelectItems({"02_0001"});
+        dialog.OnCommand(res::kIdOk);
+    });
+    EXPECT_EQ(RunVoucherListDialog(&db, 0), QDialog::Accepted);
+
+    Strings shown;
+    int selected = 0;
+    test::answerModal<CZwPzListDlg>([&](CZwPzListDlg& dialog) {
+        shown = Keys(dialog.List());
+        selected = dialog.List().GetSelectedCount();
+        dialog.reject();
+    });
+    EXPECT_EQ(RunVoucherListDialog(&db, 0), QDialog::Rejected);
+    EXPECT_EQ(shown, (Strings{"01_0001", "02_0001"}));
+    EXPECT_EQ(selected, 1);
 }
 
 }  // namespace
