@@ -1,5 +1,7 @@
 #pragma once
-// Ids of the voucher dialogs and the voucher commands.
+// Ids of the voucher dialogs and the voucher commands. Review (43701) and cancel review (43702) are
+// the ledger's commands of the same numbers.
+#include "res/ledger_ids.h"
 
 namespace res {
 
@@ -16,8 +18,6 @@ inline constexpr int kIdcVoucherReviewed = 1007;
 inline constexpr int kIdcVoucherUnreviewed = 1008;
 
 // Commands of the voucher list.
-inline constexpr int kCmdReviewVouchers = 43701;
-inline constexpr int kCmdCancelReview = 43702;
 inline constexpr int kCmdBrowseVouchers = 43707;
 inline constexpr int kCmdRefreshList = 43112;
 

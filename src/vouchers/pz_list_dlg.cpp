@@ -8,8 +8,6 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "core/root_app.h"
-#include "forms/form_storage.h"
 #include "ledger/voucher_class.h"
 #include "res/list_ids.h"
 #include "res/voucher_ids.h"
@@ -42,8 +40,7 @@ constexpr FlagRule kFlagRules[] = {
      {res::kIdcVoucherUnreviewed, res::kIdcVoucherCanReview}},
 };
 
-// The form settings of the two openers: the voucher document (module 100) and the summary (101).
-constexpr int kDocumentModule[] = {100, 101};
+// The length of the form settings of the two openers: the voucher document and the summary.
 constexpr int kSettingsCount[] = {14, 11};
 
 }  // namespace
@@ -190,16 +187,10 @@ void CZwPzListDlg::reject() {
     CKwDlg::reject();
 }
 
-int RunVoucherListDialog(CDaoDatabase* db, int mode, QWidget* parent) {
-    CRootApp* app = CRootApp::Instance();
-    CDaoDatabase* settingsDb = app ? app->GetSettingsDatabase() : nullptr;
+int RunVoucherListDialog(CDaoDatabase* db, std::vector<std::string>& settings, int mode, QWidget* parent) {
     const int m = mode == 1 ? 1 : 0;
-    std::vector<std::string> settings;
-    if (settingsDb) LoadFormSettings(settingsDb, kDocumentModule[m], 0, settings);
     EnsureVoucherListSettings(settings, kSettingsCount[m],
                               static_cast<int>(GetSqlLong(db, "Select PY From SysTab")));
     CZwPzListDlg dialog(db, settings, m, parent);
-    const int result = dialog.exec();
-    if (settingsDb) SaveFormSettings(settingsDb, kDocumentModule[m], 0, settings);
-    return result;
+    return dialog.exec();
 }

@@ -38,6 +38,7 @@ class CZwPzListDlg : public CKwDlg {
     CZwPzList* list_;
 };
 
-// Runs the dialog over the form settings of the voucher document (mode 0) or the voucher summary
-// (mode 1) kept in the settings database; answers the dialog's result.
-int RunVoucherListDialog(CDaoDatabase* db, int mode, QWidget* parent = nullptr);
+// Runs the dialog over the opener's form settings, first given their defaults when they do not have
+// the length of the opener (14 for the voucher document, mode 0; 11 for the summary, mode 1).
+int RunVoucherListDialog(CDaoDatabase* db, std::vector<std::string>& settings, int mode,
+                         QWidget* parent = nullptr);

@@ -7,12 +7,15 @@
 #include <functional>
 
 #include "core/op_log.h"
+#include "forms/form_storage.h"
+#include "forms/kw_doc_template.h"
 #include "res/command_ids.h"
 #include "res/voucher_ids.h"
 #include "ui/dialog_fixture.h"
 #include "ui/list_clipboard.h"
 #include "voucher_fixture.h"
 #include "vouchers/pz_list_dlg.h"
+#include "vouchers/voucher_list_doc.h"
 
 namespace vouchertest {
 namespace {
@@ -251,11 +254,18 @@ TEST_F(PzListTest, DialogKeepsFilterAndSelectionInTheSettings) {
     EXPECT_EQ(SplitVoucherKeys("01_000201_记01"), (Strings{"01_0002", "01_记01"}));
 }
 
-TEST_F(PzListTest, TheDialogReopensAsItWasLeft) {
+TEST_F(PzListTest, TheVoucherTemplateOpensTheListAsItWasLeft) {
     ASSERT_TRUE(app.OpenSettingsDatabase(set.folder() + "/drov.PST"));
     LogOn("102");
     Voucher("01", "0001");
     Voucher("02", "0001");
+    const LedgerTemplateRow& row = CZwDataType::TemplateRows().front();
+    ASSERT_EQ(row.module, 100);
+    std::unique_ptr<CKwDocTemplate> vouchers = MakeVoucherTemplate(row);
+    vouchers->AddFormItem(0, std::string(row.name), std::string(row.title), row.noNew,
+                          std::string(row.permission), row.icon);
+    const auto open = [&] { return vouchers->OpenFormItem(vouchers->Items().front(), 0, true, false); };
+
     test::answerModal<CZwPzListDlg>([](CZwPzListDlg& dialog) {
         auto* month = dialog.control<QComboBox>(res::kIdcVoucherMonth);
         month->setCurrentIndex(0);
@@ -263,7 +273,12 @@ TEST_F(PzListTest, TheDialogReopensAsItWasLeft) {
         dialog.List().SelectItems({"02_0001"});
         dialog.OnCommand(res::kIdOk);
     });
-    EXPECT_EQ(RunVoucherListDialog(&db, 0), QDialog::Accepted);
+    EXPECT_EQ(open(), nullptr);  // the voucher window itself is not there yet
+    Strings stored;
+    LoadFormSettings(app.GetSettingsDatabase(), 100, 0, stored);
+    ASSERT_EQ(stored.size(), 14u);
+    EXPECT_EQ(stored[settingMonth], "");
+    EXPECT_EQ(stored[settingSelection], "02_0001");
 
     Strings shown;
     int selected = 0;
@@ -272,7 +287,7 @@ TEST_F(PzListTest, TheDialogReopensAsItWasLeft) {
         selected = dialog.List().GetSelectedCount();
         dialog.reject();
     });
-    EXPECT_EQ(RunVoucherListDialog(&db, 0), QDialog::Rejected);
+    open();
     EXPECT_EQ(shown, (Strings{"01_0001", "02_0001"}));
     EXPECT_EQ(selected, 1);
 }
