@@ -125,8 +125,10 @@ void CZwSubtDlg::BuildControls() {
     };
     firstMonthEdit_ = edit(res::kSubtFirstMonth);
     lastMonthEdit_ = edit(res::kSubtLastMonth);
-    for (CKwEdit* e : {firstMonthEdit_, lastMonthEdit_})
+    for (CKwEdit* e : {firstMonthEdit_, lastMonthEdit_}) {
         e->SetInputMode("STRING DIGIT", 2);
+        e->setMaximumWidth(e->fontMetrics().horizontalAdvance(QStringLiteral("0000")));
+    }
     auto* months = new QHBoxLayout;
     months->addWidget(label(res::kSubtPeriodLabel, ""));
     months->addWidget(firstMonthEdit_);
@@ -222,15 +224,18 @@ void CZwSubtDlg::InitMode() {
         for (int id = res::kSubtDebitTotal; id <= res::kSubtDifferenceLabel; ++id)
             if (QWidget* w = control(id)) w->hide();
     }
-    adjustSize();
 }
 
 void CZwSubtDlg::AfterInit() {
     UpdateLedgerChecks();
     UpdateButtons();
+    // The size follows the columns and the controls this use shows.
+    adjustSize();
 }
 
 void CZwSubtDlg::SetupColumns() {
+    // Room for every column without scrolling.
+    CodeList().setMinimumWidth(opening_ ? 560 : 570);
     if (opening_)
         CodeList().SetColumns({95, 145, 68, 68, 50, 110},
                               {"代码", "名称", "数量/外币", "单价/汇率", "借/贷", "金额余额"});
