@@ -6,6 +6,7 @@
 #include <QMenu>
 
 #include "account_dialog_fixture.h"
+#include "core/op_log.h"
 #include "ledger/voucher_class_edit_dlg.h"
 #include "res/command_ids.h"
 #include "res/voucher_class_ids.h"
@@ -25,6 +26,13 @@ struct VoucherClassDlgTest : AccountDialogTest {
         Sql(std::string("Insert Into CerDir(T,CER) Values('20060105','") + number + "')");
     }
     Strings Stored() { return Column("Select CNO||':'||NA From CerCls Order By CNO"); }
+    Strings LogNotes() {
+        Strings out;
+        platform::Statement st(*app.GetLogDatabase(), "Select sNote From KwLog Where nTaskID=102");
+        while (st.step())
+            out.push_back(st.text(0));
+        return out;
+    }
 };
 
 TEST_F(VoucherClassDlgTest, ClassCodesShareOneLengthAndNeverRepeat) {
@@ -105,6 +113,7 @@ TEST_F(VoucherClassDlgTest, NewAddsClassesUntilCancelled) {
 }
 
 TEST_F(VoucherClassDlgTest, DeleteKeepsClassesThatVouchersUse) {
+    ASSERT_TRUE(CKwOpLog::BeginWork(""));
     Classes({"A", "B", "C"});
     Voucher("A001");
     Voucher("b001");  // another class: numbers compare with regard to case
@@ -116,6 +125,13 @@ TEST_F(VoucherClassDlgTest, DeleteKeepsClassesThatVouchersUse) {
     dialog.OnCommand(res::kVoucherClassDeleteButton);
     EXPECT_EQ(prompt.texts(), Strings{"类别字“A”已存在记账凭证，不能删除！"});
     EXPECT_EQ(Stored(), Strings{"A:A类"});
+
+    // Deleting the last class is logged like any other delete.
+    Sql("Delete From CerDir");
+    dialog.List().SelectAll();
+    dialog.OnCommand(res::kVoucherClassDeleteButton);
+    EXPECT_EQ(Stored(), Strings{});
+    EXPECT_EQ(LogNotes(), (Strings{"删除凭证类别：B C ", "删除凭证类别：A "}));
 
     // The list offers no cut.
     for (QAction* action : dialog.List().ContextMenu().actions())
