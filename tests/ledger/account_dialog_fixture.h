@@ -1,10 +1,7 @@
 #pragma once
 // The account dialogs opened offscreen over a year file whose operator may change accounts.
-#include <QApplication>
 #include <QCheckBox>
 #include <QLineEdit>
-#include <QTimer>
-#include <functional>
 #include <string>
 #include <vector>
 
@@ -15,23 +12,6 @@
 #include "ui/kw_dlg.h"
 
 namespace ledgertest {
-
-// test::answerModal for a dialog that turns the event loop while it opens (its please-wait window
-// paints at once, under the wait cursor): the answer waits until the dialog is open and idle.
-template <class Dialog>
-void answerWhenOpen(std::function<void(Dialog&)> answer, int triesLeft = 500) {
-    QTimer::singleShot(10, [answer, triesLeft] {
-        QWidget* modal = QApplication::activeModalWidget();
-        if (auto* dialog = qobject_cast<Dialog*>(modal); dialog && !QApplication::overrideCursor()) {
-            answer(*dialog);
-        } else if (triesLeft > 0) {
-            answerWhenOpen(answer, triesLeft - 1);
-        } else {
-            ADD_FAILURE() << "the expected modal dialog is not open";
-            if (modal) modal->close();
-        }
-    });
-}
 
 struct AccountDialogTest : LedgerTest {
     test::TestDialogHost host;

@@ -276,7 +276,7 @@ TEST_F(AccountDialogTest, QueryUseChecksTheMonthsAndHandsBackTheChoice) {
 
 TEST_F(AccountDialogTest, ChooserAnswersALeafAccount) {
     Seed({{"1001", "库存现金"}, {"1002", "银行存款"}, {"1002-1", "工行"}, {"1002-2", "农行"}});
-    ledgertest::answerWhenOpen<CZwSubtDlg>([](CZwSubtDlg& chooser) {
+    test::answerModalWhenIdle<CZwSubtDlg>([](CZwSubtDlg& chooser) {
         // A summary preset opens its level for a chooser of lowest-level accounts.
         EXPECT_EQ(chooser.CurrentCode(), "1002");
         chooser.CodeList().ClearSelection();
@@ -284,7 +284,7 @@ TEST_F(AccountDialogTest, ChooserAnswersALeafAccount) {
         chooser.OnCommand(res::kIdOk);
     });
     EXPECT_EQ(ChooseAccount(&db, kCodeChooseLowest, "1002"), std::optional<std::string>("1002-2"));
-    ledgertest::answerWhenOpen<CZwSubtDlg>(
+    test::answerModalWhenIdle<CZwSubtDlg>(
         [](CZwSubtDlg& chooser) { chooser.OnCommand(res::kSubtCloseButton); });
     EXPECT_EQ(ChooseAccount(&db, kCodeChooseAny, "1001"), std::nullopt);
 }
