@@ -14,6 +14,7 @@
 #include "platform/sql_error.h"
 #include "res/command_ids.h"
 #include "res/form_view_ids.h"
+#include "res/forms_ids.h"
 #include "res/print_ids.h"
 
 namespace {
@@ -74,7 +75,7 @@ void CKwFormView::RegisterCommands() {
     Commands().On(res::kCmdPageSetup, [this] { OnPageSetup(); });
     Commands().On(res::kCmdPrint, [this] { Print(res::kCmdPrint); });
     Commands().On(res::kCmdPrintDirect, [this] { Print(res::kCmdPrintDirect); });
-    Commands().On(res::kCmdViewPrintPreview, [this] { PrintPreview(); });
+    Commands().On(res::kCmdPrintPreview, [this] { PrintPreview(); });
 }
 
 // ---- The hooks' defaults.

@@ -1,15 +1,11 @@
 #pragma once
-// Ids of the form grid view: its context menu, the print preview command and the form page setup
+// Ids of the form grid view: its context menu and the form page setup
 // dialog 850 with its controls.
 
 namespace res {
 
 // Context menu of the grid view ("KwFormMenu").
 inline constexpr int kMenuFormView = 306;
-
-// The print preview command (57609) under a name of its own, so that this header and the form
-// framework's ids can be included together.
-inline constexpr int kCmdViewPrintPreview = 57609;
 
 // Operation-log code of a form's page setup.
 inline constexpr int kLogFormPageSetup = 16;
