@@ -189,6 +189,9 @@ void CSecondView::mouseMoveEvent(QMouseEvent* event) {
         if (hit.name == "TEXTH") shape = Qt::SplitHCursor;
         if (hit.name == "TEXTV" || (hit.name == "FORMFOOTV" && hit.row == 0)) shape = Qt::SplitVCursor;
         if (hit.name == "FORMHEAD") shape = Qt::PointingHandCursor;
+        KwCellBlock block;
+        if (hit.name == "TEXT" && GetSelectedBlock(block) && block.Contains(hit.column, hit.row))
+            shape = Qt::ArrowCursor;
         viewport()->setCursor(shape);
         return;
     }

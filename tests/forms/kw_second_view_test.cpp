@@ -11,6 +11,7 @@
 #include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QMenu>
+#include <QMouseEvent>
 
 #include "form_view_fixture.h"
 #include "forms/form_find_dlg.h"
@@ -397,6 +398,21 @@ TEST_F(EditViewTest, MouseHitsCellsHeadersAndGridLines) {
     view->OnCommand(res::kCmdSelectAll);
     EXPECT_EQ(Where(), "TEXT 0,0");
     EXPECT_EQ(view->Anchor().row, 2);
+    ASSERT_TRUE(view->SelectByHeader({0, 1, "FORMHEAD"}, false));
+    EXPECT_EQ(Where(), "TEXT 0,1");
+    EXPECT_EQ(view->Anchor().row, 2);
+    EXPECT_EQ(view->Anchor().column, 1);
+
+    // A click makes the cell under the pointer current.
+    const QPointF centre((box.left + box.right) / 2.0, (box.top + box.bottom) / 2.0);
+    QMouseEvent press(QEvent::MouseButtonPress, centre, view->viewport()->mapToGlobal(centre), Qt::LeftButton,
+                      Qt::LeftButton, Qt::NoModifier);
+    QMouseEvent release(QEvent::MouseButtonRelease, centre, view->viewport()->mapToGlobal(centre),
+                        Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(view->viewport(), &press);
+    QApplication::sendEvent(view->viewport(), &release);
+    EXPECT_EQ(Where(), "TEXT 1,2");
+    EXPECT_FALSE(view->HasSelection());
 
     // A column dragged left past its own edge gets width 0; the row line never below 3 pixels.
     view->DragLine(box.left - 1, box.top, "DOWN", {1, 2, "TEXTH"});
