@@ -143,6 +143,11 @@ void CSecondView::keyPressEvent(QKeyEvent* event) {
 }
 
 void CSecondView::inputMethodEvent(QInputMethodEvent* event) {
+    const std::string preedit = event->preeditString().toStdString();
+    if (preedit != m_strPreedit) {
+        m_strPreedit = preedit;
+        viewport()->update();
+    }
     if (!event->commitString().isEmpty()) TypeText(event->commitString().toStdString());
     event->accept();
 }
@@ -218,6 +223,7 @@ void CSecondView::paintEvent(QPaintEvent* event) {
     painter.translate(-horizontalScrollBar()->value(), 0);
     CPainterFormDC dc(painter, viewport(), false, GetScrollTop(), 1);
     DrawEditCell(dc);
+    DrawPreedit(dc);
     if (m_nCapture == 2) {
         // The tracker of a grid-line drag.
         const FormDevice device = ScreenDevice();
@@ -288,4 +294,18 @@ void CSecondView::DrawEditCell(CFormDC& dc) {
     const int x1 = start + textWidth(platform::gbkLeft(shown, a - first));
     const int x2 = start + textWidth(platform::gbkLeft(shown, b - first));
     if (x2 > x1) dc.Invert({x1, box.top + 1, std::min(x2, box.right), box.bottom - 1});
+}
+
+void CSecondView::DrawPreedit(CFormDC& dc) {
+    if (m_strPreedit.empty() || !m_bEditable) return;
+    const std::string_view area = m_Cur.area;
+    const int x = CaretX(m_Cur.caret);
+    const int y = GetAreaRowY(m_Cur.row, dc.Device(), area);
+    const int width = m_Geo.GetTextWidth(m_strPreedit, area, false);
+    const int height = m_Geo.GetAreaHeight(area, false);
+    const KwRect box{x, y, x + width + 1, y + height + 2};
+    dc.Erase(box);
+    dc.Text(x, y, m_strPreedit, m_Geo.GetAreaLogFont(area, false),
+            GetCellColor(m_Cur.row, m_Cur.column, area), nullptr, false);
+    dc.Line(x, y + height + 1, x + width, y + height + 1, GetCellColor(m_Cur.row, m_Cur.column, area), 1);
 }

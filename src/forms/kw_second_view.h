@@ -137,6 +137,8 @@ class CSecondView : public CKwFormView {
     // inside the cell) and its selected characters.
     virtual void DrawEditCell(CFormDC& dc);
     void PlaceCaret() override;
+    // The input method's text being composed, shown at the caret until it is committed.
+    void DrawPreedit(CFormDC& dc);
     // Keeps the caret of the current cell inside it by scrolling its text.
     void UpdateEditScroll();
 
@@ -165,6 +167,7 @@ class CSecondView : public CKwFormView {
     KwHit m_DragHit;
     QPoint m_DragStart;
     QPoint m_DragLast;
+    std::string m_strPreedit;
     // GBK bytes of the current cell's text scrolled out at its left edge.
     int m_nEditFirst = 0;
     // The modifiers of the key or button being handled.

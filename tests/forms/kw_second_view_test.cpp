@@ -84,6 +84,10 @@ TEST_F(EditViewTest, KeysAndAnInputMethodStringAreStoredInTheDocument) {
     ASSERT_TRUE(view->IsEditable());
     Key(Qt::Key_End);
     Type("a");
+    // Text being composed is not stored until the input method commits it.
+    QInputMethodEvent composing(QStringLiteral("shou"), {});
+    QApplication::sendEvent(view.get(), &composing);
+    EXPECT_EQ(Cell(0, 0), "第0行a");
     Commit(QStringLiteral("收款"));
     Commit(QStringLiteral("好"));  // beyond the column's edit width of 10 bytes: refused
     EXPECT_EQ(Cell(0, 0), "第0行a收款");
