@@ -163,6 +163,9 @@ bool CKwbbDoc::SaveToFiles(bool saveMother) {
                 if (pos != std::string::npos) ++pos;
             }
             if (pos != std::string::npos) cell.erase(pos - 1);
+            // Empty trailing layers are not worth keeping in the file.
+            while (!cell.empty() && cell.back() == bb::kLayerSeparator)
+                cell.pop_back();
         }
         written = m_dataMain.SaveFile(m_strPathName);
         m_dataMain.aCells = cells;

@@ -14,7 +14,8 @@ struct CatalogFixture : ReportFixture {
         ReportFixture::SetUp();
         AddReport(5, "利润表");
         AddReport(9, "资产表");
-        for (const char* sub : {"2", "2\\1", "2\\1\\3", "4"}) AddSubTable(5, sub, std::string("值") + sub);
+        for (const char* sub : {"2", "2\\1", "2\\1\\3", "4"})
+            AddSubTable(5, sub, std::string("值") + sub);
     }
     void AddReport(int number, const std::string& name) {
         CKwbbData sheet = SizedSheet(2, 2);
@@ -31,9 +32,10 @@ struct CatalogFixture : ReportFixture {
     }
     std::string subNumbers(int number, const std::string& table = "bbInfo7") {
         std::string list;
-        platform::Statement row(*db(), "Select rtrim(sSubNo) From " + table + " Where nNo=" + std::to_string(number) +
-                                           " And sSubNo<>'' Order By sSubNo");
-        while (row.step()) list += (list.empty() ? "" : ",") + row.text(0);
+        platform::Statement row(*db(), "Select rtrim(sSubNo) From " + table + " Where nNo=" +
+                                           std::to_string(number) + " And sSubNo<>'' Order By sSubNo");
+        while (row.step())
+            list += (list.empty() ? "" : ",") + row.text(0);
         return list;
     }
 };
@@ -82,15 +84,35 @@ TEST_F(CatalogFixture, RenameTable) {
         const char* check = "Select 'ok'";
         const char* expected = "ok";
     } cases[] = {
-        {"name only", {5, "2", "新名", "8"}, {5, "2"}, true, "", "2,2\\1,2\\1\\3,4",
-         "Select sNa||'/'||srptNo From bbInfo7 Where nNo=5 And sSubNo='2'", "新名/8"},
-        {"moves the subtree", {5, "7", "子2", ""}, {5, "2"}, true, "", "4,7,7\\1,7\\1\\3",
-         "Select sValue From bbInfo6 Where nNo=5 And sSubNo='7\\1\\3'", "值2\\1\\3"},
+        {"name only",
+         {5, "2", "新名", "8"},
+         {5, "2"},
+         true,
+         "",
+         "2,2\\1,2\\1\\3,4",
+         "Select sNa||'/'||srptNo From bbInfo7 Where nNo=5 And sSubNo='2'",
+         "新名/8"},
+        {"moves the subtree",
+         {5, "7", "子2", ""},
+         {5, "2"},
+         true,
+         "",
+         "4,7,7\\1,7\\1\\3",
+         "Select sValue From bbInfo6 Where nNo=5 And sSubNo='7\\1\\3'",
+         "值2\\1\\3"},
         {"onto an existing one", {5, "4", "x", ""}, {5, "2"}, false, "该子表已存在！", "2,2\\1,2\\1\\3,4"},
-        {"17 characters", {5, "1234567890123", "x", ""}, {5, "2"}, false, "修改成目标表号后表号超长！",
+        {"17 characters",
+         {5, "1234567890123", "x", ""},
+         {5, "2"},
+         false,
+         "修改成目标表号后表号超长！",
          "2,2\\1,2\\1\\3,4"},
-        {"below itself", {5, "2\\5", "x", ""}, {5, "2"}, false,
-         "目标表号“2\\5”在源表号“2”之下，不能修改！", "2,2\\1,2\\1\\3,4"},
+        {"below itself",
+         {5, "2\\5", "x", ""},
+         {5, "2"},
+         false,
+         "目标表号“2\\5”在源表号“2”之下，不能修改！",
+         "2,2\\1,2\\1\\3,4"},
         {"to another report", {9, "2", "x", ""}, {5, "2"}, false, "", "2,2\\1,2\\1\\3,4"},
         {"sub-table to mother", {5, "", "x", ""}, {5, "2"}, false, "", "2,2\\1,2\\1\\3,4"},
     };

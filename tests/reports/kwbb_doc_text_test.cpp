@@ -28,21 +28,52 @@ TEST(CellLayers, SetCellLayer) {
         std::string expected;
     } cases[] = {
         {"12,345", "9", 3, "12,345\x01\x01\x01"},  // never a sub-table text under a mother text
-        {",,", "9", 3, ",,\x01\x01\x01" "9"},      // codes and commas only count as blank
-        {G + ",", "9", 3, G + ",\x01\x01\x01" "9"},
+        {",,", "9", 3,
+         ",,\x01\x01\x01"
+         "9"},  // codes and commas only count as blank
+        {G + ",", "9", 3,
+         G + ",\x01\x01\x01"
+             "9"},
         {" ", "9", 3, " \x01\x01\x01"},
-        {"abc", "chk", 2, "abc\x01\x01" "chk"},
-        {"t\x01" "f\x01" "a\x01" "s", "u", 0, "u\x01" "f\x01" "a"},
-        {"\x01" "f\x01" "a\x01" "s", "u", 0, "u\x01" "f\x01" "a\x01" "s"},
-        {"a\x01" "old\x01" "x", G + "new", 1, "a\x01" "new\x01" "x"},
+        {"abc", "chk", 2,
+         "abc\x01\x01"
+         "chk"},
+        {"t\x01"
+         "f\x01"
+         "a\x01"
+         "s",
+         "u", 0,
+         "u\x01"
+         "f\x01"
+         "a"},
+        {"\x01"
+         "f\x01"
+         "a\x01"
+         "s",
+         "u", 0,
+         "u\x01"
+         "f\x01"
+         "a\x01"
+         "s"},
+        {"a\x01"
+         "old\x01"
+         "x",
+         G + "new", 1,
+         "a\x01"
+         "new\x01"
+         "x"},
     };
-    for (const auto& c : cases) EXPECT_EQ(CKwbbDoc::SetCellLayer(c.cell, c.text, c.layer), c.expected) << c.cell;
+    for (const auto& c : cases)
+        EXPECT_EQ(CKwbbDoc::SetCellLayer(c.cell, c.text, c.layer), c.expected) << c.cell;
 }
 
 TEST(CellLayers, LayerAndDisplayTexts) {
     CKwbbDoc doc;
     doc.m_dataMain = SizedSheet(1, 5);
-    doc.m_dataMain.aCells = {"3.14159", "3.14159", G + "5\x01" "zw()", "a" + G + "5", ""};
+    doc.m_dataMain.aCells = {"3.14159", "3.14159",
+                             G + "5\x01"
+                                 "zw()",
+                             "a" + G + "5", ""};
     doc.m_dataMain.aNumFormat = {{2, 4}, {-1, -1}, {2, 2}, {2, 2}, {2, 2}};
     EXPECT_EQ(doc.GetDisplayText(0, 0, true, true), "3.1416");
     EXPECT_EQ(doc.GetDisplayText(1, 0, true, true), "3.14159");
@@ -59,7 +90,8 @@ TEST(CellLayers, LayerAndDisplayTexts) {
     EXPECT_EQ(texts[2], "5");
     texts[2] = "7";
     doc.SetLayerTexts(texts, 0);
-    EXPECT_EQ(doc.m_dataMain.aCells[2], G + "7\x01" "zw()");  // the result keeps the cell's font
+    EXPECT_EQ(doc.m_dataMain.aCells[2], G + "7\x01"
+                                            "zw()");  // the result keeps the cell's font
     doc.SetLayerTexts({"too", "few"}, 0);
     EXPECT_EQ(doc.m_dataMain.aCells[0], "3.14159");
 }
@@ -84,9 +116,9 @@ TEST(Selection, AreasHeadingsAndSums) {
         int column, row;
         bool inside;
     } cases[] = {
-        {{0, 0, 3, 2}, -1, -1, true},  {{0, 0, 3, 1}, -1, -1, false}, {{0, 1, 3, 1}, -1, 1, true},
-        {{1, 1, 3, 1}, -1, 1, false},  {{2, 0, 2, 2}, 2, -1, true},   {{2, 0, 2, 1}, 2, -1, false},
-        {{1, 1, 2, 2}, 2, 2, true},    {{1, 1, 2, 2}, 3, 2, false},
+        {{0, 0, 3, 2}, -1, -1, true}, {{0, 0, 3, 1}, -1, -1, false}, {{0, 1, 3, 1}, -1, 1, true},
+        {{1, 1, 3, 1}, -1, 1, false}, {{2, 0, 2, 2}, 2, -1, true},   {{2, 0, 2, 1}, 2, -1, false},
+        {{1, 1, 2, 2}, 2, 2, true},   {{1, 1, 2, 2}, 3, 2, false},
     };
     for (const auto& c : cases)
         EXPECT_EQ(doc.IsInArea(c.area, c.column, c.row), c.inside) << c.column << "," << c.row;
@@ -140,22 +172,55 @@ TEST(FontCodes, RangesInsertsDeletesAndMarks) {
     } cases[] = {
         {"bold range", CKwbbDoc::ApplyFontToRange("abcdef", 2, 4, Bold(), G), "ab" + G + "cd" + H + "ef"},
         {"bold whole", CKwbbDoc::ApplyFontToRange("abcdef", 6, 0, Bold(), G), G + "abcdef"},
-        {"re-bold", CKwbbDoc::ApplyFontToRange("ab" + G + "cd" + H + "ef", 2, 4, Bold(), G), "ab" + G + "cd" + H + "ef"},
-        {"unbold middle", CKwbbDoc::ApplyFontToRange(G + "abcdef", 2, 4, CBbFont(), H), G + "ab" + H + "cd" + G + "ef"},
-        {"normalise", CKwbbDoc::NormalizeFontCodes("\x1B" "A\x1B" "Babc" + G), "abc"},
-        {"fill values", CKwbbDoc::FillCodeValues("\x1BP" + G, [] { CBbFont f; f.height = 20; return f; }()),
+        {"re-bold", CKwbbDoc::ApplyFontToRange("ab" + G + "cd" + H + "ef", 2, 4, Bold(), G),
+         "ab" + G + "cd" + H + "ef"},
+        {"unbold middle", CKwbbDoc::ApplyFontToRange(G + "abcdef", 2, 4, CBbFont(), H),
+         G + "ab" + H + "cd" + G + "ef"},
+        {"normalise",
+         CKwbbDoc::NormalizeFontCodes("\x1B"
+                                      "A\x1B"
+                                      "Babc" +
+                                      G),
+         "abc"},
+        {"fill values",
+         CKwbbDoc::FillCodeValues("\x1BP" + G,
+                                  [] {
+                                      CBbFont f;
+                                      f.height = 20;
+                                      return f;
+                                  }()),
          "\x1BP20\x1C" + G},
-        {"build", CKwbbDoc::BuildFontCodes(Bold(), [] { CBbFont f; f.italic = true; f.color = 255; return f; }()),
-         Q + "\x1B" "A" + H},
-        {"remove overridden", CKwbbDoc::RemoveConflictingCodes(G + "a" + H + "\x1B" "Ab", G), "a\x1B" "Ab"},
+        {"build",
+         CKwbbDoc::BuildFontCodes(Bold(),
+                                  [] {
+                                      CBbFont f;
+                                      f.italic = true;
+                                      f.color = 255;
+                                      return f;
+                                  }()),
+         Q +
+             "\x1B"
+             "A" +
+             H},
+        {"remove overridden",
+         CKwbbDoc::RemoveConflictingCodes(G + "a" + H +
+                                              "\x1B"
+                                              "Ab",
+                                          G),
+         "a\x1B"
+         "Ab"},
     };
-    for (const auto& c : cases) EXPECT_EQ(c.result, c.expected) << c.what;
+    for (const auto& c : cases)
+        EXPECT_EQ(c.result, c.expected) << c.what;
 
     EXPECT_EQ(CKwbbDoc::ParseFontCodes("a" + G + "b", 1).weight, 400);
     EXPECT_EQ(CKwbbDoc::ParseFontCodes("a" + G + "b", 2).weight, 700);
     EXPECT_EQ(CKwbbDoc::ParseFontCodes(G + "a", 0).weight, 700);
     EXPECT_TRUE(CKwbbDoc::IsCodeOverridden(H, G));
-    EXPECT_FALSE(CKwbbDoc::IsCodeOverridden("\x1B" "A", G));
+    EXPECT_FALSE(
+        CKwbbDoc::IsCodeOverridden("\x1B"
+                                   "A",
+                                   G));
 }
 
 TEST(FontCodes, EditingCodedTexts) {
@@ -163,7 +228,7 @@ TEST(FontCodes, EditingCodedTexts) {
         const char* what;
         std::string text;
         int position;
-        int count;           // 0: insert "x"
+        int count;  // 0: insert "x"
         std::string expected;
         int newPosition;
     } cases[] = {
@@ -186,9 +251,13 @@ TEST(FontCodes, EditingCodedTexts) {
         EXPECT_EQ(position, c.newPosition) << c.what;
     }
 
-    std::string coloured = "\x1BQ255\x1C" "abcdef";
+    std::string coloured =
+        "\x1BQ255\x1C"
+        "abcdef";
     EXPECT_EQ(CKwbbDoc::CutCodedRange(coloured, 4, 2), "cd");
-    EXPECT_EQ(coloured, "\x1BQ255\x1C" "abef");
+    EXPECT_EQ(coloured,
+              "\x1BQ255\x1C"
+              "abef");
     std::string bold = "ab" + G + "cd" + H + "ef";
     EXPECT_EQ(CKwbbDoc::CutCodedRange(bold, 3, 5), "de");
     EXPECT_EQ(bold, "ab" + G + "c" + H + "f");
@@ -197,7 +266,9 @@ TEST(FontCodes, EditingCodedTexts) {
         std::string text;
         std::string expected;
         int marks;
-    } marks[] = {{"中文", "中" + I + "文", 1}, {"ab cd", "ab" + I + "cd", 1}, {"中  ab ", "中" + I + "ab", 1},
+    } marks[] = {{"中文", "中" + I + "文", 1},
+                 {"ab cd", "ab" + I + "cd", 1},
+                 {"中  ab ", "中" + I + "ab", 1},
                  {" ab中c", "ab" + I + "中" + I + "c", 2}};
     for (const auto& m : marks) {
         std::string text = m.text;

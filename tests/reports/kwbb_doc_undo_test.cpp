@@ -33,7 +33,8 @@ TEST(Undo, TheTwentyFirstStepDropsTheOldestWithItsSheetCopy) {
     CKwbbDoc doc;
     doc.m_dataMain = SizedSheet(2, 3);
     DeleteColumn(doc, 2);
-    for (int i = 0; i < 19; ++i) doc.PushUndo({0, 0, 0, 0, 0, "t"}, true, true, true);
+    for (int i = 0; i < 19; ++i)
+        doc.PushUndo({0, 0, 0, 0, 0, "t"}, true, true, true);
     EXPECT_EQ(doc.m_arrUndo.size(), 20u);
     EXPECT_EQ(doc.m_arrUndoSheets.size(), 1u);
     doc.PushUndo({0, 0, 0, 0, 0, "t"}, true, true, true);
