@@ -125,6 +125,12 @@ class CKwbbDoc {
     static std::string CutCodedRange(std::string& text, int start, int end);
     static int InsertDistributeMarks(std::string& text);
     bool ApplyFontToSelection(const CBbFont& state, std::string_view codes);
+    // The font at the selection's reference position, and the two-byte codes (each once) by which
+    // the selection's fonts differ from it: the toolbar shows only what no code contradicts.
+    void GetSelectionFont(CBbFont& state, std::string& letters) const;
+    static void CollectRangeCodes(std::string_view text, int start, int end, const CBbFont& reference,
+                                  std::string& letters);
+    static void MergeCodeLetters(std::string& letters, std::string_view codes);
     void PushSelectionTextsUndo();
 
     // ---- Undo and redo (kwbb_doc_undo.cpp).

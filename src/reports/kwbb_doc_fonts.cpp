@@ -414,3 +414,55 @@ void CKwbbDoc::PushSelectionTextsUndo() {
     if (entry.m_nKind == 0) entry.m_strText = block.substr(0, block.size() - 1);
     PushUndo(entry, false, true, true);
 }
+
+void CKwbbDoc::MergeCodeLetters(std::string& letters, std::string_view codes) {
+    for (const Piece& piece : Pieces(codes)) {
+        if (!piece.code || piece.length < 2) continue;
+        const std::string_view prefix = codes.substr(piece.pos, 2);
+        bool known = false;
+        for (std::size_t i = 0; i + 1 < letters.size() && !known; i += 2)
+            known = letters.compare(i, 2, prefix) == 0;
+        if (!known) letters += prefix;
+    }
+}
+
+void CKwbbDoc::CollectRangeCodes(std::string_view text, int start, int end, const CBbFont& reference,
+                                 std::string& letters) {
+    OrderPair(start, end);
+    MergeCodeLetters(letters, BuildFontCodes(reference, ParseFontCodes(text, start + 1)));
+    const std::size_t rawStart = MapPrintable(text, start);
+    const std::size_t rawEnd = std::max(rawStart, MapPrintable(text, end));
+    CBbFont font = ParseFontCodes(text, start + 1);
+    bool inRun = false;
+    for (const Piece& piece : Pieces(text.substr(0, rawEnd))) {
+        if (piece.pos < rawStart) continue;
+        if (piece.code) {
+            ApplyCode(text.substr(piece.pos, piece.length), font);
+            inRun = true;
+        } else if (inRun) {
+            MergeCodeLetters(letters, BuildFontCodes(reference, font));
+            inRun = false;
+        }
+    }
+}
+
+void CKwbbDoc::GetSelectionFont(CBbFont& state, std::string& letters) const {
+    const CKwbbData& sheet = m_dataMain;
+    letters.clear();
+    if (sheet.nSelMode == 2) {
+        state = ParseFontCodes(GetDisplayText(sheet.ptSelFrom.x, sheet.ptSelFrom.y, true, false), 0);
+        for (const CBbRect& area : SelectedAreas()) {
+            for (int r = area.top; r <= area.bottom; ++r) {
+                for (int c = area.left; c <= area.right; ++c) {
+                    const std::string text = GetDisplayText(c, r, true, false);
+                    if (!text.empty()) CollectRangeCodes(text, 0, PrintableLength(text), state, letters);
+                }
+            }
+        }
+        return;
+    }
+    const std::string text = GetDisplayText(sheet.ptCur.x, sheet.ptCur.y, true, false);
+    state = ParseFontCodes(text, sheet.nSelMode == 1 ? sheet.nTextSelFrom + 1 : sheet.nCaret);
+    if (sheet.nSelMode == 1 && sheet.nTextSelFrom != sheet.nTextSelTo)
+        CollectRangeCodes(text, sheet.nTextSelFrom, sheet.nTextSelTo, state, letters);
+}

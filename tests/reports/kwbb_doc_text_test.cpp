@@ -276,3 +276,32 @@ TEST(FontCodes, EditingCodedTexts) {
         EXPECT_EQ(text, m.expected) << m.text;
     }
 }
+
+TEST(FontCodes, SelectionFontAndDifferingCodes) {
+    CKwbbDoc doc;
+    doc.m_dataMain = SizedSheet(1, 2);
+    doc.m_dataMain.aCells = {"ab" + G + "cd", G + "x"};
+    CKwbbData& sheet = doc.m_dataMain;
+    CBbFont font;
+    std::string letters;
+    sheet.nSelMode = 1;  // "abc": plain, then bold
+    sheet.nTextSelFrom = 0;
+    sheet.nTextSelTo = 3;
+    doc.GetSelectionFont(font, letters);
+    EXPECT_EQ(font.weight, 400);
+    EXPECT_EQ(letters, G);
+    sheet.nTextSelTo = 2;
+    doc.GetSelectionFont(font, letters);
+    EXPECT_EQ(letters, "");
+    sheet.nSelMode = 2;  // both cells, from the bold one
+    sheet.ptSelFrom = {1, 0};
+    sheet.ptSelTo = {0, 0};
+    doc.GetSelectionFont(font, letters);
+    EXPECT_EQ(font.weight, 700);
+    EXPECT_EQ(letters, H);
+    EXPECT_TRUE(doc.ApplyFontToSelection(Bold(), G));
+    EXPECT_EQ(sheet.aCells[0], G + "abcd");
+    EXPECT_EQ(doc.m_arrUndo.back().m_nKind, 2);
+    ASSERT_TRUE(doc.ReplayUndo(true));
+    EXPECT_EQ(sheet.aCells[0], "ab" + G + "cd");
+}
