@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "core/data_access.h"
+#include "core/data_type.h"
 #include "reports/kwbb_data.h"
 
 // A font state of a cell text: what the codes switch, plus the text colour.
@@ -185,6 +186,8 @@ class CKwbbDoc {
     // Asks for a password (dialog 835 unless replaced); true when the right one was typed.
     std::function<bool(const std::string& name, const std::string& password)> m_checkPassword;
 
+    // Where the sub-table being adjusted is named while saving (the main window's status bar).
+    CStatusText* m_pStatus = nullptr;
     // The other open report documents (supplied by the report window's template; none by default).
     std::function<std::vector<const CKwbbDoc*>()> m_otherDocuments;
 

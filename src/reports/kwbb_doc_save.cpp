@@ -9,6 +9,7 @@
 #include "reports/bb_catalog.h"
 #include "reports/kwbb_doc.h"
 #include "reports/kwbb_sql.h"
+#include "ui/kw_wait_wnd.h"
 
 namespace {
 
@@ -89,6 +90,7 @@ int CKwbbDoc::ApplyStructEdits(CKwbbData& sheet) const {
 }
 
 bool CKwbbDoc::AdjustSheet(CKwbbData& sheet, const std::string& name) const {
+    if (m_pStatus) m_pStatus->SetStatusText("处理:" + name);
     if (const int code = ApplyStructEdits(sheet); code != 0) {
         ShowAdjustError(name, code);
         return false;

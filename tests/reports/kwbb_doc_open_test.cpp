@@ -268,7 +268,13 @@ TEST_F(ReportFixture, SavingInTheYearFileAdjustsEverySubTable) {
     EXPECT_FALSE(doc.SaveReportData());
     EXPECT_EQ(prompt.lastText(), "    请关闭下列已打开的报表后，\n才可以将当前的报表存盘！\n\n    (5)月报/2");
     doc.m_otherDocuments = nullptr;
+    struct : CStatusText {
+        std::vector<std::string> texts;
+        void SetStatusText(std::string_view text) override { texts.emplace_back(text); }
+    } status;
+    doc.m_pStatus = &status;
     ASSERT_TRUE(doc.SaveReportData());
+    EXPECT_EQ(status.texts, (std::vector<std::string>{"处理:(5)月报/1", "处理:(5)月报/2"}));
     EXPECT_FALSE(doc.IsModified());
     const auto stored = [&](const std::string& subNo) {
         std::string list;
