@@ -116,7 +116,12 @@ void CKwbbDoc::AdjustStoredSubTables() {
                                 static_cast<std::size_t>(std::max(stored.nColNum, 0)),
                             std::string());
         sheet.ReadSubTexts(m_nReportNo, subNo, true, db);
-        const std::string name = "(" + std::to_string(m_nReportNo) + ")" + stored.sNa + "/" + subNo;
+        std::string name(1, '(');
+        name.append(std::to_string(m_nReportNo))
+            .append(1, ')')
+            .append(stored.sNa)
+            .append(1, '/')
+            .append(subNo);
         if (AdjustSheet(sheet, name)) sheet.WriteSubTexts(m_nReportNo, subNo, true, db);
     }
 }

@@ -166,7 +166,8 @@ bool CKwbbDoc::SaveStyleUndo(const std::vector<CBbPair>& oldTypes, const std::ve
     for (int r = 0; r <= sheet.nRowNum; ++r) {
         for (int c = 0; c <= sheet.nColNum; ++c) {
             const std::size_t point = sheet.PointIndex(c, r);
-            const std::string at = " " + std::to_string(point) + " ";
+            std::string at(1, ' ');
+            at.append(std::to_string(point)).append(1, ' ');
             if (point < oldTypes.size() &&
                 (point >= sheet.aLineType.size() || sheet.aLineType[point] != oldTypes[point]))
                 text += "0" + at + std::to_string(oldTypes[point].x) + " " +

@@ -34,8 +34,10 @@ struct CatalogFixture : ReportFixture {
         std::string list;
         platform::Statement row(*db(), "Select rtrim(sSubNo) From " + table + " Where nNo=" +
                                            std::to_string(number) + " And sSubNo<>'' Order By sSubNo");
-        while (row.step())
-            list += (list.empty() ? "" : ",") + row.text(0);
+        while (row.step()) {
+            if (!list.empty()) list += ',';
+            list += row.text(0);
+        }
         return list;
     }
 };

@@ -68,10 +68,10 @@ TEST(Undo, UndoingEveryKindRestoresTheSheetAndZeroesTheCounters) {
     CKwbbData& sheet = doc.m_dataMain;
 
     doc.PushUndo({0, 0, 0, 0, 0, sheet.aCells[0]}, true, true, true);  // one cell's text
-    sheet.aCells[0] = "A";
+    sheet.aCells[0].assign(1, 'A');
     CKwbbData before = sheet;  // a pasted block
-    sheet.aCells[4] = "E";
-    sheet.aCells[8] = "I";
+    sheet.aCells[4].assign(1, 'E');
+    sheet.aCells[8].assign(1, 'I');
     ASSERT_TRUE(doc.PushDiffUndo(before, 2));
     EXPECT_FALSE(doc.PushDiffUndo(sheet, 2));
     before = sheet;  // a calculation writing the fetch layer
