@@ -2,6 +2,7 @@
 // the replay of structural edits on stored sub-tables.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <deque>
 #include <filesystem>
 
@@ -42,6 +43,26 @@ std::vector<std::string> Cells(const std::string& path) {
     CKwbbData sheet;
     EXPECT_TRUE(sheet.LoadFile(path));
     return sheet.aCells;
+}
+
+// The three stored layers of every cell, so that empty trailing layers do not count.
+std::vector<std::string> Layers(const CKwbbData& sheet) {
+    std::vector<std::string> layers;
+    for (const std::string& cell : sheet.aCells)
+        layers.push_back(CellLayer(cell, 0)
+                             .append(1, '|')
+                             .append(CellLayer(cell, 1))
+                             .append(1, '|')
+                             .append(CellLayer(cell, 2)));
+    return layers;
+}
+
+std::vector<std::string> VariableNames(const CKwbbData& sheet) {
+    std::vector<std::string> names;
+    for (const CKwVar& variable : sheet.varTable.m_vars)
+        names.push_back(variable.m_strName + "=" + variable.m_strExp);
+    std::sort(names.begin(), names.end());
+    return names;
 }
 
 }  // namespace
@@ -288,4 +309,69 @@ TEST_F(ReportFixture, SavingInTheYearFileAdjustsEverySubTable) {
     EXPECT_EQ(stored("2"), "1:20 2:23 1:24 2:27 ");
     EXPECT_EQ(count("Select nColNum From bbInfo Where nNo=5"), 2);
     EXPECT_EQ(text("Select sValue From bbInfo5 Where nNo=5 And nx=2 And ny=2 And sFlg='0'"), "m7");
+}
+
+TEST_F(ReportFixture, AReportGoesThroughItsWholeLifeWithNothingLost) {
+    test::TempFolder folder;
+    CKwbbDoc created;  // created, given content and passwords, saved in the year file
+    created.m_nSaveKind = 1;
+    created.m_nReportNo = 3;
+    created.InitNewReport();
+    created.m_dataMain.Assign(Sheet(2, 2, "c"));
+    created.m_dataMain.sNa = "现金流量表";
+    EXPECT_TRUE(created.SetPasswords("R", "W"));
+    EXPECT_EQ(created.m_nChangeCount[bb::kChangeOther], 1);
+    ASSERT_TRUE(created.SaveToDatabase());
+    EXPECT_FALSE(created.IsModified());
+
+    CKwbbDoc reader;  // read-only with its password
+    reader.m_nSaveKind = 1;
+    reader.m_nReportNo = 3;
+    reader.m_bReadOnly = true;
+    PasswordScript readPassword{{true}};
+    readPassword.attach(reader);
+    ASSERT_TRUE(reader.OpenReportData({}));
+    EXPECT_EQ(readPassword.asked, (std::vector<std::string>{"现金流量表:R"}));
+
+    CKwbbDoc writer;  // writable: edited with undo and redo, saved
+    writer.m_nSaveKind = 1;
+    writer.m_nReportNo = 3;
+    PasswordScript writePassword{{true}};
+    writePassword.attach(writer);
+    ASSERT_TRUE(writer.OpenReportData({}));
+    EXPECT_EQ(VariableNames(writer.m_dataMain), VariableNames(created.m_dataMain));
+    CKwbbData before = writer.m_dataMain;
+    writer.SetLayerText(1, 1, "新值", 0);
+    writer.SetLayerText(0, 1, "zw()", 1);
+    ASSERT_TRUE(writer.PushDiffUndo(before, 2));
+    ASSERT_TRUE(writer.ReplayUndo(true));
+    EXPECT_EQ(writer.m_dataMain.aCells, before.aCells);
+    ASSERT_TRUE(writer.ReplayUndo(false));
+    ASSERT_TRUE(writer.SaveToDatabase());
+
+    // Renumbered and copied; the copy holds the same sheet.
+    ASSERT_TRUE(CBbCatalogItem(8, "", "现金流量表", "").Rename(CBbCatalogItem(3, ""), db()));
+    int copy = 0;
+    ASSERT_TRUE(CBbCatalogItem::CopyReport(8, copy, db(), db()));
+    CKwbbDoc copied;
+    copied.m_nSaveKind = 1;
+    copied.m_nReportNo = copy;
+    PasswordScript copyPassword{{true}};
+    copyPassword.attach(copied);
+    ASSERT_TRUE(copied.OpenReportData({}));
+    EXPECT_EQ(copied.m_dataMain.sNa, "复件_现金流量表");
+    EXPECT_EQ(Layers(copied.m_dataMain), Layers(writer.m_dataMain));
+    EXPECT_EQ(VariableNames(copied.m_dataMain), VariableNames(writer.m_dataMain));
+
+    // Saved to a report file and read back.
+    copied.m_strPathName = folder.file("copy.KVZ");
+    ASSERT_TRUE(copied.SaveToFiles(true));
+    CKwbbDoc fromFile;
+    PasswordScript filePassword{{true}};
+    filePassword.attach(fromFile);
+    ASSERT_TRUE(fromFile.OpenReportData(folder.file("copy.KVZ")));
+    EXPECT_EQ(Layers(fromFile.m_dataMain), Layers(writer.m_dataMain));
+    EXPECT_EQ(Layers(writer.m_dataMain)[3], "新值||");
+    EXPECT_EQ(fromFile.m_dataMain.sReadPsd, "R");
+    EXPECT_EQ(VariableNames(fromFile.m_dataMain), VariableNames(writer.m_dataMain));
 }
