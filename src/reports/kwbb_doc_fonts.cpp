@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "core/measure_text.h"
 #include "platform/gbk.h"
 #include "reports/kwbb_doc.h"
 
@@ -14,7 +15,8 @@ namespace {
 constexpr char kEsc = '\x1B';
 constexpr char kFs = '\x1C';
 constexpr char kBreakMark = 'I';
-constexpr std::size_t kFaceBytes = 31;
+// A face name holds at most 31 GBK bytes; a longer one is cut on a whole character.
+constexpr int kFaceBytes = 31;
 
 // One piece of a coded text: a code, or one character with its printable width.
 struct Piece {
@@ -83,7 +85,7 @@ void ApplyCode(std::string_view code, CBbFont& font) {
             font.weight = 400;
             break;
         case 'O':
-            if (!value.empty()) font.face = value.substr(0, kFaceBytes);
+            if (!value.empty()) font.face = CutToCharBoundary(value, kFaceBytes);
             break;
         case 'P':
             if (!value.empty()) font.height = std::atoi(value.c_str());
@@ -180,7 +182,7 @@ std::string CKwbbDoc::FillCodeValues(std::string_view codes, const CBbFont& stat
             continue;
         }
         const char letter = codes[pos + 1];
-        const std::string value = letter == 'O'   ? state.face.substr(0, kFaceBytes)
+        const std::string value = letter == 'O'   ? CutToCharBoundary(state.face, kFaceBytes)
                                   : letter == 'P' ? std::to_string(state.height)
                                                   : std::to_string(state.color);
         filled += Code(letter) + value + kFs;

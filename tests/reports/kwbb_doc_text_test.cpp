@@ -216,6 +216,11 @@ TEST(FontCodes, RangesInsertsDeletesAndMarks) {
     EXPECT_EQ(CKwbbDoc::ParseFontCodes("a" + G + "b", 1).weight, 400);
     EXPECT_EQ(CKwbbDoc::ParseFontCodes("a" + G + "b", 2).weight, 700);
     EXPECT_EQ(CKwbbDoc::ParseFontCodes(G + "a", 0).weight, 700);
+    // 16 Chinese characters are 32 GBK bytes: the face keeps 15 of them.
+    std::string face;
+    for (int i = 0; i < 16; ++i)
+        face += "宋";
+    EXPECT_EQ(CKwbbDoc::ParseFontCodes("\x1BO" + face + "\x1C" + "a", 0).face, face.substr(0, 15 * 3));
     EXPECT_TRUE(CKwbbDoc::IsCodeOverridden(H, G));
     EXPECT_FALSE(
         CKwbbDoc::IsCodeOverridden("\x1B"
