@@ -133,7 +133,7 @@ std::string AddColumnStatement(std::string_view table, const ColumnLayout& colum
     std::string name(column.name);
     std::string sql = "Alter Table " + std::string(table) + " Add Column " + name + ' ' + TypeText(column);
     if (column.kind == ColumnKind::Text)
-        sql += " COLLATE NOCASE CHECK(Len(" + name + ")<=" + std::to_string(column.width) + ")";
+        sql += " COLLATE GBK CHECK(Len(" + name + ")<=" + std::to_string(column.width) + ")";
     return sql;
 }
 
