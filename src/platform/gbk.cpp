@@ -267,8 +267,12 @@ int gbkCompare(std::string_view a, std::string_view b, bool ignoreAsciiCase) {
         int x = left.next();
         int y = right.next();
         if (x != y) return x < y ? -1 : 1;
-        if (x < 0) return 0;
+        if (x < 0) break;
     }
+    // Texts that differ only in bytes that are no valid UTF-8 still differ when case counts.
+    if (ignoreAsciiCase) return 0;
+    const int c = a.compare(b);
+    return c < 0 ? -1 : c > 0 ? 1 : 0;
 }
 
 std::string toGb18030(std::string_view utf8) {
