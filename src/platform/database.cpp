@@ -69,10 +69,12 @@ Statement& Statement::bindNull(int index) {
 Statement& Statement::bindValue(int index, const SqlValue& value) {
     std::visit(
         [&](const auto& v) {
-            if constexpr (std::is_same_v<std::decay_t<decltype(v)>, std::nullptr_t>)
+            using T = std::decay_t<decltype(v)>;
+            if constexpr (std::is_same_v<T, std::nullptr_t>)
                 bindNull(index);
-            else if constexpr (std::is_same_v<std::decay_t<decltype(v)>, std::string>)
-                bind(index, std::string_view(v));
+            else if constexpr (std::is_same_v<T, std::string_view>)
+                // The caller's text outlives the step: execute() binds and runs in one call.
+                sqlite3_bind_text(stmt_, index, v.data(), static_cast<int>(v.size()), SQLITE_STATIC);
             else
                 bind(index, v);
         },
@@ -149,6 +151,9 @@ Database::Database(const std::string& path, OpenMode mode) : path_(path) {
     }
     sqlite3_extended_result_codes(db_, 1);
     setBusyTimeout(kDefaultBusyTimeoutMs);
+    // A ledger of a million lines keeps its covering index in memory; the cache only grows as pages
+    // are read, so small files take no more than before. Commits stay fully synced.
+    sqlite3_exec(db_, "PRAGMA cache_size=-65536", nullptr, nullptr, nullptr);
     registerJetFunctions(db_);
     // Reading the schema proves the file is a database of ours and not some other file.
     try {

@@ -58,8 +58,8 @@ struct FieldInfo {
 
 class Database;
 
-// A value bound to a statement parameter.
-using SqlValue = std::variant<std::nullptr_t, std::int64_t, double, std::string>;
+// A value bound to a statement parameter; a text is only looked at while the statement runs.
+using SqlValue = std::variant<std::nullptr_t, std::int64_t, double, std::string_view>;
 
 // A prepared statement; steps through its rows. Owned by the caller, must not outlive its database.
 // The compiled form comes from the database's statement cache and returns there, reset, when the
@@ -76,6 +76,7 @@ class Statement {
     Statement& bind(int index, double value);
     Statement& bind(int index, std::string_view text);
     Statement& bindNull(int index);
+    // Binds without a copy: a text must stay alive until the statement has stepped for the last time.
     Statement& bindValue(int index, const SqlValue& value);
 
     bool step();  // true while a row is available; throws SqlError on failure
