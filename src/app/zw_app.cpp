@@ -1,6 +1,7 @@
 #include "app/zw_app.h"
 
 #include "admin/new_year_file_dlg.h"
+#include "reports/bb_data_type.h"
 #include "res/menu_ids.h"
 
 void CZwApp::SetProgramNames() {
@@ -14,6 +15,7 @@ void CZwApp::SetProgramNames() {
 
 void CZwApp::RegisterModuleTypes() {
     // The module types join here as their modules are built.
+    RegisterDataType(std::make_unique<CBbDataType>());
 }
 
 NewYearFileResult CZwApp::RunNewYearFileDialog(const std::string& proposedFolder) {
