@@ -41,8 +41,8 @@ std::unique_ptr<CDaoDatabase> table(const char* collation) {
     auto path = std::filesystem::temp_directory_path() / "drov-bench-collation.yqd";
     std::filesystem::remove(path);
     auto db = std::make_unique<CDaoDatabase>(path.string(), CDaoDatabase::OpenMode::Create);
-    db->execute(std::string("Create Table T (NA TEXT COLLATE ") + collation + ", KNO TEXT COLLATE " + collation +
-                    ", N INTEGER)",
+    db->execute(std::string("Create Table T (NA TEXT COLLATE ") + collation + ", KNO TEXT COLLATE " +
+                    collation + ", N INTEGER)",
                 platform::dbFailOnError);
     db->execute("Create Index T_NA On T(NA)", platform::dbFailOnError);
     db->execute("Create Index T_KNO On T(KNO, NA)", platform::dbFailOnError);

@@ -47,8 +47,8 @@ void BM_InsertLines_Project(benchmark::State& state) {
         state.ResumeTiming();
         platform::Transaction work(*db);
         bench::GenerateVoucherLines(kInsertLines, 7, 2006, [&](const bench::VoucherLine& l) {
-            db->execute(kInsertLine,
-                        {l.date, l.voucher, l.line, l.summary, l.code, l.direction, l.amount, l.quantity, l.month});
+            db->execute(kInsertLine, {l.date, l.voucher, l.line, l.summary, l.code, l.direction, l.amount,
+                                      l.quantity, l.month});
         });
         work.commit();
     }
@@ -174,9 +174,10 @@ BENCHMARK(BM_TrialBalance_Project)->Unit(benchmark::kMillisecond)->Iterations(5)
 void BM_TrialBalance_PlainCopy(benchmark::State& state) {
     CDaoDatabase db(bench::CachedLedgerYearFile());
     if (!TableExists(&db, "P0Plain")) {
-        db.execute("Create Table P0Plain(T TEXT, CER TEXT, RN INTEGER, MRY TEXT, KNO TEXT, F INTEGER, MY REAL, "
-                   "NU REAL, MK TEXT, TT TEXT, OPNO TEXT, LY TEXT, bz TEXT)",
-                   platform::dbFailOnError);
+        db.execute(
+            "Create Table P0Plain(T TEXT, CER TEXT, RN INTEGER, MRY TEXT, KNO TEXT, F INTEGER, MY REAL, "
+            "NU REAL, MK TEXT, TT TEXT, OPNO TEXT, LY TEXT, bz TEXT)",
+            platform::dbFailOnError);
         db.execute("Insert Into P0Plain Select * From P0", platform::dbFailOnError);
     }
     const std::string sql = trialBalance("P0Plain");

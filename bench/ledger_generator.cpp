@@ -53,19 +53,22 @@ std::int64_t MakeLedgerYearFile(const std::string& path, const LedgerShape& shap
 
     platform::Transaction work(db);
     for (const auto& code : AccountCodes())
-        db.execute("Insert Into SUBT(KNO,NA,CLAS,OP,FZ,FZN,DL,DLF,DLW,K0,K1,DW) "
-                   "Values(?,?,?,'0','0','','0',0,0,'','','')",
-                   {code, "科目" + code, std::int64_t{code_key::levelOf(code)}});
+        db.execute(
+            "Insert Into SUBT(KNO,NA,CLAS,OP,FZ,FZN,DL,DLF,DLW,K0,K1,DW) "
+            "Values(?,?,?,'0','0','','0',0,0,'','','')",
+            {code, "科目" + code, std::int64_t{code_key::levelOf(code)}});
     std::int64_t lines = 0;
     std::string lastVoucher;
     GenerateVoucherLines(shape.lines, shape.seed, shape.year, [&](const VoucherLine& line) {
-        db.execute("Insert Into P0(T,CER,RN,MRY,KNO,F,MY,NU,MK,TT,OPNO,LY,bz) "
-                   "Values(?,?,?,?,?,?,?,?,'4',?,'101','0','0')",
-                   {line.date, line.voucher, line.line, line.summary, line.code, line.direction, line.amount,
-                    line.quantity, line.month});
+        db.execute(
+            "Insert Into P0(T,CER,RN,MRY,KNO,F,MY,NU,MK,TT,OPNO,LY,bz) "
+            "Values(?,?,?,?,?,?,?,?,'4',?,'101','0','0')",
+            {line.date, line.voucher, line.line, line.summary, line.code, line.direction, line.amount,
+             line.quantity, line.month});
         if (line.line == 1)
-            db.execute("Insert Into CERDIR(T,CER,OPP,OPN,PN,LY,MK,TT,bz) Values(?,?,'101','101',0,'0','4',?,'0')",
-                       {line.date, line.voucher, line.month});
+            db.execute(
+                "Insert Into CERDIR(T,CER,OPP,OPN,PN,LY,MK,TT,bz) Values(?,?,'101','101',0,'0','4',?,'0')",
+                {line.date, line.voucher, line.month});
         ++lines;
     });
     work.commit();

@@ -42,12 +42,18 @@ std::string savepointName(int depth) {
 
 // ---- Statement ----
 
-Statement::Statement(Database& db, std::string_view sql) : db_(db), sql_(sql) {
-    stmt_ = db.acquire(sql, cached_);
+Statement::Statement(Database& db, std::string_view sql) : db_(db) {
+    stmt_ = db.acquire(sql, entry_);
+    if (entry_) {
+        sql_ = entry_->text;
+    } else {
+        ownSql_ = sql;
+        sql_ = ownSql_;
+    }
 }
 
 Statement::~Statement() {
-    db_.release(stmt_, cached_);
+    db_.release(stmt_, entry_);
 }
 
 Statement& Statement::bind(int index, std::int64_t value) {
@@ -88,7 +94,7 @@ bool Statement::step() {
     if (rc == SQLITE_DONE) return false;
     std::string message = db_.lastError();
     sqlite3_reset(stmt_);
-    throw SqlError(message, sql_, rc);
+    throw SqlError(message, std::string(sql_), rc);
 }
 
 void Statement::reset() {
@@ -209,19 +215,19 @@ sqlite3_stmt* Database::prepare(std::string_view sql, bool persistent) {
     return stmt;
 }
 
-sqlite3_stmt* Database::acquire(std::string_view sql, bool& cached) {
-    std::string key(sql);
-    auto found = cache_.find(key);
+sqlite3_stmt* Database::acquire(std::string_view sql, CachedStatement*& entry) {
+    auto found = cache_.find(sql);
     if (found != cache_.end() && !found->second.inUse) {
-        found->second.inUse = true;
-        found->second.lastUse = ++useClock_;
-        cached = true;
-        return found->second.stmt;
+        entry = &found->second;
+        entry->inUse = true;
+        entry->lastUse = ++useClock_;
+        return entry->stmt;
     }
     // Statements that change the schema run once; a statement already in use gets a copy of its own.
-    cached = found == cache_.end() && !isSchemaChange(sql);
-    sqlite3_stmt* stmt = prepare(sql, cached);
-    if (!cached) return stmt;
+    entry = nullptr;
+    const bool keep = found == cache_.end() && !isSchemaChange(sql);
+    sqlite3_stmt* stmt = prepare(sql, keep);
+    if (!keep) return stmt;
     if (cache_.size() >= kStatementCacheSize) {
         auto oldest = cache_.end();
         for (auto it = cache_.begin(); it != cache_.end(); ++it)
@@ -232,23 +238,23 @@ sqlite3_stmt* Database::acquire(std::string_view sql, bool& cached) {
             cache_.erase(oldest);
         }
     }
-    cache_.emplace(std::move(key), CachedStatement{stmt, ++useClock_, true});
+    // Entries of an unordered_map stay where they are while others come and go.
+    auto& [text, kept] =
+        *cache_.emplace(std::string(sql), CachedStatement{stmt, {}, ++useClock_, true}).first;
+    kept.text = text;
+    entry = &kept;
     return stmt;
 }
 
-void Database::release(sqlite3_stmt* stmt, bool cached) {
-    if (!cached) {
+void Database::release(sqlite3_stmt* stmt, CachedStatement* entry) {
+    if (!entry) {
         sqlite3_finalize(stmt);
         return;
     }
     // Reset at once, so an unfinished read holds no lock while the statement waits in the cache.
     sqlite3_reset(stmt);
     sqlite3_clear_bindings(stmt);
-    for (auto& [text, entry] : cache_)
-        if (entry.stmt == stmt) {
-            entry.inUse = false;
-            return;
-        }
+    entry->inUse = false;
 }
 
 void Database::runPlain(std::string_view sql) {

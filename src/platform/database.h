@@ -58,6 +58,14 @@ struct FieldInfo {
 
 class Database;
 
+// A compiled statement kept by the database's statement cache.
+struct CachedStatement {
+    sqlite3_stmt* stmt = nullptr;
+    std::string_view text;  // the key it is kept under
+    std::uint64_t lastUse = 0;
+    bool inUse = false;
+};
+
 // A value bound to a statement parameter; a text is only looked at while the statement runs.
 using SqlValue = std::variant<std::nullptr_t, std::int64_t, double, std::string_view>;
 
@@ -91,13 +99,14 @@ class Statement {
     // The text into an existing string, reusing its buffer.
     void textInto(int column, std::string& out) const;
 
-    const std::string& sql() const { return sql_; }
+    std::string_view sql() const { return sql_; }
 
   private:
     Database& db_;
     sqlite3_stmt* stmt_ = nullptr;
-    std::string sql_;
-    bool cached_ = false;
+    std::string ownSql_;                // the text of a statement outside the cache
+    std::string_view sql_;              // the cache keeps the text of its statements
+    CachedStatement* entry_ = nullptr;  // null for a statement of its own, finalized at the end
 };
 
 class Database {
@@ -145,14 +154,9 @@ class Database {
 
   private:
     friend class Statement;
-    struct CachedStatement {
-        sqlite3_stmt* stmt = nullptr;
-        std::uint64_t lastUse = 0;
-        bool inUse = false;
-    };
     // Compiled statements kept by their text; one in use is never handed out twice.
-    sqlite3_stmt* acquire(std::string_view sql, bool& cached);
-    void release(sqlite3_stmt* stmt, bool cached);
+    sqlite3_stmt* acquire(std::string_view sql, CachedStatement*& entry);
+    void release(sqlite3_stmt* stmt, CachedStatement* entry);
     sqlite3_stmt* prepare(std::string_view sql, bool persistent);
     void runPlain(std::string_view sql);
     void commitOutermost();
@@ -160,7 +164,11 @@ class Database {
     sqlite3* db_ = nullptr;
     std::string path_;
     int depth_ = 0;
-    std::unordered_map<std::string, CachedStatement> cache_;
+    struct TextHash {
+        using is_transparent = void;
+        std::size_t operator()(std::string_view text) const { return std::hash<std::string_view>{}(text); }
+    };
+    std::unordered_map<std::string, CachedStatement, TextHash, std::equal_to<>> cache_;
     std::uint64_t useClock_ = 0;
 };
 

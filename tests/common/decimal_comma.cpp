@@ -3,13 +3,19 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <string>
+
+#include "common/temp_folder.h"
 
 namespace test {
 
-DecimalCommaLocale::DecimalCommaLocale() {
+namespace {
+
+locale_t BuildDecimalComma() {
+    static TempFolder folder("locale");
     // A character map of ASCII and a locale whose only category of note is LC_NUMERIC.
     {
-        std::ofstream charmap(folder_.file("ascii.cm"));
+        std::ofstream charmap(folder.file("ascii.cm"));
         charmap << "<code_set_name> TEST_ASCII\n<escape_char> /\n<comment_char> %\n<mb_cur_min> 1\n"
                    "<mb_cur_max> 1\nCHARMAP\n";
         for (int c = 0; c < 128; ++c) {
@@ -18,30 +24,36 @@ DecimalCommaLocale::DecimalCommaLocale() {
             charmap << line;
         }
         charmap << "END CHARMAP\n";
-        std::ofstream source(folder_.file("comma.src"));
+        std::ofstream source(folder.file("comma.src"));
         source << "LC_NUMERIC\ndecimal_point \"<U002C>\"\nthousands_sep \"<U002E>\"\ngrouping 3;3\n"
                   "END LC_NUMERIC\n";
     }
-    const std::string command = "localedef -c -i '" + folder_.file("comma.src") + "' -f '" +
-                                folder_.file("ascii.cm") + "' '" + folder_.file("comma") +
-                                "' >/dev/null 2>&1";
+    const std::string command = "localedef -c -i '" + folder.file("comma.src") + "' -f '" +
+                                folder.file("ascii.cm") + "' '" + folder.file("comma") + "' >/dev/null 2>&1";
     // localedef warns of the categories left out; whether the locale loads below is what counts.
-    if (std::system(command.c_str()) == -1) return;
+    if (std::system(command.c_str()) == -1) return static_cast<locale_t>(nullptr);
     const char* saved = std::getenv("LOCPATH");
     const std::string savedPath = saved ? saved : "";
-    setenv("LOCPATH", folder_.path().c_str(), 1);
-    locale_ = newlocale(LC_NUMERIC_MASK, "comma", static_cast<locale_t>(nullptr));
+    setenv("LOCPATH", folder.path().c_str(), 1);
+    locale_t built = newlocale(LC_NUMERIC_MASK, "comma", static_cast<locale_t>(nullptr));
     if (saved)
         setenv("LOCPATH", savedPath.c_str(), 1);
     else
         unsetenv("LOCPATH");
+    return built;
+}
+
+}  // namespace
+
+DecimalCommaLocale::DecimalCommaLocale() {
+    static const locale_t built = BuildDecimalComma();
+    locale_ = built;
     if (active()) previous_ = uselocale(locale_);
 }
 
 DecimalCommaLocale::~DecimalCommaLocale() {
     if (!active()) return;
     uselocale(previous_);
-    freelocale(locale_);
 }
 
 }  // namespace test

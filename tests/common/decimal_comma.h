@@ -4,10 +4,6 @@
 // the C library's localedef, so no installed locale is needed.
 #include <locale.h>
 
-#include <string>
-
-#include "common/temp_folder.h"
-
 namespace test {
 
 class DecimalCommaLocale {
@@ -21,8 +17,7 @@ class DecimalCommaLocale {
     bool active() const { return locale_ != static_cast<locale_t>(nullptr); }
 
   private:
-    TempFolder folder_{"locale"};
-    locale_t locale_ = static_cast<locale_t>(nullptr);
+    locale_t locale_;  // built once per process: the C library keeps a loaded locale by its name
     locale_t previous_ = static_cast<locale_t>(nullptr);
 };
 
