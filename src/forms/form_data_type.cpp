@@ -1,10 +1,22 @@
 #include "forms/form_data_type.h"
 
 #include <QMenu>
+#include <cstdio>
 
 #include "core/root_app.h"
+#include "core/sys_cs_row.h"
 #include "forms/kw_doc.h"
 #include "forms/kw_doc_template.h"
+#include "forms/kw_template_list.h"
+#include "res/forms_ids.h"
+#include "shell/kw_app.h"
+#include "shell/menu_builder.h"
+
+namespace {
+
+constexpr int kLogModule = 990;
+
+}  // namespace
 
 CFormDataType::CFormDataType(int index, int resourceId) {
     m_nIndex = index;
@@ -18,23 +30,96 @@ void CFormDataType::Register() {
     RegisterLogTemplate();
 }
 
-void CFormDataType::RegisterLogTemplate() {}
+// The operation log's template belongs to no module tab (tab 0) and exists once, whichever form
+// module type registers first.
+void CFormDataType::RegisterLogTemplate() {
+    CRootApp* app = CRootApp::Instance();
+    if (!app) return;
+    for (CKwDocTemplate* docTemplate : app->GetDocTemplates())
+        if (docTemplate->GetTabIndex() == 0) return;
+    auto docTemplate = std::make_unique<CKwDocTemplate>(res::kMenuOperationLog, LogDocumentFactory(),
+                                                        CKwDocTemplate::FrameKind::Form,
+                                                        CKwDocTemplate::ViewFactory{}, kLogModule, 1);
+    docTemplate->SetTabIndex(0);
+    docTemplate->AddFormItem(0, "操作日志", "操作日志查询", 1, "0001", res::kIconOperationLog, 0);
+    CKwDocTemplate* added = docTemplate.get();
+    m_Templates.push_back(std::move(docTemplate));
+    AddTemplate(added);
+}
 
-bool CFormDataType::CreateTemplateWnd(QWidget* /*templateBox*/) {
+CKwDocTemplate::DocumentFactory CFormDataType::LogDocumentFactory() const {
+    return CKwDocTemplate::MakeDocument<CKwDoc>();
+}
+
+bool CFormDataType::CreateTemplateWnd(QWidget* templateBox) {
+    auto* list = new CKwTemplateList(*this, templateBox);
+    m_pTemplateWnd = list;
+    list->Refill();
     return true;
 }
 
-void CFormDataType::DestroyTemplateWnd() {}
-void CFormDataType::RefreshTemplateWnd() {}
-void CFormDataType::LoadTemplateWndStyle() {}
-void CFormDataType::SaveTemplateWndStyle() {}
+CKwTemplateList* CFormDataType::GetTemplateList() const {
+    return qobject_cast<CKwTemplateList*>(m_pTemplateWnd);
+}
+
+void CFormDataType::DestroyTemplateWnd() {
+    if (CKwTemplateList* list = GetTemplateList()) {
+        list->DeleteAllItems();
+        list->Refill();
+    }
+}
+
+void CFormDataType::RefreshTemplateWnd() {
+    if (CKwTemplateList* list = GetTemplateList()) {
+        list->DeleteAllItems();
+        list->Refill();
+    }
+}
+
+void CFormDataType::LoadTemplateWndStyle() {
+    CRootApp* app = CRootApp::Instance();
+    CKwTemplateList* list = GetTemplateList();
+    CDaoDatabase* settings = app ? app->GetSettingsDatabase() : nullptr;
+    if (!list || !settings) return;
+    CSysCsRow row;
+    if (CSysCsRow(settings).Read(res::kCsTemplateBox, m_nIndex, row) <= 0) return;
+    int mode = 0;
+    std::sscanf(row.CsVal.c_str(), "%d", &mode);
+    list->SetViewStyle(((mode % 4) + 4) % 4);
+}
+
+void CFormDataType::SaveTemplateWndStyle() {
+    CRootApp* app = CRootApp::Instance();
+    CKwTemplateList* list = GetTemplateList();
+    CDaoDatabase* settings = app ? app->GetSettingsDatabase() : nullptr;
+    if (!list || !settings) return;
+    CSysCsRow row;
+    row.Set(res::kCsTemplateBox, m_nIndex, "", std::to_string(list->GetViewStyle() % 4));
+    CSysCsRow(settings).Replace(row);
+}
 
 QMenu* CFormDataType::GetModuleMenu() {
-    return nullptr;
+    const std::span<const MenuItem> bar = ModuleMenuItems();
+    if (bar.empty() || bar.front().popup.empty()) return nullptr;
+    if (!m_pModuleMenu) {
+        m_pModuleMenu = std::make_unique<QMenu>();
+        AppendMenuItems(*m_pModuleMenu, bar.front().popup);
+    }
+    return m_pModuleMenu.get();
 }
 
 bool CFormDataType::OpenLog() {
-    return false;
+    CRootApp* app = CRootApp::Instance();
+    if (!app) return false;
+    for (CKwDocTemplate* docTemplate : app->GetDocTemplates()) {
+        if (docTemplate->GetTabIndex() != 0) continue;
+        if (docTemplate->Items().empty()) break;
+        if (docTemplate->GetModule() != kLogModule) continue;
+        if (docTemplate->OpenFormItem(docTemplate->Items().front(), 1, true, false))
+            if (CKwApp* kwApp = CKwApp::Instance()) kwApp->ShowTemplateBox(false);
+        break;
+    }
+    return true;
 }
 
 void CFormDataType::NewDocument() {
@@ -107,8 +192,21 @@ int CFormDataType::GetItemIndex(int module, int form) const {
     return -1;
 }
 
-int CFormDataType::OpenSelectedTemplate(int /*openMode*/, bool /*propertiesOnly*/) {
-    return 0;
+int CFormDataType::OpenSelectedTemplate(int openMode, bool propertiesOnly) {
+    CKwTemplateList* list = GetTemplateList();
+    if (!list) return 0;
+    if (const int selected = list->GetSelectedCount(); selected != 1) return selected;
+    const int row = list->GetFirstSelected();
+    CFormItem item;
+    CKwDocTemplate* docTemplate = FindFormItem(item, list->RowModule(row), list->RowForm(row));
+    if (!docTemplate || !item.IsEnabled() || (item.RefusesNew() && openMode == 0)) return 1;
+    if (docTemplate->OpenFormItem(item, openMode, true, propertiesOnly)) {
+        if (CKwApp* app = CKwApp::Instance()) {
+            app->ShowTemplateBox(false);
+            app->AttachedModules().clear();
+        }
+    }
+    return 1;
 }
 
 CKwDoc* CFormDataType::OpenForm(int module, int form, const std::vector<std::string>& args) {
@@ -120,8 +218,4 @@ CKwDoc* CFormDataType::OpenForm(int module, int form, const std::vector<std::str
 
 CKwDoc* CFormDataType::OpenFormWithArg(int module, int form, const std::string& arg) {
     return OpenForm(module, form, {arg});
-}
-
-CKwTemplateList* CFormDataType::GetTemplateList() const {
-    return nullptr;
 }

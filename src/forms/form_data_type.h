@@ -2,6 +2,7 @@
 // The module type of the form modules: its tab of the template box is a template list of its forms,
 // it opens forms from that list and by form key for other modules, answers the view-log command and
 // registers the operation-log template once for the whole program.
+#include <functional>
 #include <memory>
 #include <span>
 #include <string>
@@ -60,6 +61,8 @@ class CFormDataType : public CKwDataType {
     CKwTemplateList* GetTemplateList() const;
 
   protected:
+    // The document class of the operation log.
+    virtual std::function<std::unique_ptr<CKwDoc>()> LogDocumentFactory() const;
     // The menu bar of the module's menu resource; the module menu is its first pop-up.
     virtual std::span<const MenuItem> ModuleMenuItems() const { return {}; }
 

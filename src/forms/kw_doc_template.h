@@ -3,15 +3,16 @@
 // parameters, build), gives the document a child frame with the view its factory makes, fills it and
 // logs the opening. The template owns its open documents until they close; their frames live in the
 // main frame's client area.
+#include <QPointer>
 #include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "forms/form_item.h"
+#include "forms/kw_child_frm.h"
 
 class CKwDoc;
-class CKwChildFrm;
 class QWidget;
 
 class CKwDocTemplate {
@@ -69,6 +70,15 @@ class CKwDocTemplate {
     const std::vector<std::unique_ptr<CKwDoc>>& GetDocuments() const { return m_Documents; }
     int GetUntitledCount() const { return m_nUntitledCount; }
 
+    // A document's frames, in the order they were made.
+    std::vector<CKwChildFrm*> GetFrames(const CKwDoc* document) const;
+
+  protected:
+    // The document's close, after it stored its remembered parameters: its frames close, the
+    // template list is refilled, and when no document window is left the main frame's bars, the
+    // template box and the module menu come back. The document itself goes once control returns.
+    virtual void OnDocumentClosed(CKwDoc* document);
+
   private:
     std::unique_ptr<CKwDoc> CreateDocument(const CFormItem& item, int openMode);
 
@@ -82,5 +92,8 @@ class CKwDocTemplate {
     std::vector<CFormItem> m_Items;
     std::vector<std::string> m_TextList;
     std::vector<std::unique_ptr<CKwDoc>> m_Documents;
+    // Closed documents wait here until control is back in the event loop (or the template goes).
+    std::shared_ptr<std::vector<std::unique_ptr<CKwDoc>>> m_pClosed;
+    std::vector<std::pair<const CKwDoc*, QPointer<CKwChildFrm>>> m_Frames;
     int m_nUntitledCount = 0;
 };
