@@ -1,11 +1,12 @@
 # Installs the Debian packages the project needs, only those missing; works as root without input.
 # Sourced by test.sh and run.sh. poppler-utils lets the tests read printed PDF files back;
-# qt6-translations-l10n gives the toolkit's own buttons and dialogs their Chinese texts.
+# qt6-translations-l10n gives the toolkit's own buttons and dialogs their Chinese texts; libqt6svg6
+# draws the program's icon.
 YQ_PACKAGES=(
     g++ cmake ninja-build ccache pkg-config
     qt6-base-dev libgl-dev libsqlite3-dev libgtest-dev libbenchmark-dev
     xvfb xauth fonts-wqy-microhei
-    poppler-utils qt6-translations-l10n
+    poppler-utils qt6-translations-l10n libqt6svg6
 )
 
 yq_install_deps() {
