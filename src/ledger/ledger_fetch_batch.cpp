@@ -8,10 +8,13 @@
 namespace ledger_fetch {
 namespace {
 
-// The columns a sum condition may name besides the period's: the account parts, the direction and
-// the flag. MK stays so conditions written for the ledger read the grouped table unchanged.
-constexpr const char* kP0Keys = "KNO,F,BZ";
-constexpr const char* kPmKeys = "KNO,KNO0,KNO1,DW,JC,F,BZ";
+// The columns an account condition may name: grouping by them alone lets the planner walk the
+// account index instead of sorting the period's lines.
+constexpr const char* kP0Keys = "KNO";
+constexpr const char* kPmKeys = "KNO,KNO0,KNO1,DW,JC";
+constexpr const char* kSums =
+    "Sum(F*MY),Sum(F*NU),Sum(iif(F=1,MY,Null)),Sum(iif(F=-1,MY,Null)),Sum(iif(F=1,NU,Null)),"
+    "Sum(iif(F=-1,NU,Null))";
 
 bool SameFile(const std::string& a, const std::string& b) {
     return QString::compare(QString::fromStdString(a), QString::fromStdString(b), Qt::CaseInsensitive) == 0;
@@ -52,33 +55,35 @@ void FetchBatchCache::forget(const Ledger& ledger) {
 }
 
 SumSource FetchBatchCache::Grouped(const std::string& ledgerFile, const std::string& table,
-                                   const std::string& period) {
+                                   const std::string& period, const std::string& flags) {
     Ledger& ledger = attach(ledgerFile);
     for (const Group& group : groups_)
-        if (group.schema == ledger.schema && group.table == table && group.period == period)
-            return {memory_.get(), group.name, "1=1"};
+        if (group.schema == ledger.schema && group.table == table && group.period == period &&
+            group.flags == flags)
+            return {memory_.get(), group.name, "1=1", {}, true};
     const bool project = table == "PM";
     const std::string keys = project ? kPmKeys : kP0Keys;
     const std::string name = "Grouped" + std::to_string(++made_);
+    // Declared as the ledger's text columns are, so codes compare the same way in both.
     memory_->execute("Create Table " + name +
                          (project ? " (KNO Text, KNO0 Text, KNO1 Text, DW Text, JC Text," : " (KNO Text,") +
-                         " F Long, BZ Text, MK Text, MY Double, NU Double)",
+                         " MK Text, FMY Double, FNU Double, JMY Double, DMY Double, JNU Double, DNU Double)",
                      platform::dbFailOnError);
-    memory_->execute("Insert Into " + name + " Select " + keys + ",'4',Sum(MY),Sum(NU) From " +
-                         ledger.schema + "." + table + " Where MK = '4' And " + period + " Group By " + keys,
+    memory_->execute("Insert Into " + name + " Select " + keys + ",'4'," + kSums + " From " + ledger.schema +
+                         "." + table + " Where MK = '4' And " + period + flags + " Group By " + keys,
                      platform::dbFailOnError);
-    groups_.push_back({ledger.schema, table, period, name});
+    groups_.push_back({ledger.schema, table, period, flags, name});
     ledger.version = dataVersion(ledger);
-    return {memory_.get(), name, "1=1"};
+    return {memory_.get(), name, "1=1", {}, true};
 }
 
 bool ChooseSumSource(CCaculateChild& calc, const std::string& table, const std::string& period,
-                     SumSource& source) {
-    source = {calc.GetSelectedDatabase(), table, period};
+                     const std::string& flags, SumSource& source) {
+    source = {calc.GetSelectedDatabase(), table, period, flags, false};
     auto* batch = dynamic_cast<FetchBatchCache*>(calc.m_pCalculationCache.get());
     if (!batch || !source.db) return true;
     try {
-        source = batch->Grouped(source.db->name(), table, period);
+        source = batch->Grouped(source.db->name(), table, period, flags);
         return true;
     } catch (const platform::SqlError& error) {
         calc.m_strMessage = error.what();

@@ -9,12 +9,15 @@
 
 namespace ledger_fetch {
 
-// Where one sum reads: the ledger table and its period condition, or a grouped table that holds
-// the period's reviewed lines summed per account, direction and flag.
+// Where one sum reads: the ledger table with its period and flag conditions, or a grouped table
+// that holds the reviewed lines of the period and flags summed per account: FMY and FNU the signed
+// sums (F*MY, F*NU), JMY, JNU those of the debit lines, DMY, DNU those of the credit lines.
 struct SumSource {
     CDaoDatabase* db = nullptr;
     std::string table;
     std::string period;  // a condition to write after the account's " And "
+    std::string flags;   // " And (bz=...)" or empty, to append to the conditions
+    bool grouped = false;
 };
 
 // The private connection of a batch: each ledger it reads is attached to it, and each grouped
@@ -24,8 +27,10 @@ class FetchBatchCache : public CalculationCache {
     FetchBatchCache();
     ~FetchBatchCache() override;
 
-    // The grouped table of the ledger file's `table` ("P0" or "PM") over `period`. Throws SqlError.
-    SumSource Grouped(const std::string& ledgerFile, const std::string& table, const std::string& period);
+    // The grouped table of the ledger file's `table` ("P0" or "PM") over `period` and the flag
+    // condition. Throws SqlError.
+    SumSource Grouped(const std::string& ledgerFile, const std::string& table, const std::string& period,
+                      const std::string& flags);
 
   private:
     struct Ledger {
@@ -37,6 +42,7 @@ class FetchBatchCache : public CalculationCache {
         std::string schema;
         std::string table;
         std::string period;
+        std::string flags;
         std::string name;
     };
     Ledger& attach(const std::string& ledgerFile);
@@ -52,6 +58,6 @@ class FetchBatchCache : public CalculationCache {
 // The source of a sum: the batch's grouped table while one is open, else the selected ledger.
 // False with the engine's message (code 0) when the grouped table cannot be made.
 bool ChooseSumSource(CCaculateChild& calc, const std::string& table, const std::string& period,
-                     SumSource& source);
+                     const std::string& flags, SumSource& source);
 
 }  // namespace ledger_fetch

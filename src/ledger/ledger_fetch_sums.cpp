@@ -55,7 +55,7 @@ bool PrepareSum(FetchCall& call, const std::string& name, std::string_view argum
            BuildAccountCondition(calc, Argument(arguments, 0), query.account, query.projectTable) &&
            calc.BuildCondition(ArgumentOr(arguments, 1, "#y"), query.period, PeriodMode(name), "TT", "CER") &&
            SelectLedgerFile(calc, Argument(arguments, 2)) &&
-           ChooseSumSource(calc, query.table(), query.period, source);
+           ChooseSumSource(calc, query.table(), query.period, call.flagCondition, source);
 }
 
 bool ReadDoubleFrom(CCaculateChild& calc, CDaoDatabase* db, const std::string& sql, double& value) {
@@ -165,14 +165,18 @@ bool FetchAccountSum(FetchCall& call, const std::string& name, bool amounts, std
     SumSource source;
     if (!PrepareSum(call, name, arguments, query, source)) return false;
     const std::string column = amounts ? "My" : "Nu";
+    const bool movement = name.front() == 'f';
+    const std::string direction = name[1] == 'j' ? "1" : "-1";
     std::string sql;
-    if (name.front() == 'f')
+    if (source.grouped)
+        sql = "Select Total(" + std::string(movement ? (name[1] == 'j' ? "J" : "D") : "F") + column +
+              ") From " + source.table + " Where Mk = '4' And " + query.account + " " + source.period;
+    else if (movement)
         sql = "Select iif(Count(*)>0,Sum(" + column + "),0) From " + source.table + " Where Mk = '4' And " +
-              query.account + " " + source.period + " And f=" + (name[1] == 'j' ? "1" : "-1") +
-              call.flagCondition;
+              query.account + " " + source.period + " And f=" + direction + source.flags;
     else
         sql = "Select iif(Count(*)>0,Sum(f*" + column + "),0) From " + source.table + " Where Mk = '4' And " +
-              query.account + " " + source.period + call.flagCondition;
+              query.account + " " + source.period + source.flags;
     double sum = 0.0;
     if (!ReadDoubleFrom(call.calc, source.db, sql, sum)) return false;
     // Credit-positive balances and movements turn the debit-positive sum round.
@@ -194,10 +198,11 @@ bool FetchSplitBalance(FetchCall& call, const std::string& name, bool amounts, s
     double total = 0.0;
     for (const std::string& account : accounts) {
         double balance = 0.0;
+        const std::string sum =
+            source.grouped ? "Total(F" + column + ")" : "iif(Count(*)>0,SUM(F*" + column + "),0)";
         if (!ReadDoubleFrom(call.calc, source.db,
-                            "Select iif(Count(*)>0,SUM(F*" + column + "),0) FROM " + source.table +
-                                " WHERE MK = '4' AND " + query.account + account + source.period +
-                                call.flagCondition,
+                            "Select " + sum + " FROM " + source.table + " WHERE MK = '4' AND " +
+                                query.account + account + source.period + source.flags,
                             balance))
             return false;
         if (debit && balance > 0.000001) total += balance;
