@@ -1,7 +1,16 @@
 #include "app/zw_app.h"
 
+#include <memory>
+
 #include "admin/new_year_file_dlg.h"
+#include "app/zw_setup_commands.h"
+#include "ledger/zw_data_type.h"
+#include "reports/bb_data_type.h"
 #include "res/menu_ids.h"
+
+CZwApp::CZwApp() {
+    RegisterSetupCommands();
+}
 
 void CZwApp::SetProgramNames() {
     m_strVersion = "A4.2增强简";
@@ -13,7 +22,28 @@ void CZwApp::SetProgramNames() {
 }
 
 void CZwApp::RegisterModuleTypes() {
-    // The module types join here as their modules are built.
+    auto ledger = std::make_unique<CZwDataType>();
+    // The ledger's documents join its template list here as their modules are built, one
+    // SetTemplateMaker per document module; the voucher store's files join the exchange through
+    // SetVoucherExchange.
+    RegisterDataType(std::move(ledger));
+    RegisterDataType(std::make_unique<CBbDataType>());
+}
+
+void CZwApp::RegisterSetupCommands() {
+    for (const LedgerSetupCommand& command : LedgerSetupCommands()) {
+        if (!command.run) continue;
+        Commands().On(
+            command.id,
+            [this, run = command.run] {
+                if (CDaoDatabase* db = GetYearDatabase()) run(db);
+            },
+            [this, &command](CommandState& state) {
+                state.Enable(
+                    GetYearDatabase() != nullptr &&
+                    IsSetupCommandAllowed(command, GetDataFile().GetPermissionCodes(), HasActiveDocument()));
+            });
+    }
 }
 
 NewYearFileResult CZwApp::RunNewYearFileDialog(const std::string& proposedFolder) {

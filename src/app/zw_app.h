@@ -1,10 +1,12 @@
 #pragma once
-// The accounting application: the program's names and the module types it registers.
+// The accounting application: the program's names, the module types it registers and the commands of
+// the ledger's set-up menu.
 #include "shell/kw_app.h"
 
 class CZwApp : public CKwApp {
   public:
-    CZwApp() = default;
+    // The ledger's set-up commands join the route ahead of the system menu's.
+    CZwApp();
 
     void SetProgramNames() override;
     // The ledger with project and unit accounting, then the reports; their order is the tabs' order.
@@ -14,4 +16,7 @@ class CZwApp : public CKwApp {
     // The system menu's administration commands whose tools are built: the new year file.
     bool HasAdministrationDialog(int command) const override;
     int RunAdministrationDialog(int command) override;
+
+  private:
+    void RegisterSetupCommands();
 };

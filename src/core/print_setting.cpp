@@ -213,3 +213,15 @@ void CPrintSetting::ResetPrintSettings(CDaoDatabase* db, const std::vector<int>&
         setting.Save(db, flag, "0");
     }
 }
+
+void DeletePrintSettings(CDaoDatabase* db, const std::vector<int>& forms) {
+    if (forms.empty()) return;
+    std::string list;
+    for (int form : forms)
+        list += (list.empty() ? "" : ",") + std::to_string(form);
+    platform::Transaction work(*db);
+    for (const char* table : {"KWPAGESET", "KWFONT", "FIELDWIDTH"})
+        db->execute(std::string("DELETE FROM ") + table + " WHERE nFlag In (" + list + ")",
+                    platform::dbFailOnError);
+    work.commit();
+}

@@ -62,3 +62,7 @@ class CPrintSetting {
     std::string FieldMode;             // the mode last loaded into the widths
     std::vector<std::int32_t> Widths;  // one per column, in column order
 };
+
+// Deletes the stored print settings (page, fonts, widths; every mode) of the forms from the year
+// database, in one unit of work.
+void DeletePrintSettings(CDaoDatabase* db, const std::vector<int>& forms);

@@ -78,6 +78,13 @@ class CRootApp : public KwVarDefaults {
     // The default formula variables of the module type registered under the table's owner number.
     void AddModuleDefaults(CKwVarTable& table) const override;
 
+    // The program kind written into table dumps and checked when they are read back.
+    virtual int GetProgramKind() const { return 4; }
+
+    // The modules whose forms were attached lately, each as " %d " (the forms framework writes it,
+    // the template box empties it after a successful opening).
+    std::string& AttachedModules() { return m_strAttachedModules; }
+
     // ---- Virtual operations.
     // System tables of a new year file, their default rows, and their copy from another year file.
     virtual void CreateSystemTables(CDaoDatabase* /*db*/) {}
@@ -132,4 +139,5 @@ class CRootApp : public KwVarDefaults {
     bool m_bLogging = true;
     std::unique_ptr<CDaoDatabase> m_pLogDb;
     CKwOpLog m_OpLog;
+    std::string m_strAttachedModules;
 };

@@ -99,6 +99,8 @@ std::unique_ptr<CCaculate> CCaculateChild::CopyContext() const {
 void CCaculateChild::CopyContextInto(CCaculateChild& target) const {
     target.m_nCurrentRow = m_nCurrentRow;
     target.m_nCurrentColumn = m_nCurrentColumn;
+    target.m_nGroupRow = m_nGroupRow;
+    target.m_nGroupColumn = m_nGroupColumn;
     target.m_VarTable = m_VarTable;
     target.m_CurrentReport = m_CurrentReport;
     target.m_CachedReports = m_CachedReports;

@@ -99,6 +99,9 @@ class CCaculateChild : public CCaculate {
     CReportFileSlot m_FoundReport;
     int m_nCurrentRow = 0;
     int m_nCurrentColumn = 0;
+    // The cell a report group function (sum, count) is visiting while it tests its condition.
+    int m_nGroupRow = 0;
+    int m_nGroupColumn = 0;
     // Where report sheets come from; the registered report module type when not set.
     const ReportSheetSource* m_pSheetSource = nullptr;
     // Set by whoever evaluates a batch of formulas; empty otherwise.

@@ -27,6 +27,7 @@ void CKwDoc::AttachForm() {
     m_pDb = app ? app->GetYearDatabase() : nullptr;
     m_Def.Set(m_pDb, m_nFlag, m_nForm);
     m_nHidden = 0;
+    if (app) app->AttachedModules() += " " + std::to_string(m_nFlag) + " ";
     FormSettings().clear();
     if (CDaoDatabase* settings = app ? app->GetSettingsDatabase() : nullptr)
         LoadFormSettings(settings, m_nFlag, m_nForm, FormSettings());

@@ -66,6 +66,7 @@ inline constexpr int kClose = 57602;
 inline constexpr int kSave = 57603;
 inline constexpr int kSaveAs = 57604;
 inline constexpr int kProperties = 43405;
+inline constexpr int kSaveAsText = 43409;
 }  // namespace kw_doc_command
 
 class CKwDoc : public CommandTarget {
@@ -135,6 +136,7 @@ class CKwDoc : public CommandTarget {
     // The shown title: the item's name, cut to 28 GBK bytes plus "..." when longer than 30.
     void SetTitle(const std::string& name);
     const std::string& GetTitle() const { return m_strTitle; }
+    const std::string& GetItemName() const { return m_strItemName; }
     virtual bool OnNewDocument() { return true; }
     // A form document is never read from a file.
     bool OnOpenDocument(const std::string& /*path*/) { return false; }

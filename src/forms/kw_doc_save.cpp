@@ -4,6 +4,7 @@
 #include "core/root_app.h"
 #include "forms/form_storage.h"
 #include "forms/kw_doc.h"
+#include "forms/save_as_text_sheet.h"
 #include "platform/prompt.h"
 
 namespace {
@@ -19,8 +20,13 @@ void CKwDoc::RegisterCommands() {
     Commands().On(
         kw_doc_command::kSaveAs, [this] { SaveData(true); }, notReadOnly);
     Commands().On(kw_doc_command::kClose, [this] { CloseDocument(); });
-    Commands().OnUpdate(kw_doc_command::kProperties,
-                        [this](CommandState& state) { state.Enable(m_Def.nTopNum != 0); });
+    // The properties sheet comes with the form editor: until then the command is offered to no one.
+    Commands().On(
+        kw_doc_command::kProperties, [] {}, [](CommandState& state) { state.Enable(false); });
+    Commands().On(kw_doc_command::kSaveAsText, [this] {
+        CSaveAsTextSheet sheet(*this);
+        sheet.exec();
+    });
 }
 
 bool CKwDoc::DoFileSave() {

@@ -2,6 +2,7 @@
 // Dialog 879: shows the month that may close next and closes it on OK. The checks, questions and
 // the update are CloseNextMonth's; every run closes at most one month and then ends.
 #include "core/data_access.h"
+#include "res/ledger_ids.h"
 #include "ui/kw_dlg.h"
 
 class QLabel;
@@ -9,7 +10,6 @@ class QLabel;
 namespace res {
 inline constexpr int kDlgCloseMonth = 879;
 inline constexpr int kIdcCloseMonthText = 1109;
-inline constexpr int kCmdCloseMonth = 43506;
 }  // namespace res
 
 class CZwCloseMonthDlg : public CKwDlg {

@@ -55,12 +55,19 @@ CKwMainFrm::CKwMainFrm(CKwApp& app) : app_(app), router_([this] { return Route()
     RegisterCommands();
 }
 
-CKwMainFrm::~CKwMainFrm() = default;
+CKwMainFrm::~CKwMainFrm() {
+    // Document windows that go with the frame must not call back into it.
+    if (client_) client_->disconnect(this);
+}
 
 bool CKwMainFrm::LoadFrame() {
     client_ = new CMdiClient(this);
     setCentralWidget(client_);
-    connect(client_, &QMdiArea::subWindowActivated, this, [this] { OnUpdateFrameTitle(); });
+    connect(client_, &QMdiArea::subWindowActivated, this, [this](QMdiSubWindow* window) {
+        ShowMenus(window ? qobject_cast<QMenu*>(window->property(kMenuBarProperty).value<QObject*>())
+                         : nullptr);
+        OnUpdateFrameTitle();
+    });
     LoadBackgroundPicture();
     CreateMenus();
     CreateAccelerators();
@@ -194,6 +201,27 @@ void CKwMainFrm::OnUpdateFrameTitle() {
 
 QString CKwMainFrm::StatusPaneText(int pane) const {
     return pane >= 0 && pane < 4 && panes_[pane] ? panes_[pane]->text() : QString();
+}
+
+void CKwMainFrm::ShowMenus(QMenu* bar) {
+    QMenuBar* menus = menuBar();
+    if (bar) {
+        if (!showingChildMenus_) ownMenus_ = menus->actions();
+        for (QAction* action : menus->actions())
+            menus->removeAction(action);
+        for (QAction* action : bar->actions()) {
+            menus->addAction(action);
+            if (QMenu* menu = action->menu()) WatchMenu(*menu);
+        }
+        showingChildMenus_ = true;
+    } else if (showingChildMenus_) {
+        for (QAction* action : menus->actions())
+            menus->removeAction(action);
+        menus->addActions(ownMenus_);
+        ownMenus_.clear();
+        showingChildMenus_ = false;
+    }
+    menus->update();
 }
 
 void CKwMainFrm::InsertModuleMenu(CKwDataType* type) {

@@ -66,6 +66,12 @@ class CKwMainFrm : public QMainWindow, public CommandTarget {
     // active; a menu bar of exactly five menus first loses its second.
     void InsertModuleMenu(CKwDataType* type);
 
+    // A document window with a menu bar of its own names it in this property (a QMenu whose actions are
+    // the bar's menus); the frame shows that bar while the window is active and its own otherwise.
+    static constexpr const char* kMenuBarProperty = "yqMenuBar";
+    // Shows the bar's menus in place of the frame's own; null brings the frame's own back.
+    void ShowMenus(QMenu* bar);
+
     // ---- Stored state (settings database, Cs=1201).
     // Placement and tab of the template box, then every module type's template-window state.
     void SaveState();
@@ -102,4 +108,6 @@ class CKwMainFrm : public QMainWindow, public CommandTarget {
     COutBox* infoBox_ = nullptr;
     QToolBar* toolBar_ = nullptr;
     QLabel* panes_[4] = {};
+    QList<QAction*> ownMenus_;  // the frame's menus while a document window's bar is shown
+    bool showingChildMenus_ = false;
 };

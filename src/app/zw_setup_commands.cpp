@@ -1,0 +1,55 @@
+#include "app/zw_setup_commands.h"
+
+#include <cstdio>
+
+#include "ledger/account_edit_dlg.h"
+#include "ledger/account_subject.h"
+#include "ledger/month_closing_dlg.h"
+#include "res/ledger_ids.h"
+
+namespace {
+
+// Each dialog runs modally on the handler's stack with the open year file; its result is its own.
+void OnAccounts(CDaoDatabase* db) {
+    CZwSubtEditDlg dialog(CZwSubt::ledgerMode, db, {}, {}, true);
+    dialog.exec();
+}
+
+void OnCloseMonth(CDaoDatabase* db) {
+    CZwCloseMonthDlg dialog(db);
+    dialog.exec();
+}
+
+// Permission codes "01xx" are the ledger's items (module 1); "0002" is the fixed currency permission.
+constexpr LedgerSetupCommand kCommands[] = {
+    {res::kCmdAccounts, "", false, OnAccounts},
+    {res::kCmdOpeningBalances, "0112", false, nullptr},
+    {res::kCmdCurrencies, "0002", false, nullptr},
+    {res::kCmdEntryTypes, "0132", false, nullptr},
+    {res::kCmdVoucherClasses, "0120", false, nullptr},
+    {res::kCmdEntryTemplates, "0121", false, nullptr},
+    {res::kCmdTemplateVariables, "0123", false, nullptr},
+    {res::kCmdGeneratorSources, "0126", true, nullptr},
+    {res::kCmdGeneratorLinks, "0127", true, nullptr},
+    {res::kCmdSelectGenerator, "0128", false, nullptr},
+    {res::kCmdCloseMonth, "0119", false, OnCloseMonth},
+    {res::kCmdDepreciationVoucher, "0131", false, nullptr},
+};
+
+}  // namespace
+
+std::span<const LedgerSetupCommand> LedgerSetupCommands() {
+    return kCommands;
+}
+
+bool IsSetupCommandAllowed(const LedgerSetupCommand& command, std::string_view permissionCodes,
+                           bool documentOpen) {
+    if (command.noDocument && documentOpen) return false;
+    return command.permission.empty() || permissionCodes.find(command.permission) != std::string_view::npos;
+}
+
+std::string ReportOutFileName(std::string_view unitName, int month) {
+    char monthText[8];
+    std::snprintf(monthText, sizeof monthText, "%02d", month);
+    return std::string(unitName) + "_" + monthText + ".ckbb";
+}

@@ -1,0 +1,410 @@
+#include "core/kw_mdb_bak.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstring>
+#include <ctime>
+#include <fstream>
+#include <regex>
+#include <stdexcept>
+
+#include "core/root_app.h"
+#include "platform/database.h"
+#include "platform/gbk.h"
+#include "platform/prompt.h"
+#include "platform/sql_quote.h"
+
+namespace {
+
+// Table attributes that keep a table out of the dump: system, hidden and linked objects.
+constexpr std::uint32_t kSkippedAttributes = 0xE0020003u;
+// Restored doubles beyond this magnitude are taken as damaged and become 0.
+constexpr double kLargestDouble = 1e18;
+
+struct FileError : std::runtime_error {
+    using std::runtime_error::runtime_error;
+};
+
+void Stop(const std::string& text) {
+    platform::prompt().message(text, platform::Icon::Stop);
+}
+
+bool SameName(std::string_view a, std::string_view b) {
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+               return std::tolower(static_cast<unsigned char>(x)) ==
+                      std::tolower(static_cast<unsigned char>(y));
+           });
+}
+
+std::string RightTrimmed(std::string text) {
+    while (!text.empty() && text.back() == ' ')
+        text.pop_back();
+    return text;
+}
+
+}  // namespace
+
+// ---- The archive: little-endian items in a buffered stream.
+
+class CKwMDBBak::Writer {
+  public:
+    explicit Writer(std::ofstream& file) : file_(file) {}
+    void Int(std::int32_t value) {
+        const auto u = static_cast<std::uint32_t>(value);
+        const char bytes[4] = {static_cast<char>(u & 0xFF), static_cast<char>((u >> 8) & 0xFF),
+                               static_cast<char>((u >> 16) & 0xFF), static_cast<char>((u >> 24) & 0xFF)};
+        Put(bytes, 4);
+    }
+    void Double(double value) {
+        std::uint64_t u = 0;
+        std::memcpy(&u, &value, 8);
+        char bytes[8];
+        for (int i = 0; i < 8; ++i)
+            bytes[i] = static_cast<char>((u >> (8 * i)) & 0xFF);
+        Put(bytes, 8);
+    }
+    // A text as GBK bytes behind its length prefix.
+    void Text(std::string_view utf8) { Bytes(platform::toGb18030(utf8)); }
+    void Bytes(const std::string& bytes) {
+        const std::size_t n = bytes.size();
+        if (n < 0xFF) {
+            Byte(static_cast<std::uint8_t>(n));
+        } else if (n < 0xFFFE) {
+            Byte(0xFF);
+            Word(static_cast<std::uint16_t>(n));
+        } else {
+            Byte(0xFF);
+            Word(0xFFFF);
+            Int(static_cast<std::int32_t>(n));
+        }
+        Put(bytes.data(), n);
+    }
+
+  private:
+    void Byte(std::uint8_t b) { Put(reinterpret_cast<const char*>(&b), 1); }
+    void Word(std::uint16_t w) {
+        const char bytes[2] = {static_cast<char>(w & 0xFF), static_cast<char>(w >> 8)};
+        Put(bytes, 2);
+    }
+    void Put(const char* data, std::size_t n) {
+        if (!file_.write(data, static_cast<std::streamsize>(n))) throw FileError("write");
+    }
+    std::ofstream& file_;
+};
+
+class CKwMDBBak::Reader {
+  public:
+    explicit Reader(std::ifstream& file) : file_(file) {}
+    std::int32_t Int() {
+        unsigned char b[4];
+        Get(reinterpret_cast<char*>(b), 4);
+        return static_cast<std::int32_t>(
+            static_cast<std::uint32_t>(b[0]) | (static_cast<std::uint32_t>(b[1]) << 8) |
+            (static_cast<std::uint32_t>(b[2]) << 16) | (static_cast<std::uint32_t>(b[3]) << 24));
+    }
+    double Double() {
+        unsigned char b[8];
+        Get(reinterpret_cast<char*>(b), 8);
+        std::uint64_t u = 0;
+        for (int i = 7; i >= 0; --i)
+            u = (u << 8) | b[i];
+        double value = 0;
+        std::memcpy(&value, &u, 8);
+        return value;
+    }
+    std::string Bytes() {
+        unsigned char first = 0;
+        Get(reinterpret_cast<char*>(&first), 1);
+        std::size_t n = first;
+        if (first == 0xFF) {
+            unsigned char w[2];
+            Get(reinterpret_cast<char*>(w), 2);
+            n = static_cast<std::size_t>(w[0] | (w[1] << 8));
+            if (n == 0xFFFF) n = static_cast<std::uint32_t>(Int());
+        }
+        std::string bytes(n, '\0');
+        if (n) Get(bytes.data(), n);
+        return bytes;
+    }
+    std::string Text() { return platform::fromGb18030(Bytes()); }
+
+  private:
+    void Get(char* data, std::size_t n) {
+        if (!file_.read(data, static_cast<std::streamsize>(n))) throw FileError("read");
+    }
+    std::ifstream& file_;
+};
+
+// ---- The dump.
+
+std::string CKwMDBBak::ExpectedSignature() {
+    return std::string{'\x02', '\x03', '\x06', '\x04', '\x08', '\x1B', '\x15', '\x10', '\x07'};
+}
+
+CKwMDBBak::CKwMDBBak(CDaoDatabase* db) : m_strSignature(ExpectedSignature()), m_pDb(db) {
+    if (db) m_strSourceName = db->name();
+    if (CRootApp* app = CRootApp::Instance()) {
+        CKwDataFile& file = app->GetDataFile();
+        m_nProgramKind = app->GetProgramKind();
+        if (file.GetDatabase()) {
+            m_nYear = file.GetYear();
+            m_strUnit = file.GetUnitName();
+        }
+        m_strOperator = file.GetOperatorName() + "(" + file.GetOperatorCode() + ")";
+    }
+    const std::time_t now = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&now, &local);
+    m_strTime = std::to_string(local.tm_year + 1900) + "年" + std::to_string(local.tm_mon + 1) + "月" +
+                std::to_string(local.tm_mday) + "\t日" + std::to_string(local.tm_hour) + "时" +
+                std::to_string(local.tm_min) + "分";
+}
+
+std::vector<std::string> CKwMDBBak::GetTableList() const {
+    std::vector<std::string> tables;
+    if (!m_pDb) return tables;
+    for (const platform::TableInfo& info : m_pDb->tables())
+        if ((static_cast<std::uint32_t>(info.attributes) & kSkippedAttributes) == 0)
+            tables.push_back(info.name);
+    for (const char* first : {"KwReportSQL", "SysCsTab", "SysTab"}) {
+        const auto found =
+            std::ranges::find_if(tables, [first](const std::string& t) { return SameName(t, first); });
+        if (found == tables.end()) continue;
+        tables.erase(found);
+        tables.insert(tables.begin(), first);
+    }
+    return tables;
+}
+
+int CKwMDBBak::CountTables() const {
+    int count = 0;
+    for (const platform::TableInfo& info : m_pDb->tables())
+        if ((static_cast<std::uint32_t>(info.attributes) & kSkippedAttributes) == 0) ++count;
+    return count;
+}
+
+bool CKwMDBBak::WriteFile(const std::string& path) {
+    std::ofstream file(path, std::ios::binary | std::ios::trunc);
+    if (!file) {
+        Stop("无效的文件名。");
+        return false;
+    }
+    bool stored = false;
+    try {
+        Writer out(file);
+        stored = StoreAll(out);
+        file.flush();
+        if (!file) throw FileError("flush");
+    } catch (const FileError&) {
+        Stop("保存文档失败。");
+        return false;
+    } catch (const platform::SqlError& error) {
+        Stop(error.what());
+        return false;
+    }
+    return stored;
+}
+
+bool CKwMDBBak::StoreAll(Writer& out) {
+    const std::vector<std::string> tables = GetTableList();
+    out.Bytes(m_strSignature);
+    out.Text(m_strSourceName);
+    out.Int(m_nProgramKind);
+    out.Int(m_nYear);
+    out.Text(m_strUnit);
+    out.Text(m_strOperator);
+    out.Text(m_strTime);
+    out.Int(static_cast<std::int32_t>(tables.size()));
+    for (const std::string& table : tables)
+        if (!StoreTable(table, out)) return false;
+    return true;
+}
+
+bool CKwMDBBak::StoreTable(const std::string& table, Writer& out) {
+    if (!TableExists(m_pDb, table)) return false;
+    const std::vector<platform::FieldInfo> fields = m_pDb->fields(table);
+    if (fields.empty()) {
+        Stop(table + "表中无表栏，备份失败！");
+        return false;
+    }
+    std::vector<std::string> longs;
+    std::vector<std::string> doubles;
+    std::vector<std::string> texts;
+    for (const platform::FieldInfo& field : fields) {
+        switch (field.type) {
+            case platform::dbInteger:
+            case platform::dbLong:
+                longs.push_back(field.name);
+                break;
+            case platform::dbDouble:
+                doubles.push_back(field.name);
+                break;
+            case platform::dbText:
+                texts.push_back(field.name);
+                break;
+            default:
+                Stop(table + "表中有无效的栏，备份失败！");
+                return false;
+        }
+    }
+    std::string columns;
+    for (const auto* group : {&longs, &doubles, &texts})
+        for (const std::string& name : *group)
+            columns += (columns.empty() ? "" : ",") + name;
+    const auto nL = static_cast<int>(longs.size());
+    const auto nD = static_cast<int>(doubles.size());
+    const auto nT = static_cast<int>(texts.size());
+    const long rows = GetSqlLong(m_pDb, "Select COUNT(*) AS Expr1000 From " + table);
+
+    KW_Dbset set(nL, nD, nT, m_pDb);
+    set.m_strLongName = longs;
+    set.m_strDoubleName = doubles;
+    set.m_strTextName = texts;
+    try {
+        set.Open("Select " + columns + " From " + table);
+    } catch (const platform::SqlError&) {
+        Stop(table + "表中的记录行无法打开，备份失败！");
+        return false;
+    }
+    out.Text(table + "(" + columns + ")");
+    out.Int(nL + nD + nT);
+    out.Int(nL);
+    out.Int(nD);
+    out.Int(nT);
+    out.Int(static_cast<std::int32_t>(rows));
+    long written = 0;
+    for (; !set.IsEOF() && written < rows; set.MoveNext(), ++written) {
+        for (int i = 0; i < nL; ++i)
+            out.Int(set.m_lValue[static_cast<std::size_t>(i)]);
+        for (int i = 0; i < nD; ++i)
+            out.Double(set.m_dValue[static_cast<std::size_t>(i)]);
+        for (int i = 0; i < nT; ++i)
+            out.Text(RightTrimmed(set.m_strValue[static_cast<std::size_t>(i)]));
+    }
+    return true;
+}
+
+bool CKwMDBBak::ReadFile(const std::string& path, int mode) {
+    std::ifstream file(path, std::ios::binary);
+    if (!file) {
+        Stop("打开文档失败。");
+        return false;
+    }
+    if (mode == kProbe) {
+        std::array<char, 15> bytes{};
+        file.read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+        const auto n = static_cast<std::size_t>(file.gcount());
+        if (n < 9) return false;
+        const std::string text(bytes.data(), strnlen(bytes.data(), n));
+        return text.find(ExpectedSignature()) != std::string::npos;
+    }
+    try {
+        Reader in(file);
+        return LoadAll(mode, in);
+    } catch (const FileError&) {
+        Stop("打开文档失败。");
+        return false;
+    }
+}
+
+bool CKwMDBBak::LoadAll(int mode, Reader& in) {
+    if (!m_pDb) return false;
+    const int tableCount = CountTables();
+    CRootApp* app = CRootApp::Instance();
+    m_strSignature = in.Bytes();
+    if (m_strSignature != ExpectedSignature()) return false;
+    m_strSourceName = in.Text();
+    m_nProgramKind = in.Int();
+    const bool checked = mode == kHeader || mode == kRestore;
+    if (checked && (!app || m_nProgramKind != app->GetProgramKind())) return false;
+    m_nYear = in.Int();
+    if (checked && (!app || m_nYear != app->GetDataFile().GetYear())) return false;
+    m_strUnit = in.Text();
+    m_strOperator = in.Text();
+    m_strTime = in.Text();
+    if (mode == kHeader) return true;
+    const int blocks = in.Int();
+    if (mode == kRestore && blocks != tableCount &&
+        !platform::prompt().ask("备份集中的表数目与当前数据文件中的表数目不一致，还要恢复吗？"))
+        return false;
+    if (!Rebuild()) return false;
+    for (int i = 0; i < blocks; ++i)
+        if (!LoadTable(in)) return false;
+    return true;
+}
+
+// The database object stays open: its tables go and the system's tables come back empty, which is
+// what deleting and creating the file again gives.
+bool CKwMDBBak::Rebuild() {
+    try {
+        for (const platform::TableInfo& info : m_pDb->tables())
+            if ((static_cast<std::uint32_t>(info.attributes) & kSkippedAttributes) == 0)
+                m_pDb->execute("DROP TABLE \"" + info.name + "\"", platform::dbFailOnError);
+    } catch (const platform::SqlError&) {
+        Stop("删除当前数据文件失败！");
+        return false;
+    }
+    try {
+        if (CRootApp* app = CRootApp::Instance()) app->CreateSystemTables(m_pDb);
+    } catch (const platform::SqlError&) {
+        Stop("创建当前年度数据文件失败！");
+        return false;
+    }
+    return true;
+}
+
+bool CKwMDBBak::LoadTable(Reader& in) {
+    const std::string head = in.Text();
+    // The head goes into the statement as it stands: only a table name with its column names will do.
+    static const std::regex kHead(R"(^\w+\(\w+(,\w+)*\)$)");
+    if (!std::regex_match(head, kHead)) throw FileError("head");
+    in.Int();
+    const int nL = in.Int();
+    const int nD = in.Int();
+    const int nT = in.Int();
+    const int rows = in.Int();
+    std::string marks;
+    for (int i = 0; i < nL + nD + nT; ++i)
+        marks += i ? ",?" : "?";
+    const std::string prefix = "Insert Into " + head + "Values(";
+    std::unique_ptr<platform::Statement> insert;
+    for (int row = 0; row < rows; ++row) {
+        std::vector<std::int32_t> longs(static_cast<std::size_t>(nL));
+        std::vector<double> doubles(static_cast<std::size_t>(nD));
+        std::vector<std::string> texts(static_cast<std::size_t>(nT));
+        for (auto& value : longs)
+            value = in.Int();
+        for (auto& value : doubles) {
+            value = in.Double();
+            if (std::fabs(value) > kLargestDouble || !std::isfinite(value)) value = 0;
+        }
+        for (auto& value : texts)
+            value = in.Text();
+        // Values are bound, so a quote inside a text is stored as it stands and doubles keep every digit.
+        try {
+            if (!insert) insert = std::make_unique<platform::Statement>(*m_pDb, prefix + marks + ")");
+            insert->reset();
+            int index = 1;
+            for (const std::int32_t value : longs)
+                insert->bind(index++, static_cast<std::int64_t>(value));
+            for (const double value : doubles)
+                insert->bind(index++, value);
+            for (const std::string& value : texts)
+                insert->bind(index++, std::string_view(value));
+            insert->step();
+        } catch (const platform::SqlError&) {
+            std::string values;
+            for (const std::int32_t value : longs)
+                values += (values.empty() ? "" : ",") + std::to_string(value);
+            for (const double value : doubles)
+                values += (values.empty() ? "" : ",") + std::to_string(value);
+            for (const std::string& value : texts)
+                values += (values.empty() ? "" : ",") + platform::sqlQuote(value);
+            const std::string statement = prefix + values + ")";
+            if (!platform::prompt().ask("执行下列语句出错：\n" + statement + "\n\t继续吗？")) return false;
+            insert.reset();
+        }
+    }
+    return true;
+}

@@ -1,0 +1,64 @@
+#pragma once
+// The table dump of a database: a header saying where the data came from, then each user table's
+// column list, column classes, row count and rows, as length-prefixed GBK texts, 32-bit integers and
+// doubles (little-endian). Backups of year files, document-structure files and report-data files
+// are written and read with it. Reading in a rebuilding mode empties the database, creates the
+// system's tables in it again and inserts the rows of the file.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "core/data_access.h"
+
+class CKwMDBBak {
+  public:
+    // Read modes.
+    enum Mode : int {
+        kProbe = 0,    // does the file begin like a dump
+        kHeader = 1,   // header read and checked against the program kind and the open year
+        kRestore = 2,  // header checked, table count confirmed, database rebuilt
+        kImport = 3    // signature checked only, database rebuilt
+    };
+
+    CKwMDBBak() = default;
+    // A dump of the database (not owned), with the open year file's year, unit, operator and now.
+    explicit CKwMDBBak(CDaoDatabase* db);
+
+    // False when the file cannot be written or a table cannot be dumped (the user was told).
+    bool WriteFile(const std::string& path);
+    bool ReadFile(const std::string& path, int mode);
+
+    // The tables in file order: SysTab, SysCsTab, KwReportSQL where present, then the rest.
+    std::vector<std::string> GetTableList() const;
+
+    // The signature every dump begins with.
+    static std::string ExpectedSignature();
+
+    const std::string& GetSignature() const { return m_strSignature; }
+    const std::string& GetSourceName() const { return m_strSourceName; }
+    int GetProgramKind() const { return m_nProgramKind; }
+    int GetYear() const { return m_nYear; }
+    const std::string& GetUnit() const { return m_strUnit; }
+    const std::string& GetOperator() const { return m_strOperator; }
+    const std::string& GetTime() const { return m_strTime; }
+
+  private:
+    class Writer;
+    class Reader;
+
+    bool StoreAll(Writer& out);
+    bool StoreTable(const std::string& table, Writer& out);
+    bool LoadAll(int mode, Reader& in);
+    bool LoadTable(Reader& in);
+    bool Rebuild();
+    int CountTables() const;
+
+    std::string m_strSignature;
+    std::string m_strSourceName;
+    int m_nProgramKind = 0;
+    int m_nYear = 0;
+    std::string m_strUnit;
+    std::string m_strOperator;
+    std::string m_strTime;
+    CDaoDatabase* m_pDb = nullptr;
+};

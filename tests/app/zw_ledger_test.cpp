@@ -1,0 +1,88 @@
+#include <gtest/gtest.h>
+
+#include <deque>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "app/zw_app.h"
+#include "fixtures/account_set.h"
+#include "forms/acc_calc.h"
+#include "ledger/zw_data_type.h"
+#include "platform/scripted_prompt.h"
+#include "shell/logon_fixture.h"
+
+namespace {
+
+using Strings = std::vector<std::string>;
+
+// The accounting application whose log-on dialog answers from a queue.
+class ScriptedZwApp : public CZwApp {
+  public:
+    ScriptedZwApp() { SetProgramNames(); }
+    std::deque<LogOnChoice> answers;
+
+  protected:
+    void EndProcess(int /*code*/) override {}
+    std::optional<LogOnChoice> RunLogOnDialog(const LogOnChoice& /*preselected*/,
+                                              const CStr3Rec& /*previous*/) override {
+        if (answers.empty()) return std::nullopt;
+        LogOnChoice answer = answers.front();
+        answers.pop_front();
+        return answer;
+    }
+};
+
+// Tables and indexes of a year file, as "type name".
+Strings Schema(const std::string& file) {
+    CDaoDatabase db(file);
+    Strings out;
+    platform::Statement st(
+        db, "Select type||' '||name From sqlite_master Where name Not Like 'sqlite%' Order By 1");
+    while (st.step())
+        out.push_back(st.text(0));
+    return out;
+}
+
+TEST(ZwLedger, TheProgramsModuleTypeGivesEveryYearFileTheLedgerAtLogOn) {
+    platform::ScopedScriptedPrompt prompt;
+    ScriptedZwApp app;
+    logontest::ScopedHome home(app);
+    // A year file from before the ledger joined: the system tables only.
+    test::AccountSet older(app, 2005);
+    app.RegisterModuleTypes();
+    ASSERT_EQ(app.GetDataTypes().size(), 2u);  // the ledger, then the reports
+    EXPECT_EQ(app.FindDataTypeByIndex(1), app.GetDataTypes().front().get());
+    EXPECT_EQ(app.GetDataTypes().front()->GetLabel(), "复式账");
+    EXPECT_FALSE(TableExists(&older.db(), "SUBT"));
+    const std::string newFile = older.addYear(2006);
+
+    app.answers.push_back({older.yearFile(), "101", older.folder(), 0, 0});
+    ASSERT_TRUE(app.LogOn(false));
+    const Strings schema = Schema(older.yearFile());
+    EXPECT_EQ(schema, Schema(newFile));
+    for (const char* table : {"PzMakerKno", "AST", "SUBT", "P0", "Flxz", "PRG", "CKDW", "PM", "CERCLS",
+                              "AUTDIR", "AUTCER", "CERDIR", "WBT", "WBR"})
+        EXPECT_TRUE(std::ranges::count(schema, std::string("table ") + table)) << table;
+    EXPECT_TRUE(prompt.messages().empty());
+}
+
+TEST(ZwLedger, TheDefaultMonthVariableEvaluatesThroughTheRegisteredLedger) {
+    ScriptedZwApp app;
+    app.RegisterModuleTypes();
+    test::AccountSet set(app, 2006);
+    ASSERT_TRUE(set.logOn());
+    CCaculateChild calc;
+    calc.m_VarTable.nSoft = CZwDataType::kModule;
+    calc.m_VarTable.Load(&set.db());  // the rows the new year file started with
+    calc.m_CurrentReport.m_nYear = 2006;
+    calc.m_CurrentReport.m_nMonth = 5;
+    std::string value;
+    int type = 0;
+    ASSERT_TRUE(calc.Calculate("#y", value, type)) << calc.m_nError;
+    EXPECT_EQ(value, "5");
+    ASSERT_TRUE(calc.Calculate("#n*100+#y", value, type)) << calc.m_nError;
+    EXPECT_EQ(value, "200605");
+}
+
+}  // namespace

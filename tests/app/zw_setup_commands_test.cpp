@@ -1,0 +1,112 @@
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QMenu>
+#include <QMenuBar>
+#include <QTabBar>
+#include <algorithm>
+#include <string>
+
+#include "app/zw_app.h"
+#include "app/zw_setup_commands.h"
+#include "fixtures/account_set.h"
+#include "ledger/account_edit_dlg.h"
+#include "ledger/month_closing_dlg.h"
+#include "platform/scripted_prompt.h"
+#include "res/ledger_ids.h"
+#include "shell/logon_fixture.h"
+#include "shell/main_frame.h"
+#include "shell/menu_builder.h"
+#include "shell/template_box.h"
+
+namespace {
+
+const LedgerSetupCommand& CommandOf(int id) {
+    const auto commands = LedgerSetupCommands();
+    const auto found = std::ranges::find(commands, id, &LedgerSetupCommand::id);
+    EXPECT_NE(found, commands.end()) << id;
+    return *found;
+}
+
+TEST(ZwSetupCommands, PermissionsAndOpenDocumentsDecideTheItems) {
+    struct Case {
+        int id;
+        const char* codes;
+        bool documentOpen;
+        bool allowed;
+    };
+    const Case cases[] = {
+        {res::kCmdAccounts, "", false, true},
+        {res::kCmdOpeningBalances, "0112 ", false, true},
+        {res::kCmdVoucherClasses, "0112 ", false, false},
+        {res::kCmdVoucherClasses, "0120 ", false, true},
+        {res::kCmdCurrencies, "0002 ", false, true},
+        {res::kCmdEntryTypes, "0132 ", false, true},
+        {res::kCmdTemplateVariables, "0121 ", false, false},
+        {res::kCmdCloseMonth, "0119 ", true, true},
+        {res::kCmdGeneratorSources, "0126 ", false, true},
+        {res::kCmdGeneratorSources, "0126 ", true, false},
+        {res::kCmdGeneratorLinks, "0127 ", true, false},
+        {res::kCmdSelectGenerator, "0128 ", true, true},
+        {res::kCmdDepreciationVoucher, "0131 ", false, true},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(IsSetupCommandAllowed(CommandOf(c.id), c.codes, c.documentOpen), c.allowed)
+            << c.id << " " << c.codes << (c.documentOpen ? " with a document" : "");
+}
+
+TEST(ZwSetupCommands, TheItemsWithDialogsOpenThemForOperatorsWhoMay) {
+    platform::ScopedScriptedPrompt prompt;
+    CZwApp app;
+    app.SetProgramNames();
+    app.RegisterModuleTypes();
+    test::AccountSet set(app);
+    set.db().execute("Insert Into OPR(OPNO,NA,PSD) Values('103','出纳','')", platform::dbFailOnError);
+    set.db().execute("Insert Into PWR(OPNO,PWR) Values('103','0112')", platform::dbFailOnError);
+
+    EXPECT_FALSE(app.QueryCommand(res::kCmdAccounts).IsEnabled());  // no year file open
+    ASSERT_TRUE(set.logOn("103"));
+    EXPECT_TRUE(app.QueryCommand(res::kCmdAccounts).IsEnabled());
+    EXPECT_FALSE(app.QueryCommand(res::kCmdCloseMonth).IsEnabled());
+    // Its rule lets 103 in, but the dialog it opens is not there yet.
+    EXPECT_FALSE(app.QueryCommand(res::kCmdOpeningBalances).IsEnabled());
+
+    ASSERT_TRUE(set.logOn("102"));
+    EXPECT_TRUE(app.QueryCommand(res::kCmdCloseMonth).IsEnabled());
+    logontest::AnswerWhenOpen<CZwSubtEditDlg>([](CZwSubtEditDlg& dialog) { dialog.reject(); });
+    EXPECT_TRUE(app.ExecuteCommand(res::kCmdAccounts));
+    logontest::AnswerWhenOpen<CZwCloseMonthDlg>([](CZwCloseMonthDlg& dialog) { dialog.reject(); });
+    EXPECT_TRUE(app.ExecuteCommand(res::kCmdCloseMonth));
+}
+
+TEST(ZwSetupCommands, TheLedgersTabBringsItsSetUpMenuIntoTheMainMenu) {
+    CZwApp app;
+    app.SetProgramNames();
+    app.RegisterModuleTypes();
+    CKwMainFrm frame(app);
+    ASSERT_TRUE(frame.LoadFrame());
+    frame.TemplateBox()->SelectModule(0);
+    EXPECT_EQ(frame.TemplateBox()->TabControl()->tabText(0), QStringLiteral("复式账"));
+    QStringList titles;
+    QMenu* setup = nullptr;
+    for (QAction* action : frame.menuBar()->actions()) {
+        titles << action->text();
+        if (action->text() == QStringLiteral("设置(&S)")) setup = action->menu();
+    }
+    EXPECT_EQ(titles, (QStringList{"文件(&F)", "设置(&S)", "系统(&X)", "查看(&V)", "帮助(&H)"}));
+    ASSERT_TRUE(setup);
+    std::vector<int> ids;
+    for (QAction* action : setup->actions())
+        if (const int id = CommandIdOf(action); id >= 0) ids.push_back(id);
+    ASSERT_FALSE(ids.empty());
+    EXPECT_EQ(ids.front(), res::kCmdAccounts);
+    for (const LedgerSetupCommand& command : LedgerSetupCommands())
+        EXPECT_EQ(std::ranges::count(ids, command.id), 1) << command.id;
+}
+
+TEST(ZwSetupCommands, ReportOutProposesTheUnitAndTheMonth) {
+    EXPECT_EQ(ReportOutFileName("一分厂", 5), "一分厂_05.ckbb");
+    EXPECT_EQ(ReportOutFileName("总部", 12), "总部_12.ckbb");
+}
+
+}  // namespace

@@ -1,0 +1,145 @@
+#include "core/kw_mdb_bak.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <iterator>
+
+#include "common/temp_folder.h"
+#include "core/core_test_app.h"
+#include "platform/database.h"
+#include "platform/scripted_prompt.h"
+
+namespace {
+
+// The tables of the dumped database, created in this order.
+void MakeTables(CDaoDatabase* db) {
+    db->execute("Create Table Zeta (N Long, S Char(20), D Double, I Short)", platform::dbFailOnError);
+    db->execute("Create Table SysTab (Y Long)", platform::dbFailOnError);
+    db->execute("Create Table KwReportSQL (Q Char(10))", platform::dbFailOnError);
+    db->execute("Create Table SysCsTab (CS Long, CSVAL Char(200))", platform::dbFailOnError);
+}
+
+class DumpApp : public coretest::CoreApp {
+  public:
+    void CreateSystemTables(CDaoDatabase* db) override { MakeTables(db); }
+    int GetProgramKind() const override { return kind; }
+    int kind = 4;
+};
+
+class TableDump : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        coretest::MakeYearFile(dir.file("2006.yqd"), 2006, {{"101", "管理员", {}}});
+        ASSERT_TRUE(app.GetDataFile().Open(dir.file("2006.yqd"), "101", false, "yqd"));
+        db = std::make_unique<CDaoDatabase>(dir.file("data.db"), CDaoDatabase::OpenMode::Create);
+        MakeTables(db.get());
+        db->execute("Insert Into Zeta Values(7, 'it''s 甲  ', 0.1, -3)", platform::dbFailOnError);
+        db->execute("Insert Into Zeta Values(-1, '乙', 1e19, 2)", platform::dbFailOnError);
+        db->execute("Insert Into SysTab Values(2006)", platform::dbFailOnError);
+    }
+
+    std::string Bytes(const std::string& path) {
+        std::ifstream in(path, std::ios::binary);
+        return {std::istreambuf_iterator<char>(in), {}};
+    }
+    std::vector<std::string> Rows(const std::string& sql) {
+        std::vector<std::string> rows;
+        platform::Statement st(*db, sql);
+        while (st.step()) {
+            std::string row;
+            for (int c = 0; c < st.columnCount(); ++c)
+                row += (c ? "|" : "") + st.text(c);
+            rows.push_back(row);
+        }
+        return rows;
+    }
+
+    test::TempFolder dir;
+    platform::ScopedScriptedPrompt prompt;
+    DumpApp app;
+    std::unique_ptr<CDaoDatabase> db;
+};
+
+TEST_F(TableDump, FileBeginsWithTheSignatureAndHoldsTheSystemTablesFirst) {
+    EXPECT_EQ(CKwMDBBak(db.get()).GetTableList(),
+              (std::vector<std::string>{"SysTab", "SysCsTab", "KwReportSQL", "Zeta"}));
+    const std::string path = dir.file("dump.bak");
+    ASSERT_TRUE(CKwMDBBak(db.get()).WriteFile(path));
+    const std::string bytes = Bytes(path);
+    EXPECT_EQ(bytes.substr(0, 10), std::string("\x09\x02\x03\x06\x04\x08\x1B\x15\x10\x07", 10));
+    // The head of a table: long columns, then doubles, then texts; an empty table still has its block.
+    EXPECT_NE(bytes.find("Zeta(N,I,D,S)"), std::string::npos);
+    EXPECT_NE(bytes.find("KwReportSQL(Q)"), std::string::npos);
+    EXPECT_LT(bytes.find("SysTab(Y)"), bytes.find("SysCsTab(CS,CSVAL)"));
+}
+
+TEST_F(TableDump, ProbeTellsADumpFromAnyOtherFile) {
+    const std::string path = dir.file("dump.bak");
+    ASSERT_TRUE(CKwMDBBak(db.get()).WriteFile(path));
+    const std::string shortFile = dir.file("short");
+    std::ofstream(shortFile, std::ios::binary) << std::string("\x09\x02\x03\x06", 4);
+    EXPECT_TRUE(CKwMDBBak().ReadFile(path, CKwMDBBak::kProbe));
+    EXPECT_FALSE(CKwMDBBak().ReadFile(shortFile, CKwMDBBak::kProbe));
+    EXPECT_FALSE(CKwMDBBak().ReadFile(dir.file("2006.yqd"), CKwMDBBak::kProbe));
+}
+
+TEST_F(TableDump, RestoreRebuildsTheRowsExactly) {
+    const std::string path = dir.file("dump.bak");
+    ASSERT_TRUE(CKwMDBBak(db.get()).WriteFile(path));
+    db->execute("Insert Into SysTab Values(1999)", platform::dbFailOnError);
+    CKwMDBBak restore(db.get());
+    ASSERT_TRUE(restore.ReadFile(path, CKwMDBBak::kRestore));
+    EXPECT_EQ(restore.GetYear(), 2006);
+    EXPECT_EQ(restore.GetOperator(), "管理员(101)");
+    EXPECT_TRUE(prompt.texts().empty());
+    EXPECT_EQ(Rows("Select Y From SysTab"), std::vector<std::string>{"2006"});
+    // A quote inside a text and the last digit of a double survive; a double beyond 10^18 comes back as 0.
+    EXPECT_EQ(Rows("Select N, I, S From Zeta Order By N"),
+              (std::vector<std::string>{"-1|2|乙", "7|-3|it's 甲"}));
+    platform::Statement doubles(*db, "Select D From Zeta Order By N");
+    ASSERT_TRUE(doubles.step());
+    EXPECT_EQ(doubles.real(0), 0.0);
+    ASSERT_TRUE(doubles.step());
+    EXPECT_EQ(doubles.real(0), 0.1);
+}
+
+TEST_F(TableDump, HeaderChecksDependOnTheMode) {
+    const std::string path = dir.file("dump.bak");
+    ASSERT_TRUE(CKwMDBBak(db.get()).WriteFile(path));
+    struct Case {
+        const char* name;
+        int kind;
+        int mode;
+        bool read;
+    };
+    const Case cases[] = {
+        {"same kind, header", 4, CKwMDBBak::kHeader, true},
+        {"other kind, header", 5, CKwMDBBak::kHeader, false},
+        {"other kind, restore", 5, CKwMDBBak::kRestore, false},
+        {"other kind, import", 5, CKwMDBBak::kImport, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        app.kind = c.kind;
+        EXPECT_EQ(CKwMDBBak(db.get()).ReadFile(path, c.mode), c.read);
+    }
+}
+
+TEST_F(TableDump, RestoreOfAnotherTableCountAsksFirst) {
+    const std::string path = dir.file("dump.bak");
+    ASSERT_TRUE(CKwMDBBak(db.get()).WriteFile(path));
+    db->execute("Create Table Extra (X Long)", platform::dbFailOnError);
+    prompt.queueAnswer(platform::Answer::No);
+    EXPECT_FALSE(CKwMDBBak(db.get()).ReadFile(path, CKwMDBBak::kRestore));
+    EXPECT_EQ(prompt.lastText(), "备份集中的表数目与当前数据文件中的表数目不一致，还要恢复吗？");
+    EXPECT_EQ(Rows("Select Count(*) From Extra"), std::vector<std::string>{"0"}) << "nothing was touched";
+}
+
+TEST_F(TableDump, ATableWithAnotherColumnTypeStopsTheDump) {
+    db->execute("Create Table Dated (T DateTime)", platform::dbFailOnError);
+    EXPECT_FALSE(CKwMDBBak(db.get()).WriteFile(dir.file("dump.bak")));
+    EXPECT_EQ(prompt.lastText(), "Dated表中有无效的栏，备份失败！");
+}
+
+}  // namespace

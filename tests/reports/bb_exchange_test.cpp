@@ -1,0 +1,180 @@
+// The reports' share of the standard interface: description, data files, and the import through the
+// system menu's exchange commands.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+#include "common/temp_folder.h"
+#include "platform/gbk.h"
+#include "report_fixture.h"
+#include "res/menu_ids.h"
+#include "shell/interchange_folder.h"
+#include "shell/logon_fixture.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using Texts = std::vector<std::string>;
+using test::ReportFixture;
+using test::SizedSheet;
+
+std::string ReadUtf8(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return platform::fromGb18030(
+        std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()));
+}
+
+void WriteGb(const std::string& path, const std::string& utf8) {
+    std::ofstream(path, std::ios::binary) << platform::toGb18030(utf8);
+}
+
+Texts Column(CDaoDatabase& db, const std::string& sql) {
+    platform::Statement st(db, sql);
+    Texts out;
+    while (st.step())
+        out.push_back(st.isNull(0) ? "null" : st.text(0));
+    return out;
+}
+
+// Reports 3 (sub-tables 1, 2 and the second-level 1\1) and 7 (sub-table 12) of a year file.
+void AddReports(CDaoDatabase* db) {
+    CKwbbData sheet = SizedSheet(2, 2);
+    sheet.sNa = "资产负债表";
+    sheet.aNumFormat[1] = {-1, 0};
+    ASSERT_TRUE(sheet.SaveAllToDb(3, "", false, db));
+    sheet.aCells = {
+        "项目\x01\x01\x01"
+        "x",
+        "\x01\x01\x01"
+        "12",
+        "\x01\x01\x01"
+        "3.5",
+        ""};
+    ASSERT_TRUE(sheet.SaveChangesToDb(sheet, false, 3, "1", db));
+    sheet.aCells = {"项目\x01\x01\x01", "", "",
+                    "\x01\x01\x01"
+                    "-4"};
+    ASSERT_TRUE(sheet.SaveChangesToDb(sheet, false, 3, "2", db));
+    ASSERT_TRUE(sheet.SaveChangesToDb(sheet, false, 3, "1\\1", db));
+    CKwbbData other = SizedSheet(1, 1);
+    other.sNa = "利润表";
+    ASSERT_TRUE(other.SaveAllToDb(7, "", false, db));
+    other.aCells = {
+        "\x01\x01\x01"
+        "O'Neil"};
+    ASSERT_TRUE(other.SaveChangesToDb(other, false, 7, "12", db));
+}
+
+const char* const kFields =
+    "字段数=6\n字段=会计年度,0,2\n字段=会计期间,1,2\n字段=行号,2,2\n字段=列号,3,2\n字段=类型,4,2\n字段=值,5,"
+    "2\n";
+
+}  // namespace
+
+TEST_F(ReportFixture, ReportsAreDescribedAndTheirPeriodsWrittenOneFilePerReport) {
+    AddReports(db());
+    EXPECT_EQ(type.GetExportDescription(), std::string("[报表]\n报表数=2\n报表名=资产负债表,报表3.txt\n"
+                                                       "报表名=利润表,报表7.txt\n") +
+                                               kFields);
+    test::TempFolder exchange("exchange");
+    ScopedCurrentFolder current;
+    ASSERT_TRUE(current.Enter(exchange.path()));
+    type.ExportText();
+    // Layer 0, or the sub-table's value when it is blank; type 2 for a text cell or a text format.
+    EXPECT_EQ(
+        ReadUtf8(exchange.file("报表3.txt")),
+        "2006\t1\t1\t1\t2\t项目\r\n2006\t1\t1\t2\t2\t12\r\n2006\t1\t2\t1\t1\t3.5\r\n2006\t1\t2\t2\t2\t\r\n"
+        "2006\t2\t1\t1\t2\t项目\r\n2006\t2\t1\t2\t2\t\r\n2006\t2\t2\t1\t2\t\r\n2006\t2\t2\t2\t1\t-4\r\n");
+    EXPECT_EQ(ReadUtf8(exchange.file("报表7.txt")), "2006\t12\t1\t1\t2\tO'Neil\r\n");
+}
+
+TEST_F(ReportFixture, ImportedLinesOutsideTheSheetOrTheYearAreSkipped) {
+    test::TempFolder exchange("exchange");
+    WriteGb(exchange.file("a.txt"),
+            "2006\t3\t12\t5\t1\t9\r\n"
+            "2006\t03月\t1\t1\t1\t1\n"
+            "2005\t3\t20\t1\t1\twrong year\r\n"
+            "2006\t13\t20\t1\t1\tperiod 13\r\n"
+            "2006\t3\t1000\t1\t1\trow 1000\r\n"
+            "2006\t3\t20\t27\t1\tcolumn 27\r\n"
+            "2006\t3\t20\t1\t1\r\n"
+            "\r\n"
+            "2006\t4\t2\t2\t2\t" +
+                std::string(120, 'x') + std::string(70, 'y') + "汉字" + std::string(70, 'z') + "\r\n");
+    WriteGb(exchange.file("b.txt"), "2006\t3\t1\t1\t2\t\r\n");
+    ScopedCurrentFolder current;
+    ASSERT_TRUE(current.Enter(exchange.path()));
+    type.ImportText(
+        std::string("[报表]\n报表数=3\n报表名=甲表,a.txt\n报表名=空表,b.txt\n报表名=无文件,none.txt\n") +
+        kFields);
+
+    EXPECT_EQ(Column(*db(), "Select nNo||'/'||sSubNo||':'||sNa From bbInfo7 Order By nNo,sSubNo"),
+              (Texts{"1/:甲表", "1/3:月", "1/4:月", "2/:空表"}));
+    EXPECT_EQ(Column(*db(), "Select nNo||':'||nRowNum||'x'||nColNum||':'||sNa From bbInfo Order By nNo"),
+              (Texts{"1:12x5:甲表", "2:10x4:空表"}));
+    EXPECT_EQ(count("Select Count(*) From bbInfo3 Where nNo=1 And sFlg='1' And nValue=70"), 12);
+    EXPECT_EQ(count("Select Count(*) From bbInfo3 Where nNo=1 And sFlg='0' And nValue=400"), 5);
+    EXPECT_EQ(count("Select Count(*) From bbInfo6 Where nNo=1"), 3);
+    EXPECT_EQ(platform::gbkLength(text("Select sValue From bbInfo6 Where nNo=1 And sSubNo='4'")), 250);
+}
+
+TEST_F(ReportFixture, AnImportNeverMixesWithReportsOfTheSameNumber) {
+    AddReports(db());
+    test::TempFolder exchange("exchange");
+    WriteGb(exchange.file("a.txt"), "2006\t5\t1\t1\t1\t42\r\n");
+    ScopedCurrentFolder current;
+    ASSERT_TRUE(current.Enter(exchange.path()));
+    CKwbbData kept = SizedSheet(1, 1);
+    kept.sNa = "已有的表";
+    ASSERT_TRUE(kept.SaveAllToDb(1, "", false, db()));
+    type.ImportText(std::string("[报表]\n报表数=2\n报表名=新表,a.txt\n报表名=第二,a.txt\n") + kFields);
+    // Report 1 is taken: the first takes the number after the highest; the second keeps its own.
+    EXPECT_EQ(Column(*db(), "Select nNo||':'||sNa From bbInfo7 Where sSubNo='' Order By nNo"),
+              (Texts{"1:已有的表", "2:第二", "3:资产负债表", "7:利润表", "8:新表"}));
+    EXPECT_EQ(count("Select Count(*) From bbInfo6 Where nNo=1"), 0);
+}
+
+namespace {
+
+class ExchangeApp : public logontest::ScriptedLogOnApp {
+  public:
+    std::optional<std::string> folder;
+
+  protected:
+    std::optional<std::string> ChooseInterchangeFolder() override { return folder; }
+};
+
+}  // namespace
+
+TEST(ReportExchange, ReportsGoOutAndComeBackThroughTheSystemMenu) {
+    ExchangeApp app;
+    logontest::ScopedHome home{app};
+    app.add<CBbDataType>();
+    test::AccountSet set{app, 2006};
+    test::TempFolder exchange{"exchange"};
+    platform::ScopedScriptedPrompt prompt;
+    ASSERT_TRUE(app.OpenSettingsDatabase(set.folder() + "/drov.PST"));
+    app.answers.push_back(logontest::ScriptedLogOnApp::choose(set.yearFile(), "101"));
+    ASSERT_TRUE(app.LogOn(false));
+    app.folder = exchange.path();
+    AddReports(app.GetYearDatabase());
+
+    ASSERT_TRUE(app.ExecuteCommand(res::kCmdExportInterface));
+    EXPECT_TRUE(fs::exists(exchange.file("报表3.txt")));
+    app.GetYearDatabase()->execute("Delete From bbInfo6", platform::dbFailOnError);
+    prompt.queueAnswer(platform::Answer::Yes);
+    app.answers.push_back(logontest::ScriptedLogOnApp::choose(set.yearFile(), "101"));
+    ASSERT_TRUE(app.ExecuteCommand(res::kCmdImportInterface));
+
+    CDaoDatabase* db = app.GetYearDatabase();
+    ASSERT_NE(db, nullptr);
+    EXPECT_EQ(Column(*db, "Select nNo||'/'||sSubNo||':'||sNa From bbInfo7 Order By nNo,sSubNo"),
+              (Texts{"1/:资产负债表", "1/1:月", "1/2:月", "2/:利润表", "2/12:月"}));
+    CKwbbData period;
+    period.LoadFromDb(1, "1", true, db);
+    EXPECT_EQ(period.aCells, (Texts{"项目", "12", "3.5", ""}));
+    period.LoadFromDb(2, "12", true, db);
+    EXPECT_EQ(period.aCells, (Texts{"O'Neil"}));
+}
