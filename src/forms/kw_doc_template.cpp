@@ -8,6 +8,7 @@
 #include "forms/form_data_type.h"
 #include "forms/kw_child_frm.h"
 #include "forms/kw_doc.h"
+#include "forms/kw_form_view.h"
 #include "forms/kw_template_list.h"
 #include "platform/prompt.h"
 #include "res/forms_ids.h"
@@ -132,7 +133,8 @@ CKwDoc* CKwDocTemplate::OpenDocumentWithFrame(int openMode, std::unique_ptr<CKwD
         main->ShowControlBar(res::kBarToolBar, false);
         main->ShowControlBar(res::kBarStatusBar, false);
     }
-    if (m_MakeView) frame->SetView(m_MakeView(*opened, frame));
+    // Form documents show in the grid unless their template brings a view of its own.
+    frame->SetView(m_MakeView ? m_MakeView(*opened, frame) : MakeFormView(*opened, frame));
     if (main) main->MdiClient()->addSubWindow(frame);
     if (makeVisible) frame->ActivateFrame();
     if (auto* formFrame = dynamic_cast<CFormChildFrm*>(frame)) formFrame->MergeMenus();
