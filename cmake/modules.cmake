@@ -19,6 +19,12 @@ endfunction()
 
 function(yq_warnings target)
     target_compile_options(${target} PRIVATE -Wall -Wextra -Werror)
+    # GCC 12's -Wrestrict fires at -O2 inside std::string's own code on plain concatenations and
+    # short literal assignments (a known false positive of that compiler, fixed in GCC 13), so the
+    # check is left to compilers that get it right.
+    if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)
+        target_compile_options(${target} PRIVATE -Wno-restrict)
+    endif()
 endfunction()
 
 # One test executable per module folder, discovered test by test by CTest.
