@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "admin/backup_dlg.h"
 #include "admin/new_year_file_dlg.h"
 #include "app/zw_setup_commands.h"
 #include "ledger/zw_data_type.h"
@@ -53,10 +54,19 @@ NewYearFileResult CZwApp::RunNewYearFileDialog(const std::string& proposedFolder
 }
 
 bool CZwApp::HasAdministrationDialog(int command) const {
-    return command == res::kCmdNewYearFile;
+    return command == res::kCmdNewYearFile || command == res::kCmdBackup || command == res::kCmdRestore;
 }
 
 int CZwApp::RunAdministrationDialog(int command) {
-    if (command != res::kCmdNewYearFile) return 0;
-    return RunNewYearFileDialog({}).folder.empty() ? 0 : 1;
+    switch (command) {
+        case res::kCmdNewYearFile:
+            return RunNewYearFileDialog({}).folder.empty() ? 0 : 1;
+        case res::kCmdBackup:
+        case res::kCmdRestore: {
+            CBackupDlg dialog(command == res::kCmdRestore ? CBackupDlg::kRestore : CBackupDlg::kBackup);
+            return dialog.exec();
+        }
+        default:
+            return 0;
+    }
 }
