@@ -4,6 +4,7 @@
 
 #include "admin/backup_dlg.h"
 #include "admin/new_year_file_dlg.h"
+#include "admin/year_file_info_dlg.h"
 #include "app/zw_setup_commands.h"
 #include "ledger/zw_data_type.h"
 #include "reports/bb_data_type.h"
@@ -54,7 +55,8 @@ NewYearFileResult CZwApp::RunNewYearFileDialog(const std::string& proposedFolder
 }
 
 bool CZwApp::HasAdministrationDialog(int command) const {
-    return command == res::kCmdNewYearFile || command == res::kCmdBackup || command == res::kCmdRestore;
+    return command == res::kCmdNewYearFile || command == res::kCmdBackup || command == res::kCmdRestore ||
+           command == res::kCmdYearFileInfo;
 }
 
 int CZwApp::RunAdministrationDialog(int command) {
@@ -64,6 +66,10 @@ int CZwApp::RunAdministrationDialog(int command) {
         case res::kCmdBackup:
         case res::kCmdRestore: {
             CBackupDlg dialog(command == res::kCmdRestore ? CBackupDlg::kRestore : CBackupDlg::kBackup);
+            return dialog.exec();
+        }
+        case res::kCmdYearFileInfo: {
+            CYearFileInfoDlg dialog(&GetDataFile());
             return dialog.exec();
         }
         default:
