@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "admin/backup_dlg.h"
+#include "admin/business_month_dlg.h"
 #include "admin/new_year_file_dlg.h"
 #include "admin/year_file_info_dlg.h"
 #include "app/zw_setup_commands.h"
@@ -56,7 +57,7 @@ NewYearFileResult CZwApp::RunNewYearFileDialog(const std::string& proposedFolder
 
 bool CZwApp::HasAdministrationDialog(int command) const {
     return command == res::kCmdNewYearFile || command == res::kCmdBackup || command == res::kCmdRestore ||
-           command == res::kCmdYearFileInfo;
+           command == res::kCmdYearFileInfo || command == res::kCmdBusinessMonth;
 }
 
 int CZwApp::RunAdministrationDialog(int command) {
@@ -70,6 +71,10 @@ int CZwApp::RunAdministrationDialog(int command) {
         }
         case res::kCmdYearFileInfo: {
             CYearFileInfoDlg dialog(&GetDataFile());
+            return dialog.exec();
+        }
+        case res::kCmdBusinessMonth: {
+            CBusinessMonthDlg dialog(GetYearDatabase(), GetDataFile().GetYear());
             return dialog.exec();
         }
         default:
