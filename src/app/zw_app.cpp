@@ -5,6 +5,7 @@
 #include "admin/backup_dlg.h"
 #include "admin/business_month_dlg.h"
 #include "admin/new_year_file_dlg.h"
+#include "admin/year_end_dlg.h"
 #include "admin/year_file_info_dlg.h"
 #include "app/zw_setup_commands.h"
 #include "ledger/zw_data_type.h"
@@ -57,7 +58,8 @@ NewYearFileResult CZwApp::RunNewYearFileDialog(const std::string& proposedFolder
 
 bool CZwApp::HasAdministrationDialog(int command) const {
     return command == res::kCmdNewYearFile || command == res::kCmdBackup || command == res::kCmdRestore ||
-           command == res::kCmdYearFileInfo || command == res::kCmdBusinessMonth;
+           command == res::kCmdYearFileInfo || command == res::kCmdBusinessMonth ||
+           command == res::kCmdYearEndTransfer;
 }
 
 int CZwApp::RunAdministrationDialog(int command) {
@@ -75,6 +77,10 @@ int CZwApp::RunAdministrationDialog(int command) {
         }
         case res::kCmdBusinessMonth: {
             CBusinessMonthDlg dialog(GetYearDatabase(), GetDataFile().GetYear());
+            return dialog.exec();
+        }
+        case res::kCmdYearEndTransfer: {
+            CYearEndDlg dialog(&GetDataFile());
             return dialog.exec();
         }
         default:
