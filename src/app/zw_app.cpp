@@ -4,6 +4,7 @@
 
 #include "admin/backup_dlg.h"
 #include "admin/business_month_dlg.h"
+#include "admin/log_doc.h"
 #include "admin/new_year_file_dlg.h"
 #include "admin/year_end_dlg.h"
 #include "admin/year_file_info_dlg.h"
@@ -30,6 +31,7 @@ void CZwApp::RegisterModuleTypes() {
     // The ledger's documents join its template list here as their modules are built, one
     // SetTemplateMaker per document module; the voucher store's files join the exchange through
     // SetVoucherExchange.
+    ledger->SetLogFactories(LogDocumentMaker(), LogViewMaker());
     RegisterDataType(std::move(ledger));
     RegisterDataType(std::make_unique<CBbDataType>());
 }
