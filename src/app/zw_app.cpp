@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "admin/account_set_search_dlg.h"
 #include "admin/backup_dlg.h"
 #include "admin/business_month_dlg.h"
 #include "admin/log_doc.h"
@@ -56,6 +57,12 @@ NewYearFileResult CZwApp::RunNewYearFileDialog(const std::string& proposedFolder
     CNewYearFileDlg dialog(nullptr, proposedFolder);
     dialog.exec();
     return {dialog.CreatedFolder(), dialog.CreatedYear()};
+}
+
+std::optional<AccountSetChoice> CZwApp::RunAccountSetSearch() {
+    CNewAccountSetDlg dialog(true);
+    if (dialog.exec() != QDialog::Accepted) return std::nullopt;
+    return AccountSetChoice{dialog.Location(), dialog.YearFilePath()};
 }
 
 bool CZwApp::HasAdministrationDialog(int command) const {
