@@ -2,7 +2,13 @@
 
 #include <memory>
 
+#include "admin/account_set_search_dlg.h"
+#include "admin/backup_dlg.h"
+#include "admin/business_month_dlg.h"
+#include "admin/log_doc.h"
 #include "admin/new_year_file_dlg.h"
+#include "admin/year_end_dlg.h"
+#include "admin/year_file_info_dlg.h"
 #include "app/zw_setup_commands.h"
 #include "ledger/zw_data_type.h"
 #include "reports/bb_data_type.h"
@@ -29,6 +35,7 @@ void CZwApp::RegisterModuleTypes() {
     // SetTemplateMaker per document module.
     ledger->SetTemplateMaker(100, MakeVoucherTemplate);
     ledger->SetVoucherExchange(std::make_unique<CZwVoucherExchange>());
+    ledger->SetLogFactories(LogDocumentMaker(), LogViewMaker());
     RegisterDataType(std::move(ledger));
     RegisterDataType(std::make_unique<CBbDataType>());
 }
@@ -55,11 +62,40 @@ NewYearFileResult CZwApp::RunNewYearFileDialog(const std::string& proposedFolder
     return {dialog.CreatedFolder(), dialog.CreatedYear()};
 }
 
+std::optional<AccountSetChoice> CZwApp::RunAccountSetSearch() {
+    CNewAccountSetDlg dialog(true);
+    if (dialog.exec() != QDialog::Accepted) return std::nullopt;
+    return AccountSetChoice{dialog.Location(), dialog.YearFilePath()};
+}
+
 bool CZwApp::HasAdministrationDialog(int command) const {
-    return command == res::kCmdNewYearFile;
+    return command == res::kCmdNewYearFile || command == res::kCmdBackup || command == res::kCmdRestore ||
+           command == res::kCmdYearFileInfo || command == res::kCmdBusinessMonth ||
+           command == res::kCmdYearEndTransfer;
 }
 
 int CZwApp::RunAdministrationDialog(int command) {
-    if (command != res::kCmdNewYearFile) return 0;
-    return RunNewYearFileDialog({}).folder.empty() ? 0 : 1;
+    switch (command) {
+        case res::kCmdNewYearFile:
+            return RunNewYearFileDialog({}).folder.empty() ? 0 : 1;
+        case res::kCmdBackup:
+        case res::kCmdRestore: {
+            CBackupDlg dialog(command == res::kCmdRestore ? CBackupDlg::kRestore : CBackupDlg::kBackup);
+            return dialog.exec();
+        }
+        case res::kCmdYearFileInfo: {
+            CYearFileInfoDlg dialog(&GetDataFile());
+            return dialog.exec();
+        }
+        case res::kCmdBusinessMonth: {
+            CBusinessMonthDlg dialog(GetYearDatabase(), GetDataFile().GetYear());
+            return dialog.exec();
+        }
+        case res::kCmdYearEndTransfer: {
+            CYearEndDlg dialog(&GetDataFile());
+            return dialog.exec();
+        }
+        default:
+            return 0;
+    }
 }

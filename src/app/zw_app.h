@@ -13,6 +13,8 @@ class CZwApp : public CKwApp {
     void RegisterModuleTypes() override;
     // Dialog 813 of the administration tools, run from the log-on dialogs.
     NewYearFileResult RunNewYearFileDialog(const std::string& proposedFolder) override;
+    // Dialog 808 of the administration tools, the log-on dialogs' search.
+    std::optional<AccountSetChoice> RunAccountSetSearch() override;
     // The system menu's administration commands whose tools are built: the new year file.
     bool HasAdministrationDialog(int command) const override;
     int RunAdministrationDialog(int command) override;

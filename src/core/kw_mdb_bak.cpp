@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <ctime>
 #include <fstream>
@@ -19,8 +20,6 @@ namespace {
 
 // Table attributes that keep a table out of the dump: system, hidden and linked objects.
 constexpr std::uint32_t kSkippedAttributes = 0xE0020003u;
-// Restored doubles beyond this magnitude are taken as damaged and become 0.
-constexpr double kLargestDouble = 1e18;
 
 struct FileError : std::runtime_error {
     using std::runtime_error::runtime_error;
@@ -328,9 +327,13 @@ bool CKwMDBBak::LoadAll(int mode, Reader& in) {
     if (mode == kRestore && blocks != tableCount &&
         !platform::prompt().ask("备份集中的表数目与当前数据文件中的表数目不一致，还要恢复吗？"))
         return false;
+    // One unit of work: a rebuild that fails or is cut short by the end of the process leaves the
+    // database as it was.
+    platform::Transaction work(*m_pDb);
     if (!Rebuild()) return false;
     for (int i = 0; i < blocks; ++i)
         if (!LoadTable(in)) return false;
+    work.commit();
     return true;
 }
 
@@ -377,7 +380,8 @@ bool CKwMDBBak::LoadTable(Reader& in) {
             value = in.Int();
         for (auto& value : doubles) {
             value = in.Double();
-            if (std::fabs(value) > kLargestDouble || !std::isfinite(value)) value = 0;
+            // Every finite value is kept, however large; only what no column can hold becomes 0.
+            if (!std::isfinite(value)) value = 0;
         }
         for (auto& value : texts)
             value = in.Text();
@@ -397,8 +401,11 @@ bool CKwMDBBak::LoadTable(Reader& in) {
             std::string values;
             for (const std::int32_t value : longs)
                 values += (values.empty() ? "" : ",") + std::to_string(value);
-            for (const double value : doubles)
-                values += (values.empty() ? "" : ",") + std::to_string(value);
+            for (const double value : doubles) {
+                char text[32];
+                std::snprintf(text, sizeof text, "%.17g", value);
+                values += (values.empty() ? "" : ",") + std::string(text);
+            }
             for (const std::string& value : texts)
                 values += (values.empty() ? "" : ",") + platform::sqlQuote(value);
             const std::string statement = prefix + values + ")";

@@ -37,9 +37,9 @@ void CFormDataType::RegisterLogTemplate() {
     if (!app) return;
     for (CKwDocTemplate* docTemplate : app->GetDocTemplates())
         if (docTemplate->GetTabIndex() == 0) return;
-    auto docTemplate = std::make_unique<CKwDocTemplate>(res::kMenuOperationLog, LogDocumentFactory(),
-                                                        CKwDocTemplate::FrameKind::Form,
-                                                        CKwDocTemplate::ViewFactory{}, kLogModule, 1);
+    auto docTemplate =
+        std::make_unique<CKwDocTemplate>(res::kMenuOperationLog, LogDocumentFactory(),
+                                         CKwDocTemplate::FrameKind::Form, m_LogView, kLogModule, 1);
     docTemplate->SetTabIndex(0);
     docTemplate->AddFormItem(0, "操作日志", "操作日志查询", 1, "0001", res::kIconOperationLog, 0);
     CKwDocTemplate* added = docTemplate.get();
@@ -48,6 +48,7 @@ void CFormDataType::RegisterLogTemplate() {
 }
 
 CKwDocTemplate::DocumentFactory CFormDataType::LogDocumentFactory() const {
+    if (m_LogDocument) return m_LogDocument;
     return CKwDocTemplate::MakeDocument<CKwDoc>();
 }
 

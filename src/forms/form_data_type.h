@@ -10,6 +10,7 @@
 
 #include "core/data_type.h"
 #include "forms/form_item.h"
+#include "forms/kw_doc_template.h"
 #include "shell/menu_table.h"
 
 class CKwDoc;
@@ -60,6 +61,12 @@ class CFormDataType : public CKwDataType {
 
     CKwTemplateList* GetTemplateList() const;
 
+    // The operation log's document and view, when the program supplies its own (before Register).
+    void SetLogFactories(CKwDocTemplate::DocumentFactory document, CKwDocTemplate::ViewFactory view) {
+        m_LogDocument = std::move(document);
+        m_LogView = std::move(view);
+    }
+
   protected:
     // The document class of the operation log.
     virtual std::function<std::unique_ptr<CKwDoc>()> LogDocumentFactory() const;
@@ -71,4 +78,6 @@ class CFormDataType : public CKwDataType {
 
     std::vector<std::unique_ptr<CKwDocTemplate>> m_Templates;
     std::unique_ptr<QMenu> m_pModuleMenu;
+    CKwDocTemplate::DocumentFactory m_LogDocument;
+    CKwDocTemplate::ViewFactory m_LogView;
 };

@@ -11,4 +11,62 @@ inline constexpr int kNewYearYear = 1105;
 inline constexpr int kNewYearPath = 1155;
 inline constexpr int kNewYearList = 1157;
 
+// Backup and restore 817.
+inline constexpr int kDlgBackup = 817;
+inline constexpr int kBackupBrowse = 3;
+inline constexpr int kBackupFileBox = 4;
+inline constexpr int kBackupTips = 1058;
+inline constexpr int kBackupTarget = 1059;
+inline constexpr int kBackupFound = 1060;
+inline constexpr int kBackupFolder = 1061;
+inline constexpr int kCsBackupFolder = 9006;
+
+// Year information 816.
+inline constexpr int kDlgYearFileInfo = 816;
+inline constexpr int kYearInfoUnit = 1105;
+inline constexpr int kYearInfoSupervisor = 1150;
+inline constexpr int kYearInfoIdentity = 1151;
+inline constexpr int kYearInfoLegal = 1152;
+inline constexpr int kYearInfoFile = 1147;
+inline constexpr int kYearInfoYear = 1148;
+inline constexpr int kYearInfoLogOn = 1067;
+inline constexpr int kYearInfoLogOff = 1068;
+
+// Business months 814.
+inline constexpr int kDlgBusinessMonth = 814;
+inline constexpr int kMonthList = 1011;
+inline constexpr int kMonthDate = 1012;
+inline constexpr int kMonthName = 1013;
+inline constexpr int kMonthConfirm = 1015;
+
+// Year-end transfer 809.
+inline constexpr int kDlgYearEnd = 809;
+inline constexpr int kYearEndItems = 1026;
+inline constexpr int kYearEndUnit = 1089;
+inline constexpr int kYearEndSourceYear = 1090;
+inline constexpr int kYearEndTargetYear = 1091;
+inline constexpr int kYearEndStatus = 1092;
+inline constexpr int kYearEndProgress = 1101;
+inline constexpr int kYearEndArrow = 1062;
+
+// Log query 859.
+inline constexpr int kDlgLogQuery = 859;
+inline constexpr int kLogTasks = 1000;
+inline constexpr int kLogMonth = 1001;
+inline constexpr int kLogYear = 1065;
+inline constexpr int kLogDay = 1066;
+inline constexpr int kLogComputer = 1067;
+inline constexpr int kLogOperator = 1068;
+inline constexpr int kLogOperation = 1069;
+inline constexpr int kLogModule = 1070;
+
+// Account-set search 808.
+inline constexpr int kDlgAccountSetSearch = 808;
+inline constexpr int kSearchOpen = 1009;
+inline constexpr int kSearchBrowse = 1048;
+inline constexpr int kSearchLocation = 1105;
+inline constexpr int kSearchFolders = 1159;
+inline constexpr int kSearchStart = 1160;
+inline constexpr int kSearchYears = 1162;
+
 }  // namespace res

@@ -8,13 +8,14 @@
 #include "common/temp_folder.h"
 #include "core/core_test_app.h"
 #include "platform/database.h"
+#include "platform/gbk.h"
 #include "platform/scripted_prompt.h"
 
 namespace {
 
 // The tables of the dumped database, created in this order.
 void MakeTables(CDaoDatabase* db) {
-    db->execute("Create Table Zeta (N Long, S Char(20), D Double, I Short)", platform::dbFailOnError);
+    db->execute("Create Table Zeta (N Long, S Text, D Double, I Short)", platform::dbFailOnError);
     db->execute("Create Table SysTab (Y Long)", platform::dbFailOnError);
     db->execute("Create Table KwReportSQL (Q Char(10))", platform::dbFailOnError);
     db->execute("Create Table SysCsTab (CS Long, CSVAL Char(200))", platform::dbFailOnError);
@@ -94,14 +95,83 @@ TEST_F(TableDump, RestoreRebuildsTheRowsExactly) {
     EXPECT_EQ(restore.GetOperator(), "管理员(101)");
     EXPECT_TRUE(prompt.texts().empty());
     EXPECT_EQ(Rows("Select Y From SysTab"), std::vector<std::string>{"2006"});
-    // A quote inside a text and the last digit of a double survive; a double beyond 10^18 comes back as 0.
+    // A quote inside a text and every digit of a double survive; a double beyond 10^18 is kept too.
     EXPECT_EQ(Rows("Select N, I, S From Zeta Order By N"),
               (std::vector<std::string>{"-1|2|乙", "7|-3|it's 甲"}));
     platform::Statement doubles(*db, "Select D From Zeta Order By N");
     ASSERT_TRUE(doubles.step());
-    EXPECT_EQ(doubles.real(0), 0.0);
+    EXPECT_EQ(doubles.real(0), 1e19);
     ASSERT_TRUE(doubles.step());
     EXPECT_EQ(doubles.real(0), 0.1);
+}
+
+// Little-endian items as the dump writes them.
+std::string Le32(std::uint32_t v) {
+    return {static_cast<char>(v & 0xFF), static_cast<char>((v >> 8) & 0xFF),
+            static_cast<char>((v >> 16) & 0xFF), static_cast<char>(v >> 24)};
+}
+std::string Prefixed(const std::string& gbk) {
+    return static_cast<char>(gbk.size()) + gbk;
+}
+
+TEST_F(TableDump, TinyDumpHasTheseBytes) {
+    auto tiny = std::make_unique<CDaoDatabase>(dir.file("tiny.db"), CDaoDatabase::OpenMode::Create);
+    tiny->execute("Create Table SysTab (Y Long, D Double, S Char(10))", platform::dbFailOnError);
+    tiny->execute("Create Table Empty (X Long)", platform::dbFailOnError);
+    tiny->execute("Insert Into SysTab Values(5, 1.5, '甲 ')", platform::dbFailOnError);
+    CKwMDBBak dump(tiny.get());
+    const std::string path = dir.file("tiny.bak");
+    ASSERT_TRUE(dump.WriteFile(path));
+    const std::string gbkUnit = platform::toGb18030(dump.GetUnit());
+    std::string expected = Prefixed(CKwMDBBak::ExpectedSignature()) + Prefixed(dump.GetSourceName()) +
+                           Le32(4) + Le32(2006) + Prefixed(gbkUnit) +
+                           Prefixed(platform::toGb18030(dump.GetOperator())) +
+                           Prefixed(platform::toGb18030(dump.GetTime())) + Le32(2);
+    expected += Prefixed("SysTab(Y,D,S)") + Le32(3) + Le32(1) + Le32(1) + Le32(1) + Le32(1);
+    expected += Le32(5) + std::string("\x00\x00\x00\x00\x00\x00\xF8\x3F", 8) + Prefixed("\xBC\xD7");
+    expected += Prefixed("Empty(X)") + Le32(1) + Le32(1) + Le32(0) + Le32(0) + Le32(0);
+    EXPECT_EQ(Bytes(path), expected);
+}
+
+TEST_F(TableDump, LengthPrefixesAtTheirBoundaries) {
+    struct Case {
+        std::size_t length;
+        std::string prefix;
+    };
+    const Case cases[] = {
+        {0, std::string("\x00", 1)},
+        {254, "\xFE"},
+        {255, std::string("\xFF\xFF\x00", 3)},
+        {0xFFFD, "\xFF\xFD\xFF"},
+        {0xFFFE, std::string("\xFF\xFF\xFF\xFE\xFF\x00\x00", 7)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.length);
+        db->execute("Delete From Zeta", platform::dbFailOnError);
+        const std::string text = "Q" + std::string(c.length ? c.length - 1 : 0, 'x');
+        const std::string stored = c.length ? text : std::string();
+        db->execute("Insert Into Zeta Values(1, ?, 2.0, 3)", {stored});
+        const std::string path = dir.file("long.bak");
+        ASSERT_TRUE(CKwMDBBak(db.get()).WriteFile(path));
+        EXPECT_NE(Bytes(path).find(c.prefix + stored), std::string::npos);
+        ASSERT_TRUE(CKwMDBBak(db.get()).ReadFile(path, CKwMDBBak::kRestore));
+        EXPECT_EQ(Rows("Select Length(S) From Zeta"), std::vector<std::string>{std::to_string(c.length)});
+    }
+}
+
+TEST_F(TableDump, RestoreKeepsEveryDigitAndQuotes) {
+    db->execute("Delete From Zeta", platform::dbFailOnError);
+    db->execute("Insert Into Zeta Values(1, ?, 123456789.012345, 0)", {"O'Brien''s"});
+    db->execute("Insert Into Zeta Values(2, 'x', -2.5e300, 0)", platform::dbFailOnError);
+    const std::string path = dir.file("digits.bak");
+    ASSERT_TRUE(CKwMDBBak(db.get()).WriteFile(path));
+    ASSERT_TRUE(CKwMDBBak(db.get()).ReadFile(path, CKwMDBBak::kRestore));
+    platform::Statement st(*db, "Select D, S From Zeta Order By N");
+    ASSERT_TRUE(st.step());
+    EXPECT_EQ(st.real(0), 123456789.012345);
+    EXPECT_EQ(st.text(1), "O'Brien''s");
+    ASSERT_TRUE(st.step());
+    EXPECT_EQ(st.real(0), -2.5e300);
 }
 
 TEST_F(TableDump, HeaderChecksDependOnTheMode) {

@@ -1,0 +1,147 @@
+#include "admin/backup_restore.h"
+
+#include <sqlite3.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <system_error>
+
+#include "core/kw_mdb_bak.h"
+#include "core/op_log.h"
+#include "core/root_app.h"
+#include "platform/prompt.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr int kOpRestore = 23;
+
+std::string Lower(std::string_view text) {
+    std::string out(text);
+    std::ranges::transform(out, out.begin(),
+                           [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    return out;
+}
+
+bool EndsWith(std::string_view text, std::string_view tail) {
+    return text.size() >= tail.size() && text.substr(text.size() - tail.size()) == tail;
+}
+
+// Runs one whole online backup from `from` into `to`.
+bool RunBackup(sqlite3* from, sqlite3* to) {
+    sqlite3_backup* backup = sqlite3_backup_init(to, "main", from, "main");
+    if (!backup) return false;
+    const int step = sqlite3_backup_step(backup, -1);
+    const int finish = sqlite3_backup_finish(backup);
+    return step == SQLITE_DONE && finish == SQLITE_OK;
+}
+
+}  // namespace
+
+std::string DefaultBackupName(std::string_view unit, int calendarYear, int month, int day, int fileYear,
+                              std::string_view extension) {
+    // 10000 + month and day, less its leading "1", gives the month and day as four digits.
+    const std::string monthDay = std::to_string(10000 + 100 * month + day).substr(1);
+    return std::string(unit) + std::to_string(calendarYear) + monthDay + "_" + std::to_string(fileYear) +
+           "_" + std::string(extension) + ".bak";
+}
+
+std::string DumpPathOf(std::string_view yearFile) {
+    return std::string(yearFile) + ".bak";
+}
+
+std::string SafetyCopyPathOf(std::string_view yearFile) {
+    return std::string(yearFile) + ".restore";
+}
+
+std::vector<std::string> FindBackupCandidates(const std::string& folder, std::string_view extension) {
+    std::vector<std::string> found;
+    const std::string ext = Lower(extension);
+    std::error_code ec;
+    fs::recursive_directory_iterator it(folder, fs::directory_options::skip_permission_denied, ec);
+    for (; !ec && it != fs::recursive_directory_iterator(); it.increment(ec)) {
+        std::error_code fileError;
+        if (!it->is_regular_file(fileError)) continue;
+        const fs::path& path = it->path();
+        if (Lower(path.extension().string()) != ".bak") continue;
+        if (!EndsWith(Lower(path.stem().string()), ext)) continue;
+        found.push_back(path.string());
+    }
+    return found;
+}
+
+std::vector<std::string> UsableBackups(const std::vector<std::string>& candidates) {
+    std::vector<std::string> usable;
+    CDaoDatabase* db = CRootApp::Instance() ? CRootApp::Instance()->GetYearDatabase() : nullptr;
+    for (const std::string& path : candidates)
+        if (CKwMDBBak().ReadFile(path, CKwMDBBak::kProbe) && CKwMDBBak(db).ReadFile(path, CKwMDBBak::kHeader))
+            usable.push_back(path);
+    return usable;
+}
+
+bool CopyDatabaseTo(CDaoDatabase& db, const std::string& path) {
+    std::error_code ec;
+    fs::remove(path, ec);
+    try {
+        CDaoDatabase target(path, CDaoDatabase::OpenMode::Create);
+        return RunBackup(db.handle(), target.handle());
+    } catch (const platform::SqlError&) {
+        return false;
+    }
+}
+
+bool CopyFileIntoDatabase(const std::string& path, CDaoDatabase& db) {
+    try {
+        CDaoDatabase source(path, CDaoDatabase::OpenMode::Existing);
+        return RunBackup(source.handle(), db.handle());
+    } catch (const platform::SqlError&) {
+        return false;
+    }
+}
+
+bool RestoreYearFile(CRootApp& app, const std::string& backup) {
+    CDaoDatabase* db = app.GetYearDatabase();
+    if (!db) return false;
+    CKwDataFile& file = app.GetDataFile();
+    const std::string current = db->name();
+    const std::string copy = SafetyCopyPathOf(current);
+    if (!CopyDatabaseTo(*db, copy)) {
+        platform::prompt().message(
+            "复制当前数据文件：\n" + current + "\n\t成\n" + copy + "\n时出错，请退出查看该文件！",
+            platform::Icon::Stop);
+        return false;
+    }
+    const std::string oldCode = file.GetIdentityCode();
+    bool keep = false;
+    {
+        // The rebuild and the identity question are one unit of work: the old data come back unless the
+        // user keeps the new ones, also when the program ends on the way.
+        platform::Transaction work(*db);
+        if (CKwMDBBak(db).ReadFile(backup, CKwMDBBak::kRestore)) {
+            const std::string newCode = file.GetIdentityCode(true);
+            keep = newCode == oldCode ||
+                   platform::prompt().ask("当前数据文件的标识码为：“" + oldCode + "”，\n备份件的标识码为：“" +
+                                              newCode + "”，\n两者不一致！\n用备份件替换当前数据文件吗？",
+                                          {}, platform::Icon::Question, 1);
+        } else {
+            CKwOpLog(kOpRestore, "数据恢复失败。");
+            platform::prompt().message("数据恢复失败！\n  系统将试图复原原数据！", platform::Icon::Stop);
+        }
+        if (keep) work.commit();
+    }
+    if (!keep) {
+        // The rolled-back unit of work has put the old data back; the copy is there for the case it has not.
+        const bool intact = db->transactionDepth() == 0 && file.GetIdentityCode(true) == oldCode;
+        if (!intact && !CopyFileIntoDatabase(copy, *db)) {
+            platform::prompt().message(
+                "复原原数据失败！\n  当前数据文件被破坏，您只有新建一套账，\n然后从其它备件中恢复数据！",
+                platform::Icon::Stop);
+        }
+        file.GetIdentityCode(true);
+        return false;
+    }
+    platform::prompt().message("数据恢复成功！\n  请退出重新注册。", platform::Icon::Information);
+    CKwOpLog(kOpRestore, "成功地进行了数据恢复");
+    return true;
+}

@@ -1,0 +1,37 @@
+#pragma once
+// Backing up the open year file as a table dump and restoring it from one: the names the files get,
+// the search for usable dumps, the copy of a live database and the restore that puts the old file
+// back whenever it does not go through.
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "core/data_access.h"
+
+class CRootApp;
+
+// Unit name, four-digit calendar year, month and day as four digits, "_", the file's year, "_", the
+// data-file extension, ".bak".
+std::string DefaultBackupName(std::string_view unit, int calendarYear, int month, int day, int fileYear,
+                              std::string_view extension);
+
+// The dump an unload writes beside the year file.
+std::string DumpPathOf(std::string_view yearFile);
+// The copy a restore keeps of the year file. Its name differs from the dump's and does not end in
+// ".bak", so a restore never overwrites the dump it reads and the search never offers the copy.
+std::string SafetyCopyPathOf(std::string_view yearFile);
+
+// The files under the folder and its subfolders, in the order found, whose extension is "bak" and whose
+// name without it ends with the data-file extension (both without regard to case).
+std::vector<std::string> FindBackupCandidates(const std::string& folder, std::string_view extension);
+// Those candidates that are dumps of the open year file's program kind and year.
+std::vector<std::string> UsableBackups(const std::vector<std::string>& candidates);
+
+// Copies a database while it stays open, page by page through the engine, into `path` (replaced).
+bool CopyDatabaseTo(CDaoDatabase& db, const std::string& path);
+// Replaces the open database's content by the database file at `path`.
+bool CopyFileIntoDatabase(const std::string& path, CDaoDatabase& db);
+
+// Rebuilds the open year file from the dump after keeping a safety copy; asks before accepting a
+// dump of another identity code. Anything but success leaves the old data in place (the user was told).
+bool RestoreYearFile(CRootApp& app, const std::string& backup);

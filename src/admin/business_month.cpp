@@ -1,0 +1,56 @@
+#include "admin/business_month.h"
+
+#include <cstdio>
+
+#include "core/dates.h"
+#include "core/root_app.h"
+
+namespace {
+
+constexpr int kRows = 13;
+constexpr int kYearEnd = 12;  // index of the year-end row
+
+MonthDateVerdict Refuse(std::string message) {
+    return {false, std::move(message)};
+}
+
+}  // namespace
+
+MonthDateVerdict CheckMonthDate(const std::vector<std::string>& dates, int year, int index,
+                                const std::string& date) {
+    if (index < 0 || index >= kRows || index >= static_cast<int>(dates.size())) return Refuse({});
+    if (date.size() != 8) return Refuse("设置无效,时期应为8位数字!");
+    if (date == dates[static_cast<std::size_t>(index)]) return Refuse({});
+    int y = 0;
+    int m = 0;
+    int d = 0;
+    std::sscanf(date.c_str(), "%4d%2d%2d", &y, &m, &d);
+    const int lowest = index == 0 ? year - 1 : year;
+    const int highest = index >= kYearEnd ? year + 1 : year;
+    if (y < lowest || y > highest) return Refuse("所设置的年份无效!");
+    const int days = m >= 1 && m <= 12 ? DaysInMonth(y, m) : -1;
+    if (d < 1 || d > days)
+        return Refuse("设置无效\n" + std::to_string(y) + "年" + std::to_string(m) +
+                      "月份的有效时期范围是1日～" + std::to_string(days) + "日");
+    const auto at = [&](int i) { return dates[static_cast<std::size_t>(i)]; };
+    if (index == kYearEnd) {
+        if (date <= at(kYearEnd - 1)) return Refuse("设置无效\n12月结束日已小于或等于12月份起始日!");
+        return {true, {}};
+    }
+    if (index + 1 < static_cast<int>(dates.size()) && date >= at(index + 1))
+        return Refuse(index == kYearEnd - 1 ? "设置无效\n12月份起始日已大于或等于所设置的年终日!"
+                                            : "设置无效\n本月份起始日已大于或等于所设置的下月起始!");
+    // The previous row counts as much as the next: the calendar must stay in order.
+    if (index > 0 && date <= at(index - 1)) return Refuse("设置无效\n本月份起始日已小于或等于上月起始日!");
+    return {true, {}};
+}
+
+bool CommitMonthDate(CRootApp& app, CDaoDatabase* db, int csn, const std::string& newDate,
+                     const std::string& oldDate) {
+    if (!app.CanChangePeriod(csn, newDate, oldDate)) return false;
+    platform::Transaction work(*db);
+    app.OnPeriodChanged(csn, newDate, oldDate);
+    db->execute("Update SysCsTab Set CsVal=? Where CS=4 And Csn=" + std::to_string(csn), {newDate});
+    work.commit();
+    return true;
+}

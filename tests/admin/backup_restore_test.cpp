@@ -1,0 +1,175 @@
+// Backing up the open year file and restoring it: names, the search for dumps, and restores that
+// either go through or leave the old data in place.
+#include "admin/backup_restore.h"
+
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <csignal>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+#include "core/kw_mdb_bak.h"
+#include "fixtures/account_set.h"
+#include "fixtures/test_app.h"
+#include "platform/scripted_prompt.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using Texts = std::vector<std::string>;
+
+TEST(BackupNames, DefaultName) {
+    struct Case {
+        const char* unit;
+        int year, month, day, fileYear;
+        const char* name;
+    };
+    const Case cases[] = {
+        {"甲", 2007, 3, 5, 2006, "甲20070305_2006_yqd.bak"},
+        {"", 2010, 12, 31, 2010, "20101231_2010_yqd.bak"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(DefaultBackupName(c.unit, c.year, c.month, c.day, c.fileYear, "yqd"), c.name);
+}
+
+TEST(BackupNames, TheSafetyCopyIsNeitherTheDumpNorFound) {
+    test::TempFolder dir("bak");
+    const std::string year = dir.file("2006.yqd");
+    EXPECT_NE(SafetyCopyPathOf(year), DumpPathOf(year));
+    fs::create_directories(dir.file("sub"));
+    const struct {
+        std::string name;
+        bool found;
+    } files[] = {
+        {"sub/甲20070305_2006_YQD.BAK", true},
+        {DumpPathOf("2006.yqd"), true},
+        {SafetyCopyPathOf("2006.yqd"), false},
+        {"notes.bak", false},
+        {"2006.yqd", false},
+    };
+    for (const auto& f : files)
+        std::ofstream(dir.file(f.name)) << "x";
+    Texts found = FindBackupCandidates(dir.path(), "yqd");
+    for (const auto& f : files) {
+        SCOPED_TRACE(f.name);
+        EXPECT_EQ(std::ranges::count(found, dir.file(f.name)), f.found ? 1 : 0);
+    }
+}
+
+std::string Bytes(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), {}};
+}
+
+struct Restore : ::testing::Test {
+    void SetUp() override {
+        ASSERT_TRUE(set.logOn());
+        app.SetLogging(false);
+        db().execute("UPDATE SYSTAB SET NA='甲''s 公司', AN='OLD'", platform::dbFailOnError);
+        app.GetDataFile().GetIdentityCode(true);
+        dump = dir.file("甲20070305_2006_yqd.bak");
+        ASSERT_TRUE(CKwMDBBak(&db()).WriteFile(dump));
+    }
+    CDaoDatabase& db() { return *app.GetYearDatabase(); }
+    std::string Unit() { return GetSqlText(&db(), "SELECT NA FROM SYSTAB"); }
+
+    test::TestApp app;
+    test::AccountSet set{app};
+    test::TempFolder dir{"media"};
+    platform::ScopedScriptedPrompt prompt;
+    std::string dump;
+};
+
+TEST_F(Restore, BringsBackTheDumpedRowsAndListsOnlyDumpsOfThisYear) {
+    test::AccountSet other(app, 2005);
+    ASSERT_TRUE(other.logOn());
+    ASSERT_TRUE(CKwMDBBak(app.GetYearDatabase()).WriteFile(dir.file("x2005_yqd.bak")));
+    ASSERT_TRUE(set.logOn());
+    EXPECT_EQ(UsableBackups(FindBackupCandidates(dir.path(), "yqd")), Texts{dump}) << "same year only";
+
+    db().execute("UPDATE SYSTAB SET NA='乙'", platform::dbFailOnError);
+    EXPECT_TRUE(RestoreYearFile(app, dump));
+    EXPECT_EQ(Unit(), "甲's 公司");
+    EXPECT_EQ(prompt.lastText(), "数据恢复成功！\n  请退出重新注册。");
+}
+
+TEST_F(Restore, RestoringTheUnloadDumpItselfKeepsTheDump) {
+    const std::string unload = DumpPathOf(db().name());
+    ASSERT_TRUE(CKwMDBBak(&db()).WriteFile(unload));
+    const std::string before = Bytes(unload);
+    EXPECT_TRUE(RestoreYearFile(app, unload));
+    EXPECT_EQ(Bytes(unload), before);
+    EXPECT_TRUE(fs::exists(SafetyCopyPathOf(db().name())));
+}
+
+TEST_F(Restore, AnotherIdentityCodeAndNoPutsTheOriginalBack) {
+    db().execute("UPDATE SYSTAB SET NA='乙', AN='NEW'", platform::dbFailOnError);
+    app.GetDataFile().GetIdentityCode(true);
+    const std::string before = Bytes(db().name());
+    prompt.queueAnswer(platform::Answer::No);
+    EXPECT_FALSE(RestoreYearFile(app, dump));
+    EXPECT_EQ(prompt.messages().front().text,
+              "当前数据文件的标识码为：“NEW”，\n备份件的标识码为：“OLD”，\n两者不一致！\n用备份件替换当前数据"
+              "文件吗？");
+    EXPECT_EQ(prompt.messages().front().defaultButton, 1);
+    EXPECT_EQ(Bytes(db().name()), before);
+    EXPECT_EQ(Unit(), "乙");
+    EXPECT_EQ(app.GetDataFile().GetIdentityCode(), "NEW");
+}
+
+TEST_F(Restore, AFailedRebuildLeavesTheOriginal) {
+    // A dump cut short after its header fails in the middle of the rebuild.
+    const std::string bytes = Bytes(dump);
+    std::ofstream(dump, std::ios::binary | std::ios::trunc) << bytes.substr(0, bytes.size() / 2);
+    db().execute("UPDATE SYSTAB SET NA='乙'", platform::dbFailOnError);
+    EXPECT_FALSE(RestoreYearFile(app, dump));
+    EXPECT_EQ(Unit(), "乙");
+    EXPECT_EQ(GetSqlLong(&db(), "SELECT COUNT(*) FROM OPR"), 2);
+}
+
+// A prompt that ends its process the moment a restore asks about a failing row.
+class KillingPrompt : public platform::ScriptedPrompt {
+  public:
+    platform::Answer show(const platform::Message& message) override {
+        if (message.text.starts_with("执行下列语句出错")) ::raise(SIGKILL);
+        return platform::Answer::Yes;
+    }
+};
+
+TEST_F(Restore, ARestoreKilledHalfWayLeavesAFileWithTheOriginalData) {
+    // A dump whose SysTab row does not fit the rebuilt table: the rebuild stops there, tables dropped.
+    {
+        CDaoDatabase loose(dir.file("loose.db"), CDaoDatabase::OpenMode::Create);
+        loose.execute("CREATE TABLE OPR (OPNO TEXT)", platform::dbFailOnError);
+        loose.execute("CREATE TABLE SYSTAB (NA TEXT)", platform::dbFailOnError);
+        loose.execute("INSERT INTO OPR VALUES('201')", platform::dbFailOnError);
+        loose.execute("INSERT INTO SYSTAB VALUES('" + std::string(60, 'w') + "')", platform::dbFailOnError);
+        ASSERT_TRUE(CKwMDBBak(&loose).WriteFile(dump));
+    }
+    const std::string path = db().name();
+    const pid_t child = fork();
+    ASSERT_NE(child, -1);
+    if (child == 0) {
+        KillingPrompt killing;
+        platform::installPrompt(&killing);
+        // The child works through a connection of its own.
+        if (!app.GetDataFile().Open(path, "101", false, "yqd")) _exit(3);
+        RestoreYearFile(app, dump);
+        _exit(2);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFSIGNALED(status)) << "exit " << WEXITSTATUS(status);
+    EXPECT_EQ(WTERMSIG(status), SIGKILL);
+
+    CKwDataFile reopened;
+    ASSERT_TRUE(reopened.Open(path, "101", false, "yqd"));
+    EXPECT_EQ(reopened.GetUnitName(), "甲's 公司");
+    EXPECT_EQ(GetSqlLong(reopened.GetDatabase(), "SELECT COUNT(*) FROM OPR"), 2);
+}
+
+}  // namespace

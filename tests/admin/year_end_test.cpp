@@ -1,0 +1,97 @@
+// The year-end transfer: its source file, the items offered and what a failed copy reports.
+#include "admin/year_end.h"
+
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+
+#include "admin/year_end_dlg.h"
+#include "core/data_type.h"
+#include "fixtures/account_set.h"
+#include "fixtures/test_app.h"
+#include "platform/scripted_prompt.h"
+
+namespace {
+
+// A module type with the copy groups given; its copy of group 2 fails.
+class CopyType : public CKwDataType {
+  public:
+    CopyType(int index, std::vector<int> codes) : codes_(std::move(codes)) { m_nIndex = index; }
+    void GetCopyGroups(std::vector<int>& codes, std::vector<std::string>& names,
+                       std::vector<std::string>& tables) override {
+        for (const int code : codes_) {
+            codes.push_back(code);
+            names.push_back("组" + std::to_string(code));
+            tables.emplace_back("OPR SysCsTab");
+        }
+    }
+    void CopyFromYear(int kind, int group, CDaoDatabase*, CDaoDatabase* target,
+                      CStatusText* status) override {
+        if (status) status->SetStatusText("正在复制");
+        target->execute("INSERT INTO SysCsTab(CS,CSN,CSNA,CSVAL) VALUES(77," +
+                            std::to_string(kind * 100 + group) + ",'','x')",
+                        platform::dbFailOnError);
+        if (group == 2) throw platform::SqlError("no room", {});
+    }
+
+  private:
+    std::vector<int> codes_;
+};
+
+struct YearEnd : ::testing::Test {
+    void SetUp() override { app.SetLogging(false); }
+    test::TestApp app;
+    CopyType& first = app.add<CopyType>(1, std::vector<int>{1, 2, 105});
+    CopyType& second = app.add<CopyType>(2, std::vector<int>{105, 106, 3});
+    platform::ScopedScriptedPrompt prompt;
+};
+
+TEST_F(YearEnd, TheNewestOfTheLastTenYearsIsTheSource) {
+    test::AccountSet set(app, 2007);
+    EXPECT_EQ(FindSourceFile(set.folder(), 2007, "yqd"), "");
+    set.addYear(1996);
+    EXPECT_EQ(FindSourceFile(set.folder(), 2007, "yqd"), "") << "eleven years back";
+    set.addYear(2003);
+    set.addYear(2005);
+    EXPECT_EQ(FindSourceFile(set.folder(), 2007, "yqd"), set.folder() + "/2005.yqd");
+}
+
+TEST_F(YearEnd, ASharedGroupIsListedOnceUnderTheFirstModule) {
+    std::vector<int> codes;
+    for (const TransferItem& item : CollectTransferItems(app))
+        codes.push_back(item.code);
+    EXPECT_EQ(codes, (std::vector<int>{1001, 1002, 1105, 2106, 2003}));
+}
+
+TEST_F(YearEnd, AFailedCopyIsReportedAndLeavesItsTablesAlone) {
+    test::AccountSet set(app, 2007);
+    set.addYear(2006);
+    ASSERT_TRUE(set.logOn());
+    CYearEndDlg dialog(&app.GetDataFile());
+    dialog.show();
+    ASSERT_TRUE(dialog.HasSource());
+    ASSERT_EQ(dialog.Items().size(), 5u);
+    EXPECT_EQ(dialog.List().GetItemText(0, 0), "组1");
+
+    dialog.List().SelectItem(0);
+    dialog.List().SetItemSelected(1, true);
+    dialog.Transfer();
+    EXPECT_EQ(prompt.lastText(), "下列项目结转失败，其数据未改变：\n组2");
+    CDaoDatabase* db = app.GetYearDatabase();
+    EXPECT_EQ(GetSqlLong(db, "SELECT COUNT(*) FROM SysCsTab WHERE CS=77 AND CSN=1"), 1);
+    EXPECT_EQ(GetSqlLong(db, "SELECT COUNT(*) FROM SysCsTab WHERE CS=77 AND CSN=2"), 0);
+
+    dialog.List().SelectItem(4);
+    dialog.Transfer();
+    EXPECT_EQ(prompt.lastText(), "结转完毕！");
+}
+
+TEST_F(YearEnd, TablesEmptyLooksAtEveryTable) {
+    test::AccountSet set(app, 2007);
+    CDaoDatabase& db = set.db();
+    db.execute("DELETE FROM SysCsTab", platform::dbFailOnError);
+    EXPECT_TRUE(TablesEmpty(&db, "SysCsTab"));
+    EXPECT_FALSE(TablesEmpty(&db, "SysCsTab OPR"));
+}
+
+}  // namespace
