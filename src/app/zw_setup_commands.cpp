@@ -4,6 +4,7 @@
 
 #include "ledger/account_edit_dlg.h"
 #include "ledger/account_subject.h"
+#include "ledger/currency_dlg.h"
 #include "ledger/month_closing_dlg.h"
 #include "res/ledger_ids.h"
 
@@ -12,6 +13,11 @@ namespace {
 // Each dialog runs modally on the handler's stack with the open year file; its result is its own.
 void OnAccounts(CDaoDatabase* db) {
     CZwSubtEditDlg dialog(CZwSubt::ledgerMode, db, {}, {}, true);
+    dialog.exec();
+}
+
+void OnCurrencies(CDaoDatabase* db) {
+    CZwCurrencyDlg dialog(db);
     dialog.exec();
 }
 
@@ -24,7 +30,7 @@ void OnCloseMonth(CDaoDatabase* db) {
 constexpr LedgerSetupCommand kCommands[] = {
     {res::kCmdAccounts, "", false, OnAccounts},
     {res::kCmdOpeningBalances, "0112", false, nullptr},
-    {res::kCmdCurrencies, "0002", false, nullptr},
+    {res::kCmdCurrencies, "0002", false, OnCurrencies},
     {res::kCmdEntryTypes, "0132", false, nullptr},
     {res::kCmdVoucherClasses, "0120", false, nullptr},
     {res::kCmdEntryTemplates, "0121", false, nullptr},
