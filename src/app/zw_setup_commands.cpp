@@ -5,6 +5,7 @@
 #include "ledger/account_edit_dlg.h"
 #include "ledger/account_subject.h"
 #include "ledger/currency_dlg.h"
+#include "ledger/entry_type_dlg.h"
 #include "ledger/month_closing_dlg.h"
 #include "res/ledger_ids.h"
 
@@ -21,6 +22,11 @@ void OnCurrencies(CDaoDatabase* db) {
     dialog.exec();
 }
 
+void OnEntryTypes(CDaoDatabase* db) {
+    CEntryTypeDlg dialog(db);
+    dialog.exec();
+}
+
 void OnCloseMonth(CDaoDatabase* db) {
     CZwCloseMonthDlg dialog(db);
     dialog.exec();
@@ -31,7 +37,7 @@ constexpr LedgerSetupCommand kCommands[] = {
     {res::kCmdAccounts, "", false, OnAccounts},
     {res::kCmdOpeningBalances, "0112", false, nullptr},
     {res::kCmdCurrencies, "0002", false, OnCurrencies},
-    {res::kCmdEntryTypes, "0132", false, nullptr},
+    {res::kCmdEntryTypes, "0132", false, OnEntryTypes},
     {res::kCmdVoucherClasses, "0120", false, nullptr},
     {res::kCmdEntryTemplates, "0121", false, nullptr},
     {res::kCmdTemplateVariables, "0123", false, nullptr},
