@@ -5,6 +5,7 @@
 #include "ledger/account_edit_dlg.h"
 #include "ledger/account_subject.h"
 #include "ledger/currency_dlg.h"
+#include "ledger/entry_template_dlg.h"
 #include "ledger/entry_type_dlg.h"
 #include "ledger/month_closing_dlg.h"
 #include "res/ledger_ids.h"
@@ -27,6 +28,11 @@ void OnEntryTypes(CDaoDatabase* db) {
     dialog.exec();
 }
 
+void OnEntryTemplates(CDaoDatabase* db) {
+    CZwTemplateDlg dialog(db, false);
+    dialog.exec();
+}
+
 void OnCloseMonth(CDaoDatabase* db) {
     CZwCloseMonthDlg dialog(db);
     dialog.exec();
@@ -39,7 +45,7 @@ constexpr LedgerSetupCommand kCommands[] = {
     {res::kCmdCurrencies, "0002", false, OnCurrencies},
     {res::kCmdEntryTypes, "0132", false, OnEntryTypes},
     {res::kCmdVoucherClasses, "0120", false, nullptr},
-    {res::kCmdEntryTemplates, "0121", false, nullptr},
+    {res::kCmdEntryTemplates, "0121", false, OnEntryTemplates},
     {res::kCmdTemplateVariables, "0123", false, nullptr},
     {res::kCmdGeneratorSources, "0126", true, nullptr},
     {res::kCmdGeneratorLinks, "0127", true, nullptr},
