@@ -7,6 +7,8 @@
 #include "ledger/zw_data_type.h"
 #include "reports/bb_data_type.h"
 #include "res/menu_ids.h"
+#include "vouchers/voucher_exchange.h"
+#include "vouchers/voucher_list_doc.h"
 
 CZwApp::CZwApp() {
     RegisterSetupCommands();
@@ -24,8 +26,9 @@ void CZwApp::SetProgramNames() {
 void CZwApp::RegisterModuleTypes() {
     auto ledger = std::make_unique<CZwDataType>();
     // The ledger's documents join its template list here as their modules are built, one
-    // SetTemplateMaker per document module; the voucher store's files join the exchange through
-    // SetVoucherExchange.
+    // SetTemplateMaker per document module.
+    ledger->SetTemplateMaker(100, MakeVoucherTemplate);
+    ledger->SetVoucherExchange(std::make_unique<CZwVoucherExchange>());
     RegisterDataType(std::move(ledger));
     RegisterDataType(std::make_unique<CBbDataType>());
 }

@@ -2,20 +2,23 @@
 
 #include <cstdio>
 
-#include "ledger/account_edit_dlg.h"
-#include "ledger/account_subject.h"
+#include "ledger/account_subject_dlg.h"
 #include "ledger/currency_dlg.h"
 #include "ledger/entry_template_dlg.h"
 #include "ledger/entry_type_dlg.h"
 #include "ledger/month_closing_dlg.h"
+#include "ledger/voucher_class_dlg.h"
 #include "res/ledger_ids.h"
 
 namespace {
 
 // Each dialog runs modally on the handler's stack with the open year file; its result is its own.
 void OnAccounts(CDaoDatabase* db) {
-    CZwSubtEditDlg dialog(CZwSubt::ledgerMode, db, {}, {}, true);
-    dialog.exec();
+    RunAccountSubjects(db, false);
+}
+
+void OnOpeningBalances(CDaoDatabase* db) {
+    RunAccountSubjects(db, true);
 }
 
 void OnCurrencies(CDaoDatabase* db) {
@@ -41,10 +44,10 @@ void OnCloseMonth(CDaoDatabase* db) {
 // Permission codes "01xx" are the ledger's items (module 1); "0002" is the fixed currency permission.
 constexpr LedgerSetupCommand kCommands[] = {
     {res::kCmdAccounts, "", false, OnAccounts},
-    {res::kCmdOpeningBalances, "0112", false, nullptr},
+    {res::kCmdOpeningBalances, "0112", false, OnOpeningBalances},
     {res::kCmdCurrencies, "0002", false, OnCurrencies},
     {res::kCmdEntryTypes, "0132", false, OnEntryTypes},
-    {res::kCmdVoucherClasses, "0120", false, nullptr},
+    {res::kCmdVoucherClasses, "0120", false, RunVoucherClasses},
     {res::kCmdEntryTemplates, "0121", false, OnEntryTemplates},
     {res::kCmdTemplateVariables, "0123", false, nullptr},
     {res::kCmdGeneratorSources, "0126", true, nullptr},

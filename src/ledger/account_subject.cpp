@@ -69,15 +69,15 @@ bool CZwSubt::ValidateField(const CKwFieldRule& rule) const {
 void CZwSubt::GetReferenceSql(std::vector<std::string>& places) const {
     const std::string code = GetCode();
     const auto subtree = [&](const std::string& column) { return code_key::subtreeCondition(column, code); };
-    const std::string exact = "KNO=" + platform::sqlQuote(code);
     places.push_back(LineTable() + " Where " + subtree("KNO"));
     places.push_back("Wbt Where " + subtree("HO"));
     places.push_back(SubjectTable() + " Where OP<>'0' And " + subtree("KNO"));
+    // A delete takes the whole subtree, so project lines and asset cards of a sub-account hold it too.
     if (IsLedgerMode()) {
-        places.push_back("PM Where " + exact);
-        places.push_back("AST Where " + exact);
-        places.push_back("AST Where MO=" + platform::sqlQuote(code));
-        places.push_back("AST Where ZO=" + platform::sqlQuote(code));
+        places.push_back("PM Where " + subtree("KNO"));
+        places.push_back("AST Where " + subtree("KNO"));
+        places.push_back("AST Where " + subtree("MO"));
+        places.push_back("AST Where " + subtree("ZO"));
     }
     for (const auto& [table, column] : moduleSubjectColumns())
         places.push_back(table + " Where " + subtree(column));

@@ -10,8 +10,8 @@
 #include <algorithm>
 
 #include "core/op_log.h"
+#include "ledger/account_subject_dlg.h"
 #include "ledger/currency_dlg_edit.h"
-#include "ledger/entry_type_dlg_edit.h"
 #include "platform/gbk.h"
 #include "platform/prompt.h"
 #include "res/ledger_setup_dlg_ids.h"
@@ -168,7 +168,6 @@ CZwTemplateEditDlg::CZwTemplateEditDlg(CDaoDatabase* db, std::string templateNum
     layout->addWidget(label("&3.科目："), 2, 0);
     layout->addWidget(account_, 2, 1);
     auto* choose = AddButton(res::kTemplateLineChooseAccount, QStringLiteral("…"));
-    choose->setEnabled(CanChooseLedgerAccounts());
     layout->addWidget(choose, 2, 2);
     auto* subs = new QHBoxLayout;
     subs->addWidget(label("若此科目有子目，则取它的"));
@@ -260,7 +259,6 @@ bool CZwTemplateEditDlg::Validate() {
 }
 
 void CZwTemplateEditDlg::ChooseAccount() {
-    const auto chosen = ChooseLedgerAccounts(db_, kChooseAnyOrPattern, Text(account_), this);
-    if (!chosen || chosen->empty()) return;
-    account_->setText(QString::fromStdString(chosen->front()));
+    if (const auto chosen = ::ChooseAccount(db_, kChooseAnyOrPattern, Text(account_), this))
+        account_->setText(QString::fromStdString(*chosen));
 }

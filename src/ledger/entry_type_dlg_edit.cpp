@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <array>
 
+#include "ledger/account_subject_dlg.h"
 #include "platform/prompt.h"
 #include "res/ledger_setup_dlg_ids.h"
 #include "ui/kw_edit.h"
@@ -80,8 +81,6 @@ CEntryTypeEditDlg::CEntryTypeEditDlg(bool add, std::string code, CDaoDatabase* d
     layout->addWidget(reverseCombo_, 5, 1);
     layout->addWidget(AddButton(res::kIdOk, QStringLiteral("&S.确认")), 6, 1);
     layout->addWidget(AddButton(res::kIdCancel, QStringLiteral("&X.取消")), 6, 2);
-    for (int id : {res::kEntryTypeChooseDebit, res::kEntryTypeChooseCredit})
-        control(id)->setEnabled(CanChooseLedgerAccounts());
 }
 
 bool CEntryTypeEditDlg::OnCommand(int id) {
@@ -169,7 +168,7 @@ bool CEntryTypeEditDlg::Validate() {
 }
 
 void CEntryTypeEditDlg::ChooseAccounts(CKwEdit* list) {
-    const auto chosen = ChooseLedgerAccounts(db_, 1, {}, this);
+    const auto chosen = ChooseLedgerAccounts(db_, this);
     if (!chosen || chosen->empty()) return;
     std::string text = list->text().toStdString();
     if (!text.empty() && !text.ends_with(';')) text += ';';
@@ -179,11 +178,10 @@ void CEntryTypeEditDlg::ChooseAccounts(CKwEdit* list) {
     list->setFocus();
 }
 
-std::optional<std::vector<std::string>> ChooseLedgerAccounts(CDaoDatabase*, int, const std::string&,
-                                                             QWidget*) {
-    return std::nullopt;
-}
-
-bool CanChooseLedgerAccounts() {
-    return false;
+std::optional<std::vector<std::string>> ChooseLedgerAccounts(CDaoDatabase* db, QWidget* parent) {
+    CZwSubtDlg chooser(CZwSubt::ledgerMode, db, kCodeChooseLowest, {}, false, false, false, false, false,
+                       false, parent);
+    if (chooser.exec() != QDialog::Accepted) return std::nullopt;
+    if (!chooser.SelectedCodes().empty()) return chooser.SelectedCodes();
+    return std::vector<std::string>{chooser.CurrentCode()};
 }

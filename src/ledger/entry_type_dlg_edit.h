@@ -17,13 +17,9 @@ class QComboBox;
 // empty, no empty element or level, and no level after the first starting with 0.
 bool IsEntryPatternListSuitable(std::string_view patterns);
 
-// Runs the account dialog as a chooser (code-list mode 1 a leaf account, 3 any account or a typed
-// pattern) starting at `preset`; the accounts chosen, or nothing when cancelled or when there is no
-// account dialog to run.
-std::optional<std::vector<std::string>> ChooseLedgerAccounts(CDaoDatabase* db, int codeListMode,
-                                                             const std::string& preset, QWidget* parent);
-// Whether ChooseLedgerAccounts has a dialog to run.
-bool CanChooseLedgerAccounts();
+// Runs the account dialog as a chooser of lowest-level accounts; the accounts selected in it (the
+// account chosen when no row is selected), or nothing when the user cancels.
+std::optional<std::vector<std::string>> ChooseLedgerAccounts(CDaoDatabase* db, QWidget* parent);
 
 class CEntryTypeEditDlg : public CKwPlaceDlg {
     Q_OBJECT

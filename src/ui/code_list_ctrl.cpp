@@ -60,6 +60,11 @@ bool CCodeListCtrl::IsCommandAllowed(int id) const {
     return dialog_.IsListCommandAllowed(id);
 }
 
+bool CCodeListCtrl::IsCommandEnabled(int id) const {
+    if (dialog_.IsAddedListCommand(id)) return dialog_.IsListCommandAllowed(id);
+    return CKwListCtrl::IsCommandEnabled(id);
+}
+
 void CCodeListCtrl::GetIcons(std::vector<int>& ids) const {
     dialog_.GetIcons(ids);
 }

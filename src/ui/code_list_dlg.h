@@ -33,6 +33,8 @@ class CCodeListCtrl : public CKwListCtrl {
     // Open and delete need a selected code, modify exactly one; level up a level below the top,
     // level down exactly one selected code that has sub-codes; then the dialog decides.
     bool IsCommandAllowed(int id) const override;
+    // A command the directory adds to the list's own is enabled by the directory alone.
+    bool IsCommandEnabled(int id) const override;
     void GetIcons(std::vector<int>& ids) const override;
     int GetColumnFormat(int column) const override;
     unsigned GetClipboardFormat() const override;
@@ -111,6 +113,8 @@ class CCodeListDlg : public CKwDlg {
     virtual void AdjustContextMenu(QMenu& /*popup*/, CCodeListCtrl& /*list*/) {}
     using CKwDlg::AdjustContextMenu;
     virtual bool IsListCommandAllowed(int /*id*/) const { return true; }
+    // Commands the directory adds to the list's menu (they have no condition of the list's own).
+    virtual bool IsAddedListCommand(int /*id*/) const { return false; }
     virtual void GetIcons(std::vector<int>& /*ids*/) const {}
     virtual int GetColumnFormat(int /*column*/) const { return 0; }
     virtual unsigned GetClipboardFormat() const;

@@ -1,13 +1,16 @@
 #include <gtest/gtest.h>
 
 #include <deque>
+#include <filesystem>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "app/zw_app.h"
+#include "common/temp_folder.h"
 #include "fixtures/account_set.h"
 #include "forms/acc_calc.h"
+#include "forms/kw_doc_template.h"
 #include "ledger/zw_data_type.h"
 #include "platform/scripted_prompt.h"
 #include "shell/logon_fixture.h"
@@ -83,6 +86,29 @@ TEST(ZwLedger, TheDefaultMonthVariableEvaluatesThroughTheRegisteredLedger) {
     EXPECT_EQ(value, "5");
     ASSERT_TRUE(calc.Calculate("#n*100+#y", value, type)) << calc.m_nError;
     EXPECT_EQ(value, "200605");
+}
+
+TEST(ZwLedger, VouchersJoinTheTemplateListAndTheStandardInterface) {
+    platform::ScopedScriptedPrompt prompt;
+    ScriptedZwApp app;
+    app.RegisterModuleTypes();
+    test::AccountSet set(app, 2006);
+    ASSERT_TRUE(set.logOn());
+    auto& ledger = static_cast<CZwDataType&>(*app.GetDataTypes().front());
+    CKwDocTemplate* vouchers = ledger.FindTemplate(100);
+    ASSERT_NE(vouchers, nullptr);
+    EXPECT_EQ(vouchers->Items().front().strName, "记账凭证");
+
+    const std::string description = ledger.GetExportDescription();
+    EXPECT_NE(description.find("[凭证]"), std::string::npos);
+    EXPECT_NE(description.find("[余额]"), std::string::npos);
+    test::TempFolder folder("exchange");
+    const auto previous = std::filesystem::current_path();
+    std::filesystem::current_path(folder.path());
+    ledger.ExportText();
+    const bool written = std::filesystem::exists("凭证.txt") && std::filesystem::exists("余额.txt");
+    std::filesystem::current_path(previous);
+    EXPECT_TRUE(written);
 }
 
 }  // namespace

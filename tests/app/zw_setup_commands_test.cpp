@@ -10,14 +10,19 @@
 #include "app/zw_app.h"
 #include "app/zw_setup_commands.h"
 #include "fixtures/account_set.h"
-#include "ledger/account_edit_dlg.h"
+#include "ledger/account_subject_dlg.h"
+#include "ledger/currency_dlg.h"
+#include "ledger/entry_template_dlg.h"
+#include "ledger/entry_type_dlg.h"
 #include "ledger/month_closing_dlg.h"
+#include "ledger/voucher_class_dlg.h"
 #include "platform/scripted_prompt.h"
 #include "res/ledger_ids.h"
 #include "shell/logon_fixture.h"
 #include "shell/main_frame.h"
 #include "shell/menu_builder.h"
 #include "shell/template_box.h"
+#include "ui/dialog_fixture.h"
 
 namespace {
 
@@ -68,15 +73,35 @@ TEST(ZwSetupCommands, TheItemsWithDialogsOpenThemForOperatorsWhoMay) {
     ASSERT_TRUE(set.logOn("103"));
     EXPECT_TRUE(app.QueryCommand(res::kCmdAccounts).IsEnabled());
     EXPECT_FALSE(app.QueryCommand(res::kCmdCloseMonth).IsEnabled());
-    // Its rule lets 103 in, but the dialog it opens is not there yet.
-    EXPECT_FALSE(app.QueryCommand(res::kCmdOpeningBalances).IsEnabled());
+    EXPECT_FALSE(app.QueryCommand(res::kCmdVoucherClasses).IsEnabled());
+    // The account dialog in its opening use.
+    EXPECT_TRUE(app.QueryCommand(res::kCmdOpeningBalances).IsEnabled());
+    test::answerModalWhenIdle<CZwSubtDlg>([](CZwSubtDlg& dialog) {
+        EXPECT_EQ(dialog.windowTitle(), "设置修改账户、调整年初账户余额");
+        dialog.reject();
+    });
+    EXPECT_TRUE(app.ExecuteCommand(res::kCmdOpeningBalances));
 
     ASSERT_TRUE(set.logOn("102"));
     EXPECT_TRUE(app.QueryCommand(res::kCmdCloseMonth).IsEnabled());
-    logontest::AnswerWhenOpen<CZwSubtEditDlg>([](CZwSubtEditDlg& dialog) { dialog.reject(); });
+    test::answerModalWhenIdle<CZwSubtDlg>([](CZwSubtDlg& dialog) {
+        EXPECT_EQ(dialog.windowTitle(), "设置或修改账户");
+        dialog.reject();
+    });
     EXPECT_TRUE(app.ExecuteCommand(res::kCmdAccounts));
+    logontest::AnswerWhenOpen<CZwCerClsDlg>([](CZwCerClsDlg& dialog) { dialog.reject(); });
+    EXPECT_TRUE(app.ExecuteCommand(res::kCmdVoucherClasses));
     logontest::AnswerWhenOpen<CZwCloseMonthDlg>([](CZwCloseMonthDlg& dialog) { dialog.reject(); });
     EXPECT_TRUE(app.ExecuteCommand(res::kCmdCloseMonth));
+    logontest::AnswerWhenOpen<CZwCurrencyDlg>([](CZwCurrencyDlg& dialog) { dialog.reject(); });
+    EXPECT_TRUE(app.ExecuteCommand(res::kCmdCurrencies));
+    logontest::AnswerWhenOpen<CEntryTypeDlg>([](CEntryTypeDlg& dialog) { dialog.reject(); });
+    EXPECT_TRUE(app.ExecuteCommand(res::kCmdEntryTypes));
+    logontest::AnswerWhenOpen<CZwTemplateDlg>([](CZwTemplateDlg& dialog) {
+        EXPECT_FALSE(dialog.UseMode());
+        dialog.reject();
+    });
+    EXPECT_TRUE(app.ExecuteCommand(res::kCmdEntryTemplates));
 }
 
 TEST(ZwSetupCommands, TheLedgersTabBringsItsSetUpMenuIntoTheMainMenu) {

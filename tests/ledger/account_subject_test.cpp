@@ -127,6 +127,11 @@ TEST_F(LedgerTest, DeleteIsRefusedWhileAnythingRefersToTheAccount) {
         {"asset card", "Insert Into AST(KNO) Values('1002-1')"},
         {"asset card's depreciation account", "Insert Into AST(MO) Values('1002-1')"},
         {"asset card's second account", "Insert Into AST(ZO) Values('1002-1')"},
+        // The delete would take the sub-account, so its references hold the summary account too.
+        {"project line of a sub-account", "Insert Into PM(KNO) Values('1002-1-1')"},
+        {"asset card of a sub-account", "Insert Into AST(KNO) Values('1002-1-1')"},
+        {"asset card's depreciation sub-account", "Insert Into AST(MO) Values('1002-1-1')"},
+        {"asset card's second sub-account", "Insert Into AST(ZO) Values('1002-1-1')"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.label);

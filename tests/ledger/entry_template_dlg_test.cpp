@@ -10,6 +10,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 
+#include "ledger/account_subject_dlg.h"
 #include "ledger/entry_template_dlg_edit.h"
 #include "ledger_fixture.h"
 #include "res/command_ids.h"
@@ -70,6 +71,7 @@ struct EntryTemplateDlgTest : ledgertest::LedgerTest {
 };
 
 TEST_F(EntryTemplateDlgTest, TemplatesAndLinesAreAddedChangedRenumberedAndDeleted) {
+    Seed({{"1001", "库存现金"}, {"1002", "银行存款"}});
     CZwTemplateDlg dialog(&db, false);
     dialog.show();
     EXPECT_EQ(Rows(dialog.Templates()), Strings{});
@@ -101,6 +103,15 @@ TEST_F(EntryTemplateDlgTest, TemplatesAndLinesAreAddedChangedRenumberedAndDelete
         EXPECT_EQ(edit.windowTitle(), "增加模板(2)分录取数公式...");
         EXPECT_EQ(Text(edit, res::kTemplateLineNumberEdit), "1");
         Set(edit, res::kTemplateLineSummaryEdit, "提现");
+        Set(edit, res::kTemplateLineAccountEdit, "1001");
+        // The account chosen replaces the one typed.
+        test::answerModalWhenIdle<CZwSubtDlg>([](CZwSubtDlg& chooser) {
+            chooser.CodeList().ClearSelection();
+            chooser.CodeList().SelectItems({"1002"});
+            chooser.OnCommand(res::kIdOk);
+        });
+        edit.OnCommand(res::kTemplateLineChooseAccount);
+        EXPECT_EQ(Text(edit, res::kTemplateLineAccountEdit), "1002");
         Set(edit, res::kTemplateLineAccountEdit, "1001");
         Set(edit, res::kTemplateLineFormulaEdit, "kvz(\"1002\")");
         edit.control<QCheckBox>(res::kTemplateLineUsedSubs)->setChecked(true);

@@ -7,6 +7,7 @@
 #include <QMenu>
 
 #include "core/clipboard_text.h"
+#include "ledger/account_subject_dlg.h"
 #include "ledger/entry_type_dlg_edit.h"
 #include "ledger_fixture.h"
 #include "res/command_ids.h"
@@ -113,6 +114,21 @@ TEST_F(EntryTypeDlgTest, TheEditDialogRefusesEachBadFieldWithItsMessage) {
         EXPECT_EQ(edit.focusWidget(), edit.control(c.focus)) << c.message;
     }
     EXPECT_EQ(Types().size(), 2u);
+}
+
+TEST_F(EntryTypeDlgTest, ChosenAccountsJoinTheListWithSemicolons) {
+    Seed({{"1001", "库存现金"}, {"1002", "银行存款"}, {"1003", "其他"}});
+    CEntryTypeEditDlg edit(false, "0001", &db);
+    edit.show();
+    test::answerModalWhenIdle<CZwSubtDlg>([](CZwSubtDlg& chooser) {
+        chooser.CodeList().ClearSelection();
+        chooser.CodeList().SelectItems({"1003"});
+        chooser.OnCommand(res::kIdOk);
+        if (chooser.isVisible()) chooser.reject();
+    });
+    edit.OnCommand(res::kEntryTypeChooseDebit);
+    EXPECT_EQ(Text(edit, res::kEntryTypeDebitEdit), "1001;1003");
+    EXPECT_EQ(edit.focusWidget(), edit.control(res::kEntryTypeDebitEdit));
 }
 
 TEST_F(EntryTypeDlgTest, NewRunsAgainWithThePreviousTextsAndAFreshCode) {

@@ -69,4 +69,22 @@ void answerModal(std::function<void(Dialog&)> answer) {
     });
 }
 
+// Like answerModal, for a dialog that turns the event loop while it opens (a please-wait window
+// painted under the wait cursor): the answer waits until the dialog is the open modal window and the
+// wait cursor is gone, so it never runs inside the dialog's own opening.
+template <class Dialog>
+void answerModalWhenIdle(std::function<void(Dialog&)> answer, int triesLeft = 500) {
+    QTimer::singleShot(10, [answer, triesLeft] {
+        QWidget* modal = QApplication::activeModalWidget();
+        if (auto* dialog = qobject_cast<Dialog*>(modal); dialog && !QApplication::overrideCursor()) {
+            answer(*dialog);
+        } else if (triesLeft > 0) {
+            answerModalWhenIdle(answer, triesLeft - 1);
+        } else {
+            ADD_FAILURE() << "the expected modal dialog is not open";
+            if (modal) modal->close();
+        }
+    });
+}
+
 }  // namespace test

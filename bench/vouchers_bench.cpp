@@ -1,0 +1,68 @@
+// Speed of the voucher text exchange over a year of many lines: each file is written from one
+// grouped or joined query, whatever the number of accounts and vouchers.
+#include <benchmark/benchmark.h>
+
+#include <filesystem>
+#include <string>
+
+#include "core/data_access.h"
+#include "ledger/ledger_schema.h"
+#include "vouchers/voucher_store.h"
+#include "vouchers/voucher_text.h"
+
+namespace {
+
+// A year file of `accounts` accounts with two sub-accounts each and `vouchers` vouchers of four lines.
+std::unique_ptr<CDaoDatabase> yearFile(int accounts, int vouchers) {
+    const auto folder = std::filesystem::temp_directory_path() / "drov-bench-vouchers";
+    std::filesystem::remove_all(folder);
+    std::filesystem::create_directories(folder);
+    std::filesystem::current_path(folder);
+    auto db = std::make_unique<CDaoDatabase>((folder / "2006.yqd").string(), CDaoDatabase::OpenMode::Create);
+    db->execute("Create Table SysTab(PY Long,MM Long)", platform::dbFailOnError);
+    db->execute("Insert Into SysTab Values(2006,0)", platform::dbFailOnError);
+    CreateLedgerTables(db.get());
+    platform::Transaction work(*db);
+    for (int a = 0; a < accounts; ++a)
+        for (const std::string& code :
+             {std::to_string(1001 + a), std::to_string(1001 + a) + "-01", std::to_string(1001 + a) + "-02"})
+            db->execute("Insert Into Subt(KNO,NA,CLAS,FZ,FZN) Values('" + code + "','科目',1,'0','')",
+                        platform::dbFailOnError);
+    for (int v = 0; v < vouchers; ++v) {
+        CVoucherHead head;
+        head.TT = (v % 12 < 9 ? "0" : "") + std::to_string(v % 12 + 1);
+        head.T = "2006" + head.TT + "10";
+        head.CER = std::to_string(10000 + v / 12).substr(1);
+        head.OPP = "101";
+        head.MK = "4";
+        db->execute("Insert Into CerDir(T,TT,CER,OPP,OPN,PN,LY,MK,bz) Values('" + head.T + "','" + head.TT +
+                        "','" + head.CER + "','101','102',0,'0','4','0')",
+                    platform::dbFailOnError);
+        std::vector<CPzLine> lines(4);
+        for (int i = 0; i < 4; ++i) {
+            lines[i].m_strSummary = "摘要";
+            lines[i].m_strAccount = std::to_string(1001 + (v + i) % accounts) + (i % 2 ? "-01" : "-02");
+            lines[i].m_nDirection = i < 2 ? 1 : -1;
+            lines[i].m_dAmount = 100 + v % 7;
+        }
+        InsertVoucherLines(head, lines, db.get());
+    }
+    work.commit();
+    return db;
+}
+
+void BM_ExportBalancesText(benchmark::State& state) {
+    auto db = yearFile(static_cast<int>(state.range(0)), 6000);
+    for (auto _ : state)
+        ExportBalancesText(db.get());
+}
+BENCHMARK(BM_ExportBalancesText)->Arg(50)->Arg(500)->Unit(benchmark::kMillisecond);
+
+void BM_ExportVouchersText(benchmark::State& state) {
+    auto db = yearFile(100, static_cast<int>(state.range(0)));
+    for (auto _ : state)
+        ExportVouchersText(db.get());
+}
+BENCHMARK(BM_ExportVouchersText)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
+
+}  // namespace

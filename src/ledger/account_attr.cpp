@@ -1,0 +1,104 @@
+#include "ledger/account_attr.h"
+
+#include <utility>
+
+#include "core/code_record.h"
+#include "core/op_log.h"
+#include "ledger/account_subject.h"
+
+namespace {
+
+CheckMark MarkOf(bool shared, bool ticked) {
+    if (!shared) return CheckMark::Undetermined;
+    return ticked ? CheckMark::Ticked : CheckMark::Cleared;
+}
+
+}  // namespace
+
+CZwSubtAttr::CZwSubtAttr(int mode, CDaoDatabase* db, std::string parentCode, std::vector<std::string> codes)
+    : m_nMode(mode), m_pDb(db), m_strParent(std::move(parentCode)), m_Codes(std::move(codes)) {}
+
+bool CZwSubtAttr::MultiColumnParent() const {
+    if (m_strParent.empty()) return false;
+    CZwSubt parent(m_nMode);
+    parent.SetCode(m_strParent);
+    return parent.Load(m_pDb, scopeSelf) == 1 && parent.m_strValue[CZwSubt::sDl] == "1";
+}
+
+CZwSubtAttrState CZwSubtAttr::Read() const {
+    CZwSubtAttrState state;
+    state.bMultiColumnParent = MultiColumnParent();
+    CKwDataArray records;
+    CZwSubt(m_nMode).CopyRows(m_Codes, records);
+    CZwSubt mask(m_nMode);
+    CZwSubt common(m_nMode);
+    CKwData::GetCommonValues(m_pDb, mask, common, records);
+    state.nAccounts = records.GetSize();
+    if (state.nAccounts == 0) return state;
+
+    const auto shared = [&](int text) { return mask.m_strValue[static_cast<std::size_t>(text)] == "1"; };
+    const auto sharedLong = [&](int column) { return mask.m_lValue[static_cast<std::size_t>(column)] == 1; };
+    state.bFzShared = shared(CZwSubt::sFz);
+    state.sFz = state.bFzShared ? common.m_strValue[CZwSubt::sFz] : "0";
+    state.bFznShared = state.bFzShared && shared(CZwSubt::sFzn);
+    state.sFzn = state.bFznShared ? common.m_strValue[CZwSubt::sFzn] : "";
+    state.eMultiColumn = MarkOf(shared(CZwSubt::sDl), common.m_strValue[CZwSubt::sDl] == "1");
+    state.eDebitColumn = MarkOf(sharedLong(CZwSubt::lDlf), common.m_lValue[CZwSubt::lDlf] != -1);
+    state.nWidth = sharedLong(CZwSubt::lDlw) ? common.m_lValue[CZwSubt::lDlw] : 0;
+    if (state.nAccounts == 1) state.bSummary = CZwSubt(common).Load(m_pDb, scopeSubtree) > 1;
+    return state;
+}
+
+CZwSubtAttr::Result CZwSubtAttr::Save(const CZwSubtAttrInput& input) const {
+    CZwSubt first(m_nMode);
+    first.SetCode(m_Codes.empty() ? std::string() : m_Codes.front());
+    if (m_Codes.empty() || first.Load(m_pDb, scopeSelf) != 1) return Result::Gone;
+    const bool several = m_Codes.size() > 1;
+    if (!several || first.m_strValue[CZwSubt::sFzn].empty()) {
+        if (input.bQuantity && input.sUnit.empty()) return Result::NeedUnit;
+        if (input.bCurrency && input.sCurrency.empty()) return Result::NeedCurrency;
+    }
+
+    CZwSubt values(first);
+    std::string& fz = values.m_strValue[CZwSubt::sFz];
+    std::string& fzn = values.m_strValue[CZwSubt::sFzn];
+    fz = input.bQuantity ? "1" : input.bCurrency ? "2" : "0";
+    fzn = fz == "1" ? input.sUnit : fz == "2" ? input.sCurrency : "";
+    values.m_lValue[CZwSubt::lDlf] = input.eDebitColumn == CheckMark::Ticked ? 1 : -1;
+    values.m_strValue[CZwSubt::sDl] = input.eMultiColumn == CheckMark::Undetermined ? ""
+                                      : input.eMultiColumn == CheckMark::Ticked     ? "1"
+                                                                                    : "0";
+    values.m_lValue[CZwSubt::lDlw] = input.nWidth;
+
+    // Which fields reach the accounts: several accounts keep what the dialog could not show as shared.
+    const bool multiColumnParent = MultiColumnParent();
+    CZwSubt mask(m_nMode);
+    mask.Clear();
+    const auto mark = [&mask](int text, bool on) {
+        mask.m_strValue[static_cast<std::size_t>(text)] = on ? "1" : "0";
+    };
+    const auto markLong = [&mask](int column, bool on) {
+        mask.m_lValue[static_cast<std::size_t>(column)] = on ? 1 : 0;
+    };
+    if (several) {
+        const bool fzShared = Read().bFzShared;
+        mark(CZwSubt::sFz, fzShared);
+        mark(CZwSubt::sFzn, fzShared && fz != "0" && !fzn.empty());
+        mark(CZwSubt::sDl, input.eMultiColumn != CheckMark::Undetermined);
+        markLong(CZwSubt::lDlf, multiColumnParent && input.eDebitColumn != CheckMark::Undetermined);
+        markLong(CZwSubt::lDlw, multiColumnParent && input.nWidth != 0);
+    } else {
+        mark(CZwSubt::sFz, true);
+        mark(CZwSubt::sFzn, true);
+        mark(CZwSubt::sDl, true);
+        markLong(CZwSubt::lDlf, multiColumnParent);
+        markLong(CZwSubt::lDlw, multiColumnParent);
+    }
+
+    const std::string accounts = several ? m_Codes[0] + "、" + m_Codes[1] + "等" : m_Codes[0];
+    CKwOpLog(m_nMode == CZwSubt::ledgerMode ? 1 : 2, 0, "修改科目：" + accounts + "的属性。");
+    CKwDataArray records;
+    CZwSubt(m_nMode).CopyRows(m_Codes, records);
+    CKwData::ApplyCommonValues(m_pDb, mask, values, records);
+    return Result::Saved;
+}

@@ -1,0 +1,300 @@
+#include "vouchers/pz_list.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QMenu>
+#include <algorithm>
+#include <memory>
+
+#include "core/month_calendar.h"
+#include "core/op_log.h"
+#include "core/root_app.h"
+#include "ledger/ledger_dates.h"
+#include "platform/prompt.h"
+#include "res/command_ids.h"
+#include "res/voucher_ids.h"
+#include "ui/kw_progress_dlg.h"
+#include "vouchers/voucher_review.h"
+#include "vouchers/voucher_store.h"
+
+namespace {
+
+bool permitted(std::string_view item) {
+    const CRootApp* app = CRootApp::Instance();
+    return app && app->GetDataFile().HasModulePermission(res::kVoucherLogModule, item);
+}
+
+void say(const std::string& text) {
+    platform::prompt().message(text, platform::Icon::None);
+}
+
+QAction* actionOf(QMenu& popup, int id) {
+    for (QAction* action : popup.actions())
+        if (ui::MenuCommandId(*action) == id) return action;
+    return nullptr;
+}
+
+void insertBefore(QMenu& popup, int beforeId, int id, const char* text) {
+    auto* action = new QAction(QString::fromUtf8(text), &popup);
+    action->setData(id);
+    popup.insertAction(actionOf(popup, beforeId), action);
+}
+
+// A progress window over many steps, hidden again when the work is done.
+class Progress {
+  public:
+    explicit Progress(int steps, bool wanted) {
+        if (!wanted) return;
+        dialog_ = std::make_unique<CKwProgressDlg>();
+        dialog_->Create(steps, nullptr);
+        dialog_->Show();
+    }
+    ~Progress() {
+        if (dialog_) dialog_->Hide();
+    }
+    Progress(const Progress&) = delete;
+    Progress& operator=(const Progress&) = delete;
+    void Step() {
+        if (dialog_) dialog_->Step();
+    }
+
+  private:
+    std::unique_ptr<CKwProgressDlg> dialog_;
+};
+
+}  // namespace
+
+CZwPzList::CZwPzList(CDaoDatabase* db, std::vector<std::string>& settings, int mode, QWidget* parent)
+    : CKwListCtrl(parent), db_(db), settings_(settings), filter_(FilterFromSettings(settings)), mode_(mode) {}
+
+void CZwPzList::InitColumns() {
+    SetColumns({90, 100, 65, 65, 50, 70}, {"凭证号", "制作日期", "制作员", "复核员", "附件", "取数标志"});
+}
+
+std::string CZwPzList::ClosedMonth() const {
+    const long mm = GetSqlLong(db_, "Select MM From SysTab");
+    return (mm < 10 ? "0" : "") + std::to_string(mm);
+}
+
+void CZwPzList::BuildFilter() {
+    DeleteAllItems();
+    std::vector<CVoucherHead> heads;
+    QueryVoucherHeads(VoucherListCondition(filter_, CurrentOperatorCode(), ClosedMonth()), heads, db_);
+    for (const CVoucherHead& h : heads) {
+        const std::string date =
+            h.T.size() >= 8 ? h.T.substr(0, 4) + "." + h.T.substr(4, 2) + "." + h.T.substr(6, 2) : h.T;
+        AddRow({h.Key(), date, h.OPP, h.OPN, std::to_string(h.PN), h.bz});
+    }
+}
+
+std::vector<std::string> CZwPzList::SelectedKeys() const {
+    std::vector<std::string> keys;
+    for (int item : GetSelectedIndexes())
+        keys.push_back(GetItemText(item, 0));
+    return keys;
+}
+
+int CZwPzList::StoreSelection() {
+    if (settings_.size() <= settingSelection) settings_.resize(kPzListSettingCount);
+    std::string& selection = settings_[settingSelection];
+    selection.clear();
+    const std::vector<std::string> keys = SelectedKeys();
+    for (auto key = keys.rbegin(); key != keys.rend(); ++key)
+        selection += *key;
+    return static_cast<int>(keys.size());
+}
+
+void CZwPzList::DeleteSelected() {
+    if (!IsCommandEnabled(res::kCmdDelete)) return;
+    const std::vector<std::string> keys = SelectedKeys();
+    if (keys.empty()) return;
+    if (!platform::prompt().ask("真的要删除这 " + std::to_string(keys.size()) + " 张凭证吗？")) return;
+    const CRootApp* app = CRootApp::Instance();
+    if (!app) return;
+    const CKwDataFile& file = app->GetDataFile();
+    const std::string closed = ClosedMonth();
+    std::string log = "删除凭证：";
+    int deleted = 0;
+    for (const std::string& key : keys) {
+        std::string month, number;
+        if (!SplitVoucherKey(key, month, number)) continue;
+        const std::string name = month + "月份 " + number + "号凭证";
+        CVoucherHead head;
+        if (!LoadVoucherHead(month, number, head, db_)) {
+            say(name + "不存在！");
+        } else if (head.TT <= closed) {
+            say(name + "已被月结，不能删除！");
+        } else if (!head.OPN.empty()) {
+            say(name + "已被复核登账，不能删除！\n\t若真的要删除，请先取消复核。");
+        } else if (head.OPP != file.GetOperatorCode()) {
+            say(name + "不能被" + file.GetOperatorCode() + "(" + file.GetOperatorName() + ")操作员删除！");
+        } else if (!DeleteVoucher(month, number, db_, true)) {
+            say(name + "无法被删除！");
+        } else {
+            log += month + "_" + number + " ";
+            ++deleted;
+        }
+    }
+    if (deleted == 0) return;
+    BuildFilter();
+    CKwOpLog(res::kVoucherLogModule, res::kVoucherLogOperation, log);
+}
+
+void CZwPzList::ReviewSelected(int command) {
+    if (!IsCommandEnabled(command)) return;
+    const std::vector<std::string> keys = SelectedKeys();
+    if (keys.empty()) return;
+    const bool review = command == res::kCmdReviewVouchers;
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    std::string log = review ? "复核：" : "取消复核：";
+    int done = 0;
+    {
+        Progress progress(static_cast<int>(keys.size()), keys.size() > 3);
+        for (const std::string& key : keys) {
+            progress.Step();
+            std::string month, number, message;
+            if (!SplitVoucherKey(key, month, number)) continue;
+            const int ok = review ? ReviewVoucher(message, month, number, db_)
+                                  : CancelVoucherReview(message, month, number, db_);
+            if (!ok) {
+                say(message);
+                continue;
+            }
+            log += month + "_" + number + " ";
+            ++done;
+        }
+    }
+    QApplication::restoreOverrideCursor();
+    if (done == 0) return;
+    BuildFilter();
+    SelectItems(keys);
+    CKwOpLog(res::kVoucherLogModule, res::kVoucherLogOperation, log);
+}
+
+void CZwPzList::PasteVouchers() {
+    if (!IsCommandAllowed(res::kCmdPaste)) return;
+    Strings keys;
+    bool cut = false;
+    if (ReadClipboardItems(keys, cut) == 0) return;
+    const std::string source = SourceName();
+    if (source == GetDatabaseName()) {
+        say("不能在本账中粘贴凭证！");
+        return;
+    }
+    std::unique_ptr<CDaoDatabase> sourceDb;
+    try {
+        sourceDb = std::make_unique<CDaoDatabase>(source);
+    } catch (const platform::SqlError&) {
+        say("打开源数据库：" + source + " 失败！");
+        return;
+    }
+    Strings copied;
+    {
+        Progress progress(static_cast<int>(keys.size()), true);
+        for (auto key = keys.rbegin(); key != keys.rend(); ++key) {
+            progress.Step();
+            if (CopyVoucherFrom(sourceDb.get(), *key)) copied.push_back(*key);
+        }
+    }
+    BuildFilter();
+    SelectItems(copied);
+}
+
+bool CZwPzList::CopyVoucherFrom(CDaoDatabase* source, const std::string& key) {
+    std::string month, number;
+    if (!SplitVoucherKey(key, month, number)) return false;
+    CVoucherHead head;
+    std::vector<CPzLine> lines;
+    if (!LoadVoucherHead(month, number, head, source)) return false;
+    LoadVoucherLines(month, number, lines, source);
+    if (ZwCheckDate(head.T) != 0) return false;
+    const int target = CKwMonthArray().CountMonthsUpTo(head.T, db_);
+    if (target < 1 || target > 12) return false;
+    head.TT = (target < 10 ? "0" : "") + std::to_string(target);
+    if (ClosedMonth() >= head.TT) return false;
+    head.OPP = CurrentOperatorCode();
+    head.OPN.clear();
+    head.MK = "0";
+    // Header and lines arrive together or not at all.
+    platform::Transaction work(*db_);
+    if (!InsertVoucherHead(head, db_)) return false;
+    InsertVoucherLines(head, lines, db_);
+    work.commit();
+    return true;
+}
+
+bool CZwPzList::IsCommandEnabled(int id) const {
+    switch (id) {
+        case res::kCmdBrowseVouchers:
+            return GetSelectedCount() >= 2 && IsCommandAllowed(id);
+        case res::kCmdReviewVouchers:
+        case res::kCmdCancelReview:
+        case res::kCmdRefreshList:
+            return IsCommandAllowed(id);
+        default:
+            return CKwListCtrl::IsCommandEnabled(id);
+    }
+}
+
+bool CZwPzList::OnCommand(int id) {
+    switch (id) {
+        case res::kCmdBrowseVouchers:
+            OpenItem();
+            browse_ = true;
+            return true;
+        case res::kCmdReviewVouchers:
+        case res::kCmdCancelReview:
+            ReviewSelected(id);
+            return true;
+        case res::kCmdRefreshList:
+            BuildFilter();
+            return true;
+        default:
+            break;
+    }
+    return CKwListCtrl::OnCommand(id);
+}
+
+void CZwPzList::AdjustContextMenu(QMenu& popup) {
+    insertBefore(popup, res::kCmdDelete, res::kCmdBrowseVouchers, "逐张浏览");
+    QAction* cut = actionOf(popup, res::kCmdCut);
+    insertBefore(popup, res::kCmdCut, res::kCmdReviewVouchers, "复核登账");
+    insertBefore(popup, res::kCmdCut, res::kCmdCancelReview, "取消复核");
+    popup.insertSeparator(cut);
+    insertBefore(popup, res::kCmdSelectAll, res::kCmdRefreshList, "刷新");
+    for (int id : {res::kCmdCut, res::kCmdNew, res::kCmdModify})
+        if (QAction* action = actionOf(popup, id)) popup.removeAction(action);
+}
+
+bool CZwPzList::IsCommandAllowed(int id) const {
+    switch (id) {
+        case res::kCmdOpen:
+            return mode_ == 1 ? permitted("15") : permitted("14") || permitted("16");
+        case res::kCmdBrowseVouchers:
+            return mode_ == 0 && permitted("14");
+        case res::kCmdDelete:
+            return mode_ == 0 && permitted("16");
+        case res::kCmdReviewVouchers:
+            return permitted("17");
+        case res::kCmdCancelReview:
+            return permitted("18");
+        case res::kCmdPaste:
+            return permitted("16");
+        default:
+            return true;
+    }
+}
+
+unsigned CZwPzList::GetClipboardFormat() const {
+    return res::kVoucherClipboardFormat;
+}
+
+std::string CZwPzList::GetDatabaseName() const {
+    return db_->name();
+}
+
+void CZwPzList::GetIcons(std::vector<int>&) const {}
+
+void CZwPzList::OpenItem() {
+    if (open_) open_();
+}

@@ -1,0 +1,78 @@
+#include "vouchers/voucher_list_filter.h"
+
+#include <cstdlib>
+#include <ctime>
+
+#include "core/code_key.h"
+#include "platform/sql_quote.h"
+
+namespace {
+
+using platform::sqlQuote;
+
+std::string twoDigits(int n) {
+    return (n < 10 ? "0" : "") + std::to_string(n);
+}
+
+}  // namespace
+
+std::string VoucherListCondition(const CZwPzFilter& filter, const std::string& operatorCode,
+                                 const std::string& closedMonth) {
+    std::string condition;
+    const auto add = [&](const std::string& piece) { condition += " And " + piece; };
+    const char* const noReviewer = "(OPN='' Or OPN Is Null)";
+    if (!filter.head.TT.empty()) add("TT=" + sqlQuote(filter.head.TT));
+    if (!filter.voucherClass.empty()) add("CER Like '" + code_key::likeLiteral(filter.voucherClass) + "*'");
+    if (!filter.head.OPP.empty()) add("OPP=" + sqlQuote(filter.head.OPP));
+    if (!filter.head.OPN.empty()) add("OPN=" + sqlQuote(filter.head.OPN));
+    if (filter.canReview) add("OPP<>" + sqlQuote(operatorCode) + " And " + noReviewer);
+    if (filter.canCancel) add("OPN=" + sqlQuote(operatorCode) + " And TT>" + sqlQuote(closedMonth));
+    if (filter.unreviewed) add(noReviewer);
+    if (filter.reviewed) add("OPN<>'' And OPN Is Not Null");
+    return condition.empty() ? condition : condition.substr(5);
+}
+
+void EnsureVoucherListSettings(std::vector<std::string>& settings, int count, int year) {
+    if (static_cast<int>(settings.size()) == count) return;
+    const std::time_t now = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&now, &local);
+    settings.assign(static_cast<std::size_t>(count), "");
+    settings[settingMonth] = twoDigits(local.tm_mon + 1);
+    settings[settingNumber] = "0001";
+    settings[settingDate] = std::to_string(year * 10000 + (local.tm_mon + 1) * 100 + local.tm_mday);
+    for (int flag : {settingCanReview, settingCanCancel, settingUnreviewed, settingReviewed})
+        settings[static_cast<std::size_t>(flag)] = "0";
+}
+
+CZwPzFilter FilterFromSettings(const std::vector<std::string>& settings) {
+    const auto at = [&](int i) {
+        return i < static_cast<int>(settings.size()) ? settings[static_cast<std::size_t>(i)] : std::string();
+    };
+    CZwPzFilter filter;
+    filter.head.TT = at(settingMonth);
+    filter.head.CER = at(settingNumber);
+    filter.head.T = at(settingDate);
+    filter.canReview = std::atoi(at(settingCanReview).c_str());
+    filter.canCancel = std::atoi(at(settingCanCancel).c_str());
+    filter.voucherClass = at(settingClass);
+    filter.head.OPP = at(settingMaker);
+    filter.head.OPN = at(settingReviewer);
+    filter.unreviewed = std::atoi(at(settingUnreviewed).c_str());
+    filter.reviewed = std::atoi(at(settingReviewed).c_str());
+    return filter;
+}
+
+void FilterToSettings(const CZwPzFilter& filter, std::vector<std::string>& settings) {
+    if (settings.size() < kPzListSettingCount) settings.resize(kPzListSettingCount);
+    settings[settingMonth] = filter.head.TT;
+    settings[settingNumber] = filter.head.CER;
+    settings[settingDate] = filter.head.T;
+    settings[settingCanReview] = std::to_string(filter.canReview);
+    settings[settingCanCancel] = std::to_string(filter.canCancel);
+    settings[settingClass] = filter.voucherClass;
+    settings[settingMaker] = filter.head.OPP;
+    settings[settingReviewer] = filter.head.OPN;
+    settings[settingUnreviewed] = std::to_string(filter.unreviewed);
+    settings[settingReviewed] = std::to_string(filter.reviewed);
+}

@@ -1,0 +1,234 @@
+// The voucher and balance files: what is written, and what a second year file reads back.
+#include "vouchers/voucher_text.h"
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+#include "common/temp_folder.h"
+#include "ledger/interchange_data.h"
+#include "platform/gbk.h"
+#include "voucher_fixture.h"
+#include "vouchers/voucher_review.h"
+
+namespace vouchertest {
+namespace {
+
+std::string Description() {
+    std::string text = "[科目]\n科目结构=4,2\n[凭证]\n文件名=凭证.txt\n字段数=18\n";
+    const char* voucherFields[] = {"期间",     "凭证日期", "凭证字",   "凭证号",   "摘要",     "科目代码",
+                                   "货币代码", "汇率",     "原币金额", "借方金额", "贷方金额", "数量",
+                                   "单价",     "制单人",   "审核人",   "过帐人",   "附单据数", "是否已过账"};
+    for (int i = 0; i < 18; ++i)
+        text += std::string("字段=") + voucherFields[i] + "," + std::to_string(i) + ",C\n";
+    text += "[余额]\n文件名=余额.txt\n字段数=22\n";
+    const char* balanceFields[] = {"会计年度",     "会计期间",           "科目代码",
+                                   "货币代码",     "原币本期借方发生额", "本位币本期借方发生额",
+                                   "本期借方数量", "原币本期贷方发生额", "本位币本期贷方发生额",
+                                   "本期贷方数量", "原币期末借方余额",   "本位币期末借方余额",
+                                   "期末借方数量", "原币期末贷方余额",   "本位币期末贷方余额",
+                                   "期末贷方数量", "原币期初借方余额",   "本位币期初借方余额",
+                                   "期初借方数量", "原币期初贷方余额",   "本位币期初贷方余额",
+                                   "期初贷方数量"};
+    for (int i = 0; i < 22; ++i)
+        text += std::string("字段=") + balanceFields[i] + "," + std::to_string(i) + ",N\n";
+    return text;
+}
+
+struct TextTest : VoucherTest {
+    test::TempFolder folder{"txt"};
+    std::filesystem::path previous = std::filesystem::current_path();
+
+    void SetUp() override {
+        VoucherTest::SetUp();
+        std::filesystem::current_path(folder.path());
+        ASSERT_TRUE(set.logOn("101"));
+    }
+    void TearDown() override { std::filesystem::current_path(previous); }
+
+    static Strings FileLines(const char* name) {
+        std::ifstream in(name, std::ios::binary);
+        const std::string bytes{std::istreambuf_iterator<char>(in), {}};
+        EXPECT_NE(bytes.find("\r\n"), std::string::npos) << name;
+        return ledger::LinesOf(*ledger::ReadGbTextFile(name));
+    }
+    static void Write(const char* name, const std::string& utf8) {
+        std::ofstream(name, std::ios::binary) << platform::toGb18030(utf8);
+    }
+
+    // Month 01: 记01 reviewed (two lines, one summary with a quote), 记02 unreviewed on the quantity
+    // account; month 02: 记01 reviewed. An opening balance on 1001.
+    void SourceVouchers() {
+        Classes({"记"});
+        Sql("Insert Into P0(T,CER,RN,MRY,KNO,F,MY,NU,MK,TT) "
+            "Values('20060101','',0,'年初余额','1001',1,1000,0,'4','01')");
+        Voucher("01", "记01", "102", {Line("1001", 1, 300, "收'李'款"), Line("2001", -1, 300, "应付")});
+        Voucher("01", "记02", "102", {Line("1002-01", 1, 100), Line("1403", -1, 100, "出库", 5)});
+        Voucher("02", "记01", "102", {Line("1002-02", 1, 40), Line("5101", -1, 40)});
+        std::string message;
+        ASSERT_EQ(ReviewVoucher(message, "01", "记01", &db), 1) << message;
+        ASSERT_EQ(ReviewVoucher(message, "02", "记01", &db), 1) << message;
+    }
+};
+
+TEST_F(TextTest, VoucherFileHoldsEveryLineInFileForm) {
+    SourceVouchers();
+    ExportVouchersText(&db);
+    EXPECT_EQ(FileLines(kVoucherTextFile),
+              (Strings{"01\t20060110\t\t记01\t收'李'款\t1001\t\t0.000000\t0.000000\t300.00\t0.00\t0.000000\t"
+                       "0.000000\t102\t101\t101\t0\t1",
+                       "01\t20060110\t\t记01\t应付\t2001\t\t0.000000\t0.000000\t0.00\t300.00\t0.000000\t"
+                       "0.000000\t102\t101\t101\t0\t1",
+                       "01\t20060110\t\t记02\t摘要\t100201\t\t0.000000\t0.000000\t100.00\t0.00\t0.000000\t"
+                       "0.000000\t102\t\t\t0\t0",
+                       "01\t20060110\t\t记02\t出库\t1403\t\t0.000000\t0.000000\t0.00\t100.00\t5.000000\t"
+                       "20.000000\t102\t\t\t0\t0",
+                       "02\t20060210\t\t记01\t摘要\t100202\t\t0.000000\t0.000000\t40.00\t0.00\t0.000000\t"
+                       "0.000000\t102\t101\t101\t0\t1",
+                       "02\t20060210\t\t记01\t摘要\t5101\t\t0.000000\t0.000000\t0.00\t40.00\t0.000000\t"
+                       "0.000000\t102\t101\t101\t0\t1"}));
+}
+
+TEST_F(TextTest, BalanceFileCarriesClosingIntoOpeningAndSumsSubAccounts) {
+    SourceVouchers();
+    ExportBalancesText(&db);
+    const Strings lines = FileLines(kBalanceTextFile);
+    ASSERT_EQ(lines.size(), 7u * 12u);
+    const auto values = [&](const std::string& head) {
+        for (const std::string& line : lines)
+            if (line.rfind(head + "\t", 0) == 0) return ledger::SplitAt(line.substr(head.size() + 1), '\t');
+        return Strings{};
+    };
+    const auto zeros = [](int n) { return Strings(static_cast<std::size_t>(n), "0.000000"); };
+    auto concat = [](std::initializer_list<Strings> parts) {
+        Strings all;
+        for (const Strings& p : parts)
+            all.insert(all.end(), p.begin(), p.end());
+        return all;
+    };
+    // 2001 closes month 1 with 300 on the credit side and opens month 2 with it.
+    EXPECT_EQ(values("2006\t1\t2001\t"),
+              concat({zeros(4), {"300.000000"}, zeros(5), {"300.000000"}, zeros(7)}));
+    EXPECT_EQ(values("2006\t2\t2001\t"),
+              concat({zeros(10), {"300.000000"}, zeros(5), {"300.000000"}, zeros(1)}));
+    // 1001: opening 1000, plus 300 incurred; 1002 holds only its reviewed sub-account line of month 2.
+    EXPECT_EQ(
+        values("2006\t1\t1001\t"),
+        concat({zeros(1), {"300.000000"}, zeros(5), {"1300.000000"}, zeros(5), {"1000.000000"}, zeros(4)}));
+    EXPECT_EQ(values("2006\t2\t1002\t"),
+              concat({zeros(1), {"40.000000"}, zeros(5), {"40.000000"}, zeros(10)}));
+}
+
+struct ImportTest : TextTest {
+    test::AccountSet target{app};
+    CDaoDatabase& tdb = target.db();
+
+    void SetUp() override {
+        TextTest::SetUp();
+        UpdateLedgerSchema(&tdb);
+        for (const char* code : {"1001", "1002", "1002-01", "1002-02", "1403", "2001", "5101"})
+            tdb.execute(
+                std::string("Insert Into SUBT(KNO,NA,CLAS,FZ,FZN) Values('") + code + "','科目',1,'0','')",
+                platform::dbFailOnError);
+    }
+    Strings TargetRows(const std::string& sql) {
+        Strings out;
+        platform::Statement st(tdb, sql);
+        while (st.step()) {
+            std::string row;
+            for (int i = 0; i < st.columnCount(); ++i)
+                row += (i ? "|" : "") + st.text(i);
+            out.push_back(row);
+        }
+        return out;
+    }
+    void TargetSql(const std::string& sql) { tdb.execute(sql, platform::dbFailOnError); }
+};
+
+TEST_F(ImportTest, VouchersAndBalancesComeBackWithNothingLost) {
+    SourceVouchers();
+    ExportVouchersText(&db);
+    ExportBalancesText(&db);
+    // The target already holds two vouchers in month 01 and an opening row and a voucher line on 1001.
+    TargetSql("Insert Into CerDir(T,TT,CER,OPP,OPN,MK) Values('20060105','01','0001','101','','0')");
+    TargetSql("Insert Into CerDir(T,TT,CER,OPP,OPN,MK) Values('20060106','01','0002','101','','0')");
+    TargetSql(
+        "Insert Into P0(T,CER,RN,MRY,KNO,F,MY,NU,MK,TT) "
+        "Values('20060105','0001',1,'旧','1001',1,7,0,'0','01')");
+    TargetSql(
+        "Insert Into P0(T,CER,RN,MRY,KNO,F,MY,NU,MK,TT) "
+        "Values('20060101','',0,'年初余额','1001',1,50,0,'4','01')");
+
+    ImportBalanceFile(Description(), &tdb);
+    EXPECT_EQ(ImportVoucherFile(Description(), &tdb), "");
+
+    EXPECT_EQ(TargetRows("Select TT,CER,OPP,OPN,MK From CerDir Order By TT,CER"),
+              (Strings{"01|0001|101||0", "01|0002|101||0", "01|0003|102|103|4", "01|0004|102||0",
+                       "02|0001|102|103|4"}));
+    EXPECT_EQ(TargetRows("Select TT,CER,RN,MRY,KNO,F,MY,NU,MK From P0 Where CER<>'' Order By TT,CER,RN"),
+              (Strings{"01|0001|1|旧|1001|1|7.0|0.0|0", "01|0003|1|收'李'款|1001|1|300.0|0.0|4",
+                       "01|0003|2|应付|2001|-1|300.0|0.0|4", "01|0004|1|摘要|1002-1|1|100.0|0.0|0",
+                       "01|0004|2|出库|1403|-1|100.0|-5.0|0", "02|0001|1|摘要|1002-2|1|40.0|0.0|4",
+                       "02|0001|2|摘要|5101|-1|40.0|0.0|4"}));
+    EXPECT_EQ(TargetRows("Select KNO,F,MY,MK,TT From P0 Where CER='' Order By KNO"),
+              (Strings{"1001|1|1000.0|4|01"}));
+    EXPECT_EQ(TargetRows("Select NA From OPR Where OPNO='103'"), Strings{"复核员"});
+}
+
+TEST_F(ImportTest, LinesOfOneMonthClassAndNumberMakeOneVoucher) {
+    Write(kVoucherTextFile,
+          "3\t20060310\t记\t7\t甲\t1001\t\t0\t0\t10\t0\t0\t0\tx\tx\tx\t2\t1\r\n"
+          "3\t20060311\t记\t7\t乙\t2001\t\t0\t0\t0\t10\t0\t0\tx\tx\tx\t5\t1\r\n"
+          "4\t20060410\t记\t7\t丙\t1001\t\t0\t0\t10\t0\t0\t0\tx\tx\tx\t0\t1\r\n"
+          "13\t20060410\t记\t7\t丁\t1001\t\t0\t0\t10\t0\t0\t0\tx\tx\tx\t0\t1\r\n"
+          "3\t20060310\t记\t8\t短行\r\n");
+    EXPECT_EQ(ImportVoucherFile(Description(), &tdb), "");
+    EXPECT_EQ(TargetRows("Select TT,CER,T,PN From CerDir Order By TT"),
+              (Strings{"03|0001|20060310|2", "04|0001|20060410|0"}));
+    EXPECT_EQ(TargetRows("Select MRY,RN From P0 Order By TT,RN"), (Strings{"甲|1", "乙|2", "丙|1"}));
+}
+
+TEST_F(ImportTest, AFailureLeavesNothingImported) {
+    Write(kVoucherTextFile,
+          "1\t20060110\t记\t1\t甲\t1001\t\t0\t0\t10\t0\t0\t0\tx\tx\tx\t0\t1\r\n"
+          "1\t20060110\t记\t2\t乙\t2001\t\t0\t0\t10\t0\t0\t0\tx\tx\tx\t0\t1\r\n");
+    TargetSql(
+        "Create Trigger refuse Before Insert On P0 When NEW.KNO='2001' Begin Select Raise(Abort,'x'); End");
+    EXPECT_THROW(ImportVoucherFile(Description(), &tdb), platform::SqlError);
+    EXPECT_EQ(TargetRows("Select Count(*) From CerDir"), Strings{"0"});
+    EXPECT_EQ(TargetRows("Select Count(*) From P0"), Strings{"0"});
+    EXPECT_EQ(tdb.transactionDepth(), 0);
+}
+
+TEST_F(ImportTest, NumbersBeyondFourDigitsAreRefused) {
+    TargetSql(
+        "With Recursive n(i) As (Select 1 Union All Select i+1 From n Where i<9999) "
+        "Insert Into CerDir(T,TT,CER) Select '20060110','01',substr('000'||i,-4) From n");
+    Write(kVoucherTextFile, "1\t20060110\t记\t1\t甲\t1001\t\t0\t0\t10\t0\t0\t0\tx\tx\tx\t0\t1\r\n");
+    EXPECT_EQ(ImportVoucherFile(Description(), &tdb), "凭证导入失败：01月份的凭证号超过9999！");
+    EXPECT_EQ(TargetRows("Select Count(*) From P0"), Strings{"0"});
+}
+
+TEST_F(ImportTest, BalanceLinesOfOtherPeriodsYearsAndParentsAreLeftOut) {
+    std::string zeros14;
+    for (int i = 0; i < 14; ++i)
+        zeros14 += "\t0";
+    const auto line = [&](const char* year, const char* period, const char* code, const char* debit,
+                          const char* credit) {
+        return std::string(year) + "\t" + period + "\t" + code + zeros14 + "\t" + debit + "\t0\t0\t" +
+               credit + "\t0\r\n";
+    };
+    Write(kBalanceTextFile, line("2006", "1", "2001", "0", "500") + line("2006", "2", "1001", "9", "0") +
+                                line("2005", "1", "1001", "9", "0") + line("2006", "1", "1002", "9", "0") +
+                                line("2006", "1", "9900", "9", "0"));
+    // A voucher line on a parent account is not the balance file's to remove.
+    TargetSql(
+        "Insert Into P0(T,CER,RN,MRY,KNO,F,MY,NU,MK,TT) "
+        "Values('20060105','0001',1,'旧','1002',1,7,0,'0','01')");
+    ImportBalanceFile(Description(), &tdb);
+    EXPECT_EQ(TargetRows("Select KNO,F,MY,CER,RN,MRY,MK,TT From P0 Order By CER"),
+              (Strings{"2001|-1|500.0||0|年初余额|4|01", "1002|1|7.0|0001|1|旧|0|01"}));
+}
+
+}  // namespace
+}  // namespace vouchertest
