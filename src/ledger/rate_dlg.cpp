@@ -140,7 +140,7 @@ bool CZwRateEditDlg::Validate() {
     const double home = Amount(home_);
     if (home < kLeastAmount) return Refuse("本位币数不合理，输入一数!", home_);
 
-    char date[16];
+    char date[48];
     std::snprintf(date, sizeof date, "%04d%02d%02d", year, month, day);
     const CRateRec rate{date, foreign, home};
     bool stored = false;
