@@ -3,6 +3,9 @@
 #include <cstdio>
 
 #include "ledger/account_subject_dlg.h"
+#include "ledger/currency_dlg.h"
+#include "ledger/entry_template_dlg.h"
+#include "ledger/entry_type_dlg.h"
 #include "ledger/month_closing_dlg.h"
 #include "ledger/voucher_class_dlg.h"
 #include "res/ledger_ids.h"
@@ -18,6 +21,21 @@ void OnOpeningBalances(CDaoDatabase* db) {
     RunAccountSubjects(db, true);
 }
 
+void OnCurrencies(CDaoDatabase* db) {
+    CZwCurrencyDlg dialog(db);
+    dialog.exec();
+}
+
+void OnEntryTypes(CDaoDatabase* db) {
+    CEntryTypeDlg dialog(db);
+    dialog.exec();
+}
+
+void OnEntryTemplates(CDaoDatabase* db) {
+    CZwTemplateDlg dialog(db, false);
+    dialog.exec();
+}
+
 void OnCloseMonth(CDaoDatabase* db) {
     CZwCloseMonthDlg dialog(db);
     dialog.exec();
@@ -27,10 +45,10 @@ void OnCloseMonth(CDaoDatabase* db) {
 constexpr LedgerSetupCommand kCommands[] = {
     {res::kCmdAccounts, "", false, OnAccounts},
     {res::kCmdOpeningBalances, "0112", false, OnOpeningBalances},
-    {res::kCmdCurrencies, "0002", false, nullptr},
-    {res::kCmdEntryTypes, "0132", false, nullptr},
+    {res::kCmdCurrencies, "0002", false, OnCurrencies},
+    {res::kCmdEntryTypes, "0132", false, OnEntryTypes},
     {res::kCmdVoucherClasses, "0120", false, RunVoucherClasses},
-    {res::kCmdEntryTemplates, "0121", false, nullptr},
+    {res::kCmdEntryTemplates, "0121", false, OnEntryTemplates},
     {res::kCmdTemplateVariables, "0123", false, nullptr},
     {res::kCmdGeneratorSources, "0126", true, nullptr},
     {res::kCmdGeneratorLinks, "0127", true, nullptr},

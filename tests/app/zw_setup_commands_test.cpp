@@ -11,6 +11,9 @@
 #include "app/zw_setup_commands.h"
 #include "fixtures/account_set.h"
 #include "ledger/account_subject_dlg.h"
+#include "ledger/currency_dlg.h"
+#include "ledger/entry_template_dlg.h"
+#include "ledger/entry_type_dlg.h"
 #include "ledger/month_closing_dlg.h"
 #include "ledger/voucher_class_dlg.h"
 #include "platform/scripted_prompt.h"
@@ -90,6 +93,15 @@ TEST(ZwSetupCommands, TheItemsWithDialogsOpenThemForOperatorsWhoMay) {
     EXPECT_TRUE(app.ExecuteCommand(res::kCmdVoucherClasses));
     logontest::AnswerWhenOpen<CZwCloseMonthDlg>([](CZwCloseMonthDlg& dialog) { dialog.reject(); });
     EXPECT_TRUE(app.ExecuteCommand(res::kCmdCloseMonth));
+    logontest::AnswerWhenOpen<CZwCurrencyDlg>([](CZwCurrencyDlg& dialog) { dialog.reject(); });
+    EXPECT_TRUE(app.ExecuteCommand(res::kCmdCurrencies));
+    logontest::AnswerWhenOpen<CEntryTypeDlg>([](CEntryTypeDlg& dialog) { dialog.reject(); });
+    EXPECT_TRUE(app.ExecuteCommand(res::kCmdEntryTypes));
+    logontest::AnswerWhenOpen<CZwTemplateDlg>([](CZwTemplateDlg& dialog) {
+        EXPECT_FALSE(dialog.UseMode());
+        dialog.reject();
+    });
+    EXPECT_TRUE(app.ExecuteCommand(res::kCmdEntryTemplates));
 }
 
 TEST(ZwSetupCommands, TheLedgersTabBringsItsSetUpMenuIntoTheMainMenu) {

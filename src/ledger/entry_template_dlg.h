@@ -1,0 +1,126 @@
+#pragma once
+// Dialog 872: the entry templates in one list and the lines of the selected template in a second,
+// both edited through dialogs 874 and 873 and copied through the clipboard between year files. In
+// use mode the voucher side reads the chosen template's number after OK.
+#include <string>
+
+#include "core/data_access.h"
+#include "ledger/entry_template.h"
+#include "ui/kw_dlg.h"
+#include "ui/list_ctrl.h"
+
+class CZwTemplateDlg;
+class QLabel;
+
+class CZwTemplateList : public CKwListCtrl {
+    Q_OBJECT
+
+  public:
+    CZwTemplateList(CZwTemplateDlg& dialog, CDaoDatabase* db, QWidget* parent);
+
+    // Reads the templates again: number, name and fetch flag.
+    void Refill();
+    const CZwTemplateHeadArray& Records() const { return records_; }
+    void ShowNumber(const std::string& number);
+
+    void AdjustContextMenu(QMenu& popup) override;
+    bool IsCommandAllowed(int id) const override;
+    unsigned GetClipboardFormat() const override;
+    std::string GetDatabaseName() const override;
+    void GetIcons(std::vector<int>& ids) const override;
+    void NewItem() override;
+    void OpenItem() override;
+    void ModifyItem() override;
+    void DeleteItems() override;
+    void Paste() override;
+    void SelectAll() override;
+
+  private:
+    CZwTemplateDlg& dialog_;
+    CDaoDatabase* db_;
+    CZwTemplateHeadArray records_;
+};
+
+class CZwTemplateEntryList : public CKwListCtrl {
+    Q_OBJECT
+
+  public:
+    CZwTemplateEntryList(CZwTemplateDlg& dialog, CDaoDatabase* db, QWidget* parent);
+
+    // The template whose lines the list shows ("" for none).
+    const std::string& TemplateNumber() const { return template_; }
+    void SetTemplateNumber(std::string number) { template_ = std::move(number); }
+    // Reads the lines of the template again.
+    void Fill();
+    const CZwTemplateLineArray& Records() const { return records_; }
+
+    void AdjustContextMenu(QMenu& popup) override;
+    bool IsCommandAllowed(int id) const override;
+    unsigned GetClipboardFormat() const override;
+    std::string GetDatabaseName() const override;
+    void GetIcons(std::vector<int>& ids) const override;
+    void NewItem() override;
+    void OpenItem() override { ModifyItem(); }
+    void ModifyItem() override;
+    void DeleteItems() override;
+    void OnEditCopy() override;
+    void Paste() override;
+    void SelectAll() override;
+
+  private:
+    void ShowRow(int row);
+
+    CZwTemplateDlg& dialog_;
+    CDaoDatabase* db_;
+    std::string template_;
+    CZwTemplateLineArray records_;
+};
+
+class CZwTemplateDlg : public CKwDlg {
+    Q_OBJECT
+
+  public:
+    CZwTemplateDlg(CDaoDatabase* db, bool useMode, QWidget* parent = nullptr);
+
+    CZwTemplateList& Templates() const { return *templates_; }
+    CZwTemplateEntryList& Lines() const { return *lines_; }
+    bool UseMode() const { return useMode_; }
+    // Whether the operator may change templates and lines (permission "0122", read at opening).
+    bool MayChange() const { return mayChange_; }
+    // Use mode: whether a voucher window takes the chosen template. Without one the list's
+    // "利用模板生成凭证(&O)" stays disabled.
+    void SetVoucherSide(bool on) { voucherSide_ = on; }
+    bool VoucherSide() const { return voucherSide_; }
+    // Use mode: the number of the template chosen by OK.
+    const std::string& ChosenNumber() const { return chosen_; }
+
+    bool TemplateListActive() const { return templateActive_; }
+    void SetActiveList(bool templateList);
+    void UpdateButtons();
+    // The line list follows the one selected template.
+    void OnTemplateChanged();
+    // Ends the dialog as if cancelled (the last template was deleted).
+    void CloseEmpty() { reject(); }
+
+    bool OnCommand(int id) override;
+
+  protected:
+    void OnInitDialog() override;
+    bool Validate() override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+  private:
+    CKwListCtrl& ActiveList() const;
+    void DrawListMark();
+
+    CDaoDatabase* db_;
+    bool useMode_;
+    bool mayChange_ = false;
+    bool voucherSide_ = false;
+    bool templateActive_ = true;
+    std::string chosen_;
+    CZwTemplateList* templates_;
+    CZwTemplateEntryList* lines_;
+    QLabel* caption_;
+    QLabel* mark_;
+};

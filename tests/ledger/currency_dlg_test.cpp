@@ -1,0 +1,200 @@
+// The currency and rate dialogs offscreen: their checks, and the two lists after adding, changing and
+// deleting.
+#include "ledger/currency_dlg.h"
+
+#include <QLineEdit>
+#include <QPushButton>
+
+#include "ledger/currency_dlg_edit.h"
+#include "ledger/currency_store.h"
+#include "ledger/rate_dlg.h"
+#include "ledger_fixture.h"
+#include "res/command_ids.h"
+#include "res/ledger_setup_dlg_ids.h"
+#include "ui/dialog_fixture.h"
+
+namespace {
+
+using ledgertest::Strings;
+
+struct CurrencyDlgTest : ledgertest::LedgerTest {
+    test::TestDialogHost host;
+
+    void SetUp() override {
+        LedgerTest::SetUp();
+        Seed({{"5503", "财务费用"}, {"5503-1", "汇兑损益"}});
+    }
+    template <class Dialog>
+    static void Set(Dialog& dialog, int id, const char* text) {
+        dialog.template control<QLineEdit>(id)->setText(QString::fromUtf8(text));
+    }
+    template <class Dialog>
+    static std::string Text(Dialog& dialog, int id) {
+        return dialog.template control<QLineEdit>(id)->text().toStdString();
+    }
+    static Strings Rows(const CKwListCtrl& list) {
+        Strings rows;
+        for (int row = 0; row < list.GetItemCount(); ++row) {
+            std::string text;
+            for (int column = 0; column < list.GetColumnCount(); ++column)
+                text += (column ? "|" : "") + list.GetItemText(row, column);
+            rows.push_back(text);
+        }
+        return rows;
+    }
+};
+
+TEST_F(CurrencyDlgTest, TheCurrencyEditRefusesEachBadFieldWithItsMessage) {
+    struct Case {
+        const char* code;
+        const char* name;
+        const char* account;
+        const char* message;  // nullptr: stored
+        int focus;
+    };
+    const Case cases[] = {
+        {"0", "美元", "", "币种代码不能小于1或大于9999，请重输！", res::kCurrencyCodeEdit},
+        {"-1", "美元", "", "币种代码不能小于1或大于9999，请重输！", res::kCurrencyCodeEdit},
+        {"abc", "美元", "", "币种代码不能小于1或大于9999，请重输！", res::kCurrencyCodeEdit},
+        {"12", "", "", "币名不能为空，请重输!", res::kCurrencyNameEdit},
+        {"12", "美元", "5503", "汇兑损益科目不存在或非最低明细科目，请重输！", res::kCurrencyAccountEdit},
+        {"12", "美元", "5504", "汇兑损益科目不存在或非最低明细科目，请重输！", res::kCurrencyAccountEdit},
+        {"12", "美元", "5503-1", nullptr, 0},
+        {"0012", "港币", "", "代码为0012的外币已存在，重新指定代码！", res::kCurrencyCodeEdit},
+        {"13", "港币", "", nullptr, 0},
+    };
+    for (const Case& c : cases) {
+        CZwCurrencyEditDlg edit(&db, {}, true);
+        edit.show();
+        Set(edit, res::kCurrencyCodeEdit, c.code);
+        Set(edit, res::kCurrencyNameEdit, c.name);
+        Set(edit, res::kCurrencyAccountEdit, c.account);
+        const std::size_t before = prompt.messages().size();
+        edit.OnCommand(res::kCurrencyEditOk);
+        if (c.message) {
+            EXPECT_TRUE(edit.isVisible()) << c.code;
+            ASSERT_EQ(prompt.messages().size(), before + 1) << c.code;
+            EXPECT_EQ(prompt.lastText(), c.message);
+            EXPECT_EQ(prompt.messages().back().caption, "Quibra软件");
+            EXPECT_EQ(edit.focusWidget(), edit.control(c.focus)) << c.code;
+        } else {
+            EXPECT_EQ(edit.result(), QDialog::Accepted) << c.code;
+            EXPECT_EQ(prompt.messages().size(), before) << prompt.lastText();
+        }
+    }
+    EXPECT_EQ(Column("Select WNO||'|'||Trim(NA)||'|'||Trim(HO) From WBT Order By WNO"),
+              (Strings{"0012|美元|5503-1", "0013|港币|"}));
+}
+
+TEST_F(CurrencyDlgTest, AddProposesOnePastTheHighestCode) {
+    CZwCurrencyEditDlg first(&db, {}, true);
+    first.show();
+    EXPECT_EQ(Text(first, res::kCurrencyCodeEdit), "1");
+    EXPECT_EQ(first.windowTitle(), "增加外币币种...");
+    ASSERT_TRUE(InsertCurrency({"0003", "日元", ""}, &db));
+    ASSERT_TRUE(InsertCurrency({"0010", "美元", ""}, &db));
+    CZwCurrencyEditDlg next(&db, {}, true);
+    next.show();
+    EXPECT_EQ(Text(next, res::kCurrencyCodeEdit), "11");
+}
+
+TEST_F(CurrencyDlgTest, TheRateEditChecksDateAndAmountsAndRefusesATakenDate) {
+    ASSERT_TRUE(InsertCurrency({"0001", "美元", ""}, &db));
+    ASSERT_TRUE(InsertRate("0001", {"20060101", 100, 820}, &db));
+    ASSERT_TRUE(InsertRate("0001", {"20060201", 100, 810}, &db));
+    struct Case {
+        const char *year, *month, *day, *foreign, *home;
+        const char* message;
+        int focus;
+    };
+    const Case cases[] = {
+        {"1989", "1", "1", "100", "800", "设置的年份不合理，输入一数!", res::kRateYearEdit},
+        {"2006", "13", "1", "100", "800", "设置的月份不合理，输入一数!", res::kRateMonthEdit},
+        {"2006", "2", "29", "100", "800", "设置的日期不合理，输入一数!", res::kRateDayEdit},
+        {"2006", "2", "1", "0", "800", "外币数不合理，输入一数!", res::kRateForeignEdit},
+        {"2006", "2", "1", "100", "", "本位币数不合理，输入一数!", res::kRateHomeEdit},
+        {"2006", "2", "1", "100", "800", "当前设置日期的汇率已存在，重新指定一个日期！", res::kRateYearEdit},
+    };
+    for (const Case& c : cases) {
+        CZwRateEditDlg edit(&db, "0001", {"20060101", 100, 820}, false);
+        edit.show();
+        Set(edit, res::kRateYearEdit, c.year);
+        Set(edit, res::kRateMonthEdit, c.month);
+        Set(edit, res::kRateDayEdit, c.day);
+        Set(edit, res::kRateForeignEdit, c.foreign);
+        Set(edit, res::kRateHomeEdit, c.home);
+        edit.OnCommand(res::kRateEditOk);
+        EXPECT_TRUE(edit.isVisible()) << c.message;
+        EXPECT_EQ(prompt.lastText(), c.message);
+        EXPECT_EQ(prompt.messages().back().icon, platform::Icon::Stop);
+        EXPECT_EQ(edit.focusWidget(), edit.control(c.focus)) << c.message;
+    }
+    // The refused change left the old rate as it was; a free date moves it.
+    CZwRateEditDlg edit(&db, "0001", {"20060101", 100, 820}, false);
+    edit.show();
+    EXPECT_EQ(Text(edit, res::kRateHomeEdit), "820.00");
+    Set(edit, res::kRateDayEdit, "5");
+    edit.OnCommand(res::kRateEditOk);
+    EXPECT_EQ(edit.result(), QDialog::Accepted);
+    EXPECT_EQ(Column("Select T||'|'||MY2 From WBR Where WNO='0001' Order By T"),
+              (Strings{"20060105|820.0", "20060201|810.0"}));
+}
+
+TEST_F(CurrencyDlgTest, TheListsFollowAddsAndDeletesAndAReferencedCurrencyStays) {
+    ASSERT_TRUE(InsertCurrency({"0001", "美元", ""}, &db));
+    ASSERT_TRUE(InsertRate("0001", {"20060101", 100, 820.5}, &db));
+    ASSERT_TRUE(InsertCurrency({"0002", "港币", ""}, &db));
+    CZwCurrencyDlg dialog(&db);
+    dialog.show();
+    EXPECT_EQ(Rows(dialog.Currencies()), (Strings{"0001|美元|", "0002|港币|"}));
+    EXPECT_EQ(Rows(dialog.Rates()), (Strings{"20060101|100|820.5"}));
+
+    // Two rates added one after the other, then the add dialog cancelled.
+    dialog.SetActiveList(false);
+    test::answerModal<CZwRateEditDlg>([&](CZwRateEditDlg& edit) {
+        Set(edit, res::kRateYearEdit, "2006");
+        Set(edit, res::kRateMonthEdit, "3");
+        Set(edit, res::kRateDayEdit, "1");
+        Set(edit, res::kRateHomeEdit, "1230.25");
+        test::answerModal<CZwRateEditDlg>([&](CZwRateEditDlg& again) {
+            Set(again, res::kRateYearEdit, "2006");
+            Set(again, res::kRateMonthEdit, "2");
+            Set(again, res::kRateDayEdit, "1");
+            Set(again, res::kRateHomeEdit, "815");
+            test::answerModal<CZwRateEditDlg>([](CZwRateEditDlg& last) { last.reject(); });
+            again.OnCommand(res::kRateEditOk);
+        });
+        edit.OnCommand(res::kRateEditOk);
+    });
+    dialog.OnCommand(res::kCurrencyAdd);
+    EXPECT_EQ(Rows(dialog.Rates()),
+              (Strings{"20060101|100|820.5", "20060201|100|815", "20060301|100|1,230.25"}));
+    EXPECT_EQ(dialog.Rates().GetSelectedIndexes(), std::vector<int>{1});
+
+    dialog.SetActiveList(false);  // the focus may have gone back to the currency list
+    dialog.OnCommand(res::kCurrencyDelete);
+    EXPECT_EQ(Rows(dialog.Rates()), (Strings{"20060101|100|820.5", "20060301|100|1,230.25"}));
+
+    // The other currency shows its own (no) rates; deleting both keeps the one an account uses.
+    dialog.SetActiveList(true);
+    dialog.Currencies().ClearSelection();
+    dialog.Currencies().SelectItem(1);
+    EXPECT_EQ(Rows(dialog.Rates()), Strings{});
+    Sql("Update SUBT Set FZ='2',FZN='0001' Where KNO='5503-1'");
+    dialog.Currencies().SelectAll();
+    dialog.OnCommand(res::kCurrencyDelete);
+    EXPECT_EQ(Rows(dialog.Currencies()), Strings{"0001|美元|"});
+    EXPECT_EQ(Column("Select Count(*) From WBR"), Strings{"2"});
+}
+
+TEST_F(CurrencyDlgTest, PastingIntoTheFileTheCurrenciesCameFromIsRefused) {
+    ASSERT_TRUE(InsertCurrency({"0001", "美元", ""}, &db));
+    CZwCurrencyDlg dialog(&db);
+    dialog.show();
+    EXPECT_FALSE(dialog.Currencies().IsCommandEnabled(res::kCmdCut));
+    EXPECT_TRUE(dialog.Currencies().SendCommand(res::kCmdCopy));
+    EXPECT_TRUE(dialog.Currencies().SendCommand(res::kCmdPaste));
+    EXPECT_EQ(prompt.texts(), Strings{"不能就地粘贴！"});
+}
+
+}  // namespace

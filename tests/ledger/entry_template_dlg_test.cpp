@@ -1,0 +1,287 @@
+// The entry-template dialogs offscreen: templates and lines added, changed, renumbered, copied and
+// deleted, and what an operator without the edit right can no longer do.
+#include "ledger/entry_template_dlg.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QRadioButton>
+
+#include "ledger/account_subject_dlg.h"
+#include "ledger/entry_template_dlg_edit.h"
+#include "ledger_fixture.h"
+#include "res/command_ids.h"
+#include "res/ledger_setup_dlg_ids.h"
+#include "ui/dialog_fixture.h"
+
+namespace {
+
+using ledgertest::Strings;
+
+struct EntryTemplateDlgTest : ledgertest::LedgerTest {
+    test::TestDialogHost host;
+
+    // Operator 103 holds the edit right, 104 only the right to open the dialog.
+    void SetUp() override {
+        LedgerTest::SetUp();
+        Sql("Insert Into OPR(OPNO,NA,PSD) Values('103','会计','')");
+        Sql("Insert Into OPR(OPNO,NA,PSD) Values('104','出纳','')");
+        Sql("Insert Into PWR(OPNO,PWR) Values('103','0121')");
+        Sql("Insert Into PWR(OPNO,PWR) Values('103','0122')");
+        Sql("Insert Into PWR(OPNO,PWR) Values('104','0121')");
+        ASSERT_TRUE(set.logOn("103"));
+    }
+    void AddTemplate(const char* number, const char* name, std::initializer_list<const char*> lines) {
+        CZwTemplateHead head{number, name, 0};
+        ASSERT_TRUE(InsertAutDir(head, &db));
+        for (const char* line : lines) {
+            CZwTemplateLine entry;
+            entry.m_strNo = line;
+            entry.m_strSummary = std::string("摘要") + line;
+            entry.m_strAccount = "1001";
+            entry.m_strFormula = "100";
+            ASSERT_TRUE(InsertAutCer(number, entry, &db));
+        }
+    }
+    template <class Dialog>
+    static void Set(Dialog& dialog, int id, const std::string& text) {
+        dialog.template control<QLineEdit>(id)->setText(QString::fromStdString(text));
+    }
+    template <class Dialog>
+    static std::string Text(Dialog& dialog, int id) {
+        return dialog.template control<QLineEdit>(id)->text().toStdString();
+    }
+    static Strings Rows(const CKwListCtrl& list) {
+        Strings rows;
+        for (int row = 0; row < list.GetItemCount(); ++row) {
+            std::string text;
+            for (int column = 0; column < list.GetColumnCount(); ++column)
+                text += (column ? "|" : "") + list.GetItemText(row, column);
+            rows.push_back(text);
+        }
+        return rows;
+    }
+    static bool Enabled(const CZwTemplateDlg& dialog, int id) { return dialog.control(id)->isEnabled(); }
+    Strings Lines() {
+        return Column("Select N||'/'||RN||'|'||Trim(MRY)||'|'||Trim(KNO)||'|'||F From AutCer Order By N,RN");
+    }
+};
+
+TEST_F(EntryTemplateDlgTest, TemplatesAndLinesAreAddedChangedRenumberedAndDeleted) {
+    Seed({{"1001", "库存现金"}, {"1002", "银行存款"}});
+    CZwTemplateDlg dialog(&db, false);
+    dialog.show();
+    EXPECT_EQ(Rows(dialog.Templates()), Strings{});
+    EXPECT_TRUE(Enabled(dialog, res::kTemplateNew));
+    EXPECT_FALSE(Enabled(dialog, res::kTemplateModify));
+    EXPECT_FALSE(Enabled(dialog, res::kTemplateDelete));
+
+    // Two templates, the second starting with the name of the first.
+    Strings seen;
+    test::answerModal<CZwTemplateNameDlg>([&](CZwTemplateNameDlg& edit) {
+        seen.push_back(edit.windowTitle().toStdString() + " " + Text(edit, res::kTemplateNumberEdit));
+        Set(edit, res::kTemplateNameEdit, "提现");
+        edit.control<QComboBox>(res::kTemplateFlagCombo)->setCurrentIndex(3);
+        test::answerModal<CZwTemplateNameDlg>([&](CZwTemplateNameDlg& again) {
+            seen.push_back(Text(again, res::kTemplateNumberEdit) + " " + Text(again, res::kTemplateNameEdit));
+            test::answerModal<CZwTemplateNameDlg>([](CZwTemplateNameDlg& last) { last.reject(); });
+            again.OnCommand(res::kTemplateNameOk);
+        });
+        edit.OnCommand(res::kTemplateNameOk);
+    });
+    dialog.OnCommand(res::kTemplateNew);
+    EXPECT_EQ(seen, (Strings{"增加自动凭证模板目录... 1", "2 提现"}));
+    EXPECT_EQ(Rows(dialog.Templates()), (Strings{"1|提现|3", "2|提现|3"}));
+    EXPECT_EQ(dialog.control<QLabel>(res::kTemplateLineCaption)->text(), "(2)提现的分录：");
+
+    // A debit and a credit line for template 2.
+    dialog.SetActiveList(false);
+    test::answerModal<CZwTemplateEditDlg>([&](CZwTemplateEditDlg& edit) {
+        EXPECT_EQ(edit.windowTitle(), "增加模板(2)分录取数公式...");
+        EXPECT_EQ(Text(edit, res::kTemplateLineNumberEdit), "1");
+        Set(edit, res::kTemplateLineSummaryEdit, "提现");
+        Set(edit, res::kTemplateLineAccountEdit, "1001");
+        // The account chosen replaces the one typed.
+        test::answerModalWhenIdle<CZwSubtDlg>([](CZwSubtDlg& chooser) {
+            chooser.CodeList().ClearSelection();
+            chooser.CodeList().SelectItems({"1002"});
+            chooser.OnCommand(res::kIdOk);
+        });
+        edit.OnCommand(res::kTemplateLineChooseAccount);
+        EXPECT_EQ(Text(edit, res::kTemplateLineAccountEdit), "1002");
+        Set(edit, res::kTemplateLineAccountEdit, "1001");
+        Set(edit, res::kTemplateLineFormulaEdit, "kvz(\"1002\")");
+        edit.control<QCheckBox>(res::kTemplateLineUsedSubs)->setChecked(true);
+        test::answerModal<CZwTemplateEditDlg>([&](CZwTemplateEditDlg& again) {
+            EXPECT_EQ(Text(again, res::kTemplateLineNumberEdit), "2");
+            EXPECT_FALSE(again.control<QCheckBox>(res::kTemplateLineAllSubs)->isChecked());
+            Set(again, res::kTemplateLineAccountEdit, "1002");
+            again.control<QRadioButton>(res::kTemplateLineCredit)->setChecked(true);
+            test::answerModal<CZwTemplateEditDlg>([](CZwTemplateEditDlg& last) { last.reject(); });
+            again.OnCommand(res::kTemplateLineOk);
+        });
+        edit.OnCommand(res::kTemplateLineOk);
+    });
+    dialog.OnCommand(res::kTemplateNew);
+    EXPECT_EQ(Rows(dialog.Lines()),
+              (Strings{"1|提现|1001|借|kvz(\"1002\")|", "2|提现|1002|贷|kvz(\"1002\")|"}));
+    EXPECT_EQ(Lines(), (Strings{"2/1|提现|1001|2", "2/2|提现|1002|-2"}));
+
+    // Renumbering template 2 to 4 takes its lines along.
+    dialog.SetActiveList(true);
+    test::answerModal<CZwTemplateNameDlg>([&](CZwTemplateNameDlg& edit) {
+        EXPECT_EQ(edit.windowTitle(), "修改自动凭证模板目录...");
+        Set(edit, res::kTemplateNumberEdit, "4");
+        edit.OnCommand(res::kTemplateNameOk);
+    });
+    dialog.OnCommand(res::kTemplateModify);
+    EXPECT_EQ(Rows(dialog.Templates()), (Strings{"1|提现|3", "4|提现|3"}));
+    EXPECT_EQ(Lines(), (Strings{"4/1|提现|1001|2", "4/2|提现|1002|-2"}));
+    EXPECT_EQ(Rows(dialog.Lines()).size(), 2u);
+
+    // Deleting a line, then every template: the dialog closes with the last one.
+    dialog.SetActiveList(false);
+    dialog.Lines().SelectItem(0);
+    dialog.OnCommand(res::kTemplateDelete);
+    EXPECT_EQ(Lines(), Strings{"4/2|提现|1002|-2"});
+    dialog.SetActiveList(true);
+    dialog.Templates().SelectAll();
+    dialog.OnCommand(res::kTemplateDelete);
+    EXPECT_EQ(Column("Select Count(*) From AutDir"), Strings{"0"});
+    EXPECT_EQ(Lines(), Strings{});
+    EXPECT_FALSE(dialog.isVisible());
+    EXPECT_EQ(dialog.result(), QDialog::Rejected);
+}
+
+TEST_F(EntryTemplateDlgTest, TheNameDialogSaysTheNumberIsTakenOnlyWhenItIs) {
+    AddTemplate("999", "满", {});
+    AddTemplate("5", "五", {"1"});
+    struct Case {
+        const char* number;
+        const char* name;
+        const char* message;
+        int focus;
+    };
+    const Case cases[] = {
+        {"", "甲", "模板序号不能为空，请重输!", res::kTemplateNumberEdit},
+        {"7", "", "模板名称不能为空，请重输!", res::kTemplateNameEdit},
+        {"a1", "甲", "模板序号只能是数字，请重输!", res::kTemplateNumberEdit},
+        {"999", "甲", "模板序号已存在，请重输!", res::kTemplateNumberEdit},
+        {"05", "甲", "模板序号已存在，请重输!", res::kTemplateNumberEdit},
+    };
+    for (const Case& c : cases) {
+        CZwTemplateNameDlg edit(&db, {}, true);
+        edit.show();
+        EXPECT_EQ(Text(edit, res::kTemplateNumberEdit), "999");  // the proposal stops at 999
+        Set(edit, res::kTemplateNumberEdit, c.number);
+        Set(edit, res::kTemplateNameEdit, c.name);
+        edit.OnCommand(res::kTemplateNameOk);
+        EXPECT_TRUE(edit.isVisible()) << c.number;
+        EXPECT_EQ(prompt.lastText(), c.message);
+        EXPECT_EQ(edit.focusWidget(), edit.control(c.focus)) << c.number;
+    }
+    EXPECT_EQ(prompt.messages().back().caption, "Quibra软件");
+
+    // Keeping its own number is no clash.
+    CZwTemplateNameDlg edit(&db, {"5", "五", 0}, false);
+    edit.show();
+    Set(edit, res::kTemplateNameEdit, "五号");
+    edit.OnCommand(res::kTemplateNameOk);
+    EXPECT_EQ(edit.result(), QDialog::Accepted);
+    EXPECT_EQ(Column("Select N||Trim(NA) From AutDir Order By N"), (Strings{"5五号", "999满"}));
+}
+
+TEST_F(EntryTemplateDlgTest, TheLineDialogRefusesEmptyFieldsAndATakenNumber) {
+    AddTemplate("1", "甲", {"1"});
+    struct Case {
+        const char *number, *summary, *account, *formula, *message;
+        int focus;
+    };
+    const Case cases[] = {
+        {"", "摘", "1001", "1", "分录序号不能为空，请重输!", res::kTemplateLineNumberEdit},
+        {"2", "", "1001", "1", "分录摘要不能为空，请重输!", res::kTemplateLineSummaryEdit},
+        {"2", "摘", "", "1", "会计科目不能为空，请重输!", res::kTemplateLineAccountEdit},
+        {"2", "摘", "1001", "", "分录金额取数分式不能为空，请重输!", res::kTemplateLineFormulaEdit},
+        {"1", "摘", "1001", "1", "分录序号已存在，请重输!", res::kTemplateLineNumberEdit},
+    };
+    for (const Case& c : cases) {
+        CZwTemplateEditDlg edit(&db, "1", {}, true);
+        edit.show();
+        Set(edit, res::kTemplateLineNumberEdit, c.number);
+        Set(edit, res::kTemplateLineSummaryEdit, c.summary);
+        Set(edit, res::kTemplateLineAccountEdit, c.account);
+        Set(edit, res::kTemplateLineFormulaEdit, c.formula);
+        edit.OnCommand(res::kTemplateLineOk);
+        EXPECT_TRUE(edit.isVisible()) << c.message;
+        EXPECT_EQ(prompt.lastText(), c.message);
+        EXPECT_EQ(edit.focusWidget(), edit.control(c.focus)) << c.message;
+    }
+    EXPECT_EQ(Lines(), Strings{"1/1|摘要1|1001|1"});
+}
+
+TEST_F(EntryTemplateDlgTest, WithoutTheEditRightNoListChangesAnything) {
+    AddTemplate("1", "甲", {"1", "2"});
+    ASSERT_TRUE(set.logOn("104"));
+    CZwTemplateDlg dialog(&db, false);
+    dialog.show();
+    EXPECT_EQ(Rows(dialog.Lines()).size(), 2u);
+    for (int id : {res::kTemplateNew, res::kTemplateModify, res::kTemplateDelete})
+        EXPECT_FALSE(Enabled(dialog, id)) << id;
+    dialog.SetActiveList(false);
+    EXPECT_FALSE(Enabled(dialog, res::kTemplateDelete));
+
+    CZwTemplateEntryList& lines = dialog.Lines();
+    lines.SelectItem(0);
+    EXPECT_TRUE(lines.SendCommand(res::kCmdCopy));
+    for (int id : {res::kCmdNew, res::kCmdModify, res::kCmdDelete, res::kCmdPaste, res::kCmdCut})
+        EXPECT_FALSE(lines.IsCommandEnabled(id)) << id;
+    lines.DeleteItems();
+    lines.Paste();
+    dialog.OnCommand(res::kTemplateDelete);
+    EXPECT_EQ(Lines(), (Strings{"1/1|摘要1|1001|1", "1/2|摘要2|1001|1"}));
+    EXPECT_FALSE(dialog.Templates().IsCommandEnabled(res::kCmdDelete));
+}
+
+TEST_F(EntryTemplateDlgTest, LinesCopyWithinTheFileButTemplatesDoNot) {
+    AddTemplate("1", "甲", {"1", "2"});
+    AddTemplate("2", "乙", {"1"});
+    CZwTemplateDlg dialog(&db, false);
+    dialog.show();
+    dialog.Lines().SelectAll();
+    EXPECT_TRUE(dialog.Lines().SendCommand(res::kCmdCopy));
+    dialog.Templates().ClearSelection();
+    dialog.Templates().SelectItem(1);
+    EXPECT_TRUE(dialog.Lines().SendCommand(res::kCmdPaste));
+    // Line 1 exists in template 2 and is skipped; line 2 comes over.
+    EXPECT_EQ(Lines(),
+              (Strings{"1/1|摘要1|1001|1", "1/2|摘要2|1001|1", "2/1|摘要1|1001|1", "2/2|摘要2|1001|1"}));
+    EXPECT_EQ(dialog.Lines().GetSelectedIndexes(), std::vector<int>{1});
+
+    EXPECT_TRUE(dialog.Templates().SendCommand(res::kCmdCopy));
+    EXPECT_TRUE(dialog.Templates().SendCommand(res::kCmdPaste));
+    EXPECT_EQ(prompt.texts(), Strings{"不能就地粘贴！"});
+}
+
+TEST_F(EntryTemplateDlgTest, InUseModeTheOpenItemMakesVouchersOnlyWithAVoucherWindow) {
+    AddTemplate("1", "甲", {"1"});
+    CZwTemplateDlg dialog(&db, true);
+    dialog.show();
+    CZwTemplateList& templates = dialog.Templates();
+    templates.UpdateContextMenu();
+    QAction* open = nullptr;
+    for (QAction* action : templates.ContextMenu().actions())
+        if (!action->isSeparator() && action->data().toInt() == res::kCmdOpen) open = action;
+    ASSERT_TRUE(open);
+    EXPECT_EQ(open->text(), "利用模板生成凭证(&O)");
+    EXPECT_FALSE(open->isEnabled());
+
+    dialog.SetVoucherSide(true);
+    EXPECT_TRUE(templates.SendCommand(res::kCmdOpen));
+    EXPECT_EQ(dialog.result(), QDialog::Accepted);
+    EXPECT_EQ(dialog.ChosenNumber(), "1");
+}
+
+}  // namespace

@@ -1,0 +1,218 @@
+// The entry-type dialogs offscreen: the pattern-list check, the edit dialog's runs and the list's
+// commands.
+#include "ledger/entry_type_dlg.h"
+
+#include <QComboBox>
+#include <QLineEdit>
+#include <QMenu>
+
+#include "core/clipboard_text.h"
+#include "ledger/account_subject_dlg.h"
+#include "ledger/entry_type_dlg_edit.h"
+#include "ledger_fixture.h"
+#include "res/command_ids.h"
+#include "res/ledger_setup_dlg_ids.h"
+#include "ui/dialog_fixture.h"
+
+namespace {
+
+using ledgertest::Strings;
+
+TEST(EntryPatternList, SuitableListsAreThoseWithoutEmptyPartsOrZeroLevels) {
+    struct Case {
+        const char* patterns;
+        bool suitable;
+    };
+    const Case cases[] = {
+        {"1001", true},     {"1001;1002-1", true}, {"10??;55*", true}, {"1002-10", true},
+        {"", false},        {"1001;;1002", false}, {"1001;-1", false}, {"1001-;1002", false},
+        {"1001--1", false}, {"1002-01", false},    {";1001", false},   {"1001;", false},
+        {"-1001", false},   {"1001-", false},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(IsEntryPatternListSuitable(c.patterns), c.suitable) << c.patterns;
+}
+
+TEST(EntryTypeUsage, TheTextReadsBackAsTheUsages) {
+    struct Case {
+        const char* text;
+        int use0, use1;
+    };
+    const Case cases[] = {{"√×", 1, 0}, {"×", 0, 2}, {"√√", 1, 1}, {"", 2, 2}, {"x√", 2, 1}};
+    for (const Case& c : cases) {
+        int use0 = -1, use1 = -1;
+        CEntryTypeList::ParseUsage(c.text, use0, use1);
+        EXPECT_EQ(use0, c.use0) << c.text;
+        EXPECT_EQ(use1, c.use1) << c.text;
+    }
+    EXPECT_EQ(CEntryTypeList::UsageText(1, 0), "√×");
+    EXPECT_EQ(CEntryTypeList::UsageText(0, 2), "×");
+}
+
+struct EntryTypeDlgTest : ledgertest::LedgerTest {
+    test::TestDialogHost host;
+
+    void SetUp() override {
+        LedgerTest::SetUp();
+        Sql("Insert Into OPR(OPNO,NA,PSD) Values('103','会计','')");
+        Sql("Insert Into PWR(OPNO,PWR) Values('103','0132')");
+        ASSERT_TRUE(set.logOn("103"));
+        Store("0001", "提现", "1001", "1002", 1, 0);
+        Store("0002", "报销", "5501", "1001", 0, 2);
+    }
+    void Store(const char* code, const char* name, const char* debit, const char* credit, int use0,
+               int use1) {
+        CEntryType type;
+        type.m_strCode = code;
+        type.m_strName = name;
+        type.m_strDebit = debit;
+        type.m_strCredit = credit;
+        type.m_nUse0 = use0;
+        type.m_nUse1 = use1;
+        ASSERT_TRUE(type.Insert(&db));
+    }
+    static void Set(CEntryTypeEditDlg& edit, int id, const char* text) {
+        edit.control<QLineEdit>(id)->setText(QString::fromUtf8(text));
+    }
+    static std::string Text(CEntryTypeEditDlg& edit, int id) {
+        return edit.control<QLineEdit>(id)->text().toStdString();
+    }
+    Strings Types() {
+        return Column("Select KNO||'|'||NA||'|'||KNOj||'|'||KNOd||'|'||Use0||Use1 From Flxz Order By KNO");
+    }
+};
+
+TEST_F(EntryTypeDlgTest, TheEditDialogRefusesEachBadFieldWithItsMessage) {
+    struct Case {
+        const char *code, *name, *debit, *credit;
+        int use0, use1;
+        const char* message;
+        int focus;
+    };
+    const Case cases[] = {
+        {"", "甲", "1001", "1002", 1, 1, "代码为空或代码不合适！", res::kEntryTypeCodeEdit},
+        {"0", "甲", "1001", "1002", 1, 1, "代码为空或代码不合适！", res::kEntryTypeCodeEdit},
+        {"9", " \t", "1001", "1002", 1, 1, "名称不能为空！", res::kEntryTypeNameEdit},
+        {"9", "甲", "1001;", "1002", 1, 1, "借方科目不合适！", res::kEntryTypeDebitEdit},
+        {"9", "甲", "1001", "1002", -1, 1, "分录使用情况不正确！", res::kEntryTypeUseCombo},
+        {"9", "甲", "1001", "1002-0", 1, 1, "贷方科目不合适！", res::kEntryTypeCreditEdit},
+        {"9", "甲", "1001", "1002", 1, -1, "分录使用情况不正确！", res::kEntryTypeReverseCombo},
+    };
+    for (const Case& c : cases) {
+        CEntryTypeEditDlg edit(true, "", &db);
+        edit.show();
+        Set(edit, res::kEntryTypeCodeEdit, c.code);
+        Set(edit, res::kEntryTypeNameEdit, c.name);
+        Set(edit, res::kEntryTypeDebitEdit, c.debit);
+        Set(edit, res::kEntryTypeCreditEdit, c.credit);
+        edit.control<QComboBox>(res::kEntryTypeUseCombo)->setCurrentIndex(c.use0);
+        edit.control<QComboBox>(res::kEntryTypeReverseCombo)->setCurrentIndex(c.use1);
+        edit.OnCommand(res::kIdOk);
+        EXPECT_TRUE(edit.isVisible()) << c.message;
+        EXPECT_EQ(prompt.lastText(), c.message);
+        EXPECT_EQ(prompt.messages().back().icon, platform::Icon::Stop);
+        EXPECT_EQ(edit.focusWidget(), edit.control(c.focus)) << c.message;
+    }
+    EXPECT_EQ(Types().size(), 2u);
+}
+
+TEST_F(EntryTypeDlgTest, ChosenAccountsJoinTheListWithSemicolons) {
+    Seed({{"1001", "库存现金"}, {"1002", "银行存款"}, {"1003", "其他"}});
+    CEntryTypeEditDlg edit(false, "0001", &db);
+    edit.show();
+    test::answerModalWhenIdle<CZwSubtDlg>([](CZwSubtDlg& chooser) {
+        chooser.CodeList().ClearSelection();
+        chooser.CodeList().SelectItems({"1003"});
+        chooser.OnCommand(res::kIdOk);
+        if (chooser.isVisible()) chooser.reject();
+    });
+    edit.OnCommand(res::kEntryTypeChooseDebit);
+    EXPECT_EQ(Text(edit, res::kEntryTypeDebitEdit), "1001;1003");
+    EXPECT_EQ(edit.focusWidget(), edit.control(res::kEntryTypeDebitEdit));
+}
+
+TEST_F(EntryTypeDlgTest, NewRunsAgainWithThePreviousTextsAndAFreshCode) {
+    CEntryTypeDlg dialog(&db);
+    dialog.show();
+    dialog.List().SelectItem(1);
+    Strings seen;
+    test::answerModal<CEntryTypeEditDlg>([&](CEntryTypeEditDlg& edit) {
+        seen.push_back(edit.windowTitle().toStdString() + " " + Text(edit, res::kEntryTypeCodeEdit) + " " +
+                       Text(edit, res::kEntryTypeNameEdit));
+        Set(edit, res::kEntryTypeNameEdit, " 付 款");
+        test::answerModal<CEntryTypeEditDlg>([&](CEntryTypeEditDlg& again) {
+            seen.push_back(
+                Text(again, res::kEntryTypeCodeEdit) + " " + Text(again, res::kEntryTypeNameEdit) + " " +
+                std::to_string(again.control<QComboBox>(res::kEntryTypeReverseCombo)->currentIndex()));
+            again.reject();
+        });
+        edit.OnCommand(res::kIdOk);
+    });
+    EXPECT_TRUE(dialog.List().SendCommand(res::kCmdNew));
+    EXPECT_EQ(seen, (Strings{"新增分录类型 0003 报销", "0004 付款 2"}));
+    EXPECT_EQ(Types().back(), "0003|付款|5501|1001|02");
+    EXPECT_EQ(dialog.List().GetSelectedIndexes(), std::vector<int>{2});
+}
+
+TEST_F(EntryTypeDlgTest, ChangingToAnotherTypesCodeFailsAndEnterOpensTheSelectedType) {
+    CEntryTypeDlg dialog(&db);
+    dialog.show();
+    dialog.List().SelectItem(0);
+    test::answerModal<CEntryTypeEditDlg>([&](CEntryTypeEditDlg& edit) {
+        EXPECT_EQ(edit.windowTitle(), "修改分录类型");
+        Set(edit, res::kEntryTypeCodeEdit, "2");
+        edit.OnCommand(res::kIdOk);
+        EXPECT_TRUE(edit.isVisible());
+        EXPECT_EQ(edit.focusWidget(), edit.control(res::kEntryTypeCodeEdit));
+        edit.reject();
+    });
+    dialog.OnCommand(res::kIdOk);
+    EXPECT_TRUE(dialog.isVisible());
+    EXPECT_EQ(prompt.texts(), Strings{"目标顺序码已存在！"});
+    EXPECT_EQ(Types(), (Strings{"0001|提现|1001|1002|10", "0002|报销|5501|1001|02"}));
+}
+
+TEST_F(EntryTypeDlgTest, PastedRowsGetFreshCodesAndAnEmptyUsageTextReadsAsUnspecified) {
+    CEntryTypeDlg dialog(&db);
+    dialog.show();
+    CEntryTypeList& list = dialog.List();
+    list.SelectAll();
+    EXPECT_TRUE(list.SendCommand(res::kCmdCopy));
+    EXPECT_TRUE(list.SendCommand(res::kCmdPaste));
+    EXPECT_EQ(Types(), (Strings{"0001|提现|1001|1002|10", "0002|报销|5501|1001|02", "0003|提现|1001|1002|10",
+                                "0004|报销|5501|1001|02"}));
+    EXPECT_EQ(list.GetSelectedIndexes(), (std::vector<int>{2, 3}));
+
+    ASSERT_TRUE(CopyTextToClipboard("0009\n\n手工\n1001\n1002\n", res::kEntryTypeClipboardFormat));
+    list.Paste();
+    EXPECT_EQ(Types().back(), "0009|手工|1001|1002|22");
+    ASSERT_TRUE(CopyTextToClipboard("0010\n\n手工\n1001\n", res::kEntryTypeClipboardFormat));
+    list.Paste();  // not five lines: nothing happens
+    EXPECT_EQ(Types().size(), 5u);
+}
+
+TEST_F(EntryTypeDlgTest, TheUniquenessCheckNamesTheCrossingTypes) {
+    Store("0003", "提现二", "10*", "1002", 1, 2);
+    CEntryTypeDlg dialog(&db);
+    dialog.show();
+    CEntryTypeList& list = dialog.List();
+    list.SelectItem(0);
+    EXPECT_FALSE(list.IsCommandEnabled(res::kCmdCheckUnique));
+    list.SetItemSelected(1, true);
+    EXPECT_TRUE(list.SendCommand(res::kCmdCheckUnique));
+    list.SetItemSelected(2, true);
+    EXPECT_TRUE(list.SendCommand(res::kCmdCheckUnique));
+    EXPECT_EQ(prompt.texts(),
+              (Strings{"检测完毕，符合唯一性！", "(0001)提现\n  和\n(0003)提现二\n存在交叉部份！"}));
+
+    std::vector<int> menu;
+    for (const QAction* action : list.ContextMenu().actions())
+        menu.push_back(action->isSeparator() ? 0 : action->data().toInt());
+    EXPECT_EQ(std::ranges::count(menu, res::kCmdCut), 0);
+    const auto check = std::ranges::find(menu, res::kCmdCheckVouchers);
+    ASSERT_NE(check, menu.end());
+    EXPECT_EQ(*(check + 1), res::kCmdCheckUnique);
+    EXPECT_EQ(*(check + 2), 0);
+}
+
+}  // namespace
