@@ -7,6 +7,14 @@ namespace books {
 std::string SubtreeRange(std::string_view column, std::string_view code) {
     const std::string c(column);
     const std::string text(code);
+    return "(" + c + ">=" + platform::sqlQuote(text) + " And " + c + "<" + platform::sqlQuote(text + ".") +
+           " And (" + c + "=" + platform::sqlQuote(text) + " Or " + c +
+           ">=" + platform::sqlQuote(text + "-") + "))";
+}
+
+std::string SubtreeUnion(std::string_view column, std::string_view code) {
+    const std::string c(column);
+    const std::string text(code);
     return "(" + c + "=" + platform::sqlQuote(text) + " Or (" + c + ">=" + platform::sqlQuote(text + "-") +
            " And " + c + "<" + platform::sqlQuote(text + ".") + "))";
 }
@@ -41,7 +49,10 @@ std::string ZwReviewedFilter(const CZwBookLine& context, bool includeUnreviewed,
     return text.empty() ? text : text.substr(5);
 }
 
-std::string ZwAccountListCondition(const CZwBookLine&, const std::string& accountList) {
+namespace {
+
+std::string AccountList(const std::string& accountList,
+                        std::string (*subtree)(std::string_view, std::string_view)) {
     std::string own, below;
     std::size_t begin = 0;
     for (;;) {
@@ -52,10 +63,20 @@ std::string ZwAccountListCondition(const CZwBookLine&, const std::string& accoun
             own += sep + "RTrim(KNO) Like '" + books::LikePattern(entry) + "'";
             below += sep + "KNO Like '" + books::LikePattern(entry) + "-*'";
         } else {
-            own += sep + books::SubtreeRange("KNO", entry);
+            own += sep + subtree("KNO", entry);
         }
         if (end == std::string::npos) break;
         begin = end + 1;
     }
     return "(" + own + (below.empty() ? "" : " Or " + below) + ")";
+}
+
+}  // namespace
+
+std::string ZwAccountListCondition(const CZwBookLine&, const std::string& accountList) {
+    return AccountList(accountList, books::SubtreeRange);
+}
+
+std::string books::AccountListUnion(const std::string& accountList) {
+    return AccountList(accountList, books::SubtreeUnion);
 }

@@ -12,14 +12,21 @@
 std::string ZwReviewedFilter(const CZwBookLine& context, bool includeUnreviewed, bool secondFlag);
 
 // A parenthesised condition on KNO: every account of a ";"-separated list with all its sub-accounts.
-// "?" and "*" in an entry are wildcards; a plain code is matched by an indexed range.
+// "?" and "*" in an entry are wildcards; a plain code is matched by one indexed range of KNO.
 std::string ZwAccountListCondition(const CZwBookLine& context, const std::string& accountList);
 
 namespace books {
 
-// "(KNO='code' Or (KNO>='code-' And KNO<'code.'))": the code and every code below it, in a form the
-// KNO indexes serve ('.' follows '-').
+// The code and every code below it as one range of the column ('.' follows '-'), with the codes that
+// merely begin with the code ("101 ", "101,") cut from it: the form in which the planner walks a KNO
+// index once.
 std::string SubtreeRange(std::string_view column, std::string_view code);
+// The same rows as "(C='code' Or (C>='code-' And C<'code.'))": two index searches that the planner can
+// join with other Or-ed conditions, for the few rows of an opening query.
+std::string SubtreeUnion(std::string_view column, std::string_view code);
+
+// ZwAccountListCondition with its plain codes in the SubtreeUnion form.
+std::string AccountListUnion(const std::string& accountList);
 
 // The text for a quoted Like pattern whose "?" and "*" stay wildcards: quotes doubled, "#" and "["
 // bracketed so they match themselves.

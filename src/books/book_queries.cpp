@@ -32,6 +32,16 @@ void SetDate(Line& line, const std::string& date) {
     line.m_strDay = date.size() >= 8 ? date.substr(6, 2) : "";
 }
 
+// Room for the rows of an account condition on KNO alone and a total line per month, counted in the
+// KNO index without touching the table: a book of a busy account is tens of thousands of lines, and
+// growing the array step by step would copy and fault in several times its final size.
+template <class Line>
+void Reserve(std::vector<Line>& lines, CDaoDatabase* db, const std::string& table,
+             const std::string& accounts) {
+    const long rows = GetSqlLong(db, "Select Count(*) From " + table + " Where " + accounts);
+    lines.reserve(lines.size() + static_cast<std::size_t>(rows) + 25);
+}
+
 // The business calendar's month dates, read once per load.
 class MonthDates {
   public:
@@ -106,9 +116,9 @@ int ZwLoadBookLines(const CZwBookLine& context, bool includeUnreviewed, bool sec
 
     platform::Statement opening(*db, std::string("Select Max(RTrim(Mry)),Max(OPNO),Sum(MY*iif(") +
                                          kDebitOfVouchers + ",1,0)),Sum(MY*iif(" + kCreditOfVouchers +
-                                         ",1,0)),Sum(F*MY),Count(*) From " + table + " Where " + accounts +
-                                         " And (TT<" + sqlQuote(startMonth) + " Or Cer='' Or Cer Is Null)" +
-                                         filter);
+                                         ",1,0)),Sum(F*MY),Count(*) From " + table + " Where " +
+                                         books::AccountListUnion(accountList) + " And (TT<" +
+                                         sqlQuote(startMonth) + " Or Cer='' Or Cer Is Null)" + filter);
     if (opening.step() && opening.int64(5) > 0) {
         CZwBookLine line;
         if (startMonth == "01" && opening.int64(5) == 1) {
@@ -127,9 +137,12 @@ int ZwLoadBookLines(const CZwBookLine& context, bool includeUnreviewed, bool sec
         walk.current.m_dBalance = line.m_dBalance;
     }
 
+    Reserve(lines, db, table, accounts);
+    // "+TT" keeps the planner off the month index: a year of months is most of the ledger, while the
+    // account range is a small part of it.
     platform::Statement rows(*db, "Select T,Trim(CER),RTrim(MRY),0.5*(1+F)*MY,0.5*(1-F)*MY,TT,OPNO From " +
-                                      table + " Where " + accounts + " And CER<>'' And TT>=" +
-                                      sqlQuote(startMonth) + " And TT<=" + sqlQuote(endMonth) + filter +
+                                      table + " Where " + accounts + " And CER<>'' And +TT>=" +
+                                      sqlQuote(startMonth) + " And +TT<=" + sqlQuote(endMonth) + filter +
                                       (IsMainLedger(table) ? " Order By T,CER,Rn" : " Order By T,OPNO,Rn"));
     if (!rows.step()) return static_cast<int>(lines.size());
     do {
@@ -159,9 +172,10 @@ int ZwLoadMonthSummary(const CZwBookLine& context, bool includeUnreviewed, bool 
     const MonthDates dates(db);
     CZwBookLine month, year;
 
-    platform::Statement opening(*db, "Select Count(*)," + sums + " From " + table + " Where " + accounts +
-                                         " And (TT<" + sqlQuote(startMonth) +
-                                         " Or (TT=" + sqlQuote(startMonth) + " And CER=''))" + filter);
+    platform::Statement opening(*db, "Select Count(*)," + sums + " From " + table + " Where " +
+                                         books::AccountListUnion(accountList) + " And (TT<" +
+                                         sqlQuote(startMonth) + " Or (TT=" + sqlQuote(startMonth) +
+                                         " And CER=''))" + filter);
     if (opening.step() && opening.int64(0) > 0) {
         SetDate(month, dates.First(startMonth));
         month.m_strSummary = "期 初 余 额 汇 总";
@@ -172,10 +186,11 @@ int ZwLoadMonthSummary(const CZwBookLine& context, bool includeUnreviewed, bool 
         lines.push_back(month);
     }
 
-    platform::Statement rows(*db, "Select TT," + sums + " From " + table + " Where " + accounts +
-                                      " And (TT>" + sqlQuote(startMonth) + " Or (TT=" + sqlQuote(startMonth) +
-                                      " And CER<>'')) And TT<=" + sqlQuote(endMonth) + filter +
-                                      " Group By TT Order By TT");
+    // The opening reads its few rows through two index searches; the months read the account's range.
+    platform::Statement rows(
+        *db, "Select TT," + sums + " From " + table + " Where " + accounts + " And (+TT>" +
+                 sqlQuote(startMonth) + " Or (+TT=" + sqlQuote(startMonth) +
+                 " And CER<>'')) And +TT<=" + sqlQuote(endMonth) + filter + " Group By TT Order By TT");
     for (int n = 0; rows.step(); ++n) {
         const std::string last = dates.Last(rows.text(0));
         SetDate(month, last);
@@ -231,6 +246,7 @@ int ZwLoadQtyBookLines(bool includeUnreviewed, bool secondFlag, const std::strin
         walk.monthTotal.m_dBalanceQty = walk.current.m_dBalanceQty = line.m_dBalanceQty;
     }
 
+    Reserve(lines, db, table, "KNO=" + sqlQuote(account));
     platform::Statement rows(*db,
                              "Select RTrim(T),RTrim(CER),RTrim(MRY),RTrim(TT),RTrim(OPNO),0.5*(1+F)*NU,"
                              "0.5*(1+F)*MY,0.5*(1-F)*NU,0.5*(1-F)*MY From " +
