@@ -33,13 +33,14 @@ struct BooksTest : ::testing::Test {
 
     struct Account {
         std::string code, fz = "0";
+        int dlf = 0, dlw = 0;
     };
     void Accounts(std::initializer_list<Account> accounts) {
         for (const Account& a : accounts)
             Sql("Insert Into SUBT(KNO,NA,CLAS,OP,FZ,FZN,DL,DLF,DLW,K0,K1,DW) Values(" +
                 platform::sqlQuote(a.code) + ",'科目" + a.code + "'," +
-                std::to_string(code_key::levelOf(a.code)) + ",'0'," + platform::sqlQuote(a.fz) +
-                ",'','0',0,0,'','','')");
+                std::to_string(code_key::levelOf(a.code)) + ",'0'," + platform::sqlQuote(a.fz) + ",'','0'," +
+                std::to_string(a.dlf) + "," + std::to_string(a.dlw) + ",'','','')");
     }
 
     static CPzLine Line(const std::string& account, int f, double my, double nu = 0,
