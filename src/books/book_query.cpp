@@ -1,6 +1,6 @@
 #include "books/book_query.h"
 
-#include <cstdio>
+#include <string>
 
 #include "books/book_conditions.h"
 #include "core/dates.h"
@@ -37,9 +37,8 @@ bool CheckDate(const DateCheck& check, const std::string& yearText, const std::s
         result.message = check.day;
         result.focus = check.dayId;
     } else {
-        char text[16];
-        std::snprintf(text, sizeof text, "%04d%02d%02d", year, month, day);
-        date = text;
+        const auto two = [](int n) { return (n < 10 ? "0" : "") + std::to_string(n); };
+        date = std::to_string(year) + two(month) + two(day);
         return true;
     }
     return false;

@@ -1,5 +1,7 @@
 #include "books/book_query_dlg.h"
 
+#include <vector>
+
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QGridLayout>
@@ -118,8 +120,9 @@ void CZwBookQueryDlg::OnInitDialog() {
         EndDialog(Rejected);
         return;
     }
-    for (QCheckBox* box : subjects_ ? std::initializer_list<QCheckBox*>{own_, counter_}
-                                    : std::initializer_list<QCheckBox*>{unreviewed_}) {
+    const std::vector<QCheckBox*> hidden =
+        subjects_ ? std::vector<QCheckBox*>{own_, counter_} : std::vector<QCheckBox*>{unreviewed_};
+    for (QCheckBox* box : hidden) {
         box->setEnabled(false);
         box->hide();
     }
