@@ -6,6 +6,7 @@
 
 #include "books/book_conditions.h"
 #include "books/book_queries.h"
+#include "core/code_key.h"
 #include "core/number_text.h"
 #include "ledger/account_subject.h"
 #include "platform/database.h"
@@ -22,7 +23,7 @@ std::string BalanceStatement(const std::string& filter, const std::string& accou
     std::string sql = "Select Sum(iif(F>0" + from + "MY,0)),Sum(iif(F>0" + from + "NU,0)),Sum(iif(F<0" +
                       from + "MY,0)),Sum(iif(F<0" + from + "NU,0)),Sum(F*MY),Sum(F*NU),KNO From " + table +
                       " Where T<=" + sqlQuote(endDate);
-    if (!account.empty()) sql += " And " + books::SubtreeRange("KNO", account);
+    if (!account.empty()) sql += " And " + code_key::subtreeCondition("KNO", account);
     return sql + books::AndClause(filter) + " Group By KNO";
 }
 

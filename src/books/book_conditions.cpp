@@ -1,16 +1,9 @@
 #include "books/book_conditions.h"
 
+#include "core/code_key.h"
 #include "platform/sql_quote.h"
 
 namespace books {
-
-std::string SubtreeRange(std::string_view column, std::string_view code) {
-    const std::string c(column);
-    const std::string text(code);
-    return "(" + c + ">=" + platform::sqlQuote(text) + " And " + c + "<" + platform::sqlQuote(text + ".") +
-           " And (" + c + "=" + platform::sqlQuote(text) + " Or " + c +
-           ">=" + platform::sqlQuote(text + "-") + "))";
-}
 
 std::string SubtreeUnion(std::string_view column, std::string_view code) {
     const std::string c(column);
@@ -74,7 +67,9 @@ std::string AccountList(const std::string& accountList,
 }  // namespace
 
 std::string ZwAccountListCondition(const CZwBookLine&, const std::string& accountList) {
-    return AccountList(accountList, books::SubtreeRange);
+    return AccountList(accountList, [](std::string_view column, std::string_view code) {
+        return code_key::subtreeCondition(column, code);
+    });
 }
 
 std::string books::AccountListUnion(const std::string& accountList) {

@@ -17,12 +17,9 @@ std::string ZwAccountListCondition(const CZwBookLine& context, const std::string
 
 namespace books {
 
-// The code and every code below it as one range of the column ('.' follows '-'), with the codes that
-// merely begin with the code ("101 ", "101,") cut from it: the form in which the planner walks a KNO
-// index once.
-std::string SubtreeRange(std::string_view column, std::string_view code);
-// The same rows as "(C='code' Or (C>='code-' And C<'code.'))": two index searches that the planner can
-// join with other Or-ed conditions, for the few rows of an opening query.
+// The code and every code below it as "(C='code' Or (C>='code-' And C<'code.'))": two index searches
+// that the planner can join with other Or-ed conditions, for the few rows of an opening query. The
+// detail queries take code_key::subtreeCondition, one range of the KNO index.
 std::string SubtreeUnion(std::string_view column, std::string_view code);
 
 // ZwAccountListCondition with its plain codes in the SubtreeUnion form.

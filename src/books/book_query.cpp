@@ -3,6 +3,7 @@
 #include <string>
 
 #include "books/book_conditions.h"
+#include "core/code_key.h"
 #include "core/dates.h"
 #include "core/month_calendar.h"
 #include "core/number_text.h"
@@ -68,7 +69,7 @@ BookQueryCheck CheckBookQuery(const BookQueryInput& input, CDaoDatabase* db) {
         return fail("起始时间大于终止时间，请重输！", res::kBookQueryStartYear);
     if (!input.account.empty() &&
         GetSqlLong(db, "Select Count(*) From " + std::string(input.subjects ? "Subt" : "XM") + " Where " +
-                           books::SubtreeRange("KNO", input.account)) <= 1) {
+                           code_key::subtreeCondition("KNO", input.account)) <= 1) {
         result.message = "科目“" + input.account + "”不存在或没有子科目，请重输！";
         result.focus = res::kBookQueryAccount;
     }

@@ -6,6 +6,7 @@
 
 #include "books/book_conditions.h"
 #include "books/book_line.h"
+#include "core/code_key.h"
 #include "ledger/account_subject.h"
 #include "ledger/ledger_dates.h"
 #include "platform/database.h"
@@ -71,7 +72,8 @@ int ZwComputeInterest(const std::string& account, const std::string& start, cons
     if (accounts.IsEmpty()) return static_cast<int>(rows.size());
     const std::string filter =
         books::AndClause(ZwReviewedFilter(CZwBookLine(), includeUnreviewed != 0, ownAccount != 0));
-    const std::string scope = account.empty() ? std::string() : " And " + books::SubtreeRange("KNO", account);
+    const std::string scope =
+        account.empty() ? std::string() : " And " + code_key::subtreeCondition("KNO", account);
     const auto byLedgerAccount =
         AccumulationByLedgerAccount(scope, start, end, equalMonth != 0, filter, table, db);
 
