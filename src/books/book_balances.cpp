@@ -1,0 +1,109 @@
+// The balance table's figures: one grouped query over the ledger, then every ledger account's sums
+// added to the listed accounts it lies in, found through its code's ancestors rather than a scan of
+// the list, so the work grows with the ledger's accounts, never with its lines.
+#include <cmath>
+#include <unordered_map>
+
+#include "books/book_conditions.h"
+#include "books/book_queries.h"
+#include "core/code_key.h"
+#include "core/number_text.h"
+#include "ledger/account_subject.h"
+#include "platform/database.h"
+#include "platform/sql_quote.h"
+
+namespace {
+
+using platform::sqlQuote;
+
+std::string BalanceStatement(const std::string& filter, const std::string& account,
+                             const std::string& startDate, const std::string& endDate,
+                             const std::string& table) {
+    const std::string from = " And T>=" + sqlQuote(startDate) + " And Cer<>'',";
+    std::string sql = "Select Sum(iif(F>0" + from + "MY,0)),Sum(iif(F>0" + from + "NU,0)),Sum(iif(F<0" +
+                      from + "MY,0)),Sum(iif(F<0" + from + "NU,0)),Sum(F*MY),Sum(F*NU),KNO From " + table +
+                      " Where T<=" + sqlQuote(endDate);
+    if (!account.empty()) sql += " And " + code_key::subtreeCondition("KNO", account);
+    return sql + books::AndClause(filter) + " Group By KNO";
+}
+
+int KindOf(const CKwData& account) {
+    return TextToInt(account.m_strValue.at(CZwSubt::sFz));
+}
+
+void Keep(CKwDataArray& accounts, BalanceSums& sums, const std::vector<bool>& keep) {
+    CKwDataArray kept;
+    BalanceSums keptSums;
+    for (int i = 0; i < accounts.GetSize(); ++i) {
+        if (!keep[static_cast<std::size_t>(i)]) continue;
+        kept.Add(accounts[i]);
+        for (std::size_t j = 0; j < sums.size(); ++j)
+            keptSums[j].push_back(sums[j][static_cast<std::size_t>(i)]);
+    }
+    accounts = std::move(kept);
+    sums = std::move(keptSums);
+}
+
+template <class Test>
+void DropWhere(CKwDataArray& accounts, BalanceSums& sums, Test drop) {
+    std::vector<bool> keep(static_cast<std::size_t>(accounts.GetSize()));
+    for (std::size_t i = 0; i < keep.size(); ++i)
+        keep[i] = !drop(i);
+    Keep(accounts, sums, keep);
+}
+
+}  // namespace
+
+int ZwLoadBalances(const CZwBookLine& context, bool includeUnreviewed, bool secondFlag,
+                   bool dropLevelBalances, bool dropWithoutAmounts, const std::string& account,
+                   const std::string& startDate, const std::string& endDate, const std::string& table,
+                   CDaoDatabase* db, int& kinds, CKwDataArray& accounts, BalanceSums& sums) {
+    kinds = 0;
+    const std::size_t count = static_cast<std::size_t>(accounts.GetSize());
+    for (auto& sum : sums)
+        sum.assign(count, 0.0);
+    std::unordered_map<std::string, std::vector<std::size_t>> byCode;
+    for (std::size_t i = 0; i < count; ++i)
+        byCode[accounts[static_cast<int>(i)].GetCode()].push_back(i);
+
+    platform::Statement rows(*db, BalanceStatement(ZwReviewedFilter(context, includeUnreviewed, secondFlag),
+                                                   account, startDate, endDate, table));
+    while (rows.step()) {
+        // The row's own code, then each ancestor: the text before its last "-".
+        for (std::string code = rows.text(6);;) {
+            const auto found = byCode.find(code);
+            if (found != byCode.end())
+                for (const std::size_t i : found->second) {
+                    const bool quantities = KindOf(accounts[static_cast<int>(i)]) != 0;
+                    for (std::size_t j = 0; j < sums.size(); ++j) {
+                        const bool quantity = j % 2 == 1;
+                        if (quantity && !quantities) continue;
+                        sums[j][i] = RoundTo(sums[j][i], quantity ? 4 : 2) + rows.real(static_cast<int>(j));
+                    }
+                }
+            const std::size_t dash = code.rfind('-');
+            if (dash == std::string::npos) break;
+            code.resize(dash);
+        }
+    }
+
+    if (dropLevelBalances)
+        DropWhere(accounts, sums, [&](std::size_t i) {
+            return std::fabs(sums[sumBalance][i]) + std::fabs(sums[sumBalanceQty][i]) <= 0.00001;
+        });
+    if (dropWithoutAmounts)
+        DropWhere(accounts, sums, [&](std::size_t i) {
+            return std::fabs(sums[sumDebit][i]) + std::fabs(sums[sumDebitQty][i]) +
+                       std::fabs(sums[sumCredit][i]) + std::fabs(sums[sumCreditQty][i]) <=
+                   0.00001;
+        });
+
+    bool quantityKind = false, currencyKind = false;
+    for (int i = 0; i < accounts.GetSize(); ++i) {
+        const int kind = KindOf(accounts[i]);
+        quantityKind = quantityKind || kind == 1;
+        currencyKind = currencyKind || kind == 2;
+    }
+    kinds = quantityKind && currencyKind ? 3 : quantityKind ? 1 : currencyKind ? 2 : 0;
+    return accounts.GetSize();
+}

@@ -1,0 +1,275 @@
+#include "books/book_queries.h"
+
+#include "books/book_conditions.h"
+#include "core/month_calendar.h"
+#include "platform/database.h"
+#include "platform/sql_quote.h"
+
+namespace {
+
+using platform::sqlQuote;
+
+const char* const kOpeningCaption = "期 初 余 额 汇 总";
+const char* const kMonthTotal = "  本 月 合 计";
+const char* const kYearTotal = "  本 年 累 计";
+
+// Debit or credit amounts of voucher lines only; opening rows carry no voucher number.
+const char* const kDebitOfVouchers = "F>0 And Cer<>'' And Cer Is Not Null";
+const char* const kCreditOfVouchers = "F<0 And Cer<>'' And Cer Is Not Null";
+
+bool IsMainLedger(const std::string& table) {
+    return table.size() == 2 && (table[0] == 'P' || table[0] == 'p') && table[1] == '0';
+}
+
+int MonthNumber(const std::string& month) {
+    return month.size() >= 2 ? (month[0] - '0') * 10 + (month[1] - '0') : 0;
+}
+
+template <class Line>
+void SetDate(Line& line, const std::string& date) {
+    line.m_strYear = date.substr(0, 4);
+    line.m_strMonth = date.size() >= 6 ? date.substr(4, 2) : "";
+    line.m_strDay = date.size() >= 8 ? date.substr(6, 2) : "";
+}
+
+// Room for the rows of an account condition on KNO alone and a total line per month, counted in the
+// KNO index without touching the table: a book of a busy account is tens of thousands of lines, and
+// growing the array step by step would copy and fault in several times its final size.
+template <class Line>
+void Reserve(std::vector<Line>& lines, CDaoDatabase* db, const std::string& table,
+             const std::string& accounts) {
+    const long rows = GetSqlLong(db, "Select Count(*) From " + table + " Where " + accounts);
+    lines.reserve(lines.size() + static_cast<std::size_t>(rows) + 25);
+}
+
+// The business calendar's month dates, read once per load.
+class MonthDates {
+  public:
+    explicit MonthDates(CDaoDatabase* db) : db_(db) {}
+    std::string First(const std::string& month) const {
+        return calendar_.GetMonthDate(db_, MonthNumber(month), false);
+    }
+    std::string Last(const std::string& month) const {
+        return calendar_.GetMonthDate(db_, MonthNumber(month), true);
+    }
+
+  private:
+    CDaoDatabase* db_;
+    CKwMonthArray calendar_;
+};
+
+// The month walk shared by the detail books: before each row and once after the last, a month with
+// rows is finished with its month total (two or more rows) and, after the first month, the year total.
+template <class Line>
+class MonthWalk {
+  public:
+    MonthWalk(std::vector<Line>& lines, const MonthDates& dates, const std::string& startMonth)
+        : lines_(lines), dates_(dates), month_(startMonth) {}
+
+    Line year, monthTotal, current;
+
+    void Row(const std::string& tt) {
+        if (rows_ != 0 && tt != month_) Finish();
+        month_ = tt;
+        ++rows_;
+    }
+    void End() {
+        if (rows_ != 0) Finish();
+    }
+
+  private:
+    void Finish() {
+        const std::string last = dates_.Last(month_);
+        year.ClearText();
+        SetDate(year, last);
+        year.m_strSummary = kYearTotal;
+        if (rows_ > 1) {
+            monthTotal.ClearText();
+            SetDate(monthTotal, last);
+            monthTotal.m_strSummary = kMonthTotal;
+            lines_.push_back(monthTotal);
+        }
+        year.Accumulate(monthTotal);
+        if (finished_ > 0) lines_.push_back(year);
+        monthTotal.Clear();
+        rows_ = 0;
+        ++finished_;
+    }
+
+    std::vector<Line>& lines_;
+    const MonthDates& dates_;
+    std::string month_;
+    int rows_ = 0;
+    int finished_ = 0;
+};
+
+}  // namespace
+
+int ZwLoadBookLines(const CZwBookLine& context, bool includeUnreviewed, bool secondFlag,
+                    const std::string& accountList, const std::string& startMonth,
+                    const std::string& endMonth, std::vector<CZwBookLine>& lines, CDaoDatabase* db) {
+    const std::string filter = books::AndClause(ZwReviewedFilter(context, includeUnreviewed, secondFlag));
+    const std::string accounts = ZwAccountListCondition(context, accountList);
+    const std::string& table = context.m_strKey;
+    const MonthDates dates(db);
+    MonthWalk<CZwBookLine> walk(lines, dates, startMonth);
+
+    platform::Statement opening(*db, std::string("Select Max(RTrim(Mry)),Max(OPNO),Sum(MY*iif(") +
+                                         kDebitOfVouchers + ",1,0)),Sum(MY*iif(" + kCreditOfVouchers +
+                                         ",1,0)),Sum(F*MY),Count(*) From " + table + " Where " +
+                                         books::AccountListUnion(accountList) + " And (TT<" +
+                                         sqlQuote(startMonth) + " Or Cer='' Or Cer Is Null)" + filter);
+    if (opening.step() && opening.int64(5) > 0) {
+        CZwBookLine line;
+        if (startMonth == "01" && opening.int64(5) == 1) {
+            line.m_strSummary = opening.text(0);
+            line.m_strOperator = opening.text(1);
+        } else {
+            line.m_strSummary = kOpeningCaption;
+        }
+        line.m_dDebit = opening.real(2);
+        line.m_dCredit = opening.real(3);
+        line.m_dBalance = opening.real(4);
+        SetDate(line, dates.First(startMonth));
+        lines.push_back(line);
+        walk.year = line;
+        walk.monthTotal.m_dBalance = line.m_dBalance;
+        walk.current.m_dBalance = line.m_dBalance;
+    }
+
+    Reserve(lines, db, table, accounts);
+    // "+TT" keeps the planner off the month index: a year of months is most of the ledger, while the
+    // account range is a small part of it.
+    platform::Statement rows(*db, "Select T,Trim(CER),RTrim(MRY),0.5*(1+F)*MY,0.5*(1-F)*MY,TT,OPNO From " +
+                                      table + " Where " + accounts + " And CER<>'' And +TT>=" +
+                                      sqlQuote(startMonth) + " And +TT<=" + sqlQuote(endMonth) + filter +
+                                      (IsMainLedger(table) ? " Order By T,CER,Rn" : " Order By T,OPNO,Rn"));
+    if (!rows.step()) return static_cast<int>(lines.size());
+    do {
+        walk.Row(rows.text(5));
+        CZwBookLine& line = walk.current;
+        SetDate(line, rows.text(0));
+        line.m_strVoucher = rows.text(1);
+        line.m_strSummary = rows.text(2);
+        line.m_strOperator = rows.text(6);
+        line.m_dDebit = rows.real(3);
+        line.m_dCredit = rows.real(4);
+        line.m_dBalance += line.m_dDebit - line.m_dCredit;
+        walk.monthTotal.Accumulate(line);
+        lines.push_back(line);
+    } while (rows.step());
+    walk.End();
+    return static_cast<int>(lines.size());
+}
+
+int ZwLoadMonthSummary(const CZwBookLine& context, bool includeUnreviewed, bool secondFlag,
+                       const std::string& accountList, const std::string& startMonth,
+                       const std::string& endMonth, std::vector<CZwBookLine>& lines, CDaoDatabase* db) {
+    const std::string filter = books::AndClause(ZwReviewedFilter(context, includeUnreviewed, secondFlag));
+    const std::string accounts = ZwAccountListCondition(context, accountList);
+    const std::string& table = context.m_strKey;
+    const std::string sums = "0.5*Sum((1+F)*MY*iif(CER='',0,1)),0.5*Sum((1-F)*MY*iif(CER='',0,1)),Sum(F*MY)";
+    const MonthDates dates(db);
+    CZwBookLine month, year;
+
+    platform::Statement opening(*db, "Select Count(*)," + sums + " From " + table + " Where " +
+                                         books::AccountListUnion(accountList) + " And (TT<" +
+                                         sqlQuote(startMonth) + " Or (TT=" + sqlQuote(startMonth) +
+                                         " And CER=''))" + filter);
+    if (opening.step() && opening.int64(0) > 0) {
+        SetDate(month, dates.First(startMonth));
+        month.m_strSummary = "期 初 余 额 汇 总";
+        month.m_dDebit = opening.real(1);
+        month.m_dCredit = opening.real(2);
+        month.m_dBalance = opening.real(3);
+        year = month;
+        lines.push_back(month);
+    }
+
+    // The opening reads its few rows through two index searches; the months read the account's range.
+    platform::Statement rows(
+        *db, "Select TT," + sums + " From " + table + " Where " + accounts + " And (+TT>" +
+                 sqlQuote(startMonth) + " Or (+TT=" + sqlQuote(startMonth) +
+                 " And CER<>'')) And +TT<=" + sqlQuote(endMonth) + filter + " Group By TT Order By TT");
+    for (int n = 0; rows.step(); ++n) {
+        const std::string last = dates.Last(rows.text(0));
+        SetDate(month, last);
+        month.m_strVoucher.clear();
+        month.m_strOperator.clear();
+        month.m_strSummary = "本 月 合 计";
+        month.m_dDebit = rows.real(1);
+        month.m_dCredit = rows.real(2);
+        year.m_dDebit += month.m_dDebit;
+        year.m_dCredit += month.m_dCredit;
+        month.m_dBalance += rows.real(3);
+        lines.push_back(month);
+        year.m_dBalance = month.m_dBalance;
+        year.m_nDirection = CZwBookLine::DirectionOf(year.m_dBalance);
+        SetDate(year, last);
+        year.m_strVoucher.clear();
+        year.m_strOperator.clear();
+        year.m_strSummary = "本 年 累 计";
+        if (n > 0) lines.push_back(year);
+    }
+    return static_cast<int>(lines.size());
+}
+
+int ZwLoadQtyBookLines(bool includeUnreviewed, bool secondFlag, const std::string& account,
+                       const std::string& startMonth, const std::string& endMonth,
+                       std::vector<CZwBookQtyLine>& lines, CDaoDatabase* db, const std::string& table) {
+    const CZwBookLine context(table);
+    const std::string filter = books::AndClause(ZwReviewedFilter(context, includeUnreviewed, secondFlag));
+    const MonthDates dates(db);
+    MonthWalk<CZwBookQtyLine> walk(lines, dates, startMonth);
+    const std::string debit = kDebitOfVouchers, credit = kCreditOfVouchers;
+
+    platform::Statement opening(
+        *db, "Select Max(RTrim(Mry)),Max(RTrim(OPNO)),Sum(NU*iif(" + debit + ",1,0)),Sum(MY*iif(" + debit +
+                 ",1,0)),Sum(NU*iif(" + credit + ",1,0)),Sum(MY*iif(" + credit +
+                 ",1,0)),Sum(F*NU),Sum(F*MY),Count(*) From " + table + " Where KNO=" + sqlQuote(account) +
+                 " And (TT<" + sqlQuote(startMonth) + " Or Cer='' Or Cer Is Null)" + filter);
+    if (opening.step() && opening.int64(8) > 0) {
+        CZwBookQtyLine line;
+        line.m_strSummary =
+            startMonth == "01" && opening.int64(8) == 1 ? opening.text(0) : std::string(kOpeningCaption);
+        line.m_strOperator = opening.text(1);
+        line.m_dDebitQty = opening.real(2);
+        line.m_dDebit = opening.real(3);
+        line.m_dCreditQty = opening.real(4);
+        line.m_dCredit = opening.real(5);
+        line.m_dBalanceQty = opening.real(6);
+        line.m_dBalance = opening.real(7);
+        SetDate(line, dates.First(startMonth));
+        lines.push_back(line);
+        walk.year = line;
+        walk.monthTotal.m_dBalance = walk.current.m_dBalance = line.m_dBalance;
+        walk.monthTotal.m_dBalanceQty = walk.current.m_dBalanceQty = line.m_dBalanceQty;
+    }
+
+    Reserve(lines, db, table, "KNO=" + sqlQuote(account));
+    platform::Statement rows(*db,
+                             "Select RTrim(T),RTrim(CER),RTrim(MRY),RTrim(TT),RTrim(OPNO),0.5*(1+F)*NU,"
+                             "0.5*(1+F)*MY,0.5*(1-F)*NU,0.5*(1-F)*MY From " +
+                                 table + " Where KNO=" + sqlQuote(account) +
+                                 " And CER<>'' And TT>=" + sqlQuote(startMonth) +
+                                 " And TT<=" + sqlQuote(endMonth) + filter + " Order By T,CER");
+    if (!rows.step()) return static_cast<int>(lines.size());
+    do {
+        walk.Row(rows.text(3));
+        CZwBookQtyLine& line = walk.current;
+        SetDate(line, rows.text(0));
+        line.m_strVoucher = rows.text(1);
+        line.m_strSummary = rows.text(2);
+        line.m_strOperator = rows.text(4);
+        line.m_dDebitQty = rows.real(5);
+        line.m_dDebit = rows.real(6);
+        line.m_dCreditQty = rows.real(7);
+        line.m_dCredit = rows.real(8);
+        line.m_dBalanceQty += line.m_dDebitQty - line.m_dCreditQty;
+        line.m_dBalance += line.m_dDebit - line.m_dCredit;
+        walk.monthTotal.Accumulate(line);
+        lines.push_back(line);
+    } while (rows.step());
+    walk.End();
+    return static_cast<int>(lines.size());
+}

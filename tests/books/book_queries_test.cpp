@@ -1,0 +1,315 @@
+// The ledger loaders: shape of the books, the opening figures, the shared conditions and the balances.
+#include <set>
+
+#include "books/book_conditions.h"
+#include "books/book_queries.h"
+#include "books_fixture.h"
+#include "ledger/account_subject.h"
+
+namespace bookstest {
+namespace {
+
+struct Expected {
+    const char* date;
+    const char* voucher;
+    const char* summary;
+    double debit, credit, balance;
+    int direction;
+};
+
+void ExpectLines(const std::vector<CZwBookLine>& lines, std::initializer_list<Expected> expected) {
+    ASSERT_EQ(lines.size(), expected.size());
+    std::size_t i = 0;
+    for (const Expected& e : expected) {
+        const CZwBookLine& l = lines[i++];
+        SCOPED_TRACE(testing::Message() << "line " << i << " " << e.summary);
+        EXPECT_EQ(l.m_strYear + l.m_strMonth + l.m_strDay, e.date);
+        EXPECT_EQ(l.m_strVoucher, e.voucher);
+        EXPECT_EQ(l.m_strSummary, e.summary);
+        EXPECT_DOUBLE_EQ(l.m_dDebit, e.debit);
+        EXPECT_DOUBLE_EQ(l.m_dCredit, e.credit);
+        EXPECT_DOUBLE_EQ(l.m_dBalance, e.balance);
+        EXPECT_EQ(l.m_nDirection, e.direction);
+        EXPECT_EQ(l.m_strKey, "");
+    }
+}
+
+// 1001: an opening row of 500; January 记01 +100, 记02 -30; February 记01 +50 and an unreviewed +1000;
+// March 记01 +10, 记02 +20.
+struct BookLinesTest : BooksTest {
+    void SetUp() override {
+        BooksTest::SetUp();
+        Accounts({{"1001"}, {"2001"}});
+        Opening("1001", 1, 500);
+        Simple("01", "记01", "1001", 1, 100, "05");
+        Simple("01", "记02", "1001", -1, 30, "20");
+        Simple("02", "记01", "1001", 1, 50);
+        Simple("02", "记02", "1001", 1, 1000, "11", false);
+        Simple("03", "记01", "1001", 1, 10);
+        Simple("03", "记02", "1001", 1, 20, "12");
+    }
+    std::vector<CZwBookLine> Book(const std::string& start, bool unreviewed = false) {
+        std::vector<CZwBookLine> lines;
+        const int count =
+            ZwLoadBookLines(CZwBookLine("P0"), unreviewed, false, "1001", start, "03", lines, &db);
+        EXPECT_EQ(count, static_cast<int>(lines.size()));
+        return lines;
+    }
+};
+
+TEST_F(BookLinesTest, DetailBookFromTheFirstMonth) {
+    ExpectLines(Book("01"), {
+                                {"20060101", "", "上年结转", 0, 0, 500, 0},
+                                {"20060105", "记01", "摘要", 100, 0, 600, 0},
+                                {"20060120", "记02", "摘要", 0, 30, 570, 0},
+                                {"20060131", "", "  本 月 合 计", 100, 30, 570, 1},
+                                {"20060210", "记01", "摘要", 50, 0, 620, 0},
+                                {"20060228", "", "  本 年 累 计", 150, 30, 620, 1},
+                                {"20060310", "记01", "摘要", 10, 0, 630, 0},
+                                {"20060312", "记02", "摘要", 20, 0, 650, 0},
+                                {"20060331", "", "  本 月 合 计", 30, 0, 650, 1},
+                                {"20060331", "", "  本 年 累 计", 180, 30, 650, 1},
+                            });
+    EXPECT_EQ(Book("01")[0].m_strOperator, "101");
+}
+
+// The opening line of a later start month carries the earlier months' debits and credits, and so do
+// the year totals that grow from it.
+TEST_F(BookLinesTest, OpeningOfALaterMonthCountsTheEarlierMonths) {
+    ExpectLines(Book("02"), {
+                                {"20060201", "", "期 初 余 额 汇 总", 100, 30, 570, 0},
+                                {"20060210", "记01", "摘要", 50, 0, 620, 0},
+                                {"20060310", "记01", "摘要", 10, 0, 630, 0},
+                                {"20060312", "记02", "摘要", 20, 0, 650, 0},
+                                {"20060331", "", "  本 月 合 计", 30, 0, 650, 1},
+                                {"20060331", "", "  本 年 累 计", 180, 30, 650, 1},
+                            });
+    ExpectLines(Book("02", true), {
+                                      {"20060201", "", "期 初 余 额 汇 总", 100, 30, 570, 0},
+                                      {"20060210", "记01", "摘要", 50, 0, 620, 0},
+                                      {"20060211", "记02", "摘要", 1000, 0, 1620, 0},
+                                      {"20060228", "", "  本 月 合 计", 1050, 0, 1620, 1},
+                                      {"20060310", "记01", "摘要", 10, 0, 1630, 0},
+                                      {"20060312", "记02", "摘要", 20, 0, 1650, 0},
+                                      {"20060331", "", "  本 月 合 计", 30, 0, 1650, 1},
+                                      {"20060331", "", "  本 年 累 计", 1180, 30, 1650, 1},
+                                  });
+}
+
+TEST_F(BookLinesTest, MonthSummary) {
+    std::vector<CZwBookLine> lines;
+    ZwLoadMonthSummary(CZwBookLine("P0"), false, false, "1001", "02", "03", lines, &db);
+    ExpectLines(lines, {
+                           {"20060201", "", "期 初 余 额 汇 总", 100, 30, 570, 0},
+                           {"20060228", "", "本 月 合 计", 50, 0, 620, 0},
+                           {"20060331", "", "本 月 合 计", 30, 0, 650, 0},
+                           {"20060331", "", "本 年 累 计", 180, 30, 650, 1},
+                       });
+    lines.clear();
+    ZwLoadMonthSummary(CZwBookLine("P0"), false, false, "1001", "01", "02", lines, &db);
+    ExpectLines(lines, {
+                           {"20060101", "", "期 初 余 额 汇 总", 0, 0, 500, 0},
+                           {"20060131", "", "本 月 合 计", 100, 30, 570, 0},
+                           {"20060228", "", "本 月 合 计", 50, 0, 620, 0},
+                           {"20060228", "", "本 年 累 计", 150, 30, 620, 1},
+                       });
+}
+
+TEST_F(BooksTest, OpeningLineCaption) {
+    Accounts({{"1001"}, {"1002"}, {"2001"}});
+    Opening("1001", 1, 500, "结转");
+    Opening("1002", 1, 100, "结转一");
+    Opening("1002", 1, 200, "结转二");
+    Simple("01", "记01", "1001", 1, 100);
+    const struct {
+        const char* account;
+        const char* start;
+        const char* summary;
+        const char* op;
+    } cases[] = {
+        {"1001", "01", "结转", "101"},
+        {"1001", "02", "期 初 余 额 汇 总", ""},
+        {"1002", "01", "期 初 余 额 汇 总", ""},
+        {"1003", "01", nullptr, nullptr},  // no opening figures, no rows: nothing
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.account) + " from " + c.start);
+        std::vector<CZwBookLine> lines;
+        ZwLoadBookLines(CZwBookLine("P0"), false, false, c.account, c.start, "12", lines, &db);
+        if (!c.summary) {
+            EXPECT_TRUE(lines.empty());
+            continue;
+        }
+        ASSERT_FALSE(lines.empty());
+        EXPECT_EQ(lines[0].m_strSummary, c.summary);
+        EXPECT_EQ(lines[0].m_strOperator, c.op);
+    }
+}
+
+TEST_F(BooksTest, QuantityBook) {
+    Accounts({{"1403", "1"}, {"2001"}});
+    Opening("1403", 1, 100, "上年结转", 10);
+    Voucher("01", "记01", {Line("1403", 1, 50, 5), Line("2001", -1, 50)});
+    Voucher("01", "记02", {Line("1403", -1, 20, 2), Line("2001", 1, 20)}, "12");
+    Voucher("02", "记01", {Line("1403", 1, 30, 3), Line("2001", -1, 30)});
+    std::vector<CZwBookQtyLine> lines;
+    ZwLoadQtyBookLines(false, false, "1403", "01", "02", lines, &db, "P0");
+    const struct {
+        const char* summary;
+        double debitQty, debit, credit, creditQty, balance, balanceQty;
+        const char* op;
+    } expected[] = {
+        {"上年结转", 0, 0, 0, 0, 100, 10, "101"}, {"摘要", 5, 50, 0, 0, 150, 15, "102"},
+        {"摘要", 0, 0, 20, 2, 130, 13, "102"},    {"  本 月 合 计", 5, 50, 20, 2, 130, 13, ""},
+        {"摘要", 3, 30, 0, 0, 160, 16, "102"},    {"  本 年 累 计", 8, 80, 20, 2, 160, 16, "101"},
+    };
+    ASSERT_EQ(lines.size(), std::size(expected));
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        SCOPED_TRACE(i);
+        const auto& l = lines[i];
+        const auto& e = expected[i];
+        EXPECT_EQ(l.m_strSummary, e.summary);
+        EXPECT_EQ(l.m_strOperator, e.op);
+        EXPECT_DOUBLE_EQ(l.m_dDebitQty, e.debitQty);
+        EXPECT_DOUBLE_EQ(l.m_dDebit, e.debit);
+        EXPECT_DOUBLE_EQ(l.m_dCredit, e.credit);
+        EXPECT_DOUBLE_EQ(l.m_dCreditQty, e.creditQty);
+        EXPECT_DOUBLE_EQ(l.m_dBalance, e.balance);
+        EXPECT_DOUBLE_EQ(l.m_dBalanceQty, e.balanceQty);
+    }
+}
+
+TEST(BookConditions, ReviewedFilter) {
+    const struct {
+        const char* key;
+        bool unreviewed, second;
+        const char* filter;
+    } cases[] = {
+        {"P0", false, false, "Mk='4'"},
+        {"P0", true, false, ""},
+        {"", false, true, "Mk='4'"},
+        {"PX", false, false, ""},
+        {"PX", true, false, "(Cer='2' Or Cer='1')"},
+        {"PX", false, true, "(Cer='0' Or Cer='2' Or Cer='' Or Cer Is Null)"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(ZwReviewedFilter(CZwBookLine(c.key), c.unreviewed, c.second), c.filter) << c.key;
+}
+
+// Which ledger codes an account list selects; a code's quote or pattern character is itself.
+TEST_F(BooksTest, AccountListSelectsTheAccountsAndTheirSubAccounts) {
+    for (const char* kno : {"101", "101-01", "1011", "102", "102-01", "103", "10#", "10'", "10'-1", "201"})
+        Sql(std::string("Insert Into P0(T,TT,CER,KNO,F,MY,MK) Values('20060110','01','记01',") +
+            platform::sqlQuote(kno) + ",1,1,'4')");
+    const struct {
+        const char* list;
+        std::set<std::string> codes;
+    } cases[] = {
+        {"101;102", {"101", "101-01", "102", "102-01"}},
+        {"10?", {"101", "101-01", "102", "102-01", "103", "10#", "10'", "10'-1"}},
+        {"10#", {"10#"}},
+        {"10'", {"10'", "10'-1"}},
+        {"1?1*", {"101", "101-01", "1011"}},
+        {"20", {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.list);
+        std::set<std::string> got;
+        platform::Statement rows(
+            db, "Select KNO From P0 Where " + ZwAccountListCondition(CZwBookLine("P0"), c.list));
+        while (rows.step())
+            got.insert(rows.text(0));
+        EXPECT_EQ(got, c.codes);
+    }
+    EXPECT_EQ(ZwAccountListCondition(CZwBookLine("P0"), "10?"),
+              "(RTrim(KNO) Like '10?' Or KNO Like '10?-*')");
+}
+
+// One account's book reads its rows through a KNO index, never by scanning the ledger.
+TEST_F(BooksTest, AnAccountsRowsAreFoundThroughAnIndex) {
+    for (const char* list : {"1001", "1001;1002-01"}) {
+        SCOPED_TRACE(list);
+        platform::Statement plan(db, "Explain Query Plan Select T From P0 Where " +
+                                         ZwAccountListCondition(CZwBookLine("P0"), list) +
+                                         " And CER<>'' And TT>='01' And TT<='12' And Mk='4'");
+        std::string details;
+        while (plan.step())
+            details += plan.text(3) + "\n";
+        EXPECT_NE(details.find("USING INDEX"), std::string::npos) << details;
+        EXPECT_EQ(details.find("SCAN P0\n"), std::string::npos) << details;
+    }
+}
+
+TEST_F(BooksTest, BalancesSumSubAccountsIntoTheirAncestors) {
+    Accounts(
+        {{"1001"}, {"1002"}, {"1002-01"}, {"1002-02"}, {"1403", "1"}, {"1501", "2"}, {"2001"}, {"3001"}});
+    Opening("1002-01", 1, 300);
+    Opening("3001", -1, 40);
+    Voucher("01", "记01", {Line("1002-01", 1, 100), Line("1002-02", -1, 40), Line("2001", -1, 60)});
+    Voucher("02", "记01", {Line("1403", 1, 70, 7), Line("1001", -1, 70, 5)});
+    Voucher("02", "记02", {Line("1002-02", 1, 40), Line("2001", -1, 40)});
+    Voucher("02", "记03", {Line("1501", 1, 9), Line("2001", -1, 9)}, "10", false);
+    const struct {
+        const char* name;
+        bool dropLevel, dropWithout;
+        const char* start;
+        std::vector<std::string> kept;
+        int kinds;
+    } cases[] = {
+        {"all", false, false, "20060101", {"1001", "1002", "1002-01", "1002-02", "1403", "1501", "3001"}, 3},
+        {"level dropped", true, false, "20060101", {"1001", "1002", "1002-01", "1403", "3001"}, 1},
+        {"without amounts dropped",
+         false,
+         true,
+         "20060101",
+         {"1001", "1002", "1002-01", "1002-02", "1403"},
+         1},
+        {"from February", false, true, "20060201", {"1001", "1002", "1002-02", "1403"}, 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        CKwDataArray accounts;
+        for (const char* code : {"1001", "1002", "1002-01", "1002-02", "1403", "1501", "3001"}) {
+            CZwSubt subject(CZwSubt::ledgerMode);
+            subject.SetCode(code);
+            ASSERT_EQ(subject.Load(&db, scopeSelf), 1);
+            accounts.Add(subject);
+        }
+        BalanceSums sums;
+        int kinds = -1;
+        const int kept = ZwLoadBalances(CZwBookLine(), false, false, c.dropLevel, c.dropWithout, "", c.start,
+                                        "20061231", "P0", &db, kinds, accounts, sums);
+        std::vector<std::string> codes;
+        for (int i = 0; i < accounts.GetSize(); ++i)
+            codes.push_back(accounts[i].GetCode());
+        EXPECT_EQ(codes, c.kept);
+        EXPECT_EQ(kept, static_cast<int>(c.kept.size()));
+        EXPECT_EQ(kinds, c.kinds);
+        for (const auto& sum : sums)
+            EXPECT_EQ(sum.size(), c.kept.size());
+        if (std::string(c.name) != "all") continue;
+        const struct {
+            std::size_t at;
+            double debit, debitQty, credit, creditQty, balance, balanceQty;
+        } figures[] = {
+            {0, 0, 0, 70, 0, -70, 0},    // 1001: no quantities without auxiliary kind
+            {1, 140, 0, 40, 0, 400, 0},  // 1002 = 1002-01 + 1002-02, opening included in the balance
+            {2, 100, 0, 0, 0, 400, 0},   // 1002-01
+            {4, 70, 7, 0, 0, 70, 7},     // 1403 with its quantity
+            {5, 0, 0, 0, 0, 0, 0},       // 1501: only an unreviewed voucher
+            {6, 0, 0, 0, 0, -40, 0},     // 3001: opening only
+        };
+        for (const auto& f : figures) {
+            SCOPED_TRACE(c.kept[f.at]);
+            EXPECT_DOUBLE_EQ(sums[sumDebit][f.at], f.debit);
+            EXPECT_DOUBLE_EQ(sums[sumDebitQty][f.at], f.debitQty);
+            EXPECT_DOUBLE_EQ(sums[sumCredit][f.at], f.credit);
+            EXPECT_DOUBLE_EQ(sums[sumCreditQty][f.at], f.creditQty);
+            EXPECT_DOUBLE_EQ(sums[sumBalance][f.at], f.balance);
+            EXPECT_DOUBLE_EQ(sums[sumBalanceQty][f.at], f.balanceQty);
+        }
+    }
+}
+
+}  // namespace
+}  // namespace bookstest
