@@ -1,6 +1,7 @@
 #include "vouchers/kwzwpz_doc.h"
 
 #include <QDate>
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 
@@ -120,12 +121,35 @@ void CKwzwpzDoc::DefineDefaultTitle(CFormDef* def) {
     def->nTopNum = 1;
 }
 
+// All seven columns are defined and the display rule shows the quantity and rate columns with the
+// variant flag, so that one stored definition serves both variants.
 void CKwzwpzDoc::DefineDefaultColumns(CFormDef* def) {
-    for (const ColumnDef& c : kColumns) {
-        if ((c.code == kQuantity || c.code == kRate) && m_nVariant != 1) continue;
+    for (const ColumnDef& c : kColumns)
         def->columns.emplace_back().Set(100 + c.code, c.display * 100 + c.edit, c.less, c.more, c.spec);
-    }
     CKwDoc::DefineDefaultColumns(def);
+}
+
+void CKwzwpzDoc::OnDefinitionLoaded(CFormDef* def) {
+    bool added = false;
+    for (const ColumnDef& c : kColumns) {
+        if ((c.code != kQuantity && c.code != kRate) || def->FindColumn(c.code) >= 0) continue;
+        int at = def->FindColumn(kDebit);
+        if (at < 0) at = static_cast<int>(def->columns.size());
+        if (c.code == kRate && def->FindColumn(kQuantity) >= 0) at = def->FindColumn(kQuantity) + 1;
+        CFormColumn column;
+        column.Set(c.code, c.display * 100 + c.edit, c.less, c.more, c.spec);
+        def->columns.insert(def->columns.begin() + at, column);
+        added = true;
+    }
+    if (added) NormaliseDisplayFlags(def);
+}
+
+// The headings follow the displayed columns, which change with the variant flag.
+void CKwzwpzDoc::OnInitDocumentDone(CFormDef* def) {
+    int last = 0;
+    for (const CFormTopWord& word : def->topWords)
+        last = std::max(last, static_cast<int>(word.nCol2));
+    if (last != GetDisplayCount()) DefineDefaultTopWords(def);
 }
 
 int CKwzwpzDoc::GetColumnDisplayRule(CFormDef* def, int column) {

@@ -41,6 +41,8 @@ class CKwzwpzDoc : public CKwDoc {
     void OnFormAttached() override;
     void DefineDefaultTitle(CFormDef* def) override;
     void DefineDefaultColumns(CFormDef* def) override;
+    void OnDefinitionLoaded(CFormDef* def) override;
+    void OnInitDocumentDone(CFormDef* def) override;
     int GetColumnDisplayRule(CFormDef* def, int column) override;
     void DefineDefaultNotes(CFormDef* def) override;
     bool IsReadOnly() override;
