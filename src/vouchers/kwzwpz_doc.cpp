@@ -225,6 +225,7 @@ void CKwzwpzDoc::NewData() {
     CKwDataFile* file = DataFile();
     m_strMaker = (file ? file->GetOperatorName() : std::string()) + "(" + m_Head.OPP + ")";
     m_strReviewer.clear();
+    UpdateReadOnly();
 }
 
 std::string CKwzwpzDoc::OperatorText(const std::string& code) const {
@@ -249,6 +250,7 @@ void CKwzwpzDoc::LoadData() {
         InitDocument();
         LoadVoucher();
     }
+    UpdateReadOnly();
 }
 
 void CKwzwpzDoc::LoadVoucher() {
@@ -347,6 +349,7 @@ bool CKwzwpzDoc::StepVoucher(int direction) {
             InitDocument();
             LoadVoucher();
         }
+        UpdateReadOnly();
         return true;
     }
     return false;

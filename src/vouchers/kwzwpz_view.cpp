@@ -151,8 +151,10 @@ void CKwzwpzView::RecalcEntryLine(const std::string& text, int row, int column) 
         doc.SetCell(row, kDebit, "");
         d = 0;
     }
-    if ((edited == kQuantity || edited == kDebit || edited == kCredit) && exists(kRate) &&
-        std::fabs(q) > 1e-7) {
+    // A typed quantity keeps a rate already there, so that the amount follows from it.
+    const bool rateFromAmount =
+        edited == kDebit || edited == kCredit || (edited == kQuantity && std::fabs(r) <= 1e-7);
+    if (rateFromAmount && exists(kRate) && std::fabs(q) > 1e-7) {
         r = (std::fabs(d) > 1e-7 ? d : c) / q;
         if (r < 0) r = 0;
         WriteNumber(row, kRate, r, 6);
@@ -174,7 +176,7 @@ void CKwzwpzView::OnEnterCell(int row, int column, std::string_view area) {
 void CKwzwpzView::OnLeaveCell(int /*row*/, int column, std::string_view area) {
     if (!m_pVoucher) return;
     m_pVoucher->InfoClear();
-    if (area == "TEXT" && IsAccountPosition(column) && !m_pVoucher->IsReadOnlyState()) SwitchForeignColumns();
+    if (area == "TEXT" && IsAccountPosition(column) && !m_pVoucher->UpdateReadOnly()) SwitchForeignColumns();
 }
 
 void CKwzwpzView::ShowAccountInfo(int /*row*/, const std::string& code) {

@@ -41,7 +41,7 @@ TEST_F(VoucherDocTest, WhoMayChangeTheVoucher) {
         {"102", 0, "103", "", true},  {"101", 0, "101", "", true},  // 101 lacks the making right
     };
     for (const Case& c : cases) {
-        ASSERT_TRUE(set.logOn(c.op));
+        Become(c.op);
         Open();
         doc->m_nBrowse = c.browse;
         doc->m_Head.OPP = c.maker;

@@ -16,11 +16,20 @@ struct VoucherWindowTest : VoucherTest {
 
     // Operators 102 and 103 may make, review and cancel vouchers; 101 only query.
     void LogOn(const std::string& op) {
+        Sql("Insert Into OPR(OPNO,NA,PSD) Values('103','复核员','')");
         for (const char* who : {"102", "103"})
             for (const char* code : {"0114", "0116", "0117", "0118", "0124", "0101"})
                 Sql(std::string("Insert Into PWR(OPNO,PWR) Values('") + who + "','" + code + "')");
         ASSERT_TRUE(set.logOn(op));
         ASSERT_TRUE(CKwOpLog::BeginWork(""));
+    }
+
+    // Logs another operator on to the year file.
+    void Become(const std::string& op) {
+        view.reset();
+        doc.reset();
+        app.GetDataFile().Close();
+        ASSERT_TRUE(set.logOn(op));
     }
 
     // A new voucher (variant 1 shows the quantity and rate columns), or the stored one of the key.
