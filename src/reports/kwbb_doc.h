@@ -1,0 +1,203 @@
+#pragma once
+// The report document: one mother table and, optionally, one of its sub-tables, kept in report
+// files or in the report tables of the year file. This part is headless: the cell layers, the
+// inline font codes of the text layer, the selection tests, undo and redo, and opening and saving.
+// The report window draws and edits through these operations.
+//
+// Texts are UTF-8 in memory; every position inside a cell text counts printable GBK bytes (a
+// Chinese character counts 2), and the font codes (ESC and a letter, some with a value ended by
+// FS) do not count.
+#include <array>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "core/data_access.h"
+#include "core/data_type.h"
+#include "reports/kwbb_data.h"
+
+// A font state of a cell text: what the codes switch, plus the text colour.
+struct CBbFont {
+    int height = 16;
+    int weight = 400;
+    bool italic = false;
+    bool underline = false;
+    bool strikeOut = false;
+    std::string face = "宋体";
+    int color = 0;
+    bool operator==(const CBbFont&) const = default;
+};
+
+// One undo step; kinds and texts as the report view records them.
+struct CBbUndoEntry {
+    int m_nCaret = 0;
+    int m_nCol = 0;
+    int m_nRow = 0;
+    int m_nLayer = 0;
+    int m_nKind = 0;
+    std::string m_strText;
+};
+
+// A row or column insertion (positive) or deletion (negative) made on the mother table since the
+// last save, replayed on every stored sub-table when saving.
+struct CBbStructEdit {
+    int column = 0;
+    int row = 0;
+    int columns = 0;
+    int rows = 0;
+};
+
+namespace bb {
+inline constexpr int kMaxUndo = 20;
+inline constexpr int kUndoStructure = 10;
+inline constexpr int kUndoCalculation = 102;
+inline constexpr int kUndoAudit = 103;
+inline constexpr int kChangeOther = 8;
+}  // namespace bb
+
+class CKwbbDoc {
+  public:
+    CKwbbDoc();
+    virtual ~CKwbbDoc();
+    CKwbbDoc(const CKwbbDoc&) = delete;
+    CKwbbDoc& operator=(const CKwbbDoc&) = delete;
+
+    // ---- Opening and saving (kwbb_doc_open.cpp, kwbb_doc_save.cpp).
+    void InitNewReport();
+    void ResetEditState();
+    bool OpenReportData(const std::string& path);
+    bool OpenFromDatabase();
+    bool OpenFromFiles(const std::string& path);
+    // Writes the files; false (changes kept) when a file could not be written.
+    bool SaveToFiles(bool saveMother);
+    // Saves with the structural edits replayed on every stored sub-table first.
+    bool SaveReportData();
+    // Writes the report into the year file and marks the document unchanged.
+    bool SaveToDatabase();
+    // Other open report documents showing the same report: a message listing them and true.
+    bool CheckOpenConflicts(const std::vector<const CKwbbDoc*>& others) const;
+    void AdjustStoredSubTables();
+    void AdjustSubTableFolder(const std::string& folder);
+    bool AdjustSubTableFile(const std::string& path);
+    // 0, or the error code of the first edit that cannot be applied (the sheet is then unusable).
+    int ApplyStructEdits(CKwbbData& sheet) const;
+    bool IsModified() const;
+    // The passwords chosen in dialog 836: stored, and counted as a change, when either differs.
+    bool SetPasswords(const std::string& readPassword, const std::string& writePassword);
+
+    // ---- Cell layers and selection tests (kwbb_doc_layers.cpp).
+    std::string GetLayerText(int column, int row, int layer) const;
+    static std::string GetModeText(std::string_view cell, int layer, bool keepCodes);
+    std::string GetDisplayText(int column, int row, bool keepCodes, bool formatNumbers) const;
+    void SetLayerText(int column, int row, std::string_view text, int layer);
+    static std::string SetCellLayer(std::string_view cell, std::string_view text, int layer);
+    static std::string GetPlainLayer(std::string_view cell, int layer);
+    static std::string PrefixLeadingCodes(std::string_view first, std::string_view second);
+    void GetCellTexts(std::vector<std::string>& texts, int layer) const;
+    void SetLayerTexts(const std::vector<std::string>& texts, int layer);
+    bool IsInSelection(int column, int row) const;
+    bool IsInArea(const CBbRect& area, int column, int row) const;
+    bool OnAreaClick(int column, int row, bool shift, bool control);
+    void ClampSelection();
+    void GetSelNumFormat(CBbPair& format, bool& same) const;
+    std::string SetSelNumFormat(int first, int second, bool apply);
+    std::string RestoreNumFormat(std::string_view text);
+    std::string GetSelSumExpression() const;
+    // The further areas and the normalised current area (mode 2), else the current cell.
+    std::vector<CBbRect> SelectedAreas() const;
+
+    // ---- Inline font codes (kwbb_doc_fonts.cpp).
+    static std::string StripFontCodes(std::string_view text);
+    // Raw byte length covering the first n printable bytes (n 0: the leading codes); `taken` the
+    // printable bytes covered, whole characters only.
+    static std::size_t MapPrintable(std::string_view text, int n, int* taken = nullptr);
+    static int PrintableLength(std::string_view text);
+    static CBbFont ParseFontCodes(std::string_view text, int position, const CBbFont& start = CBbFont());
+    static std::string BuildFontCodes(const CBbFont& from, const CBbFont& to);
+    static std::string FillCodeValues(std::string_view codes, const CBbFont& state);
+    static bool IsCodeOverridden(std::string_view code, std::string_view codes);
+    static std::string RemoveConflictingCodes(std::string_view text, std::string_view codes);
+    static std::string ApplyFontToRange(std::string_view text, int start, int end, const CBbFont& state,
+                                        std::string_view codes);
+    static std::string NormalizeFontCodes(std::string_view text);
+    static void InsertCodedText(std::string& text, std::string_view inserted, int& position);
+    static void DeleteCodedChars(std::string& text, int& position, int count);
+    static std::string CutCodedRange(std::string& text, int start, int end);
+    static int InsertDistributeMarks(std::string& text);
+    bool ApplyFontToSelection(const CBbFont& state, std::string_view codes);
+    // The font at the selection's reference position, and the two-byte codes (each once) by which
+    // the selection's fonts differ from it: the toolbar shows only what no code contradicts.
+    void GetSelectionFont(CBbFont& state, std::string& letters) const;
+    static void CollectRangeCodes(std::string_view text, int start, int end, const CBbFont& reference,
+                                  std::string& letters);
+    static void MergeCodeLetters(std::string& letters, std::string_view codes);
+    void PushSelectionTextsUndo();
+
+    // ---- Undo and redo (kwbb_doc_undo.cpp).
+    void PushUndo(CBbUndoEntry entry, bool takeSelection, bool toUndo, bool newAction);
+    bool GetUndoEntry(CBbUndoEntry& entry, bool fromUndo);
+    void CloseTypingUndo();
+    void CountChange(bool added, int layer, int kind);
+    bool SaveSizeUndo(const std::vector<std::int32_t>& oldWidths, const std::vector<std::int32_t>& oldHeights,
+                      CBbUndoEntry& entry) const;
+    void RestoreSizeUndo(const CBbUndoEntry& entry);
+    bool SaveFormatUndo(const std::vector<CBbPair>& oldAlign, const std::vector<CBbPair>& oldFrom,
+                        const std::vector<CBbPair>& oldTo, CBbUndoEntry& entry) const;
+    void RestoreFormatUndo(const CBbUndoEntry& entry);
+    bool SaveStyleUndo(const std::vector<CBbPair>& oldTypes, const std::vector<CBbPair>& oldColors,
+                       const std::vector<std::int32_t>& oldBack, CBbUndoEntry& entry) const;
+    void RestoreStyleUndo(const CBbUndoEntry& entry);
+    // Records a change of the sheet's texts against a copy taken before it (kind 2, 102 or 103);
+    // nothing when no text changed.
+    bool PushDiffUndo(const CKwbbData& before, int kind);
+    // Records a row or column insertion or deletion, with the sheet as it was before.
+    void PushStructureUndo(const CKwbbData& before, const CBbStructEdit& edit);
+    // Replays the newest entry of the undo (true) or redo stack; false when there was none.
+    bool ReplayUndo(bool fromUndo);
+    bool CanUndo() const;
+    bool CanRedo() const;
+
+    // The year file of a report kept there (the application's year file by default).
+    CDaoDatabase* Database() const;
+
+    CKwbbData m_dataMain;
+    bool m_bBold = false;
+    bool m_bItalic = false;
+    bool m_bUnderline = false;
+    int m_nHAlign = 0;
+    int m_nVAlign = 0;
+    int m_nEditMode = 0;
+    std::array<int, 10> m_nChangeCount{};
+    std::string m_strPathName;
+    std::string m_strSubPathName;
+    bool m_bHasSubTable = false;
+    bool m_bReadOnly = false;
+    int m_nSaveKind = 0;
+    int m_nReportNo = -1;
+    std::string m_strSubNo;
+    std::vector<CBbUndoEntry> m_arrUndo;
+    std::vector<CBbUndoEntry> m_arrRedo;
+    std::vector<CKwbbData> m_arrUndoSheets;
+    std::vector<CKwbbData> m_arrRedoSheets;
+    std::vector<CBbStructEdit> m_arrStructEdits;
+    CDaoDatabase* m_pDatabase = nullptr;
+
+    // Asks for a password (dialog 835 unless replaced); true when the right one was typed.
+    std::function<bool(const std::string& name, const std::string& password)> m_checkPassword;
+
+    // Where the sub-table being adjusted is named while saving (the main window's status bar).
+    CStatusText* m_pStatus = nullptr;
+    // The other open report documents (supplied by the report window's template; none by default).
+    std::function<std::vector<const CKwbbDoc*>()> m_otherDocuments;
+
+  private:
+    bool CheckPassword(const std::string& name, const std::string& password) const;
+    bool AdjustSheet(CKwbbData& sheet, const std::string& name) const;
+    void ReplayStructure(const CBbUndoEntry& entry, bool fromUndo);
+};
+
+// Orders a range: swaps the two when b is the smaller.
+inline void OrderPair(int& a, int& b) {
+    if (b < a) std::swap(a, b);
+}

@@ -1,0 +1,244 @@
+// Saving a report document to its files or to the year file; row and column insertions and
+// deletions made on the mother table are replayed on every stored sub-table first, so that the
+// sub-tables keep matching the mother.
+#include <algorithm>
+#include <filesystem>
+
+#include "core/path_helpers.h"
+#include "platform/prompt.h"
+#include "reports/bb_catalog.h"
+#include "reports/kwbb_doc.h"
+#include "reports/kwbb_sql.h"
+#include "ui/kw_wait_wnd.h"
+
+namespace {
+
+std::string AdjustErrorText(int code) {
+    switch (code) {
+        case -1:
+            return "无法读出该表的数据！";
+        case -2:
+            return "行栏增减数目不合理，修改失败！";
+        case -3:
+            return "行、栏起始坐标不合理，修改失败！";
+        case -4:
+            return "删除区域过大，修改失败！";
+        default:
+            return "该表和母表的栏、行数目不相等，修改失败！";
+    }
+}
+
+void ShowAdjustError(const std::string& name, int code) {
+    platform::prompt().message(name + "\n\n" + AdjustErrorText(code), platform::Icon::Stop);
+}
+
+// A WMX file path ("F/T.WMX") and sub-table folder ("F/T") of a mother file F/T.KVZ.
+std::filesystem::path WithoutExtension(const std::string& motherFile) {
+    std::filesystem::path path(motherFile);
+    return path.parent_path() / path.stem();
+}
+
+bool IsWmx(const std::filesystem::path& path) {
+    std::string extension = path.extension().string();
+    std::transform(extension.begin(), extension.end(), extension.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
+    return extension == ".WMX";
+}
+
+}  // namespace
+
+int CKwbbDoc::ApplyStructEdits(CKwbbData& sheet) const {
+    const auto cellsOf = [&] {
+        return static_cast<std::size_t>(std::max(sheet.nRowNum, 0)) *
+               static_cast<std::size_t>(std::max(sheet.nColNum, 0));
+    };
+    sheet.aCells.resize(cellsOf());
+    for (const CBbStructEdit& edit : m_arrStructEdits) {
+        const int c = edit.column;
+        const int r = edit.row;
+        const int e = edit.columns;
+        const int f = edit.rows;
+        if ((e < 0 && f > 0) || (e > 0 && f < 0)) return -2;
+        if (c < 0 || r < 0) return -3;
+        const bool insertion = e + f >= 0;
+        if (c > sheet.nColNum || r > sheet.nRowNum) return -3;
+        if (!insertion) {
+            if (c == sheet.nColNum && r == sheet.nRowNum) return -3;
+            if (c - e > sheet.nColNum || r - f > sheet.nRowNum) return -4;
+        }
+        auto& cells = sheet.aCells;
+        const auto columns = static_cast<std::size_t>(sheet.nColNum);
+        const auto at = static_cast<std::ptrdiff_t>(columns * static_cast<std::size_t>(r));
+        if (f > 0)
+            cells.insert(cells.begin() + at, columns * static_cast<std::size_t>(f), std::string());
+        else if (f < 0)
+            cells.erase(cells.begin() + at, cells.begin() + at + static_cast<std::ptrdiff_t>(columns) * -f);
+        sheet.nRowNum += f;
+        sheet.nColNum += e;
+        if (e != 0) {
+            for (int i = 0; i < sheet.nRowNum; ++i) {
+                const auto pos = static_cast<std::ptrdiff_t>(sheet.nColNum) * i + c;
+                if (e > 0)
+                    cells.insert(cells.begin() + pos, static_cast<std::size_t>(e), std::string());
+                else
+                    cells.erase(cells.begin() + pos, cells.begin() + pos - e);
+            }
+        }
+    }
+    if (sheet.nColNum != m_dataMain.nColNum || sheet.nRowNum != m_dataMain.nRowNum) return -5;
+    return 0;
+}
+
+bool CKwbbDoc::AdjustSheet(CKwbbData& sheet, const std::string& name) const {
+    if (m_pStatus) m_pStatus->SetStatusText("处理:" + name);
+    if (const int code = ApplyStructEdits(sheet); code != 0) {
+        ShowAdjustError(name, code);
+        return false;
+    }
+    return true;
+}
+
+void CKwbbDoc::AdjustStoredSubTables() {
+    CDaoDatabase* db = Database();
+    CKwbbData stored;
+    if (!stored.ReadInfo(m_nReportNo, db)) return;
+    std::vector<std::string> subNumbers;
+    {
+        platform::Statement row(
+            *db, bb::WithNumber("Select distinct rtrim(sSubNo) From bbInfo6 Where nNo=%d", m_nReportNo));
+        while (row.step())
+            subNumbers.push_back(bb::TrimmedText(row, 0));
+    }
+    for (const std::string& subNo : subNumbers) {
+        CKwbbData sheet;
+        sheet.ReadInfo(m_nReportNo, db);
+        sheet.aCells.assign(static_cast<std::size_t>(std::max(stored.nRowNum, 0)) *
+                                static_cast<std::size_t>(std::max(stored.nColNum, 0)),
+                            std::string());
+        sheet.ReadSubTexts(m_nReportNo, subNo, true, db);
+        std::string name(1, '(');
+        name.append(std::to_string(m_nReportNo))
+            .append(1, ')')
+            .append(stored.sNa)
+            .append(1, '/')
+            .append(subNo);
+        if (AdjustSheet(sheet, name)) sheet.WriteSubTexts(m_nReportNo, subNo, true, db);
+    }
+}
+
+bool CKwbbDoc::AdjustSubTableFile(const std::string& path) {
+    CKwbbData sheet;
+    if (!sheet.LoadFile(path)) {
+        ShowAdjustError(path, -1);
+        return false;
+    }
+    if (!AdjustSheet(sheet, path)) return false;
+    return sheet.SaveFile(path);
+}
+
+void CKwbbDoc::AdjustSubTableFolder(const std::string& folder) {
+    std::error_code error;
+    std::vector<std::filesystem::path> files;
+    for (std::filesystem::recursive_directory_iterator it(folder, error), end; !error && it != end;
+         it.increment(error))
+        if (it->is_regular_file() && IsWmx(it->path())) files.push_back(it->path());
+    std::sort(files.begin(), files.end());
+    for (const auto& file : files)
+        AdjustSubTableFile(file.string());
+}
+
+bool CKwbbDoc::SaveToFiles(bool saveMother) {
+    if (m_bReadOnly) return true;
+    bool written = true;
+    if (m_bHasSubTable) {
+        CKwbbData sub;
+        sub.nRowNum = m_dataMain.nRowNum;
+        sub.nColNum = m_dataMain.nColNum;
+        sub.aCells.resize(static_cast<std::size_t>(std::max(sub.nRowNum, 0)) *
+                          static_cast<std::size_t>(std::max(sub.nColNum, 0)));
+        for (std::size_t i = 0; i < sub.aCells.size() && i < m_dataMain.aCells.size(); ++i)
+            sub.aCells[i] = CellLayer(m_dataMain.aCells[i], 3);
+        written = sub.SaveFile(m_strSubPathName);
+    }
+    if (written && (!m_bHasSubTable || saveMother)) {
+        // The mother file never holds a sub-table's texts: drop layer 3 for the write only.
+        const std::vector<std::string> cells = m_dataMain.aCells;
+        for (std::string& cell : m_dataMain.aCells) {
+            std::size_t pos = 0;
+            for (int n = 0; n < 3 && pos != std::string::npos; ++n) {
+                pos = cell.find(bb::kLayerSeparator, pos);
+                if (pos != std::string::npos) ++pos;
+            }
+            if (pos != std::string::npos) cell.erase(pos - 1);
+            // Empty trailing layers are not worth keeping in the file.
+            while (!cell.empty() && cell.back() == bb::kLayerSeparator)
+                cell.pop_back();
+        }
+        written = m_dataMain.SaveFile(m_strPathName);
+        m_dataMain.aCells = cells;
+    }
+    // The file functions have told the user why; a failed write keeps the changes, so the document
+    // still counts as modified and can be saved again.
+    if (!written) return false;
+    m_nChangeCount.fill(0);
+    m_arrStructEdits.clear();
+    return true;
+}
+
+bool CKwbbDoc::SaveToDatabase() {
+    if (m_bReadOnly) return true;
+    CDaoDatabase* db = Database();
+    if (!db || !m_dataMain.SaveAllToDb(m_nReportNo, m_strSubNo, false, db)) return false;
+    m_nChangeCount.fill(0);
+    m_arrStructEdits.clear();
+    return true;
+}
+
+bool CKwbbDoc::CheckOpenConflicts(const std::vector<const CKwbbDoc*>& others) const {
+    std::string list;
+    for (const CKwbbDoc* other : others) {
+        if (!other || other == this || other->m_nSaveKind != m_nSaveKind) continue;
+        if (m_nSaveKind == 1) {
+            if (other->m_nReportNo == -1 || other->m_nReportNo != m_nReportNo) continue;
+            list += "\n    (" + std::to_string(other->m_nReportNo) + ")" + other->m_dataMain.sNa;
+            if (other->m_bHasSubTable) list += "/" + other->m_strSubNo;
+        } else {
+            if (m_strPathName.empty() || other->m_strPathName != m_strPathName) continue;
+            list += "\n    " + (other->m_bHasSubTable ? other->m_strSubPathName : other->m_strPathName);
+        }
+    }
+    if (list.empty()) return false;
+    platform::prompt().message(
+        std::string("    请关闭下列已打开的报表后，\n") + "才可以将当前的报表存盘！\n" + list,
+        platform::Icon::Stop);
+    return true;
+}
+
+bool CKwbbDoc::SaveReportData() {
+    if (m_bReadOnly) return true;
+    CDaoDatabase* db = m_nSaveKind == 1 ? Database() : nullptr;
+    if (m_nSaveKind == 1 && !db) return false;
+    const std::filesystem::path base = WithoutExtension(m_strPathName);
+    const bool hasSubTables =
+        m_nSaveKind == 1 ? HasSubTableTexts(m_nReportNo, db) : HasWmxFile(m_strPathName);
+    if (hasSubTables) {
+        if (CheckOpenConflicts(m_otherDocuments ? m_otherDocuments() : std::vector<const CKwbbDoc*>()))
+            return false;
+    }
+    if (m_nSaveKind == 1) {
+        // The adjusted sub-tables and the mother are one unit of work.
+        platform::Transaction work(*db);
+        if (hasSubTables) AdjustStoredSubTables();
+        if (!SaveToDatabase()) return false;
+        work.commit();
+        return true;
+    }
+    if (hasSubTables) {
+        std::filesystem::path own = base;
+        own += ".WMX";
+        std::error_code error;
+        if (std::filesystem::exists(own, error)) AdjustSubTableFile(own.string());
+        if (std::filesystem::is_directory(base, error)) AdjustSubTableFolder(base.string());
+    }
+    return SaveToFiles(true);
+}
