@@ -34,7 +34,10 @@ QWidget* MakeVoucherView(CKwDoc& document, QWidget* parent) {
 void CKwzwpzView::ResetLayout() {
     m_bGeneratorFill = m_bExternalFill = false;
     CKwFormView::ResetLayout();
-    if (!m_pVoucher || m_pVoucher->m_nOpened) return;
+    if (!m_pVoucher) return;
+    // One totals line under the body.
+    SetAreaRows(m_Geo.bodyRows, m_Geo.headingRows, 1, m_Geo.headRows, m_Geo.footRows);
+    if (m_pVoucher->m_nOpened) return;
     int line = 0, cell = 0;
     bool tail = false;
     if (m_pVoucher->ParseNoteRef("凭证号", line, cell, tail)) {
@@ -241,6 +244,24 @@ std::string CKwzwpzView::TotalsText(int code, double debit, double credit) const
             return FormatNumber(credit, 0, 2, 2);
         default:
             return {};
+    }
+}
+
+void CKwzwpzView::DrawExtra(CFormDC& dc) {
+    if (!m_pVoucher) return;
+    double debit = 0, credit = 0;
+    if (dc.IsPrinting()) {
+        const int perPage = std::max(1, GetRowsPerPage(true));
+        const int last = m_nPrintFirstRow + perPage - 1;
+        SumAmountColumns(debit, credit, m_pVoucher->GetPageSum() ? m_nPrintFirstRow : 0, last);
+    } else {
+        SumAmountColumns(debit, credit);
+    }
+    for (int code : {kAccount, kSummary, kDebit, kCredit}) {
+        const int position = m_pVoucher->FindDisplayColumn(code);
+        const std::string text = TotalsText(code, debit, credit);
+        if (position < 0 || text.empty()) continue;
+        DrawCell(0, position, dc, text, code == kDebit || code == kCredit ? "RIGHT" : "MID", "FORMFOOT", 0);
     }
 }
 

@@ -30,6 +30,8 @@ class CKwzwpzView : public CKwFormView {
     void OnEnterCell(int row, int column, std::string_view area) override;
     void OnLeaveCell(int row, int column, std::string_view area) override;
     std::int32_t GetCellColor(int row, int column, std::string_view area) override;
+    // The totals line: "合      计", the debit-credit difference and the sums.
+    void DrawExtra(CFormDC& dc) override;
 
     void OnAccountCellChanged(const std::string& text, int row, int column);
     void RecalcEntryLine(const std::string& text, int row, int column);

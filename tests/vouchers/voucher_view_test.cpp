@@ -149,6 +149,24 @@ TEST_F(VoucherViewTest, AppendedLinesStandBeforeTheCurrentRow) {
     EXPECT_EQ(prompt.lastText(), "没有有效的凭证分录行！");
 }
 
+TEST_F(VoucherViewTest, TotalsLineAndPrintedNumber) {
+    LogOn("102");
+    Open();
+    View();
+    Row(0, {{kAccount, "1001"}, {kDebit, "100.5"}});
+    Row(1, {{kAccount, "2001"}, {kCredit, "100.4995"}});
+    double debit = 0, credit = 0;
+    view->SumAmountColumns(debit, credit);
+    EXPECT_EQ(view->TotalsText(kSummary, debit, credit), "");  // within 0.001
+    EXPECT_EQ(view->TotalsText(kSummary, 10, 4), "借-贷=6.00");
+    EXPECT_EQ(view->TotalsText(kAccount, 10, 4), "合      计");
+    EXPECT_EQ(view->TotalsText(kCredit, 1234, 1234.5), "1,234.50");
+    EXPECT_EQ(CKwzwpzView::PrintedNumber("0012", 1, 1), "第0012号");
+    EXPECT_EQ(CKwzwpzView::PrintedNumber("0012", 2, 3), "第0012(2/3)号");
+    view->resize(800, 500);
+    EXPECT_FALSE(view->grab().isNull());  // the totals line paints
+}
+
 struct ExchangeCarryTest : VoucherTest {
     void SetUp() override {
         VoucherTest::SetUp();
