@@ -265,6 +265,35 @@ void CKwzwpzView::DrawExtra(CFormDC& dc) {
     }
 }
 
+void CKwzwpzView::OnDraw(CFormDC& dc) {
+    m_bDrawingPrint = dc.IsPrinting();
+    CKwFormView::OnDraw(dc);
+    m_bDrawingPrint = false;
+}
+
+void CKwzwpzView::PrepareNoteField(CFormHeadNote& note) {
+    if (!m_pVoucher) return;
+    note.sWords = GetHeadText(note.sNote, note.sWords);
+    if (!m_bDrawingPrint) return;
+    if (note.sNote == "凭证号后缀") note.sWords.clear();
+    if (note.sNote == "凭证号前导") {
+        const int perPage = std::max(1, GetRowsPerPage(true));
+        const int rows = static_cast<int>(m_pVoucher->m_Rows.size());
+        const int pages = (rows + perPage - 1) / perPage;
+        note.sWords = PrintedNumber(m_pVoucher->m_Head.CER, m_nPrintFirstRow / perPage + 1, pages);
+    }
+}
+
+void CKwzwpzView::DrawCellText(CFormDC& dc, int row, int column, std::string_view area) {
+    if (m_bDrawingPrint && m_pVoucher && area == "HEAD") {
+        const auto& lines = m_pVoucher->m_HeadNotes;
+        if (row < static_cast<int>(lines.size()) && column < static_cast<int>(lines[row].notes.size()) &&
+            m_pVoucher->Definition().notes.at(lines[row].notes[column]).sNote == "凭证号")
+            return;  // printed with the field above
+    }
+    CKwFormView::DrawCellText(dc, row, column, area);
+}
+
 std::string CKwzwpzView::PrintedNumber(const std::string& number, int page, int pages) {
     std::string text = "第" + number;
     if (pages >= 2) {

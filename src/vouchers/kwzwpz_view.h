@@ -32,6 +32,10 @@ class CKwzwpzView : public CKwFormView {
     std::int32_t GetCellColor(int row, int column, std::string_view area) override;
     // The totals line: "合      计", the debit-credit difference and the sums.
     void DrawExtra(CFormDC& dc) override;
+    void OnDraw(CFormDC& dc) override;
+    // Tail signatures from the document; on paper the number joins the field "凭证号前导".
+    void PrepareNoteField(CFormHeadNote& note) override;
+    void DrawCellText(CFormDC& dc, int row, int column, std::string_view area) override;
 
     void OnAccountCellChanged(const std::string& text, int row, int column);
     void RecalcEntryLine(const std::string& text, int row, int column);
@@ -75,6 +79,7 @@ class CKwzwpzView : public CKwFormView {
     void Changed();
 
     CKwzwpzDoc* m_pVoucher;  // not owned
+    bool m_bDrawingPrint = false;
 };
 
 // The view factory of the voucher template.
