@@ -149,6 +149,26 @@ TEST_F(VoucherViewTest, AppendedLinesStandBeforeTheCurrentRow) {
     EXPECT_EQ(prompt.lastText(), "没有有效的凭证分录行！");
 }
 
+TEST_F(VoucherViewTest, CommandsByCaretStateAndRights) {
+    LogOn("102");
+    Open();
+    View();  // a new voucher: the caret starts on the number field
+    struct Case {
+        int id;
+        bool onNumber, inBody;
+    } cases[] = {
+        {res::kCmdFirstFreeNumber, true, false}, {res::kCmdNextNumber, true, false},
+        {res::kCmdExchangeCarry, false, true},   {res::kCmdLedgerLookUp, false, true},
+        {res::kCmdPreviousVoucher, false, false}, {res::kCmdReview, false, false},
+        {res::kCmdCancelVoucherReview, false, false}, {res::kCmdChooseAccount, true, true},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(view->IsCommandEnabled(c.id), c.onNumber) << c.id << " on the number";
+    view->SetCurrentCell(KwCellPos{});
+    for (const Case& c : cases)
+        EXPECT_EQ(view->IsCommandEnabled(c.id), c.inBody) << c.id << " in the body";
+}
+
 TEST_F(VoucherViewTest, TotalsLineAndPrintedNumber) {
     LogOn("102");
     Open();
