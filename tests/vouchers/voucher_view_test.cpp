@@ -3,9 +3,11 @@
 #include <gtest/gtest.h>
 
 #include "core/color_ref.h"
+#include "forms/acc_calc.h"
 #include "res/voucher_ids.h"
 #include "voucher_window_fixture.h"
 #include "vouchers/exchange_carry.h"
+#include "vouchers/template_use.h"
 
 namespace vouchertest {
 namespace {
@@ -157,9 +159,9 @@ TEST_F(VoucherViewTest, CommandsByCaretStateAndRights) {
         int id;
         bool onNumber, inBody;
     } cases[] = {
-        {res::kCmdFirstFreeNumber, true, false}, {res::kCmdNextNumber, true, false},
-        {res::kCmdExchangeCarry, false, true},   {res::kCmdLedgerLookUp, false, true},
-        {res::kCmdPreviousVoucher, false, false}, {res::kCmdReview, false, false},
+        {res::kCmdFirstFreeNumber, true, false},      {res::kCmdNextNumber, true, false},
+        {res::kCmdExchangeCarry, false, true},        {res::kCmdLedgerLookUp, false, true},
+        {res::kCmdPreviousVoucher, false, false},     {res::kCmdReview, false, false},
         {res::kCmdCancelVoucherReview, false, false}, {res::kCmdChooseAccount, true, true},
     };
     for (const Case& c : cases)
@@ -232,6 +234,29 @@ TEST_F(ExchangeCarryTest, CancellingDifferencesLeaveNoCounterLine) {
     EXPECT_EQ(lines[1].m_strAccount, "1102");
     Sql("Delete From P0");
     EXPECT_EQ(BuildExchangeLines("01", lines, &db), 0);
+}
+
+}  // namespace
+}  // namespace vouchertest
+
+namespace vouchertest {
+namespace {
+
+TEST_F(VoucherTest, TemplatePatternsExpandIntoLowestLevelAccounts) {
+    CCaculateChild calc;
+    CZwTemplateLineArray lines(3);
+    lines[0].m_strAccount = "1002*";
+    lines[0].m_strSummary = "银行";
+    lines[1].m_strAccount = "  ";
+    lines[2].m_strAccount = "2001";
+    std::vector<std::string> errors;
+    ExpandTemplateLines(calc, lines, &db, errors);
+    ASSERT_EQ(lines.size(), 3u);
+    EXPECT_EQ(lines[0].m_strAccount, "1002-01");
+    EXPECT_EQ(lines[1].m_strAccount, "1002-02");
+    EXPECT_EQ(lines[1].m_strSummary, "银行");
+    EXPECT_EQ(lines[2].m_strAccount, "2001");
+    EXPECT_TRUE(errors.empty());
 }
 
 }  // namespace
