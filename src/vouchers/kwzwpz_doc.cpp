@@ -95,7 +95,7 @@ AccountInfo LookUpAccount(const std::string& code, CDaoDatabase* db) {
     std::vector<std::string> codes;
     info.count = account.GetFullName(db, info.fullName, codes, info.levelNames);
     if (info.count > 0) info.fz = account.m_strValue.at(CZwSubt::sFz);
-    if (info.fz.empty()) info.fz = "0";
+    if (info.fz.empty()) info.fz.assign(1, '0');
     return info;
 }
 
@@ -262,7 +262,7 @@ void CKwzwpzDoc::LoadVoucher() {
     for (const CPzLine& line : lines) {
         AppendEmptyRow();
         const int row = static_cast<int>(m_Rows.size()) - 1;
-        Hidden(row, kHiddenFz) = "0";
+        Hidden(row, kHiddenFz).assign(1, '0');
         SetCell(row, kSummary, line.m_strSummary);
         SetCell(row, kAccount, line.m_strAccount);
         const AccountInfo info = LookUpAccount(line.m_strAccount, GetDatabase());

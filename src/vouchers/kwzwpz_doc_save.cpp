@@ -197,7 +197,7 @@ bool CKwzwpzDoc::WriteVoucher(std::string& logText, std::vector<CPzLine>& lines)
         m_strGeneratorSource.clear();
         settings[8] = m_Head.Key();
         settings[0] = m_Head.TT;
-        settings[4] = "0";
+        settings[4].assign(1, '0');
         settings[5] = settings[6] = settings[7] = "";
     }
     settings[11] = m_Head.T;

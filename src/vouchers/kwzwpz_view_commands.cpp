@@ -241,7 +241,7 @@ void CKwzwpzView::AppendEntryLines(const std::vector<CPzLine>& lines) {
         doc.MakeEmptyRow(row, mark);
         doc.m_Rows.insert(doc.m_Rows.begin() + at + static_cast<long>(i), row);
         doc.m_RowMarks.insert(doc.m_RowMarks.begin() + at + static_cast<long>(i), mark);
-        doc.Hidden(at + static_cast<int>(i), CKwzwpzDoc::kHiddenFz) = "0";
+        doc.Hidden(at + static_cast<int>(i), CKwzwpzDoc::kHiddenFz).assign(1, '0');
     }
     InsertRow(static_cast<int>(lines.size()));
     for (std::size_t i = 0; i < lines.size(); ++i) {
