@@ -21,6 +21,28 @@ inline constexpr int kIdcVoucherUnreviewed = 1008;
 inline constexpr int kCmdBrowseVouchers = 43707;
 inline constexpr int kCmdRefreshList = 43112;
 
+// Commands of the voucher window.
+inline constexpr int kCmdFirstFreeNumber = 43704;
+inline constexpr int kCmdNextNumber = 43202;
+inline constexpr int kCmdNumberKey = 43201;
+inline constexpr int kCmdChooseAccount = 43502;
+inline constexpr int kCmdEntryTemplate = 43505;
+inline constexpr int kCmdVoucherGenerator = 43710;
+inline constexpr int kCmdLedgerLookUp = 43111;
+inline constexpr int kCmdPreviousVoucher = 43012;
+inline constexpr int kCmdNextVoucher = 43013;
+inline constexpr int kCmdReview = 43701;
+inline constexpr int kCmdCancelVoucherReview = 43702;
+inline constexpr int kCmdReviewKey = 43705;
+inline constexpr int kCmdExchangeCarry = 43706;
+inline constexpr int kCmdPrintBrowsed = 43711;
+inline constexpr int kCmdOverlayPrintBrowsed = 43712;
+
+// Template-use dialog 877 "利用凭证分录模板生成凭证".
+inline constexpr int kDlgTemplateUse = 877;
+inline constexpr int kIdcTemplateUseList = 1172;
+inline constexpr int kIdcTemplateUsePause = 1171;
+
 // The clipboard format of copied vouchers (first private format plus 16).
 inline constexpr unsigned kVoucherClipboardFormat = 0x210;
 

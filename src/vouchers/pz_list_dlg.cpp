@@ -187,10 +187,13 @@ void CZwPzListDlg::reject() {
     CKwDlg::reject();
 }
 
-int RunVoucherListDialog(CDaoDatabase* db, std::vector<std::string>& settings, int mode, QWidget* parent) {
+int RunVoucherListDialog(CDaoDatabase* db, std::vector<std::string>& settings, int mode, QWidget* parent,
+                         bool* browse) {
     const int m = mode == 1 ? 1 : 0;
     EnsureVoucherListSettings(settings, kSettingsCount[m],
                               static_cast<int>(GetSqlLong(db, "Select PY From SysTab")));
     CZwPzListDlg dialog(db, settings, m, parent);
-    return dialog.exec();
+    const int result = dialog.exec();
+    if (browse) *browse = dialog.List().Browse();
+    return result;
 }

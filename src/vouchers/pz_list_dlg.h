@@ -40,5 +40,6 @@ class CZwPzListDlg : public CKwDlg {
 
 // Runs the dialog over the opener's form settings, first given their defaults when they do not have
 // the length of the opener (14 for the voucher document, mode 0; 11 for the summary, mode 1).
+// `browse`, when given, receives whether the list asked to browse the chosen vouchers.
 int RunVoucherListDialog(CDaoDatabase* db, std::vector<std::string>& settings, int mode,
-                         QWidget* parent = nullptr);
+                         QWidget* parent = nullptr, bool* browse = nullptr);

@@ -4,6 +4,8 @@
 #include "forms/form_storage.h"
 #include "forms/kw_doc_template.h"
 #include "res/ledger_ids.h"
+#include "vouchers/kwzwpz_doc.h"
+#include "vouchers/kwzwpz_view.h"
 #include "vouchers/pz_list_dlg.h"
 
 bool CZwPzListDoc::QueryParameters(int /*mode*/) {
@@ -18,7 +20,7 @@ bool CZwPzListDoc::QueryParameters(int /*mode*/) {
 }
 
 std::unique_ptr<CKwDocTemplate> MakeVoucherTemplate(const LedgerTemplateRow& row) {
-    return std::make_unique<CKwDocTemplate>(res::kMenuLedger, CKwDocTemplate::MakeDocument<CZwPzListDoc>(),
-                                            CKwDocTemplate::FrameKind::Form, CKwDocTemplate::ViewFactory{},
-                                            row.module, row.copyFlag);
+    return std::make_unique<CKwDocTemplate>(res::kMenuLedger, CKwDocTemplate::MakeDocument<CKwzwpzDoc>(),
+                                            CKwDocTemplate::FrameKind::Form, MakeVoucherView, row.module,
+                                            row.copyFlag);
 }

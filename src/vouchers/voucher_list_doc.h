@@ -1,7 +1,6 @@
 #pragma once
-// The ledger's "记账凭证" template (module 100). Its document begins, as the voucher document does,
-// with the voucher list dialog over the form's remembered settings; the voucher window that shows
-// the chosen vouchers is not built yet, so the opening ends after the dialog.
+// The ledger's "记账凭证" template (module 100): the voucher document in the voucher entry view.
+// CZwPzListDoc runs the voucher list alone, for callers that want the list without a window.
 #include <memory>
 
 #include "forms/kw_doc.h"
@@ -14,5 +13,5 @@ class CZwPzListDoc : public CKwDoc {
     bool QueryParameters(int mode) override;
 };
 
-// The template of the row, for CZwDataType::SetTemplateMaker(100, ...).
+// The voucher template of the row, for CZwDataType::SetTemplateMaker(100, ...).
 std::unique_ptr<CKwDocTemplate> MakeVoucherTemplate(const LedgerTemplateRow& row);

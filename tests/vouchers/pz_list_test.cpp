@@ -14,6 +14,7 @@
 #include "ui/dialog_fixture.h"
 #include "ui/list_clipboard.h"
 #include "voucher_fixture.h"
+#include "vouchers/kwzwpz_doc.h"
 #include "vouchers/pz_list_dlg.h"
 #include "vouchers/voucher_list_doc.h"
 
@@ -264,7 +265,7 @@ TEST_F(PzListTest, TheVoucherTemplateOpensTheListAsItWasLeft) {
     std::unique_ptr<CKwDocTemplate> vouchers = MakeVoucherTemplate(row);
     vouchers->AddFormItem(0, std::string(row.name), std::string(row.title), row.noNew,
                           std::string(row.permission), row.icon);
-    const auto open = [&] { return vouchers->OpenFormItem(vouchers->Items().front(), 0, true, false); };
+    const auto open = [&] { return vouchers->OpenFormItem(vouchers->Items().front(), 1, true, false); };
 
     test::answerModal<CZwPzListDlg>([](CZwPzListDlg& dialog) {
         auto* month = dialog.control<QComboBox>(res::kIdcVoucherMonth);
@@ -273,7 +274,10 @@ TEST_F(PzListTest, TheVoucherTemplateOpensTheListAsItWasLeft) {
         dialog.List().SelectItems({"02_0001"});
         dialog.OnCommand(res::kIdOk);
     });
-    EXPECT_EQ(open(), nullptr);  // the voucher window itself is not there yet
+    CKwDoc* opened = open();
+    ASSERT_NE(opened, nullptr);
+    EXPECT_EQ(dynamic_cast<CKwzwpzDoc&>(*opened).m_Head.Key(), "02_0001");
+    opened->OnCloseDocument();
     Strings stored;
     LoadFormSettings(app.GetSettingsDatabase(), 100, 0, stored);
     ASSERT_EQ(stored.size(), 14u);

@@ -1,0 +1,98 @@
+#include "vouchers/exchange_carry.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+
+#include "core/month_calendar.h"
+#include "ledger/account_subject.h"
+#include "ledger/currency_store.h"
+#include "platform/sql_quote.h"
+
+namespace {
+
+std::string MonthText(const char* format, int month) {
+    char text[64];
+    std::snprintf(text, sizeof text, format, month);
+    return text;
+}
+
+bool IsLowestAccount(const std::string& code, CDaoDatabase* db) {
+    if (code.empty()) return false;
+    CZwSubt account(CZwSubt::ledgerMode);
+    account.SetCode(code);
+    return account.Load(db, scopeSubtree) == 1;
+}
+
+}  // namespace
+
+int BuildExchangeLine(const std::string& month, const std::string& account, CPzLine& line,
+                      std::vector<CPzLine>& lines, CDaoDatabase* db) {
+    line.Clear();
+    if (!IsLowestAccount(account, db)) return 0;
+    platform::Statement sums(
+        *db, "Select Count(*),Sum(f*My),Sum(f*Nu) From P0 Where Trim(KNO)=" + platform::sqlQuote(account) +
+                 " And TT<=" + platform::sqlQuote(month) + " And Mk='4'");
+    if (!sums.step() || sums.int64(0) == 0) return 0;
+    const double home = sums.real(1);
+    const double foreign = sums.real(2);
+    const int m = std::atoi(month.c_str());
+    const std::string date = CKwMonthArray().GetMonthDate(db, m, true);
+    const double rate = GetRate(date, account, CZwSubt::ledgerMode, db);
+    if (std::fabs(rate) < 1e-6) return 0;
+    const double diff = rate * foreign - home;
+    line.m_dAmount = diff;
+    if (std::fabs(diff) < 0.001) return 0;
+    line.m_strAccount = account;
+    line.m_nDirection = 1;
+    line.m_strSummary = MonthText(diff >= 0 ? "转出%d月份汇兑收益" : "转出%d月份汇兑损失", m);
+
+    const std::string fzn =
+        GetSqlText(db, "Select Trim(FZN) From Subt Where KNO=" + platform::sqlQuote(account));
+    std::string name, gainLoss;
+    if (!GetCurrency(fzn, name, gainLoss, db)) return 1;
+    auto found = std::find_if(lines.begin(), lines.end(),
+                              [&](const CPzLine& l) { return l.m_strAccount == gainLoss; });
+    if (found == lines.end()) {
+        if (!IsLowestAccount(gainLoss, db)) return 1;
+        CPzLine counter;
+        counter.m_strAccount = gainLoss;
+        counter.m_nDirection = 1;
+        lines.push_back(counter);
+        found = lines.end() - 1;
+    }
+    found->m_dAmount -= diff;
+    if (std::fabs(found->m_dAmount) >= 0.001) {
+        found->m_strSummary =
+            MonthText(found->m_dAmount < 0 ? "转入%d月份汇兑收益" : "转入%d月份汇兑损失", m);
+        return 2;
+    }
+    lines.erase(found);
+    return 1;
+}
+
+int BuildExchangeLines(const std::string& month, std::vector<CPzLine>& lines, CDaoDatabase* db) {
+    lines.clear();
+    std::vector<std::string> accounts;
+    {
+        platform::Statement st(*db, "Select Trim(KNO) From Subt Where Trim(FZ)='2' Order By KNO");
+        while (st.step())
+            accounts.push_back(st.text(0));
+    }
+    for (const std::string& account : accounts) {
+        CPzLine line;
+        if (BuildExchangeLine(month, account, line, lines, db) != 0) lines.push_back(line);
+    }
+    std::vector<CPzLine> ordered;
+    for (const CPzLine& line : lines)
+        if (line.m_dAmount > 0.001) ordered.push_back(line);
+    for (CPzLine line : lines) {
+        if (line.m_dAmount > 0.001) continue;
+        line.m_nDirection = -1;
+        line.m_dAmount = -line.m_dAmount;
+        ordered.push_back(line);
+    }
+    lines = std::move(ordered);
+    return static_cast<int>(lines.size());
+}

@@ -1,0 +1,138 @@
+#pragma once
+// The voucher document: one accounting voucher at a time, its header as a CVoucherHead and its entry
+// lines as the rows of the form grid. It defines the voucher's form, decides who may change the
+// voucher, opens vouchers chosen in the voucher list or named by a key, browses a list of keys,
+// checks the lines and the date and saves through the voucher store (kwzwpz_doc_save.cpp).
+//
+// Each grid row carries three hidden cells after the displayed ones: the account name (for a form
+// without the name column), the account's auxiliary mark FZ and the quantity or foreign amount.
+#include <string>
+#include <vector>
+
+#include "forms/kw_doc.h"
+#include "ledger/pz_line.h"
+#include "vouchers/voucher_head.h"
+
+class COutBox;
+
+// Column codes of the voucher form.
+namespace pz_column {
+inline constexpr int kSummary = 1;
+inline constexpr int kAccount = 2;
+inline constexpr int kAccountName = 3;
+inline constexpr int kQuantity = 10;
+inline constexpr int kRate = 14;
+inline constexpr int kDebit = 20;
+inline constexpr int kCredit = 22;
+}  // namespace pz_column
+
+// GetNoteFieldValue's directions.
+inline constexpr int kShowHead = 0;  // header to field
+inline constexpr int kTakeHead = 1;  // field to header
+
+class CKwzwpzDoc : public CKwDoc {
+  public:
+    static constexpr int kSettingsSize = 14;
+    static constexpr int kHiddenName = 0;  // offsets after the displayed cells
+    static constexpr int kHiddenFz = 1;
+    static constexpr int kHiddenQuantity = 2;
+
+    // ---- CKwDoc.
+    void OnFormAttached() override;
+    void DefineDefaultTitle(CFormDef* def) override;
+    void DefineDefaultColumns(CFormDef* def) override;
+    void OnDefinitionLoaded(CFormDef* def) override;
+    void OnInitDocumentDone(CFormDef* def) override;
+    int GetColumnDisplayRule(CFormDef* def, int column) override;
+    void DefineDefaultNotes(CFormDef* def) override;
+    bool IsReadOnly() override;
+    bool QueryParameters(int mode) override;
+    bool OpenWithArguments(const std::vector<std::string>& args) override;
+    void NewData() override;
+    void LoadData() override;
+    void GetNoteFieldValue(int note, std::string& text, int direction) override;
+    bool SaveData(bool asNew) override;
+    bool GetSavePrompt(std::string& text) override;
+    void OnCloseDocument() override;
+    // The document's own numbers come from its lines; the computed-column pass has nothing to do.
+    void Recalculate() override {}
+    void RecalculateNumbers() override {}
+
+    // ---- The voucher's own operations (a derived voucher document replaces both).
+    virtual void LoadVoucher();
+    // Runs after the header and before the lines are stored; false undoes the save.
+    virtual bool SaveLineBreakdown(const CVoucherHead& /*head*/, const std::vector<CPzLine>& /*lines*/,
+                                   CDaoDatabase* /*db*/) {
+        return true;
+    }
+
+    // Direction 1 walks down the list as the user saw it, 0 up; true when another voucher loaded.
+    bool StepVoucher(int direction);
+    // Number of problem rows; the good lines are appended.
+    int CollectVoucherLines(std::vector<CPzLine>& lines);
+    // Error text, "" for a valid date; sets TT.
+    std::string CheckVoucherDate();
+    std::string GetDateError();
+    bool NeedsForeignColumns() const;
+    bool IsAccountOpen(const std::string& code) const;
+    // Lines of the rows (keys and hidden cells kept) and back, for a rebuild of the columns.
+    struct RowLine {
+        CPzLine line;
+        std::string mark, name, fz, quantity;
+    };
+    std::vector<RowLine> TakeLinesFromRows();
+    void PutLinesIntoRows(const std::vector<RowLine>& lines);
+    // Rebuilds the form with the variant flag the lines need; true when it changed.
+    bool SwitchVariant();
+    void ShowHead() { FillNoteFields(kShowHead); }
+    void TakeHead() { FillNoteFields(kTakeHead); }
+    bool IsSaveAsEnabled();
+
+    // Row access by column code; "" for a column not displayed.
+    std::string Cell(int row, int code) const;
+    double CellValue(int row, int code) const;
+    void SetCell(int row, int code, const std::string& text);
+    std::string& Hidden(int row, int which) { return m_Rows.at(row).at(GetDisplayCount() + which); }
+    const std::string& Hidden(int row, int which) const {
+        return m_Rows.at(row).at(GetDisplayCount() + which);
+    }
+
+    // ---- The info box: lines go to the main frame's box and are kept for whoever reads them.
+    void InfoClear();
+    void InfoAdd(const std::string& line);
+    const std::vector<std::string>& InfoLines() const { return m_Info; }
+
+    CVoucherHead m_Head;
+    CVoucherHead m_StoredHead;
+    std::string m_strMaker;
+    std::string m_strReviewer;
+    std::string m_strGeneratorSource;
+    int m_nGenerator = 0;
+    int m_nBrowse = 0;
+    int m_nBrowseIndex = -1;
+    std::string m_strBrowseKeys;
+    // 0 new voucher, 1 stored in the year file.
+    int m_nOpened = 0;
+    // 1 while the quantity and foreign-amount columns are shown.
+    int m_nVariant = 0;
+
+  private:
+    void FailSave(const std::string& text);
+    std::string OperatorText(const std::string& code) const;
+    void LoadTexts();
+    // Save steps that write, in one unit of work: false when the save failed.
+    bool WriteVoucher(std::string& logText, std::vector<CPzLine>& lines);
+
+    COutBox* m_pInfoBox = nullptr;  // the main frame's; not owned
+    std::vector<std::string> m_Info;
+};
+
+// The account's full name ("parent/child"), its FZ and the names of its levels; the number of
+// accounts the code and the codes below it give (1 for a lowest-level account).
+struct AccountInfo {
+    int count = 0;
+    std::string fullName;
+    std::string fz = "0";
+    std::vector<std::string> levelNames;
+};
+AccountInfo LookUpAccount(const std::string& code, CDaoDatabase* db);

@@ -1,0 +1,237 @@
+// The voucher document's checks and save: lines, date, the save's order with its messages, and
+// whether closing must ask to save.
+#include <cmath>
+#include <cstdio>
+
+#include "core/data_file.h"
+#include "core/month_calendar.h"
+#include "core/number_text.h"
+#include "core/op_log.h"
+#include "core/root_app.h"
+#include "ledger/entry_type.h"
+#include "ledger/ledger_dates.h"
+#include "platform/prompt.h"
+#include "vouchers/kwzwpz_doc.h"
+#include "vouchers/voucher_store.h"
+
+namespace {
+
+using namespace pz_column;
+
+constexpr const char* kSaveFailed = "存盘失败！";
+constexpr const char* kCannotSave = "\n\n不能存盘！";
+constexpr const char* kNumberInUse = "该凭证号已存在，不能存盘！";
+
+std::string RowPrefix(int n) {
+    char text[32];
+    std::snprintf(text, sizeof text, "第%d行：", n);
+    return text;
+}
+
+// Texts of ZwCheckDate's codes -1 to -4.
+constexpr const char* kDateErrors[] = {"时间位数不足", "年份太小", "月份超界", "日期超界"};
+
+}  // namespace
+
+int CKwzwpzDoc::CollectVoucherLines(std::vector<CPzLine>& lines) {
+    InfoAdd("文档存盘信息：");
+    const int rows = static_cast<int>(m_Rows.size());
+    int problems = 0;
+    for (int r = 0; r < rows; ++r) {
+        const std::string prefix = RowPrefix(r + 1);
+        CPzLine line;
+        if (FindDisplayColumn(kSummary) < 0) return rows;
+        line.m_strSummary = Cell(r, kSummary);
+        line.m_dQuantity = FindDisplayColumn(kQuantity) >= 0 ? RoundTo(CellValue(r, kQuantity), 4) : 0;
+        line.m_dAmount = CellValue(r, kDebit);
+        if (std::fabs(line.m_dAmount) > 0.001) {
+            line.m_nDirection = 1;
+        } else {
+            line.m_dAmount = CellValue(r, kCredit);
+            if (std::fabs(line.m_dAmount) > 0.001)
+                line.m_nDirection = -1;
+            else if (std::fabs(line.m_dQuantity) > 1e-6)
+                line.m_nDirection = 1;
+            else
+                continue;
+        }
+        if (FindDisplayColumn(kAccount) < 0) return rows;
+        line.m_strAccount = Cell(r, kAccount);
+        const AccountInfo account = LookUpAccount(line.m_strAccount, GetDatabase());
+        if (account.count != 1) {
+            InfoAdd(prefix + (account.count == 0 ? "会计科目不存在" : "会计科目非最低级"));
+            // A row with an amount and no account is as faulty as one with a wrong account: it would
+            // otherwise vanish from the voucher while the save reports every row correct.
+            ++problems;
+            continue;
+        }
+        if (line.m_dAmount * line.m_dQuantity < 0 && account.fz != "0") {
+            InfoAdd(prefix +
+                    (account.fz == "1" ? "数量、金额的符号不匹配！" : "外币与本位币金额的符号不匹配！"));
+            ++problems;
+            continue;
+        }
+        lines.push_back(std::move(line));
+    }
+    return problems;
+}
+
+std::string CKwzwpzDoc::CheckVoucherDate() {
+    const int code = ZwCheckDate(m_Head.T);
+    if (code < 0 && code >= -4) return kDateErrors[-code - 1];
+    const int month = CKwMonthArray().CountMonthsUpTo(m_Head.T, GetDatabase());
+    if (month < 1 || month > 12) return "时间不在本年度内";
+    char tt[8];
+    std::snprintf(tt, sizeof tt, "%02d", month);
+    m_Head.TT = tt;
+    CRootApp* app = CRootApp::Instance();
+    if (app && app->GetDataFile().GetMonth(true) >= month) return "本月已作月结，不能再作凭证！";
+    return {};
+}
+
+std::string CKwzwpzDoc::GetDateError() {
+    TakeHead();
+    return CheckVoucherDate();
+}
+
+void CKwzwpzDoc::FailSave(const std::string& text) {
+    InfoAdd(text);
+    InfoAdd(kSaveFailed);
+    platform::prompt().message(text, platform::Icon::None);
+}
+
+bool CKwzwpzDoc::SaveData(bool asNew) {
+    CRootApp* app = CRootApp::Instance();
+    CDaoDatabase* db = GetDatabase();
+    if (UpdateReadOnly() || !db) {
+        InfoAdd("该文档是只读的，不能存盘！");
+        InfoAdd(kSaveFailed);
+        platform::prompt().message("该文档是只读的，不能存盘！", platform::Icon::None);
+        // Nothing was written, so the save failed; answering success would let the window close
+        // over the unsaved lines.
+        return false;
+    }
+    if (asNew) {
+        m_nOpened = 0;
+        m_Head.OPP = app ? app->GetDataFile().GetOperatorCode() : std::string();
+        m_strMaker = (app ? app->GetDataFile().GetOperatorName() : std::string()) + "(" + m_Head.OPP + ")";
+        m_Head.OPN.clear();
+        m_strReviewer.clear();
+    }
+    InfoClear();
+    if (const std::string error = GetDateError(); !error.empty()) {
+        FailSave(error + kCannotSave);
+        return false;
+    }
+    if (m_Head.CER.empty()) {
+        FailSave(std::string("未录入有效凭证号") + kCannotSave);
+        return false;
+    }
+    CVoucherHead existing;
+    if (LoadVoucherHead(m_Head.TT, m_Head.CER, existing, db) &&
+        !(m_nOpened && m_Head.TT == m_StoredHead.TT && m_Head.CER == m_StoredHead.CER)) {
+        FailSave(kNumberInUse);
+        return false;
+    }
+    std::string logText = "新增凭证：";
+    std::vector<CPzLine> lines;
+    const CVoucherHead storedBefore = m_StoredHead;
+    const int openedBefore = m_nOpened;
+    if (!WriteVoucher(logText, lines)) {
+        // The unit of work was rolled back: the year file holds the voucher as before the save.
+        m_StoredHead = storedBefore;
+        m_nOpened = openedBefore;
+        return false;
+    }
+    InfoAdd("存盘成功！");
+    if (!lines.empty()) {
+        CEntryType broken;
+        if (!broken.CheckVouchers(lines, db)) {
+            char text[512];
+            std::snprintf(text, sizeof text, "该凭证不符合：\n(%s)%s\n对分录的限制！",
+                          broken.m_strCode.c_str(), broken.m_strName.c_str());
+            platform::prompt().message(text, platform::Icon::Stop);
+        }
+    }
+    CKwOpLog::Write(105, logText + m_Head.TT + "_" + m_Head.CER);
+    return true;
+}
+
+// Deleting the stored voucher, inserting the new header and lines and remembering the settings
+// form one unit of work: a failure after the delete leaves the stored voucher whole.
+bool CKwzwpzDoc::WriteVoucher(std::string& logText, std::vector<CPzLine>& lines) {
+    CDaoDatabase* db = GetDatabase();
+    platform::Transaction work(*db);
+    if (m_nOpened) {
+        logText = "修改凭证：";
+        if (!DeleteVoucher(m_StoredHead.TT, m_StoredHead.CER, db, false)) {
+            FailSave("原凭证已被复核，不能存盘！");
+            return false;
+        }
+    }
+    m_StoredHead = m_Head;
+    m_nOpened = 1;
+    const int problems = CollectVoucherLines(lines);
+    if (problems == 0) {
+        InfoAdd("全部记录行正确！");
+    } else {
+        char text[64];
+        std::snprintf(text, sizeof text, "一共有 %d 行记录有问题", problems);
+        InfoAdd(text);
+    }
+    std::vector<std::string>& settings = FormSettings();
+    if (settings.size() < kSettingsSize) settings.resize(kSettingsSize);
+    if (lines.empty()) {
+        InfoAdd("无有效记录！");
+    } else {
+        const CVoucherHead head = m_Head;
+        if (!InsertVoucherHead(head, db)) {
+            FailSave(kNumberInUse);
+            return false;
+        }
+        if (!SaveLineBreakdown(head, lines, db)) return false;
+        InsertVoucherLines(m_Head, lines, db);
+        char text[64];
+        std::snprintf(text, sizeof text, "有效记录：%d行", static_cast<int>(lines.size()));
+        InfoAdd(text);
+        m_strGeneratorSource.clear();
+        settings[8] = m_Head.Key();
+        settings[0] = m_Head.TT;
+        settings[4].assign(1, '0');
+        settings[5] = settings[6] = settings[7] = "";
+    }
+    settings[11] = m_Head.T;
+    work.commit();
+    return true;
+}
+
+bool CKwzwpzDoc::IsSaveAsEnabled() {
+    return !UpdateReadOnly() && m_Head.LY == "0";
+}
+
+bool CKwzwpzDoc::GetSavePrompt(std::string& text) {
+    text.clear();
+    UpdateReadOnly();
+    if (!HasUnsavedEdits()) return false;
+    std::vector<CPzLine> lines;
+    if (CollectVoucherLines(lines) > 0) return true;
+    if (!m_nOpened && lines.empty()) return false;
+    if (!GetDateError().empty()) return true;
+    if (!m_nOpened) return true;
+    CVoucherHead stored;
+    if (LoadVoucherHead(m_Head.TT, m_Head.CER, stored, GetDatabase()) && !(m_Head == m_StoredHead))
+        return true;
+    std::vector<CPzLine> storedLines;
+    LoadVoucherLines(m_Head.TT, m_Head.CER, storedLines, GetDatabase());
+    if (storedLines.size() != lines.size()) return true;
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        const CPzLine& a = lines[i];
+        const CPzLine& b = storedLines[i];
+        // The operator text of stored lines is the maker's; the collected lines carry none.
+        if (a.m_strSummary != b.m_strSummary || a.m_strAccount != b.m_strAccount ||
+            a.m_nDirection != b.m_nDirection || std::fabs(a.m_dAmount - b.m_dAmount) > 1e-6 ||
+            std::fabs(a.m_dQuantity - b.m_dQuantity) > 1e-6)
+            return true;
+    }
+    return false;
+}

@@ -1,0 +1,86 @@
+#pragma once
+// The voucher entry view: the voucher's form on the grid view with the rules of entering one: which
+// cells may be edited, what follows a typed account or amount, the account information in the info
+// box, the quantity and foreign-amount columns that come and go with the accounts, the proposed
+// rate, marked cells in blue and the totals line with the debit-credit difference. Its commands
+// (numbering, account chooser, ledger look-up, browsing, review, exchange carry-over, ready-made
+// lines) are in kwzwpz_view_commands.cpp.
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "forms/kw_form_view.h"
+#include "ledger/pz_line.h"
+#include "vouchers/kwzwpz_doc.h"
+
+class CKwzwpzView : public CKwFormView {
+    Q_OBJECT
+
+  public:
+    explicit CKwzwpzView(CKwzwpzDoc* doc, QWidget* parent = nullptr);
+
+    CKwzwpzDoc* Doc() const { return m_pVoucher; }
+
+    // ---- CKwFormView.
+    void ResetLayout() override;
+    bool GetCellText(int row, int column, std::string_view area, KwCellText& cell, int flag) override;
+    void SetCellText(int row, int column, std::string_view area, const std::string& text) override;
+    bool CanEditCell(int row, int column, std::string_view area) override;
+    void OnCellChanged(const std::string& text, int row, int column, std::string_view area) override;
+    void OnEnterCell(int row, int column, std::string_view area) override;
+    void OnLeaveCell(int row, int column, std::string_view area) override;
+    std::int32_t GetCellColor(int row, int column, std::string_view area) override;
+    // The totals line: "合      计", the debit-credit difference and the sums.
+    void DrawExtra(CFormDC& dc) override;
+    void OnDraw(CFormDC& dc) override;
+    // Tail signatures from the document; on paper the number joins the field "凭证号前导".
+    void PrepareNoteField(CFormHeadNote& note) override;
+    void DrawCellText(CFormDC& dc, int row, int column, std::string_view area) override;
+
+    void OnAccountCellChanged(const std::string& text, int row, int column);
+    void RecalcEntryLine(const std::string& text, int row, int column);
+    void ShowAccountInfo(int row, const std::string& code);
+    void SwitchForeignColumns();
+    void ProposeRate(int row, int column);
+    // Debit and credit sums over the rows from..to (all rows by default).
+    void SumAmountColumns(double& debit, double& credit, int from = 0, int to = -1) const;
+    // The texts of the totals line by column code: "合      计", "借-贷=" and the difference, sums.
+    std::string TotalsText(int code, double debit, double credit) const;
+    // The printed number: "第" + number, "(page/pages)" when the voucher needs several pages, "号".
+    static std::string PrintedNumber(const std::string& number, int page, int pages);
+    // The tail texts of maker, reviewer and poster; other fields keep their text.
+    std::string GetHeadText(const std::string& field, const std::string& text) const;
+
+    // ---- Commands.
+    bool IsCommandEnabled(int id);
+    void MakeVoucherNumber(bool next);
+    void OnAccountChooser();
+    void OnLedgerLookUp();
+    bool ReloadVoucher(int direction);
+    void OnReview();
+    void OnExchangeCarry();
+    void OnEntryTemplate();
+    void AppendEntryLines(const std::vector<CPzLine>& lines);
+    // F2: the number on the field "凭证号", the account chooser elsewhere.
+    void OnF2();
+
+    bool m_bGeneratorFill = false;
+    bool m_bExternalFill = false;
+
+  protected:
+    void keyPressEvent(QKeyEvent* event) override;
+
+  private:
+    void RegisterVoucherCommands();
+    bool OnNumberField() const;
+    bool InBody() const { return CurrentCell().area == "TEXT"; }
+    bool IsAccountPosition(int column) const;
+    void WriteNumber(int row, int code, double value, int decimals);
+    void Changed();
+
+    CKwzwpzDoc* m_pVoucher;  // not owned
+    bool m_bDrawingPrint = false;
+};
+
+// The view factory of the voucher template.
+QWidget* MakeVoucherView(CKwDoc& document, QWidget* parent);

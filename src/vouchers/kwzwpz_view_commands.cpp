@@ -1,0 +1,290 @@
+// The commands of the voucher entry view.
+#include <QKeyEvent>
+#include <cmath>
+
+#include "core/data_file.h"
+#include "core/number_text.h"
+#include "core/op_log.h"
+#include "core/root_app.h"
+#include "forms/form_data_type.h"
+#include "ledger/account_subject_dlg.h"
+#include "ledger/voucher_class.h"
+#include "platform/prompt.h"
+#include "res/voucher_ids.h"
+#include "vouchers/exchange_carry.h"
+#include "vouchers/kwzwpz_view.h"
+#include "vouchers/voucher_review.h"
+#include "vouchers/voucher_store.h"
+
+namespace {
+
+using namespace pz_column;
+
+CKwDataFile* DataFile() {
+    CRootApp* app = CRootApp::Instance();
+    return app ? &app->GetDataFile() : nullptr;
+}
+
+bool HasRight(std::string_view code) {
+    CKwDataFile* file = DataFile();
+    return file && file->HasPermission(code);
+}
+
+std::string OperatorCode() {
+    CKwDataFile* file = DataFile();
+    return file ? file->GetOperatorCode() : std::string();
+}
+
+}  // namespace
+
+void CKwzwpzView::RegisterVoucherCommands() {
+    auto update = [this](CommandState& state) { state.Enable(IsCommandEnabled(state.Id())); };
+    Commands().On(
+        res::kCmdFirstFreeNumber, [this] { MakeVoucherNumber(false); }, update);
+    Commands().On(
+        res::kCmdNextNumber, [this] { MakeVoucherNumber(true); }, update);
+    Commands().On(
+        res::kCmdNumberKey, [this] { OnF2(); }, update);
+    Commands().On(
+        res::kCmdChooseAccount, [this] { OnAccountChooser(); }, update);
+    Commands().On(
+        res::kCmdLedgerLookUp, [this] { OnLedgerLookUp(); }, update);
+    Commands().On(
+        res::kCmdPreviousVoucher, [this] { ReloadVoucher(0); }, update);
+    Commands().On(
+        res::kCmdNextVoucher, [this] { ReloadVoucher(1); }, update);
+    Commands().On(
+        res::kCmdReview, [this] { OnReview(); }, update);
+    Commands().On(
+        res::kCmdCancelVoucherReview, [this] { OnReview(); }, update);
+    Commands().On(
+        res::kCmdReviewKey, [this] { OnReview(); }, update);
+    Commands().On(
+        res::kCmdExchangeCarry, [this] { OnExchangeCarry(); }, update);
+}
+
+bool CKwzwpzView::OnNumberField() const {
+    if (InBody() || !m_pVoucher) return false;
+    const auto& lines = CurrentCell().area == "HEAD" ? m_pVoucher->m_HeadNotes : m_pVoucher->m_TailNotes;
+    const KwCellPos& cur = CurrentCell();
+    if (cur.row < 0 || cur.row >= static_cast<int>(lines.size())) return false;
+    const auto& notes = lines[cur.row].notes;
+    if (cur.column < 0 || cur.column >= static_cast<int>(notes.size())) return false;
+    return m_pVoucher->Definition().notes.at(notes[cur.column]).sNote == "凭证号";
+}
+
+bool CKwzwpzView::IsCommandEnabled(int id) {
+    CKwzwpzDoc& doc = *m_pVoucher;
+    const bool readOnly = doc.UpdateReadOnly();
+    const CVoucherHead& head = doc.m_Head;
+    switch (id) {
+        case res::kCmdFirstFreeNumber:
+        case res::kCmdNextNumber:
+            return !readOnly && OnNumberField();
+        case res::kCmdEntryTemplate:
+            return HasRight("0121") || HasRight("0122");
+        case res::kCmdVoucherGenerator: {
+            CKwDataFile* file = DataFile();
+            return InBody() && doc.m_strGeneratorSource.empty() && file &&
+                   file->HasModulePermission(1, "25") && !readOnly && head.LY == "0";
+        }
+        case res::kCmdLedgerLookUp:
+            return InBody() && HasRight("0101");
+        case res::kCmdPreviousVoucher:
+        case res::kCmdNextVoucher:
+        case res::kCmdPrintBrowsed:
+        case res::kCmdOverlayPrintBrowsed:
+            return doc.m_nBrowseIndex >= 0;
+        case res::kCmdReview:
+            return OperatorCode() != head.OPP && head.OPN.empty() && HasRight("0117");
+        case res::kCmdCancelVoucherReview: {
+            CKwDataFile* file = DataFile();
+            return OperatorCode() == head.OPN && file && head.TT > file->GetMonthText() && HasRight("0118");
+        }
+        case res::kCmdExchangeCarry:
+            return InBody() && HasRight("0124") && !readOnly;
+        default:
+            return true;
+    }
+}
+
+void CKwzwpzView::keyPressEvent(QKeyEvent* event) {
+    const bool ctrl = event->modifiers() & Qt::ControlModifier;
+    int command = 0;
+    if (event->key() == Qt::Key_F2) command = ctrl ? res::kCmdNextNumber : res::kCmdNumberKey;
+    if (event->key() == Qt::Key_F11) command = res::kCmdReviewKey;
+    if (ctrl && event->key() == Qt::Key_PageUp) command = res::kCmdPreviousVoucher;
+    if (ctrl && event->key() == Qt::Key_PageDown) command = res::kCmdNextVoucher;
+    if (command && IsCommandEnabled(command)) {
+        OnCommand(command);
+        event->accept();
+        return;
+    }
+    CKwFormView::keyPressEvent(event);
+}
+
+void CKwzwpzView::OnF2() {
+    if (OnNumberField())
+        MakeVoucherNumber(false);
+    else
+        OnAccountChooser();
+}
+
+void CKwzwpzView::MakeVoucherNumber(bool next) {
+    CKwzwpzDoc& doc = *m_pVoucher;
+    if (doc.UpdateReadOnly()) return;
+    doc.TakeHead();
+    CDaoDatabase* db = doc.GetDatabase();
+    std::string error = SplitVoucherNumber(doc.m_Head.CER, db);
+    if (error.empty()) error = doc.CheckVoucherDate();
+    if (!error.empty()) {
+        doc.InfoAdd(error);
+        doc.InfoAdd("无法产生凭证号！");
+        platform::prompt().message(error + "\n无法产生凭证号！");
+        doc.ShowHead();
+        return;
+    }
+    const std::string voucherClass = FindVoucherClassOfNumber(doc.m_Head.CER, db);
+    doc.m_Head.CER = next ? NextVoucherNumber(voucherClass, doc.m_Head.TT, db)
+                          : FirstFreeVoucherNumber(voucherClass, doc.m_Head.TT, db);
+    doc.ShowHead();
+    Changed();
+}
+
+void CKwzwpzView::OnAccountChooser() {
+    CKwzwpzDoc& doc = *m_pVoucher;
+    const KwCellPos cur = CurrentCell();
+    const bool choosing = InBody() && IsAccountPosition(cur.column) && !doc.UpdateReadOnly();
+    if (!choosing) {
+        RunAccountSubjects(doc.GetDatabase(), false);
+        return;
+    }
+    const std::optional<std::string> code =
+        ChooseAccount(doc.GetDatabase(), 1, doc.Cell(cur.row, kAccount), this);
+    if (!code) return;
+    doc.SetCell(cur.row, kAccount, *code);
+    OnCellChanged(*code, cur.row, cur.column, "TEXT");
+    OnEnterCell(cur.row, cur.column, "TEXT");
+    Changed();
+}
+
+void CKwzwpzView::OnLedgerLookUp() {
+    const std::string account = m_pVoucher->Cell(CurrentCell().row, kAccount);
+    if (account.empty()) return;
+    CRootApp* app = CRootApp::Instance();
+    auto* type =
+        app ? dynamic_cast<CFormDataType*>(app->FindDataTypeByIndex(m_pVoucher->GetTabIndex())) : nullptr;
+    if (type) type->OpenForm(102, 0, {"01", "12", account});
+}
+
+bool CKwzwpzView::ReloadVoucher(int direction) {
+    if (!m_pVoucher->StepVoucher(direction)) return false;
+    ResetView();
+    KwCellPos first;
+    SetCurrentCell(first);
+    SetAnchor(first);
+    UpdateScrollSizes(true);
+    m_pVoucher->InfoClear();
+    return true;
+}
+
+void CKwzwpzView::OnReview() {
+    CKwzwpzDoc& doc = *m_pVoucher;
+    if (!doc.UpdateReadOnly()) return;
+    CVoucherHead& head = doc.m_Head;
+    const std::string me = OperatorCode();
+    std::string message;
+    if (head.OPN.empty() && me != head.OPP) {
+        if (ReviewVoucher(message, head.TT, head.CER, doc.GetDatabase())) {
+            head.OPN = me;
+            CKwDataFile* file = DataFile();
+            doc.m_strReviewer = (file ? file->GetOperatorName() : std::string()) + "(" + me + ")";
+            viewport()->update();
+        } else {
+            platform::prompt().message(message);
+        }
+        return;
+    }
+    CKwDataFile* file = DataFile();
+    if (file && head.TT > file->GetMonthText(true) && me == head.OPN) {
+        if (CancelVoucherReview(message, head.TT, head.CER, doc.GetDatabase())) {
+            head.OPN.clear();
+            doc.m_strReviewer.clear();
+            viewport()->update();
+        } else {
+            platform::prompt().message(message);
+        }
+    }
+}
+
+void CKwzwpzView::OnExchangeCarry() {
+    if (const std::string error = m_pVoucher->GetDateError(); !error.empty()) {
+        platform::prompt().message(error, platform::Icon::None);
+        return;
+    }
+    std::vector<CPzLine> lines;
+    BuildExchangeLines(m_pVoucher->m_Head.TT, lines, m_pVoucher->GetDatabase());
+    AppendEntryLines(lines);
+    CKwOpLog::Write(106, "结转汇兑损益");
+}
+
+void CKwzwpzView::AppendEntryLines(const std::vector<CPzLine>& lines) {
+    if (lines.empty()) {
+        platform::prompt().message("没有有效的凭证分录行！");
+        return;
+    }
+    CKwzwpzDoc& doc = *m_pVoucher;
+    const int at = InBody() ? std::clamp(CurrentCell().row, 0, static_cast<int>(doc.m_Rows.size())) : 0;
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        CKwDoc::Row row;
+        std::string mark;
+        doc.MakeEmptyRow(row, mark);
+        doc.m_Rows.insert(doc.m_Rows.begin() + at + static_cast<long>(i), row);
+        doc.m_RowMarks.insert(doc.m_RowMarks.begin() + at + static_cast<long>(i), mark);
+        doc.Hidden(at + static_cast<int>(i), CKwzwpzDoc::kHiddenFz).assign(1, '0');
+    }
+    InsertRow(static_cast<int>(lines.size()));
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        const CPzLine& line = lines[i];
+        const int row = at + static_cast<int>(i);
+        for (int position = 0; position < doc.GetDisplayCount(); ++position) {
+            if (!m_bExternalFill && !CanEditCell(row, position, "TEXT")) continue;
+            const int code = doc.Definition().columns.at(doc.GetDisplayColumn(position)).Code();
+            // A line without direction keeps its amount on the debit side instead of losing it.
+            const std::string amount = StrReplace(FormatNumber(line.m_dAmount, 0, 0, 2), ",", "");
+            std::string text;
+            switch (code) {
+                case kSummary:
+                    text = line.m_strSummary;
+                    break;
+                case kAccount:
+                    text = line.m_strAccount;
+                    break;
+                case kDebit:
+                    text = line.m_nDirection >= 0 ? amount : std::string();
+                    break;
+                case kCredit:
+                    text = line.m_nDirection < 0 ? amount : std::string();
+                    break;
+                case kQuantity:
+                    text = StrReplace(FormatNumber(line.m_dQuantity, 0, 0, 4), ",", "");
+                    break;
+                default:
+                    break;
+            }
+            if (text.empty()) continue;
+            doc.m_Rows.at(row).at(position) = text;
+            OnCellChanged(text, row, position, "TEXT");
+            if (code == kAccount) {
+                // The account may switch the quantity columns: positions then change.
+                SwitchForeignColumns();
+            }
+        }
+        if (doc.FindDisplayColumn(kQuantity) < 0)
+            doc.Hidden(row, CKwzwpzDoc::kHiddenQuantity) =
+                StrReplace(FormatNumber(line.m_dQuantity, 0, 0, 4), ",", "");
+    }
+    UpdateScrollSizes(true);
+    EnsureRowVisible();
+    Changed();
+}
