@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "assets/ast_depr_voucher_dlg.h"
 #include "ledger/account_subject_dlg.h"
 #include "ledger/month_closing_dlg.h"
 #include "ledger/voucher_class_dlg.h"
@@ -36,7 +37,7 @@ constexpr LedgerSetupCommand kCommands[] = {
     {res::kCmdGeneratorLinks, "0127", true, nullptr},
     {res::kCmdSelectGenerator, "0128", false, nullptr},
     {res::kCmdCloseMonth, "0119", false, OnCloseMonth},
-    {res::kCmdDepreciationVoucher, "0131", false, nullptr},
+    {res::kCmdDepreciationVoucher, "0131", false, RunDepreciationVoucher},
 };
 
 }  // namespace
