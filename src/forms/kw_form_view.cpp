@@ -62,10 +62,6 @@ CKwFormView::CKwFormView(CKwDoc* doc, QWidget* parent) : QAbstractScrollArea(par
     ResetView();
 }
 
-QWidget* MakeFormView(CKwDoc& document, QWidget* parent) {
-    return new CKwFormView(&document, parent);
-}
-
 CKwFormView::~CKwFormView() {
     if (m_pDoc) m_pDoc->RemoveView(this);
     FreeColumnWidths();
@@ -139,6 +135,7 @@ void CKwFormView::LayoutFromDocument() {
 }
 
 void CKwFormView::InsertRow(int count) {
+    if (m_pDoc) m_pDoc->InsertEmptyRow(count);
     m_Geo.bodyRows = std::max(1, m_Geo.bodyRows + count);
 }
 
@@ -153,14 +150,18 @@ bool CKwFormView::GetCellText(int row, int column, std::string_view area, KwCell
     return true;
 }
 
-void CKwFormView::SetCellText(int, int, std::string_view, const std::string&) {}
+void CKwFormView::SetCellText(int row, int column, std::string_view area, const std::string& text) {
+    if (m_pDoc) m_pDoc->SetCellText(row, column, area, text);
+}
 
 bool CKwFormView::CanEditCell(int, int, std::string_view) {
     return true;
 }
 
 void CKwFormView::OnCellChanged(const std::string&, int, int, std::string_view) {}
-void CKwFormView::InsertRows(int, int, int) {}
+void CKwFormView::InsertRows(int first, int last, int count) {
+    if (m_pDoc) m_pDoc->InsertEmptyRows(first, last, count);
+}
 void CKwFormView::OnEnterCell(int, int, std::string_view) {}
 void CKwFormView::OnLeaveCell(int, int, std::string_view) {}
 
@@ -365,6 +366,10 @@ void CKwFormView::EnsureRowVisible() {
 void CKwFormView::CreateCaret(int height) {
     m_nCaretHeight = height;
     m_pCaret->resize(kCaretWidth, std::max(1, height));
+}
+
+void CKwFormView::SetCaretPos(int x, int y) {
+    m_pCaret->move(x, y);
 }
 
 void CKwFormView::DestroyCaret() {

@@ -172,6 +172,8 @@ class CKwFormView : public QAbstractScrollArea, public CommandTarget, public KwD
     // The view's definition copy: the document's, else the stored form of the print key.
     void LoadViewDefinition();
     void CreateCaret(int height);
+    // Moves the caret to a point of the viewport.
+    void SetCaretPos(int x, int y);
     void DestroyCaret();
     void HideCaret();
     void ShowCaret();
@@ -207,6 +209,6 @@ class CKwFormView : public QAbstractScrollArea, public CommandTarget, public KwD
     int m_nCaretHeight = 0;
 };
 
-// The view factory of a document template whose documents show in the grid view: the view is a
-// child of `parent` and registers with the document.
+// The view factory of a document template whose documents show in the grid view: the editing view
+// (CSecondView), a child of `parent`, registered with the document.
 QWidget* MakeFormView(CKwDoc& document, QWidget* parent);
