@@ -41,9 +41,11 @@ QString Text(const std::string& s) {
 
 CMakeVoucherDlg::CMakeVoucherDlg(CDaoDatabase* db, std::string month, std::string caption, QWidget* parent)
     : CKwPlaceDlg(res::kDlgMakeVoucher, parent), m_db(db), m_caption(std::move(caption)) {
-    m_head.LY = "0";
-    m_head.MK = "0";
-    m_head.bz = "0";
+    // Unreviewed, made here, not fetched.
+    const std::string zero(1, '0');
+    m_head.LY = zero;
+    m_head.MK = zero;
+    m_head.bz = zero;
     m_head.TT = std::move(month);
     setWindowTitle(QStringLiteral("生成会计记账凭证"));
     auto edit = [this](int id) {
