@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "assets/ast_depr_voucher_dlg.h"
 #include "ledger/account_subject_dlg.h"
 #include "ledger/currency_dlg.h"
 #include "ledger/entry_template_dlg.h"
@@ -54,7 +55,7 @@ constexpr LedgerSetupCommand kCommands[] = {
     {res::kCmdGeneratorLinks, "0127", true, nullptr},
     {res::kCmdSelectGenerator, "0128", false, nullptr},
     {res::kCmdCloseMonth, "0119", false, OnCloseMonth},
-    {res::kCmdDepreciationVoucher, "0131", false, nullptr},
+    {res::kCmdDepreciationVoucher, "0131", false, RunDepreciationVoucher},
 };
 
 }  // namespace

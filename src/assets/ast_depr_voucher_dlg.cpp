@@ -1,0 +1,42 @@
+#include "assets/ast_depr_voucher_dlg.h"
+
+#include <QDate>
+#include <cstdio>
+
+#include "assets/depreciation_lines.h"
+#include "core/root_app.h"
+#include "platform/prompt.h"
+
+namespace {
+
+constexpr const char* kHelp =
+    "　　此处提供生成固定资产折旧凭证，折旧的计提根据固定资产"
+    "卡片，影响折旧数额的因素有固定资产的折旧方法、原值、残值、"
+    "使用年限(或总工作量)、折旧计提期(或当期折旧计提的工作量)等。"
+    "因此，在生成固定资产折旧凭证前应当确保固定资产卡片内容准确无误。";
+
+int OpenYear() {
+    CRootApp* app = CRootApp::Instance();
+    return app ? app->GetDataFile().GetYear() : 0;
+}
+
+}  // namespace
+
+CAstDeprVoucherDlg::CAstDeprVoucherDlg(CDaoDatabase* db, std::string monthText, QWidget* parent)
+    : CMakeVoucherDlg(db, std::move(monthText), "", parent) {
+    SetDescription(kHelp);
+}
+
+bool CAstDeprVoucherDlg::BuildLines() {
+    const std::string refusal = BuildDepreciationLines(MonthText(), OpenYear(), Database(), LineList());
+    if (refusal.empty()) return true;
+    platform::prompt().show({refusal, "", platform::Buttons::Ok, platform::Icon::Stop});
+    return false;
+}
+
+void RunDepreciationVoucher(CDaoDatabase* db) {
+    char month[8];
+    std::snprintf(month, sizeof month, "%02d", QDate::currentDate().month());
+    CAstDeprVoucherDlg dialog(db, month);
+    dialog.exec();
+}

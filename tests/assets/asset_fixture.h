@@ -1,0 +1,45 @@
+#pragma once
+// The voucher test year file with a few fixed-asset subjects and helpers that store cards.
+#include "../vouchers/voucher_fixture.h"
+#include "assets/ast_record.h"
+
+namespace assettest {
+
+using vouchertest::Strings;
+
+struct AssetTest : vouchertest::VoucherTest {
+    void SetUp() override {
+        VoucherTest::SetUp();
+        Accounts({{"171", "0", ""},
+                  {"171-1", "0", ""},
+                  {"171-2", "0", ""},
+                  {"171-2-1", "0", ""},
+                  {"1711", "0", ""},
+                  {"172", "0", ""},
+                  {"5502", "0", ""}});
+        Sql("Update SUBT Set NA='名'||KNO");
+    }
+    static CAstRecord Card(const std::string& code, int method = 0, const std::string& bt = "200601",
+                           double life = 5, double periods = 1, double salvage = 0) {
+        CAstRecord card;
+        card.KNO = code;
+        card.K = method;
+        card.BT = bt;
+        card.uy = life;
+        card.zt = periods;
+        card.zy = salvage;
+        card.nu = 1;
+        card.dw = "台";
+        card.MO = "172";
+        card.ZO = "5502";
+        return card;
+    }
+    void Store(const CAstRecord& card) { card.Insert(&db); }
+    // Posts every line stored so far.
+    void PostAll() {
+        Sql("Update P0 Set MK='4'");
+        Sql("Update CerDir Set MK='4'");
+    }
+};
+
+}  // namespace assettest

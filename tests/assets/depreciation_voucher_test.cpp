@@ -1,0 +1,99 @@
+// The month's depreciation voucher from a few cards: which cards give lines, the amounts, and the
+// whole run through the generate-voucher dialog, once per month.
+#include "asset_fixture.h"
+#include "assets/ast_depr_voucher_dlg.h"
+#include "assets/depreciation_lines.h"
+#include "core/month_calendar.h"
+#include "res/make_voucher_ids.h"
+#include "res/ui_ids.h"
+#include "ui/dialog_fixture.h"
+#include "ui/kw_edit.h"
+#include "vouchers/make_voucher.h"
+
+namespace assettest {
+namespace {
+
+struct DepreciationVoucherTest : AssetTest {
+    void SetUp() override {
+        AssetTest::SetUp();
+        // Straight line over five years, monthly: a sixtieth of the gross value a month.
+        Store(Card("171-1", 0, "200601"));    // 6000 → 100.00
+        Store(Card("171-2-1", 0, "200602"));  // 3000 (a later month's 9000 does not count) → 50.00
+        Store(Card("171-9", 0, "200605"));    // acquired in the voucher's month → nothing
+        CAstRecord used = Card("1403", 0, "200501");
+        used.MO = "2001";  // 1200 depreciated of 1200 → nothing
+        Store(used);
+        CAstRecord odd = Card("1002-01", 0, "200601");
+        odd.ZO = "5101";
+        odd.MO = "1002-02";  // 740.70 / 60 = 12.345 → 12.35
+        Store(odd);
+        Voucher("01", "0001", "102",
+                {Line("171-1", 1, 6000), Line("1403", 1, 1200), Line("1002-01", 1, 740.7),
+                 Line("1001", -1, 7940.7)});
+        Voucher("02", "0001", "102", {Line("171-2-1", 1, 3000), Line("1001", -1, 3000)});
+        Voucher("03", "0001", "102", {Line("5502", 1, 1200), Line("2001", -1, 1200)});
+        Voucher("05", "0001", "102", {Line("171-9", 1, 500), Line("1001", -1, 500)});
+        PostAll();
+        Voucher("06", "0001", "102", {Line("171-2-1", 1, 9000), Line("1001", -1, 9000)});
+        Sql("Update P0 Set MK='4' Where TT='06'");
+    }
+    static std::string Lines(const std::vector<CPzLine>& lines) {
+        std::string out;
+        char text[80];
+        for (const CPzLine& l : lines) {
+            std::snprintf(text, sizeof text, "%s %s %+d %.2f\n", l.m_strSummary.c_str(),
+                          l.m_strAccount.c_str(), l.m_nDirection, l.m_dAmount);
+            out += text;
+        }
+        return out;
+    }
+};
+
+TEST_F(DepreciationVoucherTest, CardsGiveTheirMonthsDepreciation) {
+    std::vector<CPzLine> lines;
+    ASSERT_EQ(BuildDepreciationLines("05", 2006, &db, lines), "");
+    MergeVoucherLines(lines);
+    EXPECT_EQ(Lines(lines),
+              "计提05月折旧 5502 +1 150.00\n"
+              "计提05月折旧 5101 +1 12.35\n"
+              "计提05月折旧 172 -1 150.00\n"
+              "计提05月折旧 1002-02 -1 12.35\n");
+}
+
+TEST_F(DepreciationVoucherTest, MeaninglessCardIsRefusedByCode) {
+    Store(Card("171-2", 3, "200601", 1.5));
+    Voucher("01", "0002", "102", {Line("171-2", 1, 100), Line("1001", -1, 100)});
+    PostAll();
+    std::vector<CPzLine> lines;
+    EXPECT_EQ(BuildDepreciationLines("05", 2006, &db, lines),
+              "固定资产(171-2)采用双倍余额递减法，使用年限不能少于2年！");
+}
+
+TEST_F(DepreciationVoucherTest, OneDepreciationVoucherAMonthFromTheDialog) {
+    test::TestDialogHost host;
+    ASSERT_TRUE(set.logOn("101"));
+    WriteDefaultMonthCalendar(&db, 2006);
+    auto run = [&] {
+        CAstDeprVoucherDlg dialog(&db, "05");
+        dialog.show();
+        dialog.control<CKwEdit>(res::kIdcMakeVoucherDay)->setText("31");
+        dialog.control<CKwEdit>(res::kIdcMakeVoucherAttachments)->setText("0");
+        dialog.OnCommand(res::kIdOk);
+        return dialog.result() == QDialog::Accepted ? dialog.Head().CER : std::string();
+    };
+    EXPECT_EQ(run(), "0002");
+    EXPECT_EQ(prompt.texts(), Strings{kVoucherMade});
+    const Strings stored{"0002 5502 1 150.0", "0002 5101 1 12.35", "0002 172 -1 150.0",
+                         "0002 1002-02 -1 12.35"};
+    EXPECT_EQ(Column("Select Rtrim(CER)||' '||Rtrim(KNO)||' '||F||' '||MY From P0 Where TT='05' And "
+                     "MRY='计提05月折旧' "
+                     "Order By RN"),
+              stored);
+
+    EXPECT_EQ(run(), "");
+    EXPECT_EQ(prompt.texts().back(), "本月已生成固定资产折旧凭证(0002)，不能重复计提！");
+    EXPECT_EQ(Count("Select Count(*) From CerDir Where TT='05'"), 2);
+}
+
+}  // namespace
+}  // namespace assettest
