@@ -11,10 +11,13 @@ namespace {
 
 constexpr int kOpenEnd = 0xFFFF;
 
-bool Begins(std::string_view text, std::string_view prefix) { return text.substr(0, prefix.size()) == prefix; }
+bool Begins(std::string_view text, std::string_view prefix) {
+    return text.substr(0, prefix.size()) == prefix;
+}
 
 std::string DateText(const KwPageFieldContext& c, const std::string& content) {
-    const std::pair<const char*, int> parts[] = {{"#yy", c.year}, {"#mm", c.month}, {"#dd", c.day}, {"#fy", c.fiscalYear}};
+    const std::pair<const char*, int> parts[] = {
+        {"#yy", c.year}, {"#mm", c.month}, {"#dd", c.day}, {"#fy", c.fiscalYear}};
     std::string text = content;
     for (const auto& [mark, value] : parts)
         text = StrReplace(text, mark, std::to_string(value));
@@ -23,19 +26,16 @@ std::string DateText(const KwPageFieldContext& c, const std::string& content) {
 
 }  // namespace
 
-std::string PageNumberText(const KwPageFieldContext& context, std::string_view prompt, std::string_view content) {
-    if (!context.printing)
-        return {};
-    if (!Begins(prompt, context.overlay ? "套打页码" : "页码"))
-        return {};
+std::string PageNumberText(const KwPageFieldContext& context, std::string_view prompt,
+                           std::string_view content) {
+    if (!context.printing) return {};
+    if (!Begins(prompt, context.overlay ? "套打页码" : "页码")) return {};
     const int n = context.rowsPerPage;
-    if (n < 1)
-        return {};
+    if (n < 1) return {};
     const int pages = (context.bodyRows - 1) / n + 1;
     const int page = context.firstRow / n + 1;
     std::string text(content);
-    if (text.empty())
-        text = context.overlay ? "#pp" : "第 #pp 页";
+    if (text.empty()) text = context.overlay ? "#pp" : "第 #pp 页";
     text = StrReplace(text, "#pp", std::to_string(page));
     return StrReplace(text, "#pt", std::to_string(pages));
 }
@@ -83,8 +83,7 @@ std::vector<int> ParityPageSequence(int mode, int from, int to, int minPage, int
     const int step = last < first ? -1 : 1;
     for (int c = first;; c += step) {
         const int p = ParityPage(mode, from, to, minPage, maxPage, c);
-        if (p == 0)
-            break;
+        if (p == 0) break;
         pages.push_back(p);
     }
     return pages;

@@ -27,7 +27,8 @@ struct KwPageFieldContext {
 
 // The page number text of a "页码" or "套打页码" field with its stored content; blank on screen,
 // and blank for the field that does not belong to the current kind of printing.
-std::string PageNumberText(const KwPageFieldContext& context, std::string_view prompt, std::string_view content);
+std::string PageNumberText(const KwPageFieldContext& context, std::string_view prompt,
+                           std::string_view content);
 
 // Gives a page field its text; a note whose prompt names no page field keeps its content.
 void FillPageField(const KwPageFieldContext& context, CFormHeadNote& note);

@@ -7,8 +7,7 @@
 #include "forms/kw_doc.h"
 
 std::pair<int, int> TotalRowRange(const KwTotalsPage& page) {
-    if (!page.printing)
-        return {0, page.bodyRows - 1};
+    if (!page.printing) return {0, page.bodyRows - 1};
     // Without per-page totals a printed page shows the running total from the first row.
     const int first = page.perPage ? page.firstRow : 0;
     const int last = std::min(page.firstRow + page.rowsPerPage - 1, page.bodyRows - 1);
@@ -22,8 +21,7 @@ std::vector<std::string> ComputeTotals(const std::vector<KwTotalColumn>& columns
     const auto [first, last] = TotalRowRange(page);
     for (int row = first; row <= last; ++row)
         for (int c = 0; c < count; ++c)
-            if (columns[c].Summed())
-                sums[c] += TextToDouble(cell(row, c));
+            if (columns[c].Summed()) sums[c] += TextToDouble(cell(row, c));
 
     std::vector<std::string> line(columns.size());
     for (int c = 0; c < count; ++c)
@@ -60,8 +58,7 @@ std::vector<std::string> ComputeTotals(CKwDoc& doc, const KwTotalsPage& page) {
     const auto formulas = [&doc](std::vector<std::string>& line) {
         CCaculateChild calc;
         KwCompiledFormulas compiled;
-        if (!doc.CompileFormulas(calc, compiled))
-            return false;
+        if (!doc.CompileFormulas(calc, compiled)) return false;
         doc.EvaluateRowFormulas(calc, compiled, line);
         return true;
     };
@@ -76,13 +73,11 @@ KwTotalCaption TotalCaption(const std::vector<KwTotalColumn>& columns, bool prin
     for (; c < columns.size() && !columns[c].TakesPart(); ++c)
         if (caption.column < 0 || columns[c].width > columns[caption.column].width)
             caption.column = static_cast<int>(c);
-    if (caption.column < 0)
-        return caption;
+    if (caption.column < 0) return caption;
     const bool sum = perPage || !printing;
     const int width = columns[caption.column].width;
     caption.text = sum ? "合" : "累";
-    if (width >= 7)
-        caption.text += std::string((width - 4) / 3, ' ');
+    if (width >= 7) caption.text += std::string((width - 4) / 3, ' ');
     caption.text += "计";
     return caption;
 }
