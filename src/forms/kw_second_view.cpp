@@ -1,5 +1,7 @@
 #include "forms/kw_second_view.h"
 
+#include "forms/kw_forth_view.h"
+
 #include <QContextMenuEvent>
 #include <QGuiApplication>
 #include <QInputMethodEvent>
@@ -27,7 +29,7 @@ CSecondView::CSecondView(CKwDoc* doc, QWidget* parent) : CKwFormView(doc, parent
 CSecondView::~CSecondView() = default;
 
 QWidget* MakeFormView(CKwDoc& document, QWidget* parent) {
-    return new CSecondView(&document, parent);
+    return new CForthView(&document, parent);
 }
 
 void CSecondView::ResetView() {
