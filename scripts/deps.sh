@@ -1,10 +1,12 @@
 # Installs the Debian packages the project needs, only those missing; works as root without input.
-# Sourced by test.sh and run.sh. poppler-utils lets the tests read printed PDF files back.
+# Sourced by test.sh and run.sh. poppler-utils lets the tests read printed PDF files back;
+# qt6-translations-l10n gives the toolkit's own buttons and dialogs their Chinese texts; libqt6svg6
+# draws the program's icon.
 YQ_PACKAGES=(
     g++ cmake ninja-build ccache pkg-config
     qt6-base-dev libgl-dev libsqlite3-dev libgtest-dev libbenchmark-dev
     xvfb xauth fonts-wqy-microhei
-    poppler-utils
+    poppler-utils qt6-translations-l10n libqt6svg6
 )
 
 yq_install_deps() {
@@ -20,8 +22,8 @@ yq_install_deps() {
     $sudo env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
 }
 
-yq_configure() {  # build folder, then extra cmake arguments
-    local build=$1
-    shift
-    cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug "$@" >/dev/null
+yq_configure() {  # build folder, build type, then extra cmake arguments
+    local build=$1 type=$2
+    shift 2
+    cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE="$type" "$@" >/dev/null
 }

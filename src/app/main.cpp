@@ -7,9 +7,11 @@
 #include "app/zw_app.h"
 #include "platform/prompt.h"
 #include "platform/qt_prompt.h"
+#include "shell/toolkit_translations.h"
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
+    InstallToolkitTranslations(app);
     platform::QtPrompt qtPrompt;
     platform::installPrompt(&qtPrompt);
     platform::setApplicationTitle("Quibra财务软件(A4.2增强简版)");

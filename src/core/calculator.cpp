@@ -27,6 +27,11 @@ constexpr std::array<std::pair<int, std::string_view>, 15> kErrorTexts{{
     {-15, "数学函数的定义域出错！"},
 }};
 
+// Brackets and calls are evaluated by recursion, one level per bracket; a formula read from a file
+// may nest arbitrarily deep, so deeper ones are refused with -1 long before the stack runs out
+// (also in sanitizer builds, whose frames are several times larger).
+constexpr int kMaxBracketDepth = 200;
+
 }  // namespace
 
 std::string_view CCaculate::ErrorText(int code) {
@@ -46,6 +51,7 @@ bool CCaculate::Calculate(std::string_view formula, std::string& value, int& typ
     if (text.empty()) return true;
     if (m_bStripComments && !prepareFormula(text)) return false;
     if (text.empty()) return true;
+    if (BracketDepth(text) > kMaxBracketDepth) return Fail(-1);
 
     calc::FormulaEvaluator evaluator(*this, text);
     calc::Value result;

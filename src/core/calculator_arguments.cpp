@@ -1,5 +1,6 @@
 #include "core/calculator_arguments.h"
 
+#include <algorithm>
 #include <vector>
 
 namespace {
@@ -41,4 +42,28 @@ ArgPosition GetArgPosition(std::string_view arguments, int n) {
         n < static_cast<int>(commas.size()) ? commas[static_cast<std::size_t>(n)] : arguments.size();
     return {std::string(arguments.substr(start, end - start)), static_cast<int>(start),
             static_cast<int>(end)};
+}
+
+std::vector<std::string_view> SplitArguments(std::string_view arguments) {
+    std::vector<std::string_view> result;
+    if (IsBlankArgument(arguments)) return result;
+    std::size_t start = 0;
+    for (std::size_t comma : topLevelCommas(arguments)) {
+        result.push_back(arguments.substr(start, comma - start));
+        start = comma + 1;
+    }
+    result.push_back(arguments.substr(start));
+    return result;
+}
+
+int BracketDepth(std::string_view text) {
+    int depth = 0, deepest = 0;
+    bool quoted = false;
+    for (char c : text) {
+        if (c == '"') quoted = !quoted;
+        if (quoted) continue;
+        if (c == '(' || c == '[') deepest = std::max(deepest, ++depth);
+        if (c == ')' || c == ']') --depth;
+    }
+    return deepest;
 }

@@ -4,6 +4,7 @@
 // their blanks and are evaluated only when a function asks for their value.
 #include <string>
 #include <string_view>
+#include <vector>
 
 // True when nothing is left of the text after removing blanks, line feeds, tabs and carriage
 // returns from both ends.
@@ -21,3 +22,9 @@ struct ArgPosition {
 
 // The n-th argument (from 0) between the top-level commas.
 ArgPosition GetArgPosition(std::string_view arguments, int n);
+
+// Every argument in one pass, for functions that take many: empty when the whole text is blank.
+std::vector<std::string_view> SplitArguments(std::string_view arguments);
+
+// The deepest bracket nesting outside double quotes: "abs((1))" is 2.
+int BracketDepth(std::string_view text);

@@ -44,32 +44,30 @@ bool Iif(CCaculate& calc, std::string_view, std::string_view args, Value& out) {
     return calc.EvaluateArgument(chosen, out);
 }
 
-// Arguments: the value, then k thresholds, then k rates.
+// Arguments: the value, then k thresholds, then k rates. The argument text is split once, so a
+// table of thousands of tiers costs its length, not its square.
 bool TieredTable(CCaculate& calc, std::string_view name, std::string_view args, Value& out) {
-    const int n = CountArgs(args);
+    const auto arguments = SplitArguments(args);
+    const std::size_t n = arguments.size();
     if (n == 0) {
         out = {"0", kNumber};
         return true;
     }
     if (n % 2 == 0) return calc.Fail(-11);
     Value x;
-    if (!calc.EvaluateArgument(GetArgPosition(args, 0).text, x)) return false;
+    if (!calc.EvaluateArgument(arguments[0], x)) return false;
     if (x.type != kNumber) return calc.Fail(-14);
     if (n == 1) {
         out = x;
         return true;
     }
-    const int k = (n - 1) / 2;
-    std::vector<double> thresholds(static_cast<std::size_t>(k)), rates(static_cast<std::size_t>(k));
-    for (int i = 0; i < k; ++i) {
-        if (!calc.EvaluateNumberArgument(GetArgPosition(args, 1 + i).text,
-                                         thresholds[static_cast<std::size_t>(i)]))
-            return false;
+    const std::size_t k = (n - 1) / 2;
+    std::vector<double> thresholds(k), rates(k);
+    for (std::size_t i = 0; i < k; ++i) {
+        if (!calc.EvaluateNumberArgument(arguments[1 + i], thresholds[i])) return false;
     }
-    for (int i = 0; i < k; ++i) {
-        if (!calc.EvaluateNumberArgument(GetArgPosition(args, 1 + k + i).text,
-                                         rates[static_cast<std::size_t>(i)]))
-            return false;
+    for (std::size_t i = 0; i < k; ++i) {
+        if (!calc.EvaluateNumberArgument(arguments[1 + k + i], rates[i])) return false;
     }
     const double value = ReadNumber(x.text);
     const double result =

@@ -8,52 +8,52 @@ namespace calc {
 
 namespace {
 
-bool insideLiteral(std::string_view text, std::size_t pos) {
-    return std::count(text.begin(), text.begin() + static_cast<std::ptrdiff_t>(pos), '"') % 2 == 1;
-}
-
-// Walks the text for `open` outside literals and lets `cut` remove each comment found at a
-// position; `cut` answers where the scan goes on. Nothing when a literal does not close.
+// Walks the text once for `open` outside literals, copying what is kept; `cut` is told where a
+// comment starts and answers where the text goes on after it. Nothing when a literal holding
+// `open` does not close.
 template <typename Cut>
-std::optional<std::string> stripComments(std::string_view source, std::string_view open, Cut cut) {
-    std::string text(source);
+std::optional<std::string> stripComments(std::string_view text, std::string_view open, Cut cut) {
+    std::string out;
+    out.reserve(text.size());
+    bool quoted = false;  // whether out ends inside a literal
+    std::size_t from = 0;
     std::size_t pos = 0;
-    while ((pos = text.find(open, pos)) != std::string::npos) {
-        if (insideLiteral(text, pos)) {
+    while ((pos = text.find(open, from)) != std::string_view::npos) {
+        const std::string_view kept = text.substr(from, pos - from);
+        quoted ^= std::count(kept.begin(), kept.end(), '"') % 2 == 1;
+        out += kept;
+        if (quoted) {
             const std::size_t quote = text.find('"', pos);
-            if (quote == std::string::npos) return std::nullopt;
-            pos = quote + 1;
+            if (quote == std::string_view::npos) return std::nullopt;
+            out += text.substr(pos, quote + 1 - pos);
+            quoted = false;
+            from = quote + 1;
         } else {
-            pos = cut(text, pos);
+            from = std::min(cut(pos), text.size());
         }
     }
-    return text;
+    out += text.substr(from);
+    return out;
 }
 
 }  // namespace
 
 std::optional<std::string> StripLineComments(std::string_view text) {
-    return stripComments(text, "//", [](std::string& s, std::size_t at) {
-        s.erase(at);
-        return s.size();
-    });
+    return stripComments(text, "//", [](std::size_t) { return std::string_view::npos; });
 }
 
 std::optional<std::string> StripBlockComments(std::string_view text) {
-    return stripComments(text, "/*", [](std::string& s, std::size_t at) {
-        const std::size_t close = s.find("*/", at + 2);
-        s.erase(at, close == std::string::npos ? std::string::npos : close + 2 - at);
-        return at;
+    return stripComments(text, "/*", [text](std::size_t at) {
+        const std::size_t close = text.find("*/", at + 2);
+        return close == std::string_view::npos ? close : close + 2;
     });
 }
 
 std::optional<std::string> StripBraceComments(std::string_view text, std::string& note) {
-    return stripComments(text, "{", [&note](std::string& s, std::size_t at) {
-        const std::size_t close = s.find('}', at + 1);
-        const std::size_t length = close == std::string::npos ? std::string::npos : close + 1 - at;
-        note = s.substr(at + 1, close == std::string::npos ? std::string::npos : close - at - 1);
-        s.erase(at, length);
-        return at;
+    return stripComments(text, "{", [text, &note](std::size_t at) {
+        const std::size_t close = text.find('}', at + 1);
+        note = text.substr(at + 1, close == std::string_view::npos ? close : close - at - 1);
+        return close == std::string_view::npos ? close : close + 1;
     });
 }
 

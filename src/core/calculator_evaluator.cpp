@@ -5,6 +5,8 @@
 #include <cmath>
 #include <span>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "core/calculator.h"
 #include "core/calculator_operators.h"
@@ -83,13 +85,27 @@ bool FormulaEvaluator::parseMulDiv(Value& value) {
     return parseBinary(kMulDiv, &FormulaEvaluator::parsePower, value);
 }
 
+// Right to left without recursion, so a long chain cannot exhaust the stack: 2^3^2 is 2^9.
 bool FormulaEvaluator::parsePower(Value& value) {
     if (!parseUnary(value)) return false;
-    if (!tokens_.IsOperator("^")) return true;
-    Value right;
-    if (!nextOperand() || !parsePower(right)) return false;  // 2^3^2 is 2^9
-    if (nearZero(value) && nearZero(right)) return fail(-10);
-    return apply("^", value, right);
+    std::vector<Value> operands;
+    while (tokens_.IsOperator("^")) {
+        Value right;
+        if (!nextOperand() || !parseUnary(right)) return false;
+        operands.push_back(std::move(right));
+    }
+    if (operands.empty()) return true;
+    Value exponent = std::move(operands.back());
+    operands.pop_back();
+    while (!operands.empty()) {
+        Value& base = operands.back();
+        if (nearZero(base) && nearZero(exponent)) return fail(-10);
+        if (!apply("^", base, exponent)) return false;
+        exponent = std::move(base);
+        operands.pop_back();
+    }
+    if (nearZero(value) && nearZero(exponent)) return fail(-10);
+    return apply("^", value, exponent);
 }
 
 // At most one prefix, binding tighter than "^": -2^2 is 4.

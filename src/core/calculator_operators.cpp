@@ -3,6 +3,8 @@
 #include <array>
 #include <cmath>
 
+#include "platform/gbk.h"
+
 namespace calc {
 
 namespace {
@@ -73,8 +75,9 @@ int applyText(std::string_view op, Value& left, const Value& right) {
     }
     for (const auto& entry : kTextComparisons) {
         if (entry.op == op) {
-            // std::string compares bytes as unsigned values, as the C library's strcmp does.
-            left = {entry.holds(left.text.compare(right.text)) ? "1" : "0", kNumber};
+            // Texts compare as their GBK bytes, as unsigned values, so Chinese texts come in the
+            // order users know from every list of the system.
+            left = {entry.holds(platform::gbkCompare(left.text, right.text)) ? "1" : "0", kNumber};
             return 0;
         }
     }

@@ -15,6 +15,8 @@ namespace calc {
 namespace {
 
 constexpr std::string_view kWhiteSpace = " \n\t\r";
+// Widest text formatcode pads to: a code or a number column, never megabytes.
+constexpr long long kMaxFormatWidth = 65536;
 
 std::string trimmed(std::string_view name, const std::string& text) {
     const bool left = name != "trimr";
@@ -63,10 +65,13 @@ bool FormatCode(CCaculate& calc, std::string_view, std::string_view args, Value&
     // Each refusal carries a code, so the owner has a message to show.
     if (width.type != kNumber || platform::gbkLength(fill.text) != 1) return calc.Fail(-14);
     const std::string& body = text.text;
-    const int pad = TextToInt(width.text) - platform::gbkLength(body);
+    const long long wanted = TextToLong(width.text);
+    if (wanted > kMaxFormatWidth) return calc.Fail(-3);
+    const long long pad = wanted - platform::gbkLength(body);
     if (pad < 0) return calc.Fail(-3);
     std::string result;
-    for (int i = 0; i < pad; ++i)
+    result.reserve(static_cast<std::size_t>(pad) * fill.text.size() + body.size());
+    for (long long i = 0; i < pad; ++i)
         result += fill.text;
     out = {result + body, kText};
     return true;
@@ -102,7 +107,10 @@ bool TextCut(CCaculate& calc, std::string_view name, std::string_view args, Valu
     if (trim) {
         text = trimmed(name, text);
     } else if (count >= 2) {
-        if (name == "str") text = platform::gbkMid(text, first + 1, second);
+        // The first byte kept is first + 1, which does not fit an int for the largest counts.
+        if (name == "str")
+            text = first >= platform::gbkLength(text) ? std::string()
+                                                      : platform::gbkMid(text, first + 1, second);
         if (name == "left") text = platform::gbkLeft(text, first);
         if (name == "right") text = platform::gbkRight(text, first);
     }

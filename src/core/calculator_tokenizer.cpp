@@ -44,6 +44,13 @@ int FormulaTokenizer::Next() {
     return readWord();
 }
 
+// GCC 12 at -O2 reports a -Wrestrict overlap inside std::string's copy when a two-character
+// operator is assigned below (GCC bug 105329): the source is a static literal that can never
+// overlap the token's buffer. Silenced for this function only.
+#if defined(__GNUC__) && !defined(__clang__) && __GNUC__ == 12
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wrestrict"
+#endif
 int FormulaTokenizer::readOperator() {
     type_ = TokenType::Operator;
     const char c = text_[pos_];
@@ -65,6 +72,9 @@ int FormulaTokenizer::readOperator() {
     ++pos_;
     return 0;
 }
+#if defined(__GNUC__) && !defined(__clang__) && __GNUC__ == 12
+#pragma GCC diagnostic pop
+#endif
 
 int FormulaTokenizer::readText() {
     type_ = TokenType::Text;

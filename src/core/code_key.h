@@ -18,15 +18,25 @@ int levelOf(std::string_view code);
 // case as the database compares codes.
 bool isBelow(std::string_view code, std::string_view ancestor, std::string_view separator = "-");
 
+// The text as a Jet pattern that matches only itself: wildcard characters (* ? # [) bracketed.
+std::string jetLiteral(std::string_view text);
+
 // The text for use inside a quoted Like pattern: quotes doubled and Jet's wildcard characters
 // (* ? # [) bracketed, so the text matches only itself.
 std::string likeLiteral(std::string_view text);
 
-// "(C='code' Or C Like 'code-*')": the code and every code below it.
+// The condition "C Like 'pattern'" (pattern in Jet's syntax, unquoted) in a form the column's index
+// serves where it can: a pattern without wildcards becomes C='text', a literal prefix followed by
+// '*' becomes the range C>='prefix' And C<'prefiy'; any other pattern stays a Like. The range holds
+// for the text collations of the year files (GBK, and NOCASE in older files), which fold ASCII case.
+std::string likeCondition(std::string_view column, std::string_view pattern);
+
+// The code and every code below it, as one index range: "(C>='code' And C<'code.' And (C='code' Or
+// C>='code-'))" for the separator "-"; the same as "(C='code' Or C Like 'code-*')".
 std::string subtreeCondition(std::string_view column, std::string_view code,
                              std::string_view separator = "-");
 
-// "Update T Set C='new'||Mid(C,n) Where (C='old' Or C Like 'old-*')" with n one past the old code's
+// "Update T Set C='new'||Mid(C,n) Where <subtree of old>" with n one past the old code's
 // length in GBK bytes: moves a code and the codes below it to a new prefix, keeping their tails.
 std::string renameStatement(std::string_view table, std::string_view column, std::string_view oldCode,
                             std::string_view newCode, std::string_view separator = "-");

@@ -36,11 +36,12 @@ std::string codeCondition(const CKwFieldDesc& desc, const std::string& code, int
     if (code.empty())  // the top level; without a level column: the codes that have no separator
         return hasLevel ? level + "=1" : name + " Not Like '*" + likeLiteral(sep) + "*'";
     const std::string below = likeLiteral(code) + likeLiteral(sep);
-    if (hasLevel)
-        return name + " Like '" + below + "*' And  " + level + "=" +
-               std::to_string(code_key::levelOf(code) + 1);
-    return name + " Like '" + below + "*' And " + name + " Not Like '" + below + "*" + likeLiteral(sep) +
-           "*'";
+    // The range of the subtree serves the index; the level (or the absence of a deeper separator)
+    // picks the children out of it.
+    const std::string subtree =
+        code_key::likeCondition(name, code_key::jetLiteral(code) + code_key::jetLiteral(sep) + "*");
+    if (hasLevel) return subtree + " And  " + level + "=" + std::to_string(code_key::levelOf(code) + 1);
+    return subtree + " And " + name + " Not Like '" + below + "*" + likeLiteral(sep) + "*'";
 }
 
 }  // namespace

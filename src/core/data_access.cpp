@@ -54,6 +54,9 @@ KW_Dbset::~KW_Dbset() = default;
 void KW_Dbset::Open(std::string_view sql) {
     Close();
     auto st = std::make_unique<platform::Statement>(*db_, sql);
+    // The first step comes before the columns are looked up: a statement compiled before a schema
+    // change is compiled anew by that step, and only then are its result columns current.
+    const bool row = st->step();
     auto bindAll = [&](const std::vector<std::string>& names, std::vector<int>& columns) {
         columns.clear();
         for (const auto& name : names) {
@@ -66,59 +69,68 @@ void KW_Dbset::Open(std::string_view sql) {
     bindAll(m_strDoubleName, doubleColumn_);
     bindAll(m_strTextName, textColumn_);
     statement_ = std::move(st);
-    if (fetch()) show(0);
+    eof_ = exhausted_ = !row;
+    if (row) {
+        count_ = 1;
+        decode();
+    }
 }
 
 void KW_Dbset::Close() {
     statement_.reset();
-    rows_.clear();
-    index_ = 0;
+    position_ = 0;
+    count_ = 0;
+    eof_ = true;
     exhausted_ = false;
 }
 
-bool KW_Dbset::fetch() {
-    if (exhausted_ || !statement_) return false;
-    if (!statement_->step()) {
-        exhausted_ = true;
-        return false;
+void KW_Dbset::decode() {
+    const platform::Statement& st = *statement_;
+    for (std::size_t i = 0; i < longColumn_.size(); ++i)
+        m_lValue[i] = static_cast<std::int32_t>(st.int64(longColumn_[i]));
+    for (std::size_t i = 0; i < doubleColumn_.size(); ++i)
+        m_dValue[i] = st.real(doubleColumn_[i]);
+    for (std::size_t i = 0; i < textColumn_.size(); ++i) {
+        std::string& value = m_strValue[i];
+        st.textInto(textColumn_[i], value);  // reuses the buffer of the previous row
+        std::size_t end = value.find_last_not_of(' ');
+        value.resize(end == std::string::npos ? 0 : end + 1);
     }
-    Row row;
-    for (int c : longColumn_)
-        row.longs.push_back(static_cast<std::int32_t>(statement_->int64(c)));
-    for (int c : doubleColumn_)
-        row.doubles.push_back(statement_->real(c));
-    for (int c : textColumn_)
-        row.texts.push_back(rightTrimmed(statement_->text(c)));
-    rows_.push_back(std::move(row));
-    return true;
-}
-
-void KW_Dbset::show(std::size_t index) {
-    index_ = index;
-    if (index >= rows_.size()) return;
-    const Row& row = rows_[index];
-    m_lValue = row.longs;
-    m_dValue = row.doubles;
-    m_strValue = row.texts;
-}
-
-bool KW_Dbset::IsEOF() const {
-    return index_ >= rows_.size();
 }
 
 void KW_Dbset::MoveNext() {
-    if (index_ + 1 >= rows_.size()) fetch();
-    show(index_ + 1);
+    if (eof_ || !statement_) return;
+    // A finished statement would start again if stepped once more.
+    if (exhausted_ || !statement_->step()) {
+        eof_ = exhausted_ = true;
+        return;
+    }
+    ++position_;
+    ++count_;
+    decode();
 }
 
 void KW_Dbset::MoveFirst() {
-    show(0);
+    if (!statement_) return;
+    statement_->reset();
+    position_ = 0;
+    count_ = 0;
+    exhausted_ = false;
+    eof_ = !statement_->step();
+    if (!eof_) {
+        count_ = 1;
+        decode();
+    }
 }
 
 void KW_Dbset::MoveLast() {
-    while (fetch()) {
+    if (eof_ || !statement_) return;
+    while (statement_->step()) {
+        ++position_;
+        ++count_;
+        decode();
     }
-    if (!rows_.empty()) show(rows_.size() - 1);
+    exhausted_ = true;
 }
 
 namespace {

@@ -13,7 +13,9 @@ using CDaoDatabase = platform::Database;
 
 // A recordset whose result columns are declared at run time: so many long, double and text columns,
 // each bound by its name without regard to case ("ExprNNNN" is the result column at position NNNN-1000).
-// Texts are right-trimmed of blanks. Rows are read as they are needed; moving back re-reads nothing.
+// Texts are right-trimmed of blanks. Forward-only: each row is decoded straight into the value
+// vectors and nothing is kept, so reading a million rows takes no more memory than reading one;
+// MoveFirst runs the statement again.
 class KW_Dbset {
   public:
     KW_Dbset(int nLong, int nDouble, int nText, CDaoDatabase* db);
@@ -27,13 +29,14 @@ class KW_Dbset {
     void Close();
     bool IsOpen() const { return statement_ != nullptr; }
 
-    bool IsEOF() const;
-    bool IsBOF() const { return IsEOF() || index_ == 0; }
+    bool IsEOF() const { return eof_; }
+    bool IsBOF() const { return eof_ || position_ == 0; }
     void MoveNext();
     void MoveFirst();
+    // Reads on to the last row and shows it.
     void MoveLast();
     // Number of rows visited so far; after MoveLast, all rows.
-    long GetRecordCount() const { return static_cast<long>(rows_.size()); }
+    long GetRecordCount() const { return count_; }
 
     const int m_nLong;
     const int m_nDouble;
@@ -46,20 +49,15 @@ class KW_Dbset {
     std::vector<std::string> m_strTextName;
 
   private:
-    struct Row {
-        std::vector<std::int32_t> longs;
-        std::vector<double> doubles;
-        std::vector<std::string> texts;
-    };
-    bool fetch();  // reads one more row from the statement into rows_; false at the end
-    void show(std::size_t index);
+    void decode();
 
     CDaoDatabase* db_;
     std::unique_ptr<platform::Statement> statement_;
     std::vector<int> longColumn_, doubleColumn_, textColumn_;
-    std::vector<Row> rows_;
-    std::size_t index_ = 0;
-    bool exhausted_ = false;
+    long position_ = 0;  // of the row shown, 0-based
+    long count_ = 0;     // rows read since the statement (re)started
+    bool eof_ = true;
+    bool exhausted_ = false;  // the statement has no more rows
 };
 
 // One value of the statement's first row from its column "Expr1000"; 0, 0.0 or "" without a row.

@@ -18,7 +18,7 @@ struct LogOnSettings {
     std::string operatorCode;
     std::string rootFolder;
     int dialogMode = 0;
-    int listStyle = 0;
+    int listStyle = 1;  // the details view, until the user picks another
 };
 
 class CKwDataFile {
@@ -99,7 +99,7 @@ class CKwDataFile {
     std::unique_ptr<CDaoDatabase> m_pDb;
     std::string m_strRootFolder;
     int m_nDialogMode = 0;
-    int m_nListStyle = 0;
+    int m_nListStyle = 1;  // the details view, until the user picks another
     std::string m_strFolder;
     std::string m_strPath;
     int m_bOpen = 0;

@@ -3,6 +3,7 @@
 #include <cctype>
 #include <cstdlib>
 
+#include "core/fixed_text.h"
 #include "platform/sql_quote.h"
 
 using platform::sqlQuote;
@@ -17,7 +18,7 @@ std::string whereName(int cs, int csn, int n) {
     return where(cs, csn) + " And CsNa=" + sqlQuote(std::to_string(n));
 }
 
-// The leading number of a text as "%lf" reads it; 0 when the text does not start with one.
+// The leading number of a text as "%lf" reads it in the C locale; 0 when the text does not start with one.
 double leadingNumber(const std::string& text) {
     std::size_t i = 0;
     while (i < text.size() && std::isspace(static_cast<unsigned char>(text[i])))
@@ -25,7 +26,7 @@ double leadingNumber(const std::string& text) {
     if (i == text.size()) return 0.0;
     char c = text[i];
     if (!std::isdigit(static_cast<unsigned char>(c)) && c != '-' && c != '+' && c != '.') return 0.0;
-    return std::strtod(text.c_str() + i, nullptr);
+    return ReadLeadingDouble(std::string_view(text).substr(i)).value_or(0.0);
 }
 
 }  // namespace

@@ -107,6 +107,7 @@ void CCaculateChild::CopyContextInto(CCaculateChild& target) const {
     target.m_FoundReport = m_FoundReport;
     target.m_pSheetSource = m_pSheetSource;
     target.m_nVariableDepth = m_nVariableDepth;
+    target.m_pCalculationCache = m_pCalculationCache;
 }
 
 bool CCaculateChild::FailWithMessage(std::string_view detail) {

@@ -19,6 +19,12 @@
 #include "core/var_table.h"
 #include "forms/acc_calc_report_slot.h"
 
+// Whatever a module keeps for one calculation run (say, the ledger's grouped sums while a report
+// is evaluated); shared by the calculator and every helper made from it, gone with the last one.
+struct CalculationCache {
+    virtual ~CalculationCache() = default;
+};
+
 // A cell of a report sheet, both from 0.
 struct CellRef {
     int column = 0;
@@ -98,6 +104,8 @@ class CCaculateChild : public CCaculate {
     int m_nGroupColumn = 0;
     // Where report sheets come from; the registered report module type when not set.
     const ReportSheetSource* m_pSheetSource = nullptr;
+    // Set by whoever evaluates a batch of formulas; empty otherwise.
+    std::shared_ptr<CalculationCache> m_pCalculationCache;
 
   protected:
     // Copies the context (not the databases) into a calculator of a subclass.

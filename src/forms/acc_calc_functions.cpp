@@ -185,7 +185,9 @@ bool CCaculateChild::SqlValue(const std::string& arguments, std::string& value, 
     if (IsBlankArgument(statement)) return Fail(kTooFewArguments);
     if (const std::string modeArgument = ArgumentText(arguments, 1); !IsBlankArgument(modeArgument)) {
         if (!EvaluateText(modeArgument, mode)) return false;
-        if (mode.empty()) mode = "0";  // the number 0 computed by an expression is the empty text
+        // The number 0 computed by an expression is the empty text. (push_back rather than
+        // assigning "0": GCC 12 at -O2 reports a false -Wrestrict overlap for the assignment.)
+        if (mode.empty()) mode.push_back('0');
     }
     if (!SelectLedgerArgument(ArgumentText(arguments, 2))) return false;
     if (!IsQuery(statement)) return FailWithMessage("只能使用查询语句（SELECT）");

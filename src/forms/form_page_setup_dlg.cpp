@@ -20,6 +20,7 @@
 #include <cstdlib>
 #include <utility>
 
+#include "core/fixed_text.h"
 #include "platform/prompt.h"
 #include "res/form_view_ids.h"
 #include "ui/font_dialog.h"
@@ -118,7 +119,7 @@ std::string PageColourName(std::uint32_t colour) {
 
 bool ReadMillimetres(const std::string& text, double& value) {
     if (text.empty() || text.find_first_not_of("0123456789.") != std::string::npos) return false;
-    value = std::strtod(text.c_str(), nullptr);
+    value = ReadLeadingDouble(text).value_or(0.0);  // a point whatever the desktop locale writes
     return true;
 }
 

@@ -6,6 +6,7 @@
 #include <optional>
 
 #include "core/calculator_values.h"
+#include "core/code_key.h"
 #include "core/text_basics.h"
 #include "forms/acc_calc.h"
 #include "platform/sql_quote.h"
@@ -79,7 +80,7 @@ std::string MonthText(int month) {
     return month >= 0 && month < 10 ? "0" + std::to_string(month) : std::to_string(month);
 }
 
-std::string LikePatternText(std::string_view code) {
+std::string JetPattern(std::string_view code) {
     std::string pattern;
     for (const char c : code) {
         if (c == '#' || c == '[')
@@ -87,7 +88,11 @@ std::string LikePatternText(std::string_view code) {
         else
             pattern += c;
     }
-    return platform::sqlEscape(pattern);
+    return pattern;
+}
+
+std::string LikePatternText(std::string_view code) {
+    return platform::sqlEscape(JetPattern(code));
 }
 
 bool CCaculateChild::ResolvePart(std::string_view part, std::string_view literalChars, std::string& value) {
@@ -108,13 +113,14 @@ bool CCaculateChild::AddPatternCondition(std::string_view pattern, std::string& 
         std::string code;
         if (!ResolvePart(GetField(text, i, ';', '"'), kPatternChars, code)) return false;
         if (i > 0) alternatives += " OR ";
-        if (!suffix.empty()) {
-            if (code.find_first_of("*?") != std::string::npos)
-                alternatives += "Rtrim(" + column + ") Like '" + LikePatternText(code) + "' Or ";
-            else
-                alternatives += column + "='" + platform::sqlEscape(code) + "' Or ";
+        // Plain codes and prefixes become index ranges; only real wildcards go to the Jet matcher.
+        const bool wildcards = code.find_first_of("*?") != std::string::npos;
+        if (!suffix.empty() && !wildcards) {
+            alternatives += code_key::subtreeCondition(column, code, suffix);
+            continue;
         }
-        alternatives += column + " Like '" + LikePatternText(code) + LikePatternText(suffix) + "*'";
+        if (!suffix.empty()) alternatives += "Rtrim(" + column + ") Like '" + LikePatternText(code) + "' Or ";
+        alternatives += code_key::likeCondition(column, JetPattern(code) + JetPattern(suffix) + "*");
     }
     condition = "(" + alternatives + ")";
     return true;

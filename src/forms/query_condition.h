@@ -20,6 +20,9 @@ int NormalizeFetchName(std::string& name);
 // A month as its two-digit text: 3 gives "03", 12 gives "12".
 std::string MonthText(int month);
 
+// A code as a Jet Like pattern: "*" and "?" stay wildcards, "#" and "[" match themselves.
+std::string JetPattern(std::string_view code);
+
 // A code as the body of a Like pattern between single quotes: "*" and "?" stay wildcards, "#" and
 // "[" match themselves, single quotes are doubled.
 std::string LikePatternText(std::string_view code);

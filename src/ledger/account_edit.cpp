@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "core/code_key.h"
+#include "core/fixed_text.h"
 #include "core/op_log.h"
 #include "ledger/account_subject.h"
 #include "ledger/opening_balance.h"
@@ -21,9 +22,7 @@ constexpr const char* kBadCode = "账户代码不能为空值或小于1！";
 constexpr const char* kNoCalendar = "请先设置业务月，否则不能保存期初余额。";
 
 std::string AmountText(double amount) {
-    char buffer[64];
-    std::snprintf(buffer, sizeof buffer, "%.2f", amount);
-    return buffer;
+    return FixedText(amount, 2);
 }
 
 // The digits a text begins with, without leading zeros ("" for none or zero), as Val reads it.

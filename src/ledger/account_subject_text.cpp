@@ -27,6 +27,7 @@ using ledger::SplitAt;
 constexpr int kMaxCodeLength = 25;
 constexpr int kMaxSeparators = 12;  // thirteen levels
 constexpr int kNameBytes = 30;
+constexpr int kUnitBytes = 10;  // FZN, which holds the unit
 
 std::string zeroPadded(long long value, int width) {
     std::string text = std::to_string(value);
@@ -84,7 +85,7 @@ std::optional<CZwSubt> subjectOfLine(const std::string& line, const SubjectColum
     }
     if (!unit.empty()) {
         subject.m_strValue[CZwSubt::sFz] = "1";
-        subject.m_strValue[CZwSubt::sFzn] = unit;
+        subject.m_strValue[CZwSubt::sFzn] = platform::gbkLeft(unit, kUnitBytes);
     } else if (!currency.empty()) {
         subject.m_strValue[CZwSubt::sFz] = "2";
         subject.m_strValue[CZwSubt::sFzn] = currency;
@@ -166,8 +167,10 @@ void ImportSubjectsFromText(std::string_view description, CDaoDatabase* db) {
     if (ReadSubjectStructure(description, widths) == 0) return;
     const std::optional<SubjectColumns> columns = readColumns(section);
     if (!columns) return;
-    const std::optional<std::string> text = ReadGbTextFile(IniReadValue(section, "文件名", 0));
+    const std::string path = IniReadValue(section, "文件名", 0);
+    const std::optional<std::string> text = ReadGbTextFile(path);
     if (!text) return;
+    ledger::RefuseNul(*text, path);
 
     platform::Transaction work(*db);
     for (const std::string& line : LinesOf(*text)) {

@@ -1,11 +1,11 @@
 #include "ledger/carry_forward.h"
 
 #include <cmath>
-#include <cstdio>
 #include <string>
 #include <vector>
 
 #include "core/code_record.h"
+#include "core/fixed_text.h"
 #include "ledger/account_subject.h"
 #include "platform/sql_quote.h"
 
@@ -19,12 +19,6 @@ void tell(const CarryProgress& progress, const std::string& text) {
 
 void copyStatus(void* context, const std::string& keyText) {
     tell(*static_cast<CarryProgress*>(context), keyText);
-}
-
-std::string fixed(const char* pattern, double value) {
-    char buffer[64];
-    std::snprintf(buffer, sizeof buffer, pattern, value);
-    return buffer;
 }
 
 // The first business day of month 1 from the calendar (SysCsTab group 4, item 1), "" when not set.
@@ -66,8 +60,8 @@ void carryBalance(CDaoDatabase* newDb, const CZwSubt& subject, const Balance& b,
     if (std::fabs(b.quantity) + std::fabs(b.amount) <= 0.000001) return;
     newDb->execute("Insert Into " + subject.LineTable() +
                        "(TT,T,CER,RN,MRY,KNO,OPNO,F,MY,NU,MK,LY,bz) Values('01'," + sqlQuote(date) +
-                       ",'',0,'上年结转'," + code + ",'',1," + fixed("%.2lf", b.amount) + "," +
-                       fixed("%lf", b.quantity) + ",'4','0','0')",
+                       ",'',0,'上年结转'," + code + ",'',1," + FixedText(b.amount, 2) + "," +
+                       FixedText(b.quantity, 6) + ",'4','0','0')",
                    platform::dbFailOnError);
 }
 
@@ -126,7 +120,7 @@ void ZwCarryExchangeRates(CDaoDatabase* oldDb, CDaoDatabase* newDb, const CarryP
         if (!rate.step()) continue;
         newDb->execute("Delete From Wbr Where WNo=" + wno + " And T=" + t, platform::dbFailOnError);
         newDb->execute("Insert Into Wbr(WNO,T,MY1,MY2) Values(" + wno + "," + t + "," +
-                           fixed("%lf", rate.real(0)) + "," + fixed("%lf", rate.real(1)) + ")",
+                           FixedText(rate.real(0), 6) + "," + FixedText(rate.real(1), 6) + ")",
                        platform::dbFailOnError);
     }
     work.commit();

@@ -1,8 +1,8 @@
 #include "ledger/currency_store.h"
 
 #include <cmath>
-#include <cstdio>
 
+#include "core/fixed_text.h"
 #include "core/text_basics.h"
 #include "ledger/account_subject.h"
 #include "platform/sql_quote.h"
@@ -12,9 +12,7 @@ namespace {
 using platform::sqlQuote;
 
 std::string twoDecimals(double value) {
-    char text[64];
-    std::snprintf(text, sizeof text, "%.2f", value);
-    return text;
+    return FixedText(value, 2);
 }
 
 std::string currencyKey(const std::string& code) {

@@ -78,10 +78,12 @@ void ExportCurrencies(CDaoDatabase* db) {
 
 void ImportCurrencies(std::string_view description, CDaoDatabase* db) {
     const std::string section = IniReadSection(description, "货币");
-    const std::optional<std::string> text = ReadGbTextFile(IniReadValue(section, "文件名", 0));
+    const std::string path = IniReadValue(section, "文件名", 0);
+    const std::optional<std::string> text = ReadGbTextFile(path);
     if (!text) return;
     const std::optional<CurrencyColumns> columns = readColumns(section);
     if (!columns) return;
+    ledger::RefuseNul(*text, path);
 
     platform::Transaction work(*db);
     for (const std::string& line : LinesOf(*text))

@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <stdexcept>
 
 #include "platform/gbk.h"
 #include "shell/interchange_file.h"
@@ -35,6 +36,16 @@ std::optional<std::string> ReadGbTextFile(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     if (!in) return std::nullopt;
     return platform::fromGb18030(std::string(std::istreambuf_iterator<char>(in), {}));
+}
+
+void RefuseNul(std::string_view text, std::string_view path) {
+    const std::size_t nul = text.find('\0');
+    if (nul == std::string_view::npos) return;
+    int line = 1;
+    for (std::size_t i = 0; i < nul; ++i)
+        if (text[i] == '\n' || (text[i] == '\r' && (i + 1 >= text.size() || text[i + 1] != '\n'))) ++line;
+    throw std::runtime_error("数据文件“" + std::string(path) + "”第" + std::to_string(line) +
+                             "行含有空字符，不能导入！");
 }
 
 std::vector<std::string> LinesOf(std::string_view text) {

@@ -22,6 +22,10 @@ std::optional<FieldColumns> ReadFieldColumns(std::string_view section);
 // The file's text, read as GB18030; nothing when it is not a readable file.
 std::optional<std::string> ReadGbTextFile(const std::string& path);
 
+// Throws std::runtime_error naming the file and the line when the text holds a NUL character: such
+// a value cannot be stored, and the user has to mend the file.
+void RefuseNul(std::string_view text, std::string_view path);
+
 // Lines end at CR or LF; empty lines are left out.
 std::vector<std::string> LinesOf(std::string_view text);
 

@@ -7,6 +7,7 @@
 #include "core/data_access.h"
 #include "core/number_text.h"
 #include "core/text_basics.h"
+#include "ledger/ledger_fetch_batch.h"
 #include "ledger/ledger_fetch_internal.h"
 #include "platform/sql_error.h"
 #include "platform/sql_quote.h"
@@ -45,13 +46,26 @@ struct SumQuery {
     const char* table() const { return projectTable ? "PM" : "P0"; }
 };
 
-// Account pattern, period (blank "#y") and ledger file (blank "#z") of a sum function.
-bool PrepareSum(FetchCall& call, const std::string& name, std::string_view arguments, SumQuery& query) {
+// Account pattern, period (blank "#y") and ledger file (blank "#z") of a sum function, and where
+// its lines are read.
+bool PrepareSum(FetchCall& call, const std::string& name, std::string_view arguments, SumQuery& query,
+                SumSource& source) {
     CCaculateChild& calc = call.calc;
     return calc.CheckArgRange(arguments, 1, 3) &&
            BuildAccountCondition(calc, Argument(arguments, 0), query.account, query.projectTable) &&
            calc.BuildCondition(ArgumentOr(arguments, 1, "#y"), query.period, PeriodMode(name), "TT", "CER") &&
-           SelectLedgerFile(calc, Argument(arguments, 2));
+           SelectLedgerFile(calc, Argument(arguments, 2)) &&
+           ChooseSumSource(calc, query.table(), query.period, call.flagCondition, source);
+}
+
+bool ReadDoubleFrom(CCaculateChild& calc, CDaoDatabase* db, const std::string& sql, double& value) {
+    try {
+        value = GetSqlDouble(db, sql);
+        return true;
+    } catch (const platform::SqlError& error) {
+        calc.m_strMessage = error.what();
+        return calc.Fail(0);
+    }
 }
 
 // The columns that tell the individual accounts of a split balance apart.
@@ -61,15 +75,16 @@ constexpr std::array<std::string_view, 4> kSplitColumns{"KNO", "KNO0", "KNO1", "
 // Each selects exactly its own rows by the listed codes: codes read back from the data are never
 // parsed as patterns, so a code that is also a parent, or a blank project code, cannot pull another
 // account's rows into its balance.
-bool ListAccounts(CCaculateChild& calc, const SumQuery& query, std::vector<std::string>& accounts) {
+bool ListAccounts(CCaculateChild& calc, const SumQuery& query, const SumSource& source,
+                  std::vector<std::string>& accounts) {
     const std::size_t columns = query.projectTable ? kSplitColumns.size() : 1;
     std::string listed;
     for (std::size_t i = 0; i < columns; ++i)
         listed += (i > 0 ? ",Rtrim(" : "Rtrim(") + std::string(kSplitColumns[i]) + ")";
-    const std::string sql = "Select Distinct " + listed + " From " + query.table() + " WHERE MK = '4' AND " +
-                            query.account + " " + query.period;
+    const std::string sql = "Select Distinct " + listed + " From " + source.table + " WHERE MK = '4' AND " +
+                            query.account + " " + source.period;
     try {
-        KW_Dbset set(0, 0, static_cast<int>(columns), calc.GetSelectedDatabase());
+        KW_Dbset set(0, 0, static_cast<int>(columns), source.db);
         for (std::size_t i = 0; i < columns; ++i)
             set.m_strTextName[i] = "Expr" + std::to_string(1000 + i);
         for (set.Open(sql); !set.IsEOF(); set.MoveNext()) {
@@ -118,13 +133,7 @@ std::string SumText(double x) {
 }
 
 bool ReadDouble(CCaculateChild& calc, const std::string& sql, double& value) {
-    try {
-        value = GetSqlDouble(calc.GetSelectedDatabase(), sql);
-        return true;
-    } catch (const platform::SqlError& error) {
-        calc.m_strMessage = error.what();
-        return calc.Fail(0);
-    }
+    return ReadDoubleFrom(calc, calc.GetSelectedDatabase(), sql, value);
 }
 
 bool BuildAccountCondition(CCaculateChild& calc, std::string_view pattern, std::string& condition,
@@ -153,18 +162,23 @@ bool BuildAccountCondition(CCaculateChild& calc, std::string_view pattern, std::
 bool FetchAccountSum(FetchCall& call, const std::string& name, bool amounts, std::string_view arguments,
                      std::string& value) {
     SumQuery query;
-    if (!PrepareSum(call, name, arguments, query)) return false;
+    SumSource source;
+    if (!PrepareSum(call, name, arguments, query, source)) return false;
     const std::string column = amounts ? "My" : "Nu";
+    const bool movement = name.front() == 'f';
+    const std::string direction = name[1] == 'j' ? "1" : "-1";
     std::string sql;
-    if (name.front() == 'f')
-        sql = "Select iif(Count(*)>0,Sum(" + column + "),0) From " + query.table() + " Where Mk = '4' And " +
-              query.account + " " + query.period + " And f=" + (name[1] == 'j' ? "1" : "-1") +
-              call.flagCondition;
+    if (source.grouped)
+        sql = "Select Total(" + std::string(movement ? (name[1] == 'j' ? "J" : "D") : "F") + column +
+              ") From " + source.table + " Where Mk = '4' And " + query.account + " " + source.period;
+    else if (movement)
+        sql = "Select iif(Count(*)>0,Sum(" + column + "),0) From " + source.table + " Where Mk = '4' And " +
+              query.account + " " + source.period + " And f=" + direction + source.flags;
     else
-        sql = "Select iif(Count(*)>0,Sum(f*" + column + "),0) From " + query.table() +
-              " Where Mk = '4' And " + query.account + " " + query.period + call.flagCondition;
+        sql = "Select iif(Count(*)>0,Sum(f*" + column + "),0) From " + source.table + " Where Mk = '4' And " +
+              query.account + " " + source.period + source.flags;
     double sum = 0.0;
-    if (!ReadDouble(call.calc, sql, sum)) return false;
+    if (!ReadDoubleFrom(call.calc, source.db, sql, sum)) return false;
     // Credit-positive balances and movements turn the debit-positive sum round.
     if (name.front() != 'f' && name[1] == 'd') sum = -sum;
     value = SumText(sum);
@@ -174,18 +188,22 @@ bool FetchAccountSum(FetchCall& call, const std::string& name, bool amounts, std
 bool FetchSplitBalance(FetchCall& call, const std::string& name, bool amounts, std::string_view arguments,
                        std::string& value) {
     SumQuery query;
+    SumSource source;
     std::vector<std::string> accounts;
-    if (!PrepareSum(call, name, arguments, query) || !ListAccounts(call.calc, query, accounts)) return false;
+    if (!PrepareSum(call, name, arguments, query, source) ||
+        !ListAccounts(call.calc, query, source, accounts))
+        return false;
     const std::string column = amounts ? "MY" : "NU";
     const bool debit = name[1] == 'j';
     double total = 0.0;
     for (const std::string& account : accounts) {
         double balance = 0.0;
-        if (!ReadDouble(call.calc,
-                        "Select iif(Count(*)>0,SUM(F*" + column + "),0) FROM " + query.table() +
-                            " WHERE MK = '4' AND " + query.account + account + query.period +
-                            call.flagCondition,
-                        balance))
+        const std::string sum =
+            source.grouped ? "Total(F" + column + ")" : "iif(Count(*)>0,SUM(F*" + column + "),0)";
+        if (!ReadDoubleFrom(call.calc, source.db,
+                            "Select " + sum + " FROM " + source.table + " WHERE MK = '4' AND " +
+                                query.account + account + source.period + source.flags,
+                            balance))
             return false;
         if (debit && balance > 0.000001) total += balance;
         if (!debit && balance < -0.000001) total -= balance;

@@ -28,7 +28,10 @@ constexpr ColumnLayout kP0Columns[] = {
     Long("F"),       Double("MY"),   Double("NU"),  Text("MK", 1),   Text("TT", 2),
     Text("OPNO", 3), Text("LY", 1),  Text("bz", 1),
 };
-constexpr IndexLayout kP0Indexes[] = {{"P0_TT_CER", "TT,CER"}, {"P01", "KNO,T"}, {"P02", "KNO,TT"}};
+// P03 covers the book and balance sums (account range, month, review mark, direction, figures),
+// so they never look up the table's rows.
+constexpr IndexLayout kP0Indexes[] = {
+    {"P0_TT_CER", "TT,CER"}, {"P01", "KNO,T"}, {"P02", "KNO,TT"}, {"P03", "KNO,TT,MK,F,MY,NU"}};
 
 constexpr ColumnLayout kCerDirColumns[] = {
     Text("T", 8),  Text("CER", 4), Text("OPP", 3), Text("OPN", 3), Long("PN"),
@@ -133,7 +136,7 @@ std::string AddColumnStatement(std::string_view table, const ColumnLayout& colum
     std::string name(column.name);
     std::string sql = "Alter Table " + std::string(table) + " Add Column " + name + ' ' + TypeText(column);
     if (column.kind == ColumnKind::Text)
-        sql += " COLLATE NOCASE CHECK(Len(" + name + ")<=" + std::to_string(column.width) + ")";
+        sql += " COLLATE GBK CHECK(Len(" + name + ")<=" + std::to_string(column.width) + ")";
     return sql;
 }
 

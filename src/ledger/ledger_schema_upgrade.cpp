@@ -85,6 +85,14 @@ void AddEntryTypeSwitches(CDaoDatabase* db) {
     Run(db, {"Update Flxz Set Use0='1',Use1='1'"});
 }
 
+bool LacksBookIndex(CDaoDatabase* db) {
+    return GetSqlLong(db, "Select Count(*) From sqlite_master Where type='index' And name='P03'") == 0;
+}
+void AddBookIndex(CDaoDatabase* db) {
+    for (const auto& index : kP0Layout.indexes)
+        if (index.name == std::string_view("P03")) db->execute(CreateIndexStatement(kP0Layout, index), platform::dbFailOnError);
+}
+
 struct UpgradeStep {
     bool (*needed)(CDaoDatabase*);
     const char* message;  // announced before the change; none for a silent step
@@ -98,6 +106,7 @@ constexpr UpgradeStep kUpgradeSteps[] = {
     {LacksProjects, "该年度数据需要升级：支持分项目、单位核算！", AddProjects, false},
     {LacksProjectQuantities, "该年度数据需要升级：支持分项目的数量核算！", AddProjectQuantities, false},
     {LacksUnitPaths, "该年度数据需要升级：支持单位的账套位置！", AddUnitPaths, false},
+    {LacksBookIndex, nullptr, AddBookIndex, false},
     {LacksEntryTypes, "该年度数据需要升级：支持分录类型定义！", AddEntryTypes, true},
     {LacksEntryTypeSwitches, nullptr, AddEntryTypeSwitches, false},
 };

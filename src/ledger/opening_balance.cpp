@@ -2,21 +2,15 @@
 #include "ledger/opening_balance.h"
 
 #include <cmath>
-#include <cstdio>
 
 #include "core/code_key.h"
+#include "core/fixed_text.h"
 #include "core/month_calendar.h"
 #include "core/root_app.h"
 #include "ledger/account_subject.h"
 #include "platform/sql_quote.h"
 
 namespace {
-
-std::string Fixed(double x, int decimals) {
-    char buffer[64];
-    std::snprintf(buffer, sizeof buffer, "%.*f", decimals, x);
-    return buffer;
-}
 
 std::string OperatorCode() {
     CRootApp* app = CRootApp::Instance();
@@ -83,8 +77,8 @@ bool CZwOpening::Save(const std::string& code, int f, double nu, double my, CDao
     if (std::fabs(my) + std::fabs(nu) > 0.0001)
         db->execute("Insert Into " + table + "(T,CER,RN,MRY,KNO,F,MY,NU,MK,TT,OPNO,LY,bz) Values(" +
                         platform::sqlQuote(first) + ",'',0," + platform::sqlQuote(OpeningSummary()) + "," +
-                        platform::sqlQuote(code) + "," + std::to_string(f) + "," + Fixed(my, 2) + "," +
-                        Fixed(nu, 4) + ",'4','01'," + platform::sqlQuote(OperatorCode()) + ",'0','0')",
+                        platform::sqlQuote(code) + "," + std::to_string(f) + "," + FixedText(my, 2) + "," +
+                        FixedText(nu, 4) + ",'4','01'," + platform::sqlQuote(OperatorCode()) + ",'0','0')",
                     platform::dbFailOnError);
     work.commit();
     return true;

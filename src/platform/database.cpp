@@ -5,6 +5,7 @@
 #include <cctype>
 #include <filesystem>
 #include <regex>
+#include <type_traits>
 
 #include "platform/jet_ddl.h"
 #include "platform/jet_functions.h"
@@ -12,13 +13,25 @@
 namespace platform {
 namespace {
 
-constexpr int kDefaultBusyTimeoutMs = 5000;
-
 std::string upper(std::string_view s) {
     std::string out(s);
     for (char& c : out)
         c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
     return out;
+}
+
+constexpr int kDefaultBusyTimeoutMs = 5000;
+// Statements kept compiled per connection: enough for the statements a window or a report repeats,
+// few enough that one-off statements with literal values do not hold much memory.
+constexpr std::size_t kStatementCacheSize = 64;
+constexpr int kCommitAttempts = 2;
+
+bool isSchemaChange(std::string_view sql) {
+    std::size_t i = 0;
+    while (i < sql.size() && std::isspace(static_cast<unsigned char>(sql[i])))
+        ++i;
+    std::string head = upper(sql.substr(i, 6));
+    return head == "CREATE" || head.rfind("DROP", 0) == 0 || head.rfind("ALTER", 0) == 0;
 }
 
 std::string savepointName(int depth) {
@@ -29,21 +42,18 @@ std::string savepointName(int depth) {
 
 // ---- Statement ----
 
-Statement::Statement(Database& db, std::string_view sql) : db_(db), sql_(sql) {
-    std::string text = rewriteJetCalls(sql);
-    const char* tail = nullptr;
-    int rc = sqlite3_prepare_v2(db.handle(), text.data(), static_cast<int>(text.size()), &stmt_, &tail);
-    if (rc != SQLITE_OK) {
-        std::string message = db.lastError();
-        sqlite3_finalize(stmt_);
-        stmt_ = nullptr;
-        throw SqlError(message, sql_, rc);
+Statement::Statement(Database& db, std::string_view sql) : db_(db) {
+    stmt_ = db.acquire(sql, entry_);
+    if (entry_) {
+        sql_ = entry_->text;
+    } else {
+        ownSql_ = sql;
+        sql_ = ownSql_;
     }
-    if (!stmt_) throw SqlError("empty statement", sql_, SQLITE_MISUSE);
 }
 
 Statement::~Statement() {
-    sqlite3_finalize(stmt_);
+    db_.release(stmt_, entry_);
 }
 
 Statement& Statement::bind(int index, std::int64_t value) {
@@ -62,6 +72,21 @@ Statement& Statement::bindNull(int index) {
     sqlite3_bind_null(stmt_, index);
     return *this;
 }
+Statement& Statement::bindValue(int index, const SqlValue& value) {
+    std::visit(
+        [&](const auto& v) {
+            using T = std::decay_t<decltype(v)>;
+            if constexpr (std::is_same_v<T, std::nullptr_t>)
+                bindNull(index);
+            else if constexpr (std::is_same_v<T, std::string_view>)
+                // The caller's text outlives the step: execute() binds and runs in one call.
+                sqlite3_bind_text(stmt_, index, v.data(), static_cast<int>(v.size()), SQLITE_STATIC);
+            else
+                bind(index, v);
+        },
+        value);
+    return *this;
+}
 
 bool Statement::step() {
     int rc = sqlite3_step(stmt_);
@@ -69,7 +94,7 @@ bool Statement::step() {
     if (rc == SQLITE_DONE) return false;
     std::string message = db_.lastError();
     sqlite3_reset(stmt_);
-    throw SqlError(message, sql_, rc);
+    throw SqlError(message, std::string(sql_), rc);
 }
 
 void Statement::reset() {
@@ -106,6 +131,16 @@ std::string Statement::text(int column) const {
     return std::string(reinterpret_cast<const char*>(s), sqlite3_column_bytes(stmt_, column));
 }
 
+void Statement::textInto(int column, std::string& out) const {
+    const unsigned char* s = sqlite3_column_text(stmt_, column);
+    if (!s) {
+        out.clear();
+        return;
+    }
+    out.assign(reinterpret_cast<const char*>(s),
+               static_cast<std::size_t>(sqlite3_column_bytes(stmt_, column)));
+}
+
 // ---- Database ----
 
 Database::Database(const std::string& path, OpenMode mode) : path_(path) {
@@ -122,6 +157,9 @@ Database::Database(const std::string& path, OpenMode mode) : path_(path) {
     }
     sqlite3_extended_result_codes(db_, 1);
     setBusyTimeout(kDefaultBusyTimeoutMs);
+    // A ledger of a million lines keeps its covering index in memory; the cache only grows as pages
+    // are read, so small files take no more than before. Commits stay fully synced.
+    sqlite3_exec(db_, "PRAGMA cache_size=-65536", nullptr, nullptr, nullptr);
     registerJetFunctions(db_);
     // Reading the schema proves the file is a database of ours and not some other file.
     try {
@@ -142,6 +180,8 @@ Database::~Database() {
             break;
         }
     }
+    for (auto& [text, entry] : cache_)
+        sqlite3_finalize(entry.stmt);
     sqlite3_close_v2(db_);
 }
 
@@ -153,8 +193,68 @@ void Database::setBusyTimeout(int milliseconds) {
     sqlite3_busy_timeout(db_, milliseconds);
 }
 
+void Database::setCacheSize(int kibibytes) {
+    runPlain("PRAGMA cache_size=-" + std::to_string(kibibytes));
+}
+
 std::int64_t Database::lastInsertRowId() const {
     return sqlite3_last_insert_rowid(db_);
+}
+
+sqlite3_stmt* Database::prepare(std::string_view sql, bool persistent) {
+    std::string text = rewriteJetCalls(rewriteCreateTable(sql));
+    sqlite3_stmt* stmt = nullptr;
+    int rc = sqlite3_prepare_v3(db_, text.data(), static_cast<int>(text.size()),
+                                persistent ? SQLITE_PREPARE_PERSISTENT : 0, &stmt, nullptr);
+    if (rc != SQLITE_OK) {
+        std::string message = lastError();
+        sqlite3_finalize(stmt);
+        throw SqlError(message, std::string(sql), rc);
+    }
+    if (!stmt) throw SqlError("empty statement", std::string(sql), SQLITE_MISUSE);
+    return stmt;
+}
+
+sqlite3_stmt* Database::acquire(std::string_view sql, CachedStatement*& entry) {
+    auto found = cache_.find(sql);
+    if (found != cache_.end() && !found->second.inUse) {
+        entry = &found->second;
+        entry->inUse = true;
+        entry->lastUse = ++useClock_;
+        return entry->stmt;
+    }
+    // Statements that change the schema run once; a statement already in use gets a copy of its own.
+    entry = nullptr;
+    const bool keep = found == cache_.end() && !isSchemaChange(sql);
+    sqlite3_stmt* stmt = prepare(sql, keep);
+    if (!keep) return stmt;
+    if (cache_.size() >= kStatementCacheSize) {
+        auto oldest = cache_.end();
+        for (auto it = cache_.begin(); it != cache_.end(); ++it)
+            if (!it->second.inUse && (oldest == cache_.end() || it->second.lastUse < oldest->second.lastUse))
+                oldest = it;
+        if (oldest != cache_.end()) {
+            sqlite3_finalize(oldest->second.stmt);
+            cache_.erase(oldest);
+        }
+    }
+    // Entries of an unordered_map stay where they are while others come and go.
+    auto& [text, kept] =
+        *cache_.emplace(std::string(sql), CachedStatement{stmt, {}, ++useClock_, true}).first;
+    kept.text = text;
+    entry = &kept;
+    return stmt;
+}
+
+void Database::release(sqlite3_stmt* stmt, CachedStatement* entry) {
+    if (!entry) {
+        sqlite3_finalize(stmt);
+        return;
+    }
+    // Reset at once, so an unfinished read holds no lock while the statement waits in the cache.
+    sqlite3_reset(stmt);
+    sqlite3_clear_bindings(stmt);
+    entry->inUse = false;
 }
 
 void Database::runPlain(std::string_view sql) {
@@ -163,8 +263,7 @@ void Database::runPlain(std::string_view sql) {
 }
 
 int Database::execute(std::string_view sql, int options) {
-    std::string text = rewriteCreateTable(sql);
-    Statement st(*this, text);  // a statement that cannot be compiled throws whatever the options
+    Statement st(*this, sql);  // a statement that cannot be compiled throws whatever the options
     try {
         while (st.step()) {
         }
@@ -176,9 +275,19 @@ int Database::execute(std::string_view sql, int options) {
 }
 
 int Database::execute(std::string_view sql, const std::vector<std::string>& textParams) {
-    Statement st(*this, rewriteCreateTable(sql));
+    Statement st(*this, sql);
     for (std::size_t i = 0; i < textParams.size(); ++i)
         st.bind(static_cast<int>(i + 1), textParams[i]);
+    while (st.step()) {
+    }
+    return sqlite3_changes(db_);
+}
+
+int Database::execute(std::string_view sql, std::initializer_list<SqlValue> params) {
+    Statement st(*this, sql);
+    int index = 0;
+    for (const auto& value : params)
+        st.bindValue(++index, value);
     while (st.step()) {
     }
     return sqlite3_changes(db_);
@@ -192,8 +301,37 @@ void Database::beginTrans() {
 
 void Database::commitTrans() {
     if (depth_ == 0) throw SqlError("commit without a transaction", {});
-    --depth_;
-    runPlain(depth_ == 0 ? "COMMIT" : "RELEASE " + savepointName(depth_));
+    if (depth_ > 1) {
+        runPlain("RELEASE " + savepointName(depth_ - 1));
+        --depth_;
+        return;
+    }
+    commitOutermost();
+}
+
+void Database::commitOutermost() {
+    for (int attempt = 1;; ++attempt) {
+        try {
+            runPlain("COMMIT");
+            depth_ = 0;
+            return;
+        } catch (const SqlError& error) {
+            const bool busy = (error.code() & 0xFF) == SQLITE_BUSY;
+            const bool stillOpen = !sqlite3_get_autocommit(db_);
+            if (busy && stillOpen && attempt < kCommitAttempts) continue;
+            if (stillOpen) {
+                try {
+                    runPlain("ROLLBACK");
+                } catch (const SqlError&) {
+                    // the engine ends the transaction when the connection closes at the latest
+                }
+            }
+            depth_ = 0;
+            throw SqlError(busy ? "数据文件正被其他程序使用，本次修改未能保存，已撤销！"
+                                : std::string("本次修改未能保存，已撤销：") + error.what(),
+                           "COMMIT", error.code());
+        }
+    }
 }
 
 void Database::rollback() {
@@ -275,8 +413,15 @@ Transaction::~Transaction() {
 
 void Transaction::commit() {
     if (!active_) return;
+    try {
+        db_.commitTrans();
+    } catch (const SqlError&) {
+        // An outermost commit that failed has already rolled back; a savepoint that could not be
+        // released stays for the destructor to roll back.
+        if (db_.transactionDepth() == 0) active_ = false;
+        throw;
+    }
     active_ = false;
-    db_.commitTrans();
 }
 
 void Transaction::rollback() {

@@ -3,10 +3,13 @@
 // statements in SQLite's dialect with the Jet functions registered, workspace transactions
 // nested through savepoints.
 #include <cstdint>
+#include <initializer_list>
 #include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
+#include <variant>
 #include <vector>
 
 #include "platform/sql_error.h"
@@ -55,7 +58,20 @@ struct FieldInfo {
 
 class Database;
 
+// A compiled statement kept by the database's statement cache.
+struct CachedStatement {
+    sqlite3_stmt* stmt = nullptr;
+    std::string_view text;  // the key it is kept under
+    std::uint64_t lastUse = 0;
+    bool inUse = false;
+};
+
+// A value bound to a statement parameter; a text is only looked at while the statement runs.
+using SqlValue = std::variant<std::nullptr_t, std::int64_t, double, std::string_view>;
+
 // A prepared statement; steps through its rows. Owned by the caller, must not outlive its database.
+// The compiled form comes from the database's statement cache and returns there, reset, when the
+// Statement ends; the engine recompiles it by itself when the schema has changed since.
 class Statement {
   public:
     Statement(Database& db, std::string_view sql);
@@ -68,6 +84,8 @@ class Statement {
     Statement& bind(int index, double value);
     Statement& bind(int index, std::string_view text);
     Statement& bindNull(int index);
+    // Binds without a copy: a text must stay alive until the statement has stepped for the last time.
+    Statement& bindValue(int index, const SqlValue& value);
 
     bool step();  // true while a row is available; throws SqlError on failure
     void reset();
@@ -78,13 +96,17 @@ class Statement {
     std::int64_t int64(int column) const;
     double real(int column) const;
     std::string text(int column) const;
+    // The text into an existing string, reusing its buffer.
+    void textInto(int column, std::string& out) const;
 
-    const std::string& sql() const { return sql_; }
+    std::string_view sql() const { return sql_; }
 
   private:
     Database& db_;
     sqlite3_stmt* stmt_ = nullptr;
-    std::string sql_;
+    std::string ownSql_;                // the text of a statement outside the cache
+    std::string_view sql_;              // the cache keeps the text of its statements
+    CachedStatement* entry_ = nullptr;  // null for a statement of its own, finalized at the end
 };
 
 class Database {
@@ -104,10 +126,14 @@ class Database {
     // Without dbFailOnError a statement that fails while running is ignored (0 rows);
     // a statement that cannot be compiled always throws.
     int execute(std::string_view sql, int options = dbNone);
-    // Runs a statement with bound parameters (always fail-on-error).
+    // Runs a statement with bound parameters (always fail-on-error). Repeated writes pass their values
+    // here so that one compiled statement serves them all.
     int execute(std::string_view sql, const std::vector<std::string>& textParams);
+    int execute(std::string_view sql, std::initializer_list<SqlValue> params);
 
-    // Workspace transactions; nested calls become savepoints.
+    // Workspace transactions; nested calls become savepoints. When the outermost COMMIT fails (another
+    // program on the file holds a lock beyond the busy timeout, even after a second try), the work is
+    // rolled back, the transaction has ended, and SqlError says so: the wrapper and the engine agree.
     void beginTrans();
     void commitTrans();
     void rollback();
@@ -123,12 +149,27 @@ class Database {
     sqlite3* handle() const { return db_; }
     std::string lastError() const;
 
+    // Page cache of the connection in KiB (year files of a million ledger lines read faster with more).
+    void setCacheSize(int kibibytes);
+
   private:
+    friend class Statement;
+    // Compiled statements kept by their text; one in use is never handed out twice.
+    sqlite3_stmt* acquire(std::string_view sql, CachedStatement*& entry);
+    void release(sqlite3_stmt* stmt, CachedStatement* entry);
+    sqlite3_stmt* prepare(std::string_view sql, bool persistent);
     void runPlain(std::string_view sql);
+    void commitOutermost();
 
     sqlite3* db_ = nullptr;
     std::string path_;
     int depth_ = 0;
+    struct TextHash {
+        using is_transparent = void;
+        std::size_t operator()(std::string_view text) const { return std::hash<std::string_view>{}(text); }
+    };
+    std::unordered_map<std::string, CachedStatement, TextHash, std::equal_to<>> cache_;
+    std::uint64_t useClock_ = 0;
 };
 
 // A unit of work: begins a transaction (or a savepoint inside one), commits only when asked,
@@ -139,6 +180,8 @@ class Transaction {
     ~Transaction();
     Transaction(const Transaction&) = delete;
     Transaction& operator=(const Transaction&) = delete;
+    // Ends the unit of work; when the commit fails the work is rolled back, the unit is no longer
+    // active and the SqlError passes on.
     void commit();
     void rollback();
     bool active() const { return active_; }

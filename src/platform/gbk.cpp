@@ -2,6 +2,7 @@
 
 #include <iconv.h>
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <cstdint>
@@ -47,41 +48,95 @@ std::string convert(iconv_t cd, std::string_view in, std::string_view replacemen
     return out;
 }
 
-// GB18030 lengths of the Basic Multilingual Plane, computed once through iconv (2 bits each).
-class BmpLengths {
+// GB18030 codes of the Basic Multilingual Plane, computed once through iconv: a two-byte code as
+// 0x0000HHLL, a four-byte one as 0xB1B2B3B4 (ASCII is not kept here).
+class BmpCodes {
   public:
-    BmpLengths() {
+    BmpCodes() {
         auto cd = openIconv("GB18030", "UTF-32LE");
-        for (std::uint32_t cp = 0; cp < 0x10000; ++cp) {
-            int len = cp < 0x80 ? 1 : 4;
-            if (cp >= 0x80 && (cp < 0xD800 || cp > 0xDFFF)) {
-                std::uint32_t in = cp;
-                char* src = reinterpret_cast<char*>(&in);
-                std::size_t srcLeft = 4;
-                char outBuf[8];
-                char* dst = outBuf;
-                std::size_t dstLeft = sizeof outBuf;
-                iconv(cd.get(), nullptr, nullptr, nullptr, nullptr);
-                if (iconv(cd.get(), &src, &srcLeft, &dst, &dstLeft) != static_cast<std::size_t>(-1))
-                    len = static_cast<int>(sizeof outBuf - dstLeft);
-            }
-            twoBytes_[cp] = len == 2;
+        for (std::uint32_t cp = 0x80; cp < 0x10000; ++cp) {
+            codes_[cp] = kUnmapped;
+            if (cp >= 0xD800 && cp <= 0xDFFF) continue;
+            std::uint32_t in = cp;
+            char* src = reinterpret_cast<char*>(&in);
+            std::size_t srcLeft = 4;
+            unsigned char outBuf[8];
+            char* dst = reinterpret_cast<char*>(outBuf);
+            std::size_t dstLeft = sizeof outBuf;
+            iconv(cd.get(), nullptr, nullptr, nullptr, nullptr);
+            if (iconv(cd.get(), &src, &srcLeft, &dst, &dstLeft) == static_cast<std::size_t>(-1)) continue;
+            std::uint32_t code = 0;
+            for (std::size_t i = 0; i < sizeof outBuf - dstLeft; ++i)
+                code = (code << 8) | outBuf[i];
+            codes_[cp] = code;
         }
     }
     int bytes(char32_t cp) const {
         if (cp < 0x80) return 1;
         if (cp >= 0x10000) return 4;
-        return twoBytes_[cp] ? 2 : 4;
+        return codes_[cp] <= 0xFFFF ? 2 : 4;
+    }
+    // The code's bytes into out (room for 4); answers their number.
+    int encode(char32_t cp, unsigned char* out) const {
+        if (cp < 0x80) {
+            out[0] = static_cast<unsigned char>(cp);
+            return 1;
+        }
+        std::uint32_t code;
+        if (cp >= 0x10000) {
+            // Supplementary planes follow one another from 90 30 81 30 on.
+            std::uint32_t linear = static_cast<std::uint32_t>(cp) - 0x10000;
+            code = (0x90u + linear / 12600) << 24 | (0x30u + linear / 1260 % 10) << 16 |
+                   (0x81u + linear / 10 % 126) << 8 | (0x30u + linear % 10);
+        } else {
+            code = codes_[cp];
+        }
+        if (code <= 0xFFFF) {
+            out[0] = static_cast<unsigned char>(code >> 8);
+            out[1] = static_cast<unsigned char>(code);
+            return 2;
+        }
+        for (int i = 0; i < 4; ++i)
+            out[i] = static_cast<unsigned char>(code >> (24 - 8 * i));
+        return 4;
     }
 
   private:
-    std::array<bool, 0x10000> twoBytes_{};
+    static constexpr std::uint32_t kUnmapped = 0x8431A439;  // the code of U+FFFF, last of the plane
+    std::array<std::uint32_t, 0x10000> codes_{};
 };
 
-const BmpLengths& bmpLengths() {
-    static const BmpLengths lengths;
-    return lengths;
+const BmpCodes& bmpCodes() {
+    static const BmpCodes codes;
+    return codes;
 }
+
+// The GB18030 bytes of a UTF-8 text, one at a time.
+class GbkBytes {
+  public:
+    GbkBytes(std::string_view text, std::size_t pos, bool fold) : text_(text), pos_(pos), fold_(fold) {}
+    // The next byte, or -1 at the end.
+    int next() {
+        if (index_ < count_) return bytes_[index_++];
+        if (pos_ >= text_.size()) return -1;
+        char32_t cp;
+        pos_ += decodeUtf8(text_, pos_, cp);
+        if (cp < 0x80)
+            return fold_ && cp >= 'A' && cp <= 'Z' ? static_cast<int>(cp + ('a' - 'A'))
+                                                   : static_cast<int>(cp);
+        count_ = bmpCodes().encode(cp, bytes_);
+        index_ = 1;
+        return bytes_[0];
+    }
+
+  private:
+    std::string_view text_;
+    std::size_t pos_;
+    bool fold_;
+    unsigned char bytes_[4] = {};
+    int count_ = 0;
+    int index_ = 0;
+};
 
 }  // namespace
 
@@ -111,7 +166,7 @@ std::size_t decodeUtf8(std::string_view text, std::size_t pos, char32_t& cp) {
 
 int gbkCharBytes(char32_t cp) {
     if (cp < 0x80) return 1;
-    return bmpLengths().bytes(cp);
+    return bmpCodes().bytes(cp);
 }
 
 int gbkLength(std::string_view utf8) {
@@ -189,6 +244,35 @@ int gbkFind(std::string_view haystack, std::string_view needle, int start) {
         pos += decodeUtf8(haystack, pos, cp);
     }
     return 0;
+}
+
+int gbkCompare(std::string_view a, std::string_view b, bool ignoreAsciiCase) {
+    // ASCII compares as itself: the common keys (codes, numbers, flags) never leave this loop.
+    std::size_t i = 0;
+    const std::size_t n = std::min(a.size(), b.size());
+    for (; i < n; ++i) {
+        auto x = static_cast<unsigned char>(a[i]);
+        auto y = static_cast<unsigned char>(b[i]);
+        if ((x | y) >= 0x80) break;
+        if (ignoreAsciiCase) {
+            if (x >= 'A' && x <= 'Z') x += 'a' - 'A';
+            if (y >= 'A' && y <= 'Z') y += 'a' - 'A';
+        }
+        if (x != y) return x < y ? -1 : 1;
+    }
+    if (i == n) return a.size() == b.size() ? 0 : a.size() < b.size() ? -1 : 1;
+    GbkBytes left(a, i, ignoreAsciiCase);
+    GbkBytes right(b, i, ignoreAsciiCase);
+    for (;;) {
+        int x = left.next();
+        int y = right.next();
+        if (x != y) return x < y ? -1 : 1;
+        if (x < 0) break;
+    }
+    // Texts that differ only in bytes that are no valid UTF-8 still differ when case counts.
+    if (ignoreAsciiCase) return 0;
+    const int c = a.compare(b);
+    return c < 0 ? -1 : c > 0 ? 1 : 0;
 }
 
 std::string toGb18030(std::string_view utf8) {

@@ -34,6 +34,12 @@ std::string gbkMid(std::string_view utf8, int start, int count = -1);
 // 0 when absent.
 int gbkFind(std::string_view haystack, std::string_view needle, int start = 1);
 
+// Orders two UTF-8 texts as their GB18030 bytes compare (unsigned, as the stored GBK texts did, so
+// that common Chinese characters come in pinyin order); with ignoreAsciiCase, ASCII letters compare
+// as their lower-case forms (never the trail byte of a double-byte character). Negative, 0 or positive.
+// The database collation "GBK", StrComp and the calculator's text comparison all order by this.
+int gbkCompare(std::string_view a, std::string_view b, bool ignoreAsciiCase = false);
+
 // Codec for the 8-bit text files of the system. Unconvertible input bytes become U+FFFD.
 std::string toGb18030(std::string_view utf8);
 std::string fromGb18030(std::string_view bytes);

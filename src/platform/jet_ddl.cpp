@@ -1,14 +1,28 @@
 #include "platform/jet_ddl.h"
 
+#include <cctype>
 #include <regex>
 #include <vector>
 
 namespace platform {
 namespace {
 
+bool isBlank(char c) {
+    return c == ' ' || c == '\t' || c == '\r' || c == '\n';
+}
+
+// Compared by hand: every statement passes here, and most are no CREATE TABLE.
 bool startsWithCreateTable(std::string_view sql) {
-    static const std::regex head(R"(^\s*create\s+table\s)", std::regex::icase);
-    return std::regex_search(sql.begin(), sql.end(), head);
+    std::size_t i = 0;
+    auto word = [&](std::string_view expected) {
+        while (i < sql.size() && isBlank(sql[i]))
+            ++i;
+        if (sql.size() - i <= expected.size()) return false;
+        for (char e : expected)
+            if (std::tolower(static_cast<unsigned char>(sql[i++])) != e) return false;
+        return isBlank(sql[i]);
+    };
+    return word("create") && word("table");
 }
 
 // Splits the column list at commas outside parentheses.
@@ -41,12 +55,12 @@ std::string rewriteColumn(const std::string& column) {
     std::smatch m;
     if (std::regex_match(column, m, sized)) {
         return m[1].str() + m[2].str() + m[3].str() + m[4].str() + "(" + m[5].str() +
-               ") COLLATE NOCASE CHECK(Len(" + m[2].str() + ")<=" + m[5].str() + ")" + m[6].str();
+               ") COLLATE GBK CHECK(Len(" + m[2].str() + ")<=" + m[5].str() + ")" + m[6].str();
     }
     if (std::regex_match(column, m, unsized)) {
         std::string type = m[4].str();
         bool memo = type.size() == 4 && (type[0] == 'm' || type[0] == 'M');
-        return m[1].str() + m[2].str() + m[3].str() + (memo ? "LONGTEXT" : type) + " COLLATE NOCASE" +
+        return m[1].str() + m[2].str() + m[3].str() + (memo ? "LONGTEXT" : type) + " COLLATE GBK" +
                m[5].str();
     }
     if (std::regex_match(column, m, counter))

@@ -3,6 +3,7 @@
 #include <sqlite3.h>
 
 #include <cctype>
+#include <charconv>
 #include <cmath>
 #include <cstdlib>
 #include <string>
@@ -13,81 +14,41 @@
 namespace platform {
 namespace {
 
-std::vector<char32_t> codePoints(std::string_view text) {
-    std::vector<char32_t> out;
-    out.reserve(text.size());
-    for (std::size_t pos = 0; pos < text.size();) {
-        char32_t cp;
-        pos += decodeUtf8(text, pos, cp);
-        out.push_back(cp);
-    }
-    return out;
-}
-
 char32_t fold(char32_t c) {
     return (c >= 'A' && c <= 'Z') ? c + ('a' - 'A') : c;
 }
 
-// Matches one bracket class starting at pattern[p] == '['; advances p past ']'.
-// Answers nullopt-like -1 when the class is unterminated (then '[' is literal).
-int matchClass(const std::vector<char32_t>& pat, std::size_t& p, char32_t c) {
-    std::size_t q = p + 1;
+char32_t charAt(std::string_view text, std::size_t& pos) {
+    char32_t c;
+    pos += decodeUtf8(text, pos, c);
+    return c;
+}
+
+// Whether the pattern element at pattern[p] (never '*') matches the character c; moves p past it.
+bool elementMatches(std::string_view pat, std::size_t& p, char32_t c) {
+    const char32_t pc = charAt(pat, p);
+    if (pc == '?') return true;
+    if (pc == '#') return c >= '0' && c <= '9';
+    if (pc != '[') return fold(c) == fold(pc);
+    // A class: [abc], [a-z], [!abc]; without its closing bracket the '[' is literal.
+    std::size_t q = p;
     bool negate = q < pat.size() && pat[q] == '!';
     if (negate) ++q;
     bool matched = false;
     bool first = true;
     while (q < pat.size() && (pat[q] != ']' || first)) {
-        char32_t lo = fold(pat[q]);
+        char32_t lo = fold(charAt(pat, q));
         char32_t hi = lo;
-        if (q + 2 < pat.size() && pat[q + 1] == '-' && pat[q + 2] != ']') {
-            hi = fold(pat[q + 2]);
-            q += 2;
+        if (q + 1 < pat.size() && pat[q] == '-' && pat[q + 1] != ']') {
+            ++q;
+            hi = fold(charAt(pat, q));
         }
         if (fold(c) >= lo && fold(c) <= hi) matched = true;
-        ++q;
         first = false;
     }
-    if (q >= pat.size()) return -1;
+    if (q >= pat.size()) return c == '[';
     p = q + 1;
-    return matched != negate ? 1 : 0;
-}
-
-bool likeFrom(const std::vector<char32_t>& txt, std::size_t t, const std::vector<char32_t>& pat,
-              std::size_t p) {
-    while (p < pat.size()) {
-        char32_t pc = pat[p];
-        if (pc == '*') {
-            while (p < pat.size() && pat[p] == '*')
-                ++p;
-            if (p == pat.size()) return true;
-            for (std::size_t k = t; k <= txt.size(); ++k)
-                if (likeFrom(txt, k, pat, p)) return true;
-            return false;
-        }
-        if (t >= txt.size()) return false;
-        char32_t c = txt[t];
-        if (pc == '?') {
-            ++p;
-        } else if (pc == '#') {
-            if (c < '0' || c > '9') return false;
-            ++p;
-        } else if (pc == '[') {
-            std::size_t next = p;
-            int r = matchClass(pat, next, c);
-            if (r < 0) {  // no closing bracket: a literal '['
-                if (c != '[') return false;
-                ++p;
-            } else {
-                if (r == 0) return false;
-                p = next;
-            }
-        } else {
-            if (fold(c) != fold(pc)) return false;
-            ++p;
-        }
-        ++t;
-    }
-    return t == txt.size();
+    return matched != negate;
 }
 
 std::string argText(sqlite3_value* v) {
@@ -105,10 +66,21 @@ void resultText(sqlite3_context* ctx, const std::string& s) {
     sqlite3_result_text(ctx, s.data(), static_cast<int>(s.size()), SQLITE_TRANSIENT);
 }
 
-void fnLike(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
-    // like(pattern, text[, escape]) as SQLite calls it for "text LIKE pattern"
+std::string_view argView(sqlite3_value* v) {
+    const unsigned char* s = sqlite3_value_text(v);
+    return s ? std::string_view(reinterpret_cast<const char*>(s), sqlite3_value_bytes(v))
+             : std::string_view();
+}
+
+void fnJetLike(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
+    // (pattern, text[, escape]) as SQLite passes the operands of "text REGEXP pattern"
     if (anyNull(argc, argv)) return sqlite3_result_null(ctx);
-    sqlite3_result_int(ctx, jetLike(argText(argv[1]), argText(argv[0])) ? 1 : 0);
+    sqlite3_result_int(ctx, jetLike(argView(argv[1]), argView(argv[0])) ? 1 : 0);
+}
+
+int collateGbk(void*, int lengthA, const void* a, int lengthB, const void* b) {
+    return gbkCompare(std::string_view(static_cast<const char*>(a), static_cast<std::size_t>(lengthA)),
+                      std::string_view(static_cast<const char*>(b), static_cast<std::size_t>(lengthB)), true);
 }
 
 void fnVal(sqlite3_context* ctx, int, sqlite3_value** argv) {
@@ -177,13 +149,8 @@ void fnInstr(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
 
 void fnStrComp(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
     if (anyNull(argc, argv)) return sqlite3_result_null(ctx);
-    std::string a = argText(argv[0]);
-    std::string b = argText(argv[1]);
-    if (argc == 3 && sqlite3_value_int(argv[2]) == 1) {
-        a = lowerAscii(a);
-        b = lowerAscii(b);
-    }
-    int c = a.compare(b);
+    const bool text = argc == 3 && sqlite3_value_int(argv[2]) == 1;
+    int c = gbkCompare(argView(argv[0]), argView(argv[1]), text);
     sqlite3_result_int(ctx, c < 0 ? -1 : c > 0 ? 1 : 0);
 }
 
@@ -194,10 +161,10 @@ struct FunctionSpec {
 };
 
 constexpr FunctionSpec kFunctions[] = {
-    {"like", 2, fnLike},       {"like", 3, fnLike},      {"val", 1, fnVal},     {"len", 1, fnLen},
-    {"jetleft", 2, fnLeft},    {"jetright", 2, fnRight}, {"mid", 2, fnMid},     {"mid", 3, fnMid},
-    {"instr", 2, fnInstr},     {"instr", 3, fnInstr},    {"instr", 4, fnInstr}, {"strcomp", 2, fnStrComp},
-    {"strcomp", 3, fnStrComp},
+    {"jetlike", 2, fnJetLike}, {"regexp", 2, fnJetLike},  {"regexp", 3, fnJetLike}, {"val", 1, fnVal},
+    {"len", 1, fnLen},         {"jetleft", 2, fnLeft},    {"jetright", 2, fnRight}, {"mid", 2, fnMid},
+    {"mid", 3, fnMid},         {"instr", 2, fnInstr},     {"instr", 3, fnInstr},    {"instr", 4, fnInstr},
+    {"strcomp", 2, fnStrComp}, {"strcomp", 3, fnStrComp},
 };
 
 }  // namespace
@@ -218,6 +185,19 @@ std::string rewriteJetCalls(std::string_view sql) {
             quote = c == '[' ? ']' : c;
             out += c;
             continue;
+        }
+        if ((c == 'l' || c == 'L') && (i == 0 || !isWord(sql[i - 1])) && i + 4 <= sql.size() &&
+            (i + 4 == sql.size() || !isWord(sql[i + 4]))) {
+            std::string word(sql.substr(i, 4));
+            for (char& w : word)
+                w = static_cast<char>(std::tolower(static_cast<unsigned char>(w)));
+            if (word == "like") {
+                // Jet's Like through the operator whose function SQLite leaves to the application,
+                // so SQLite's own LIKE keeps its meaning and its index use.
+                out += "REGEXP";
+                i += 3;
+                continue;
+            }
         }
         if ((c == 'l' || c == 'L' || c == 'r' || c == 'R') && (i == 0 || !isWord(sql[i - 1]))) {
             std::size_t len = (c == 'l' || c == 'L') ? 4 : 5;
@@ -243,7 +223,38 @@ std::string rewriteJetCalls(std::string_view sql) {
 }
 
 bool jetLike(std::string_view text, std::string_view pattern) {
-    return likeFrom(codePoints(text), 0, codePoints(pattern), 0);
+    // Every element but '*' takes exactly one character, so on a mismatch it is enough to let the
+    // last '*' take one character more: at most text x pattern steps, never exponential.
+    std::size_t t = 0;
+    std::size_t p = 0;
+    std::size_t starP = std::string_view::npos;
+    std::size_t starT = 0;
+    while (t < text.size()) {
+        if (p < pattern.size() && pattern[p] == '*') {
+            while (p < pattern.size() && pattern[p] == '*')
+                ++p;
+            if (p == pattern.size()) return true;
+            starP = p;
+            starT = t;
+            continue;
+        }
+        if (p < pattern.size()) {
+            std::size_t nextP = p;
+            std::size_t nextT = t;
+            if (elementMatches(pattern, nextP, charAt(text, nextT))) {
+                p = nextP;
+                t = nextT;
+                continue;
+            }
+        }
+        if (starP == std::string_view::npos) return false;
+        charAt(text, starT);
+        t = starT;
+        p = starP;
+    }
+    while (p < pattern.size() && pattern[p] == '*')
+        ++p;
+    return p == pattern.size();
 }
 
 double jetVal(std::string_view text) {
@@ -275,13 +286,18 @@ double jetVal(std::string_view text) {
                 ++i;
         }
     }
-    return std::strtod(digits.substr(0, i).c_str(), nullptr);
+    // from_chars reads "." whatever the process locale says about the decimal point.
+    double value = 0.0;
+    const char* begin = digits.data() + (digits[0] == '+' ? 1 : 0);
+    std::from_chars(begin, digits.data() + i, value);
+    return value;
 }
 
 void registerJetFunctions(sqlite3* db) {
     for (const auto& f : kFunctions)
         sqlite3_create_function(db, f.name, f.argc, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, f.fn,
                                 nullptr, nullptr);
+    sqlite3_create_collation_v2(db, "GBK", SQLITE_UTF8, nullptr, collateGbk, nullptr);
 }
 
 }  // namespace platform

@@ -1,5 +1,8 @@
 #include "platform/registry.h"
 
+#include <map>
+#include <mutex>
+
 #include <QSettings>
 #include <QString>
 
@@ -29,9 +32,16 @@ Registry::Registry(const std::string& iniPath)
 
 Registry::~Registry() = default;
 
+// Follows the configuration folder as it is now (tests and a changed XDG_CONFIG_HOME switch it);
+// one object per file, kept, so a reference handed out earlier stays valid.
 Registry& Registry::user() {
-    static Registry registry(configFolder() + "/registry.ini");
-    return registry;
+    static std::mutex mutex;
+    static std::map<std::string, std::unique_ptr<Registry>> registries;
+    const std::string path = configFolder() + "/registry.ini";
+    const std::lock_guard lock(mutex);
+    auto& registry = registries[path];
+    if (!registry) registry = std::make_unique<Registry>(path);
+    return *registry;
 }
 
 std::optional<std::string> Registry::readString(std::string_view key, std::string_view name) const {

@@ -19,7 +19,7 @@ class Registry {
     Registry(const Registry&) = delete;
     Registry& operator=(const Registry&) = delete;
 
-    // The current user's registry: "registry.ini" in configFolder().
+    // The current user's registry: "registry.ini" in configFolder() as it is at the call.
     static Registry& user();
 
     std::optional<std::string> readString(std::string_view key, std::string_view name) const;

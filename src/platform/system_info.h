@@ -7,8 +7,8 @@ namespace platform {
 std::string computerName();
 std::string userName();
 
-// Where the program keeps what the original kept beside itself or in the registry:
-// $XDG_CONFIG_HOME/drov (usually ~/.config/drov), created when missing.
+// Where the program keeps its installation settings (drov.PST) and the values it remembers per
+// user (registry.ini): $XDG_CONFIG_HOME/drov (usually ~/.config/drov), created when missing.
 std::string configFolder();
 
 // The folder of the running executable (pictures shipped with the program lie there).

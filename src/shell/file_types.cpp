@@ -6,6 +6,8 @@
 #include <filesystem>
 #include <fstream>
 
+#include "shell/program_icon.h"
+
 namespace {
 
 constexpr char kLogExtension[] = "SLG";
@@ -96,10 +98,17 @@ bool RegisterFileTypes(const FileTypeNames& names, const std::string& dataHome) 
         MimeType(MimeTypeOf(names.dataExtension), names.dataDescription, names.dataExtension) +
         MimeType(MimeTypeOf(kLogExtension), kLogDescription, kLogExtension) + "</mime-info>\n";
     if (!WriteFile(home / "mime" / "packages" / (fileName + ".xml"), package)) return false;
-    const std::string entry = "[Desktop Entry]\nType=Application\nName=" + names.productTitle +
-                              "\nExec=" + ExecArgument(names.programPath) +
-                              " %f\nMimeType=" + MimeTypeOf(names.dataExtension) +
-                              ";\nNoDisplay=true\nTerminal=false\n";
+    // The icon goes where icon themes look, under the entry's own name.
+    const std::string icon = ProgramIconSvg();
+    const bool hasIcon =
+        !icon.empty() &&
+        WriteFile(home / "icons" / "hicolor" / "scalable" / "apps" / (fileName + ".svg"), icon);
+    // Listed in the application menu under the product's Chinese name, among office programs.
+    const std::string entry =
+        "[Desktop Entry]\nType=Application\nName=" + names.productTitle +
+        "\nName[zh_CN]=" + names.productTitle + "\nExec=" + ExecArgument(names.programPath) + " %f\n" +
+        (hasIcon ? "Icon=" + fileName + "\n" : std::string()) +
+        "MimeType=" + MimeTypeOf(names.dataExtension) + ";\nCategories=Office;Finance;\nTerminal=false\n";
     return WriteFile(home / "applications" / (fileName + ".desktop"), entry);
 }
 

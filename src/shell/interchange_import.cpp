@@ -12,6 +12,7 @@
 #include "platform/gbk.h"
 #include "platform/prompt.h"
 #include "platform/sql_quote.h"
+#include "shell/data_version.h"
 #include "shell/interchange_file.h"
 #include "shell/interchange_folder.h"
 #include "shell/kw_app.h"
@@ -73,7 +74,8 @@ void WriteAccount(CDaoDatabase& db, const Description& description) {
                dbFailOnError);
 }
 
-// The new year file at `path`: system tables, default rows, calendar and unit name.
+// The new year file at `path`: system tables, default rows, this program's data-version stamps (as
+// on any new year file, so the next log-on takes it as current), calendar and unit name.
 void CreateYearFile(CKwApp& app, const std::string& path, const Description& description) {
     std::unique_ptr<CDaoDatabase> db;
     try {
@@ -83,6 +85,7 @@ void CreateYearFile(CKwApp& app, const std::string& path, const Description& des
     }
     app.CreateSystemTables(db.get());
     app.InsertDefaultRows(db.get(), description.year);
+    StampDataVersion(db.get(), app.GetProductTitle(), app.GetVersionText());
     WriteAccount(*db, description);
 }
 

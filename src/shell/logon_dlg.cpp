@@ -4,6 +4,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGridLayout>
+#include <QHBoxLayout>
 #include <QItemSelectionModel>
 #include <QLabel>
 #include <QLineEdit>
@@ -30,6 +31,9 @@
 namespace {
 
 constexpr int kClockMilliseconds = 1000;
+constexpr const char* kClockFormat = "%4d年%2d月%2d日  %2d时%2d分%2d秒";
+// Digits of equal width in the dialog fonts; the "8"s stand for any of them.
+constexpr const char* kWidestClock = "8888年88月88日  88时88分88秒";
 constexpr int kPathColumn = 2;
 constexpr int kCodeRole = Qt::UserRole;
 
@@ -82,6 +86,9 @@ CLogOnDlg::CLogOnDlg(std::string operatorCode, std::string file, std::string roo
     folderEdit_->setReadOnly(true);
     clock_->setFrameStyle(QFrame::Panel | QFrame::Sunken);
     clock_->setAlignment(Qt::AlignCenter);
+    // As wide as the widest time it can show, so it is never clipped and nothing beside it moves.
+    clock_->setFixedWidth(clock_->fontMetrics().horizontalAdvance(QString::fromUtf8(kWidestClock)) +
+                          2 * clock_->frameWidth() + clock_->fontMetrics().averageCharWidth() * 2);
     files_->Init();
 
     auto* layout = new QGridLayout(this);
@@ -104,10 +111,14 @@ CLogOnDlg::CLogOnDlg(std::string operatorCode, std::string file, std::string roo
     layout->addWidget(passwordEdit_, 4, 1);
     layout->addWidget(nextWithFileDialog_, 3, 2);
     layout->addWidget(label(QStringLiteral("下次用文件\n对话框打开"), nextWithFileDialog_), 4, 2);
-    layout->addWidget(AddButton(res::kIdOk, QStringLiteral("&O.打开")), 5, 0);
-    layout->addWidget(AddButton(res::kIdCancel, QStringLiteral("&X.取消")), 5, 1);
-    layout->addWidget(AddButton(res::kLogOnSearch, QStringLiteral("&F.搜索")), 5, 2);
-    layout->addWidget(AddButton(res::kLogOnNew, QStringLiteral("&N.新建")), 5, 3);
+    // The buttons keep their own width: the grid's stretching middle column must not widen 取消.
+    auto* buttons = new QHBoxLayout;
+    buttons->addWidget(AddButton(res::kIdOk, QStringLiteral("&O.打开")));
+    buttons->addWidget(AddButton(res::kIdCancel, QStringLiteral("&X.取消")));
+    buttons->addStretch(1);
+    buttons->addWidget(AddButton(res::kLogOnSearch, QStringLiteral("&F.搜索")));
+    buttons->addWidget(AddButton(res::kLogOnNew, QStringLiteral("&N.新建")));
+    layout->addLayout(buttons, 5, 0, 1, 4);
 
     connect(years_, &QComboBox::currentIndexChanged, this, [this] { OnYearChanged(); });
     connect(operators_, &QComboBox::currentIndexChanged, this, [this] { OnOperatorChanged(); });
@@ -316,8 +327,8 @@ void CLogOnDlg::OnNew() {
 void CLogOnDlg::OnClock() {
     const std::tm now = LocalNow();
     char text[64];
-    std::snprintf(text, sizeof text, "%4d年%2d月%2d日  %2d时%2d分%2d秒", now.tm_year + 1900, now.tm_mon + 1,
-                  now.tm_mday, now.tm_hour, now.tm_min, now.tm_sec);
+    std::snprintf(text, sizeof text, kClockFormat, now.tm_year + 1900, now.tm_mon + 1, now.tm_mday,
+                  now.tm_hour, now.tm_min, now.tm_sec);
     clock_->setText(QString::fromUtf8(text));
 }
 

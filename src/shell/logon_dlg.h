@@ -67,5 +67,5 @@ class CLogOnDlg : public CKwDlg {
     std::string file_;
     CKwDataFile dataFile_;
     CStr3Rec previous_;
-    int listStyle_ = 0;
+    int listStyle_ = 1;  // details
 };

@@ -19,7 +19,7 @@ struct LogOnChoice {
     std::string operatorCode;
     std::string rootFolder;
     int dialogMode = 1;  // 1 the open-data-file dialog, 0 the log-on dialog
-    int listStyle = 0;   // view mode of the log-on dialog's file list
+    int listStyle = 1;   // view mode of the log-on dialog's file list: details until one is chosen
 };
 
 // What the new-year-file dialog created last: its folder, ending in "/", and the year as typed.

@@ -1,6 +1,7 @@
 #include "shell/password_dlg.h"
 
 #include <QGridLayout>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
 
@@ -41,8 +42,15 @@ CPasswordDlg::CPasswordDlg(CRootApp& app, QWidget* parent)
     layout->addWidget(first_, 0, 1);
     layout->addWidget(secondLabel_, 1, 0);
     layout->addWidget(second_, 1, 1);
-    layout->addWidget(AddButton(res::kIdOk, QStringLiteral("&S.确定")), 2, 0);
-    layout->addWidget(AddButton(res::kIdCancel, QStringLiteral("&X.取消")), 2, 1);
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch(1);
+    buttons->addWidget(AddButton(res::kIdOk, QStringLiteral("&S.确定")));
+    buttons->addWidget(AddButton(res::kIdCancel, QStringLiteral("&X.取消")));
+    layout->addLayout(buttons, 2, 0, 1, 2);
+    layout->setColumnStretch(1, 1);
+    // Wide enough for ten password characters and the labels with room to spare.
+    const int unit = fontMetrics().height();
+    setMinimumSize(unit * 18, unit * 7);
 }
 
 void CPasswordDlg::OnInitDialog() {

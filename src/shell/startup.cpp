@@ -1,24 +1,37 @@
 // Start-up and exit of the program.
+#include <QApplication>
 #include <cstdlib>
 #include <iostream>
 #include <optional>
 
 #include "core/sys_cs_row.h"
+#include "platform/prompt.h"
 #include "platform/sql_error.h"
 #include "shell/file_types.h"
 #include "shell/kw_app.h"
 #include "shell/main_frame.h"
+#include "shell/program_icon.h"
 #include "shell/startup_command_line.h"
 #include "shell/template_box.h"
 #include "shell/template_box_placement.h"
 
+namespace {
+
+// A program started from a menu has no terminal: why it did not start is shown, and written for
+// whoever started it from one.
+bool RefuseStart(const std::string& why) {
+    std::cerr << why << '\n';
+    platform::prompt().message(why, platform::Icon::Stop);
+    return false;
+}
+
+}  // namespace
+
 bool CKwApp::InitInstance(const std::vector<std::string>& arguments) {
     const std::string settings = DefaultSettingsPath();
-    if (!OpenSettingsDatabase(settings)) {
-        std::cerr << "无法打开或建立设置数据库：" << settings << '\n';
-        return false;
-    }
+    if (!OpenSettingsDatabase(settings)) return RefuseStart("无法打开或建立设置数据库：" + settings);
     SetProgramNames();
+    QApplication::setWindowIcon(ProgramIcon());
     InstallPrinters();
     RegisterModuleTypes();
     if (!CreateMainFrame()) return false;
@@ -27,10 +40,8 @@ bool CKwApp::InitInstance(const std::vector<std::string>& arguments) {
         {GetProgramName(), GetModuleFilePath(), GetProductTitle(), GetDataExtension(), GetDataTypeName()},
         UserDataHome());
     const StartRequest request = ParseCommandLine(arguments);
-    if (request.kind == StartRequest::Kind::Other) {
-        std::cerr << "用法：" << GetProgramName() << " [年度数据文件]\n";
-        return false;
-    }
+    if (request.kind == StartRequest::Kind::Other)
+        return RefuseStart("用法：" + GetProgramName() + " [年度数据文件]");
     m_strCommandLineFile = request.file;
     m_pMainFrame->ShowMaximized();
     if (!LogOn(false)) return false;

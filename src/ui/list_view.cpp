@@ -7,9 +7,10 @@
 
 namespace {
 
-constexpr int kFrameCommands[] = {res::kCmdCut,     res::kCmdCopy,       res::kCmdPaste,
-                                  res::kCmdHelp,    res::kCmdCalculator, res::kCmdPrintSetup,
-                                  res::kCmdLevelUp, res::kCmdLevelDown};
+// Left to the frame. The printer set-up is the list's own: the frame of a view hosted outside the
+// main window would not see it.
+constexpr int kFrameCommands[] = {res::kCmdCut,        res::kCmdCopy,    res::kCmdPaste,    res::kCmdHelp,
+                                  res::kCmdCalculator, res::kCmdLevelUp, res::kCmdLevelDown};
 
 }  // namespace
 

@@ -1,7 +1,8 @@
 #pragma once
 // The printer's device context as the print jobs use it: a painter on the printer in device pixels,
-// origin at the top-left corner of the printable area, with the text placement of the original
-// printing code (a reference point on the top edge of the text, aligned left, centred or right).
+// origin at the top-left corner of the printable area. Texts are placed by a reference point on
+// their top edge, aligned left, centred or right of it, which is how every print job lays out its
+// columns.
 #include <QColor>
 #include <QFont>
 #include <QPainter>

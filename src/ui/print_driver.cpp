@@ -1,11 +1,13 @@
 #include "ui/print_driver.h"
 
 #include <QApplication>
+#include <QDialogButtonBox>
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QPrinterInfo>
+#include <QPushButton>
 #include <cmath>
 
 namespace {
@@ -130,9 +132,15 @@ bool QtPrinterDriver::RunPrintDialog(QPrinter& printer, PrintRange& range) {
     return true;
 }
 
+// The set-up only chooses a printer and its paper: its button says so instead of "Print", and the
+// PDF printer is offered beside the system's, so a machine without printers still has one.
 bool QtPrinterDriver::RunPrintSetup(QPrinter& printer) {
     QPrintDialog dialog(&printer, QApplication::activeWindow());
-    dialog.setOptions({});
+    dialog.setOptions(QAbstractPrintDialog::PrintToFile);
+    dialog.setWindowTitle(QStringLiteral("打印机设置"));
+    for (QDialogButtonBox* buttons : dialog.findChildren<QDialogButtonBox*>())
+        if (QPushButton* ok = buttons->button(QDialogButtonBox::Ok))
+            ok->setText(QStringLiteral("选用此打印机"));
     return dialog.exec() == QDialog::Accepted;
 }
 

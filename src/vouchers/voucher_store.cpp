@@ -5,6 +5,7 @@
 
 #include "core/code_key.h"
 #include "core/data_type.h"
+#include "core/fixed_text.h"
 #include "core/root_app.h"
 #include "core/text_basics.h"
 #include "ledger/voucher_class.h"
@@ -99,9 +100,7 @@ CVoucherHead headOfRow(const platform::Statement& row) {
 }
 
 std::string fixed(double value, int decimals) {
-    char text[64];
-    std::snprintf(text, sizeof text, "%.*f", decimals, value);
-    return text;
+    return FixedText(value, decimals);  // a point whatever the desktop locale writes
 }
 
 // The module types' tables of a key: pairs of a table and its month field, number field and, for

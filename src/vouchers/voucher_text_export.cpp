@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "core/code_record.h"
+#include "core/fixed_text.h"
 #include "core/number_text.h"
 #include "core/text_basics.h"
 #include "ledger/account_subject.h"
@@ -15,10 +16,9 @@
 
 namespace {
 
+// Numbers in the data file are written with a point whatever the desktop locale writes.
 std::string format(const char* pattern, double value) {
-    char text[64];
-    std::snprintf(text, sizeof text, pattern, value);
-    return text;
+    return FixedText(value, std::string_view(pattern) == "%.2f" ? 2 : 6);
 }
 
 void writeLine(std::ofstream& out, const std::string& line) {

@@ -6,6 +6,7 @@
 #include <tuple>
 #include <vector>
 
+#include "core/fixed_text.h"
 #include "core/month_calendar.h"
 #include "core/number_text.h"
 #include "core/text_basics.h"
@@ -25,9 +26,7 @@ constexpr const char* kTrimmed = " \n\t\r\n";
 constexpr int kLargestImportNumber = 9999;
 
 std::string fixed(double value, int decimals) {
-    char text[64];
-    std::snprintf(text, sizeof text, "%.*f", decimals, value);
-    return text;
+    return FixedText(value, decimals);  // a point whatever the desktop locale writes
 }
 
 std::string twoDigits(long n) {

@@ -31,9 +31,12 @@ INSTANTIATE_TEST_SUITE_P(
         // texts, words and literals that only look like numbers
         Case{"\"ab\"+\"cd\"", text("abcd")}, Case{"\"ab\"-\"cd\"", text("ab-cd")},
         Case{"\"b\">\"a\"", number("1")}, Case{"\"a\"=\"A\"", number("0")}, Case{"\"a\"+0", text("a")},
-        Case{"0=\"\"", number("1")}, Case{"\"b\"-1", text("b-1")}, Case{"12ab+1", text("12ab1")},
-        Case{"abc", text("abc")}, Case{"1.2.3", text("1.2.3")}, Case{"3e5", text("3e5")},
-        Case{"abs (1)", text("abs")}, Case{"\"中文\"+1", text("中文1")}, Case{"1\n+1", text("1\n1")},
+        // Chinese texts in GBK order: li before zhang, though 李 comes after 张 in Unicode.
+        Case{"\"李\"<\"张\"", number("1")}, Case{"\"B\"<\"a\"", number("1")},
+        Case{"\"啊\">\"z\"", number("1")}, Case{"0=\"\"", number("1")}, Case{"\"b\"-1", text("b-1")},
+        Case{"12ab+1", text("12ab1")}, Case{"abc", text("abc")}, Case{"1.2.3", text("1.2.3")},
+        Case{"3e5", text("3e5")}, Case{"abs (1)", text("abs")}, Case{"\"中文\"+1", text("中文1")},
+        Case{"1\n+1", text("1\n1")},
         // errors
         Case{"0^0", error(-10)}, Case{"1/0", error(-2)}, Case{"1/0.00000001", error(-2)},
         Case{"1/\"a\"", error(-2)}, Case{"2/\"4\"", error(-14)}, Case{"3)", error(-1)},

@@ -31,8 +31,9 @@ TEST(CodeRecordSql, ClausesByMode) {
         const char* expected;
     } cases[] = {
         {"self", s.BuildWhere(d, scopeSelf), "Where KNO='101'"},
-        {"subtree", s.BuildWhere(d, scopeSubtree), "Where (KNO='101' Or KNO Like '101-*')"},
-        {"children", s.BuildWhere(d, scopeChildren), "Where KNO Like '101-*' And  CLAS=2"},
+        {"subtree", s.BuildWhere(d, scopeSubtree),
+         "Where (KNO>='101' And KNO<'101.' And (KNO='101' Or KNO>='101-'))"},
+        {"children", s.BuildWhere(d, scopeChildren), "Where (KNO>='101-' And KNO<'101.') And  CLAS=2"},
         {"top level", top.BuildWhere(d, scopeChildren), "Where CLAS=1"},
         {"everything", top.BuildWhere(d, scopeSubtree), ""},
         {"order self", s.BuildOrderBy(d, scopeSelf), ""},
@@ -44,7 +45,7 @@ TEST(CodeRecordSql, ClausesByMode) {
          "Set CLAS=CLAS+(0),KNO='102-01'||Mid(KNO,7)"},
         {"move up", up.BuildSetClause(Subject("101-01", ""), d), "Set CLAS=CLAS+(-1),KNO='1201'||Mid(KNO,7)"},
         {"other key quoted", quoted.BuildWhere(quoted.GetFieldDesc(), scopeSubtree),
-         "Where YW='O''K' And (KNO='5' Or KNO Like '5-*')"},
+         "Where YW='O''K' And (KNO>='5' And KNO<'5.' And (KNO='5' Or KNO>='5-'))"},
         {"value list", Partner("O'K", "5", "甲").BuildValueList(), "0,'O''K','5','甲'"},
     };
     for (const auto& c : cases)

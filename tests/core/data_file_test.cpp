@@ -144,6 +144,6 @@ TEST(DataFile, RegistrySettingsStopAtTheFirstMissingValue) {
     EXPECT_EQ(partial.dataFile, saved.dataFile);
     EXPECT_EQ(partial.operatorCode, "102");
     EXPECT_EQ(partial.rootFolder, "/data/");
-    EXPECT_EQ(partial.listStyle, 0);
+    EXPECT_EQ(partial.listStyle, 1);  // the details view when none is stored
     registry.deleteKey(key);
 }

@@ -2,6 +2,7 @@
 
 #include <clocale>
 
+#include "common/decimal_comma.h"
 #include "core/number_text.h"
 
 TEST(NumberText, StrReplace) {
@@ -46,12 +47,11 @@ TEST(NumberText, FormatNumber) {
 
 // The GUI runs in the user's locale; a decimal comma there must not leak into numbers.
 TEST(NumberText, NumbersIgnoreTheLocale) {
-    const std::string saved = std::setlocale(LC_NUMERIC, nullptr);
-    if (std::setlocale(LC_NUMERIC, "de_DE.UTF-8") == nullptr) GTEST_SKIP() << "no German locale installed";
+    test::DecimalCommaLocale comma;
+    if (!comma.active()) GTEST_SKIP() << "localedef could not build a locale";
     EXPECT_EQ(FormatNumber(1234.5, 0, 2, 2), "1,234.50");
     EXPECT_EQ(TextToDouble("-3.5"), -3.5);
     EXPECT_EQ(RoundTo(2.675, 2), 2.68);
-    std::setlocale(LC_NUMERIC, saved.c_str());
 }
 
 TEST(NumberText, RoundTo) {

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "common/decimal_comma.h"
 #include "common/temp_folder.h"
 #include "core/sys_cs_row.h"
 #include "core/window_places.h"
@@ -59,6 +60,10 @@ TEST_F(SysCsTest, GetNumberReadsTheLeadingNumber) {
         EXPECT_EQ(rows.GetNumber(50, item), c.number) << c.value;
     }
     EXPECT_EQ(rows.GetNumber(50, 99), -1.0);
+    // A desktop locale with a decimal comma changes nothing.
+    test::DecimalCommaLocale comma;
+    if (!comma.active()) GTEST_SKIP() << "localedef could not build a locale";
+    EXPECT_EQ(rows.GetNumber(50, 3), -3.5);
 }
 
 TEST_F(SysCsTest, GetListFillsMissingEntries) {

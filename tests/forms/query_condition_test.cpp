@@ -34,11 +34,14 @@ TEST(QueryCondition, PatternConditions) {
     };
     const Case cases[] = {
         {"codes and their sub-accounts", "1001;1002", "-",
-         "(KNO='1001' Or KNO Like '1001-*' OR KNO='1002' Or KNO Like '1002-*')"},
+         "((KNO>='1001' And KNO<'1001.' And (KNO='1001' Or KNO>='1001-')) OR "
+         "(KNO>='1002' And KNO<'1002.' And (KNO='1002' Or KNO>='1002-')))"},
         {"a wildcard tests the trimmed code", "10*", "-", "(Rtrim(KNO) Like '10*' Or KNO Like '10*-*')"},
-        {"no suffix: codes beginning with it", "1001", "", "(KNO Like '1001*')"},
-        {"an expression giving a list", "#km", "", "(KNO Like '1001*' OR KNO Like '1002*')"},
-        {"quotes doubled, # and [ literal", "#quote", "-", "(KNO='O''Neil#[' Or KNO Like 'O''Neil[#][[]-*')"},
+        {"no suffix: codes beginning with it", "1001", "", "((KNO>='1001' And KNO<'1002'))"},
+        {"an expression giving a list", "#km", "",
+         "((KNO>='1001' And KNO<'1002') OR (KNO>='1002' And KNO<'1003'))"},
+        {"quotes doubled, # and [ literal", "#quote", "-",
+         "((KNO>='O''Neil#[' And KNO<'O''Neil#[.' And (KNO='O''Neil#[' Or KNO>='O''Neil#[-')))"},
         {"an expression that fails", "#bad", "-", ""},
         {"an undefined variable", "1001;#nosuch", "-", ""},
     };

@@ -91,20 +91,33 @@ TEST_F(SubjectText, ImportRules) {
     Sql("Insert Into WBT Values('0012','港币','')");
     Seed({{"1001", "已有"}});
     WriteGbk(
-        "1001\t1\t重复\t资产\t借\t\t\r\n"          // already there: skipped
-        "1002\t1\t银行'存款\t资产\t借\t\t\n"       // a quote is just a character
-        "100201\t2\t数量户\t资产\t借\t 吨 \t12\r"  // a unit wins over a currency
-        "100202\t2\t港币户\t资产\t借\t\t12\r\n"    // currency 12 is 0012
-        "100203\t2\t欧元户\t资产\t借\t\t0099\r\n"  // not in WBT: cleared
-        "100200\t2\t零级\t资产\t借\t\t\r\n"        // "1002-0" is no account code
-        "1003\t1\t少一栏\t资产\t借\t\r\n"          // six fields
+        "1001\t1\t重复\t资产\t借\t\t\r\n"                 // already there: skipped
+        "1002\t1\t银行'存款\t资产\t借\t\t\n"              // a quote is just a character
+        "100201\t2\t数量户\t资产\t借\t 吨 \t12\r"         // a unit wins over a currency
+        "100204\t2\t面积户\t资产\t借\t千克/平方米\t\r\n"  // unit cut to FZN's 10 bytes
+        "100202\t2\t港币户\t资产\t借\t\t12\r\n"           // currency 12 is 0012
+        "100203\t2\t欧元户\t资产\t借\t\t0099\r\n"         // not in WBT: cleared
+        "100200\t2\t零级\t资产\t借\t\t\r\n"               // "1002-0" is no account code
+        "1003\t1\t少一栏\t资产\t借\t\r\n"                 // six fields
         "\r\n   \r\n"
         "1004\t1\t一二三四五六七八九十一二三四五六\t资产\t借\t\t\r\n");  // name cut to 30 bytes
     ImportSubjectsFromText(kDescription, &db);
     EXPECT_EQ(Column("Select KNO||'|'||NA||'|'||CLAS||'|'||OP||FZ||'|'||FZN||'|'||DL From SUBT Order By KNO"),
               (Strings{"1001|已有|1|00||0", "1002|银行'存款|1|00||0", "1002-1|数量户|2|01|吨|0",
-                       "1002-2|港币户|2|02|0012|0", "1002-3|欧元户|2|00||0",
+                       "1002-2|港币户|2|02|0012|0", "1002-3|欧元户|2|00||0", "1002-4|面积户|2|01|千克/平方|0",
                        "1004|一二三四五六七八九十一二三四五|1|00||0"}));
+}
+
+// A NUL cannot be stored: the import stops, names the line and leaves the chart as it was.
+TEST_F(SubjectText, ImportRefusesANulNamingItsLine) {
+    WriteGbk(std::string("1001\t1\t现金\t资产\t借\t\t\r\n\r\n1002\t1\t银行\0存款\t资产\t借\t\t\r\n", 65));
+    try {
+        ImportSubjectsFromText(kDescription, &db);
+        FAIL() << "a NUL was taken";
+    } catch (const std::runtime_error& e) {
+        EXPECT_NE(std::string(e.what()).find("第3行"), std::string::npos) << e.what();
+    }
+    EXPECT_TRUE(Codes().empty());
 }
 
 TEST_F(SubjectText, ImportWithoutUsableDescriptionDoesNothing) {

@@ -2,6 +2,7 @@
 // of code carried into the rates and the accounts as one unit of work.
 #include "ledger/currency_store.h"
 
+#include "common/decimal_comma.h"
 #include "ledger/account_subject.h"
 #include "ledger_fixture.h"
 
@@ -102,6 +103,16 @@ TEST_F(CurrencyStore, DuplicateKeysAndUnstorableRowsAreRefused) {
 
     DeleteRate("0001", "20070101", &db);
     EXPECT_TRUE(Column("Select T From Wbr").empty());
+}
+
+TEST_F(CurrencyStore, RatesAreStoredUnderADecimalCommaLocale) {
+    test::DecimalCommaLocale comma;
+    if (!comma.active()) GTEST_SKIP() << "localedef could not build a locale";
+    AddCurrency("0001", "美元");
+    AddRate("0001", "20070101", 100.5, 800.456);
+    RateList rates;
+    EXPECT_EQ(GetRates("0001", rates, &db), 1);
+    EXPECT_EQ(rates, (RateList{{"20070101", 100.5, 800.46}}));
 }
 
 TEST_F(CurrencyStore, NewCodeCarriesRatesAndAccounts) {

@@ -63,6 +63,17 @@ TEST_F(CurrencyText, ImportSkipsWhatItCannotTake) {
               (CurrencyList{{"0003", "港币", ""}, {"0007", "英镑", ""}, {"1234", "F瑞士法郎", ""}}));
 }
 
+TEST_F(CurrencyText, ImportRefusesANulNamingItsLine) {
+    WriteGbk(std::string("7\t英\0镑\t0\r\n", 13));
+    try {
+        ImportCurrencies(kDescription, &db);
+        FAIL() << "a NUL was taken";
+    } catch (const std::runtime_error& e) {
+        EXPECT_NE(std::string(e.what()).find("第1行"), std::string::npos) << e.what();
+    }
+    EXPECT_TRUE(Currencies().empty());
+}
+
 TEST_F(CurrencyText, ImportStopsWithoutFileOrCodeColumn) {
     WriteGbk("0001\t美元\t0\r\n");
     ImportCurrencies("[货币]\n文件名=货币.txt\n字段数=2\n字段=货币名称,1,2\n字段=是否本位币,2,2\n", &db);

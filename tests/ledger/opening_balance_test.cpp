@@ -2,6 +2,7 @@
 // and replaced as one unit of work.
 #include "ledger/opening_balance.h"
 
+#include "common/decimal_comma.h"
 #include "core/month_calendar.h"
 #include "ledger/account_subject.h"
 #include "ledger_fixture.h"
@@ -40,6 +41,17 @@ TEST_F(OpeningTest, SavedRowReadsBackWithItsDirectionAndFigures) {
     EXPECT_EQ(opening.Read("1002", my, nu, &db), 0);
     EXPECT_EQ(my, 0.0);
     EXPECT_EQ(nu, 0.0);
+}
+
+// Amounts go into the statement with a point whatever the desktop locale writes.
+TEST_F(OpeningTest, SavesUnderADecimalCommaLocale) {
+    test::DecimalCommaLocale comma;
+    if (!comma.active()) GTEST_SKIP() << "localedef could not build a locale";
+    ASSERT_TRUE(opening.Save("1001", 1, 2.5, 1234.5, &db));
+    double my = 0, nu = 0;
+    EXPECT_EQ(opening.Read("1001", my, nu, &db), 1);
+    EXPECT_DOUBLE_EQ(my, 1234.5);
+    EXPECT_DOUBLE_EQ(nu, 2.5);
 }
 
 TEST_F(OpeningTest, SummaryTellsACarriedBalanceFromAFirstYear) {

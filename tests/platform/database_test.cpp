@@ -100,3 +100,52 @@ TEST(Database, RefusesMissingAndForeignFiles) {
     fclose(f);
     EXPECT_THROW(Database(dir.file("junk.yqd")), SqlError);
 }
+
+// Another program reading the file keeps COMMIT from taking the file: the unit of work is rolled
+// back, the wrapper knows it has ended, and later statements are neither lost nor refused.
+TEST_F(DatabaseTest, FailedCommitRollsBackAndLeavesNoTransactionOpen) {
+    db.execute("Insert Into SUBT(KNO) Values('0')", dbFailOnError);
+    db.setBusyTimeout(50);
+    Database reader(dir.file("year.yqd"));
+    {
+        Statement reading(reader, "Select KNO From SUBT");
+        ASSERT_TRUE(reading.step());  // holds a read lock until reset
+        Transaction work(db);
+        db.execute("Insert Into SUBT(KNO) Values('1')", dbFailOnError);
+        try {
+            work.commit();
+            FAIL() << "the commit should have failed";
+        } catch (const SqlError& e) {
+            EXPECT_EQ(e.code() & 0xFF, 5 /* SQLITE_BUSY */);
+            EXPECT_NE(std::string(e.what()).find("已撤销"), std::string::npos) << e.what();
+        }
+        EXPECT_FALSE(work.active());
+        EXPECT_EQ(db.transactionDepth(), 0);
+    }
+    db.execute("Insert Into SUBT(KNO) Values('2')", dbFailOnError);
+    Transaction again(db);
+    again.commit();
+    EXPECT_EQ(count(reader, "SUBT"), 2);  // '0' and '2': the failed unit left nothing behind
+}
+
+// The statement cache hands back a compiled statement; a column added in between is seen.
+TEST_F(DatabaseTest, CachedStatementSeesASchemaChange) {
+    db.execute("Insert Into SUBT(KNO) Values('1')", dbFailOnError);
+    auto columns = [&] {
+        Statement st(db, "Select * From SUBT");
+        st.step();
+        return st.columnCount();
+    };
+    EXPECT_EQ(columns(), 4);
+    db.execute("Alter Table SUBT Add Column EXTRA Long", dbFailOnError);
+    EXPECT_EQ(columns(), 5);
+    // The same text twice at once: the second gets its own statement.
+    Statement outer(db, "Select KNO From SUBT");
+    ASSERT_TRUE(outer.step());
+    Statement inner(db, "Select KNO From SUBT");
+    ASSERT_TRUE(inner.step());
+    EXPECT_FALSE(outer.step());
+    EXPECT_EQ(
+        db.execute("Insert Into SUBT(KNO,MY,N) Values(?,?,?)", {std::string("2"), 2.5, std::int64_t{3}}), 1);
+    EXPECT_EQ(count(db, "SUBT"), 2);
+}

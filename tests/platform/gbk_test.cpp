@@ -48,3 +48,29 @@ TEST(Gbk, CodecRoundTripsChineseText) {
     EXPECT_EQ(bytes.substr(0, 2), "\xBB\xE1");  // 会 in GBK
     EXPECT_EQ(fromGb18030(bytes), text);
 }
+
+TEST(Gbk, CompareOrdersByGbkBytes) {
+    struct Case {
+        std::string a, b;
+        bool ignoreCase;
+        int expected;
+    } cases[] = {
+        {"李", "张", false, -1},  // GBK C0EE < D5C5: pinyin order
+        {"啊", "z", false, 1},
+        {"abc", "abd", false, -1},
+        {"ABC", "abc", false, -1},
+        {"ABC", "abc", true, 0},
+        {"ab", "abc", true, -1},
+        {"记账", "记", false, 1},
+        {"记A", "记a", true, 0},
+        {"", "", false, 0},
+        {"_", "a", true, -1},  // folding lowers letters, so '_' (0x5F) comes before them
+        // the trail byte of a double-byte character is never folded: 81 41 and 81 61 differ
+        {platform::fromGb18030("\x81\x41"), platform::fromGb18030("\x81\x61"), true, -1},
+        {"\xF0\x9F\x98\x80", "\xE4\xB8\x80", false, -1},  // U+1F600 is 94 39 FC 36, before 一 (D2 BB)
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(platform::gbkCompare(c.a, c.b, c.ignoreCase), c.expected) << c.a << " " << c.b;
+        EXPECT_EQ(platform::gbkCompare(c.b, c.a, c.ignoreCase), -c.expected) << c.b << " " << c.a;
+    }
+}

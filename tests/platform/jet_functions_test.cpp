@@ -1,7 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <cstdio>
+
+#include "common/decimal_comma.h"
 #include "common/temp_folder.h"
 #include "platform/database.h"
+#include "platform/gbk.h"
 #include "platform/jet_functions.h"
 #include "platform/sql_quote.h"
 
@@ -47,6 +51,14 @@ TEST(JetFunctions, EvaluateAsJetDid) {
     };
     for (const auto& c : cases)
         EXPECT_EQ(eval(db, c.expr), c.expected) << c.expr;
+    // The same under a desktop locale that writes a decimal comma.
+    test::DecimalCommaLocale comma;
+    if (!comma.active()) GTEST_SKIP() << "localedef could not build a locale";
+    char written[16];
+    std::snprintf(written, sizeof written, "%.1f", 2.5);
+    ASSERT_STREQ(written, "2,5");  // the locale is in force
+    for (const auto& c : cases)
+        EXPECT_EQ(eval(db, c.expr), c.expected) << c.expr;
 }
 
 TEST(JetFunctions, LikeUsesJetWildcardsWithoutCase) {
@@ -87,4 +99,98 @@ TEST(JetFunctions, LeftAndRightCallsAreRenamedOutsideQuotes) {
               "Select JetLeft(KNO,3), Jetright (x,1) From T Left Join U");
     EXPECT_EQ(rewriteJetCalls("Select 'Left(' , [Right(]"), "Select 'Left(' , [Right(]");
     EXPECT_EQ(rewriteJetCalls("Select MyLeft(a)"), "Select MyLeft(a)");
+}
+
+namespace {
+
+// Jet's Like by plain backtracking: the behaviour the matcher keeps, in the most direct form.
+bool referenceLike(const std::u32string& t, std::size_t i, const std::u32string& p, std::size_t j) {
+    auto fold = [](char32_t c) { return c >= 'A' && c <= 'Z' ? c + 32 : c; };
+    if (j == p.size()) return i == t.size();
+    if (p[j] == '*') {
+        for (std::size_t k = i; k <= t.size(); ++k)
+            if (referenceLike(t, k, p, j + 1)) return true;
+        return false;
+    }
+    if (i == t.size()) return false;
+    const char32_t c = t[i];
+    if (p[j] == '?') return referenceLike(t, i + 1, p, j + 1);
+    if (p[j] == '#') return c >= '0' && c <= '9' && referenceLike(t, i + 1, p, j + 1);
+    if (p[j] == '[') {
+        // The class ends at the first ']' after its first member (which may itself be ']').
+        std::size_t q = j + 1;
+        const bool negate = q < p.size() && p[q] == '!';
+        if (negate) ++q;
+        const std::size_t close = q < p.size() ? p.find(']', q + 1) : std::u32string::npos;
+        if (close == std::u32string::npos) return c == '[' && referenceLike(t, i + 1, p, j + 1);
+        bool in = false;
+        for (std::size_t k = q; k < close; ++k) {
+            char32_t lo = fold(p[k]), hi = lo;
+            if (k + 2 < close && p[k + 1] == '-') {
+                hi = fold(p[k + 2]);
+                k += 2;
+            }
+            if (fold(c) >= lo && fold(c) <= hi) in = true;
+        }
+        return in != negate && referenceLike(t, i + 1, p, close + 1);
+    }
+    return fold(c) == fold(p[j]) && referenceLike(t, i + 1, p, j + 1);
+}
+
+std::u32string wide(const std::string& utf8) {
+    std::u32string out;
+    for (std::size_t pos = 0; pos < utf8.size();) {
+        char32_t cp;
+        pos += decodeUtf8(utf8, pos, cp);
+        out += cp;
+    }
+    return out;
+}
+
+}  // namespace
+
+TEST(JetFunctions, LikeMatchesAsBacktrackingWouldWithoutItsCost) {
+    const std::vector<std::string> texts = {"",       "1001",   "1001-01", "10011",    "1001-", "ABC",
+                                            "abcabc", "a*b?c",  "a[b",     "记账凭证", "记-01", "x1y2z3",
+                                            "aaaa",   "ababab", "2",       "-",        "[]",    "a]b"};
+    const std::vector<std::string> patterns = {
+        "*",    "1001",   "1001-*",  "1001*",  "*1",    "?",      "??",     "*?*",
+        "a*c",  "A*B*C",  "*a*b*",   "[a-c]*", "[!a]*", "#*",     "*#",     "记*",
+        "?账*", "*-##",   "a[*]b*",  "a[[]b",  "a[b",   "*[]]*",  "a*a*a",  "*ab*ab",
+        "**",   "x#y#z#", "[x-z]1*", "[]]",    "[!]]",  "*?*?*2", "a[!b]*", "",
+    };
+    for (const auto& t : texts)
+        for (const auto& p : patterns)
+            EXPECT_EQ(jetLike(t, p), referenceLike(wide(t), 0, wide(p), 0)) << t << " like " << p;
+    // What took minutes by backtracking: many stars against a text that fails at its end.
+    const std::string codes(40, '1');
+    EXPECT_FALSE(jetLike(codes, "*?*?*?*?*?*?*?*?*?*?*2"));
+    EXPECT_FALSE(jetLike(codes, "*1*1*1*1*1*1*1*1*1*1*1*2"));
+    EXPECT_TRUE(jetLike(codes + "2", "*1*1*1*1*1*1*1*1*1*1*1*2"));
+}
+
+TEST(JetFunctions, LikeIsTheJetMatcherAndSqliteKeepsItsOwn) {
+    test::TempFolder dir;
+    Database db(dir.file("f.db"), Database::OpenMode::Create);
+    EXPECT_EQ(eval(db, "'101-01' Not Like '101-*'"), "0");
+    EXPECT_EQ(eval(db, "JetLike('a?c', 'ABC')"), "1");
+    EXPECT_EQ(rewriteJetCalls("Select 'Like' From T Where [Like]=1 And A Like 'x*' Or Likely(1)"),
+              "Select 'Like' From T Where [Like]=1 And A REGEXP 'x*' Or Likely(1)");
+}
+
+TEST(JetFunctions, TextsOrderAsGbkWithoutAsciiCase) {
+    test::TempFolder dir;
+    Database db(dir.file("f.db"), Database::OpenMode::Create);
+    db.execute("Create Table T (NA Char(10))", dbFailOnError);
+    for (const char* name : {"张三", "李四", "王五", "赵六", "abc", "ABD", "_x", "Abc", "啊"})
+        db.execute("Insert Into T(NA) Values(" + sqlQuote(name) + ")", dbFailOnError);
+    std::vector<std::string> order;
+    for (Statement st(db, "Select NA From T Order By NA, rowid"); st.step();)
+        order.push_back(st.text(0));
+    // Pinyin order for the common characters (a, li, wang, zhang, zhao), ASCII first, case aside.
+    EXPECT_EQ(order,
+              (std::vector<std::string>{"_x", "abc", "Abc", "ABD", "啊", "李四", "王五", "张三", "赵六"}));
+    EXPECT_EQ(eval(db, "(Select Count(*) From T Where NA='ABC')"), "2");
+    EXPECT_EQ(eval(db, "StrComp('李','张')"), "-1");
+    EXPECT_EQ(eval(db, "StrComp('abc','ABC',1)"), "0");
 }

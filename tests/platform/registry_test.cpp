@@ -25,3 +25,17 @@ TEST(Registry, KeepsValuesUnderWindowsStyleKeys) {
     reg.deleteKey("Software\\ViVezav\\KwListCtrl");
     EXPECT_FALSE(reg.keyExists("Software\\ViVezav\\KwListCtrl"));
 }
+
+// Tests and the program switch XDG_CONFIG_HOME; the user's registry is the file of the folder now.
+TEST(Registry, UserRegistryFollowsTheConfigurationFolder) {
+    const std::string saved = std::getenv("XDG_CONFIG_HOME") ? std::getenv("XDG_CONFIG_HOME") : "";
+    test::TempFolder first, second;
+    setenv("XDG_CONFIG_HOME", first.path().c_str(), 1);
+    Registry::user().writeString("Software\\T", "Name", "first");
+    setenv("XDG_CONFIG_HOME", second.path().c_str(), 1);
+    EXPECT_FALSE(Registry::user().readString("Software\\T", "Name").has_value());
+    EXPECT_EQ(Registry::user().fileName().rfind(second.path(), 0), 0u);
+    setenv("XDG_CONFIG_HOME", first.path().c_str(), 1);
+    EXPECT_EQ(Registry::user().readString("Software\\T", "Name"), "first");
+    setenv("XDG_CONFIG_HOME", saved.c_str(), 1);
+}

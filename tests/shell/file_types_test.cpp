@@ -6,6 +6,7 @@
 
 #include "common/temp_folder.h"
 #include "shell/file_types.h"
+#include "shell/program_icon.h"
 
 namespace {
 
@@ -31,6 +32,19 @@ TEST(FileTypes, DataFilesOpenWithTheProgramAndLogFilesAreNamed) {
     const std::string entry = ReadAll(home.file("applications/drov.desktop"));
     EXPECT_NE(entry.find("Exec=\"/opt/财务 软件/drov\" %f\n"), std::string::npos);
     EXPECT_NE(entry.find("MimeType=application/x-yqdfile;\n"), std::string::npos);
+}
+
+// The entry shows in the application menu with the Chinese name and the program's icon beside it.
+TEST(FileTypes, EntryIsListedWithItsNameAndIcon) {
+    test::TempFolder home;
+    ASSERT_TRUE(RegisterFileTypes(kNames, home.path()));
+    const std::string entry = ReadAll(home.file("applications/drov.desktop"));
+    EXPECT_EQ(entry.find("NoDisplay"), std::string::npos);
+    EXPECT_NE(entry.find("\nName[zh_CN]=Quibra财务软件\n"), std::string::npos);
+    EXPECT_NE(entry.find("\nIcon=drov\n"), std::string::npos);
+    EXPECT_EQ(ReadAll(home.file("icons/hicolor/scalable/apps/drov.svg")), ProgramIconSvg());
+    EXPECT_NE(ProgramIconSvg().find("<svg"), std::string::npos);
+    EXPECT_FALSE(ProgramIcon().pixmap(32, 32).isNull());
 }
 
 TEST(FileTypes, AProgramPathIsQuotedForTheDesktop) {

@@ -12,6 +12,7 @@
 #include "platform/scripted_prompt.h"
 #include "platform/sql_error.h"
 #include "res/menu_ids.h"
+#include "shell/data_version.h"
 #include "shell/interchange_file.h"
 
 namespace {
@@ -168,6 +169,10 @@ TEST_F(Interchange, AnExportedYearComesBackWithItsCalendarClosedMonthAndUnit) {
     EXPECT_EQ(app.GetDataFile().GetOperatorCode(), "101");
     EXPECT_FALSE(fs::exists(set.folder() + "/_kwImport"));
     EXPECT_EQ(fs::current_path(), before);
+    // The rebuilt file carries this program's stamps, so the next log-on asks no upgrade question.
+    const DataVersionStamp stamp = ReadDataVersion(&db());
+    EXPECT_EQ(stamp.version, kDataVersion);
+    EXPECT_FALSE(stamp.program.empty());
 }
 
 TEST_F(Interchange, DescriptionsThatDoNotFitAreRefusedAndTheYearFileIsUntouched) {

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
@@ -164,6 +165,25 @@ TEST_F(LogOnDlgTest, OnlyTheAdministratorAndAnotherCodePreselectedLeavesNoOperat
     Years(dialog)->setCurrentIndex(0);  // 2004, whose file has the administrator alone
     EXPECT_EQ(Items(Operators(dialog)), Texts{"101 管理员"});
     EXPECT_EQ(Operators(dialog)->currentIndex(), -1);
+}
+
+}  // namespace
+
+namespace {
+
+// The clock keeps one width whatever the time shows, the buttons keep theirs, and the file list
+// starts in the details view.
+TEST_F(LogOnDlgTest, ClockAndButtonsKeepTheirWidthsAndTheListShowsDetails) {
+    CLogOnDlg dialog("", "", group.path());
+    dialog.resize(900, 500);
+    dialog.show();
+    QApplication::processEvents();
+    auto* clock = dialog.control<QLabel>(res::kLogOnClock);
+    EXPECT_EQ(clock->minimumWidth(), clock->maximumWidth());
+    EXPECT_GE(clock->width(), clock->fontMetrics().horizontalAdvance(clock->text()));
+    auto* cancel = dialog.control<QPushButton>(res::kIdCancel);
+    EXPECT_LE(cancel->width(), cancel->sizeHint().width() + 2);
+    EXPECT_EQ(Files(dialog)->GetViewStyle(), res::kViewReport);
 }
 
 }  // namespace

@@ -82,10 +82,10 @@ TEST(LogOnRoad, PreselectionComesFromTheCommandLineOrFromRegistryValuesThatStill
         bool opened;              // a command-line file that fails ends the log-on before any dialog
     };
     const Case cases[] = {
-        {"command line", "@", nullptr, {"@", "", "~", 1, 0}, true},
+        {"command line", "@", nullptr, {"@", "", "~", 1, 1}, true},  // details view by default
         {"command line, no such file", "@x", nullptr, {}, false},
         {"registry values that open", "", "@", {"@", "101", "/old/", 0, 3}, true},
-        {"registry values of a lost file", "", "@lost", {"", "", "/old/", 0, 0}, true},
+        {"registry values of a lost file", "", "@lost", {"", "", "/old/", 0, 1}, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.label);

@@ -1,0 +1,72 @@
+// A run of fetch formulas answered from grouped sums gives the very texts the formulas give one by one.
+#include <string>
+#include <vector>
+
+#include "ledger_fetch_fixture.h"
+
+namespace ledgertest {
+namespace {
+
+// Every family over P0 and PM: balances before and up to a period, movements, nets, quantities,
+// flags, split balances, patterns with lists, wildcards and expressions, transfers and entry types.
+const std::vector<std::string> kFormulas = {
+    "yjc(1001,1)",
+    "yjm(1001,3)",
+    "ydm(2001,3)",
+    "ydc(2001,1)",
+    "fj(1001,1)",
+    "fd(2001,\"1:3\")",
+    "fj(1001,1;3)",
+    "nj(1001,2)",
+    "nd(2001,\"1:3\")",
+    "Yjm(1001,1)",
+    "Fj(1001,1)",
+    "yjm(1002,3)",
+    "yjm(1002-01,3)",
+    "yjm(\"1001;2001\",3)",
+    "yjm(100*,3)",
+    "yjm(\"100\"+\"1\",3)",
+    "yjm(1?01,4)",
+    "tjm(1002,3)",
+    "tdm(1002,3)",
+    "tdc(\"1002;2001\",1)",
+    "tjm(1002,4)",
+    "fj1(1001,\"1:3\")",
+    "nd2(1001,\"1:3\")",
+    "yjm12(1001,3)",
+    "yjm(\"1001\\P1\",3)",
+    "fd(\"1001\\P2\",2)",
+    "tjm(\"1001\\\",3)",
+    "tdm(\"1001\\\",3)",
+    "yjm(\"1001\\\\\\D1\",3)",
+    "tl(1001,2001,\"1:3\")",
+    "tll(1001,2001,\"1:3\")",
+    "k(1001,2001,\"1:3\")",
+    "kd(1001,2001,\"1:3\")",
+    "tp(\"1;9;2\",\"1:3\")",
+    "tpp(2,\"1:3\")",
+    "yjm(1001,1)+fj(1001,2)*2",
+    "yjm(1001,\"1:3\")",
+    "yjm(1001,3,\"/no/such.yqd\")",
+};
+
+TEST_F(LedgerFetchTest, BatchGivesTheTextsOfSingleFormulas) {
+    std::vector<std::string> single;
+    for (const std::string& formula : kFormulas)
+        single.push_back(eval(formula));
+    LedgerFetchBatch batch(calc);
+    for (std::size_t i = 0; i < kFormulas.size(); ++i)
+        EXPECT_EQ(eval(kFormulas[i]), single[i]) << kFormulas[i];
+    EXPECT_EQ(single[1], "1320");  // the table reads real numbers, not only errors
+}
+
+// A line written while a batch is open is counted by the next formula.
+TEST_F(LedgerFetchTest, BatchSeesAWriteToTheLedger) {
+    LedgerFetchBatch batch(calc);
+    EXPECT_EQ(eval("yjm(1001,3)"), "1320");
+    Line(set.db(), "20060306", "A003", "1001", 1, 5);
+    EXPECT_EQ(eval("yjm(1001,3)"), "1325");
+}
+
+}  // namespace
+}  // namespace ledgertest
