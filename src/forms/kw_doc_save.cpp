@@ -4,6 +4,7 @@
 #include "core/root_app.h"
 #include "forms/form_storage.h"
 #include "forms/kw_doc.h"
+#include "forms/kw_public_sheet.h"
 #include "forms/save_as_text_sheet.h"
 #include "platform/prompt.h"
 
@@ -20,9 +21,14 @@ void CKwDoc::RegisterCommands() {
     Commands().On(
         kw_doc_command::kSaveAs, [this] { SaveData(true); }, notReadOnly);
     Commands().On(kw_doc_command::kClose, [this] { CloseDocument(); });
-    // The properties sheet comes with the form editor: until then the command is offered to no one.
+    // From an open window the form number stays: the window keeps the form it was opened with.
     Commands().On(
-        kw_doc_command::kProperties, [] {}, [](CommandState& state) { state.Enable(false); });
+        kw_doc_command::kProperties,
+        [this] {
+            CKwPublicSheet sheet(*this, false, {});
+            sheet.exec();
+        },
+        [this](CommandState& state) { state.Enable(m_Def.nTopNum > 0); });
     Commands().On(kw_doc_command::kSaveAsText, [this] {
         CSaveAsTextSheet sheet(*this);
         sheet.exec();

@@ -9,6 +9,7 @@
 #include "forms/kw_child_frm.h"
 #include "forms/kw_doc.h"
 #include "forms/kw_form_view.h"
+#include "forms/kw_public_sheet.h"
 #include "forms/kw_template_list.h"
 #include "platform/prompt.h"
 #include "res/forms_ids.h"
@@ -84,7 +85,17 @@ CKwDoc* CKwDocTemplate::OpenFormItem(const CFormItem& item, int openMode, bool m
     if (!propertiesOnly && !document->QueryParameters(openMode)) return nullptr;
     document->InitDocument();
     if (!propertiesOnly) return OpenDocumentWithFrame(openMode, std::move(document), makeVisible);
-    // The properties sheet comes with the form editor; until then the opening ends here.
+    // The temporary document only carries the form into the sheet; it is never shown.
+    if (!document->ShowPropertiesOnNew()) return nullptr;
+    std::vector<int> usedForms;
+    for (const CFormItem& other : m_Items)
+        if (other.nForm != item.nForm) usedForms.push_back(other.nForm);
+    CKwPublicSheet sheet(*document, item.IsUserForm(), std::move(usedForms));
+    if (sheet.exec() == QDialog::Accepted && sheet.TemplateListChanged()) {
+        CKwApp* app = CKwApp::Instance();
+        if (auto* type = app ? dynamic_cast<CFormDataType*>(app->FindDataTypeByIndex(m_nTabIndex)) : nullptr)
+            type->RefreshTemplateWnd();
+    }
     return nullptr;
 }
 

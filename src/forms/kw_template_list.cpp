@@ -183,8 +183,7 @@ bool CKwTemplateList::IsCommandEnabled(int id) const {
             return SelectedPermitted() && SelectedTemplate(&item) && !item.RefusesNew();
         case res::kCmdOpen:
         case res::kCmdDocProperties:
-            // The properties sheet comes with the form editor.
-            return id == res::kCmdOpen && SelectedPermitted();
+            return SelectedPermitted();
         case res::kCmdDelete:
             if (GetSelectedCount() > 1) return true;
             return SelectedTemplate(&item) && item.IsUserForm();

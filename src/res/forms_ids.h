@@ -52,4 +52,12 @@ inline constexpr int kLogOpenDocument = 14;
 // Icon of the operation log's item.
 inline constexpr int kIconOperationLog = 130;
 
+// The document properties sheet: page 1 and its controls.
+inline constexpr int kDlgPublicPage1 = 852;
+inline constexpr int kIdcFormTitle = 1004;
+inline constexpr int kIdcTopRows = 1005;
+inline constexpr int kIdcFormNumber = 1011;
+inline constexpr int kIdcModuleNumber = 1012;
+inline constexpr int kIdcPageSum = 1031;
+
 }  // namespace res

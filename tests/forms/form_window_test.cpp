@@ -75,6 +75,11 @@ TEST_F(FormWindows, OpeningAsksTheDocumentInOrderAndARefusalLeavesNothing) {
         script = {c.parameters, c.handlesArgs, false, {}, 0};
         const int frames = static_cast<int>(app.frame().MdiClient()->subWindowList().size());
         const CFormItem item = copies().Items().front();
+        // A properties-only opening shows the properties sheet modally: close it unchanged.
+        if (c.propertiesOnly)
+            QTimer::singleShot(0, [] {
+                if (QWidget* modal = QApplication::activeModalWidget()) modal->close();
+            });
         CKwDoc* doc = c.withArgs ? copies().OpenFormItemWithArgs(item, {"2006"}, true)
                                  : copies().OpenFormItem(item, c.mode, true, c.propertiesOnly);
         EXPECT_EQ(script.steps, c.steps);

@@ -1,0 +1,71 @@
+#include <gtest/gtest.h>
+
+#include <QLineEdit>
+#include <QSpinBox>
+
+#include "forms/form_properties.h"
+#include "forms/kw_public_sheet.h"
+#include "kw_doc_fixture.h"
+#include "res/forms_ids.h"
+
+namespace {
+
+using test::kDocForm;
+using test::kDocModule;
+
+struct PublicSheet : test::KwDocFixture {
+    long Stored(int form) {
+        return GetSqlLong(&set.db(), "Select Count(*) From KwFormList Where nFlag=" +
+                                         std::to_string(kDocModule) + " And nForm=" + std::to_string(form));
+    }
+};
+
+TEST_F(PublicSheet, OkStoresTheEditedPageOrRefusesIt) {
+    const struct {
+        const char* title;
+        const char* number;
+        int topRows;
+        const char* message;  // "" when OK stores
+        int storedUnder;
+    } cases[] = {
+        {"新表名", "3", 2, "", kDocForm},
+        {"新表名", "8", 2, "", 8},
+        {"   ", "3", 2, "标题名称不能为空，返回修改。", -1},
+        {"新表名", "5", 2, "文档模板的序号已被使用，返回修改！", -1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.title) + c.number);
+        auto doc = open({{100, "金额/NUMBER/RIGHT/11/0/"}});
+        CFormDef::DeleteForm(kDocModule, kDocForm, &set.db());
+        CFormDef::DeleteForm(kDocModule, 8, &set.db());
+        CFormDef(doc->Definition()).StoreDefinition();
+        prompt.clear();
+
+        CKwPublicSheet sheet(*doc, true, {0, 5});
+        sheet.show();
+        sheet.control<QLineEdit>(res::kIdcFormTitle)->setText(QString::fromUtf8(c.title));
+        sheet.control<QLineEdit>(res::kIdcFormNumber)->setText(c.number);
+        sheet.control<QSpinBox>(res::kIdcTopRows)->setValue(c.topRows);
+        sheet.OnCommand(1);
+        if (*c.message) {
+            EXPECT_EQ(prompt.lastText(), c.message);
+        }
+        if (c.storedUnder < 0) {
+            EXPECT_TRUE(sheet.isVisible());
+            CFormDef stored(&set.db(), kDocModule, kDocForm);
+            ASSERT_TRUE(stored.Load());
+            EXPECT_EQ(stored.sFna, "样表");
+            continue;
+        }
+        CFormDef stored(&set.db(), kDocModule, c.storedUnder);
+        ASSERT_TRUE(stored.LoadDefinition());
+        EXPECT_EQ(stored.sFna, "新表名");
+        EXPECT_EQ(stored.topWords, doc->Definition().topWords);
+        EXPECT_EQ(sheet.TemplateListChanged(), true);
+        if (c.storedUnder != kDocForm) {
+            EXPECT_EQ(Stored(kDocForm), 0);
+        }
+    }
+}
+
+}  // namespace
