@@ -181,16 +181,18 @@ int InsertVoucherHead(const CVoucherHead& head, CDaoDatabase* db) {
 }
 
 void InsertVoucherLines(const CVoucherHead& head, const std::vector<CPzLine>& lines, CDaoDatabase* db) {
-    int rn = 1;
+    // One statement text for every line, so the compiled statement is reused; amounts go in as the
+    // rounded texts they were always stored from, which the numeric columns read back as numbers.
+    constexpr std::string_view kInsertLine =
+        "Insert Into P0(T,TT,CER,MK,RN,MRY,KNO,OPNO,LY,bz,F,MY,NU) Values(?,?,?,?,?,?,?,?,?,?,?,?,?)";
+    std::int64_t rn = 1;
     for (const CPzLine& line : lines) {
         if (std::fabs(line.m_dAmount) + std::fabs(line.m_dQuantity) < 1e-6) continue;
-        db->execute("Insert Into P0(T,TT,CER,MK,RN,MRY,KNO,OPNO,LY,bz,F,MY,NU) Values(" + sqlQuote(head.T) +
-                        "," + sqlQuote(head.TT) + "," + sqlQuote(head.CER) + "," + sqlQuote(head.MK) + "," +
-                        std::to_string(rn) + "," + sqlQuote(line.m_strSummary) + "," +
-                        sqlQuote(line.m_strAccount) + "," + sqlQuote(head.OPP) + "," + sqlQuote(head.LY) +
-                        "," + sqlQuote(head.bz) + "," + std::to_string(line.m_nDirection) + "," +
-                        fixed(line.m_dAmount, 2) + "," + fixed(line.m_dQuantity, 4) + ")",
-                    platform::dbFailOnError);
+        const std::string amount = fixed(line.m_dAmount, 2);
+        const std::string quantity = fixed(line.m_dQuantity, 4);
+        db->execute(kInsertLine,
+                    {head.T, head.TT, head.CER, head.MK, rn, line.m_strSummary, line.m_strAccount, head.OPP,
+                     head.LY, head.bz, std::int64_t{line.m_nDirection}, amount, quantity});
         ++rn;
     }
 }
