@@ -50,11 +50,8 @@ TEST(TopWordRules, OverlapIgnoresTheBlockBeingEdited) {
         bool overlaps;
     } cases[] = {
         {{2, 1, 2, 2}, 1, false},  // only block 1 is under it, and that is the one edited
-        {{2, 1, 2, 2}, -1, true},
-        {{1, 1, 2, 1}, 1, true},
-        {{1, 1, 1, 2}, 0, false},
-        {{1, 2, 1, 2}, -1, true},
-        {{2, 2, 3, 2}, -1, false},
+        {{2, 1, 2, 2}, -1, true}, {{1, 1, 2, 1}, 1, true},   {{1, 1, 1, 2}, 0, false},
+        {{1, 2, 1, 2}, -1, true}, {{2, 2, 3, 2}, -1, false},
     };
     for (const auto& c : cases) {
         CFormTopWord block;
