@@ -1,9 +1,12 @@
 #include "forms/kw_public_page_list.h"
 
+#include <QAbstractItemView>
 #include <QAction>
+#include <QKeyEvent>
 #include <QMenu>
 #include <algorithm>
 
+#include "res/command_ids.h"
 #include "res/form_edit_ids.h"
 #include "ui/list_commands.h"
 
@@ -18,6 +21,18 @@ bool CPublicPageList::OnCommand(int id) {
     if (id != res::kCmdTakeDefaults) return CKwListCtrl::OnCommand(id);
     TakeDefaults();
     return true;
+}
+
+bool CPublicPageList::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::KeyPress && watched == &CurrentView()) {
+        const auto& key = static_cast<const QKeyEvent&>(*event);
+        if ((key.key() == Qt::Key_Return || key.key() == Qt::Key_Enter) &&
+            key.modifiers() == Qt::NoModifier) {
+            if (IsCommandEnabled(res::kCmdModify)) ModifyItem();
+            return true;
+        }
+    }
+    return CKwListCtrl::eventFilter(watched, event);
 }
 
 void CPublicPageList::TrimMenu(QMenu& popup, std::initializer_list<int> removed) {

@@ -27,6 +27,8 @@ class CPublicPageList : public CKwListCtrl {
     void OpenItem() override { ModifyItem(); }
 
   protected:
+    // Enter on a row changes it, as a double click does, instead of moving on in the sheet.
+    bool eventFilter(QObject* watched, QEvent* event) override;
     // The list menu without the commands given, with the defaults command inserted second.
     static void TrimMenu(QMenu& popup, std::initializer_list<int> removed);
     // The row selected alone, or -1.
