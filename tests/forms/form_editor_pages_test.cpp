@@ -8,6 +8,7 @@
 #include <QTimer>
 #include <functional>
 
+#include "core/clipboard_text.h"
 #include "forms/column_dlg.h"
 #include "forms/head_note_dlg.h"
 #include "forms/head_note_page.h"
@@ -18,6 +19,7 @@
 #include "kw_doc_fixture.h"
 #include "res/command_ids.h"
 #include "res/form_edit_ids.h"
+#include "res/forms_ids.h"
 
 namespace {
 
@@ -366,6 +368,31 @@ TEST_F(FormEditorPages, ListsCopyAndPasteBetweenForms) {
     EXPECT_FALSE(to4.List().IsCommandEnabled(res::kCmdDelete));
     to4.List().DeleteItems();
     EXPECT_EQ(target.notes.size(), 1u);
+}
+
+// The pages edit one definition: heading rows follow the blocks when page 1 comes back, Cancel
+// stores nothing, OK stores what every page changed.
+TEST_F(FormEditorPages, SheetPagesShareOneDefinitionUntilOk) {
+    CFormDef(doc->Definition()).StoreDefinition();
+    for (const bool ok : {false, true}) {
+        SCOPED_TRACE(ok ? "OK" : "Cancel");
+        CKwPublicSheet sheet(*doc, false, {});
+        sheet.show();
+        sheet.Tabs().setCurrentIndex(2);
+        ASSERT_TRUE(CopyTextToClipboard("合计\n1,3,3,3\n", res::kTopWordClipboard));
+        ASSERT_TRUE(sheet.TopWordPage().List().SendCommand(res::kCmdPaste));
+        sheet.Tabs().setCurrentIndex(0);
+        const auto* rows = sheet.control<QSpinBox>(res::kIdcTopRows);
+        EXPECT_EQ(rows->minimum(), 3);
+        EXPECT_EQ(rows->value(), 3);
+        sheet.OnCommand(ok ? res::kIdOk : res::kIdCancel);
+        EXPECT_FALSE(sheet.isVisible());
+
+        CFormDef stored(&set.db(), test::kDocModule, test::kDocForm);
+        ASSERT_TRUE(stored.LoadDefinition());
+        EXPECT_EQ(stored.nTopNum, ok ? 3 : 2);
+        EXPECT_EQ(stored.topWords.size(), doc->Definition().topWords.size() + (ok ? 1 : 0));
+    }
 }
 
 }  // namespace
