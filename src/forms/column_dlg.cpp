@@ -27,13 +27,6 @@ constexpr int kSpecBytes = 200;
 constexpr int kUserWidth = 60;
 constexpr int kMaxDecimals = 4;
 
-std::string TrimRight(std::string text) {
-    while (!text.empty() &&
-           (text.back() == ' ' || text.back() == '\t' || text.back() == '\r' || text.back() == '\n'))
-        text.pop_back();
-    return text;
-}
-
 QString Q(const std::string& text) {
     return QString::fromStdString(text);
 }
@@ -235,7 +228,7 @@ bool CColumnDlg::Refuse(const char* message, int focusId) {
 
 bool CColumnDlg::Validate() {
     ColumnFields fields;
-    fields.name = TrimRight(name_->text().toStdString());
+    fields.name = TrimTrailing(name_->text().toStdString());
     if (fields.name.empty()) return Refuse("栏名不能为空，重输！", res::kIdcColName);
     if (const std::string refusal = CheckColumnName(fields.name); !refusal.empty())
         return Refuse(refusal.c_str(), res::kIdcColName);

@@ -24,13 +24,6 @@ constexpr int kMaxPosition = 100;
 constexpr int kNewLength = 10;
 constexpr int kUserLength = 50;
 
-std::string TrimRight(std::string text) {
-    while (!text.empty() &&
-           (text.back() == ' ' || text.back() == '\t' || text.back() == '\r' || text.back() == '\n'))
-        text.pop_back();
-    return text;
-}
-
 }  // namespace
 
 CHeadNoteDlg::CHeadNoteDlg(CFormDef& def, CKwDoc& doc, bool isNew, int index, QWidget* parent)
@@ -147,8 +140,8 @@ bool CHeadNoteDlg::Refuse(const char* message, QWidget* focus) {
 }
 
 bool CHeadNoteDlg::Validate() {
-    const std::string prompt = TrimRight(prompt_->text().toStdString());
-    const std::string words = TrimRight(words_->text().toStdString());
+    const std::string prompt = TrimTrailing(prompt_->text().toStdString());
+    const std::string words = TrimTrailing(words_->text().toStdString());
     const auto number = [](const QSpinBox* spin, int low, int high, int& value) {
         bool ok = false;
         value = spin->text().trimmed().toInt(&ok);

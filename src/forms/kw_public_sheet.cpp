@@ -26,13 +26,6 @@ namespace {
 constexpr int kMaxTitleBytes = 200;
 constexpr int kMaxTopRows = 10;
 
-std::string TrimRight(std::string text) {
-    while (!text.empty() &&
-           (text.back() == ' ' || text.back() == '\t' || text.back() == '\r' || text.back() == '\n'))
-        text.pop_back();
-    return text;
-}
-
 }  // namespace
 
 CKwPublicSheet::CKwPublicSheet(CKwDoc& doc, bool userForm, std::vector<int> usedForms, QWidget* parent)
@@ -151,7 +144,7 @@ void CKwPublicSheet::DoDataExchange(bool save) {
 }
 
 bool CKwPublicSheet::Validate() {
-    m_Def.sFna = TrimRight(m_Def.sFna);
+    m_Def.sFna = TrimTrailing(m_Def.sFna);
     if (m_Def.sFna.empty()) {
         platform::prompt().message("标题名称不能为空，返回修改。", platform::Icon::None);
         return false;

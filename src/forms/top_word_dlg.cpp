@@ -7,6 +7,7 @@
 #include <QSpinBox>
 #include <algorithm>
 
+#include "forms/form_properties.h"
 #include "forms/top_word_rules.h"
 #include "platform/prompt.h"
 #include "res/form_edit_ids.h"
@@ -27,13 +28,6 @@ constexpr Coordinate kCoordinates[4] = {
     {res::kIdcTopCol2, true, "右下角栏坐标超界！"},
     {res::kIdcTopRow2, false, "右下角行坐标超界！"},
 };
-
-std::string TrimRight(std::string text) {
-    while (!text.empty() &&
-           (text.back() == ' ' || text.back() == '\t' || text.back() == '\r' || text.back() == '\n'))
-        text.pop_back();
-    return text;
-}
 
 }  // namespace
 
@@ -98,7 +92,7 @@ bool CTopWordDlg::Validate() {
         }
     }
     CFormTopWord edited;
-    edited.Set(values[0], values[1], values[2], values[3], TrimRight(name_->text().toStdString()));
+    edited.Set(values[0], values[1], values[2], values[3], TrimTrailing(name_->text().toStdString()));
     // Taking a block back as it was is always allowed, whatever it overlaps.
     if (!isNew_ && edited == block_) return true;
     if (edited.nCol1 > edited.nCol2 || edited.nRow1 > edited.nRow2) {
