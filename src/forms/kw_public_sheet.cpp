@@ -19,6 +19,7 @@
 #include "forms/top_word_page.h"
 #include "platform/gbk.h"
 #include "platform/prompt.h"
+#include "platform/sql_error.h"
 #include "res/forms_ids.h"
 
 namespace {
@@ -170,7 +171,13 @@ bool CKwPublicSheet::Validate() {
         CFormDef edited = m_Def;
         m_Doc.NormaliseDisplayFlags(&edited);
         CRootApp* app = CRootApp::Instance();
-        SaveFormProperties(original, edited, app ? app->GetSettingsDatabase() : nullptr);
+        // A refused statement leaves the stored form as it was; the sheet stays open with the edits.
+        try {
+            SaveFormProperties(original, edited, app ? app->GetSettingsDatabase() : nullptr);
+        } catch (const platform::SqlError& error) {
+            platform::prompt().message(std::string("数据库错误：") + error.what(), platform::Icon::Stop);
+            return false;
+        }
     }
     m_bListChanged = renumbered || m_Def.sFna != original.sFna;
     return true;

@@ -395,4 +395,21 @@ TEST_F(FormEditorPages, SheetPagesShareOneDefinitionUntilOk) {
     }
 }
 
+// A text the stored column cannot hold (a pasted block has no length check) is reported, and the
+// sheet stays open with the stored form untouched.
+TEST_F(FormEditorPages, AFailedSaveKeepsTheSheetOpen) {
+    CFormDef(doc->Definition()).StoreDefinition();
+    CKwPublicSheet sheet(*doc, false, {});
+    sheet.show();
+    ASSERT_TRUE(CopyTextToClipboard(std::string(120, 'x') + "\n1,1,1,1\n", res::kTopWordClipboard));
+    ASSERT_TRUE(sheet.TopWordPage().List().SendCommand(res::kCmdPaste));
+    prompt.clear();
+    sheet.OnCommand(res::kIdOk);
+    EXPECT_TRUE(sheet.isVisible());
+    EXPECT_EQ(prompt.lastText().rfind("数据库错误：", 0), 0u) << prompt.lastText();
+    CFormDef stored(&set.db(), test::kDocModule, test::kDocForm);
+    ASSERT_TRUE(stored.LoadDefinition());
+    EXPECT_TRUE(stored.IsEqual(doc->Definition()));
+}
+
 }  // namespace
