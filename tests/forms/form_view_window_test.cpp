@@ -2,6 +2,7 @@
 // back, overlay preview, and File/New and File/Open reopening the form.
 #include <gtest/gtest.h>
 
+#include <QListWidget>
 #include <QPrintPreviewDialog>
 #include <QStatusBar>
 #include <QToolBar>
@@ -12,6 +13,7 @@
 #include "forms/kw_forth_view.h"
 #include "res/forms_ids.h"
 #include "res/menu_ids.h"
+#include "shell/info_box.h"
 #include "shell/mdi_client.h"
 #include "ui/print_selection.h"
 
@@ -93,6 +95,27 @@ TEST_F(FormViewWindows, NewAndOpenCloseTheDocumentAndOpenItsFormAgain) {
         EXPECT_EQ(Windows(), c.steps.empty() ? 0 : 1);
         EXPECT_EQ(app.IsTemplateBoxVisible(), c.steps.empty());
         if (CFormChildFrm* frame = Frame()) frame->GetDocument()->CloseDocument();
+        QApplication::processEvents();
+    }
+}
+
+TEST_F(FormViewWindows, AnEditableDocumentShowsTheInfoBoxEmptied) {
+    COutBox* box = app.frame().InfoBox();
+    ASSERT_NE(box, nullptr);
+    for (const bool editable : {false, true}) {
+        SCOPED_TRACE(editable);
+        app.frame().ShowControlBar(res::kBarInfoBox, false);
+        box->AddLine("上次的信息");
+        app.frame().ShowControlBar(res::kBarInfoBox, false);
+        app.script.asksToSave = editable;
+        CForthView* view = OpenForm(0);
+        ASSERT_NE(view, nullptr);
+        EXPECT_EQ(view->IsEditable(), editable);
+        EXPECT_EQ(app.frame().IsBarVisible(res::kBarInfoBox), editable);
+        EXPECT_EQ(view->GetInfoBoxList(), box->ListBox());
+        EXPECT_EQ(box->ListBox()->count(), 0);
+        app.script.asksToSave = false;  // closes without a question
+        Frame()->GetDocument()->CloseDocument();
         QApplication::processEvents();
     }
 }

@@ -149,6 +149,14 @@ TEST_F(ForthViewTest, LayoutAndStateComeFromTheDocumentAndItsDefinition) {
     EXPECT_EQ(g.setting.FieldMode, std::to_string(kDocForm));
     EXPECT_EQ(g.screenMargins.bottom, 10);
 
+    // A definition without heading rows leaves the rows and note fields as the reset left them.
+    doc->Definition().nTopNum = 0;
+    v.ResetView();
+    EXPECT_EQ(std::vector<int>({g.bodyRows, g.headingRows, g.underRows, g.headRows, g.footRows}),
+              std::vector<int>({3, 0, 1, 0, 0}));
+    doc->Definition().nTopNum = 2;
+    v.ResetView();
+
     // A read-only document is shown, not edited.
     EXPECT_FALSE(v.IsEditable());
     v.MoveToCell(0, 0, 0, "TEXT");
