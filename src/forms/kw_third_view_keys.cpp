@@ -50,11 +50,15 @@ constexpr Shortcut kShortcuts[] = {
     {Qt::ControlModifier, Qt::Key_Z, res::kCmdUndo},
 };
 
+// Shift, Ctrl and Alt as they are held; the keypad flag does not count.
+Qt::KeyboardModifiers Held(Qt::KeyboardModifiers modifiers) {
+    return modifiers & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier);
+}
+
 }  // namespace
 
 int CThirdView::ShortcutCommand(int key, Qt::KeyboardModifiers modifiers) {
-    const Qt::KeyboardModifiers held =
-        modifiers & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier);
+    const Qt::KeyboardModifiers held = Held(modifiers);
     for (const Shortcut& s : kShortcuts)
         if (s.key == key && s.modifiers == held) return s.command;
     return 0;
