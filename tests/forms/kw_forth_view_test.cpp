@@ -8,6 +8,8 @@
 #include <QApplication>
 #include <QKeyEvent>
 #include <QMenu>
+#include <QPrintPreviewDialog>
+#include <QPrintPreviewWidget>
 #include <set>
 
 #include "core/data_file.h"
@@ -344,6 +346,18 @@ TEST_F(ForthViewTest, OddOrEvenPagesArePrintedAlone) {
     EXPECT_EQ(pageNumbers(PrintToPdf("odd.pdf")), odd);
     v.OnCommand(res::kCmdPrintEvenPages);
     EXPECT_EQ(pageNumbers(PrintToPdf("even.pdf")), even);
+    // The preview shows what the job would print.
+    CPrinterSelection printers{std::make_unique<QtPrinterDriver>(false)};
+    ScopedPrinterSelection installed{printers};
+    int shown = -1;
+    AnswerModal<QPrintPreviewDialog>([&shown](QPrintPreviewDialog& dialog) {
+        auto* preview = dialog.findChild<QPrintPreviewWidget*>();
+        preview->updatePreview();
+        shown = preview->pageCount();
+        dialog.reject();
+    });
+    v.OnCommand(res::kCmdPrintPreview);
+    EXPECT_EQ(shown, static_cast<int>(even.size()));
     // The mode stays for later jobs of the window until chosen again.
     v.OnCommand(res::kCmdPrintEvenPages);
     EXPECT_EQ(static_cast<int>(pageNumbers(PrintToPdf("all.pdf")).size()), pages);
