@@ -62,7 +62,7 @@ TEST_F(CardSettings, ConfirmingAnUntouchedCardStoresOnlyTitleScreenAndTheFontsAw
     dialog->OnCommand(res::kCardConfirm);
     EXPECT_TRUE(prompt.texts().empty());
     EXPECT_EQ(dialog->result(), QDialog::Accepted);
-    const std::map<int, std::string> expected = {{10, "样品卡片"}, {60, "790"}, {61, "470"},
+    const std::map<int, std::string> expected = {{10, "样品卡片"}, {60, "790"},   {61, "470"},
                                                  {100, "24"},      {113, "黑体"}, {200, "12"}};
     EXPECT_EQ(StoredRows(), expected);
 }
@@ -77,7 +77,12 @@ TEST_F(CardSettings, DialogRefusesInOrderAndStoresNothingUntilAllChecksPass) {
         int focus;
     };
     const Case cases[] = {
-        {"no width", "A4纸", {"200", "200", "200", "200"}, {"790", "470"}, "未录入有效的纸张宽度！", res::kCardPaper},
+        {"no width",
+         "A4纸",
+         {"200", "200", "200", "200"},
+         {"790", "470"},
+         "未录入有效的纸张宽度！",
+         res::kCardPaper},
         {"narrow", "400 x 2970", {"0", "0", "0", "0"}, {"790", "470"}, "纸张太小！", res::kCardPaper},
         {"no length", "2100 x", {"200", "200", "200", "200"}, {"790", "470"}, "纸张太小！", res::kCardPaper},
         {"margins across",
@@ -92,7 +97,12 @@ TEST_F(CardSettings, DialogRefusesInOrderAndStoresNothingUntilAllChecksPass) {
          {"790", "470"},
          "纸张长度无法与纸边距匹配！",
          res::kCardMarginTop},
-        {"screen", "2100 x 2970", {"200", "200", "200", "200"}, {"790", "49"}, "屏幕尺寸太小！", res::kCardScreenWidth},
+        {"screen",
+         "2100 x 2970",
+         {"200", "200", "200", "200"},
+         {"790", "49"},
+         "屏幕尺寸太小！",
+         res::kCardScreenWidth},
     };
     const int marginIds[] = {res::kCardMarginLeft, res::kCardMarginTop, res::kCardMarginRight,
                              res::kCardMarginBottom};
