@@ -43,10 +43,12 @@ void CKwCardView::RegisterCardCommands() {
         Commands().On(
             id, [] {}, [](CommandState& state) { state.Enable(false); });
     Commands().On(res::kCmdPageSetup, [this] { OnCardPageSetup(); });
-    Commands().On(res::kCmdPrint, [this] { PrintCardPage(res::kCmdPrint, false); });
+    // The print command follows the view's print mode, as in the form views.
+    const auto print = [this] { return IsPrintDirect() ? res::kCmdPrintDirect : res::kCmdPrint; };
+    Commands().On(res::kCmdPrint, [this, print] { PrintCardPage(print(), false); });
     Commands().On(res::kCmdPrintDirect, [this] { PrintCardPage(res::kCmdPrintDirect, false); });
     Commands().On(res::kCmdPrintPreview, [this] { PreviewCardPage(false); });
-    Commands().On(res::kCmdOverlayPrint, [this] { PrintCardPage(res::kCmdPrint, true); });
+    Commands().On(res::kCmdOverlayPrint, [this, print] { PrintCardPage(print(), true); });
     Commands().On(res::kCmdOverlayPreview, [this] { PreviewCardPage(true); });
     Commands().On(res::kCmdCalculator, [this] {
         CCalcDlg calculator(nullptr, {}, this);

@@ -6,6 +6,7 @@
 
 #include "card_fixture.h"
 #include "forms/card_page_setup_dlg.h"
+#include "platform/database.h"
 #include "res/card_ids.h"
 
 namespace test {
@@ -137,6 +138,24 @@ TEST_F(CardSettings, DialogRefusesInOrderAndStoresNothingUntilAllChecksPass) {
     EXPECT_EQ(rows.at(31), "4200");
     EXPECT_EQ(rows.at(50), "1");
     EXPECT_EQ(rows.at(61), "300");
+}
+
+TEST_F(CardSettings, FailedSaveKeepsTheStoredRowsAndTheDialogOpen) {
+    auto first = ShowDialog();
+    first->OnCommand(res::kCardConfirm);
+    const std::map<int, std::string> before = StoredRows();
+    ASSERT_FALSE(before.empty());
+    settings()->execute(
+        "Create Trigger RefuseScreenHeight Before Insert On SysCsTab When New.CsNa='61' "
+        "Begin Select Raise(Abort, 'refused'); End",
+        platform::dbFailOnError);
+    auto dialog = ShowDialog();
+    SetText(*dialog, res::kCardTitle, "新卡片");
+    prompt.clear();
+    dialog->OnCommand(res::kCardConfirm);
+    EXPECT_EQ(prompt.lastText(), "卡片的打印设置未能保存，原有设置保持不变！");
+    EXPECT_TRUE(dialog->isVisible());
+    EXPECT_EQ(StoredRows(), before);
 }
 
 TEST_F(CardSettings, StoredValuesReadBackWithThePaperTurnedForLandscape) {
