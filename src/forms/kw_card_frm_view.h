@@ -51,7 +51,6 @@ class CKwCardFrmView : public QScrollArea, public CommandTarget {
     void contextMenuEvent(QContextMenuEvent* event) override;
 
   private:
-    friend class CardFormPage;
     void RegisterCommands();
 
     CKwCardDoc* m_pDoc;  // not owned

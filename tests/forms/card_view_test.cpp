@@ -101,6 +101,11 @@ TEST_F(CardViews, FormShowsTheBoxesWithTheControlsOverThemAndPrintsTheCard) {
         EXPECT_TRUE(c.control->isVisible());
     }
     EXPECT_EQ(form.choose->width(), 24);
+    // A right click on the form goes to the document's hook.
+    QContextMenuEvent menu(QContextMenuEvent::Mouse, QPoint(5, 6), QPoint(205, 206));
+    QApplication::sendEvent(form.Form(), &menu);
+    EXPECT_EQ(doc.menus, 1);
+    EXPECT_EQ(doc.menuY, 206);
 
     // The boxes are drawn behind the controls: the double left line of the first caption.
     const QImage page = form.Form()->grab().toImage();
@@ -202,9 +207,26 @@ TEST_F(CardViews, PageSetupCommandChangesTheCardAndStoresIt) {
     EXPECT_EQ(card.screenWidth, 1000);
 }
 
-TEST_F(CardViews, PrintingWithoutAPrinterStops) {
+// A PDF printer whose printable area leaves 5 mm on every side of A4.
+struct BorderedPdfDriver : QtPrinterDriver {
+    BorderedPdfDriver() : QtPrinterDriver(false) {}
+    std::optional<PrinterCaps> Measure(const std::string&, const DeviceMode&) override {
+        return PrinterCaps{600, 600, 4724, 6780, 200, 287};
+    }
+};
+
+TEST_F(CardViews, NarrowMarginsAreNamedAndPrintingGoesOnWithoutAPrinterItStops) {
     SampleCardForm form(&doc);
     form.OnInitialUpdate();
+    CPrinterSelection bordered{std::make_unique<BorderedPdfDriver>()};
+    {
+        ScopedPrinterSelection narrow{bordered};
+        doc.Layout().printMargins = {30, 200, 200, 40};
+        prompt.queuePath(set.folder() + "/bordered.pdf");
+        EXPECT_TRUE(form.PrintCardPage(res::kCmdPrint, false));
+        EXPECT_EQ(prompt.texts(), std::vector<std::string>{"左下边纸边距太小！"});
+    }
+    prompt.clear();
     CPrinterSelection* previous = installPrinterSelection(nullptr);
     EXPECT_FALSE(form.PrintCardPage(res::kCmdPrint, false));
     installPrinterSelection(previous);
