@@ -5,9 +5,12 @@
 #include <QRadioButton>
 
 #include "card_fixture.h"
+#include "form_view_fixture.h"
 #include "forms/card_page_setup_dlg.h"
 #include "platform/database.h"
 #include "res/card_ids.h"
+#include "res/print_ids.h"
+#include "ui/font_dialog.h"
 
 namespace test {
 namespace {
@@ -138,6 +141,27 @@ TEST_F(CardSettings, DialogRefusesInOrderAndStoresNothingUntilAllChecksPass) {
     EXPECT_EQ(rows.at(31), "4200");
     EXPECT_EQ(rows.at(50), "1");
     EXPECT_EQ(rows.at(61), "300");
+}
+
+TEST_F(CardSettings, FontButtonsChangeTheirOwnFont) {
+    auto dialog = ShowDialog();
+    AnswerModal<CKwFontDlg>([](CKwFontDlg& font) {
+        for (const auto& [id, text] : {std::pair{res::kFontFace, "黑体"}, std::pair{res::kFontSize, "20"}}) {
+            auto* list = font.control<QComboBox>(id);
+            const int index = list->findText(QString::fromUtf8(text));
+            ASSERT_GE(index, 0) << text;
+            list->setCurrentIndex(index);
+            emit list->activated(index);
+        }
+        font.OnCommand(res::kIdOk);
+    });
+    dialog->OnCommand(res::kCardBodyFont);
+    dialog->OnCommand(res::kCardConfirm);
+    const std::map<int, std::string> rows = StoredRows();
+    EXPECT_EQ(rows.at(200), "20");
+    EXPECT_EQ(rows.at(213), "黑体");
+    EXPECT_EQ(rows.at(100), "24");  // the title's font as it was
+    EXPECT_EQ(dialog->Setting().bodyFont.lfFaceName, "黑体");
 }
 
 TEST_F(CardSettings, FailedSaveKeepsTheStoredRowsAndTheDialogOpen) {
