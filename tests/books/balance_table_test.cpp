@@ -1,6 +1,8 @@
 // The balance and amounts-incurred table on a small ledger: rows with their directions, the columns of
 // each mode, the total line of a trial balance, and the drill-down into sub-accounts and back.
 #include <QAction>
+#include <QApplication>
+#include <QKeyEvent>
 #include <QMenu>
 #include <algorithm>
 
@@ -160,7 +162,9 @@ TEST_F(BalanceTableTest, DrillsDownToTheSubAccountsAndBack) {
     EXPECT_EQ(Codes(*doc), (std::vector<std::string>{"1002-01", "1002-02"}));
     EXPECT_EQ(view.CurrentCell().row, 0);
 
-    ASSERT_TRUE(view.RunIfEnabled(res::kTableBack));
+    // Back with the ledger's key.
+    QKeyEvent back(QEvent::KeyPress, Qt::Key_PageUp, Qt::ControlModifier);
+    QApplication::sendEvent(&view, &back);
     EXPECT_EQ(doc->m_strAccount, "");
     EXPECT_EQ(view.CurrentCell().row, RowOf(*doc, "1002"));
 
