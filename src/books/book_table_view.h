@@ -12,6 +12,8 @@
 class QMenu;
 
 class CBookTableView : public CForthView {
+    Q_OBJECT
+
   public:
     // One item of the table's context menu; id 0 is a separator.
     struct MenuEntry {

@@ -6,6 +6,8 @@
 #include "books/kwxm_doc3.h"
 
 class CKwxmView3 : public CBookTableView {
+    Q_OBJECT
+
   public:
     explicit CKwxmView3(CKwxmDoc3* doc, QWidget* parent = nullptr);
 

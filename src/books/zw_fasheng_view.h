@@ -6,6 +6,8 @@
 #include "books/zw_fasheng.h"
 
 class CZwFaShengEView : public CBookTableView {
+    Q_OBJECT
+
   public:
     explicit CZwFaShengEView(CZwFaShengEDoc* doc, QWidget* parent = nullptr);
 

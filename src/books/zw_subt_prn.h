@@ -35,6 +35,8 @@ class CZwSubtPrnDoc : public CKwDoc {
 };
 
 class CZwSubtPrnView : public CBookTableView {
+    Q_OBJECT
+
   public:
     explicit CZwSubtPrnView(CZwSubtPrnDoc* doc, QWidget* parent = nullptr);
 

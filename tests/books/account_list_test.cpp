@@ -73,6 +73,7 @@ TEST_F(AccountListTest, ForwardAndBackMoveThroughTheLevels) {
     Select(view, RowOf(*doc, "1001"));
     ASSERT_TRUE(view.RunIfEnabled(res::kTableDown));
     EXPECT_EQ(Codes(*doc), (std::vector<std::string>{"1001-01", "1001-01-01", "1001-02"}));
+    EXPECT_EQ(Cell(*doc, 0, 6), "借") << "the listed parent keeps a multi-column book";
     ASSERT_TRUE(view.RunIfEnabled(res::kTableDown));
     EXPECT_EQ(doc->Parent(), "1001-01");
     EXPECT_EQ(doc->FormSettings(), std::vector<std::string>{"1001-01"}) << "remembered with the form";
