@@ -87,6 +87,11 @@ TEST_F(AccountListTest, ForwardAndBackMoveThroughTheLevels) {
     EXPECT_EQ(view.CurrentCell().row, RowOf(*doc, "1001"));
 }
 
+TEST_F(AccountListTest, ARememberedParentReachesTheStatementsQuoted) {
+    const auto doc = List("10'01");
+    EXPECT_TRUE(doc->m_Rows.empty());
+}
+
 TEST_F(AccountListTest, AYearWithoutAccountsOpensNothing) {
     Sql("Delete From SUBT");
     CZwSubtPrnDoc doc;

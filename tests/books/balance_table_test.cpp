@@ -8,8 +8,12 @@
 
 #include "books/zw_fasheng_view.h"
 #include "core/number_text.h"
+#include "forms/form_view_fixture.h"
+#include "ledger/ledger_dates.h"
 #include "res/books_ids.h"
+#include "res/command_ids.h"
 #include "tables_fixture.h"
+#include "ui/print_selection.h"
 
 namespace bookstest {
 namespace {
@@ -183,6 +187,24 @@ TEST_F(BalanceTableTest, DrillsDownToTheSubAccountsAndBack) {
     };
     EXPECT_TRUE(checked(res::kTableAllLevels));
     EXPECT_FALSE(checked(res::kTableNextLevel));
+}
+
+TEST_F(BalanceTableTest, PrintsTheHeadTextsAndNamesInTheAccountColumn) {
+    const auto doc = Table(1, "1002");
+    CZwFaShengEView view(doc.get());
+    view.resize(800, 600);
+    CPrinterSelection printers{std::make_unique<QtPrinterDriver>(false)};
+    ScopedPrinterSelection installed{printers};
+    const std::string pdf = set.folder() + "/balances.pdf";
+    prompt.queuePath(pdf);
+    ASSERT_TRUE(view.Print(res::kCmdPrint));
+    const std::vector<std::string> pages = test::PdfPageTexts(pdf);
+    ASSERT_EQ(pages.size(), 1u);
+    const std::string& page = pages.front();
+    const std::string period = ZwDateRangeCaption("20060101", "20061231");
+    for (const std::string& text : {std::string("账户余额及发生额表"), std::string("账户代码：1002"),
+                                    std::string("科目1002-01"), std::string("科目1002-02"), period})
+        EXPECT_NE(page.find(text), std::string::npos) << text << "\n" << page;
 }
 
 }  // namespace
