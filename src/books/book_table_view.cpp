@@ -114,3 +114,27 @@ std::string CBookTableView::CurrentBodyCell(int code) const {
     return position < static_cast<int>(cells.size()) ? cells[static_cast<std::size_t>(position)]
                                                      : std::string();
 }
+
+void CBookTableView::AddOption(int id, std::function<void()> apply, std::function<bool()> checked) {
+    Commands().On(
+        id,
+        [this, apply = std::move(apply)] {
+            apply();
+            Refresh();
+        },
+        [checked = std::move(checked)](CommandState& state) { state.SetCheck(checked()); });
+}
+
+void CBookTableView::DrawCellText(CFormDC& dc, int row, int column, std::string_view area) {
+    if (m_pDoc && area == "TEXT" && column == m_pDoc->FindDisplayColumn(2) &&
+        m_pDoc->FindDisplayColumn(3) < 0 && m_pDoc->GetHiddenCount() > 0 && row >= 0 &&
+        row < static_cast<int>(m_pDoc->m_Rows.size())) {
+        const CKwDoc::Row& cells = m_pDoc->m_Rows[static_cast<std::size_t>(row)];
+        const auto name = static_cast<std::size_t>(m_pDoc->GetDisplayCount());
+        if (name < cells.size()) {
+            DrawCellByName(row, column, dc, cells[name], m_pDoc->DisplayedWork(column).align, "TEXT", 0);
+            return;
+        }
+    }
+    CForthView::DrawCellText(dc, row, column, area);
+}

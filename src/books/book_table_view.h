@@ -3,6 +3,7 @@
 // table): the table's own items in front of the grid's context menu with their enabling and check
 // marks, the ledger's keys for them (F5 refresh, Ctrl+PgUp back, Ctrl+PgDn down a level), and
 // putting the current row back after the rows were read again.
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -38,6 +39,12 @@ class CBookTableView : public CForthView {
     std::string CurrentBodyCell(int code) const;
     bool InBody() const { return CurrentCell().area == "TEXT"; }
 
+    // Reads the rows again with the document's conditions and shows them.
+    virtual void Refresh() = 0;
+    // Where the name column is hidden, the code column shows the account's name from the row's first
+    // hidden cell; the cell keeps the code, which the level commands read.
+    void DrawCellText(CFormDC& dc, int row, int column, std::string_view area) override;
+
   protected:
     // The items put in front of the grid's first item, and those put last (before "全选" when the
     // grid has it).
@@ -46,6 +53,10 @@ class CBookTableView : public CForthView {
 
     void contextMenuEvent(QContextMenuEvent* event) override;
     bool OnGridKey(int key, Qt::KeyboardModifiers modifiers) override;
+
+    // An option of the context menu: `apply` changes the document's condition, then the rows are read
+    // again; `checked` gives its check mark.
+    void AddOption(int id, std::function<void()> apply, std::function<bool()> checked);
 
   private:
     void AddMenuItems();

@@ -23,27 +23,18 @@ CKwxmView3::CKwxmView3(CKwxmDoc3* doc, QWidget* parent) : CBookTableView(doc, pa
     Commands().On(
         res::kTableBack, [this] { Back(); },
         [codeInBody](CommandState& state) { state.Enable(codeInBody()); });
-    const auto option = [this](int id, auto apply, auto checked) {
-        Commands().On(
-            id,
-            [this, apply] {
-                apply();
-                Refresh();
-            },
-            [checked](CommandState& state) { state.SetCheck(checked()); });
-    };
-    option(
+    AddOption(
         res::kTableNextLevel, [this] { doc_->m_nAllLevels = 0; }, [this] { return doc_->m_nAllLevels == 0; });
-    option(
+    AddOption(
         res::kTableAllLevels, [this] { doc_->m_nAllLevels = 1; }, [this] { return doc_->m_nAllLevels != 0; });
-    option(
+    AddOption(
         res::kTableIncludeUnreviewed, [this] { doc_->m_nIncludeUnreviewed = !doc_->m_nIncludeUnreviewed; },
         [this] { return doc_->m_nIncludeUnreviewed != 0; });
-    option(
+    AddOption(
         res::kTableDropLevel, [this] { doc_->m_nDropZero = !doc_->m_nDropZero; },
         [this] { return doc_->m_nDropZero != 0; });
     if (!doc_->MainLedger())
-        option(
+        AddOption(
             res::kTableOwnAccount, [this] { doc_->m_nOwnAccount = !doc_->m_nOwnAccount; },
             [this] { return doc_->m_nOwnAccount != 0; });
     Commands().On(
@@ -80,19 +71,6 @@ std::vector<CBookTableView::MenuEntry> CKwxmView3::LeadingItems() const {
 void CKwxmView3::ResetLayout() {
     CBookTableView::ResetLayout();
     if (doc_->m_nAllLevels) Geometry().underRows = 0;
-}
-
-void CKwxmView3::DrawCellText(CFormDC& dc, int row, int column, std::string_view area) {
-    if (area == "TEXT" && column == doc_->FindDisplayColumn(2) && doc_->FindDisplayColumn(3) < 0 &&
-        row >= 0 && row < static_cast<int>(doc_->m_Rows.size())) {
-        const CKwDoc::Row& cells = doc_->m_Rows[static_cast<std::size_t>(row)];
-        const auto name = static_cast<std::size_t>(doc_->GetDisplayCount() + CKwxmDoc3::hidName);
-        if (name < cells.size()) {
-            DrawCellByName(row, column, dc, cells[name], doc_->DisplayedWork(column).align, "TEXT", 0);
-            return;
-        }
-    }
-    CBookTableView::DrawCellText(dc, row, column, area);
 }
 
 void CKwxmView3::PrepareNoteField(CFormHeadNote& note) {

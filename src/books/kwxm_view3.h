@@ -12,11 +12,10 @@ class CKwxmView3 : public CBookTableView {
     explicit CKwxmView3(CKwxmDoc3* doc, QWidget* parent = nullptr);
 
     void ResetLayout() override;
-    void DrawCellText(CFormDC& dc, int row, int column, std::string_view area) override;
 
     void SubAccounts();
     void Back();
-    void Refresh();
+    void Refresh() override;
     // Opens the account book of the current row's account for the whole year.
     void LookUpBook();
 

@@ -259,9 +259,14 @@ void CZwFaShengEDoc::FillRows(const CKwDataArray& accounts, const BalanceSums& s
     CKwWaitWnd wait;
     m_Rows.clear();
     m_RowMarks.clear();
-    const int pos[] = {FindDisplayColumn(2), FindDisplayColumn(3), FindDisplayColumn(4),
-                       FindDisplayColumn(25)};
-    const int codePos = pos[0], namePos = pos[1], openDirPos = pos[2], closeDirPos = pos[3];
+    // The twelve numeric columns: quantity, price and amount of the opening, the debit, the credit
+    // and the closing figures.
+    constexpr int kNumberCodes[12] = {30, 40, 20, 33, 43, 23, 34, 44, 24, 36, 46, 26};
+    int numberPos[12];
+    for (std::size_t n = 0; n < 12; ++n)
+        numberPos[n] = FindDisplayColumn(kNumberCodes[n]);
+    const int codePos = FindDisplayColumn(2), namePos = FindDisplayColumn(3);
+    const int openDirPos = FindDisplayColumn(4), closeDirPos = FindDisplayColumn(25);
     const int displayed = GetDisplayCount();
     for (int i = 0; i < accounts.GetSize(); ++i) {
         Row row;
@@ -285,17 +290,7 @@ void CZwFaShengEDoc::FillRows(const CKwDataArray& accounts, const BalanceSums& s
         double closingQty = at(sumBalanceQty), closing = at(sumBalance);
         double openingQty = closingQty + creditQty - debitQty;
         double opening = closing + credit - debit;
-
-        // Code → value: quantities (30s), prices (40s), amounts (20s).
-        struct Cell {
-            int code;
-            double value;
-            int minDecimals, maxDecimals;
-        };
-        std::vector<Cell> cells = {
-            {33, debitQty, 2, 4},  {43, PriceOf(debit, debitQty), 0, 4},   {23, debit, 0, 2},
-            {34, creditQty, 2, 4}, {44, PriceOf(credit, creditQty), 0, 4}, {24, credit, 0, 2},
-        };
+        // The hidden cells keep the signed figures; a shown side turns them positive.
         const auto side = [&](double& balance, double& quantity, int dirPos, int balanceHidden,
                               int qtyHidden) {
             hidden(balanceHidden) = Fixed(balance, 2);
@@ -307,14 +302,13 @@ void CZwFaShengEDoc::FillRows(const CKwDataArray& accounts, const BalanceSums& s
         };
         side(opening, openingQty, openDirPos, hidOpening, hidOpeningQty);
         side(closing, closingQty, closeDirPos, hidClosing, hidClosingQty);
-        cells.push_back({30, openingQty, 2, 4});
-        cells.push_back({40, PriceOf(opening, openingQty), 0, 4});
-        cells.push_back({20, opening, 0, 2});
-        cells.push_back({36, closingQty, 2, 4});
-        cells.push_back({46, PriceOf(closing, closingQty), 0, 4});
-        cells.push_back({26, closing, 0, 2});
-        for (const Cell& cell : cells)
-            put(FindDisplayColumn(cell.code), Shown(cell.value, cell.minDecimals, cell.maxDecimals));
+        const double values[12] = {openingQty, PriceOf(opening, openingQty), opening,
+                                   debitQty,   PriceOf(debit, debitQty),     debit,
+                                   creditQty,  PriceOf(credit, creditQty),   credit,
+                                   closingQty, PriceOf(closing, closingQty), closing};
+        // Quantities show two to four decimals, prices up to four, amounts up to two.
+        for (std::size_t n = 0; n < 12; ++n)
+            put(numberPos[n], Shown(values[n], n % 3 == 0 ? 2 : 0, n % 3 == 2 ? 2 : 4));
         m_Rows.push_back(std::move(row));
         m_RowMarks.push_back(std::move(mark));
     }

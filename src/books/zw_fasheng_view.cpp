@@ -17,30 +17,21 @@ CZwFaShengEView::CZwFaShengEView(CZwFaShengEDoc* doc, QWidget* parent)
             std::string account;
             state.Enable(codeInBody() && doc_->GetAccount(account, false) != 0);
         });
-    const auto option = [this](int id, auto apply, auto checked) {
-        Commands().On(
-            id,
-            [this, apply] {
-                apply();
-                Reload(CurrentCell().row);
-            },
-            [checked](CommandState& state) { state.SetCheck(checked()); });
-    };
-    option(
+    AddOption(
         res::kTableNextLevel, [this] { doc_->m_strLevel = "1"; }, [this] { return doc_->m_strLevel == "1"; });
-    option(
+    AddOption(
         res::kTableAllLevels, [this] { doc_->m_strLevel = "0"; }, [this] { return doc_->m_strLevel != "1"; });
-    option(
+    AddOption(
         res::kTableIncludeUnreviewed, [this] { doc_->m_nIncludeUnreviewed = !doc_->m_nIncludeUnreviewed; },
         [this] { return doc_->m_nIncludeUnreviewed != 0; });
-    option(
+    AddOption(
         res::kTableDropLevel, [this] { doc_->m_nDropLevel = !doc_->m_nDropLevel; },
         [this] { return doc_->m_nDropLevel != 0; });
-    option(
+    AddOption(
         res::kTableDropWithout, [this] { doc_->m_nDropWithout = !doc_->m_nDropWithout; },
         [this] { return doc_->m_nDropWithout != 0; });
     if (doc_->LedgerTable() != "P0")
-        option(
+        AddOption(
             res::kTableOwnAccount, [this] { doc_->m_nSecondFlag = !doc_->m_nSecondFlag; },
             [this] { return doc_->m_nSecondFlag != 0; });
     Commands().On(res::kTableRefresh, [this] { Refresh(); });
@@ -81,22 +72,6 @@ void CZwFaShengEView::ComputeTotals(CFormDC& dc) {
         DrawCellByName(0, c, dc, texts[static_cast<std::size_t>(c)], centred ? "MID" : "RIGHT", "FORMFOOT",
                        0);
     }
-}
-
-void CZwFaShengEView::DrawCellText(CFormDC& dc, int row, int column, std::string_view area) {
-    // The full table shows the account's name in the code column; the cell keeps the code, which
-    // the drill-down reads.
-    const int codePos = doc_->FindDisplayColumn(2);
-    if (area == "TEXT" && column == codePos && doc_->FindDisplayColumn(3) < 0 && row >= 0 &&
-        row < static_cast<int>(doc_->m_Rows.size())) {
-        const CKwDoc::Row& cells = doc_->m_Rows[static_cast<std::size_t>(row)];
-        const std::size_t name = static_cast<std::size_t>(doc_->GetDisplayCount() + CZwFaShengEDoc::hidName);
-        if (name < cells.size()) {
-            DrawCellByName(row, column, dc, cells[name], doc_->DisplayedWork(column).align, "TEXT", 0);
-            return;
-        }
-    }
-    CBookTableView::DrawCellText(dc, row, column, area);
 }
 
 void CZwFaShengEView::PrepareNoteField(CFormHeadNote& note) {

@@ -13,13 +13,12 @@ class CZwFaShengEView : public CBookTableView {
 
     void ResetLayout() override;
     void ComputeTotals(CFormDC& dc) override;
-    void DrawCellText(CFormDC& dc, int row, int column, std::string_view area) override;
 
     // "子目余额": the sub-accounts of the current row's account.
     void DrillDown();
     // "后退": the parent account again, with the row of the account left current.
     void DrillUp();
-    void Refresh();
+    void Refresh() override;
 
   protected:
     std::vector<MenuEntry> LeadingItems() const override;
