@@ -6,29 +6,23 @@
 #include <algorithm>
 
 #include "res/books_ids.h"
+#include "res/command_ids.h"
 
 namespace {
 
-constexpr int kSelectAll = 57642;
+QAction* FindAction(QMenu& menu, int id) {
+    const QList<QAction*> actions = menu.actions();
+    const auto found = std::ranges::find_if(actions, [id](QAction* a) { return a->data().toInt() == id; });
+    return found == actions.end() ? nullptr : *found;
+}
 
 }  // namespace
 
 CBookTableView::CBookTableView(CKwDoc* doc, QWidget* parent) : CForthView(doc, parent) {}
 
-std::vector<CBookTableView::MenuEntry> CBookTableView::TrailingItems() const {
-    return {{0, {}}, {res::kTableRefresh, "刷新"}};
-}
-
-void CBookTableView::ResetView() {
-    CForthView::ResetView();
-    AddMenuItems();
-}
-
-void CBookTableView::AddMenuItems() {
-    if (!m_pMenu) return;
-    QMenu* menu = m_pMenu.get();
+void CBookTableView::BuildContextMenu(QMenu& popup) {
     const auto make = [&](const MenuEntry& entry) {
-        auto* action = new QAction(QString::fromStdString(entry.text), menu);
+        auto* action = new QAction(QString::fromStdString(entry.text), &popup);
         if (entry.id == 0) {
             action->setSeparator(true);
             return action;
@@ -37,32 +31,23 @@ void CBookTableView::AddMenuItems() {
         connect(action, &QAction::triggered, this, [this, id = entry.id] { OnCommand(id); });
         return action;
     };
-    const QList<QAction*> existing = menu->actions();
-    QAction* first = existing.isEmpty() ? nullptr : existing.front();
+    QAction* cut = FindAction(popup, res::kCmdCut);
     for (const MenuEntry& entry : LeadingItems())
-        menu->insertAction(first, make(entry));
-    if (first) menu->insertSeparator(first);
-    const auto selectAll =
-        std::ranges::find_if(existing, [](QAction* a) { return a->data().toInt() == kSelectAll; });
-    QAction* before = selectAll == existing.end() ? nullptr : *selectAll;
-    for (const MenuEntry& entry : TrailingItems())
-        menu->insertAction(before, make(entry));
+        popup.insertAction(cut, make(entry));
+    if (cut) popup.insertSeparator(cut);
+    QAction* refresh = make({res::kTableRefresh, "刷新"});
+    popup.insertAction(FindAction(popup, res::kCmdSelectAll), refresh);
 }
 
 void CBookTableView::UpdateMenuStates() {
-    if (!m_pMenu) return;
-    UpdateContextMenuStates(*m_pMenu);
-    std::vector<int> own;
-    for (const auto& list : {LeadingItems(), TrailingItems()})
-        for (const MenuEntry& entry : list)
-            own.push_back(entry.id);
-    for (QAction* action : m_pMenu->actions()) {
-        const int id = action->data().toInt();
-        if (id == 0 || std::ranges::find(own, id) == own.end()) continue;
+    PrepareContextMenu();
+    if (!ContextMenu()) return;
+    for (const int id : m_Options) {
+        QAction* action = FindAction(*ContextMenu(), id);
+        if (!action) continue;
         CommandState state(id);
         OnUpdateCommand(state);
-        action->setEnabled(state.IsEnabled());
-        action->setCheckable(state.IsChecked());
+        action->setCheckable(true);
         action->setChecked(state.IsChecked());
     }
 }
@@ -75,9 +60,10 @@ bool CBookTableView::RunIfEnabled(int id) {
 }
 
 void CBookTableView::contextMenuEvent(QContextMenuEvent* event) {
-    UpdateMenuStates();
-    if (m_pMenu) m_pMenu->exec(event->globalPos());
     event->accept();
+    if (!ContextMenu()) return;
+    UpdateMenuStates();
+    ContextMenu()->exec(event->globalPos());
 }
 
 bool CBookTableView::OnGridKey(int key, Qt::KeyboardModifiers modifiers) {
@@ -91,6 +77,10 @@ bool CBookTableView::OnGridKey(int key, Qt::KeyboardModifiers modifiers) {
         return true;
     }
     return CForthView::OnGridKey(key, modifiers);
+}
+
+void CBookTableView::ShowTotalLine(bool show) {
+    Geometry().underRows = show ? 1 : 0;
 }
 
 void CBookTableView::ShowRowsAgain(int row) {
@@ -116,25 +106,24 @@ std::string CBookTableView::CurrentBodyCell(int code) const {
 }
 
 void CBookTableView::AddOption(int id, std::function<void()> apply, std::function<bool()> checked) {
+    m_Options.push_back(id);
     Commands().On(
         id,
         [this, apply = std::move(apply)] {
             apply();
-            Refresh();
+            OnCommand(res::kTableRefresh);
         },
         [checked = std::move(checked)](CommandState& state) { state.SetCheck(checked()); });
 }
 
-void CBookTableView::DrawCellText(CFormDC& dc, int row, int column, std::string_view area) {
-    if (m_pDoc && area == "TEXT" && column == m_pDoc->FindDisplayColumn(2) &&
-        m_pDoc->FindDisplayColumn(3) < 0 && m_pDoc->GetHiddenCount() > 0 && row >= 0 &&
-        row < static_cast<int>(m_pDoc->m_Rows.size())) {
-        const CKwDoc::Row& cells = m_pDoc->m_Rows[static_cast<std::size_t>(row)];
-        const auto name = static_cast<std::size_t>(m_pDoc->GetDisplayCount());
-        if (name < cells.size()) {
-            DrawCellByName(row, column, dc, cells[name], m_pDoc->DisplayedWork(column).align, "TEXT", 0);
-            return;
-        }
-    }
-    CForthView::DrawCellText(dc, row, column, area);
+int CBookTableView::DrawOwnCell(CFormDC& dc, int row, int column, std::string_view area) {
+    if (!m_pDoc || area != "TEXT" || column != m_pDoc->FindDisplayColumn(2) ||
+        m_pDoc->FindDisplayColumn(3) >= 0 || m_pDoc->GetHiddenCount() == 0 || row < 0 ||
+        row >= static_cast<int>(m_pDoc->m_Rows.size()))
+        return 0;
+    const CKwDoc::Row& cells = m_pDoc->m_Rows[static_cast<std::size_t>(row)];
+    const auto name = static_cast<std::size_t>(m_pDoc->GetDisplayCount());
+    if (name >= cells.size()) return 0;
+    DrawCellByName(row, column, dc, cells[name], m_pDoc->DisplayedWork(column).align, "TEXT", 0);
+    return 1;
 }

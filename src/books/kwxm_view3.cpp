@@ -70,7 +70,7 @@ std::vector<CBookTableView::MenuEntry> CKwxmView3::LeadingItems() const {
 
 void CKwxmView3::ResetLayout() {
     CBookTableView::ResetLayout();
-    if (doc_->m_nAllLevels) Geometry().underRows = 0;
+    ShowTotalLine(doc_->m_nAllLevels == 0);
 }
 
 void CKwxmView3::PrepareNoteField(CFormHeadNote& note) {

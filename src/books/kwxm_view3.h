@@ -15,7 +15,7 @@ class CKwxmView3 : public CBookTableView {
 
     void SubAccounts();
     void Back();
-    void Refresh() override;
+    void Refresh();
     // Opens the account book of the current row's account for the whole year.
     void LookUpBook();
 

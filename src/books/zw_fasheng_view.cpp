@@ -58,7 +58,7 @@ std::vector<CBookTableView::MenuEntry> CZwFaShengEView::LeadingItems() const {
 void CZwFaShengEView::ResetLayout() {
     CBookTableView::ResetLayout();
     // With sub-accounts of every level a parent and its sub-accounts would both be counted.
-    if (doc_->m_strLevel == "0") Geometry().underRows = 0;
+    ShowTotalLine(doc_->m_strLevel != "0");
 }
 
 void CZwFaShengEView::ComputeTotals(CFormDC& dc) {

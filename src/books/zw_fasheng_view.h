@@ -18,7 +18,7 @@ class CZwFaShengEView : public CBookTableView {
     void DrillDown();
     // "后退": the parent account again, with the row of the account left current.
     void DrillUp();
-    void Refresh() override;
+    void Refresh();
 
   protected:
     std::vector<MenuEntry> LeadingItems() const override;

@@ -44,7 +44,7 @@ class CZwSubtPrnView : public CBookTableView {
     void Forward();
     // "后退": the parent level again, with the row of the account left current.
     void Back();
-    void Refresh() override;
+    void Refresh();
 
   protected:
     std::vector<MenuEntry> LeadingItems() const override;

@@ -172,19 +172,32 @@ TEST_F(BalanceTableTest, DrillsDownToTheSubAccountsAndBack) {
     EXPECT_EQ(doc->m_strAccount, "");
     EXPECT_EQ(view.CurrentCell().row, RowOf(*doc, "1002"));
 
-    // Every level: the whole chart in tree order, names indented below the top.
+    // Every level: the whole chart in tree order, names indented below the top, and no total line
+    // (a parent and its sub-accounts would both be counted).
+    EXPECT_EQ(view.Geometry().AreaRows(FormArea::kFormFoot), 1);
     ASSERT_TRUE(view.RunIfEnabled(res::kTableAllLevels));
+    EXPECT_EQ(view.Geometry().AreaRows(FormArea::kFormFoot), 0);
     EXPECT_EQ(doc->m_strLevel, "0");
     EXPECT_EQ(RowOf(*doc, "1002-01"), RowOf(*doc, "1002") + 1);
     const CKwDoc::Row& sub = doc->m_Rows[static_cast<std::size_t>(RowOf(*doc, "1002-01"))];
     EXPECT_EQ(sub[static_cast<std::size_t>(doc->GetDisplayCount() + CZwFaShengEDoc::hidName)],
               "  科目1002-01");
+    view.OnInitialUpdate();  // the window's first showing extends its context menu
     view.UpdateMenuStates();
     const auto checked = [&](int id) {
         for (QAction* action : view.ContextMenu()->actions())
             if (action->data().toInt() == id) return action->isChecked();
         return false;
     };
+    const QList<QAction*> items = view.ContextMenu()->actions();
+    const auto at = [&](int id) {
+        return std::ranges::find_if(items, [id](QAction* a) { return a->data().toInt() == id; }) -
+               items.begin();
+    };
+    EXPECT_LT(at(res::kTableDown), at(res::kTableDropWithout));
+    EXPECT_LT(at(res::kTableDropWithout), at(res::kCmdCut));
+    EXPECT_EQ(items[at(res::kTableDown)]->text(), QString("子目余额"));
+    EXPECT_EQ(at(res::kTableRefresh) + 1, at(res::kCmdSelectAll));
     EXPECT_TRUE(checked(res::kTableAllLevels));
     EXPECT_FALSE(checked(res::kTableNextLevel));
 }
