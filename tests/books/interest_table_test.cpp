@@ -81,6 +81,11 @@ TEST_F(InterestTableTest, SubAccountsAndBack) {
     EXPECT_EQ(doc->m_strAccount, "");
     EXPECT_EQ(view.CurrentCell().row, RowOf(*doc, "2001"));
     EXPECT_EQ(doc->HeadText("账户名称", "系统生成"), "");
+    // All levels: parents and their sub-accounts together, so no total line.
+    EXPECT_EQ(view.Geometry().AreaRows(FormArea::kFormFoot), 1);
+    ASSERT_TRUE(view.RunIfEnabled(res::kTableAllLevels));
+    EXPECT_EQ(Codes(*doc), (std::vector<std::string>{"1002", "1002-01", "1002-02", "2001", "2001-01"}));
+    EXPECT_EQ(view.Geometry().AreaRows(FormArea::kFormFoot), 0);
     // The general ledger's table never posts.
     EXPECT_FALSE(view.HasCommandHandler(43519));
 }
