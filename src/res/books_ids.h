@@ -61,3 +61,18 @@ inline constexpr int kInterestPostDay = 1231;
 inline constexpr int kInterestPostSummary = 1232;
 
 }  // namespace res
+
+namespace res {
+
+// Commands of the account book view.
+inline constexpr int kCmdBookShowVoucher = 43111;
+inline constexpr int kCmdBookRefresh = 43112;
+inline constexpr int kCmdBookAutoOutput = 43509;
+inline constexpr int kCmdBookDetailOutput = 43510;
+inline constexpr int kCmdBookSummaryOutput = 43511;
+inline constexpr int kCmdBookUnreviewed = 43512;
+inline constexpr int kCmdBookOwnRecords = 43513;
+inline constexpr int kCmdBookPrintAccounts = 43521;
+inline constexpr int kCmdBookOverlayAccounts = 43522;
+
+}  // namespace res
