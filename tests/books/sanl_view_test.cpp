@@ -1,8 +1,8 @@
 // The account book view: the carry rows at page breaks, the red rules, the output-mode commands,
 // printing with carry rows (and a cancelled print leaving the book as loaded), and the book opened
 // from the ledger's template list with its drill-through to a voucher.
-#include <QCheckBox>
 #include <QLineEdit>
+#include <QMenu>
 #include <cstdio>
 #include <stdexcept>
 
@@ -196,6 +196,62 @@ TEST_F(SanLViewTest, APrintedBookCarriesItsPagesAndComesBackAsLoaded) {
     EXPECT_NE(pages[1].find("承前页32.00借1,032.00"), std::string::npos) << pages[1];
     EXPECT_NE(pages[0].find("总分类账"), std::string::npos);
     EXPECT_NE(pages[0].find("2006年01月至12月"), std::string::npos);
+}
+
+TEST_F(SanLViewTest, SeveralAccountsPrintInTurnSkippingEmptyBooksAndTheBookReturns) {
+    Accounts({{"1001"}, {"1001-01"}, {"1001-02"}, {"1003"}});
+    Simple("01", "记01", "1001-01", 1, 10);
+    Simple("01", "记02", "1003", 1, 20);
+    Open("1003");
+    CZwSanLView view(doc.get());
+    CPrinterSelection printers{std::make_unique<QtPrinterDriver>(false)};
+    ScopedPrinterSelection installed{printers};
+    const std::string first = set.folder() + "/first.pdf";
+    const std::string second = set.folder() + "/second.pdf";
+    prompt.queuePath(first);
+    prompt.queuePath(second);
+    test::answerModalWhenIdle<CZwSubtDlg>([](CZwSubtDlg& chooser) {
+        chooser.CodeList().ClearSelection();
+        chooser.CodeList().SelectItems({"1001"});
+        chooser.OnCommand(res::kIdOk);
+    });
+    view.OnCommand(res::kCmdBookPrintAccounts);
+    // 1001 and 1001-01 have lines, 1001-02 none: two books printed, the third never asked for a file.
+    const Strings firstPages = PdfPages(first);
+    ASSERT_EQ(firstPages.size(), 1u);
+    EXPECT_NE(firstPages[0].find("科目1001"), std::string::npos);
+    const Strings secondPages = PdfPages(second);
+    ASSERT_EQ(secondPages.size(), 1u);
+    EXPECT_NE(secondPages[0].find("科目1001/科目1001-01"), std::string::npos);
+    EXPECT_EQ(doc->m_strAccount, "1003");
+    EXPECT_EQ(Column(kVoucher), (Strings{"记02"}));
+    EXPECT_FALSE(view.IsPrintDirect());
+}
+
+TEST_F(SanLViewTest, TheContextMenuOffersTheBooksCommandsAroundTheFrameworksItems) {
+    Accounts({{"1001"}, {"1002"}});
+    Sql("Update SUBT Set FZ='1',FZN='吨' Where KNO='1002'");
+    const auto texts = [&](const std::string& account) {
+        Open(account);
+        CZwSanLView view(doc.get());
+        QMenu menu;
+        for (const auto& [text, id] : {std::pair{"剪切", res::kCmdCut}, {"全选", res::kCmdSelectAll}})
+            menu.addAction(QString::fromUtf8(text))->setData(id);
+        view.BuildContextMenu(menu);
+        view.BuildContextMenu(menu);  // built again for every showing, never twice
+        view.UpdateContextMenuStates(menu);
+        Strings out;
+        for (QAction* action : menu.actions())
+            out.push_back(action->isSeparator()
+                              ? "-"
+                              : action->text().toStdString() + (action->isEnabled() ? "" : "*"));
+        return out;
+    };
+    EXPECT_EQ(texts("1001"),
+              (Strings{"自动选择输出方式*", "输出明细记录", "输出汇总记录", "查凭证*", "-", "包含未核凭证",
+                       "-", "打印多个账户账页", "套打多个账户账页", "-", "剪切", "刷新", "全选"}));
+    // An account page has no output modes.
+    EXPECT_EQ(texts("1002").front(), "查凭证*");
 }
 
 // The ledger with its voucher and book templates, as the program registers them.
