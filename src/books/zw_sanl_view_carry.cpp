@@ -49,13 +49,6 @@ std::string Price(double amount, double quantity) {
     return {};
 }
 
-void InsertRow(CZwSanLDoc& doc, int at, CKwDoc::Row row, std::string mark, std::vector<int>& inserted) {
-    doc.m_Rows.insert(doc.m_Rows.begin() + at, std::move(row));
-    doc.m_RowMarks.insert(doc.m_RowMarks.begin() + std::min<std::size_t>(at, doc.m_RowMarks.size()),
-                          std::move(mark));
-    inserted.push_back(at);
-}
-
 }  // namespace
 
 namespace sanl {
@@ -72,21 +65,34 @@ void AddPageCarryRows(CZwSanLDoc& doc, int rowsPerPage, std::vector<int>& insert
     const int multi = doc.m_nColumnCount;
     CarrySums sums;
     sums.columns.assign(static_cast<std::size_t>(std::max(0, multi)), 0);
-    const auto hasVoucher = [&](int i) {
-        const CKwDoc::Row& row = doc.m_Rows[static_cast<std::size_t>(i)];
+    const auto hasVoucher = [hidden](const CKwDoc::Row& row) {
         return hidden < static_cast<int>(row.size()) && !row[hidden].empty();
     };
 
-    for (int i = 0; i < static_cast<int>(doc.m_Rows.size()); ++i) {
-        if (!hasVoucher(i)) sums = CarrySums{0, 0, 0, 0, std::vector<double>(sums.columns.size(), 0)};
-        if (i > 0 && i % g == g - 1 && hasVoucher(i)) {
-            if (!hasVoucher(i - 1)) {
+    // The book is copied once with the page lines put in as it goes, so a long book is never
+    // shifted row by row: the index of a row is the number of rows copied before it.
+    std::vector<CKwDoc::Row> rows;
+    std::vector<std::string> marks;
+    rows.reserve(doc.m_Rows.size() + 2 * (doc.m_Rows.size() / static_cast<std::size_t>(g) + 1));
+    marks.reserve(rows.capacity());
+    const auto append = [&](CKwDoc::Row row, std::string mark, bool pageLine) {
+        if (pageLine) inserted.push_back(static_cast<int>(rows.size()));
+        rows.push_back(std::move(row));
+        marks.push_back(std::move(mark));
+    };
+    for (std::size_t source = 0; source < doc.m_Rows.size(); ++source) {
+        CKwDoc::Row& row = doc.m_Rows[source];
+        std::string mark = source < doc.m_RowMarks.size() ? doc.m_RowMarks[source] : emptyMark;
+        const int i = static_cast<int>(rows.size());
+        const bool voucher = hasVoucher(row);
+        if (!voucher) sums = CarrySums{0, 0, 0, 0, std::vector<double>(sums.columns.size(), 0)};
+        if (i > 0 && i % g == g - 1 && voucher) {
+            if (!hasVoucher(rows.back())) {
                 // The first voucher line after a total opens the next page.
-                InsertRow(doc, i, empty, emptyMark, inserted);
-                ++i;
+                append(empty, emptyMark, true);
             } else {
-                CKwDoc::Row carry = doc.m_Rows[static_cast<std::size_t>(i - 1)];
-                const std::string mark = doc.m_RowMarks[static_cast<std::size_t>(i - 1)];
+                CKwDoc::Row carry = rows.back();
+                const std::string carryMark = marks.back();
                 Put(carry, at.voucher, "");
                 Put(carry, at.summary, kCarryOut);
                 Put(carry, at.debitQty, Amount(sums.debitQty, 0, 4));
@@ -97,14 +103,12 @@ void AddPageCarryRows(CZwSanLDoc& doc, int rowsPerPage, std::vector<int>& insert
                 Put(carry, at.creditPrice, Price(sums.credit, sums.creditQty));
                 for (int j = 0; at.summary >= 0 && j < multi; ++j)
                     Put(carry, at.summary + 1 + j, Amount(sums.columns[static_cast<std::size_t>(j)], 0, 2));
-                InsertRow(doc, i, carry, mark, inserted);
+                append(carry, carryMark, true);
                 Put(carry, at.summary, kCarryIn);
-                InsertRow(doc, i + 1, carry, mark, inserted);
-                i += 2;
+                append(std::move(carry), carryMark, true);
             }
         }
-        if (hasVoucher(i)) {
-            const CKwDoc::Row& row = doc.m_Rows[static_cast<std::size_t>(i)];
+        if (voucher) {
             sums.debitQty += Read(row, at.debitQty);
             sums.debit += Read(row, at.debit);
             sums.creditQty += Read(row, at.creditQty);
@@ -112,16 +116,28 @@ void AddPageCarryRows(CZwSanLDoc& doc, int rowsPerPage, std::vector<int>& insert
             for (int j = 0; at.summary >= 0 && j < multi; ++j)
                 sums.columns[static_cast<std::size_t>(j)] += Read(row, at.summary + 1 + j);
         }
+        append(std::move(row), std::move(mark), false);
     }
+    doc.m_Rows = std::move(rows);
+    doc.m_RowMarks = std::move(marks);
 }
 
 void RemovePageRows(CZwSanLDoc& doc, std::vector<int>& inserted) {
-    for (auto it = inserted.rbegin(); it != inserted.rend(); ++it) {
-        const auto at = static_cast<std::size_t>(*it);
-        if (at < doc.m_Rows.size()) doc.m_Rows.erase(doc.m_Rows.begin() + static_cast<std::ptrdiff_t>(at));
-        if (at < doc.m_RowMarks.size())
-            doc.m_RowMarks.erase(doc.m_RowMarks.begin() + static_cast<std::ptrdiff_t>(at));
+    // One pass over the book: the recorded rows are left behind, the others close up.
+    std::vector<bool> pageLine(doc.m_Rows.size(), false);
+    for (int at : inserted)
+        if (at >= 0 && at < static_cast<int>(pageLine.size())) pageLine[static_cast<std::size_t>(at)] = true;
+    std::size_t kept = 0;
+    for (std::size_t r = 0; r < doc.m_Rows.size(); ++r) {
+        if (pageLine[r]) continue;
+        if (kept != r) {
+            doc.m_Rows[kept] = std::move(doc.m_Rows[r]);
+            if (r < doc.m_RowMarks.size()) doc.m_RowMarks[kept] = std::move(doc.m_RowMarks[r]);
+        }
+        ++kept;
     }
+    doc.m_Rows.resize(kept);
+    doc.m_RowMarks.resize(std::min(doc.m_RowMarks.size(), kept));
     inserted.clear();
 }
 

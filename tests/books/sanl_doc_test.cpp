@@ -160,6 +160,30 @@ TEST_F(SanLTest, AMultiColumnBookHidesEmptyColumnsAndNarrowsItsSideHeading) {
     EXPECT_EQ(stored.FindColumn(kMultiColumn), -1);
 }
 
+TEST_F(SanLTest, AnAccountPageShowsUnitPricesOnlyWhereQuantityAndAmountAgree) {
+    Accounts({{"1403"}});
+    Sql("Update SUBT Set FZ='1',FZN='吨' Where KNO='1403'");
+    CZwSanLDoc& book = Open("1403");
+    ASSERT_EQ(book.Kind(), CZwSanLDoc::kQuantityBook);
+    std::vector<CZwBookQtyLine> lines(3);
+    lines[0].m_dDebit = 100;  // no quantity
+    lines[1].m_dDebitQty = -2;
+    lines[1].m_dDebit = -10;
+    lines[2].m_dCreditQty = 4;
+    lines[2].m_dCredit = 10;
+    lines[2].m_dBalanceQty = -3;
+    lines[2].m_dBalance = -7.5;
+    for (CZwBookQtyLine& line : lines)
+        line.m_strVoucher = "记01";
+    ASSERT_EQ(book.FillQuantityRows(lines), 3);
+    EXPECT_EQ(Column(kDebitPrice), (Strings{"", "5.00", ""}));
+    EXPECT_EQ(Column(kCreditPrice), (Strings{"", "", "2.5"}));
+    EXPECT_EQ(Cell(2, kBalancePrice), "2.5");
+    EXPECT_EQ(Cell(2, kBalanceQty), "3");
+    EXPECT_EQ(Cell(2, kBalance), "7.5");
+    EXPECT_EQ(Cell(2, kDirection), "贷");
+}
+
 TEST_F(SanLTest, ALongColumnCaptionIsSplitOnACharacterBoundary) {
     Accounts({{"1001"}});
     CZwSanLDoc& book = Open("1001");
