@@ -51,12 +51,11 @@ void CZwSanLView::RegisterBookCommands() {
     on(res::kCmdBookOwnRecords, [this] { ToggleOption(true); });
     on(res::kCmdBookPrintAccounts, [this] { PrintAccounts(false); });
     on(res::kCmdBookOverlayAccounts, [this] { PrintAccounts(true); });
-    on(res::kCmdBookRefresh, [this] { Refresh(); });
+    on(res::kCmdRefreshView, [this] { RefreshBook(); });
     // Printing goes through the book, so the carry rows leave the document whatever the outcome.
     Commands().On(res::kCmdPrint,
                   [this] { PrintBook(IsPrintDirect() ? res::kCmdPrintDirect : res::kCmdPrint); });
     Commands().On(res::kCmdPrintDirect, [this] { PrintBook(res::kCmdPrintDirect); });
-    Commands().On(res::kCmdPrintPreview, [this] { PreviewBook(); });
     Commands().On(res::kCmdOverlayPrint, [this] { OverlayPrintBook(); });
 }
 
@@ -135,15 +134,20 @@ void CZwSanLView::BuildContextMenu(QMenu& menu) {
     insert(before, res::kCmdBookPrintAccounts, "打印多个账户账页");
     insert(before, res::kCmdBookOverlayAccounts, "套打多个账户账页");
     insert(before, 0, nullptr);
-    insert(find(res::kCmdSelectAll), res::kCmdBookRefresh, "刷新");
+    insert(find(res::kCmdSelectAll), res::kCmdRefreshView, "刷新");
 }
 
 void CZwSanLView::UpdateContextMenuStates(QMenu& menu) {
     CForthView::UpdateContextMenuStates(menu);
+    for (QAction* action : menu.actions())
+        if (action->property(kBookItem).toBool() && !action->isSeparator())
+            action->setEnabled(IsCommandEnabled(action->data().toInt()));
+    CheckBookItems(menu);
+}
+
+void CZwSanLView::CheckBookItems(QMenu& menu) {
     for (QAction* action : menu.actions()) {
-        if (!action->property(kBookItem).toBool() || action->isSeparator()) continue;
         const int id = action->data().toInt();
-        action->setEnabled(IsCommandEnabled(id));
         if (id == res::kCmdBookUnreviewed) {
             action->setCheckable(true);
             action->setChecked(m_pBook->m_bIncludeUnreviewed != 0);
@@ -159,7 +163,9 @@ void CZwSanLView::contextMenuEvent(QContextMenuEvent* event) {
     event->accept();
     if (!m_pMenu) return;
     BuildContextMenu(*m_pMenu);
-    UpdateContextMenuStates(*m_pMenu);
+    PrepareContextMenu();
+    // The framework's states leave only its own items checkable.
+    CheckBookItems(*m_pMenu);
     m_pMenu->exec(event->globalPos());
 }
 
@@ -194,17 +200,17 @@ void CZwSanLView::SetOutputMode(int mode) {
     const int detail = mode == 0 ? !book.m_bSummaryAccount : mode == 1;
     const bool changed = detail != book.m_bDetail;
     book.m_bDetail = detail;
-    if (changed) Refresh();
+    if (changed) RefreshBook();
     book.StoreOutputMode();
 }
 
 void CZwSanLView::ToggleOption(bool second) {
     int& option = second ? m_pBook->m_bSecondOption : m_pBook->m_bIncludeUnreviewed;
     option = !option;
-    Refresh();
+    RefreshBook();
 }
 
-void CZwSanLView::Refresh() {
+void CZwSanLView::RefreshBook() {
     m_pBook->BuildPeriodCaptions();
     m_pBook->LoadBookLines();
     ResetLayout();
@@ -265,14 +271,14 @@ void CZwSanLView::TakeOutPageLines() {
 bool CZwSanLView::PrintBook(int command) {
     const bool printed = Print(command);
     TakeOutPageLines();
-    viewport()->update();
+    // The printed pages moved the layout's origin.
+    viewport()->repaint();
     return printed;
 }
 
-void CZwSanLView::PreviewBook() {
-    PrintPreview();
+void CZwSanLView::OnEndPrintPreview() {
     TakeOutPageLines();
-    viewport()->update();
+    CForthView::OnEndPrintPreview();
 }
 
 void CZwSanLView::OverlayPrintBook() {

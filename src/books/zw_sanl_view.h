@@ -42,22 +42,24 @@ class CZwSanLView : public CForthView {
     void PreparePrintLayout() override;
     // The head values the book fills: account, account name, period and auxiliary caption.
     void PrepareNoteField(CFormHeadNote& note) override;
+    // The book's items in the context menu: put in afresh each time, since they follow the kind.
+    void BuildContextMenu(QMenu& menu) override;
+    bool IsCommandEnabled(int id) override;
     void UpdateContextMenuStates(QMenu& menu) override;
+    // The carry rows of a preview leave the document with it.
+    void OnEndPrintPreview() override;
 
     // ---- The book's commands.
-    // The book's items joined to the context menu (once).
-    void BuildContextMenu(QMenu& menu);
-    bool IsCommandEnabled(int id);
     void SetOutputMode(int mode);
     // Inverts include-unreviewed (false) or the second option (true) and reloads.
     void ToggleOption(bool second);
-    void Refresh();
+    // Reads the book again for its current parameters and shows it.
+    void RefreshBook();
     void ShowVoucher();
     // Prints (or overlay-prints) the books of the accounts chosen in the account chooser.
     void PrintAccounts(bool overlay);
     // The framework's printing with the page carry rows taken out again afterwards, whatever the outcome.
     bool PrintBook(int command);
-    void PreviewBook();
     void OverlayPrintBook();
 
   protected:
@@ -65,6 +67,8 @@ class CZwSanLView : public CForthView {
 
   private:
     void RegisterBookCommands();
+    // Checkable items with the check marks of the record options.
+    void CheckBookItems(QMenu& menu);
     void TakeOutPageLines();
     // Row count, current cell and scroll sizes after the document's rows changed.
     void FollowDocumentRows();

@@ -43,5 +43,5 @@ void CZwSanLView::PrintAccounts(bool overlay) {
     }
     SetPrintMode(direct);
     book.m_strAccount = remembered;
-    Refresh();
+    RefreshBook();
 }

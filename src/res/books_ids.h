@@ -64,9 +64,8 @@ inline constexpr int kInterestPostSummary = 1232;
 
 namespace res {
 
-// Commands of the account book view.
+// Commands of the account book view (its "刷新" is the form view's kCmdRefreshView).
 inline constexpr int kCmdBookShowVoucher = 43111;
-inline constexpr int kCmdBookRefresh = 43112;
 inline constexpr int kCmdBookAutoOutput = 43509;
 inline constexpr int kCmdBookDetailOutput = 43510;
 inline constexpr int kCmdBookSummaryOutput = 43511;

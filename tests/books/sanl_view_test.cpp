@@ -231,27 +231,57 @@ TEST_F(SanLViewTest, SeveralAccountsPrintInTurnSkippingEmptyBooksAndTheBookRetur
 TEST_F(SanLViewTest, TheContextMenuOffersTheBooksCommandsAroundTheFrameworksItems) {
     Accounts({{"1001"}, {"1002"}});
     Sql("Update SUBT Set FZ='1',FZN='吨' Where KNO='1002'");
+    // The view's own menu as it shows: each book item greyed (*) or checked (+) for the state.
     const auto texts = [&](const std::string& account) {
         Open(account);
         CZwSanLView view(doc.get());
-        QMenu menu;
-        for (const auto& [text, id] : {std::pair{"剪切", res::kCmdCut}, {"全选", res::kCmdSelectAll}})
-            menu.addAction(QString::fromUtf8(text))->setData(id);
-        view.BuildContextMenu(menu);
-        view.BuildContextMenu(menu);  // built again for every showing, never twice
+        view.show();  // the first showing sets the menu up
+        QMenu& menu = *view.ContextMenu();
+        view.BuildContextMenu(menu);  // put in afresh on every showing, never twice
+        view.PrepareContextMenu();
         view.UpdateContextMenuStates(menu);
         Strings out;
-        for (QAction* action : menu.actions())
+        for (QAction* action : menu.actions()) {
+            const std::string text = action->text().toStdString();
             out.push_back(action->isSeparator()
                               ? "-"
-                              : action->text().toStdString() + (action->isEnabled() ? "" : "*"));
+                              : text.substr(0, text.find('(')) + (action->isEnabled() ? "" : "*") +
+                                    (action->isChecked() ? "+" : ""));
+        }
         return out;
     };
-    EXPECT_EQ(texts("1001"),
-              (Strings{"自动选择输出方式*", "输出明细记录", "输出汇总记录", "查凭证*", "-", "包含未核凭证",
-                       "-", "打印多个账户账页", "套打多个账户账页", "-", "剪切", "刷新", "全选"}));
-    // An account page has no output modes.
-    EXPECT_EQ(texts("1002").front(), "查凭证*");
+    const Strings amountBook = texts("1001");
+    const Strings expected{"自动选择输出方式*",
+                           "输出明细记录",
+                           "输出汇总记录",
+                           "查凭证*",
+                           "-",
+                           "包含未核凭证",
+                           "-",
+                           "打印多个账户账页",
+                           "套打多个账户账页",
+                           "-",
+                           "剪切*"};
+    const auto cut = std::ranges::find(amountBook, "剪切*");  // nothing to cut in a book
+    ASSERT_NE(cut, amountBook.end());
+    EXPECT_EQ(Strings(cut - 10, cut + 1), expected);
+    const auto selectAll = std::ranges::find(amountBook, "全选");
+    ASSERT_NE(selectAll, amountBook.end());
+    EXPECT_EQ(*(selectAll - 1), "刷新");
+    // An account page has no output modes; the record option shows its check mark.
+    const Strings accountPage = texts("1002");
+    EXPECT_EQ(std::ranges::count(accountPage, "输出明细记录"), 0);
+    Open("1002");
+    doc->m_bIncludeUnreviewed = 1;
+    CZwSanLView view(doc.get());
+    view.show();
+    view.PrepareContextMenu();
+    view.UpdateContextMenuStates(*view.ContextMenu());
+    for (QAction* action : view.ContextMenu()->actions()) {
+        if (action->data().toInt() == res::kCmdBookUnreviewed) {
+            EXPECT_TRUE(action->isChecked());
+        }
+    }
 }
 
 // The ledger with its voucher and book templates, as the program registers them.
