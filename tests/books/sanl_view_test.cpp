@@ -7,6 +7,7 @@
 #include <stdexcept>
 
 #include "books/zw_sanl_view.h"
+#include "forms/form_page_draw.h"
 #include "forms/kw_doc_template.h"
 #include "ledger/account_subject_dlg.h"
 #include "ledger/zw_data_type.h"
@@ -131,6 +132,51 @@ TEST_F(SanLViewTest, RedRulesGoUnderMonthEndsAndTotals) {
     EXPECT_EQ(sanl::RuleCounts(*doc, 7, 20), (std::vector<int>{2, 2}));
     EXPECT_EQ(sanl::VoucherArgument(11, "0003"), "11_0003");
     EXPECT_EQ(sanl::VoucherArgument(2, "记01"), "02_记01");
+}
+
+// Counts the red lines a page draws; everything else is dropped.
+class RedRuleDC : public CFormDC {
+  public:
+    explicit RedRuleDC(bool printing) : CFormDC(printing, 0, 1) {}
+    void Line(int x1, int y1, int x2, int y2, std::int32_t colour, int) override {
+        // Red in the stored colours' 0x00BBGGRR.
+        if (colour == 0x0000FF) red.push_back({x1, y1, x2, y2});
+    }
+    void Text(int, int, std::string_view, const KwLogFont&, std::int32_t, const KwRect*, bool) override {}
+    void Erase(const KwRect&) override {}
+    void Invert(const KwRect&) override {}
+    void Frame(const KwRect&, std::int32_t) override {}
+    KwSize Measure(std::string_view text, const KwLogFont& font) override {
+        return {static_cast<int>(text.size()) * font.lfHeight / 2, font.lfHeight};
+    }
+    std::vector<KwRect> red;
+};
+
+TEST_F(SanLViewTest, PrintedDetailBooksGetRedRulesUnderTheirTotals) {
+    Accounts({{"1001"}});
+    Opening("1001", 1, 10);
+    Simple("01", "记01", "1001", 1, 100);
+    Simple("01", "记02", "1001", 1, 100, "20");
+    Simple("02", "记01", "1001", 1, 5);
+    Open("1001");  // opening, two lines, month total, one line, year total
+    CZwSanLView view(doc.get());
+    ASSERT_EQ(doc->m_Rows.size(), 6u);
+    RedRuleDC paper(true);
+    view.OnDraw(paper);
+    // Under the month total and the last line of each month, and twice under the closing year total.
+    ASSERT_EQ(paper.red.size(), 5u);
+    const KwRect& first = paper.red.front();
+    EXPECT_EQ(first.top, first.bottom);
+    EXPECT_GT(first.right, first.left);
+    EXPECT_EQ(paper.red[3].top, paper.red[4].top + view.Geometry().GetLineSpacing(true) / 4);
+    RedRuleDC screen(false);
+    view.OnDraw(screen);
+    EXPECT_TRUE(screen.red.empty());
+    // A summary book has none.
+    view.SetOutputMode(2);
+    RedRuleDC summary(true);
+    view.OnDraw(summary);
+    EXPECT_TRUE(summary.red.empty());
 }
 
 TEST_F(SanLViewTest, OutputModesSwitchAndReloadOnlyWhenTheLinesChange) {
