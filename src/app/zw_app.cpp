@@ -12,6 +12,7 @@
 #include "app/zw_setup_commands.h"
 #include "books/kwxm_doc3.h"
 #include "books/zw_fasheng_view.h"
+#include "books/zw_sanl_view.h"
 #include "books/zw_subt_prn.h"
 #include "ledger/zw_data_type.h"
 #include "reports/bb_data_type.h"
@@ -37,6 +38,7 @@ void CZwApp::RegisterModuleTypes() {
     // The ledger's documents join its template list here as their modules are built, one
     // SetTemplateMaker per document module.
     ledger->SetTemplateMaker(100, MakeVoucherTemplate);
+    ledger->SetTemplateMaker(102, MakeBookTemplate);
     ledger->SetTemplateMaker(106, MakeFaShengTemplate);
     ledger->SetTemplateMaker(108, MakeInterestTemplate);
     ledger->SetTemplateMaker(109, MakeSubtPrnTemplate);

@@ -75,5 +75,14 @@ inline constexpr int kTableNextLevel = 43515;
 inline constexpr int kTableAllLevels = 43516;
 inline constexpr int kTableDropLevel = 43517;  // also "去掉利息为零的账户"
 inline constexpr int kTableDropWithout = 43518;
+// Commands of the account book view (its "刷新" is the form view's kCmdRefreshView).
+inline constexpr int kCmdBookShowVoucher = 43111;
+inline constexpr int kCmdBookAutoOutput = 43509;
+inline constexpr int kCmdBookDetailOutput = 43510;
+inline constexpr int kCmdBookSummaryOutput = 43511;
+inline constexpr int kCmdBookUnreviewed = 43512;
+inline constexpr int kCmdBookOwnRecords = 43513;
+inline constexpr int kCmdBookPrintAccounts = 43521;
+inline constexpr int kCmdBookOverlayAccounts = 43522;
 
 }  // namespace res
