@@ -10,9 +10,11 @@
 #include "admin/year_end_dlg.h"
 #include "admin/year_file_info_dlg.h"
 #include "app/zw_setup_commands.h"
+#include "books/marky_view.h"
 #include "ledger/zw_data_type.h"
 #include "reports/bb_data_type.h"
 #include "res/menu_ids.h"
+#include "vouchers/kwzwpz_all_view.h"
 #include "vouchers/voucher_exchange.h"
 #include "vouchers/voucher_list_doc.h"
 
@@ -34,6 +36,8 @@ void CZwApp::RegisterModuleTypes() {
     // The ledger's documents join its template list here as their modules are built, one
     // SetTemplateMaker per document module.
     ledger->SetTemplateMaker(100, MakeVoucherTemplate);
+    ledger->SetTemplateMaker(101, MakeVoucherSummaryTemplate);
+    ledger->SetTemplateMaker(107, MakeBookSearchTemplate);
     ledger->SetVoucherExchange(std::make_unique<CZwVoucherExchange>());
     ledger->SetLogFactories(LogDocumentMaker(), LogViewMaker());
     RegisterDataType(std::move(ledger));
