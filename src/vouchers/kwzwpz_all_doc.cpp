@@ -13,6 +13,7 @@
 #include "ui/kw_wait_wnd.h"
 #include "vouchers/kwzwpz_all_sum.h"
 #include "vouchers/pz_list_dlg.h"
+#include "vouchers/voucher_head.h"
 #include "vouchers/voucher_list_filter.h"
 
 namespace {
@@ -106,7 +107,7 @@ bool CKwzwpzAllDoc::QueryParameters(int /*mode*/) {
     if (!GetDatabase()) return false;
     if (RunVoucherListDialog(GetDatabase(), FormSettings(), 1) != QDialog::Accepted) return false;
     const std::string& chosen = FormSettings()[settingSelection];
-    if (chosen.size() < 7) return false;
+    if (SplitVoucherKeys(chosen).empty()) return false;
     m_strKeys = chosen;
     return true;
 }

@@ -1,14 +1,11 @@
 #include "vouchers/kwzwpz_all_sum.h"
 
+#include <cmath>
 #include <cstdio>
 
 #include "core/code_key.h"
-
-namespace {
-
-constexpr std::size_t kKeyLength = 7;
-
-}  // namespace
+#include "core/number_text.h"
+#include "vouchers/voucher_head.h"
 
 std::string LevelExpression(int prefixLength) {
     const int l = prefixLength == 0 ? 0 : prefixLength + 1;
@@ -35,10 +32,12 @@ int SumByLevel(const std::string& keys, const std::string& prefix, std::vector<C
 
     // Nothing of this unit of work is ever kept: the rows only serve the one query.
     platform::Transaction work(*db);
-    for (std::size_t at = 0; at + kKeyLength <= keys.size(); at += kKeyLength)
+    for (const std::string& key : SplitVoucherKeys(keys)) {
+        std::string month, number;
+        if (!SplitVoucherKey(key, month, number)) continue;
         db->execute("Insert Into SysCsTab(Cs,CsN,CsNa,CsVal) Values(?,0,?,?)",
-                    {std::int64_t{kSummaryKeyGroup}, std::string_view(keys).substr(at + 3, 4),
-                     std::string_view(keys).substr(at, 2)});
+                    {std::int64_t{kSummaryKeyGroup}, std::string_view(number), std::string_view(month)});
+    }
     int read = 0;
     {
         KW_Dbset set(1, 2, 1, db);
@@ -74,4 +73,10 @@ std::vector<SummaryRow> MergeSummaryLines(const std::vector<CPzLine>& lines) {
         }
     }
     return rows;
+}
+
+SummaryFoot SummaryFootTexts(double debit, double credit) {
+    SummaryFoot foot{FormatNumber(debit, 0, 2, 2), FormatNumber(credit, 0, 2, 2), {}};
+    if (std::fabs(debit - credit) > 0.001) foot.difference = "借-贷=" + FormatNumber(debit - credit, 0, 2, 2);
+    return foot;
 }

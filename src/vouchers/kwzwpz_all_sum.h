@@ -13,7 +13,7 @@
 inline constexpr int kSummaryKeyGroup = 2000;
 
 // Per account at the level below `prefix` (the first level when it is empty) and direction, the sums
-// of amount and quantity of the lines of the vouchers named by `keys` (seven-character keys "MM_nnnn"
+// of amount and quantity of the lines of the vouchers named by `keys` (voucher keys "MM_nnnn"
 // one after another). Lines come ordered by the number of the summed segment, debit before credit.
 // Answers the number of lines appended. Engine errors pass on as platform::SqlError.
 int SumByLevel(const std::string& keys, const std::string& prefix, std::vector<CPzLine>& lines,
@@ -34,3 +34,10 @@ struct SummaryRow {
 
 // The lines of SumByLevel as table rows: one row per account, its debit and its credit side merged.
 std::vector<SummaryRow> MergeSummaryLines(const std::vector<CPzLine>& lines);
+
+// The texts of the totals line: the two sums with two decimals, and "借-贷=" with the difference when
+// it exceeds 0.001 (else nothing).
+struct SummaryFoot {
+    std::string debit, credit, difference;
+};
+SummaryFoot SummaryFootTexts(double debit, double credit);

@@ -2,11 +2,9 @@
 
 #include <QContextMenuEvent>
 #include <QMenu>
-#include <cmath>
 #include <cstdio>
 
 #include "core/code_key.h"
-#include "core/fixed_text.h"
 #include "core/number_text.h"
 #include "core/root_app.h"
 #include "forms/form_data_type.h"
@@ -14,6 +12,8 @@
 #include "res/command_ids.h"
 #include "res/ledger_ids.h"
 #include "shell/info_box.h"
+#include "vouchers/kwzwpz_all_sum.h"
+#include "vouchers/voucher_head.h"
 
 namespace {
 
@@ -105,11 +105,11 @@ void CKwzwpzAllView::ClearInfo() {
 
 std::string CKwzwpzAllView::GetHeadText(const std::string& note, const std::string& text) const {
     if (!m_pSummary) return text;
-    const std::string& keys = m_pSummary->m_strKeys;
-    if (note == "汇总凭证数") return std::to_string(keys.size() / 7);
+    const std::vector<std::string> keys = SplitVoucherKeys(m_pSummary->m_strKeys);
+    if (note == "汇总凭证数") return std::to_string(keys.size());
     // The list stores its choice from the bottom row up: the last key is the lowest voucher.
-    if (note == "起始凭证号") return keys.size() >= 7 ? keys.substr(keys.size() - 7) : std::string();
-    if (note == "终止凭证号") return keys.substr(0, 7);
+    if (note == "起始凭证号") return keys.empty() ? std::string() : keys.back();
+    if (note == "终止凭证号") return keys.empty() ? std::string() : keys.front();
     return text;
 }
 
@@ -148,15 +148,17 @@ void CKwzwpzAllView::DrawTotals(CFormDC& dc) {
 }
 
 void CKwzwpzAllView::SumTotals(CFormDC& dc, double& debit, double& credit) const {
-    debit = credit = 0;
-    const int rows = static_cast<int>(m_pSummary->m_Rows.size());
-    int first = 0, last = rows - 1;
+    int first = 0, last = static_cast<int>(m_pSummary->m_Rows.size()) - 1;
     if (dc.IsPrinting()) {
-        const int perPage = std::max(1, GetRowsPerPage(true));
         const int pageFirst = dc.FirstRow();
-        last = std::min(last, pageFirst + perPage - 1);
+        last = std::min(last, pageFirst + std::max(1, GetRowsPerPage(true)) - 1);
         if (m_pSummary->GetPageSum()) first = pageFirst;
     }
+    SumRows(first, last, debit, credit);
+}
+
+void CKwzwpzAllView::SumRows(int first, int last, double& debit, double& credit) const {
+    debit = credit = 0;
     for (int row = first; row <= last; ++row) {
         debit += TextToDouble(m_pSummary->Cell(row, CKwzwpzAllDoc::kDebit));
         credit += TextToDouble(m_pSummary->Cell(row, CKwzwpzAllDoc::kCredit));
@@ -167,14 +169,14 @@ void CKwzwpzAllView::ComputeTotals(CFormDC& dc) {
     if (!m_pSummary) return;
     double debit = 0, credit = 0;
     SumTotals(dc, debit, credit);
+    const SummaryFoot foot = SummaryFootTexts(debit, credit);
     const auto draw = [&](int code, const std::string& text, const char* align) {
         const int position = m_pSummary->FindDisplayColumn(code);
         if (position >= 0 && !text.empty()) DrawCellByName(0, position, dc, text, align, "FORMFOOT", 0);
     };
-    draw(CKwzwpzAllDoc::kDebit, FormatNumber(debit, 0, 2, 2), "RIGHT");
-    draw(CKwzwpzAllDoc::kCredit, FormatNumber(credit, 0, 2, 2), "RIGHT");
-    if (std::fabs(debit - credit) > 0.001)
-        draw(CKwzwpzAllDoc::kName, "借-贷=" + FormatNumber(debit - credit, 0, 2, 2), "MID");
+    draw(CKwzwpzAllDoc::kDebit, foot.debit, "RIGHT");
+    draw(CKwzwpzAllDoc::kCredit, foot.credit, "RIGHT");
+    draw(CKwzwpzAllDoc::kName, foot.difference, "MID");
 }
 
 void CKwzwpzAllView::BuildContextMenu(QMenu& popup) {

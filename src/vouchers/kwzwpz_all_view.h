@@ -33,6 +33,8 @@ class CKwzwpzAllView : public CForthView {
     void ComputeTotals(CFormDC& dc) override;
     // Debit and credit sums of the rows on the screen, or up to the end of the printed page.
     void SumTotals(CFormDC& dc, double& debit, double& credit) const;
+    // The sums of the debit and credit cells of the rows first..last.
+    void SumRows(int first, int last, double& debit, double& credit) const;
     void ShowAccountInfo(const std::string& code);
 
     void OnOpenLedger();
