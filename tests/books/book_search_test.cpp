@@ -3,6 +3,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <algorithm>
 
 #include "books/marky_doc.h"
 #include "books/marky_find_dlg.h"
@@ -10,7 +11,10 @@
 #include "books/marky_view.h"
 #include "books_fixture.h"
 #include "core/fixed_text.h"
+#include "forms/kw_child_frm.h"
+#include "ledger/zw_data_type.h"
 #include "res/books_ids.h"
+#include "ui/dialog_fixture.h"
 
 namespace bookstest {
 namespace {
@@ -203,21 +207,24 @@ TEST_F(BookSearchTest, TheDialogOpensOnlyOnASearchThatFindsLines) {
 
 TEST_F(BookSearchTest, TheResultWindowListsTheLinesAndFindsTheirVouchers) {
     ASSERT_TRUE(set.logOn());
-    CMarkyDoc doc;
-    doc.SetFormKey(1, 107, 0, "分类账记录搜索", 1);
-    doc.AttachForm();
-    EXPECT_EQ(doc.FormSettings().size(), 9u);
-    EXPECT_EQ(doc.FormSettings()[searchYear], "2006");
-    BookSearchConditions conditions = Conditions();
-    conditions.firstAmount = "100";
-    conditions.secondAmount = "500";
-    doc.m_strCaption = BookSearchCaption(conditions, "");
-    doc.m_strStatement = BookSearchSql(conditions, true);
-    doc.InitDocument();
-    doc.LoadData();
-    CMarkyView view(&doc);
-    view.resize(800, 600);
-    view.show();
+    const LedgerTemplateRow& row =
+        *std::ranges::find_if(CZwDataType::TemplateRows(), [](const auto& r) { return r.module == 107; });
+    std::unique_ptr<CKwDocTemplate> search = MakeBookSearchTemplate(row);
+    search->SetTabIndex(1);
+    search->AddFormItem(0, std::string(row.name), std::string(row.title), row.noNew,
+                        std::string(row.permission), row.icon);
+    test::answerModal<CZwBookFindDlg>([](CZwBookFindDlg& dialog) {
+        dialog.control<QLineEdit>(res::kBookFindFirstAmount)->setText("100");
+        dialog.control<QLineEdit>(res::kBookFindSecondAmount)->setText("500");
+        dialog.OnCommand(res::kBookFindOpen);
+    });
+    CKwDoc* opened = search->OpenFormItem(search->Items().front(), 1, true, false);
+    ASSERT_NE(opened, nullptr);
+    auto& doc = dynamic_cast<CMarkyDoc&>(*opened);
+    EXPECT_EQ(doc.FormSettings(),
+              (std::vector<std::string>{"", "", "100", "500", "2006", "01", "12", "0", "3"}));
+    auto* view = dynamic_cast<CMarkyView*>(search->GetFrames(opened).front()->GetView());
+    ASSERT_NE(view, nullptr);
 
     using C = CMarkyDoc;
     ASSERT_EQ(doc.m_Rows.size(), 6u);
@@ -230,7 +237,7 @@ TEST_F(BookSearchTest, TheResultWindowListsTheLinesAndFindsTheirVouchers) {
     EXPECT_EQ(doc.Hidden(3, C::kHiddenName), "科目1002");  // drawn in the code column
     EXPECT_EQ(doc.Hidden(3, C::kHiddenDate), "20060310");
     EXPECT_EQ(doc.Cell(5, C::kSummary), "  合      计");
-    EXPECT_EQ(view.GetHeadText("条件", "系统生成"), "  2006 年 1 月 至 12 月 金额在[100.00 ～ 500.00]内");
+    EXPECT_EQ(view->GetHeadText("条件", "系统生成"), "  2006 年 1 月 至 12 月 金额在[100.00 ～ 500.00]内");
 
     // Headings in two tiers: the year over month and day, the side and amount under one block.
     std::vector<std::string> words;
@@ -242,27 +249,27 @@ TEST_F(BookSearchTest, TheResultWindowListsTheLinesAndFindsTheirVouchers) {
                                         "4-4:1-3 账     户", "5-5:1-3 摘        要", "6-7:1-3 金    额"}));
 
     // The voucher of a line by its business month; the total and opening lines have none.
-    const auto at = [&view](int row) {
+    const auto at = [view](int row) {
         KwCellPos cell;
         cell.row = row;
-        view.SetCurrentCell(cell);
+        view->SetCurrentCell(cell);
     };
     at(3);
-    EXPECT_EQ(view.CurrentVoucherKey(), "03_记01");
-    EXPECT_TRUE(view.IsCommandEnabled(res::kCmdBookFindVoucher));
+    EXPECT_EQ(view->CurrentVoucherKey(), "03_记01");
+    EXPECT_TRUE(view->IsCommandEnabled(res::kCmdBookFindVoucher));
     for (const int row : {0, 5}) {
         at(row);
-        EXPECT_FALSE(view.IsCommandEnabled(res::kCmdBookFindVoucher)) << row;
+        EXPECT_FALSE(view->IsCommandEnabled(res::kCmdBookFindVoucher)) << row;
     }
 
     // A refresh runs the same search on the ledger as it is now.
     Voucher("04", "记01", {Line("1002", 1, 300), Line("2001", -1, 300)});
     at(5);
-    view.OnRefresh();
+    view->OnRefresh();
     EXPECT_EQ(doc.m_Rows.size(), 8u);
     EXPECT_EQ(doc.Cell(6, C::kAmount), "300");
     EXPECT_EQ(doc.Cell(7, C::kAmount), "200");
-    EXPECT_EQ(view.CurrentCell().row, 5);
+    EXPECT_EQ(view->CurrentCell().row, 5);
 }
 
 }  // namespace

@@ -1,11 +1,20 @@
 // The voucher summary table: sums per account and level of the chosen vouchers, the temporary key
 // rows that never outlive a summary, the totals line, and the table window on a small ledger.
+#include <QComboBox>
+#include <algorithm>
+
 #include "forms/form_definition.h"
+#include "forms/kw_child_frm.h"
+#include "forms/kw_doc_template.h"
+#include "ledger/zw_data_type.h"
 #include "res/command_ids.h"
+#include "res/voucher_ids.h"
+#include "ui/dialog_fixture.h"
 #include "voucher_fixture.h"
 #include "vouchers/kwzwpz_all_doc.h"
 #include "vouchers/kwzwpz_all_sum.h"
 #include "vouchers/kwzwpz_all_view.h"
+#include "vouchers/pz_list_dlg.h"
 
 namespace vouchertest {
 namespace {
@@ -88,20 +97,34 @@ TEST_F(VoucherSummaryTest, TheTotalsLineShowsADifferenceOnlyAboveATenthOfACent) 
 
 TEST_F(VoucherSummaryTest, TheTableWindowMovesDownAndBackUpAndNamesTheChosenVouchers) {
     ASSERT_TRUE(set.logOn("102"));
-    const auto open = [this] {
-        auto doc = std::make_unique<CKwzwpzAllDoc>();
-        doc->SetFormKey(1, 101, 0, "记账凭证汇总表", 1);
-        doc->AttachForm();
-        EXPECT_EQ(doc->FormSettings().size(), 11u);
-        doc->m_strKeys = keys;
-        doc->InitDocument();
-        doc->LoadData();
-        return doc;
+    const LedgerTemplateRow& row =
+        *std::ranges::find_if(CZwDataType::TemplateRows(), [](const auto& r) { return r.module == 101; });
+    std::unique_ptr<CKwDocTemplate> summary = MakeVoucherSummaryTemplate(row);
+    summary->SetTabIndex(1);
+    summary->AddFormItem(0, std::string(row.name), std::string(row.title), row.noNew,
+                         std::string(row.permission), row.icon);
+    // The vouchers are chosen in the voucher list; the table opens on them.
+    const auto open = [&summary](bool choose) -> std::pair<CKwzwpzAllDoc*, CKwzwpzAllView*> {
+        test::answerModal<CZwPzListDlg>([choose](CZwPzListDlg& dialog) {
+            auto* month = dialog.control<QComboBox>(res::kIdcVoucherMonth);
+            month->setCurrentIndex(0);
+            emit month->activated(0);
+            if (!choose) return dialog.reject();
+            dialog.List().SelectItems({"01_记01", "01_记02"});
+            dialog.OnCommand(res::kIdOk);
+            if (dialog.isVisible()) dialog.reject();  // a refused choice must not hang the suite
+        });
+        CKwDoc* opened = summary->OpenFormItem(summary->Items().front(), 1, true, false);
+        if (!opened) return {nullptr, nullptr};
+        return {dynamic_cast<CKwzwpzAllDoc*>(opened),
+                dynamic_cast<CKwzwpzAllView*>(summary->GetFrames(opened).front()->GetView())};
     };
-    auto doc = open();
-    CKwzwpzAllView view(doc.get());
-    view.resize(800, 600);
-    view.show();
+    EXPECT_EQ(open(false).first, nullptr);  // a closed list opens nothing
+    auto [doc, shown] = open(true);
+    ASSERT_NE(doc, nullptr);
+    ASSERT_NE(shown, nullptr);
+    CKwzwpzAllView& view = *shown;
+    EXPECT_EQ(doc->FormSettings().size(), 11u);
     using D = CKwzwpzAllDoc;
     ASSERT_EQ(doc->m_Rows.size(), 3u);
     EXPECT_EQ(doc->Cell(0, D::kAccount), "1001");
@@ -140,8 +163,8 @@ TEST_F(VoucherSummaryTest, TheTableWindowMovesDownAndBackUpAndNamesTheChosenVouc
     for (CFormColumn& column : def.columns)
         column.nType %= 100;
     def.ReplaceDefinition();
-    view.close();
-    doc = open();
+    doc = open(true).first;
+    ASSERT_NE(doc, nullptr);
     EXPECT_EQ(doc->GetDisplayCount(), 3);
     EXPECT_EQ(doc->FindDisplayColumn(D::kName), -1);
     EXPECT_EQ(doc->Hidden(1), "科目");
