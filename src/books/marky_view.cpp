@@ -1,6 +1,5 @@
 #include "books/marky_view.h"
 
-#include <QContextMenuEvent>
 #include <QMenu>
 #include <cstdio>
 
@@ -41,16 +40,14 @@ void CMarkyView::PrepareNoteField(CFormHeadNote& note) {
     note.sWords = GetHeadText(note.sNote, note.sWords);
 }
 
-void CMarkyView::DrawCellText(CFormDC& dc, int row, int column, std::string_view area) {
-    // With the name column hidden the code column shows the account's name.
-    if (m_pSearch && area == "TEXT" && column == m_pSearch->FindDisplayColumn(CMarkyDoc::kAccount) &&
-        m_pSearch->FindDisplayColumn(CMarkyDoc::kAccountName) < 0 && row >= 0 &&
-        row < static_cast<int>(m_pSearch->m_Rows.size())) {
-        DrawCell(row, column, dc, m_pSearch->Hidden(row, CMarkyDoc::kHiddenName),
-                 m_pSearch->DisplayedWork(column).align, "TEXT", 0);
-        return;
-    }
-    CForthView::DrawCellText(dc, row, column, area);
+int CMarkyView::DrawOwnCell(CFormDC& dc, int row, int column, std::string_view area) {
+    if (!m_pSearch || area != "TEXT" || column != m_pSearch->FindDisplayColumn(CMarkyDoc::kAccount) ||
+        m_pSearch->FindDisplayColumn(CMarkyDoc::kAccountName) >= 0 || row < 0 ||
+        row >= static_cast<int>(m_pSearch->m_Rows.size()))
+        return 0;
+    DrawCell(row, column, dc, m_pSearch->Hidden(row, CMarkyDoc::kHiddenName),
+             m_pSearch->DisplayedWork(column).align, "TEXT", 0);
+    return 1;
 }
 
 void CMarkyView::BuildContextMenu(QMenu& popup) {
@@ -66,7 +63,7 @@ void CMarkyView::BuildContextMenu(QMenu& popup) {
     popup.insertAction(FindAction(popup, res::kCmdSelectAll), make(res::kCmdBookFindRefresh, "刷新"));
 }
 
-bool CMarkyView::IsCommandEnabled(int id) const {
+bool CMarkyView::IsCommandEnabled(int id) {
     if (id == res::kCmdLevelUp) return false;
     if (id == res::kCmdBookFindVoucher) return !CurrentVoucherKey().empty();
     return true;
@@ -109,17 +106,6 @@ void CMarkyView::OnRefresh() {
     EnsureRowVisible();
     LoadCurrentCell();
     UpdateScrollSizes(true);
-}
-
-void CMarkyView::contextMenuEvent(QContextMenuEvent* event) {
-    CForthView::contextMenuEvent(event);
-    if (!m_pMenu) return;
-    if (!FindAction(*m_pMenu, res::kCmdBookFindVoucher)) BuildContextMenu(*m_pMenu);
-    for (QAction* action : m_pMenu->actions())
-        if (const int id = action->data().toInt();
-            id == res::kCmdBookFindVoucher || id == res::kCmdBookFindRefresh)
-            action->setEnabled(IsCommandEnabled(id));
-    m_pMenu->exec(event->globalPos());
 }
 
 std::unique_ptr<CKwDocTemplate> MakeBookSearchTemplate(const LedgerTemplateRow& row) {

@@ -21,8 +21,8 @@ class CMarkyView : public CForthView {
     // A note's text as drawn: "条件" shows the caption, any other keeps its own.
     std::string GetHeadText(const std::string& note, const std::string& text) const;
     // "查凭证" with a separator before the cut item, "刷新" before select-all (or at the end).
-    void BuildContextMenu(QMenu& popup);
-    bool IsCommandEnabled(int id) const;
+    void BuildContextMenu(QMenu& popup) override;
+    bool IsCommandEnabled(int id) override;
     // The key "MM_number" of the current line's voucher; "" when the line has none.
     std::string CurrentVoucherKey() const;
     void OnFindVoucher();
@@ -30,8 +30,8 @@ class CMarkyView : public CForthView {
 
   protected:
     void PrepareNoteField(CFormHeadNote& note) override;
-    void DrawCellText(CFormDC& dc, int row, int column, std::string_view area) override;
-    void contextMenuEvent(QContextMenuEvent* event) override;
+    // With the name column hidden, the code column shows the account's name.
+    int DrawOwnCell(CFormDC& dc, int row, int column, std::string_view area) override;
 
   private:
     CMarkyDoc* m_pSearch;  // not owned

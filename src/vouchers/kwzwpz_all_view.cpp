@@ -1,6 +1,5 @@
 #include "vouchers/kwzwpz_all_view.h"
 
-#include <QContextMenuEvent>
 #include <QMenu>
 #include <cstdio>
 
@@ -46,11 +45,9 @@ CKwzwpzAllView::CKwzwpzAllView(CKwzwpzAllDoc* doc, QWidget* parent)
 }
 
 void CKwzwpzAllView::ResetLayout() {
-    CForthView::ResetLayout();
-    if (!m_pSummary) return;
     // One totals line under the body.
-    const CFormViewGeometry& g = Geometry();
-    SetAreaRows(g.bodyRows, g.headingRows, 1, g.headRows, g.footRows);
+    if (m_pSummary) m_Geo.underRows = 1;
+    CForthView::ResetLayout();
 }
 
 std::string CKwzwpzAllView::CurrentAccount() const {
@@ -117,23 +114,23 @@ void CKwzwpzAllView::PrepareNoteField(CFormHeadNote& note) {
     note.sWords = GetHeadText(note.sNote, note.sWords);
 }
 
-void CKwzwpzAllView::DrawCellText(CFormDC& dc, int row, int column, std::string_view area) {
-    if (!m_pSummary) return;
+int CKwzwpzAllView::DrawOwnCell(CFormDC& dc, int row, int column, std::string_view area) {
+    if (!m_pSummary) return 0;
     if (area == "TEXT" && column == m_pSummary->FindDisplayColumn(CKwzwpzAllDoc::kAccount) &&
         m_pSummary->FindDisplayColumn(CKwzwpzAllDoc::kName) < 0 && row >= 0 &&
         row < static_cast<int>(m_pSummary->m_Rows.size())) {
         DrawCell(row, column, dc, m_pSummary->Hidden(row), m_pSummary->DisplayedWork(column).align, "TEXT",
                  0);
-        return;
+        return 1;
     }
     if (dc.IsPrinting() && area == "HEAD") {
         const auto& lines = m_pSummary->m_HeadNotes;
         if (row >= 0 && row < static_cast<int>(lines.size()) && column >= 0 &&
             column < static_cast<int>(lines[row].notes.size()) &&
             m_pSummary->Definition().notes.at(lines[row].notes[column]).sNote == "凭证号")
-            return;
+            return 1;
     }
-    CForthView::DrawCellText(dc, row, column, area);
+    return 0;
 }
 
 void CKwzwpzAllView::GetTotalCaption(CFormDC& dc) {
@@ -195,7 +192,7 @@ void CKwzwpzAllView::BuildContextMenu(QMenu& popup) {
     popup.insertAction(FindAction(popup, res::kCmdSelectAll), make(kRefresh, "刷新"));
 }
 
-bool CKwzwpzAllView::IsCommandEnabled(int id) const {
+bool CKwzwpzAllView::IsCommandEnabled(int id) {
     switch (id) {
         case kOpenLedger:
             return CurrentCell().area == "TEXT";
@@ -254,17 +251,6 @@ void CKwzwpzAllView::OnRefresh() {
     if (!m_pSummary) return;
     m_pSummary->FillRows();
     ShowRows(CurrentCell().area == "TEXT" ? CurrentCell().row : 0);
-}
-
-void CKwzwpzAllView::contextMenuEvent(QContextMenuEvent* event) {
-    CForthView::contextMenuEvent(event);
-    if (!m_pMenu) return;
-    if (!FindAction(*m_pMenu, kOpenLedger)) BuildContextMenu(*m_pMenu);
-    for (QAction* action : m_pMenu->actions())
-        if (const int id = action->data().toInt();
-            id == kOpenLedger || id == kSubLevel || id == kLevelUp || id == kRefresh)
-            action->setEnabled(IsCommandEnabled(id));
-    m_pMenu->exec(event->globalPos());
 }
 
 std::unique_ptr<CKwDocTemplate> MakeVoucherSummaryTemplate(const LedgerTemplateRow& row) {

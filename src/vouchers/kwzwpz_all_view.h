@@ -24,8 +24,8 @@ class CKwzwpzAllView : public CForthView {
     // The chosen vouchers' number and first and last keys; other notes keep their text.
     std::string GetHeadText(const std::string& note, const std::string& text) const;
     // "查分类账", "按子目汇总", "后退" and a separator before the cut item, "刷新" before select-all.
-    void BuildContextMenu(QMenu& popup);
-    bool IsCommandEnabled(int id) const;
+    void BuildContextMenu(QMenu& popup) override;
+    bool IsCommandEnabled(int id) override;
 
     // "合      计" and the foot lines of the account, debit and credit columns.
     void GetTotalCaption(CFormDC& dc) override;
@@ -44,8 +44,8 @@ class CKwzwpzAllView : public CForthView {
 
   protected:
     void PrepareNoteField(CFormHeadNote& note) override;
-    void DrawCellText(CFormDC& dc, int row, int column, std::string_view area) override;
-    void contextMenuEvent(QContextMenuEvent* event) override;
+    // Names in the account column while the name column is hidden; on paper no "凭证号" note.
+    int DrawOwnCell(CFormDC& dc, int row, int column, std::string_view area) override;
 
   private:
     std::string CurrentAccount() const;

@@ -1,6 +1,7 @@
 // The ledger record search: what each kind of condition finds and how the head reads, the checks of
 // the conditions in their order, the dialog's buttons, and the result window on a small ledger.
 #include <QLineEdit>
+#include <QMenu>
 #include <QPushButton>
 #include <QRadioButton>
 #include <algorithm>
@@ -14,6 +15,7 @@
 #include "forms/kw_child_frm.h"
 #include "ledger/zw_data_type.h"
 #include "res/books_ids.h"
+#include "res/command_ids.h"
 #include "ui/dialog_fixture.h"
 
 namespace bookstest {
@@ -254,12 +256,36 @@ TEST_F(BookSearchTest, TheResultWindowListsTheLinesAndFindsTheirVouchers) {
         cell.row = row;
         view->SetCurrentCell(cell);
     };
+    // The context menu: "查凭证" and a separator before cut, "刷新" before select-all.
+    const auto menu = [view] {
+        view->PrepareContextMenu();
+        std::vector<std::string> items;
+        for (QAction* action : view->ContextMenu()->actions()) {
+            const int id = action->data().toInt();
+            items.push_back(action->isSeparator() ? "-"
+                            : id == res::kCmdCut  ? "cut"
+                            : id == res::kCmdSelectAll
+                                ? "all"
+                                : action->text().toStdString() + (action->isEnabled() ? "" : " off"));
+        }
+        return items;
+    };
+    // The item and the two after it.
+    const auto after = [](const std::vector<std::string>& items, const std::string& item) {
+        auto at = std::ranges::find(items, item);
+        std::string run;
+        for (int i = 0; i < 3 && at != items.end(); ++i, ++at)
+            run += (i ? " " : "") + *at;
+        return run;
+    };
     at(3);
     EXPECT_EQ(view->CurrentVoucherKey(), "03_记01");
-    EXPECT_TRUE(view->IsCommandEnabled(res::kCmdBookFindVoucher));
+    std::vector<std::string> items = menu();
+    EXPECT_EQ(after(items, "查凭证"), "查凭证 - cut");
+    EXPECT_TRUE(after(items, "刷新").starts_with("刷新 all"));
     for (const int row : {0, 5}) {
         at(row);
-        EXPECT_FALSE(view->IsCommandEnabled(res::kCmdBookFindVoucher)) << row;
+        EXPECT_EQ(after(menu(), "查凭证 off"), "查凭证 off - cut") << row;
     }
 
     // A refresh runs the same search on the ledger as it is now.

@@ -1,6 +1,7 @@
 // The voucher summary table: sums per account and level of the chosen vouchers, the temporary key
 // rows that never outlive a summary, the totals line, and the table window on a small ledger.
 #include <QComboBox>
+#include <QMenu>
 #include <algorithm>
 
 #include "forms/form_definition.h"
@@ -143,6 +144,14 @@ TEST_F(VoucherSummaryTest, TheTableWindowMovesDownAndBackUpAndNamesTheChosenVouc
         cell.row = row;
         view.SetCurrentCell(cell);
     };
+    // Its items in the context menu, before cut.
+    view.PrepareContextMenu();
+    std::string texts;
+    for (QAction* action : view.ContextMenu()->actions())
+        texts += (action->isSeparator() ? std::string("-") : action->text().toStdString()) + "|";
+    EXPECT_NE(texts.find("查分类账|-|按子目汇总|后退|-|剪切"), std::string::npos) << texts;
+    EXPECT_NE(texts.find("刷新|全选"), std::string::npos) << texts;
+
     at(2);  // 2001 has no sub-accounts
     EXPECT_FALSE(view.IsCommandEnabled(res::kCmdLevelDown));
     EXPECT_FALSE(view.IsCommandEnabled(res::kCmdLevelUp));
