@@ -176,6 +176,8 @@ void CZwBookFindDlg::OnBrowse() {
 
 bool CZwBookFindDlg::Validate() {
     DoDataExchange(true);
+    // Enter reaches OK even while "打开" is disabled: a month range alone is still no search.
+    if (!open_->isEnabled()) return false;
     const BookSearchCheck check = CheckBookSearch(conditions_, mainLedger_, db_);
     DoDataExchange(false);
     if (check.message.empty()) return true;

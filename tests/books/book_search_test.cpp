@@ -16,6 +16,7 @@
 #include "ledger/zw_data_type.h"
 #include "res/books_ids.h"
 #include "res/command_ids.h"
+#include "res/ui_ids.h"
 #include "ui/dialog_fixture.h"
 
 namespace bookstest {
@@ -176,7 +177,9 @@ TEST_F(BookSearchTest, TheDialogOpensOnlyOnASearchThatFindsLines) {
     dialog.show();
     auto edit = [&dialog](int id) { return dialog.control<QLineEdit>(id); };
     QPushButton* open = dialog.control<QPushButton>(res::kBookFindOpen);
-    EXPECT_FALSE(open->isEnabled());  // months alone are no search
+    EXPECT_FALSE(open->isEnabled());  // months alone are no search, not even by Enter
+    dialog.OnCommand(res::kIdOk);
+    EXPECT_NE(dialog.result(), QDialog::Accepted);
     EXPECT_FALSE(dialog.control(res::kBookFindByAccount)->isEnabled());
 
     edit(res::kBookFindAccount)->setText("1001");
