@@ -49,6 +49,7 @@ std::string LedgerTable(bool mainLedger) {
 
 // Everything after "Select ...": the table, the months, the reviewed mark and the user's conditions.
 std::string FromWhere(const BookSearchConditions& c, bool mainLedger) {
+    // Months are two-digit texts: a range on TT keeps the ledger's indexes usable, Val(TT) would not.
     char months[96];
     std::snprintf(months, sizeof months, " Where TT>='%02d' And TT<='%02d' And MK='4'", MonthOf(c.startMonth),
                   MonthOf(c.endMonth));
