@@ -84,5 +84,25 @@ inline constexpr int kCmdBookUnreviewed = 43512;
 inline constexpr int kCmdBookOwnRecords = 43513;
 inline constexpr int kCmdBookPrintAccounts = 43521;
 inline constexpr int kCmdBookOverlayAccounts = 43522;
+// Dialog 871 "模糊账页条件".
+inline constexpr int kDlgBookFind = 871;
+inline constexpr int kBookFindYear = 1005;
+inline constexpr int kBookFindSecondAmount = 1105;
+inline constexpr int kBookFindStartMonth = 1112;
+inline constexpr int kBookFindEndMonth = 1113;
+inline constexpr int kBookFindSummary = 1018;
+inline constexpr int kBookFindAccount = 1019;
+inline constexpr int kBookFindDebit = 1183;
+inline constexpr int kBookFindCredit = 1184;
+inline constexpr int kBookFindBothSides = 1185;
+inline constexpr int kBookFindFirstAmount = 1187;
+inline constexpr int kBookFindOpen = 1188;
+inline constexpr int kBookFindByDate = 1190;
+inline constexpr int kBookFindByAccount = 1191;
+inline constexpr int kBookFindBrowse = 1192;
+
+// Commands of the search result: the voucher of the current line, and the search run again.
+inline constexpr int kCmdBookFindVoucher = 43111;
+inline constexpr int kCmdBookFindRefresh = 43112;
 
 }  // namespace res
