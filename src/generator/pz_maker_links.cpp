@@ -144,7 +144,7 @@ bool CPzMaker::CheckComplete(int fn, int rn, CDaoDatabase* source) const {
     {
         KW_Dbset set(0, 0, static_cast<int>(n), source);
         for (std::size_t i = 0; i < n; ++i)
-            set.m_strTextName.push_back("Expr" + std::to_string(1000 + i));
+            set.m_strTextName[i] = "Expr" + std::to_string(1000 + i);
         set.Open(ListSourceItems(rn));
         for (; !set.IsEOF(); set.MoveNext())
             items.push_back(set.m_strValue);
