@@ -35,11 +35,23 @@ constexpr MenuItem kFileMenu[] = {
     {},
     {res::kCmdFileClose, "关闭(&C)"},
 };
+constexpr MenuItem kEditMenu[] = {
+    {res::kCmdUndo, "撤消(&U)\tCtrl+Z"},
+    {res::kCmdRedo, "恢复撤消(&R)\tCtrl+Y"},
+    {},
+    {res::kCmdInsertRowsCols, "增加行、栏 ..."},
+};
 constexpr MenuItem kViewMenu[] = {
     {res::kCmdFormatBar, "对话栏(&D)"},
+    {},
+    {res::kCmdEditMother, "母表正文编辑状态\tF2"},
+    {res::kCmdEditSub, "子表正文编辑状态\tF3"},
+    {res::kCmdEditFetch, "取数公式编辑状态\tF4"},
+    {res::kCmdEditAudit, "审核公式编辑状态"},
 };
 constexpr MenuItem kMenu304[] = {
     {0, "文件(&F)", kFileMenu},
+    {0, "编辑(&E)", kEditMenu},
     {0, "查看(&V)", kViewMenu},
 };
 

@@ -134,6 +134,12 @@ class CKwbbDoc {
     static void MergeCodeLetters(std::string& letters, std::string_view codes);
     void PushSelectionTextsUndo();
 
+    // ---- Rows and columns (kwbb_doc_structure.cpp). New ones copy the neighbour at the start (or
+    // the last one when appending): size, lines, background and alignment; texts are empty and the
+    // number format (2, 2). A start outside the sheet appends.
+    void InsertRows(int start, int count);
+    void InsertCols(int start, int count);
+
     // ---- Undo and redo (kwbb_doc_undo.cpp).
     void PushUndo(CBbUndoEntry entry, bool takeSelection, bool toUndo, bool newAction);
     bool GetUndoEntry(CBbUndoEntry& entry, bool fromUndo);

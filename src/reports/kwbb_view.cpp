@@ -13,6 +13,7 @@ CKwbbView::CKwbbView(CKwbbDoc& document, QWidget* parent) : QAbstractScrollArea(
     setAttribute(Qt::WA_InputMethodEnabled);
     viewport()->setMouseTracking(true);
     viewport()->setCursor(Qt::ArrowCursor);
+    RegisterCommands();
     UpdateScrollBars();
 }
 

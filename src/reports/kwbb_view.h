@@ -77,6 +77,11 @@ class CKwbbView : public QAbstractScrollArea, public CommandTarget {
     bool focusNextPrevChild(bool next) override;
 
   private:
+    // ---- Commands (kwbb_view_commands.cpp).
+    void RegisterCommands();
+    void OnInsertRowsCols();
+    void Replay(bool fromUndo);
+
     // ---- Painting (kwbb_view_paint.cpp).
     void DrawHeaders(QPainter& painter, const CKwbbGeometry& geometry) const;
     void DrawHeaderCell(QPainter& painter, const QRect& rect, const QString& text, bool selected) const;
