@@ -19,7 +19,14 @@ class CKwbbView : public QAbstractScrollArea, public CommandTarget {
 
   public:
     // What a mouse point hits.
-    enum HitKind { kHitNothing = 0, kHitHeading = 1, kHitCell = 10, kHitCurrentCell = 11 };
+    enum HitKind {
+        kHitNothing = 0,
+        kHitHeading = 1,
+        kHitBorder = 2,
+        kHitHiddenBorder = 3,
+        kHitCell = 10,
+        kHitCurrentCell = 11
+    };
 
     explicit CKwbbView(CKwbbDoc& document, QWidget* parent = nullptr);
     ~CKwbbView() override;
@@ -38,6 +45,11 @@ class CKwbbView : public QAbstractScrollArea, public CommandTarget {
     void MoveCurrentCell(int column, int row);
     // The cell (or heading) under a viewport point: kind, and the column and row (-1 for a heading).
     int HitTest(const QPoint& point, int& column, int& row) const;
+    // A heading border under a viewport point: kHitBorder or kHitHiddenBorder with the column (row -1)
+    // or the row (column -1) whose size it sets; kHitNothing elsewhere.
+    int HitTestBorder(const QPoint& point, int& column, int& row);
+    // A heading border dragged: phase 0 grabs, 1 moves, 2 lets go and applies the size.
+    void DragBorder(int phase, const QPoint& point);
     // Keys and typed text as the events deliver them; true when handled.
     bool OnKeyDown(int key, Qt::KeyboardModifiers modifiers);
     void OnChar(const QString& text);
@@ -107,6 +119,8 @@ class CKwbbView : public QAbstractScrollArea, public CommandTarget {
     int NextShownRow(int from, int step) const;
     int NextShownColumn(int from, int step) const;
     void SelectionChanged();
+    void ApplyBorderDrag();
+    void ShowDragSize(int phase);
     void UpdateScrollBars();
 
     CKwbbDoc& m_doc;
@@ -117,5 +131,7 @@ class CKwbbView : public QAbstractScrollArea, public CommandTarget {
     QPoint m_ptMouse;
     bool m_bCapture = false;
     QBasicTimer m_timer;
+    int m_nDragBorder = -1;  // viewport x of a dragged column border, y of a row border; -1 none
+    int m_nDragOffset = 0;
     bool m_bFocus = false;
 };

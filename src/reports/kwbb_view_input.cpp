@@ -48,10 +48,16 @@ void CKwbbView::mousePressEvent(QMouseEvent* event) {
     m_doc.CloseTypingUndo();
     int column = -1;
     int row = -1;
-    m_nHitKind = HitTest(event->position().toPoint(), column, row);
+    const QPoint point = event->position().toPoint();
+    m_nHitKind = HitTestBorder(point, column, row);
+    if (m_nHitKind == kHitNothing) m_nHitKind = HitTest(point, column, row);
     if (m_nHitKind == kHitNothing) return;
     m_ptHitCell = {column, row};
-    ClickSelect(m_nHitKind, column, row, event->modifiers(), event->position().toPoint());
+    if (m_nHitKind == kHitBorder || m_nHitKind == kHitHiddenBorder) {
+        DragBorder(0, point);
+    } else {
+        ClickSelect(m_nHitKind, column, row, event->modifiers(), point);
+    }
     m_bCapture = true;
     m_timer.start(kTimerMilliseconds, this);
 }
@@ -59,12 +65,21 @@ void CKwbbView::mousePressEvent(QMouseEvent* event) {
 void CKwbbView::mouseMoveEvent(QMouseEvent* event) {
     m_ptMouse = event->position().toPoint();
     if (m_bCapture) {
-        DragSelect(m_ptMouse);
+        if (m_nHitKind == kHitBorder || m_nHitKind == kHitHiddenBorder) {
+            DragBorder(1, m_ptMouse);
+        } else if (m_nHitKind != kHitNothing) {
+            DragSelect(m_ptMouse);
+        }
         return;
     }
     int column = -1;
     int row = -1;
-    const int kind = HitTest(m_ptMouse, column, row);
+    int kind = HitTestBorder(m_ptMouse, column, row);
+    if (kind != kHitNothing) {
+        viewport()->setCursor(column < 0 ? Qt::SplitVCursor : Qt::SplitHCursor);
+        return;
+    }
+    kind = HitTest(m_ptMouse, column, row);
     viewport()->setCursor(kind == kHitCurrentCell ? Qt::IBeamCursor
                           : kind == kHitNothing   ? Qt::ArrowCursor
                                                   : Qt::CrossCursor);
@@ -72,6 +87,8 @@ void CKwbbView::mouseMoveEvent(QMouseEvent* event) {
 
 void CKwbbView::mouseReleaseEvent(QMouseEvent* event) {
     if (event->button() != Qt::LeftButton) return;
+    if (m_bCapture && (m_nHitKind == kHitBorder || m_nHitKind == kHitHiddenBorder))
+        DragBorder(2, event->position().toPoint());
     if (m_bCapture && m_doc.m_dataMain.nSelMode > 0) SelectionChanged();
     m_timer.stop();
     m_bCapture = false;
@@ -80,7 +97,9 @@ void CKwbbView::mouseReleaseEvent(QMouseEvent* event) {
 
 void CKwbbView::timerEvent(QTimerEvent* event) {
     // While the button is held outside the cells the selection keeps growing.
-    if (event->timerId() == m_timer.timerId() && m_bCapture) DragSelect(m_ptMouse);
+    if (event->timerId() == m_timer.timerId() && m_bCapture && m_nHitKind != kHitBorder &&
+        m_nHitKind != kHitHiddenBorder)
+        DragSelect(m_ptMouse);
 }
 
 void CKwbbView::ClickSelect(int kind, int column, int row, Qt::KeyboardModifiers modifiers,

@@ -123,6 +123,14 @@ void CKwbbView::paintEvent(QPaintEvent* /*event*/) {
     DrawCells(painter, geometry);
     painter.restore();
     DrawHeaders(painter, geometry);
+    painter.resetTransform();
+    // The border being dragged follows the mouse across the pane.
+    if (m_bCapture && m_nDragBorder >= 0 && (m_nHitKind == kHitBorder || m_nHitKind == kHitHiddenBorder)) {
+        const bool rowBorder = m_ptHitCell.x() < 0;
+        painter.fillRect(rowBorder ? QRect(0, m_nDragBorder, viewport()->width(), 1)
+                                   : QRect(m_nDragBorder, 0, 1, viewport()->height()),
+                         kWindowText);
+    }
 }
 
 void CKwbbView::DrawHeaderCell(QPainter& painter, const QRect& rect, const QString& text,

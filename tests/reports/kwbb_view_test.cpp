@@ -57,6 +57,12 @@ struct ViewFixture : ::testing::Test {
                             Qt::NoButton, modifiers);
         QApplication::sendEvent(view->viewport(), &release);
     }
+    void Mouse(QEvent::Type type, int x, int y) {
+        const QPointF at(x, y);
+        QMouseEvent event(type, at, view->viewport()->mapToGlobal(at), Qt::LeftButton,
+                          type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(view->viewport(), &event);
+    }
     CKwbbData& sheet() { return doc.m_dataMain; }
     // The current cell, the mode and the normalised area as "B3 0" or "A1:C4 2".
     std::string State() {
@@ -227,6 +233,36 @@ TEST_F(ViewFixture, TypingGoesIntoTheCellAsOneUndoStepAndTheCaretCrossesCells) {
     Key(0, Qt::NoModifier, QStringLiteral("x"));
     EXPECT_EQ(doc.GetLayerText(0, 0, 0), "AB");
     EXPECT_FALSE(view->CaretRect().isValid()) << "a read-only report shows no caret";
+}
+
+TEST_F(ViewFixture, DraggedBordersSizeColumnsAndRowsAndCanBeUndone) {
+    Render();
+    std::string status;
+    view->m_setStatusText = [&](int pane, const std::string& text) {
+        if (pane == 0) status = text;
+    };
+    // Column A's border moved 50 pixels right: 163 pixels are 429 tenths.
+    Mouse(QEvent::MouseButtonPress, ColumnLeft(1) + 1, 10);
+    Mouse(QEvent::MouseMove, ColumnLeft(1) + 51, 10);
+    EXPECT_EQ(status, "A 栏宽：43.0毫米");
+    Mouse(QEvent::MouseButtonRelease, ColumnLeft(1) + 51, 10);
+    EXPECT_EQ(sheet().aColWidth, (std::vector<std::int32_t>{429, 300, 300}));
+    EXPECT_EQ(status, "") << "the size leaves the status bar when the drag ends";
+    ASSERT_TRUE(doc.ReplayUndo(true));
+    EXPECT_EQ(sheet().aColWidth, (std::vector<std::int32_t>{300, 300, 300}));
+
+    // Row 2's border dragged above row 2's top closes it and sizes row 1 from its own top.
+    Mouse(QEvent::MouseButtonPress, 10, RowTop(2));
+    Mouse(QEvent::MouseButtonRelease, 10, RowTop(0) + 10);
+    EXPECT_EQ(sheet().aRowHeight[1], 0);
+    EXPECT_EQ(sheet().aRowHeight[0], 26);
+    // Just below row 1's border, whose next row is hidden, the hidden row opens.
+    int column = 0;
+    int row = 0;
+    EXPECT_EQ(view->HitTestBorder(QPoint(10, RowTop(0) + 9 + 2), column, row), CKwbbView::kHitHiddenBorder);
+    EXPECT_EQ(row, 1);
+    EXPECT_EQ(view->HitTestBorder(QPoint(10, RowTop(0) + 9 - 2), column, row), CKwbbView::kHitBorder);
+    EXPECT_EQ(row, 0);
 }
 
 TEST_F(ViewFixture, InsertedRowsAndColumnsCopyTheirNeighbourAndGrowEveryArray) {
