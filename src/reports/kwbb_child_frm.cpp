@@ -6,6 +6,7 @@
 #include <QFontDatabase>
 #include <QLabel>
 #include <QMenu>
+#include <QSplitter>
 #include <QStatusBar>
 #include <QToolBar>
 #include <QVBoxLayout>
@@ -195,14 +196,17 @@ CKwbbChildFrm::CKwbbChildFrm(std::unique_ptr<CKwbbDoc> document)
     CreateMenu();
     CreateToolBar();
     CreateFormatBar();
-    m_pView = new CKwbbView(*m_pDoc, m_pBody);
-    m_pLayout->addWidget(m_pView, 1);
+    CreatePanes();
     CreateStatusBar();
     CreateAccelerators();
-    m_pView->m_setStatusText = [this](int pane, const std::string& text) {
-        if (pane >= 0 && pane < 5 && m_pPanes[pane]) m_pPanes[pane]->setText(QString::fromStdString(text));
-    };
-    m_pView->m_onSelectionChanged = [this] { RefreshFormatBar(); };
+    for (auto& row : m_pPanes2)
+        for (CKwbbView* pane : row) {
+            pane->m_setStatusText = [this](int index, const std::string& text) {
+                if (index >= 0 && index < 5 && m_pPanes[index])
+                    m_pPanes[index]->setText(QString::fromStdString(text));
+            };
+            pane->m_onSelectionChanged = [this] { RefreshFormatBar(); };
+        }
     m_pCommands->m_onTitle = [this](const std::string& title) {
         setWindowTitle(QString::fromStdString(title));
     };
@@ -215,6 +219,57 @@ CKwbbChildFrm::CKwbbChildFrm(std::unique_ptr<CKwbbDoc> document)
 }
 
 CKwbbChildFrm::~CKwbbChildFrm() = default;
+
+void CKwbbChildFrm::CreatePanes() {
+    m_pSplitter = new QSplitter(Qt::Vertical, m_pBody);
+    m_pSplitter->setChildrenCollapsible(true);
+    for (int row = 0; row < 2; ++row) {
+        m_pRows[row] = new QSplitter(Qt::Horizontal, m_pSplitter);
+        m_pRows[row]->setChildrenCollapsible(true);
+        for (int column = 0; column < 2; ++column) {
+            auto* pane = new CKwbbView(*m_pDoc, m_pRows[row]);
+            pane->SetPane(row, column);
+            pane->m_onScrolled = [this](CKwbbView& scrolled) { FollowScroll(scrolled); };
+            pane->m_redrawAll = [this] {
+                for (auto& each : m_pPanes2)
+                    for (CKwbbView* view : each)
+                        view->viewport()->update();
+            };
+            pane->installEventFilter(this);
+            m_pPanes2[row][column] = pane;
+        }
+        m_pRows[row]->setSizes({1, 0});
+    }
+    m_pSplitter->setSizes({1, 0});
+    // The columns of the two pane rows stay in line, as in one grid.
+    for (int row = 0; row < 2; ++row) {
+        QSplitter* other = m_pRows[1 - row];
+        connect(m_pRows[row], &QSplitter::splitterMoved, other,
+                [this, row, other] { other->setSizes(m_pRows[row]->sizes()); });
+    }
+    m_pView = m_pPanes2[0][0];
+    m_pLayout->addWidget(m_pSplitter, 1);
+}
+
+void CKwbbChildFrm::FollowScroll(CKwbbView& pane) {
+    // Panes of one splitter column show the same columns, panes of one splitter row the same rows.
+    for (auto& row : m_pPanes2)
+        for (CKwbbView* other : row) {
+            if (other == &pane) continue;
+            const bool sameColumn = other->PaneColumn() == pane.PaneColumn();
+            const bool sameRow = other->PaneRow() == pane.PaneRow();
+            if (sameColumn || sameRow)
+                other->SetFirstCell(sameColumn ? pane.FirstColumn() : other->FirstColumn(),
+                                    sameRow ? pane.FirstRow() : other->FirstRow());
+        }
+}
+
+bool CKwbbChildFrm::eventFilter(QObject* watched, QEvent* event) {
+    // The pane with the focus is the one the commands go to.
+    if (event->type() == QEvent::FocusIn)
+        if (auto* pane = qobject_cast<CKwbbView*>(watched)) m_pView = pane;
+    return CKwChildFrm::eventFilter(watched, event);
+}
 
 void CKwbbChildFrm::CreateMenu() {
     setProperty(CKwMainFrm::kMenuBarProperty, QVariant::fromValue<QObject*>(m_pMenuBar.get()));

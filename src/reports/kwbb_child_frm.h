@@ -13,6 +13,7 @@ class CKwbbView;
 class QComboBox;
 class QLabel;
 class QStatusBar;
+class QSplitter;
 class QToolBar;
 class QVBoxLayout;
 
@@ -44,7 +45,12 @@ class CKwbbChildFrm : public CKwChildFrm {
 
     CKwbbDoc& Document() const { return *m_pDoc; }
     CKwbbDocCommands& DocCommands() const { return *m_pCommands; }
+    // The active pane (the first until another one took the focus).
     CKwbbView& View() const { return *m_pView; }
+    // The panes by splitter row and column (0 or 1 each); the second row and column start closed and
+    // open when the user drags the splitter's edge handle.
+    CKwbbView& Pane(int row, int column) const { return *m_pPanes2[row][column]; }
+    QSplitter* Splitter() const { return m_pSplitter; }
     QMenu* MenuBar() const override { return m_pMenuBar.get(); }
     QToolBar* ToolBar() const { return m_pToolBar; }
     CBbFormatBar* FormatBar() const { return m_pFormatBar; }
@@ -63,6 +69,7 @@ class CKwbbChildFrm : public CKwChildFrm {
 
   protected:
     void closeEvent(QCloseEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
   private:
     void CreateMenu();
@@ -71,6 +78,8 @@ class CKwbbChildFrm : public CKwChildFrm {
     void CreateStatusBar();
     void CreateAccelerators();
     void ConnectFormatBoxes();
+    void CreatePanes();
+    void FollowScroll(CKwbbView& pane);
 
     std::unique_ptr<CKwbbDoc> m_pDoc;
     std::unique_ptr<CKwbbDocCommands> m_pCommands;
@@ -82,6 +91,9 @@ class CKwbbChildFrm : public CKwChildFrm {
     QStatusBar* m_pStatusBar = nullptr;
     QLabel* m_pPanes[5] = {};
     CKwbbView* m_pView = nullptr;
+    CKwbbView* m_pPanes2[2][2] = {};
+    QSplitter* m_pSplitter = nullptr;
+    QSplitter* m_pRows[2] = {};
     bool m_bClosed = false;
     bool m_bFilling = false;
 };

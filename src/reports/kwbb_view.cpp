@@ -20,7 +20,27 @@ CKwbbView::CKwbbView(CKwbbDoc& document, QWidget* parent) : QAbstractScrollArea(
 CKwbbView::~CKwbbView() = default;
 
 CKwbbGeometry CKwbbView::Geometry() const {
-    return CKwbbGeometry(m_doc.m_dataMain);
+    return CKwbbGeometry(m_doc.m_dataMain, m_nPaneCol == 0, m_nPaneRow == 0);
+}
+
+void CKwbbView::SetPane(int row, int column) {
+    m_nPaneRow = row;
+    m_nPaneCol = column;
+}
+
+void CKwbbView::SetFirstCell(int column, int row) {
+    m_nFirstCol = std::clamp(column, 0, std::max(0, m_doc.m_dataMain.nColNum - 1));
+    m_nFirstRow = std::clamp(row, 0, std::max(0, m_doc.m_dataMain.nRowNum - 1));
+    UpdateScrollBars();
+    viewport()->update();
+}
+
+void CKwbbView::RedrawAllPanes() {
+    if (m_redrawAll) {
+        m_redrawAll();
+    } else {
+        viewport()->update();
+    }
 }
 
 bool CKwbbView::IsEmptySheet() const {
@@ -50,6 +70,7 @@ void CKwbbView::scrollContentsBy(int /*dx*/, int /*dy*/) {
     if (IsEmptySheet()) return;
     m_nFirstCol = horizontalScrollBar()->value();
     m_nFirstRow = verticalScrollBar()->value();
+    if (m_onScrolled) m_onScrolled(*this);
     viewport()->update();
 }
 
@@ -57,6 +78,7 @@ void CKwbbView::ScrollToColumn(int column) {
     const int last = std::max(0, m_doc.m_dataMain.nColNum - 1);
     m_nFirstCol = std::clamp(column, 0, last);
     UpdateScrollBars();
+    if (m_onScrolled) m_onScrolled(*this);
     viewport()->update();
 }
 
@@ -64,6 +86,7 @@ void CKwbbView::ScrollToRow(int row) {
     const int last = std::max(0, m_doc.m_dataMain.nRowNum - 1);
     m_nFirstRow = std::clamp(row, 0, last);
     UpdateScrollBars();
+    if (m_onScrolled) m_onScrolled(*this);
     viewport()->update();
 }
 
@@ -81,13 +104,13 @@ void CKwbbView::resizeEvent(QResizeEvent* event) {
 void CKwbbView::focusInEvent(QFocusEvent* event) {
     m_bFocus = true;
     QAbstractScrollArea::focusInEvent(event);
-    viewport()->update();
+    RedrawAllPanes();
 }
 
 void CKwbbView::focusOutEvent(QFocusEvent* event) {
     m_bFocus = false;
     QAbstractScrollArea::focusOutEvent(event);
-    viewport()->update();
+    RedrawAllPanes();
 }
 
 bool CKwbbView::focusNextPrevChild(bool /*next*/) {
@@ -158,7 +181,7 @@ void CKwbbView::MoveCurrentCell(int column, int row) {
     if (sheet.nCaret > length) sheet.nCaret = length;
     if (sheet.nSelMode == 0) sheet.nTextSelFrom = sheet.nTextSelTo = sheet.nCaret;
     SelectionChanged();
-    viewport()->update();
+    RedrawAllPanes();
 }
 
 std::string CKwbbView::CurrentCellText() const {
@@ -193,7 +216,8 @@ void CKwbbView::EnsureCellVisible() {
             ++m_nFirstRow;
     }
     UpdateScrollBars();
-    viewport()->update();
+    if (m_onScrolled) m_onScrolled(*this);
+    RedrawAllPanes();
 }
 
 void CKwbbView::SetZoom(int zoom) {
@@ -212,7 +236,7 @@ void CKwbbView::ApplyFontFace(const std::string& face) {
     m_doc.GetSelectionFont(font, letters);
     font.face = face;
     m_doc.ApplyFontToSelection(font, "\x1bO");
-    viewport()->update();
+    RedrawAllPanes();
 }
 
 void CKwbbView::ApplyFontSize(int size) {
@@ -222,5 +246,5 @@ void CKwbbView::ApplyFontSize(int size) {
     m_doc.GetSelectionFont(font, letters);
     font.height = size;
     m_doc.ApplyFontToSelection(font, "\x1bP");
-    viewport()->update();
+    RedrawAllPanes();
 }

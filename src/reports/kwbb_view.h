@@ -32,6 +32,15 @@ class CKwbbView : public QAbstractScrollArea, public CommandTarget {
     ~CKwbbView() override;
 
     CKwbbDoc& Document() const { return m_doc; }
+    // The pane's place in the frame's splitter: only the first pane row shows column headings and only
+    // the first pane column row headings.
+    void SetPane(int row, int column);
+    int PaneRow() const { return m_nPaneRow; }
+    int PaneColumn() const { return m_nPaneCol; }
+    // Sets the first shown column or row without telling the other panes.
+    void SetFirstCell(int column, int row);
+    // Every pane of the frame repaints (this one alone without a frame).
+    void RedrawAllPanes();
     CKwbbGeometry Geometry() const;
     int FirstColumn() const { return m_nFirstCol; }
     int FirstRow() const { return m_nFirstRow; }
@@ -62,6 +71,10 @@ class CKwbbView : public QAbstractScrollArea, public CommandTarget {
 
     // Fills the format bar's boxes and keeps them and the status text in step with the current cell.
     std::function<void()> m_onSelectionChanged;
+    // Told when this pane scrolled, so that the panes of its splitter column (or row) follow.
+    std::function<void(CKwbbView& pane)> m_onScrolled;
+    // Repaints every pane of the frame.
+    std::function<void()> m_redrawAll;
     // The status bar pane texts ("%s栏,%d行" goes to pane 2).
     std::function<void(int pane, const std::string& text)> m_setStatusText;
 
@@ -124,6 +137,8 @@ class CKwbbView : public QAbstractScrollArea, public CommandTarget {
     void UpdateScrollBars();
 
     CKwbbDoc& m_doc;
+    int m_nPaneRow = 0;
+    int m_nPaneCol = 0;
     int m_nFirstCol = 0;
     int m_nFirstRow = 0;
     int m_nHitKind = kHitNothing;

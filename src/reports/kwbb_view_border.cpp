@@ -60,7 +60,7 @@ void CKwbbView::DragBorder(int phase, const QPoint& point) {
         ApplyBorderDrag();
         m_nDragBorder = -1;
     }
-    viewport()->update();
+    RedrawAllPanes();
 }
 
 void CKwbbView::ShowDragSize(int phase) {

@@ -41,7 +41,7 @@ void CKwbbView::RegisterCommands() {
                 m_doc.CloseTypingUndo();
                 m_doc.m_nEditMode = layer;
                 m_doc.m_dataMain.nCaret = 0;
-                viewport()->update();
+                RedrawAllPanes();
             },
             [this, layer](CommandState& state) {
                 const bool sheet = !IsEmptySheet();

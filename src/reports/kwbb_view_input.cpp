@@ -133,7 +133,7 @@ void CKwbbView::ClickSelect(int kind, int column, int row, Qt::KeyboardModifiers
         sheet.nCaret = 0;
         m_doc.ClampSelection();
         SelectionChanged();
-        viewport()->update();
+        RedrawAllPanes();
         return;
     }
     if (!shift && !control) {
@@ -152,13 +152,13 @@ void CKwbbView::ClickSelect(int kind, int column, int row, Qt::KeyboardModifiers
         sheet.nSelMode = 1;
         sheet.nCaret = CaretIndexAt(point.x());
         sheet.nTextSelTo = sheet.nCaret;
-        viewport()->update();
+        RedrawAllPanes();
         return;
     }
     sheet.nSelMode = 2;
     sheet.ptSelTo = {column, row};
     m_doc.ClampSelection();
-    viewport()->update();
+    RedrawAllPanes();
 }
 
 void CKwbbView::DragSelect(const QPoint& point) {
@@ -183,7 +183,7 @@ void CKwbbView::DragSelect(const QPoint& point) {
         sheet.nCaret = CaretIndexAt(point.x());
         sheet.nTextSelTo = sheet.nCaret;
         sheet.nSelMode = sheet.nTextSelFrom == sheet.nTextSelTo ? 0 : 1;
-        viewport()->update();
+        RedrawAllPanes();
         return;
     }
     CBbPair end{fromRowHeads ? sheet.nColNum - 1 : column, fromColumnHeads ? sheet.nRowNum - 1 : row};
@@ -199,7 +199,7 @@ void CKwbbView::DragSelect(const QPoint& point) {
         ScrollToRow(m_nFirstRow + 1);
     if (geometry.ColumnX(column + 1) - geometry.ColumnX(m_nFirstCol) > width && column > m_nFirstCol)
         ScrollToColumn(m_nFirstCol + 1);
-    viewport()->update();
+    RedrawAllPanes();
 }
 
 int CKwbbView::NextShownRow(int from, int step) const {
@@ -292,7 +292,7 @@ void CKwbbView::CollapseSelection(int key, Qt::KeyboardModifiers modifiers) {
         sheet.nTextSelFrom = sheet.nTextSelTo = sheet.nCaret;
         sheet.ptSelFrom = sheet.ptSelTo = sheet.ptCur;
         sheet.nSelMode = 0;
-        if (hadSelection) viewport()->update();
+        if (hadSelection) RedrawAllPanes();
     }
     (void)key;
 }
@@ -312,7 +312,7 @@ void CKwbbView::MoveVertical(int key, Qt::KeyboardModifiers modifiers) {
     if (extend) {
         sheet.nSelMode = 2;
         sheet.ptSelTo.y = target;
-        viewport()->update();
+        RedrawAllPanes();
         return;
     }
     if (key == Qt::Key_Return || key == Qt::Key_Enter) sheet.nCaret = 0;
@@ -343,7 +343,7 @@ void CKwbbView::MoveHorizontal(int key, Qt::KeyboardModifiers modifiers) {
                 sheet.nSelMode = 1;
                 sheet.nTextSelTo = sheet.nCaret;
             }
-            viewport()->update();
+            RedrawAllPanes();
             return;
         }
     }
@@ -358,7 +358,7 @@ void CKwbbView::MoveHorizontal(int key, Qt::KeyboardModifiers modifiers) {
     if (extend) {
         sheet.nSelMode = 2;
         sheet.ptSelTo.x = target;
-        viewport()->update();
+        RedrawAllPanes();
         return;
     }
     // Arriving from the right the caret stands at the end of the text, from the left at its start.
@@ -383,7 +383,7 @@ void CKwbbView::HomeEnd(bool home, Qt::KeyboardModifiers modifiers) {
         sheet.nSelMode = 1;
         sheet.nTextSelTo = sheet.nCaret;
     }
-    viewport()->update();
+    RedrawAllPanes();
 }
 
 void CKwbbView::DeleteChar(bool before) {
@@ -403,7 +403,7 @@ void CKwbbView::DeleteChar(bool before) {
         sheet.nCaret = from;
         sheet.nSelMode = 0;
         sheet.nTextSelFrom = sheet.nTextSelTo = from;
-        viewport()->update();
+        RedrawAllPanes();
         return;
     }
     if (sheet.nSelMode == 2) return;
@@ -425,7 +425,7 @@ void CKwbbView::DeleteChar(bool before) {
     }
     sheet.nCaret = position;
     sheet.nTextSelFrom = sheet.nTextSelTo = position;
-    viewport()->update();
+    RedrawAllPanes();
 }
 
 void CKwbbView::OnChar(const QString& typed) {
@@ -458,5 +458,5 @@ void CKwbbView::OnChar(const QString& typed) {
     m_doc.SetLayerText(sheet.ptCur.x, sheet.ptCur.y, text, m_doc.m_nEditMode);
     sheet.nCaret = position;
     sheet.nTextSelFrom = sheet.nTextSelTo = position;
-    viewport()->update();
+    RedrawAllPanes();
 }

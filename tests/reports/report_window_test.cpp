@@ -8,6 +8,7 @@
 #include <QLineEdit>
 #include <QMdiSubWindow>
 #include <QMenu>
+#include <QSplitter>
 
 #include "core/op_log.h"
 #include "platform/scripted_prompt.h"
@@ -159,6 +160,37 @@ TEST_F(ReportWindow, FormatBarZoomAndItsCommandToggle) {
     EXPECT_FALSE(app.QueryCommand(res::kCmdFormatBar).IsChecked());
     ASSERT_TRUE(app.ExecuteCommand(res::kCmdFormatBar));
     EXPECT_FALSE(bar->isHidden());
+    prompt.queueAnswer(platform::Answer::No);
+    frame->close();
+}
+
+TEST_F(ReportWindow, SplitPanesKeepTheirOwnScrollAndOnlyTheFirstRowAndColumnShowHeadings) {
+    tree().setCurrentItem(tree().topLevelItem(0));
+    ASSERT_TRUE(tree().RunCommand(res::kCmdNew));
+    CKwbbChildFrm* frame = active();
+    ASSERT_NE(frame, nullptr);
+    frame->Document().InsertCols(0, 20);
+    frame->Document().InsertRows(0, 40);
+    EXPECT_EQ(frame->Splitter()->sizes().at(1), 0) << "one pane until the user splits";
+    const struct {
+        int row;
+        int column;
+        int headerWidth;
+        int headerHeight;
+    } panes[] = {{0, 0, 30, 20}, {0, 1, 0, 20}, {1, 0, 30, 0}, {1, 1, 0, 0}};
+    for (const auto& p : panes) {
+        SCOPED_TRACE(std::to_string(p.row) + "," + std::to_string(p.column));
+        EXPECT_EQ(frame->Pane(p.row, p.column).Geometry().HeaderWidth(), p.headerWidth);
+        EXPECT_EQ(frame->Pane(p.row, p.column).Geometry().HeaderHeight(), p.headerHeight);
+    }
+    frame->Pane(0, 0).ScrollToColumn(5);
+    frame->Pane(0, 0).ScrollToRow(7);
+    EXPECT_EQ(frame->Pane(1, 0).FirstColumn(), 5) << "the same splitter column shows the same columns";
+    EXPECT_EQ(frame->Pane(1, 0).FirstRow(), 0);
+    EXPECT_EQ(frame->Pane(0, 1).FirstColumn(), 0);
+    EXPECT_EQ(frame->Pane(0, 1).FirstRow(), 7) << "the same splitter row shows the same rows";
+    EXPECT_EQ(frame->Pane(1, 1).FirstColumn(), 0);
+    EXPECT_EQ(frame->Pane(1, 1).FirstRow(), 0);
     prompt.queueAnswer(platform::Answer::No);
     frame->close();
 }
