@@ -41,6 +41,8 @@ constexpr MenuItem kEditMenu[] = {
     {res::kCmdRedo, "恢复撤消(&R)\tCtrl+Y"},
     {},
     {res::kCmdInsertRowsCols, "增加行、栏 ..."},
+    {},
+    {res::kCmdReportCalc, "报表计算(&R)...\tF5"},
 };
 constexpr MenuItem kViewMenu[] = {
     {res::kCmdFormatBar, "对话栏(&D)"},
@@ -322,6 +324,14 @@ void CKwbbChildFrm::CreateAccelerators() {
         {"Ctrl+S", res::kCmdFileSave},
         {"Ctrl+F4", res::kCmdFileClose},
         {"F12", res::kCmdCalculator},
+        {"Ctrl+Z", res::kCmdUndo},
+        {"Alt+Backspace", res::kCmdUndo},
+        {"Ctrl+Y", res::kCmdRedo},
+        {"F2", res::kCmdEditMother},
+        {"F3", res::kCmdEditSub},
+        {"F4", res::kCmdEditFetch},
+        {"F5", res::kCmdReportCalc},
+        {"Alt+2", res::kCmdToggleTemplateBox},
     };
     for (const Key& key : kKeys) {
         auto* action = new QAction(this);

@@ -105,6 +105,7 @@ class CKwbbView : public QAbstractScrollArea, public CommandTarget {
     // ---- Commands (kwbb_view_commands.cpp).
     void RegisterCommands();
     void OnInsertRowsCols();
+    void OnCalculate();
     void Replay(bool fromUndo);
 
     // ---- Painting (kwbb_view_paint.cpp).

@@ -1,5 +1,6 @@
 // The view's commands that reach the whole sheet: inserting rows and columns, undo and redo, and
 // which layer of the cells is shown and edited.
+#include "reports/bb_calc_dlg.h"
 #include "reports/bb_row_col_dlg.h"
 #include "reports/kwbb_doc.h"
 #include "reports/kwbb_view.h"
@@ -33,6 +34,16 @@ void CKwbbView::RegisterCommands() {
     Commands().On(
         res::kCmdRedo, [this] { Replay(false); },
         [this](CommandState& state) { state.Enable(m_doc.CanRedo()); });
+    Commands().On(
+        res::kCmdReportCalc, [this] { OnCalculate(); },
+        [this](CommandState& state) {
+            // A calculation fills an open sub-table, of a report that is stored somewhere.
+            bool enabled =
+                !IsEmptySheet() && !m_doc.m_bReadOnly && m_doc.m_nEditMode != 2 && m_doc.m_bHasSubTable;
+            if (m_doc.m_nSaveKind != 0)
+                enabled = enabled && m_doc.m_nReportNo > 0 && !m_doc.m_strSubNo.empty();
+            state.Enable(enabled);
+        });
     for (const EditMode& mode : kEditModes) {
         const int layer = mode.layer;
         Commands().On(
@@ -68,4 +79,16 @@ void CKwbbView::Replay(bool fromUndo) {
     if (!m_doc.ReplayUndo(fromUndo)) return;
     UpdateScrollBars();
     MoveCurrentCell(m_doc.m_dataMain.ptCur.x, m_doc.m_dataMain.ptCur.y);
+}
+
+void CKwbbView::OnCalculate() {
+    CBbCalcDlg dialog(m_doc, this);
+    if (dialog.exec() != QDialog::Accepted) return;
+    m_doc.CloseTypingUndo();
+    const CKwbbData before = m_doc.m_dataMain;
+    m_doc.m_nEditMode = m_doc.m_bHasSubTable ? 3 : 0;
+    m_doc.SetLayerTexts(dialog.Walk().Texts(), m_doc.m_nEditMode);
+    m_doc.SetLayerTexts(dialog.Walk().Formulas(), 1);
+    m_doc.PushDiffUndo(before, bb::kUndoCalculation);
+    RedrawAllPanes();
 }

@@ -91,3 +91,17 @@ inline constexpr int kRowsColsColumns = 1002;
 inline constexpr int kRowsColsRow = 1003;
 inline constexpr int kRowsColsRows = 1004;
 }  // namespace res
+
+// The report calculation dialog 834.
+namespace res {
+inline constexpr int kDlgReportCalc = 834;
+inline constexpr int kCmdReportCalc = 43319;
+inline constexpr int kReportCalcFormula = 1045;
+inline constexpr int kReportCalcRun = 1049;
+inline constexpr int kReportCalcPause = 1050;
+inline constexpr int kReportCalcCell = 1051;
+inline constexpr int kReportCalcNext = 1052;
+inline constexpr int kReportCalcResult = 1053;
+inline constexpr int kReportCalcPrompt = 1054;
+inline constexpr int kReportCalcArea = 1055;
+}  // namespace res
