@@ -124,6 +124,7 @@ class CKwbbView : public QAbstractScrollArea, public CommandTarget {
     void CollapseSelection(int key, Qt::KeyboardModifiers modifiers);
     void DeleteChar(bool before);
     void HomeEnd(bool home, Qt::KeyboardModifiers modifiers);
+    void Page(bool down, Qt::KeyboardModifiers modifiers);
     // The caret index nearest to an x inside the current cell (viewport pixels).
     int CaretIndexAt(int x) const;
     // The width in pixels of the first `printable` bytes of the current cell's text.

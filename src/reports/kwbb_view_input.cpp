@@ -263,7 +263,7 @@ bool CKwbbView::OnKeyDown(int key, Qt::KeyboardModifiers modifiers) {
         case Qt::Key_PageUp:
         case Qt::Key_PageDown:
             CollapseSelection(key, modifiers);
-            MoveVertical(key == Qt::Key_PageUp ? Qt::Key_Up : Qt::Key_Down, modifiers | Qt::ControlModifier);
+            Page(key == Qt::Key_PageDown, modifiers);
             break;
         case Qt::Key_Home:
         case Qt::Key_End:
@@ -458,5 +458,50 @@ void CKwbbView::OnChar(const QString& typed) {
     m_doc.SetLayerText(sheet.ptCur.x, sheet.ptCur.y, text, m_doc.m_nEditMode);
     sheet.nCaret = position;
     sheet.nTextSelFrom = sheet.nTextSelTo = position;
+    RedrawAllPanes();
+}
+
+void CKwbbView::Page(bool down, Qt::KeyboardModifiers modifiers) {
+    CKwbbData& sheet = m_doc.m_dataMain;
+    const bool extend = Has(modifiers, Qt::ShiftModifier);
+    const CBbPair start = extend ? sheet.ptSelTo : sheet.ptCur;
+    const CKwbbGeometry geometry = Geometry();
+    const int height = viewport()->height() - geometry.HeaderHeight();
+    int target = start.y;
+    if (down) {
+        if (start.y >= sheet.nRowNum - 1) return;
+        const int limit = geometry.RowY(start.y) + height;
+        target = sheet.nRowNum - 1;
+        for (int row = start.y + 1; row < sheet.nRowNum; ++row)
+            if (geometry.RowY(row + 1) >= limit) {
+                target = row;
+                break;
+            }
+    } else {
+        if (start.y <= 0) return;
+        const int limit = geometry.RowY(start.y) - height;
+        target = 0;
+        for (int row = start.y - 1; row > 0; --row)
+            if (geometry.RowY(row - 1) < limit) {
+                target = row;
+                break;
+            }
+    }
+    if (target == start.y) return;
+    if (extend) {
+        sheet.nSelMode = 2;
+        sheet.ptSelTo.y = target;
+    } else {
+        MoveCurrentCell(start.x, target);
+    }
+    // The pane moves by one page of whole rows, at least one.
+    int first = m_nFirstRow;
+    const int step = down ? 1 : -1;
+    for (int moved = 0; first + step >= 0 && first + step < sheet.nRowNum;) {
+        moved += geometry.RowHeight(down ? first : first - 1);
+        if (moved > height && first != m_nFirstRow) break;
+        first += step;
+    }
+    ScrollToRow(first);
     RedrawAllPanes();
 }

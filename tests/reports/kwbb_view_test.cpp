@@ -191,6 +191,9 @@ TEST_F(ViewFixture, MouseAndKeysMoveTheSelection) {
          },
          "C4 0"},
         {"up at the first row stays", [](ViewFixture& f) { f.Key(Qt::Key_Up); }, "A1 0"},
+        {"page down goes to the last row of a short sheet", [](ViewFixture& f) { f.Key(Qt::Key_PageDown); }, "A4 0"},
+        {"shift-page down extends", [](ViewFixture& f) { f.Key(Qt::Key_PageDown, Qt::ShiftModifier); },
+         "A1 A1:A4 2"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
