@@ -401,9 +401,11 @@ void CKwbbChildFrm::RefreshFormatBar() {
     std::string differing;
     m_pDoc->GetSelectionFont(font, differing);
     m_bFilling = true;
+    // A switch differs within the target under its on or its off code.
     const auto differs = [&](char letter) {
+        const char other = letter == 'G' ? 'H' : letter == 'A' ? 'B' : letter == 'C' ? 'D' : letter;
         for (std::size_t i = 0; i + 1 < differing.size(); i += 2)
-            if (differing[i + 1] == letter) return true;
+            if (differing[i + 1] == letter || differing[i + 1] == other) return true;
         return false;
     };
     QComboBox* faces = m_pFormatBar->FontName();
@@ -415,6 +417,21 @@ void CKwbbChildFrm::RefreshFormatBar() {
     m_pDoc->m_bBold = !differs('G') && font.weight == 700;
     m_pDoc->m_bItalic = !differs('A') && font.italic;
     m_pDoc->m_bUnderline = !differs('C') && font.underline;
+    int horizontal = 0;
+    int vertical = 0;
+    bool sameHorizontal = true;
+    bool sameVertical = true;
+    bool several = false;
+    m_pDoc->GetSelAlignment(horizontal, vertical, sameHorizontal, sameVertical, several);
+    m_pDoc->m_nHAlign = sameHorizontal && horizontal >= 0 ? horizontal : -1;
+    m_pDoc->m_nVAlign = sameVertical && vertical >= 0 ? vertical : -1;
+    // The format buttons show the state of the current cell or area.
+    for (QAction* action : m_pFormatBar->Bar()->actions()) {
+        const int id = CommandIdOf(action);
+        if (id <= 0 || !action->isCheckable()) continue;
+        CommandState state(id);
+        if (m_pView->OnUpdateCommand(state)) action->setChecked(state.IsChecked());
+    }
     m_bFilling = false;
 }
 

@@ -106,6 +106,9 @@ class CKwbbView : public QAbstractScrollArea, public CommandTarget {
     void RegisterCommands();
     void OnInsertRowsCols();
     void OnCalculate();
+    void OnStyle(int id, char on, char off);
+    void OnAlign(int value);
+    void OnLines(int sides, bool sideColours, int inner);
     void Replay(bool fromUndo);
 
     // ---- Painting (kwbb_view_paint.cpp).

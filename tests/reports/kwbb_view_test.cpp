@@ -12,6 +12,7 @@
 #include "report_fixture.h"
 #include "reports/kwbb_doc.h"
 #include "reports/kwbb_view.h"
+#include "res/report_ids.h"
 
 namespace {
 
@@ -191,7 +192,8 @@ TEST_F(ViewFixture, MouseAndKeysMoveTheSelection) {
          },
          "C4 0"},
         {"up at the first row stays", [](ViewFixture& f) { f.Key(Qt::Key_Up); }, "A1 0"},
-        {"page down goes to the last row of a short sheet", [](ViewFixture& f) { f.Key(Qt::Key_PageDown); }, "A4 0"},
+        {"page down goes to the last row of a short sheet", [](ViewFixture& f) { f.Key(Qt::Key_PageDown); },
+         "A4 0"},
         {"shift-page down extends", [](ViewFixture& f) { f.Key(Qt::Key_PageDown, Qt::ShiftModifier); },
          "A1 A1:A4 2"},
     };
@@ -266,6 +268,61 @@ TEST_F(ViewFixture, DraggedBordersSizeColumnsAndRowsAndCanBeUndone) {
     EXPECT_EQ(row, 1);
     EXPECT_EQ(view->HitTestBorder(QPoint(10, RowTop(0) + 9 - 2), column, row), CKwbbView::kHitBorder);
     EXPECT_EQ(row, 0);
+}
+
+TEST_F(ViewFixture, FormatPresetsAlignLineAndStyleTheTarget) {
+    const auto select = [&](CBbPair from, CBbPair to) {
+        sheet().nSelMode = 2;
+        sheet().ptSelFrom = from;
+        sheet().ptSelTo = to;
+        sheet().ptCur = from;
+    };
+    const auto checked = [&](int id) {
+        CommandState state(id);
+        view->OnUpdateCommand(state);
+        return state.IsChecked();
+    };
+    // Across rows on an area: every cell spans the area's rows.
+    select({0, 0}, {1, 2});
+    ASSERT_TRUE(view->OnCommand(res::kCmdRowsCentre));
+    EXPECT_EQ(sheet().aAlign[sheet().CellIndex(1, 2)].y, 4);
+    EXPECT_EQ(sheet().aAlignFrom[sheet().CellIndex(1, 2)].y, 0);
+    EXPECT_EQ(sheet().aAlignTo[sheet().CellIndex(1, 2)].y, 2);
+    EXPECT_TRUE(checked(res::kCmdRowsCentre));
+    // An across value for one cell keeps its base value.
+    sheet().nSelMode = 0;
+    sheet().ptCur = {2, 3};
+    ASSERT_TRUE(view->OnCommand(res::kCmdSpanCentre));
+    EXPECT_EQ(sheet().aAlign[sheet().CellIndex(2, 3)].x, 2);
+
+    // 43343 removes the inner lines only, 33354 the frame as well.
+    select({0, 0}, {1, 1});
+    ASSERT_TRUE(view->OnCommand(43343));
+    EXPECT_EQ(sheet().aLineType[sheet().PointIndex(1, 0)].x, 0) << "inner vertical";
+    EXPECT_EQ(sheet().aLineType[sheet().PointIndex(0, 1)].y, 0) << "inner horizontal";
+    EXPECT_EQ(sheet().aLineType[sheet().PointIndex(0, 0)].x, 1) << "left side stays";
+    EXPECT_EQ(sheet().aLineType[sheet().PointIndex(2, 0)].x, 1) << "right side stays";
+    ASSERT_TRUE(view->OnCommand(33354));
+    EXPECT_EQ(sheet().aLineType[sheet().PointIndex(0, 0)].x, 0);
+    EXPECT_EQ(sheet().aLineType[sheet().PointIndex(2, 1)].x, 0);
+    EXPECT_EQ(sheet().aLineType[sheet().PointIndex(1, 2)].y, 0) << "bottom side";
+    EXPECT_EQ(sheet().aLineType[sheet().PointIndex(2, 2)].x, 1) << "outside the target";
+    ASSERT_TRUE(view->OnCommand(res::kCmdFrameThickGridThin));
+    EXPECT_EQ(sheet().aLineType[sheet().PointIndex(0, 0)].x, 2);
+    EXPECT_EQ(sheet().aLineType[sheet().PointIndex(1, 0)].x, 1);
+    ASSERT_TRUE(doc.ReplayUndo(true));
+    EXPECT_EQ(sheet().aLineType[sheet().PointIndex(0, 0)].x, 0) << "one undo step per preset";
+
+    // Bold on a partly bold target makes it all bold, then all normal.
+    sheet().aCells[sheet().CellIndex(0, 0)] = "\x1bGA";
+    sheet().aCells[sheet().CellIndex(1, 0)] = "B";
+    select({0, 0}, {1, 0});
+    ASSERT_TRUE(view->OnCommand(res::kCmdBold));
+    EXPECT_EQ(CKwbbDoc::ParseFontCodes(doc.GetLayerText(1, 0, 0), 1).weight, 700);
+    EXPECT_EQ(CKwbbDoc::ParseFontCodes(doc.GetLayerText(0, 0, 0), 1).weight, 700);
+    ASSERT_TRUE(view->OnCommand(res::kCmdBold));
+    EXPECT_EQ(CKwbbDoc::ParseFontCodes(doc.GetLayerText(0, 0, 0), 1).weight, 400);
+    EXPECT_EQ(CKwbbDoc::ParseFontCodes(doc.GetLayerText(1, 0, 0), 1).weight, 400);
 }
 
 TEST_F(ViewFixture, InsertedRowsAndColumnsCopyTheirNeighbourAndGrowEveryArray) {
