@@ -20,7 +20,7 @@ std::string Number(double value, int decimals) {
 
 }  // namespace
 
-CKwzwpzView::CKwzwpzView(CKwzwpzDoc* doc, QWidget* parent) : CKwFormView(doc, parent), m_pVoucher(doc) {
+CKwzwpzView::CKwzwpzView(CKwzwpzDoc* doc, QWidget* parent) : CForthView(doc, parent), m_pVoucher(doc) {
     RegisterVoucherCommands();
     ResetView();
 }
@@ -31,9 +31,14 @@ QWidget* MakeVoucherView(CKwDoc& document, QWidget* parent) {
     return new CKwzwpzView(voucher, parent);
 }
 
+void CKwzwpzView::ResetView() {
+    CForthView::ResetView();
+    BuildContextMenu();
+}
+
 void CKwzwpzView::ResetLayout() {
     m_bGeneratorFill = m_bExternalFill = false;
-    CKwFormView::ResetLayout();
+    CForthView::ResetLayout();
     if (!m_pVoucher) return;
     // One totals line under the body.
     SetAreaRows(m_Geo.bodyRows, m_Geo.headingRows, 1, m_Geo.headRows, m_Geo.footRows);
@@ -51,7 +56,7 @@ void CKwzwpzView::ResetLayout() {
 }
 
 bool CKwzwpzView::GetCellText(int row, int column, std::string_view area, KwCellText& cell, int flag) {
-    if (!CKwFormView::GetCellText(row, column, area, cell, flag)) return false;
+    if (!CForthView::GetCellText(row, column, area, cell, flag)) return false;
     if (area == "TEXT" || !m_pVoucher) return true;
     const KwNoteLine& note = (area == "HEAD" ? m_pVoucher->m_HeadNotes : m_pVoucher->m_TailNotes).at(row);
     const std::string& name = m_pVoucher->Definition().notes.at(note.notes.at(column)).sNote;
@@ -247,7 +252,7 @@ std::string CKwzwpzView::TotalsText(int code, double debit, double credit) const
     }
 }
 
-void CKwzwpzView::DrawExtra(CFormDC& dc) {
+void CKwzwpzView::ComputeTotals(CFormDC& dc) {
     if (!m_pVoucher) return;
     double debit = 0, credit = 0;
     if (dc.IsPrinting()) {
@@ -261,13 +266,20 @@ void CKwzwpzView::DrawExtra(CFormDC& dc) {
         const int position = m_pVoucher->FindDisplayColumn(code);
         const std::string text = TotalsText(code, debit, credit);
         if (position < 0 || text.empty()) continue;
-        DrawCell(0, position, dc, text, code == kDebit || code == kCredit ? "RIGHT" : "MID", "FORMFOOT", 0);
+        DrawCellByName(0, position, dc, text, code == kDebit || code == kCredit ? "RIGHT" : "MID", "FORMFOOT",
+                       0);
     }
+}
+
+void CKwzwpzView::DrawTotals(CFormDC& dc) {
+    if (!m_pVoucher) return;
+    for (int code : {kAccount, kDebit, kCredit})
+        DrawFormFootLines(m_pVoucher->FindDisplayColumn(code), dc);
 }
 
 void CKwzwpzView::OnDraw(CFormDC& dc) {
     m_bDrawingPrint = dc.IsPrinting();
-    CKwFormView::OnDraw(dc);
+    CForthView::OnDraw(dc);
     m_bDrawingPrint = false;
 }
 
@@ -291,7 +303,7 @@ void CKwzwpzView::DrawCellText(CFormDC& dc, int row, int column, std::string_vie
             m_pVoucher->Definition().notes.at(lines[row].notes[column]).sNote == "凭证号")
             return;  // printed with the field above
     }
-    CKwFormView::DrawCellText(dc, row, column, area);
+    CForthView::DrawCellText(dc, row, column, area);
 }
 
 std::string CKwzwpzView::PrintedNumber(const std::string& number, int page, int pages) {
@@ -322,5 +334,5 @@ std::int32_t CKwzwpzView::GetCellColor(int row, int column, std::string_view are
             column < static_cast<int>(lines[row].marks.size()) && lines[row].marks[column] != '0')
             return static_cast<std::int32_t>(Rgb(0, 0, 255));
     }
-    return CKwFormView::GetCellColor(row, column, area);
+    return CForthView::GetCellColor(row, column, area);
 }
