@@ -37,6 +37,7 @@ class CKwzwpzView : public CForthView {
     void GetTotalCaption(CFormDC& /*dc*/) override {}
     void DrawTotals(CFormDC& dc) override;
     void OnDraw(CFormDC& dc) override;
+    QMenu* ContextMenu() const { return m_pMenu.get(); }
     // The voucher's items join the context menu's states.
     void UpdateContextMenuStates(QMenu& menu) override;
     // Tail signatures from the document; on paper the number joins the field "凭证号前导".

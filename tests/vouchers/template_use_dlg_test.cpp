@@ -5,9 +5,11 @@
 #include <QPushButton>
 
 #include "ledger/entry_template.h"
+#include "ledger/entry_template_dlg.h"
 #include "ledger/zw_data_type.h"
 #include "res/ui_ids.h"
 #include "res/voucher_ids.h"
+#include "ui/dialog_fixture.h"
 #include "ui/list_ctrl.h"
 #include "voucher_window_fixture.h"
 #include "vouchers/template_use_dlg.h"
@@ -125,6 +127,28 @@ TEST_F(TemplateUseTest, PauseTakesOneLinePerPress) {
     d->OnCommand(res::kIdOk);
     EXPECT_EQ(d->Lines().size(), 2u);
     EXPECT_EQ(d->StepCaption(), "确认(&S)");
+}
+
+TEST_F(TemplateUseTest, TheWindowsEntryTemplateCommandAppendsTheLinesTaken) {
+    Template("5", {{"\"甲\"", "1001", 1, "5", ""}, {"\"丙\"", "2001", -1, "5", ""}});
+    Sql("Update AutDir Set bz='3' Where N=5");
+    Open();
+    View();
+    view->SetCurrentCell(KwCellPos{});  // in the body
+    test::answerModalWhenIdle<CZwTemplateDlg>([](CZwTemplateDlg& templates) {
+        EXPECT_TRUE(templates.VoucherSide());
+        templates.Templates().SelectItem(0);
+        test::answerModalWhenIdle<CZwTemplateUseDlg>([](CZwTemplateUseDlg& use) {
+            use.OnCommand(res::kIdOk);
+            use.OnCommand(res::kIdOk);
+        });
+        templates.OnCommand(res::kIdOk);
+    });
+    ASSERT_TRUE(view->OnCommand(res::kCmdEntryTemplate));
+    EXPECT_EQ(doc->Cell(0, pz_column::kAccount), "1001");
+    EXPECT_EQ(doc->Cell(0, pz_column::kDebit), "5");
+    EXPECT_EQ(doc->Cell(1, pz_column::kCredit), "5");
+    EXPECT_EQ(doc->m_Head.bz, "3");
 }
 
 TEST_F(TemplateUseTest, AMissingTemplateOrOneWithoutLinesEndsTheDialog) {

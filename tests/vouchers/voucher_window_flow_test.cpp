@@ -18,6 +18,7 @@
 #include "shell/frame_fixture.h"
 #include "ui/dialog_fixture.h"
 #include "ui/print_selection.h"
+#include "voucher_window_fixture.h"
 #include "vouchers/kwzwpz_view.h"
 #include "vouchers/voucher_list_doc.h"
 
@@ -146,16 +147,6 @@ struct VoucherWindowFlow : ::testing::Test {
     LedgerApp app;
 };
 
-std::vector<std::string> PdfText(const std::string& path) {
-    FILE* pipe = popen(("pdftotext -layout -enc UTF-8 '" + path + "' - 2>/dev/null").c_str(), "r");
-    std::string text;
-    char buffer[4096];
-    for (std::size_t n; pipe && (n = fread(buffer, 1, sizeof buffer, pipe)) > 0;)
-        text.append(buffer, n);
-    if (pipe) pclose(pipe);
-    return {text};
-}
-
 TEST_F(VoucherWindowFlow, TypedSavedReviewedAndPrinted) {
     // A balanced voucher: the first account typed, the second chosen.
     CKwzwpzView& view = NewVoucher();
@@ -206,7 +197,7 @@ TEST_F(VoucherWindowFlow, TypedSavedReviewedAndPrinted) {
     const std::string pdf = app.set->folder() + "/voucher.pdf";
     prompt.queuePath(pdf);
     ASSERT_TRUE(app.ExecuteCommand(res::kCmdPrint));
-    const std::string printed = PdfText(pdf).front();
+    const std::string printed = vouchertest::PdfText(pdf);
     for (const std::string& text : {std::string("记账凭证"), "第" + first + "号", std::string("库存现金"),
                                     std::string("100.00"), std::string("复核员(103)")})
         EXPECT_NE(printed.find(text), std::string::npos) << text << "\n" << printed;
