@@ -102,9 +102,10 @@ struct VoucherWindowFlow : ::testing::Test {
             Key(Qt::Key_Backtab);
     }
     // One line from its summary cell: summary, account, amount on the debit or the credit side; the
-    // caret ends on the next line's summary. An account "" is chosen in the chooser instead.
+    // caret ends on the next line's summary. An account "" is chosen in the chooser instead, opened by
+    // the key given.
     void Line(const std::string& summary, const std::string& account, const std::string& debit,
-              const std::string& credit, const std::string& chosen = {}) {
+              const std::string& credit, const std::string& chosen = {}, int chooserKey = Qt::Key_Return) {
         Type(summary);
         Key(Qt::Key_Tab);
         if (account.empty()) {
@@ -113,7 +114,7 @@ struct VoucherWindowFlow : ::testing::Test {
                 chooser.CodeList().SelectItems({chosen});
                 chooser.OnCommand(res::kIdOk);
             });
-            Key(Qt::Key_Return);  // an empty account cell: the chooser
+            Key(chooserKey);  // Enter on an empty account cell, or F2
         } else {
             Type(account);
         }
@@ -175,7 +176,8 @@ TEST_F(VoucherWindowFlow, TypedSavedReviewedAndPrinted) {
     CKwzwpzView& next = NewVoucher();
     ToFirstLine();
     Line("借款", "1002", "50", "");
-    Line("借款", "2001", "", "30");
+    Line("借款", "", "", "30", "2001", Qt::Key_F2);
+    EXPECT_EQ(next.Doc()->Cell(1, pz_column::kAccount), "2001");
     double debit = 0, credit = 0;
     next.SumAmountColumns(debit, credit);
     EXPECT_EQ(next.TotalsText(pz_column::kSummary, debit, credit), "借-贷=20.00");
