@@ -208,7 +208,20 @@ void CKwzwpzView::ShowAccountInfo(int /*row*/, const std::string& code) {
 
 void CKwzwpzView::SwitchForeignColumns() {
     if (!m_pVoucher->SwitchVariant()) return;
+    // The rebuilt layout keeps the caret and the cell being entered, so that the next edit is still
+    // handled when the caret leaves it.
+    const KwCellPos cur = m_Cur, anchor = m_Anchor, entered = m_Entered;
+    const std::string enteredText = m_strEnteredText;
     ResetView();
+    const int last = std::max(0, m_pVoucher->GetDisplayCount() - 1);
+    const auto clamp = [last](KwCellPos pos) {
+        if (pos.area == "TEXT") pos.column = std::min(pos.column, last);
+        return pos;
+    };
+    m_Cur = clamp(cur);
+    m_Anchor = clamp(anchor);
+    m_Entered = clamp(entered);
+    m_strEnteredText = enteredText;
     UpdateScrollSizes(true);
 }
 

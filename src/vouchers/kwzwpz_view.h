@@ -80,6 +80,8 @@ class CKwzwpzView : public CForthView {
 
   protected:
     void keyPressEvent(QKeyEvent* event) override;
+    // Shows the context menu with the voucher's items at the pointer.
+    void contextMenuEvent(QContextMenuEvent* event) override;
 
   private:
     void RegisterVoucherCommands();

@@ -1,5 +1,6 @@
 // The commands of the voucher entry view.
 #include <QAction>
+#include <QContextMenuEvent>
 #include <QKeyEvent>
 #include <QMenu>
 #include <cmath>
@@ -147,6 +148,13 @@ void CKwzwpzView::UpdateContextMenuStates(QMenu& menu) {
         }
     }
     CForthView::UpdateContextMenuStates(framework);
+}
+
+void CKwzwpzView::contextMenuEvent(QContextMenuEvent* event) {
+    event->accept();
+    if (!m_pMenu) return;
+    UpdateContextMenuStates(*m_pMenu);
+    m_pMenu->exec(event->globalPos());
 }
 
 void CKwzwpzView::PrintBrowsed(bool overlay) {

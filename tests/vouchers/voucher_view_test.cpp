@@ -2,11 +2,13 @@
 // review by F11, appended lines and the exchange gain and loss carry-over.
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QMenu>
 
 #include "core/color_ref.h"
 #include "forms/acc_calc.h"
 #include "res/voucher_ids.h"
+#include "ui/dialog_fixture.h"
 #include "ui/print_selection.h"
 #include "voucher_window_fixture.h"
 #include "vouchers/exchange_carry.h"
@@ -53,6 +55,28 @@ TEST_F(VoucherViewTest, AmountsFollowTheTypedCell) {
         EXPECT_EQ(doc->Cell(0, kDebit), c.debit) << c.text;
         EXPECT_EQ(doc->Cell(0, kCredit), c.credit) << c.text;
     }
+}
+
+TEST_F(VoucherViewTest, TypingAQuantityAccountBringsItsColumnsAndTheAmountFollows) {
+    LogOn("102");
+    Open();
+    View();
+    view->resize(900, 600);
+    view->show();
+    QApplication::processEvents();
+    view->MoveToCell(0, Position(kAccount), 0, "TEXT");
+    test::typeText(view.get(), "1403");
+    test::pressKey(view.get(), Qt::Key_Return);  // leaves the account: the columns come
+    ASSERT_GE(Position(kQuantity), 0);
+    EXPECT_EQ(view->CurrentCell().column, Position(kAccountName));
+    test::pressKey(view.get(), Qt::Key_Return);
+    test::typeText(view.get(), "4");
+    test::pressKey(view.get(), Qt::Key_Return);
+    test::typeText(view.get(), "2.5");
+    test::pressKey(view.get(), Qt::Key_Return);
+    EXPECT_EQ(view->CurrentCell().column, Position(kDebit));
+    EXPECT_EQ(doc->Cell(0, kDebit), "10");
+    EXPECT_EQ(doc->Hidden(0, CKwzwpzDoc::kHiddenFz), "1");
 }
 
 TEST_F(VoucherViewTest, AnAccountOfAnotherModuleIsNotEnteredHere) {
