@@ -170,7 +170,7 @@ std::string CZwTemplateUseDlg::ErrorText() const {
     int position = 0;
     std::string message;
     m_Calc.GetError(code, message, position);
-    return message.empty() ? "公式错误" + std::to_string(code) : message;
+    return message.empty() ? std::to_string(code) : message;
 }
 
 int CZwTemplateUseDlg::EvaluateCurrentLine() {

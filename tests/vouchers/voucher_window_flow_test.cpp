@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
-#include <cstdio>
+#include <stdexcept>
 
 #include "core/op_log.h"
 #include "forms/kw_doc.h"
