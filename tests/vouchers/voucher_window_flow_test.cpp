@@ -84,7 +84,10 @@ struct VoucherWindowFlow : ::testing::Test {
     CKwzwpzView& NewVoucher() {
         CKwTemplateList& list = *app.ledgerType->GetTemplateList();
         list.ClearSelection();
-        list.SelectItem(list.FindRow(100, 0));
+        const int row = list.FindRow(100, 0);
+        EXPECT_GE(row, 0);
+        EXPECT_EQ(list.GetItemText(row, 0), "记账凭证");
+        list.SelectItem(row);
         app.ledgerType->NewDocument();
         QApplication::processEvents();
         CKwzwpzView* view = View();
