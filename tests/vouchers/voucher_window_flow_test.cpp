@@ -130,8 +130,9 @@ struct VoucherWindowFlow : ::testing::Test {
     }
     void Close() {
         app.ExecuteCommand(kw_doc_command::kClose);
-        QApplication::processEvents();
+        // As the event loop does it: the closed window goes first, then the document it showed.
         QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QApplication::processEvents();
         ASSERT_EQ(View(), nullptr);
     }
     void Become(const std::string& who) {
