@@ -14,29 +14,41 @@ std::pair<int, int> TotalRowRange(const KwTotalsPage& page) {
     return {first, last};
 }
 
-std::vector<std::string> ComputeTotals(const std::vector<KwTotalColumn>& columns, const KwTotalsPage& page,
-                                       const KwTotalCell& cell, const KwTotalFormulas& formulas) {
-    const int count = static_cast<int>(columns.size());
-    std::vector<double> sums(columns.size(), 0.0);
-    const auto [first, last] = TotalRowRange(page);
-    for (int row = first; row <= last; ++row)
-        for (int c = 0; c < count; ++c)
-            if (columns[c].Summed()) sums[c] += TextToDouble(cell(row, c));
+void AddRowToSums(const std::vector<KwTotalColumn>& columns, int row, const KwTotalCell& cell,
+                  std::vector<double>& sums) {
+    for (std::size_t c = 0; c < columns.size() && c < sums.size(); ++c)
+        if (columns[c].Summed()) sums[c] += TextToDouble(cell(row, static_cast<int>(c)));
+}
 
+std::vector<std::string> TotalLineTexts(const std::vector<KwTotalColumn>& columns,
+                                        const std::vector<double>& sums, const KwTotalFormulas& formulas) {
     std::vector<std::string> line(columns.size());
-    for (int c = 0; c < count; ++c)
+    for (std::size_t c = 0; c < columns.size() && c < sums.size(); ++c)
         line[c] = StrReplace(FormatNumber(sums[c], 0, 0, 6), ",", "");
     const std::vector<std::string> summed = line;
     if (formulas && formulas(line))
-        for (int c = 0; c < count; ++c)
+        for (std::size_t c = 0; c < columns.size(); ++c)
             if (columns[c].Summed())
                 line[c] = summed[c];  // a summed column shows its sum even when it has a formula
+    return line;
+}
 
+std::vector<std::string> ShownTotals(const std::vector<KwTotalColumn>& columns,
+                                     const std::vector<std::string>& line) {
     std::vector<std::string> shown(columns.size());
-    for (int c = 0; c < count; ++c)
+    for (std::size_t c = 0; c < columns.size() && c < line.size(); ++c)
         if (columns[c].Shown())
             shown[c] = FormatNumber(TextToDouble(line[c]), 0, columns[c].minDecimals, columns[c].maxDecimals);
     return shown;
+}
+
+std::vector<std::string> ComputeTotals(const std::vector<KwTotalColumn>& columns, const KwTotalsPage& page,
+                                       const KwTotalCell& cell, const KwTotalFormulas& formulas) {
+    std::vector<double> sums(columns.size(), 0.0);
+    const auto [first, last] = TotalRowRange(page);
+    for (int row = first; row <= last; ++row)
+        AddRowToSums(columns, row, cell, sums);
+    return ShownTotals(columns, TotalLineTexts(columns, sums, formulas));
 }
 
 std::vector<KwTotalColumn> TotalColumnsOf(const CKwDoc& doc) {
@@ -50,19 +62,25 @@ std::vector<KwTotalColumn> TotalColumnsOf(const CKwDoc& doc) {
     return columns;
 }
 
-std::vector<std::string> ComputeTotals(CKwDoc& doc, const KwTotalsPage& page) {
-    const auto cell = [&doc](int row, int column) {
+KwTotalCell CellsOf(const CKwDoc& doc) {
+    return [&doc](int row, int column) {
         KwCellText text;
         return doc.GetCellText(row, column, "TEXT", text) ? text.text : std::string();
     };
-    const auto formulas = [&doc](std::vector<std::string>& line) {
+}
+
+KwTotalFormulas FormulasOf(CKwDoc& doc) {
+    return [&doc](std::vector<std::string>& line) {
         CCaculateChild calc;
         KwCompiledFormulas compiled;
         if (!doc.CompileFormulas(calc, compiled)) return false;
         doc.EvaluateRowFormulas(calc, compiled, line);
         return true;
     };
-    return ComputeTotals(TotalColumnsOf(doc), page, cell, formulas);
+}
+
+std::vector<std::string> ComputeTotals(CKwDoc& doc, const KwTotalsPage& page) {
+    return ComputeTotals(TotalColumnsOf(doc), page, CellsOf(doc), FormulasOf(doc));
 }
 
 KwTotalCaption TotalCaption(const std::vector<KwTotalColumn>& columns, bool printing, bool perPage) {

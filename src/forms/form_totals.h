@@ -38,6 +38,17 @@ using KwTotalCell = std::function<std::string(int row, int column)>;
 // Works the computed columns out across the total line; false when the form has no formulas.
 using KwTotalFormulas = std::function<bool(std::vector<std::string>& line)>;
 
+// Adds one body row's summed columns to the sums.
+void AddRowToSums(const std::vector<KwTotalColumn>& columns, int row, const KwTotalCell& cell,
+                  std::vector<double>& sums);
+// The total line before formatting: each sum with up to six decimals and no commas, the computed
+// columns worked out across it; a summed column keeps its sum.
+std::vector<std::string> TotalLineTexts(const std::vector<KwTotalColumn>& columns,
+                                        const std::vector<double>& sums, const KwTotalFormulas& formulas);
+// The texts drawn: formatted with each shown column's decimals, blank for the others and for zero.
+std::vector<std::string> ShownTotals(const std::vector<KwTotalColumn>& columns,
+                                     const std::vector<std::string>& line);
+
 // The shown texts of the total line, one per displayed column: formatted with the column's
 // decimals, blank for a column not shown and for zero.
 std::vector<std::string> ComputeTotals(const std::vector<KwTotalColumn>& columns, const KwTotalsPage& page,
@@ -45,6 +56,8 @@ std::vector<std::string> ComputeTotals(const std::vector<KwTotalColumn>& columns
 
 // The same for a form document, its columns and formulas.
 std::vector<KwTotalColumn> TotalColumnsOf(const CKwDoc& doc);
+KwTotalCell CellsOf(const CKwDoc& doc);
+KwTotalFormulas FormulasOf(CKwDoc& doc);
 std::vector<std::string> ComputeTotals(CKwDoc& doc, const KwTotalsPage& page);
 
 struct KwTotalCaption {

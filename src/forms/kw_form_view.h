@@ -86,6 +86,9 @@ class CKwFormView : public QAbstractScrollArea, public CommandTarget, public KwD
     virtual void AppendRowIfFilled();
     virtual bool CanAddRows();
     virtual void PreparePrintLayout();
+    // The page a print job draws in its pass `pass` over the range from..to (clamped to
+    // minPage..maxPage), 0 when the job stops there; here every page of the range in turn.
+    virtual int PrintedPage(int pass, int from, int to, int minPage, int maxPage) const;
 
     // ---- Hooks of the page drawing.
     // Title, notes and heading blocks; the default is LayoutTitleAreas.

@@ -7,6 +7,7 @@
 
 #include "core/op_log.h"
 #include "core/root_app.h"
+#include "forms/form_page_fields.h"
 #include "forms/form_page_setup_dlg.h"
 #include "forms/kw_form_view.h"
 #include "platform/prompt.h"
@@ -45,6 +46,7 @@ class CFormViewPrinter : public CKwPrinter {
 
   private:
     CKwFormView& view_;
+    int page_ = 1;  // the page the current pass prints
 };
 
 bool CFormViewPrinter::PreparePages(CPrintInfo& info) {
@@ -82,8 +84,13 @@ bool CFormViewPrinter::PreparePages(CPrintInfo& info) {
 }
 
 void CFormViewPrinter::OnPrepareDC(CPrintDC&, CPrintInfo& info) {
-    view_.SetPrintFirstRow((info.currentPage - 1) * view_.GetRowsPerPage(true));
-    if (info.currentPage > info.range.maxPage) info.continuePrinting = false;
+    const PrintRange& r = info.range;
+    page_ = view_.PrintedPage(info.currentPage, r.fromPage, r.toPage, r.minPage, r.maxPage);
+    if (page_ < 1 || page_ > r.maxPage) {
+        info.continuePrinting = false;
+        return;
+    }
+    view_.SetPrintFirstRow((page_ - 1) * view_.GetRowsPerPage(true));
 }
 
 void CFormViewPrinter::OnBeginPrinting(CPrintDC& dc, CPrintInfo&) {
@@ -98,8 +105,8 @@ void CFormViewPrinter::UseDevice(const QPaintDevice& device, const PrinterCaps& 
     view_.SetPrinterDevice(&device, caps.horzRes, caps.horzSize);
 }
 
-void CFormViewPrinter::OnPrint(CPrintDC& dc, CPrintInfo& info) {
-    PrintPage(dc.Painter(), dc.Device(), info.currentPage);
+void CFormViewPrinter::OnPrint(CPrintDC& dc, CPrintInfo&) {
+    PrintPage(dc.Painter(), dc.Device(), page_);
 }
 
 void CFormViewPrinter::PrintPage(QPainter& painter, QPaintDevice& device, int page) {
@@ -111,6 +118,10 @@ void CFormViewPrinter::PrintPage(QPainter& painter, QPaintDevice& device, int pa
 }
 
 }  // namespace
+
+int CKwFormView::PrintedPage(int pass, int from, int to, int minPage, int maxPage) const {
+    return ParityPage(0, from, to, minPage, maxPage, pass);
+}
 
 bool CKwFormView::Print(int command) {
     CFormViewPrinter job(*this);
@@ -130,8 +141,10 @@ void CKwFormView::PrintPreview() {
     preview.setWindowTitle(QStringLiteral("打印预览"));
     connect(&preview, &QPrintPreviewDialog::paintRequested, this, [&](QPrinter* device) {
         QPainter painter(device);
-        for (int page = 1; page <= pages; ++page) {
-            if (page > 1) device->newPage();
+        for (int pass = 1; pass <= pages; ++pass) {
+            const int page = PrintedPage(pass, 1, pages, 1, pages);
+            if (page < 1) break;
+            if (pass > 1) device->newPage();
             job.PrintPage(painter, *device, page);
         }
     });

@@ -1,6 +1,7 @@
 #pragma once
-// The third level of the form view chain: the page fields of the head and tail notes, filled when
-// a page is drawn, and the page-parity mode of printing (all, odd or even pages).
+// The third level of the form view chain: the note-field layout taken from the form definition,
+// the page fields of the head and tail notes filled when a page is drawn, the view's context menu
+// and editing shortcuts, and the page-parity mode of printing (all, odd or even pages).
 #include <string>
 #include <string_view>
 
@@ -8,8 +9,10 @@
 #include "forms/kw_second_view.h"
 
 class CThirdView : public CSecondView {
+    Q_OBJECT
+
   public:
-    explicit CThirdView(CKwDoc* doc, QWidget* parent = nullptr) : CSecondView(doc, parent) {}
+    explicit CThirdView(CKwDoc* doc, QWidget* parent = nullptr);
 
     // The area given by its name, of any length.
     virtual void DrawAreaTextByName(int row, CFormDC& dc, std::string_view text, std::string_view alignment,
@@ -24,9 +27,41 @@ class CThirdView : public CSecondView {
     int PageParity() const { return m_nPageParity; }
     void OnInitialUpdate() override;
 
+    // ---- Hooks of the module views.
+    // Called once the context menu holds the view's items; a module view adds its own.
+    virtual void BuildContextMenu(QMenu& /*popup*/) {}
+    // Asked for every item of the context menu each time it opens.
+    virtual bool IsCommandEnabled(int /*id*/) { return true; }
+    // The definition the layout is built from; none at this level.
+    virtual const CFormDef* GetFormDef() { return nullptr; }
+    // Enter without modifiers in an editable view; true when the view handled it.
+    virtual bool OnEnterKey() { return false; }
+    // The text of a "页码" or "套打页码" field on the page drawn.
+    virtual std::string GetPageNumberText(CFormDC& dc, const CFormHeadNote& note);
+
+    void ResetLayout() override;
+    void ResetView() override;
+    bool IsInitialUpdateDone() const { return m_bInitialUpdateDone; }
+
+    // The context menu with its items enabled, greyed and checked for the current state.
+    QMenu* ContextMenu() const { return m_pMenu.get(); }
+    void PrepareContextMenu();
+
   protected:
+    void DrawExtra(CFormDC& dc) override;
     void PrepareTitleAreas(CFormDC& dc) override;
     KwPageFieldContext PageContext(const CFormDC& dc) const;
+    void keyPressEvent(QKeyEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    // The command of an editing shortcut, 0 for a key the table does not hold.
+    static int ShortcutCommand(int key, Qt::KeyboardModifiers modifiers);
+    void ExtendContextMenu();
 
     int m_nPageParity = 0;
+    bool m_bInitialUpdateDone = false;
+
+  private:
+    int PrintedPage(int pass, int from, int to, int minPage, int maxPage) const override;
 };

@@ -30,6 +30,11 @@ inline constexpr int kCmdOverlayPreview = 43408;
 inline constexpr int kCmdSaveAsText = 43409;
 inline constexpr int kCmdUnloadStructure = 43410;
 inline constexpr int kCmdLoadStructure = 43411;
+// The form view's context menu: print only the odd or only the even pages.
+inline constexpr int kCmdPrintOddPages = 43412;
+inline constexpr int kCmdPrintEvenPages = 43413;
+// Module menus: read the document's data again and show it (F5).
+inline constexpr int kCmdRefreshView = 43112;
 
 // Bars of a form frame (the framework's ids) and the status bar's indicators.
 inline constexpr int kFrameToolBar = 0xE800;
