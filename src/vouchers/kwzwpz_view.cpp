@@ -31,11 +31,6 @@ QWidget* MakeVoucherView(CKwDoc& document, QWidget* parent) {
     return new CKwzwpzView(voucher, parent);
 }
 
-void CKwzwpzView::ResetView() {
-    CForthView::ResetView();
-    BuildContextMenu();
-}
-
 void CKwzwpzView::ResetLayout() {
     m_bGeneratorFill = m_bExternalFill = false;
     CForthView::ResetLayout();

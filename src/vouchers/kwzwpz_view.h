@@ -22,7 +22,6 @@ class CKwzwpzView : public CForthView {
     CKwzwpzDoc* Doc() const { return m_pVoucher; }
 
     // ---- The editing view's hooks.
-    void ResetView() override;
     void ResetLayout() override;
     bool GetCellText(int row, int column, std::string_view area, KwCellText& cell, int flag) override;
     void SetCellText(int row, int column, std::string_view area, const std::string& text) override;
@@ -37,9 +36,6 @@ class CKwzwpzView : public CForthView {
     void GetTotalCaption(CFormDC& /*dc*/) override {}
     void DrawTotals(CFormDC& dc) override;
     void OnDraw(CFormDC& dc) override;
-    QMenu* ContextMenu() const { return m_pMenu.get(); }
-    // The voucher's items join the context menu's states.
-    void UpdateContextMenuStates(QMenu& menu) override;
     // Tail signatures from the document; on paper the number joins the field "凭证号前导".
     void PrepareNoteField(CFormHeadNote& note) override;
     void DrawCellText(CFormDC& dc, int row, int column, std::string_view area) override;
@@ -59,7 +55,9 @@ class CKwzwpzView : public CForthView {
     std::string GetHeadText(const std::string& field, const std::string& text) const;
 
     // ---- Commands.
-    bool IsCommandEnabled(int id);
+    // The voucher's items, inserted before "剪切" in the context menu.
+    void BuildContextMenu(QMenu& popup) override;
+    bool IsCommandEnabled(int id) override;
     void MakeVoucherNumber(bool next);
     void OnAccountChooser();
     void OnLedgerLookUp();
@@ -71,7 +69,7 @@ class CKwzwpzView : public CForthView {
     // F2: the number on the field "凭证号", the account chooser elsewhere.
     void OnF2();
     // Enter on an account cell that names no single account opens the chooser; true when it did.
-    bool OnEnterKey();
+    bool OnEnterKey() override;
     // Prints (or overlay-prints) every browsed voucher once, from the current one on.
     void PrintBrowsed(bool overlay);
 
@@ -80,13 +78,9 @@ class CKwzwpzView : public CForthView {
 
   protected:
     void keyPressEvent(QKeyEvent* event) override;
-    // Shows the context menu with the voucher's items at the pointer.
-    void contextMenuEvent(QContextMenuEvent* event) override;
 
   private:
     void RegisterVoucherCommands();
-    // The voucher's items, inserted before the framework's "剪切" in the context menu.
-    void BuildContextMenu();
     bool OnNumberField() const;
     bool InBody() const { return CurrentCell().area == "TEXT"; }
     bool IsAccountPosition(int column) const;

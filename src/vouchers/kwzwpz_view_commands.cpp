@@ -1,6 +1,5 @@
 // The commands of the voucher entry view.
 #include <QAction>
-#include <QContextMenuEvent>
 #include <QKeyEvent>
 #include <QMenu>
 #include <cmath>
@@ -109,18 +108,14 @@ constexpr ContextItem kContextItems[] = {
     {0, nullptr},
 };
 
-constexpr const char* kVoucherItem = "voucherItem";
-
 }  // namespace
 
-void CKwzwpzView::BuildContextMenu() {
-    if (!m_pMenu) return;
+void CKwzwpzView::BuildContextMenu(QMenu& popup) {
     QAction* cut = nullptr;
-    for (QAction* action : m_pMenu->actions())
+    for (QAction* action : popup.actions())
         if (!action->isSeparator() && action->data().toInt() == res::kCmdCut) cut = action;
     for (const ContextItem& item : kContextItems) {
-        QAction* action = new QAction(m_pMenu.get());
-        action->setProperty(kVoucherItem, true);
+        auto* action = new QAction(&popup);
         if (item.id == 0) {
             action->setSeparator(true);
         } else {
@@ -131,30 +126,8 @@ void CKwzwpzView::BuildContextMenu() {
                 action, &QAction::triggered, this, [this, id = item.id] { OnCommand(id); },
                 Qt::QueuedConnection);
         }
-        m_pMenu->insertAction(cut, action);
+        popup.insertAction(cut, action);
     }
-}
-
-void CKwzwpzView::UpdateContextMenuStates(QMenu& menu) {
-    // The framework's items keep their own rules, asked on a menu of theirs alone.
-    QMenu framework;
-    for (QAction* action : menu.actions()) {
-        if (!action->property(kVoucherItem).toBool()) {
-            framework.addAction(action);
-        } else if (!action->isSeparator()) {
-            CommandState state(action->data().toInt());
-            if (!OnUpdateCommand(state)) state.Enable(HasCommandHandler(state.Id()));
-            action->setEnabled(state.IsEnabled());
-        }
-    }
-    CForthView::UpdateContextMenuStates(framework);
-}
-
-void CKwzwpzView::contextMenuEvent(QContextMenuEvent* event) {
-    event->accept();
-    if (!m_pMenu) return;
-    UpdateContextMenuStates(*m_pMenu);
-    m_pMenu->exec(event->globalPos());
 }
 
 void CKwzwpzView::PrintBrowsed(bool overlay) {
@@ -224,12 +197,6 @@ void CKwzwpzView::keyPressEvent(QKeyEvent* event) {
     if (ctrl && event->key() == Qt::Key_PageDown) command = res::kCmdNextVoucher;
     if (command && IsCommandEnabled(command)) {
         OnCommand(command);
-        event->accept();
-        return;
-    }
-    const bool plainEnter = (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) &&
-                            !(event->modifiers() & (Qt::ControlModifier | Qt::AltModifier));
-    if (plainEnter && OnEnterKey()) {
         event->accept();
         return;
     }

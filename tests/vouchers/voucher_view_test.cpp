@@ -203,13 +203,15 @@ TEST_F(VoucherViewTest, ContextMenuAndSaveAsFollowTheVoucher) {
     LogOn("102");
     Open();
     View();
-    QMenu& menu = *view->ContextMenu();
-    view->UpdateContextMenuStates(menu);
+    view->OnInitialUpdate();
+    view->PrepareContextMenu();
     Strings texts;
     std::vector<bool> enabled;
-    for (QAction* action : menu.actions()) {
-        texts.push_back(action->text().toStdString());
-        enabled.push_back(action->isEnabled());
+    // The voucher's items stand between the framework's page items and "剪切".
+    const QList<QAction*> actions = view->ContextMenu()->actions();
+    for (qsizetype i = 3; i < actions.size() && texts.size() < 19; ++i) {
+        texts.push_back(actions[i]->text().toStdString());
+        enabled.push_back(actions[i]->isEnabled());
     }
     const Strings expected = {"查找连续可用凭证号(&Y)\tF2",
                               "查找最大凭证号(&M)\tCtrl+F2",
@@ -229,9 +231,7 @@ TEST_F(VoucherViewTest, ContextMenuAndSaveAsFollowTheVoucher) {
                               "打印多张凭证",
                               "套打多张凭证",
                               "",
-                              "剪切(&T)",
-                              "复制(&C)",
-                              "粘贴(&P)"};
+                              "剪切(&T)\tCtrl+X"};
     EXPECT_EQ(texts, expected);
     // On the number field of a new voucher: numbering yes, carry-over and browsing no.
     EXPECT_TRUE(enabled[0]);
