@@ -37,11 +37,12 @@ struct GeneratorTest : vouchertest::VoucherTest {
                  "Create Table MoneyDir(KNO Char(14),NA Char(40))",
                  "Create Table GdDir(GNO Char(6),Yw Char(1),PTT Char(2),TT Char(2),CER Char(4),STT Char(2),"
                  "SCER Char(4))",
-                 "Create Table P3(GNO Char(6),Yw Char(1),PTT Char(2),TT Char(2),CER Char(4),KNO Char(14),"
+                 "Create Table P3(Rn Long,GNO Char(6),Yw Char(1),PTT Char(2),TT Char(2),CER Char(4),KNO "
+                 "Char(14),"
                  "CNO Char(14),FNO Char(14),F Long,MY Double,MYS Double,Tax Double)",
                  "Create Table MoneySheetDir(JNO Char(6),Yw Char(1),TT Char(2),CER Char(4))",
                  "Create Table MoneySheet(JNO Char(6),Yw Char(1),TT Char(2),CER Char(4),FNO Char(14),"
-                 "KNO Char(14),My Double)",
+                 "KNO Char(14),GNo Char(4),My Double)",
              })
             db->execute(sql, platform::dbFailOnError);
         CreateSysCsTab(db.get());
