@@ -93,6 +93,17 @@ bool IsCodeWithin(std::string_view code, std::string_view parent, std::string_vi
            code.substr(parent.size(), separator.size()) == separator;
 }
 
+std::string BelowCodePattern(std::string_view code) {
+    std::string pattern;
+    for (char c : code) {
+        if (c == '*' || c == '?' || c == '#' || c == '[')
+            pattern += std::string("[") + c + "]";
+        else
+            pattern += c;
+    }
+    return pattern + "-*";
+}
+
 std::vector<std::string> SplitDocumentNumbers(std::string_view documents) {
     std::vector<std::string> numbers;
     for (std::size_t at = 0; at + 6 <= documents.size(); at += 6)
@@ -235,4 +246,45 @@ bool CPzMaker::SourceItemExists(int source, int category, int item, const std::s
     else
         return false;
     return GetSqlLong(src, sql) > 0;
+}
+
+std::string CPzMaker::SumSourceAmount(int source, int category, const std::string& month,
+                                      const PzRelation& relation, double* amount) const {
+    if (amount) *amount = 0;
+    if (source != 0 || category < 0 || category > 10) return "";
+    struct Sum {
+        const char* base;  // the month goes behind it
+        const char* conditions;
+        const char* column;  // K(A) on KNO, F(A) on FNO, "" none
+    };
+    static constexpr Sum kSums[] = {
+        {"Select iif(Count(*)>0,Sum(F*My),0) From P3 Where TT<=", " And TT<>''", ""},
+        {"Select iif(Count(*)>0,Sum(F*Mys),0) From P3 Where TT<=", " And TT<>'' And Yw='1'", "KNO"},
+        {"Select iif(Count(*)>0,-1*Sum(F*My),0) From P3 Where TT<=", " And TT<>'' And Yw='1'", "KNO"},
+        {"Select iif(Count(*)>0,-1*Sum(F*My),0) From P3 Where TT<=", " And TT<>'' And Yw='3'", "FNO"},
+        {"Select iif(Count(*)>0,Sum(F*Tax),0) From P3 Where TT<=", " And TT<>'' And Yw='0'", "KNO"},
+        {"Select iif(Count(*)>0,Sum(F*Tax),0) From P3 Where TT<=", " And TT<>'' And Yw='1'", "KNO"},
+        {"Select iif(Count(*)>0,Sum(F*My),0) From MoneySheet Where JTT<=", " And JTT<>'' And Yw='0'", "FNO"},
+        {"Select iif(Count(*)>0,Sum(F*My),0) From MoneySheet Where JTT<=", " And JTT<>'' And Yw='1'", "FNO"},
+        {"Select iif(Count(*)>0,-1*Sum(F*My),0) From MoneySheet Where TT<=", " And TT<>''", ""},
+        {"Select iif(Count(*)>0,-1*Sum(F*Mys),0) From P3 Where TT<=", " And TT<>'' And Yw='2'", "FNO"},
+        {"Select iif(Count(*)>0,-1*Sum(F*(Mys-My)),0) From P3 Where TT<=", " And TT<>'' And Yw='2'", "FNO"},
+    };
+    auto at = [&relation](std::size_t i) { return i < relation.size() ? relation[i] : std::string(); };
+    auto within = [](const std::string& column, const std::string& code) {
+        return " And (" + column + "=" + platform::sqlQuote(code) + " Or " + column + " Like " +
+               platform::sqlQuote(BelowCodePattern(code)) + ")";
+    };
+    const Sum& sum = kSums[category];
+    std::string sql = sum.base + platform::sqlQuote(month) + sum.conditions;
+    const std::string a = at(1);
+    if (category == 0) {
+        if (!a.empty()) sql += " And CNO=" + platform::sqlQuote(a);
+        if (const std::string b = at(2); !b.empty()) sql += within("KNO", b);
+    } else if (category == 8) {
+        if (!a.empty()) sql += " And KNO=" + platform::sqlQuote(a);
+    } else if (!a.empty()) {
+        sql += within(sum.column, a);
+    }
+    return sql;
 }

@@ -70,6 +70,11 @@ class CPzMaker {
     bool SourceItemExists(int source, int category, int item, const std::string& code,
                           CDaoDatabase* src) const;
 
+    // Sets *amount to 0 and answers the statement whose one value is the source-side amount of the
+    // relation up to the month; "" outside the catalogue.
+    std::string SumSourceAmount(int source, int category, const std::string& month,
+                                const PzRelation& relation, double* amount) const;
+
     // ---- Data relations.
     // Appends the relations of (fn, rn) ordered by account; answers how many.
     int LoadLinks(int fn, int rn, std::vector<PzRelation>& rows) const;
@@ -125,6 +130,10 @@ class CPzMakerKno {
 
     const CPzMaker& maker_;
 };
+
+// Jet's Like pattern of the codes below `code` ("code-*"), the code's own wildcard characters taken
+// as themselves.
+std::string BelowCodePattern(std::string_view code);
 
 // The six-character document numbers of a key text; a shorter remainder is ignored.
 std::vector<std::string> SplitDocumentNumbers(std::string_view documents);

@@ -16,18 +16,6 @@ namespace {
 constexpr int kOperationLinks = 10;
 constexpr int kCodeLimit = 25;
 
-// Jet's Like pattern of the codes below `code`: its wildcard characters taken as themselves.
-std::string BelowPattern(const std::string& code) {
-    std::string pattern;
-    for (char c : code) {
-        if (c == '*' || c == '?' || c == '#' || c == '[')
-            pattern += std::string("[") + c + "]";
-        else
-            pattern += c;
-    }
-    return pattern + "-*";
-}
-
 }  // namespace
 
 CPzMakerLinkEditDlg::CPzMakerLinkEditDlg(int n, const CPzMaker& maker, CDaoDatabase* source, QWidget* parent)
@@ -115,7 +103,7 @@ bool CPzMakerLinkEditDlg::Validate() {
     // The account must exist with no mark or this category's, and no sub-account may be such a one.
     const long accounts = GetSqlLong(
         maker_.Ledger(), "Select Count(*) From Subt Where (KNO=" + platform::sqlQuote(account) +
-                             " Or KNO Like " + platform::sqlQuote(BelowPattern(account)) +
+                             " Or KNO Like " + platform::sqlQuote(BelowCodePattern(account)) +
                              ") And (Op='0' Or Op='" + std::string(1, category->AccountMark) + "')");
     if (accounts != 1) return Fail("符合条件的会计科目不存在！", 0);
     for (int i = 1; i <= n_; ++i) {

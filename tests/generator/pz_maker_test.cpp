@@ -153,3 +153,40 @@ TEST(CodeWithin, ParentEmptyEqualOrFollowedByTheSeparator) {
 
 }  // namespace
 }  // namespace generatortest
+
+namespace generatortest {
+namespace {
+
+TEST_F(SourceCatalogue, SourceAmountsSumTheDocumentsWithinTheRelationUpToTheMonth) {
+    Src("Insert Into P3(GNO,Yw,TT,CNO,KNO,FNO,F,MY,MYS,Tax) Values"
+        "('1','0','02','A','01-001','K1',1,100,0,17),('2','0','03','A','01','K1',1,40,0,0),"
+        "('3','1','02','B','012','K2',-1,30,45,5),('4','0','05','A','01-002','K1',1,9,0,0),"
+        "('5','0','','A','01-002','K1',1,1000,0,0)");
+    CPzMaker maker;
+    maker.Init(&db);
+    struct Case {
+        int category;
+        PzRelation relation;
+        double sum;
+    };
+    const Case cases[] = {
+        {0, {"1243", "", ""}, 110},        // every line with a voucher month up to 03
+        {0, {"1243", "", "01"}, 140},      // 01 and 01-001, not 012
+        {0, {"1243", "B", ""}, -30},       // one warehouse
+        {1, {"5101", "012"}, -45},         // sales revenue: F*Mys of sales
+        {4, {"2001", ""}, 17},             // input tax
+        {1, {"5101", "0' Or '1'='1"}, 0},  // a code is a value, never SQL
+    };
+    for (const Case& c : cases) {
+        double amount = -1;
+        const std::string sql = maker.SumSourceAmount(0, c.category, "03", c.relation, &amount);
+        EXPECT_EQ(amount, 0);
+        EXPECT_DOUBLE_EQ(GetSqlDouble(source.get(), sql), c.sum) << c.category << " " << sql;
+    }
+    double amount = 0;
+    EXPECT_EQ(maker.SumSourceAmount(0, 11, "03", {"1"}, &amount), "");
+    EXPECT_EQ(maker.SumSourceAmount(1, 0, "03", {"1"}, &amount), "");
+}
+
+}  // namespace
+}  // namespace generatortest
