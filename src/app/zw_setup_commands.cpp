@@ -48,9 +48,11 @@ void OnCloseMonth(CDaoDatabase* db) {
 
 void OnTemplateVariables(CDaoDatabase* db) {
     try {
-        EditTemplateVariables(db, [db](const CKwVarTable& table) { return RunVarTableDialog(table, db->name()); });
+        EditTemplateVariables(
+            db, [db](const CKwVarTable& table) { return RunVarTableDialog(table, db->name()); });
     } catch (const platform::SqlError& error) {
-        platform::prompt().message(std::string("分录模板变量表未能保存：\n") + error.what(), platform::Icon::Stop);
+        platform::prompt().message(std::string("分录模板变量表未能保存：\n") + error.what(),
+                                   platform::Icon::Stop);
     }
 }
 

@@ -31,9 +31,10 @@ struct DataCheck : ::testing::Test {
 
 TEST_F(DataCheck, AFormulaPassesBelowOneTenthAndFailsWhenItCannotBeEvaluated) {
     const std::pair<const char*, DataCheckState> cases[] = {
-        {"0.09", kCheckPassed},    {"0.1", kCheckFailed},        {"-0.1", kCheckFailed},
-        {"2-2", kCheckPassed},     {"nosuch(1)", kCheckError},   {"#nosuch", kCheckError},
-        {"\"text\"", kCheckError}, {"1+ {comment} 0", kCheckFailed},
+        {"0.09", kCheckPassed},     {"0.1", kCheckFailed},
+        {"-0.1", kCheckFailed},     {"2-2", kCheckPassed},
+        {"nosuch(1)", kCheckError}, {"#nosuch", kCheckError},
+        {"\"text\"", kCheckError},  {"1+ {comment} 0", kCheckFailed},
     };
     std::vector<std::string> formulas;
     for (const auto& c : cases)

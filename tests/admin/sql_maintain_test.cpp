@@ -16,9 +16,7 @@ struct SqlMaintenance : ::testing::Test {
         db.execute("Insert Into T(a) Values('2')", platform::dbFailOnError);
         db.execute("Insert Into U(a) Values('u')", platform::dbFailOnError);
     }
-    long Count(const char* table) {
-        return GetSqlLong(&db, std::string("Select Count(*) From ") + table);
-    }
+    long Count(const char* table) { return GetSqlLong(&db, std::string("Select Count(*) From ") + table); }
 
     test::TempFolder dir{"sql"};
     CDaoDatabase db{dir.file("y.yqd"), CDaoDatabase::OpenMode::Create};

@@ -36,7 +36,8 @@ TEST(VarTable, APastedNameInUseIsReplacedOnlyWhenTheUserAgrees) {
     prompt.queueAnswer(platform::Answer::No);
     prompt.queueAnswer(platform::Answer::Yes);
     PasteVars(table, {{"#a", "9", 4, ""}, {"#b", "8", 4, ""}, {"#c", "7", 100, ""}});
-    EXPECT_EQ(table.m_vars, (std::vector<CKwVar>{{"#a", "1", 4, ""}, {"#b", "8", 4, ""}, {"#c", "7", 100, ""}}));
+    EXPECT_EQ(table.m_vars,
+              (std::vector<CKwVar>{{"#a", "1", 4, ""}, {"#b", "8", 4, ""}, {"#c", "7", 100, ""}}));
     ASSERT_EQ(prompt.messages().size(), 2u);
     EXPECT_EQ(prompt.messages()[0].text, "变量“#a”已存在，覆盖它吗？");
     EXPECT_EQ(prompt.messages()[0].caption, "黄牌警告：");
