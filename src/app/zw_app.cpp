@@ -13,6 +13,9 @@
 #include "admin/year_end_dlg.h"
 #include "admin/year_file_info_dlg.h"
 #include "app/zw_setup_commands.h"
+#include "books/kwxm_doc3.h"
+#include "books/zw_fasheng_view.h"
+#include "books/zw_subt_prn.h"
 #include "ledger/zw_data_type.h"
 #include "reports/bb_data_type.h"
 #include "res/menu_ids.h"
@@ -37,6 +40,9 @@ void CZwApp::RegisterModuleTypes() {
     // The ledger's documents join its template list here as their modules are built, one
     // SetTemplateMaker per document module.
     ledger->SetTemplateMaker(100, MakeVoucherTemplate);
+    ledger->SetTemplateMaker(106, MakeFaShengTemplate);
+    ledger->SetTemplateMaker(108, MakeInterestTemplate);
+    ledger->SetTemplateMaker(109, MakeSubtPrnTemplate);
     ledger->SetVoucherExchange(std::make_unique<CZwVoucherExchange>());
     ledger->SetLogFactories(LogDocumentMaker(), LogViewMaker());
     RegisterDataType(std::move(ledger));

@@ -61,3 +61,19 @@ inline constexpr int kInterestPostDay = 1231;
 inline constexpr int kInterestPostSummary = 1232;
 
 }  // namespace res
+
+namespace res {
+
+// Commands of the balance, account-list and interest tables (context menu and keys).
+inline constexpr int kTableBack = 43012;        // Ctrl+PgUp
+inline constexpr int kTableDown = 43013;        // Ctrl+PgDn
+inline constexpr int kTableLookUpBook = 43111;  // "查账"
+inline constexpr int kTableRefresh = 43112;     // F5
+inline constexpr int kTableIncludeUnreviewed = 43512;
+inline constexpr int kTableOwnAccount = 43513;
+inline constexpr int kTableNextLevel = 43515;
+inline constexpr int kTableAllLevels = 43516;
+inline constexpr int kTableDropLevel = 43517;  // also "去掉利息为零的账户"
+inline constexpr int kTableDropWithout = 43518;
+
+}  // namespace res
