@@ -1,6 +1,7 @@
 #include "admin/data_check.h"
 
 #include <cmath>
+#include <exception>
 
 #include "core/var_table.h"
 #include "forms/acc_calc.h"
@@ -32,7 +33,12 @@ std::vector<DataCheckState> EvaluateDataChecks(CDaoDatabase* db, int year, int m
     states.reserve(formulas.size());
     for (const std::string& formula : formulas) {
         double value = 0;
-        const bool evaluated = calc.CalculateNumber(formula, value);
+        bool evaluated = false;
+        try {
+            evaluated = calc.CalculateNumber(formula, value);
+        } catch (const std::exception&) {
+            // A formula whose own SQL the engine refuses is that row's error; the run goes on.
+        }
         states.push_back(CheckStateOf(evaluated, value));
     }
     return states;

@@ -1,7 +1,6 @@
 #include "admin/data_check_dlg.h"
 
 #include <QAbstractItemView>
-#include <QApplication>
 #include <QComboBox>
 #include <QDate>
 #include <QGridLayout>
@@ -23,6 +22,7 @@
 #include "res/command_ids.h"
 #include "res/ui_ids.h"
 #include "ui/kw_edit.h"
+#include "ui/kw_wait_wnd.h"
 #include "ui/list_clipboard.h"
 
 namespace {
@@ -351,9 +351,11 @@ void CDataCheckDlg::RunCheck() {
     for (int row : rows)
         formulas.push_back(list_->GetItemText(row, 2));
     EnableControls(false);
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    const std::vector<DataCheckState> states = EvaluateDataChecks(db_, year_, month, formulas);
-    QApplication::restoreOverrideCursor();
+    std::vector<DataCheckState> states;
+    {
+        CKwWaitWnd wait;
+        states = EvaluateDataChecks(db_, year_, month, formulas);
+    }
     for (std::size_t i = 0; i < rows.size(); ++i)
         m_states[static_cast<std::size_t>(rows[i])] = states[i];
     EnableControls(true);

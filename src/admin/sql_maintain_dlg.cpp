@@ -1,37 +1,22 @@
 #include "admin/sql_maintain_dlg.h"
 
-#include <QApplication>
 #include <QGridLayout>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSignalBlocker>
 #include <fstream>
 #include <iterator>
+#include <optional>
 
 #include "admin/sql_maintain.h"
 #include "platform/prompt.h"
 #include "res/admin_ids.h"
 #include "res/ui_ids.h"
+#include "ui/kw_wait_wnd.h"
 
 namespace {
 
 constexpr std::string_view kFilter = "SQL语句 (*.sql)";
-
-// The wait cursor while the engine works; gone before the question is asked.
-class WaitCursor {
-  public:
-    WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~WaitCursor() { Release(); }
-    WaitCursor(const WaitCursor&) = delete;
-    WaitCursor& operator=(const WaitCursor&) = delete;
-    void Release() {
-        if (active_) QApplication::restoreOverrideCursor();
-        active_ = false;
-    }
-
-  private:
-    bool active_ = true;
-};
 
 }  // namespace
 
@@ -97,9 +82,9 @@ void CSqlMaintainDlg::OnSave() {
 
 bool CSqlMaintainDlg::Validate() {
     if (!db_ || text_.find_first_not_of(" \t\r\n") == std::string::npos) return false;
-    WaitCursor wait;
+    std::optional<CKwWaitWnd> wait(std::in_place);
     RunMaintenanceSql(*db_, text_, [&wait] {
-        wait.Release();
+        wait.reset();
         return platform::prompt().ask("SQL语句处理完毕！提交吗？");
     });
     return false;

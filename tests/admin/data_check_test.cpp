@@ -45,6 +45,32 @@ TEST_F(DataCheck, AFormulaPassesBelowOneTenthAndFailsWhenItCannotBeEvaluated) {
         EXPECT_EQ(states[i], cases[i].second) << cases[i].first;
 }
 
+TEST_F(DataCheck, ALineWithoutItsHeadFailsTheCheckUntilTheHeadIsThere) {
+    db()->execute("Create Table Head(no Text)", platform::dbFailOnError);
+    db()->execute("Create Table Line(no Text)", platform::dbFailOnError);
+    db()->execute("Insert Into Head(no) Values('1')", platform::dbFailOnError);
+    db()->execute("Insert Into Line(no) Values('1')", platform::dbFailOnError);
+    db()->execute("Insert Into Line(no) Values('2')", platform::dbFailOnError);
+    // The count of orphan lines, through a variable of the check's table.
+    EnsureCheckVariables(db());  // "#z" names the year file the sql function reads
+    CKwVarTable variables;
+    variables.Load(db());
+    variables.m_vars.push_back(
+        {"#orphans", "sql(\"Select Count(*) From Line Where no Not In (Select no From Head)\")", 4, ""});
+    variables.Save(db());
+    AddTopic(1, "#orphans");
+    AddTopic(2, "#orphans-1");
+    CDataCheckDlg dialog(db(), set.year());
+    dialog.show();
+    dialog.accept();
+    EXPECT_EQ(dialog.m_states, (std::vector<int>{kCheckFailed, kCheckPassed}));
+    db()->execute("Insert Into Head(no) Values('2')", platform::dbFailOnError);
+    dialog.accept();
+    EXPECT_EQ(dialog.m_states, (std::vector<int>{kCheckPassed, kCheckFailed}));
+    EXPECT_TRUE(prompt.messages().empty());  // the icons tell the result
+    dialog.reject();
+}
+
 TEST_F(DataCheck, OnlyTheSelectedRowsAreCheckedAndStatesSurviveEditsOfOthers) {
     AddTopic(1, "0");
     AddTopic(2, "5");
