@@ -14,11 +14,14 @@
 #include "admin/year_file_info_dlg.h"
 #include "app/zw_setup_commands.h"
 #include "books/kwxm_doc3.h"
+#include "books/marky_view.h"
 #include "books/zw_fasheng_view.h"
+#include "books/zw_sanl_view.h"
 #include "books/zw_subt_prn.h"
 #include "ledger/zw_data_type.h"
 #include "reports/bb_data_type.h"
 #include "res/menu_ids.h"
+#include "vouchers/kwzwpz_all_view.h"
 #include "vouchers/voucher_exchange.h"
 #include "vouchers/voucher_list_doc.h"
 
@@ -40,7 +43,10 @@ void CZwApp::RegisterModuleTypes() {
     // The ledger's documents join its template list here as their modules are built, one
     // SetTemplateMaker per document module.
     ledger->SetTemplateMaker(100, MakeVoucherTemplate);
+    ledger->SetTemplateMaker(101, MakeVoucherSummaryTemplate);
+    ledger->SetTemplateMaker(102, MakeBookTemplate);
     ledger->SetTemplateMaker(106, MakeFaShengTemplate);
+    ledger->SetTemplateMaker(107, MakeBookSearchTemplate);
     ledger->SetTemplateMaker(108, MakeInterestTemplate);
     ledger->SetTemplateMaker(109, MakeSubtPrnTemplate);
     ledger->SetVoucherExchange(std::make_unique<CZwVoucherExchange>());
