@@ -10,6 +10,7 @@
 #include "admin/year_end_dlg.h"
 #include "admin/year_file_info_dlg.h"
 #include "app/zw_setup_commands.h"
+#include "assets/ast_card_child_frm.h"
 #include "ledger/zw_data_type.h"
 #include "reports/bb_data_type.h"
 #include "res/menu_ids.h"
@@ -34,6 +35,7 @@ void CZwApp::RegisterModuleTypes() {
     // The ledger's documents join its template list here as their modules are built, one
     // SetTemplateMaker per document module.
     ledger->SetTemplateMaker(100, MakeVoucherTemplate);
+    ledger->SetTemplateMaker(111, MakeAstCardTemplate);
     ledger->SetVoucherExchange(std::make_unique<CZwVoucherExchange>());
     ledger->SetLogFactories(LogDocumentMaker(), LogViewMaker());
     RegisterDataType(std::move(ledger));
