@@ -502,9 +502,11 @@ bool CAstCardFrmView::Save() {
     }
     // The checks may have emptied the work unit: the screen shows what is stored.
     CardToControls();
-    Focus(res::kAstCode);
     CAstRecord& card = m_pAstDoc->m_Card;
-    if (card == m_pAstDoc->m_SavedCard) return true;
+    if (card == m_pAstDoc->m_SavedCard) {
+        Focus(res::kAstCode);
+        return true;
+    }
     CDaoDatabase* db = m_pAstDoc->GetDatabase();
     try {
         // The old row goes only together with the new one's arrival.
@@ -516,7 +518,11 @@ bool CAstCardFrmView::Save() {
         platform::prompt().message(std::string("数据库错误：") + error.what(), platform::Icon::Stop);
         return false;
     }
-    const bool newCode = m_pAstDoc->m_SavedCard.KNO != card.KNO;
+    // A card the list does not show yet (saved under a new code, or a remembered code without a
+    // row) joins it.
+    const std::vector<std::string>& listed = m_pAstDoc->m_CardCodes;
+    const bool newCode = m_pAstDoc->m_SavedCard.KNO != card.KNO ||
+                         std::find(listed.begin(), listed.end(), card.KNO) == listed.end();
     m_pAstDoc->m_SavedCard = card;
     if (newCode) {
         if (CAstCardListView* list = m_pAstDoc->ListView()) {
@@ -525,5 +531,6 @@ bool CAstCardFrmView::Save() {
         }
     }
     m_pAstDoc->m_SavedCard = m_pAstDoc->m_Card;
+    Focus(res::kAstCode);
     return true;
 }
