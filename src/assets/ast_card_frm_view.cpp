@@ -450,7 +450,7 @@ void CAstCardFrmView::OnMethodCloseUp() {
 void CAstCardFrmView::OnEnter() {
     if (!m_pAstDoc) return;
     ControlsToCard();
-    QWidget* focused = QApplication::focusWidget();
+    QWidget* focused = window()->focusWidget();
     if (focused && qobject_cast<QComboBox*>(focused->parentWidget())) focused = focused->parentWidget();
     const CAstRecord& card = m_pAstDoc->m_Card;
     // Each subject code goes on to the next field when it is a lowest-level subject, else to its chooser.

@@ -77,7 +77,11 @@ struct CardWindowTest : AssetTest {
             plain->setPlainText(QString::fromStdString(text));
     }
     // The control is the window's focus (the please-wait window may have taken the activation).
-    bool HasFocus(int id) { return panes->focusWidget() == Form().Control(id); }
+    bool HasFocus(int id) {
+        QWidget* focused = panes->focusWidget();
+        QWidget* control = Form().Control(id);
+        return focused && (focused == control || focused->parentWidget() == control);
+    }
     Strings Column(int column) {
         Strings texts;
         for (int i = 0; i < List().GetItemCount(); ++i)

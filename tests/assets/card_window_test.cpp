@@ -1,15 +1,21 @@
 // The fixed-asset card window over a small fixture: the list of a group's cards, picking and
 // deleting cards in it, the form's checks and saves, a read-only operator, and the printed card.
 #include <QAbstractItemView>
+#include <QAction>
 #include <QKeyEvent>
+#include <QMenu>
+#include <algorithm>
 #include <cstdio>
 #include <stdexcept>
 
 #include "card_window_fixture.h"
+#include "ledger/account_subject_dlg.h"
 #include "res/asset_ids.h"
 #include "res/command_ids.h"
 #include "res/print_ids.h"
+#include "res/ui_ids.h"
 #include "shell/command_router.h"
+#include "ui/dialog_fixture.h"
 #include "ui/print_selection.h"
 
 namespace assettest {
@@ -43,6 +49,16 @@ TEST_F(CardWindowTest, TheListShowsTheGroupsCardsAndTheFormTheRememberedCard) {
     Open("171", "171-2-1");
     EXPECT_EQ(Text(res::kAstGroupName), "名171");
 
+    // The list's menu keeps delete but offers no new, open, modify or clipboard commands.
+    Strings missing;
+    for (QAction* action : List().ContextMenu().actions())
+        for (int id :
+             {res::kCmdNew, res::kCmdOpen, res::kCmdModify, res::kCmdCut, res::kCmdCopy, res::kCmdPaste})
+            if (action->data().toInt() == id) missing.push_back(std::to_string(id));
+    EXPECT_TRUE(missing.empty());
+    EXPECT_TRUE(std::ranges::any_of(List().ContextMenu().actions(),
+                                    [](QAction* a) { return a->data().toInt() == res::kCmdDelete; }));
+
     // A remembered card that is gone: an empty card with its code.
     Open("171", "171-5");
     EXPECT_TRUE(List().GetSelectedIndexes().empty());
@@ -64,6 +80,52 @@ TEST_F(CardWindowTest, PickingOneCardLoadsItAndASecondSelectedRowLoadsNothing) {
     EXPECT_EQ(Text(res::kAstCode), "171-9");
     EXPECT_EQ(Text(res::kAstPrice), "0");
     EXPECT_EQ(doc->m_Card, doc->m_SavedCard);
+}
+
+TEST_F(CardWindowTest, EnterAndTheChoosersFillTheCodesAndTheGroupButtonSwitchesTheList) {
+    Open("171", "171-1");
+    // A code with sub-accounts: Enter opens the chooser on it; the chosen code and its name come back.
+    Set(res::kAstCode, "171-2");
+    Form().Control(res::kAstCode)->setFocus();
+    std::string preset;
+    test::answerModalWhenIdle<CZwSubtDlg>([&](CZwSubtDlg& chooser) {
+        preset = chooser.CurrentCode();
+        chooser.CodeList().ClearSelection();
+        chooser.CodeList().SelectItems({"171-2-1"});
+        chooser.OnCommand(res::kIdOk);
+    });
+    Form().OnEnter();
+    EXPECT_EQ(preset, "171-2");
+    EXPECT_EQ(Text(res::kAstCode), "171-2-1");
+    EXPECT_EQ(doc->m_Card.sKnoName, "名171-2-1");
+    EXPECT_EQ(doc->Layout().fields.at(3).text, "名171-2-1");
+    // A lowest-level code goes on to the next field.
+    Form().Control(res::kAstCode)->setFocus();
+    Form().OnEnter();
+    EXPECT_TRUE(HasFocus(res::kAstSpecification));
+
+    // Closing the method list on a method without work figures empties and disables the work unit.
+    Form().Control(res::kAstMethod)->setProperty("currentIndex", 1);
+    Form().OnMethodCloseUp();
+    EXPECT_TRUE(Form().Control(res::kAstWorkUnit)->isEnabled());
+    Set(res::kAstWorkUnit, "小时");
+    Form().Control(res::kAstMethod)->setProperty("currentIndex", 0);
+    Form().OnMethodCloseUp();
+    EXPECT_EQ(Text(res::kAstWorkUnit), "");
+    EXPECT_FALSE(Form().Control(res::kAstWorkUnit)->isEnabled());
+
+    // Another group: its cards, the first one shown.
+    Store(Card("1711-1"));
+    test::answerModalWhenIdle<CZwSubtDlg>([](CZwSubtDlg& chooser) {
+        chooser.CodeList().ClearSelection();
+        chooser.CodeList().SelectItems({"1711"});
+        chooser.OnCommand(res::kIdOk);
+    });
+    Form().ChooseGroup();
+    EXPECT_EQ(Text(res::kAstGroupCode), "1711");
+    EXPECT_EQ(Text(res::kAstGroupName), "名1711");
+    EXPECT_EQ(Column(0), Strings{"1711-1"});
+    EXPECT_EQ(Text(res::kAstCode), "1711-1");
 }
 
 // A new card filled in so that every check passes.
