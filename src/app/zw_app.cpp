@@ -11,9 +11,15 @@
 #include "admin/year_file_info_dlg.h"
 #include "app/zw_setup_commands.h"
 #include "assets/ast_card_child_frm.h"
+#include "books/kwxm_doc3.h"
+#include "books/marky_view.h"
+#include "books/zw_fasheng_view.h"
+#include "books/zw_sanl_view.h"
+#include "books/zw_subt_prn.h"
 #include "ledger/zw_data_type.h"
 #include "reports/bb_data_type.h"
 #include "res/menu_ids.h"
+#include "vouchers/kwzwpz_all_view.h"
 #include "vouchers/voucher_exchange.h"
 #include "vouchers/voucher_list_doc.h"
 
@@ -35,6 +41,12 @@ void CZwApp::RegisterModuleTypes() {
     // The ledger's documents join its template list here as their modules are built, one
     // SetTemplateMaker per document module.
     ledger->SetTemplateMaker(100, MakeVoucherTemplate);
+    ledger->SetTemplateMaker(101, MakeVoucherSummaryTemplate);
+    ledger->SetTemplateMaker(102, MakeBookTemplate);
+    ledger->SetTemplateMaker(106, MakeFaShengTemplate);
+    ledger->SetTemplateMaker(107, MakeBookSearchTemplate);
+    ledger->SetTemplateMaker(108, MakeInterestTemplate);
+    ledger->SetTemplateMaker(109, MakeSubtPrnTemplate);
     ledger->SetTemplateMaker(111, MakeAstCardTemplate);
     ledger->SetVoucherExchange(std::make_unique<CZwVoucherExchange>());
     ledger->SetLogFactories(LogDocumentMaker(), LogViewMaker());

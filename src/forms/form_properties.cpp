@@ -5,6 +5,7 @@
 #include <set>
 #include <utility>
 
+#include "core/text_basics.h"
 #include "platform/database.h"
 
 namespace {
@@ -130,4 +131,9 @@ void MoveColumn(CFormDef& def, int from, int position) {
 
 int PackNotePercent(int editLength, int position) {
     return editLength * 100 + std::clamp(position, 0, 99);
+}
+
+std::string TrimTrailing(std::string text) {
+    TrimAndTestEmpty(text, kTrimTrailing);
+    return text;
 }

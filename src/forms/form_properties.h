@@ -46,5 +46,8 @@ std::string CheckColumnName(const std::string& name);
 // Moves the column at definition number `from` to the 1-based position; the others keep their order.
 void MoveColumn(CFormDef& def, int from, int position);
 
+// The text of a field as its dialog checks it: trailing white space removed.
+std::string TrimTrailing(std::string text);
+
 // nColPecent of a note: the position percent is at most 99, the edit length fills the hundreds.
 int PackNotePercent(int editLength, int position);

@@ -13,22 +13,19 @@
 
 #include "core/root_app.h"
 #include "forms/form_properties.h"
+#include "forms/head_note_page.h"
 #include "forms/kw_doc.h"
+#include "forms/kw_public_page2.h"
+#include "forms/top_word_page.h"
 #include "platform/gbk.h"
 #include "platform/prompt.h"
+#include "platform/sql_error.h"
 #include "res/forms_ids.h"
 
 namespace {
 
 constexpr int kMaxTitleBytes = 200;
 constexpr int kMaxTopRows = 10;
-
-std::string TrimRight(std::string text) {
-    while (!text.empty() &&
-           (text.back() == ' ' || text.back() == '\t' || text.back() == '\r' || text.back() == '\n'))
-        text.pop_back();
-    return text;
-}
 
 }  // namespace
 
@@ -69,6 +66,13 @@ CKwPublicSheet::CKwPublicSheet(CKwDoc& doc, bool userForm, std::vector<int> used
     SetControlId(pageSum, res::kIdcPageSum);
     form->addRow(pageSum);
     m_pTabs->addTab(page1, QStringLiteral("综合设置"));
+    m_pPage2 = new CKwPublicPage2(m_Def, doc, m_pTabs);
+    m_pTabs->addTab(m_pPage2, QStringLiteral("栏 属 性  "));
+    m_pPage3 = new CKwPublicPage3(m_Def, doc, m_pTabs);
+    m_pTabs->addTab(m_pPage3, QStringLiteral("栏头属性"));
+    m_pPage4 = new CKwPublicPage4(m_Def, doc, m_pTabs);
+    m_pTabs->addTab(m_pPage4, QStringLiteral("表头表尾属性"));
+    connect(m_pTabs, &QTabWidget::currentChanged, this, &CKwPublicSheet::OnPageChanged);
 
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
     connect(buttons, &QDialogButtonBox::accepted, this, &CKwPublicSheet::accept);
@@ -95,6 +99,28 @@ int CKwPublicSheet::LowestTopRows() const {
 void CKwPublicSheet::OnInitDialog() {
     CKwDlg::OnInitDialog();
     control<QLineEdit>(res::kIdcFormNumber)->setEnabled(m_bUserForm);
+    m_pPage2->List().FillList();
+    m_pPage3->List().FillList();
+    m_pPage4->List().FillList();
+}
+
+bool CKwPublicSheet::TopRowsTyped(int& rows) const {
+    bool ok = false;
+    rows = control<QSpinBox>(res::kIdcTopRows)->text().toInt(&ok);
+    return ok && rows >= LowestTopRows() && rows <= kMaxTopRows;
+}
+
+void CKwPublicSheet::OnPageChanged(int index) {
+    if (m_nPage == 0 && index != 0) {
+        DoDataExchange(true);
+        if (int rows = 0; TopRowsTyped(rows)) m_Def.nTopNum = rows;
+    }
+    if (index == 0) {
+        auto* rows = control<QSpinBox>(res::kIdcTopRows);
+        rows->setRange(LowestTopRows(), kMaxTopRows);
+        rows->setValue(m_Def.nTopNum);
+    }
+    m_nPage = index;
 }
 
 void CKwPublicSheet::DoDataExchange(bool save) {
@@ -119,15 +145,13 @@ void CKwPublicSheet::DoDataExchange(bool save) {
 }
 
 bool CKwPublicSheet::Validate() {
-    m_Def.sFna = TrimRight(m_Def.sFna);
+    m_Def.sFna = TrimTrailing(m_Def.sFna);
     if (m_Def.sFna.empty()) {
         platform::prompt().message("标题名称不能为空，返回修改。", platform::Icon::None);
         return false;
     }
-    bool ok = false;
-    auto* rows = control<QSpinBox>(res::kIdcTopRows);
-    const int topRows = rows->text().toInt(&ok);
-    if (!ok || topRows < LowestTopRows() || topRows > kMaxTopRows) {
+    int topRows = 0;
+    if (!TopRowsTyped(topRows)) {
         platform::prompt().message("栏头行数不合适，返回修改。", platform::Icon::None);
         return false;
     }
@@ -147,7 +171,13 @@ bool CKwPublicSheet::Validate() {
         CFormDef edited = m_Def;
         m_Doc.NormaliseDisplayFlags(&edited);
         CRootApp* app = CRootApp::Instance();
-        SaveFormProperties(original, edited, app ? app->GetSettingsDatabase() : nullptr);
+        // A refused statement leaves the stored form as it was; the sheet stays open with the edits.
+        try {
+            SaveFormProperties(original, edited, app ? app->GetSettingsDatabase() : nullptr);
+        } catch (const platform::SqlError& error) {
+            platform::prompt().message(std::string("数据库错误：") + error.what(), platform::Icon::Stop);
+            return false;
+        }
     }
     m_bListChanged = renumbered || m_Def.sFna != original.sFna;
     return true;

@@ -61,3 +61,48 @@ inline constexpr int kInterestPostDay = 1231;
 inline constexpr int kInterestPostSummary = 1232;
 
 }  // namespace res
+
+namespace res {
+
+// Commands of the balance, account-list and interest tables (context menu and keys).
+inline constexpr int kTableBack = 43012;        // Ctrl+PgUp
+inline constexpr int kTableDown = 43013;        // Ctrl+PgDn
+inline constexpr int kTableLookUpBook = 43111;  // "查账"
+inline constexpr int kTableRefresh = 43112;     // F5
+inline constexpr int kTableIncludeUnreviewed = 43512;
+inline constexpr int kTableOwnAccount = 43513;
+inline constexpr int kTableNextLevel = 43515;
+inline constexpr int kTableAllLevels = 43516;
+inline constexpr int kTableDropLevel = 43517;  // also "去掉利息为零的账户"
+inline constexpr int kTableDropWithout = 43518;
+// Commands of the account book view (its "刷新" is the form view's kCmdRefreshView).
+inline constexpr int kCmdBookShowVoucher = 43111;
+inline constexpr int kCmdBookAutoOutput = 43509;
+inline constexpr int kCmdBookDetailOutput = 43510;
+inline constexpr int kCmdBookSummaryOutput = 43511;
+inline constexpr int kCmdBookUnreviewed = 43512;
+inline constexpr int kCmdBookOwnRecords = 43513;
+inline constexpr int kCmdBookPrintAccounts = 43521;
+inline constexpr int kCmdBookOverlayAccounts = 43522;
+// Dialog 871 "模糊账页条件".
+inline constexpr int kDlgBookFind = 871;
+inline constexpr int kBookFindYear = 1005;
+inline constexpr int kBookFindSecondAmount = 1105;
+inline constexpr int kBookFindStartMonth = 1112;
+inline constexpr int kBookFindEndMonth = 1113;
+inline constexpr int kBookFindSummary = 1018;
+inline constexpr int kBookFindAccount = 1019;
+inline constexpr int kBookFindDebit = 1183;
+inline constexpr int kBookFindCredit = 1184;
+inline constexpr int kBookFindBothSides = 1185;
+inline constexpr int kBookFindFirstAmount = 1187;
+inline constexpr int kBookFindOpen = 1188;
+inline constexpr int kBookFindByDate = 1190;
+inline constexpr int kBookFindByAccount = 1191;
+inline constexpr int kBookFindBrowse = 1192;
+
+// Commands of the search result: the voucher of the current line, and the search run again.
+inline constexpr int kCmdBookFindVoucher = 43111;
+inline constexpr int kCmdBookFindRefresh = 43112;
+
+}  // namespace res

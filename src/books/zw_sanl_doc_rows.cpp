@@ -1,0 +1,153 @@
+// The rows of a book from the loaders' lines, with the year-end line when the year was carried forward.
+#include <algorithm>
+#include <cmath>
+
+#include "books/zw_sanl_doc.h"
+#include "core/month_calendar.h"
+#include "ui/kw_wait_wnd.h"
+
+namespace {
+
+using namespace sanl_column;
+
+constexpr const char* kYearEnd = "  结 转 下 年";
+
+// Quantity times amount above the limit: a unit price means something.
+double UnitPrice(double amount, double quantity) {
+    if (std::fabs(quantity) > 0.00001 && quantity * amount > 0.0001) return amount / quantity;
+    return 0;
+}
+
+}  // namespace
+
+void CZwSanLDoc::ClearRows() {
+    m_Rows.clear();
+    m_RowMarks.clear();
+}
+
+void CZwSanLDoc::AppendRow(const std::string& date, const std::string& voucher, Row& row) {
+    const int displayed = GetDisplayCount();
+    row[displayed + kHiddenDate] = date;
+    row[displayed + kHiddenVoucher] = voucher;
+    m_Rows.push_back(std::move(row));
+    m_RowMarks.emplace_back(displayed, '0');
+}
+
+void CZwSanLDoc::SetCell(Row& row, int code, const std::string& text) const {
+    const int position = FindDisplayColumn(code);
+    if (position >= 0) row[position] = text;
+}
+
+void CZwSanLDoc::SetTextCells(Row& row, const std::string& year, const std::string& month,
+                              const std::string& day, const std::string& voucher, const std::string& summary,
+                              const std::string& op) const {
+    SetCell(row, kYear, year);
+    SetCell(row, kMonth, month);
+    SetCell(row, kDay, day);
+    SetCell(row, kVoucher, voucher);
+    SetCell(row, kSummary, summary);
+    SetCell(row, kOperator, op);
+}
+
+void CZwSanLDoc::SetBalanceCells(Row& row, const std::string& voucher, const std::string& summary,
+                                 double balance) const {
+    const std::string clean = sanl::CleanSummary(summary);
+    if (voucher.empty() && (clean == "本年累计" || clean == "结转下年")) return;
+    SetCell(row, kDirection, balance > 0.00001 ? "借" : balance >= -0.00001 ? "平" : "贷");
+    SetCell(row, kBalance, sanl::Amount(std::fabs(balance), 0, 2));
+}
+
+bool CZwSanLDoc::YearEndDate(std::string& year, std::string& month, std::string& day) const {
+    const std::string date = CKwMonthArray().GetMonthDate(GetDatabase(), 12, true);
+    if (date.size() < 8) return false;
+    year = date.substr(0, 4);
+    month = date.substr(4, 2);
+    day = date.substr(6, 2);
+    return true;
+}
+
+int CZwSanLDoc::FillAmountRows(std::vector<CZwBookLine>& lines) {
+    CKwWaitWnd wait;
+    ClearRows();
+    if (lines.empty()) return 0;
+    if (std::fabs(lines.back().m_dBalance) > 0.00001 && YearIsCarriedForward()) {
+        CZwBookLine end;
+        if (YearEndDate(end.m_strYear, end.m_strMonth, end.m_strDay)) {
+            end.m_strSummary = kYearEnd;
+            lines.push_back(end);
+        }
+    }
+    for (const CZwBookLine& line : lines) {
+        Row row;
+        std::string mark;
+        MakeEmptyRow(row, mark);
+        SetTextCells(row, line.m_strYear, line.m_strMonth, line.m_strDay, line.m_strVoucher,
+                     line.m_strSummary, line.m_strOperator);
+        SetCell(row, kDebit, sanl::Amount(line.m_dDebit, 0, 2));
+        SetCell(row, kCredit, sanl::Amount(line.m_dCredit, 0, 2));
+        SetBalanceCells(row, line.m_strVoucher, line.m_strSummary, line.m_dBalance);
+        AppendRow(line.m_strYear + line.m_strMonth + line.m_strDay, line.m_strVoucher, row);
+    }
+    return static_cast<int>(lines.size());
+}
+
+int CZwSanLDoc::FillQuantityRows(std::vector<CZwBookQtyLine>& lines) {
+    CKwWaitWnd wait;
+    ClearRows();
+    if (lines.empty()) return 0;
+    const CZwBookQtyLine& last = lines.back();
+    if (std::fabs(last.m_dBalance) + std::fabs(last.m_dBalanceQty) > 0.000001 && YearIsCarriedForward()) {
+        CZwBookQtyLine end;
+        if (YearEndDate(end.m_strYear, end.m_strMonth, end.m_strDay)) {
+            end.m_strSummary = kYearEnd;
+            lines.push_back(end);
+        }
+    }
+    for (const CZwBookQtyLine& line : lines) {
+        Row row;
+        std::string mark;
+        MakeEmptyRow(row, mark);
+        SetTextCells(row, line.m_strYear, line.m_strMonth, line.m_strDay, line.m_strVoucher,
+                     line.m_strSummary, line.m_strOperator);
+        SetCell(row, kDebitQty, sanl::Amount(line.m_dDebitQty, 0, 4));
+        SetCell(row, kCreditQty, sanl::Amount(line.m_dCreditQty, 0, 4));
+        SetCell(row, kDebit, sanl::Amount(line.m_dDebit, 0, 2));
+        SetCell(row, kCredit, sanl::Amount(line.m_dCredit, 0, 2));
+        SetCell(row, kDebitPrice, sanl::Amount(UnitPrice(line.m_dDebit, line.m_dDebitQty), 2, 4));
+        SetCell(row, kCreditPrice, sanl::Amount(UnitPrice(line.m_dCredit, line.m_dCreditQty), 0, 4));
+        SetCell(row, kBalancePrice, sanl::Amount(UnitPrice(line.m_dBalance, line.m_dBalanceQty), 0, 4));
+        SetCell(row, kBalanceQty, sanl::Amount(std::fabs(line.m_dBalanceQty), 0, 4));
+        SetBalanceCells(row, line.m_strVoucher, line.m_strSummary, line.m_dBalance);
+        AppendRow(line.m_strYear + line.m_strMonth + line.m_strDay, line.m_strVoucher, row);
+    }
+    return static_cast<int>(lines.size());
+}
+
+int CZwSanLDoc::FillMultiColumnRows(int count, std::vector<CZwBookColLine>& lines) {
+    CKwWaitWnd wait;
+    ClearRows();
+    if (lines.empty()) return 0;
+    const CZwBookColLine& last = lines.back();
+    const bool open = std::ranges::any_of(last.m_dAmounts, [](double x) { return std::fabs(x) > 0.000001; });
+    if (open && YearIsCarriedForward()) {
+        CZwBookColLine end = last;
+        end.Clear();
+        if (YearEndDate(end.m_strYear, end.m_strMonth, end.m_strDay)) {
+            end.m_strSummary = kYearEnd;
+            lines.push_back(end);
+        }
+    }
+    const int summary = FindDisplayColumn(kSummary);
+    for (const CZwBookColLine& line : lines) {
+        Row row;
+        std::string mark;
+        const int displayed = MakeEmptyRow(row, mark);
+        SetTextCells(row, line.m_strYear, line.m_strMonth, line.m_strDay, line.m_strVoucher,
+                     line.m_strSummary, "");
+        for (int j = 0; summary >= 0 && j < count && j < static_cast<int>(line.m_dAmounts.size()); ++j)
+            if (summary + 1 + j < displayed) row[summary + 1 + j] = sanl::Amount(line.m_dAmounts[j], 0, 2);
+        SetBalanceCells(row, line.m_strVoucher, line.m_strSummary, line.m_dBalance);
+        AppendRow(line.m_strYear + line.m_strMonth + line.m_strDay, line.m_strVoucher, row);
+    }
+    return static_cast<int>(lines.size());
+}
