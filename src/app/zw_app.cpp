@@ -13,6 +13,7 @@
 #include "admin/year_end_dlg.h"
 #include "admin/year_file_info_dlg.h"
 #include "app/zw_setup_commands.h"
+#include "assets/ast_card_child_frm.h"
 #include "books/kwxm_doc3.h"
 #include "books/marky_view.h"
 #include "books/zw_fasheng_view.h"
@@ -49,6 +50,7 @@ void CZwApp::RegisterModuleTypes() {
     ledger->SetTemplateMaker(107, MakeBookSearchTemplate);
     ledger->SetTemplateMaker(108, MakeInterestTemplate);
     ledger->SetTemplateMaker(109, MakeSubtPrnTemplate);
+    ledger->SetTemplateMaker(111, MakeAstCardTemplate);
     ledger->SetVoucherExchange(std::make_unique<CZwVoucherExchange>());
     ledger->SetLogFactories(LogDocumentMaker(), LogViewMaker());
     RegisterDataType(std::move(ledger));
