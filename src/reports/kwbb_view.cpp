@@ -14,6 +14,7 @@ CKwbbView::CKwbbView(CKwbbDoc& document, QWidget* parent) : QAbstractScrollArea(
     viewport()->setMouseTracking(true);
     viewport()->setCursor(Qt::ArrowCursor);
     RegisterCommands();
+    RegisterClipboardCommands();
     UpdateScrollBars();
 }
 

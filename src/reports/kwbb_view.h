@@ -12,6 +12,7 @@
 #include "shell/command_router.h"
 
 class CKwbbDoc;
+class QMenu;
 class QPainter;
 
 class CKwbbView : public QAbstractScrollArea, public CommandTarget {
@@ -86,6 +87,17 @@ class CKwbbView : public QAbstractScrollArea, public CommandTarget {
     // The texts "%s栏,%d行" of the current cell.
     std::string CurrentCellText() const;
 
+    // ---- Clipboard (kwbb_view_clipboard.cpp). The cells of an area go out as rows of TAB-separated
+    // texts of the edit layer without font codes, each row ended by a line feed.
+    // True when text was put on the clipboard: an area, or a non-empty text selection.
+    bool OnEditCopy();
+    void OnEditCut();
+    void OnEditPaste();
+    // Empties the selected text, or the edit layer of every cell of the selected area.
+    void ClearSelection();
+    // The items of the right-click menu with their states.
+    void FillContextMenu(QMenu& menu);
+
   protected:
     void paintEvent(QPaintEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
@@ -100,6 +112,7 @@ class CKwbbView : public QAbstractScrollArea, public CommandTarget {
     void resizeEvent(QResizeEvent* event) override;
     void scrollContentsBy(int dx, int dy) override;
     bool focusNextPrevChild(bool next) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
 
   private:
     // ---- Commands (kwbb_view_commands.cpp).
@@ -110,6 +123,11 @@ class CKwbbView : public QAbstractScrollArea, public CommandTarget {
     void OnAlign(int value);
     void OnLines(int sides, bool sideColours, int inner);
     void Replay(bool fromUndo);
+    void RegisterClipboardCommands();
+    // Rows and columns, no further areas, and an area or a text selection.
+    bool CanCopy() const;
+    // The report module type's copy of the last copied area with its font codes.
+    std::string* ClipCells() const;
 
     // ---- Painting (kwbb_view_paint.cpp).
     void DrawHeaders(QPainter& painter, const CKwbbGeometry& geometry) const;

@@ -389,24 +389,10 @@ void CKwbbView::HomeEnd(bool home, Qt::KeyboardModifiers modifiers) {
 void CKwbbView::DeleteChar(bool before) {
     CKwbbData& sheet = m_doc.m_dataMain;
     if (m_doc.m_bReadOnly) return;
-    if (sheet.nSelMode == 1) {
-        // The selected text goes.
-        std::string text = CurrentText();
-        const std::size_t index = sheet.CellIndex(sheet.ptCur.x, sheet.ptCur.y);
-        CBbUndoEntry entry;
-        entry.m_strText = index < sheet.aCells.size() ? sheet.aCells[index] : std::string();
-        int from = std::min(sheet.nTextSelFrom, sheet.nTextSelTo);
-        const int to = std::max(sheet.nTextSelFrom, sheet.nTextSelTo);
-        CKwbbDoc::CutCodedRange(text, from, to);
-        m_doc.SetLayerText(sheet.ptCur.x, sheet.ptCur.y, text, m_doc.m_nEditMode);
-        m_doc.PushUndo(entry, true, true, true);
-        sheet.nCaret = from;
-        sheet.nSelMode = 0;
-        sheet.nTextSelFrom = sheet.nTextSelTo = from;
-        RedrawAllPanes();
+    if (sheet.nSelMode != 0) {
+        ClearSelection();
         return;
     }
-    if (sheet.nSelMode == 2) return;
     const std::size_t index = sheet.CellIndex(sheet.ptCur.x, sheet.ptCur.y);
     if (index >= sheet.aCells.size()) return;
     const std::string before_ = sheet.aCells[index];

@@ -83,6 +83,8 @@ inline constexpr int kCmdEditMother = 43313;
 inline constexpr int kCmdEditSub = 43314;
 inline constexpr int kCmdEditAudit = 43315;
 inline constexpr int kCmdEditFetch = 43316;
+// The report view's right-click menu.
+inline constexpr int kMenuReportContext = 305;
 
 // The insert-rows-and-columns dialog 825.
 inline constexpr int kDlgRowsCols = 825;
