@@ -54,7 +54,12 @@ void CZwApp::RegisterModuleTypes() {
 }
 
 void CZwApp::RegisterSetupCommands() {
-    for (const LedgerSetupCommand& command : LedgerSetupCommands()) {
+    for (const auto& table : {LedgerSetupCommands(), ProjectSetupCommands()})
+        RegisterSetupCommands(table);
+}
+
+void CZwApp::RegisterSetupCommands(std::span<const LedgerSetupCommand> commands) {
+    for (const LedgerSetupCommand& command : commands) {
         if (!command.run) continue;
         Commands().On(
             command.id,

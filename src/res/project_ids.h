@@ -31,6 +31,7 @@ inline constexpr int kPrjNew = 1017;
 inline constexpr int kPrjModify = 1018;
 inline constexpr int kPrjDelete = 1019;
 inline constexpr int kPrjKindName = 1066;
+inline constexpr int kPrjOpen = 1;
 
 // Dialog 956: one project subject.
 inline constexpr int kDlgProjectSubjectEdit = 956;
