@@ -9,6 +9,7 @@
 #include "ledger/entry_type_dlg.h"
 #include "ledger/month_closing_dlg.h"
 #include "ledger/voucher_class_dlg.h"
+#include "projects/ck_dw_dlg.h"
 #include "projects/ck_km_dlg.h"
 #include "res/ledger_ids.h"
 #include "res/project_ids.h"
@@ -64,7 +65,7 @@ constexpr LedgerSetupCommand kCommands[] = {
 // no function, so their items stay disabled.
 constexpr LedgerSetupCommand kProjectCommands[] = {
     {res::kCmdProjectSubjects, "", false, RunProjectSubjects},
-    {res::kCmdUnits, "", false, nullptr},
+    {res::kCmdUnits, "", false, RunUnits},
     {res::kCmdAccountingModes, "", false, nullptr},
     {res::kCmdFirstProjectOpening, "0112", false, nullptr},
     {res::kCmdSecondProjectOpening, "0112", false, nullptr},

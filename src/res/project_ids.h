@@ -47,3 +47,19 @@ inline constexpr int kPrjKindNameEdit = 1064;
 inline constexpr int kPrjKindQuantity = 1065;
 
 }  // namespace res
+
+namespace res {
+
+// Dialog 957: units and departments.
+inline constexpr int kDlgUnits = 957;
+inline constexpr int kUnitList = 1012;
+inline constexpr int kUnitTotal = 1024;
+inline constexpr int kUnitCodeLength = 1015;
+
+// Dialog 958: one unit.
+inline constexpr int kDlgUnitEdit = 958;
+inline constexpr int kUnitEditCode = 1013;
+inline constexpr int kUnitEditName = 1014;
+inline constexpr int kUnitEditPath = 1015;
+
+}  // namespace res
