@@ -5,11 +5,15 @@
 #include "admin/account_set_search_dlg.h"
 #include "admin/backup_dlg.h"
 #include "admin/business_month_dlg.h"
+#include "admin/data_check_dlg.h"
 #include "admin/log_doc.h"
 #include "admin/new_year_file_dlg.h"
+#include "admin/special_print_dlg.h"
+#include "admin/sql_maintain_dlg.h"
 #include "admin/year_end_dlg.h"
 #include "admin/year_file_info_dlg.h"
 #include "app/zw_setup_commands.h"
+#include "assets/ast_card_child_frm.h"
 #include "books/kwxm_doc3.h"
 #include "books/marky_view.h"
 #include "books/zw_fasheng_view.h"
@@ -47,6 +51,7 @@ void CZwApp::RegisterModuleTypes() {
     ledger->SetTemplateMaker(107, MakeBookSearchTemplate);
     ledger->SetTemplateMaker(108, MakeInterestTemplate);
     ledger->SetTemplateMaker(109, MakeSubtPrnTemplate);
+    ledger->SetTemplateMaker(111, MakeAstCardTemplate);
     ledger->SetVoucherExchange(std::make_unique<CZwVoucherExchange>());
     ledger->SetLogFactories(LogDocumentMaker(), LogViewMaker());
     RegisterDataType(std::move(ledger));
@@ -89,7 +94,8 @@ std::optional<AccountSetChoice> CZwApp::RunAccountSetSearch() {
 bool CZwApp::HasAdministrationDialog(int command) const {
     return command == res::kCmdNewYearFile || command == res::kCmdBackup || command == res::kCmdRestore ||
            command == res::kCmdYearFileInfo || command == res::kCmdBusinessMonth ||
-           command == res::kCmdYearEndTransfer;
+           command == res::kCmdYearEndTransfer || command == res::kCmdDataCheck ||
+           command == res::kCmdSpecialPrint || command == res::kCmdSqlMaintain;
 }
 
 int CZwApp::RunAdministrationDialog(int command) {
@@ -111,6 +117,21 @@ int CZwApp::RunAdministrationDialog(int command) {
         }
         case res::kCmdYearEndTransfer: {
             CYearEndDlg dialog(&GetDataFile());
+            return dialog.exec();
+        }
+        case res::kCmdDataCheck: {
+            if (!GetYearDatabase()) return 0;
+            CDataCheckDlg dialog(GetYearDatabase(), GetDataFile().GetYear());
+            return dialog.exec();
+        }
+        case res::kCmdSpecialPrint: {
+            if (!GetYearDatabase()) return 0;
+            CSpecialPrintDlg dialog(GetYearDatabase());
+            return dialog.exec();
+        }
+        case res::kCmdSqlMaintain: {
+            if (!GetYearDatabase()) return 0;
+            CSqlMaintainDlg dialog(GetYearDatabase(), GetDataFile().GetUnitName());
             return dialog.exec();
         }
         default:

@@ -18,7 +18,7 @@ class CZwApp : public CKwApp {
     NewYearFileResult RunNewYearFileDialog(const std::string& proposedFolder) override;
     // Dialog 808 of the administration tools, the log-on dialogs' search.
     std::optional<AccountSetChoice> RunAccountSetSearch() override;
-    // The system menu's administration commands whose tools are built: the new year file.
+    // The system menu's administration commands whose tools are built.
     bool HasAdministrationDialog(int command) const override;
     int RunAdministrationDialog(int command) override;
 

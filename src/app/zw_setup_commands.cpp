@@ -2,13 +2,17 @@
 
 #include <cstdio>
 
+#include "admin/var_table_dlg.h"
 #include "assets/ast_depr_voucher_dlg.h"
 #include "ledger/account_subject_dlg.h"
 #include "ledger/currency_dlg.h"
 #include "ledger/entry_template_dlg.h"
 #include "ledger/entry_type_dlg.h"
 #include "ledger/month_closing_dlg.h"
+#include "ledger/template_variables.h"
 #include "ledger/voucher_class_dlg.h"
+#include "platform/prompt.h"
+#include "platform/sql_error.h"
 #include "projects/ck_dw_dlg.h"
 #include "projects/ck_km_dlg.h"
 #include "res/ledger_ids.h"
@@ -45,6 +49,16 @@ void OnCloseMonth(CDaoDatabase* db) {
     dialog.exec();
 }
 
+void OnTemplateVariables(CDaoDatabase* db) {
+    try {
+        EditTemplateVariables(
+            db, [db](const CKwVarTable& table) { return RunVarTableDialog(table, db->name()); });
+    } catch (const platform::SqlError& error) {
+        platform::prompt().message(std::string("分录模板变量表未能保存：\n") + error.what(),
+                                   platform::Icon::Stop);
+    }
+}
+
 // Permission codes "01xx" are the ledger's items (module 1); "0002" is the fixed currency permission.
 constexpr LedgerSetupCommand kCommands[] = {
     {res::kCmdAccounts, "", false, OnAccounts},
@@ -53,7 +67,7 @@ constexpr LedgerSetupCommand kCommands[] = {
     {res::kCmdEntryTypes, "0132", false, OnEntryTypes},
     {res::kCmdVoucherClasses, "0120", false, RunVoucherClasses},
     {res::kCmdEntryTemplates, "0121", false, OnEntryTemplates},
-    {res::kCmdTemplateVariables, "0123", false, nullptr},
+    {res::kCmdTemplateVariables, "0123", false, OnTemplateVariables},
     {res::kCmdGeneratorSources, "0126", true, nullptr},
     {res::kCmdGeneratorLinks, "0127", true, nullptr},
     {res::kCmdSelectGenerator, "0128", false, nullptr},

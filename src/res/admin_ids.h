@@ -69,4 +69,60 @@ inline constexpr int kSearchFolders = 1159;
 inline constexpr int kSearchStart = 1160;
 inline constexpr int kSearchYears = 1162;
 
+// SQL maintenance 795.
+inline constexpr int kDlgSqlMaintain = 795;
+inline constexpr int kSqlText = 1000;
+inline constexpr int kSqlLoad = 1063;
+inline constexpr int kSqlSave = 1064;
+
+// Data-relationship check 797 and its topic 798.
+inline constexpr int kDlgDataCheck = 797;
+inline constexpr int kDataCheckList = 1068;
+inline constexpr int kDataCheckVariables = 1069;
+inline constexpr int kDataCheckMonth = 1072;
+inline constexpr int kCsDataCheckTopics = 9005;
+inline constexpr int kDlgDataCheckTopic = 798;
+inline constexpr int kTopicNumber = 1071;
+inline constexpr int kTopicText = 1072;
+inline constexpr int kTopicFormula = 1073;
+
+// Variable table 820 and one variable 822.
+inline constexpr int kDlgVarTable = 820;
+inline constexpr int kVarList = 1057;
+inline constexpr int kVarNew = 1059;
+inline constexpr int kVarModify = 1003;
+inline constexpr int kVarDelete = 1004;
+inline constexpr int kDlgVarEdit = 822;
+inline constexpr int kVarName = 1045;
+inline constexpr int kVarExpression = 1046;
+inline constexpr int kVarNote = 1047;
+inline constexpr int kVarTypeAuto = 1053;
+inline constexpr int kVarTypeText = 1059;
+inline constexpr int kVarTypeNumber = 1060;
+inline constexpr int kVarConfirm = 1062;
+inline constexpr int kCmdVarDefaults = 43204;
+inline constexpr unsigned kVarClipboardFormat = 0x220;
+inline constexpr unsigned kTopicClipboardFormat = 0x221;
+
+// Special print settings 819 and one print field 821.
+inline constexpr int kDlgSpecialPrint = 819;
+inline constexpr int kPrintItems = 1000;
+inline constexpr int kPrintFieldList = 1004;
+inline constexpr int kPrintPaper = 1008;
+inline constexpr int kPrintPaperButton = 1009;
+inline constexpr int kPrintPaperCancel = 1010;
+inline constexpr int kDlgPrintField = 821;
+inline constexpr int kFieldNumber = 1005;
+inline constexpr int kFieldName = 1006;
+inline constexpr int kFieldHeight = 1007;
+inline constexpr int kFieldWeight = 1008;
+inline constexpr int kFieldX = 1009;
+inline constexpr int kFieldY = 1010;
+inline constexpr int kFieldFace = 1011;
+inline constexpr int kFieldItalic = 1012;
+inline constexpr int kFieldUnderline = 1013;
+inline constexpr int kFieldWidth = 1014;
+inline constexpr int kCmdPrintChart = 43019;
+inline constexpr int kCmdPrintDefaults = 43203;
+
 }  // namespace res

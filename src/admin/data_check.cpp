@@ -1,0 +1,83 @@
+#include "admin/data_check.h"
+
+#include <cmath>
+#include <exception>
+
+#include "core/var_table.h"
+#include "forms/acc_calc.h"
+#include "res/admin_ids.h"
+
+DataCheckState CheckStateOf(bool evaluated, double value) {
+    if (!evaluated) return kCheckError;
+    return std::fabs(value) < 0.1 ? kCheckPassed : kCheckFailed;
+}
+
+void EnsureCheckVariables(CDaoDatabase* db) {
+    if (GetSqlLong(db, "Select Count(*) From KwVar Where nSoft=0") >= 1) return;
+    CKwVarTable table;
+    table.SetDefaults();
+    table.Save(db);
+}
+
+std::vector<DataCheckState> EvaluateDataChecks(CDaoDatabase* db, int year, int month,
+                                               const std::vector<std::string>& formulas) {
+    CCaculateChild calc;
+    calc.UseDataFile(db->name());
+    calc.m_CurrentReport.m_nYear = year;
+    calc.m_CurrentReport.m_nMonth = month;
+    calc.m_CurrentReport.m_nDay = 1;
+    calc.m_VarTable.Load(db);
+    calc.m_bStripComments = true;
+    calc.m_bSelect = false;
+    std::vector<DataCheckState> states;
+    states.reserve(formulas.size());
+    for (const std::string& formula : formulas) {
+        double value = 0;
+        bool evaluated = false;
+        try {
+            evaluated = calc.CalculateNumber(formula, value);
+        } catch (const std::exception&) {
+            // A formula whose own SQL the engine refuses is that row's error; the run goes on.
+        }
+        states.push_back(CheckStateOf(evaluated, value));
+    }
+    return states;
+}
+
+std::vector<CSysCsRow> ReadCheckTopics(CDaoDatabase* db) {
+    std::vector<CSysCsRow> rows;
+    CSysCsRow().ReadList(res::kCsDataCheckTopics, rows, db);
+    return rows;
+}
+
+int NextTopicNumber(CDaoDatabase* db) {
+    return static_cast<int>(GetSqlLong(db, "Select iif(Count(*)>0,max(CsN),0) From SysCsTab Where Cs=" +
+                                               std::to_string(res::kCsDataCheckTopics))) +
+           1;
+}
+
+std::vector<std::string> TopicClipboardItems(const std::vector<CSysCsRow>& topics) {
+    std::vector<std::string> items;
+    for (const CSysCsRow& row : topics) {
+        items.push_back(row.CsNa);
+        items.push_back(row.CsVal);
+    }
+    return items;
+}
+
+std::vector<int> PasteTopics(CDaoDatabase* db, const std::vector<std::string>& items) {
+    std::vector<CSysCsRow> rows;
+    std::vector<int> numbers;
+    int number = NextTopicNumber(db);
+    for (std::size_t i = 0; i + 1 < items.size(); i += 2) {
+        CSysCsRow row;
+        row.Set(res::kCsDataCheckTopics, number, items[i], items[i + 1]);
+        rows.push_back(row);
+        numbers.push_back(number++);
+    }
+    // All pasted topics or none.
+    platform::Transaction unit(*db);
+    CSysCsRow().InsertAll(rows, db, platform::dbFailOnError);
+    unit.commit();
+    return numbers;
+}

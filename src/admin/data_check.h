@@ -1,0 +1,36 @@
+#pragma once
+// The data-relationship check without its window: the topics (SysCsTab group 9005 of the year
+// file), their evaluation for one month and the pasting of copied topics.
+#include <string>
+#include <vector>
+
+#include "core/data_access.h"
+#include "core/sys_cs_row.h"
+
+// Row states of a check, kept while the dialog is open; they are the rows' icon indexes.
+enum DataCheckState : int {
+    kCheckNotRun = 0,
+    kCheckError = 1,   // the formula could not be evaluated
+    kCheckPassed = 2,  // its absolute value is below 0.1
+    kCheckFailed = 3,
+};
+
+DataCheckState CheckStateOf(bool evaluated, double value);
+
+// Writes the framework's standard variables when module 0 has none in KWVAR.
+void EnsureCheckVariables(CDaoDatabase* db);
+
+// Evaluates each formula with the accounting calculator on the year file for the first day of the
+// month, with the variables of module 0, table 0. Answers the states in the formulas' order.
+std::vector<DataCheckState> EvaluateDataChecks(CDaoDatabase* db, int year, int month,
+                                               const std::vector<std::string>& formulas);
+
+// The topic rows ordered by number.
+std::vector<CSysCsRow> ReadCheckTopics(CDaoDatabase* db);
+// One above the highest topic number, 1 when there is none.
+int NextTopicNumber(CDaoDatabase* db);
+// Two items per topic: its text and its formula.
+std::vector<std::string> TopicClipboardItems(const std::vector<CSysCsRow>& topics);
+// Inserts the topics of the items (text, formula pairs; an unpaired last item is ignored) under
+// new numbers in one unit of work. Answers the numbers given.
+std::vector<int> PasteTopics(CDaoDatabase* db, const std::vector<std::string>& items);

@@ -1,0 +1,31 @@
+#pragma once
+// The rules of the variable table dialog that do not need a window: the name rule, the type texts,
+// the clipboard items of variables and the paste.
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "core/var_table.h"
+
+// KWVAR's column sizes; longer input is refused so that saving a table never loses a variable.
+inline constexpr int kVarNameLength = 10;
+inline constexpr int kVarExpressionLength = 200;
+inline constexpr int kVarNoteLength = 60;
+
+// Longer than "#", begins with "#" and holds no second "#".
+bool IsValidVarName(std::string_view name);
+// The message shown for a name that breaks the rule.
+std::string VarNameRuleText();
+
+// "字符" (5), "数值" (4), "自动" for any other type; and back, 100 for any other text.
+std::string VarTypeText(int type);
+int VarTypeOf(std::string_view text);
+
+// Four items per variable: name, expression, type "%d", note. Line ends inside a text travel as a
+// lone carriage return, since the items themselves are separated by line feeds.
+std::vector<std::string> VarClipboardItems(const std::vector<CKwVar>& vars);
+// The variables of the items; an incomplete last group is dropped.
+std::vector<CKwVar> VarsFromClipboardItems(const std::vector<std::string>& items);
+
+// Appends each pasted variable, or replaces one of the same name when the user agrees.
+void PasteVars(CKwVarTable& table, const std::vector<CKwVar>& pasted);

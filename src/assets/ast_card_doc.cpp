@@ -1,0 +1,115 @@
+#include "assets/ast_card_doc.h"
+
+#include <QPoint>
+
+#include "assets/ast_card_frm_view.h"
+#include "assets/ast_card_list_view.h"
+#include "core/root_app.h"
+#include "ledger/account_subject_dlg.h"
+#include "ui/code_list_dlg.h"
+
+namespace {
+
+constexpr char kCardTitle[] = "固定资产卡片";
+constexpr int kTitleHeight = 10;
+constexpr std::size_t kSettingsCount = 2;  // [0] the group subject, [1] the card shown last
+
+}  // namespace
+
+CAstCardDoc::CAstCardDoc() {
+    // A card is saved in place; there is no other place to save it as.
+    Commands().OnUpdate(kw_doc_command::kSaveAs, [](CommandState& state) { state.Enable(false); });
+}
+
+bool CAstCardDoc::MayEdit() {
+    CRootApp* app = CRootApp::Instance();
+    return app && app->GetDataFile().HasModulePermission(1, "30");
+}
+
+void CAstCardDoc::OnCloseDocument() {
+    std::vector<std::string>& settings = FormSettings();
+    settings.resize(kSettingsCount);
+    settings[0] = m_GroupSubject.GetCode();
+    settings[1] = m_Card.KNO;
+    CKwCardDoc::OnCloseDocument();
+}
+
+void CAstCardDoc::OnFormAttached() {
+    m_Layout.screenWidth = 662;
+    m_Layout.screenHeight = 470;
+    m_Layout.screenMargins = KwMargins{10, 30, 10, 0};
+    m_GroupSubject.SetMode(CZwSubt::ledgerMode);
+    std::vector<std::string>& settings = FormSettings();
+    if (settings.size() != kSettingsCount) settings = {kDefaultGroup, std::string()};
+    m_GroupSubject.SetCode(settings[0]);
+    m_Card.KNO = settings[1];
+}
+
+bool CAstCardDoc::IsReadOnly() {
+    return !MayEdit();
+}
+
+void CAstCardDoc::SetGroupSubject(const std::string& code) {
+    m_GroupSubject.Clear();
+    m_GroupSubject.SetCode(code);
+    if (!code.empty() && GetDatabase()) m_GroupSubject.Load(GetDatabase(), scopeSelf);
+    m_GroupSubject.SetCode(code);
+}
+
+bool CAstCardDoc::QueryParameters(int /*mode*/) {
+    const std::optional<std::string> chosen =
+        ChooseAccount(GetDatabase(), kCodeChooseAny, m_GroupSubject.GetCode(), nullptr);
+    if (!chosen) return false;
+    SetGroupSubject(*chosen);
+    return true;
+}
+
+void CAstCardDoc::LoadData() {
+    const std::string code = m_Card.KNO;
+    if (!GetDatabase() || !m_Card.Load(true, code, GetDatabase())) m_Card.KNO = code;
+    BuildCardFields(false);
+}
+
+bool CAstCardDoc::SaveData(bool /*saveAs*/) {
+    CAstCardFrmView* form = FormView();
+    return form && form->Save();
+}
+
+bool CAstCardDoc::GetSavePrompt(std::string& text) {
+    text.clear();
+    if (UpdateReadOnly()) return false;
+    if (CAstCardFrmView* form = FormView()) form->ControlsToCard();
+    return m_Card != m_SavedCard;
+}
+
+void CAstCardDoc::OnCardContextMenu(QWidget* /*window*/, int x, int y) {
+    if (CAstCardListView* list = ListView()) list->ShowContextMenu(QPoint(x, y));
+}
+
+std::string CAstCardDoc::GetCardTitle(int /*card*/) {
+    return kCardTitle;
+}
+
+int CAstCardDoc::GetCardTitleHeight(int /*card*/) {
+    return kTitleHeight;
+}
+
+void CAstCardDoc::SetListView(CAstCardListView* view) {
+    m_pList = view;
+}
+
+void CAstCardDoc::SetFormView(CAstCardFrmView* view) {
+    m_pForm = view;
+}
+
+QWidget* CAstCardDoc::FindView(int kind) const {
+    return kind == 0 ? m_pList.data() : kind == 1 ? m_pForm.data() : nullptr;
+}
+
+CAstCardListView* CAstCardDoc::ListView() const {
+    return qobject_cast<CAstCardListView*>(m_pList.data());
+}
+
+CAstCardFrmView* CAstCardDoc::FormView() const {
+    return qobject_cast<CAstCardFrmView*>(m_pForm.data());
+}

@@ -1,0 +1,66 @@
+#pragma once
+// The fixed-asset card window's document: the cards of one fixed-asset group (a ledger subject whose
+// sub-accounts are the cards' own subjects). It holds the card on screen twice, as edited and as last
+// loaded or saved, so that it can tell whether there is something to save, and builds the printed
+// card: 42 boxes with the captions and, while printing, the values the form's controls cover.
+#include <QPointer>
+#include <string>
+#include <vector>
+
+#include "assets/ast_record.h"
+#include "forms/kw_card_doc.h"
+#include "ledger/account_subject.h"
+
+class CAstCardListView;
+class CAstCardFrmView;
+class QWidget;
+
+class CAstCardDoc : public CKwCardDoc {
+  public:
+    // The group subject when nothing is remembered.
+    static constexpr const char* kDefaultGroup = "171";
+
+    CAstCardDoc();
+
+    // ---- The form framework's hooks.
+    void OnCloseDocument() override;
+    void OnFormAttached() override;
+    // Editing needs permission 0130.
+    bool IsReadOnly() override;
+    // Asks for the group subject; false (no window) when the user cancels.
+    bool QueryParameters(int mode) override;
+    // A new document keeps only the remembered code.
+    void NewData() override {}
+    void LoadData() override;
+    bool SaveData(bool saveAs) override;
+    bool GetSavePrompt(std::string& text) override;
+    void OnCardContextMenu(QWidget* window, int x, int y) override;
+    std::string GetCardTitle(int card) override;
+    int GetCardTitleHeight(int card) override;
+
+    // ---- The window's two panes, each registered by its view.
+    void SetListView(CAstCardListView* view);
+    void SetFormView(CAstCardFrmView* view);
+    // Kind 0 the list, 1 the form; null when there is none.
+    QWidget* FindView(int kind) const;
+    CAstCardListView* ListView() const;
+    CAstCardFrmView* FormView() const;
+
+    // Sets the 42 boxes of the card; the values the form's controls cover only `withValues`.
+    void BuildCardFields(std::vector<CCardField>& fields, bool withValues);
+    void BuildCardFields(bool withValues) { BuildCardFields(m_Layout.fields, withValues); }
+    // Loads the group subject of the code (the name stays empty for a code that is no subject).
+    void SetGroupSubject(const std::string& code);
+    // The operator may edit cards (permission 0130).
+    static bool MayEdit();
+
+    CZwSubt m_GroupSubject{CZwSubt::ledgerMode};
+    CAstRecord m_Card;
+    CAstRecord m_SavedCard;
+    std::vector<std::string> m_CardCodes;
+    std::vector<std::string> m_CardNames;
+
+  private:
+    QPointer<QWidget> m_pList;
+    QPointer<QWidget> m_pForm;
+};

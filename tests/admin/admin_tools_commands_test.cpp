@@ -1,0 +1,115 @@
+// The administration tools reached through the program's command router: the system menu's data
+// check, special print settings and SQL maintenance, and the ledger set-up's variable table.
+#include <gtest/gtest.h>
+
+#include <QComboBox>
+#include <QPlainTextEdit>
+
+#include "admin/data_check_dlg.h"
+#include "admin/special_print_dlg.h"
+#include "admin/sql_maintain_dlg.h"
+#include "admin/var_table_dlg.h"
+#include "app/zw_app.h"
+#include "core/var_table.h"
+#include "fixtures/account_set.h"
+#include "platform/scripted_prompt.h"
+#include "res/ledger_ids.h"
+#include "res/menu_ids.h"
+#include "shell/logon_fixture.h"
+#include "ui/kw_edit.h"
+
+namespace {
+
+// The program's application with its module types, ready before the year file is built.
+struct ProgramApp : CZwApp {
+    ProgramApp() {
+        SetProgramNames();
+        RegisterModuleTypes();
+    }
+};
+
+struct AdminTools : ::testing::Test {
+    void SetUp() override {
+        set.db().execute("Insert Into OPR(OPNO,NA,PSD) Values('103','会计','')", platform::dbFailOnError);
+        for (const char* code : {"0003", "0005", "0123"})
+            set.db().execute(std::string("Insert Into PWR(OPNO,PWR) Values('103','") + code + "')",
+                             platform::dbFailOnError);
+    }
+    bool Enabled(int id) { return app.QueryCommand(id).IsEnabled(); }
+
+    platform::ScopedScriptedPrompt prompt;
+    ProgramApp app;
+    test::AccountSet set{app};
+};
+
+TEST_F(AdminTools, TheItemsFollowTheOperatorsPermissions) {
+    EXPECT_FALSE(Enabled(res::kCmdSqlMaintain));  // no year file open
+    ASSERT_TRUE(set.logOn("103"));
+    EXPECT_TRUE(Enabled(res::kCmdDataCheck));
+    EXPECT_TRUE(Enabled(res::kCmdSpecialPrint));
+    EXPECT_TRUE(Enabled(res::kCmdTemplateVariables));
+    EXPECT_FALSE(Enabled(res::kCmdSqlMaintain));
+    ASSERT_TRUE(set.logOn("101"));
+    EXPECT_TRUE(Enabled(res::kCmdSqlMaintain));
+}
+
+TEST_F(AdminTools, TheSystemItemsOpenTheirDialogsOnTheYearFile) {
+    ASSERT_TRUE(set.logOn("103"));
+    logontest::AnswerWhenOpen<CDataCheckDlg>([](CDataCheckDlg& dialog) {
+        EXPECT_EQ(dialog.MonthList().count(), 12);
+        dialog.reject();
+    });
+    EXPECT_TRUE(app.ExecuteCommand(res::kCmdDataCheck));
+    // No module type of the program offers print items.
+    logontest::AnswerWhenOpen<CSpecialPrintDlg>([](CSpecialPrintDlg& dialog) {
+        EXPECT_EQ(dialog.Items().count(), 0);
+        EXPECT_EQ(dialog.CurrentItem(), -1);
+        dialog.reject();
+    });
+    EXPECT_TRUE(app.ExecuteCommand(res::kCmdSpecialPrint));
+}
+
+TEST_F(AdminTools, SqlMaintenanceCommitsOnlyWhatTheAdministratorConfirms) {
+    ASSERT_TRUE(set.logOn("101"));
+    const long before = GetSqlLong(&set.db(), "Select Count(*) From KwVar");
+    ASSERT_GT(before, 0);
+    logontest::AnswerWhenOpen<CSqlMaintainDlg>([this](CSqlMaintainDlg& dialog) {
+        dialog.TextEdit().setPlainText("Delete From KwVar");
+        prompt.queueAnswer(platform::Answer::No);
+        dialog.accept();
+        EXPECT_TRUE(dialog.isVisible());  // running keeps the window open
+        EXPECT_EQ(prompt.lastText(), "SQL语句处理完毕！提交吗？");
+        dialog.TextEdit().setPlainText("Delete From KwVar Where nSoft=0");
+        prompt.queueAnswer(platform::Answer::Yes);
+        dialog.accept();
+        dialog.reject();
+    });
+    EXPECT_TRUE(app.ExecuteCommand(res::kCmdSqlMaintain));
+    EXPECT_EQ(GetSqlLong(&set.db(), "Select Count(*) From KwVar Where nSoft=0"), 0);
+    EXPECT_GT(GetSqlLong(&set.db(), "Select Count(*) From KwVar"), 0);
+}
+
+TEST_F(AdminTools, TheTemplateVariablesAreEditedAndSavedFromTheSetUpMenu) {
+    ASSERT_TRUE(set.logOn("103"));
+    logontest::AnswerWhenOpen<CVarTableDlg>([](CVarTableDlg& dialog) {
+        logontest::AnswerWhenOpen<CVarEditDlg>([](CVarEditDlg& edit) {
+            edit.NameEdit().setText("#q");
+            edit.ExpressionEdit().setPlainText("\"it's\"");
+            edit.NoteEdit().setText("说明'一");
+            edit.accept();
+        });
+        dialog.List().NewItem();
+        dialog.accept();
+    });
+    EXPECT_TRUE(app.ExecuteCommand(res::kCmdTemplateVariables));
+    CKwVarTable stored;
+    stored.nSoft = 1;
+    stored.Load(&set.db());
+    const auto saved = stored.Find("#q");
+    ASSERT_TRUE(saved.has_value());
+    EXPECT_EQ(saved->m_strExp, "\"it's\"");
+    EXPECT_EQ(saved->m_strNote, "说明'一");
+    EXPECT_EQ(saved->m_nType, 100);
+}
+
+}  // namespace

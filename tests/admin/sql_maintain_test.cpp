@@ -1,0 +1,73 @@
+// SQL maintenance: one statement per run, kept only on confirmation, never half applied.
+#include "admin/sql_maintain.h"
+
+#include <gtest/gtest.h>
+
+#include "common/temp_folder.h"
+#include "platform/scripted_prompt.h"
+
+namespace {
+
+struct SqlMaintenance : ::testing::Test {
+    void SetUp() override {
+        db.execute("Create Table T(a Text Unique)", platform::dbFailOnError);
+        db.execute("Create Table U(a Text)", platform::dbFailOnError);
+        db.execute("Insert Into T(a) Values('1')", platform::dbFailOnError);
+        db.execute("Insert Into T(a) Values('2')", platform::dbFailOnError);
+        db.execute("Insert Into U(a) Values('u')", platform::dbFailOnError);
+    }
+    long Count(const char* table) { return GetSqlLong(&db, std::string("Select Count(*) From ") + table); }
+
+    test::TempFolder dir{"sql"};
+    CDaoDatabase db{dir.file("y.yqd"), CDaoDatabase::OpenMode::Create};
+    platform::ScopedScriptedPrompt prompt;
+};
+
+TEST_F(SqlMaintenance, RunsOneStatementAndKeepsItOnlyWhenConfirmed) {
+    struct Case {
+        const char* text;
+        bool confirm;
+        SqlRunResult result;
+        long rowsOfT;
+        long rowsOfU;
+        const char* message;  // the start of the message shown, "" for none
+    };
+    const Case cases[] = {
+        {"Delete From T", true, SqlRunResult::Committed, 0, 1, ""},
+        {"Delete From T", false, SqlRunResult::Declined, 2, 1, ""},
+        {"Delete From T;  \n", true, SqlRunResult::Committed, 0, 1, ""},
+        {"Insert Into T(a) Values('3;4')", true, SqlRunResult::Committed, 3, 1, ""},
+        {"Delete From U; Delete From T", true, SqlRunResult::Refused, 2, 1, "一次只能执行一条SQL语句！"},
+        {"Delete From U -- ; \n; Delete From T", true, SqlRunResult::Refused, 2, 1, "一次只能执行一条"},
+        {"Commit", true, SqlRunResult::Refused, 2, 1, "SQL语句不能开始或结束事务！"},
+        {" /* x */ rollback", true, SqlRunResult::Refused, 2, 1, "SQL语句不能开始或结束事务！"},
+        {"Delete From Nothing", true, SqlRunResult::Failed, 2, 1, "SQL语句执行失败，数据未作任何修改："},
+        // The first row changes before the second breaks the unique column: nothing stays.
+        {"Update T Set a='x'", true, SqlRunResult::Failed, 2, 1, "SQL语句执行失败"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        db.execute("Delete From T", platform::dbFailOnError);
+        db.execute("Insert Into T(a) Values('1')", platform::dbFailOnError);
+        db.execute("Insert Into T(a) Values('2')", platform::dbFailOnError);
+        prompt.clear();
+        bool asked = false;
+        const SqlRunOutcome outcome = RunMaintenanceSql(db, c.text, [&] {
+            asked = true;
+            return c.confirm;
+        });
+        EXPECT_EQ(outcome.result, c.result);
+        EXPECT_EQ(asked, c.result == SqlRunResult::Committed || c.result == SqlRunResult::Declined);
+        EXPECT_EQ(Count("T"), c.rowsOfT);
+        EXPECT_EQ(Count("U"), c.rowsOfU);
+        EXPECT_EQ(db.transactionDepth(), 0);
+        if (*c.message) {
+            ASSERT_EQ(prompt.messages().size(), 1u);
+            EXPECT_TRUE(prompt.lastText().starts_with(c.message)) << prompt.lastText();
+        } else {
+            EXPECT_TRUE(prompt.messages().empty());
+        }
+    }
+}
+
+}  // namespace
