@@ -212,6 +212,10 @@ void CCkKmDlg::SetupColumns() {
 
 void CCkKmDlg::FillList() {
     const std::string path = CurrentCode();
+    // Stepping into a lowest-level subject prepares the level below it.
+    if (const int level = path.empty() ? -1 : GetProjectCodeLevel(Full(path));
+        mayEdit_ && level >= 0 && level <= 4 && GetProjectLevelLength(kind_, level + 1) == 0)
+        StoreLevelLength(level + 1, 1);
     CCkKm parent(Full(path));
     QString parentText;
     if (!path.empty() && parent.Load(Database(), scopeSelf) > 0)
@@ -263,15 +267,12 @@ bool CCkKmDlg::IsLowestLevel(const std::string& code) {
     return CCkKm(Full(code)).Load(Database(), scopeSubtree, false) == 1;
 }
 
-// Stepping into a subject prepares the level below it: a level of length 0 becomes 1 long.
+// A subject up to level 4 may be stepped into; a level below of length 0 is given a length as the
+// level is shown (FillList), so asking whether the command is enabled changes nothing.
 bool CCkKmDlg::HasSubCodes(const std::string& code) {
     const int level = GetProjectCodeLevel(Full(code));
     if (level < 0 || level > 4 || static_cast<int>(code.size()) > kLongestPath) return false;
-    if (GetProjectLevelLength(kind_, level + 1) == 0) {
-        if (!mayEdit_) return false;
-        StoreLevelLength(level + 1, 1);
-    }
-    return true;
+    return mayEdit_ || GetProjectLevelLength(kind_, level + 1) > 0;
 }
 
 std::string CCkKmDlg::GetParentCode(const std::string& code) {
