@@ -20,6 +20,7 @@
 #include "books/zw_sanl_view.h"
 #include "books/zw_subt_prn.h"
 #include "ledger/zw_data_type.h"
+#include "projects/ck_type.h"
 #include "reports/bb_data_type.h"
 #include "res/menu_ids.h"
 #include "vouchers/kwzwpz_all_view.h"
@@ -40,7 +41,7 @@ void CZwApp::SetProgramNames() {
 }
 
 void CZwApp::RegisterModuleTypes() {
-    auto ledger = std::make_unique<CZwDataType>();
+    auto ledger = std::make_unique<CCkType>();
     // The ledger's documents join its template list here as their modules are built, one
     // SetTemplateMaker per document module.
     ledger->SetTemplateMaker(100, MakeVoucherTemplate);
@@ -58,7 +59,12 @@ void CZwApp::RegisterModuleTypes() {
 }
 
 void CZwApp::RegisterSetupCommands() {
-    for (const LedgerSetupCommand& command : LedgerSetupCommands()) {
+    for (const auto& table : {LedgerSetupCommands(), ProjectSetupCommands()})
+        RegisterSetupCommands(table);
+}
+
+void CZwApp::RegisterSetupCommands(std::span<const LedgerSetupCommand> commands) {
+    for (const LedgerSetupCommand& command : commands) {
         if (!command.run) continue;
         Commands().On(
             command.id,

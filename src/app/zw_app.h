@@ -1,6 +1,9 @@
 #pragma once
 // The accounting application: the program's names, the module types it registers and the commands of
 // the ledger's set-up menu.
+#include <span>
+
+#include "app/zw_setup_commands.h"
 #include "shell/kw_app.h"
 
 class CZwApp : public CKwApp {
@@ -21,4 +24,5 @@ class CZwApp : public CKwApp {
 
   private:
     void RegisterSetupCommands();
+    void RegisterSetupCommands(std::span<const LedgerSetupCommand> commands);
 };

@@ -16,7 +16,10 @@
 #include "ledger/voucher_class_dlg.h"
 #include "platform/prompt.h"
 #include "platform/sql_error.h"
+#include "projects/ck_dw_dlg.h"
+#include "projects/ck_km_dlg.h"
 #include "res/ledger_ids.h"
+#include "res/project_ids.h"
 
 namespace {
 
@@ -90,10 +93,30 @@ constexpr LedgerSetupCommand kCommands[] = {
     {res::kCmdDepreciationVoucher, "0131", false, RunDepreciationVoucher},
 };
 
+// Permission codes "0112", "0140" and "0141" are those of module 1; the dialogs not built yet have
+// no function, so their items stay disabled.
+constexpr LedgerSetupCommand kProjectCommands[] = {
+    {res::kCmdProjectSubjects, "", false, RunProjectSubjects},
+    {res::kCmdUnits, "", false, RunUnits},
+    {res::kCmdAccountingModes, "", false, nullptr},
+    {res::kCmdFirstProjectOpening, "0112", false, nullptr},
+    {res::kCmdSecondProjectOpening, "0112", false, nullptr},
+    {res::kCmdUnitOpening, "0112", false, nullptr},
+    {res::kCmdConvertSubAccounts, "0140", false, nullptr},
+    {res::kCmdCancelAccountingMode, "0140", false, nullptr},
+    {res::kCmdReportOut, "0141", true, nullptr},
+    {res::kCmdLoadReportedData, "0141", true, nullptr},
+    {res::kCmdReportedDataManagement, "0141", true, nullptr},
+};
+
 }  // namespace
 
 std::span<const LedgerSetupCommand> LedgerSetupCommands() {
     return kCommands;
+}
+
+std::span<const LedgerSetupCommand> ProjectSetupCommands() {
+    return kProjectCommands;
 }
 
 bool IsSetupCommandAllowed(const LedgerSetupCommand& command, std::string_view permissionCodes,

@@ -16,6 +16,8 @@ struct LedgerSetupCommand {
 };
 
 std::span<const LedgerSetupCommand> LedgerSetupCommands();
+// The commands of the sub-menu "分项目、单位核算" of the project and unit ledger's set-up menu.
+std::span<const LedgerSetupCommand> ProjectSetupCommands();
 
 // Whether an operator with these permission codes may run the command.
 bool IsSetupCommandAllowed(const LedgerSetupCommand& command, std::string_view permissionCodes,

@@ -1,0 +1,265 @@
+#include "projects/ck_dw_dlg.h"
+
+#include <QComboBox>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QVBoxLayout>
+#include <filesystem>
+
+#include "core/root_app.h"
+#include "core/sys_cs_row.h"
+#include "platform/prompt.h"
+#include "projects/ck_type.h"
+#include "res/command_ids.h"
+#include "res/project_ids.h"
+#include "ui/kw_edit.h"
+#include "ui/list_padded_number.h"
+
+namespace {
+
+bool HoldsSubjectRight() {
+    const CRootApp* app = CRootApp::Instance();
+    return app && app->HasPermission("0111");
+}
+
+// The folder of the open year file, against which relative account-set locations are read.
+std::filesystem::path YearFolder(CDaoDatabase* db) {
+    return std::filesystem::path(db->name()).parent_path();
+}
+
+}  // namespace
+
+// ---- CCkDwList
+
+CCkDwList::CCkDwList(CCkDwDlg& dialog, QWidget* parent) : CKwListCtrl(parent), dialog_(dialog) {}
+
+void CCkDwList::Fill(const std::string& select) {
+    DeleteAllItems();
+    std::vector<CCkDw> units;
+    CCkDw::LoadAll(units, dialog_.Database());
+    for (const CCkDw& unit : units)
+        AddRow({unit.KNO, unit.NA, unit.Path});
+    ClearSelection();
+    if (select.empty() || FindItemText(select, false) < 0) SelectItem(0);
+}
+
+bool CCkDwList::IsCommandAllowed(int id) const {
+    const int selected = GetSelectedCount();
+    switch (id) {
+        case res::kCmdNew:
+            return dialog_.MayEdit();
+        case res::kCmdOpen:
+            return selected == 1 && (dialog_.IsChooser() || dialog_.MayEdit());
+        case res::kCmdModify:
+        case res::kCmdDelete:
+            return selected == 1 && dialog_.MayEdit();
+        // Units are not moved between files, and pasting them is not offered here.
+        case res::kCmdCut:
+        case res::kCmdPaste:
+            return false;
+        default:
+            return true;
+    }
+}
+
+std::string CCkDwList::GetDatabaseName() const {
+    return dialog_.Database()->name();
+}
+
+void CCkDwList::NewItem() {
+    if (!IsCommandAllowed(res::kCmdNew)) return;
+    const int row = GetFirstSelected();
+    for (;;) {
+        CCkDwEditDlg edit(true, row >= 0 ? GetItemText(row, 0) : std::string(), dialog_.Database(), window());
+        if (edit.exec() != QDialog::Accepted) break;
+        Fill(edit.Code());
+    }
+}
+
+void CCkDwList::OpenItem() {
+    if (dialog_.IsChooser())
+        dialog_.OnCommand(res::kIdOk);
+    else
+        ModifyItem();
+}
+
+void CCkDwList::ModifyItem() {
+    if (!IsCommandAllowed(res::kCmdModify)) return;
+    CCkDwEditDlg edit(false, GetItemText(GetFirstSelected(), 0), dialog_.Database(), window());
+    if (edit.exec() == QDialog::Accepted) Fill(edit.Code());
+}
+
+void CCkDwList::DeleteItems() {
+    if (!IsCommandAllowed(res::kCmdDelete)) return;
+    const int row = GetFirstSelected();
+    if (!CCkDw::Delete(GetItemText(row, 0), dialog_.Database())) return;
+    Fill();
+    ClearSelection();
+    if (GetItemCount() > 0) SelectItem(std::min(row, GetItemCount() - 1));
+}
+
+// ---- CCkDwDlg
+
+CCkDwDlg::CCkDwDlg(int chooser, std::string code, CDaoDatabase* db, QWidget* parent)
+    : CKwDlg(res::kDlgUnits, parent),
+      chooser_(chooser),
+      db_(db),
+      mayEdit_(HoldsSubjectRight()),
+      list_(new CCkDwList(*this, this)),
+      lengthBox_(new QComboBox(this)) {
+    current_.KNO = std::move(code);
+    setWindowTitle(QStringLiteral("单位或部门"));
+    SetEnterMovesFocus(false);
+    SetControlId(list_, res::kUnitList);
+    SetControlId(lengthBox_, res::kUnitCodeLength);
+    auto* total = new QLabel(this);
+    SetControlId(total, res::kUnitTotal);
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(list_, 1);
+    layout->addWidget(total);
+    auto* bottom = new QHBoxLayout;
+    bottom->addWidget(new QLabel(QStringLiteral("&L.代码长度："), this));
+    bottom->addWidget(lengthBox_);
+    bottom->addWidget(new QLabel(QStringLiteral("位"), this));
+    bottom->addStretch(1);
+    bottom->addWidget(AddButton(res::kIdOk, QStringLiteral("&O,打开")));
+    bottom->addWidget(AddButton(res::kIdCancel, QStringLiteral("&X,关闭")));
+    layout->addLayout(bottom);
+    connect(lengthBox_, &QComboBox::activated, this, [this](int index) { ChangeCodeLength(index + 1); });
+}
+
+void CCkDwDlg::OnInitDialog() {
+    CKwDlg::OnInitDialog();
+    lengthBox_->clear();
+    for (const char* length : {"1", "2", "3", "4"})
+        lengthBox_->addItem(QString::fromLatin1(length));
+    lengthBox_->setCurrentIndex(GetCkParam(CCkParamList::kUnitCodeItem) - 1);
+    lengthBox_->setEnabled(mayEdit_);
+    list_->Init();
+    list_->AddExtendedStyle(0x21);
+    list_->SetColumns({60, 170, 170}, {"代码", "名称", "账套位置"});
+    list_->Fill(current_.KNO);
+    list_->setFocus();
+}
+
+void CCkDwDlg::OnOK() {
+    if (!IsChooser()) {
+        list_->SendCommand(res::kCmdModify);
+        return;
+    }
+    if (!list_->IsCommandEnabled(res::kCmdOpen)) return;
+    chosen_.clear();
+    list_->GetSelectedItems(chosen_);
+    if (chosen_.empty() || !current_.Load(chosen_.front(), db_)) return;
+    EndDialog(Accepted);
+}
+
+void CCkDwDlg::ChangeCodeLength(int newLength) {
+    const int oldLength = GetCkParam(CCkParamList::kUnitCodeItem);
+    if (newLength != oldLength && newLength >= 1 && newLength <= 4 &&
+        platform::prompt().ask("真的要修改单位或部门代码的长度吗？") &&
+        ChangeUnitCodeLength(oldLength, newLength, db_)) {
+        CSysCsRow rows(db_);
+        rows.Delete(CCkParamList::kGroup, CCkParamList::kUnitCodeItem);
+        if (newLength != CCkParamList::DefaultValue(CCkParamList::kUnitCodeItem)) {
+            CSysCsRow row;
+            row.Set(CCkParamList::kGroup, CCkParamList::kUnitCodeItem, "", std::to_string(newLength));
+            rows.Insert(row);
+        }
+        if (CCkType* type = GetCkType()) type->Params().LoadParams(db_);
+        list_->Fill();
+    }
+    lengthBox_->setCurrentIndex(GetCkParam(CCkParamList::kUnitCodeItem) - 1);
+}
+
+// ---- CCkDwEditDlg
+
+CCkDwEditDlg::CCkDwEditDlg(bool isNew, std::string code, CDaoDatabase* db, QWidget* parent)
+    : CKwPlaceDlg(res::kDlgUnitEdit, parent),
+      isNew_(isNew),
+      db_(db),
+      codeEdit_(new CKwEdit(this)),
+      nameEdit_(new CKwEdit(this)),
+      pathEdit_(new CKwEdit(this)) {
+    loaded_.KNO = std::move(code);
+    SetControlId(codeEdit_, res::kUnitEditCode);
+    SetControlId(nameEdit_, res::kUnitEditName);
+    SetControlId(pathEdit_, res::kUnitEditPath);
+    auto* layout = new QGridLayout(this);
+    const auto row = [&](int r, const char* text, QWidget* edit) {
+        layout->addWidget(new QLabel(QString::fromUtf8(text), this), r, 0);
+        layout->addWidget(edit, r, 1);
+    };
+    row(0, "&1.代    码：", codeEdit_);
+    row(1, "&2.名    称：", nameEdit_);
+    row(2, "&3.账套位置：", pathEdit_);
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch(1);
+    buttons->addWidget(AddButton(res::kIdOk, QStringLiteral("&S.确认")));
+    buttons->addWidget(AddButton(res::kIdCancel, QStringLiteral("&X.取消")));
+    layout->addLayout(buttons, 3, 0, 1, 2);
+}
+
+void CCkDwEditDlg::OnInitDialog() {
+    CKwPlaceDlg::OnInitDialog();
+    codeEdit_->SetInputMode("STRING DIGIT", GetCkParam(CCkParamList::kUnitCodeItem));
+    nameEdit_->SetInputMode("MDBSTRING", 40);
+    pathEdit_->SetInputMode("STRING NOT *?\"<>|[]'", 255);
+    if (isNew_) {
+        setWindowTitle(QStringLiteral("新增部门或单位"));
+        edited_.Clear();
+        edited_.KNO = NextUnitCode(db_);
+    } else {
+        setWindowTitle(QStringLiteral("修改部门或单位"));
+        loaded_.Load(loaded_.KNO, db_);
+        edited_ = loaded_;
+    }
+    codeEdit_->setText(QString::fromStdString(edited_.KNO));
+    nameEdit_->setText(QString::fromStdString(edited_.NA));
+    pathEdit_->setText(QString::fromStdString(edited_.Path));
+    codeEdit_->setFocus();
+}
+
+bool CCkDwEditDlg::Validate() {
+    std::string code = codeEdit_->text().toStdString();
+    if (!TextToIntPadded(code, GetCkParam(CCkParamList::kUnitCodeItem), false)) {
+        platform::prompt().message("代码为空或代码不合适！", platform::Icon::Stop);
+        codeEdit_->setFocus();
+        return false;
+    }
+    const std::string name = nameEdit_->text().toStdString();
+    if (name.empty()) {
+        platform::prompt().message("名称不能为空！", platform::Icon::Stop);
+        nameEdit_->setFocus();
+        return false;
+    }
+    const std::string path = pathEdit_->text().toStdString();
+    if (!path.empty()) {
+        std::error_code error;
+        const std::filesystem::path folder =
+            std::filesystem::path(path).is_absolute() ? std::filesystem::path(path) : YearFolder(db_) / path;
+        if (!std::filesystem::is_directory(folder, error)) {
+            platform::prompt().message("账套位置不存在！", platform::Icon::Stop);
+            pathEdit_->setFocus();
+            return false;
+        }
+    }
+    CCkDw unit;
+    unit.KNO = code;
+    unit.NA = name;
+    unit.Path = path;
+    const bool saved = isNew_ ? unit.Insert(db_) : unit.Update(loaded_.KNO, db_);
+    if (!saved) {
+        codeEdit_->setFocus();
+        return false;
+    }
+    edited_ = unit;
+    return true;
+}
+
+void RunUnits(CDaoDatabase* db) {
+    CCkDwDlg dialog(0, {}, db);
+    dialog.exec();
+}

@@ -1,0 +1,92 @@
+#pragma once
+// Dialog 957 "单位或部门": the units and departments with their code length, as a directory or as a
+// chooser; dialog 958 adds or changes one unit.
+#include <string>
+#include <vector>
+
+#include "core/data_access.h"
+#include "projects/ck_dw.h"
+#include "ui/kw_place_dlg.h"
+#include "ui/list_ctrl.h"
+
+class CKwEdit;
+class QComboBox;
+class CCkDwDlg;
+
+class CCkDwList : public CKwListCtrl {
+    Q_OBJECT
+
+  public:
+    CCkDwList(CCkDwDlg& dialog, QWidget* parent);
+
+    // Refills the list; the unit of `select` (or the first) is selected.
+    virtual void Fill(const std::string& select = {});
+
+    bool IsCommandAllowed(int id) const override;
+    std::string GetDatabaseName() const override;
+    void NewItem() override;
+    void OpenItem() override;
+    void ModifyItem() override;
+    void DeleteItems() override;
+
+  private:
+    CCkDwDlg& dialog_;
+};
+
+class CCkDwDlg : public CKwDlg {
+    Q_OBJECT
+
+  public:
+    // `chooser` 0: the directory; otherwise the dialog picks units. `code`: the unit selected first.
+    CCkDwDlg(int chooser, std::string code, CDaoDatabase* db, QWidget* parent = nullptr);
+
+    CDaoDatabase* Database() const { return db_; }
+    bool IsChooser() const { return chooser_ != 0; }
+    bool MayEdit() const { return mayEdit_; }
+    CCkDwList& List() { return *list_; }
+    const CCkDw& CurrentUnit() const { return current_; }
+    const std::vector<std::string>& ChosenCodes() const { return chosen_; }
+
+    // Asks and rewrites the unit codes for the length chosen in the combo box (1 to 4).
+    void ChangeCodeLength(int newLength);
+
+  protected:
+    void OnInitDialog() override;
+    void OnOK() override;
+
+  private:
+    int chooser_;
+    CCkDw current_;
+    CDaoDatabase* db_;
+    bool mayEdit_;
+    std::vector<std::string> chosen_;
+    CCkDwList* list_;
+    QComboBox* lengthBox_;
+};
+
+class CCkDwEditDlg : public CKwPlaceDlg {
+    Q_OBJECT
+
+  public:
+    // `isNew`: a new unit (its code proposed), else the unit of `code` is changed.
+    CCkDwEditDlg(bool isNew, std::string code, CDaoDatabase* db, QWidget* parent = nullptr);
+
+    // After OK: the code the unit was saved with.
+    const std::string& Code() const { return edited_.KNO; }
+
+  protected:
+    void OnInitDialog() override;
+    bool Validate() override;
+
+  private:
+    bool isNew_;
+    CDaoDatabase* db_;
+    CCkDw loaded_;
+    CCkDw edited_;
+    CKwEdit* codeEdit_;
+    CKwEdit* nameEdit_;
+    CKwEdit* pathEdit_;
+};
+
+// Runs the unit directory from the set-up menu.
+void RunUnits(CDaoDatabase* db);

@@ -1,0 +1,297 @@
+#include "projects/ck_km.h"
+
+#include <algorithm>
+
+#include "core/code_key.h"
+#include "core/number_text.h"
+#include "core/sys_cs_row.h"
+#include "platform/prompt.h"
+#include "platform/sql_quote.h"
+#include "projects/ck_type.h"
+#include "ui/list_padded_number.h"
+
+namespace {
+
+int kindOf(const std::string& code) {
+    return !code.empty() && code[0] >= '0' && code[0] <= '9' ? code[0] - '0' : 0;
+}
+
+int length(const std::string& code) {
+    return static_cast<int>(code.size());
+}
+
+// The codes of a column that begin with `prefix`, in the form the column's index serves.
+std::string startsWith(const std::string& column, const std::string& prefix) {
+    return code_key::likeCondition(column, code_key::jetLiteral(prefix) + "*");
+}
+
+// The lowest level (below `limit`) whose codes are as long as `code`; -1 for none.
+int levelBelow(const std::string& code, int limit) {
+    const int kind = kindOf(code);
+    for (int level = 0; level < limit; ++level)
+        if (length(code) == 1 + GetProjectCodeLength(kind, level)) return level;
+    return -1;
+}
+
+void say(bool showMessages, const std::string& text) {
+    if (showMessages) platform::prompt().message(text);
+}
+
+}  // namespace
+
+void CCkKm::GetTableInfo(std::string& table, std::vector<std::string>& names) const {
+    table = "PRG";
+    names = {"##KNO", "?NA", "UN"};
+}
+
+void CCkKm::InitFields() {
+    SizeFields(0, 0, 3);
+}
+
+void CCkKm::GetReferenceSql(std::vector<std::string>& places) const {
+    const std::string code = GetCode();
+    places.push_back("PM Where " + startsWith("KNO0", code) + " Or " + startsWith("KNO1", code));
+}
+
+void CCkKm::CascadeRename(CDaoDatabase* db, const CKwData& oldRecord) const {
+    const std::string oldCode = oldRecord.GetCode();
+    const std::string from = std::to_string(length(oldCode) + 1);
+    for (const char* column : {"KNO0", "KNO1"})
+        db->execute(std::string("Update PM Set ") + column + "=" + platform::sqlQuote(GetCode()) + "||Mid(" +
+                        column + "," + from + ") Where " + startsWith(column, oldCode),
+                    platform::dbFailOnError);
+}
+
+void CCkKm::GetFieldRules(std::vector<CKwFieldRule>& rules) const {
+    const std::string code = GetCode();
+    const int longest = code.empty() ? 16 : 1 + GetProjectCodeLength(kindOf(code), 5);
+    rules[sKno].Set("科目代码", "STRING DIGIT", longest, 0, 0);
+    rules[sNa].Set("科目名称", "MDBSTRING", 40, 0, 0);
+    rules[sUn].Set("数量单位", "MDBSTRING", 10, 0, 1);
+}
+
+std::string CCkKm::BuildWhere(const CKwFieldDesc& /*desc*/, int mode) const {
+    const std::string code = GetCode();
+    if (mode == scopeSelf) return "Where KNO=" + platform::sqlQuote(code);
+    if (code.empty()) return mode == scopeSubtree ? std::string() : "Where 1<>1";
+    const int kind = kindOf(code);
+    const int level = levelBelow(code, mode == scopeSubtree ? 6 : 5);
+    if (level < 0 && length(code) != 1) return "Where 1<>1";
+    if (mode == scopeSubtree) return "Where " + startsWith("KNO", code);
+    const int childLevel = length(code) == 1 ? 0 : level + 1;
+    // A level of length 0 ends the structure: there is nothing below it (and the code is not its
+    // own child).
+    if (GetProjectLevelLength(kind, childLevel) <= 0) return "Where 1<>1";
+    return "Where " + startsWith("KNO", code) +
+           " And Len(Rtrim(KNO))=" + std::to_string(1 + GetProjectCodeLength(kind, childLevel));
+}
+
+std::string CCkKm::BuildOrderBy(const CKwFieldDesc& /*desc*/, int /*mode*/) const {
+    return "Order By KNO";
+}
+
+int CCkKm::SelectFields(CDaoDatabase* db, std::vector<CCkKm>& list, int mode) const {
+    CKwDataArray rows;
+    CCkKm probe(*this);
+    probe.LoadAll(db, rows, mode);
+    for (int i = 0; i < rows.GetSize(); ++i)
+        list.push_back(static_cast<const CCkKm&>(rows[i]));
+    return rows.GetSize();
+}
+
+std::string CCkKm::GetParentCode(const std::string& code) {
+    if (length(code) <= 1) return {};
+    const int level = levelBelow(code, 6);
+    if (level < 0) return {};
+    if (level == 0) return code.substr(0, 1);
+    return code.substr(0, static_cast<std::size_t>(1 + GetProjectCodeLength(kindOf(code), level - 1)));
+}
+
+std::string CCkKm::NextCode(CDaoDatabase* db) const {
+    const std::string code = GetCode();
+    if (code.empty()) return code;
+    int level = 0;
+    if (length(code) > 1) {
+        const int own = levelBelow(code, 5);
+        if (own < 0) return code;
+        level = own + 1;
+    }
+    const int width = GetProjectLevelLength(kindOf(code), level);
+    if (width <= 0) return code;
+    const long last =
+        GetSqlLong(db, "Select iif(Count(*)>0,Max(val(Mid(RTrim(KNO)," + std::to_string(length(code) + 1) +
+                           "))),0) From PRG " + BuildWhere(GetFieldDesc(), scopeChildren));
+    std::string segment;
+    IntToPadded(static_cast<int>(last + 1), segment, width, true);
+    return code + segment;
+}
+
+bool CCkKm::Insert(CDaoDatabase* db, bool showMessages) {
+    if (!Validate(showMessages)) return false;
+    platform::Transaction work(*db);
+    const int count = InsertRow(platform::dbDenyWrite, db);
+    if (count != 1) {
+        work.rollback();
+        say(showMessages, count == 0 ? "插入失败，可能是某些字段不合要求！" : "产生重码，不能插入！");
+        return false;
+    }
+    // The first child takes over what was posted to its parent.
+    const std::string parentCode = GetParentCode(GetCode());
+    if (!parentCode.empty() && CCkKm(parentCode).Load(db, scopeChildren, false) == 1)
+        CascadeRename(db, CCkKm(parentCode));
+    work.commit();
+    return true;
+}
+
+bool CCkKm::Modify(CDaoDatabase* db, const CCkKm& oldRecord, bool showMessages) {
+    if (!Validate(showMessages)) return false;
+    const std::string oldCode = oldRecord.GetCode();
+    const std::string newCode = GetCode();
+    CCkKm stored(oldCode);
+    if (stored.Load(db, scopeSelf) == 0) {
+        say(showMessages, "源对象“" + oldCode + "”已不存在，不能修改！");
+        return false;
+    }
+    // The subtree rename would take the moved row along a second time.
+    if (newCode != oldCode && newCode.rfind(oldCode, 0) == 0) {
+        say(showMessages, "目标代码“" + newCode + "”在源对象“" + oldCode + "”之下，不能修改！");
+        return false;
+    }
+    std::vector<CKwFieldRule> rules(3);
+    GetFieldRules(rules);
+    if (stored.GetMaxCodeLength(db) + length(newCode) - length(oldCode) > rules[sKno].nParam1) {
+        say(showMessages, "源对象“" + oldCode + "”修改成“" + newCode + "”后代码超长，不能修改！");
+        return false;
+    }
+    // Delete and insert are one unit of work, so a refused insert keeps the old row.
+    platform::Transaction work(*db);
+    stored.DeleteRows(platform::dbDenyWrite, scopeSelf, db);
+    if (CCkKm(newCode).Load(db, scopeSelf, false) > 0) {
+        work.rollback();
+        say(showMessages, "目标代码“" + newCode + "”产生重码，不能修改！");
+        return false;
+    }
+    const int count = InsertRow(platform::dbDenyWrite, db);
+    if (count != 1) {
+        work.rollback();
+        say(showMessages, count == 0 ? "修改失败，可能是某些字段不合要求！"
+                                     : "目标代码“" + newCode + "”产生重码，不能修改！");
+        return false;
+    }
+    if (newCode != oldCode) {
+        db->execute("Update PRG Set KNO=" + platform::sqlQuote(newCode) + "||Mid(KNO," +
+                        std::to_string(length(oldCode) + 1) + ") " +
+                        stored.BuildWhere(GetFieldDesc(), scopeSubtree),
+                    platform::dbFailOnError);
+        CascadeRename(db, stored);
+    }
+    work.commit();
+    return true;
+}
+
+bool CCkKm::CanDelete(CDaoDatabase* db, std::string& message) const {
+    message = "“" + GetCode() + "”已被引用，不能删除！";
+    return !IsReferenced(db);
+}
+
+bool CCkKm::Delete(CDaoDatabase* db, bool showMessages) {
+    std::string message;
+    // An empty code would select the whole table.
+    if (GetCode().empty()) return false;
+    if (!CanDelete(db, message)) {
+        say(showMessages, message);
+        return false;
+    }
+    platform::Transaction work(*db);
+    DeleteRows(platform::dbDenyWrite, scopeSubtree, db);
+    work.commit();
+    return true;
+}
+
+bool CCkKm::SetCodeLength(CDaoDatabase* db, int kind, int level, int oldLength, int newLength) {
+    if (newLength < 0) return false;
+    if (newLength == oldLength) return true;
+    if (GetProjectCodeLength(kind, 5) + newLength - oldLength > 15) {
+        platform::prompt().message("代码长度超界！", platform::Icon::Stop);
+        return false;
+    }
+    const int before = level == 0 ? 1 : 1 + GetProjectCodeLength(kind, level - 1);
+    const std::string kindText = std::to_string(kind);
+    const std::string p = std::to_string(before);
+    std::string statement;
+    if (newLength < oldLength) {
+        const long largest = GetSqlLong(
+            db, "Select iif(Count(*)>0,val(Max(Mid(KNO," + std::to_string(before + 1) + "," +
+                    std::to_string(oldLength) + "))),-1) From PRG Where KNO Like '" + kindText +
+                    "*' And Len(RTrim(KNO))=" + std::to_string(1 + GetProjectCodeLength(kind, level)));
+        if (largest < 0) return true;
+        if (newLength == 0) return false;
+        if (newLength < static_cast<int>(std::to_string(largest).size())) {
+            platform::prompt().message("本级代码长度过小！", platform::Icon::Stop);
+            return false;
+        }
+        statement = "Update PRG Set KNO=Left(KNO," + p + ")||Mid(KNO," +
+                    std::to_string(before + oldLength - newLength + 1) + ") Where KNO Like '" + kindText +
+                    "*' And Len(RTrim(KNO))>" + p;
+    } else {
+        statement = "Update PRG Set KNO=Left(KNO," + p + ")||'" + std::string(newLength - oldLength, '0') +
+                    "'||Mid(KNO," + std::to_string(before + 1) + ") Where KNO Like '" + kindText +
+                    "*' And Len(Rtrim(KNO))>" + p;
+    }
+    platform::Transaction work(*db);
+    db->execute(statement, platform::dbFailOnError);
+    const std::string first = StrReplace(StrReplace(statement, "PRG", "PM"), "KNO", "KNO0");
+    db->execute(first, platform::dbFailOnError);
+    db->execute(StrReplace(first, "KNO0", "KNO1"), platform::dbFailOnError);
+    work.commit();
+    return true;
+}
+
+int CCkKm::GetOnlyLeaf(int kind, CDaoDatabase* db) {
+    std::vector<CCkKm> codes;
+    CCkKm(std::to_string(kind)).SelectFields(db, codes, scopeSubtree);
+    int leaves = 0;
+    for (const CCkKm& candidate : codes) {
+        const std::string code = candidate.GetCode();
+        const bool hasChild = std::any_of(codes.begin(), codes.end(), [&](const CCkKm& other) {
+            const std::string o = other.GetCode();
+            return o.size() > code.size() && o.rfind(code, 0) == 0;
+        });
+        if (hasChild) continue;
+        if (++leaves == 1) *this = candidate;
+    }
+    return std::min(leaves, 2);
+}
+
+std::vector<std::string> GetProjectItemNames(CDaoDatabase* db) {
+    std::vector<CSysCsRow> rows;
+    CSysCsRow(db).ReadList(kProjectKindGroup, rows);
+    std::vector<std::string> names;
+    for (int kind = 0; kind < 10; ++kind) {
+        std::string text = std::to_string(kind);
+        for (const CSysCsRow& row : rows)
+            if (row.CsN == kind) {
+                text += row.CsNa;
+                break;
+            }
+        names.push_back(std::move(text));
+    }
+    return names;
+}
+
+void GetSysParamText(int kind, int& quantity, std::string& name, CDaoDatabase* db) {
+    CSysCsRow row;
+    if (CSysCsRow(db).Read(kProjectKindGroup, kind, row) > 0) {
+        quantity = TextToInt(row.CsVal);
+        name = row.CsNa;
+    } else {
+        quantity = 0;
+        name.clear();
+    }
+}
+
+void SetSysParamText(CDaoDatabase* db, int kind, int quantity, const std::string& name) {
+    CSysCsRow row;
+    row.Set(kProjectKindGroup, kind, name, std::to_string(quantity));
+    CSysCsRow(db).Replace(row);
+}

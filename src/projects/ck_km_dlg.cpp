@@ -1,0 +1,312 @@
+#include "projects/ck_km_dlg.h"
+
+#include <QComboBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+#include <algorithm>
+
+#include "core/root_app.h"
+#include "core/sys_cs_row.h"
+#include "platform/prompt.h"
+#include "projects/ck_km.h"
+#include "projects/ck_km_edit_dlg.h"
+#include "projects/ck_type.h"
+#include "res/command_ids.h"
+#include "res/project_ids.h"
+
+namespace {
+
+// The buttons beside the list and the list commands they send.
+struct ButtonCommand {
+    int button;
+    int command;
+    const char* text;
+};
+constexpr ButtonCommand kButtons[] = {
+    {res::kPrjNew, res::kCmdNew, "&A.新增"},
+    {res::kPrjModify, res::kCmdModify, "&M.修改"},
+    {res::kPrjDelete, res::kCmdDelete, "&D.删除"},
+};
+
+constexpr int kChangingCommands[] = {res::kCmdNew, res::kCmdModify, res::kCmdDelete};
+constexpr int kLongestPath = 15;
+
+bool HoldsSubjectRight() {
+    const CRootApp* app = CRootApp::Instance();
+    return app && app->HasPermission("0111");
+}
+
+}  // namespace
+
+CCkKmDlg::CCkKmDlg(CDaoDatabase* db, int mode, std::string presetCode, bool kindSelectable, QWidget* parent)
+    : CCodeListDlg(res::kDlgProjectSubjects, res::kPrjList, db, mode, parent),
+      kindSelectable_(kindSelectable),
+      mayEdit_(HoldsSubjectRight()) {
+    if (presetCode.empty()) presetCode = "0";
+    kind_ = presetCode[0] >= '0' && presetCode[0] <= '9' ? presetCode[0] - '0' : -1;
+    SetCurrentCode(presetCode.substr(1));
+    setWindowTitle(QStringLiteral("项目科目表"));
+
+    control(res::kIdOk)->hide();
+    control(res::kIdCancel)->hide();
+    auto* outer = static_cast<QVBoxLayout*>(layout());
+    outer->removeWidget(&CodeList());
+
+    kindBox_ = new QComboBox(this);
+    SetControlId(kindBox_, res::kPrjKind);
+    lengthBox_ = new QComboBox(this);
+    SetControlId(lengthBox_, res::kPrjLevelLength);
+    parentEdit_ = new QLineEdit(this);
+    parentEdit_->setReadOnly(true);
+    SetControlId(parentEdit_, res::kPrjParent);
+    auto* top = new QHBoxLayout;
+    top->addWidget(new QLabel(QStringLiteral("&P.项  目："), this));
+    top->addWidget(kindBox_, 1);
+    top->addWidget(new QLabel(QStringLiteral("&L.当前项目科目级长："), this));
+    top->addWidget(lengthBox_);
+    top->addWidget(new QLabel(QStringLiteral("位"), this));
+    auto* parentRow = new QHBoxLayout;
+    parentRow->addWidget(new QLabel(QStringLiteral("&F.父科目："), this));
+    parentRow->addWidget(parentEdit_, 1);
+
+    auto* buttons = new QVBoxLayout;
+    for (const ButtonCommand& b : kButtons)
+        buttons->addWidget(AddButton(b.button, QString::fromUtf8(b.text)));
+    buttons->addWidget(AddButton(res::kPrjKindName, QStringLiteral("项目名")));
+    buttons->addWidget(AddButton(res::kPrjOpen, QStringLiteral("&O.打开")));
+    closeButton_ = AddButton(res::kPrjBack, QStringLiteral("&X.关闭"));
+    buttons->addWidget(closeButton_);
+    buttons->addStretch(1);
+    auto* middle = new QHBoxLayout;
+    middle->addWidget(&CodeList(), 1);
+    middle->addLayout(buttons);
+    outer->insertLayout(0, middle, 1);
+    outer->insertLayout(0, parentRow);
+    outer->insertLayout(0, top);
+
+    connect(kindBox_, &QComboBox::activated, this, [this](int index) { ChangeKind(index); });
+    connect(lengthBox_, &QComboBox::activated, this,
+            [this](int index) { ChangeLevelLength(lengthBox_->itemData(index).toInt()); });
+}
+
+void CCkKmDlg::AfterInit() {
+    kindBox_->clear();
+    for (const std::string& name : GetProjectItemNames(Database()))
+        kindBox_->addItem(QString::fromStdString(name));
+    kindBox_->setCurrentIndex(kind_);
+    kindBox_->setEnabled(kindSelectable_);
+    control(res::kPrjKindName)->setEnabled(mayEdit_);
+    lengthBox_->setEnabled(mayEdit_);
+    FillLevelLengths();
+    UpdateButtons();
+    if (kind_ < 0) {
+        platform::prompt().message("异常！", platform::Icon::Stop);
+        reject();
+    }
+}
+
+int CCkKmDlg::LevelBelow() const {
+    if (CurrentCode().empty()) return 0;
+    const int level = GetProjectCodeLevel(Full(CurrentCode()));
+    return level < 0 ? -1 : level + 1;
+}
+
+void CCkKmDlg::FillLevelLengths() {
+    lengthBox_->clear();
+    const int level = LevelBelow();
+    if (level < 0 || level > 5) return;
+    const int present = GetProjectLevelLength(kind_, level);
+    const int most = kLongestPath - (GetProjectCodeLength(kind_, 5) - present);
+    for (int length = 0; length <= most; ++length)
+        lengthBox_->addItem(QString::number(length), length);
+    lengthBox_->setCurrentIndex(lengthBox_->findData(present));
+}
+
+void CCkKmDlg::StoreLevelLength(int level, int length) {
+    const int item = kind_ * CCkParamList::kLevels + level;
+    CSysCsRow rows(Database());
+    rows.Delete(CCkParamList::kGroup, item);
+    if (length != CCkParamList::DefaultValue(item)) {
+        CSysCsRow row;
+        row.Set(CCkParamList::kGroup, item, "", std::to_string(length));
+        rows.Insert(row);
+    }
+    if (CCkType* type = GetCkType()) type->Params().LoadParams(Database());
+}
+
+void CCkKmDlg::ChangeLevelLength(int newLength) {
+    const int level = LevelBelow();
+    if (level < 0) return;
+    const int oldLength = GetProjectLevelLength(kind_, level);
+    if (newLength == oldLength) return;
+    if (platform::prompt().ask("真的要修改项目科目代码的长度吗？") &&
+        CCkKm::SetCodeLength(Database(), kind_, level, oldLength, newLength)) {
+        StoreLevelLength(level, newLength);
+        if (newLength > 0) {
+            FillList();
+        } else {
+            LevelUp();
+        }
+    }
+    FillLevelLengths();
+}
+
+void CCkKmDlg::ChangeKind(int kind) {
+    if (kind == kind_ || kind < 0) return;
+    kind_ = kind;
+    SetCurrentCode({});
+    FillLevelLengths();
+    FillList();
+    CodeList().SelectItem(0);
+    UpdateButtons();
+}
+
+bool CCkKmDlg::OnCommand(int id) {
+    for (const ButtonCommand& b : kButtons) {
+        if (b.button != id) continue;
+        CodeList().SendCommand(b.command);
+        FillLevelLengths();
+        UpdateButtons();
+        return true;
+    }
+    if (id == res::kPrjOpen) {
+        const bool result = CCodeListDlg::OnCommand(res::kIdOk);
+        FillLevelLengths();
+        UpdateButtons();
+        return result;
+    }
+    if (id == res::kPrjKindName) {
+        if (!mayEdit_) return true;
+        CCkKmNameDlg names(Database(), kind_, this);
+        if (names.exec() == Accepted) {
+            const int kind = kind_;
+            AfterInit();
+            kindBox_->setCurrentIndex(kind);
+            FillList();
+        }
+        return true;
+    }
+    if (id == res::kPrjBack) {
+        if (CurrentCode().empty()) {
+            reject();
+        } else {
+            LevelUp();
+            FillLevelLengths();
+            UpdateButtons();
+        }
+        return true;
+    }
+    return CCodeListDlg::OnCommand(id);
+}
+
+bool CCkKmDlg::IsDialogCommandAllowed(int /*id*/) {
+    return true;
+}
+
+void CCkKmDlg::SetupColumns() {
+    CodeList().setMinimumWidth(470);
+}
+
+void CCkKmDlg::FillList() {
+    const std::string path = CurrentCode();
+    // Stepping into a lowest-level subject prepares the level below it.
+    if (const int level = path.empty() ? -1 : GetProjectCodeLevel(Full(path));
+        mayEdit_ && level >= 0 && level <= 4 && GetProjectLevelLength(kind_, level + 1) == 0)
+        StoreLevelLength(level + 1, 1);
+    CCkKm parent(Full(path));
+    QString parentText;
+    if (!path.empty() && parent.Load(Database(), scopeSelf) > 0)
+        parentText = QString::fromStdString("(" + path + ")" + parent.GetName());
+    parentEdit_->setText(parentText);
+    closeButton_->setText(path.empty() ? QStringLiteral("&X.关闭") : QStringLiteral("&X.后退"));
+
+    std::string name;
+    GetSysParamText(kind_, quantity_, name, Database());
+    if (quantity_)
+        CodeList().SetColumns({100, 250, 50}, {"代码", "名称", "单位"});
+    else
+        CodeList().SetColumns({100, 300}, {"代码", "名称"});
+    std::vector<CCkKm> rows;
+    CCkKm(Full(path)).SelectFields(Database(), rows, scopeChildren);
+    CodeList().DeleteAllItems();
+    for (const CCkKm& row : rows) {
+        std::vector<std::string> texts{row.GetCode().substr(1), row.GetName()};
+        if (quantity_) texts.push_back(row.Unit());
+        CodeList().AddRow(texts);
+    }
+}
+
+bool CCkKmDlg::IsListCommandAllowed(int id) const {
+    if (!mayEdit_ && std::ranges::find(kChangingCommands, id) != std::end(kChangingCommands)) return false;
+    // A copied subtree is not taken in here, and a cut has nowhere to go.
+    if (id == res::kCmdPaste || id == res::kCmdCut) return false;
+    const int selected = CodeList().GetSelectedCount();
+    if (id == res::kCmdOpen || id == res::kCmdModify) return selected == 1;
+    if (id == res::kCmdDelete) return selected >= 1;
+    return true;
+}
+
+void CCkKmDlg::AcceptSelection() {
+    selected_.clear();
+    CodeList().GetSelectedItems(selected_);
+    EndDialog(Accepted);
+}
+
+bool CCkKmDlg::CodeExists(const std::string& code) {
+    return CCkKm(Full(code)).Load(Database(), scopeSelf, false) > 0;
+}
+
+bool CCkKmDlg::IsCodeUsed(const std::string& code) {
+    return CCkKm(Full(code)).IsReferenced(Database());
+}
+
+bool CCkKmDlg::IsLowestLevel(const std::string& code) {
+    return CCkKm(Full(code)).Load(Database(), scopeSubtree, false) == 1;
+}
+
+// A subject up to level 4 may be stepped into; a level below of length 0 is given a length as the
+// level is shown (FillList), so asking whether the command is enabled changes nothing.
+bool CCkKmDlg::HasSubCodes(const std::string& code) {
+    const int level = GetProjectCodeLevel(Full(code));
+    if (level < 0 || level > 4 || static_cast<int>(code.size()) > kLongestPath) return false;
+    return mayEdit_ || GetProjectLevelLength(kind_, level + 1) > 0;
+}
+
+std::string CCkKmDlg::GetParentCode(const std::string& code) {
+    const std::string parent = CCkKm::GetParentCode(Full(code));
+    return parent.size() > 1 ? parent.substr(1) : std::string();
+}
+
+bool CCkKmDlg::EditCode(std::string& code, bool isNew) {
+    if (!mayEdit_) return false;
+    CCkKmEditDlg edit(Database(), kind_, CurrentCode(), isNew ? std::string() : code, isNew, this);
+    if (edit.exec() != Accepted) return false;
+    code = edit.CodePath();
+    return true;
+}
+
+bool CCkKmDlg::CanDeleteCode(const std::string& code) {
+    std::string message;
+    if (CCkKm(Full(code)).CanDelete(Database(), message)) return true;
+    platform::prompt().message(message);
+    return false;
+}
+
+void CCkKmDlg::DeleteCode(const std::string& code) {
+    CCkKm(Full(code)).Delete(Database(), true);
+}
+
+void CCkKmDlg::UpdateButtons() {
+    const int selected = CodeList().GetSelectedCount();
+    control(res::kPrjNew)->setEnabled(mayEdit_);
+    control(res::kPrjModify)->setEnabled(mayEdit_ && selected == 1);
+    control(res::kPrjDelete)->setEnabled(mayEdit_ && selected >= 1);
+}
+
+void RunProjectSubjects(CDaoDatabase* db) {
+    CCkKmDlg dialog(db, kCodeBrowse, "0", true);
+    dialog.exec();
+}

@@ -1,0 +1,70 @@
+#pragma once
+// Dialog 955 "项目科目表": the project subjects of one project kind, one level at a time, with the
+// kind, the length of the level below the one shown, add, change, delete and the kind's name. The
+// codes it shows and answers are without the kind digit.
+#include <string>
+#include <vector>
+
+#include "ui/code_list_dlg.h"
+
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+
+class CCkKmDlg : public CCodeListDlg {
+    Q_OBJECT
+
+  public:
+    // `presetCode`: the kind digit followed by a code path ("0" when empty); `kindSelectable` enables
+    // the kind box.
+    CCkKmDlg(CDaoDatabase* db, int mode, std::string presetCode, bool kindSelectable,
+             QWidget* parent = nullptr);
+
+    int Kind() const { return kind_; }
+    // After OK: the codes of the selected rows.
+    const std::vector<std::string>& SelectedCodes() const { return selected_; }
+
+    bool OnCommand(int id) override;
+    // Chooses another length for the level below the one shown (asks first).
+    void ChangeLevelLength(int newLength);
+    void ChangeKind(int kind);
+
+  protected:
+    bool IsDialogCommandAllowed(int id) override;
+    void SetupColumns() override;
+    void FillList() override;
+    bool IsListCommandAllowed(int id) const override;
+    void AcceptSelection() override;
+    bool CodeExists(const std::string& code) override;
+    bool IsCodeUsed(const std::string& code) override;
+    bool IsLowestLevel(const std::string& code) override;
+    bool HasSubCodes(const std::string& code) override;
+    std::string GetParentCode(const std::string& code) override;
+    bool EditCode(std::string& code, bool isNew) override;
+    bool CanDeleteCode(const std::string& code) override;
+    void DeleteCode(const std::string& code) override;
+    void AfterInit() override;
+
+  private:
+    std::string Full(const std::string& code) const { return std::to_string(kind_) + code; }
+    // The level below the current path: its number and the lengths the box offers.
+    int LevelBelow() const;
+    void FillLevelLengths();
+    // Stores the level's length in group 9150 (no row for a default) and reloads the parameters.
+    void StoreLevelLength(int level, int length);
+    void UpdateButtons();
+
+    int kind_ = 0;
+    bool kindSelectable_;
+    bool mayEdit_;
+    int quantity_ = 0;
+    std::vector<std::string> selected_;
+    QComboBox* kindBox_ = nullptr;
+    QComboBox* lengthBox_ = nullptr;
+    QLineEdit* parentEdit_ = nullptr;
+    QPushButton* closeButton_ = nullptr;
+};
+
+// Runs the dialog from the set-up menu: the project subjects of kind 0, every kind selectable.
+void RunProjectSubjects(CDaoDatabase* db);

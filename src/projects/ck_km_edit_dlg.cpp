@@ -1,0 +1,159 @@
+#include "projects/ck_km_edit_dlg.h"
+
+#include <QCheckBox>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+
+#include "platform/prompt.h"
+#include "projects/ck_type.h"
+#include "res/project_ids.h"
+#include "ui/kw_edit.h"
+#include "ui/list_padded_number.h"
+
+namespace {
+
+QString Q(const std::string& text) {
+    return QString::fromStdString(text);
+}
+
+std::string Text(const CKwEdit* edit) {
+    return edit->text().toStdString();
+}
+
+}  // namespace
+
+CCkKmEditDlg::CCkKmEditDlg(CDaoDatabase* db, int kind, std::string parentPath, std::string code, bool isNew,
+                           QWidget* parent)
+    : CKwPlaceDlg(res::kDlgProjectSubjectEdit, parent),
+      db_(db),
+      kind_(kind),
+      parentPath_(std::move(parentPath)),
+      isNew_(isNew),
+      record_(std::to_string(kind) + code),
+      old_(std::to_string(kind) + code),
+      codeEdit_(new CKwEdit(this)),
+      nameEdit_(new CKwEdit(this)),
+      unitEdit_(new CKwEdit(this)),
+      unitLabel_(new QLabel(QStringLiteral("&3.单    位："), this)),
+      parentLabel_(new QLabel(this)) {
+    SetControlId(parentLabel_, res::kPrjEditParent);
+    SetControlId(codeEdit_, res::kPrjEditCode);
+    SetControlId(nameEdit_, res::kPrjEditName);
+    SetControlId(unitEdit_, res::kPrjEditUnit);
+    nameEdit_->SetInputMode("MDBSTRING", 40);
+    unitEdit_->SetInputMode("MDBSTRING", 10);
+    setWindowTitle(isNew_ ? QStringLiteral("增加项目科目...") : QStringLiteral("修改项目科目..."));
+
+    auto* layout = new QGridLayout(this);
+    layout->addWidget(new QLabel(QStringLiteral("&1.代    码："), this), 0, 0);
+    auto* code_row = new QHBoxLayout;
+    code_row->addWidget(parentLabel_);
+    code_row->addWidget(codeEdit_, 1);
+    layout->addLayout(code_row, 0, 1);
+    layout->addWidget(new QLabel(QStringLiteral("&2.名    称："), this), 1, 0);
+    layout->addWidget(nameEdit_, 1, 1);
+    layout->addWidget(unitLabel_, 2, 0);
+    layout->addWidget(unitEdit_, 2, 1);
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch(1);
+    buttons->addWidget(AddButton(res::kIdOk, QStringLiteral("&S.确认")));
+    buttons->addWidget(AddButton(res::kIdCancel, QStringLiteral("&X.取消")));
+    layout->addLayout(buttons, 3, 0, 1, 2);
+}
+
+void CCkKmEditDlg::OnInitDialog() {
+    CKwPlaceDlg::OnInitDialog();
+    std::string name;
+    GetSysParamText(kind_, quantity_, name, db_);
+    // The segment edited is the level below the parent (level 0 at the top).
+    const int parentLevel =
+        parentPath_.empty() ? -1 : GetProjectCodeLevel(std::to_string(kind_) + parentPath_);
+    segmentLength_ = parentLevel < -1 ? 0 : GetProjectLevelLength(kind_, parentLevel + 1);
+    if (isNew_) {
+        record_.Clear();
+        record_.SetCode(std::to_string(kind_) + parentPath_);
+        const std::string next = record_.NextCode(db_);
+        record_.SetCode(next);
+    } else {
+        record_.Load(db_, scopeSelf);
+        old_ = record_;
+    }
+    const std::string full = record_.GetCode();
+    const std::size_t prefix = 1 + parentPath_.size();
+    parentLabel_->setText(Q(parentPath_));
+    codeEdit_->SetInputMode("STRING DIGIT", segmentLength_);
+    codeEdit_->setText(Q(full.size() > prefix ? full.substr(prefix) : std::string()));
+    nameEdit_->setText(Q(record_.GetName()));
+    unitEdit_->setText(Q(record_.Unit()));
+    unitLabel_->setVisible(quantity_ != 0);
+    unitEdit_->setVisible(quantity_ != 0);
+    codeEdit_->setFocus();
+}
+
+bool CCkKmEditDlg::Validate() {
+    std::string segment = Text(codeEdit_);
+    const bool fits = TextToIntPadded(segment, segmentLength_, false);
+    if (segmentLength_ <= 0 || !fits || segment.empty()) {
+        platform::prompt().message("代码不合适!", platform::Icon::Stop);
+        codeEdit_->setFocus();
+        return false;
+    }
+    const std::string name = Text(nameEdit_);
+    if (name.empty()) {
+        platform::prompt().message("名称不能为空，请重输!", platform::Icon::Stop);
+        nameEdit_->setFocus();
+        return false;
+    }
+    CCkKm edited;
+    edited.SetCode(std::to_string(kind_) + parentPath_ + segment);
+    edited.SetName(name);
+    edited.SetUnit(quantity_ != 0 ? Text(unitEdit_) : std::string());
+    const bool done = isNew_ ? edited.Insert(db_, true) : edited.Modify(db_, old_, true);
+    if (!done) {
+        codeEdit_->setFocus();
+        return false;
+    }
+    codePath_ = parentPath_ + segment;
+    return true;
+}
+
+CCkKmNameDlg::CCkKmNameDlg(CDaoDatabase* db, int kind, QWidget* parent)
+    : CKwDlg(res::kDlgProjectKindName, parent),
+      db_(db),
+      kind_(kind),
+      nameEdit_(new CKwEdit(this)),
+      quantityCheck_(new QCheckBox(QStringLiteral("数量核算："), this)) {
+    setWindowTitle(QStringLiteral("项目名、项目核算方式"));
+    auto* number = new QLabel(QString::number(kind), this);
+    SetControlId(number, res::kPrjKindNumber);
+    SetControlId(nameEdit_, res::kPrjKindNameEdit);
+    SetControlId(quantityCheck_, res::kPrjKindQuantity);
+    nameEdit_->SetInputMode("MDBSTRING", 40);
+    auto* layout = new QGridLayout(this);
+    layout->addWidget(new QLabel(QStringLiteral("序    号："), this), 0, 0);
+    layout->addWidget(number, 0, 1);
+    layout->addWidget(new QLabel(QStringLiteral("名    称："), this), 1, 0);
+    layout->addWidget(nameEdit_, 1, 1);
+    layout->addWidget(quantityCheck_, 2, 0, 1, 2);
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch(1);
+    buttons->addWidget(AddButton(res::kIdOk, QStringLiteral("&S.确认")));
+    buttons->addWidget(AddButton(res::kIdCancel, QStringLiteral("&X.取消")));
+    layout->addLayout(buttons, 3, 0, 1, 2);
+}
+
+void CCkKmNameDlg::OnInitDialog() {
+    CKwDlg::OnInitDialog();
+    int quantity = 0;
+    std::string name;
+    GetSysParamText(kind_, quantity, name, db_);
+    nameEdit_->setText(QString::fromStdString(name));
+    quantityCheck_->setChecked(quantity != 0);
+}
+
+bool CCkKmNameDlg::Validate() {
+    SetSysParamText(db_, kind_, quantityCheck_->isChecked() ? 1 : 0, nameEdit_->text().toStdString());
+    return true;
+}

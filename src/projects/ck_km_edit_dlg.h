@@ -1,0 +1,62 @@
+#pragma once
+// Dialog 956 adds or changes one project subject; dialog 963 "项目名、项目核算方式" names a project
+// kind and says whether it keeps quantities.
+#include <string>
+
+#include "core/data_access.h"
+#include "projects/ck_km.h"
+#include "ui/kw_place_dlg.h"
+
+class CKwEdit;
+class QCheckBox;
+class QLabel;
+
+class CCkKmEditDlg : public CKwPlaceDlg {
+    Q_OBJECT
+
+  public:
+    // `code` (without the kind digit) is the subject changed; for a new one it is ignored and the
+    // subject is added under `parentPath`.
+    CCkKmEditDlg(CDaoDatabase* db, int kind, std::string parentPath, std::string code, bool isNew,
+                 QWidget* parent = nullptr);
+
+    // After OK: the code path of the subject (parent path + segment).
+    const std::string& CodePath() const { return codePath_; }
+
+  protected:
+    void OnInitDialog() override;
+    bool Validate() override;
+
+  private:
+    CDaoDatabase* db_;
+    int kind_;
+    std::string parentPath_;
+    bool isNew_;
+    int segmentLength_ = 0;
+    int quantity_ = 0;
+    CCkKm record_;
+    CCkKm old_;
+    std::string codePath_;
+    CKwEdit* codeEdit_;
+    CKwEdit* nameEdit_;
+    CKwEdit* unitEdit_;
+    QLabel* unitLabel_;
+    QLabel* parentLabel_;
+};
+
+class CCkKmNameDlg : public CKwDlg {
+    Q_OBJECT
+
+  public:
+    CCkKmNameDlg(CDaoDatabase* db, int kind, QWidget* parent = nullptr);
+
+  protected:
+    void OnInitDialog() override;
+    bool Validate() override;
+
+  private:
+    CDaoDatabase* db_;
+    int kind_;
+    CKwEdit* nameEdit_;
+    QCheckBox* quantityCheck_;
+};

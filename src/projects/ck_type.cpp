@@ -1,0 +1,88 @@
+#include "projects/ck_type.h"
+
+#include "core/root_app.h"
+#include "projects/ck_setup_menu.h"
+
+namespace {
+
+constexpr std::pair<const char*, const char*> kRights[] = {{"40", "数据转换"}, {"41", "数据报出载入"}};
+
+// The voucher's project and unit breakdown follows the voucher: operator numbers, deletion, review.
+struct RelatedPm {
+    std::string_view key;
+    const char* fields;
+};
+constexpr RelatedPm kRelated[] = {
+    {"OPR", "OPNO"},
+    {"CERDIR_DELETE", "TT,Cer"},
+    {"CERDIR_UPDATE_MK", "TT,Cer,Mk"},
+};
+
+const CCkParamList& defaultParams() {
+    static const CCkParamList defaults = [] {
+        CCkParamList list;
+        list.SetDefaultParams();
+        return list;
+    }();
+    return defaults;
+}
+
+}  // namespace
+
+CCkType::CCkType() {
+    m_Params.SetDefaultParams();
+}
+
+void CCkType::CreateTables(CDaoDatabase* db) {
+    // A new year file has no ledger tables yet: its parameters are read at the next log-on.
+    if (TableExists(db, "Subt")) m_Params.LoadParams(db);
+    CZwDataType::CreateTables(db);
+}
+
+void CCkType::GetRightList(std::vector<std::string>& codes, std::vector<std::string>& names) {
+    CZwDataType::GetRightList(codes, names);
+    for (const auto& [code, name] : kRights) {
+        codes.emplace_back(code);
+        names.emplace_back(name);
+    }
+}
+
+void CCkType::GetTableList(std::string_view kind, std::vector<std::string>& tables,
+                           std::vector<std::string>& columns) {
+    CZwDataType::GetTableList(kind, tables, columns);
+    for (const RelatedPm& related : kRelated) {
+        if (related.key != kind) continue;
+        tables.emplace_back("PM");
+        columns.emplace_back(related.fields);
+    }
+}
+
+std::span<const MenuItem> CCkType::ModuleMenuItems() const {
+    return ProjectLedgerMenu();
+}
+
+CCkType* GetCkType() {
+    CRootApp* app = CRootApp::Instance();
+    return app ? dynamic_cast<CCkType*>(app->FindDataTypeByIndex(CZwDataType::kModule)) : nullptr;
+}
+
+const CCkParamList& CkParams() {
+    const CCkType* type = GetCkType();
+    return type ? type->Params() : defaultParams();
+}
+
+int GetCkParam(int item) {
+    return CkParams().Param(item);
+}
+
+int GetProjectLevelLength(int kind, int level) {
+    return CkParams().LevelLength(kind, level);
+}
+
+int GetProjectCodeLength(int kind, int level) {
+    return CkParams().CodeLength(kind, level);
+}
+
+int GetProjectCodeLevel(const std::string& code) {
+    return CkParams().CodeLevel(code);
+}

@@ -1,0 +1,44 @@
+#pragma once
+// The general ledger's module type with project and unit accounting: the ledger's module type with the
+// project and unit rights, the PM breakdown of vouchers in the related-table lists, the code lengths of
+// project and unit codes loaded at every log-on, and the set-up menu 316.
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "ledger/zw_data_type.h"
+#include "projects/ck_params.h"
+
+class CCkType : public CZwDataType {
+  public:
+    CCkType();
+
+    // The code-length parameters of the open year file (defaults until the first log-on).
+    CCkParamList& Params() { return m_Params; }
+    const CCkParamList& Params() const { return m_Params; }
+
+    void CreateTables(CDaoDatabase* db) override;
+    void GetRightList(std::vector<std::string>& codes, std::vector<std::string>& names) override;
+    void GetTableList(std::string_view kind, std::vector<std::string>& tables,
+                      std::vector<std::string>& columns) override;
+
+  protected:
+    // Menu 316: the ledger's set-up items with the sub-menu "分项目、单位核算".
+    std::span<const MenuItem> ModuleMenuItems() const override;
+
+  private:
+    CCkParamList m_Params;
+};
+
+// The registered project and unit module type (tab index 1); null when the ledger is registered
+// without it.
+CCkType* GetCkType();
+// The parameters the free functions read: the module type's, or the defaults when there is none.
+const CCkParamList& CkParams();
+
+int GetCkParam(int item);
+int GetProjectLevelLength(int kind, int level);
+// Without the kind digit; 0 for a negative level.
+int GetProjectCodeLength(int kind, int level);
+// -2 empty, -1 one character, -3 no level fits.
+int GetProjectCodeLevel(const std::string& code);

@@ -1,0 +1,150 @@
+#include <QComboBox>
+#include <QLineEdit>
+#include <string>
+#include <vector>
+
+#include "projects/ck_dw.h"
+#include "projects/ck_dw_dlg.h"
+#include "projects_fixture.h"
+#include "res/command_ids.h"
+#include "res/project_ids.h"
+#include "ui/dialog_fixture.h"
+
+namespace {
+
+using Strings = std::vector<std::string>;
+
+struct CkDwTest : test::ProjectsTest {
+    void Unit(const std::string& code, const std::string& name = "单位") {
+        Sql("Insert Into CKDW(KNO,Na,Path) Values('" + code + "','" + name + "','')");
+    }
+    void UnitPosting(const std::string& unit, const std::string& jc = "0") {
+        Sql("Insert Into PM(T,CER,RN,KNO,KNO0,KNO1,DW,F,MY,NU,MK,TT,JC) Values('','',1,'101','','','" + unit +
+            "',1,10,0,'4','01','" + jc + "')");
+    }
+    Strings Units() { return Rows("Select Rtrim(KNO) From CKDW Order By KNO"); }
+    Strings UnitPostings() { return Rows("Select Rtrim(DW) From PM Order By DW"); }
+};
+
+TEST_F(CkDwTest, NextCodeFollowsTheLargestAndNeverWrapsAround) {
+    EXPECT_EQ(NextUnitCode(&db), "001");
+    for (int i = 1; i <= 12; ++i)
+        Unit((i < 10 ? "00" : "0") + std::to_string(i));
+    EXPECT_EQ(NextUnitCode(&db), "013");
+    Unit("999");
+    EXPECT_EQ(NextUnitCode(&db), "");
+}
+
+TEST_F(CkDwTest, InsertUpdateAndDeleteKeepCodesUniqueAndPostingsConsistent) {
+    CCkDw unit;
+    unit.KNO = "003";
+    unit.NA = "O'Neil";  // text reaches SQL quoted
+    ASSERT_TRUE(unit.Insert(&db));
+    EXPECT_FALSE(unit.Insert(&db));
+    EXPECT_EQ(prompt.lastText(), "该代码已被使用！");
+    Unit("005");
+    UnitPosting("003");
+    unit.KNO = "005";
+    EXPECT_FALSE(unit.Update("003", &db));
+    EXPECT_EQ(prompt.lastText(), "目标代码已存在！");
+    unit.KNO = "006";
+    ASSERT_TRUE(unit.Update("003", &db));
+    EXPECT_EQ(Units(), (Strings{"005", "006"}));
+    EXPECT_EQ(UnitPostings(), Strings{"006"});
+    CCkDw loaded;
+    ASSERT_TRUE(loaded.Load("006", &db));
+    EXPECT_EQ(loaded.NA, "O'Neil");
+
+    UnitPosting("005", "1");  // only reported-in rows still refer to it
+    EXPECT_FALSE(CCkDw::Delete("005", &db));
+    EXPECT_EQ(prompt.lastText(), "此单位已被引用！");
+    Sql("Delete From PM");
+    EXPECT_TRUE(CCkDw::Delete("005", &db));
+    EXPECT_EQ(Units(), Strings{"006"});
+    EXPECT_EQ(loaded.GetOnly(&db), 1);
+    EXPECT_EQ(loaded.KNO, "006");
+}
+
+TEST_F(CkDwTest, CodeLengthChangesRewriteUnitsAndPostings) {
+    Unit("001");
+    Unit("012");
+    UnitPosting("001");
+    UnitPosting("");
+    ASSERT_TRUE(ChangeUnitCodeLength(3, 2, &db));
+    EXPECT_EQ(Units(), (Strings{"01", "12"}));
+    EXPECT_EQ(UnitPostings(), (Strings{"", "01"}));
+    ASSERT_TRUE(ChangeUnitCodeLength(2, 4, &db));
+    EXPECT_EQ(Units(), (Strings{"0001", "0012"}));
+    EXPECT_EQ(UnitPostings(), (Strings{"", "0001"}));
+    Unit("0123");
+    EXPECT_FALSE(ChangeUnitCodeLength(4, 2, &db));
+    EXPECT_EQ(prompt.lastText(), "单位或部门代码的长度过小！");
+    EXPECT_EQ(Units(), (Strings{"0001", "0012", "0123"}));
+}
+
+struct CkDwDlgTest : CkDwTest {
+    test::TestDialogHost host;
+    void SetUp() override {
+        Sql("Insert Into PWR(OPNO,PWR) Values('102','0111')");
+        ASSERT_TRUE(set.logOn("102"));
+        Unit("001", "总部");
+        Unit("002", "分厂");
+    }
+    static Strings Column(CCkDwDlg& dialog, int column) {
+        Strings out;
+        for (int i = 0; i < dialog.List().GetItemCount(); ++i)
+            out.push_back(dialog.List().GetItemText(i, column));
+        return out;
+    }
+};
+
+TEST_F(CkDwDlgTest, AddsInARowWithTheNextCodeAndRefusesBadInput) {
+    CCkDwDlg dialog(0, "002", &db);
+    dialog.show();
+    EXPECT_EQ(Column(dialog, 1), (Strings{"总部", "分厂"}));
+    test::answerModal<CCkDwEditDlg>([](CCkDwEditDlg& edit) {
+        EXPECT_EQ(edit.control<QLineEdit>(res::kUnitEditCode)->text(), QStringLiteral("003"));
+        edit.control<QLineEdit>(res::kUnitEditName)->setText(QStringLiteral("门市"));
+        edit.OnCommand(res::kIdOk);
+        test::answerModal<CCkDwEditDlg>([](CCkDwEditDlg& next) {
+            EXPECT_EQ(next.control<QLineEdit>(res::kUnitEditCode)->text(), QStringLiteral("004"));
+            next.control<QLineEdit>(res::kUnitEditName)->setText(QStringLiteral("仓库"));
+            next.control<QLineEdit>(res::kUnitEditPath)->setText(QStringLiteral("no-such-folder"));
+            next.OnCommand(res::kIdOk);
+            EXPECT_TRUE(next.isVisible());
+            next.reject();
+        });
+    });
+    dialog.List().SendCommand(res::kCmdNew);
+    EXPECT_EQ(Column(dialog, 0), (Strings{"001", "002", "003"}));
+    EXPECT_EQ(prompt.lastText(), "账套位置不存在！");
+}
+
+TEST_F(CkDwDlgTest, CodeLengthIsAskedAndStoredOnlyWhenNotTheDefault) {
+    CCkDwDlg dialog(0, "", &db);
+    dialog.show();
+    auto* box = dialog.control<QComboBox>(res::kUnitCodeLength);
+    EXPECT_EQ(box->currentText(), QStringLiteral("3"));
+    prompt.queueAnswer(platform::Answer::Yes);
+    dialog.ChangeCodeLength(2);
+    EXPECT_EQ(Column(dialog, 0), (Strings{"01", "02"}));
+    EXPECT_EQ(Rows("Select Rtrim(CsVal) From SysCsTab Where Cs=9150 And CsN=101"), Strings{"2"});
+    prompt.queueAnswer(platform::Answer::No);
+    dialog.ChangeCodeLength(4);
+    EXPECT_EQ(box->currentText(), QStringLiteral("2"));
+    prompt.queueAnswer(platform::Answer::Yes);
+    dialog.ChangeCodeLength(3);
+    EXPECT_TRUE(Rows("Select CsN From SysCsTab Where Cs=9150").empty());
+    EXPECT_EQ(Column(dialog, 0), (Strings{"001", "002"}));
+}
+
+TEST_F(CkDwDlgTest, TheChooserAnswersTheSelectedUnit) {
+    CCkDwDlg dialog(1, "002", &db);
+    dialog.show();
+    dialog.OnCommand(res::kIdOk);
+    EXPECT_EQ(dialog.result(), QDialog::Accepted);
+    EXPECT_EQ(dialog.CurrentUnit().NA, "分厂");
+    EXPECT_EQ(dialog.ChosenCodes(), Strings{"002"});
+}
+
+}  // namespace
