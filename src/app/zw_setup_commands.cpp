@@ -4,6 +4,9 @@
 
 #include "admin/var_table_dlg.h"
 #include "assets/ast_depr_voucher_dlg.h"
+#include "generator/pz_maker_link_dlg.h"
+#include "generator/pz_maker_select_dlg.h"
+#include "generator/pz_maker_source_dlg.h"
 #include "ledger/account_subject_dlg.h"
 #include "ledger/currency_dlg.h"
 #include "ledger/entry_template_dlg.h"
@@ -56,6 +59,21 @@ void OnTemplateVariables(CDaoDatabase* db) {
     }
 }
 
+void OnGeneratorSources(CDaoDatabase* db) {
+    CPzMakerSourceDlg dialog(db);
+    dialog.exec();
+}
+
+void OnGeneratorLinks(CDaoDatabase* db) {
+    CPzMakerLinkDlg dialog(db);
+    dialog.exec();
+}
+
+void OnSelectGenerator(CDaoDatabase* db) {
+    CPzMakerSelectDlg dialog(db);
+    dialog.exec();
+}
+
 // Permission codes "01xx" are the ledger's items (module 1); "0002" is the fixed currency permission.
 constexpr LedgerSetupCommand kCommands[] = {
     {res::kCmdAccounts, "", false, OnAccounts},
@@ -65,9 +83,9 @@ constexpr LedgerSetupCommand kCommands[] = {
     {res::kCmdVoucherClasses, "0120", false, RunVoucherClasses},
     {res::kCmdEntryTemplates, "0121", false, OnEntryTemplates},
     {res::kCmdTemplateVariables, "0123", false, OnTemplateVariables},
-    {res::kCmdGeneratorSources, "0126", true, nullptr},
-    {res::kCmdGeneratorLinks, "0127", true, nullptr},
-    {res::kCmdSelectGenerator, "0128", false, nullptr},
+    {res::kCmdGeneratorSources, "0126", true, OnGeneratorSources},
+    {res::kCmdGeneratorLinks, "0127", true, OnGeneratorLinks},
+    {res::kCmdSelectGenerator, "0128", false, OnSelectGenerator},
     {res::kCmdCloseMonth, "0119", false, OnCloseMonth},
     {res::kCmdDepreciationVoucher, "0131", false, RunDepreciationVoucher},
 };

@@ -1,0 +1,139 @@
+#pragma once
+// The voucher generator's catalogue: the one data source (the inventory and receivables data file of
+// the year, "存货账套") with its relation categories, the nine voucher generators and the write-back
+// targets that record in the source documents which voucher was made from them. Every generator
+// operation builds a catalogue of its own, uses it and drops it; nothing of it is kept between
+// operations except the SysCsTab rows 9130 and 9131 of the year file.
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "core/data_access.h"
+
+struct CPzMakerCategory {
+    std::string Name;
+    char AccountMark = '0';  // OP of a ledger account related in this category
+    std::vector<std::string> ItemCaptions;
+};
+
+struct CPzMakerSource {
+    std::string Name;
+    std::string FilePattern;  // after OpenSource: the file opened, or "" when none was
+    std::string CheckTable;
+    std::vector<CPzMakerCategory> Categories;
+};
+
+struct CPzMakerKind {
+    std::string Name;
+    int TargetIndex = 0;
+    int SourceIndex = 0;
+};
+
+struct CPzMakerTarget {
+    int SourceIndex = 0;
+    char Mark = '0';  // CERDIR.LY of a voucher made through this target
+    std::vector<std::string> Tables, MonthFields, NumberFields;
+};
+
+// One row of PzMakerKno: account code, then the source codes FNO1-FNO5.
+using PzRelation = std::vector<std::string>;
+
+// Whether `code` lies within `parent`: parent empty, equal, or parent followed by the separator
+// begins the code.
+bool IsCodeWithin(std::string_view code, std::string_view parent, std::string_view separator);
+
+class CPzMaker {
+  public:
+    CPzMaker() = default;
+    virtual ~CPzMaker() = default;
+    CPzMaker(const CPzMaker&) = delete;
+    CPzMaker& operator=(const CPzMaker&) = delete;
+
+    // Binds the catalogue to the year file (borrowed) and builds the built-in content; the year and
+    // folder come from the database's file name.
+    void Init(CDaoDatabase* ledger);
+
+    // Finds the year's file of the data source beside the year file (or by its stored pattern) and
+    // opens it into `target`, which is closed first. A failure leaves the source's pattern empty,
+    // so this catalogue never opens it again.
+    bool OpenSource(int source, std::unique_ptr<CDaoDatabase>& target);
+    // The generator kind in use, -1 when none.
+    int GetCurrentIndex() const;
+    // Reads the generator in use and opens its data source; tells the user why when it cannot.
+    bool OpenCurrentSource(std::unique_ptr<CDaoDatabase>& target);
+    int CurrentIndex() const { return m_nCurrent; }
+
+    // The statement listing the source codes of a category, one text column per item caption.
+    static std::string ListSourceItems(int category);
+    // Whether the code exists among the source items of the category's item (index of its caption).
+    bool SourceItemExists(int source, int category, int item, const std::string& code,
+                          CDaoDatabase* src) const;
+
+    // Sets *amount to 0 and answers the statement whose one value is the source-side amount of the
+    // relation up to the month; "" outside the catalogue.
+    std::string SumSourceAmount(int source, int category, const std::string& month,
+                                const PzRelation& relation, double* amount) const;
+
+    // ---- Data relations.
+    // Appends the relations of (fn, rn) ordered by account; answers how many.
+    int LoadLinks(int fn, int rn, std::vector<PzRelation>& rows) const;
+    // Checks the relations of a category against the source items; reports its finding.
+    bool CheckComplete(int fn, int rn, CDaoDatabase* source) const;
+
+    // ---- Write-back of voucher marks into the source documents.
+    bool CheckSourceFree(int kind, const std::string& documents, std::string& mark);
+    void WriteBackSource(int kind, const std::string& documents, const std::string& month,
+                         const std::string& number);
+    void MarkSource(const std::string& mark, const std::string& oldMonth, const std::string& oldNumber,
+                    const std::string& newMonth, const std::string& newNumber);
+    void ClearSource(const std::string& mark, const std::string& month, const std::string& number);
+
+    CDaoDatabase* Ledger() const { return m_pLedger; }
+    const std::vector<CPzMakerSource>& Sources() const { return m_Sources; }
+    std::vector<CPzMakerSource>& Sources() { return m_Sources; }
+    const std::vector<CPzMakerKind>& Kinds() const { return m_Kinds; }
+    const std::vector<CPzMakerTarget>& Targets() const { return m_Targets; }
+    // The category, or null outside the catalogue.
+    const CPzMakerCategory* Category(int fn, int rn) const;
+
+  private:
+    void LoadWriteBackTargets();
+    void BuildInventoryGenerator();
+    void BuildVoucherKinds();
+    bool CheckNotGenerated(int kind, const std::string& documents, CDaoDatabase* src);
+    void WriteBack(int kind, const std::string& documents, const std::string& month,
+                   const std::string& number, CDaoDatabase* src);
+    void RenameCostMark(char mark, const std::string& oldMonth, const std::string& oldNumber,
+                        const std::string& newMonth, const std::string& newNumber, CDaoDatabase* src);
+    void ClearCostMarks(char mark, const std::string& month, const std::string& number, CDaoDatabase* src);
+    const CPzMakerTarget* TargetByMark(char mark) const;
+
+    int m_nCurrent = -1;
+    CDaoDatabase* m_pLedger = nullptr;
+    std::vector<CPzMakerTarget> m_Targets;
+    std::vector<CPzMakerKind> m_Kinds;
+    std::vector<CPzMakerSource> m_Sources;
+};
+
+// The relation table PzMakerKno of the year file, with the marks of related accounts in SUBT.OP.
+class CPzMakerKno {
+  public:
+    explicit CPzMakerKno(const CPzMaker& maker) : maker_(maker) {}
+    // False (after telling the user) when the source codes are already related in the category.
+    bool Insert(int fn, int rn, const PzRelation& relation) const;
+    bool Update(int fn, int rn, const PzRelation& before, const PzRelation& after) const;
+    void Delete(int fn, int rn, const PzRelation& relation) const;
+
+  private:
+    void Unmark(const std::string& account) const;
+
+    const CPzMaker& maker_;
+};
+
+// Jet's Like pattern of the codes below `code` ("code-*"), the code's own wildcard characters taken
+// as themselves.
+std::string BelowCodePattern(std::string_view code);
+
+// The six-character document numbers of a key text; a shorter remainder is ignored.
+std::vector<std::string> SplitDocumentNumbers(std::string_view documents);

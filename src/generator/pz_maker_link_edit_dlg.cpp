@@ -1,0 +1,120 @@
+#include "generator/pz_maker_link_edit_dlg.h"
+
+#include <QGridLayout>
+#include <QLabel>
+#include <QPushButton>
+
+#include "core/op_log.h"
+#include "ledger/account_subject_dlg.h"
+#include "platform/prompt.h"
+#include "platform/sql_quote.h"
+#include "res/generator_ids.h"
+#include "ui/kw_edit.h"
+
+namespace {
+
+constexpr int kOperationLinks = 10;
+constexpr int kCodeLimit = 25;
+
+}  // namespace
+
+CPzMakerLinkEditDlg::CPzMakerLinkEditDlg(int n, const CPzMaker& maker, CDaoDatabase* source, QWidget* parent)
+    : CKwPlaceDlg(res::kDlgGeneratorLinkEdit, parent),
+      n_(n),
+      maker_(maker),
+      source_(source),
+      texts_(6),
+      grid_(new QGridLayout(this)) {}
+
+void CPzMakerLinkEditDlg::SetTexts(const PzRelation& texts) {
+    texts_ = texts;
+    texts_.resize(6);
+}
+
+CKwEdit* CPzMakerLinkEditDlg::Edit(int i) const {
+    return i >= 0 && i < static_cast<int>(edits_.size()) ? edits_[static_cast<std::size_t>(i)] : nullptr;
+}
+
+void CPzMakerLinkEditDlg::OnInitDialog() {
+    CKwPlaceDlg::OnInitDialog();
+    setWindowTitle(QString::fromUtf8(add_ ? "增加凭证生成器数据关联项" : "修改凭证生成器数据关联项"));
+    opening_ = texts_;
+    if (!edits_.empty()) return;
+    const CPzMakerCategory* category = maker_.Category(fn_, rn_);
+    for (int i = 0; i <= n_; ++i) {
+        const std::string caption = i == 0 ? "&K.会计科目："
+                                           : (category && i <= static_cast<int>(category->ItemCaptions.size())
+                                                  ? category->ItemCaptions[static_cast<std::size_t>(i - 1)]
+                                                  : std::string()) +
+                                                 "：";
+        auto* label = new QLabel(QString::fromStdString(caption), this);
+        SetControlId(label, res::kGeneratorLinkAccountLabel + 3 * i);
+        auto* edit = new CKwEdit(this);
+        SetControlId(edit, res::kGeneratorLinkAccountEdit + 3 * i);
+        edit->SetInputMode("MDBSTRING", kCodeLimit);
+        edit->setText(QString::fromStdString(texts_[static_cast<std::size_t>(i)]));
+        label->setBuddy(edit);
+        QPushButton* browse = AddButton(res::kGeneratorLinkAccountBrowse + 3 * i,
+                                        QString::fromUtf8(i == 0 ? "&B.浏览" : "浏览"));
+        // The choosers over the inventory data file's catalogues are not part of this program yet.
+        if (i > 0) browse->setEnabled(false);
+        grid_->addWidget(label, i, 0);
+        grid_->addWidget(edit, i, 1);
+        grid_->addWidget(browse, i, 2);
+        edits_.push_back(edit);
+    }
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch(1);
+    buttons->addWidget(AddButton(res::kIdOk, QStringLiteral("&S.确认")));
+    buttons->addWidget(AddButton(res::kIdCancel, QStringLiteral("&X.取消")));
+    grid_->addLayout(buttons, n_ + 1, 0, 1, 3);
+    edits_.front()->setFocus();
+}
+
+void CPzMakerLinkEditDlg::ReadEdits() {
+    for (std::size_t i = 0; i < edits_.size(); ++i)
+        texts_[i] = edits_[i]->text().toStdString();
+}
+
+bool CPzMakerLinkEditDlg::OnCommand(int id) {
+    if (id == res::kGeneratorLinkAccountBrowse && !edits_.empty()) {
+        ReadEdits();
+        if (const auto chosen = ChooseAccount(maker_.Ledger(), 1, texts_[0], this)) {
+            texts_[0] = *chosen;
+            edits_[0]->setText(QString::fromStdString(*chosen));
+        }
+        return true;
+    }
+    return CKwPlaceDlg::OnCommand(id);
+}
+
+bool CPzMakerLinkEditDlg::Fail(const char* text, int edit) {
+    platform::prompt().message(text, platform::Icon::Stop);
+    edits_[static_cast<std::size_t>(edit)]->setFocus();
+    return false;
+}
+
+bool CPzMakerLinkEditDlg::Validate() {
+    ReadEdits();
+    const CPzMakerCategory* category = maker_.Category(fn_, rn_);
+    if (!category) return false;
+    const std::string& account = texts_[0];
+    if (account.empty()) return Fail("会计科目不能为空！", 0);
+    // The account must exist with no mark or this category's, and no sub-account may be such a one.
+    const long accounts = GetSqlLong(
+        maker_.Ledger(), "Select Count(*) From Subt Where (KNO=" + platform::sqlQuote(account) +
+                             " Or KNO Like " + platform::sqlQuote(BelowCodePattern(account)) +
+                             ") And (Op='0' Or Op='" + std::string(1, category->AccountMark) + "')");
+    if (accounts != 1) return Fail("符合条件的会计科目不存在！", 0);
+    for (int i = 1; i <= n_; ++i) {
+        const std::string& code = texts_[static_cast<std::size_t>(i)];
+        if (!code.empty() && !maker_.SourceItemExists(fn_, rn_, i - 1, code, source_))
+            return Fail("符合条件的对应科目不存在！", i);
+    }
+    const CPzMakerKno relations(maker_);
+    if (add_) return relations.Insert(fn_, rn_, texts_);
+    if (texts_ == opening_) return true;
+    if (!relations.Update(fn_, rn_, opening_, texts_)) return false;
+    CKwOpLog(1, kOperationLinks, "");
+    return true;
+}

@@ -1,0 +1,184 @@
+// The data relations of PzMakerKno: reading, insert, change and delete with the marks of related
+// accounts, and the completeness check of a category against the source items.
+#include <algorithm>
+
+#include "generator/pz_maker.h"
+#include "platform/prompt.h"
+#include "platform/sql_quote.h"
+
+namespace {
+
+using platform::sqlQuote;
+
+std::string Codes(const PzRelation& r) {
+    std::string where;
+    for (int i = 1; i <= 5; ++i)
+        where += " And FNO" + std::to_string(i) + "=" + sqlQuote(i < static_cast<int>(r.size()) ? r[i] : "");
+    return where;
+}
+
+std::string At(const PzRelation& r, std::size_t i) {
+    return i < r.size() ? r[i] : std::string();
+}
+
+std::string Group(int fn, int rn) {
+    return " Where Fn=" + std::to_string(fn) + " And Rn=" + std::to_string(rn);
+}
+
+long CountCodes(CDaoDatabase* db, int fn, int rn, const PzRelation& r) {
+    return GetSqlLong(db, "Select Count(*) From PzMakerKno" + Group(fn, rn) + Codes(r));
+}
+
+void Mark(CDaoDatabase* db, char mark, const std::string& account) {
+    db->execute("Update Subt Set OP='" + std::string(1, mark) + "' Where KNO=" + sqlQuote(account),
+                platform::dbFailOnError);
+}
+
+// Every column of `inner` lies within the same column of `outer`.
+bool Within(const PzRelation& inner, const PzRelation& outer) {
+    for (std::size_t i = 0; i < inner.size(); ++i)
+        if (!IsCodeWithin(inner[i], outer[i], "-")) return false;
+    return true;
+}
+
+std::string Joined(const PzRelation& codes) {
+    std::string text;
+    for (const std::string& code : codes)
+        text += code + " ";
+    return text;
+}
+
+}  // namespace
+
+int CPzMaker::LoadLinks(int fn, int rn, std::vector<PzRelation>& rows) const {
+    KW_Dbset set(0, 0, 6, m_pLedger);
+    set.m_strTextName = {"Expr1000", "Expr1001", "Expr1002", "Expr1003", "Expr1004", "Expr1005"};
+    set.Open("Select Trim(ZWNO),Trim(FNO1),Trim(FNO2),Trim(FNO3),Trim(FNO4),Trim(FNO5) From PzMakerKno" +
+             Group(fn, rn) + " Order By ZWNO");
+    int count = 0;
+    for (; !set.IsEOF(); set.MoveNext(), ++count)
+        rows.push_back(set.m_strValue);
+    return count;
+}
+
+bool CPzMakerKno::Insert(int fn, int rn, const PzRelation& relation) const {
+    const CPzMakerCategory* category = maker_.Category(fn, rn);
+    if (!category) return false;
+    CDaoDatabase* db = maker_.Ledger();
+    platform::Transaction work(*db);
+    std::string values = std::to_string(fn) + "," + std::to_string(rn);
+    for (std::size_t i = 0; i < 6; ++i)
+        values += "," + sqlQuote(At(relation, i));
+    db->execute("Insert Into PzMakerKno(Fn,Rn,ZWNO,FNO1,FNO2,FNO3,FNO4,FNO5) Values(" + values + ")",
+                platform::dbDenyWrite | platform::dbFailOnError);
+    if (CountCodes(db, fn, rn, relation) != 1) {
+        work.rollback();
+        platform::prompt().message("对应关联项重复！", platform::Icon::Stop);
+        return false;
+    }
+    work.commit();
+    Mark(db, category->AccountMark, At(relation, 0));
+    return true;
+}
+
+bool CPzMakerKno::Update(int fn, int rn, const PzRelation& before, const PzRelation& after) const {
+    const CPzMakerCategory* category = maker_.Category(fn, rn);
+    if (!category) return false;
+    CDaoDatabase* db = maker_.Ledger();
+    platform::Transaction work(*db);
+    std::string set = "ZWNO=" + sqlQuote(At(after, 0));
+    for (std::size_t i = 1; i < 6; ++i)
+        set += ",FNO" + std::to_string(i) + "=" + sqlQuote(At(after, i));
+    db->execute("Update PzMakerKno Set " + set + Group(fn, rn) + " And ZWNO=" + sqlQuote(At(before, 0)) +
+                    Codes(before),
+                platform::dbDenyWrite | platform::dbFailOnError);
+    if (CountCodes(db, fn, rn, after) != 1) {
+        work.rollback();
+        platform::prompt().message("对应关联项重复！", platform::Icon::Stop);
+        return false;
+    }
+    work.commit();
+    if (At(before, 0) != At(after, 0)) {
+        Mark(db, category->AccountMark, At(after, 0));
+        Unmark(At(before, 0));
+    }
+    return true;
+}
+
+void CPzMakerKno::Delete(int fn, int rn, const PzRelation& relation) const {
+    CDaoDatabase* db = maker_.Ledger();
+    db->execute("Delete From PzMakerKno" + Group(fn, rn) + Codes(relation), platform::dbFailOnError);
+    Unmark(At(relation, 0));
+}
+
+// An account keeps its mark while a relation of a category that marks its accounts still names it:
+// unmarking by one category alone would free an account that another category still uses.
+void CPzMakerKno::Unmark(const std::string& account) const {
+    CDaoDatabase* db = maker_.Ledger();
+    for (std::size_t fn = 0; fn < maker_.Sources().size(); ++fn) {
+        const auto& categories = maker_.Sources()[fn].Categories;
+        for (std::size_t rn = 0; rn < categories.size(); ++rn) {
+            if (categories[rn].AccountMark == '0') continue;
+            if (GetSqlLong(db, "Select Count(*) From PzMakerKno" +
+                                   Group(static_cast<int>(fn), static_cast<int>(rn)) +
+                                   " And ZWNO=" + sqlQuote(account)) > 0)
+                return;
+        }
+    }
+    db->execute("Update Subt Set OP='0' Where KNO=" + sqlQuote(account), platform::dbFailOnError);
+}
+
+bool CPzMaker::CheckComplete(int fn, int rn, CDaoDatabase* source) const {
+    const CPzMakerCategory* category = Category(fn, rn);
+    if (!category) return false;
+    const std::size_t n = category->ItemCaptions.size();
+    std::vector<PzRelation> links;
+    LoadLinks(fn, rn, links);
+    for (PzRelation& link : links)
+        link = PzRelation(link.begin() + 1, link.begin() + 1 + static_cast<long>(n));
+    if (fn != 0) {
+        platform::prompt().message("程序不提供检测方案！", platform::Icon::Information);
+        return true;
+    }
+    std::vector<PzRelation> items;
+    {
+        KW_Dbset set(0, 0, static_cast<int>(n), source);
+        for (std::size_t i = 0; i < n; ++i)
+            set.m_strTextName[i] = "Expr" + std::to_string(1000 + i);
+        set.Open(ListSourceItems(rn));
+        for (; !set.IsEOF(); set.MoveNext())
+            items.push_back(set.m_strValue);
+    }
+    for (std::size_t j = 0; j < links.size(); ++j)
+        for (std::size_t k = j + 1; k < links.size(); ++k)
+            if (Within(links[k], links[j]) || Within(links[j], links[k])) {
+                platform::prompt().message(
+                    "关联“" + Joined(links[k]) + "”和“" + Joined(links[j]) + "”存在包含关系！",
+                    platform::Icon::Stop);
+                return false;
+            }
+    // Only the innermost items count: of two equal items one stays, an item holding another goes.
+    std::vector<bool> dropped(items.size(), false);
+    for (std::size_t p = 0; p < items.size(); ++p) {
+        if (dropped[p]) continue;
+        for (std::size_t q = 0; q < items.size(); ++q)
+            if (q != p && !dropped[q] && Within(items[p], items[q])) dropped[q] = true;
+    }
+    std::vector<PzRelation> open;
+    for (std::size_t p = 0; p < items.size(); ++p) {
+        if (dropped[p]) continue;
+        if (std::ranges::none_of(links, [&](const PzRelation& link) { return Within(items[p], link); }))
+            open.push_back(items[p]);
+    }
+    if (open.empty()) {
+        platform::prompt().message("此项数据关联已定义完备！", platform::Icon::Information);
+        return true;
+    }
+    std::string text = "数据源文件“" + source->name() + "”中的下列数据项：\n\n\t";
+    for (std::size_t i = 0; i < open.size() && i < 10; ++i)
+        text += Joined(open[i]) + "\n\t";
+    if (open.size() > 10) text += "…………\n\t";
+    text += "\n\t没有包含在关联表内！";
+    platform::prompt().message(text, platform::Icon::Stop);
+    return false;
+}

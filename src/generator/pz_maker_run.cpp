@@ -1,0 +1,236 @@
+#include "generator/pz_maker_run.h"
+
+#include <cmath>
+
+#include "core/sys_cs_row.h"
+#include "platform/prompt.h"
+#include "platform/sql_quote.h"
+
+namespace {
+
+using platform::sqlQuote;
+
+constexpr int kDebit = 1;
+constexpr int kCredit = -1;
+constexpr double kNoAmount = 0.00001;
+
+// The business kind each generator kind reads.
+constexpr int kYw[] = {0, 1, 2, 3, 4, 5, 1, 0, 1};
+
+bool Match(const std::string& sourceCode, const std::string& relationCode) {
+    return IsCodeWithin(sourceCode, relationCode, "-");
+}
+
+}  // namespace
+
+CPzMakerRun::CPzMakerRun(CPzMaker& maker, CDaoDatabase* source) : maker_(maker), source_(source) {}
+
+int CPzMakerRun::Option(int number) const {
+    const double value = CSysCsRow(source_).GetNumber(1, number);
+    return value < 0 ? 1 : static_cast<int>(value);
+}
+
+int CPzMakerRun::Run() {
+    const int kind = maker_.CurrentIndex();
+    if (kind < 0 || kind > 8) return 0;
+    m_nYw = kYw[kind];
+    if (kind == 0 || kind == 5 || kind == 6) return MakeFromGoodsDocs();
+    if (kind >= 1 && kind <= 4) return MakeFromCostSheet();
+    return MakeFromSettlements();
+}
+
+template <class Line, class Takes, class Amount>
+void CPzMakerRun::AddLines(const std::vector<Line>& lines, int f, int category, const std::string& summary,
+                           Takes takes, Amount amount) {
+    const int source = maker_.Kinds()[static_cast<std::size_t>(maker_.CurrentIndex())].SourceIndex;
+    std::vector<PzRelation> relations;
+    maker_.LoadLinks(source, category, relations);
+    std::vector<CPzLine> entries(relations.size());
+    for (std::size_t i = 0; i < relations.size(); ++i) {
+        entries[i].m_strSummary = summary;
+        entries[i].m_strAccount = relations[i][0];
+        entries[i].m_nDirection = f;
+    }
+    for (const Line& line : lines)
+        for (std::size_t i = 0; i < relations.size(); ++i)
+            if (takes(line, relations[i])) {
+                entries[i].m_dAmount += amount(line);
+                break;
+            }
+    m_Lines.insert(m_Lines.end(), entries.begin(), entries.end());
+}
+
+void CPzMakerRun::AddDocumentLines(const std::vector<DocumentLine>& lines, int f, int category,
+                                   const std::string& summary) {
+    const int kind = maker_.CurrentIndex();
+    const bool byDirection = kind == 4 || kind == 5;
+    const bool payableTax = Option(2) == 0 && Option(7) != 0;
+    const bool receivableTax = Option(3) == 0 && Option(6) != 0;
+    AddLines(
+        lines, f, category, summary,
+        [&](const DocumentLine& l, const PzRelation& r) {
+            if (byDirection && l.F != f) return false;
+            if (category == 0) return Match(l.KNo, r[2]) && Match(l.CNo, r[1]);
+            if (category >= 1 && category <= 5) return Match(l.KNo, r[1]);
+            if (category == 6 || category == 7) return Match(l.FNO, r[1]);
+            return false;
+        },
+        [&](const DocumentLine& l) {
+            switch (category) {
+                case 1:
+                    return l.Mys;
+                case 4:
+                case 5:
+                    return l.Tax;
+                case 6:
+                    return l.My + (payableTax ? l.Tax : 0);
+                case 7:
+                    return l.Mys + (receivableTax ? l.Tax : 0);
+                default:
+                    return l.My;
+            }
+        });
+}
+
+void CPzMakerRun::AddCostSheetLines(const std::vector<CostRow>& rows, int f, int category,
+                                    const std::string& summary) {
+    const bool byDirection = maker_.CurrentIndex() == 4;
+    AddLines(
+        rows, f, category, summary,
+        [&](const CostRow& row, const PzRelation& r) {
+            if (byDirection && row.F != f) return false;
+            const std::string& code = category == 0 ? r[2] : r[1];
+            const std::string& item = (category == 3 || category == 9 || category == 10) ? row.FNO : row.KNO;
+            if (!Match(item, code)) return false;
+            return category != 0 || Match(row.CNO, r[1]);
+        },
+        [&](const CostRow& row) {
+            if (category == 9) return row.MYS;
+            if (category == 10) return row.MYS - row.MY;
+            return row.MY;
+        });
+}
+
+void CPzMakerRun::AddSettlementLines(const std::vector<SettlementLine>& lines, int f, int category,
+                                     const std::string& summary) {
+    AddLines(
+        lines, f, category, summary,
+        [&](const SettlementLine& l, const PzRelation& r) {
+            return Match(category == 8 ? l.KNo : l.FNo, r[1]);
+        },
+        [](const SettlementLine& l) { return l.My; });
+}
+
+std::vector<CPzMakerRun::DocumentLine> CPzMakerRun::LoadDocumentLines() const {
+    std::vector<DocumentLine> lines;
+    for (const std::string& number : SplitDocumentNumbers(m_strKey)) {
+        KW_Dbset set(1, 3, 3, source_);
+        set.m_strLongName = {"F"};
+        set.m_strDoubleName = {"MY", "MYS", "Tax"};
+        set.m_strTextName = {"Expr1000", "Expr1001", "Expr1002"};
+        set.Open("Select Trim(CNO),Trim(KNO),Trim(FNO),F,MY,MYS,Tax From P3 Where GNO=" + sqlQuote(number) +
+                 " And Yw='" + std::to_string(m_nYw) + "' Order By Rn");
+        for (; !set.IsEOF(); set.MoveNext())
+            lines.push_back({set.m_strValue[0], set.m_strValue[1], set.m_strValue[2], set.m_lValue[0],
+                             set.m_dValue[0], set.m_dValue[1], set.m_dValue[2]});
+    }
+    return lines;
+}
+
+std::vector<CPzMakerRun::SettlementLine> CPzMakerRun::LoadSettlementLines() const {
+    std::vector<SettlementLine> lines;
+    for (const std::string& number : SplitDocumentNumbers(m_strKey)) {
+        KW_Dbset set(0, 1, 2, source_);
+        set.m_strDoubleName = {"My"};
+        set.m_strTextName = {"Expr1000", "Expr1001"};
+        set.Open("Select Trim(FNO),Trim(KNO),My From MoneySheet Where JNO=" + sqlQuote(number) + " And Yw='" +
+                 std::to_string(m_nYw) + "' Order By GNo");
+        for (; !set.IsEOF(); set.MoveNext())
+            lines.push_back({set.m_strValue[0], set.m_strValue[1], set.m_dValue[0]});
+    }
+    return lines;
+}
+
+int CPzMakerRun::MakeFromGoodsDocs() {
+    if (!ChooseDocuments()) return 0;
+    const std::vector<DocumentLine> lines = LoadDocumentLines();
+    switch (maker_.CurrentIndex()) {
+        case 0:
+            AddDocumentLines(lines, kDebit, 0, "购进");
+            if (Option(2) == 0) AddDocumentLines(lines, kDebit, 4, "进项税");
+            AddDocumentLines(lines, kCredit, 6, "应付购货款");
+            break;
+        case 5:
+            AddDocumentLines(lines, kDebit, 0, "处理存货损溢");
+            AddDocumentLines(lines, kCredit, 0, "处理存货损溢");
+            break;
+        default:
+            AddDocumentLines(lines, kDebit, 7, "应收销货款");
+            AddDocumentLines(lines, kCredit, 1, "销售收入");
+            if (Option(3) == 0) AddDocumentLines(lines, kCredit, 5, "销项税");
+            break;
+    }
+    CompactLines(m_Lines);
+    return 1;
+}
+
+int CPzMakerRun::MakeFromCostSheet() {
+    if (!ChooseCostMonth()) return 0;
+    std::vector<CostRow> rows;
+    {
+        KW_Dbset set(1, 2, 3, source_);
+        set.m_strLongName = {"F"};
+        set.m_strDoubleName = {"MY", "MYS"};
+        set.m_strTextName = {"Expr1000", "Expr1001", "Expr1002"};
+        set.Open("Select Trim(KNO),Trim(CNO),Trim(FNO),F,MY,MYS From P3 Where PTT=" + sqlQuote(m_strKey) +
+                 " And Yw='" + std::to_string(m_nYw) + "'");
+        for (; !set.IsEOF(); set.MoveNext())
+            rows.push_back({set.m_strValue[0], set.m_strValue[1], set.m_strValue[2], set.m_lValue[0],
+                            set.m_dValue[0], set.m_dValue[1]});
+    }
+    if (rows.empty()) {
+        platform::prompt().message("本月无此类存货单据!", platform::Icon::Stop);
+        return 0;
+    }
+    struct Step {
+        int kind, f, category;
+        const char* summary;
+    };
+    static constexpr Step kSteps[] = {
+        {1, kDebit, 2, "销售成本"},      {1, kCredit, 0, "销售成本"},    {2, kDebit, 9, "内部调拨转入"},
+        {2, kCredit, 0, "内部调拨转出"}, {2, kCredit, 10, "进销差价"},   {3, kDebit, 3, "领用存货成本"},
+        {3, kCredit, 0, "领用存货成本"}, {4, kDebit, 0, "移库存货成本"}, {4, kCredit, 0, "移库存货成本"},
+    };
+    for (const Step& step : kSteps)
+        if (step.kind == maker_.CurrentIndex()) AddCostSheetLines(rows, step.f, step.category, step.summary);
+    CompactLines(m_Lines);
+    return 1;
+}
+
+int CPzMakerRun::MakeFromSettlements() {
+    if (!ChooseSettlements()) return 0;
+    const std::vector<SettlementLine> lines = LoadSettlementLines();
+    if (maker_.CurrentIndex() == 7) {
+        AddSettlementLines(lines, kDebit, 6, "付货款");
+        AddSettlementLines(lines, kCredit, 8, "付货款");
+    } else {
+        AddSettlementLines(lines, kDebit, 8, "收货款");
+        AddSettlementLines(lines, kCredit, 7, "收货款");
+    }
+    CompactLines(m_Lines);
+    return 1;
+}
+
+void CPzMakerRun::CompactLines(std::vector<CPzLine>& lines) {
+    std::erase_if(lines, [](const CPzLine& line) { return std::fabs(line.m_dAmount) <= kNoAmount; });
+    for (std::size_t i = 0; i < lines.size(); ++i)
+        for (std::size_t j = i + 1; j < lines.size();) {
+            if (lines[j].m_strAccount == lines[i].m_strAccount &&
+                lines[j].m_nDirection == lines[i].m_nDirection) {
+                lines[i].m_dAmount += lines[j].m_dAmount;
+                lines.erase(lines.begin() + static_cast<long>(j));
+            } else {
+                ++j;
+            }
+        }
+}

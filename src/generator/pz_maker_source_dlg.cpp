@@ -1,0 +1,88 @@
+#include "generator/pz_maker_source_dlg.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QGridLayout>
+#include <QLabel>
+#include <QPushButton>
+
+#include "core/op_log.h"
+#include "core/path_helpers.h"
+#include "core/sys_cs_row.h"
+#include "platform/prompt.h"
+#include "res/generator_ids.h"
+#include "ui/kw_edit.h"
+
+namespace {
+
+constexpr int kOperationSources = 9;
+
+}  // namespace
+
+CPzMakerSourceDlg::CPzMakerSourceDlg(CDaoDatabase* ledger, QWidget* parent)
+    : CKwDlg(res::kDlgGeneratorSources, parent), ledger_(ledger), rows_(new QGridLayout(this)) {
+    setWindowTitle(QStringLiteral("设置凭证生成器的数据源文件"));
+    setMinimumWidth(420);
+}
+
+CPzMakerSourceDlg::~CPzMakerSourceDlg() = default;
+
+CKwEdit* CPzMakerSourceDlg::Edit(int i) const {
+    return i >= 0 && i < static_cast<int>(edits_.size()) ? edits_[static_cast<std::size_t>(i)] : nullptr;
+}
+
+void CPzMakerSourceDlg::OnInitDialog() {
+    CKwDlg::OnInitDialog();
+    if (!edits_.empty()) return;
+    maker_.Init(ledger_);
+    if (maker_.Sources().empty()) {
+        platform::prompt().message("无凭证生成器！", platform::Icon::Stop);
+        QMetaObject::invokeMethod(
+            this, [this] { EndDialog(Rejected); }, Qt::QueuedConnection);
+        return;
+    }
+    int row = 0;
+    for (const CPzMakerSource& source : maker_.Sources()) {
+        const int i = row;
+        auto* label = new QLabel(QString::fromStdString(source.Name + "："), this);
+        SetControlId(label, res::kGeneratorSourceFirstLabel + 2 * i);
+        auto* edit = new CKwEdit(this);
+        SetControlId(edit, res::kGeneratorSourceFirstEdit + 2 * i);
+        edit->SetInputMode("MDBSTRING", 200);
+        edit->setText(QString::fromStdString(source.FilePattern));
+        rows_->addWidget(label, 2 * row, 0, 1, 2);
+        rows_->addWidget(edit, 2 * row + 1, 0, 1, 2);
+        edits_.push_back(edit);
+        ++row;
+    }
+    rows_->addWidget(AddButton(res::kIdOk, QStringLiteral("&S.确认")), 2 * row, 0);
+    rows_->addWidget(AddButton(res::kIdCancel, QStringLiteral("&X.取消")), 2 * row, 1);
+    edits_.front()->setFocus();
+}
+
+bool CPzMakerSourceDlg::Validate() {
+    const std::string folder = GetParentFolder(ledger_->name());
+    QDir::setCurrent(QString::fromStdString(folder));
+    const std::string ledgerPlace =
+        folder + "/*." + QFileInfo(QString::fromStdString(ledger_->name())).suffix().toStdString();
+    bool result = true;
+    for (std::size_t i = 0; i < edits_.size(); ++i) {
+        const std::string pattern = edits_[i]->text().toStdString();
+        CPzMakerSource& source = maker_.Sources()[i];
+        source.FilePattern = pattern;
+        std::unique_ptr<CDaoDatabase> opened;
+        if (maker_.OpenSource(static_cast<int>(i), opened)) {
+            CSysCsRow row;
+            row.Set(9130, static_cast<int>(i), source.Name, pattern);
+            CSysCsRow(ledger_).Replace(row);
+            row.Set(0, 0, "会计账套", ledgerPlace);
+            CSysCsRow(opened.get()).Replace(row);
+        } else {
+            platform::prompt().message("数据文件“" + pattern + "”描述不正确！", platform::Icon::Stop);
+            edits_[i]->setFocus();
+            result = false;
+        }
+    }
+    CKwOpLog(1, kOperationSources, "");
+    return result;
+}

@@ -1,0 +1,114 @@
+#include <gtest/gtest.h>
+
+#include "generator_fixture.h"
+
+namespace generatortest {
+namespace {
+
+struct Relations : GeneratorTest {
+    CPzMaker maker;
+    void SetUp() override {
+        GeneratorTest::SetUp();
+        maker.Init(&db);
+    }
+    CPzMakerKno Kno() const { return CPzMakerKno(maker); }
+    std::vector<PzRelation> Links(int rn) {
+        std::vector<PzRelation> rows;
+        maker.LoadLinks(0, rn, rows);
+        return rows;
+    }
+    static PzRelation R(std::string account, std::string a = "", std::string b = "") {
+        return {std::move(account), std::move(a), std::move(b), "", "", ""};
+    }
+};
+
+TEST_F(Relations, InsertKeepsSourceCodesUniqueAndMarksTheAccount) {
+    EXPECT_TRUE(Kno().Insert(0, 0, R("1243-01", "A", "01")));
+    EXPECT_EQ(Op("1243-01"), "1");
+    EXPECT_FALSE(Kno().Insert(0, 0, R("1243-02", "A", "01")));
+    EXPECT_EQ(prompt.lastText(), "对应关联项重复！");
+    EXPECT_EQ(Op("1243-02"), "0");
+    // The same codes in another category are another relation; categories other than 0 mark with '0'.
+    EXPECT_TRUE(Kno().Insert(0, 1, R("5101", "01")));
+    EXPECT_EQ(Op("5101"), "0");
+    // All codes empty: once per category.
+    EXPECT_TRUE(Kno().Insert(0, 6, R("2121")));
+    EXPECT_FALSE(Kno().Insert(0, 6, R("2001")));
+    EXPECT_EQ(Links(0), (std::vector<PzRelation>{{"1243-01", "A", "01", "", "", ""}}));
+    // Texts with quotes are stored as entered, never run as SQL.
+    EXPECT_TRUE(Kno().Insert(0, 2, R("5101", "x' Or '1'='1")));
+    EXPECT_EQ(Links(2).at(0).at(1), "x' Or '1'='1");
+}
+
+TEST_F(Relations, ChangingTheAccountMovesTheMark) {
+    ASSERT_TRUE(Kno().Insert(0, 0, R("1243-01", "A", "01")));
+    ASSERT_TRUE(Kno().Insert(0, 0, R("1243-01", "B", "01")));
+    // Codes only: the mark stays.
+    EXPECT_TRUE(Kno().Update(0, 0, R("1243-01", "B", "01"), R("1243-01", "B", "02")));
+    EXPECT_EQ(Op("1243-01"), "1");
+    // Another account while a second row still names the old one: both marked.
+    EXPECT_TRUE(Kno().Update(0, 0, R("1243-01", "B", "02"), R("1243-02", "B", "02")));
+    EXPECT_EQ(Op("1243-02"), "1");
+    EXPECT_EQ(Op("1243-01"), "1");
+    EXPECT_TRUE(Kno().Update(0, 0, R("1243-01", "A", "01"), R("1243-02", "A", "01")));
+    EXPECT_EQ(Op("1243-01"), "0");
+    // A change onto codes that exist is refused and changes nothing.
+    EXPECT_FALSE(Kno().Update(0, 0, R("1243-02", "A", "01"), R("1243-02", "B", "02")));
+    EXPECT_EQ(prompt.lastText(), "对应关联项重复！");
+    EXPECT_EQ(Links(0).size(), 2u);
+    EXPECT_EQ(Links(0).at(0), R("1243-02", "A", "01"));
+}
+
+TEST_F(Relations, DeletingTheLastRelationUnmarksButNotWhileAMarkingCategoryUsesIt) {
+    ASSERT_TRUE(Kno().Insert(0, 1, R("1243", "01")));
+    ASSERT_TRUE(Kno().Insert(0, 0, R("1243", "A", "01")));
+    EXPECT_EQ(Op("1243"), "1");
+    // Still related in category 0: the account keeps its mark, else project accounting could take it.
+    Kno().Delete(0, 1, R("1243", "01"));
+    EXPECT_EQ(Op("1243"), "1");
+    Kno().Delete(0, 0, R("1243", "A", "01"));
+    EXPECT_EQ(Op("1243"), "0");
+    EXPECT_TRUE(Links(0).empty());
+}
+
+struct Completeness : Relations {
+    bool Check(int rn) { return maker.CheckComplete(0, rn, source.get()); }
+};
+
+TEST_F(Completeness, ReportsContainedRelationsFirst) {
+    ASSERT_TRUE(Kno().Insert(0, 0, R("1243-01", "", "01")));
+    ASSERT_TRUE(Kno().Insert(0, 0, R("1243-02", "A", "01-001")));
+    EXPECT_FALSE(Check(0));
+    EXPECT_EQ(prompt.lastText(), "关联“A 01-001 ”和“ 01 ”存在包含关系！");
+}
+
+TEST_F(Completeness, ListsTheInnermostItemsNoRelationCovers) {
+    // Stock items 01-001, 01-002 and 02 are innermost; 01 holds two of them and does not count.
+    ASSERT_TRUE(Kno().Insert(0, 1, R("5101", "01-001")));
+    EXPECT_FALSE(Check(1));
+    EXPECT_EQ(prompt.lastText(), "数据源文件“" + sourcePath +
+                                     "”中的下列数据项：\n\n\t01-002 \n\t02 \n\t\n\t没有包含在关联表内！");
+    ASSERT_TRUE(Kno().Insert(0, 1, R("5101", "")));
+    prompt.clear();
+    // The empty code covers all, but it also contains the first relation.
+    EXPECT_FALSE(Check(1));
+    Kno().Delete(0, 1, R("5101", "01-001"));
+    EXPECT_TRUE(Check(1));
+    EXPECT_EQ(prompt.lastText(), "此项数据关联已定义完备！");
+}
+
+TEST_F(Completeness, ShowsTenItemsThenDots) {
+    for (int i = 0; i < 11; ++i)
+        Src("Insert Into MoneyDir(KNO,NA) Values('M" + std::to_string(10 + i) + "','账')");
+    Src("Delete From MoneyDir Where KNO='X1'");
+    EXPECT_FALSE(Check(8));
+    const std::string text = prompt.lastText();
+    EXPECT_NE(text.find("M19 \n\t…………\n\t\n\t没有包含在关联表内！"), std::string::npos) << text;
+    EXPECT_EQ(text.find("M20"), std::string::npos);
+    // A category without relations and without items is complete.
+    Src("Delete From Frd");
+    EXPECT_TRUE(Check(3));
+}
+
+}  // namespace
+}  // namespace generatortest

@@ -1,0 +1,133 @@
+#include <gtest/gtest.h>
+
+#include <QFile>
+
+#include "generator_fixture.h"
+
+namespace generatortest {
+namespace {
+
+struct WriteBack : GeneratorTest {
+    CPzMaker maker;
+    void SetUp() override {
+        GeneratorTest::SetUp();
+        maker.Init(&db);
+        // Purchases 000001-000003 (the third with a Null voucher number), a used purchase, a sale and
+        // a stock gain or loss; each head with two lines.
+        struct Head {
+            const char *gno, *yw, *ptt, *cer;  // cer "null" for a Null number
+        };
+        const Head heads[] = {{"000001", "0", "03", "null"}, {"000002", "0", "03", ""},
+                              {"000003", "0", "03", "null"}, {"000004", "0", "03", "0001"},
+                              {"000005", "1", "03", ""},     {"000006", "5", "04", ""}};
+        for (const Head& h : heads) {
+            const std::string cer = std::string(h.cer) == "null" ? "Null" : platform::sqlQuote(h.cer);
+            const std::string tt = std::string(h.cer) == "0001" ? "'02'" : "''";
+            const std::string keys = platform::sqlQuote(h.gno) + "," + platform::sqlQuote(h.yw) + "," +
+                                     platform::sqlQuote(h.ptt) + "," + tt + "," + cer;
+            Src("Insert Into GdDir(GNO,Yw,PTT,TT,CER) Values(" + keys + ")");
+            for (int line = 0; line < 2; ++line)
+                Src("Insert Into P3(GNO,Yw,PTT,TT,CER) Values(" + keys + ")");
+        }
+        Src("Insert Into MoneySheetDir(JNO,Yw,TT,CER) Values('000007','0','',''),('000008','1','','')");
+        Src("Insert Into MoneySheet(JNO,Yw,TT,CER) Values('000007','0','',''),('000008','1','','')");
+    }
+    long Count(const std::string& sql) { return GetSqlLong(source.get(), sql); }
+    std::string Sheet(int month) {
+        return SrcText("Select CsNa From SysCsTab Where Cs=6 And CsN=" + std::to_string(month));
+    }
+    void AddSheet(int month, const std::string& marks) {
+        Src("Insert Into SysCsTab(Cs,CsN,CsNa,CsVal) Values(6," + std::to_string(month) + "," +
+            platform::sqlQuote(marks) + ",'')");
+    }
+};
+
+TEST_F(WriteBack, FreeDocumentsIncludeThoseWithANullNumber) {
+    std::string mark;
+    EXPECT_TRUE(maker.CheckSourceFree(0, "000001000002000003", mark));
+    EXPECT_EQ(mark, "1");
+    EXPECT_TRUE(prompt.texts().empty());
+    EXPECT_FALSE(maker.CheckSourceFree(0, "000001000004", mark));
+    EXPECT_EQ(prompt.lastText(), "单据：“000004”已生成凭证！,");
+    // A document of another business kind counts as missing.
+    EXPECT_FALSE(maker.CheckSourceFree(5, "000001", mark));
+    EXPECT_EQ(mark, "1");
+    EXPECT_TRUE(maker.CheckSourceFree(8, "000008", mark));
+    EXPECT_EQ(mark, "7");
+    EXPECT_FALSE(maker.CheckSourceFree(9, "000008", mark));
+}
+
+TEST_F(WriteBack, APurchaseVoucherMarksHeadsAndLines) {
+    // Thirteen characters: two documents, the last character ignored.
+    maker.WriteBackSource(0, "0000010000027", "04", "0005");
+    EXPECT_EQ(Count("Select Count(*) From GdDir Where TT='04' And CER='0005'"), 2);
+    EXPECT_EQ(Count("Select Count(*) From P3 Where TT='04' And CER='0005'"), 4);
+    std::string mark;
+    EXPECT_FALSE(maker.CheckSourceFree(0, "000002", mark));
+}
+
+TEST_F(WriteBack, SalesRevenueMarksOnlyTheHeadsRevenueColumns) {
+    maker.WriteBackSource(6, "000005", "03", "0009");
+    EXPECT_EQ(SrcText("Select STT||'_'||SCER||'_'||TT From GdDir Where GNO='000005'"), "03_0009_");
+    EXPECT_EQ(Count("Select Count(*) From P3 Where GNO='000005' And CER<>''"), 0);
+    std::string mark;
+    EXPECT_FALSE(maker.CheckSourceFree(6, "000005", mark));
+    EXPECT_EQ(mark, "6");
+}
+
+TEST_F(WriteBack, CostSheetSlotsAreCheckedWrittenRenamedAndCleared) {
+    std::string mark;
+    EXPECT_FALSE(maker.CheckSourceFree(4, "03", mark));
+    EXPECT_EQ(prompt.lastText(), "在存货数据文件中找不到03月份的成本计算表！");
+    AddSheet(3, "");
+    EXPECT_TRUE(maker.CheckSourceFree(4, "03", mark));
+    EXPECT_EQ(mark, "5");
+    // An empty sheet gets three blank slots before the mark of kind 4.
+    maker.WriteBackSource(4, "03", "03", "0005");
+    EXPECT_EQ(Sheet(3), std::string(21, ' ') + "03_0005");
+    EXPECT_FALSE(maker.CheckSourceFree(4, "03", mark));
+    EXPECT_EQ(prompt.lastText(), "03月份的此类凭证已生成！");
+    maker.WriteBackSource(1, "03", "03", "0006");
+    EXPECT_EQ(Sheet(3), "03_0006" + std::string(14, ' ') + "03_0005");
+    EXPECT_EQ(Count("Select Count(*) From GdDir Where Yw='1' And TT='03' And CER='0006'"), 1);
+
+    // Renumbering moves the document marks and the slot; other slots stay.
+    maker.MarkSource("2", "03", "0006", "03", "0007");
+    EXPECT_EQ(Sheet(3), "03_0007" + std::string(14, ' ') + "03_0005");
+    EXPECT_EQ(Count("Select Count(*) From P3 Where CER='0007'"), 2);
+    EXPECT_EQ(Count("Select Count(*) From P3 Where CER='0006'"), 0);
+
+    maker.ClearSource("5", "03", "0005");
+    EXPECT_EQ(Sheet(3), "03_0007");
+    maker.ClearSource("5", "03", "0005");
+    EXPECT_EQ(prompt.lastText(), "在存货数据文件中找不到成本凭证记录！");
+}
+
+TEST_F(WriteBack, DeletingAVoucherFreesItsDocuments) {
+    maker.WriteBackSource(7, "000007", "05", "0001");
+    EXPECT_EQ(Count("Select Count(*) From MoneySheet Where TT='05' And CER='0001'"), 1);
+    maker.ClearSource("7", "05", "0001");
+    EXPECT_EQ(Count("Select Count(*) From MoneySheetDir Where CER<>''"), 0);
+    EXPECT_EQ(Count("Select Count(*) From MoneySheet Where CER<>''"), 0);
+    std::string mark;
+    EXPECT_TRUE(maker.CheckSourceFree(7, "000007", mark));
+    EXPECT_TRUE(prompt.texts().empty());
+    // A mark without a target changes nothing; "0" is a voucher not made by a generator.
+    maker.ClearSource("0", "03", "0001");
+    EXPECT_TRUE(prompt.texts().empty());
+}
+
+TEST_F(WriteBack, AMissingSourceFileIsReportedAndNothingIsWritten) {
+    source.reset();
+    QFile::remove(QString::fromStdString(sourcePath));
+    std::string mark;
+    EXPECT_FALSE(maker.CheckSourceFree(0, "000001", mark));
+    EXPECT_EQ(prompt.lastText(), "打开关联数据文件失败！");
+    CPzMaker later;
+    later.Init(&db);
+    later.WriteBackSource(0, "000001", "03", "0001");
+    EXPECT_EQ(prompt.lastText(), "打开关联数据文件失败,请删除此凭证后重新生成！");
+}
+
+}  // namespace
+}  // namespace generatortest
