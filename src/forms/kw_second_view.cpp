@@ -104,16 +104,12 @@ void CSecondView::RegisterEditCommands() {
 }
 
 void CSecondView::UpdateContextMenuStates(QMenu& menu) {
-    const bool oneArea = HasSelection() && m_Anchor.area == m_Cur.area;
-    const QList<QAction*> items = menu.actions();
-    const auto set = [&](int position, bool on) {
-        if (position < items.size()) items[position]->setEnabled(on);
-    };
-    if (!m_bEditable) set(0, false);
-    set(2, m_bEditable && m_bChanged);
-    set(4, m_bEditable && oneArea);
-    set(5, oneArea);
-    set(6, m_bEditable && ClipboardHasText());
+    // By command id, not position: the higher views rebuild and extend the menu.
+    for (QAction* action : menu.actions()) {
+        if (action->isSeparator()) continue;
+        CommandState state(action->data().toInt());
+        if (OnUpdateCommand(state)) action->setEnabled(state.IsEnabled());
+    }
 }
 
 void CSecondView::contextMenuEvent(QContextMenuEvent* event) {

@@ -81,8 +81,9 @@ class CSecondView : public CKwFormView {
     // A clipboard text pasted at the current cell.
     void PasteText(const std::string& text);
 
-    // The states of the context menu's items by position (cut, changed, copy, paste ...); the
-    // grid shows no menu of its own, the higher view levels extend and show it.
+    // Enables the context menu's items by their command ids (the action's data) as the view's own
+    // update rules say; items of commands it has no rule for stay as they are. The grid shows no
+    // menu of its own, the higher view levels extend and show it.
     virtual void UpdateContextMenuStates(QMenu& menu);
 
     // ---- Commands of the Edit menu.

@@ -34,6 +34,21 @@ bool isSchemaChange(std::string_view sql) {
     return head == "CREATE" || head.rfind("DROP", 0) == 0 || head.rfind("ALTER", 0) == 0;
 }
 
+// True when `rest` holds more than blanks, comments and ";" (the engine compiles those to nothing).
+bool hasFurtherStatement(sqlite3* db, std::string_view rest) {
+    while (!rest.empty()) {
+        sqlite3_stmt* stmt = nullptr;
+        const char* tail = nullptr;
+        const int rc = sqlite3_prepare_v2(db, rest.data(), static_cast<int>(rest.size()), &stmt, &tail);
+        sqlite3_finalize(stmt);
+        if (rc != SQLITE_OK || stmt) return true;
+        const auto used = static_cast<std::size_t>(tail - rest.data());
+        if (used == 0) return true;
+        rest.remove_prefix(used);
+    }
+    return false;
+}
+
 std::string savepointName(int depth) {
     return "kw_sp" + std::to_string(depth);
 }
@@ -204,14 +219,20 @@ std::int64_t Database::lastInsertRowId() const {
 sqlite3_stmt* Database::prepare(std::string_view sql, bool persistent) {
     std::string text = rewriteJetCalls(rewriteCreateTable(sql));
     sqlite3_stmt* stmt = nullptr;
+    const char* tail = nullptr;
     int rc = sqlite3_prepare_v3(db_, text.data(), static_cast<int>(text.size()),
-                                persistent ? SQLITE_PREPARE_PERSISTENT : 0, &stmt, nullptr);
+                                persistent ? SQLITE_PREPARE_PERSISTENT : 0, &stmt, &tail);
     if (rc != SQLITE_OK) {
         std::string message = lastError();
         sqlite3_finalize(stmt);
         throw SqlError(message, std::string(sql), rc);
     }
     if (!stmt) throw SqlError("empty statement", std::string(sql), SQLITE_MISUSE);
+    if (hasFurtherStatement(db_, std::string_view(tail, text.data() + text.size() - tail))) {
+        // Only one statement is ever run: a caller must not believe the rest ran too.
+        sqlite3_finalize(stmt);
+        throw SqlError("一次只能执行一条SQL语句！", std::string(sql), SQLITE_MISUSE);
+    }
     return stmt;
 }
 

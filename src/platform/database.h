@@ -124,7 +124,7 @@ class Database {
 
     // Runs a statement that returns no rows; answers the number of rows it changed.
     // Without dbFailOnError a statement that fails while running is ignored (0 rows);
-    // a statement that cannot be compiled always throws.
+    // a statement that cannot be compiled, or text holding a further statement, always throws.
     int execute(std::string_view sql, int options = dbNone);
     // Runs a statement with bound parameters (always fail-on-error). Repeated writes pass their values
     // here so that one compiled statement serves them all.

@@ -1,5 +1,6 @@
 #include "ui/print_field.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdio>
 
@@ -13,13 +14,14 @@ bool isBlank(char c) {
     return c == ' ';
 }
 
-// Takes the number before the first blank of `rest` into `value` (kept when the part is not a
-// number), then drops it, the blank and the blanks after it. False when there is no blank.
+// Takes the number up to the first blank of `rest` (or up to its end, as the reader trims trailing
+// blanks) into `value`, kept when the part is not a number, then drops it and the blanks after it.
+// False when nothing is left.
 bool takeNumber(std::string& rest, int& value) {
-    const std::size_t blank = rest.find(' ');
-    if (blank == std::string::npos) return false;
-    if (const auto number = ScanInt(std::string_view(rest).substr(0, blank))) value = *number;
-    std::size_t next = blank + 1;
+    if (rest.empty()) return false;
+    const std::size_t end = std::min(rest.find(' '), rest.size());
+    if (const auto number = ScanInt(std::string_view(rest).substr(0, end))) value = *number;
+    std::size_t next = end;
     while (next < rest.size() && isBlank(rest[next]))
         ++next;
     rest.erase(0, next);

@@ -91,7 +91,7 @@ TEST_F(AccCalcFixture, SqlFunctionOnlyReads) {
     for (const char* statement :
          {"DELETE FROM SYSTAB", "UPDATE SYSTAB SET NA='x'", "selectx", "DROP TABLE SYSTAB"})
         EXPECT_EQ(eval(std::string("sql(\"") + statement + "\")"), "error 0") << statement;
-    eval("sql(\"SELECT 1;DELETE FROM SYSTAB\")");  // only the first statement ever runs
+    EXPECT_EQ(eval("sql(\"SELECT 1;DELETE FROM SYSTAB\")"), "error 0");  // a second statement is refused
     EXPECT_EQ(eval("sql(\" Select NA FROM SYSTAB\",1)"), "××单位");
 }
 

@@ -472,30 +472,29 @@ TEST_F(EditViewTest, LongTextScrollsInsideItsCellSoTheCaretStaysVisible) {
 TEST_F(EditViewTest, ContextMenuStatesFollowSelectionEditsAndClipboard) {
     Open({{"a", "1", ""}, {"b", "2", ""}});
     platform::clearClipboard();
+    // Items are found by their command, wherever the menu has them; one without a rule stays on.
     QMenu menu;
-    for (int i = 0; i < 7; ++i)
-        menu.addAction(QString::number(i));
-    view->UpdateContextMenuStates(menu);
+    for (int id : {res::kCmdCopy, res::kCmdPaste, res::kCmdCut, 0})
+        menu.addAction(QString::number(id))->setData(id);
+    menu.insertSeparator(menu.actions().at(1));
     const auto states = [&] {
+        view->UpdateContextMenuStates(menu);
         std::string s;
         for (QAction* action : menu.actions())
-            s += action->isEnabled() ? '1' : '0';
+            if (!action->isSeparator()) s += action->isEnabled() ? '1' : '0';
         return s;
     };
-    // Positions 1 and 3 are not the grid's to set.
-    EXPECT_EQ(states(), "1101000");
+    EXPECT_EQ(states(), "0001");
     Select(0, 0, 1, 1);
     view->Copy();
     Type("x");  // refused in a block: nothing changes
-    view->UpdateContextMenuStates(menu);
-    EXPECT_EQ(states(), "1101111");
+    EXPECT_EQ(states(), "1111");
     Go(0, 0);
     Type("y");
-    view->UpdateContextMenuStates(menu);
-    EXPECT_EQ(states(), "1111001");
+    EXPECT_EQ(states(), "0101");
+    Select(0, 0, 1, 1);
     view->SetEditable(false);
-    view->UpdateContextMenuStates(menu);
-    EXPECT_EQ(states(), "0101000");
+    EXPECT_EQ(states(), "1001");
 }
 
 }  // namespace

@@ -44,6 +44,25 @@ TEST_F(DatabaseTest, ExecuteOptions) {
     EXPECT_EQ(db.execute("Update SUBT Set N=1 Where KNO='ABC'", dbFailOnError), 1);
 }
 
+TEST_F(DatabaseTest, TextAfterTheStatementIsRefusedUnlessOnlySemicolonsAndComments) {
+    db.execute("Insert Into SUBT(KNO) Values('1')", dbFailOnError);
+    // Refused before anything runs, whatever the options, so no caller takes the rest as done.
+    for (const char* sql :
+         {"Delete From SUBT; Insert Into SUBT(KNO) Values('2')", "Delete From SUBT;Delete From NOSUCH",
+          "Delete From SUBT; x", "Delete From SUBT -- a\n;x"}) {
+        for (int options : {int(dbNone), int(dbFailOnError)})
+            EXPECT_THROW(db.execute(sql, options), SqlError) << sql;
+        EXPECT_THROW(db.execute(sql, std::initializer_list<SqlValue>{}), SqlError) << sql;
+    }
+    EXPECT_EQ(count(db, "SUBT"), 1);
+    for (const char* sql : {"Update SUBT Set N=1;", "Update SUBT Set N=2 ; ; ",
+                            "Update SUBT Set N=3; -- done\n", "Update SUBT Set N=4 /* a */ ;/* b */"})
+        EXPECT_EQ(db.execute(sql, dbFailOnError), 1) << sql;
+    Statement st(db, "Select N From SUBT;");
+    ASSERT_TRUE(st.step());
+    EXPECT_EQ(st.int64(0), 4);
+}
+
 TEST_F(DatabaseTest, NestedRollbackKeepsOuterWork) {
     {
         Transaction outer(db);

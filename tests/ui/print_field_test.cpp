@@ -23,8 +23,10 @@ TEST(PrintField, StoredValueTextIsReadNumberByNumber) {
         const char* face;
     } cases[] = {
         {"300 500 20 700 0 201 黑体", 300, 500, 20, 700, 0, 1, 20, "黑体"},
-        {"300 500 20 700", 300, 500, 20, 400, 0, 0, 0, "宋体"},  // a number is read only before a blank
-        {"300 500 20 700 1 201", 300, 500, 20, 700, 1, 0, 0, "宋体"},
+        // The reader trims trailing blanks: the last number counts without one after it.
+        {"300 500 20 700", 300, 500, 20, 700, 0, 0, 0, "宋体"},
+        {"300 500 20 700 1 201", 300, 500, 20, 700, 1, 1, 20, "宋体"},
+        {"10 20 30", 10, 20, 30, 400, 0, 0, 0, "宋体"},
         {"300 500 20 700 0 201 ", 300, 500, 20, 700, 0, 1, 20, "宋体"},  // nothing left for the face
         {"x 500  20 y 0 5 楷体_GB2312", 0, 500, 20, 400, 0, 5, 0, "楷体_GB2312"},
         {"", 0, 0, 16, 400, 0, 0, 0, "宋体"},
