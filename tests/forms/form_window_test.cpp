@@ -1,8 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <QDialog>
+#include <QEventLoop>
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPointer>
 #include <QStatusBar>
 #include <QTimer>
 #include <QToolBar>
@@ -211,6 +214,36 @@ TEST_F(FormWindows, ClosingTheWindowClosesTheDocumentUnlessItsQuestionIsCancelle
     window->close();
     QApplication::processEvents();
     EXPECT_TRUE(app.frame().MdiClient()->subWindowList().isEmpty());
+    EXPECT_EQ(app.script.alive, 0);
+}
+
+// A command that closes a document and runs a modal dialog before control returns (to open again)
+// spins a nested loop: the closed document must outlive its frame and view, which go only later.
+TEST_F(FormWindows, AModalDialogRightAfterACloseLeavesTheDocumentToItsFrame) {
+    ASSERT_NE(copies().OpenFormItem(copies().Items().front(), 1, true, false), nullptr);
+    QPointer<QMdiSubWindow> closed = app.frame().ActiveChild();
+    ASSERT_TRUE(closed);
+    bool aliveWithFrame = false;
+    CKwDoc* reopened = nullptr;
+    QEventLoop loop;
+    QTimer::singleShot(0, &loop, [&] {
+        app.ExecuteCommand(res::kCmdFileClose);
+        QDialog dialog;
+        QTimer::singleShot(30, &dialog, &QDialog::accept);
+        dialog.exec();
+        aliveWithFrame = !closed || app.script.alive == 1;
+        reopened = copies().OpenFormItem(copies().Items().front(), 1, true, false);
+        loop.quit();
+    });
+    loop.exec();
+    QApplication::processEvents();
+    EXPECT_TRUE(aliveWithFrame) << "the document went while its frame was still there";
+    ASSERT_NE(reopened, nullptr);
+    EXPECT_FALSE(closed);
+    EXPECT_EQ(app.script.alive, 1);
+    EXPECT_EQ(app.frame().MdiClient()->subWindowList().size(), 1);
+    reopened->CloseDocument();
+    QApplication::processEvents();
     EXPECT_EQ(app.script.alive, 0);
 }
 
