@@ -7,7 +7,9 @@
 #include "forms/acc_calc.h"
 #include "forms/kw_doc_template.h"
 #include "platform/prompt.h"
+#include "reports/kwbb_catalog_tree.h"
 #include "reports/kwbb_data.h"
+#include "reports/kwbb_doc_template.h"
 #include "reports/kwbb_file_dialog.h"
 
 namespace {
@@ -52,6 +54,21 @@ void CBbDataType::RegisterTemplates() {
     m_nResourceId = kResourceId;
     m_strLabel = "报表";
     CKwDataType::RegisterTemplates();
+    if (!m_pTemplate) {
+        m_pTemplate = std::make_unique<CKwbbDocTemplate>(*this);
+        AddTemplate(m_pTemplate.get());
+    }
+}
+
+bool CBbDataType::CreateTemplateWnd(QWidget* templateBox) {
+    auto* tree = new CKwbbTree(*this, templateBox);
+    m_pTemplateWnd = tree;
+    tree->FillTree();
+    return true;
+}
+
+void CBbDataType::RefreshTemplateWnd() {
+    if (auto* tree = qobject_cast<CKwbbTree*>(m_pTemplateWnd)) tree->FillTree();
 }
 
 void CBbDataType::GetRightList(std::vector<std::string>& codes, std::vector<std::string>& names) {
@@ -108,8 +125,8 @@ std::optional<ReportSheet> CBbDataType::LoadFromDatabase(const std::string& name
     return SheetOf(sheet);
 }
 
-CKwDoc* CBbDataType::OpenReportDocument(const std::string& path, int storage, int number,
-                                        const std::string& subNo, bool readOnly) {
+CKwbbDoc* CBbDataType::OpenReportDocument(const std::string& path, int storage, int number,
+                                          const std::string& subNo, bool readOnly) {
     if (const CRootApp* app = CRootApp::Instance()) {
         for (CKwDocTemplate* docTemplate : app->GetDocTemplates())
             if (auto* opener = dynamic_cast<ReportDocumentOpener*>(docTemplate))

@@ -12,7 +12,7 @@
 #include "forms/acc_calc_report_slot.h"
 
 class CCaculateChild;
-class CKwDoc;
+class CKwbbDoc;
 
 // What the report window supplies to open a report: by file (storage 0) or from the year file
 // (storage 1) by report number and sub-table number.
@@ -31,7 +31,7 @@ class ReportDocumentOpener {
   public:
     virtual ~ReportDocumentOpener() = default;
     // The opened report document, null when it was not opened.
-    virtual CKwDoc* OpenReport(const ReportOpenRequest& request) = 0;
+    virtual CKwbbDoc* OpenReport(const ReportOpenRequest& request) = 0;
 };
 
 class CBbDataType : public CKwDataType, public ReportSheetSource {
@@ -43,6 +43,9 @@ class CBbDataType : public CKwDataType, public ReportSheetSource {
     ~CBbDataType() override;
 
     void RegisterTemplates() override;
+    // The catalogue tree is the tab's window.
+    bool CreateTemplateWnd(QWidget* templateBox) override;
+    void RefreshTemplateWnd() override;
     void CreateTables(CDaoDatabase* db) override;
     void InsertDefaultRows(CDaoDatabase* db, int year) override;
     void GetRightList(std::vector<std::string>& codes, std::vector<std::string>& names) override;
@@ -64,8 +67,8 @@ class CBbDataType : public CKwDataType, public ReportSheetSource {
 
     // Opens a report window through the report template among the application's templates; without
     // one says "没有安装报表处理模块！" and opens nothing.
-    CKwDoc* OpenReportDocument(const std::string& path, int storage, int number, const std::string& subNo,
-                               bool readOnly);
+    CKwbbDoc* OpenReportDocument(const std::string& path, int storage, int number, const std::string& subNo,
+                                 bool readOnly);
     // Asks for report files and opens each, in the order the dialog gives them.
     void OpenReportFiles();
     // Opens each chosen file as a report kept in files.
@@ -73,6 +76,9 @@ class CBbDataType : public CKwDataType, public ReportSheetSource {
 
     // The raw cell strings of the last copy in a report view, so a paste keeps the formula layers.
     std::string m_strClipboardCells;
+
+  private:
+    std::unique_ptr<CKwDocTemplate> m_pTemplate;
 };
 
 // The report types' answer for one formula function: 1 evaluated, -1 failed, 0 not a report function.

@@ -134,6 +134,34 @@ class CKwbbDoc {
     static void MergeCodeLetters(std::string& letters, std::string_view codes);
     void PushSelectionTextsUndo();
 
+    // ---- Rows and columns (kwbb_doc_structure.cpp). New ones copy the neighbour at the start (or
+    // the last one when appending): size, lines, background and alignment; texts are empty and the
+    // number format (2, 2). A start outside the sheet appends.
+    void InsertRows(int start, int count);
+    void InsertCols(int start, int count);
+
+    // ---- Alignment and lines of the selection (kwbb_doc_format.cpp). The target is the normalised
+    // area in area mode, else the current cell.
+    // The alignment pair of the target and whether each value is the same throughout.
+    void GetSelAlignment(int& horizontal, int& vertical, bool& sameHorizontal, bool& sameVertical,
+                         bool& severalAreas) const;
+    // True when something may have changed; an across value is refused for several areas and stored
+    // as its base value for a single cell.
+    bool SetSelAlignment(int horizontal, int vertical, bool applyHorizontal, bool applyVertical);
+    // The lines of the target's sides and inside and its background, each value only where `apply`.
+    struct BorderChange {
+        std::array<int, 4> sideTypes{};  // left, top, right, bottom
+        std::array<bool, 4> applySideTypes{};
+        std::array<int, 4> sideColors{};
+        std::array<bool, 4> applySideColors{};
+        int innerType = 0;
+        bool applyInnerType = false;
+        int innerColor = 0;
+        bool applyInnerColor = false;
+    };
+    // False on an empty sheet or with several areas: nothing is changed.
+    bool SetSelBorders(const BorderChange& change);
+
     // ---- Undo and redo (kwbb_doc_undo.cpp).
     void PushUndo(CBbUndoEntry entry, bool takeSelection, bool toUndo, bool newAction);
     bool GetUndoEntry(CBbUndoEntry& entry, bool fromUndo);

@@ -32,3 +32,76 @@ inline constexpr int kPasswordOk = 1055;
 inline constexpr int kPasswordConfirmRead = 1057;
 
 }  // namespace res
+
+// The report catalogue tree of the "报表" tab (its own commands beyond those of menu 302).
+namespace res {
+inline constexpr int kReportTreeControl = 2003;
+inline constexpr int kCmdMonthSubTables = 33355;
+inline constexpr int kCmdQuarterSubTables = 33356;
+inline constexpr int kCmdUnitSubTables = 33357;
+inline constexpr int kCmdTabLabel = 43122;
+inline constexpr int kCmdOpenByGroup = 43347;
+inline constexpr int kCmdReportGroups = 43345;
+inline constexpr int kCmdReportGroupFormats = 43346;
+inline constexpr int kCmdToggleTemplateBox = 43101;
+inline constexpr int kCmdPasteSubTables = 43351;
+inline constexpr int kCmdRefreshTree = 43112;
+inline constexpr int kCmdExportReports = 43352;
+inline constexpr int kCmdLoadReports = 43353;
+inline constexpr unsigned kReportTreeClipboardFormat = 0x209;
+
+// The report document's own commands (menu 304; save, save as and close are the framework's).
+inline constexpr int kCmdReportSaveAsText = 33358;
+inline constexpr int kCmdSaveFormatFile = 43349;
+inline constexpr int kCmdSaveFormatDatabase = 32850;
+
+// The report frame: its bars and the format bar's boxes and buttons.
+inline constexpr int kCmdFormatBar = 43306;
+inline constexpr int kFormatFontName = 1070;
+inline constexpr int kFormatFontSize = 1071;
+inline constexpr int kFormatZoom = 1072;
+inline constexpr int kCmdBold = 32787;
+inline constexpr int kCmdItalic = 43308;
+inline constexpr int kCmdUnderline = 43309;
+inline constexpr int kCmdAlignLeft = 43310;
+inline constexpr int kCmdAlignCentre = 43311;
+inline constexpr int kCmdAlignRight = 43312;
+inline constexpr int kCmdAlignDistributed = 43327;
+inline constexpr int kCmdSpanLeft = 43328;
+inline constexpr int kCmdSpanCentre = 43329;
+inline constexpr int kCmdSpanRight = 43330;
+inline constexpr int kCmdSpanDistributed = 43331;
+inline constexpr int kCmdRowsTop = 43332;
+inline constexpr int kCmdRowsBottom = 43333;
+inline constexpr int kCmdVerticalCentre = 43334;
+inline constexpr int kCmdRowsCentre = 43335;
+inline constexpr int kCmdFrameThickGridThin = 43336;
+inline constexpr int kCmdFrameThickNoGrid = 43337;
+inline constexpr int kCmdFrameThinGridThin = 43338;
+inline constexpr int kCmdInsertRowsCols = 43302;
+inline constexpr int kCmdEditMother = 43313;
+inline constexpr int kCmdEditSub = 43314;
+inline constexpr int kCmdEditAudit = 43315;
+inline constexpr int kCmdEditFetch = 43316;
+
+// The insert-rows-and-columns dialog 825.
+inline constexpr int kDlgRowsCols = 825;
+inline constexpr int kRowsColsColumn = 1001;
+inline constexpr int kRowsColsColumns = 1002;
+inline constexpr int kRowsColsRow = 1003;
+inline constexpr int kRowsColsRows = 1004;
+}  // namespace res
+
+// The report calculation dialog 834.
+namespace res {
+inline constexpr int kDlgReportCalc = 834;
+inline constexpr int kCmdReportCalc = 43319;
+inline constexpr int kReportCalcFormula = 1045;
+inline constexpr int kReportCalcRun = 1049;
+inline constexpr int kReportCalcPause = 1050;
+inline constexpr int kReportCalcCell = 1051;
+inline constexpr int kReportCalcNext = 1052;
+inline constexpr int kReportCalcResult = 1053;
+inline constexpr int kReportCalcPrompt = 1054;
+inline constexpr int kReportCalcArea = 1055;
+}  // namespace res

@@ -20,7 +20,7 @@ std::string Number(double value, int decimals) {
 
 }  // namespace
 
-CKwzwpzView::CKwzwpzView(CKwzwpzDoc* doc, QWidget* parent) : CKwFormView(doc, parent), m_pVoucher(doc) {
+CKwzwpzView::CKwzwpzView(CKwzwpzDoc* doc, QWidget* parent) : CForthView(doc, parent), m_pVoucher(doc) {
     RegisterVoucherCommands();
     ResetView();
 }
@@ -33,7 +33,7 @@ QWidget* MakeVoucherView(CKwDoc& document, QWidget* parent) {
 
 void CKwzwpzView::ResetLayout() {
     m_bGeneratorFill = m_bExternalFill = false;
-    CKwFormView::ResetLayout();
+    CForthView::ResetLayout();
     if (!m_pVoucher) return;
     // One totals line under the body.
     SetAreaRows(m_Geo.bodyRows, m_Geo.headingRows, 1, m_Geo.headRows, m_Geo.footRows);
@@ -51,7 +51,7 @@ void CKwzwpzView::ResetLayout() {
 }
 
 bool CKwzwpzView::GetCellText(int row, int column, std::string_view area, KwCellText& cell, int flag) {
-    if (!CKwFormView::GetCellText(row, column, area, cell, flag)) return false;
+    if (!CForthView::GetCellText(row, column, area, cell, flag)) return false;
     if (area == "TEXT" || !m_pVoucher) return true;
     const KwNoteLine& note = (area == "HEAD" ? m_pVoucher->m_HeadNotes : m_pVoucher->m_TailNotes).at(row);
     const std::string& name = m_pVoucher->Definition().notes.at(note.notes.at(column)).sNote;
@@ -203,7 +203,20 @@ void CKwzwpzView::ShowAccountInfo(int /*row*/, const std::string& code) {
 
 void CKwzwpzView::SwitchForeignColumns() {
     if (!m_pVoucher->SwitchVariant()) return;
+    // The rebuilt layout keeps the caret and the cell being entered, so that the next edit is still
+    // handled when the caret leaves it.
+    const KwCellPos cur = m_Cur, anchor = m_Anchor, entered = m_Entered;
+    const std::string enteredText = m_strEnteredText;
     ResetView();
+    const int last = std::max(0, m_pVoucher->GetDisplayCount() - 1);
+    const auto clamp = [last](KwCellPos pos) {
+        if (pos.area == "TEXT") pos.column = std::min(pos.column, last);
+        return pos;
+    };
+    m_Cur = clamp(cur);
+    m_Anchor = clamp(anchor);
+    m_Entered = clamp(entered);
+    m_strEnteredText = enteredText;
     UpdateScrollSizes(true);
 }
 
@@ -247,7 +260,7 @@ std::string CKwzwpzView::TotalsText(int code, double debit, double credit) const
     }
 }
 
-void CKwzwpzView::DrawExtra(CFormDC& dc) {
+void CKwzwpzView::ComputeTotals(CFormDC& dc) {
     if (!m_pVoucher) return;
     double debit = 0, credit = 0;
     if (dc.IsPrinting()) {
@@ -261,13 +274,20 @@ void CKwzwpzView::DrawExtra(CFormDC& dc) {
         const int position = m_pVoucher->FindDisplayColumn(code);
         const std::string text = TotalsText(code, debit, credit);
         if (position < 0 || text.empty()) continue;
-        DrawCell(0, position, dc, text, code == kDebit || code == kCredit ? "RIGHT" : "MID", "FORMFOOT", 0);
+        DrawCellByName(0, position, dc, text, code == kDebit || code == kCredit ? "RIGHT" : "MID", "FORMFOOT",
+                       0);
     }
+}
+
+void CKwzwpzView::DrawTotals(CFormDC& dc) {
+    if (!m_pVoucher) return;
+    for (int code : {kAccount, kDebit, kCredit})
+        DrawFormFootLines(m_pVoucher->FindDisplayColumn(code), dc);
 }
 
 void CKwzwpzView::OnDraw(CFormDC& dc) {
     m_bDrawingPrint = dc.IsPrinting();
-    CKwFormView::OnDraw(dc);
+    CForthView::OnDraw(dc);
     m_bDrawingPrint = false;
 }
 
@@ -291,7 +311,7 @@ void CKwzwpzView::DrawCellText(CFormDC& dc, int row, int column, std::string_vie
             m_pVoucher->Definition().notes.at(lines[row].notes[column]).sNote == "凭证号")
             return;  // printed with the field above
     }
-    CKwFormView::DrawCellText(dc, row, column, area);
+    CForthView::DrawCellText(dc, row, column, area);
 }
 
 std::string CKwzwpzView::PrintedNumber(const std::string& number, int page, int pages) {
@@ -322,5 +342,5 @@ std::int32_t CKwzwpzView::GetCellColor(int row, int column, std::string_view are
             column < static_cast<int>(lines[row].marks.size()) && lines[row].marks[column] != '0')
             return static_cast<std::int32_t>(Rgb(0, 0, 255));
     }
-    return CKwFormView::GetCellColor(row, column, area);
+    return CForthView::GetCellColor(row, column, area);
 }

@@ -9,11 +9,11 @@
 #include <string_view>
 #include <vector>
 
-#include "forms/kw_form_view.h"
+#include "forms/kw_forth_view.h"
 #include "ledger/pz_line.h"
 #include "vouchers/kwzwpz_doc.h"
 
-class CKwzwpzView : public CKwFormView {
+class CKwzwpzView : public CForthView {
     Q_OBJECT
 
   public:
@@ -21,7 +21,7 @@ class CKwzwpzView : public CKwFormView {
 
     CKwzwpzDoc* Doc() const { return m_pVoucher; }
 
-    // ---- CKwFormView.
+    // ---- The editing view's hooks.
     void ResetLayout() override;
     bool GetCellText(int row, int column, std::string_view area, KwCellText& cell, int flag) override;
     void SetCellText(int row, int column, std::string_view area, const std::string& text) override;
@@ -30,8 +30,11 @@ class CKwzwpzView : public CKwFormView {
     void OnEnterCell(int row, int column, std::string_view area) override;
     void OnLeaveCell(int row, int column, std::string_view area) override;
     std::int32_t GetCellColor(int row, int column, std::string_view area) override;
-    // The totals line: "合      计", the debit-credit difference and the sums.
-    void DrawExtra(CFormDC& dc) override;
+    // The totals line: "合      计", the debit-credit difference and the sums; its caption is part
+    // of them, and only the account and amount columns get the foot lines.
+    void ComputeTotals(CFormDC& dc) override;
+    void GetTotalCaption(CFormDC& /*dc*/) override {}
+    void DrawTotals(CFormDC& dc) override;
     void OnDraw(CFormDC& dc) override;
     // Tail signatures from the document; on paper the number joins the field "凭证号前导".
     void PrepareNoteField(CFormHeadNote& note) override;
@@ -52,7 +55,9 @@ class CKwzwpzView : public CKwFormView {
     std::string GetHeadText(const std::string& field, const std::string& text) const;
 
     // ---- Commands.
-    bool IsCommandEnabled(int id);
+    // The voucher's items, inserted before "剪切" in the context menu.
+    void BuildContextMenu(QMenu& popup) override;
+    bool IsCommandEnabled(int id) override;
     void MakeVoucherNumber(bool next);
     void OnAccountChooser();
     void OnLedgerLookUp();
@@ -63,6 +68,10 @@ class CKwzwpzView : public CKwFormView {
     void AppendEntryLines(const std::vector<CPzLine>& lines);
     // F2: the number on the field "凭证号", the account chooser elsewhere.
     void OnF2();
+    // Enter on an account cell that names no single account opens the chooser; true when it did.
+    bool OnEnterKey() override;
+    // Prints (or overlay-prints) every browsed voucher once, from the current one on.
+    void PrintBrowsed(bool overlay);
 
     bool m_bGeneratorFill = false;
     bool m_bExternalFill = false;

@@ -1,5 +1,7 @@
 // The commands of the voucher entry view.
+#include <QAction>
 #include <QKeyEvent>
+#include <QMenu>
 #include <cmath>
 
 #include "core/data_file.h"
@@ -8,11 +10,15 @@
 #include "core/root_app.h"
 #include "forms/form_data_type.h"
 #include "ledger/account_subject_dlg.h"
+#include "ledger/entry_template_dlg.h"
 #include "ledger/voucher_class.h"
 #include "platform/prompt.h"
+#include "res/command_ids.h"
+#include "res/print_ids.h"
 #include "res/voucher_ids.h"
 #include "vouchers/exchange_carry.h"
 #include "vouchers/kwzwpz_view.h"
+#include "vouchers/template_use_dlg.h"
 #include "vouchers/voucher_review.h"
 #include "vouchers/voucher_store.h"
 
@@ -61,6 +67,80 @@ void CKwzwpzView::RegisterVoucherCommands() {
         res::kCmdReviewKey, [this] { OnReview(); }, update);
     Commands().On(
         res::kCmdExchangeCarry, [this] { OnExchangeCarry(); }, update);
+    Commands().On(
+        res::kCmdEntryTemplate, [this] { OnEntryTemplate(); }, update);
+    Commands().On(
+        res::kCmdPrintBrowsed, [this] { PrintBrowsed(false); }, update);
+    Commands().On(
+        res::kCmdOverlayPrintBrowsed, [this] { PrintBrowsed(true); }, update);
+    // The generator's catalogue is not part of this program: its item stays disabled.
+    Commands().OnUpdate(res::kCmdVoucherGenerator, [](CommandState& state) { state.Enable(false); });
+    // Save As makes a new voucher of the operator; a voucher made by the generator keeps its source.
+    Commands().OnUpdate(kw_doc_command::kSaveAs,
+                        [this](CommandState& state) { state.Enable(m_pVoucher->IsSaveAsEnabled()); });
+}
+
+namespace {
+
+// The voucher's items of the context menu, in their order; 0 is a separator.
+struct ContextItem {
+    int id;
+    const char* text;
+};
+constexpr ContextItem kContextItems[] = {
+    {res::kCmdFirstFreeNumber, "查找连续可用凭证号(&Y)\tF2"},
+    {res::kCmdNextNumber, "查找最大凭证号(&M)\tCtrl+F2"},
+    {res::kCmdChooseAccount, "会计科目...(&S)\tF2"},
+    {res::kCmdEntryTemplate, "分录模板..."},
+    {res::kCmdVoucherGenerator, "凭证生成器..."},
+    {res::kCmdLedgerLookUp, "查分类账"},
+    {0, nullptr},
+    {res::kCmdPreviousVoucher, "上一张凭证\tCtrl+PaUp"},
+    {res::kCmdNextVoucher, "下一张凭证\tCtrl+PaDn"},
+    {0, nullptr},
+    {res::kCmdReview, "复核登账\tF11"},
+    {res::kCmdCancelVoucherReview, "取消复核\tF11"},
+    {0, nullptr},
+    {res::kCmdExchangeCarry, "结转汇兑损益"},
+    {0, nullptr},
+    {res::kCmdPrintBrowsed, "打印多张凭证"},
+    {res::kCmdOverlayPrintBrowsed, "套打多张凭证"},
+    {0, nullptr},
+};
+
+}  // namespace
+
+void CKwzwpzView::BuildContextMenu(QMenu& popup) {
+    QAction* cut = nullptr;
+    for (QAction* action : popup.actions())
+        if (!action->isSeparator() && action->data().toInt() == res::kCmdCut) cut = action;
+    for (const ContextItem& item : kContextItems) {
+        auto* action = new QAction(&popup);
+        if (item.id == 0) {
+            action->setSeparator(true);
+        } else {
+            action->setText(QString::fromUtf8(item.text));
+            action->setData(item.id);
+            // Queued: a command may rebuild the view and with it this menu.
+            connect(
+                action, &QAction::triggered, this, [this, id = item.id] { OnCommand(id); },
+                Qt::QueuedConnection);
+        }
+        popup.insertAction(cut, action);
+    }
+}
+
+void CKwzwpzView::PrintBrowsed(bool overlay) {
+    const int count = static_cast<int>(m_pVoucher->m_strBrowseKeys.size() / 7);
+    SetPrintMode(true);
+    for (int i = 0; i < count; ++i) {
+        if (overlay)
+            OverlayPrint();
+        else
+            Print(res::kCmdPrintDirect);
+        ReloadVoucher(1);
+    }
+    SetPrintMode(false);
 }
 
 bool CKwzwpzView::OnNumberField() const {
@@ -120,7 +200,16 @@ void CKwzwpzView::keyPressEvent(QKeyEvent* event) {
         event->accept();
         return;
     }
-    CKwFormView::keyPressEvent(event);
+    CForthView::keyPressEvent(event);
+}
+
+bool CKwzwpzView::OnEnterKey() {
+    const KwCellPos& cur = CurrentCell();
+    if (!InBody() || !IsAccountPosition(cur.column)) return false;
+    const std::string code = m_pVoucher->Cell(cur.row, kAccount);
+    if (!code.empty() && LookUpAccount(code, m_pVoucher->GetDatabase()).count == 1) return false;
+    OnCommand(res::kCmdChooseAccount);
+    return true;
 }
 
 void CKwzwpzView::OnF2() {
@@ -148,6 +237,7 @@ void CKwzwpzView::MakeVoucherNumber(bool next) {
     doc.m_Head.CER = next ? NextVoucherNumber(voucherClass, doc.m_Head.TT, db)
                           : FirstFreeVoucherNumber(voucherClass, doc.m_Head.TT, db);
     doc.ShowHead();
+    LoadCurrentCell();
     Changed();
 }
 
@@ -165,6 +255,7 @@ void CKwzwpzView::OnAccountChooser() {
     doc.SetCell(cur.row, kAccount, *code);
     OnCellChanged(*code, cur.row, cur.column, "TEXT");
     OnEnterCell(cur.row, cur.column, "TEXT");
+    LoadCurrentCell();
     Changed();
 }
 
@@ -228,6 +319,33 @@ void CKwzwpzView::OnExchangeCarry() {
     CKwOpLog::Write(106, "结转汇兑损益");
 }
 
+void CKwzwpzView::OnEntryTemplate() {
+    CKwzwpzDoc& doc = *m_pVoucher;
+    CDaoDatabase* db = doc.GetDatabase();
+    const bool choosing = InBody() && !doc.UpdateReadOnly();
+    std::string number;
+    {
+        CZwTemplateDlg templates(db, choosing, this);
+        templates.SetVoucherSide(choosing);
+        if (templates.exec() != QDialog::Accepted || !choosing) return;
+        number = templates.ChosenNumber();
+    }
+    CZwTemplateHead head;
+    if (head.Load(number, db).empty()) return;
+    if (const std::string error = doc.GetDateError(); !error.empty()) {
+        platform::prompt().message(error);
+        return;
+    }
+    const std::string& date = doc.m_Head.T;
+    const int year = TextToInt(date.substr(0, 4));
+    const int month = TextToInt(date.substr(4, 2));
+    const int day = TextToInt(date.size() > 6 ? date.substr(6) : std::string());
+    CZwTemplateUseDlg use(number, year, month, day, db, this);
+    if (use.exec() != QDialog::Accepted) return;
+    doc.m_Head.bz = std::to_string(head.m_nFlag);
+    AppendEntryLines(use.Lines());
+}
+
 void CKwzwpzView::AppendEntryLines(const std::vector<CPzLine>& lines) {
     if (lines.empty()) {
         platform::prompt().message("没有有效的凭证分录行！");
@@ -243,7 +361,7 @@ void CKwzwpzView::AppendEntryLines(const std::vector<CPzLine>& lines) {
         doc.m_RowMarks.insert(doc.m_RowMarks.begin() + at + static_cast<long>(i), mark);
         doc.Hidden(at + static_cast<int>(i), CKwzwpzDoc::kHiddenFz).assign(1, '0');
     }
-    InsertRow(static_cast<int>(lines.size()));
+    m_Geo.bodyRows = static_cast<int>(doc.m_Rows.size());
     for (std::size_t i = 0; i < lines.size(); ++i) {
         const CPzLine& line = lines[i];
         const int row = at + static_cast<int>(i);

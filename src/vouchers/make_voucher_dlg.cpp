@@ -2,8 +2,8 @@
 
 #include <QGridLayout>
 #include <QLabel>
-#include <QPushButton>
 #include <QPlainTextEdit>
+#include <QPushButton>
 #include <cstdio>
 
 #include "core/number_text.h"

@@ -9,6 +9,9 @@
 #include "forms/acc_calc_report_slot.h"
 #include "forms/kw_doc_template.h"
 #include "report_fixture.h"
+#include "reports/kwbb_child_frm.h"
+#include "reports/kwbb_doc.h"
+#include "reports/kwbb_doc_template.h"
 #include "reports/kwbb_file_dialog.h"
 #include "res/report_ids.h"
 
@@ -32,16 +35,6 @@ std::string ThisYear() {
     localtime_r(&now, &local);
     return std::to_string(local.tm_year + 1900);
 }
-
-// A report template standing in for the report window's: it records what it is asked to open.
-struct RecordingTemplate : CKwDocTemplate, ReportDocumentOpener {
-    RecordingTemplate() : CKwDocTemplate(304, nullptr, FrameKind::None, nullptr, 3, 0) {}
-    CKwDoc* OpenReport(const ReportOpenRequest& request) override {
-        requests.push_back(request);
-        return nullptr;
-    }
-    std::vector<ReportOpenRequest> requests;
-};
 
 }  // namespace
 
@@ -115,25 +108,23 @@ TEST_F(ReportFixture, CopyingFromAnotherYearCopiesTheGroupsTables) {
     EXPECT_EQ(GetSqlLong(&other, "Select Count(*) From bbInfo6"), 0);
 }
 
-TEST_F(ReportFixture, ReportsOpenThroughTheReportWindowWhenOneIsInstalled) {
-    EXPECT_EQ(type.OpenReportDocument("/a.kvz", 0, -1, "", false), nullptr);
-    ASSERT_EQ(prompt.messages().size(), 1u);
-    EXPECT_EQ(prompt.messages()[0].text, "没有安装报表处理模块！");
-    EXPECT_EQ(prompt.messages()[0].icon, platform::Icon::Stop);
-
-    RecordingTemplate report;
-    type.AddTemplate(&report);
-    const std::vector<ReportOpenRequest>& requests = report.requests;
-    type.OpenReportPaths({"/b.kvz", "/a.wmx", "/c.KVZ"}, true);
-    ASSERT_EQ(requests.size(), 3u);
-    EXPECT_EQ(requests[0].path, "/b.kvz");
-    EXPECT_EQ(requests[1].path, "/a.wmx");
-    EXPECT_EQ(requests[2].path, "/c.KVZ");
-    for (const ReportOpenRequest& request : requests) {
-        EXPECT_EQ(request.storage, 0);
-        EXPECT_EQ(request.number, -1);
-        EXPECT_TRUE(request.readOnly);
+TEST_F(ReportFixture, ReportFilesOpenInTheModulesOwnReportWindowsInTheirOrder) {
+    CKwbbDocTemplate* report = nullptr;
+    for (CKwDocTemplate* each : app.GetDocTemplates())
+        if (auto* found = dynamic_cast<CKwbbDocTemplate*>(each)) report = found;
+    ASSERT_NE(report, nullptr);
+    test::TempFolder folder;
+    const std::vector<std::string> paths = {folder.file("b.kvz"), folder.file("c.KVZ")};
+    type.OpenReportPaths(paths, true);
+    const std::vector<CKwbbChildFrm*> frames = report->Frames();
+    ASSERT_EQ(frames.size(), 2u);
+    for (std::size_t i = 0; i < frames.size(); ++i) {
+        const CKwbbDoc& doc = frames[i]->Document();
+        EXPECT_EQ(doc.m_strPathName, paths[i]);
+        EXPECT_EQ(doc.m_nSaveKind, 0);
+        EXPECT_TRUE(doc.m_bReadOnly);
     }
+    EXPECT_TRUE(prompt.texts().empty());
 }
 
 TEST(ReportFileDialog, TheReadOnlyBoxCarriesTheFlagBothWays) {

@@ -278,6 +278,8 @@ TEST_F(PzListTest, TheVoucherTemplateOpensTheListAsItWasLeft) {
     ASSERT_NE(opened, nullptr);
     EXPECT_EQ(dynamic_cast<CKwzwpzDoc&>(*opened).m_Head.Key(), "02_0001");
     opened->OnCloseDocument();
+    // The window goes before the template that owns the closed document.
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     Strings stored;
     LoadFormSettings(app.GetSettingsDatabase(), 100, 0, stored);
     ASSERT_EQ(stored.size(), 14u);

@@ -2,9 +2,14 @@
 // review by F11, appended lines and the exchange gain and loss carry-over.
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QMenu>
+
 #include "core/color_ref.h"
 #include "forms/acc_calc.h"
 #include "res/voucher_ids.h"
+#include "ui/dialog_fixture.h"
+#include "ui/print_selection.h"
 #include "voucher_window_fixture.h"
 #include "vouchers/exchange_carry.h"
 #include "vouchers/template_use.h"
@@ -50,6 +55,28 @@ TEST_F(VoucherViewTest, AmountsFollowTheTypedCell) {
         EXPECT_EQ(doc->Cell(0, kDebit), c.debit) << c.text;
         EXPECT_EQ(doc->Cell(0, kCredit), c.credit) << c.text;
     }
+}
+
+TEST_F(VoucherViewTest, TypingAQuantityAccountBringsItsColumnsAndTheAmountFollows) {
+    LogOn("102");
+    Open();
+    View();
+    view->resize(900, 600);
+    view->show();
+    QApplication::processEvents();
+    view->MoveToCell(0, Position(kAccount), 0, "TEXT");
+    test::typeText(view.get(), "1403");
+    test::pressKey(view.get(), Qt::Key_Return);  // leaves the account: the columns come
+    ASSERT_GE(Position(kQuantity), 0);
+    EXPECT_EQ(view->CurrentCell().column, Position(kAccountName));
+    test::pressKey(view.get(), Qt::Key_Return);
+    test::typeText(view.get(), "4");
+    test::pressKey(view.get(), Qt::Key_Return);
+    test::typeText(view.get(), "2.5");
+    test::pressKey(view.get(), Qt::Key_Return);
+    EXPECT_EQ(view->CurrentCell().column, Position(kDebit));
+    EXPECT_EQ(doc->Cell(0, kDebit), "10");
+    EXPECT_EQ(doc->Hidden(0, CKwzwpzDoc::kHiddenFz), "1");
 }
 
 TEST_F(VoucherViewTest, AnAccountOfAnotherModuleIsNotEnteredHere) {
@@ -147,6 +174,7 @@ TEST_F(VoucherViewTest, AppendedLinesStandBeforeTheCurrentRow) {
     EXPECT_EQ(doc->Cell(2, kDebit), "10");
     EXPECT_EQ(doc->Cell(3, kDebit), "7");  // a line without direction keeps its amount
     EXPECT_EQ(doc->Cell(4, kSummary), "原有");
+    EXPECT_EQ(doc->m_Rows.size(), 5u);  // no empty rows beside them
     view->AppendEntryLines({});
     EXPECT_EQ(prompt.lastText(), "没有有效的凭证分录行！");
 }
@@ -169,6 +197,82 @@ TEST_F(VoucherViewTest, CommandsByCaretStateAndRights) {
     view->SetCurrentCell(KwCellPos{});
     for (const Case& c : cases)
         EXPECT_EQ(view->IsCommandEnabled(c.id), c.inBody) << c.id << " in the body";
+}
+
+TEST_F(VoucherViewTest, ContextMenuAndSaveAsFollowTheVoucher) {
+    LogOn("102");
+    Open();
+    View();
+    view->OnInitialUpdate();
+    view->PrepareContextMenu();
+    Strings texts;
+    std::vector<bool> enabled;
+    // The voucher's items stand between the framework's page items and "剪切".
+    const QList<QAction*> actions = view->ContextMenu()->actions();
+    for (qsizetype i = 3; i < actions.size() && texts.size() < 19; ++i) {
+        texts.push_back(actions[i]->text().toStdString());
+        enabled.push_back(actions[i]->isEnabled());
+    }
+    const Strings expected = {"查找连续可用凭证号(&Y)\tF2",
+                              "查找最大凭证号(&M)\tCtrl+F2",
+                              "会计科目...(&S)\tF2",
+                              "分录模板...",
+                              "凭证生成器...",
+                              "查分类账",
+                              "",
+                              "上一张凭证\tCtrl+PaUp",
+                              "下一张凭证\tCtrl+PaDn",
+                              "",
+                              "复核登账\tF11",
+                              "取消复核\tF11",
+                              "",
+                              "结转汇兑损益",
+                              "",
+                              "打印多张凭证",
+                              "套打多张凭证",
+                              "",
+                              "剪切(&T)\tCtrl+X"};
+    EXPECT_EQ(texts, expected);
+    // On the number field of a new voucher: numbering yes, carry-over and browsing no.
+    EXPECT_TRUE(enabled[0]);
+    EXPECT_FALSE(enabled[13]);
+    EXPECT_FALSE(enabled[15]);
+    EXPECT_FALSE(enabled[4]);  // no generator in this program
+
+    const auto saveAs = [&] {
+        CommandState state(kw_doc_command::kSaveAs);
+        EXPECT_TRUE(view->OnUpdateCommand(state));
+        return state.IsEnabled();
+    };
+    EXPECT_TRUE(saveAs());
+    doc->m_Head.LY = "1";  // made by a generator
+    EXPECT_FALSE(saveAs());
+    doc->m_Head.LY = "0";
+    doc->m_Head.OPP = "103";  // another maker's: read-only
+    EXPECT_FALSE(saveAs());
+}
+
+TEST_F(VoucherViewTest, PrintingTheBrowsedVouchersPrintsEachOnceFromTheCurrentOne) {
+    LogOn("102");
+    Voucher("01", "0001");
+    Voucher("01", "0002", "102", {Line("1001", 1, 7), Line("2001", -1, 7)});
+    Open("01_0002");
+    doc->m_nBrowse = 1;
+    doc->m_strBrowseKeys = "01_000101_0002";
+    doc->m_nBrowseIndex = 1;
+    View();
+    CPrinterSelection printers{std::make_unique<QtPrinterDriver>(false)};
+    ScopedPrinterSelection installed{printers};
+    const std::string first = set.folder() + "/first.pdf", second = set.folder() + "/second.pdf";
+    prompt.queuePath(first);
+    prompt.queuePath(second);
+    ASSERT_TRUE(view->IsCommandEnabled(res::kCmdPrintBrowsed));
+    ASSERT_TRUE(view->OnCommand(res::kCmdPrintBrowsed));
+    const std::string a = PdfText(first), b = PdfText(second);
+    EXPECT_NE(a.find("第0002号"), std::string::npos) << a;
+    EXPECT_NE(a.find("7.00"), std::string::npos) << a;
+    EXPECT_NE(b.find("第0001号"), std::string::npos) << b;
+    EXPECT_EQ(doc->m_Head.CER, "0002");  // round again to the voucher it started on
 }
 
 TEST_F(VoucherViewTest, TotalsLineAndPrintedNumber) {

@@ -1,5 +1,6 @@
 #pragma once
 // A logged-on voucher document (and, when asked, its entry view) over the small chart of accounts.
+#include <cstdio>
 #include <memory>
 #include <string>
 
@@ -62,5 +63,16 @@ struct VoucherWindowTest : VoucherTest {
     }
     int Position(int code) const { return doc->FindDisplayColumn(code); }
 };
+
+// The text of a printed PDF file, as pdftotext lays it out; pages end with a form feed.
+inline std::string PdfText(const std::string& path) {
+    FILE* pipe = popen(("pdftotext -layout -enc UTF-8 '" + path + "' - 2>/dev/null").c_str(), "r");
+    std::string text;
+    char buffer[4096];
+    for (std::size_t n; pipe && (n = fread(buffer, 1, sizeof buffer, pipe)) > 0;)
+        text.append(buffer, n);
+    if (pipe) pclose(pipe);
+    return text;
+}
 
 }  // namespace vouchertest

@@ -1,0 +1,164 @@
+#include "reports/bb_calc_walk.h"
+
+#include <algorithm>
+#include <cstdio>
+
+#include "core/number_text.h"
+#include "core/text_basics.h"
+#include "ledger/ledger_fetch.h"
+#include "reports/kwbb_doc.h"
+
+namespace {
+
+constexpr int kLastPass = 99;  // a pass prefix has at most two digits
+
+std::string CellText(int column, int row) {
+    return ColumnIndexToLetters(column) + std::to_string(row + 1);
+}
+
+bool Blank(const std::string& text) {
+    return text.find_first_not_of(" \t\r\n") == std::string::npos;
+}
+
+}  // namespace
+
+CBbCalcWalk::CBbCalcWalk(const CKwbbDoc& document) : m_doc(document) {
+    const CKwbbData& sheet = document.m_dataMain;
+    if (document.m_nSaveKind != 0) {
+        const CDaoDatabase* db = document.Database();
+        m_strName = (db ? db->name() : std::string()) + "\\" + std::to_string(document.m_nReportNo) + "\\" +
+                    document.m_strSubNo;
+    } else {
+        m_strName = document.m_bHasSubTable ? document.m_strSubPathName : document.m_strPathName;
+    }
+    if (sheet.nSelMode == 0) {
+        m_areas.push_back({0, 0, sheet.nColNum - 1, sheet.nRowNum - 1});
+    } else if (sheet.nSelMode == 1) {
+        m_areas.push_back({sheet.ptCur.x, sheet.ptCur.y, sheet.ptCur.x, sheet.ptCur.y});
+    } else {
+        m_areas = document.SelectedAreas();
+    }
+    const int layer = document.m_bHasSubTable ? 3 : 0;
+    std::vector<std::string> texts;
+    document.GetCellTexts(m_formulas, 1);
+    document.GetCellTexts(texts, layer);
+    m_calc.m_CurrentReport.Set(m_strName, sheet.nRowNum, sheet.nColNum, texts);
+    m_calc.m_VarTable = sheet.varTable;
+    m_calc.m_bStripComments = true;
+    m_calc.m_bSelect = true;
+    m_calc.m_nSelector = 0;
+    m_calc.PrepareContext();
+    if (!m_areas.empty()) {
+        m_nColumn = m_areas.front().left;
+        m_nRow = m_areas.front().top;
+    }
+    m_bEnded = m_areas.empty() || sheet.nRowNum <= 0 || sheet.nColNum <= 0;
+    if (!m_bEnded) Load();
+}
+
+std::string CBbCalcWalk::AreaDescription() const {
+    if (m_areas.size() > 1) return "多区域：共 " + std::to_string(m_areas.size()) + " 个区域";
+    if (m_areas.empty()) return {};
+    const CBbRect& area = m_areas.front();
+    if (area.left == area.right && area.top == area.bottom) return "单元格：" + CellText(area.left, area.top);
+    const CKwbbData& sheet = m_doc.m_dataMain;
+    const bool whole = area.left == 0 && area.top == 0 && area.right == sheet.nColNum - 1 &&
+                       area.bottom == sheet.nRowNum - 1;
+    return std::string(whole ? "全部" : "单区域") + "：" + CellText(area.left, area.top) + " 至 " +
+           CellText(area.right, area.bottom);
+}
+
+std::string CBbCalcWalk::CellName() const {
+    return CellText(m_nColumn, m_nRow);
+}
+
+std::string& CBbCalcWalk::Formula() {
+    return m_formulas[m_doc.m_dataMain.CellIndex(m_nColumn, m_nRow)];
+}
+
+bool CBbCalcWalk::AtStart() const {
+    return !m_areas.empty() && m_nArea == 0 && m_nColumn == m_areas.front().left &&
+           m_nRow == m_areas.front().top && m_nPass == 0;
+}
+
+void CBbCalcWalk::Load() {
+    m_calc.m_nCurrentColumn = m_nColumn;
+    m_calc.m_nCurrentRow = m_nRow;
+    m_strResult.clear();
+    m_strPrompt.clear();
+}
+
+bool CBbCalcWalk::Evaluate() {
+    m_calc.m_nPrefix = 0;
+    m_calc.m_nSelector = m_nPass;
+    const std::string formula = Formula();
+    bool ok = true;
+    int pass = 0;
+    if (Blank(formula)) {
+        m_strPrompt = "无公式!";
+    } else {
+        std::string value;
+        int type = 0;
+        ok = m_calc.Calculate(formula, value, type);
+        pass = m_calc.m_nPrefix;
+        if (!ok) {
+            int code = 0;
+            int position = 0;
+            std::string message;
+            m_calc.GetError(code, message, position);
+            m_strPrompt = message.empty() ? "错误!" : message;
+        } else if (pass == m_nPass) {
+            m_strPrompt = "正确!";
+            const std::size_t index = m_doc.m_dataMain.CellIndex(m_nColumn, m_nRow);
+            if (type == CCaculate::kNumber) {
+                const CBbPair format = index < m_doc.m_dataMain.aNumFormat.size()
+                                           ? m_doc.m_dataMain.aNumFormat[index]
+                                           : CBbPair{2, 2};
+                double number = 0;
+                std::sscanf(value.c_str(), "%lf", &number);
+                value = FormatNumber(number, 0, std::max(format.x, 0), std::max(format.y, 0));
+                std::erase(value, ',');
+            }
+            m_strResult = value;
+            if (index < m_calc.m_CurrentReport.m_cells.size()) m_calc.m_CurrentReport.m_cells[index] = value;
+        }
+    }
+    if (pass == m_nPass) ++m_nDone;
+    return ok;
+}
+
+bool CBbCalcWalk::Advance() {
+    if (m_bEnded) return false;
+    const CBbRect& area = m_areas[m_nArea];
+    if (++m_nColumn > area.right) {
+        m_nColumn = area.left;
+        ++m_nRow;
+    }
+    if (m_nRow <= area.bottom) return true;
+    const int cells = (area.right - area.left + 1) * (area.bottom - area.top + 1);
+    if (m_nDone < cells && m_nPass < kLastPass) {
+        // Some cells belong to a later pass: the same area again.
+        ++m_nPass;
+    } else {
+        m_nPass = 0;
+        if (++m_nArea >= m_areas.size()) {
+            m_bEnded = true;
+            return false;
+        }
+    }
+    m_nDone = m_nDone < cells ? m_nDone : 0;
+    m_nColumn = m_areas[m_nArea].left;
+    m_nRow = m_areas[m_nArea].top;
+    return true;
+}
+
+void CBbCalcWalk::Run(bool pauseOnError) {
+    // One grouped read of each ledger serves every fetch formula of the run.
+    LedgerFetchBatch batch(m_calc);
+    while (!m_bEnded) {
+        Load();
+        const bool ok = Evaluate();
+        if (!ok && pauseOnError) return;
+        if (!Advance()) return;
+    }
+}

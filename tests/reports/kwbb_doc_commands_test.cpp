@@ -1,0 +1,110 @@
+// The report document as its window sees it: titles, the question before a close, the storage
+// switch and the save as text.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+
+#include "common/temp_folder.h"
+#include "platform/gbk.h"
+#include "platform/scripted_prompt.h"
+#include "report_fixture.h"
+#include "reports/kwbb_doc.h"
+#include "reports/kwbb_doc_commands.h"
+#include "res/report_ids.h"
+
+namespace {
+
+struct DocCommands : ::testing::Test {
+    DocCommands() { doc.m_dataMain = test::SizedSheet(2, 3); }
+
+    platform::ScopedScriptedPrompt prompt;
+    CKwbbDoc doc;
+    CKwbbDocCommands commands{doc};
+};
+
+TEST(ReportTitle, LongTitlesAreCutOnWholeCharacters) {
+    EXPECT_EQ(ShortReportTitle(std::string(30, 'a')), std::string(30, 'a'));
+    EXPECT_EQ(ShortReportTitle(std::string(31, 'a')), std::string(28, 'a') + "...");
+    // The 28th byte would be the first half of a Chinese character: 27 bytes stay.
+    EXPECT_EQ(ShortReportTitle("a" + std::string("表表表表表表表表表表表表表表表")),
+              "a表表表表表表表表表表表表表...");
+}
+
+TEST_F(DocCommands, TitlesAndTheQuestionFollowTheStorage) {
+    const struct {
+        const char* name;
+        int storage;
+        int number;
+        const char* path;
+        bool changed;
+        bool structure;
+        const char* title;
+        const char* question;  // empty: not asked
+    } cases[] = {
+        {"new in the year file", 1, -1, "", false, false, "新报表", "新建报表存盘吗？"},
+        {"stored, unchanged", 1, 4, "", false, false, "(4)损益表", ""},
+        {"stored, changed", 1, 4, "", true, false, "(4)损益表",
+         "当前报表：\n\n  (4)损益表\n\n    已被改变，存盘吗？"},
+        {"rows inserted", 1, 4, "", false, true, "(4)损益表",
+         "当前报表：\n\n  (4)损益表\n\n    的行栏数已被改变，存盘吗？"},
+        {"new file", 0, -1, "", false, false, "新报表文件", "新建报表存盘吗？"},
+        {"file, changed", 0, -1, "/r/损益.KVZ", true, false, "损益.KVZ",
+         "当前报表：\n\n  /r/损益.KVZ\n\n    已被改变，存盘吗？"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        doc.m_dataMain.sNa = "损益表";
+        doc.m_nSaveKind = c.storage;
+        doc.m_nReportNo = c.number;
+        doc.m_strPathName = c.path;
+        doc.m_nChangeCount.fill(0);
+        doc.m_nChangeCount[0] = c.changed ? 1 : 0;
+        doc.m_arrStructEdits.clear();
+        if (c.structure) doc.m_arrStructEdits.push_back({0, 1, 0, 1});
+        commands.SetPathName();
+        EXPECT_EQ(commands.Title(), c.title);
+        const std::size_t asked = prompt.texts().size();
+        if (*c.question) prompt.queueAnswer(platform::Answer::No);
+        EXPECT_TRUE(commands.SaveModified()) << "No closes without saving";
+        if (*c.question) {
+            ASSERT_EQ(prompt.texts().size(), asked + 1);
+            EXPECT_EQ(prompt.texts().back(), c.question);
+        } else {
+            EXPECT_EQ(prompt.texts().size(), asked);
+        }
+    }
+    // Cancel keeps the window; a read-only or an empty sheet never asks.
+    prompt.queueAnswer(platform::Answer::Cancel);
+    EXPECT_FALSE(commands.SaveModified());
+    doc.m_bReadOnly = true;
+    EXPECT_TRUE(commands.SaveModified());
+    doc.m_bReadOnly = false;
+    doc.m_dataMain.nRowNum = 0;
+    EXPECT_FALSE(commands.IsModified());
+}
+
+TEST_F(DocCommands, TheStorageSwitchChangesTheTitleAtOnce) {
+    doc.m_nSaveKind = 1;
+    ASSERT_TRUE(commands.OnCommand(res::kCmdSaveFormatFile));
+    EXPECT_EQ(doc.m_nSaveKind, 0);
+    EXPECT_EQ(commands.Title(), "新报表文件");
+    CommandState state(res::kCmdSaveFormatFile);
+    commands.OnUpdateCommand(state);
+    EXPECT_TRUE(state.IsChecked());
+    ASSERT_TRUE(commands.OnCommand(res::kCmdSaveFormatDatabase));
+    EXPECT_EQ(commands.Title(), "新报表");
+}
+
+TEST_F(DocCommands, SaveAsTextWritesTabbedLinesAndTakesTheSubTableTextOfEmptyCells) {
+    test::TempFolder folder;
+    doc.m_dataMain.aCells = {"\x1bGA", "", "C", "", std::string("\x01\x01\x01") + "子", "F"};
+    prompt.queuePath(folder.file("out.TXT"));
+    ASSERT_TRUE(commands.OnCommand(res::kCmdReportSaveAsText));
+    std::ifstream in(folder.file("out.TXT"), std::ios::binary);
+    std::stringstream bytes;
+    bytes << in.rdbuf();
+    EXPECT_EQ(bytes.str(), platform::toGb18030("A\t\tC\r\n\t子\tF\r\n"));
+}
+
+}  // namespace

@@ -1,0 +1,198 @@
+// A newcomer's road through the "报表" tab of the running program: the catalogue tree, a new report
+// in its own window, rows and columns, typing, saving into the year file, closing and reopening.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QComboBox>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QSplitter>
+
+#include "core/op_log.h"
+#include "platform/scripted_prompt.h"
+#include "reports/bb_data_type.h"
+#include "reports/bb_new_table_dlg.h"
+#include "reports/bb_row_col_dlg.h"
+#include "reports/kwbb_catalog_tree.h"
+#include "reports/kwbb_child_frm.h"
+#include "reports/kwbb_doc.h"
+#include "reports/kwbb_view.h"
+#include "res/command_ids.h"
+#include "res/forms_ids.h"
+#include "res/menu_ids.h"
+#include "res/report_ids.h"
+#include "res/ui_ids.h"
+#include "shell/frame_fixture.h"
+#include "shell/mdi_client.h"
+#include "ui/dialog_fixture.h"
+
+namespace {
+
+// The program with the report module type alone; its log-on opens a fixture account set for the
+// operator 102 and refreshes the tabs as the program's log-on does.
+class ReportApp : public shelltest::FrameApp {
+  public:
+    void RegisterModuleTypes() override { report = &add<CBbDataType>(); }
+    bool LogOn(bool /*relogon*/) override {
+        if (!set) set = std::make_unique<test::AccountSet>(*this);
+        const std::string previous = GetDataFile().GetOperatorText();
+        if (!set->logOn("102") || !CKwOpLog::BeginWork(previous)) return false;
+        UpdateMainFrameTitle();
+        RestoreTemplateBoxPlacement();
+        ShowTemplateBox(true);
+        for (const auto& each : GetDataTypes())
+            each->RefreshTemplateWnd();
+        return true;
+    }
+    CBbDataType* report = nullptr;
+};
+
+void SetText(const CKwDlg& dialog, int id, const char* text) {
+    dialog.control<QLineEdit>(id)->setText(QString::fromUtf8(text));
+}
+
+void Type(QWidget* view, int key, const QString& text = {}) {
+    QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, text);
+    QApplication::sendEvent(view, &press);
+}
+
+struct ReportWindow : ::testing::Test {
+    void SetUp() override { ASSERT_TRUE(app.Start()); }
+
+    CKwbbTree& tree() { return *qobject_cast<CKwbbTree*>(app.report->GetTemplateWnd()); }
+    CKwbbChildFrm* active() { return dynamic_cast<CKwbbChildFrm*>(app.frame().ActiveChild()); }
+    int windows() { return static_cast<int>(app.frame().MdiClient()->subWindowList().size()); }
+
+    shelltest::TemporaryHome home;
+    platform::ScopedScriptedPrompt prompt;
+    ReportApp app;
+};
+
+TEST_F(ReportWindow, NewReportTypedSavedClosedAndReopened) {
+    // The tab shows the catalogue: only the root while the year file holds no report.
+    ASSERT_NE(app.report->GetTemplateWnd(), nullptr);
+    EXPECT_TRUE(app.IsTemplateBoxVisible());
+    ASSERT_EQ(tree().topLevelItemCount(), 1);
+    EXPECT_EQ(tree().topLevelItem(0)->text(0), "我的报表");
+    tree().setCurrentItem(tree().topLevelItem(0));
+
+    ASSERT_TRUE(tree().RunCommand(res::kCmdNew));
+    CKwbbChildFrm* frame = active();
+    ASSERT_NE(frame, nullptr);
+    EXPECT_EQ(frame->windowTitle(), "新报表");
+    EXPECT_FALSE(app.IsTemplateBoxVisible()) << "the report window brings its own bars";
+    EXPECT_FALSE(app.frame().IsBarVisible(res::kBarToolBar));
+    EXPECT_FALSE(app.QueryCommand(res::kCmdFileSave).IsEnabled()) << "an empty sheet cannot be saved";
+
+    test::answerModal<CBbRowColDlg>([](CBbRowColDlg& dialog) {
+        SetText(dialog, res::kRowsColsRows, "3");
+        SetText(dialog, res::kRowsColsColumns, "2");
+        dialog.OnCommand(res::kIdOk);
+    });
+    ASSERT_TRUE(app.ExecuteCommand(res::kCmdInsertRowsCols));
+    CKwbbDoc& doc = frame->Document();
+    ASSERT_EQ(doc.m_dataMain.nRowNum, 3);
+    ASSERT_EQ(doc.m_dataMain.nColNum, 2);
+
+    CKwbbView& view = frame->View();
+    Type(&view, 0, QStringLiteral("收入"));
+    Type(&view, Qt::Key_Tab);
+    Type(&view, 0, QStringLiteral("100"));
+    EXPECT_EQ(frame->PaneText(2), "B栏,1行");
+
+    test::answerModal<CBbNewTableDlg>([](CBbNewTableDlg& dialog) {
+        SetText(dialog, res::kNewTableMotherNo, "1");
+        SetText(dialog, res::kNewTableMotherName, "收支表");
+        dialog.OnCommand(res::kIdOk);
+    });
+    ASSERT_TRUE(app.ExecuteCommand(res::kCmdFileSave));
+    EXPECT_EQ(frame->windowTitle(), "(1)收支表");
+    EXPECT_FALSE(doc.IsModified());
+    ASSERT_NE(tree().currentItem(), nullptr);
+    EXPECT_EQ(tree().currentItem()->text(0), "(1)收支表") << "the tree shows and selects the saved report";
+
+    frame->close();
+    QApplication::processEvents();
+    EXPECT_EQ(windows(), 0);
+    EXPECT_TRUE(prompt.texts().empty()) << "a saved report closes without asking";
+    EXPECT_TRUE(app.IsTemplateBoxVisible());
+    EXPECT_TRUE(app.frame().IsBarVisible(res::kBarToolBar));
+
+    ASSERT_TRUE(tree().RunCommand(res::kCmdOpen));
+    frame = active();
+    ASSERT_NE(frame, nullptr);
+    CKwbbDoc& reopened = frame->Document();
+    EXPECT_EQ(reopened.m_dataMain.nRowNum, 3);
+    EXPECT_EQ(reopened.GetLayerText(0, 0, 0), "收入");
+    EXPECT_EQ(reopened.GetLayerText(1, 0, 0), "100");
+
+    // A changed report asks before it closes; No closes without saving.
+    Type(&frame->View(), 0, QStringLiteral("9"));
+    prompt.queueAnswer(platform::Answer::No);
+    frame->close();
+    QApplication::processEvents();
+    ASSERT_EQ(prompt.texts().size(), 1u);
+    EXPECT_EQ(prompt.texts()[0], "当前报表：\n\n  (1)收支表\n\n    已被改变，存盘吗？");
+    EXPECT_EQ(windows(), 0);
+    EXPECT_EQ(GetSqlLong(app.GetYearDatabase(), "Select Count(*) From bbInfo7 Where nNo=1"), 1);
+}
+
+TEST_F(ReportWindow, FormatBarZoomAndItsCommandToggle) {
+    tree().setCurrentItem(tree().topLevelItem(0));
+    ASSERT_TRUE(tree().RunCommand(res::kCmdNew));
+    CKwbbChildFrm* frame = active();
+    ASSERT_NE(frame, nullptr);
+    frame->Document().InsertCols(0, 2);
+    frame->Document().InsertRows(0, 2);
+    CBbFormatBar* bar = frame->FormatBar();
+    EXPECT_EQ(bar->Zoom()->currentText(), "100%");
+    EXPECT_EQ(bar->FontSize()->count(), 16);
+    bar->Zoom()->setCurrentIndex(5);
+    emit bar->Zoom()->activated(5);
+    EXPECT_EQ(frame->Document().m_dataMain.nScrFact, 150);
+    EXPECT_TRUE(frame->Document().IsModified()) << "a zoom change is a change of the report";
+
+    EXPECT_TRUE(app.QueryCommand(res::kCmdFormatBar).IsChecked());
+    ASSERT_TRUE(app.ExecuteCommand(res::kCmdFormatBar));
+    EXPECT_TRUE(bar->isHidden());
+    EXPECT_FALSE(app.QueryCommand(res::kCmdFormatBar).IsChecked());
+    ASSERT_TRUE(app.ExecuteCommand(res::kCmdFormatBar));
+    EXPECT_FALSE(bar->isHidden());
+    prompt.queueAnswer(platform::Answer::No);
+    frame->close();
+}
+
+TEST_F(ReportWindow, SplitPanesKeepTheirOwnScrollAndOnlyTheFirstRowAndColumnShowHeadings) {
+    tree().setCurrentItem(tree().topLevelItem(0));
+    ASSERT_TRUE(tree().RunCommand(res::kCmdNew));
+    CKwbbChildFrm* frame = active();
+    ASSERT_NE(frame, nullptr);
+    frame->Document().InsertCols(0, 20);
+    frame->Document().InsertRows(0, 40);
+    EXPECT_EQ(frame->Splitter()->sizes().at(1), 0) << "one pane until the user splits";
+    const struct {
+        int row;
+        int column;
+        int headerWidth;
+        int headerHeight;
+    } panes[] = {{0, 0, 30, 20}, {0, 1, 0, 20}, {1, 0, 30, 0}, {1, 1, 0, 0}};
+    for (const auto& p : panes) {
+        SCOPED_TRACE(std::to_string(p.row) + "," + std::to_string(p.column));
+        EXPECT_EQ(frame->Pane(p.row, p.column).Geometry().HeaderWidth(), p.headerWidth);
+        EXPECT_EQ(frame->Pane(p.row, p.column).Geometry().HeaderHeight(), p.headerHeight);
+    }
+    frame->Pane(0, 0).ScrollToColumn(5);
+    frame->Pane(0, 0).ScrollToRow(7);
+    EXPECT_EQ(frame->Pane(1, 0).FirstColumn(), 5) << "the same splitter column shows the same columns";
+    EXPECT_EQ(frame->Pane(1, 0).FirstRow(), 0);
+    EXPECT_EQ(frame->Pane(0, 1).FirstColumn(), 0);
+    EXPECT_EQ(frame->Pane(0, 1).FirstRow(), 7) << "the same splitter row shows the same rows";
+    EXPECT_EQ(frame->Pane(1, 1).FirstColumn(), 0);
+    EXPECT_EQ(frame->Pane(1, 1).FirstRow(), 0);
+    prompt.queueAnswer(platform::Answer::No);
+    frame->close();
+}
+
+}  // namespace

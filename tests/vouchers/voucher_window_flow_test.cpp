@@ -1,0 +1,219 @@
+// A bookkeeper's day in the running program: 记账凭证 opened from the template list, a voucher typed
+// key by key (one account typed, one chosen), saved and read back from the year file; a second one
+// that does not balance; both reviewed with F11 by another operator; the voucher printed to PDF.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <stdexcept>
+
+#include "core/op_log.h"
+#include "forms/kw_doc.h"
+#include "forms/kw_template_list.h"
+#include "ledger/account_subject_dlg.h"
+#include "ledger/zw_data_type.h"
+#include "platform/database.h"
+#include "platform/scripted_prompt.h"
+#include "res/command_ids.h"
+#include "res/ui_ids.h"
+#include "shell/frame_fixture.h"
+#include "ui/dialog_fixture.h"
+#include "ui/print_selection.h"
+#include "voucher_window_fixture.h"
+#include "vouchers/kwzwpz_view.h"
+#include "vouchers/voucher_list_doc.h"
+
+namespace {
+
+using Strings = std::vector<std::string>;
+
+// The program with the ledger as its only module: its template list shows 记账凭证.
+class LedgerApp : public shelltest::FrameApp {
+  public:
+    void RegisterModuleTypes() override {
+        auto type = std::make_unique<CZwDataType>();
+        type->SetTemplateMaker(100, MakeVoucherTemplate);
+        ledgerType = &static_cast<CZwDataType&>(RegisterDataType(std::move(type)));
+    }
+    bool LogOn(bool /*relogon*/) override {
+        const std::string previous = GetDataFile().GetOperatorText();
+        if (!set) {
+            set = std::make_unique<test::AccountSet>(*this);
+            Seed(set->db());
+        }
+        if (!set->logOn(who) || !CKwOpLog::BeginWork(previous)) return false;
+        UpdateMainFrameTitle();
+        RestoreTemplateBoxPlacement();
+        ShowTemplateBox(true);
+        for (const auto& each : GetDataTypes()) {
+            each->LoadTemplateWndStyle();
+            each->RefreshTemplateWnd();
+        }
+        return true;
+    }
+
+    // Three accounts; the maker 102 and the reviewer 103 with their rights.
+    static void Seed(CDaoDatabase& db) {
+        const auto sql = [&](const std::string& text) { db.execute(text, platform::dbFailOnError); };
+        for (const char* account : {"'1001','库存现金'", "'1002','银行存款'", "'2001','短期借款'"})
+            sql(std::string("Insert Into SUBT(KNO,NA,CLAS,OP,FZ,FZN,DL,DLF,DLW,K0,K1,DW) Values(") + account +
+                ",1,'0','0','','0',0,0,'','','')");
+        sql("Insert Into OPR(OPNO,NA,PSD) Values('103','复核员','')");
+        for (const char* who : {"102", "103"})
+            for (const char* code : {"0114", "0116", "0117", "0118"})
+                sql(std::string("Insert Into PWR(OPNO,PWR) Values('") + who + "','" + code + "')");
+    }
+
+    std::string who = "102";
+    CZwDataType* ledgerType = nullptr;
+};
+
+struct VoucherWindowFlow : ::testing::Test {
+    void SetUp() override { ASSERT_TRUE(app.Start()); }
+
+    CKwzwpzView* View() { return app.frame().findChild<CKwzwpzView*>(); }
+    CDaoDatabase& Db() { return app.set->db(); }
+    Strings Column(const std::string& sql) {
+        Strings out;
+        platform::Statement st(Db(), sql);
+        while (st.step())
+            out.push_back(st.text(0));
+        return out;
+    }
+
+    // File/New on 记账凭证 in the template list.
+    CKwzwpzView& NewVoucher() {
+        CKwTemplateList& list = *app.ledgerType->GetTemplateList();
+        list.ClearSelection();
+        const int row = list.FindRow(100, 0);
+        EXPECT_GE(row, 0);
+        EXPECT_EQ(list.GetItemText(row, 0), "记账凭证");
+        list.SelectItem(row);
+        app.ledgerType->NewDocument();
+        QApplication::processEvents();
+        CKwzwpzView* view = View();
+        if (!view) throw std::runtime_error("no voucher window");
+        return *view;
+    }
+    void Key(int key, const std::string& text = {}) {
+        test::pressKey(View(), key, QString::fromStdString(text));
+    }
+    void Type(const std::string& text) { test::typeText(View(), text); }
+    // From the number in the head down to the summary of the first line.
+    void ToFirstLine() {
+        Key(Qt::Key_Down);
+        for (int i = 0; i < 8; ++i)
+            Key(Qt::Key_Backtab);
+    }
+    // One line from its summary cell: summary, account, amount on the debit or the credit side; the
+    // caret ends on the next line's summary. An account "" is chosen in the chooser instead, opened by
+    // the key given.
+    void Line(const std::string& summary, const std::string& account, const std::string& debit,
+              const std::string& credit, const std::string& chosen = {}, int chooserKey = Qt::Key_Return) {
+        Type(summary);
+        Key(Qt::Key_Tab);
+        if (account.empty()) {
+            test::answerModalWhenIdle<CZwSubtDlg>([chosen](CZwSubtDlg& chooser) {
+                chooser.CodeList().ClearSelection();
+                chooser.CodeList().SelectItems({chosen});
+                chooser.OnCommand(res::kIdOk);
+            });
+            Key(chooserKey);  // Enter on an empty account cell, or F2
+        } else {
+            Type(account);
+        }
+        Key(Qt::Key_Return);  // to the name
+        Key(Qt::Key_Return);  // to the debit
+        Type(debit);
+        Key(Qt::Key_Return);
+        Type(credit);
+        Key(Qt::Key_Return);  // a new line
+    }
+    void Close() {
+        app.ExecuteCommand(kw_doc_command::kClose);
+        // As the event loop does it: the closed window goes first, then the document it showed.
+        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QApplication::processEvents();
+        ASSERT_EQ(View(), nullptr);
+    }
+    void Become(const std::string& who) {
+        Close();
+        app.who = who;
+        ASSERT_TRUE(app.LogOn(true));
+    }
+    CKwzwpzView& OpenStored(const std::string& key) {
+        app.ledgerType->OpenFormWithArg(100, 0, key);
+        QApplication::processEvents();
+        return *View();
+    }
+
+    shelltest::TemporaryHome home;
+    platform::ScopedScriptedPrompt prompt;
+    test::TestDialogHost dialogs;
+    LedgerApp app;
+};
+
+TEST_F(VoucherWindowFlow, TypedSavedReviewedAndPrinted) {
+    // A balanced voucher: the first account typed, the second chosen.
+    CKwzwpzView& view = NewVoucher();
+    CKwzwpzDoc& doc = *view.Doc();
+    const std::string month = doc.m_Head.TT;
+    std::cerr << "rows " << doc.m_Rows.size() << " geo " << view.Geometry().bodyRows << " cur "
+              << view.CurrentCell().area << view.CurrentCell().row << "," << view.CurrentCell().column
+              << " top " << view.GetScrollTop() << " fit " << view.BodyRowsFitting() << "\n";
+    ToFirstLine();
+    EXPECT_EQ(view.CurrentCell().area, "TEXT");
+    Line("提现", "1001", "100", "");
+    Line("提现", "", "", "100", "2001");
+    EXPECT_EQ(doc.Cell(0, pz_column::kAccountName), "库存现金");
+    EXPECT_EQ(doc.Cell(1, pz_column::kAccount), "2001");
+    EXPECT_EQ(doc.Cell(1, pz_column::kAccountName), "短期借款");
+    ASSERT_TRUE(app.ExecuteCommand(kw_doc_command::kSave));
+    const std::string first = doc.m_Head.CER;
+    EXPECT_EQ(doc.InfoLines().back(), "存盘成功！");
+    EXPECT_EQ(Column("Select Trim(KNO)||' '||F||' '||MY||' '||MRY From P0 Where TT='" + month +
+                     "' And CER='" + first + "' Order By RN"),
+              (Strings{"1001 1 100.0 提现", "2001 -1 100.0 提现"}));
+    EXPECT_EQ(Column("Select OPP From CerDir Where CER='" + first + "'"), Strings{"102"});
+
+    // The next voucher does not balance: it is kept, and the totals line shows the difference.
+    Close();
+    CKwzwpzView& next = NewVoucher();
+    ToFirstLine();
+    Line("借款", "1002", "50", "");
+    Line("借款", "", "", "30", "2001", Qt::Key_F2);
+    EXPECT_EQ(next.Doc()->Cell(1, pz_column::kAccount), "2001");
+    double debit = 0, credit = 0;
+    next.SumAmountColumns(debit, credit);
+    EXPECT_EQ(next.TotalsText(pz_column::kSummary, debit, credit), "借-贷=20.00");
+    ASSERT_TRUE(app.ExecuteCommand(kw_doc_command::kSave));
+    const std::string second = next.Doc()->m_Head.CER;
+    ASSERT_NE(second, first);
+
+    // Another operator reviews both with F11: the unbalanced one is refused and stays unreviewed.
+    Become("103");
+    CKwzwpzView& reviewed = OpenStored(month + "_" + first);
+    EXPECT_TRUE(reviewed.Doc()->IsReadOnlyState());
+    Key(Qt::Key_F11);
+    EXPECT_EQ(reviewed.Doc()->m_strReviewer, "复核员(103)");
+    EXPECT_EQ(Column("Select OPN From CerDir Where CER='" + first + "'"), Strings{"103"});
+
+    // The reviewed voucher on paper, with its number and the reviewer in the tail.
+    CPrinterSelection printers{std::make_unique<QtPrinterDriver>(false)};
+    ScopedPrinterSelection installed{printers};
+    const std::string pdf = app.set->folder() + "/voucher.pdf";
+    prompt.queuePath(pdf);
+    ASSERT_TRUE(app.ExecuteCommand(res::kCmdPrint));
+    const std::string printed = vouchertest::PdfText(pdf);
+    for (const std::string& text : {std::string("记账凭证"), "第" + first + "号", std::string("库存现金"),
+                                    std::string("100.00"), std::string("复核员(103)")})
+        EXPECT_NE(printed.find(text), std::string::npos) << text << "\n" << printed;
+
+    Close();
+    OpenStored(month + "_" + second);
+    Key(Qt::Key_F11);
+    EXPECT_EQ(prompt.lastText(), "凭证：" + month + "_" + second + "\n\t借贷不平，不能复核！");
+    EXPECT_EQ(Column("Select Coalesce(OPN,'') From CerDir Where CER='" + second + "'"), Strings{""});
+    EXPECT_EQ(Column("Select Count(*) From P0 Where CER='" + second + "' And MK='4'"), Strings{"0"});
+}
+
+}  // namespace
