@@ -90,7 +90,7 @@ TEST_F(FormWindows, OpeningAsksTheDocumentInOrderAndARefusalLeavesNothing) {
         EXPECT_EQ(script.alive, c.opened ? 1 : 0);
         EXPECT_EQ(app.frame().MdiClient()->subWindowList().size(), frames + (c.opened ? 1 : 0));
         if (doc) doc->CloseDocument();
-        QApplication::processEvents();
+        formtest::ReturnToLoop();
         EXPECT_EQ(script.alive, 0);
     }
 }
@@ -148,7 +148,7 @@ TEST_F(FormWindows, ListOpensAMaximisedFrameWithMergedMenusAndClosingBringsTheBo
     EXPECT_TRUE(wizardShown);
 
     app.ExecuteCommand(res::kCmdFileClose);
-    QApplication::processEvents();
+    formtest::ReturnToLoop();
     EXPECT_TRUE(app.frame().MdiClient()->subWindowList().isEmpty());
     EXPECT_EQ(Titles(app.frame().menuBar()->actions()), ownMenus);
     EXPECT_TRUE(app.frame().IsBarVisible(res::kBarToolBar));
@@ -174,7 +174,7 @@ TEST_F(FormWindows, AnItemThatRefusesNewOpensOnlyExistingData) {
         EXPECT_EQ(app.script.alive, c.opens ? 1 : 0);
         for (auto& doc : copies().GetDocuments())
             if (doc) doc->CloseDocument();
-        QApplication::processEvents();
+        formtest::ReturnToLoop();
     }
 }
 
@@ -212,7 +212,7 @@ TEST_F(FormWindows, ClosingTheWindowClosesTheDocumentUnlessItsQuestionIsCancelle
 
     prompt.queueAnswer(platform::Answer::No);
     window->close();
-    QApplication::processEvents();
+    formtest::ReturnToLoop();
     EXPECT_TRUE(app.frame().MdiClient()->subWindowList().isEmpty());
     EXPECT_EQ(app.script.alive, 0);
 }
@@ -236,14 +236,14 @@ TEST_F(FormWindows, AModalDialogRightAfterACloseLeavesTheDocumentToItsFrame) {
         loop.quit();
     });
     loop.exec();
-    QApplication::processEvents();
+    formtest::ReturnToLoop();
     EXPECT_TRUE(aliveWithFrame) << "the document went while its frame was still there";
     ASSERT_NE(reopened, nullptr);
     EXPECT_FALSE(closed);
     EXPECT_EQ(app.script.alive, 1);
     EXPECT_EQ(app.frame().MdiClient()->subWindowList().size(), 1);
     reopened->CloseDocument();
-    QApplication::processEvents();
+    formtest::ReturnToLoop();
     EXPECT_EQ(app.script.alive, 0);
 }
 
