@@ -35,7 +35,7 @@ void CBookTableView::BuildContextMenu(QMenu& popup) {
     for (const MenuEntry& entry : LeadingItems())
         popup.insertAction(cut, make(entry));
     if (cut) popup.insertSeparator(cut);
-    QAction* refresh = make({res::kTableRefresh, "刷新"});
+    QAction* refresh = make({res::kCmdRefreshView, "刷新"});
     popup.insertAction(FindAction(popup, res::kCmdSelectAll), refresh);
 }
 
@@ -69,7 +69,7 @@ void CBookTableView::contextMenuEvent(QContextMenuEvent* event) {
 bool CBookTableView::OnGridKey(int key, Qt::KeyboardModifiers modifiers) {
     const bool control = modifiers & Qt::ControlModifier;
     int command = 0;
-    if (key == Qt::Key_F5 && !control) command = res::kTableRefresh;
+    if (key == Qt::Key_F5 && !control) command = res::kCmdRefreshView;
     if (control && key == Qt::Key_PageUp) command = res::kTableBack;
     if (control && key == Qt::Key_PageDown) command = res::kTableDown;
     if (command != 0) {
@@ -111,7 +111,7 @@ void CBookTableView::AddOption(int id, std::function<void()> apply, std::functio
         id,
         [this, apply = std::move(apply)] {
             apply();
-            OnCommand(res::kTableRefresh);
+            OnCommand(res::kCmdRefreshView);
         },
         [checked = std::move(checked)](CommandState& state) { state.SetCheck(checked()); });
 }

@@ -28,22 +28,22 @@ CKwxmView3::CKwxmView3(CKwxmDoc3* doc, QWidget* parent) : CBookTableView(doc, pa
     AddOption(
         res::kTableAllLevels, [this] { doc_->m_nAllLevels = 1; }, [this] { return doc_->m_nAllLevels != 0; });
     AddOption(
-        res::kTableIncludeUnreviewed, [this] { doc_->m_nIncludeUnreviewed = !doc_->m_nIncludeUnreviewed; },
+        res::kCmdIncludeUnreviewed, [this] { doc_->m_nIncludeUnreviewed = !doc_->m_nIncludeUnreviewed; },
         [this] { return doc_->m_nIncludeUnreviewed != 0; });
     AddOption(
         res::kTableDropLevel, [this] { doc_->m_nDropZero = !doc_->m_nDropZero; },
         [this] { return doc_->m_nDropZero != 0; });
     if (!doc_->MainLedger())
         AddOption(
-            res::kTableOwnAccount, [this] { doc_->m_nOwnAccount = !doc_->m_nOwnAccount; },
+            res::kCmdOwnAccountRecords, [this] { doc_->m_nOwnAccount = !doc_->m_nOwnAccount; },
             [this] { return doc_->m_nOwnAccount != 0; });
     Commands().On(
-        res::kTableLookUpBook, [this] { LookUpBook(); },
+        res::kCmdLookUp, [this] { LookUpBook(); },
         [this](CommandState& state) {
             CRootApp* app = CRootApp::Instance();
             state.Enable(InBody() && app && app->HasPermission(doc_->MainLedger() ? "0101" : "0201"));
         });
-    Commands().On(res::kTableRefresh, [this] { Refresh(); });
+    Commands().On(res::kCmdRefreshView, [this] { Refresh(); });
     ResetView();
 }
 
@@ -57,14 +57,14 @@ std::vector<CBookTableView::MenuEntry> CKwxmView3::LeadingItems() const {
         {0, {}},
     };
     if (doc_->MainLedger()) {
-        items.push_back({res::kTableIncludeUnreviewed, "包含未核凭证"});
+        items.push_back({res::kCmdIncludeUnreviewed, "包含未核凭证"});
     } else {
-        items.push_back({res::kTableOwnAccount, "含本账户账簿记录"});
-        items.push_back({res::kTableIncludeUnreviewed, "含对方账户账簿记录"});
+        items.push_back({res::kCmdOwnAccountRecords, "含本账户账簿记录"});
+        items.push_back({res::kCmdIncludeUnreviewed, "含对方账户账簿记录"});
     }
     items.push_back({res::kTableDropLevel, "去掉利息为零的账户"});
     items.push_back({0, {}});
-    items.push_back({res::kTableLookUpBook, "查账"});
+    items.push_back({res::kCmdLookUp, "查账"});
     return items;
 }
 

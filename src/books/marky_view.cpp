@@ -26,9 +26,9 @@ QAction* FindAction(QMenu& popup, int id) {
 CMarkyView::CMarkyView(CMarkyDoc* doc, QWidget* parent) : CForthView(doc, parent), m_pSearch(doc) {
     const auto enabled = [this](CommandState& state) { state.Enable(IsCommandEnabled(state.Id())); };
     Commands().On(
-        res::kCmdBookFindVoucher, [this] { OnFindVoucher(); }, enabled);
+        res::kCmdLookUp, [this] { OnFindVoucher(); }, enabled);
     Commands().On(
-        res::kCmdBookFindRefresh, [this] { OnRefresh(); }, enabled);
+        res::kCmdRefreshView, [this] { OnRefresh(); }, enabled);
     Commands().OnUpdate(res::kCmdLevelUp, enabled);
 }
 
@@ -58,14 +58,14 @@ void CMarkyView::BuildContextMenu(QMenu& popup) {
         return action;
     };
     QAction* cut = FindAction(popup, res::kCmdCut);
-    popup.insertAction(cut, make(res::kCmdBookFindVoucher, "查凭证"));
+    popup.insertAction(cut, make(res::kCmdLookUp, "查凭证"));
     if (cut) popup.insertSeparator(cut);
-    popup.insertAction(FindAction(popup, res::kCmdSelectAll), make(res::kCmdBookFindRefresh, "刷新"));
+    popup.insertAction(FindAction(popup, res::kCmdSelectAll), make(res::kCmdRefreshView, "刷新"));
 }
 
 bool CMarkyView::IsCommandEnabled(int id) {
     if (id == res::kCmdLevelUp) return false;
-    if (id == res::kCmdBookFindVoucher) return !CurrentVoucherKey().empty();
+    if (id == res::kCmdLookUp) return !CurrentVoucherKey().empty();
     return true;
 }
 

@@ -22,7 +22,7 @@ CZwFaShengEView::CZwFaShengEView(CZwFaShengEDoc* doc, QWidget* parent)
     AddOption(
         res::kTableAllLevels, [this] { doc_->m_strLevel = "0"; }, [this] { return doc_->m_strLevel != "1"; });
     AddOption(
-        res::kTableIncludeUnreviewed, [this] { doc_->m_nIncludeUnreviewed = !doc_->m_nIncludeUnreviewed; },
+        res::kCmdIncludeUnreviewed, [this] { doc_->m_nIncludeUnreviewed = !doc_->m_nIncludeUnreviewed; },
         [this] { return doc_->m_nIncludeUnreviewed != 0; });
     AddOption(
         res::kTableDropLevel, [this] { doc_->m_nDropLevel = !doc_->m_nDropLevel; },
@@ -32,9 +32,9 @@ CZwFaShengEView::CZwFaShengEView(CZwFaShengEDoc* doc, QWidget* parent)
         [this] { return doc_->m_nDropWithout != 0; });
     if (doc_->LedgerTable() != "P0")
         AddOption(
-            res::kTableOwnAccount, [this] { doc_->m_nSecondFlag = !doc_->m_nSecondFlag; },
+            res::kCmdOwnAccountRecords, [this] { doc_->m_nSecondFlag = !doc_->m_nSecondFlag; },
             [this] { return doc_->m_nSecondFlag != 0; });
-    Commands().On(res::kTableRefresh, [this] { Refresh(); });
+    Commands().On(res::kCmdRefreshView, [this] { Refresh(); });
     ResetView();
 }
 
@@ -47,9 +47,9 @@ std::vector<CBookTableView::MenuEntry> CZwFaShengEView::LeadingItems() const {
         {res::kTableNextLevel, "下级同级账户"},
         {res::kTableAllLevels, "所有下级账户"},
         {0, {}},
-        {res::kTableIncludeUnreviewed, ledger ? "包含未核凭证" : "含对方账户账簿记录"},
+        {res::kCmdIncludeUnreviewed, ledger ? "包含未核凭证" : "含对方账户账簿记录"},
     };
-    if (!ledger) items.push_back({res::kTableOwnAccount, "含本账户账簿记录"});
+    if (!ledger) items.push_back({res::kCmdOwnAccountRecords, "含本账户账簿记录"});
     items.push_back({res::kTableDropLevel, "去掉余额平的账户"});
     items.push_back({res::kTableDropWithout, "去掉零发生额的账户"});
     return items;

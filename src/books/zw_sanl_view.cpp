@@ -36,8 +36,8 @@ void CZwSanLView::RegisterBookCommands() {
     const auto enabled = [this](int id) {
         return [this, id](CommandState& state) {
             state.Enable(IsCommandEnabled(id));
-            if (id == res::kCmdBookUnreviewed) state.SetCheck(m_pBook->m_bIncludeUnreviewed != 0);
-            if (id == res::kCmdBookOwnRecords) state.SetCheck(m_pBook->m_bSecondOption != 0);
+            if (id == res::kCmdIncludeUnreviewed) state.SetCheck(m_pBook->m_bIncludeUnreviewed != 0);
+            if (id == res::kCmdOwnAccountRecords) state.SetCheck(m_pBook->m_bSecondOption != 0);
         };
     };
     const auto on = [&](int id, std::function<void()> run) {
@@ -46,9 +46,9 @@ void CZwSanLView::RegisterBookCommands() {
     on(res::kCmdBookAutoOutput, [this] { SetOutputMode(0); });
     on(res::kCmdBookDetailOutput, [this] { SetOutputMode(1); });
     on(res::kCmdBookSummaryOutput, [this] { SetOutputMode(2); });
-    on(res::kCmdBookShowVoucher, [this] { ShowVoucher(); });
-    on(res::kCmdBookUnreviewed, [this] { ToggleOption(false); });
-    on(res::kCmdBookOwnRecords, [this] { ToggleOption(true); });
+    on(res::kCmdLookUp, [this] { ShowVoucher(); });
+    on(res::kCmdIncludeUnreviewed, [this] { ToggleOption(false); });
+    on(res::kCmdOwnAccountRecords, [this] { ToggleOption(true); });
     on(res::kCmdBookPrintAccounts, [this] { PrintAccounts(false); });
     on(res::kCmdBookOverlayAccounts, [this] { PrintAccounts(true); });
     on(res::kCmdRefreshView, [this] { RefreshBook(); });
@@ -122,13 +122,13 @@ void CZwSanLView::BuildContextMenu(QMenu& menu) {
         insert(before, res::kCmdBookSummaryOutput, "输出汇总记录");
     }
     const bool ledger = m_pBook->GetTabIndex() == 1;
-    if (ledger) insert(before, res::kCmdBookShowVoucher, "查凭证");
+    if (ledger) insert(before, res::kCmdLookUp, "查凭证");
     insert(before, 0, nullptr);
     if (!ledger) {
-        insert(before, res::kCmdBookOwnRecords, "含本账户账簿记录");
-        insert(before, res::kCmdBookUnreviewed, "含对方账户账簿记录");
+        insert(before, res::kCmdOwnAccountRecords, "含本账户账簿记录");
+        insert(before, res::kCmdIncludeUnreviewed, "含对方账户账簿记录");
     } else {
-        insert(before, res::kCmdBookUnreviewed, "包含未核凭证");
+        insert(before, res::kCmdIncludeUnreviewed, "包含未核凭证");
     }
     insert(before, 0, nullptr);
     insert(before, res::kCmdBookPrintAccounts, "打印多个账户账页");
@@ -148,11 +148,11 @@ void CZwSanLView::UpdateContextMenuStates(QMenu& menu) {
 void CZwSanLView::CheckBookItems(QMenu& menu) {
     for (QAction* action : menu.actions()) {
         const int id = action->data().toInt();
-        if (id == res::kCmdBookUnreviewed) {
+        if (id == res::kCmdIncludeUnreviewed) {
             action->setCheckable(true);
             action->setChecked(m_pBook->m_bIncludeUnreviewed != 0);
         }
-        if (id == res::kCmdBookOwnRecords && m_pBook->GetTabIndex() == 2) {
+        if (id == res::kCmdOwnAccountRecords && m_pBook->GetTabIndex() == 2) {
             action->setCheckable(true);
             action->setChecked(m_pBook->m_bSecondOption != 0);
         }
@@ -177,7 +177,7 @@ bool CZwSanLView::IsCommandEnabled(int id) {
             return m_pBook->m_nOutputMode != 1;
         case res::kCmdBookSummaryOutput:
             return m_pBook->m_nOutputMode != 2;
-        case res::kCmdBookShowVoucher: {
+        case res::kCmdLookUp: {
             CRootApp* app = CRootApp::Instance();
             const int position = m_pBook->FindDisplayColumn(sanl_column::kVoucher);
             const KwCellPos& cell = CurrentCell();
@@ -235,7 +235,7 @@ void CZwSanLView::FollowDocumentRows() {
 }
 
 void CZwSanLView::ShowVoucher() {
-    if (!IsCommandEnabled(res::kCmdBookShowVoucher)) return;
+    if (!IsCommandEnabled(res::kCmdLookUp)) return;
     const CKwDoc::Row& row = m_pBook->m_Rows[static_cast<std::size_t>(CurrentCell().row)];
     const std::string& voucher =
         row[static_cast<std::size_t>(m_pBook->FindDisplayColumn(sanl_column::kVoucher))];

@@ -205,7 +205,7 @@ CZwSubtPrnView::CZwSubtPrnView(CZwSubtPrnDoc* doc, QWidget* parent) : CBookTable
     Commands().On(
         res::kTableBack, [this] { Back(); },
         [this](CommandState& state) { state.Enable(!doc_->Parent().empty()); });
-    Commands().On(res::kTableRefresh, [this] { Refresh(); });
+    Commands().On(res::kCmdRefreshView, [this] { Refresh(); });
     ResetView();
 }
 

@@ -1,11 +1,21 @@
 // Code-keyed records as indented trees and name paths, and the change of several selected records at once.
+#include <algorithm>
+#include <cctype>
 #include <cmath>
+#include <unordered_map>
 
 #include "core/code_key.h"
 #include "core/code_record.h"
+#include "platform/jet_functions.h"
 #include "platform/sql_quote.h"
 
 namespace {
+
+std::string foldedCode(std::string code) {
+    for (char& c : code)
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return code;
+}
 
 bool sameValue(const CKwData& a, const CKwData& b, std::size_t column) {
     const std::size_t nLong = a.m_lValue.size(), nDouble = a.m_dValue.size();
@@ -47,18 +57,41 @@ void copyValue(CKwData& to, const CKwData& from, std::size_t column) {
 void CKwData::LoadIndentedSubtree(CDaoDatabase* db, CKwDataArray& list) const {
     const CKwFieldDesc desc = GetFieldDesc();
     if (!desc.HasCode()) return;
-    const std::string code = GetCode();
-    const std::string indent(code.empty() ? 0 : 2 * static_cast<std::size_t>(code_key::levelOf(code)), ' ');
-    CKwDataArray children;
-    Clone()->LoadAll(db, children, scopeChildren);
-    for (int i = 0; i < children.GetSize(); ++i) {
-        CKwData& child = children[i];
-        const std::string name = child.GetName();
-        child.SetName(indent + name);
-        list.Add(child);
-        child.SetName(name);
-        child.LoadIndentedSubtree(db, list);
+    const std::string root = GetCode();
+    // One query for the whole subtree; the tree is then walked in memory. Codes compare without
+    // regard to ASCII case, as the database compares them.
+    CKwDataArray rows;
+    Clone()->LoadAll(db, rows, scopeSubtree);
+    std::unordered_map<std::string, std::vector<int>> children;
+    for (int i = 0; i < rows.GetSize(); ++i) {
+        const std::string code = rows[i].GetCode();
+        if (foldedCode(code) != foldedCode(root))
+            children[foldedCode(code_key::parentOf(code, desc.strSeparator))].push_back(i);
     }
+    // Siblings in the numeric order of their own level (101-2 before 101-10), code order on a tie.
+    const std::size_t separator = desc.strSeparator.size();
+    for (auto& [parent, below] : children) {
+        const std::size_t start = parent.empty() ? 0 : parent.size() + separator;
+        std::ranges::stable_sort(below, {}, [&rows, start](int i) {
+            return platform::jetVal(std::string_view(rows[i].GetCode()).substr(start));
+        });
+    }
+    // Records whose parent is missing are never reached, as in a walk level by level.
+    const auto walk = [&](const auto& self, const std::string& parent) -> void {
+        const auto found = children.find(foldedCode(parent));
+        if (found == children.end()) return;
+        const std::string indent(parent.empty() ? 0 : 2 * static_cast<std::size_t>(code_key::levelOf(parent)),
+                                 ' ');
+        for (const int i : found->second) {
+            CKwData& child = rows[i];
+            const std::string name = child.GetName();
+            child.SetName(indent + name);
+            list.Add(child);
+            child.SetName(name);
+            self(self, child.GetCode());
+        }
+    };
+    walk(walk, root);
 }
 
 int CKwData::GetCodeAncestors(std::vector<std::string>& list, const std::string& code, char separator) {

@@ -24,7 +24,10 @@ CKwChildFrm::CKwChildFrm(int resourceId, CKwDoc* document)
     RegisterCommands();
 }
 
-CKwChildFrm::~CKwChildFrm() = default;
+CKwChildFrm::~CKwChildFrm() {
+    // The view goes while its document is certainly alive; the closed document goes after it.
+    delete m_pView.data();
+}
 
 void CKwChildFrm::RegisterCommands() {
     // Help goes to the application's handlers, context help through the main frame.
@@ -73,7 +76,7 @@ void CKwChildFrm::closeEvent(QCloseEvent* event) {
 }
 
 CommandTarget* CKwChildFrm::RoutedView() const {
-    return dynamic_cast<CommandTarget*>(m_pView);
+    return dynamic_cast<CommandTarget*>(m_pView.data());
 }
 
 CommandTarget* CKwChildFrm::RoutedDocument() const {

@@ -4,6 +4,7 @@
 // bar merged from its template's menu, the document menu 307 and the view and help menus of 128; the
 // main frame shows that bar while the frame is active.
 #include <QMdiSubWindow>
+#include <QPointer>
 #include <memory>
 
 #include "shell/command_router.h"
@@ -34,6 +35,9 @@ class CKwChildFrm : public QMdiSubWindow, public CRoutedChild {
     virtual QMenu* MenuBar() const { return nullptr; }
     // The document closed: the frame goes without asking again.
     void CloseForDocument();
+    // A closed document stays alive while one of its frames does: the frame goes later, when
+    // control is back in the loop that closed it, and its view still points at the document.
+    void HoldClosedDocument(std::shared_ptr<CKwDoc> document) { m_pClosedDocument = std::move(document); }
 
     CommandTarget* RoutedView() const override;
     CommandTarget* RoutedDocument() const override;
@@ -47,8 +51,9 @@ class CKwChildFrm : public QMdiSubWindow, public CRoutedChild {
     void RegisterCommands();
 
     int m_nResourceId;
-    CKwDoc* m_pDocument;  // owned by its template
-    QWidget* m_pView = nullptr;
+    CKwDoc* m_pDocument;  // owned by its template, once closed shared with its frames
+    std::shared_ptr<CKwDoc> m_pClosedDocument;
+    QPointer<QWidget> m_pView;
     bool m_bDocumentClosed = false;
 };
 

@@ -38,7 +38,7 @@ CKwDocTemplate::CKwDocTemplate(int resourceId, DocumentFactory makeDocument, Fra
       m_MakeView(std::move(makeView)),
       m_nModule(module),
       m_nCopyFlag(copyFlag),
-      m_pClosed(std::make_shared<std::vector<std::unique_ptr<CKwDoc>>>()) {}
+      m_pClosed(std::make_shared<std::vector<std::shared_ptr<CKwDoc>>>()) {}
 
 CKwDocTemplate::~CKwDocTemplate() {
     // Frames still open at the end of the program go before their documents.
@@ -187,6 +187,7 @@ std::vector<CKwChildFrm*> CKwDocTemplate::GetFrames(const CKwDoc* document) cons
 
 void CKwDocTemplate::OnDocumentClosed(CKwDoc* document) {
     std::vector<CKwChildFrm*> closing = GetFrames(document);
+    const std::vector<QPointer<CKwChildFrm>> holders(closing.begin(), closing.end());
     std::erase_if(m_Frames, [document](const auto& entry) { return entry.first == document; });
     for (CKwChildFrm* frame : closing)
         frame->CloseForDocument();
@@ -209,11 +210,16 @@ void CKwDocTemplate::OnDocumentClosed(CKwDoc* document) {
         }
     }
 
-    // The document is still on the call stack of its own close: it goes when control returns.
+    // The document is still on the call stack of its own close: it goes when control returns. A
+    // modal dialog run before that spins the loop, fires the timer but deletes no frame yet, so
+    // the frames keep their document until they go themselves.
     auto owned = std::ranges::find_if(m_Documents, [document](const auto& d) { return d.get() == document; });
     if (owned == m_Documents.end()) return;
-    m_pClosed->push_back(std::move(*owned));
+    std::shared_ptr<CKwDoc> closed = std::move(*owned);
     m_Documents.erase(owned);
+    for (const QPointer<CKwChildFrm>& frame : holders)
+        if (frame) frame->HoldClosedDocument(closed);
+    m_pClosed->push_back(std::move(closed));
     QTimer::singleShot(0, qApp, [closed = std::weak_ptr(m_pClosed)] {
         if (auto documents = closed.lock()) documents->clear();
     });

@@ -76,7 +76,8 @@ class CKwDocTemplate {
   protected:
     // The document's close, after it stored its remembered parameters: its frames close, the
     // template list is refilled, and when no document window is left the main frame's bars, the
-    // template box and the module menu come back. The document itself goes once control returns.
+    // template box and the module menu come back. The document itself goes once control returns and
+    // its last frame is gone.
     virtual void OnDocumentClosed(CKwDoc* document);
 
   private:
@@ -92,8 +93,9 @@ class CKwDocTemplate {
     std::vector<CFormItem> m_Items;
     std::vector<std::string> m_TextList;
     std::vector<std::unique_ptr<CKwDoc>> m_Documents;
-    // Closed documents wait here until control is back in the event loop (or the template goes).
-    std::shared_ptr<std::vector<std::unique_ptr<CKwDoc>>> m_pClosed;
+    // Closed documents wait here until control is back in the event loop (or the template goes);
+    // their frames share them, so a document goes only after its last frame.
+    std::shared_ptr<std::vector<std::shared_ptr<CKwDoc>>> m_pClosed;
     std::vector<std::pair<const CKwDoc*, QPointer<CKwChildFrm>>> m_Frames;
     int m_nUntitledCount = 0;
 };

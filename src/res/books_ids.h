@@ -1,5 +1,6 @@
 #pragma once
-// Ids of the books' dialogs.
+// Ids of the books' dialogs and commands. Refreshing is the form view's kCmdRefreshView.
+#include "res/forms_ids.h"
 
 namespace res {
 
@@ -65,23 +66,23 @@ inline constexpr int kInterestPostSummary = 1232;
 namespace res {
 
 // Commands of the balance, account-list and interest tables (context menu and keys).
-inline constexpr int kTableBack = 43012;        // Ctrl+PgUp
-inline constexpr int kTableDown = 43013;        // Ctrl+PgDn
-inline constexpr int kTableLookUpBook = 43111;  // "查账"
-inline constexpr int kTableRefresh = 43112;     // F5
-inline constexpr int kTableIncludeUnreviewed = 43512;
-inline constexpr int kTableOwnAccount = 43513;
+inline constexpr int kTableBack = 43012;  // Ctrl+PgUp
+inline constexpr int kTableDown = 43013;  // Ctrl+PgDn
+// What lies behind the current line: the account's book in the tables ("查账"), the line's voucher
+// in a book or a search result ("查凭证").
+inline constexpr int kCmdLookUp = 43111;
+// "包含未核凭证" in the ledger, "含对方账户账簿记录" in the other books.
+inline constexpr int kCmdIncludeUnreviewed = 43512;
+// "含本账户账簿记录".
+inline constexpr int kCmdOwnAccountRecords = 43513;
 inline constexpr int kTableNextLevel = 43515;
 inline constexpr int kTableAllLevels = 43516;
 inline constexpr int kTableDropLevel = 43517;  // also "去掉利息为零的账户"
 inline constexpr int kTableDropWithout = 43518;
-// Commands of the account book view (its "刷新" is the form view's kCmdRefreshView).
-inline constexpr int kCmdBookShowVoucher = 43111;
+// Commands of the account book view.
 inline constexpr int kCmdBookAutoOutput = 43509;
 inline constexpr int kCmdBookDetailOutput = 43510;
 inline constexpr int kCmdBookSummaryOutput = 43511;
-inline constexpr int kCmdBookUnreviewed = 43512;
-inline constexpr int kCmdBookOwnRecords = 43513;
 inline constexpr int kCmdBookPrintAccounts = 43521;
 inline constexpr int kCmdBookOverlayAccounts = 43522;
 // Dialog 871 "模糊账页条件".
@@ -100,9 +101,5 @@ inline constexpr int kBookFindOpen = 1188;
 inline constexpr int kBookFindByDate = 1190;
 inline constexpr int kBookFindByAccount = 1191;
 inline constexpr int kBookFindBrowse = 1192;
-
-// Commands of the search result: the voucher of the current line, and the search run again.
-inline constexpr int kCmdBookFindVoucher = 43111;
-inline constexpr int kCmdBookFindRefresh = 43112;
 
 }  // namespace res

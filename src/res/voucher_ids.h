@@ -1,6 +1,7 @@
 #pragma once
 // Ids of the voucher dialogs and the voucher commands. Review (43701) and cancel review (43702) are
 // the ledger's commands of the same numbers.
+#include "res/forms_ids.h"
 #include "res/ledger_ids.h"
 
 namespace res {
@@ -19,7 +20,7 @@ inline constexpr int kIdcVoucherUnreviewed = 1008;
 
 // Commands of the voucher list.
 inline constexpr int kCmdBrowseVouchers = 43707;
-inline constexpr int kCmdRefreshList = 43112;
+inline constexpr int kCmdRefreshList = kCmdRefreshView;  // the one refresh command
 
 // Commands of the voucher window.
 inline constexpr int kCmdFirstFreeNumber = 43704;

@@ -1,16 +1,11 @@
 #pragma once
-// Colours as the stored settings keep them: 0x00BBGGRR, red in the low byte; -1 for none.
+// Colours as the stored settings keep them (see core/color_ref.h), -1 for none, and their toolkit
+// counterparts.
 #include <QColor>
-#include <cstdint>
 
-using ColorRef = std::uint32_t;
+#include "core/color_ref.h"
 
 inline constexpr ColorRef kNoColour = 0xFFFFFFFFu;
-
-constexpr ColorRef Rgb(int red, int green, int blue) {
-    return static_cast<ColorRef>(red & 0xFF) | static_cast<ColorRef>(green & 0xFF) << 8 |
-           static_cast<ColorRef>(blue & 0xFF) << 16;
-}
 
 inline QColor ToQColor(ColorRef colour) {
     return QColor(colour & 0xFF, (colour >> 8) & 0xFF, (colour >> 16) & 0xFF);

@@ -197,7 +197,7 @@ TEST_F(BalanceTableTest, DrillsDownToTheSubAccountsAndBack) {
     EXPECT_LT(at(res::kTableDown), at(res::kTableDropWithout));
     EXPECT_LT(at(res::kTableDropWithout), at(res::kCmdCut));
     EXPECT_EQ(items[at(res::kTableDown)]->text(), QString("子目余额"));
-    EXPECT_EQ(at(res::kTableRefresh) + 1, at(res::kCmdSelectAll));
+    EXPECT_EQ(at(res::kCmdRefreshView) + 1, at(res::kCmdSelectAll));
     EXPECT_TRUE(checked(res::kTableAllLevels));
     EXPECT_FALSE(checked(res::kTableNextLevel));
 }

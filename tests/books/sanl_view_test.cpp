@@ -202,9 +202,9 @@ TEST_F(SanLViewTest, OutputModesSwitchAndReloadOnlyWhenTheLinesChange) {
     EXPECT_EQ(doc->FormSettings()[CZwSanLDoc::parDetail], "0");
     // Unreviewed vouchers come in with the option and go with it again.
     Simple("02", "记01", "1001", 1, 7, "10", false);
-    view.OnCommand(res::kCmdBookUnreviewed);
+    view.OnCommand(res::kCmdIncludeUnreviewed);
     EXPECT_EQ(Column(kSummary), (Strings{"本 月 合 计", "本 月 合 计", "本 年 累 计"}));
-    view.OnCommand(res::kCmdBookUnreviewed);
+    view.OnCommand(res::kCmdIncludeUnreviewed);
     EXPECT_EQ(doc->m_Rows.size(), 1u);
 }
 
@@ -242,6 +242,26 @@ TEST_F(SanLViewTest, APrintedBookCarriesItsPagesAndComesBackAsLoaded) {
     EXPECT_NE(pages[1].find("承前页32.00借1,032.00"), std::string::npos) << pages[1];
     EXPECT_NE(pages[0].find("总分类账"), std::string::npos);
     EXPECT_NE(pages[0].find("2006年01月至12月"), std::string::npos);
+}
+
+// The tail of a printed book names the supervisor as the year file holds it now and the operator
+// who printed it with his code.
+TEST_F(SanLViewTest, APrintedBookSignsWithTheSupervisorAndTheOperator) {
+    Accounts({{"1001"}});
+    Simple("01", "记01", "1001", 1, 10);
+    Sql("Update SYSTAB Set KJ='李主管'");
+    Open("1001");
+    CZwSanLView view(doc.get());
+    CPrinterSelection printers{std::make_unique<QtPrinterDriver>(false)};
+    ScopedPrinterSelection installed{printers};
+    const std::string pdf = set.folder() + "/signed.pdf";
+    prompt.queuePath(pdf);
+    ASSERT_TRUE(view.OnCommand(res::kCmdPrint));
+    Strings pages = PdfPages(pdf);
+    ASSERT_EQ(pages.size(), 1u);
+    std::erase(pages[0], ' ');
+    EXPECT_NE(pages[0].find("会计主管：李主管"), std::string::npos) << pages[0];
+    EXPECT_NE(pages[0].find("制表：管理员(101)"), std::string::npos) << pages[0];
 }
 
 TEST_F(SanLViewTest, SeveralAccountsPrintInTurnSkippingEmptyBooksAndTheBookReturns) {
@@ -324,7 +344,7 @@ TEST_F(SanLViewTest, TheContextMenuOffersTheBooksCommandsAroundTheFrameworksItem
     view.PrepareContextMenu();
     view.UpdateContextMenuStates(*view.ContextMenu());
     for (QAction* action : view.ContextMenu()->actions()) {
-        if (action->data().toInt() == res::kCmdBookUnreviewed) {
+        if (action->data().toInt() == res::kCmdIncludeUnreviewed) {
             EXPECT_TRUE(action->isChecked());
         }
     }
@@ -382,15 +402,15 @@ TEST_F(SanLViewTest, TheTemplateListOpensTheBookAndItsVoucherLinesOpenTheirVouch
 
     // The second voucher line of January opens voucher 01_记02.
     view->SetCurrentCell(KwCellPos{0, 2, 0, "TEXT"});
-    EXPECT_TRUE(view->IsCommandEnabled(res::kCmdBookShowVoucher));
-    view->OnCommand(res::kCmdBookShowVoucher);
+    EXPECT_TRUE(view->IsCommandEnabled(res::kCmdLookUp));
+    view->OnCommand(res::kCmdLookUp);
     CKwDocTemplate* vouchers = ledger.FindFormItem(item, 100, 0);
     ASSERT_NE(vouchers, nullptr);
     ASSERT_EQ(vouchers->GetDocuments().size(), 1u);
     EXPECT_EQ(dynamic_cast<CKwzwpzDoc&>(*vouchers->GetDocuments().front()).m_Head.Key(), "01_记02");
     // A total line has no voucher to open.
     view->SetCurrentCell(KwCellPos{0, 3, 0, "TEXT"});
-    EXPECT_FALSE(view->IsCommandEnabled(res::kCmdBookShowVoucher));
+    EXPECT_FALSE(view->IsCommandEnabled(res::kCmdLookUp));
 
     book->OnCloseDocument();
     EXPECT_EQ(books->GetTextList().at(CZwSanLDoc::parAccount), "1002");

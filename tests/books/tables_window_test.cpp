@@ -159,7 +159,7 @@ TEST_F(TablesWindow, TheInterestTableLooksUpAnAccountBook) {
     auto* doc = static_cast<CKwxmDoc3*>(view->GetDocument());
     ASSERT_EQ(TablesTest::Codes(*doc), (std::vector<std::string>{"1002", "2001"}));
     TablesTest::Select(*view, 0);
-    ASSERT_TRUE(view->RunIfEnabled(res::kTableLookUpBook));
+    ASSERT_TRUE(view->RunIfEnabled(res::kCmdLookUp));
     EXPECT_EQ(app.bookArgs, (std::vector<std::string>{"01", "12", "1002"}));
 }
 

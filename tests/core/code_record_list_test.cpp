@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 #include "code_record_fixture.h"
 
@@ -26,6 +27,24 @@ TEST_F(CodeRecordTest, IndentedSubtreeInPreOrder) {
     CKwDataArray below;
     Subject("101", "").LoadIndentedSubtree(&db, below);
     EXPECT_EQ(CodesAndNames(below), (Strings{"101-2|  二", "101-2-1|    孙", "101-10|  十"}));
+}
+
+// However deep and wide the tree, one statement reads it; a record whose parent is missing stays out.
+TEST_F(CodeRecordTest, IndentedSubtreeIsOneQueryAndLeavesOrphansOut) {
+    Seed({{"1", "甲"}, {"1-9", "九"}, {"1-9-1", "九一"}, {"1-11", "十一"}, {"1-5-1", "孤儿"}, {"2", "乙"}});
+    int statements = 0;
+    sqlite3_trace_v2(
+        db.handle(), SQLITE_TRACE_STMT,
+        [](unsigned, void* count, void*, void*) {
+            ++*static_cast<int*>(count);
+            return 0;
+        },
+        &statements);
+    CKwDataArray all;
+    Subject("", "").LoadIndentedSubtree(&db, all);
+    sqlite3_trace_v2(db.handle(), 0, nullptr, nullptr);
+    EXPECT_EQ(statements, 1);
+    EXPECT_EQ(CodesAndNames(all), (Strings{"1|甲", "1-9|  九", "1-9-1|    九一", "1-11|  十一", "2|乙"}));
 }
 
 TEST(CodeRecordPaths, Ancestors) {

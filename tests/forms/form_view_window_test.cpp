@@ -89,13 +89,13 @@ TEST_F(FormViewWindows, NewAndOpenCloseTheDocumentAndOpenItsFormAgain) {
         ASSERT_NE(view, nullptr);
         app.script.steps.clear();
         view->OnCommand(c.command);
-        QApplication::processEvents();
+        formtest::ReturnToLoop();
         EXPECT_EQ(app.script.steps, c.steps);
         EXPECT_EQ(app.script.alive, c.steps.empty() ? 0 : 1);
         EXPECT_EQ(Windows(), c.steps.empty() ? 0 : 1);
         EXPECT_EQ(app.IsTemplateBoxVisible(), c.steps.empty());
         if (CFormChildFrm* frame = Frame()) frame->GetDocument()->CloseDocument();
-        QApplication::processEvents();
+        formtest::ReturnToLoop();
     }
 }
 

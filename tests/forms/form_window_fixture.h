@@ -107,6 +107,13 @@ class FormApp : public shelltest::FrameApp {
     FakeFormType* type = nullptr;
 };
 
+// Control back in the program's loop: the windows closed meanwhile are deleted, and with them the
+// documents they kept.
+inline void ReturnToLoop() {
+    QApplication::processEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
 struct FormWindows : ::testing::Test {
     void SetUp() override { ASSERT_TRUE(app.Start()); }
 

@@ -1,8 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <QDialog>
+#include <QEventLoop>
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPointer>
 #include <QStatusBar>
 #include <QTimer>
 #include <QToolBar>
@@ -87,7 +90,7 @@ TEST_F(FormWindows, OpeningAsksTheDocumentInOrderAndARefusalLeavesNothing) {
         EXPECT_EQ(script.alive, c.opened ? 1 : 0);
         EXPECT_EQ(app.frame().MdiClient()->subWindowList().size(), frames + (c.opened ? 1 : 0));
         if (doc) doc->CloseDocument();
-        QApplication::processEvents();
+        formtest::ReturnToLoop();
         EXPECT_EQ(script.alive, 0);
     }
 }
@@ -145,7 +148,7 @@ TEST_F(FormWindows, ListOpensAMaximisedFrameWithMergedMenusAndClosingBringsTheBo
     EXPECT_TRUE(wizardShown);
 
     app.ExecuteCommand(res::kCmdFileClose);
-    QApplication::processEvents();
+    formtest::ReturnToLoop();
     EXPECT_TRUE(app.frame().MdiClient()->subWindowList().isEmpty());
     EXPECT_EQ(Titles(app.frame().menuBar()->actions()), ownMenus);
     EXPECT_TRUE(app.frame().IsBarVisible(res::kBarToolBar));
@@ -171,7 +174,7 @@ TEST_F(FormWindows, AnItemThatRefusesNewOpensOnlyExistingData) {
         EXPECT_EQ(app.script.alive, c.opens ? 1 : 0);
         for (auto& doc : copies().GetDocuments())
             if (doc) doc->CloseDocument();
-        QApplication::processEvents();
+        formtest::ReturnToLoop();
     }
 }
 
@@ -209,8 +212,38 @@ TEST_F(FormWindows, ClosingTheWindowClosesTheDocumentUnlessItsQuestionIsCancelle
 
     prompt.queueAnswer(platform::Answer::No);
     window->close();
-    QApplication::processEvents();
+    formtest::ReturnToLoop();
     EXPECT_TRUE(app.frame().MdiClient()->subWindowList().isEmpty());
+    EXPECT_EQ(app.script.alive, 0);
+}
+
+// A command that closes a document and runs a modal dialog before control returns (to open again)
+// spins a nested loop: the closed document must outlive its frame and view, which go only later.
+TEST_F(FormWindows, AModalDialogRightAfterACloseLeavesTheDocumentToItsFrame) {
+    ASSERT_NE(copies().OpenFormItem(copies().Items().front(), 1, true, false), nullptr);
+    QPointer<QMdiSubWindow> closed = app.frame().ActiveChild();
+    ASSERT_TRUE(closed);
+    bool aliveWithFrame = false;
+    CKwDoc* reopened = nullptr;
+    QEventLoop loop;
+    QTimer::singleShot(0, &loop, [&] {
+        app.ExecuteCommand(res::kCmdFileClose);
+        QDialog dialog;
+        QTimer::singleShot(30, &dialog, &QDialog::accept);
+        dialog.exec();
+        aliveWithFrame = !closed || app.script.alive == 1;
+        reopened = copies().OpenFormItem(copies().Items().front(), 1, true, false);
+        loop.quit();
+    });
+    loop.exec();
+    formtest::ReturnToLoop();
+    EXPECT_TRUE(aliveWithFrame) << "the document went while its frame was still there";
+    ASSERT_NE(reopened, nullptr);
+    EXPECT_FALSE(closed);
+    EXPECT_EQ(app.script.alive, 1);
+    EXPECT_EQ(app.frame().MdiClient()->subWindowList().size(), 1);
+    reopened->CloseDocument();
+    formtest::ReturnToLoop();
     EXPECT_EQ(app.script.alive, 0);
 }
 

@@ -7,8 +7,10 @@
 #include <QPushButton>
 #include <QScreen>
 
+#include "core/color_ref.h"
 #include "dialog_fixture.h"
 #include "res/print_ids.h"
+#include "ui/print_colour.h"
 
 namespace {
 
@@ -19,6 +21,13 @@ void mouse(QWidget& widget, QEvent::Type type, QPoint at) {
 }
 
 }  // namespace
+
+// The stored colour and the toolkit's meet in one definition, both headers in one file.
+TEST(ColorRef, StoredColoursRoundTripThroughTheToolkit) {
+    static_assert(Rgb(0x12, 0x34, 0x56) == 0x563412u);
+    EXPECT_EQ(ToQColor(Rgb(10, 20, 30)), QColor(10, 20, 30));
+    EXPECT_EQ(FromQColor(QColor(200, 100, 50)), Rgb(200, 100, 50));
+}
 
 TEST(ColorPickDlg, TheInitialColourIsFramedFromTheStart) {
     test::TestDialogHost host;
