@@ -31,7 +31,7 @@ CZwTemplateDlg::CZwTemplateDlg(CDaoDatabase* db, bool useMode, QWidget* parent)
       mark_(new QLabel(this)) {
     setWindowTitle(QStringLiteral("模板及分录取数公式定义..."));
     SetEnterMovesFocus(false);
-    SetControlId(templates_, res::kTemplateList);
+    SetControlId(templates_, res::kEntryTemplateList);
     SetControlId(lines_, res::kTemplateLineList);
     SetControlId(caption_, res::kTemplateLineCaption);
     SetControlId(mark_, res::kTemplateListMark);

@@ -36,7 +36,7 @@ inline constexpr int kIconRate = 609;
 
 // Entry-template dialog 872 with the template list and the line list.
 inline constexpr int kDlgTemplates = 872;
-inline constexpr int kTemplateList = 1013;
+inline constexpr int kEntryTemplateList = 1013;
 inline constexpr int kTemplateLineList = 1014;
 inline constexpr int kTemplateNew = 1015;
 inline constexpr int kTemplateModify = 1016;
