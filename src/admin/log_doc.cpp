@@ -13,28 +13,22 @@ namespace {
 
 constexpr std::size_t kSavedStrings = 5;
 
-struct ColumnDef {
-    int type;
-    int fact;
-    const char* spec;
-};
-
 // nType is the column code plus 100 for a column shown by default.
-constexpr ColumnDef kColumns[] = {
-    {2, 404, "年/STRING/MID"},
-    {3, 202, "月/STRING/MID"},
-    {4, 202, "日/STRING/MID"},
-    {5, 1010, "年月日/STRING/MID"},
-    {6, 505, "月日/STRING/MID"},
-    {107, 808, "时分秒/STRING/MID"},
-    {8, 505, "时分/STRING/MID"},
-    {9, 202, "时/STRING/MID"},
-    {10, 202, "分/STRING/MID"},
-    {11, 202, "秒/STRING/MID"},
-    {120, 1111, "操作员/MDBSTRING/LEFT"},
-    {21, 505, "操作模块号/MDBSTRING/MID"},
-    {122, 1414, "操作模块/MDBSTRING/LEFT"},
-    {123, 5050, "操作内容/MDBSTRING/LEFT"},
+constexpr FormColumnSpec kColumns[] = {
+    {2, 404, 0, 0, "年/STRING/MID"},
+    {3, 202, 0, 0, "月/STRING/MID"},
+    {4, 202, 0, 0, "日/STRING/MID"},
+    {5, 1010, 0, 0, "年月日/STRING/MID"},
+    {6, 505, 0, 0, "月日/STRING/MID"},
+    {107, 808, 0, 0, "时分秒/STRING/MID"},
+    {8, 505, 0, 0, "时分/STRING/MID"},
+    {9, 202, 0, 0, "时/STRING/MID"},
+    {10, 202, 0, 0, "分/STRING/MID"},
+    {11, 202, 0, 0, "秒/STRING/MID"},
+    {120, 1111, 0, 0, "操作员/MDBSTRING/LEFT"},
+    {21, 505, 0, 0, "操作模块号/MDBSTRING/MID"},
+    {122, 1414, 0, 0, "操作模块/MDBSTRING/LEFT"},
+    {123, 5050, 0, 0, "操作内容/MDBSTRING/LEFT"},
 };
 
 struct NoteDef {
@@ -82,9 +76,7 @@ void CKwLogDoc::DefineDefaultTitle(CFormDef* def) {
 }
 
 void CKwLogDoc::DefineDefaultColumns(CFormDef* def) {
-    def->columns.assign(std::size(kColumns), CFormColumn());
-    for (std::size_t i = 0; i < std::size(kColumns); ++i)
-        def->columns[i].Set(kColumns[i].type, kColumns[i].fact, 0, 0, kColumns[i].spec);
+    AssignColumns(def, kColumns);
     NormaliseDisplayFlags(def);
 }
 

@@ -16,13 +16,8 @@
 
 namespace {
 
-struct ColumnDef {
-    int type, fact, less, more;
-    const char* spec;
-};
-
 // nType is the column code plus 100 for a column shown by default; the code column is always shown.
-constexpr ColumnDef kColumns[] = {
+constexpr FormColumnSpec kColumns[] = {
     {2, 1414, 0, 0, "账户代码/CLASSNOSTRING/LEFT"},
     {103, 4550, 0, 0, "账户名称/MDBSTRING/LEFT"},
     {120, 1515, 2, 2, "积    数/NUMBER/RIGHT"},
@@ -108,11 +103,7 @@ void CKwxmDoc3::DefineDefaultTitle(CFormDef* def) {
 }
 
 void CKwxmDoc3::DefineDefaultColumns(CFormDef* def) {
-    def->columns.assign(std::size(kColumns), CFormColumn());
-    for (std::size_t i = 0; i < std::size(kColumns); ++i) {
-        const ColumnDef& c = kColumns[i];
-        def->columns[i].Set(c.type, c.fact, c.less, c.more, c.spec);
-    }
+    AssignColumns(def, kColumns);
     NormaliseDisplayFlags(def);
 }
 

@@ -13,13 +13,8 @@
 
 namespace {
 
-struct ColumnDef {
-    int type, fact, less, more;
-    const char* spec;
-};
-
 // nType is the column code plus 100 for a column shown by default.
-constexpr ColumnDef kColumns[] = {
+constexpr FormColumnSpec kColumns[] = {
     {2, 404, 0, 0, "年/STRING/MID"},
     {103, 202, 0, 0, "月/STRING/MID"},
     {104, 202, 0, 0, "日/STRING/MID"},
@@ -73,11 +68,7 @@ void CMarkyDoc::DefineDefaultTitle(CFormDef* def) {
 }
 
 void CMarkyDoc::DefineDefaultColumns(CFormDef* def) {
-    def->columns.assign(std::size(kColumns), CFormColumn());
-    for (std::size_t i = 0; i < std::size(kColumns); ++i) {
-        const ColumnDef& c = kColumns[i];
-        def->columns[i].Set(c.type, c.fact, c.less, c.more, c.spec);
-    }
+    AssignColumns(def, kColumns);
     NormaliseDisplayFlags(def);
 }
 

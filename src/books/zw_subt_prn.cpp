@@ -15,19 +15,14 @@
 
 namespace {
 
-struct ColumnDef {
-    int type, fact;
-    const char* spec;
-};
-
 // nType is the column code plus 100 for a column shown by default.
-constexpr ColumnDef kColumns[] = {
-    {2, 1414, "账户代码/CLASSNOSTRING/LEFT"},
-    {3, 4550, "账 户 名 称/STRING/LEFT"},
-    {4, 404, "级别/STRING/MID"},
-    {105, 404, "多栏/STRING/MID"},
-    {106, 808, "多栏方向/STRING/MID"},
-    {107, 1010, "数量或外币/STRING/LEFT"},
+constexpr FormColumnSpec kColumns[] = {
+    {2, 1414, 0, 0, "账户代码/CLASSNOSTRING/LEFT"},
+    {3, 4550, 0, 0, "账 户 名 称/STRING/LEFT"},
+    {4, 404, 0, 0, "级别/STRING/MID"},
+    {105, 404, 0, 0, "多栏/STRING/MID"},
+    {106, 808, 0, 0, "多栏方向/STRING/MID"},
+    {107, 1010, 0, 0, "数量或外币/STRING/LEFT"},
 };
 
 struct NoteDef {
@@ -72,9 +67,7 @@ void CZwSubtPrnDoc::DefineDefaultTitle(CFormDef* def) {
 }
 
 void CZwSubtPrnDoc::DefineDefaultColumns(CFormDef* def) {
-    def->columns.assign(std::size(kColumns), CFormColumn());
-    for (std::size_t i = 0; i < std::size(kColumns); ++i)
-        def->columns[i].Set(kColumns[i].type, kColumns[i].fact, 0, 0, kColumns[i].spec);
+    AssignColumns(def, kColumns);
     NormaliseDisplayFlags(def);
 }
 

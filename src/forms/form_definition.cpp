@@ -110,3 +110,11 @@ int CFormDef::FindDisplayColumn(int code) const {
     }
     return -1;
 }
+
+void AssignColumns(CFormDef* def, std::span<const FormColumnSpec> columns) {
+    def->columns.assign(columns.size(), CFormColumn());
+    for (std::size_t i = 0; i < columns.size(); ++i) {
+        const FormColumnSpec& c = columns[i];
+        def->columns[i].Set(c.type, c.widths, c.less, c.more, c.spec);
+    }
+}

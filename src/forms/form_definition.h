@@ -3,6 +3,7 @@
 // value; the properties sheet edits a copy. Storage in the KwForm* tables of the year file is in
 // form_storage.cpp.
 #include <cstdint>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -157,6 +158,15 @@ class CFormDef {
 
     CDaoDatabase* m_pDb = nullptr;  // the open year file's; not owned
 };
+
+// One column of a module's built-in definition, as the documents list them in tables.
+struct FormColumnSpec {
+    std::int32_t type, widths, less, more;
+    const char* spec;
+};
+
+// Replaces the definition's columns by the table's, in order.
+void AssignColumns(CFormDef* def, std::span<const FormColumnSpec> columns);
 
 inline bool operator!=(const CFormDef& a, const CFormDef& b) {
     return !a.IsEqual(b);

@@ -18,13 +18,8 @@
 
 namespace {
 
-struct ColumnDef {
-    int type, fact, less, more;
-    const char* spec;
-};
-
 // nType is the column code plus 100 for a column shown by default.
-constexpr ColumnDef kColumns[] = {
+constexpr FormColumnSpec kColumns[] = {
     {2, 1414, 0, 0, "会计科目/CLASSNOSTRING/LEFT"},
     {103, 4550, 0, 0, "科目名称/MDBSTRING/LEFT"},
     {20, 1515, 2, 2, "借方发生额/NUMBER/RIGHT"},
@@ -82,11 +77,7 @@ void CKwzwpzAllDoc::DefineDefaultTitle(CFormDef* def) {
 }
 
 void CKwzwpzAllDoc::DefineDefaultColumns(CFormDef* def) {
-    def->columns.assign(std::size(kColumns), CFormColumn());
-    for (std::size_t i = 0; i < std::size(kColumns); ++i) {
-        const ColumnDef& c = kColumns[i];
-        def->columns[i].Set(c.type, c.fact, c.less, c.more, c.spec);
-    }
+    AssignColumns(def, kColumns);
     NormaliseDisplayFlags(def);
 }
 
