@@ -66,6 +66,14 @@ std::map<std::string, std::string> LoadCurrencyNames(CDaoDatabase* db) {
     return names;
 }
 
+std::map<std::string, std::string> LoadAccountNames(CDaoDatabase* db) {
+    std::map<std::string, std::string> names;
+    platform::Statement st(*db, "Select KNO,RTrim(NA) From Subt");
+    while (st.step())
+        names[st.text(0)] = st.text(1);
+    return names;
+}
+
 std::vector<std::string> AttributeColumnTexts(const CKwData& account, bool multiColumnParent,
                                               const std::map<std::string, std::string>& currencyNames) {
     const std::string& fz = account.m_strValue.at(CZwSubt::sFz);

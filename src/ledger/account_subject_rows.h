@@ -22,6 +22,8 @@ std::string OpeningTotalText(double amount);
 
 // Every currency's name by its code, read once for a whole level.
 std::map<std::string, std::string> LoadCurrencyNames(CDaoDatabase* db);
+// Account code → name over the whole chart, in one read.
+std::map<std::string, std::string> LoadAccountNames(CDaoDatabase* db);
 // Auxiliary accounting, multi-column book, and, under a multi-column parent, the column's direction
 // and width.
 std::vector<std::string> AttributeColumnTexts(const CKwData& account, bool multiColumnParent,

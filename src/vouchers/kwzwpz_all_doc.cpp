@@ -4,9 +4,9 @@
 
 #include "core/number_text.h"
 #include "core/root_app.h"
+#include "ledger/account_subject_rows.h"
 #include "platform/prompt.h"
 #include "platform/sql_error.h"
-#include "platform/sql_quote.h"
 #include "res/menu_ids.h"
 #include "shell/kw_app.h"
 #include "shell/main_frame.h"
@@ -127,14 +127,14 @@ void CKwzwpzAllDoc::FillRows() {
     const auto put = [](Row& row, int position, const std::string& text) {
         if (position >= 0) row[static_cast<std::size_t>(position)] = text;
     };
+    const std::map<std::string, std::string> names = LoadAccountNames(GetDatabase());
     for (const SummaryRow& sums : MergeSummaryLines(lines)) {
         Row row;
         std::string mark;
         const int displayed = MakeEmptyRow(row, mark);
         put(row, account, sums.account);
-        const std::string subject = GetSqlText(
-            GetDatabase(), "Select Rtrim(NA) From Subt Where KNO=" + platform::sqlQuote(sums.account));
-        put(row, name >= 0 ? name : displayed + kHiddenName, subject);
+        const auto subject = names.find(sums.account);
+        put(row, name >= 0 ? name : displayed + kHiddenName, subject != names.end() ? subject->second : "");
         if (sums.hasDebit) put(row, debit, AmountText(sums.debit));
         if (sums.hasCredit) put(row, credit, AmountText(sums.credit));
         m_Rows.push_back(std::move(row));
