@@ -48,10 +48,21 @@ class PaintScope {
 
 // ---- The painter's device context.
 
+namespace {
+
+// A text's width as far as it is drawn: the advance, or further where the last glyph's ink reaches
+// past it, so that text placed against a right edge loses no pixel.
+int InkWidth(const QFontMetrics& metrics, const QString& text) {
+    const int advance = metrics.horizontalAdvance(text);
+    return text.isEmpty() ? advance : std::max(advance, metrics.boundingRect(text).right() + 1);
+}
+
+}  // namespace
+
 int MeasureTextWidth(std::string_view text, const KwLogFont& font, const QPaintDevice* device) {
     const QFont qfont = deviceFont(font, device);
     const QFontMetrics metrics = device ? QFontMetrics(qfont, device) : QFontMetrics(qfont);
-    return metrics.horizontalAdvance(toQ(text));
+    return InkWidth(metrics, toQ(text));
 }
 
 void CPainterFormDC::Line(int x1, int y1, int x2, int y2, std::int32_t colour, int width) {
@@ -97,7 +108,7 @@ void CPainterFormDC::Frame(const KwRect& box, std::int32_t colour) {
 
 KwSize CPainterFormDC::Measure(std::string_view text, const KwLogFont& font) {
     const QFontMetrics metrics(deviceFont(font, device_), device_);
-    return {metrics.horizontalAdvance(toQ(text)), metrics.height()};
+    return {InkWidth(metrics, toQ(text)), metrics.height()};
 }
 
 // ---- Text placement.
@@ -254,9 +265,10 @@ void CKwFormView::DrawCell(int row, int position, CFormDC& dc, std::string_view 
     const int innerRight = box.right - w / 2;
     const std::string_view alignment = mode == "MID" || mode == "RIGHT" ? mode : std::string_view("LEFT");
     const int x = AlignedTextX(innerLeft, innerRight, cx, alignment);
-    const KwRect clip{box.left, box.top, innerRight - 1, box.bottom};
+    // The clip ends where right-aligned text ends, so its last character keeps every pixel.
+    const KwRect clip{box.left, box.top, innerRight, box.bottom};
     dc.Text(x, y, text, font, GetCellColor(row, position, area), &clip, true);
-    dc.Erase(KwRect{innerRight - 1, box.top, box.right, box.bottom});
+    dc.Erase(KwRect{innerRight, box.top, box.right, box.bottom});
 }
 
 void CKwFormView::DrawCellText(CFormDC& dc, int row, int column, std::string_view area) {

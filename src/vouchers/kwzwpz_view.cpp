@@ -35,8 +35,8 @@ void CKwzwpzView::ResetLayout() {
     m_bGeneratorFill = m_bExternalFill = false;
     CForthView::ResetLayout();
     if (!m_pVoucher) return;
-    // One totals line under the body.
-    SetAreaRows(m_Geo.bodyRows, m_Geo.headingRows, 1, m_Geo.headRows, m_Geo.footRows);
+    // One totals line under the body; the note fields just laid out stay as they are.
+    m_Geo.underRows = 1;
     if (m_pVoucher->m_nOpened) return;
     int line = 0, cell = 0;
     bool tail = false;

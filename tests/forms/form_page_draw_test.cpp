@@ -3,6 +3,8 @@
 #include "forms/form_page_draw.h"
 
 #include <QFocusEvent>
+#include <QImage>
+#include <QPainter>
 #include <QPrintPreviewDialog>
 #include <QPrintPreviewWidget>
 #include <QScrollBar>
@@ -99,9 +101,10 @@ TEST_F(PageDrawTest, AlignedCellsAreClippedAtTheInnerRightEdge) {
         ASSERT_EQ(dc.calls.size(), 2u);
         EXPECT_EQ(dc.calls[0].x, c.x);
         EXPECT_EQ(dc.calls[0].y, v.GetAreaRowY(1, dc.Device(), "TEXT"));
-        EXPECT_EQ(dc.calls[0].box, (KwRect{box.left, box.top, innerRight - 1, box.bottom}));
+        EXPECT_EQ(dc.calls[0].box, (KwRect{box.left, box.top, innerRight, box.bottom}));
+        EXPECT_LE(dc.calls[0].x + cx, dc.calls[0].box.right);
         EXPECT_EQ(dc.calls[1].kind, DrawCall::kErase);
-        EXPECT_EQ(dc.calls[1].box, (KwRect{innerRight - 1, box.top, box.right, box.bottom}));
+        EXPECT_EQ(dc.calls[1].box, (KwRect{innerRight, box.top, box.right, box.bottom}));
     }
     // A note text is placed in thousandths of the usable width and never clipped.
     dc.calls.clear();
@@ -110,6 +113,43 @@ TEST_F(PageDrawTest, AlignedCellsAreClippedAtTheInnerRightEdge) {
     EXPECT_FALSE(dc.calls[0].clipped);
     EXPECT_EQ(dc.calls[0].x, v.GetColumnTextX(500, false, "HEAD", 0, false));
     EXPECT_EQ(dc.calls[0].y, v.GetAreaRowY(0, dc.Device(), "HEAD") + 3);
+}
+
+// The rightmost column of an image holding a pixel that is not white, -1 when there is none.
+int RightmostInk(const QImage& image) {
+    for (int x = image.width() - 1; x >= 0; --x)
+        for (int y = 0; y < image.height(); ++y)
+            if (image.pixel(x, y) != qRgb(255, 255, 255)) return x;
+    return -1;
+}
+
+TEST_F(PageDrawTest, RightAlignedAmountsKeepTheirLastCharacterOnScreen) {
+    CKwFormView& v = Open(5);
+    const KwRect box = v.GetCellRect(1, 1, "TEXT", FormDevice{false, 0});
+    for (const char* amount : {"30,000.00", "1,234.50", "7"}) {
+        SCOPED_TRACE(amount);
+        // The cell as the view draws it, and the same text at the same place without any clip.
+        QImage cell(box.right + 20, box.bottom + 20, QImage::Format_RGB32);
+        QImage free = cell;
+        cell.fill(Qt::white);
+        free.fill(Qt::white);
+        int x = 0;
+        {
+            QPainter painter(&cell);
+            CPainterFormDC dc(painter, &cell, false, 0, 1);
+            v.DrawCell(1, 1, dc, amount, "RIGHT", "TEXT", 0);
+            const int w = v.Geometry().GetCharWidth("TEXT", false);
+            x = box.right - w / 2 - dc.Measure(amount, v.Geometry().GetAreaLogFont("TEXT", false)).width;
+        }
+        {
+            QPainter painter(&free);
+            CPainterFormDC dc(painter, &free, false, 0, 1);
+            dc.Text(x, v.GetAreaRowY(1, dc.Device(), "TEXT"), amount,
+                    v.Geometry().GetAreaLogFont("TEXT", false), 0, nullptr, false);
+        }
+        ASSERT_GE(RightmostInk(free), box.left);
+        EXPECT_EQ(RightmostInk(cell), RightmostInk(free));
+    }
 }
 
 TEST_F(PageDrawTest, BlockTextLinesAreCentredVerticallyInTheirBands) {

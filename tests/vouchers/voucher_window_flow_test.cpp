@@ -157,9 +157,6 @@ TEST_F(VoucherWindowFlow, TypedSavedReviewedAndPrinted) {
     CKwzwpzView& view = NewVoucher();
     CKwzwpzDoc& doc = *view.Doc();
     const std::string month = doc.m_Head.TT;
-    std::cerr << "rows " << doc.m_Rows.size() << " geo " << view.Geometry().bodyRows << " cur "
-              << view.CurrentCell().area << view.CurrentCell().row << "," << view.CurrentCell().column
-              << " top " << view.GetScrollTop() << " fit " << view.BodyRowsFitting() << "\n";
     ToFirstLine();
     EXPECT_EQ(view.CurrentCell().area, "TEXT");
     Line("提现", "1001", "100", "");
