@@ -179,7 +179,11 @@ int CFormViewGeometry::GetCharWidth(std::string_view area, bool printing) const 
                             font.lfFaceName;
     const auto found = charWidths_.find(key);
     if (found != charWidths_.end()) return found->second;
-    const int width = metrics_->TextWidth("T", font, printing);
+    // A character is the width of "T"; where a proportional font draws digits wider, a digit's
+    // width, so that a field or column of n characters holds n digits, as it does in the
+    // fixed-pitch fonts the forms were laid out in.
+    const int width =
+        std::max(metrics_->TextWidth("T", font, printing), metrics_->TextWidth("0", font, printing));
     charWidths_.emplace(key, width);
     return width;
 }

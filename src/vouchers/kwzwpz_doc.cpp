@@ -446,6 +446,10 @@ void CKwzwpzDoc::InfoClear() {
     if (m_pInfoBox) m_pInfoBox->Clear();
 }
 
+bool CKwzwpzDoc::InfoBoxShown() const {
+    return m_pInfoBox && !m_pInfoBox->isHidden();
+}
+
 void CKwzwpzDoc::InfoAdd(const std::string& line) {
     m_Info.push_back(line);
     if (m_pInfoBox) m_pInfoBox->AddLine(line);

@@ -100,6 +100,9 @@ class CKwzwpzDoc : public CKwDoc {
     // ---- The info box: lines go to the main frame's box and are kept for whoever reads them.
     void InfoClear();
     void InfoAdd(const std::string& line);
+    // TRUE while the main frame's info box is on screen: account details and rate proposals are
+    // made only for a user who can see them.
+    bool InfoBoxShown() const;
     const std::vector<std::string>& InfoLines() const { return m_Info; }
 
     CVoucherHead m_Head;

@@ -167,7 +167,7 @@ void CKwzwpzView::RecalcEntryLine(const std::string& text, int row, int column) 
 }
 
 void CKwzwpzView::OnEnterCell(int row, int column, std::string_view area) {
-    if (area != "TEXT" || !m_pVoucher) return;
+    if (area != "TEXT" || !m_pVoucher || !m_pVoucher->InfoBoxShown()) return;
     const int code = m_pVoucher->Definition().columns.at(m_pVoucher->GetDisplayColumn(column)).Code();
     if (code == kAccount || code == kAccountName)
         ShowAccountInfo(row, m_pVoucher->Cell(row, kAccount));
@@ -232,6 +232,10 @@ void CKwzwpzView::ProposeRate(int row, int column) {
     const std::string text = Number(rate, 6);
     m_pVoucher->SetCell(row, kRate, text);
     OnCellChanged(text, row, column, "TEXT");
+    // The caret stays in the rate cell, which now holds the proposal: leaving it unchanged is no edit.
+    m_Entered = KwCellPos{0, row, column, "TEXT"};
+    m_strEnteredText = text;
+    Changed();
 }
 
 void CKwzwpzView::SumAmountColumns(double& debit, double& credit, int from, int to) const {
@@ -312,6 +316,18 @@ void CKwzwpzView::DrawCellText(CFormDC& dc, int row, int column, std::string_vie
             return;  // printed with the field above
     }
     CForthView::DrawCellText(dc, row, column, area);
+}
+
+int CKwzwpzView::DrawOwnCell(CFormDC& dc, int row, int column, std::string_view area) {
+    // Without a name column the account cell shows the account's name; the code is what is edited.
+    if (!m_pVoucher || area != "TEXT" || !IsAccountPosition(column) ||
+        m_pVoucher->FindDisplayColumn(kAccountName) >= 0 ||
+        row >= static_cast<int>(m_pVoucher->m_Rows.size()))
+        return 0;
+    const std::string& name = m_pVoucher->Hidden(row, CKwzwpzDoc::kHiddenName);
+    if (name.empty()) return 0;
+    DrawCellByName(row, column, dc, name, m_pVoucher->DisplayedWork(column).align, "TEXT", 0);
+    return 1;
 }
 
 std::string CKwzwpzView::PrintedNumber(const std::string& number, int page, int pages) {

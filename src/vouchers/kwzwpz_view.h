@@ -39,6 +39,7 @@ class CKwzwpzView : public CForthView {
     // Tail signatures from the document; on paper the number joins the field "凭证号前导".
     void PrepareNoteField(CFormHeadNote& note) override;
     void DrawCellText(CFormDC& dc, int row, int column, std::string_view area) override;
+    int DrawOwnCell(CFormDC& dc, int row, int column, std::string_view area) override;
 
     void OnAccountCellChanged(const std::string& text, int row, int column);
     void RecalcEntryLine(const std::string& text, int row, int column);

@@ -8,6 +8,7 @@
 #include "core/number_text.h"
 #include "core/op_log.h"
 #include "core/root_app.h"
+#include "core/typed_value.h"
 #include "forms/form_data_type.h"
 #include "ledger/account_subject_dlg.h"
 #include "ledger/entry_template_dlg.h"
@@ -362,6 +363,10 @@ void CKwzwpzView::AppendEntryLines(const std::vector<CPzLine>& lines) {
         doc.Hidden(at + static_cast<int>(i), CKwzwpzDoc::kHiddenFz).assign(1, '0');
     }
     m_Geo.bodyRows = static_cast<int>(doc.m_Rows.size());
+    // The caret starts the new lines in their first column, as though the user had typed them.
+    KwCellPos first;
+    first.row = at;
+    m_Cur = m_Anchor = m_Entered = first;
     for (std::size_t i = 0; i < lines.size(); ++i) {
         const CPzLine& line = lines[i];
         const int row = at + static_cast<int>(i);
@@ -391,6 +396,10 @@ void CKwzwpzView::AppendEntryLines(const std::vector<CPzLine>& lines) {
                     break;
             }
             if (text.empty()) continue;
+            KwCellText cell;
+            GetCellText(row, position, "TEXT", cell, 0);
+            const KwCellType type = CellTypeOf(cell, "TEXT");
+            if (!CheckTypedValue(text, "", 0, type.spec, type.first, type.second)) continue;
             doc.m_Rows.at(row).at(position) = text;
             OnCellChanged(text, row, position, "TEXT");
             if (code == kAccount) {
@@ -402,6 +411,7 @@ void CKwzwpzView::AppendEntryLines(const std::vector<CPzLine>& lines) {
             doc.Hidden(row, CKwzwpzDoc::kHiddenQuantity) =
                 StrReplace(FormatNumber(line.m_dQuantity, 0, 0, 4), ",", "");
     }
+    m_strEnteredText = doc.m_Rows.at(at).at(0);
     UpdateScrollSizes(true);
     EnsureRowVisible();
     Changed();

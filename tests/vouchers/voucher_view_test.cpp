@@ -169,12 +169,16 @@ TEST_F(VoucherViewTest, AppendedLinesStandBeforeTheCurrentRow) {
     KwCellPos at;
     at.row = 2;
     view->SetCurrentCell(at);
-    view->AppendEntryLines({Line("1001", 1, 10, "甲"), Line("2001", 0, 7, "乙")});
+    at.column = Position(kDebit);
+    view->SetCurrentCell(at);
+    view->AppendEntryLines({Line("1001", 1, 10, "甲"), Line("2001", 0, 7, "乙|丙")});
     EXPECT_EQ(doc->Cell(2, kSummary), "甲");
     EXPECT_EQ(doc->Cell(2, kDebit), "10");
-    EXPECT_EQ(doc->Cell(3, kDebit), "7");  // a line without direction keeps its amount
+    EXPECT_EQ(doc->Cell(3, kDebit), "7");   // a line without direction keeps its amount
+    EXPECT_EQ(doc->Cell(3, kSummary), "");  // a value its column refuses is left out
     EXPECT_EQ(doc->Cell(4, kSummary), "原有");
-    EXPECT_EQ(doc->m_Rows.size(), 5u);  // no empty rows beside them
+    EXPECT_EQ(doc->m_Rows.size(), 5u);                             // no empty rows beside them
+    EXPECT_EQ(view->CurrentCell(), (KwCellPos{0, 2, 0, "TEXT"}));  // the first new line, first column
     view->AppendEntryLines({});
     EXPECT_EQ(prompt.lastText(), "没有有效的凭证分录行！");
 }
