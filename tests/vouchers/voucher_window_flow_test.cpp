@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QMouseEvent>
+#include <algorithm>
 #include <stdexcept>
 
 #include "core/op_log.h"
@@ -140,6 +142,40 @@ struct VoucherWindowFlow : ::testing::Test {
         app.who = who;
         ASSERT_TRUE(app.LogOn(true));
     }
+    // Where the caret is: the area, row and column, or the head or tail field's name.
+    std::string Where() {
+        const KwCellPos& at = View()->CurrentCell();
+        if (at.area == "TEXT") return "TEXT " + std::to_string(at.row) + "," + std::to_string(at.column);
+        const CKwzwpzDoc& doc = *View()->Doc();
+        const auto& lines = at.area == "HEAD" ? doc.m_HeadNotes : doc.m_TailNotes;
+        return at.area + " " + doc.Definition().notes.at(lines.at(at.row).notes.at(at.column)).sNote;
+    }
+    // Replaces the current cell's text as typed: to its end, everything deleted, the new text typed.
+    void Retype(const std::string& text) {
+        Key(Qt::Key_End);
+        for (int i = 0; i < 12; ++i)
+            Key(Qt::Key_Backspace);
+        Type(text);
+    }
+    void Click(const KwRect& box) {
+        const QPointF centre((box.left + box.right) / 2.0, (box.top + box.bottom) / 2.0);
+        QWidget* viewport = View()->viewport();
+        QMouseEvent press(QEvent::MouseButtonPress, centre, viewport->mapToGlobal(centre), Qt::LeftButton,
+                          Qt::LeftButton, Qt::NoModifier);
+        QMouseEvent release(QEvent::MouseButtonRelease, centre, viewport->mapToGlobal(centre), Qt::LeftButton,
+                            Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(viewport, &press);
+        QApplication::sendEvent(viewport, &release);
+    }
+    std::string PrintToPdf(const std::string& name) {
+        CPrinterSelection printers{std::make_unique<QtPrinterDriver>(false)};
+        ScopedPrinterSelection installed{printers};
+        const std::string pdf = app.set->folder() + "/" + name;
+        prompt.queuePath(pdf);
+        EXPECT_TRUE(app.ExecuteCommand(res::kCmdPrint));
+        return vouchertest::PdfText(pdf);
+    }
+
     CKwzwpzView& OpenStored(const std::string& key) {
         app.ledgerType->OpenFormWithArg(100, 0, key);
         QApplication::processEvents();
@@ -195,12 +231,7 @@ TEST_F(VoucherWindowFlow, TypedSavedReviewedAndPrinted) {
     EXPECT_EQ(Column("Select OPN From CerDir Where CER='" + first + "'"), Strings{"103"});
 
     // The reviewed voucher on paper, with its number and the reviewer in the tail.
-    CPrinterSelection printers{std::make_unique<QtPrinterDriver>(false)};
-    ScopedPrinterSelection installed{printers};
-    const std::string pdf = app.set->folder() + "/voucher.pdf";
-    prompt.queuePath(pdf);
-    ASSERT_TRUE(app.ExecuteCommand(res::kCmdPrint));
-    const std::string printed = vouchertest::PdfText(pdf);
+    const std::string printed = PrintToPdf("voucher.pdf");
     for (const std::string& text : {std::string("记账凭证"), "第" + first + "号", std::string("库存现金"),
                                     std::string("100.00"), std::string("复核员(103)")})
         EXPECT_NE(printed.find(text), std::string::npos) << text << "\n" << printed;
@@ -211,6 +242,63 @@ TEST_F(VoucherWindowFlow, TypedSavedReviewedAndPrinted) {
     EXPECT_EQ(prompt.lastText(), "凭证：" + month + "_" + second + "\n\t借贷不平，不能复核！");
     EXPECT_EQ(Column("Select Coalesce(OPN,'') From CerDir Where CER='" + second + "'"), Strings{""});
     EXPECT_EQ(Column("Select Count(*) From P0 Where CER='" + second + "' And MK='4'"), Strings{"0"});
+}
+
+TEST_F(VoucherWindowFlow, TheHeadDatesNumbersAndCountsTheVoucher) {
+    for (const char* cls : {"'A','现金凭证'", "'B','银行凭证'"})
+        Db().execute(std::string("Insert Into CerCls(CNO,NA) Values(") + cls + ")", platform::dbFailOnError);
+    CKwzwpzView& view = NewVoucher();
+    CKwzwpzDoc& doc = *view.Doc();
+    const FormDevice screen = view.ScreenDevice();
+    ASSERT_GT(view.Geometry().GetCellCount(0, "HEAD"), 0);
+
+    // The caret starts on the number; the second class's number is typed there.
+    EXPECT_EQ(Where(), "HEAD 凭证号");
+    Retype("B1");
+    struct Step {
+        int key;
+        const char* where;
+        const char* typed;  // typed over the field's text when not null
+    };
+    const Step steps[] = {
+        {Qt::Key_Tab, "HEAD 附件数", "3"},      {Qt::Key_Backtab, "HEAD 凭证号", nullptr},
+        {Qt::Key_Backtab, "HEAD 制证日", "15"}, {Qt::Key_Backtab, "HEAD 制证月", "3"},
+        {Qt::Key_Up, "HEAD 制证月", nullptr},  // nothing above the head
+        {Qt::Key_Down, "TEXT 0,1", nullptr},    {Qt::Key_Up, "HEAD 制证月", nullptr},
+        {Qt::Key_Down, "TEXT 0,1", nullptr},    {Qt::Key_Backtab, "TEXT 0,0", nullptr},
+    };
+    for (const Step& step : steps) {
+        Key(step.key);
+        ASSERT_EQ(Where(), step.where) << "after key " << std::hex << step.key;
+        if (step.typed) Retype(step.typed);
+    }
+    // A click in a head field's box selects it, and Down brings the caret back to the body.
+    int line = 0, cell = 0;
+    bool tail = false;
+    ASSERT_TRUE(doc.ParseNoteRef("制证年", line, cell, tail));
+    Click(view.GetCellRect(line, cell, "HEAD", screen));
+    EXPECT_EQ(Where(), "HEAD 制证年");
+    Key(Qt::Key_Down);
+    for (int i = 0; i < 8; ++i)
+        Key(Qt::Key_Backtab);
+    ASSERT_EQ(Where(), "TEXT 0,0");
+
+    Line("收款", "1002", "80", "");
+    Line("收款", "2001", "", "80");
+    ASSERT_TRUE(app.ExecuteCommand(kw_doc_command::kSave));
+    EXPECT_EQ(doc.InfoLines().back(), "存盘成功！");
+    const std::string year = doc.m_Head.T.substr(0, 4);
+    EXPECT_EQ(Column("Select T||' '||TT||' '||CER||' '||PN From CerDir"), Strings{year + "0315 03 B001 3"});
+    EXPECT_EQ(Column("Select Distinct TT||' '||CER From P0 Where CER<>''"), Strings{"03 B001"});
+
+    // On paper: the date, the number with its leading and trailing words, the attachments.
+    std::string printed = PrintToPdf("head.pdf");
+    printed.erase(
+        std::unique(printed.begin(), printed.end(), [](char a, char b) { return a == ' ' && b == ' '; }),
+        printed.end());
+    for (const std::string& text :
+         {year + " 年 3 月 15 日", std::string("第B001号"), std::string("附件： 3")})
+        EXPECT_NE(printed.find(text), std::string::npos) << text << "\n" << printed;
 }
 
 }  // namespace
