@@ -7,6 +7,7 @@
 
 #include "core/color_ref.h"
 #include "forms/acc_calc.h"
+#include "res/command_ids.h"
 #include "res/voucher_ids.h"
 #include "ui/dialog_fixture.h"
 #include "ui/print_selection.h"
@@ -295,6 +296,31 @@ TEST_F(VoucherViewTest, TotalsLineAndPrintedNumber) {
     EXPECT_EQ(CKwzwpzView::PrintedNumber("0012", 2, 3), "第0012(2/3)号");
     view->resize(800, 500);
     EXPECT_FALSE(view->grab().isNull());  // the totals line paints
+}
+
+TEST_F(VoucherViewTest, WithoutANameColumnTheAccountCellShowsTheNameAndEditsTheCode) {
+    LogOn("102");
+    Open();
+    CFormDef& def = doc->Definition();
+    def.columns.at(def.FindColumn(kAccountName)).nType = kAccountName;  // the user hid it
+    def.StoreDefinition();
+    Open();
+    ASSERT_LT(Position(kAccountName), 0);
+    View();
+    Row(0, {{kAccount, "1002-01"}, {kDebit, "5"}});
+    view->OnCellChanged("1002-01", 0, Position(kAccount), "TEXT");
+    KwCellText cell;
+    ASSERT_TRUE(view->GetCellText(0, Position(kAccount), "TEXT", cell, 1));
+    EXPECT_EQ(cell.text, "1002-01");
+
+    CPrinterSelection printers{std::make_unique<QtPrinterDriver>(false)};
+    ScopedPrinterSelection installed{printers};
+    const std::string pdf = set.folder() + "/named.pdf";
+    prompt.queuePath(pdf);
+    ASSERT_TRUE(view->OnCommand(res::kCmdPrint));
+    const std::string printed = PdfText(pdf);
+    EXPECT_NE(printed.find("科目/科目"), std::string::npos) << printed;
+    EXPECT_EQ(printed.find("1002-01"), std::string::npos) << printed;
 }
 
 struct ExchangeCarryTest : VoucherTest {
