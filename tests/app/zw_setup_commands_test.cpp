@@ -5,6 +5,7 @@
 #include <QMenuBar>
 #include <QTabBar>
 #include <algorithm>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -124,13 +125,32 @@ TEST(ZwSetupCommands, TheLedgersTabBringsItsSetUpMenuIntoTheMainMenu) {
     }
     EXPECT_EQ(titles, (QStringList{"文件(&F)", "设置(&S)", "系统(&X)", "查看(&V)", "帮助(&H)"}));
     ASSERT_TRUE(setup);
+    // Every command once, its sub-menus included; the currency, template and generator items in the
+    // sub-menus of their own.
     std::vector<int> ids;
-    for (QAction* action : setup->actions())
-        if (const int id = CommandIdOf(action); id >= 0) ids.push_back(id);
+    std::map<QString, std::vector<int>> subMenus;
+    for (QAction* action : setup->actions()) {
+        if (QMenu* sub = action->menu()) {
+            for (QAction* item : sub->actions())
+                if (const int id = CommandIdOf(item); id >= 0) {
+                    ids.push_back(id);
+                    subMenus[action->text()].push_back(id);
+                }
+        } else if (const int id = CommandIdOf(action); id >= 0) {
+            ids.push_back(id);
+        }
+    }
     ASSERT_FALSE(ids.empty());
     EXPECT_EQ(ids.front(), res::kCmdAccounts);
-    for (const LedgerSetupCommand& command : LedgerSetupCommands())
-        EXPECT_EQ(std::ranges::count(ids, command.id), 1) << command.id;
+    for (const auto& table : {LedgerSetupCommands(), ProjectSetupCommands()})
+        for (const LedgerSetupCommand& command : table)
+            EXPECT_EQ(std::ranges::count(ids, command.id), 1) << command.id;
+    EXPECT_EQ(subMenus[QStringLiteral("外币核算")], std::vector<int>{res::kCmdCurrencies});
+    EXPECT_EQ(subMenus[QStringLiteral("分录模板")],
+              (std::vector<int>{res::kCmdEntryTemplates, res::kCmdTemplateVariables}));
+    EXPECT_EQ(
+        subMenus[QStringLiteral("凭证生成器")],
+        (std::vector<int>{res::kCmdGeneratorSources, res::kCmdGeneratorLinks, res::kCmdSelectGenerator}));
 }
 
 // 检测凭证 in the entry-type dialog reads the stored vouchers month by month through the voucher store
