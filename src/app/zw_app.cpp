@@ -19,6 +19,7 @@
 #include "books/zw_fasheng_view.h"
 #include "books/zw_sanl_view.h"
 #include "books/zw_subt_prn.h"
+#include "ledger/entry_type.h"
 #include "ledger/zw_data_type.h"
 #include "projects/ck_type.h"
 #include "reports/bb_data_type.h"
@@ -26,9 +27,12 @@
 #include "vouchers/kwzwpz_all_view.h"
 #include "vouchers/voucher_exchange.h"
 #include "vouchers/voucher_list_doc.h"
+#include "vouchers/voucher_store.h"
 
 CZwApp::CZwApp() {
     RegisterSetupCommands();
+    // The entry-type dialog checks the stored vouchers through the voucher store.
+    SetMonthVoucherReader(LoadMonthVouchers);
 }
 
 void CZwApp::SetProgramNames() {

@@ -8,7 +8,8 @@
 
 class CZwApp : public CKwApp {
   public:
-    // The ledger's set-up commands join the route ahead of the system menu's.
+    // The ledger's set-up commands join the route ahead of the system menu's; the ledger's entry-type
+    // check gets the voucher store's reader.
     CZwApp();
 
     void SetProgramNames() override;

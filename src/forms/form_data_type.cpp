@@ -5,6 +5,7 @@
 
 #include "core/root_app.h"
 #include "core/sys_cs_row.h"
+#include "forms/form_menus.h"
 #include "forms/kw_doc.h"
 #include "forms/kw_doc_template.h"
 #include "forms/kw_template_list.h"
@@ -138,9 +139,15 @@ void CFormDataType::OpenProperties() {
 CKwDocTemplate& CFormDataType::AddDocTemplate(std::unique_ptr<CKwDocTemplate> docTemplate) {
     CKwDocTemplate& added = *docTemplate;
     added.SetTabIndex(m_nIndex);
+    added.SetMenuItems(TemplateMenuItems(added.GetResourceId()));
     m_Templates.push_back(std::move(docTemplate));
     AddTemplate(&added);
     return added;
+}
+
+std::span<const MenuItem> CFormDataType::TemplateMenuItems(int resourceId) const {
+    if (resourceId == m_nResourceId && !ModuleMenuItems().empty()) return ModuleMenuItems();
+    return FormMenuOf(resourceId);
 }
 
 std::vector<CKwDocTemplate*> CFormDataType::GetTemplates() const {

@@ -13,7 +13,7 @@ constexpr MenuItem kFileMenu[] = {
     {res::kCmdFileOpen, "打开(&O)...\tCtrl+O"},
     {res::kCmdFileSave, "存盘(&S)\tCtrl+S"},
     {res::kCmdFileSaveAs, "另存为(&A)..."},
-    {res::kCmdSaveAsText, "存为文本文件(&T)..."},
+    {res::kCmdSaveAsText, "保存为文本文档 ..."},
     {res::kCmdFileClose, "关闭(&C)"},
     kSeparator,
     {res::kCmdCalculator, "计算器(&L)..."},
@@ -27,7 +27,7 @@ constexpr MenuItem kFileMenu[] = {
     {res::kCmdSpecialPrint, "特殊打印设置 ..."},
     {res::kCmdPageSetup, "页面设置(&U)..."},
     kSeparator,
-    {res::kCmdDocProperties, "文档属性 ..."},
+    {res::kCmdDocProperties, "文档属性(&B)..."},
     kSeparator,
     {res::kCmdExit, "退出(&X)"},
 };

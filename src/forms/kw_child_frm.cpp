@@ -91,7 +91,11 @@ CFormChildFrm::CFormChildFrm(int resourceId, CKwDoc* document)
     m_pLayout->setSpacing(0);
     setWidget(m_pBody);
     setProperty(CKwMainFrm::kMenuBarProperty, QVariant::fromValue<QObject*>(m_pMenuBar.get()));
-    for (const MenuItem& item : FormMenuOf(resourceId)) {
+}
+
+void CFormChildFrm::LoadTemplateMenu(std::span<const MenuItem> menus) {
+    m_pMenuBar->clear();
+    for (const MenuItem& item : menus) {
         if (item.popup.empty()) {
             QAction* action = m_pMenuBar->addAction(QString::fromUtf8(item.text.data(), item.text.size()));
             SetCommandId(*action, item.id);

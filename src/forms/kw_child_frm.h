@@ -6,8 +6,10 @@
 #include <QMdiSubWindow>
 #include <QPointer>
 #include <memory>
+#include <span>
 
 #include "shell/command_router.h"
+#include "shell/menu_table.h"
 
 class CKwDoc;
 class QLabel;
@@ -70,6 +72,8 @@ class CFormChildFrm : public CKwChildFrm {
     virtual bool CreateStatusBar();
     // "操作：" + operator code + "," + operator name.
     void SetStatusOperator();
+    // The bar starts as its template's menu (a module's set-up menu, say), replacing what it held.
+    void LoadTemplateMenu(std::span<const MenuItem> menus);
     // Merges the document, view, window and help menus into the frame's menu bar.
     virtual void MergeMenus();
     // Merges into any bar whose actions are its top-level menus (the bar is a menu of pop-ups).

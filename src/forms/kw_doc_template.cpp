@@ -6,6 +6,7 @@
 
 #include "core/op_log.h"
 #include "forms/form_data_type.h"
+#include "forms/form_menus.h"
 #include "forms/kw_child_frm.h"
 #include "forms/kw_doc.h"
 #include "forms/kw_form_view.h"
@@ -36,6 +37,7 @@ CKwDocTemplate::CKwDocTemplate(int resourceId, DocumentFactory makeDocument, Fra
       m_MakeDocument(std::move(makeDocument)),
       m_FrameKind(frame),
       m_MakeView(std::move(makeView)),
+      m_MenuItems(FormMenuOf(resourceId)),
       m_nModule(module),
       m_nCopyFlag(copyFlag),
       m_pClosed(std::make_shared<std::vector<std::shared_ptr<CKwDoc>>>()) {}
@@ -148,7 +150,10 @@ CKwDoc* CKwDocTemplate::OpenDocumentWithFrame(int openMode, std::unique_ptr<CKwD
     frame->SetView(m_MakeView ? m_MakeView(*opened, frame) : MakeFormView(*opened, frame));
     if (main) main->MdiClient()->addSubWindow(frame);
     if (makeVisible) frame->ActivateFrame();
-    if (auto* formFrame = dynamic_cast<CFormChildFrm*>(frame)) formFrame->MergeMenus();
+    if (auto* formFrame = dynamic_cast<CFormChildFrm*>(frame)) {
+        formFrame->LoadTemplateMenu(m_MenuItems);
+        formFrame->MergeMenus();
+    }
     if (main && makeVisible) main->ShowMenus(frame->MenuBar());
 
     const std::string& name = opened->GetItemName();

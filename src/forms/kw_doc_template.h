@@ -6,11 +6,13 @@
 #include <QPointer>
 #include <functional>
 #include <memory>
+#include <span>
 #include <string>
 #include <vector>
 
 #include "forms/form_item.h"
 #include "forms/kw_child_frm.h"
+#include "shell/menu_table.h"
 
 class CKwDoc;
 class QWidget;
@@ -45,6 +47,10 @@ class CKwDocTemplate {
     FrameKind GetFrameKind() const { return m_FrameKind; }
     void SetViewFactory(ViewFactory makeView) { m_MakeView = std::move(makeView); }
     const ViewFactory& GetViewFactory() const { return m_MakeView; }
+    // The menu of the resource id, which every form frame of the template merges into its bar: the
+    // framework's own for its ids; a module type gives its templates the menu it keeps for the id.
+    std::span<const MenuItem> GetMenuItems() const { return m_MenuItems; }
+    void SetMenuItems(std::span<const MenuItem> menus) { m_MenuItems = menus; }
 
     // ---- Form items, in the order of the template list.
     void AddFormItem(int form, const std::string& name, const std::string& title, int noNew,
@@ -87,6 +93,7 @@ class CKwDocTemplate {
     DocumentFactory m_MakeDocument;
     FrameKind m_FrameKind;
     ViewFactory m_MakeView;
+    std::span<const MenuItem> m_MenuItems;
     int m_nTabIndex = 0;
     int m_nModule;
     int m_nCopyFlag;

@@ -6,6 +6,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QRegularExpression>
+#include <QSignalBlocker>
 #include <QSpinBox>
 #include <QTabWidget>
 #include <QVBoxLayout>
@@ -113,6 +114,12 @@ bool CKwPublicSheet::TopRowsTyped(int& rows) const {
 void CKwPublicSheet::OnPageChanged(int index) {
     if (m_nPage == 0 && index != 0) {
         DoDataExchange(true);
+        if (m_bExchangeFailed) {
+            // Page 1 is not left while its form number is no integer.
+            const QSignalBlocker still(m_pTabs);
+            m_pTabs->setCurrentIndex(0);
+            return;
+        }
         if (int rows = 0; TopRowsTyped(rows)) m_Def.nTopNum = rows;
     }
     if (index == 0) {
@@ -140,11 +147,24 @@ void CKwPublicSheet::DoDataExchange(bool save) {
     m_Def.sFna = title->text().toStdString();
     bool ok = false;
     const int form = number->text().trimmed().toInt(&ok);
-    if (ok) m_Def.nForm = form;
+    m_bExchangeFailed = !ok;
+    if (!ok) {
+        // The exchange stops here: the form number and the flag after it keep their last values.
+        platform::prompt().message("请键入一个整数。");
+        number->setFocus();
+        number->selectAll();
+        return;
+    }
+    m_Def.nForm = form;
     m_Def.bPageSum = pageSum->isChecked();
 }
 
 bool CKwPublicSheet::Validate() {
+    // The exchange has said why; OK waits for an integer.
+    if (m_bExchangeFailed) {
+        m_pTabs->setCurrentIndex(0);
+        return false;
+    }
     m_Def.sFna = TrimTrailing(m_Def.sFna);
     if (m_Def.sFna.empty()) {
         platform::prompt().message("标题名称不能为空，返回修改。", platform::Icon::None);

@@ -52,4 +52,6 @@ class CKwPublicSheet : public CKwDlg {
     CKwPublicPage4* m_pPage4 = nullptr;
     int m_nPage = 0;
     bool m_bListChanged = false;
+    // Page 1's last data exchange stopped at a form number that is not an integer.
+    bool m_bExchangeFailed = false;
 };

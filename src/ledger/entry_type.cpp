@@ -162,16 +162,19 @@ int CEntryType::CheckVoucher(std::string_view debit, std::string_view credit,
     return entrySeparable;
 }
 
+bool CEntryType::IsBrokenBy(const std::vector<CPzLine>& lines) const {
+    if (m_nUse0 >= usageUnspecified) return true;
+    double amount = 0;
+    if (breaks(m_nUse0, CheckVoucher(m_strDebit, m_strCredit, lines, amount))) return true;
+    return m_nUse1 < usageUnspecified &&
+           breaks(m_nUse1, CheckVoucher(m_strCredit, m_strDebit, lines, amount));
+}
+
 bool CEntryType::CheckVouchers(const std::vector<CPzLine>& lines, CDaoDatabase* db) {
     std::vector<CEntryType> types;
     LoadAll(types, db);
     for (const CEntryType& t : types) {
-        double amount = 0;
-        const int found = CheckVoucher(t.m_strDebit, t.m_strCredit, lines, amount);
-        bool broken = t.m_nUse0 >= usageUnspecified || breaks(t.m_nUse0, found);
-        if (!broken && t.m_nUse1 < usageUnspecified)
-            broken = breaks(t.m_nUse1, CheckVoucher(t.m_strCredit, t.m_strDebit, lines, amount));
-        if (broken) {
+        if (t.IsBrokenBy(lines)) {
             *this = t;
             return false;
         }
@@ -201,4 +204,21 @@ bool CEntryType::CheckUnique(const std::vector<CEntryType>& types, int& first, i
                         return false;
                     }
     return true;
+}
+
+namespace {
+
+MonthVoucherReader& monthVoucherReader() {
+    static MonthVoucherReader reader;
+    return reader;
+}
+
+}  // namespace
+
+void SetMonthVoucherReader(MonthVoucherReader reader) {
+    monthVoucherReader() = std::move(reader);
+}
+
+const MonthVoucherReader& GetMonthVoucherReader() {
+    return monthVoucherReader();
 }

@@ -2,6 +2,7 @@
 // Entry types (table Flxz): a named rule on which accounts a voucher may combine. Each holds account
 // code patterns for the debit and the credit side, and says for the entry and for its reverse whether
 // vouchers may not contain it at all, or only separably from their other lines.
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -44,6 +45,8 @@ class CEntryType {
                             const std::vector<CPzLine>& lines, double& amount);
     // False when the voucher breaks an entry type; this record then holds the first one broken.
     bool CheckVouchers(const std::vector<CPzLine>& lines, CDaoDatabase* db);
+    // Whether the voucher breaks this type: its entry's usage, then its reverse's.
+    bool IsBrokenBy(const std::vector<CPzLine>& lines) const;
     // False when two of the types cross; first and second then are their positions.
     static bool CheckUnique(const std::vector<CEntryType>& types, int& first, int& second);
     struct Sides {
@@ -55,3 +58,16 @@ class CEntryType {
 // True when the pattern list (elements joined by ";") has an element that covers the account code:
 // the code matches the element, or lies below a code that does.
 bool EntryPatternCovers(std::string_view patterns, std::string_view code);
+
+// One voucher of a month with its lines, as the check of entry types against the stored vouchers
+// reads it.
+struct MonthVoucher {
+    std::string number;
+    std::vector<CPzLine> lines;
+};
+// Reads every voucher of a month ("01" to "12") with its lines, in number order. The voucher store
+// lies above the ledger, so the application installs its reader; without one nothing is checked.
+using MonthVoucherReader =
+    std::function<std::vector<MonthVoucher>(const std::string& month, CDaoDatabase* db)>;
+void SetMonthVoucherReader(MonthVoucherReader reader);
+const MonthVoucherReader& GetMonthVoucherReader();

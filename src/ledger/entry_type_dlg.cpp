@@ -13,6 +13,7 @@
 #include "res/command_ids.h"
 #include "res/ledger_setup_dlg_ids.h"
 #include "res/list_ids.h"
+#include "ui/kw_wait_wnd.h"
 
 namespace {
 
@@ -95,6 +96,10 @@ bool CEntryTypeList::IsCommandEnabled(int id) const {
 }
 
 bool CEntryTypeList::OnCommand(int id) {
+    if (id == res::kCmdCheckVouchers) {
+        OnCheckVouchers();
+        return true;
+    }
     if (id == res::kCmdCheckUnique) {
         OnCheckUnique();
         return true;
@@ -123,9 +128,9 @@ void CEntryTypeList::AdjustContextMenu(QMenu& popup) {
 
 bool CEntryTypeList::IsCommandAllowed(int id) const {
     switch (id) {
-        // Checking vouchers needs the voucher store, which the voucher window brings.
+        // Without the voucher store's reader there is nothing to check against.
         case res::kCmdCheckVouchers:
-            return false;
+            return GetSelectedCount() >= 1 && GetMonthVoucherReader() != nullptr;
         case res::kCmdCheckUnique:
             return GetSelectedCount() >= 2;
         case res::kCmdNew:
@@ -209,6 +214,31 @@ void CEntryTypeList::Paste() {
     Refill();
     ClearSelection();
     SelectItems(inserted);
+}
+
+void CEntryTypeList::OnCheckVouchers() {
+    const MonthVoucherReader& read = GetMonthVoucherReader();
+    if (!read) return;
+    std::vector<CEntryType> types;
+    for (int row : GetSelectedIndexes())
+        types.push_back(RowType(row));
+    CKwWaitWnd wait;
+    bool correct = true;
+    for (int month = 1; month <= 12; ++month) {
+        const std::string tt = (month < 10 ? "0" : "") + std::to_string(month);
+        for (const MonthVoucher& voucher : read(tt, db_))
+            for (const CEntryType& type : types) {
+                if (!type.IsBrokenBy(voucher.lines)) continue;
+                correct = false;
+                if (!platform::prompt().ask("凭证" + tt + "_" + voucher.number + "不符合：\n(" +
+                                            type.m_strCode + ")" + type.m_strName +
+                                            "\n对分录的限制！\n\t继续检测吗？"))
+                    return;
+            }
+    }
+    wait.Hide();
+    platform::prompt().message(correct ? "检测完毕，结果正确！" : "检测完毕，结果不正确！",
+                               platform::Icon::Information);
 }
 
 void CEntryTypeList::OnCheckUnique() {

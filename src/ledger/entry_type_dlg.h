@@ -1,6 +1,7 @@
 #pragma once
 // Dialog 966: the entry types of the year file in one list, which adds, changes, deletes, copies and
-// pastes them and checks the selected types for crossing pattern lists.
+// pastes them, checks the stored vouchers against the selected types and checks the selected types
+// for crossing pattern lists.
 #include <string>
 #include <vector>
 
@@ -37,6 +38,9 @@ class CEntryTypeList : public CKwListCtrl {
     void OnEditCopy() override;
     void Paste() override;
 
+    // Every voucher of the year against the selected types, month by month; asks at each broken
+    // type whether to go on.
+    void OnCheckVouchers();
     void OnCheckUnique();
 
   private:

@@ -159,6 +159,10 @@ std::span<const MenuItem> CZwDataType::ModuleMenuItems() const {
     return LedgerMenu();
 }
 
+std::span<const MenuItem> CZwDataType::TemplateMenuItems(int resourceId) const {
+    return resourceId == res::kMenuLedger ? LedgerMenu() : CFormDataType::TemplateMenuItems(resourceId);
+}
+
 // The forms type makes the menu from ModuleMenuItems; where it makes none, the ledger makes its own.
 QMenu* CZwDataType::GetModuleMenu() {
     if (QMenu* menu = CFormDataType::GetModuleMenu()) return menu;

@@ -88,6 +88,9 @@ class CZwDataType : public CFormDataType {
 
     // ---- The set-up menu "设置(&S)".
     QMenu* GetModuleMenu() override;
+    // The ledger's document windows show menu 309, whichever set-up menu a derived type gives the
+    // main frame.
+    std::span<const MenuItem> TemplateMenuItems(int resourceId) const override;
 
   protected:
     // Menu 309; its one pop-up is the set-up menu.

@@ -7,8 +7,11 @@ namespace {
 
 constexpr MenuItem kSeparator{};
 
-// The ledger's own items keep the places they have in its menu 309, so a user finds them where they
-// were; the project and unit items form the one sub-menu.
+// The sub-menus group what menu 309 shows flat; the project and unit items form one more.
+constexpr MenuItem kCurrencyMenu[] = {
+    {res::kCmdCurrencies, "外币科目设置..."},
+};
+
 constexpr MenuItem kProjectMenu[] = {
     {res::kCmdProjectSubjects, "项目科目 ..."},
     {res::kCmdUnits, "单位或部门 ..."},
@@ -26,20 +29,27 @@ constexpr MenuItem kProjectMenu[] = {
     {res::kCmdReportedDataManagement, "报入数据管理 ..."},
 };
 
+constexpr MenuItem kTemplateMenu[] = {
+    {res::kCmdEntryTemplates, "分录模板..."},
+    {res::kCmdTemplateVariables, "分录模板变量表..."},
+};
+
+constexpr MenuItem kGeneratorMenu[] = {
+    {res::kCmdGeneratorSources, "凭证生成器的数据源文件"},
+    {res::kCmdGeneratorLinks, "凭证生成器的数据关联"},
+    {res::kCmdSelectGenerator, "选择当前在使用凭证生成器"},
+};
+
 constexpr MenuItem kSetupMenu[] = {
     {res::kCmdAccounts, "会计科目(&S)..."},
     {res::kCmdOpeningBalances, "年初科目余额..."},
-    {res::kCmdCurrencies, "外币科目设置..."},
+    {0, "外币核算", kCurrencyMenu},
     {0, "分项目、单位核算", kProjectMenu},
     kSeparator,
     {res::kCmdEntryTypes, "分录类型 ..."},
     {res::kCmdVoucherClasses, "凭证分类设置..."},
-    {res::kCmdEntryTemplates, "分录模板..."},
-    {res::kCmdTemplateVariables, "分录模板变量表..."},
-    kSeparator,
-    {res::kCmdGeneratorSources, "凭证生成器的数据源文件"},
-    {res::kCmdGeneratorLinks, "凭证生成器的数据关联"},
-    {res::kCmdSelectGenerator, "选择当前在使用凭证生成器"},
+    {0, "分录模板", kTemplateMenu},
+    {0, "凭证生成器", kGeneratorMenu},
     kSeparator,
     {res::kCmdReviewVouchers, "凭证复核登账\tF11"},
     {res::kCmdCancelReview, "取消凭证复核\tF11"},

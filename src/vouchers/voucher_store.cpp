@@ -224,6 +224,30 @@ int LoadVoucherLines(const std::string& month, const std::string& number, std::v
     return count;
 }
 
+std::vector<MonthVoucher> LoadMonthVouchers(const std::string& month, CDaoDatabase* db) {
+    platform::Statement rows(
+        *db,
+        "Select trim(CerDir.CER),rtrim(P0.MRY),rtrim(P0.KNO),rtrim(P0.OPNO),P0.F,P0.MY,P0.NU,P0.TT From "
+        "CerDir "
+        "Left Join P0 On P0.TT=CerDir.TT And P0.CER=CerDir.CER Where CerDir.TT=" +
+            sqlQuote(month) + " Order By CerDir.CER,P0.RN");
+    std::vector<MonthVoucher> vouchers;
+    while (rows.step()) {
+        std::string number = rows.text(0);
+        if (vouchers.empty() || vouchers.back().number != number) vouchers.push_back({std::move(number), {}});
+        if (rows.isNull(7)) continue;  // a header without lines
+        CPzLine line;
+        line.m_strSummary = rows.text(1);
+        line.m_strAccount = rows.text(2);
+        line.m_strExtra1 = rows.text(3);
+        line.m_nDirection = static_cast<std::int32_t>(rows.int64(4));
+        line.m_dAmount = rows.real(5);
+        line.m_dQuantity = rows.real(6);
+        vouchers.back().lines.push_back(std::move(line));
+    }
+    return vouchers;
+}
+
 int QueryVoucherHeads(const std::string& condition, std::vector<CVoucherHead>& heads, CDaoDatabase* db) {
     std::string sql = kHeadColumns;
     if (!condition.empty()) sql += " Where " + condition;

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "core/data_access.h"
+#include "ledger/entry_type.h"
 #include "ledger/pz_line.h"
 #include "vouchers/voucher_head.h"
 
@@ -40,6 +41,9 @@ bool LoadVoucherHead(const std::string& month, const std::string& number, CVouch
 // Appends the voucher's lines in their order (the array is not emptied); answers how many.
 int LoadVoucherLines(const std::string& month, const std::string& number, std::vector<CPzLine>& lines,
                      CDaoDatabase* db);
+// The vouchers of the month in number order, each with its lines in their order (none for a header
+// without lines); one statement for the whole month.
+std::vector<MonthVoucher> LoadMonthVouchers(const std::string& month, CDaoDatabase* db);
 // Appends the headers the condition (a Where clause without "Where", its values quoted by the
 // caller; empty for all) selects, ordered by month and number; answers how many.
 int QueryVoucherHeads(const std::string& condition, std::vector<CVoucherHead>& heads, CDaoDatabase* db);

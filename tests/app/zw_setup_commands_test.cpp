@@ -5,7 +5,9 @@
 #include <QMenuBar>
 #include <QTabBar>
 #include <algorithm>
+#include <map>
 #include <string>
+#include <vector>
 
 #include "app/zw_app.h"
 #include "app/zw_setup_commands.h"
@@ -13,16 +15,19 @@
 #include "ledger/account_subject_dlg.h"
 #include "ledger/currency_dlg.h"
 #include "ledger/entry_template_dlg.h"
+#include "ledger/entry_type.h"
 #include "ledger/entry_type_dlg.h"
 #include "ledger/month_closing_dlg.h"
 #include "ledger/voucher_class_dlg.h"
 #include "platform/scripted_prompt.h"
 #include "res/ledger_ids.h"
+#include "res/ledger_setup_dlg_ids.h"
 #include "shell/logon_fixture.h"
 #include "shell/main_frame.h"
 #include "shell/menu_builder.h"
 #include "shell/template_box.h"
 #include "ui/dialog_fixture.h"
+#include "vouchers/voucher_store.h"
 
 namespace {
 
@@ -120,13 +125,109 @@ TEST(ZwSetupCommands, TheLedgersTabBringsItsSetUpMenuIntoTheMainMenu) {
     }
     EXPECT_EQ(titles, (QStringList{"文件(&F)", "设置(&S)", "系统(&X)", "查看(&V)", "帮助(&H)"}));
     ASSERT_TRUE(setup);
+    // Every command once, its sub-menus included; the currency, template and generator items in the
+    // sub-menus of their own.
     std::vector<int> ids;
-    for (QAction* action : setup->actions())
-        if (const int id = CommandIdOf(action); id >= 0) ids.push_back(id);
+    std::map<QString, std::vector<int>> subMenus;
+    for (QAction* action : setup->actions()) {
+        if (QMenu* sub = action->menu()) {
+            for (QAction* item : sub->actions())
+                if (const int id = CommandIdOf(item); id >= 0) {
+                    ids.push_back(id);
+                    subMenus[action->text()].push_back(id);
+                }
+        } else if (const int id = CommandIdOf(action); id >= 0) {
+            ids.push_back(id);
+        }
+    }
     ASSERT_FALSE(ids.empty());
     EXPECT_EQ(ids.front(), res::kCmdAccounts);
-    for (const LedgerSetupCommand& command : LedgerSetupCommands())
-        EXPECT_EQ(std::ranges::count(ids, command.id), 1) << command.id;
+    for (const auto& table : {LedgerSetupCommands(), ProjectSetupCommands()})
+        for (const LedgerSetupCommand& command : table)
+            EXPECT_EQ(std::ranges::count(ids, command.id), 1) << command.id;
+    EXPECT_EQ(subMenus[QStringLiteral("外币核算")], std::vector<int>{res::kCmdCurrencies});
+    EXPECT_EQ(subMenus[QStringLiteral("分录模板")],
+              (std::vector<int>{res::kCmdEntryTemplates, res::kCmdTemplateVariables}));
+    EXPECT_EQ(
+        subMenus[QStringLiteral("凭证生成器")],
+        (std::vector<int>{res::kCmdGeneratorSources, res::kCmdGeneratorLinks, res::kCmdSelectGenerator}));
+}
+
+// 检测凭证 in the entry-type dialog reads the stored vouchers month by month through the voucher store
+// the application installs.
+TEST(ZwSetupCommands, TheEntryTypeDialogChecksTheStoredVouchers) {
+    platform::ScopedScriptedPrompt prompt;
+    test::TestDialogHost host;
+    CZwApp app;
+    app.SetProgramNames();
+    app.RegisterModuleTypes();
+    test::AccountSet set(app);
+    ASSERT_TRUE(set.logOn("102"));
+    CDaoDatabase& db = set.db();
+    const auto type = [&](const char* code, const char* name, const char* debit, const char* credit,
+                          int use0) {
+        CEntryType entry;
+        entry.m_strCode = code;
+        entry.m_strName = name;
+        entry.m_strDebit = debit;
+        entry.m_strCredit = credit;
+        entry.m_nUse0 = use0;
+        entry.m_nUse1 = CEntryType::usageUnspecified;
+        ASSERT_TRUE(entry.Insert(&db));
+    };
+    type("0001", "禁止提现", "1001", "1002", CEntryType::usageForbidden);
+    type("0002", "借款", "1002", "2001", CEntryType::usageFetchable);
+    const auto voucher = [&](const char* month, const char* number, const char* debit, const char* credit) {
+        CVoucherHead head;
+        head.T = std::string("2006") + month + "10";
+        head.TT = month;
+        head.CER = number;
+        head.OPP = "102";
+        ASSERT_EQ(InsertVoucherHead(head, &db), 1);
+        CPzLine line;
+        line.m_strAccount = debit;
+        line.m_nDirection = 1;
+        line.m_dAmount = 50;
+        CPzLine other = line;
+        other.m_strAccount = credit;
+        other.m_nDirection = -1;
+        InsertVoucherLines(head, {line, other}, &db);
+    };
+    voucher("01", "0001", "1002", "2001");
+    voucher("03", "0001", "1001", "1002");
+    voucher("03", "0002", "1001", "1002");
+
+    CEntryTypeDlg dialog(&db);
+    dialog.show();
+    CEntryTypeList& list = dialog.List();
+    EXPECT_FALSE(list.IsCommandEnabled(res::kCmdCheckVouchers));  // nothing selected
+    const std::string broken = "不符合：\n(0001)禁止提现\n对分录的限制！\n\t继续检测吗？";
+    struct Case {
+        const char* name;
+        std::vector<int> rows;
+        std::vector<platform::Answer> answers;
+        std::vector<std::string> texts;
+    };
+    const Case cases[] = {
+        {"the allowed type only", {1}, {}, {"检测完毕，结果正确！"}},
+        {"going on after each broken voucher",
+         {0, 1},
+         {platform::Answer::Yes, platform::Answer::Yes},
+         {"凭证03_0001" + broken, "凭证03_0002" + broken, "检测完毕，结果不正确！"}},
+        {"stopping at the first", {0, 1}, {platform::Answer::No}, {"凭证03_0001" + broken}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        prompt.clear();
+        list.ClearSelection();
+        for (int row : c.rows)
+            list.SetItemSelected(row, true);
+        for (platform::Answer answer : c.answers)
+            prompt.queueAnswer(answer);
+        ASSERT_TRUE(list.IsCommandEnabled(res::kCmdCheckVouchers));
+        EXPECT_TRUE(list.SendCommand(res::kCmdCheckVouchers));
+        EXPECT_EQ(prompt.texts(), c.texts);
+    }
 }
 
 TEST(ZwSetupCommands, ReportOutProposesTheUnitAndTheMonth) {

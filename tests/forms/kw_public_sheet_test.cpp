@@ -2,6 +2,9 @@
 
 #include <QLineEdit>
 #include <QSpinBox>
+#include <QTabWidget>
+#include <string>
+#include <vector>
 
 #include "forms/form_properties.h"
 #include "forms/kw_public_sheet.h"
@@ -32,6 +35,7 @@ TEST_F(PublicSheet, OkStoresTheEditedPageOrRefusesIt) {
         {"新表名", "8", 2, "", 8},
         {"   ", "3", 2, "标题名称不能为空，返回修改。", -1},
         {"新表名", "5", 2, "文档模板的序号已被使用，返回修改！", -1},
+        {"新表名", "3a", 2, "请键入一个整数。", -1},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.title) + c.number);
@@ -66,6 +70,24 @@ TEST_F(PublicSheet, OkStoresTheEditedPageOrRefusesIt) {
             EXPECT_EQ(Stored(kDocForm), 0);
         }
     }
+}
+
+// A form number that is no integer keeps the user on page 1 with the message, and nothing is stored.
+TEST_F(PublicSheet, ANonIntegerFormNumberKeepsPageOne) {
+    auto doc = open({{100, "金额/NUMBER/RIGHT/11/0/"}});
+    CKwPublicSheet sheet(*doc, true, {0});
+    sheet.show();
+    prompt.clear();
+    sheet.control<QLineEdit>(res::kIdcFormNumber)->setText(QStringLiteral("九"));
+    sheet.Tabs().setCurrentIndex(1);
+    EXPECT_EQ(sheet.Tabs().currentIndex(), 0);
+    EXPECT_EQ(prompt.texts(), std::vector<std::string>{"请键入一个整数。"});
+    EXPECT_EQ(sheet.EditedDefinition().nForm, kDocForm);
+
+    sheet.control<QLineEdit>(res::kIdcFormNumber)->setText(QStringLiteral("7"));
+    sheet.Tabs().setCurrentIndex(1);
+    EXPECT_EQ(sheet.Tabs().currentIndex(), 1);
+    EXPECT_EQ(sheet.EditedDefinition().nForm, 7);
 }
 
 }  // namespace
