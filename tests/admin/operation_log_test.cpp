@@ -1,5 +1,5 @@
 // The operation-log viewer: the texts of its cells and head, the conditions of its query, and the
-// document that shows one work period.
+// document that shows one work period, and its window.
 #include "admin/log_text.h"
 
 #include <gtest/gtest.h>
