@@ -56,15 +56,16 @@ void Exclaim(const std::string& text) {
 
 }  // namespace
 
-CCommonFileBox::CCommonFileBox(QWidget* parent) : QFileDialog(parent) {
+CCommonFileBox::CCommonFileBox(const std::string& folder, bool choosing, QWidget* parent)
+    : QFileDialog(parent, QString(), ToQ(folder)), choosing_(choosing) {
     setFileMode(QFileDialog::ExistingFile);
     setOption(QFileDialog::ReadOnly, true);
     setOption(QFileDialog::DontUseNativeDialog, true);
 }
 
-// The Open button stays off: the box is only for looking.
 void CCommonFileBox::showEvent(QShowEvent* event) {
     QFileDialog::showEvent(event);
+    if (choosing_) return;
     if (auto* box = findChild<QDialogButtonBox*>())
         if (QPushButton* open = box->button(QDialogButtonBox::Open)) open->setEnabled(false);
 }
@@ -158,6 +159,8 @@ void CBackupDlg::OnInitDialog() {
         tips_ = kIndent + "备份数据前应当先从数据库中卸出数据，请按“卸出数据”按扭卸出数据。";
     }
     CKwDlg::OnInitDialog();
+    // The folder a restore names is searched at once, as if it had just been browsed to.
+    if (mode_ == kRestore) ListBackups();
 }
 
 void CBackupDlg::DoDataExchange(bool save) {
@@ -252,29 +255,50 @@ void CBackupDlg::ChooseFolder(const std::string& folder) {
         row.Set(res::kCsBackupFolder, 1, "", folder_);
         CSysCsRow(settings).Replace(row);
     }
-    if (state_ == kChoosing) {
-        std::vector<std::string> usable;
-        {
-            CKwWaitWnd wait;
-            found_->clear();
-            usable = UsableBackups(FindBackupCandidates(folder_, App().GetDataExtension()));
-            for (const std::string& path : usable)
-                found_->addItem(ToQ(path));
-        }
-        if (!usable.empty()) {
-            found_->setCurrentIndex(0);
-            browseButton_->setEnabled(false);
-            okButton_->setEnabled(true);
-            okButton_->setText(QStringLiteral("&S.恢复数据"));
-            OnBackupFileChosen();
-        }
-    }
+    if (state_ == kChoosing) ListBackups();
     UpdateData(false);
 }
 
+void CBackupDlg::ListBackups() {
+    std::vector<std::string> usable;
+    {
+        CKwWaitWnd wait;
+        usable = UsableBackups(FindBackupCandidates(folder_, App().GetDataExtension()));
+    }
+    found_->clear();
+    for (const std::string& path : usable)
+        found_->addItem(ToQ(path));
+    okButton_->setEnabled(!usable.empty());
+    if (!usable.empty()) OfferBackup(0);
+    UpdateData(false);
+}
+
+// The browse button stays on: the list may come from the folder named at opening, and the user
+// must still be able to look elsewhere.
+void CBackupDlg::OfferBackup(int index) {
+    found_->setCurrentIndex(index);
+    okButton_->setEnabled(true);
+    okButton_->setText(QStringLiteral("&S.恢复数据"));
+    OnBackupFileChosen();
+}
+
 void CBackupDlg::OnFileBox() {
-    CCommonFileBox box(this);
-    box.exec();
+    CCommonFileBox box(folder_, state_ == kChoosing, this);
+    if (box.exec() != Accepted || state_ != kChoosing || box.selectedFiles().isEmpty()) return;
+    TakeBackupFile(box.selectedFiles().front().toStdString());
+}
+
+void CBackupDlg::TakeBackupFile(const std::string& path) {
+    if (UsableBackups({path}).empty()) {
+        Exclaim("所选择源文件，不是可用备份件！");
+        return;
+    }
+    int index = found_->findText(ToQ(path));
+    if (index < 0) {
+        found_->addItem(ToQ(path));
+        index = found_->count() - 1;
+    }
+    OfferBackup(index);
 }
 
 bool CBackupDlg::SelectedIsUsable() {
@@ -298,7 +322,7 @@ void CBackupDlg::OnBackupFileChosen() {
     tips_ = kIndent + "这是一个可用备份件：\r\n" + kIndent + "备份件长度为：" + Kilobytes(path) +
             "千字节。\r\n" + kIndent + "原始数据文件名：" + header.GetSourceName() + "\r\n" + kIndent +
             "数据文件的主体：" + header.GetUnit() + "\r\n" + kIndent + "原备份人：" + header.GetOperator() +
-            "\r\n" + kIndent + "备份时间：" + header.GetTime() + "\r\n" + kIndent +
+            "\r\n" + kIndent + "备份时间：" + ShownBackupTime(header.GetTime()) + "\r\n" + kIndent +
             "请按“恢复数据”按扭即可将所选备份件中的数据" + "替换您当前年度文件中的数据！";
     UpdateData(false);
 }

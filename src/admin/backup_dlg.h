@@ -14,15 +14,19 @@ class QLabel;
 class QPlainTextEdit;
 class QPushButton;
 
-// An open-file dialog to look through the file system with; it opens nothing.
+// An open-file dialog that starts in the given folder. A restore takes the file chosen in it; a
+// backup only looks through the file system with it, so its Open button stays off.
 class CCommonFileBox : public QFileDialog {
     Q_OBJECT
 
   public:
-    explicit CCommonFileBox(QWidget* parent = nullptr);
+    CCommonFileBox(const std::string& folder, bool choosing, QWidget* parent = nullptr);
 
   protected:
     void showEvent(QShowEvent* event) override;
+
+  private:
+    bool choosing_;
 };
 
 class CBackupDlg : public CKwDlg {
@@ -42,6 +46,8 @@ class CBackupDlg : public CKwDlg {
     bool OnCommand(int id) override;
     // Sets the folder as the browse button would after the folder dialog.
     void ChooseFolder(const std::string& folder);
+    // Lists a file chosen in the file box and selects it when it is a usable backup.
+    void TakeBackupFile(const std::string& path);
     void OnBackupFileChosen();
 
   protected:
@@ -56,6 +62,9 @@ class CBackupDlg : public CKwDlg {
     void Copy();
     void Restore();
     bool SelectedIsUsable();
+    // The usable backups under the folder, the first one selected.
+    void ListBackups();
+    void OfferBackup(int index);
     std::string SavedFolder() const;
     void SetTips(const std::string& text);
 

@@ -55,6 +55,13 @@ std::string SafetyCopyPathOf(std::string_view yearFile) {
     return std::string(yearFile) + ".restore";
 }
 
+std::string ShownBackupTime(std::string_view stored) {
+    std::string shown;
+    for (const char c : stored)
+        if (c != '\t' && c != ' ') shown += c;
+    return shown;
+}
+
 std::vector<std::string> FindBackupCandidates(const std::string& folder, std::string_view extension) {
     std::vector<std::string> found;
     const std::string ext = Lower(extension);

@@ -21,6 +21,10 @@ std::string DumpPathOf(std::string_view yearFile);
 // ".bak", so a restore never overwrites the dump it reads and the search never offers the copy.
 std::string SafetyCopyPathOf(std::string_view yearFile);
 
+// The backup time as the dialog shows it: the stored text carries a tab before "日", which the file
+// keeps but the screen leaves out.
+std::string ShownBackupTime(std::string_view stored);
+
 // The files under the folder and its subfolders, in the order found, whose extension is "bak" and whose
 // name without it ends with the data-file extension (both without regard to case).
 std::vector<std::string> FindBackupCandidates(const std::string& folder, std::string_view extension);

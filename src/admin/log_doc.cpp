@@ -7,6 +7,9 @@
 #include "admin/log_text.h"
 #include "core/root_app.h"
 #include "platform/prompt.h"
+#include "res/menu_ids.h"
+#include "shell/kw_app.h"
+#include "shell/main_frame.h"
 #include "ui/kw_wait_wnd.h"
 
 namespace {
@@ -53,6 +56,9 @@ constexpr int kCellCodes[] = {2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 20, 21, 22, 23};
 }  // namespace
 
 void CKwLogDoc::OnFormAttached() {
+    // The read-only log has nothing for the info box: it goes away while the log is open.
+    if (CKwApp* app = CKwApp::Instance())
+        if (CKwMainFrm* frame = app->GetMainFrame()) frame->ShowControlBar(res::kBarInfoBox, false);
     std::vector<std::string>& saved = FormSettings();
     if (saved.size() != kSavedStrings) {
         const QDate today = QDate::currentDate();

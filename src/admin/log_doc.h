@@ -7,7 +7,7 @@
 #include "core/op_log.h"
 #include "forms/kw_doc.h"
 #include "forms/kw_doc_template.h"
-#include "forms/kw_form_view.h"
+#include "forms/kw_forth_view.h"
 
 class CKwLogDoc : public CKwDoc {
   public:
@@ -28,11 +28,15 @@ class CKwLogDoc : public CKwDoc {
     std::string m_sOperation;
 };
 
-class CKwLogView : public CKwFormView {
+// The log's window: a read-only form view with the context menu of the other form windows.
+class CKwLogView : public CForthView {
     Q_OBJECT
 
   public:
-    explicit CKwLogView(CKwLogDoc* doc, QWidget* parent = nullptr) : CKwFormView(doc, parent), doc_(doc) {}
+    explicit CKwLogView(CKwLogDoc* doc, QWidget* parent = nullptr) : CForthView(doc, parent), doc_(doc) {}
+
+    // The log has no findings to report.
+    bool UsesInfoBox() override { return false; }
 
   protected:
     void PrepareNoteField(CFormHeadNote& note) override;

@@ -6,6 +6,7 @@
 #include <QLabel>
 #include <QScreen>
 
+#include "platform/prompt.h"
 #include "res/ui_ids.h"
 #include "ui/dialog_host.h"
 #include "ui/kw_dlg.h"
@@ -27,6 +28,41 @@ void centre(QWidget& window) {
 
 }  // namespace
 
+// Stands in for the installed prompt while the window lives: whatever is said, the picture is
+// hidden first, then the installed prompt says it.
+class CKwWaitWnd::QuietPrompt : public platform::Prompt {
+  public:
+    explicit QuietPrompt(QDialog& window)
+        : window_(window), speaker_(platform::prompt()), replaced_(platform::installPrompt(this)) {}
+    ~QuietPrompt() override { platform::installPrompt(replaced_); }
+    QuietPrompt(const QuietPrompt&) = delete;
+    QuietPrompt& operator=(const QuietPrompt&) = delete;
+
+    platform::Answer show(const platform::Message& message) override {
+        window_.hide();
+        return speaker_.show(message);
+    }
+    std::optional<std::string> chooseOpenFile(std::string_view caption, std::string_view folder,
+                                              std::string_view filter) override {
+        window_.hide();
+        return speaker_.chooseOpenFile(caption, folder, filter);
+    }
+    std::optional<std::string> chooseSaveFile(std::string_view caption, std::string_view proposed,
+                                              std::string_view filter) override {
+        window_.hide();
+        return speaker_.chooseSaveFile(caption, proposed, filter);
+    }
+    std::optional<std::string> chooseFolder(std::string_view caption, std::string_view start) override {
+        window_.hide();
+        return speaker_.chooseFolder(caption, start);
+    }
+
+  private:
+    QDialog& window_;
+    platform::Prompt& speaker_;
+    platform::Prompt* replaced_;
+};
+
 CKwWaitWnd::WaitCursor::WaitCursor() {
     QApplication::setOverrideCursor(Qt::WaitCursor);
 }
@@ -46,6 +82,7 @@ CKwWaitWnd::CKwWaitWnd() : window_(std::make_unique<QDialog>(nullptr, Qt::Dialog
     window_->adjustSize();
     centre(*window_);
     ui::ShowAndPaintNow(*window_);
+    prompt_ = std::make_unique<QuietPrompt>(*window_);
 }
 
 CKwWaitWnd::~CKwWaitWnd() = default;

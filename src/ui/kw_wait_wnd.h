@@ -1,7 +1,8 @@
 #pragma once
 // The please-wait window: while the object lives, the wait cursor is on and a borderless picture
 // (dialog 802) stands centred over the main window or the screen. Keep it on the stack around a long
-// operation; Hide it early before showing a message.
+// operation. The picture goes away for good as soon as anything asks the user something through the
+// prompt, so that no message box ever stands beside it.
 #include <memory>
 
 class QDialog;
@@ -25,6 +26,9 @@ class CKwWaitWnd {
         WaitCursor& operator=(const WaitCursor&) = delete;
     };
 
+    class QuietPrompt;
+
     WaitCursor cursor_;
     std::unique_ptr<QDialog> window_;
+    std::unique_ptr<QuietPrompt> prompt_;
 };

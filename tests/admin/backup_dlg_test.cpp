@@ -1,11 +1,16 @@
-// The backup and restore dialog's states as the user goes through them.
+// The backup and restore dialog's states as the user goes through them, and the file box of a
+// restore.
 #include "admin/backup_dlg.h"
 
 #include <gtest/gtest.h>
 
 #include <QComboBox>
+#include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <filesystem>
+#include <fstream>
+#include <regex>
 
 #include "admin/backup_restore.h"
 #include "core/sys_cs_row.h"
@@ -13,6 +18,7 @@
 #include "fixtures/test_app.h"
 #include "platform/scripted_prompt.h"
 #include "res/admin_ids.h"
+#include "ui/dialog_fixture.h"
 
 namespace {
 
@@ -30,6 +36,24 @@ struct BackupDialog : ::testing::Test {
     test::AccountSet set{app};
     test::TempFolder media{"media"};
     platform::ScopedScriptedPrompt prompt;
+
+    // Unloads the year file and copies the dump into the media folder, which the settings then name.
+    void BackUpToMedia() {
+        CBackupDlg backup(CBackupDlg::kBackup);
+        backup.show();
+        backup.OnCommand(res::kIdOk);
+        backup.ChooseFolder(media.path());
+        backup.OnCommand(res::kIdOk);
+        ASSERT_EQ(backup.GetState(), CBackupDlg::kCopied);
+        backupPath = backup.GetTargetPath();
+    }
+    QComboBox& Found(CBackupDlg& dialog) {
+        return *qobject_cast<QComboBox*>(dialog.control(res::kBackupFound));
+    }
+    std::string Tips(CBackupDlg& dialog) {
+        return qobject_cast<QPlainTextEdit*>(dialog.control(res::kBackupTips))->toPlainText().toStdString();
+    }
+    std::string backupPath;
 };
 
 TEST_F(BackupDialog, UnloadThenCopyToTheChosenFolder) {
@@ -53,28 +77,63 @@ TEST_F(BackupDialog, UnloadThenCopyToTheChosenFolder) {
     EXPECT_TRUE(fs::exists(dialog.GetTargetPath()));
 }
 
-TEST_F(BackupDialog, RestoreListsUsableDumpsAndEndsReadyToLogOnAgain) {
-    {
-        CBackupDlg backup(CBackupDlg::kBackup);
-        backup.show();
-        backup.OnCommand(res::kIdOk);
-        backup.ChooseFolder(media.path());
-        backup.OnCommand(res::kIdOk);
-        ASSERT_EQ(backup.GetState(), CBackupDlg::kCopied);
-    }
+TEST_F(BackupDialog, RestoreListsTheDumpsOfTheFolderItNamesAndEndsReadyToLogOnAgain) {
+    BackUpToMedia();
     CBackupDlg dialog(CBackupDlg::kRestore);
     dialog.show();
+    EXPECT_EQ(dialog.GetFolder(), media.path() + "/");
+    ASSERT_EQ(Found(dialog).count(), 1);
+    EXPECT_EQ(Found(dialog).currentText().toStdString(), backupPath);
+    ASSERT_TRUE(dialog.control(res::kIdOk)->isEnabled());
+    EXPECT_TRUE(dialog.control(res::kBackupBrowse)->isEnabled());
+    // The stored time keeps its tab before "日"; the tips show it without.
+    EXPECT_TRUE(
+        std::regex_search(Tips(dialog), std::regex("备份时间：\\d{4}年\\d+月\\d+日\\d+时\\d+分\r?\n")))
+        << Tips(dialog);
+
+    // A folder without dumps empties the list and takes back the restore.
+    fs::create_directory(media.file("empty"));
+    dialog.ChooseFolder(media.file("empty"));
+    EXPECT_EQ(Found(dialog).count(), 0);
     EXPECT_FALSE(dialog.control(res::kIdOk)->isEnabled());
     dialog.ChooseFolder(media.path());
-    ASSERT_TRUE(dialog.control(res::kIdOk)->isEnabled());
-    EXPECT_FALSE(dialog.control(res::kBackupBrowse)->isEnabled());
-    EXPECT_EQ(qobject_cast<QComboBox*>(dialog.control(res::kBackupFound))->count(), 1);
+    ASSERT_EQ(Found(dialog).count(), 1);
     dialog.OnCommand(res::kIdOk);
     EXPECT_EQ(dialog.GetState(), CBackupDlg::kRestored);
     EXPECT_FALSE(dialog.control(res::kIdCancel)->isEnabled());
     EXPECT_EQ(qobject_cast<QPushButton*>(dialog.control(res::kIdOk))->text(), "&S.重新注册");
     dialog.OnCommand(res::kIdOk);
     EXPECT_EQ(dialog.result(), QDialog::Accepted);
+}
+
+TEST_F(BackupDialog, TheFileBoxOpensInTheNamedFolderAndARestoreTakesTheUsableFileChosen) {
+    BackUpToMedia();
+    const std::string elsewhere = media.file("elsewhere");
+    fs::create_directory(elsewhere);
+    CBackupDlg dialog(CBackupDlg::kRestore);
+    dialog.show();
+    dialog.ChooseFolder(elsewhere);
+    ASSERT_EQ(Found(dialog).count(), 0);
+
+    const std::string notABackup = media.file("notes" + app.GetDataExtension() + ".bak");
+    { std::ofstream(notABackup) << "just text"; }
+    for (const std::string& chosen : {notABackup, backupPath}) {
+        std::string openedIn;
+        test::answerModalWhenIdle<CCommonFileBox>([&](CCommonFileBox& box) {
+            openedIn = box.directory().absolutePath().toStdString();
+            box.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))
+                ->setText(QString::fromStdString(chosen));
+            static_cast<QDialog&>(box).accept();  // the box's Open button
+        });
+        dialog.OnCommand(res::kBackupFileBox);
+        EXPECT_EQ(openedIn + "/", dialog.GetFolder());
+    }
+    EXPECT_EQ(prompt.texts(), std::vector<std::string>{"所选择源文件，不是可用备份件！"});
+    ASSERT_EQ(Found(dialog).count(), 1);
+    EXPECT_EQ(Found(dialog).currentText().toStdString(), backupPath);
+    ASSERT_TRUE(dialog.control(res::kIdOk)->isEnabled());
+    dialog.OnCommand(res::kIdOk);
+    EXPECT_EQ(dialog.GetState(), CBackupDlg::kRestored);
 }
 
 }  // namespace

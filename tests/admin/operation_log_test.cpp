@@ -1,15 +1,25 @@
 // The operation-log viewer: the texts of its cells and head, the conditions of its query, and the
-// document that shows one work period.
+// document that shows one work period, and its window.
 #include "admin/log_text.h"
 
 #include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QMenu>
 
 #include "admin/log_doc.h"
 #include "admin/log_query_dlg.h"
 #include "core/root_app.h"
 #include "fixtures/account_set.h"
 #include "fixtures/test_app.h"
+#include "forms/form_data_type.h"
+#include "forms/kw_child_frm.h"
+#include "forms/kw_forth_view.h"
 #include "platform/scripted_prompt.h"
+#include "res/menu_ids.h"
+#include "res/ui_ids.h"
+#include "shell/frame_fixture.h"
+#include "ui/dialog_fixture.h"
 
 namespace {
 
@@ -150,6 +160,39 @@ TEST_F(LogDocument, TheRunningPeriodIsNotCleared) {
     query.Tasks().OnCommand(43007);
     EXPECT_EQ(prompt.lastText(), "不能删除当前任务！");
     EXPECT_EQ(query.Tasks().GetItemCount(), 1);
+}
+
+// The log as the view-log command opens it in the running program.
+struct LogWindow : ::testing::Test {
+    struct LogType : CFormDataType {
+        LogType() : CFormDataType(5, 320) { SetLogFactories(LogDocumentMaker(), LogViewMaker()); }
+    };
+    struct LogApp : shelltest::FrameApp {
+        void RegisterModuleTypes() override { add<LogType>(); }
+    };
+    void SetUp() override { ASSERT_TRUE(app.Start()); }
+
+    shelltest::TemporaryHome home;
+    platform::ScopedScriptedPrompt prompt;
+    LogApp app;
+};
+
+TEST_F(LogWindow, IsAFormWindowWithItsContextMenuAndPutsTheInfoBoxAway) {
+    app.frame().ShowControlBar(res::kBarInfoBox, true);
+    test::answerModalWhenIdle<CLogQueryDlg>([](CLogQueryDlg& query) {
+        query.Tasks().SelectItem(0);
+        query.OnCommand(res::kIdOk);
+    });
+    app.ExecuteCommand(res::kCmdViewLog);
+    auto* frame = dynamic_cast<CFormChildFrm*>(app.frame().ActiveChild());
+    ASSERT_NE(frame, nullptr);
+    auto* view = dynamic_cast<CForthView*>(frame->GetView());
+    ASSERT_NE(view, nullptr);
+    QApplication::processEvents();
+    EXPECT_FALSE(app.frame().IsBarVisible(res::kBarInfoBox));
+    view->PrepareContextMenu();
+    ASSERT_NE(view->ContextMenu(), nullptr);
+    EXPECT_FALSE(view->ContextMenu()->actions().isEmpty());
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QDialog>
 
+#include "platform/scripted_prompt.h"
 #include "ui/kw_progress_dlg.h"
 #include "ui/kw_wait_wnd.h"
 
@@ -72,6 +73,37 @@ TEST(KwWaitWnd, ShowsCentredWithTheWaitCursorForItsLifetime) {
         EXPECT_NE(QApplication::overrideCursor(), nullptr);
     }
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+}
+
+TEST(KwWaitWnd, GoesAwayBeforeAMessageOrAChooserAndHandsThePromptBack) {
+    // Records whether the please-wait picture was still up when the user was spoken to.
+    struct Watching : platform::ScopedScriptedPrompt {
+        platform::Answer show(const platform::Message& message) override {
+            seen.push_back(wait && wait->Window()->isVisible());
+            return ScriptedPrompt::show(message);
+        }
+        std::optional<std::string> chooseFolder(std::string_view caption, std::string_view start) override {
+            seen.push_back(wait && wait->Window()->isVisible());
+            return ScriptedPrompt::chooseFolder(caption, start);
+        }
+        const CKwWaitWnd* wait = nullptr;
+        std::vector<bool> seen;
+    } prompt;
+    test::TestDialogHost host;
+    for (const bool message : {true, false}) {
+        CKwWaitWnd wait;
+        prompt.wait = &wait;
+        ASSERT_TRUE(wait.Window()->isVisible());
+        if (message) {
+            platform::prompt().message("出错了");
+        } else {
+            platform::prompt().chooseFolder("", "");
+        }
+        EXPECT_FALSE(wait.Window()->isVisible());
+        prompt.wait = nullptr;
+    }
+    EXPECT_EQ(prompt.seen, (std::vector<bool>{false, false}));
+    EXPECT_EQ(&platform::prompt(), &prompt);
 }
 
 }  // namespace
