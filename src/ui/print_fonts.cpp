@@ -73,6 +73,8 @@ QStringList ComputeFamiliesFor(std::string_view face) {
     for (const char* family : kFallbacks)
         add(QString::fromUtf8(family));
 
+    // A stand-in whose PDF text is wrong gives way to any family whose text is right, even when the
+    // latter looks less like the face: a printed book must be searchable and copyable.
     const QStringList installed = QFontDatabase::families();
     QStringList right;
     QStringList wrong;
