@@ -1,11 +1,13 @@
 # Installs the Debian packages the project needs, only those missing; works as root without input.
 # Sourced by test.sh and run.sh. poppler-utils lets the tests read printed PDF files back;
 # qt6-translations-l10n gives the toolkit's own buttons and dialogs their Chinese texts; libqt6svg6
-# draws the program's icon.
+# draws the program's icon. fonts-noto-cjk is there beside fonts-wqy-microhei because most Chinese
+# desktops have it: its radicals share the ideographs' glyphs, and the printing tests prove that the
+# printed PDFs still read back right with it installed.
 YQ_PACKAGES=(
     g++ cmake ninja-build ccache pkg-config
     qt6-base-dev libgl-dev libsqlite3-dev libgtest-dev libbenchmark-dev
-    xvfb xauth fonts-wqy-microhei
+    xvfb xauth fonts-wqy-microhei fonts-noto-cjk
     poppler-utils qt6-translations-l10n libqt6svg6
 )
 

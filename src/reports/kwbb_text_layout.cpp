@@ -5,6 +5,8 @@
 #include <QPainter>
 #include <cstdlib>
 
+#include "ui/print_fonts.h"
+
 namespace {
 
 constexpr char kEscape = 27;
@@ -23,7 +25,8 @@ struct RunFont {
 };
 
 QFont MakeFont(const RunFont& state, double scale) {
-    QFont font(QString::fromStdString(state.face));
+    QFont font;
+    font.setFamilies(FontFamiliesFor(state.face));
     font.setPixelSize(std::max(1, static_cast<int>(state.height * scale)));
     font.setWeight(state.weight >= 700 ? QFont::Bold : QFont::Normal);
     font.setItalic(state.italic);
