@@ -348,9 +348,7 @@ void Database::commitOutermost() {
                 }
             }
             depth_ = 0;
-            throw SqlError(busy ? "数据文件正被其他程序使用，本次修改未能保存，已撤销！"
-                                : std::string("本次修改未能保存，已撤销：") + error.what(),
-                           "COMMIT", error.code());
+            throw SqlError(sqlErrorText(error), "COMMIT", error.code());
         }
     }
 }
@@ -415,6 +413,14 @@ int jetFieldType(std::string_view declaredType) {
     if (starts("CURRENCY") || starts("MONEY")) return dbCurrency;
     if (starts("BINARY") || starts("VARBINARY")) return dbBinary;
     return dbText;
+}
+
+std::string sqlErrorText(const SqlError& error) {
+    constexpr std::string_view kUndone = "本次修改未能保存，已撤销：";
+    if ((error.code() & 0xFF) == SQLITE_BUSY) return kDataFileBusy;
+    const std::string_view text = error.what();
+    if (text.starts_with(kUndone)) return std::string(text);
+    return std::string(kUndone).append(text);
 }
 
 // ---- Transaction ----

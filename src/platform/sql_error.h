@@ -17,4 +17,12 @@ class SqlError : public std::runtime_error {
     int code_;
 };
 
+// Told when another program still held the write lock after the wait and the retry.
+inline constexpr const char* kDataFileBusy = "数据文件正被其他程序使用，本次修改未能保存，已撤销！";
+
+// What the user reads when a unit of work failed and was rolled back: the busy sentence for a held
+// lock, otherwise that the change was undone, with the engine's own text (disk full, a CHECK
+// constraint, ...). A text already in this form passes unchanged.
+std::string sqlErrorText(const SqlError& error);
+
 }  // namespace platform

@@ -1,5 +1,8 @@
 #include "shell/command_router.h"
 
+#include "platform/prompt.h"
+#include "platform/sql_error.h"
+
 void CommandMap::On(int id, Handler handler, Updater updater) {
     entries_[id] = Entry{std::move(handler), std::move(updater)};
 }
@@ -21,7 +24,13 @@ const CommandMap::Updater* CommandMap::FindUpdater(int id) const {
 bool CommandTarget::OnCommand(int id) {
     const CommandMap::Handler* handler = commands_.FindHandler(id);
     if (!handler) return false;
-    (*handler)();
+    // Every command runs here, whether the route or a view's own menu or key sent it: a failed unit
+    // of work has rolled back, so the user is told and the window stays as it was.
+    try {
+        (*handler)();
+    } catch (const platform::SqlError& error) {
+        platform::prompt().message(platform::sqlErrorText(error), platform::Icon::Stop);
+    }
     return true;
 }
 

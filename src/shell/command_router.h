@@ -52,7 +52,8 @@ class CommandTarget {
   public:
     virtual ~CommandTarget() = default;
 
-    // Runs the command when this target has a handler for it.
+    // Runs the command when this target has a handler for it. A database error the handler lets
+    // through is shown to the user (its unit of work has rolled back) and goes no further.
     virtual bool OnCommand(int id);
     virtual bool HasCommandHandler(int id) const;
     // Lets this target's update handler set the state; false when it has none for the command.

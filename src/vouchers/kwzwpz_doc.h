@@ -123,6 +123,8 @@ class CKwzwpzDoc : public CKwDoc {
     void FailSave(const std::string& text);
     std::string OperatorText(const std::string& code) const;
     void LoadTexts();
+    // The save's checks, then its writes: false when the save failed (the user was told).
+    bool CheckAndWriteVoucher(std::string& logText, std::vector<CPzLine>& lines);
     // Save steps that write, in one unit of work: false when the save failed.
     bool WriteVoucher(std::string& logText, std::vector<CPzLine>& lines);
 

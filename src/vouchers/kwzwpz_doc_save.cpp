@@ -11,6 +11,7 @@
 #include "ledger/entry_type.h"
 #include "ledger/ledger_dates.h"
 #include "platform/prompt.h"
+#include "platform/sql_error.h"
 #include "vouchers/kwzwpz_doc.h"
 #include "vouchers/voucher_store.h"
 
@@ -21,6 +22,7 @@ using namespace pz_column;
 constexpr const char* kSaveFailed = "存盘失败！";
 constexpr const char* kCannotSave = "\n\n不能存盘！";
 constexpr const char* kNumberInUse = "该凭证号已存在，不能存盘！";
+constexpr const char* kMonthClosed = "本月已作月结，不能再作凭证！";
 
 std::string RowPrefix(int n) {
     char text[32];
@@ -85,7 +87,7 @@ std::string CKwzwpzDoc::CheckVoucherDate() {
     std::snprintf(tt, sizeof tt, "%02d", month);
     m_Head.TT = tt;
     CRootApp* app = CRootApp::Instance();
-    if (app && app->GetDataFile().GetMonth(true) >= month) return "本月已作月结，不能再作凭证！";
+    if (app && app->GetDataFile().GetMonth(true) >= month) return kMonthClosed;
     return {};
 }
 
@@ -119,25 +121,19 @@ bool CKwzwpzDoc::SaveData(bool asNew) {
         m_strReviewer.clear();
     }
     InfoClear();
-    if (const std::string error = GetDateError(); !error.empty()) {
-        FailSave(error + kCannotSave);
-        return false;
-    }
-    if (m_Head.CER.empty()) {
-        FailSave(std::string("未录入有效凭证号") + kCannotSave);
-        return false;
-    }
-    CVoucherHead existing;
-    if (LoadVoucherHead(m_Head.TT, m_Head.CER, existing, db) &&
-        !(m_nOpened && m_Head.TT == m_StoredHead.TT && m_Head.CER == m_StoredHead.CER)) {
-        FailSave(kNumberInUse);
-        return false;
-    }
     std::string logText = "新增凭证：";
     std::vector<CPzLine> lines;
     const CVoucherHead storedBefore = m_StoredHead;
     const int openedBefore = m_nOpened;
-    if (!WriteVoucher(logText, lines)) {
+    bool written = false;
+    try {
+        written = CheckAndWriteVoucher(logText, lines);
+    } catch (const platform::SqlError& error) {
+        // Disk full, the lock still held by another program, a refused value: the window keeps
+        // what was typed, for another try.
+        FailSave(platform::sqlErrorText(error));
+    }
+    if (!written) {
         // The unit of work was rolled back: the year file holds the voucher as before the save.
         m_StoredHead = storedBefore;
         m_nOpened = openedBefore;
@@ -157,11 +153,34 @@ bool CKwzwpzDoc::SaveData(bool asNew) {
     return true;
 }
 
+bool CKwzwpzDoc::CheckAndWriteVoucher(std::string& logText, std::vector<CPzLine>& lines) {
+    if (const std::string error = GetDateError(); !error.empty()) {
+        FailSave(error + kCannotSave);
+        return false;
+    }
+    if (m_Head.CER.empty()) {
+        FailSave(std::string("未录入有效凭证号") + kCannotSave);
+        return false;
+    }
+    CVoucherHead existing;
+    if (LoadVoucherHead(m_Head.TT, m_Head.CER, existing, GetDatabase()) &&
+        !(m_nOpened && m_Head.TT == m_StoredHead.TT && m_Head.CER == m_StoredHead.CER)) {
+        FailSave(kNumberInUse);
+        return false;
+    }
+    return WriteVoucher(logText, lines);
+}
+
 // Deleting the stored voucher, inserting the new header and lines and remembering the settings
 // form one unit of work: a failure after the delete leaves the stored voucher whole.
 bool CKwzwpzDoc::WriteVoucher(std::string& logText, std::vector<CPzLine>& lines) {
     CDaoDatabase* db = GetDatabase();
     platform::Transaction work(*db);
+    // The month may have been closed by another program since the date was checked.
+    if (IsMonthClosed(m_Head.TT, db)) {
+        FailSave(std::string(kMonthClosed) + kCannotSave);
+        return false;
+    }
     if (m_nOpened) {
         logText = "修改凭证：";
         if (!DeleteVoucher(m_StoredHead.TT, m_StoredHead.CER, db, false)) {

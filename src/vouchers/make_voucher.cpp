@@ -27,6 +27,27 @@ std::string TwoDigits(int month) {
     return buffer;
 }
 
+constexpr const char* kMonthClosed = "本月已作月结，不能再作凭证！";
+
+std::string WriteMadeVoucher(const CVoucherHead& head, const std::vector<CPzLine>& lines, CDaoDatabase* db) {
+    if (IsMonthClosed(head.TT, db)) return kMonthClosed;
+    platform::Transaction work(*db);
+    // Closed by another program between the first look and the write lock?
+    if (IsMonthClosed(head.TT, db)) return kMonthClosed;
+    if (!InsertVoucherHead(head, db)) {
+        platform::Statement used(*db, "Select Count(*) From CerDir Where TT=? And CER=?");
+        used.bind(1, std::string_view(head.TT)).bind(2, std::string_view(head.CER));
+        const bool taken = used.step() && used.int64(0) > 0;
+        return taken ? "该凭证号已存在，不能存盘！" : "凭证号(" + head.CER + ")不合适，不能存盘！";
+    }
+    InsertVoucherLines(head, lines, db);
+    platform::Statement stored(*db, "Select Count(*) From P0 Where TT=? And CER=?");
+    stored.bind(1, std::string_view(head.TT)).bind(2, std::string_view(head.CER));
+    if (!stored.step() || stored.int64(0) == 0) return "没有生成有效的分录行！";  // the header rolls back
+    work.commit();
+    return {};
+}
+
 }  // namespace
 
 VoucherDateCheck CheckMadeVoucherDate(std::string& year, std::string& month, std::string& day,
@@ -81,18 +102,9 @@ std::string CheckVoucherLines(std::vector<CPzLine>& lines, CDaoDatabase* db) {
 }
 
 std::string StoreMadeVoucher(const CVoucherHead& head, const std::vector<CPzLine>& lines, CDaoDatabase* db) {
-    if (GetSqlLong(db, "Select MM From SysTab") >= TextToInt(head.TT)) return "本月已作月结，不能再作凭证！";
-    platform::Transaction work(*db);
-    if (!InsertVoucherHead(head, db)) {
-        platform::Statement used(*db, "Select Count(*) From CerDir Where TT=? And CER=?");
-        used.bind(1, std::string_view(head.TT)).bind(2, std::string_view(head.CER));
-        const bool taken = used.step() && used.int64(0) > 0;
-        return taken ? "该凭证号已存在，不能存盘！" : "凭证号(" + head.CER + ")不合适，不能存盘！";
+    try {
+        return WriteMadeVoucher(head, lines, db);
+    } catch (const platform::SqlError& error) {
+        return platform::sqlErrorText(error);  // rolled back; the dialog stays for another try
     }
-    InsertVoucherLines(head, lines, db);
-    platform::Statement stored(*db, "Select Count(*) From P0 Where TT=? And CER=?");
-    stored.bind(1, std::string_view(head.TT)).bind(2, std::string_view(head.CER));
-    if (!stored.step() || stored.int64(0) == 0) return "没有生成有效的分录行！";  // the header rolls back
-    work.commit();
-    return {};
 }

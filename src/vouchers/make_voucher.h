@@ -30,7 +30,8 @@ void MergeVoucherLines(std::vector<CPzLine>& lines);
 std::string CheckVoucherLines(std::vector<CPzLine>& lines, CDaoDatabase* db);
 
 // Stores header and lines together or nothing: refuses a closed month, a number the store will not
-// take (saying why) and a voucher left without lines. "" once stored.
+// take (saying why) and a voucher left without lines; a database error that rolled the work back
+// comes as its message too. "" once stored.
 std::string StoreMadeVoucher(const CVoucherHead& head, const std::vector<CPzLine>& lines, CDaoDatabase* db);
 
 inline constexpr const char* kVoucherMade = "凭证生成完毕！";

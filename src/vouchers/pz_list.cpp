@@ -11,6 +11,7 @@
 #include "core/root_app.h"
 #include "ledger/ledger_dates.h"
 #include "platform/prompt.h"
+#include "platform/sql_error.h"
 #include "res/command_ids.h"
 #include "res/voucher_ids.h"
 #include "ui/kw_progress_dlg.h"
@@ -39,6 +40,22 @@ void insertBefore(QMenu& popup, int beforeId, int id, const char* text) {
     action->setData(id);
     popup.insertAction(actionOf(popup, beforeId), action);
 }
+
+// The wait cursor while the work runs, gone again however the work ends.
+class WaitCursor {
+  public:
+    WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
+    ~WaitCursor() { End(); }
+    WaitCursor(const WaitCursor&) = delete;
+    WaitCursor& operator=(const WaitCursor&) = delete;
+    void End() {
+        if (shown_) QApplication::restoreOverrideCursor();
+        shown_ = false;
+    }
+
+  private:
+    bool shown_ = true;
+};
 
 // A progress window over many steps, hidden again when the work is done.
 class Progress {
@@ -145,7 +162,7 @@ void CZwPzList::ReviewSelected(int command) {
     const std::vector<std::string> keys = SelectedKeys();
     if (keys.empty()) return;
     const bool review = command == res::kCmdReviewVouchers;
-    QApplication::setOverrideCursor(Qt::WaitCursor);
+    WaitCursor waiting;
     std::string log = review ? "复核：" : "取消复核：";
     int done = 0;
     {
@@ -164,7 +181,7 @@ void CZwPzList::ReviewSelected(int command) {
             ++done;
         }
     }
-    QApplication::restoreOverrideCursor();
+    waiting.End();
     if (done == 0) return;
     BuildFilter();
     SelectItems(keys);
@@ -215,8 +232,9 @@ bool CZwPzList::CopyVoucherFrom(CDaoDatabase* source, const std::string& key) {
     head.OPP = CurrentOperatorCode();
     head.OPN.clear();
     head.MK = "0";
-    // Header and lines arrive together or not at all.
+    // Header and lines arrive together or not at all, and never in a month closed meanwhile.
     platform::Transaction work(*db_);
+    if (IsMonthClosed(head.TT, db_)) return false;
     if (!InsertVoucherHead(head, db_)) return false;
     InsertVoucherLines(head, lines, db_);
     work.commit();
@@ -237,6 +255,22 @@ bool CZwPzList::IsCommandEnabled(int id) const {
 }
 
 bool CZwPzList::OnCommand(int id) {
+    // The list's commands come from its own menu and keys, not along the command route: a unit of
+    // work that failed here has rolled back, so the user is told and the list shows the file as it is.
+    try {
+        return RunCommand(id);
+    } catch (const platform::SqlError& error) {
+        platform::prompt().message(platform::sqlErrorText(error), platform::Icon::Stop);
+        try {
+            BuildFilter();
+        } catch (const platform::SqlError&) {
+            // the file cannot be read either; the list keeps its rows until the next refresh
+        }
+        return true;
+    }
+}
+
+bool CZwPzList::RunCommand(int id) {
     switch (id) {
         case res::kCmdBrowseVouchers:
             OpenItem();

@@ -50,6 +50,7 @@ class CZwPzList : public CKwListCtrl {
     void Paste() override { PasteVouchers(); }
 
   private:
+    bool RunCommand(int id);
     std::vector<std::string> SelectedKeys() const;
     std::string ClosedMonth() const;
 

@@ -14,6 +14,7 @@ namespace {
 using platform::sqlQuote;
 
 constexpr double kBalanceTolerance = 0.001;
+constexpr const char* kClosedRefusal = "已被月结，不能取消它的复核！";
 
 std::string voucherKey(const std::string& month, const std::string& number) {
     return " Where TT=" + sqlQuote(month) + " And CER=" + sqlQuote(number);
@@ -123,12 +124,19 @@ int CancelVoucherReview(std::string& message, const std::string& month, const st
     else if (CurrentOperatorCode() != head.OPN)
         refusal = p + "非您复核的凭证，不能取消它的复核！";
     else if (closedMonth(db) >= head.TT)
-        refusal = p + "已被月结，不能取消它的复核！";
+        refusal = p + kClosedRefusal;
     if (!refusal.empty()) {
         message = refusal;
         return 0;
     }
+    platform::Transaction work(*db);
+    // Another program may have closed the month since the look above.
+    if (closedMonth(db) >= head.TT) {
+        message = p + kClosedRefusal;
+        return 0;
+    }
     setState(month, number, "0", "", db);
+    work.commit();
     return 1;
 }
 

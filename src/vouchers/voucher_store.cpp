@@ -6,6 +6,7 @@
 #include "core/code_key.h"
 #include "core/data_type.h"
 #include "core/fixed_text.h"
+#include "core/number_text.h"
 #include "core/root_app.h"
 #include "core/text_basics.h"
 #include "ledger/voucher_class.h"
@@ -167,6 +168,10 @@ std::string FirstFreeVoucherNumber(const std::string& voucherClass, const std::s
     return numberOf(valid, last + 1, digits);
 }
 
+bool IsMonthClosed(const std::string& month, CDaoDatabase* db) {
+    return GetSqlLong(db, "Select MM From SysTab") >= TextToInt(month);
+}
+
 int InsertVoucherHead(const CVoucherHead& head, CDaoDatabase* db) {
     if (!isWellFormed(head.CER, db)) return 0;
     platform::Transaction work(*db);
@@ -264,7 +269,7 @@ bool DeleteVoucher(const std::string& month, const std::string& number, CDaoData
     platform::Transaction work(*db);
     CVoucherHead head;
     if (LoadVoucherHead(month, number, head, db)) {
-        if (head.OPP != op || !head.OPN.empty()) return false;
+        if (head.OPP != op || !head.OPN.empty() || IsMonthClosed(month, db)) return false;
         db->execute("Delete From CerDir Where (OPN='' Or OPN Is Null) And " + voucherKey(month, number) +
                         " And OPP=" + sqlQuote(op),
                     platform::dbFailOnError);

@@ -26,6 +26,11 @@ std::string FirstFreeVoucherNumber(const std::string& voucherClass, const std::s
 // The number of digits a number of the class has: 4 less the class code's GBK length.
 int VoucherDigits(const std::string& voucherClass);
 
+// Month closing has reached the month ("01".."12"). Read from the year file every time: called
+// inside a unit of work, after the write lock is taken, it sees a closing another program committed
+// since the caller's first look.
+bool IsMonthClosed(const std::string& month, CDaoDatabase* db);
+
 // Stores the header: 1, or 0 with nothing stored for a month and number already in use, a number
 // that begins with no class while classes exist, or one that is not the class followed by as many
 // digits as that class allows (four bytes in all). One unit of work: the count that decides
@@ -49,8 +54,8 @@ std::vector<MonthVoucher> LoadMonthVouchers(const std::string& month, CDaoDataba
 int QueryVoucherHeads(const std::string& condition, std::vector<CVoucherHead>& heads, CDaoDatabase* db);
 
 // Deletes the voucher with its lines and the rows other modules keep of it, in one unit of work.
-// False, with nothing changed, for a voucher of another maker or a reviewed one. Lines of a month and
-// number without header are deleted too.
+// False, with nothing changed, for a voucher of another maker, a reviewed one or one of a closed month. Lines
+// of a month and number without header are deleted too.
 bool DeleteVoucher(const std::string& month, const std::string& number, CDaoDatabase* db,
                    bool clearReferences);
 

@@ -3,6 +3,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/scripted_prompt.h"
+#include "platform/sql_error.h"
 #include "shell/command_router.h"
 
 namespace {
@@ -14,6 +16,13 @@ class Target : public CommandTarget {
 
     void Handle(int id) {
         Commands().On(id, [this] { log_.push_back(name_); });
+    }
+    // A handler whose unit of work fails with the error.
+    void Fail(int id, platform::SqlError error) {
+        Commands().On(id, [this, error] {
+            log_.push_back(name_);
+            throw error;
+        });
     }
     void Decide(int id, bool enabled, bool checked = false) {
         Commands().OnUpdate(id, [enabled, checked](CommandState& state) {
@@ -111,6 +120,39 @@ TEST_F(CommandRouting, ALaterHandlerOfTheSameTargetReplacesTheEarlier) {
     derived.Decide(43502, true);
     EXPECT_TRUE(only.Execute(43502));
     EXPECT_EQ(log, std::vector<std::string>{"derived"});
+}
+
+TEST_F(CommandRouting, ADatabaseErrorOfACommandIsShownAndGoesNoFurther) {
+    struct Case {
+        const char* name;
+        platform::SqlError error;
+        std::string shown;
+    };
+    const Case cases[] = {
+        {"the lock still held after the wait", platform::SqlError("database is locked", "BEGIN IMMEDIATE", 5),
+         platform::kDataFileBusy},
+        {"a refused value", platform::SqlError("CHECK constraint failed: MRY", "Insert Into P0", 275),
+         "本次修改未能保存，已撤销：CHECK constraint failed: MRY"},
+        {"a commit that already says so",
+         platform::SqlError("本次修改未能保存，已撤销：disk I/O error", "COMMIT", 10),
+         "本次修改未能保存，已撤销：disk I/O error"},
+    };
+    platform::ScopedScriptedPrompt prompt;
+    int id = 44000;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ++id;
+        app.Handle(id);
+        view.Fail(id, c.error);
+        log.clear();
+        prompt.clear();
+        EXPECT_TRUE(router.Execute(id));
+        EXPECT_EQ(log, std::vector<std::string>{"view"});  // the application's handler does not run instead
+        EXPECT_EQ(prompt.texts(), std::vector<std::string>{c.shown});
+        // A view's own menu calls its target directly: the same guard holds.
+        EXPECT_TRUE(view.OnCommand(id));
+        EXPECT_EQ(prompt.texts().size(), 2u);
+    }
 }
 
 }  // namespace

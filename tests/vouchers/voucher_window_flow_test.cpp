@@ -6,6 +6,8 @@
 #include <QApplication>
 #include <QMouseEvent>
 #include <algorithm>
+#include <functional>
+#include <memory>
 #include <stdexcept>
 
 #include "core/op_log.h"
@@ -15,6 +17,7 @@
 #include "ledger/zw_data_type.h"
 #include "platform/database.h"
 #include "platform/scripted_prompt.h"
+#include "platform/sql_error.h"
 #include "res/command_ids.h"
 #include "res/ui_ids.h"
 #include "shell/frame_fixture.h"
@@ -299,6 +302,68 @@ TEST_F(VoucherWindowFlow, TheHeadDatesNumbersAndCountsTheVoucher) {
     for (const std::string& text :
          {year + " 年 3 月 15 日", std::string("第B001号"), std::string("附件： 3")})
         EXPECT_NE(printed.find(text), std::string::npos) << text << "\n" << printed;
+}
+
+TEST_F(VoucherWindowFlow, ASaveThatFailsKeepsTheWindowAndWhatWasTyped) {
+    std::unique_ptr<platform::Database> other;
+    struct Fault {
+        const char* name;
+        std::function<void()> make, mend;
+        std::string shown;
+    };
+    const Fault faults[] = {
+        {"another program holds the write lock",
+         [&] {
+             other = std::make_unique<platform::Database>(Db().name());
+             other->beginTrans();
+             app.GetYearDatabase()->setBusyTimeout(0);  // the wait has run out at once
+         },
+         [&] {
+             other.reset();
+             app.GetYearDatabase()->setBusyTimeout(5000);
+         },
+         platform::kDataFileBusy},
+        {"the engine refuses a line",
+         [&] {
+             Db().execute(
+                 "Create Trigger refuse Before Insert On P0 Begin Select Raise(Abort,'磁盘已满'); End",
+                 platform::dbFailOnError);
+         },
+         [&] { Db().execute("Drop Trigger refuse", platform::dbFailOnError); },
+         "本次修改未能保存，已撤销：磁盘已满"},
+    };
+    for (const Fault& fault : faults) {
+        SCOPED_TRACE(fault.name);
+        CKwzwpzView& view = NewVoucher();
+        CKwzwpzDoc& doc = *view.Doc();
+        ToFirstLine();
+        Line("提现", "1001", "100", "");
+        Line("提现", "2001", "", "100");
+        const Strings stored = Column("Select TT||CER From CerDir Order By TT,CER");
+
+        fault.make();
+        EXPECT_TRUE(app.ExecuteCommand(kw_doc_command::kSave));
+        EXPECT_EQ(prompt.lastText(), fault.shown);
+        EXPECT_EQ(doc.InfoLines().back(), "存盘失败！");
+        // Closing asks to save; the save fails again and the window stays with the typed lines.
+        prompt.queueAnswer(platform::Answer::Yes);
+        app.ExecuteCommand(kw_doc_command::kClose);
+        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QApplication::processEvents();
+        ASSERT_EQ(View(), &view);
+        EXPECT_EQ(prompt.lastText(), fault.shown);
+        EXPECT_EQ(doc.Cell(1, pz_column::kAccount), "2001");
+        EXPECT_EQ(doc.Cell(1, pz_column::kCredit), "100");
+        EXPECT_EQ(Column("Select TT||CER From CerDir Order By TT,CER"), stored);
+
+        fault.mend();
+        ASSERT_TRUE(app.ExecuteCommand(kw_doc_command::kSave));
+        EXPECT_EQ(doc.InfoLines().back(), "存盘成功！");
+        EXPECT_EQ(Column("Select Count(*) From P0 Where TT='" + doc.m_Head.TT + "' And CER='" +
+                         doc.m_Head.CER + "'"),
+                  Strings{"2"});
+        Close();
+    }
 }
 
 }  // namespace
