@@ -40,9 +40,10 @@ bool LoadVoucherHead(const std::string& month, const std::string& number, CVouch
 // Appends the voucher's lines in their order (the array is not emptied); answers how many.
 int LoadVoucherLines(const std::string& month, const std::string& number, std::vector<CPzLine>& lines,
                      CDaoDatabase* db);
-// Appends the headers the condition (a Where clause without "Where", its values quoted by the
-// caller; empty for all) selects, ordered by month and number; answers how many.
-int QueryVoucherHeads(const std::string& condition, std::vector<CVoucherHead>& heads, CDaoDatabase* db);
+// Appends the headers the condition (a Where clause without "Where", its "?" bound to the values in
+// order; empty for all) selects, ordered by month and number; answers how many.
+int QueryVoucherHeads(const std::string& condition, std::vector<CVoucherHead>& heads, CDaoDatabase* db,
+                      const std::vector<std::string>& values = {});
 
 // Deletes the voucher with its lines and the rows other modules keep of it, in one unit of work.
 // False, with nothing changed, for a voucher of another maker or a reviewed one. Lines of a month and
