@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <memory>
 #include <string_view>
 #include <utility>
 
@@ -97,24 +98,24 @@ double PostedDebitBalance(const std::string& code, CDaoDatabase* db) {
 
 int ListAstCodes(const std::string& parent, std::vector<std::string>& codes, std::vector<std::string>& names,
                  CDaoDatabase* db) {
-    const std::string below =
-        parent.empty() ? std::string() : " Where KNO Like '" + code_key::likeLiteral(parent) + "-*'";
+    // The parent is bound as a literal pattern: a quote or a NUL byte in it is only a character.
+    const std::string below = parent.empty() ? std::string() : " Where KNO Like ?";
+    const std::string pattern = code_key::jetLiteral(parent) + "-*";
+    const auto open = [&](const std::string& sql) {
+        auto rows = std::make_unique<platform::Statement>(*db, sql);
+        if (!parent.empty()) rows->bind(1, std::string_view(pattern));
+        return rows;
+    };
     codes.clear();
-    KW_Dbset cards(0, 0, 1, db);
-    cards.m_strTextName[0] = "KNO";
-    for (cards.Open("Select Rtrim(KNO) As KNO From AST" + below + " Order By KNO"); !cards.IsEOF();
-         cards.MoveNext())
-        codes.push_back(cards.m_strValue[0]);
+    for (const auto cards = open("Select Rtrim(KNO) From AST" + below + " Order By KNO"); cards->step();)
+        codes.push_back(cards->text(0));
     names.assign(codes.size(), std::string());
-    KW_Dbset subjects(0, 0, 2, db);
-    subjects.m_strTextName[0] = "KNO";
-    subjects.m_strTextName[1] = "NA";
-    for (subjects.Open("Select Rtrim(KNO) As KNO,NA From SUBT" + below + " Order By KNO"); !subjects.IsEOF();
-         subjects.MoveNext()) {
+    for (const auto subjects = open("Select Rtrim(KNO),Rtrim(NA) From SUBT" + below + " Order By KNO");
+         subjects->step();) {
         // Both lists are in code order: walk them together rather than searching per subject.
-        const auto at = std::lower_bound(codes.begin(), codes.end(), subjects.m_strValue[0]);
-        if (at != codes.end() && *at == subjects.m_strValue[0])
-            names[at - codes.begin()] = subjects.m_strValue[1];
+        const std::string code = subjects->text(0);
+        const auto at = std::lower_bound(codes.begin(), codes.end(), code);
+        if (at != codes.end() && *at == code) names[at - codes.begin()] = subjects->text(1);
     }
     return static_cast<int>(codes.size());
 }

@@ -57,7 +57,7 @@ void CMarkyDoc::OnFormAttached() {
     m_strYear = std::to_string(app ? app->GetDataFile().GetYear() : 0);
     SetHiddenCount(2);
     EnsureBookSearchSettings(FormSettings(), m_strYear);
-    m_strStatement.clear();
+    m_Statement = {};
     m_strCaption.clear();
 }
 
@@ -98,7 +98,7 @@ void CMarkyDoc::DefineDefaultNotes(CFormDef* def) {
 
 bool CMarkyDoc::QueryParameters(int /*mode*/) {
     CZwBookFindDlg dialog(BookSearchFromSettings(FormSettings()), IsMainLedger(), GetDatabase());
-    if (!dialog.ZwBuildBookSearch(m_strCaption, m_strStatement)) return false;
+    if (!dialog.ZwBuildBookSearch(m_strCaption, m_Statement)) return false;
     BookSearchToSettings(dialog.Conditions(), FormSettings());
     return true;
 }
@@ -155,11 +155,11 @@ void CMarkyDoc::LoadData() {
 void CMarkyDoc::RunSearch() {
     m_Rows.clear();
     m_RowMarks.clear();
-    if (m_strStatement.empty() || !GetDatabase()) return;
+    if (m_Statement.empty() || !GetDatabase()) return;
     CKwWaitWnd wait;
     std::vector<CZwBookFindRow> found;
     try {
-        ZwRunBookSearch(m_strStatement, found, GetDatabase(), IsMainLedger() ? "Subt" : "XM");
+        ZwRunBookSearch(m_Statement, found, GetDatabase(), IsMainLedger() ? "Subt" : "XM");
     } catch (const platform::SqlError& error) {
         wait.Hide();
         platform::prompt().message(error.what(), platform::Icon::Stop);

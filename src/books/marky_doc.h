@@ -5,6 +5,7 @@
 // two hidden cells.
 #include <string>
 
+#include "books/marky_search.h"
 #include "forms/kw_doc.h"
 
 class CMarkyDoc : public CKwDoc {
@@ -41,7 +42,7 @@ class CMarkyDoc : public CKwDoc {
     std::string Cell(int row, int code) const;
     const std::string& Hidden(int row, int which) const;
 
-    std::string m_strStatement;
+    BookSearchStatement m_Statement;
     std::string m_strYear;
     std::string m_strCaption;
 };

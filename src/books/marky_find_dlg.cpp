@@ -100,13 +100,13 @@ CZwBookFindDlg::CZwBookFindDlg(const BookSearchConditions& conditions, bool main
     layout->addWidget(AddButton(res::kIdCancel, QStringLiteral("关闭")), 6, 3);
 }
 
-bool CZwBookFindDlg::ZwBuildBookSearch(std::string& caption, std::string& statement) {
+bool CZwBookFindDlg::ZwBuildBookSearch(std::string& caption, BookSearchStatement& statement) {
     if (exec() != Accepted) return false;
     ComposeSearch(caption, statement);
     return true;
 }
 
-void CZwBookFindDlg::ComposeSearch(std::string& caption, std::string& statement) const {
+void CZwBookFindDlg::ComposeSearch(std::string& caption, BookSearchStatement& statement) const {
     const std::string name = conditions_.account.empty()
                                  ? ""
                                  : ZwGetAccountName(db_, mainLedger_ ? "Subt" : "XM", conditions_.account);

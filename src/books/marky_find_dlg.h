@@ -19,9 +19,9 @@ class CZwBookFindDlg : public CKwDlg {
                    QWidget* parent = nullptr);
 
     // Runs the dialog; false unless it closed with "打开", else the caption and statement of the search.
-    bool ZwBuildBookSearch(std::string& caption, std::string& statement);
+    bool ZwBuildBookSearch(std::string& caption, BookSearchStatement& statement);
     // The caption and statement of the conditions as they stand.
-    void ComposeSearch(std::string& caption, std::string& statement) const;
+    void ComposeSearch(std::string& caption, BookSearchStatement& statement) const;
     const BookSearchConditions& Conditions() const { return conditions_; }
 
     bool OnCommand(int id) override;

@@ -7,7 +7,6 @@
 #include "core/code_key.h"
 #include "core/fixed_text.h"
 #include "core/number_text.h"
-#include "platform/sql_quote.h"
 #include "res/books_ids.h"
 
 namespace {
@@ -47,8 +46,9 @@ std::string LedgerTable(bool mainLedger) {
     return mainLedger ? "P0" : "PX";
 }
 
-// Everything after "Select ...": the table, the months, the reviewed mark and the user's conditions.
-std::string FromWhere(const BookSearchConditions& c, bool mainLedger) {
+// Everything after "Select ...": the table, the months, the reviewed mark and the user's conditions,
+// whose texts go to `values`.
+std::string FromWhere(const BookSearchConditions& c, bool mainLedger, std::vector<std::string>& values) {
     // Months are two-digit texts: a range on TT keeps the ledger's indexes usable, Val(TT) would not.
     char months[96];
     std::snprintf(months, sizeof months, " Where TT>='%02d' And TT<='%02d' And MK='4'", MonthOf(c.startMonth),
@@ -56,8 +56,11 @@ std::string FromWhere(const BookSearchConditions& c, bool mainLedger) {
     std::string sql = " From " + LedgerTable(mainLedger) + months;
     if (c.side == 1) sql += " And F=1";
     if (c.side == 2) sql += " And F=-1";
-    if (!c.summary.empty()) sql += " And Instr(1,MRY," + platform::sqlQuote(c.summary) + ",0)>0";
-    if (!c.account.empty()) sql += " And " + code_key::subtreeCondition("KNO", c.account);
+    if (!c.summary.empty()) {
+        sql += " And Instr(1,MRY,?,0)>0";
+        values.push_back(c.summary);
+    }
+    if (!c.account.empty()) sql += " And " + code_key::boundSubtreeCondition("KNO", c.account, values);
     switch (AmountRuleOf(c)) {
         case AmountRule::range:
             sql += " And MY-" + Term(AmountOf(c.firstAmount)) + ">=-0.000001 And MY-" +
@@ -73,6 +76,17 @@ std::string FromWhere(const BookSearchConditions& c, bool mainLedger) {
             break;
     }
     return sql;
+}
+
+void Bind(platform::Statement& statement, const BookSearchStatement& search) {
+    for (std::size_t i = 0; i < search.values.size(); ++i)
+        statement.bind(static_cast<int>(i + 1), std::string_view(search.values[i]));
+}
+
+long Count(const BookSearchStatement& search, CDaoDatabase* db) {
+    platform::Statement count(*db, search.sql);
+    Bind(count, search);
+    return count.step() ? static_cast<long>(count.int64(0)) : 0;
 }
 
 std::string WithoutBlanks(const std::string& text) {
@@ -118,9 +132,12 @@ void BookSearchToSettings(const BookSearchConditions& c, std::vector<std::string
 
 BookSearchCheck CheckBookSearch(BookSearchConditions& c, bool mainLedger, CDaoDatabase* db) {
     const std::string subjects = mainLedger ? "Subt" : "XM";
-    if (!c.account.empty() && GetSqlLong(db, "Select Count(*) From " + subjects + " Where " +
-                                                 code_key::subtreeCondition("KNO", c.account)) <= 0)
-        return {"给定的科代码不存在，请重输!", res::kBookFindAccount};
+    if (!c.account.empty()) {
+        std::vector<std::string> values;
+        const std::string where = code_key::boundSubtreeCondition("KNO", c.account, values);
+        if (Count({"Select Count(*) From " + subjects + " Where " + where, values}, db) <= 0)
+            return {"给定的科代码不存在，请重输!", res::kBookFindAccount};
+    }
     if (!c.firstAmount.empty() && !IsNumberText(c.firstAmount, 0, 0))
         return {"非法的金额，请重输!", res::kBookFindFirstAmount};
     if (!c.secondAmount.empty() && !IsNumberText(c.secondAmount, 0, 0))
@@ -135,19 +152,23 @@ BookSearchCheck CheckBookSearch(BookSearchConditions& c, bool mainLedger, CDaoDa
     if (start < 1 || start > 12) return {"起始月份不合理，请重输!", res::kBookFindStartMonth};
     if (end < 1 || end > 12 || end < start) return {"终止月份不合理，请重输!", res::kBookFindEndMonth};
     c.summary = WithoutBlanks(c.summary);
-    if (GetSqlLong(db, BookSearchCountSql(c, mainLedger)) <= 0)
+    if (Count(BookSearchCountSql(c, mainLedger), db) <= 0)
         return {"没有满足条件的记录", res::kBookFindSummary};
     return {};
 }
 
-std::string BookSearchCountSql(const BookSearchConditions& c, bool mainLedger) {
-    return "Select Count(*)" + FromWhere(c, mainLedger);
+BookSearchStatement BookSearchCountSql(const BookSearchConditions& c, bool mainLedger) {
+    BookSearchStatement statement;
+    statement.sql = "Select Count(*)" + FromWhere(c, mainLedger, statement.values);
+    return statement;
 }
 
-std::string BookSearchSql(const BookSearchConditions& c, bool mainLedger) {
+BookSearchStatement BookSearchSql(const BookSearchConditions& c, bool mainLedger) {
     std::string order = " Order By T,KNO,RN";
     if (mainLedger) order = c.byAccount ? " Order By KNO,T,CER,RN" : " Order By T,CER,RN";
-    return "Select T,CER,KNO,MRY,F,MY" + FromWhere(c, mainLedger) + order;
+    BookSearchStatement statement;
+    statement.sql = "Select T,CER,KNO,MRY,F,MY" + FromWhere(c, mainLedger, statement.values) + order;
+    return statement;
 }
 
 std::string BookSearchCaption(const BookSearchConditions& c, const std::string& accountName) {
@@ -178,36 +199,41 @@ std::string BookSearchCaption(const BookSearchConditions& c, const std::string& 
 }
 
 std::string ZwGetAccountName(CDaoDatabase* db, const std::string& accountTable, const std::string& code) {
-    return GetSqlText(db, "Select Rtrim(NA) From " + accountTable + " Where KNO=" + platform::sqlQuote(code));
+    platform::Statement name(*db, "Select Rtrim(NA) From " + accountTable + " Where KNO=?");
+    name.bind(1, std::string_view(code));
+    return name.step() && !name.isNull(0) ? name.text(0) : std::string();
 }
 
-int ZwRunBookSearch(const std::string& statement, std::vector<CZwBookFindRow>& rows, CDaoDatabase* db,
+int ZwRunBookSearch(const BookSearchStatement& statement, std::vector<CZwBookFindRow>& rows, CDaoDatabase* db,
                     const std::string& accountTable) {
-    KW_Dbset set(1, 1, 4, db);
-    set.m_strLongName = {"F"};
-    set.m_strDoubleName = {"MY"};
-    set.m_strTextName = {"T", "CER", "KNO", "MRY"};
-    set.Open(statement);
+    platform::Statement lines(*db, statement.sql);
+    Bind(lines, statement);
     // A search finds many lines of few accounts: each name is read once.
     std::map<std::string, std::string> names;
     double total = 0;
     int found = 0;
-    for (; !set.IsEOF(); set.MoveNext()) {
+    // The columns as the statement selects them, texts without their trailing blanks.
+    const auto text = [&](int column) {
+        std::string value = lines.text(column);
+        value.erase(value.find_last_not_of(' ') + 1);
+        return value;
+    };
+    while (lines.step()) {
         CZwBookFindRow row;
-        const std::string& t = set.m_strValue[0];
+        const std::string t = text(0);
         row.m_strYear = t.substr(0, 4);
         row.m_strMonth = t.size() > 4 ? t.substr(4, 2) : "";
         row.m_strDay = t.size() > 6 ? t.substr(6, 2) : "";
-        row.m_strVoucher = set.m_strValue[1];
-        row.m_strAccount = set.m_strValue[2];
-        row.m_strSummary = set.m_strValue[3];
+        row.m_strVoucher = text(1);
+        row.m_strAccount = text(2);
+        row.m_strSummary = text(3);
         auto name = names.find(row.m_strAccount);
         if (name == names.end())
             name =
                 names.emplace(row.m_strAccount, ZwGetAccountName(db, accountTable, row.m_strAccount)).first;
         row.m_strAccountName = name->second;
-        row.m_nDirection = set.m_lValue[0];
-        row.m_dAmount = set.m_dValue[0];
+        row.m_nDirection = static_cast<int>(lines.int64(4));
+        row.m_dAmount = lines.real(5);
         total += row.m_nDirection * row.m_dAmount;
         rows.push_back(std::move(row));
         ++found;

@@ -1,7 +1,7 @@
 #pragma once
 // The ledger record search without a window: the conditions as the search dialog keeps them, their
-// checks, the statement and caption they compose, and the search itself. User texts reach the SQL
-// quoted and amounts as numbers written with "."; the statement is kept as text so that a refresh can
+// checks, the statement and caption they compose, and the search itself. User texts are bound and
+// amounts written as numbers with "."; the statement is kept with its values so that a refresh can
 // run it again.
 #include <string>
 #include <vector>
@@ -57,9 +57,16 @@ void BookSearchToSettings(const BookSearchConditions& conditions, std::vector<st
 // which counts the lines the search would find.
 BookSearchCheck CheckBookSearch(BookSearchConditions& conditions, bool mainLedger, CDaoDatabase* db);
 
+// A statement with a "?" for each typed text and the texts to bind, in their order.
+struct BookSearchStatement {
+    std::string sql;
+    std::vector<std::string> values;
+    bool empty() const { return sql.empty(); }
+};
+
 // "Select Count(*) From <table> Where ..." and the search statement with its order.
-std::string BookSearchCountSql(const BookSearchConditions& conditions, bool mainLedger);
-std::string BookSearchSql(const BookSearchConditions& conditions, bool mainLedger);
+BookSearchStatement BookSearchCountSql(const BookSearchConditions& conditions, bool mainLedger);
+BookSearchStatement BookSearchSql(const BookSearchConditions& conditions, bool mainLedger);
 // The head text: the account's name, the months, the amounts, the side and the summary.
 std::string BookSearchCaption(const BookSearchConditions& conditions, const std::string& accountName);
 
@@ -68,5 +75,5 @@ std::string ZwGetAccountName(CDaoDatabase* db, const std::string& accountTable, 
 
 // Appends the lines the statement finds and, for more than one, the total line. Answers the number
 // of found lines (the total line not counted).
-int ZwRunBookSearch(const std::string& statement, std::vector<CZwBookFindRow>& rows, CDaoDatabase* db,
+int ZwRunBookSearch(const BookSearchStatement& statement, std::vector<CZwBookFindRow>& rows, CDaoDatabase* db,
                     const std::string& accountTable);

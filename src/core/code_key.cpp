@@ -117,6 +117,19 @@ std::string subtreeCondition(std::string_view column, std::string_view code, std
            "))";
 }
 
+std::string boundSubtreeCondition(std::string_view column, std::string_view code,
+                                  std::vector<std::string>& values, std::string_view separator) {
+    const std::string c(column);
+    const std::string below = std::string(code) + std::string(separator);
+    const auto end = prefixEnd(below);
+    if (separator.empty() || !end || code.empty()) {
+        values.insert(values.end(), {std::string(code), jetLiteral(code) + jetLiteral(separator) + "*"});
+        return "(" + c + "=? Or " + c + " Like ?)";
+    }
+    values.insert(values.end(), {std::string(code), *end, std::string(code), below});
+    return "(" + c + ">=? And " + c + "<? And (" + c + "=? Or " + c + ">=?))";
+}
+
 std::string renameStatement(std::string_view table, std::string_view column, std::string_view oldCode,
                             std::string_view newCode, std::string_view separator) {
     const std::string c(column);

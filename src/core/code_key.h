@@ -5,6 +5,7 @@
 // conditions on code columns here, so a code is always quoted and its Like pattern always literal.
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace code_key {
 
@@ -35,6 +36,10 @@ std::string likeCondition(std::string_view column, std::string_view pattern);
 // C>='code-'))" for the separator "-"; the same as "(C='code' Or C Like 'code-*')".
 std::string subtreeCondition(std::string_view column, std::string_view code,
                              std::string_view separator = "-");
+
+// The same condition with a "?" for each text, the texts appended to `values` in their order.
+std::string boundSubtreeCondition(std::string_view column, std::string_view code,
+                                  std::vector<std::string>& values, std::string_view separator = "-");
 
 // "Update T Set C='new'||Mid(C,n) Where <subtree of old>" with n one past the old code's
 // length in GBK bytes: moves a code and the codes below it to a new prefix, keeping their tails.

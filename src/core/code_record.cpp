@@ -212,10 +212,18 @@ int CKwData::LoadAll(CDaoDatabase* db, CKwDataArray& list, int mode, const std::
 int CKwData::InsertRow(int options, CDaoDatabase* db) {
     const CKwFieldDesc desc = GetFieldDesc();
     SetLevelFromCode(desc);
+    // Texts are bound: a name may hold a quote or a NUL byte.
+    std::vector<std::string> texts;
     const std::string sql = "Insert Into " + desc.strTable + "(" + JoinColumns(desc.names) + ") Values (" +
-                            BuildValueList() + ")";
+                            BuildValueList(texts) + ")";
     // A refused row must count 0 even when another row already carries the key.
-    if (db->execute(sql, options) == 0) return 0;
+    int inserted = 0;
+    try {
+        inserted = db->execute(sql, texts);
+    } catch (const platform::SqlError&) {
+        if (options & platform::dbFailOnError) throw;
+    }
+    if (inserted == 0) return 0;
     return Load(db, scopeSelf, true);
 }
 

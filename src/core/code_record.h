@@ -97,7 +97,8 @@ class CKwData {
     // ---- description and SQL ----
     CKwFieldDesc GetFieldDesc() const;
     static std::string JoinColumns(const std::vector<std::string>& names);
-    std::string BuildValueList() const;
+    // The values for an Insert: numbers written out, a "?" for each text, the texts appended to `texts`.
+    std::string BuildValueList(std::vector<std::string>& texts) const;
     std::string BuildSetClause(const CKwData& oldRecord, const CKwFieldDesc& desc) const;
     // Copies the values of the columns whose flag equals `flag` (0: every non-key column).
     void CopyKeyedValues(const CKwData& other, const std::vector<int>& flags, int flag);

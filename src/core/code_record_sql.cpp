@@ -50,14 +50,16 @@ std::string CKwData::JoinColumns(const std::vector<std::string>& names) {
     return joined(names, ",");
 }
 
-std::string CKwData::BuildValueList() const {
+std::string CKwData::BuildValueList(std::vector<std::string>& texts) const {
     std::vector<std::string> values;
     for (auto v : m_lValue)
         values.push_back(std::to_string(v));
     for (auto v : m_dValue)
         values.push_back(sixDecimals(v));
-    for (const auto& v : m_strValue)
-        values.push_back(platform::sqlQuote(v));
+    for (const auto& v : m_strValue) {
+        values.emplace_back("?");
+        texts.push_back(v);
+    }
     return joined(values, ",");
 }
 

@@ -7,8 +7,10 @@
 #include <cstring>
 #include <ctime>
 #include <fstream>
-#include <regex>
+#include <memory>
+#include <new>
 #include <stdexcept>
+#include <string_view>
 
 #include "core/root_app.h"
 #include "platform/database.h"
@@ -34,6 +36,31 @@ bool SameName(std::string_view a, std::string_view b) {
                return std::tolower(static_cast<unsigned char>(x)) ==
                       std::tolower(static_cast<unsigned char>(y));
            });
+}
+
+bool IsWordChar(char c) {
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_';
+}
+
+// The number of columns of a table head "Name(Col,Col,...)" of word characters; 0 for any other
+// text. One pass without backtracking, whatever the length of the head.
+std::size_t HeadColumnCount(std::string_view head) {
+    std::size_t i = 0;
+    const auto word = [&] {
+        const std::size_t start = i;
+        while (i < head.size() && IsWordChar(head[i]))
+            ++i;
+        return i > start;
+    };
+    if (!word() || i >= head.size() || head[i++] != '(') return 0;
+    std::size_t columns = 0;
+    for (;;) {
+        if (!word()) return 0;
+        ++columns;
+        if (i >= head.size() || head[i] != ',') break;
+        ++i;
+    }
+    return i + 1 == head.size() && head[i] == ')' ? columns : 0;
 }
 
 std::string RightTrimmed(std::string text) {
@@ -92,9 +119,17 @@ class CKwMDBBak::Writer {
     std::ofstream& file_;
 };
 
+// Every declared length and count is checked against the bytes the file still holds before anything
+// is allocated for it: a damaged or hostile file ends in FileError, never in a huge allocation.
 class CKwMDBBak::Reader {
   public:
-    explicit Reader(std::ifstream& file) : file_(file) {}
+    explicit Reader(std::ifstream& file) : file_(file) {
+        file_.seekg(0, std::ios::end);
+        const std::streamoff size = file_.tellg();
+        file_.seekg(0, std::ios::beg);
+        if (size < 0 || !file_) throw FileError("size");
+        left_ = static_cast<std::uint64_t>(size);
+    }
     std::int32_t Int() {
         unsigned char b[4];
         Get(reinterpret_cast<char*>(b), 4);
@@ -122,17 +157,25 @@ class CKwMDBBak::Reader {
             n = static_cast<std::size_t>(w[0] | (w[1] << 8));
             if (n == 0xFFFF) n = static_cast<std::uint32_t>(Int());
         }
+        Need(n);
         std::string bytes(n, '\0');
         if (n) Get(bytes.data(), n);
         return bytes;
     }
     std::string Text() { return platform::fromGb18030(Bytes()); }
+    // Fails unless the file still holds `count` items of `size` bytes each.
+    void Need(std::uint64_t count, std::uint64_t size = 1) const {
+        if (size != 0 && count > left_ / size) throw FileError("length");
+    }
 
   private:
     void Get(char* data, std::size_t n) {
+        Need(n);
         if (!file_.read(data, static_cast<std::streamsize>(n))) throw FileError("read");
+        left_ -= n;
     }
     std::ifstream& file_;
+    std::uint64_t left_ = 0;  // bytes not yet read
 };
 
 // ---- The dump.
@@ -304,6 +347,9 @@ bool CKwMDBBak::ReadFile(const std::string& path, int mode) {
     } catch (const FileError&) {
         Stop("打开文档失败。");
         return false;
+    } catch (const std::bad_alloc&) {
+        Stop("打开文档失败。");
+        return false;
     }
 }
 
@@ -324,6 +370,10 @@ bool CKwMDBBak::LoadAll(int mode, Reader& in) {
     m_strTime = in.Text();
     if (mode == kHeader) return true;
     const int blocks = in.Int();
+    // A block holds at least a head of four characters behind its length and five numbers.
+    constexpr std::uint64_t kSmallestBlock = 1 + 4 + 5 * 4;
+    if (blocks < 0) throw FileError("blocks");
+    in.Need(static_cast<std::uint64_t>(blocks), kSmallestBlock);
     if (mode == kRestore && blocks != tableCount &&
         !platform::prompt().ask("备份集中的表数目与当前数据文件中的表数目不一致，还要恢复吗？"))
         return false;
@@ -360,19 +410,23 @@ bool CKwMDBBak::Rebuild() {
 bool CKwMDBBak::LoadTable(Reader& in) {
     const std::string head = in.Text();
     // The head goes into the statement as it stands: only a table name with its column names will do.
-    static const std::regex kHead(R"(^\w+\(\w+(,\w+)*\)$)");
-    if (!std::regex_match(head, kHead)) throw FileError("head");
+    const std::size_t columns = HeadColumnCount(head);
+    if (columns == 0) throw FileError("head");
     in.Int();
-    const int nL = in.Int();
-    const int nD = in.Int();
-    const int nT = in.Int();
-    const int rows = in.Int();
+    const std::int64_t nL = in.Int();
+    const std::int64_t nD = in.Int();
+    const std::int64_t nT = in.Int();
+    const std::int64_t rows = in.Int();
+    if (nL < 0 || nD < 0 || nT < 0 || rows < 0 || nL + nD + nT != static_cast<std::int64_t>(columns))
+        throw FileError("counts");
+    // Each row holds at least its longs, its doubles and one length byte per text.
+    in.Need(static_cast<std::uint64_t>(rows), static_cast<std::uint64_t>(4 * nL + 8 * nD + nT));
     std::string marks;
-    for (int i = 0; i < nL + nD + nT; ++i)
+    for (std::size_t i = 0; i < columns; ++i)
         marks += i ? ",?" : "?";
     const std::string prefix = "Insert Into " + head + "Values(";
     std::unique_ptr<platform::Statement> insert;
-    for (int row = 0; row < rows; ++row) {
+    for (std::int64_t row = 0; row < rows; ++row) {
         std::vector<std::int32_t> longs(static_cast<std::size_t>(nL));
         std::vector<double> doubles(static_cast<std::size_t>(nD));
         std::vector<std::string> texts(static_cast<std::size_t>(nT));

@@ -1,6 +1,8 @@
 // The accounting calculator's own functions: day, zw, and the report and ledger-file functions.
 #include <array>
 #include <cctype>
+#include <cstdint>
+#include <limits>
 #include <string>
 #include <utility>
 
@@ -15,6 +17,14 @@
 namespace {
 
 constexpr int kTooFewArguments = -11;
+// Engine steps a formula's query may take, a few seconds' work: enough to add up millions of ledger
+// lines, while a query without end (a recursive one, say) stops.
+constexpr std::int64_t kFormulaQuerySteps = 250'000'000;
+
+// A number that is a whole in [low, high] when truncated; NaN is not.
+bool WithinInt(double x, int low, int high) {
+    return x >= low && x < static_cast<double>(high) + 1;
+}
 
 std::string ArgumentText(std::string_view arguments, int n) {
     return GetArgPosition(arguments, n).text;
@@ -57,8 +67,8 @@ bool CCaculateChild::Day(const std::string& arguments, std::string& value, int& 
     if (!CheckArgCount(arguments, 2) || !EvaluateNumberArgument(ArgumentText(arguments, 0), year) ||
         !EvaluateNumberArgument(ArgumentText(arguments, 1), month))
         return false;
-    if (year < 0) return Fail(kBadDayYear);
-    if (month < 1 || month > 12) return Fail(kBadDayMonth);
+    if (!WithinInt(year, 0, std::numeric_limits<int>::max())) return Fail(kBadDayYear);
+    if (!(month >= 1 && month <= 12)) return Fail(kBadDayMonth);
     value = std::to_string(DaysInMonth(static_cast<int>(year), static_cast<int>(month)));
     type = kNumber;
     return true;
@@ -155,7 +165,7 @@ bool CCaculateChild::CompanyItem(const std::string& arguments, std::string& valu
         set.Open("SELECT rtrim(NA),rtrim(KJ),rtrim(T1) FROM SYSTAB");
         value.clear();
         if (!set.IsEOF()) {
-            switch (static_cast<int>(item)) {
+            switch (WithinInt(item, 1, 3) ? static_cast<int>(item) : 0) {
                 case 1:
                     value = set.m_strValue[1];
                     break;
@@ -191,6 +201,9 @@ bool CCaculateChild::SqlValue(const std::string& arguments, std::string& value, 
     }
     if (!SelectLedgerArgument(ArgumentText(arguments, 2))) return false;
     if (!IsQuery(statement)) return FailWithMessage("只能使用查询语句（SELECT）");
+    // The statement may come with a report from anywhere: it reads, without the operators' passwords,
+    // and for a bounded time.
+    platform::ReadOnlyScope limits(*m_pSelectedDb, {{"OPR", "PSD"}}, kFormulaQuerySteps);
     try {
         if (mode == "0") {
             value = std::to_string(GetSqlLong(m_pSelectedDb, statement));
@@ -203,6 +216,8 @@ bool CCaculateChild::SqlValue(const std::string& arguments, std::string& value, 
             type = kNumber;
         }
     } catch (const platform::SqlError& error) {
+        if (limits.refused()) return FailWithMessage("只能使用查询语句（SELECT）");
+        if (limits.stopped()) return FailWithMessage("查询语句运行时间过长，已停止！");
         return FailWithMessage(error.what());
     }
     return true;

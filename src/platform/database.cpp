@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <regex>
 #include <type_traits>
+#include <utility>
 
 #include "platform/jet_ddl.h"
 #include "platform/jet_functions.h"
@@ -25,6 +26,12 @@ constexpr int kDefaultBusyTimeoutMs = 5000;
 // few enough that one-off statements with literal values do not hold much memory.
 constexpr std::size_t kStatementCacheSize = 64;
 constexpr int kCommitAttempts = 2;
+// Engine steps between two calls of a read-only scope's progress handler.
+constexpr int kStepsPerProgressCall = 1000;
+
+bool sameName(const char* name, std::string_view wanted) {
+    return name && upper(name) == upper(wanted);
+}
 
 bool isSchemaChange(std::string_view sql) {
     std::size_t i = 0;
@@ -237,6 +244,10 @@ sqlite3_stmt* Database::prepare(std::string_view sql, bool persistent) {
 }
 
 sqlite3_stmt* Database::acquire(std::string_view sql, CachedStatement*& entry) {
+    if (limits_) {
+        entry = nullptr;
+        return prepare(sql, false);
+    }
     auto found = cache_.find(sql);
     if (found != cache_.end() && !found->second.inUse) {
         entry = &found->second;
@@ -455,6 +466,61 @@ void Transaction::rollback() {
     if (!active_) return;
     active_ = false;
     db_.rollback();
+}
+
+}  // namespace platform
+
+namespace platform {
+
+// ---- ReadOnlyScope ----
+
+ReadOnlyScope::ReadOnlyScope(Database& db, std::vector<Column> hidden, std::int64_t maxSteps)
+    : db_(db), outer_(db.limits_), hidden_(std::move(hidden)), stepsLeft_(maxSteps) {
+    install();
+}
+
+ReadOnlyScope::~ReadOnlyScope() {
+    db_.limits_ = outer_;
+    if (outer_) {
+        outer_->install();
+        return;
+    }
+    sqlite3_progress_handler(db_.db_, 0, nullptr, nullptr);
+    sqlite3_set_authorizer(db_.db_, nullptr, nullptr);
+}
+
+// Setting an authorizer also marks the compiled statements of the connection for recompiling, so a
+// cached statement compiled without these rules is compiled again before it runs.
+void ReadOnlyScope::install() {
+    db_.limits_ = this;
+    sqlite3_set_authorizer(db_.db_, &ReadOnlyScope::authorize, this);
+    sqlite3_progress_handler(db_.db_, kStepsPerProgressCall, &ReadOnlyScope::progress, this);
+}
+
+int ReadOnlyScope::authorize(void* scope, int action, const char* first, const char* second, const char*,
+                             const char*) {
+    auto& self = *static_cast<ReadOnlyScope*>(scope);
+    switch (action) {
+        case SQLITE_READ:
+            for (const Column& hidden : self.hidden_)
+                if (sameName(first, hidden.table) && sameName(second, hidden.column)) return SQLITE_IGNORE;
+            return SQLITE_OK;
+        case SQLITE_SELECT:
+        case SQLITE_FUNCTION:
+        case SQLITE_RECURSIVE:
+            return SQLITE_OK;
+        default:
+            self.refused_ = true;
+            return SQLITE_DENY;
+    }
+}
+
+int ReadOnlyScope::progress(void* scope) {
+    auto& self = *static_cast<ReadOnlyScope*>(scope);
+    self.stepsLeft_ -= kStepsPerProgressCall;
+    if (self.stepsLeft_ >= 0) return 0;
+    self.stopped_ = true;
+    return 1;
 }
 
 }  // namespace platform

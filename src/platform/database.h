@@ -57,6 +57,7 @@ struct FieldInfo {
 };
 
 class Database;
+class ReadOnlyScope;
 
 // A compiled statement kept by the database's statement cache.
 struct CachedStatement {
@@ -154,6 +155,7 @@ class Database {
 
   private:
     friend class Statement;
+    friend class ReadOnlyScope;
     // Compiled statements kept by their text; one in use is never handed out twice.
     sqlite3_stmt* acquire(std::string_view sql, CachedStatement*& entry);
     void release(sqlite3_stmt* stmt, CachedStatement* entry);
@@ -170,6 +172,40 @@ class Database {
     };
     std::unordered_map<std::string, CachedStatement, TextHash, std::equal_to<>> cache_;
     std::uint64_t useClock_ = 0;
+    ReadOnlyScope* limits_ = nullptr;  // the rules statements are compiled under, when any
+};
+
+// Rules for statements that come from outside the program, such as the queries in a report's
+// formulas. While the scope lives the connection only reads: any other statement is refused when it
+// is compiled, the hidden columns read as NULL, and the statements together may take at most
+// `maxSteps` engine steps before the one running is stopped (SqlError). Statements compiled under
+// these rules stay out of the statement cache, so none of them serves the program afterwards.
+class ReadOnlyScope {
+  public:
+    struct Column {
+        std::string table;
+        std::string column;
+    };
+    ReadOnlyScope(Database& db, std::vector<Column> hidden, std::int64_t maxSteps);
+    ~ReadOnlyScope();
+    ReadOnlyScope(const ReadOnlyScope&) = delete;
+    ReadOnlyScope& operator=(const ReadOnlyScope&) = delete;
+
+    bool refused() const { return refused_; }  // a statement wanted more than reading
+    bool stopped() const { return stopped_; }  // the steps ran out
+
+  private:
+    static int authorize(void* scope, int action, const char* first, const char* second, const char*,
+                         const char*);
+    static int progress(void* scope);
+    void install();
+
+    Database& db_;
+    ReadOnlyScope* outer_;
+    std::vector<Column> hidden_;
+    std::int64_t stepsLeft_;
+    bool refused_ = false;
+    bool stopped_ = false;
 };
 
 // A unit of work: begins a transaction (or a savepoint inside one), commits only when asked,

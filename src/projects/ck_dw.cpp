@@ -1,5 +1,8 @@
 #include "projects/ck_dw.h"
 
+#include <initializer_list>
+#include <string_view>
+
 #include "platform/prompt.h"
 #include "platform/sql_quote.h"
 #include "projects/ck_type.h"
@@ -8,10 +11,41 @@
 
 namespace {
 
-using platform::sqlQuote;
+// Values are bound, never pasted: a name may hold a quote or a NUL byte.
+long countWhere(CDaoDatabase* db, const char* sql, const std::string& value) {
+    platform::Statement count(*db, sql);
+    count.bind(1, std::string_view(value));
+    return count.step() ? static_cast<long>(count.int64(0)) : 0;
+}
 
 long countCode(CDaoDatabase* db, const std::string& code) {
-    return GetSqlLong(db, "Select Count(*) From CkDw Where KNO=" + sqlQuote(code));
+    return countWhere(db, "Select Count(*) From CkDw Where KNO=?", code);
+}
+
+// The rows a write changed; 0 when the engine refused it (a name longer than its column, say).
+int changedRows(CDaoDatabase* db, std::string_view sql, std::initializer_list<platform::SqlValue> values) {
+    try {
+        return db->execute(sql, values);
+    } catch (const platform::SqlError&) {
+        return 0;
+    }
+}
+
+void stop(const char* text) {
+    platform::prompt().message(text, platform::Icon::Stop);
+}
+
+constexpr std::string_view kSelectUnits = "Select Rtrim(KNO),Rtrim(NA),Rtrim(Path) From CkDw ";
+
+int appendUnits(platform::Statement& rows, std::vector<CCkDw>& list) {
+    while (rows.step()) {
+        CCkDw unit;
+        unit.KNO = rows.text(0);
+        unit.NA = rows.text(1);
+        unit.Path = rows.text(2);
+        list.push_back(std::move(unit));
+    }
+    return static_cast<int>(list.size());
 }
 
 }  // namespace
@@ -23,22 +57,15 @@ void CCkDw::Clear() {
 }
 
 int CCkDw::LoadAll(std::vector<CCkDw>& list, CDaoDatabase* db, const std::string& where) {
-    KW_Dbset set(0, 0, 3, db);
-    set.m_strTextName = {"Expr1000", "Expr1001", "Expr1002"};
-    set.Open("Select Rtrim(KNO),Rtrim(NA),Rtrim(Path) From CkDw " + where + " Order By KNO");
-    for (; !set.IsEOF(); set.MoveNext()) {
-        CCkDw unit;
-        unit.KNO = set.m_strValue[0];
-        unit.NA = set.m_strValue[1];
-        unit.Path = set.m_strValue[2];
-        list.push_back(std::move(unit));
-    }
-    return static_cast<int>(list.size());
+    platform::Statement rows(*db, std::string(kSelectUnits) + where + " Order By KNO");
+    return appendUnits(rows, list);
 }
 
 bool CCkDw::Load(const std::string& code, CDaoDatabase* db) {
     std::vector<CCkDw> found;
-    if (LoadAll(found, db, "Where KNO=" + sqlQuote(code)) == 0) return false;
+    platform::Statement rows(*db, std::string(kSelectUnits) + "Where KNO=?");
+    rows.bind(1, std::string_view(code));
+    if (appendUnits(rows, found) == 0) return false;
     *this = found.front();
     KNO = code;
     return true;
@@ -56,12 +83,14 @@ int CCkDw::GetOnly(CDaoDatabase* db) {
 
 bool CCkDw::Insert(CDaoDatabase* db) {
     platform::Transaction work(*db);
-    db->execute("Insert Into CkDw(KNO,NA,Path) Values(" + sqlQuote(KNO) + "," + sqlQuote(NA) + "," +
-                    sqlQuote(Path) + ")",
-                platform::dbDenyWrite);
+    if (changedRows(db, "Insert Into CkDw(KNO,NA,Path) Values(?,?,?)", {KNO, NA, Path}) != 1) {
+        work.rollback();
+        stop("插入失败，可能是某些字段不合要求！");
+        return false;
+    }
     if (countCode(db, KNO) != 1) {
         work.rollback();
-        platform::prompt().message("该代码已被使用！", platform::Icon::Stop);
+        stop("该代码已被使用！");
         return false;
     }
     work.commit();
@@ -70,28 +99,28 @@ bool CCkDw::Insert(CDaoDatabase* db) {
 
 bool CCkDw::Update(const std::string& oldCode, CDaoDatabase* db) {
     platform::Transaction work(*db);
-    db->execute("Update CkDw Set KNO=" + sqlQuote(KNO) + ",NA=" + sqlQuote(NA) + ",Path=" + sqlQuote(Path) +
-                    " Where KNO=" + sqlQuote(oldCode),
-                platform::dbDenyWrite);
+    if (changedRows(db, "Update CkDw Set KNO=?,NA=?,Path=? Where KNO=?", {KNO, NA, Path, oldCode}) == 0) {
+        work.rollback();
+        stop("修改失败，可能是某些字段不合要求！");
+        return false;
+    }
     if (countCode(db, KNO) != 1) {
         work.rollback();
-        platform::prompt().message("目标代码已存在！", platform::Icon::Stop);
+        stop("目标代码已存在！");
         return false;
     }
     // The postings follow the code in the same unit of work, so no posting names a unit that is gone.
-    if (KNO != oldCode)
-        db->execute("Update PM Set DW=" + sqlQuote(KNO) + " Where DW=" + sqlQuote(oldCode),
-                    platform::dbFailOnError);
+    if (KNO != oldCode) db->execute("Update PM Set DW=? Where DW=?", {KNO, oldCode});
     work.commit();
     return true;
 }
 
 bool CCkDw::Delete(const std::string& code, CDaoDatabase* db) {
     platform::Transaction work(*db);
-    db->execute("Delete From CkDw Where KNO=" + sqlQuote(code), platform::dbDenyWrite);
-    if (GetSqlLong(db, "Select Count(*) From PM Where DW=" + sqlQuote(code)) >= 1) {
+    changedRows(db, "Delete From CkDw Where KNO=?", {code});
+    if (countWhere(db, "Select Count(*) From PM Where DW=?", code) >= 1) {
         work.rollback();
-        platform::prompt().message("此单位已被引用！", platform::Icon::Stop);
+        stop("此单位已被引用！");
         return false;
     }
     work.commit();
@@ -122,7 +151,8 @@ bool ChangeUnitCodeLength(int oldLength, int newLength, CDaoDatabase* db) {
         db->execute("Update CKDW Set KNO=Mid(KNO," + from + ")", platform::dbFailOnError);
         db->execute("Update PM Set DW=Mid(DW," + from + ") Where DW<>''", platform::dbFailOnError);
     } else if (newLength > oldLength) {
-        const std::string zeros = sqlQuote(std::string(static_cast<std::size_t>(newLength - oldLength), '0'));
+        const std::string zeros =
+            platform::sqlQuote(std::string(static_cast<std::size_t>(newLength - oldLength), '0'));
         db->execute("Update CKDW Set KNO=" + zeros + "||KNO", platform::dbFailOnError);
         db->execute("Update PM Set DW=" + zeros + "||DW Where DW<>''", platform::dbFailOnError);
     }

@@ -1,6 +1,7 @@
 // The reports' share of the standard interface: the "[报表]" section of the description file and one
 // data file "报表<number>.txt" per report with the cells of its first-level sub-tables (the periods).
 // Data files are GB18030 text with CRLF line ends, as every data file of the interface.
+#include <algorithm>
 #include <array>
 #include <cstdio>
 #include <filesystem>
@@ -219,7 +220,9 @@ void CBbDataType::ImportText(const std::string& description) {
     const FieldPositions positions = ReadFieldPositions(section);
     for (Field required : {kPeriod, kRow, kColumn, kType, kValue})
         if (positions.index[static_cast<std::size_t>(required)] < 0) return;
-    const int count = TextToInt(IniReadValue(section, "报表数", 0));
+    // The declared count comes from the file: the entries that are there bound it.
+    const int count =
+        std::min(TextToInt(IniReadValue(section, "报表数", 0)), IniValueCount(section, "报表名"));
     const int year = DataFileYear();
     for (int i = 0; i < count; ++i) {
         const std::string entry = IniReadValue(section, "报表名", i);

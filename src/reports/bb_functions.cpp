@@ -2,8 +2,10 @@
 // column letters (char), cells of this and other reports (sum, count, get), and the page marks.
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstdio>
 #include <filesystem>
+#include <limits>
 #include <memory>
 #include <utility>
 
@@ -43,19 +45,20 @@ bool EvaluateText(CCaculateChild& calc, std::string_view text, std::string& valu
 int Dir(CCaculateChild& calc, const std::string& arguments, std::string& result, int& type) {
     const int count = CountArgs(arguments);
     if (count >= 3) return Failed(calc, kTooManyArguments);
-    int levels = 0;
+    double levels = 0;
     if (count >= 1 && !IsBlankArgument(Argument(arguments, 0))) {
         std::string value;
         int valueType = kNumber;
         if (!calc.EvaluateArgument(Argument(arguments, 0), value, valueType)) return -1;
         if (valueType != kNumber) return Failed(calc, kTypeMismatch);
-        levels = static_cast<int>(TextToDouble(value));
+        levels = std::trunc(TextToDouble(value));
     }
     std::string reference = calc.m_CurrentReport.m_strFileName;
     if (count == 2 && !IsBlankArgument(Argument(arguments, 1)) &&
         !EvaluateText(calc, Argument(arguments, 1), reference))
         return -1;
-    for (int i = 0; i < levels; ++i)
+    // Going up ends at the top: more levels than the reference has change nothing further.
+    for (double i = 0; i < levels && !reference.empty(); ++i)
         reference = GetParentFolder(reference);
     result = reference;
     type = kText;
@@ -128,8 +131,10 @@ int ColumnLetters(CCaculateChild& calc, const std::string& arguments, std::strin
     int valueType = kNumber;
     if (!calc.EvaluateArgument(arguments, value, valueType)) return -1;
     if (valueType != kNumber) return Failed(calc, kTypeMismatch);
-    const int column = static_cast<int>(TextToDouble(value));
-    result = column >= 1 ? ColumnIndexToLetters(column - 1) : std::string();
+    const double column = TextToDouble(value);
+    result = column >= 1 && column < std::numeric_limits<int>::max()
+                 ? ColumnIndexToLetters(static_cast<int>(column) - 1)
+                 : std::string();
     type = kText;
     return 1;
 }

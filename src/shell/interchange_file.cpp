@@ -53,6 +53,16 @@ std::string IniReadValue(std::string_view section, std::string_view key, int occ
     return all.substr(behind, end == std::string::npos ? std::string::npos : end - behind);
 }
 
+int IniValueCount(std::string_view section, std::string_view key) {
+    const std::string all = WithoutBlanks(section);
+    const std::string search = std::string(key) + "=";
+    int count = 0;
+    for (std::size_t hit = all.find(search); hit != std::string::npos;
+         hit = all.find(search, hit + search.size()))
+        ++count;
+    return count;
+}
+
 std::string WriteAccountSections(const InterchangeAccount& account,
                                  const std::vector<InterchangePeriod>& periods) {
     std::string text = "[帐套]\n";

@@ -15,6 +15,8 @@ std::string IniReadSection(std::string_view text, std::string_view name);
 // "key=" up to the next line feed (or the end); empty when there are fewer occurrences. The key
 // matches anywhere, not only at the start of a line.
 std::string IniReadValue(std::string_view section, std::string_view key, int occurrence);
+// How many occurrences of the key the section holds, matched as IniReadValue matches them.
+int IniValueCount(std::string_view section, std::string_view key);
 
 // One business month of the calendar section. The fourth field of its line is 1 for a closed month
 // and 0 for an open one, both in the files the program writes and in those it reads.

@@ -96,7 +96,8 @@ std::string CZwPzList::ClosedMonth() const {
 void CZwPzList::BuildFilter() {
     DeleteAllItems();
     std::vector<CVoucherHead> heads;
-    QueryVoucherHeads(VoucherListCondition(filter_, CurrentOperatorCode(), ClosedMonth()), heads, db_);
+    const VoucherListWhere where = VoucherListCondition(filter_, CurrentOperatorCode(), ClosedMonth());
+    QueryVoucherHeads(where.condition, heads, db_, where.values);
     for (const CVoucherHead& h : heads) {
         const std::string date =
             h.T.size() >= 8 ? h.T.substr(0, 4) + "." + h.T.substr(4, 2) + "." + h.T.substr(6, 2) : h.T;

@@ -2,13 +2,11 @@
 
 #include <cstdlib>
 #include <ctime>
+#include <initializer_list>
 
 #include "core/code_key.h"
-#include "platform/sql_quote.h"
 
 namespace {
-
-using platform::sqlQuote;
 
 std::string twoDigits(int n) {
     return (n < 10 ? "0" : "") + std::to_string(n);
@@ -16,20 +14,24 @@ std::string twoDigits(int n) {
 
 }  // namespace
 
-std::string VoucherListCondition(const CZwPzFilter& filter, const std::string& operatorCode,
-                                 const std::string& closedMonth) {
-    std::string condition;
-    const auto add = [&](const std::string& piece) { condition += " And " + piece; };
-    const char* const noReviewer = "(OPN='' Or OPN Is Null)";
-    if (!filter.head.TT.empty()) add("TT=" + sqlQuote(filter.head.TT));
-    if (!filter.voucherClass.empty()) add("CER Like '" + code_key::likeLiteral(filter.voucherClass) + "*'");
-    if (!filter.head.OPP.empty()) add("OPP=" + sqlQuote(filter.head.OPP));
-    if (!filter.head.OPN.empty()) add("OPN=" + sqlQuote(filter.head.OPN));
-    if (filter.canReview) add("OPP<>" + sqlQuote(operatorCode) + " And " + noReviewer);
-    if (filter.canCancel) add("OPN=" + sqlQuote(operatorCode) + " And TT>" + sqlQuote(closedMonth));
-    if (filter.unreviewed) add(noReviewer);
-    if (filter.reviewed) add("OPN<>'' And OPN Is Not Null");
-    return condition.empty() ? condition : condition.substr(5);
+VoucherListWhere VoucherListCondition(const CZwPzFilter& filter, const std::string& operatorCode,
+                                      const std::string& closedMonth) {
+    VoucherListWhere where;
+    // Each piece with its values: typed texts are bound, so a quote or a NUL byte is only a character.
+    const auto add = [&](const std::string& piece, std::initializer_list<std::string> values) {
+        where.condition += (where.condition.empty() ? "" : " And ") + piece;
+        where.values.insert(where.values.end(), values);
+    };
+    const std::string noReviewer = "(OPN='' Or OPN Is Null)";
+    if (!filter.head.TT.empty()) add("TT=?", {filter.head.TT});
+    if (!filter.voucherClass.empty()) add("CER Like ?", {code_key::jetLiteral(filter.voucherClass) + "*"});
+    if (!filter.head.OPP.empty()) add("OPP=?", {filter.head.OPP});
+    if (!filter.head.OPN.empty()) add("OPN=?", {filter.head.OPN});
+    if (filter.canReview) add("OPP<>? And " + noReviewer, {operatorCode});
+    if (filter.canCancel) add("OPN=? And TT>?", {operatorCode, closedMonth});
+    if (filter.unreviewed) add(noReviewer, {});
+    if (filter.reviewed) add("OPN<>'' And OPN Is Not Null", {});
+    return where;
 }
 
 void EnsureVoucherListSettings(std::vector<std::string>& settings, int count, int year) {

@@ -33,10 +33,14 @@ enum PzListSetting : int {
     kPzListSettingCount = 11
 };
 
-// The Where condition of the list (without "Where"; "" for all), values quoted. A voucher without a
-// reviewer (empty or null) is unreviewed.
-std::string VoucherListCondition(const CZwPzFilter& filter, const std::string& operatorCode,
-                                 const std::string& closedMonth);
+// The Where condition of the list (without "Where"; "" for all) with a "?" for each value, and the
+// values to bind in their order. A voucher without a reviewer (empty or null) is unreviewed.
+struct VoucherListWhere {
+    std::string condition;
+    std::vector<std::string> values;
+};
+VoucherListWhere VoucherListCondition(const CZwPzFilter& filter, const std::string& operatorCode,
+                                      const std::string& closedMonth);
 
 // Settings as the opener keeps them: `count` texts (11 for the summary, 14 for the voucher
 // document), filled with the defaults when the list has another length.

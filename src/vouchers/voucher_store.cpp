@@ -253,10 +253,13 @@ std::vector<MonthVoucher> LoadMonthVouchers(const std::string& month, CDaoDataba
     return vouchers;
 }
 
-int QueryVoucherHeads(const std::string& condition, std::vector<CVoucherHead>& heads, CDaoDatabase* db) {
+int QueryVoucherHeads(const std::string& condition, std::vector<CVoucherHead>& heads, CDaoDatabase* db,
+                      const std::vector<std::string>& values) {
     std::string sql = kHeadColumns;
     if (!condition.empty()) sql += " Where " + condition;
     platform::Statement rows(*db, sql + " Order By TT,CER");
+    for (std::size_t i = 0; i < values.size(); ++i)
+        rows.bind(static_cast<int>(i + 1), std::string_view(values[i]));
     int count = 0;
     for (; rows.step(); ++count)
         heads.push_back(headOfRow(rows));

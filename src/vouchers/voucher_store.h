@@ -49,9 +49,10 @@ int LoadVoucherLines(const std::string& month, const std::string& number, std::v
 // The vouchers of the month in number order, each with its lines in their order (none for a header
 // without lines); one statement for the whole month.
 std::vector<MonthVoucher> LoadMonthVouchers(const std::string& month, CDaoDatabase* db);
-// Appends the headers the condition (a Where clause without "Where", its values quoted by the
-// caller; empty for all) selects, ordered by month and number; answers how many.
-int QueryVoucherHeads(const std::string& condition, std::vector<CVoucherHead>& heads, CDaoDatabase* db);
+// Appends the headers the condition (a Where clause without "Where", its "?" bound to the values in
+// order; empty for all) selects, ordered by month and number; answers how many.
+int QueryVoucherHeads(const std::string& condition, std::vector<CVoucherHead>& heads, CDaoDatabase* db,
+                      const std::vector<std::string>& values = {});
 
 // Deletes the voucher with its lines and the rows other modules keep of it, in one unit of work.
 // False, with nothing changed, for a voucher of another maker, a reviewed one or one of a closed month. Lines

@@ -74,6 +74,9 @@ TEST_F(AssetTest, ListsTheCardsBelowAGroup) {
     EXPECT_EQ(names, (Strings{"名171-1", "名171-2-1", ""}));
     EXPECT_EQ(ListAstCodes("", codes, names, &db), 5);
     EXPECT_EQ(codes.front(), "171");
+    // A group code with a quote or a NUL byte is only a code that has no cards.
+    for (const std::string& parent : {std::string("171'"), std::string("171\0", 4), std::string("1*")})
+        EXPECT_EQ(ListAstCodes(parent, codes, names, &db), 0) << parent;
 }
 
 }  // namespace

@@ -42,7 +42,7 @@ struct BookSearchTest : BooksTest {
     }
 
     // Each found row as "account|direction|amount", the total line as "合计|...".
-    std::vector<std::string> Found(const std::string& statement) {
+    std::vector<std::string> Found(const BookSearchStatement& statement) {
         std::vector<CZwBookFindRow> rows;
         ZwRunBookSearch(statement, rows, &db, "Subt");
         std::vector<std::string> out;
@@ -152,6 +152,11 @@ TEST_F(BookSearchTest, ConditionsAreCheckedInOrderAndTheFirstFailureIsReported) 
          }),
          "终止月份不合理，请重输!", res::kBookFindEndMonth},
         {with([](auto& c) { c.summary = "无此摘要"; }), "没有满足条件的记录", res::kBookFindSummary},
+        // A NUL byte is only a character of the text searched for.
+        {with([](auto& c) { c.summary = std::string("提\0现", 7); }), "没有满足条件的记录",
+         res::kBookFindSummary},
+        {with([](auto& c) { c.account = std::string("1001\0", 5); }), "给定的科代码不存在，请重输!",
+         res::kBookFindAccount},
         // Unreviewed lines are never searched.
         {with([](auto& c) {
              c.account = "1001-01";
@@ -200,7 +205,8 @@ TEST_F(BookSearchTest, TheDialogOpensOnlyOnASearchThatFindsLines) {
     dialog.control<QRadioButton>(res::kBookFindDebit)->click();
     dialog.OnCommand(res::kBookFindOpen);
     EXPECT_EQ(dialog.result(), QDialog::Accepted);
-    std::string caption, statement;
+    std::string caption;
+    BookSearchStatement statement;
     dialog.ComposeSearch(caption, statement);
     EXPECT_EQ(caption, "账户：科目1001  2006 年 1 月 至 12 月(借方) 摘要包含“提现”");
     EXPECT_EQ(Found(statement), (std::vector<std::string>{"1001-01|1|100.00"}));

@@ -25,6 +25,7 @@ TEST(CodeRecordSql, ClausesByMode) {
     Subject moved("102-01", "");
     Subject up("1201", "");
     Partner quoted("O'K", "5", "");
+    std::vector<std::string> texts;
     struct Case {
         const char* what;
         std::string actual;
@@ -46,10 +47,11 @@ TEST(CodeRecordSql, ClausesByMode) {
         {"move up", up.BuildSetClause(Subject("101-01", ""), d), "Set CLAS=CLAS+(-1),KNO='1201'||Mid(KNO,7)"},
         {"other key quoted", quoted.BuildWhere(quoted.GetFieldDesc(), scopeSubtree),
          "Where YW='O''K' And (KNO>='5' And KNO<'5.' And (KNO='5' Or KNO>='5-'))"},
-        {"value list", Partner("O'K", "5", "甲").BuildValueList(), "0,'O''K','5','甲'"},
+        {"value list", Partner("O'K", "5", "甲").BuildValueList(texts), "0,?,?,?"},
     };
     for (const auto& c : cases)
         EXPECT_EQ(c.actual, c.expected) << c.what;
+    EXPECT_EQ(texts, (std::vector<std::string>{"O'K", "5", "甲"}));
 }
 
 TEST_F(CodeRecordTest, ChildrenComeInTheNumericOrderOfTheirLevel) {

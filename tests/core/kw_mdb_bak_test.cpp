@@ -114,6 +114,71 @@ std::string Prefixed(const std::string& gbk) {
     return static_cast<char>(gbk.size()) + gbk;
 }
 
+// A text behind the long length prefix, with the length it declares.
+std::string LongPrefixed(const std::string& bytes, std::uint32_t declared) {
+    return std::string("\xFF\xFF\xFF", 3) + Le32(declared) + bytes;
+}
+
+// A block as the dump writes it: head, the three column counts with their sum, the row count, rows.
+std::string Block(const std::string& head, std::uint32_t nL, std::uint32_t nD, std::uint32_t nT,
+                  std::uint32_t rows, const std::string& data = {}) {
+    return Prefixed(head) + Le32(nL + nD + nT) + Le32(nL) + Le32(nD) + Le32(nT) + Le32(rows) + data;
+}
+
+TEST_F(TableDump, ADamagedDumpIsRefusedAndChangesNothing) {
+    const std::string good = dir.file("good.bak");
+    ASSERT_TRUE(CKwMDBBak(db.get()).WriteFile(good));
+    const std::string bytes = Bytes(good);
+    const std::size_t firstBlock = bytes.find(Prefixed("SysTab(Y)"));
+    ASSERT_NE(firstBlock, std::string::npos);
+    const std::string header = bytes.substr(0, firstBlock - 4);
+    const std::string unitStart = Prefixed(platform::toGb18030(CKwMDBBak(db.get()).GetUnit()));
+    const std::size_t unitAt = header.find(unitStart, 10);
+    ASSERT_NE(unitAt, std::string::npos);
+
+    std::string wideHead = "Zeta(N";
+    for (int i = 0; i < 100000; ++i)
+        wideHead += ",N";
+    wideHead += ")";
+    struct Case {
+        const char* name;
+        std::string file;
+    };
+    const Case cases[] = {
+        {"a head of 200 KB", header + Le32(1) +
+                                 LongPrefixed(wideHead, static_cast<std::uint32_t>(wideHead.size())) +
+                                 Le32(1) + Le32(1) + Le32(0) + Le32(0) + Le32(0)},
+        {"a head that is not one", header + Le32(1) + Block("Zeta(N);Drop(X)", 1, 0, 0, 0)},
+        {"a negative column count", header + Le32(1) + Block("SysTab(Y)", 0xFFFFFFFFu, 2, 0, 1, Le32(1))},
+        {"counts whose sum overflows", header + Le32(1) + Block("SysTab(Y)", 0x7FFFFFFFu, 0x7FFFFFFFu, 3, 1)},
+        {"counts that miss the head", header + Le32(1) + Block("SysTab(Y)", 2, 0, 0, 1, Le32(1) + Le32(2))},
+        {"more rows than bytes", header + Le32(1) + Block("SysTab(Y)", 1, 0, 0, 0x7FFFFFFFu, Le32(1))},
+        {"a negative row count", header + Le32(1) + Block("SysTab(Y)", 1, 0, 0, 0xFFFFFFFFu)},
+        {"a text of 4 GB",
+         header + Le32(1) + Block("KwReportSQL(Q)", 0, 0, 1, 1, LongPrefixed("x", 0xFFFFFFFFu))},
+        {"a negative table count", header + Le32(0xFFFFFFFFu)},
+        {"more tables than bytes", header + Le32(0x7FFFFFFFu) + Block("SysTab(Y)", 1, 0, 0, 0)},
+        {"cut inside a row", bytes.substr(0, bytes.size() - 3)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string path = dir.file("damaged.bak");
+        std::ofstream(path, std::ios::binary | std::ios::trunc) << c.file;
+        EXPECT_FALSE(CKwMDBBak(db.get()).ReadFile(path, CKwMDBBak::kImport));
+        EXPECT_EQ(prompt.lastText(), "打开文档失败。");
+        EXPECT_EQ(Rows("Select Y From SysTab"), std::vector<std::string>{"2006"});
+        EXPECT_EQ(Rows("Select Count(*) From Zeta"), std::vector<std::string>{"2"});
+    }
+
+    // The backup dialog reads only the header of each dump it lists: a unit name declared 4 GB long
+    // is refused there too.
+    const std::string path = dir.file("damaged.bak");
+    std::ofstream(path, std::ios::binary | std::ios::trunc)
+        << header.substr(0, unitAt) + LongPrefixed("x", 0xFFFFFFF0u);
+    EXPECT_FALSE(CKwMDBBak(db.get()).ReadFile(path, CKwMDBBak::kHeader));
+    EXPECT_EQ(prompt.lastText(), "打开文档失败。");
+}
+
 TEST_F(TableDump, TinyDumpHasTheseBytes) {
     auto tiny = std::make_unique<CDaoDatabase>(dir.file("tiny.db"), CDaoDatabase::OpenMode::Create);
     tiny->execute("Create Table SysTab (Y Long, D Double, S Char(10))", platform::dbFailOnError);

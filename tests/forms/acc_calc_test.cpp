@@ -95,6 +95,36 @@ TEST_F(AccCalcFixture, SqlFunctionOnlyReads) {
     EXPECT_EQ(eval("sql(\" Select NA FROM SYSTAB\",1)"), "××单位");
 }
 
+// A report from elsewhere may carry any query: it does not see the operators' passwords and a query
+// without end stops.
+TEST_F(AccCalcFixture, SqlFunctionIsBounded) {
+    CDaoDatabase& db = *app.GetYearDatabase();
+    db.execute("UPDATE OPR SET PSD='secret'", platform::dbFailOnError);
+    const std::string password = "SELECT max(PSD) FROM OPR";
+    EXPECT_EQ(GetSqlText(&db, password), "secret");
+    EXPECT_EQ(eval("sql(\"" + password + "\",1)"), "");
+    EXPECT_EQ(eval("sql(\"SELECT count(*) FROM OPR WHERE PSD='secret'\")"), "0");
+    EXPECT_EQ(eval("sql(\"SELECT count(*) FROM OPR WHERE NA<>''\")"), "2");
+    EXPECT_EQ(GetSqlText(&db, password), "secret") << "the program itself still reads them";
+
+    int code = 0;
+    std::string message;
+    int position = 0;
+    EXPECT_EQ(eval("sql(\"SELECT (WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x+1 FROM c) "
+                   "SELECT count(*) FROM c)\")"),
+              "error 0");
+    EXPECT_FALSE(calc.GetError(code, message, position));
+    EXPECT_NE(message.find("查询语句运行时间过长，已停止！"), std::string::npos) << message;
+
+    const FormulaCase cases[] = {
+        {"a year beyond any int", "day(10000000000,2)", "error -204"},
+        {"a month beyond any int", "day(2008,1000000000000000)", "error -205"},
+        {"a company item beyond any int", "co(1000000000000000)", "××单位"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(eval(c.formula), c.expected) << c.name;
+}
+
 TEST_F(AccCalcFixture, LedgerFileSelection) {
     // The open year file, named in another case, is read through the open database.
     ASSERT_TRUE(calc.SetDataFileArg(upper(set.yearFile())));

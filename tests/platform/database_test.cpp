@@ -168,3 +168,35 @@ TEST_F(DatabaseTest, CachedStatementSeesASchemaChange) {
         db.execute("Insert Into SUBT(KNO,MY,N) Values(?,?,?)", {std::string("2"), 2.5, std::int64_t{3}}), 1);
     EXPECT_EQ(count(db, "SUBT"), 2);
 }
+
+// Statements from outside the program: they read, the hidden column reads as NULL, they stop after
+// their steps, and nothing compiled under these rules or before them leaks across the scope's edges.
+TEST_F(DatabaseTest, ReadOnlyScopeHidesRefusesAndStops) {
+    db.execute("Insert Into SUBT(KNO,NA) Values('101','secret')", dbFailOnError);
+    const auto name = [&] {
+        Statement st(db, "Select NA From SUBT");
+        return st.step() && !st.isNull(0) ? st.text(0) : std::string("NULL");
+    };
+    EXPECT_EQ(name(), "secret");  // compiled and cached before the scope
+    {
+        ReadOnlyScope scope(db, {{"subt", "na"}}, 1'000'000);
+        EXPECT_EQ(name(), "NULL");
+        Statement st(db, "Select KNO From SUBT");
+        ASSERT_TRUE(st.step());
+        EXPECT_EQ(st.text(0), "101");
+        for (const char* write : {"Delete From SUBT", "Update SUBT Set KNO='x'", "Create Table T (X Long)",
+                                  "Attach Database ':memory:' As other", "Pragma user_version=3"})
+            EXPECT_THROW(db.execute(write, dbFailOnError), SqlError) << write;
+        EXPECT_TRUE(scope.refused());
+        EXPECT_FALSE(scope.stopped());
+        EXPECT_THROW(
+            db.execute("Select Count(*) From (With Recursive c(x) As (Select 1 Union All Select x+1 From c) "
+                       "Select x From c)",
+                       dbFailOnError),
+            SqlError);
+        EXPECT_TRUE(scope.stopped());
+    }
+    EXPECT_EQ(name(), "secret");
+    EXPECT_EQ(count(db, "SUBT"), 1);
+    db.execute("Update SUBT Set KNO='102'", dbFailOnError);
+}

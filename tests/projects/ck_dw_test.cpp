@@ -65,6 +65,52 @@ TEST_F(CkDwTest, InsertUpdateAndDeleteKeepCodesUniqueAndPostingsConsistent) {
     EXPECT_EQ(loaded.KNO, "006");
 }
 
+// A refused write says so, and a name with a NUL byte is stored as it stands.
+TEST_F(CkDwTest, TheStoreAnswersWhatHappened) {
+    Unit("001", "甲");
+    const std::string tooLong(41, 'x');
+    const std::string withNul("a\0b'", 4);
+    struct Case {
+        const char* name;
+        bool update;
+        std::string code, unitName;
+        bool saved;
+        std::string message;
+        Strings names;  // of all units afterwards
+    };
+    const Case cases[] = {
+        {"insert of a name too long",
+         false,
+         "002",
+         tooLong,
+         false,
+         "插入失败，可能是某些字段不合要求！",
+         {"甲"}},
+        {"update to a name too long",
+         true,
+         "001",
+         tooLong,
+         false,
+         "修改失败，可能是某些字段不合要求！",
+         {"甲"}},
+        {"insert of a NUL byte", false, "002", withNul, true, "", {"甲", withNul}},
+        {"update to a NUL byte", true, "001", withNul, true, "", {withNul, withNul}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CCkDw unit;
+        unit.KNO = c.code;
+        unit.NA = c.unitName;
+        const std::size_t before = prompt.texts().size();
+        EXPECT_EQ(c.update ? unit.Update("001", &db) : unit.Insert(&db), c.saved);
+        EXPECT_EQ(prompt.texts().size() == before ? std::string() : prompt.lastText(), c.message);
+        EXPECT_EQ(Rows("Select NA From CKDW Order By KNO"), c.names);
+    }
+    CCkDw loaded;
+    ASSERT_TRUE(loaded.Load("002", &db));
+    EXPECT_EQ(loaded.NA, withNul);
+}
+
 TEST_F(CkDwTest, CodeLengthChangesRewriteUnitsAndPostings) {
     Unit("001");
     Unit("012");

@@ -52,6 +52,10 @@ TEST_F(CkKmTest, InsertRefusesDuplicatesAndBadValues) {
     EXPECT_FALSE(Add("1a2"));
     EXPECT_FALSE(Add("1'2"));
     EXPECT_EQ(Codes(), Strings{"101"});
+    // A name with a NUL byte is stored as it stands.
+    const std::string name("甲\0乙", 7);
+    ASSERT_TRUE(Add("102", name));
+    EXPECT_EQ(Rows("Select NA From PRG Where KNO='102'"), Strings{name});
 }
 
 TEST_F(CkKmTest, FirstChildTakesOverTheParentsPostingsAndTheSecondNone) {

@@ -120,6 +120,15 @@ TEST_F(ReportFixture, ImportedLinesOutsideTheSheetOrTheYearAreSkipped) {
     EXPECT_EQ(platform::gbkLength(text("Select sValue From bbInfo6 Where nNo=1 And sSubNo='4'")), 250);
 }
 
+TEST_F(ReportFixture, AnImportStopsAtTheLastEntryWhateverTheCountSays) {
+    test::TempFolder exchange("exchange");
+    WriteGb(exchange.file("a.txt"), "2006\t5\t1\t1\t1\t42\r\n");
+    ScopedCurrentFolder current;
+    ASSERT_TRUE(current.Enter(exchange.path()));
+    type.ImportText(std::string("[报表]\n报表数=2000000000\n报表名=新表,a.txt\n") + kFields);
+    EXPECT_EQ(Column(*db(), "Select nNo||':'||sNa From bbInfo7 Where sSubNo=''"), Texts{"1:新表"});
+}
+
 TEST_F(ReportFixture, AnImportNeverMixesWithReportsOfTheSameNumber) {
     AddReports(db());
     test::TempFolder exchange("exchange");

@@ -86,11 +86,17 @@ TEST_F(PzListTest, ConditionsSelectByMonthClassPeopleAndReviewState) {
          {"01_A001", "02_A001", "03_A001"}},
         {"reviewed", With([](CZwPzFilter& f) { f.reviewed = 1; }), "00", {"01_记01"}},
         {"quote in a value", With([](CZwPzFilter& f) { f.head.OPP = "1'"; }), "00", {}},
+        {"NUL byte in a value", With([](CZwPzFilter& f) { f.head.OPP = std::string("1\0'", 3); }), "00", {}},
+        {"NUL byte in the class",
+         With([](CZwPzFilter& f) { f.voucherClass = std::string("A\0", 2); }),
+         "00",
+         {}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         std::vector<CVoucherHead> heads;
-        QueryVoucherHeads(VoucherListCondition(c.filter, "101", c.closed), heads, &db);
+        const VoucherListWhere where = VoucherListCondition(c.filter, "101", c.closed);
+        QueryVoucherHeads(where.condition, heads, &db, where.values);
         Strings keys;
         for (const CVoucherHead& h : heads)
             keys.push_back(h.Key());
