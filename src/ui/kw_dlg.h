@@ -8,6 +8,7 @@
 // control(id) finds it), DoDataExchange moves values between controls and members, Validate
 // checks and commits. Buttons made with AddButton send their id to OnCommand.
 #include <QDialog>
+#include <optional>
 #include <string>
 
 #include "res/ui_ids.h"
@@ -75,7 +76,8 @@ class CKwDlg : public QDialog {
     virtual void AdjustContextMenu(QMenu& popup);
     virtual bool IsContextCommandEnabled(int id) const;
 
-    // Ends the modal run with the result.
+    // Ends the modal run with the result. Called while the dialog opens (from OnInitDialog), the end
+    // waits for the modal loop, and the dialog never appears on screen.
     void EndDialog(int result) { done(result); }
 
     void done(int result) override;
@@ -89,6 +91,7 @@ class CKwDlg : public QDialog {
     void OnCalculator();
     void OnChangeBackground();
     void OnHelp();
+    void EndOnceOpened(int result);
 
     int dialogId_;
     int iconId_;
@@ -97,4 +100,6 @@ class CKwDlg : public QDialog {
     int pictureMode_ = 0;
     CDibImage background_;
     bool initialised_ = false;
+    bool initialising_ = false;
+    std::optional<int> endWhileOpening_;
 };
