@@ -12,6 +12,7 @@
 #include "ui/background_picture_files.h"
 #include "ui/calc_dlg.h"
 #include "ui/dialog_context_menu.h"
+#include "ui/label_mnemonics.h"
 
 namespace {
 
@@ -147,7 +148,12 @@ void CKwDlg::showEvent(QShowEvent* event) {
     initialising_ = true;
     OnInitDialog();
     initialising_ = false;
-    if (endWhileOpening_) EndOnceOpened(*endWhileOpening_);
+    if (endWhileOpening_) {
+        EndOnceOpened(*endWhileOpening_);
+        return;
+    }
+    // After OnInitDialog, which may still set label texts.
+    ui::BindLabelMnemonics(*this);
 }
 
 // exec() shows the dialog before it starts its loop, so an end during OnInitDialog would hide the

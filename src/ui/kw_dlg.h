@@ -1,8 +1,9 @@
 #pragma once
 // The base of every dialog. It gives all dialogs one behaviour: an optional background picture the
 // user can change per dialog, context menu 301 (help, calculator, change background), F12 for the
-// calculator, Enter moving to the next control, and an OK path that takes the control values, asks
-// Validate to check and commit them, and closes only when that succeeds.
+// calculator, Enter moving to the next control, labels whose "&" letter focuses the control beside
+// them, and an OK path that takes the control values, asks Validate to check and commit them, and
+// closes only when that succeeds.
 //
 // A dialog is a thin subclass: its constructor builds the controls (each with its control id, so
 // control(id) finds it), DoDataExchange moves values between controls and members, Validate
