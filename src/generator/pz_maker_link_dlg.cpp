@@ -212,8 +212,7 @@ void CPzMakerLinkDlg::OnInitDialog() {
     maker_.Init(ledger_);
     if (maker_.Sources().empty()) {
         platform::prompt().message("无凭证生成器！", platform::Icon::Stop);
-        QMetaObject::invokeMethod(
-            this, [this] { EndDialog(Rejected); }, Qt::QueuedConnection);
+        EndDialog(Rejected);
         return;
     }
     for (const CPzMakerSource& source : maker_.Sources())

@@ -37,8 +37,7 @@ void CPzMakerSourceDlg::OnInitDialog() {
     maker_.Init(ledger_);
     if (maker_.Sources().empty()) {
         platform::prompt().message("无凭证生成器！", platform::Icon::Stop);
-        QMetaObject::invokeMethod(
-            this, [this] { EndDialog(Rejected); }, Qt::QueuedConnection);
+        EndDialog(Rejected);
         return;
     }
     int row = 0;

@@ -43,9 +43,7 @@ void CZwCloseMonthDlg::OnInitDialog() {
     month_ = NextClosingMonth(db_);
     if (month_ > "12") {
         platform::prompt().message(kYearAlreadyClosed);
-        // Ended once the modal run has started, so exec() sees the result.
-        QMetaObject::invokeMethod(
-            this, [this] { EndDialog(Rejected); }, Qt::QueuedConnection);
+        EndDialog(Rejected);
         return;
     }
     caption_ = ClosingMonthCaption(OpenYear(), month_);

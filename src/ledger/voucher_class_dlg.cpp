@@ -215,9 +215,7 @@ void CZwCerClsDlg::OnInitDialog() {
     } else if (GetSqlLong(db_, "Select Count(*) From CerDir") >= 1) {
         platform::prompt().show({"本年度已有记账凭证，不能再设置凭证类别!", "Quibra软件",
                                  platform::Buttons::Ok, platform::Icon::Exclamation});
-        // Ended once the modal run has started, so exec() sees the result.
-        QMetaObject::invokeMethod(
-            this, [this] { EndDialog(Rejected); }, Qt::QueuedConnection);
+        EndDialog(Rejected);
         return;
     }
     UpdateButtons();

@@ -66,7 +66,7 @@ CLogOnDlg::CLogOnDlg(std::string operatorCode, std::string file, std::string roo
       operators_(new QComboBox(this)),
       files_(new CLogOnFileList([this] { OnCommand(res::kIdOk); }, this)),
       folderEdit_(new QLineEdit(this)),
-      nextWithFileDialog_(new QCheckBox(QStringLiteral("&G"), this)),
+      nextWithFileDialog_(new QCheckBox(QStringLiteral("&G.下次用文件\n对话框打开"), this)),
       clock_(new QLabel(this)),
       timer_(new QTimer(this)) {
     dataFile_.SetFileAndOperator(file, operatorCode);
@@ -109,8 +109,8 @@ CLogOnDlg::CLogOnDlg(std::string operatorCode, std::string file, std::string roo
     layout->addWidget(operators_, 3, 1);
     layout->addWidget(label(QStringLiteral("&K.口令:"), passwordEdit_), 4, 0);
     layout->addWidget(passwordEdit_, 4, 1);
-    layout->addWidget(nextWithFileDialog_, 3, 2);
-    layout->addWidget(label(QStringLiteral("下次用文件\n对话框打开"), nextWithFileDialog_), 4, 2);
+    // The box carries its own text, so the two never part and a click on the text ticks it.
+    layout->addWidget(nextWithFileDialog_, 3, 2, 2, 2);
     // The buttons keep their own width: the grid's stretching middle column must not widen 取消.
     auto* buttons = new QHBoxLayout;
     buttons->addWidget(AddButton(res::kIdOk, QStringLiteral("&O.打开")));

@@ -12,6 +12,7 @@
 #include "ui/background_picture_files.h"
 #include "ui/calc_dlg.h"
 #include "ui/dialog_context_menu.h"
+#include "ui/label_mnemonics.h"
 
 namespace {
 
@@ -127,6 +128,13 @@ bool CKwDlg::IsContextCommandEnabled(int) const {
 }
 
 void CKwDlg::done(int result) {
+    if (initialising_) {
+        // The result is there at once for a caller that only showed the dialog; the end itself
+        // waits until the dialog has finished opening.
+        endWhileOpening_ = result;
+        setResult(result);
+        return;
+    }
     // A dialog run again opens as a fresh one.
     initialised_ = false;
     QDialog::done(result);
@@ -136,7 +144,30 @@ void CKwDlg::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
     if (event->spontaneous() || initialised_) return;
     initialised_ = true;
+    endWhileOpening_.reset();
+    initialising_ = true;
     OnInitDialog();
+    initialising_ = false;
+    if (endWhileOpening_) {
+        EndOnceOpened(*endWhileOpening_);
+        return;
+    }
+    // After OnInitDialog, which may still set label texts.
+    ui::BindLabelMnemonics(*this);
+}
+
+// exec() shows the dialog before it starts its loop, so an end during OnInitDialog would hide the
+// dialog with no loop to leave and exec() would wait for ever. The end is posted to the loop instead,
+// and until then the window stays off the screen.
+void CKwDlg::EndOnceOpened(int result) {
+    setAttribute(Qt::WA_DontShowOnScreen, true);
+    QMetaObject::invokeMethod(
+        this,
+        [this, result] {
+            if (isVisible()) done(result);  // unless something ended it in the meantime
+            setAttribute(Qt::WA_DontShowOnScreen, false);
+        },
+        Qt::QueuedConnection);
 }
 
 void CKwDlg::paintEvent(QPaintEvent* event) {

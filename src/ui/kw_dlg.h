@@ -1,13 +1,15 @@
 #pragma once
 // The base of every dialog. It gives all dialogs one behaviour: an optional background picture the
 // user can change per dialog, context menu 301 (help, calculator, change background), F12 for the
-// calculator, Enter moving to the next control, and an OK path that takes the control values, asks
-// Validate to check and commit them, and closes only when that succeeds.
+// calculator, Enter moving to the next control, labels whose "&" letter focuses the control beside
+// them, and an OK path that takes the control values, asks Validate to check and commit them, and
+// closes only when that succeeds.
 //
 // A dialog is a thin subclass: its constructor builds the controls (each with its control id, so
 // control(id) finds it), DoDataExchange moves values between controls and members, Validate
 // checks and commits. Buttons made with AddButton send their id to OnCommand.
 #include <QDialog>
+#include <optional>
 #include <string>
 
 #include "res/ui_ids.h"
@@ -75,7 +77,8 @@ class CKwDlg : public QDialog {
     virtual void AdjustContextMenu(QMenu& popup);
     virtual bool IsContextCommandEnabled(int id) const;
 
-    // Ends the modal run with the result.
+    // Ends the modal run with the result. Called while the dialog opens (from OnInitDialog), the end
+    // waits for the modal loop, and the dialog never appears on screen.
     void EndDialog(int result) { done(result); }
 
     void done(int result) override;
@@ -89,6 +92,7 @@ class CKwDlg : public QDialog {
     void OnCalculator();
     void OnChangeBackground();
     void OnHelp();
+    void EndOnceOpened(int result);
 
     int dialogId_;
     int iconId_;
@@ -97,4 +101,6 @@ class CKwDlg : public QDialog {
     int pictureMode_ = 0;
     CDibImage background_;
     bool initialised_ = false;
+    bool initialising_ = false;
+    std::optional<int> endWhileOpening_;
 };

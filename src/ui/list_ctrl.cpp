@@ -5,6 +5,7 @@
 #include <QKeyEvent>
 #include <QListView>
 #include <QMenu>
+#include <QScrollBar>
 #include <QStackedLayout>
 #include <QStandardItemModel>
 #include <QTreeView>
@@ -136,6 +137,16 @@ void CKwListCtrl::SetColumns(const std::vector<int>& widths, const Strings& head
         model_->setHorizontalHeaderItem(column, heading.release());
         report_->setColumnWidth(column, widths[i]);
     }
+    updateGeometry();
+}
+
+QSize CKwListCtrl::sizeHint() const {
+    QSize hint = QWidget::sizeHint();
+    if (viewStyle_ != res::kViewReport) return hint;
+    const int columns = report_->header()->length() + 2 * report_->frameWidth() +
+                        report_->verticalScrollBar()->sizeHint().width();
+    hint.setWidth(std::max(hint.width(), columns));
+    return hint;
 }
 
 int CKwListCtrl::AddRow(const Strings& texts, int image) {
@@ -216,6 +227,7 @@ void CKwListCtrl::SetViewStyle(int style) {
         stack_->setCurrentWidget(iconView_);
     }
     setFocusProxy(&CurrentView());
+    updateGeometry();
 }
 
 QAbstractItemView& CKwListCtrl::CurrentView() const {

@@ -48,6 +48,8 @@ class CKwListCtrl : public QWidget, public CListPrintSource {
     unsigned GetExtendedStyle() const { return extendedStyle_; }
     // One column per width, aligned as GetColumnFormat answers.
     void SetColumns(const std::vector<int>& widths, const Strings& headings);
+    // In the report view, wide enough for every column beside a vertical scroll bar.
+    QSize sizeHint() const override;
     // Appends an item with the texts of its columns and, for an image of 0 or more, that icon.
     // Answers its index, -1 for no texts.
     int AddRow(const Strings& texts, int image = -1);

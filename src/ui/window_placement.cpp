@@ -7,6 +7,26 @@
 
 namespace ui {
 
+namespace {
+
+QPoint FrameOffset(const QWidget& window) {
+    return window.geometry().topLeft() - window.frameGeometry().topLeft();
+}
+
+// The stored corner is the frame's, and a dialog is placed while it opens, before the window
+// manager has framed it: its own frame is not known yet, and a plain move would put the client area
+// at the corner with the title bar above it, so the dialog would climb by a title bar each time it
+// reopened. Until its frame is known, the frame of the window it opens over stands for its own.
+QPoint UnknownFrameOffset(const QWidget& window) {
+    const QWidget* below =
+        window.parentWidget() ? window.parentWidget()->window() : dialogHost().MainWindow();
+    if (!window.isWindow() || window.windowFlags().testFlag(Qt::FramelessWindowHint)) return {};
+    if (!below || below == &window || !below->isVisible()) return {};
+    return FrameOffset(*below);
+}
+
+}  // namespace
+
 void SaveRect(CWindowPlaces& places, int dialogId, const QWidget& window) {
     const QRect frame = window.frameGeometry();
     places.SaveRect(dialogId,
@@ -16,7 +36,8 @@ void SaveRect(CWindowPlaces& places, int dialogId, const QWidget& window) {
 int RestorePos(const CWindowPlaces& places, int dialogId, QWidget& window) {
     const auto saved = places.Find(dialogId);
     if (!saved) return 0;
-    window.move(saved->left, saved->top);
+    const QPoint corner(saved->left, saved->top);
+    window.move(FrameOffset(window).isNull() ? corner + UnknownFrameOffset(window) : corner);
     window.update();
     return 1;
 }

@@ -124,6 +124,16 @@ TEST_F(LogOnDlgTest, PreselectedFileAndOperatorAreChosenAndEnterInThePasswordPre
     EXPECT_EQ(std::filesystem::current_path(), group.file("a"));
 }
 
+// The choice is one check box with its text, not a box with a label that the layout may part.
+TEST_F(LogOnDlgTest, TheFileDialogChoiceIsOneCheckBoxCarryingItsText) {
+    CLogOnDlg dialog("101", fileA, group.path());
+    dialog.show();
+    EXPECT_EQ(dialog.control<QCheckBox>(res::kLogOnNextWithFileDialog)->text(),
+              QStringLiteral("&G.下次用文件\n对话框打开"));
+    for (const QLabel* label : dialog.findChildren<QLabel*>())
+        EXPECT_FALSE(label->text().contains(QStringLiteral("对话框打开")));
+}
+
 TEST_F(LogOnDlgTest, RefusalsKeepTheDialogOpen) {
     struct Case {
         const char* label;

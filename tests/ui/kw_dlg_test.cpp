@@ -5,6 +5,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
+#include <QWindow>
 
 #include "bmp_fixture.h"
 #include "dialog_fixture.h"
@@ -109,6 +110,42 @@ TEST(KwDlg, EnterMovesToTheNextControlUnlessSwitchedOff) {
             EXPECT_EQ(CKwDlg::ControlId(dialog.focusWidget()), c.focusAfter);
         }
     }
+}
+
+// A dialog that refuses to open, as one does when the year has nothing for it to show.
+class RefusingDlg : public CKwDlg {
+  public:
+    RefusingDlg() : CKwDlg(kDialog) { new QVBoxLayout(this); }
+    bool refuse = true;
+
+  protected:
+    void OnInitDialog() override {
+        CKwDlg::OnInitDialog();
+        if (refuse) EndDialog(7);
+    }
+};
+
+TEST(KwDlg, EndWhileOpeningEndsExecAtOnceWithoutShowingTheDialog) {
+    test::TestDialogHost host;
+    RefusingDlg dialog;
+    dialog.winId();
+    bool shown = false;
+    QObject::connect(dialog.windowHandle(), &QWindow::visibleChanged, [&shown](bool on) { shown |= on; });
+    // Ends a run that would otherwise wait for ever on the hidden dialog.
+    QTimer::singleShot(2000, &dialog, [&dialog] {
+        dialog.refuse = false;
+        dialog.show();
+        dialog.reject();
+    });
+
+    EXPECT_EQ(dialog.exec(), 7);
+    EXPECT_FALSE(shown);
+
+    // Opened again without refusing, it shows as usual.
+    dialog.refuse = false;
+    test::answerModal<CKwDlg>([](CKwDlg& open) { open.reject(); });
+    EXPECT_EQ(dialog.exec(), QDialog::Rejected);
+    EXPECT_TRUE(shown);
 }
 
 TEST(KwDlg, BackgroundIsTheDialogsOwnPictureBeforeTheSharedOne) {

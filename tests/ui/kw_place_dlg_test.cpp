@@ -80,6 +80,24 @@ TEST(KwPlaceDlg, CornerOutsideTheMainWindowMovesToHalfItsSize) {
     EXPECT_EQ(dialog.pos(), QPoint(mainFrame.width() / 2, mainFrame.height() / 2));
 }
 
+// Reopened at its stored place, a dialog must not climb by a title bar each time: until the window
+// manager has framed it (no frame known, as for a window kept off the screen), the frame of the
+// window below stands for its own, so the frame lands on the stored corner.
+TEST(KwPlaceDlg, BeforeItsFrameIsKnownTheDialogTakesTheFrameOfTheWindowBelow) {
+    test::TestDialogHost host;
+    QMainWindow main;
+    main.setGeometry(20, 30, 600, 400);
+    main.show();
+    host.mainWindow = &main;
+    const QPoint mainFrame = main.geometry().topLeft() - main.frameGeometry().topLeft();
+    ASSERT_FALSE(mainFrame.isNull());
+    host.places.SaveRect(kDialog, {50, 60, 250, 160});
+    PlacedDlg dialog;
+    dialog.setAttribute(Qt::WA_DontShowOnScreen);
+    dialog.show();
+    EXPECT_EQ(dialog.geometry().topLeft(), QPoint(50, 60) + mainFrame);
+}
+
 TEST(KwPlaceDlg, ModeTenWithNothingStoredGoesToTheMainWindowsBottomRightCorner) {
     test::TestDialogHost host;
     QMainWindow main;

@@ -2,9 +2,11 @@
 #include <gtest/gtest.h>
 
 #include <QComboBox>
+#include <QHeaderView>
 #include <QLabel>
 #include <QListView>
 #include <QMouseEvent>
+#include <QScrollBar>
 #include <QTreeView>
 #include <QVBoxLayout>
 
@@ -302,6 +304,25 @@ TEST(KwListCtrl, ItemsHelpersAndViewModes) {
     list.OnCommand(res::kCmdViewDetails);
     EXPECT_NE(qobject_cast<QTreeView*>(&list.CurrentView()), nullptr);
     EXPECT_EQ(list.GetSelectedIndexes(), (std::vector<int>{0, 2}));  // one selection for every mode
+}
+
+// A list in a dialog, as the currency dialog's lists are: it opens wide enough for all its columns
+// beside a vertical scroll bar, the last column not cut.
+TEST(KwListCtrl, OpensWideEnoughForItsColumns) {
+    test::TestDialogHost host;
+    for (const std::vector<int>& widths : {std::vector<int>{80, 120, 120}, std::vector<int>{90, 90, 90}}) {
+        CKwDlg dialog(930);
+        auto* list = new CKwListCtrl(&dialog);
+        (new QHBoxLayout(&dialog))->addWidget(list);
+        list->Init();
+        list->SetColumns(widths, {"甲", "乙", "丙"});
+        for (int row = 0; row < 40; ++row)
+            list->AddRow({std::to_string(row), "x", "y"});
+        dialog.show();
+        auto& view = static_cast<QTreeView&>(list->CurrentView());
+        ASSERT_TRUE(view.verticalScrollBar()->isVisible());
+        EXPECT_GE(view.viewport()->width(), view.header()->length());
+    }
 }
 
 TEST(KwListCtrl, CopiedItemsPasteOnlyIntoAListOfTheSameKind) {
