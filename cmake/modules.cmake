@@ -27,7 +27,9 @@ function(yq_warnings target)
     endif()
 endfunction()
 
-# One test executable per module folder, discovered test by test by CTest.
+# One test executable per module folder, discovered test by test by CTest, and every test once more
+# as "comma:<test>" (label decimal_comma) in a locale that writes numbers with a decimal comma, as
+# many desktops do: numbers must read and write the same there.
 function(yq_test_module name)
     cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
     file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
@@ -37,7 +39,13 @@ function(yq_test_module name)
     add_executable(tests_${name} ${sources})
     target_link_libraries(tests_${name} PRIVATE yq_test_support ${ARG_DEPS} GTest::gtest)
     yq_warnings(tests_${name})
+    # A test waiting on a dialog that never closes fails after the timeout instead of stalling the run.
     gtest_discover_tests(tests_${name}
         DISCOVERY_MODE PRE_TEST
-        PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
+        PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen" TIMEOUT 120)
+    gtest_discover_tests(tests_${name}
+        DISCOVERY_MODE PRE_TEST
+        EXTRA_ARGS --decimal-comma
+        TEST_PREFIX "comma:"
+        PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen" TIMEOUT 120 LABELS decimal_comma)
 endfunction()

@@ -3,6 +3,8 @@
 #   scripts/test.sh          the optimised build (Release, -O2) users and the benchmarks get, in build/
 #   scripts/test.sh --asan   AddressSanitizer + UndefinedBehaviorSanitizer Debug build in build-asan/
 # Benchmarks (bench/) are built too, not run: see bench/README.md or run build/bench/bench_* directly.
+# Every test runs twice: as itself and as comma:<test> in a locale with a decimal comma
+# (`ctest -LE decimal_comma` leaves those out).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 source scripts/deps.sh

@@ -15,6 +15,7 @@
 
 #include "admin/list_menu.h"
 #include "admin/special_print.h"
+#include "core/fixed_text.h"
 #include "core/root_app.h"
 #include "core/sys_cs_row.h"
 #include "platform/prompt.h"
@@ -53,7 +54,7 @@ void ShowFailure(const platform::SqlError& error) {
 }
 
 int NumberOf(const CKwEdit& edit) {
-    return static_cast<int>(std::atof(edit.text().toStdString().c_str()));
+    return static_cast<int>(ReadLeadingDouble(edit.text().toStdString()).value_or(0.0));
 }
 
 // One page of 5 mm squares with the 20 mm marks, in tenths of a millimetre.

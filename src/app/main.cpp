@@ -1,5 +1,6 @@
 // Entry point: the accounting application starts, runs its message loop and exits.
 #include <QApplication>
+#include <clocale>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -11,6 +12,10 @@
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
+    // The toolkit has just set the C library's locale from the desktop, whose numbers may have a decimal
+    // comma. Stored numbers always use a point: the core's writers and readers ignore the locale, and
+    // this keeps any other library call from reading or writing a comma.
+    std::setlocale(LC_NUMERIC, "C");
     InstallToolkitTranslations(app);
     platform::QtPrompt qtPrompt;
     platform::installPrompt(&qtPrompt);

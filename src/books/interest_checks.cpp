@@ -4,6 +4,7 @@
 
 #include "books/book_conditions.h"
 #include "core/dates.h"
+#include "core/fixed_text.h"
 #include "core/month_calendar.h"
 #include "platform/sql_quote.h"
 #include "res/books_ids.h"
@@ -13,7 +14,7 @@ int LeadingInt(const std::string& text) {
 }
 
 double LeadingDouble(const std::string& text) {
-    return std::strtod(text.c_str(), nullptr);
+    return ReadLeadingDouble(text).value_or(0.0);
 }
 
 namespace {

@@ -6,6 +6,7 @@
 #include <cstdio>
 
 #include "books/book_query_dlg.h"
+#include "core/fixed_text.h"
 #include "core/month_calendar.h"
 #include "core/number_text.h"
 #include "core/root_app.h"
@@ -66,12 +67,6 @@ constexpr std::size_t kParameters = 9;
 int Number(const std::string& text) {
     int value = 0;
     return std::sscanf(text.c_str(), "%d", &value) == 1 ? value : 0;
-}
-
-std::string Fixed(double value, int decimals) {
-    char text[64];
-    std::snprintf(text, sizeof text, "%.*f", decimals, value);
-    return text;
 }
 
 // A number as the table shows it: no thousands commas.
@@ -293,8 +288,8 @@ void CZwFaShengEDoc::FillRows(const CKwDataArray& accounts, const BalanceSums& s
         // The hidden cells keep the signed figures; a shown side turns them positive.
         const auto side = [&](double& balance, double& quantity, int dirPos, int balanceHidden,
                               int qtyHidden) {
-            hidden(balanceHidden) = Fixed(balance, 2);
-            hidden(qtyHidden) = Fixed(quantity, 4);
+            hidden(balanceHidden) = FixedText(balance, 2);
+            hidden(qtyHidden) = FixedText(quantity, 4);
             const int direction = dirPos < 0 ? 1 : DirectionOf(balance, quantity);
             balance *= direction;
             quantity *= direction;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -457,8 +458,9 @@ bool CKwMDBBak::LoadTable(Reader& in) {
                 values += (values.empty() ? "" : ",") + std::to_string(value);
             for (const double value : doubles) {
                 char text[32];
-                std::snprintf(text, sizeof text, "%.17g", value);
-                values += (values.empty() ? "" : ",") + std::string(text);
+                const auto written =
+                    std::to_chars(text, text + sizeof text, value, std::chars_format::general, 17);
+                values += (values.empty() ? "" : ",") + std::string(text, written.ptr);
             }
             for (const std::string& value : texts)
                 values += (values.empty() ? "" : ",") + platform::sqlQuote(value);

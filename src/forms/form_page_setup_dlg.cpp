@@ -16,7 +16,6 @@
 #include <QVBoxLayout>
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 #include <cstdlib>
 #include <utility>
 
@@ -84,9 +83,7 @@ std::string FontStyle(const KwLogFont& font) {
 }
 
 std::string Millimetres(std::int32_t tenths) {
-    char text[32];
-    std::snprintf(text, sizeof text, "%.1lf", tenths * 0.1);
-    return text;
+    return FixedText(tenths * 0.1, 1);
 }
 
 // A pair of arrows sending clicks to the dialog: up adds (delta -1), down subtracts (delta 1).
@@ -366,9 +363,7 @@ bool CFormPageSetupDlg::OnSpin(int spinId, int delta) {
         return false;
     }
     value += adds ? kSpinStep : -kSpinStep;
-    char text[32];
-    std::snprintf(text, sizeof text, "%.1lf", value);
-    edits_[static_cast<std::size_t>(index)]->setText(QString::fromUtf8(text));
+    edits_[static_cast<std::size_t>(index)]->setText(QString::fromStdString(FixedText(value, 1)));
     return true;
 }
 

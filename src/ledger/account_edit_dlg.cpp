@@ -8,8 +8,8 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <cmath>
-#include <cstdio>
 
+#include "core/fixed_text.h"
 #include "core/number_text.h"
 #include "ledger/account_subject.h"
 #include "ledger/opening_balance.h"
@@ -19,9 +19,7 @@
 namespace {
 
 QString Fixed(double x, int decimals) {
-    char buffer[64];
-    std::snprintf(buffer, sizeof buffer, "%.*f", decimals, x);
-    return QString::fromLatin1(buffer);
+    return QString::fromStdString(FixedText(x, decimals));
 }
 
 // Up to four decimals, at least two.

@@ -1,8 +1,8 @@
 #include "ledger/account_subject_rows.h"
 
 #include <cmath>
-#include <cstdio>
 
+#include "core/fixed_text.h"
 #include "core/number_text.h"
 #include "core/text_basics.h"
 #include "ledger/account_subject.h"
@@ -12,9 +12,7 @@ namespace {
 
 // Between `least` and `most` decimals, no thousands commas.
 std::string Decimals(double x, int least, int most) {
-    char buffer[64];
-    std::snprintf(buffer, sizeof buffer, "%.*f", most, x);
-    std::string text = buffer;
+    std::string text = FixedText(x, most);
     const std::size_t point = text.find('.');
     if (point == std::string::npos) return text;
     while (text.size() > point + 1 + static_cast<std::size_t>(least) && text.back() == '0')

@@ -1,8 +1,8 @@
 #include "reports/bb_calc_walk.h"
 
 #include <algorithm>
-#include <cstdio>
 
+#include "core/fixed_text.h"
 #include "core/number_text.h"
 #include "core/text_basics.h"
 #include "ledger/ledger_fetch.h"
@@ -114,8 +114,7 @@ bool CBbCalcWalk::Evaluate() {
                 const CBbPair format = index < m_doc.m_dataMain.aNumFormat.size()
                                            ? m_doc.m_dataMain.aNumFormat[index]
                                            : CBbPair{2, 2};
-                double number = 0;
-                std::sscanf(value.c_str(), "%lf", &number);
+                const double number = ReadLeadingDouble(value).value_or(0.0);
                 value = FormatNumber(number, 0, std::max(format.x, 0), std::max(format.y, 0));
                 std::erase(value, ',');
             }

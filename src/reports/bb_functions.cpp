@@ -3,13 +3,13 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
-#include <cstdio>
 #include <filesystem>
 #include <limits>
 #include <memory>
 #include <utility>
 
 #include "core/calculator_arguments.h"
+#include "core/fixed_text.h"
 #include "core/number_text.h"
 #include "core/path_helpers.h"
 #include "core/root_app.h"
@@ -140,9 +140,7 @@ int ColumnLetters(CCaculateChild& calc, const std::string& arguments, std::strin
 }
 
 double CellNumber(const std::string& value) {
-    double number = 0.0;
-    std::sscanf(value.c_str(), "%lf", &number);
-    return number;
+    return ReadLeadingDouble(value).value_or(0.0);
 }
 
 // Adds the cells of one range of one report (or counts them) that pass the condition.
@@ -208,9 +206,7 @@ int SumOrCount(CCaculateChild& calc, const std::string& arguments, std::string& 
                 return -1;
         }
     }
-    char text[64];
-    std::snprintf(text, sizeof text, "%lf", total);
-    result = text;
+    result = FixedText(total, 6);
     type = kNumber;
     return 1;
 }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "core/fixed_text.h"
 #include "core/number_text.h"
 #include "reports/kwbb_doc.h"
 
@@ -60,8 +61,7 @@ std::string CKwbbDoc::GetDisplayText(int column, int row, bool keepCodes, bool f
     const std::size_t codes = MapPrintable(text, 0);
     const std::string_view part = std::string_view(text).substr(codes);
     if (format.x < 0 || !IsDecimalNumber(part)) return text;
-    double value = 0;
-    std::sscanf(std::string(part).c_str(), "%lf", &value);
+    const double value = ReadLeadingDouble(part).value_or(0.0);
     return text.substr(0, codes) + FormatNumber(value, 0, format.x, format.y);
 }
 

@@ -1,8 +1,9 @@
 // Dragging a heading border sets a column's width or a row's height (every selected whole column or
 // row with it); a border dragged past its own column's left edge closes that column and goes on with
 // the one before. Just right of a border whose next column is hidden, the hidden one is opened.
-#include <cstdio>
+#include <string>
 
+#include "core/fixed_text.h"
 #include "core/text_basics.h"
 #include "reports/kwbb_doc.h"
 #include "reports/kwbb_view.h"
@@ -75,14 +76,11 @@ void CKwbbView::ShowDragSize(int phase) {
     const int start = rowBorder ? geometry.RowY(m_ptHitCell.y()) - origin.y()
                                 : geometry.ColumnX(m_ptHitCell.x()) - origin.x();
     const double millimetres = (m_nDragBorder - start) / (geometry.Zoom() * bb::kScreenFactor * 0.01 * 10);
-    char text[64];
-    if (rowBorder) {
-        std::snprintf(text, sizeof text, "%d 行高：%.1lf毫米", m_ptHitCell.y() + 1, millimetres);
-        m_setStatusText(0, text);
-    } else {
-        std::snprintf(text, sizeof text, " 栏宽：%.1lf毫米", millimetres);
-        m_setStatusText(0, ColumnIndexToLetters(m_ptHitCell.x()) + text);
-    }
+    const std::string length = FixedText(millimetres, 1) + "毫米";
+    if (rowBorder)
+        m_setStatusText(0, std::to_string(m_ptHitCell.y() + 1) + " 行高：" + length);
+    else
+        m_setStatusText(0, ColumnIndexToLetters(m_ptHitCell.x()) + " 栏宽：" + length);
 }
 
 void CKwbbView::ApplyBorderDrag() {

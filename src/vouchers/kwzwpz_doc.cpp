@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "core/fixed_text.h"
 #include "core/number_text.h"
 #include "core/root_app.h"
 #include "forms/form_data_type.h"
@@ -380,7 +381,7 @@ std::vector<CKwzwpzDoc::RowLine> CKwzwpzDoc::TakeLinesFromRows() {
         r.line.m_nDirection = std::fabs(debit) > 0.001 ? 1 : -1;
         r.line.m_dAmount = r.line.m_nDirection > 0 ? debit : CellValue(row, kCredit);
         r.quantity = FindDisplayColumn(kQuantity) >= 0 ? Cell(row, kQuantity) : Hidden(row, kHiddenQuantity);
-        r.line.m_dQuantity = std::atof(r.quantity.c_str());
+        r.line.m_dQuantity = ReadLeadingDouble(r.quantity).value_or(0.0);
         r.name = FindDisplayColumn(kAccountName) >= 0 ? Cell(row, kAccountName) : Hidden(row, kHiddenName);
         r.fz = Hidden(row, kHiddenFz);
         r.mark = account >= 0 && account < static_cast<int>(m_RowMarks[row].size())
@@ -433,7 +434,7 @@ std::string CKwzwpzDoc::Cell(int row, int code) const {
 }
 
 double CKwzwpzDoc::CellValue(int row, int code) const {
-    return std::atof(StrReplace(Cell(row, code), ",", "").c_str());
+    return ReadLeadingDouble(StrReplace(Cell(row, code), ",", "")).value_or(0.0);
 }
 
 void CKwzwpzDoc::SetCell(int row, int code, const std::string& text) {

@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "core/color_ref.h"
+#include "core/fixed_text.h"
 #include "core/number_text.h"
 #include "ledger/account_subject.h"
 #include "ledger/currency_store.h"
@@ -136,7 +137,7 @@ void CKwzwpzView::RecalcEntryLine(const std::string& text, int row, int column) 
     CKwzwpzDoc& doc = *m_pVoucher;
     const int edited = doc.Definition().columns.at(doc.GetDisplayColumn(column)).Code();
     auto value = [&](int code) {
-        if (code == edited) return std::atof(StrReplace(text, ",", "").c_str());
+        if (code == edited) return ReadLeadingDouble(StrReplace(text, ",", "")).value_or(0.0);
         return doc.CellValue(row, code);
     };
     auto exists = [&](int code) { return doc.FindDisplayColumn(code) >= 0; };

@@ -3,6 +3,7 @@
 #include "asset_fixture.h"
 #include "assets/ast_depr_voucher_dlg.h"
 #include "assets/depreciation_lines.h"
+#include "core/fixed_text.h"
 #include "core/month_calendar.h"
 #include "res/make_voucher_ids.h"
 #include "res/ui_ids.h"
@@ -39,12 +40,9 @@ struct DepreciationVoucherTest : AssetTest {
     }
     static std::string Lines(const std::vector<CPzLine>& lines) {
         std::string out;
-        char text[80];
-        for (const CPzLine& l : lines) {
-            std::snprintf(text, sizeof text, "%s %s %+d %.2f\n", l.m_strSummary.c_str(),
-                          l.m_strAccount.c_str(), l.m_nDirection, l.m_dAmount);
-            out += text;
-        }
+        for (const CPzLine& l : lines)
+            out += l.m_strSummary + " " + l.m_strAccount + " " + (l.m_nDirection >= 0 ? "+" : "") +
+                   std::to_string(l.m_nDirection) + " " + FixedText(l.m_dAmount, 2) + "\n";
         return out;
     }
 };

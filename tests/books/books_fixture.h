@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "core/code_key.h"
+#include "core/fixed_text.h"
 #include "fixtures/account_set.h"
 #include "fixtures/test_app.h"
 #include "ledger/ledger_schema.h"
@@ -75,7 +76,7 @@ struct BooksTest : ::testing::Test {
                  double nu = 0) {
         Sql("Insert Into P0(T,TT,CER,MK,RN,MRY,KNO,OPNO,LY,bz,F,MY,NU) Values('20060101','01','','4',0," +
             platform::sqlQuote(summary) + "," + platform::sqlQuote(account) + ",'101','0','0'," +
-            std::to_string(f) + "," + std::to_string(my) + "," + std::to_string(nu) + ")");
+            std::to_string(f) + "," + FixedText(my, 6) + "," + FixedText(nu, 6) + ")");
     }
 };
 

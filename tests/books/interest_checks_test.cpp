@@ -1,6 +1,7 @@
 // The entries of the interest dialogs, checked in order.
 #include "books/interest_checks.h"
 #include "books_fixture.h"
+#include "common/decimal_comma.h"
 #include "res/books_ids.h"
 
 namespace bookstest {
@@ -37,6 +38,29 @@ TEST_F(BooksTest, InterestEntries) {
     }
     EXPECT_EQ(CheckInterestInput({true, "2006", "1", "1", "2006", "12", "31", "", "1"}, &db).start,
               "20060101");
+}
+
+TEST_F(BooksTest, InterestRatesAreReadWithAPointUnderADecimalCommaLocale) {
+    test::DecimalCommaLocale comma;
+    if (!comma.active()) GTEST_SKIP() << "localedef could not build the locale";
+    Accounts({{"1002"}});
+    const struct {
+        const char* rate;
+        double value;
+        const char* message;
+    } cases[] = {
+        {"0.3", 0.3, ""},
+        {"1.25%", 1.25, ""},
+        {"0.0000005", 0.0000005, "日利率是一个千分数，且不得小于或等“0”，请重输!"},
+        {"0,3", 0, "日利率是一个千分数，且不得小于或等“0”，请重输!"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.rate);
+        EXPECT_DOUBLE_EQ(LeadingDouble(c.rate), c.value);
+        EXPECT_EQ(
+            CheckInterestInput({true, "2006", "1", "1", "2006", "12", "31", "1002", c.rate}, &db).message,
+            c.message);
+    }
 }
 
 TEST_F(BooksTest, InterestPostingDate) {

@@ -1,5 +1,6 @@
 #include "common/decimal_comma.h"
 
+#include <clocale>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -11,7 +12,8 @@ namespace test {
 
 namespace {
 
-locale_t BuildDecimalComma() {
+// The folder holding the compiled locale "comma", built once per process; empty when localedef failed.
+std::string BuildDecimalComma() {
     static TempFolder folder("locale");
     // A character map of ASCII and a locale whose only category of note is LC_NUMERIC.
     {
@@ -30,23 +32,33 @@ locale_t BuildDecimalComma() {
     }
     const std::string command = "localedef -c -i '" + folder.file("comma.src") + "' -f '" +
                                 folder.file("ascii.cm") + "' '" + folder.file("comma") + "' >/dev/null 2>&1";
-    // localedef warns of the categories left out; whether the locale loads below is what counts.
-    if (std::system(command.c_str()) == -1) return static_cast<locale_t>(nullptr);
+    // localedef warns of the categories left out; whether the locale loads is what counts.
+    if (std::system(command.c_str()) == -1) return {};
+    return folder.path();
+}
+
+// Runs `load` with LOCPATH naming the folder of the built locale, restoring LOCPATH afterwards.
+template <typename Load>
+auto WithLocalePath(Load load, decltype(load()) failed) -> decltype(load()) {
+    static const std::string folder = BuildDecimalComma();
+    if (folder.empty()) return failed;
     const char* saved = std::getenv("LOCPATH");
     const std::string savedPath = saved ? saved : "";
-    setenv("LOCPATH", folder.path().c_str(), 1);
-    locale_t built = newlocale(LC_NUMERIC_MASK, "comma", static_cast<locale_t>(nullptr));
+    setenv("LOCPATH", folder.c_str(), 1);
+    const auto result = load();
     if (saved)
         setenv("LOCPATH", savedPath.c_str(), 1);
     else
         unsetenv("LOCPATH");
-    return built;
+    return result;
 }
 
 }  // namespace
 
 DecimalCommaLocale::DecimalCommaLocale() {
-    static const locale_t built = BuildDecimalComma();
+    static const locale_t built =
+        WithLocalePath([] { return newlocale(LC_NUMERIC_MASK, "comma", static_cast<locale_t>(nullptr)); },
+                       static_cast<locale_t>(nullptr));
     locale_ = built;
     if (active()) previous_ = uselocale(locale_);
 }
@@ -54,6 +66,10 @@ DecimalCommaLocale::DecimalCommaLocale() {
 DecimalCommaLocale::~DecimalCommaLocale() {
     if (!active()) return;
     uselocale(previous_);
+}
+
+bool UseDecimalCommaInTheProcess() {
+    return WithLocalePath([] { return std::setlocale(LC_NUMERIC, "comma") != nullptr; }, false);
 }
 
 }  // namespace test

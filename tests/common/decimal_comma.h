@@ -21,4 +21,9 @@ class DecimalCommaLocale {
     locale_t previous_ = static_cast<locale_t>(nullptr);
 };
 
+// Makes the decimal-comma locale the whole process's LC_NUMERIC, as the toolkit does with a desktop
+// locale that writes a comma: every thread reads and writes numbers with it from then on. False when
+// the locale cannot be built.
+bool UseDecimalCommaInTheProcess();
+
 }  // namespace test

@@ -1,19 +1,45 @@
 // Test main of every module: a QApplication on the offscreen platform, and a private
 // configuration folder so tests never touch the user's registry stand-in or settings.
+// LC_NUMERIC is pinned to "C" as the program's main() does; with --decimal-comma the whole run uses a
+// locale with a decimal comma instead, as if a library had set the desktop's locale again.
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <algorithm>
+#include <clocale>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <string_view>
 
+#include "common/decimal_comma.h"
 #include "common/temp_folder.h"
 
+namespace {
+
+// Takes the option out of the arguments; true when it was there.
+bool TakeOption(int& argc, char** argv, std::string_view option) {
+    char** end = std::remove_if(argv + 1, argv + argc, [option](const char* a) { return a == option; });
+    const bool found = end != argv + argc;
+    argc = static_cast<int>(end - argv);
+    argv[argc] = nullptr;
+    return found;
+}
+
+}  // namespace
+
 int main(int argc, char** argv) {
+    const bool decimalComma = TakeOption(argc, argv, "--decimal-comma");
     setenv("QT_QPA_PLATFORM", "offscreen", 0);
     test::TempFolder config("config");
     setenv("XDG_CONFIG_HOME", config.path().c_str(), 1);
     QApplication app(argc, argv);
+    std::setlocale(LC_NUMERIC, "C");
+    if (decimalComma && !test::UseDecimalCommaInTheProcess()) {
+        std::fprintf(stderr, "--decimal-comma: the locale could not be built with localedef\n");
+        return EXIT_FAILURE;
+    }
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }

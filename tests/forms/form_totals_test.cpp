@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "core/fixed_text.h"
 #include "core/number_text.h"
 #include "forms/form_totals.h"
 
@@ -31,7 +32,7 @@ std::string Cell(int row, int column) {
 }
 
 bool Difference(std::vector<std::string>& line) {
-    line[3] = std::to_string(TextToDouble(line[1]) - TextToDouble(line[2]));
+    line[3] = FixedText(TextToDouble(line[1]) - TextToDouble(line[2]), 6);
     return true;
 }
 

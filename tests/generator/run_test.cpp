@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "core/fixed_text.h"
 #include "generator/pz_maker_run.h"
 #include "generator_fixture.h"
 
@@ -38,7 +39,7 @@ struct GeneratorRun : GeneratorTest {
               double my, double mys, double tax, const char* ptt = "") {
         Src(std::string("Insert Into P3(Rn,GNO,Yw,PTT,CNO,KNO,FNO,F,MY,MYS,Tax) Values(1,'") + gno + "','" +
             yw + "','" + ptt + "','" + cno + "','" + kno + "','" + fno + "'," + std::to_string(f) + "," +
-            std::to_string(my) + "," + std::to_string(mys) + "," + std::to_string(tax) + ")");
+            FixedText(my, 6) + "," + FixedText(mys, 6) + "," + FixedText(tax, 6) + ")");
     }
     // Runs the generator kind on the key; the lines as "summary account F amount".
     Strings Run(int kind, const std::string& key, int expected = 1) {
@@ -53,10 +54,8 @@ struct GeneratorRun : GeneratorTest {
         EXPECT_EQ(run.Run(), expected);
         Strings out;
         for (const CPzLine& l : run.Lines()) {
-            char amount[32];
-            std::snprintf(amount, sizeof amount, "%.2f", l.m_dAmount);
             out.push_back(l.m_strSummary + " " + l.m_strAccount + " " + std::to_string(l.m_nDirection) + " " +
-                          amount);
+                          FixedText(l.m_dAmount, 2));
         }
         return out;
     }

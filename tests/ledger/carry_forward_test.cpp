@@ -1,6 +1,7 @@
 #include <memory>
 #include <string>
 
+#include "core/fixed_text.h"
 #include "ledger/account_subject.h"
 #include "ledger/carry_forward.h"
 #include "ledger_fixture.h"
@@ -26,8 +27,8 @@ struct CarryForwardTest : ledgertest::LedgerTest {
     void Line(const std::string& code, int f, double my, double nu, const std::string& mk = "4",
               const std::string& cer = "A001") {
         Sql("Insert Into P0(T,CER,RN,MRY,KNO,F,MY,NU,MK,TT) Values('20060105'," + platform::sqlQuote(cer) +
-            ",1,'摘要'," + platform::sqlQuote(code) + "," + std::to_string(f) + "," + std::to_string(my) +
-            "," + std::to_string(nu) + "," + platform::sqlQuote(mk) + ",'01')");
+            ",1,'摘要'," + platform::sqlQuote(code) + "," + std::to_string(f) + "," + FixedText(my, 6) + "," +
+            FixedText(nu, 6) + "," + platform::sqlQuote(mk) + ",'01')");
     }
     Strings NewRows(const std::string& sql) {
         Strings out;

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "core/data_type.h"
+#include "core/fixed_text.h"
 #include "fixtures/account_set.h"
 #include "fixtures/test_app.h"
 #include "forms/acc_calc.h"
@@ -48,7 +49,7 @@ struct LedgerFetchTest : ::testing::Test {
                      const std::string& bz = "") {
         Sql(db, "Insert Into P0(T,CER,RN,MRY,KNO,F,MY,NU,MK,TT,bz) Values(" + platform::sqlQuote(date) + "," +
                     platform::sqlQuote(cer) + ",1,''," + platform::sqlQuote(kno) + "," + std::to_string(f) +
-                    "," + std::to_string(my) + "," + std::to_string(nu) + "," + platform::sqlQuote(mk) + "," +
+                    "," + FixedText(my, 6) + "," + FixedText(nu, 6) + "," + platform::sqlQuote(mk) + "," +
                     platform::sqlQuote(date.substr(4, 2)) + "," + platform::sqlQuote(bz) + ")");
     }
     // One PM line of an account, first project and unit.
@@ -57,7 +58,7 @@ struct LedgerFetchTest : ::testing::Test {
         Sql(db, "Insert Into PM(T,CER,RN,MRY,KNO,KNO0,KNO1,DW,F,MY,NU,MK,TT,bz,JC) Values(" +
                     platform::sqlQuote(date) + "," + platform::sqlQuote(cer) + ",1,'','1001'," +
                     platform::sqlQuote(kno0) + ",''," + platform::sqlQuote(dw) + "," + std::to_string(f) +
-                    "," + std::to_string(my) + ",0,'4'," + platform::sqlQuote(date.substr(4, 2)) + ",'','')");
+                    "," + FixedText(my, 6) + ",0,'4'," + platform::sqlQuote(date.substr(4, 2)) + ",'','')");
     }
 
     static void Fill(CDaoDatabase& db) {

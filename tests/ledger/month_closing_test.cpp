@@ -1,6 +1,7 @@
 // Closing the next month: refusals leave MM alone, a clean month advances it by one.
 #include "ledger/month_closing.h"
 
+#include "core/fixed_text.h"
 #include "core/op_log.h"
 #include "ledger_fixture.h"
 
@@ -19,7 +20,7 @@ struct MonthClosingTest : LedgerTest {
             platform::sqlQuote(cer) + ",1,'','1001',1,100,0," + platform::sqlQuote(mk) + "," +
             platform::sqlQuote(month) + ")");
         Sql("Insert Into P0(T,CER,RN,MRY,KNO,F,MY,NU,MK,TT) Values(" + platform::sqlQuote(date) + "," +
-            platform::sqlQuote(cer) + ",2,'','2001',-1," + std::to_string(credit) + ",0," +
+            platform::sqlQuote(cer) + ",2,'','2001',-1," + FixedText(credit, 6) + ",0," +
             platform::sqlQuote(mk) + "," + platform::sqlQuote(month) + ")");
     }
     void Classes() {

@@ -3,6 +3,7 @@
 #include "ledger/opening_balance.h"
 
 #include "common/decimal_comma.h"
+#include "core/fixed_text.h"
 #include "core/month_calendar.h"
 #include "ledger/account_subject.h"
 #include "ledger_fixture.h"
@@ -21,8 +22,8 @@ struct OpeningTest : ledgertest::LedgerTest {
     }
     void AddOpening(const std::string& code, int f, double my, double nu = 0) {
         Sql("Insert Into P0(T,CER,RN,MRY,KNO,F,MY,NU,MK,TT) Values('20060101','',0,'上 年 结 转'," +
-            platform::sqlQuote(code) + "," + std::to_string(f) + "," + std::to_string(my) + "," +
-            std::to_string(nu) + ",'4','01')");
+            platform::sqlQuote(code) + "," + std::to_string(f) + "," + FixedText(my, 6) + "," +
+            FixedText(nu, 6) + ",'4','01')");
     }
     Strings Rows() {
         return Column("Select KNO||'|'||F||'|'||MY||'|'||NU From P0 Where CER='' Order By KNO");

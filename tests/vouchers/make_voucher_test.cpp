@@ -2,6 +2,7 @@
 // and the store of header and lines together.
 #include "vouchers/make_voucher.h"
 
+#include "core/fixed_text.h"
 #include "core/month_calendar.h"
 #include "voucher_fixture.h"
 
@@ -22,8 +23,8 @@ struct MakeVoucherTest : VoucherTest {
         std::string out;
         for (const CPzLine& l : lines)
             out += l.m_strAccount + (l.m_nDirection > 0 ? "+" : "-") +
-                   std::to_string(l.m_dAmount).substr(0, 6) + "/" +
-                   std::to_string(l.m_dQuantity).substr(0, 3) + " ";
+                   FixedText(l.m_dAmount, 6).substr(0, 6) + "/" + FixedText(l.m_dQuantity, 6).substr(0, 3) +
+                   " ";
         return out;
     }
 };

@@ -1,6 +1,7 @@
 // Reviewing a voucher and taking the review back: the checks in their order and the state they write.
 #include "vouchers/voucher_review.h"
 
+#include "core/fixed_text.h"
 #include "voucher_fixture.h"
 
 namespace vouchertest {
@@ -77,7 +78,7 @@ TEST_F(ReviewTest, ChecksInTheirOrder) {
             Sql("Insert Into P0(T,TT,CER,MK,RN,MRY,KNO,F,MY,NU) Values('20060110','01','0001','0'," +
                 std::to_string(++rn) + "," + platform::sqlQuote(l.m_strSummary) + "," +
                 platform::sqlQuote(l.m_strAccount) + "," + std::to_string(l.m_nDirection) + "," +
-                std::to_string(l.m_dAmount) + ",0)");
+                FixedText(l.m_dAmount, 6) + ",0)");
         EXPECT_EQ(Review(), c.message);
         const bool reviewed = c.message == "untouched";
         EXPECT_EQ(Count("Select Count(*) From CerDir Where MK='4' And OPN='101'"), reviewed ? 1 : 0);

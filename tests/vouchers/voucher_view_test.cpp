@@ -6,6 +6,7 @@
 #include <QMenu>
 
 #include "core/color_ref.h"
+#include "core/fixed_text.h"
 #include "forms/acc_calc.h"
 #include "res/command_ids.h"
 #include "res/voucher_ids.h"
@@ -334,8 +335,8 @@ struct ExchangeCarryTest : VoucherTest {
     void Balance(const std::string& account, const std::string& month, double home, double foreign,
                  const char* mk = "4") {
         Sql("Insert Into P0(T,TT,CER,RN,MRY,KNO,F,MY,NU,MK) Values('2006" + month + "01','" + month +
-            "','0001',1,'','" + account + "',1," + std::to_string(home) + "," + std::to_string(foreign) +
-            ",'" + mk + "')");
+            "','0001',1,'','" + account + "',1," + FixedText(home, 6) + "," + FixedText(foreign, 6) + ",'" +
+            mk + "')");
     }
 };
 
