@@ -133,6 +133,19 @@ std::vector<RelatedTable> relatedTables(const std::string& key) {
     return related;
 }
 
+// An entry line from six result columns from `first` on: summary, account, operator, direction,
+// amount and quantity.
+CPzLine LineFromColumns(platform::Statement& rows, int first) {
+    CPzLine line;
+    line.m_strSummary = rows.text(first);
+    line.m_strAccount = rows.text(first + 1);
+    line.m_strExtra1 = rows.text(first + 2);
+    line.m_nDirection = static_cast<std::int32_t>(rows.int64(first + 3));
+    line.m_dAmount = rows.real(first + 4);
+    line.m_dQuantity = rows.real(first + 5);
+    return line;
+}
+
 }  // namespace
 
 std::string CurrentOperatorCode() {
@@ -216,16 +229,8 @@ int LoadVoucherLines(const std::string& month, const std::string& number, std::v
     platform::Statement rows(*db, "Select rtrim(MRY),rtrim(KNO),rtrim(OPNO),F,MY,NU From P0 Where " +
                                       voucherKey(month, number) + " Order By RN");
     int count = 0;
-    for (; rows.step(); ++count) {
-        CPzLine line;
-        line.m_strSummary = rows.text(0);
-        line.m_strAccount = rows.text(1);
-        line.m_strExtra1 = rows.text(2);
-        line.m_nDirection = static_cast<std::int32_t>(rows.int64(3));
-        line.m_dAmount = rows.real(4);
-        line.m_dQuantity = rows.real(5);
-        lines.push_back(std::move(line));
-    }
+    for (; rows.step(); ++count)
+        lines.push_back(LineFromColumns(rows, 0));
     return count;
 }
 
@@ -241,14 +246,7 @@ std::vector<MonthVoucher> LoadMonthVouchers(const std::string& month, CDaoDataba
         std::string number = rows.text(0);
         if (vouchers.empty() || vouchers.back().number != number) vouchers.push_back({std::move(number), {}});
         if (rows.isNull(7)) continue;  // a header without lines
-        CPzLine line;
-        line.m_strSummary = rows.text(1);
-        line.m_strAccount = rows.text(2);
-        line.m_strExtra1 = rows.text(3);
-        line.m_nDirection = static_cast<std::int32_t>(rows.int64(4));
-        line.m_dAmount = rows.real(5);
-        line.m_dQuantity = rows.real(6);
-        vouchers.back().lines.push_back(std::move(line));
+        vouchers.back().lines.push_back(LineFromColumns(rows, 1));
     }
     return vouchers;
 }
