@@ -26,7 +26,11 @@ int Number(const CKwEdit* edit) {
 }  // namespace
 
 CBbRowColDlg::CBbRowColDlg(int rows, int columns, int currentColumn, int currentRow, QWidget* parent)
-    : CKwDlg(res::kDlgRowsCols, parent), rows_(rows), columns_(columns) {
+    : CBbRowColDlg(Mode::Insert, rows, columns, currentColumn, currentRow, parent) {}
+
+CBbRowColDlg::CBbRowColDlg(Mode mode, int rows, int columns, int currentColumn, int currentRow,
+                           QWidget* parent)
+    : CKwDlg(res::kDlgRowsCols, parent), mode_(mode), rows_(rows), columns_(columns) {
     setWindowTitle(QStringLiteral("行、栏操作"));
     m_nStartRow = currentRow;
     m_nStartCol = currentColumn;
@@ -38,7 +42,9 @@ CBbRowColDlg::CBbRowColDlg(int rows, int columns, int currentColumn, int current
         SetControlId(edits_[i], ids[i]);
     }
     edits_[2]->SetInputMode("STRING ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz", 2);
-    const char* texts[2][3] = {{"从第", "行处开始增加", "行"}, {"从第", "栏处开始增加", "栏"}};
+    const bool deleting = mode == Mode::Delete;
+    const char* texts[2][3] = {{"从第", deleting ? "行处开始删除" : "行处开始增加", "行"},
+                               {"从第", deleting ? "栏处开始删除" : "栏处开始增加", "栏"}};
     for (int line = 0; line < 2; ++line) {
         grid->addWidget(new QLabel(QString::fromUtf8(texts[line][0]), this), line, 0);
         grid->addWidget(edits_[line * 2], line, 1);
@@ -78,6 +84,11 @@ bool CBbRowColDlg::Refuse(const char* text, CKwEdit* focus) {
 bool CBbRowColDlg::Validate() {
     if (m_nStartRow < 0 || m_nStartRow > rows_) return Refuse("开始行不合理！", edits_[0]);
     if (m_nStartCol < 0 || m_nStartCol > columns_) return Refuse("开始栏不合理！", edits_[2]);
+    if (mode_ == Mode::Delete) {
+        if (m_nRows < 0 || m_nRows > rows_ - m_nStartRow) return Refuse("企图删除的行数太多！", edits_[1]);
+        if (m_nCols < 0 || m_nCols > columns_ - m_nStartCol) return Refuse("企图删除的栏数太多！", edits_[3]);
+        return true;
+    }
     if (m_nRows < 0 || m_nRows > kMaxRows - rows_) return Refuse("企图增加的行数太多！", edits_[1]);
     if (m_nCols < 0 || m_nCols > kMaxColumns - columns_) return Refuse("企图增加的栏数太多！", edits_[3]);
     return true;
