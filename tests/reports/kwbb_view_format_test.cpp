@@ -460,6 +460,12 @@ TEST_F(StoredReport, SavingWritesOnlyThePartsThatChanged) {
     ASSERT_TRUE(doc->SaveToDatabase());
     EXPECT_EQ(count("Select nValue From bbInfo3 Where nNo=1 And sFlg='1' And nxy=1"), 99);
     EXPECT_EQ(count("Select Count(*) From bbInfo5 Where nNo=1 And sValue='留'"), 1);
+    std::unique_ptr<CKwbbDoc> sub = Open("1");
+    sub->m_dataMain.aCells[0] = CKwbbDoc::SetCellLayer(sub->m_dataMain.aCells[0], "改", 3);
+    ASSERT_TRUE(sub->SaveToDatabase());
+    EXPECT_EQ(text("Select sValue From bbInfo6 Where nNo=1 And nx=1 And ny=1"), "改");
+    EXPECT_EQ(count("Select Count(*) From bbInfo5 Where nNo=1 And sValue='留'"), 1)
+        << "a sub-table's values alone leave the mother's texts";
     doc->m_dataMain.aCells[0] = "新";
     ASSERT_TRUE(doc->SaveToDatabase());
     EXPECT_EQ(count("Select Count(*) From bbInfo5 Where nNo=1 And sValue='留'"), 0);
