@@ -8,6 +8,7 @@
 
 #include "core/text_basics.h"
 #include "platform/prompt.h"
+#include "reports/bb_spin.h"
 #include "res/report_ids.h"
 #include "res/ui_ids.h"
 #include "ui/kw_edit.h"
@@ -16,6 +17,14 @@ namespace {
 
 constexpr int kMaxRows = 900;
 constexpr int kMaxColumns = 60;
+
+QHBoxLayout* WithSpin(CKwEdit* edit, CBbSpin::Step step) {
+    auto* box = new QHBoxLayout;
+    box->setSpacing(0);
+    box->addWidget(edit);
+    box->addWidget(new CBbSpin(edit, std::move(step), edit->parentWidget()));
+    return box;
+}
 
 int Number(const CKwEdit* edit) {
     bool ok = false;
@@ -45,11 +54,17 @@ CBbRowColDlg::CBbRowColDlg(Mode mode, int rows, int columns, int currentColumn, 
     const bool deleting = mode == Mode::Delete;
     const char* texts[2][3] = {{"从第", deleting ? "行处开始删除" : "行处开始增加", "行"},
                                {"从第", deleting ? "栏处开始删除" : "栏处开始增加", "栏"}};
+    // The spins keep the insert limits in both modes; validation holds the delete limits.
+    const CBbSpin::Step starts[] = {CBbSpin::Numbers([] { return 1; }, [this] { return rows_; }),
+                                    CBbSpin::Columns([this] { return columns_ - 1; })};
+    const CBbSpin::Step counts[] = {
+        CBbSpin::Numbers([] { return 0; }, [this] { return kMaxRows - rows_; }),
+        CBbSpin::Numbers([] { return 0; }, [this] { return kMaxColumns - columns_; })};
     for (int line = 0; line < 2; ++line) {
         grid->addWidget(new QLabel(QString::fromUtf8(texts[line][0]), this), line, 0);
-        grid->addWidget(edits_[line * 2], line, 1);
+        grid->addLayout(WithSpin(edits_[line * 2], starts[line]), line, 1);
         grid->addWidget(new QLabel(QString::fromUtf8(texts[line][1]), this), line, 2);
-        grid->addWidget(edits_[line * 2 + 1], line, 3);
+        grid->addLayout(WithSpin(edits_[line * 2 + 1], counts[line]), line, 3);
         grid->addWidget(new QLabel(QString::fromUtf8(texts[line][2]), this), line, 4);
     }
     layout->addLayout(grid);

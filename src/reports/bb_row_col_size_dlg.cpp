@@ -105,7 +105,11 @@ CBbRowColSizeDlg::CBbRowColSizeDlg(const CBbRect& area, int width, int height, b
             edits[i] = new CKwEdit(box);
             SetControlId(edits[i], group.ids[i]);
             grid->addWidget(new QLabel(QString::fromUtf8(group.labels[i]), box), 1, i);
-            grid->addWidget(edits[i], 2, i);
+            auto* withSpin = new QHBoxLayout;
+            withSpin->setSpacing(0);
+            withSpin->addWidget(edits[i]);
+            withSpin->addWidget(new CBbSpin(edits[i], SpinStep(group.rows, i), box));
+            grid->addLayout(withSpin, 2, i);
         }
         if (!group.rows) {
             for (int i = 0; i < 2; ++i)
@@ -121,6 +125,12 @@ CBbRowColSizeDlg::CBbRowColSizeDlg(const CBbRect& area, int width, int height, b
     buttons->addWidget(AddButton(res::kIdOk, QStringLiteral("确定")));
     buttons->addWidget(AddButton(res::kIdCancel, QStringLiteral("取消")));
     layout->addLayout(buttons);
+}
+
+CBbSpin::Step CBbRowColSizeDlg::SpinStep(bool rows, int edit) const {
+    if (edit == 2) return CBbSpin::Tenths(0, kMostTenths);
+    if (!rows) return CBbSpin::Columns([this] { return static_cast<int>(widths_.size()) - 1; });
+    return CBbSpin::Numbers([] { return 1; }, [this] { return static_cast<int>(heights_.size()); });
 }
 
 void CBbRowColSizeDlg::FillGroup(bool rows, bool keep) {

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "reports/bb_spin.h"
 #include "reports/kwbb_data.h"
 #include "ui/kw_dlg.h"
 
@@ -36,6 +37,7 @@ class CBbRowColSizeDlg : public CKwDlg {
 
   private:
     void FillGroup(bool rows, bool keep);
+    CBbSpin::Step SpinStep(bool rows, int edit) const;
     bool Refuse(const char* text, CKwEdit* focus);
 
     std::vector<std::int32_t> heights_;

@@ -23,6 +23,7 @@
 #include "reports/bb_password_dlg.h"
 #include "reports/bb_row_col_dlg.h"
 #include "reports/bb_row_col_size_dlg.h"
+#include "reports/bb_spin.h"
 #include "reports/bb_variable_editor.h"
 #include "reports/kwbb_catalog_tree.h"
 #include "reports/kwbb_child_frm.h"
@@ -252,6 +253,46 @@ TEST_F(FormatFixture, LineDialogConfirmedUntouchedKeepsWhatDiffers) {
     const CKwbbData before = sheet();
     ASSERT_TRUE(doc.SetSelBorders(change));
     EXPECT_EQ(FirstDifference(sheet(), before), "");
+}
+
+TEST(SizeDialog, SpinsStepInsideTheirRangesAndTypedSizesKeepTenths) {
+    platform::ScopedScriptedPrompt prompt;
+    CBbRowColSizeDlg dialog({0, 0, 1, 1}, 300, 1999, true, true, {1999, 70}, {300, 300});
+    dialog.show();
+    const QList<CBbSpin*> spins = dialog.findChildren<CBbSpin*>();
+    ASSERT_EQ(spins.size(), 6);  // start, end and size for rows, then for columns
+    const struct {
+        const char* what;
+        int spin;
+        int direction;
+        bool stepped;
+        int edit;
+        const char* text;
+    } steps[] = {
+        {"height up to the limit", 2, 1, true, res::kSizeHeight, "200.0"},
+        {"beyond 200 mm only beeps", 2, 1, false, res::kSizeHeight, "200.0"},
+        {"no row before the first", 0, -1, false, res::kSizeStartRow, "1"},
+        {"column letters step", 3, 1, true, res::kSizeStartColumn, "B"},
+        {"no column after the last", 3, 1, false, res::kSizeStartColumn, "B"},
+    };
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.what);
+        EXPECT_EQ(spins[step.spin]->StepBy(step.direction), step.stepped);
+        EXPECT_EQ(dialog.control<QLineEdit>(step.edit)->text().toStdString(), step.text);
+    }
+    const struct {
+        const char* height;
+        const char* message;
+    } sizes[] = {{"200.1", "行高或栏宽不合理！"}, {"12.34", ""}};
+    for (const auto& size : sizes) {
+        SCOPED_TRACE(size.height);
+        prompt.clear();
+        dialog.control<QLineEdit>(res::kSizeStartColumn)->setText("A");
+        dialog.control<QLineEdit>(res::kSizeHeight)->setText(size.height);
+        dialog.OnCommand(res::kIdOk);
+        EXPECT_EQ(prompt.lastText(), size.message);
+    }
+    EXPECT_EQ(dialog.m_nHeight, 123);
 }
 
 TEST(DeleteRowsCols, SpansLinesSizesAndTextsFollow) {
