@@ -10,6 +10,7 @@
 #include "admin/new_year_file_dlg.h"
 #include "admin/special_print_dlg.h"
 #include "admin/sql_maintain_dlg.h"
+#include "admin/var_table_dlg.h"
 #include "admin/year_end_dlg.h"
 #include "admin/year_file_info_dlg.h"
 #include "app/zw_setup_commands.h"
@@ -23,6 +24,7 @@
 #include "ledger/zw_data_type.h"
 #include "projects/ck_type.h"
 #include "reports/bb_data_type.h"
+#include "reports/bb_variable_editor.h"
 #include "res/menu_ids.h"
 #include "vouchers/kwzwpz_all_view.h"
 #include "vouchers/voucher_exchange.h"
@@ -33,6 +35,8 @@ CZwApp::CZwApp() {
     RegisterSetupCommands();
     // The entry-type dialog checks the stored vouchers through the voucher store.
     SetMonthVoucherReader(LoadMonthVouchers);
+    // The report window edits its report's variables with the system's variable table dialog.
+    SetReportVariableEditor(RunVarTableDialog);
 }
 
 void CZwApp::SetProgramNames() {

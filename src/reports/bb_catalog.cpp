@@ -41,6 +41,11 @@ bool RenameSubTable(const CBbCatalogItem& item, const CBbCatalogItem& old, CDaoD
     // descendants.
     if (moved && item.sSubNo.starts_with(old.sSubNo + "\\"))
         return Refuse("目标表号“" + item.sSubNo + "”在源表号“" + old.sSubNo + "”之下，不能修改！");
+    // The catalogue's keys are unique: an existing target is refused before anything is written.
+    if (moved &&
+        CountRows(db, WithNumber("Select Count(*) From bbInfo7 Where nNo=%d And sSubNo=?1", item.nNo),
+                  item.sSubNo) > 0)
+        return Refuse("该子表已存在！");
     platform::Transaction work(*db);
     Execute(db, WithNumber("Update bbInfo7 Set sSubNo=?,sNa=?,srptNo=? Where nNo=%d And sSubNo=?", old.nNo),
             {item.sSubNo, item.sNa, item.srptNo, old.sSubNo});
@@ -73,6 +78,9 @@ bool RenameSubTable(const CBbCatalogItem& item, const CBbCatalogItem& old, CDaoD
 }
 
 bool RenameMotherTable(const CBbCatalogItem& item, const CBbCatalogItem& old, CDaoDatabase* db) {
+    if (item.nNo != old.nNo &&
+        GetSqlLong(db, WithNumber("Select Count(*) From bbInfo7 Where nNo=%d", item.nNo)) > 0)
+        return Refuse("该报表已存在！");
     platform::Transaction work(*db);
     Execute(
         db,

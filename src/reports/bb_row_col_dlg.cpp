@@ -8,6 +8,7 @@
 
 #include "core/text_basics.h"
 #include "platform/prompt.h"
+#include "reports/bb_spin.h"
 #include "res/report_ids.h"
 #include "res/ui_ids.h"
 #include "ui/kw_edit.h"
@@ -16,6 +17,14 @@ namespace {
 
 constexpr int kMaxRows = 900;
 constexpr int kMaxColumns = 60;
+
+QHBoxLayout* WithSpin(CKwEdit* edit, CBbSpin::Step step) {
+    auto* box = new QHBoxLayout;
+    box->setSpacing(0);
+    box->addWidget(edit);
+    box->addWidget(new CBbSpin(edit, std::move(step), edit->parentWidget()));
+    return box;
+}
 
 int Number(const CKwEdit* edit) {
     bool ok = false;
@@ -26,7 +35,11 @@ int Number(const CKwEdit* edit) {
 }  // namespace
 
 CBbRowColDlg::CBbRowColDlg(int rows, int columns, int currentColumn, int currentRow, QWidget* parent)
-    : CKwDlg(res::kDlgRowsCols, parent), rows_(rows), columns_(columns) {
+    : CBbRowColDlg(Mode::Insert, rows, columns, currentColumn, currentRow, parent) {}
+
+CBbRowColDlg::CBbRowColDlg(Mode mode, int rows, int columns, int currentColumn, int currentRow,
+                           QWidget* parent)
+    : CKwDlg(res::kDlgRowsCols, parent), mode_(mode), rows_(rows), columns_(columns) {
     setWindowTitle(QStringLiteral("行、栏操作"));
     m_nStartRow = currentRow;
     m_nStartCol = currentColumn;
@@ -38,12 +51,20 @@ CBbRowColDlg::CBbRowColDlg(int rows, int columns, int currentColumn, int current
         SetControlId(edits_[i], ids[i]);
     }
     edits_[2]->SetInputMode("STRING ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz", 2);
-    const char* texts[2][3] = {{"从第", "行处开始增加", "行"}, {"从第", "栏处开始增加", "栏"}};
+    const bool deleting = mode == Mode::Delete;
+    const char* texts[2][3] = {{"从第", deleting ? "行处开始删除" : "行处开始增加", "行"},
+                               {"从第", deleting ? "栏处开始删除" : "栏处开始增加", "栏"}};
+    // The spins keep the insert limits in both modes; validation holds the delete limits.
+    const CBbSpin::Step starts[] = {CBbSpin::Numbers([] { return 1; }, [this] { return rows_; }),
+                                    CBbSpin::Columns([this] { return columns_ - 1; })};
+    const CBbSpin::Step counts[] = {
+        CBbSpin::Numbers([] { return 0; }, [this] { return kMaxRows - rows_; }),
+        CBbSpin::Numbers([] { return 0; }, [this] { return kMaxColumns - columns_; })};
     for (int line = 0; line < 2; ++line) {
         grid->addWidget(new QLabel(QString::fromUtf8(texts[line][0]), this), line, 0);
-        grid->addWidget(edits_[line * 2], line, 1);
+        grid->addLayout(WithSpin(edits_[line * 2], starts[line]), line, 1);
         grid->addWidget(new QLabel(QString::fromUtf8(texts[line][1]), this), line, 2);
-        grid->addWidget(edits_[line * 2 + 1], line, 3);
+        grid->addLayout(WithSpin(edits_[line * 2 + 1], counts[line]), line, 3);
         grid->addWidget(new QLabel(QString::fromUtf8(texts[line][2]), this), line, 4);
     }
     layout->addLayout(grid);
@@ -78,6 +99,11 @@ bool CBbRowColDlg::Refuse(const char* text, CKwEdit* focus) {
 bool CBbRowColDlg::Validate() {
     if (m_nStartRow < 0 || m_nStartRow > rows_) return Refuse("开始行不合理！", edits_[0]);
     if (m_nStartCol < 0 || m_nStartCol > columns_) return Refuse("开始栏不合理！", edits_[2]);
+    if (mode_ == Mode::Delete) {
+        if (m_nRows < 0 || m_nRows > rows_ - m_nStartRow) return Refuse("企图删除的行数太多！", edits_[1]);
+        if (m_nCols < 0 || m_nCols > columns_ - m_nStartCol) return Refuse("企图删除的栏数太多！", edits_[3]);
+        return true;
+    }
     if (m_nRows < 0 || m_nRows > kMaxRows - rows_) return Refuse("企图增加的行数太多！", edits_[1]);
     if (m_nCols < 0 || m_nCols > kMaxColumns - columns_) return Refuse("企图增加的栏数太多！", edits_[3]);
     return true;

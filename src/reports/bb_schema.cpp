@@ -4,6 +4,7 @@
 #include <ctime>
 #include <string_view>
 
+#include "core/data_access.h"
 #include "platform/prompt.h"
 #include "reports/bb_data_type.h"
 
@@ -64,6 +65,18 @@ void RunAll(CDaoDatabase* db, const std::array<std::string_view, N>& statements)
     work.commit();
 }
 
+// A report or sub-table has one catalogue row: earlier versions could write a unit's sub-table twice,
+// so the duplicates (all but the first row of a key) go before the index that forbids them.
+void EnsureUniqueCatalogKeys(CDaoDatabase* db) {
+    if (GetSqlLong(db, "Select Count(*) From sqlite_master Where type='index' And name='bbInfo7_unique'") > 0)
+        return;
+    platform::Transaction work(*db);
+    db->execute("Delete From bbInfo7 Where rowid Not In (Select Min(rowid) From bbInfo7 Group By nNo,sSubNo)",
+                dbFailOnError);
+    db->execute("Create Unique Index bbInfo7_unique On bbInfo7(nNo,sSubNo)", dbFailOnError);
+    work.commit();
+}
+
 int CurrentYear() {
     const std::time_t now = std::time(nullptr);
     std::tm local{};
@@ -74,13 +87,13 @@ int CurrentYear() {
 }  // namespace
 
 void CBbDataType::CreateTables(CDaoDatabase* db) {
-    if (TableExists(db, "bbInfo1")) {
-        if (TableExists(db, "bbInfo7")) return;
+    if (!TableExists(db, "bbInfo1")) {
+        RunAll(db, kNewTables);
+    } else if (!TableExists(db, "bbInfo7")) {
         platform::prompt().message("需要为“报表的多级化”而升级本年度数据", platform::Icon::Information);
         RunAll(db, kMultiLevelUpgrade);
-        return;
     }
-    RunAll(db, kNewTables);
+    EnsureUniqueCatalogKeys(db);
 }
 
 void CBbDataType::InsertDefaultRows(CDaoDatabase* db, int /*year*/) {

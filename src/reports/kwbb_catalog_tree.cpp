@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <map>
 #include <memory>
+#include <set>
 
 #include "core/root_app.h"
 #include "platform/clipboard.h"
@@ -79,10 +80,6 @@ long LevelValue(std::string_view level) {
         value = value * 10 + (c - '0');
     }
     return value;
-}
-
-int DigitsOf(long value) {
-    return static_cast<int>(std::to_string(std::max(value, 0L)).size());
 }
 
 CKwbbDoc* OpenReport(CBbDataType& type, int number, const std::string& subNo) {
@@ -432,28 +429,36 @@ void CKwbbTree::MakeSubTables(int command) {
         return;
     }
     const std::string prefix = key.empty() ? std::string() : key + "\\";
-    long largest = command == res::kCmdMonthSubTables ? 12 : 4;
-    if (command == res::kCmdUnitSubTables)
-        largest = LevelValue(GetSqlText(db, "Select iif(Count(*)>0,Max(KNO),'') From CKDW"));
-    if (key.size() + 1 + static_cast<std::size_t>(DigitsOf(largest)) > kSubNumberLength) {
+    const bool units = command == res::kCmdUnitSubTables;
+    std::vector<std::string> levels;
+    std::vector<std::string> names;
+    if (units) {
+        std::vector<std::string> codes;
+        platform::Statement row(*db, "Select Rtrim(KNO),Rtrim(NA) From CKDW Order By KNO");
+        while (row.step()) {
+            codes.push_back(row.isNull(0) ? std::string() : row.text(0));
+            names.push_back(row.isNull(1) ? std::string() : row.text(1));
+        }
+        levels = UnitSubTableLevels(codes);
+    } else {
+        const long count = command == res::kCmdMonthSubTables ? 12 : 4;
+        for (long i = 1; i <= count; ++i)
+            levels.push_back(std::to_string(i));
+        names.assign(levels.size(), command == res::kCmdMonthSubTables ? "月" : "季");
+    }
+    std::size_t longest = 1;
+    for (const std::string& level : levels)
+        longest = std::max(longest, level.size());
+    if (key.size() + 1 + longest > kSubNumberLength) {
         platform::prompt().message("该表子表的长度不够！", platform::Icon::Stop);
         return;
     }
     {
         platform::Transaction work(*db);
-        if (command == res::kCmdUnitSubTables) {
-            db->execute(
-                "Insert Into bbinfo7(nNo,sSubNo,sNa,srptNo) Select ?1,?2||Rtrim(Mid(CAST(Val(KNO) AS "
-                "INTEGER),1,15)),NA,'' "
-                "From CKDW",
-                {static_cast<std::int64_t>(number), std::string_view(prefix)});
-        } else {
-            const std::string_view name = command == res::kCmdMonthSubTables ? "月" : "季";
-            for (long i = 1; i <= largest; ++i)
-                db->execute(
-                    "Insert Into bbinfo7(nNo,sSubNo,sNa,srptNo) Values(?1,?2,?3,'')",
-                    {static_cast<std::int64_t>(number), std::string_view(prefix + std::to_string(i)), name});
-        }
+        for (std::size_t i = 0; i < levels.size(); ++i)
+            db->execute("Insert Into bbinfo7(nNo,sSubNo,sNa,srptNo) Values(?1,?2,?3,'')",
+                        {static_cast<std::int64_t>(number), std::string_view(prefix + levels[i]),
+                         std::string_view(names[i])});
         work.commit();
     }
     SetKeyPath(path);
@@ -504,4 +509,22 @@ void CKwbbTree::PasteStructure(bool subTables) {
         SetKeyPath(target);
     }
     FillTree();
+}
+
+std::vector<std::string> UnitSubTableLevels(const std::vector<std::string>& codes) {
+    std::vector<long> values(codes.size(), 0);
+    std::set<long> taken;
+    for (std::size_t i = 0; i < codes.size(); ++i) {
+        const std::string& code = codes[i];
+        const bool digits =
+            !code.empty() && code.size() <= 9 &&
+            std::all_of(code.begin(), code.end(), [](char c) { return c >= '0' && c <= '9'; });
+        const long value = digits ? LevelValue(code) : 0;
+        if (value > 0 && taken.insert(value).second) values[i] = value;
+    }
+    long next = taken.empty() ? 1 : *taken.rbegin() + 1;
+    std::vector<std::string> levels;
+    for (const long value : values)
+        levels.push_back(std::to_string(value > 0 ? value : next++));
+    return levels;
 }

@@ -53,3 +53,8 @@ class CKwbbTree : public CKwTreeCtrl {
     ReportKeyPath m_arrKeyPath;
     CDaoDatabase* m_pDatabase;
 };
+
+// The sub-table levels of units with these codes (in code order): a code's value, unless the code is
+// no number above 0 or its value is taken already ("01" and "1"); those get the next numbers above
+// all others. Every unit gets its own level.
+std::vector<std::string> UnitSubTableLevels(const std::vector<std::string>& codes);

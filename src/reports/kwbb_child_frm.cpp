@@ -12,6 +12,7 @@
 #include <QVBoxLayout>
 #include <array>
 
+#include "core/data_type.h"
 #include "reports/kwbb_doc.h"
 #include "reports/kwbb_doc_commands.h"
 #include "reports/kwbb_view.h"
@@ -37,11 +38,8 @@ constexpr MenuItem kFileMenu[] = {
     {res::kCmdFileClose, "关闭(&C)"},
 };
 constexpr MenuItem kEditMenu[] = {
-    {res::kCmdUndo, "撤消(&U)\tCtrl+Z"},
-    {res::kCmdRedo, "恢复撤消(&R)\tCtrl+Y"},
-    {},
-    {res::kCmdInsertRowsCols, "增加行、栏 ..."},
-    {},
+    {res::kCmdUndo, "撤消(&U)\tCtrl+Z"},          {res::kCmdRedo, "恢复撤消(&R)\tCtrl+Y"},     {},
+    {res::kCmdInsertRowsCols, "增加行、栏 ..."},  {res::kCmdDeleteRowsCols, "删除行、栏 ..."}, {},
     {res::kCmdReportCalc, "报表计算(&R)...\tF5"},
 };
 constexpr MenuItem kViewMenu[] = {
@@ -52,10 +50,21 @@ constexpr MenuItem kViewMenu[] = {
     {res::kCmdEditFetch, "取数公式编辑状态\tF4"},
     {res::kCmdEditAudit, "审核公式编辑状态"},
 };
+constexpr MenuItem kFormatMenu[] = {
+    {res::kCmdFontDialog, "字体 ..."},
+    {res::kCmdLineDialog, "表线、背景色 ..."},
+    {res::kCmdAlignDialog, "单元格版面 ..."},
+    {res::kCmdNumFormat, "单元格数值格式..."},
+    {},
+    {res::kCmdRowColSize, "设置行高、栏宽 ..."},
+};
+constexpr MenuItem kFillMenu[] = {
+    {res::kCmdReportVariables, "变量表..."},
+    {res::kCmdReportPasswords, "报表加密..."},
+};
 constexpr MenuItem kMenu304[] = {
-    {0, "文件(&F)", kFileMenu},
-    {0, "编辑(&E)", kEditMenu},
-    {0, "查看(&V)", kViewMenu},
+    {0, "文件(&F)", kFileMenu},   {0, "编辑(&E)", kEditMenu}, {0, "查看(&V)", kViewMenu},
+    {0, "格式(&O)", kFormatMenu}, {0, "填制(&R)", kFillMenu},
 };
 
 constexpr ToolButton kMainButtons[] = {
@@ -141,6 +150,15 @@ constexpr std::array<const char*, 16> kFontSizes = {"8",  "9",  "10", "11", "12"
 constexpr std::array<const char*, 8> kZoomTexts = {" 25%", " 50%", " 75%", "100%",
                                                    "125%", "150%", "175%", "200%"};
 
+class MainWindowStatus : public CStatusText {
+  public:
+    void SetStatusText(std::string_view text) override {
+        CKwApp* app = CKwApp::Instance();
+        if (CKwMainFrm* frame = app ? app->GetMainFrame() : nullptr)
+            frame->SetMessageText(QString::fromUtf8(text.data(), static_cast<int>(text.size())));
+    }
+};
+
 void RunCommand(int id) {
     if (CKwApp* app = CKwApp::Instance()) app->ExecuteCommand(id);
 }
@@ -189,7 +207,9 @@ CKwbbChildFrm::CKwbbChildFrm(std::unique_ptr<CKwbbDoc> document)
     : CKwChildFrm(res::kReportResource, nullptr),
       m_pDoc(std::move(document)),
       m_pCommands(std::make_unique<CKwbbDocCommands>(*m_pDoc)),
+      m_pStatusText(std::make_unique<MainWindowStatus>()),
       m_pMenuBar(std::make_unique<QMenu>()) {
+    m_pDoc->m_pStatus = m_pStatusText.get();
     m_pBody = new QWidget(this);
     m_pLayout = new QVBoxLayout(m_pBody);
     m_pLayout->setContentsMargins(0, 0, 0, 0);

@@ -8,6 +8,7 @@
 #include "forms/kw_child_frm.h"
 
 class CKwbbDoc;
+class CStatusText;
 class CKwbbDocCommands;
 class CKwbbView;
 class QComboBox;
@@ -83,6 +84,8 @@ class CKwbbChildFrm : public CKwChildFrm {
 
     std::unique_ptr<CKwbbDoc> m_pDoc;
     std::unique_ptr<CKwbbDocCommands> m_pCommands;
+    // Where saving names the sub-table it adjusts: the main window's message pane.
+    std::unique_ptr<CStatusText> m_pStatusText;
     std::unique_ptr<QMenu> m_pMenuBar;
     QWidget* m_pBody = nullptr;
     QVBoxLayout* m_pLayout = nullptr;

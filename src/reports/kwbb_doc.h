@@ -139,6 +139,21 @@ class CKwbbDoc {
     // number format (2, 2). A start outside the sheet appends.
     void InsertRows(int start, int count);
     void InsertCols(int start, int count);
+    // Deletes columns [column, column + columns) and rows [row, row + rows) with their lines, sizes,
+    // formats and texts; spans shrink and the selection moves out of the gap. Nothing for a block
+    // that is empty, negative or reaches beyond the sheet.
+    void DeleteRowsCols(int column, int row, int columns, int rows);
+    // The range of the row height and column width command: the area (or the current cell), the
+    // width of its first column, the height of its first row, and whether all are alike.
+    struct SizeRange {
+        CBbRect area;
+        int width = 0;
+        int height = 0;
+        bool sameWidth = true;
+        bool sameHeight = true;
+    };
+    SizeRange GetSizeRange() const;
+    void ApplyRowColSize(const CBbRect& area, int width, int height, bool applyWidths, bool applyHeights);
 
     // ---- Alignment and lines of the selection (kwbb_doc_format.cpp). The target is the normalised
     // area in area mode, else the current cell.
@@ -158,9 +173,14 @@ class CKwbbDoc {
         bool applyInnerType = false;
         int innerColor = 0;
         bool applyInnerColor = false;
+        int backColor = 0;
+        bool applyBackColor = false;
     };
     // False on an empty sheet or with several areas: nothing is changed.
     bool SetSelBorders(const BorderChange& change);
+    // The target's lines and background; each `apply` flag tells that the value holds throughout
+    // (for the inner lines also that the target has any). False on an empty sheet or several areas.
+    bool GetSelBorders(BorderChange& state) const;
 
     // ---- Undo and redo (kwbb_doc_undo.cpp).
     void PushUndo(CBbUndoEntry entry, bool takeSelection, bool toUndo, bool newAction);
@@ -210,6 +230,10 @@ class CKwbbDoc {
     std::vector<CKwbbData> m_arrRedoSheets;
     std::vector<CBbStructEdit> m_arrStructEdits;
     CDaoDatabase* m_pDatabase = nullptr;
+    // The report as the year file holds it under m_nStoredNo (-1: not known), so that a save writes
+    // only the parts that changed.
+    CKwbbData m_dataStored;
+    int m_nStoredNo = -1;
 
     // Asks for a password (dialog 835 unless replaced); true when the right one was typed.
     std::function<bool(const std::string& name, const std::string& password)> m_checkPassword;

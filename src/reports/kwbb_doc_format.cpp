@@ -10,6 +10,18 @@ CBbRect Normalised(CBbPair a, CBbPair b) {
     return {std::min(a.x, b.x), std::min(a.y, b.y), std::max(a.x, b.x), std::max(a.y, b.y)};
 }
 
+// The target of the line commands: the normalised area in area mode, else the current cell, kept
+// inside the sheet.
+CBbRect BorderTarget(const CKwbbData& sheet) {
+    CBbRect area = sheet.nSelMode == 2 ? Normalised(sheet.ptSelFrom, sheet.ptSelTo)
+                                       : CBbRect{sheet.ptCur.x, sheet.ptCur.y, sheet.ptCur.x, sheet.ptCur.y};
+    area.left = std::clamp(area.left, 0, sheet.nColNum - 1);
+    area.right = std::clamp(area.right, area.left, sheet.nColNum - 1);
+    area.top = std::clamp(area.top, 0, sheet.nRowNum - 1);
+    area.bottom = std::clamp(area.bottom, area.top, sheet.nRowNum - 1);
+    return area;
+}
+
 // Clears the span the cell belongs to, walking the span's last column.
 void ClearSpan(CKwbbData& sheet, int column, int row, bool horizontal, bool vertical) {
     const std::size_t index = sheet.CellIndex(column, row);
@@ -119,13 +131,77 @@ bool CKwbbDoc::SetSelAlignment(int h, int v, bool applyH, bool applyV) {
     return true;
 }
 
+bool CKwbbDoc::GetSelBorders(BorderChange& state) const {
+    const CKwbbData& sheet = m_dataMain;
+    if (sheet.nRowNum <= 0 || sheet.nColNum <= 0) return false;
+    if (sheet.nSelMode == 2 && !sheet.aAreas.empty()) return false;
+    const CBbRect area = BorderTarget(sheet);
+    const auto line = [&](int c, int r, bool verticalLine, bool colour) {
+        const std::size_t index = sheet.PointIndex(c, r);
+        const std::vector<CBbPair>& values = colour ? sheet.aLineColor : sheet.aLineType;
+        const CBbPair fallback =
+            colour ? CBbPair{bb::kDefaultGridColor, bb::kDefaultGridColor} : CBbPair{1, 1};
+        const CBbPair pair = index < values.size() ? values[index] : fallback;
+        return verticalLine ? pair.x : pair.y;
+    };
+    const auto back = [&](int c, int r) {
+        const std::size_t index = sheet.CellIndex(c, r);
+        return index < sheet.aBackColor.size() ? sheet.aBackColor[index] : bb::kWhite;
+    };
+    enum { kLeft, kTop, kRight, kBottom };
+    const struct {
+        int c;
+        int r;
+        bool verticalLine;
+    } sides[] = {{area.left, area.top, true},
+                 {area.left, area.top, false},
+                 {area.right + 1, area.bottom, true},
+                 {area.right, area.bottom + 1, false}};
+    for (int side = 0; side < 4; ++side) {
+        state.sideTypes[side] = line(sides[side].c, sides[side].r, sides[side].verticalLine, false);
+        state.sideColors[side] = line(sides[side].c, sides[side].r, sides[side].verticalLine, true);
+        state.applySideTypes[side] = state.applySideColors[side] = true;
+    }
+    // The inner lines are read where the target has one: a horizontal one, else a vertical one.
+    const bool innerRows = area.bottom > area.top;
+    const bool innerColumns = area.right > area.left;
+    state.applyInnerType = state.applyInnerColor = innerRows || innerColumns;
+    state.innerType = 1;
+    state.innerColor = bb::kDefaultGridColor;
+    if (innerRows || innerColumns) {
+        const int c = innerRows ? area.left : area.left + 1;
+        const int r = innerRows ? area.top + 1 : area.top;
+        state.innerType = line(c, r, !innerRows, false);
+        state.innerColor = line(c, r, !innerRows, true);
+    }
+    state.backColor = back(area.left, area.top);
+    state.applyBackColor = true;
+    const auto compare = [&](int c, int r, bool verticalLine, int side) {
+        const int type = line(c, r, verticalLine, false);
+        const int colour = line(c, r, verticalLine, true);
+        bool& sameType = side < 0 ? state.applyInnerType : state.applySideTypes[side];
+        bool& sameColour = side < 0 ? state.applyInnerColor : state.applySideColors[side];
+        if (type != (side < 0 ? state.innerType : state.sideTypes[side])) sameType = false;
+        if (colour != (side < 0 ? state.innerColor : state.sideColors[side])) sameColour = false;
+    };
+    for (int r = area.top; r <= area.bottom + 1; ++r)
+        for (int c = area.left; c <= area.right + 1; ++c) {
+            if (c == area.right + 1 && r == area.bottom + 1) continue;
+            if (r <= area.bottom)
+                compare(c, r, true, c == area.left ? kLeft : c == area.right + 1 ? kRight : -1);
+            if (c <= area.right)
+                compare(c, r, false, r == area.top ? kTop : r == area.bottom + 1 ? kBottom : -1);
+            if (r <= area.bottom && c <= area.right && back(c, r) != state.backColor)
+                state.applyBackColor = false;
+        }
+    return true;
+}
+
 bool CKwbbDoc::SetSelBorders(const BorderChange& change) {
     CKwbbData& sheet = m_dataMain;
     if (sheet.nRowNum <= 0 || sheet.nColNum <= 0) return false;
     if (sheet.nSelMode == 2 && !sheet.aAreas.empty()) return false;
-    const CBbRect area = sheet.nSelMode == 2
-                             ? Normalised(sheet.ptSelFrom, sheet.ptSelTo)
-                             : CBbRect{sheet.ptCur.x, sheet.ptCur.y, sheet.ptCur.x, sheet.ptCur.y};
+    const CBbRect area = BorderTarget(sheet);
     const std::size_t points =
         static_cast<std::size_t>(sheet.nRowNum + 1) * static_cast<std::size_t>(sheet.nColNum + 1);
     sheet.aLineType.resize(std::max(sheet.aLineType.size(), points), {1, 1});
@@ -165,5 +241,13 @@ bool CKwbbDoc::SetSelBorders(const BorderChange& change) {
                         change.applyInnerColor);
             }
         }
+    if (change.applyBackColor) {
+        const std::size_t cells =
+            static_cast<std::size_t>(sheet.nRowNum) * static_cast<std::size_t>(sheet.nColNum);
+        sheet.aBackColor.resize(std::max(sheet.aBackColor.size(), cells), bb::kWhite);
+        for (int r = area.top; r <= area.bottom; ++r)
+            for (int c = area.left; c <= area.right; ++c)
+                sheet.aBackColor[sheet.CellIndex(c, r)] = change.backColor;
+    }
     return true;
 }

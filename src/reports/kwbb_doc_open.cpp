@@ -91,6 +91,8 @@ bool CKwbbDoc::OpenFromDatabase() {
     }
     m_dataMain = sheet;
     m_dataMain.varTable = sheet.varTable;
+    m_dataStored = m_dataMain;
+    m_nStoredNo = m_nReportNo;
     ResetEditState();
     return true;
 }

@@ -188,7 +188,15 @@ bool CKwbbDoc::SaveToFiles(bool saveMother) {
 bool CKwbbDoc::SaveToDatabase() {
     if (m_bReadOnly) return true;
     CDaoDatabase* db = Database();
-    if (!db || !m_dataMain.SaveAllToDb(m_nReportNo, m_strSubNo, false, db)) return false;
+    if (!db) return false;
+    // Only the parts that differ from the stored report are rewritten; a report stored under another
+    // number, or no longer there, is written whole.
+    const bool compare =
+        m_nStoredNo >= 0 && m_nStoredNo == m_nReportNo &&
+        GetSqlLong(db, "Select Count(*) From bbInfo Where nNo=" + std::to_string(m_nReportNo)) > 0;
+    if (!m_dataMain.SaveChangesToDb(m_dataStored, compare, m_nReportNo, m_strSubNo, db)) return false;
+    m_dataStored = m_dataMain;
+    m_nStoredNo = m_nReportNo;
     m_nChangeCount.fill(0);
     m_arrStructEdits.clear();
     return true;

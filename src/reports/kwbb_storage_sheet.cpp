@@ -43,6 +43,27 @@ std::string SubTableLayer(const std::string& cell) {
     return cell.substr(pos);
 }
 
+// The layers bbInfo5 keeps (text, fetch and audit formula), without empty trailing ones.
+std::string_view MotherLayers(std::string_view cell) {
+    std::size_t end = 0;
+    for (int n = 0; n < 3 && end != std::string_view::npos; ++n) {
+        end = cell.find(bb::kLayerSeparator, n == 0 ? 0 : end + 1);
+    }
+    std::string_view layers = cell.substr(0, end);
+    while (!layers.empty() && layers.back() == bb::kLayerSeparator)
+        layers.remove_suffix(1);
+    return layers;
+}
+
+// Whether the mother table's stored texts are the same: the sub-table's values are kept elsewhere.
+bool SameMotherTexts(const CKwbbData& a, const CKwbbData& b) {
+    if (a.nRowNum != b.nRowNum || a.nColNum != b.nColNum || a.aCells.size() != b.aCells.size()) return false;
+    for (std::size_t i = 0; i < a.aCells.size(); ++i)
+        if (a.aCells[i] != b.aCells[i] && MotherLayers(a.aCells[i]) != MotherLayers(b.aCells[i]))
+            return false;
+    return true;
+}
+
 std::string TooLong(std::string_view what, int limit) {
     return std::string(what) + "超过" + std::to_string(limit) + "个字节，不能存盘！";
 }
@@ -176,7 +197,7 @@ bool CKwbbData::SaveChangesToDb(const CKwbbData& snapshot, bool compare, int num
     if (!compare || !SameBreaks(snapshot)) WriteBreaks(number, db);
     if (!compare || !SameSizes(snapshot)) WriteSizes(number, db);
     if (!compare || !SameFormats(snapshot)) WriteFormats(number, db);
-    if (!compare || !SameTexts(snapshot)) WriteTexts(number, db);
+    if (!compare || !SameMotherTexts(*this, snapshot)) WriteTexts(number, db);
     if (!subNo.empty()) WriteSubTexts(number, subNo, false, db);
     varTable.nSoft = kReportModule;
     varTable.nNo = number;

@@ -8,10 +8,10 @@
 #include <functional>
 #include <string>
 
+#include "reports/kwbb_doc.h"
 #include "reports/kwbb_geometry.h"
 #include "shell/command_router.h"
 
-class CKwbbDoc;
 class QMenu;
 class QPainter;
 
@@ -124,6 +124,19 @@ class CKwbbView : public QAbstractScrollArea, public CommandTarget {
     void OnLines(int sides, bool sideColours, int inner);
     void Replay(bool fromUndo);
     void RegisterClipboardCommands();
+    // ---- Format and structure dialogs (kwbb_view_format.cpp).
+    void RegisterFormatCommands();
+    void OnFontDialog();
+    void OnLineDialog();
+    void OnAlignDialog();
+    void OnNumFormatDialog();
+    void OnRowColSizeDialog();
+    void OnDeleteRowsCols();
+    void OnVariableTable();
+    void OnPasswords();
+    // Applies lines or alignment to the target and records the undo step when something changed.
+    void ApplyBorders(const CKwbbDoc::BorderChange& change);
+    void ApplyAlignment(int horizontal, int vertical, bool applyHorizontal, bool applyVertical);
     // Rows and columns, no further areas, and an area or a text selection.
     bool CanCopy() const;
     // The report module type's copy of the last copied area with its font codes.

@@ -111,6 +111,7 @@ void CKwbbView::RegisterCommands() {
                 enabled = enabled && m_doc.m_nReportNo > 0 && !m_doc.m_strSubNo.empty();
             state.Enable(enabled);
         });
+    RegisterFormatCommands();
     for (const EditMode& mode : kEditModes) {
         const int layer = mode.layer;
         Commands().On(

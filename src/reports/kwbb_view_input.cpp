@@ -5,6 +5,7 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 
+#include "platform/gbk.h"
 #include "reports/kwbb_doc.h"
 #include "reports/kwbb_view.h"
 
@@ -330,8 +331,15 @@ void CKwbbView::MoveHorizontal(int key, Qt::KeyboardModifiers modifiers) {
         const int length = CKwbbDoc::PrintableLength(CurrentText());
         int caret = sheet.nCaret;
         if (key == Qt::Key_Right && caret < length) {
+            // Step over the whole character: one, two or (GB18030) four bytes.
             const std::size_t raw = CKwbbDoc::MapPrintable(plain, caret);
-            caret += raw < plain.size() && static_cast<unsigned char>(plain[raw]) >= 0x80 ? 2 : 1;
+            int step = 1;
+            if (raw < plain.size()) {
+                char32_t code = 0;
+                platform::decodeUtf8(plain, raw, code);
+                step = platform::gbkCharBytes(code);
+            }
+            caret += step;
         } else if (key == Qt::Key_Left && caret > 0) {
             int taken = 0;
             CKwbbDoc::MapPrintable(plain, caret - 1, &taken);

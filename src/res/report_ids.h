@@ -107,3 +107,52 @@ inline constexpr int kReportCalcResult = 1053;
 inline constexpr int kReportCalcPrompt = 1054;
 inline constexpr int kReportCalcArea = 1055;
 }  // namespace res
+
+// The report view's format and structure commands and their dialogs: lines 828, alignment 826, row
+// height and column width 829, cell data format 833.
+namespace res {
+inline constexpr int kCmdFontDialog = 43301;
+inline constexpr int kCmdLineDialog = 43303;
+inline constexpr int kCmdAlignDialog = 43304;
+inline constexpr int kCmdRowColSize = 43305;
+inline constexpr int kCmdDeleteRowsCols = 43317;
+inline constexpr int kCmdNumFormat = 43318;
+inline constexpr int kCmdReportVariables = 43119;
+inline constexpr int kCmdReportPasswords = 43324;
+
+inline constexpr int kDlgLines = 828;
+inline constexpr int kLinesSideGrid = 1020;
+inline constexpr int kLinesSideTop = 1021;
+inline constexpr int kLinesSideBottom = 1022;
+inline constexpr int kLinesSideLeft = 1023;
+inline constexpr int kLinesSideRight = 1024;
+inline constexpr int kLinesTypeNone = 1030;  // 1030-1033 the types 0-3, 1034 "保持原状"
+inline constexpr int kLinesTypeKeep = 1034;
+inline constexpr int kLinesColour = 43003;
+inline constexpr int kLinesBackground = 1009;
+inline constexpr int kLinesColourSwatch = 1014;
+inline constexpr int kLinesBackSwatch = 1015;
+inline constexpr int kLinesPreview = 1026;
+
+inline constexpr int kDlgAlign = 826;
+inline constexpr int kAlignHorizontalFirst = 1041;  // 1041-1048 horizontal 0-7
+inline constexpr int kAlignVerticalFirst = 1049;    // 1049-1052 vertical 0, 1, 2, 4
+
+inline constexpr int kDlgRowColSize = 829;
+inline constexpr int kSizeKeepRows = 1025;
+inline constexpr int kSizeKeepColumns = 1026;
+inline constexpr int kSizeStartRow = 1045;
+inline constexpr int kSizeEndRow = 1046;
+inline constexpr int kSizeHeight = 1047;
+inline constexpr int kSizeStartColumn = 1048;
+inline constexpr int kSizeEndColumn = 1049;
+inline constexpr int kSizeWidth = 1050;
+
+inline constexpr int kDlgNumFormat = 833;
+inline constexpr int kNumFormatKeep = 1025;
+inline constexpr int kNumFormatPreview = 1026;
+inline constexpr int kNumFormatMinimum = 1045;
+inline constexpr int kNumFormatMaximum = 1050;
+inline constexpr int kNumFormatText = 1056;
+inline constexpr int kNumFormatNumber = 1057;
+}  // namespace res

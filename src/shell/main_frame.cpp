@@ -203,6 +203,12 @@ QString CKwMainFrm::StatusPaneText(int pane) const {
     return pane >= 0 && pane < 4 && panes_[pane] ? panes_[pane]->text() : QString();
 }
 
+void CKwMainFrm::SetMessageText(const QString& text) {
+    if (!panes_[kPaneMessage]) return;
+    panes_[kPaneMessage]->setText(text);
+    panes_[kPaneMessage]->repaint();
+}
+
 void CKwMainFrm::ShowMenus(QMenu* bar) {
     QMenuBar* menus = menuBar();
     if (bar) {

@@ -61,6 +61,8 @@ class CKwMainFrm : public QMainWindow, public CommandTarget {
     // Title "product(version)：unit(year file)", the active document's title, and the operator pane.
     void OnUpdateFrameTitle();
     QString StatusPaneText(int pane) const;
+    // The message pane's text, painted at once (long work shows where it is).
+    void SetMessageText(const QString& text);
 
     // The module's set-up menu as the second top-level menu "设置(&S)" while no document window is
     // active; a menu bar of exactly five menus first loses its second.
