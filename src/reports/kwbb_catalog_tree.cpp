@@ -13,6 +13,7 @@
 #include "reports/bb_data_type.h"
 #include "reports/bb_new_table_dlg.h"
 #include "reports/bb_password_dlg.h"
+#include "reports/bb_upload_dlg.h"
 #include "reports/kwbb_data.h"
 #include "reports/kwbb_doc.h"
 #include "res/command_ids.h"
@@ -83,6 +84,12 @@ long LevelValue(std::string_view level) {
 
 int DigitsOf(long value) {
     return static_cast<int>(std::to_string(std::max(value, 0L)).size());
+}
+
+// The report module's permission item (module 3).
+bool HasReportRight(std::string_view item) {
+    CRootApp* app = CRootApp::Instance();
+    return app && app->GetDataFile().HasModulePermission(3, item);
 }
 
 CKwbbDoc* OpenReport(CBbDataType& type, int number, const std::string& subNo) {
@@ -194,13 +201,14 @@ bool CKwbbTree::IsCommandAllowed(int id) const {
             return depth >= 1 && platform::clipboardHasFormat(ClipboardFormat());
         case res::kCmdCut:
             return false;
-        // Report groups and the report data exchange are not part of this program yet.
-        case res::kCmdOpenByGroup:
-        case res::kCmdReportGroups:
         case res::kCmdReportGroupFormats:
+            return HasReportRight("01");
+        case res::kCmdReportGroups:
+            return HasReportRight("02");
         case res::kCmdExportReports:
+            return HasReportRight("03");
         case res::kCmdLoadReports:
-            return false;
+            return HasReportRight("04");
         default:
             return true;
     }
@@ -227,6 +235,19 @@ bool CKwbbTree::RunCommand(int id) {
             return true;
         case res::kCmdPasteSubTables:
             PasteStructure(true);
+            return true;
+        case res::kCmdOpenByGroup:
+            m_type.OpenByGroup();
+            return true;
+        case res::kCmdReportGroups:
+            m_type.EditReportGroups();
+            return true;
+        case res::kCmdReportGroupFormats:
+            m_type.EditGroupFormats();
+            return true;
+        case res::kCmdExportReports:
+        case res::kCmdLoadReports:
+            RunExchange(id == res::kCmdExportReports ? 0 : 1);
             return true;
         case res::kCmdRefreshTree: {
             ReportKeyPath path;
@@ -504,4 +525,10 @@ void CKwbbTree::PasteStructure(bool subTables) {
         SetKeyPath(target);
     }
     FillTree();
+}
+
+void CKwbbTree::RunExchange(int mode) {
+    CBbUploadDlg dialog(mode, Database(), m_type, this);
+    dialog.exec();
+    if (mode == 1) RunCommand(res::kCmdRefreshTree);
 }
