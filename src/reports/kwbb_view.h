@@ -124,6 +124,10 @@ class CKwbbView : public QAbstractScrollArea, public CommandTarget {
     void OnLines(int sides, bool sideColours, int inner);
     void Replay(bool fromUndo);
     void RegisterClipboardCommands();
+    // Audit (F7) and consolidation (F8) of the open sub-table (kwbb_view_checks.cpp).
+    void RegisterCheckCommands();
+    void OnAudit();
+    void OnSum();
     // Rows and columns, no further areas, and an area or a text selection.
     bool CanCopy() const;
     // The report module type's copy of the last copied area with its font codes.
