@@ -20,7 +20,15 @@ bool Blank(const std::string& text) {
 
 CBbAuditWalk::CBbAuditWalk(const CKwbbDoc& document) : m_doc(document) {
     const CKwbbData& sheet = document.m_dataMain;
+    // The caption names the report's files; the calculator's current report needs a name that
+    // leads back to the report, which for one in the year file is "<year file>\<number>\<sub-table>".
     m_strName = document.m_bHasSubTable ? document.m_strSubPathName : document.m_strPathName;
+    std::string slotName = m_strName;
+    if (document.m_nSaveKind != 0) {
+        const CDaoDatabase* db = document.Database();
+        slotName = (db ? db->name() : std::string()) + "\\" + std::to_string(document.m_nReportNo) + "\\" +
+                   document.m_strSubNo;
+    }
     if (sheet.nSelMode == 0) {
         m_areas.push_back({0, 0, sheet.nColNum - 1, sheet.nRowNum - 1});
     } else if (sheet.nSelMode == 1) {
@@ -31,7 +39,7 @@ CBbAuditWalk::CBbAuditWalk(const CKwbbDoc& document) : m_doc(document) {
     std::vector<std::string> texts;
     document.GetCellTexts(m_formulas, 2);
     document.GetCellTexts(texts, document.m_bHasSubTable ? 3 : 0);
-    m_calc.m_CurrentReport.Set(m_strName, sheet.nRowNum, sheet.nColNum, texts);
+    m_calc.m_CurrentReport.Set(slotName, sheet.nRowNum, sheet.nColNum, texts);
     m_calc.m_VarTable = sheet.varTable;
     m_calc.m_bStripComments = true;
     m_calc.m_bSelect = false;

@@ -32,7 +32,8 @@ struct ExchangeFixture : test::ReportFixture {
     }
     static Texts Catalog(CDaoDatabase* from) {
         Texts rows;
-        platform::Statement read(*from, "Select nNo||'|'||sSubNo||'|'||sNa||'|'||srptNo From bbInfo7 Order By nNo,sSubNo");
+        platform::Statement read(
+            *from, "Select nNo||'|'||sSubNo||'|'||sNa||'|'||srptNo From bbInfo7 Order By nNo,sSubNo");
         while (read.step())
             rows.push_back(read.text(0));
         return rows;
@@ -70,7 +71,8 @@ TEST_F(ExchangeFixture, ExportedTablesLoadIntoAnotherYearFileUnderTheirReporting
         dialog.reject();
     });
     ASSERT_TRUE(tree.RunCommand(res::kCmdExportReports));
-    EXPECT_EQ(prompt.texts(), (Texts{"上报表号中有非法字符！", "已成功地将报表卸出到文件：\n\t" + file + "！"}));
+    EXPECT_EQ(prompt.texts(),
+              (Texts{"上报表号中有非法字符！", "已成功地将报表卸出到文件：\n\t" + file + "！"}));
     EXPECT_EQ(Catalog(db()), (Texts{"5||利润表|12", "5|3|三月|12\\7"})) << "the reporting numbers are kept";
 
     // The receiving unit already has a report 12 of its own.
@@ -109,8 +111,8 @@ TEST_F(ExchangeFixture, RowsPairOnlyWithTargetsOfTheirKindAndMissingLevelsAreMad
         const char* target;
         bool loadable;
     } rows[] = {
-        {"5", "12", true}, {"5\\3", "12\\7", true}, {"5\\3", "12", false}, {"5", "12\\7", false},
-        {"5\\3", "9\\1", false}, {"5", "", false},
+        {"5", "12", true},     {"5\\3", "12\\7", true}, {"5\\3", "12", false},
+        {"5", "12\\7", false}, {"5\\3", "9\\1", false}, {"5", "", false},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(std::string(row.source) + " -> " + row.target);
