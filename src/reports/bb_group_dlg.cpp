@@ -13,6 +13,7 @@
 #include <charconv>
 #include <functional>
 
+#include "platform/gbk.h"
 #include "platform/prompt.h"
 #include "res/command_ids.h"
 #include "res/list_ids.h"
@@ -155,7 +156,7 @@ void CBbGroupOpenDlg::BuildKeyLists() {
         const BbGroupKey& key = m_keys[i];
         std::size_t longest = 6;
         for (const BbNumbered& value : key.values)
-            longest = std::max(longest, value.name.size());
+            longest = std::max(longest, static_cast<std::size_t>(platform::gbkLength(value.name)));
         const int weight = 7 * static_cast<int>(longest) + 40;
         auto* list = new CBbGroupBaseList(m_pDb, res::kGroupKeyClipboardFormat, false, m_pListArea);
         SetControlId(list, res::kGroupOpenFirstList + static_cast<int>(i));
@@ -264,7 +265,7 @@ CBbGroupEditDlg::CBbGroupEditDlg(CDaoDatabase* db, bool adding, const std::vecto
     m_pNumber = MakeEdit(this, res::kGroupEditNumber, "STRING DIGIT", 3);
     m_pName = MakeEdit(this, res::kGroupEditName, "MDBSTRING", 250);
     // Backslash, colon and the placeholders' angle brackets stay allowed.
-    m_pPath = MakeEdit(this, res::kGroupEditPath, "STRING NOT/*?\"'|", 250);
+    m_pPath = MakeEdit(this, res::kGroupEditPath, "STRING NOT /*?\"'|", 250);
     m_pFormat = new QComboBox(this);
     SetControlId(m_pFormat, res::kGroupEditFormat);
     form->addRow(QStringLiteral("报表序号："), m_pNumber);

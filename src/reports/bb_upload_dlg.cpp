@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QHBoxLayout>
 #include <QInputDialog>
+#include <QItemSelectionModel>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -70,6 +71,19 @@ bool CBbUploadList::IsCommandAllowed(int id) const {
             return false;
         default:
             return true;
+    }
+}
+
+void CBbUploadList::AdjustContextMenu(QMenu& popup) {
+    for (QAction* action : popup.actions()) {
+        const int id = ui::MenuCommandId(*action);
+        if (id == res::kCmdCut || id == res::kCmdCopy || id == res::kCmdPaste || id == res::kCmdSelectAll ||
+            id == res::kCmdNew || id == res::kCmdOpen) {
+            popup.removeAction(action);
+            delete action;
+        } else if (id == res::kCmdModify) {
+            action->setText(QStringLiteral("编辑上报表号(&M)\tCtrl+M"));
+        }
     }
 }
 
@@ -276,6 +290,35 @@ void CBbUploadDlg::OnInitDialog() {
     m_pList->AddExtendedStyle(res::kListGridLines | res::kListFullRowSelect);
     m_pList->SetColumns({100, 100, 160}, {"上报表号", "原表号", "原表名"});
     m_pTree->FillTree();
+    connect(m_pTree, &QTreeWidget::itemSelectionChanged, this, &CBbUploadDlg::TreeSelectionChanged);
+    if (QItemSelectionModel* rows = m_pList->CurrentView().selectionModel())
+        connect(rows, &QItemSelectionModel::selectionChanged, this, &CBbUploadDlg::ListSelectionChanged);
+}
+
+void CBbUploadDlg::TreeSelectionChanged() {
+    ReportKeyPath path;
+    if (m_pTree->GetSelectedPath(path) <= 0) return;
+    int number = -1;
+    std::string subNo;
+    JoinReportKey(path, number, subNo);
+    const std::string key = subNo.empty() ? std::to_string(number) : std::to_string(number) + "\\" + subNo;
+    const int column = m_nMode == 0 ? 1 : 0;
+    for (int row = 0; row < m_pList->GetItemCount(); ++row)
+        if (m_pList->GetItemText(row, column) == key && !m_pList->IsItemSelected(row))
+            m_pList->SelectItem(row);
+}
+
+void CBbUploadDlg::ListSelectionChanged() {
+    const int row = m_pList->GetFirstSelected();
+    if (row < 0) return;
+    int number = -1;
+    std::string subNo;
+    ParseReportKey(m_pList->GetItemText(row, m_nMode == 0 ? 1 : 0), number, subNo);
+    ReportKeyPath wanted = SplitReportKey(number, subNo);
+    ReportKeyPath selected;
+    if (wanted.empty() || (m_pTree->GetSelectedPath(selected) > 0 && selected == wanted)) return;
+    m_pTree->SetKeyPath(wanted);
+    m_pTree->SelectReportItem();
 }
 
 bool CBbUploadDlg::OnCommand(int id) {

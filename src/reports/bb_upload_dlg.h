@@ -20,6 +20,7 @@ class CBbUploadList : public CKwListCtrl {
   public:
     CBbUploadList(CBbUploadDlg& owner, QWidget* parent);
     bool IsCommandAllowed(int id) const override;
+    void AdjustContextMenu(QMenu& popup) override;
     void GetIcons(std::vector<int>& ids) const override { ids = {625, 700}; }
     void OpenItem() override { ModifyItem(); }
     void ModifyItem() override;
@@ -77,6 +78,9 @@ class CBbUploadDlg : public CKwDlg {
 
   private:
     void Browse();
+    // The tree item and the list row of one key follow each other's selection.
+    void TreeSelectionChanged();
+    void ListSelectionChanged();
 
     int m_nMode;
     CDaoDatabase* m_pDb;
