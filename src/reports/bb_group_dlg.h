@@ -110,12 +110,12 @@ class CBbGroupEditDlg : public CKwDlg {
     CBbGroupEditDlg(CDaoDatabase* db, bool adding, const std::vector<BbGroup>& groups, int row,
                     QRect* placement, QWidget* parent = nullptr);
     int LoadFormats();
+    bool OnCommand(int id) override;
     int m_nStored = -1;
 
   protected:
     void OnInitDialog() override;
     bool Validate() override;
-    bool OnCommand(int id) override;
 
   private:
     bool Refuse(const char* text, int control);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QLineEdit>
 #include <filesystem>
 #include <fstream>
 
@@ -15,6 +16,8 @@
 #include "reports/kwbb_child_frm.h"
 #include "reports/kwbb_doc.h"
 #include "reports/kwbb_doc_template.h"
+#include "res/command_ids.h"
+#include "res/report_group_ids.h"
 #include "res/report_ids.h"
 #include "ui/dialog_fixture.h"
 
@@ -166,6 +169,49 @@ TEST_F(GroupFixture, GroupAndFormatDialogsOpenFromTheTreeWithTheirRights) {
     EXPECT_FALSE(tree->IsCommandEnabled(res::kCmdReportGroupFormats));
     EXPECT_FALSE(tree->IsCommandEnabled(res::kCmdReportGroups));
     EXPECT_TRUE(tree->IsCommandEnabled(res::kCmdOpenByGroup));
+}
+
+TEST_F(GroupFixture, EditDialogsProposeTheNextNumberAndRefuseATakenOne) {
+    test::answerModal<CBbGroupDlg>([this](CBbGroupDlg& dialog) {
+        const auto fill = [](const char* number) {
+            test::answerModal<CBbGroupEditDlg>([number](CBbGroupEditDlg& edit) {
+                edit.control<QLineEdit>(res::kGroupEditNumber)->setText(QString::fromUtf8(number));
+                edit.control<QLineEdit>(res::kGroupEditName)->setText(QStringLiteral("月报"));
+                edit.control<QLineEdit>(res::kGroupEditPath)->setText(QStringLiteral("D:\\r\\<2>.kvz"));
+                edit.OnCommand(res::kIdOk);
+                if (edit.isVisible()) edit.reject();
+            });
+        };
+        fill("4");
+        EXPECT_TRUE(dialog.List().EditGroup(true, -1));
+        fill("4");
+        EXPECT_FALSE(dialog.List().EditGroup(true, 0));
+        EXPECT_EQ(prompt.texts(), (Paths{"报表序号重复！"}));
+        test::answerModal<CBbGroupEditDlg>([](CBbGroupEditDlg& edit) {
+            EXPECT_EQ(edit.control<QLineEdit>(res::kGroupEditNumber)->text(), "5") << "the last number + 1";
+            edit.reject();
+        });
+        dialog.List().EditGroup(true, 0);
+        dialog.List().SelectItem(0);
+        EXPECT_TRUE(dialog.List().SendCommand(res::kCmdDelete));
+        EXPECT_EQ(dialog.List().GetItemCount(), 0);
+        dialog.reject();
+    });
+    ASSERT_TRUE(tree->RunCommand(res::kCmdReportGroups));
+    EXPECT_EQ(count("Select Count(*) From SheetTab"), 0);
+
+    test::answerModal<CBbGroupFmtDlg>([](CBbGroupFmtDlg& dialog) {
+        dialog.List(0).SelectItem(1);
+        test::answerModal<CBbGroupFmtEditDlg>([](CBbGroupFmtEditDlg& edit) {
+            EXPECT_EQ(edit.windowTitle(), "增加");
+            EXPECT_EQ(edit.control<QLineEdit>(res::kGroupFormatNumber)->text(), "3");
+            EXPECT_EQ(edit.control<QLineEdit>(res::kGroupFormatName)->text(), "月份");
+            edit.reject();
+        });
+        dialog.List(1).EditItem(true, 1);
+        dialog.reject();
+    });
+    ASSERT_TRUE(tree->RunCommand(res::kCmdReportGroupFormats));
 }
 
 }  // namespace
