@@ -73,6 +73,11 @@ class CBbDataType : public CKwDataType, public ReportSheetSource {
     void OpenReportFiles();
     // Opens each chosen file as a report kept in files.
     void OpenReportPaths(const std::vector<std::string>& paths, bool readOnly);
+    // Report groups: open the reports of a group by its key values (43347), keep the groups (43345)
+    // and the group formats (43346), on the year file.
+    void OpenByGroup();
+    void EditReportGroups();
+    void EditGroupFormats();
 
     // The raw cell strings of the last copy in a report view, so a paste keeps the formula layers.
     std::string m_strClipboardCells;

@@ -14,6 +14,7 @@
 #include "reports/bb_data_type.h"
 #include "reports/bb_new_table_dlg.h"
 #include "reports/bb_password_dlg.h"
+#include "reports/bb_upload_dlg.h"
 #include "reports/kwbb_data.h"
 #include "reports/kwbb_doc.h"
 #include "res/command_ids.h"
@@ -80,6 +81,12 @@ long LevelValue(std::string_view level) {
         value = value * 10 + (c - '0');
     }
     return value;
+}
+
+// The report module's permission item (module 3).
+bool HasReportRight(std::string_view item) {
+    CRootApp* app = CRootApp::Instance();
+    return app && app->GetDataFile().HasModulePermission(3, item);
 }
 
 CKwbbDoc* OpenReport(CBbDataType& type, int number, const std::string& subNo) {
@@ -191,13 +198,14 @@ bool CKwbbTree::IsCommandAllowed(int id) const {
             return depth >= 1 && platform::clipboardHasFormat(ClipboardFormat());
         case res::kCmdCut:
             return false;
-        // Report groups and the report data exchange are not part of this program yet.
-        case res::kCmdOpenByGroup:
-        case res::kCmdReportGroups:
         case res::kCmdReportGroupFormats:
+            return HasReportRight("01");
+        case res::kCmdReportGroups:
+            return HasReportRight("02");
         case res::kCmdExportReports:
+            return HasReportRight("03");
         case res::kCmdLoadReports:
-            return false;
+            return HasReportRight("04");
         default:
             return true;
     }
@@ -224,6 +232,19 @@ bool CKwbbTree::RunCommand(int id) {
             return true;
         case res::kCmdPasteSubTables:
             PasteStructure(true);
+            return true;
+        case res::kCmdOpenByGroup:
+            m_type.OpenByGroup();
+            return true;
+        case res::kCmdReportGroups:
+            m_type.EditReportGroups();
+            return true;
+        case res::kCmdReportGroupFormats:
+            m_type.EditGroupFormats();
+            return true;
+        case res::kCmdExportReports:
+        case res::kCmdLoadReports:
+            RunExchange(id == res::kCmdExportReports ? 0 : 1);
             return true;
         case res::kCmdRefreshTree: {
             ReportKeyPath path;
@@ -527,4 +548,10 @@ std::vector<std::string> UnitSubTableLevels(const std::vector<std::string>& code
     for (const long value : values)
         levels.push_back(std::to_string(value > 0 ? value : next++));
     return levels;
+}
+
+void CKwbbTree::RunExchange(int mode) {
+    CBbUploadDlg dialog(mode, Database(), m_type, this);
+    dialog.exec();
+    if (mode == 1) RunCommand(res::kCmdRefreshTree);
 }

@@ -35,12 +35,14 @@ class CKwbbTree : public CKwTreeCtrl {
     // The key path of the selection and its depth (see ReportPathFromTexts).
     int GetSelectedPath(ReportKeyPath& path) const;
     // Refills from the catalogue and selects the stored key path (or its nearest following item).
-    void FillTree();
+    virtual void FillTree();
     void SelectReportItem();
     // The key to select at the next fill.
     void SetKeyPath(ReportKeyPath path) { m_arrKeyPath = std::move(path); }
     void MakeSubTables(int command);
     void PasteStructure(bool subTables);
+    // The report data exchange dialog: 0 export, 1 load (the tree is refreshed after it).
+    void RunExchange(int mode);
     CDaoDatabase* Database() const;
 
   private:

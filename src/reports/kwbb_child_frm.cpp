@@ -23,6 +23,7 @@
 #include "shell/kw_app.h"
 #include "shell/main_frame.h"
 #include "shell/menu_builder.h"
+#include "res/report_group_ids.h"
 #include "ui/kw_dlg.h"
 
 namespace {
@@ -41,6 +42,8 @@ constexpr MenuItem kEditMenu[] = {
     {res::kCmdUndo, "撤消(&U)\tCtrl+Z"},          {res::kCmdRedo, "恢复撤消(&R)\tCtrl+Y"},     {},
     {res::kCmdInsertRowsCols, "增加行、栏 ..."},  {res::kCmdDeleteRowsCols, "删除行、栏 ..."}, {},
     {res::kCmdReportCalc, "报表计算(&R)...\tF5"},
+    {res::kCmdReportSum, "报表汇总(&H)...\tF8"},
+    {res::kCmdReportAudit, "报表审核(&S)...\tF7"},
 };
 constexpr MenuItem kViewMenu[] = {
     {res::kCmdFormatBar, "对话栏(&D)"},
@@ -351,6 +354,8 @@ void CKwbbChildFrm::CreateAccelerators() {
         {"F3", res::kCmdEditSub},
         {"F4", res::kCmdEditFetch},
         {"F5", res::kCmdReportCalc},
+        {"F7", res::kCmdReportAudit},
+        {"F8", res::kCmdReportSum},
         {"Alt+2", res::kCmdToggleTemplateBox},
     };
     for (const Key& key : kKeys) {

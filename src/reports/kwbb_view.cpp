@@ -15,6 +15,7 @@ CKwbbView::CKwbbView(CKwbbDoc& document, QWidget* parent) : QAbstractScrollArea(
     viewport()->setCursor(Qt::ArrowCursor);
     RegisterCommands();
     RegisterClipboardCommands();
+    RegisterCheckCommands();
     UpdateScrollBars();
 }
 

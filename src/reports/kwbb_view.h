@@ -137,6 +137,10 @@ class CKwbbView : public QAbstractScrollArea, public CommandTarget {
     // Applies lines or alignment to the target and records the undo step when something changed.
     void ApplyBorders(const CKwbbDoc::BorderChange& change);
     void ApplyAlignment(int horizontal, int vertical, bool applyHorizontal, bool applyVertical);
+    // Audit (F7) and consolidation (F8) of the open sub-table (kwbb_view_checks.cpp).
+    void RegisterCheckCommands();
+    void OnAudit();
+    void OnSum();
     // Rows and columns, no further areas, and an area or a text selection.
     bool CanCopy() const;
     // The report module type's copy of the last copied area with its font codes.

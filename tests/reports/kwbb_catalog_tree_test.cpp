@@ -119,10 +119,10 @@ TEST_F(TreeFixture, CommandsFollowTheSelectionAndTheOperator) {
         const char* op;
         std::vector<bool> enabled;
     } cases[] = {
-        {"nothing selected", false, {}, "102", {false, false, false, false, false, true, false, false}},
-        {"root", true, {}, "102", {true, false, false, false, false, true, false, false}},
-        {"report", true, {"5"}, "102", {true, true, true, true, true, true, false, false}},
-        {"sub-table", true, {"2", "3"}, "102", {true, true, true, true, true, true, false, false}},
+        {"nothing selected", false, {}, "102", {false, false, false, false, false, true, false, true}},
+        {"root", true, {}, "102", {true, false, false, false, false, true, false, true}},
+        {"report", true, {"5"}, "102", {true, true, true, true, true, true, false, true}},
+        {"sub-table", true, {"2", "3"}, "102", {true, true, true, true, true, true, false, true}},
         {"guest operator", true, {"5"}, "101", {false, false, false, false, false, true, false, false}},
     };
     for (const auto& c : cases) {

@@ -1,0 +1,130 @@
+#include "reports/bb_audit.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "core/text_basics.h"
+#include "reports/kwbb_doc.h"
+
+namespace {
+
+std::string CellText(int column, int row) {
+    return ColumnIndexToLetters(column) + std::to_string(row + 1);
+}
+
+bool Blank(const std::string& text) {
+    return text.find_first_not_of(" \t\r\n") == std::string::npos;
+}
+
+}  // namespace
+
+CBbAuditWalk::CBbAuditWalk(const CKwbbDoc& document) : m_doc(document) {
+    const CKwbbData& sheet = document.m_dataMain;
+    // The caption names the report's files; the calculator's current report needs a name that
+    // leads back to the report, which for one in the year file is "<year file>\<number>\<sub-table>".
+    m_strName = document.m_bHasSubTable ? document.m_strSubPathName : document.m_strPathName;
+    std::string slotName = m_strName;
+    if (document.m_nSaveKind != 0) {
+        const CDaoDatabase* db = document.Database();
+        slotName = (db ? db->name() : std::string()) + "\\" + std::to_string(document.m_nReportNo) + "\\" +
+                   document.m_strSubNo;
+    }
+    if (sheet.nSelMode == 0) {
+        m_areas.push_back({0, 0, sheet.nColNum - 1, sheet.nRowNum - 1});
+    } else if (sheet.nSelMode == 1) {
+        m_areas.push_back({sheet.ptCur.x, sheet.ptCur.y, sheet.ptCur.x, sheet.ptCur.y});
+    } else {
+        m_areas = document.SelectedAreas();
+    }
+    std::vector<std::string> texts;
+    document.GetCellTexts(m_formulas, 2);
+    document.GetCellTexts(texts, document.m_bHasSubTable ? 3 : 0);
+    m_calc.m_CurrentReport.Set(slotName, sheet.nRowNum, sheet.nColNum, texts);
+    m_calc.m_VarTable = sheet.varTable;
+    m_calc.m_bStripComments = true;
+    m_calc.m_bSelect = false;
+    m_calc.PrepareContext();
+    if (!m_areas.empty()) {
+        m_nColumn = m_areas.front().left;
+        m_nRow = m_areas.front().top;
+    }
+    m_bEnded = m_areas.empty() || sheet.nRowNum <= 0 || sheet.nColNum <= 0;
+}
+
+std::string CBbAuditWalk::AreaDescription() const {
+    if (m_areas.size() > 1) return "多区域：共 " + std::to_string(m_areas.size()) + " 个区域";
+    if (m_areas.empty()) return {};
+    const CBbRect& area = m_areas.front();
+    if (area.left == area.right && area.top == area.bottom) return "单元格：" + CellText(area.left, area.top);
+    const CKwbbData& sheet = m_doc.m_dataMain;
+    const bool whole = area.left == 0 && area.top == 0 && area.right == sheet.nColNum - 1 &&
+                       area.bottom == sheet.nRowNum - 1;
+    return std::string(whole ? "全部" : "单区域") + "：" + CellText(area.left, area.top) + " 至 " +
+           CellText(area.right, area.bottom);
+}
+
+bool CBbAuditWalk::AtStart() const {
+    return !m_areas.empty() && m_nArea == 0 && m_nColumn == m_areas.front().left &&
+           m_nRow == m_areas.front().top;
+}
+
+bool CBbAuditWalk::Check() {
+    m_calc.m_nCurrentColumn = m_nColumn;
+    m_calc.m_nCurrentRow = m_nRow;
+    const std::size_t index = m_doc.m_dataMain.CellIndex(m_nColumn, m_nRow);
+    const std::string formula = index < m_formulas.size() ? m_formulas[index] : std::string();
+    if (Blank(formula)) return true;
+    m_calc.m_nPrefix = 0;
+    double value = 0;
+    const bool ok = m_calc.CalculateNumber(formula, value);
+    if (m_calc.m_nPrefix != 0) return true;  // a formula of a later pass is evaluated but not listed
+    BbAuditRow row{CellText(m_nColumn, m_nRow), m_calc.GetNote(), {}, formula};
+    if (ok) {
+        row.result = std::trunc(value) != 0 ? "正确!" : "错误!";
+    } else {
+        int code = 0;
+        int position = 0;
+        std::string message;
+        m_calc.GetError(code, message, position);
+        row.result = "公式错误：" + message;
+    }
+    // A cell reached twice keeps one row, in its first place.
+    const auto same = std::ranges::find_if(m_rows, [&](const BbAuditRow& r) { return r.cell == row.cell; });
+    if (same != m_rows.end()) {
+        *same = row;
+        m_nLastRow = static_cast<int>(same - m_rows.begin());
+    } else {
+        m_rows.push_back(row);
+        m_nLastRow = static_cast<int>(m_rows.size()) - 1;
+    }
+    return ok;
+}
+
+bool CBbAuditWalk::Advance() {
+    if (m_bEnded) return false;
+    const CBbRect& area = m_areas[m_nArea];
+    if (++m_nColumn > area.right) {
+        m_nColumn = area.left;
+        ++m_nRow;
+    }
+    if (m_nRow <= area.bottom) return true;
+    if (++m_nArea >= m_areas.size()) {
+        m_bEnded = true;
+        return false;
+    }
+    m_nColumn = m_areas[m_nArea].left;
+    m_nRow = m_areas[m_nArea].top;
+    return true;
+}
+
+void CBbAuditWalk::Run(bool pauseOnError) {
+    while (!m_bEnded) {
+        const bool ok = Check();
+        if (!ok && pauseOnError) return;
+        if (!Advance()) return;
+    }
+}
+
+void CBbAuditWalk::Step() {
+    if (!m_bEnded && Advance()) Check();
+}

@@ -1,0 +1,226 @@
+#include "reports/bb_group.h"
+
+#include <map>
+
+#include "core/op_log.h"
+
+using platform::dbFailOnError;
+
+namespace {
+
+constexpr int kReportModule = 3;
+constexpr int kFormatOperation = 0;
+constexpr int kGroupOperation = 1;
+
+std::int64_t Wide(int value) {
+    return value;
+}
+
+std::string Number(int value) {
+    return "(" + std::to_string(value) + ")";
+}
+
+// One unit of work: the write, then the count of the key, committed only when the key is unique.
+bool UniqueWrite(CDaoDatabase* db, const std::string& write, std::initializer_list<platform::SqlValue> values,
+                 const std::string& count, std::initializer_list<platform::SqlValue> key) {
+    platform::Transaction work(*db);
+    db->execute(write, values);
+    platform::Statement counted(*db, count);
+    int index = 1;
+    for (const platform::SqlValue& value : key)
+        counted.bindValue(index++, value);
+    if (!counted.step() || counted.int64(0) != 1) {
+        work.rollback();
+        return false;
+    }
+    work.commit();
+    return true;
+}
+
+struct LevelSql {
+    const char* read;
+    const char* insert;
+    const char* update;
+    const char* count;
+    const char* remove;
+};
+
+// Per level: parents bind first (?1, ?2), then the row's values.
+constexpr LevelSql kLevels[] = {
+    {"Select Val(N1),Trim(Na) From Fmt1 Order by N1", "Insert Into Fmt1(N1,Na) Values(?1,?2)",
+     "Update Fmt1 Set N1=?1,Na=?2 Where N1=?3", "Select Count(*) From Fmt1 Where N1=?1",
+     "Delete From Fmt1 Where N1=?1"},
+    {"Select Val(N2),Trim(Na) From Fmt2 Where N1=?1 Order by N2",
+     "Insert Into Fmt2(N1,N2,Na) Values(?1,?2,?3)", "Update Fmt2 Set N2=?2,Na=?3 Where N1=?1 And N2=?4",
+     "Select Count(*) From Fmt2 Where N1=?1 And N2=?2", "Delete From Fmt2 Where N1=?1 And N2=?2"},
+    {"Select Val(N3),Trim(Na) From Fmt3 Where N1=?1 And N2=?2 Order by N3",
+     "Insert Into Fmt3(N1,N2,N3,Na) Values(?1,?2,?3,?4)",
+     "Update Fmt3 Set N3=?3,Na=?4 Where N1=?1 And N2=?2 And N3=?5",
+     "Select Count(*) From Fmt3 Where N1=?1 And N2=?2 And N3=?3",
+     "Delete From Fmt3 Where N1=?1 And N2=?2 And N3=?3"},
+};
+
+}  // namespace
+
+std::vector<BbGroup> ReadGroups(CDaoDatabase* db) {
+    std::vector<BbGroup> groups;
+    platform::Statement rows(*db, "Select N1,N2,trim(Na),trim(Pth) From SheetTab Order By N1");
+    while (rows.step())
+        groups.push_back({static_cast<int>(rows.int64(0)),
+                          static_cast<int>(rows.int64(1)),
+                          rows.text(2),
+                          rows.text(3),
+                          {}});
+    return groups;
+}
+
+std::vector<BbGroup> ReadListedGroups(CDaoDatabase* db) {
+    std::vector<BbGroup> groups;
+    platform::Statement rows(*db,
+                             "Select Val(p1.N1),Val(p1.N2),trim(p1.Na),trim(p1.Pth),trim(p2.Na) "
+                             "From SheetTab p1,FMT1 p2 Where p1.N2=p2.N1 Order By p1.N1");
+    while (rows.step())
+        groups.push_back({static_cast<int>(rows.int64(0)), static_cast<int>(rows.int64(1)), rows.text(2),
+                          rows.text(3), rows.text(4)});
+    return groups;
+}
+
+std::vector<BbGroupKey> ReadGroupKeys(CDaoDatabase* db, int format) {
+    std::vector<BbGroupKey> keys;
+    std::map<int, std::size_t> positions;
+    platform::Statement names(*db, "Select N2,Trim(Na) From FMT2 Where N1=?1 Order By N2");
+    names.bind(1, Wide(format));
+    while (names.step()) {
+        positions[static_cast<int>(names.int64(0))] = keys.size();
+        keys.push_back({static_cast<int>(names.int64(0)), names.text(1), {}});
+    }
+    platform::Statement values(*db, "Select N2,N3,Trim(Na) From FMT3 Where N1=?1 Order By N2,N3");
+    values.bind(1, Wide(format));
+    while (values.step()) {
+        const auto found = positions.find(static_cast<int>(values.int64(0)));
+        if (found != positions.end())
+            keys[found->second].values.push_back({static_cast<int>(values.int64(1)), values.text(2)});
+    }
+    return keys;
+}
+
+std::vector<std::string> ExpandGroupPaths(
+    const std::string& pathFormat, const std::vector<std::pair<int, std::vector<std::string>>>& chosen) {
+    std::vector<std::string> paths{pathFormat};
+    for (const auto& [key, texts] : chosen) {
+        const std::string placeholder = "<" + std::to_string(key) + ">";
+        if (pathFormat.find(placeholder) == std::string::npos) continue;
+        std::vector<std::string> next;
+        for (const std::string& path : paths) {
+            for (const std::string& text : texts) {
+                std::string expanded = path;
+                for (std::size_t at = expanded.find(placeholder); at != std::string::npos;
+                     at = expanded.find(placeholder, at + text.size()))
+                    expanded.replace(at, placeholder.size(), text);
+                next.push_back(std::move(expanded));
+            }
+        }
+        paths = std::move(next);
+    }
+    return paths;
+}
+
+bool StoreGroup(CDaoDatabase* db, int oldNumber, const BbGroup& group) {
+    const bool adding = oldNumber < 0;
+    const bool stored =
+        adding ? UniqueWrite(db, "Insert Into SheetTab(N1,N2,Na,Pth) Values(?1,?2,?3,?4)",
+                             {Wide(group.number), Wide(group.format), std::string_view(group.name),
+                              std::string_view(group.path)},
+                             "Select Count(*) From SheetTab Where N1=?1", {Wide(group.number)})
+               : UniqueWrite(db, "Update SheetTab Set N1=?1,N2=?2,Na=?3,Pth=?4 Where N1=?5",
+                             {Wide(group.number), Wide(group.format), std::string_view(group.name),
+                              std::string_view(group.path), Wide(oldNumber)},
+                             "Select Count(*) From SheetTab Where N1=?1", {Wide(group.number)});
+    if (!stored) return false;
+    CKwOpLog(kReportModule, kGroupOperation,
+             adding ? "增加报表组定义：" + Number(group.number) + group.name
+                    : "增加报表组定义" + Number(oldNumber) + "为：" + Number(group.number) + group.name);
+    return true;
+}
+
+void DeleteGroup(CDaoDatabase* db, int number) {
+    db->execute("Delete From SheetTab Where N1=?1", {Wide(number)});
+    CKwOpLog(kReportModule, kGroupOperation, "删除报表组定义：" + Number(number));
+}
+
+std::vector<BbNumbered> ReadFormatLevel(CDaoDatabase* db, int level, const int parents[3]) {
+    std::vector<BbNumbered> rows;
+    platform::Statement read(*db, kLevels[level].read);
+    for (int i = 0; i < level; ++i)
+        read.bind(i + 1, Wide(parents[i]));
+    while (read.step())
+        rows.push_back({static_cast<int>(read.int64(0)), read.text(1)});
+    return rows;
+}
+
+bool StoreFormatRow(CDaoDatabase* db, int level, bool adding, const int parents[3], const BbNumbered& row) {
+    const LevelSql& sql = kLevels[level];
+    const std::string_view name = row.name;
+    const std::int64_t n = row.number;
+    const std::int64_t n1 = parents[0];
+    const std::int64_t n2 = parents[1];
+    const std::int64_t old = parents[level];
+    bool stored = false;
+    switch (level) {
+        case 0:
+            stored = adding ? UniqueWrite(db, sql.insert, {n, name}, sql.count, {n})
+                            : UniqueWrite(db, sql.update, {n, name, old}, sql.count, {n});
+            break;
+        case 1:
+            stored = adding ? UniqueWrite(db, sql.insert, {n1, n, name}, sql.count, {n1, n})
+                            : UniqueWrite(db, sql.update, {n1, n, name, old}, sql.count, {n1, n});
+            break;
+        default:
+            stored = adding ? UniqueWrite(db, sql.insert, {n1, n2, n, name}, sql.count, {n1, n2, n})
+                            : UniqueWrite(db, sql.update, {n1, n2, n, name, old}, sql.count, {n1, n2, n});
+            break;
+    }
+    if (!stored) return false;
+    std::string log;
+    if (adding) {
+        log = "增加组格式：" + Number(row.number) + row.name;
+    } else if (level == 0) {
+        // The keys, values and groups of the format follow its new number.
+        for (const char* follow : {"Update Fmt2 Set N1=?1 Where N1=?2", "Update Fmt3 Set N1=?1 Where N1=?2",
+                                   "Update SheetTab Set N2=?1 Where N2=?2"})
+            db->execute(follow, {n, old});
+        log = "修改组格式" + Number(parents[0]) + "为：" + Number(row.number) + row.name;
+    } else if (level == 1) {
+        db->execute("Update Fmt3 Set N2=?1 Where N1=?2 And N2=?3", {n, n1, old});
+        log = "修改组格式" + Number(parents[0]) + "的关键字" + Number(parents[1]) + "为：" +
+              Number(row.number) + row.name;
+    } else {
+        log = "修改组格式" + Number(parents[0]) + "的关键字" + Number(parents[1]) + "的值" +
+              Number(parents[2]) + "为：" + Number(row.number) + row.name;
+    }
+    CKwOpLog(kReportModule, kFormatOperation, log);
+    return true;
+}
+
+bool DeleteFormatRow(CDaoDatabase* db, int level, const int parents[3]) {
+    const std::int64_t n1 = parents[0];
+    const std::int64_t n2 = parents[1];
+    std::string log = "删除组格式：" + Number(parents[0]);
+    if (level == 0) {
+        platform::Statement used(*db, "Select Count(*) From SheetTab Where N2=?1");
+        used.bind(1, n1);
+        if (used.step() && used.int64(0) > 0) return false;
+        db->execute("Delete From Fmt1 Where N1=?1", {n1});
+        db->execute("Delete From Fmt2 Where N1=?1", {n1});
+        db->execute("Delete From Fmt3 Where N1=?1", {n1});
+    } else if (level == 1) {
+        db->execute("Delete From Fmt2 Where N1=?1 And N2=?2", {n1, n2});
+        db->execute("Delete From Fmt3 Where N1=?1 And N2=?2", {n1, n2});
+        log += "的关键字" + Number(parents[1]);
+    } else {
+        db->execute(kLevels[2].remove, {n1, n2, std::int64_t{parents[2]}});
+        log += "的关键字" + Number(parents[1]) + "的值" + Number(parents[2]);
+    }
+    CKwOpLog(kReportModule, kFormatOperation, log);
+    return true;
+}

@@ -1,0 +1,263 @@
+#include "reports/bb_upload.h"
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+
+#include "core/kw_mdb_bak.h"
+#include "core/root_app.h"
+#include "core/sys_cs_row.h"
+#include "core/typed_value.h"
+#include "platform/prompt.h"
+#include "reports/kwbb_data.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr int kUnitGroup = 9010;
+constexpr int kUnitItem = 2;
+constexpr const char* kUnitRowName = "上报表单位名称";
+
+void Stop(const std::string& text) {
+    platform::prompt().message(text, platform::Icon::Stop);
+}
+
+std::string KeyText(int number, const std::string& subNo) {
+    return subNo.empty() ? std::to_string(number) : std::to_string(number) + "\\" + subNo;
+}
+
+bool IsLevels(const std::string& text) {
+    return !text.empty() && IsValidClassCode(text, -1, '\\');
+}
+
+bool InCatalog(const std::vector<CBbCatalogItem>& items, int number, const std::string& subNo) {
+    return std::ranges::any_of(
+        items, [&](const CBbCatalogItem& item) { return item.nNo == number && item.sSubNo == subNo; });
+}
+
+}  // namespace
+
+// ---- The temporary database.
+
+CBbExchangeDb::~CBbExchangeDb() {
+    if (m_pDb || !m_strPath.empty()) {
+        m_pDb.reset();
+        std::error_code ec;
+        fs::remove(m_strPath, ec);
+    }
+}
+
+bool CBbExchangeDb::Create() {
+    if (!Delete()) return false;
+    std::error_code ec;
+    std::string pattern = (fs::temp_directory_path(ec) / "BbDataMDB_XXXXXX.bbdata").string();
+    const int fd = ::mkstemps(pattern.data(), 7);
+    if (fd < 0) {
+        Stop("建立临时数据库“" + pattern + "”失败！");
+        return false;
+    }
+    ::close(fd);
+    m_strPath = pattern;
+    try {
+        m_pDb = std::make_unique<CDaoDatabase>(m_strPath, CDaoDatabase::OpenMode::ExistingOrCreate);
+        if (CRootApp* app = CRootApp::Instance()) app->CreateSystemTables(m_pDb.get());
+    } catch (const platform::SqlError&) {
+        m_pDb.reset();
+        Stop("建立临时数据库“" + m_strPath + "”失败！");
+        fs::remove(m_strPath, ec);
+        m_strPath.clear();
+        return false;
+    }
+    return true;
+}
+
+bool CBbExchangeDb::Delete() {
+    m_pDb.reset();
+    if (m_strPath.empty()) return true;
+    std::error_code ec;
+    if (fs::exists(m_strPath, ec) && !fs::remove(m_strPath, ec)) {
+        Stop("删除临时数据库“" + m_strPath + "”失败！");
+        return false;
+    }
+    m_strPath.clear();
+    return true;
+}
+
+// ---- Export.
+
+bool MakeExportRow(int number, const std::string& subNo, CDaoDatabase* year, BbUploadRow& row) {
+    CBbCatalogItem mother;
+    if (!mother.LoadNames(number, {}, year)) return false;
+    CBbCatalogItem own = mother;
+    if (!subNo.empty() && !own.LoadNames(number, subNo, year)) return false;
+    row = {own.srptNo, KeyText(number, subNo), mother.sNa};
+    return true;
+}
+
+bool ExportReports(const std::vector<BbUploadRow>& rows, const std::string& unit, CDaoDatabase* year,
+                   const std::string& file) {
+    if (rows.empty()) {
+        Stop("未选择源报表！");
+        return false;
+    }
+    CBbExchangeDb temp;
+    if (!temp.Create()) return false;
+    CDaoDatabase* target = temp.Database();
+    for (const BbUploadRow& row : rows) {
+        int number = -1;
+        std::string subNo;
+        ParseReportKey(row.key, number, subNo);
+        if (number < 0) continue;
+        CBbCatalogItem old;
+        if (old.LoadNames(number, subNo, year) && old.srptNo != row.reportingNo) {
+            CBbCatalogItem renamed = old;
+            renamed.srptNo = row.reportingNo;
+            if (!renamed.Rename(old, year)) return false;
+        }
+        CKwbbData sheet;
+        if (subNo.empty()) {
+            sheet.LoadFromDb(number, {}, false, year);
+            sheet.srptNo = row.reportingNo;
+            if (!sheet.SaveAllToDb(number, {}, false, target)) return false;
+        } else {
+            // A sub-table goes without its mother's layout, under its mother's name.
+            sheet.ReadInfo(number, year);
+            sheet.ReadSubTexts(number, subNo, true, year);
+            sheet.sName = sheet.sNa;
+            sheet.srptNo = row.reportingNo;
+            sheet.WriteSubTexts(number, subNo, true, target);
+        }
+    }
+    CSysCsRow unitRow;
+    unitRow.Set(kUnitGroup, kUnitItem, kUnitRowName, unit);
+    CSysCsRow(target).Replace(unitRow, target);
+    if (!CKwMDBBak(target).WriteFile(file)) return false;
+    platform::prompt().message("已成功地将报表卸出到文件：\n\t" + file + "！", platform::Icon::Information);
+    return true;
+}
+
+// ---- Load.
+
+bool OpenDataFile(const std::string& file, CBbExchangeDb& temp, std::vector<BbUploadRow>& rows,
+                  std::string& unit) {
+    if (!temp.Create()) return false;
+    if (!CKwMDBBak(temp.Database()).ReadFile(file, CKwMDBBak::kImport)) return false;
+    rows.clear();
+    std::vector<CBbCatalogItem> items;
+    QueryCatalog("Order by nNo,sSubNo", items, temp.Database());
+    for (const CBbCatalogItem& item : items)
+        rows.push_back({item.srptNo, KeyText(item.nNo, item.sSubNo), item.sNa});
+    CSysCsRow row;
+    if (CSysCsRow(temp.Database()).Read(kUnitGroup, kUnitItem, row) > 0) unit = row.CsVal;
+    platform::prompt().message("已成功打开报表数据文件：\n\t" + file + "，\n请选择要载入的报表！",
+                               platform::Icon::Information);
+    return true;
+}
+
+bool CheckUploadRow(const std::string& sourceKey, const std::string& targetKey, CDaoDatabase* year) {
+    if (targetKey.empty()) return false;
+    int source = -1;
+    int target = -1;
+    std::string sourceSub;
+    std::string targetSub;
+    ParseReportKey(sourceKey, source, sourceSub);
+    ParseReportKey(targetKey, target, targetSub);
+    if (sourceSub.empty() != targetSub.empty()) return false;
+    if (targetSub.empty()) return true;
+    CBbCatalogItem mother;
+    return mother.LoadNames(target, {}, year);
+}
+
+std::vector<BbLoadPair> PairForLoading(const std::vector<BbUploadRow>& rows, const std::string& unit,
+                                       CDaoDatabase* year, std::vector<CBbCatalogItem>& treeList) {
+    std::vector<CBbCatalogItem> catalog;
+    QueryCatalog("Order by nNo", catalog, year);
+    std::vector<BbLoadPair> pairs;
+    for (const BbUploadRow& row : rows) {
+        if (!IsLevels(row.reportingNo)) continue;
+        BbLoadPair pair;
+        ParseReportKey(row.key, pair.source.nNo, pair.source.sSubNo);
+        ParseReportKey(row.reportingNo, pair.target.nNo, pair.target.sSubNo);
+        if (pair.source.nNo < 0 || pair.target.nNo < 0) continue;
+        if (pair.source.sSubNo.empty() != pair.target.sSubNo.empty()) continue;
+        if (!pair.target.sSubNo.empty() && !InCatalog(catalog, pair.target.nNo, {})) continue;
+        CBbCatalogItem existing;
+        const int found = existing.FindCatalogItem(pair.target.nNo, pair.target.sSubNo, catalog);
+        pair.target.sNa = pair.target.sSubNo.empty() ? row.name : found >= 0 ? existing.sNa : unit;
+        pairs.push_back(std::move(pair));
+    }
+    // Each level above a target sub-table: made as "?" when neither side has it, taken from the year
+    // file when both have it.
+    for (std::size_t i = 0; i < pairs.size(); ++i) {
+        if (pairs[i].target.sSubNo.empty()) continue;
+        const int number = pairs[i].target.nNo;
+        std::string level = pairs[i].target.sSubNo;
+        for (;;) {
+            const std::size_t cut = level.rfind('\\');
+            level = cut == std::string::npos ? std::string() : level.substr(0, cut);
+            CBbCatalogItem existing;
+            const bool inYear = existing.FindCatalogItem(number, level, catalog) >= 0;
+            const auto target = std::ranges::find_if(pairs, [&](const BbLoadPair& pair) {
+                return pair.target.nNo == number && pair.target.sSubNo == level;
+            });
+            const bool inTargets = target != pairs.end();
+            if (!inYear && !inTargets) {
+                pairs.push_back({CBbCatalogItem(0, {}), CBbCatalogItem(number, level, "?")});
+            } else if (inYear && inTargets) {
+                target->target = existing;
+            }
+            if (level.empty()) break;
+        }
+    }
+    treeList.clear();
+    for (const CBbCatalogItem& item : catalog) {
+        const bool isTarget = std::ranges::any_of(pairs, [&](const BbLoadPair& pair) {
+            return pair.target.nNo == item.nNo && pair.target.sSubNo == item.sSubNo;
+        });
+        const bool above = std::ranges::any_of(pairs, [&](const BbLoadPair& pair) {
+            return pair.target.nNo == item.nNo &&
+                   (item.sSubNo.empty() || pair.target.sSubNo.starts_with(item.sSubNo + "\\"));
+        });
+        if (above && !isTarget) treeList.push_back(item);
+    }
+    for (const BbLoadPair& pair : pairs)
+        treeList.push_back(pair.target);
+    return pairs;
+}
+
+int LoadReports(const std::vector<BbLoadPair>& pairs, CDaoDatabase* year, CDaoDatabase* temp) {
+    if (pairs.empty()) {
+        Stop("没有可载入的报表！");
+        return 0;
+    }
+    int loaded = 0;
+    for (const BbLoadPair& pair : pairs) {
+        CKwbbData sheet;
+        if (!pair.target.sSubNo.empty()) {
+            if (!sheet.ReadInfo(pair.target.nNo, year)) continue;
+            CKwbbData texts;
+            texts.nRowNum = sheet.nRowNum;
+            texts.nColNum = sheet.nColNum;
+            if (!pair.source.sSubNo.empty())
+                texts.ReadSubTexts(pair.source.nNo, pair.source.sSubNo, true, temp);
+            sheet.aCells = texts.aCells;
+            sheet.aCells.resize(static_cast<std::size_t>(sheet.nRowNum) *
+                                static_cast<std::size_t>(sheet.nColNum));
+            sheet.sName = pair.target.sNa;
+            sheet.srptNo.clear();
+            sheet.WriteSubTexts(pair.target.nNo, pair.target.sSubNo, true, year);
+        } else {
+            if (!sheet.ReadInfo(pair.source.nNo, temp)) continue;
+            sheet.LoadFromDb(pair.source.nNo, {}, false, temp);
+            sheet.sNa = pair.target.sNa;
+            sheet.srptNo.clear();
+            if (!sheet.SaveAllToDb(pair.target.nNo, {}, false, year)) continue;
+        }
+        ++loaded;
+    }
+    platform::prompt().message("数据载入完毕！", platform::Icon::Information);
+    return loaded;
+}

@@ -1,0 +1,181 @@
+// Consolidation (F8) and audit (F7) of an open sub-table, run through the report view's commands.
+#include <gtest/gtest.h>
+
+#include <QCheckBox>
+
+#include "report_fixture.h"
+#include "reports/bb_audit_dlg.h"
+#include "reports/bb_sum.h"
+#include "reports/bb_sum_dlg.h"
+#include "reports/kwbb_doc.h"
+#include "reports/kwbb_view.h"
+#include "res/report_group_ids.h"
+#include "ui/dialog_fixture.h"
+#include "ui/list_ctrl.h"
+
+namespace {
+
+using Texts = std::vector<std::string>;
+
+TEST(ReportSumSource, YearFileAndSubTableKeyStayApart) {
+    const struct {
+        const char* line;
+        bool parsed;
+        const char* path;
+        int number;
+        const char* subNo;
+    } cases[] = {
+        {"/a/2006.yqd\\7\\3\\1", true, "/a/2006.yqd", 7, "3\\1"},
+        {"/a/2006.yqd\\7\\", true, "/a/2006.yqd", 7, ""},
+        {"D:\\zt\\2006.yqd\\7\\3", true, "/zt/2006.yqd", 7, "3"},
+        {"/a/表.WMX", true, "/a/表.WMX", -1, ""},
+        {"/a/2006\\7\\3", false, "", 0, ""},
+        {"汇总", false, "", 0, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.line);
+        const std::optional<BbSumSource> source = ParseSumSource(c.line);
+        ASSERT_EQ(source.has_value(), c.parsed);
+        if (!source) continue;
+        EXPECT_EQ(source->path, c.path);
+        EXPECT_EQ(source->number, c.number);
+        EXPECT_EQ(source->subNo, c.subNo);
+        if (c.number >= 0) {
+            EXPECT_EQ(ParseSumSource(SumSourceLine(*source))->subNo, c.subNo) << "round trip";
+        }
+    }
+}
+
+TEST(ReportSumSettings, DefaultsStoreTheProgramAloneAndReductionScalesSources) {
+    const BbSumSettings changed{3, 2, false, "开始 结束"};
+    EXPECT_EQ(ComposeSumSettings(changed), "320\x1b开始 结束");
+    const BbSumSettings read = ReadSumSettings(ComposeSumSettings(changed), "T");
+    EXPECT_EQ(read.reduction, 3);
+    EXPECT_FALSE(read.clearTarget);
+    EXPECT_EQ(read.program, "开始 结束");
+    EXPECT_EQ(ComposeSumSettings({0, 2, true, "P"}), "P");
+    EXPECT_EQ(ReadSumSettings(" \r\n", "T").program, "T");
+
+    std::vector<std::string> target{"", "x"};
+    AddSumSource(target, 1, 2, {{2, 2}, {2, 2}}, {1, 2, {"123456", "5"}}, 3, 2);
+    EXPECT_EQ(target, (Texts{"123.46", "x"})) << "a text stays a text";
+}
+
+struct CheckFixture : test::ReportFixture {
+    void SetUp() override {
+        ReportFixture::SetUp();
+        ASSERT_TRUE(set.logOn("102"));
+        CKwbbData sheet = test::SizedSheet(2, 3);
+        sheet.sNa = "单位汇总表";
+        sheet.aNumFormat[0] = {-1, 0};  // A1 is a text cell
+        ASSERT_TRUE(sheet.SaveAllToDb(7, "", false, db()));
+        const struct {
+            const char* sub;
+            Texts values;  // A1 B1 C1 A2 B2 C2
+        } units[] = {
+            {"1", {"甲", "1.5", "10", "", "合计", "1"}},
+            {"2", {"乙", "2", "20", "", "3", "1"}},
+            {"3", {"丙", "3", "30", "", "4", "1"}},
+            {"9", {"汇总", "99", "", "", "", "旧"}},
+        };
+        for (const auto& unit : units) {
+            db()->execute("Insert into bbInfo7(nNo,sSubNo,sNa,srptNo) Values(7,?,'单位','')", {unit.sub});
+            for (std::size_t i = 0; i < unit.values.size(); ++i)
+                if (!unit.values[i].empty())
+                    db()->execute("Insert into bbInfo6(nNo,sSubNo,nx,ny,sValue) Values(7,?,?,?,?)",
+                                  {std::string_view(unit.sub), std::int64_t(i % 3 + 1),
+                                   std::int64_t(i / 3 + 1), std::string_view(unit.values[i])});
+        }
+        doc.m_nSaveKind = 1;
+        doc.m_nReportNo = 7;
+        doc.m_strSubNo = "9";
+        ASSERT_TRUE(doc.OpenFromDatabase());
+        doc.m_nEditMode = 3;
+    }
+    Texts SubTexts() {
+        Texts texts;
+        doc.GetCellTexts(texts, 3);
+        return texts;
+    }
+    bool Enabled(CKwbbView& view, int id) {
+        CommandState state(id);
+        view.OnUpdateCommand(state);
+        return state.IsEnabled();
+    }
+    CKwbbDoc doc;
+};
+
+TEST_F(CheckFixture, ConsolidationSumsTheUnitSubTablesIntoNumericCellsOnly) {
+    CKwbbView view(doc);
+    ASSERT_TRUE(Enabled(view, res::kCmdReportSum));
+    test::answerModal<CBbSumDlg>([](CBbSumDlg& dialog) {
+        // The quote in the pattern is a character to match, not the end of a statement.
+        dialog.SetEditText("开始\r\n  母表号 7 //本表\r\n  子表号 [1-3];9'\r\n结束\r\n");
+        dialog.OnCommand(res::kSumGenerate);
+        EXPECT_EQ(dialog.View(), 1);
+        EXPECT_EQ(SplitSumSources(dialog.EditText()).size(), 3u) << dialog.EditText();
+        dialog.OnCommand(res::kIdOk);
+    });
+    ASSERT_TRUE(view.OnCommand(res::kCmdReportSum));
+    EXPECT_EQ(SubTexts(), (Texts{"汇总", "6.5", "60", "", "7", "旧"}))
+        << "texts stay; a label in a source adds nothing; the old number was cleared first";
+    ASSERT_EQ(doc.m_arrUndo.size(), 1u);
+    EXPECT_EQ(doc.m_dataMain.sExtraText, "开始\n  母表号 7 //本表\n  子表号 [1-3];9'\n结束")
+        << "the changed program is kept with the report";
+    EXPECT_TRUE(prompt.texts().empty());
+}
+
+TEST_F(CheckFixture, ProgramErrorsNameTheirLine) {
+    BbSumContext context{"yqd", set.yearFile(), 7, "9"};
+    const struct {
+        const char* program;
+        const char* message;
+    } cases[] = {
+        {"开始\n年度 03\n结束", "第2行错误：\n\n年度错误！"},
+        {"开始\n\n母表号 10:2\n结束", "第3行错误：\n\n母表号错误！"},
+        {"开始 开始", "第1行错误：\n\n“开始”无“”配对！"},
+        {"结束", "第1行错误：\n\n“结束”无“开始”配对！"},
+        {"开始 x", "第1行错误：\n\n无先导词！"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.program);
+        prompt.clear();
+        EXPECT_TRUE(GenerateSumSources(c.program, context).empty());
+        EXPECT_EQ(prompt.texts(), (Texts{c.message}));
+    }
+    prompt.clear();
+    EXPECT_EQ(GenerateSumSources("开始 子表号 * 结束", context).size(), 5u)
+        << "* matches the mother table too";
+}
+
+TEST_F(CheckFixture, AuditListsAVerdictPerAuditedCell) {
+    const Texts formulas{"{合计}sum(B1:C1)", "0.5", "-2", "", "1+", "1:0"};
+    for (std::size_t i = 0; i < formulas.size(); ++i)
+        doc.SetLayerText(static_cast<int>(i % 3), static_cast<int>(i / 3), formulas[i], 2);
+    const Texts before = SubTexts();
+    CKwbbView view(doc);
+    ASSERT_TRUE(Enabled(view, res::kCmdReportAudit));
+    std::vector<Texts> rows;
+    test::answerModal<CBbAuditDlg>([&rows](CBbAuditDlg& dialog) {
+        dialog.control<QCheckBox>(res::kAuditPause)->setChecked(true);
+        dialog.OnCommand(res::kAuditRun);
+        EXPECT_EQ(dialog.List().GetItemCount(), 4) << "paused at the formula error";
+        dialog.control<QCheckBox>(res::kAuditPause)->setChecked(false);
+        dialog.OnCommand(res::kAuditRun);
+        for (int i = 0; i < dialog.List().GetItemCount(); ++i)
+            rows.push_back({dialog.List().GetItemText(i, 0), dialog.List().GetItemText(i, 1),
+                            dialog.List().GetItemText(i, 2).substr(0, 15)});  // an error without its message
+        dialog.OnCommand(res::kAuditRun);                                     // "&S.确认"
+    });
+    ASSERT_TRUE(view.OnCommand(res::kCmdReportAudit));
+    EXPECT_EQ(
+        rows,
+        (std::vector<Texts>{
+            {"A1", "合计", "正确!"}, {"B1", "", "错误!"}, {"C1", "", "正确!"}, {"B2", "", "公式错误："}}));
+    EXPECT_EQ(SubTexts(), before) << "the audit writes nothing";
+    EXPECT_TRUE(doc.m_arrUndo.empty());
+    doc.m_nEditMode = 1;
+    EXPECT_FALSE(Enabled(view, res::kCmdReportAudit)) << "not from the fetch-formula layer";
+}
+
+}  // namespace

@@ -1,0 +1,130 @@
+// The report data exchange, reached from the catalogue tree: tables of one year file exported with
+// their reporting numbers and loaded into another year file under those numbers.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <filesystem>
+
+#include "common/temp_folder.h"
+#include "report_fixture.h"
+#include "reports/bb_upload_dlg.h"
+#include "reports/kwbb_catalog_tree.h"
+#include "res/command_ids.h"
+#include "res/report_group_ids.h"
+#include "res/report_ids.h"
+#include "ui/dialog_fixture.h"
+#include "ui/kw_edit.h"
+
+namespace {
+
+using Texts = std::vector<std::string>;
+
+struct ExchangeFixture : test::ReportFixture {
+    void SetUp() override {
+        ReportFixture::SetUp();
+        ASSERT_TRUE(set.logOn("102"));
+    }
+    static void StoreReport(CDaoDatabase* target, int number, const std::string& name) {
+        CKwbbData sheet = test::SizedSheet(2, 2);
+        sheet.sNa = name;
+        sheet.aCells = {"项目", "金额", "收入", "100"};
+        ASSERT_TRUE(sheet.SaveAllToDb(number, "", false, target));
+    }
+    static Texts Catalog(CDaoDatabase* from) {
+        Texts rows;
+        platform::Statement read(
+            *from, "Select nNo||'|'||sSubNo||'|'||sNa||'|'||srptNo From bbInfo7 Order By nNo,sSubNo");
+        while (read.step())
+            rows.push_back(read.text(0));
+        return rows;
+    }
+    static Texts Cells(CDaoDatabase* from, int number, const std::string& subNo) {
+        CKwbbData sheet;
+        sheet.LoadFromDb(number, subNo, false, from);
+        return sheet.aCells;
+    }
+};
+
+TEST_F(ExchangeFixture, ExportedTablesLoadIntoAnotherYearFileUnderTheirReportingNumbers) {
+    StoreReport(db(), 5, "利润表");
+    db()->execute("Insert into bbInfo7(nNo,sSubNo,sNa,srptNo) Values(5,'3','三月','')");
+    db()->execute("Insert into bbInfo6(nNo,sSubNo,nx,ny,sValue) Values(5,'3',2,2,'250')");
+    test::TempFolder out;
+    const std::string file = out.file("甲单位报表数据.bbdata");
+    CKwbbTree tree(type);
+    tree.FillTree();
+
+    test::answerModal<CBbUploadDlg>([&](CBbUploadDlg& dialog) {
+        EXPECT_EQ(dialog.windowTitle(), "导出报表");
+        dialog.control<CKwEdit>(res::kUploadUnit)->setText(QStringLiteral("甲单位"));
+        for (const ReportKeyPath& key : {ReportKeyPath{"5"}, ReportKeyPath{"5", "3"}, ReportKeyPath{"5"}}) {
+            dialog.Tree().SetKeyPath(key);
+            dialog.Tree().SelectReportItem();
+            dialog.Tree().RunCommand(res::kCmdOpen);
+        }
+        ASSERT_EQ(dialog.List().GetItemCount(), 2) << "a table is listed once";
+        EXPECT_FALSE(dialog.List().SetReportingNumber(0, "12a"));
+        ASSERT_TRUE(dialog.List().SetReportingNumber(0, "12"));
+        ASSERT_TRUE(dialog.List().SetReportingNumber(1, "12\\7"));
+        dialog.SetFile(file);
+        dialog.OnCommand(res::kIdOk);
+        dialog.reject();
+    });
+    ASSERT_TRUE(tree.RunCommand(res::kCmdExportReports));
+    EXPECT_EQ(prompt.texts(),
+              (Texts{"上报表号中有非法字符！", "已成功地将报表卸出到文件：\n\t" + file + "！"}));
+    EXPECT_EQ(Catalog(db()), (Texts{"5||利润表|12", "5|3|三月|12\\7"})) << "the reporting numbers are kept";
+
+    // The receiving unit already has a report 12 of its own.
+    test::AccountSet other(app, 2007);
+    ASSERT_TRUE(other.logOn("102"));
+    StoreReport(app.GetYearDatabase(), 12, "旧表");
+    app.GetYearDatabase()->execute("Update bbInfo Set nColNum=2 Where nNo=12");
+    std::string tempPath;
+    test::answerModal<CBbUploadDlg>([&](CBbUploadDlg& dialog) {
+        dialog.SetFile(file);
+        tempPath = dialog.TempDatabase().Path();
+        ASSERT_EQ(dialog.List().GetItemCount(), 2);
+        EXPECT_EQ(dialog.List().GetItemText(1, 0), "12\\7");
+        EXPECT_EQ(dialog.List().GetItemText(1, 1), "5\\3");
+        EXPECT_EQ(dialog.List().GetItemText(1, 2), "利润表");
+        EXPECT_EQ(dialog.control<CKwEdit>(res::kUploadUnit)->text(), "甲单位");
+        dialog.OnCommand(res::kIdOk);
+        dialog.reject();
+    });
+    CKwbbTree receiving(type);
+    ASSERT_TRUE(receiving.RunCommand(res::kCmdLoadReports));
+    EXPECT_EQ(prompt.texts().back(), "数据载入完毕！");
+    EXPECT_TRUE(tempPath.starts_with(std::filesystem::temp_directory_path().string()));
+    EXPECT_FALSE(std::filesystem::exists(tempPath)) << "closing deletes the temporary database";
+    CDaoDatabase* year = app.GetYearDatabase();
+    EXPECT_EQ(Catalog(year), (Texts{"12||旧表|", "12|7|甲单位|"}))
+        << "report 12 takes the sent content and keeps its name; 12\\7 is named after the sender";
+    EXPECT_EQ(Cells(year, 12, ""), Cells(&set.db(), 5, ""));
+    EXPECT_EQ(Cells(year, 12, "7"), Cells(&set.db(), 5, "3"));
+}
+
+TEST_F(ExchangeFixture, RowsPairOnlyWithTargetsOfTheirKindAndMissingLevelsAreMade) {
+    StoreReport(db(), 12, "收支表");
+    const struct {
+        const char* source;
+        const char* target;
+        bool loadable;
+    } rows[] = {
+        {"5", "12", true},     {"5\\3", "12\\7", true}, {"5\\3", "12", false},
+        {"5", "12\\7", false}, {"5\\3", "9\\1", false}, {"5", "", false},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(std::string(row.source) + " -> " + row.target);
+        EXPECT_EQ(CheckUploadRow(row.source, row.target, db()), row.loadable);
+    }
+    std::vector<CBbCatalogItem> tree;
+    const auto pairs = PairForLoading({{"12\\7\\2", "5\\3", "利润表"}}, "乙单位", db(), tree);
+    ASSERT_EQ(pairs.size(), 2u);
+    EXPECT_EQ(pairs[0].target.sNa, "乙单位");
+    EXPECT_EQ(pairs[1].target.sSubNo, "7");
+    EXPECT_EQ(pairs[1].target.sNa, "?") << "the missing level between report and target";
+    EXPECT_EQ(pairs[1].source.nNo, 0);
+}
+
+}  // namespace
