@@ -455,10 +455,11 @@ bool CKwMDBBak::LoadTable(Reader& in) {
         marks += i ? ",?" : "?";
     const std::string prefix = "Insert Into " + head + "Values(";
     std::unique_ptr<platform::Statement> insert;
+    // One row's values at a time, in buffers kept from row to row.
+    std::vector<std::int32_t> longs(static_cast<std::size_t>(nL));
+    std::vector<double> doubles(static_cast<std::size_t>(nD));
+    std::vector<std::string> texts(static_cast<std::size_t>(nT));
     for (std::int64_t row = 0; row < rows; ++row) {
-        std::vector<std::int32_t> longs(static_cast<std::size_t>(nL));
-        std::vector<double> doubles(static_cast<std::size_t>(nD));
-        std::vector<std::string> texts(static_cast<std::size_t>(nT));
         for (auto& value : longs)
             value = in.Int();
         for (auto& value : doubles) {
