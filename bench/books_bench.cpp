@@ -162,29 +162,49 @@ void BM_LoadBalances(benchmark::State& state) {
         benchmark::DoNotOptimize(ZwLoadBalances(CZwBookLine(), false, false, false, false, "", kStart, kEnd,
                                                 "P0", db.get(), kinds, accounts, sums));
         peak = std::max(peak, PeakSince(base));
+        // The lowest-level accounts hold every line once: their figures add up to the raw sides' total.
+        double checksum = 0;
+        for (int i = 0; i < accounts.GetSize(); ++i)
+            if (accounts[i].GetCode().size() == kBusy.size())
+                for (const std::size_t j : {sumDebit, sumCredit, sumBalance})
+                    checksum += sums[j][static_cast<std::size_t>(i)];
+        state.counters["checksum"] = checksum;
     }
     state.counters["accounts"] = chart.GetSize();
     state.counters["peak_kB"] = static_cast<double>(peak);
 }
 BENCHMARK(BM_LoadBalances)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
 
-// The same figures per ledger account from one hand-written grouped statement.
-void BM_RawBalances(benchmark::State& state) {
+// The same figures per ledger account from one hand-written grouped statement: on the dates, as the
+// balance table asked before, and on the months (March to September are whole business months), the
+// engine's best plan: one pass over the covering index in account order.
+void RawBalances(benchmark::State& state, const std::string& from, const std::string& to) {
     auto db = LedgerFile(state.range(0));
-    const std::string from = std::string(" And T>='") + kStart + "' And Cer<>'' Then ";
-    const std::string sql =
-        "Select KNO,Sum(Case When F>0" + from + "MY Else 0 End),Sum(Case When F>0" + from +
-        "NU Else 0 End),Sum(Case When F<0" + from + "MY Else 0 End),Sum(Case When F<0" + from +
-        "NU Else 0 End),Sum(F*MY),Sum(F*NU) From P0 Where T<='" + kEnd + "' And Mk='4' Group By KNO";
+    const std::string sql = "Select KNO,Sum(Case When F>0" + from + "MY Else 0 End),Sum(Case When F>0" +
+                            from + "NU Else 0 End),Sum(Case When F<0" + from +
+                            "MY Else 0 End),Sum(Case When F<0" + from +
+                            "NU Else 0 End),Sum(F*MY),Sum(F*NU) From P0 " + to + " And Mk='4' Group By KNO";
     for (auto _ : state) {
         std::map<std::string, double> balances;
+        double checksum = 0;
         platform::Statement rows(*db, sql);
-        while (rows.step())
+        while (rows.step()) {
             balances[rows.text(0)] = rows.real(1) + rows.real(2) + rows.real(3) + rows.real(4) + rows.real(5);
+            checksum += rows.real(1) + rows.real(3) + rows.real(5);
+        }
         benchmark::DoNotOptimize(balances);
+        state.counters["checksum"] = checksum;
     }
 }
+void BM_RawBalances(benchmark::State& state) {
+    RawBalances(state, std::string(" And T>='") + kStart + "' And Cer<>'' Then ",
+                std::string("Where T<='") + kEnd + "'");
+}
 BENCHMARK(BM_RawBalances)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
+void BM_RawBalancesBestPlan(benchmark::State& state) {
+    RawBalances(state, " And TT>='03' And Cer<>'' Then ", "Where +TT<='09'");
+}
+BENCHMARK(BM_RawBalancesBestPlan)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
 
 void BM_LoadBookLinesBusyAccount(benchmark::State& state) {
     auto db = LedgerFile(state.range(0));

@@ -7,6 +7,7 @@
 
 #include "core/calculator.h"
 #include "core/data_access.h"
+#include "core/number_text.h"
 #include "platform/gbk.h"
 
 namespace {
@@ -83,3 +84,12 @@ void BM_GbkLength(benchmark::State& state) {
 BENCHMARK(BM_GbkLength);
 
 }  // namespace
+
+// The amounts of the busiest account's book (three per line, 38,946 lines) formatted for its cells.
+void BM_FormatBookAmounts(benchmark::State& state) {
+    for (auto _ : state)
+        for (int line = 0; line < 38946; ++line)
+            for (int cell = 0; cell < 3; ++cell)
+                benchmark::DoNotOptimize(FormatNumber(line * 12.345 + cell * 1000.01, 0, 0, 2));
+}
+BENCHMARK(BM_FormatBookAmounts)->Unit(benchmark::kMillisecond);

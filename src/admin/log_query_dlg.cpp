@@ -50,7 +50,7 @@ void CLogTaskList::Refresh() {
     }
     for (const CKwOpLog& task : tasks) {
         const std::string number = std::to_string(task.nTask);
-        if (m_sTaskSet != "all" && m_sTaskSet.find(" " + number + " ") == std::string::npos) continue;
+        if (m_sTaskSet && !m_sTaskSet->contains(task.nTask)) continue;
         const std::string& t = task.sT1;
         const std::string start = Cut(t, 0, 4) + "." + Cut(t, 4, 2) + "." + Cut(t, 6, 2) + " " +
                                   Cut(t, 8, 2) + ":" + Cut(t, 10, 2) + ":" + Cut(t, 12, 2);

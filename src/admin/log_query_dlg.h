@@ -25,7 +25,7 @@ class CLogTaskList : public CKwListCtrl {
     std::string m_sOperator;
     std::string m_sModule;
     std::string m_sOperation;
-    std::string m_sTaskSet;
+    CKwOpLog::TaskSet m_sTaskSet;
     bool m_bEntryCondChanged = true;
 
   protected:

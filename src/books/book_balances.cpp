@@ -2,11 +2,14 @@
 // added to the listed accounts it lies in, found through its code's ancestors rather than a scan of
 // the list, so the work grows with the ledger's accounts, never with its lines.
 #include <cmath>
+#include <optional>
 #include <unordered_map>
+#include <utility>
 
 #include "books/book_conditions.h"
 #include "books/book_queries.h"
 #include "core/code_key.h"
+#include "core/month_calendar.h"
 #include "core/number_text.h"
 #include "ledger/account_subject.h"
 #include "platform/database.h"
@@ -16,13 +19,33 @@ namespace {
 
 using platform::sqlQuote;
 
-std::string BalanceStatement(const std::string& filter, const std::string& account,
+// The business months a period spans when it begins on the first day of one and ends on the last
+// day of another; the month column then stands for the dates.
+std::optional<std::pair<std::string, std::string>> WholeMonths(CDaoDatabase* db, const std::string& startDate,
+                                                               const std::string& endDate) {
+    const CKwMonthArray calendar;
+    const int first = calendar.CountMonthsUpTo(startDate, db);
+    const int last = calendar.CountMonthsUpTo(endDate, db);
+    if (first < 1 || last > 12 || first > last) return std::nullopt;
+    if (calendar.GetMonthDate(db, first, false) != startDate ||
+        calendar.GetMonthDate(db, last, true) != endDate)
+        return std::nullopt;
+    const auto month = [](int n) { return std::string(n < 10 ? "0" : "") + std::to_string(n); };
+    return std::pair{month(first), month(last)};
+}
+
+// Whole months filter on TT, which the covering index P04 holds beside CER and the figures, so the
+// query reads that index alone in account order; "+TT" keeps the planner off the month index, which
+// would look up every row of a year. A period of odd days filters on the dates and reads the rows.
+std::string BalanceStatement(CDaoDatabase* db, const std::string& filter, const std::string& account,
                              const std::string& startDate, const std::string& endDate,
                              const std::string& table) {
-    const std::string from = " And T>=" + sqlQuote(startDate) + " And Cer<>'',";
+    const auto months = WholeMonths(db, startDate, endDate);
+    const std::string from =
+        (months ? " And TT>=" + sqlQuote(months->first) : " And T>=" + sqlQuote(startDate)) + " And Cer<>'',";
     std::string sql = "Select Sum(iif(F>0" + from + "MY,0)),Sum(iif(F>0" + from + "NU,0)),Sum(iif(F<0" +
                       from + "MY,0)),Sum(iif(F<0" + from + "NU,0)),Sum(F*MY),Sum(F*NU),KNO From " + table +
-                      " Where T<=" + sqlQuote(endDate);
+                      (months ? " Where +TT<=" + sqlQuote(months->second) : " Where T<=" + sqlQuote(endDate));
     if (!account.empty()) sql += " And " + code_key::subtreeCondition("KNO", account);
     return sql + books::AndClause(filter) + " Group By KNO";
 }
@@ -66,8 +89,9 @@ int ZwLoadBalances(const CZwBookLine& context, bool includeUnreviewed, bool seco
     for (std::size_t i = 0; i < count; ++i)
         byCode[accounts[static_cast<int>(i)].GetCode()].push_back(i);
 
-    platform::Statement rows(*db, BalanceStatement(ZwReviewedFilter(context, includeUnreviewed, secondFlag),
-                                                   account, startDate, endDate, table));
+    platform::Statement rows(
+        *db, BalanceStatement(db, ZwReviewedFilter(context, includeUnreviewed, secondFlag), account,
+                              startDate, endDate, table));
     while (rows.step()) {
         // The row's own code, then each ancestor: the text before its last "-".
         for (std::string code = rows.text(6);;) {

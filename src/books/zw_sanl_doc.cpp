@@ -222,7 +222,9 @@ bool CZwSanLDoc::YearIsCarriedForward() {
 namespace sanl {
 
 std::string Amount(double x, int minDecimals, int maxDecimals) {
-    return RemoveChars(FormatNumber(x, 0, minDecimals, maxDecimals), ",");
+    std::string text = FormatNumber(x, 0, minDecimals, maxDecimals);
+    std::erase(text, ',');
+    return text;
 }
 
 std::string CleanSummary(std::string_view summary) {

@@ -12,6 +12,7 @@
 #include <new>
 #include <stdexcept>
 #include <string_view>
+#include <vector>
 
 #include "core/root_app.h"
 #include "platform/database.h"
@@ -381,16 +382,42 @@ bool CKwMDBBak::LoadAll(int mode, Reader& in) {
     // One unit of work: a rebuild that fails or is cut short by the end of the process leaves the
     // database as it was.
     platform::Transaction work(*m_pDb);
-    if (!Rebuild()) return false;
+    std::vector<std::string> indexes;
+    if (!Rebuild(indexes)) return false;
     for (int i = 0; i < blocks; ++i)
         if (!LoadTable(in)) return false;
+    try {
+        for (const std::string& index : indexes)
+            m_pDb->execute(index, platform::dbFailOnError);
+    } catch (const platform::SqlError&) {
+        Stop("创建当前年度数据文件失败！");
+        return false;
+    }
     work.commit();
     return true;
 }
 
+// Building an index over rows already there costs a sort; keeping it up to date row by row costs a
+// search of the index per row. So the plain indexes go before the rows and come back after them; a
+// unique one stays, as it turns a duplicate row down while the row can still be skipped.
+std::vector<std::string> CKwMDBBak::SetIndexesAside() {
+    std::vector<std::string> indexes, names;
+    platform::Statement found(
+        *m_pDb,
+        "Select name,sql From sqlite_master m Where type='index' And sql Is Not Null And "
+        "Not (Select \"unique\" From pragma_index_list(m.tbl_name) i Where i.name=m.name)");
+    while (found.step()) {
+        names.push_back(found.text(0));
+        indexes.push_back(found.text(1));
+    }
+    for (const std::string& name : names)
+        m_pDb->execute("DROP INDEX \"" + name + "\"", platform::dbFailOnError);
+    return indexes;
+}
+
 // The database object stays open: its tables go and the system's tables come back empty, which is
-// what deleting and creating the file again gives.
-bool CKwMDBBak::Rebuild() {
+// what deleting and creating the file again gives. Their plain indexes come back in `indexes`.
+bool CKwMDBBak::Rebuild(std::vector<std::string>& indexes) {
     try {
         for (const platform::TableInfo& info : m_pDb->tables())
             if ((static_cast<std::uint32_t>(info.attributes) & kSkippedAttributes) == 0)
@@ -401,6 +428,7 @@ bool CKwMDBBak::Rebuild() {
     }
     try {
         if (CRootApp* app = CRootApp::Instance()) app->CreateSystemTables(m_pDb);
+        indexes = SetIndexesAside();
     } catch (const platform::SqlError&) {
         Stop("创建当前年度数据文件失败！");
         return false;
@@ -427,10 +455,11 @@ bool CKwMDBBak::LoadTable(Reader& in) {
         marks += i ? ",?" : "?";
     const std::string prefix = "Insert Into " + head + "Values(";
     std::unique_ptr<platform::Statement> insert;
+    // One row's values at a time, in buffers kept from row to row.
+    std::vector<std::int32_t> longs(static_cast<std::size_t>(nL));
+    std::vector<double> doubles(static_cast<std::size_t>(nD));
+    std::vector<std::string> texts(static_cast<std::size_t>(nT));
     for (std::int64_t row = 0; row < rows; ++row) {
-        std::vector<std::int32_t> longs(static_cast<std::size_t>(nL));
-        std::vector<double> doubles(static_cast<std::size_t>(nD));
-        std::vector<std::string> texts(static_cast<std::size_t>(nT));
         for (auto& value : longs)
             value = in.Int();
         for (auto& value : doubles) {

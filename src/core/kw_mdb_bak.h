@@ -50,7 +50,8 @@ class CKwMDBBak {
     bool StoreTable(const std::string& table, Writer& out);
     bool LoadAll(int mode, Reader& in);
     bool LoadTable(Reader& in);
-    bool Rebuild();
+    bool Rebuild(std::vector<std::string>& indexes);
+    std::vector<std::string> SetIndexesAside();
     int CountTables() const;
 
     std::string m_strSignature;

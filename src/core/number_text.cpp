@@ -74,11 +74,11 @@ std::string FormatNumber(double x, int width, int minDecimals, int maxDecimals) 
     minDecimals = std::max(minDecimals, 0);
     maxDecimals = std::max(maxDecimals, minDecimals);
 
-    const double value = TextToDouble(FixedText(RoundTo(x, maxDecimals), maxDecimals));
-    const int sign = SignOf(value);
+    // Rounded once to its text: the digits shown are the digits of that text, read back only for the sign.
+    std::string digits = FixedText(x + (x >= 0 ? 1e-10 : -1e-10), maxDecimals);
+    const int sign = SignOf(TextToDouble(digits));
     if (sign == 0) return std::string(columns, ' ');
-
-    std::string digits = FixedText(std::fabs(value), maxDecimals);
+    if (digits.front() == '-') digits.erase(0, 1);
     const std::size_t point = digits.find('.');
     const std::size_t integerDigits = point == std::string::npos ? digits.size() : point;
     while (point != std::string::npos && digits.size() - point - 1 > static_cast<std::size_t>(minDecimals) &&

@@ -4,8 +4,10 @@
 // to it (KwLogOp). CKwOpLog is the task record of a run; built as a temporary with a code and a
 // note it writes one entry, which is how every subsystem logs.
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_set>
 #include <vector>
 
 #include "core/data_access.h"
@@ -72,8 +74,10 @@ class CKwOpLog {
     // ---- Queries of the log viewer.
     static int ReadTask(CDaoDatabase* db, int task, CKwOpLog& out);
     static int ReadTasks(CDaoDatabase* db, std::string_view condition, std::vector<CKwOpLog>& out);
-    // The text of " %d " per matching entry and their number; "all" and -1 for an empty condition.
-    static int FindTasks(CDaoDatabase* db, std::string_view condition, std::string& out);
+    // The tasks of the matching entries and the number of those entries; no set (every task) and -1
+    // for an empty condition.
+    using TaskSet = std::optional<std::unordered_set<int>>;
+    static int FindTasks(CDaoDatabase* db, std::string_view condition, TaskSet& out);
     static int ReadEntries(CDaoDatabase* db, int task, std::vector<CLogEntry>& out);
     static int ReadOperatorTexts(CDaoDatabase* db, std::vector<std::string>& out);
     static int ReadComputers(CDaoDatabase* db, std::vector<std::string>& out);

@@ -54,18 +54,18 @@ int CKwOpLog::ReadTasks(CDaoDatabase* db, std::string_view condition, std::vecto
     return static_cast<int>(out.size());
 }
 
-int CKwOpLog::FindTasks(CDaoDatabase* db, std::string_view condition, std::string& out) {
+int CKwOpLog::FindTasks(CDaoDatabase* db, std::string_view condition, TaskSet& out) {
     if (condition.empty()) {
-        out = "all";
+        out.reset();
         return -1;
     }
-    out.clear();
+    out.emplace();
     KW_Dbset set(1, 0, 0, db);
     set.m_strLongName = {"nTask"};
     set.Open("SELECT nTask From KwLog Where " + std::string(condition));
     int count = 0;
     for (; !set.IsEOF(); set.MoveNext(), ++count)
-        out += " " + std::to_string(set.m_lValue[0]) + " ";
+        out->insert(set.m_lValue[0]);
     return count;
 }
 

@@ -233,3 +233,15 @@ bool CCaculateChild::SplitRange(std::string_view text, CellRef& first, CellRef& 
     }
     return ParseCellRef(text.substr(0, colon), first) && ParseCellRef(text.substr(colon + 1), second);
 }
+
+namespace {
+CalculationRunHook g_calculationRunHook = nullptr;
+}  // namespace
+
+void SetCalculationRunHook(CalculationRunHook hook) {
+    g_calculationRunHook = hook;
+}
+
+std::shared_ptr<void> BeginCalculationRun(CCaculateChild& calculator) {
+    return g_calculationRunHook ? g_calculationRunHook(calculator) : nullptr;
+}

@@ -25,6 +25,15 @@ struct CalculationCache {
     virtual ~CalculationCache() = default;
 };
 
+class CCaculateChild;
+
+// A run of evaluations by one calculator (a document's column formulas over its rows): the module
+// that answers the fetch functions opens there what they share for the run, as the ledger opens its
+// grouped sums. Forms knows no module; the module installs the hook. The run ends with the object.
+using CalculationRunHook = std::shared_ptr<void> (*)(CCaculateChild& calculator);
+void SetCalculationRunHook(CalculationRunHook hook);
+std::shared_ptr<void> BeginCalculationRun(CCaculateChild& calculator);
+
 // A cell of a report sheet, both from 0.
 struct CellRef {
     int column = 0;

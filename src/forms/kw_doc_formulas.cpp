@@ -120,6 +120,8 @@ void CKwDoc::Recalculate() {
     CCaculateChild calc;
     KwCompiledFormulas compiled;
     if (!CompileFormulas(calc, compiled)) return;
+    // A fetch function in a column is answered for all rows from one grouped read, not a query per row.
+    const std::shared_ptr<void> run = BeginCalculationRun(calc);
     for (Row& row : m_Rows)
         EvaluateRowFormulas(calc, compiled, row);
 }
@@ -132,7 +134,8 @@ void CKwDoc::RecalculateNumbers() {
         for (Row& row : m_Rows) {
             if (position >= static_cast<int>(row.size())) continue;
             const double value = CellNumber(row[position]) * factor;
-            row[position] = StrReplace(FormatNumber(value, 0, 0, work.maxDecimals), ",", "");
+            row[position] = FormatNumber(value, 0, 0, work.maxDecimals);
+            std::erase(row[position], ',');
         }
     }
 }

@@ -12,9 +12,26 @@ namespace {
 // account index instead of sorting the period's lines.
 constexpr const char* kP0Keys = "KNO";
 constexpr const char* kPmKeys = "KNO,KNO0,KNO1,DW,JC";
-constexpr const char* kSums =
-    "Sum(F*MY),Sum(F*NU),Sum(iif(F=1,MY,Null)),Sum(iif(F=-1,MY,Null)),Sum(iif(F=1,NU,Null)),"
-    "Sum(iif(F=-1,NU,Null))";
+
+// The sums a grouped table can hold, in families made together: a balance reads one signed sum, a
+// movement formula usually has its debit and credit twin beside it on the sheet. A table holds one
+// family, so a sheet of balances never pays for the movements' conditions per line.
+struct SumColumn {
+    std::string_view name, sum;
+};
+constexpr SumColumn kFamilies[][2] = {
+    {{"FMY", "Sum(F*MY)"}, {}},
+    {{"FNU", "Sum(F*NU)"}, {}},
+    {{"JMY", "Sum(iif(F=1,MY,Null))"}, {"DMY", "Sum(iif(F=-1,MY,Null))"}},
+    {{"JNU", "Sum(iif(F=1,NU,Null))"}, {"DNU", "Sum(iif(F=-1,NU,Null))"}},
+};
+
+int FamilyOf(std::string_view column) {
+    for (std::size_t i = 0; i < std::size(kFamilies); ++i)
+        for (const SumColumn& c : kFamilies[i])
+            if (c.name == column) return static_cast<int>(i);
+    return 0;
+}
 
 bool SameFile(const std::string& a, const std::string& b) {
     return QString::compare(QString::fromStdString(a), QString::fromStdString(b), Qt::CaseInsensitive) == 0;
@@ -55,35 +72,43 @@ void FetchBatchCache::forget(const Ledger& ledger) {
 }
 
 SumSource FetchBatchCache::Grouped(const std::string& ledgerFile, const std::string& table,
-                                   const std::string& period, const std::string& flags) {
+                                   const std::string& period, const std::string& flags,
+                                   const std::string& column) {
     Ledger& ledger = attach(ledgerFile);
+    const int family = FamilyOf(column);
     for (const Group& group : groups_)
         if (group.schema == ledger.schema && group.table == table && group.period == period &&
-            group.flags == flags)
+            group.flags == flags && group.family == family)
             return {memory_.get(), group.name, "1=1", {}, true};
     const bool project = table == "PM";
     const std::string keys = project ? kPmKeys : kP0Keys;
     const std::string name = "Grouped" + std::to_string(++made_);
+    std::string columns, sums;
+    for (const SumColumn& c : kFamilies[family]) {
+        if (c.name.empty()) continue;
+        columns += ", " + std::string(c.name) + " Double";
+        sums += "," + std::string(c.sum);
+    }
     // Declared as the ledger's text columns are, so codes compare the same way in both.
     memory_->execute("Create Table " + name +
                          (project ? " (KNO Text, KNO0 Text, KNO1 Text, DW Text, JC Text," : " (KNO Text,") +
-                         " MK Text, FMY Double, FNU Double, JMY Double, DMY Double, JNU Double, DNU Double)",
+                         " MK Text" + columns + ")",
                      platform::dbFailOnError);
-    memory_->execute("Insert Into " + name + " Select " + keys + ",'4'," + kSums + " From " + ledger.schema +
+    memory_->execute("Insert Into " + name + " Select " + keys + ",'4'" + sums + " From " + ledger.schema +
                          "." + table + " Where MK = '4' And " + period + flags + " Group By " + keys,
                      platform::dbFailOnError);
-    groups_.push_back({ledger.schema, table, period, flags, name});
+    groups_.push_back({ledger.schema, table, period, flags, family, name});
     ledger.version = dataVersion(ledger);
     return {memory_.get(), name, "1=1", {}, true};
 }
 
 bool ChooseSumSource(CCaculateChild& calc, const std::string& table, const std::string& period,
-                     const std::string& flags, SumSource& source) {
+                     const std::string& flags, const std::string& column, SumSource& source) {
     source = {calc.GetSelectedDatabase(), table, period, flags, false};
     auto* batch = dynamic_cast<FetchBatchCache*>(calc.m_pCalculationCache.get());
     if (!batch || !source.db) return true;
     try {
-        source = batch->Grouped(source.db->name(), table, period, flags);
+        source = batch->Grouped(source.db->name(), table, period, flags, column);
         return true;
     } catch (const platform::SqlError& error) {
         calc.m_strMessage = error.what();

@@ -28,9 +28,9 @@ class FetchBatchCache : public CalculationCache {
     ~FetchBatchCache() override;
 
     // The grouped table of the ledger file's `table` ("P0" or "PM") over `period` and the flag
-    // condition. Throws SqlError.
+    // condition that holds the sum `column` (FMY, JNU, ...) with its family. Throws SqlError.
     SumSource Grouped(const std::string& ledgerFile, const std::string& table, const std::string& period,
-                      const std::string& flags);
+                      const std::string& flags, const std::string& column);
 
   private:
     struct Ledger {
@@ -43,6 +43,7 @@ class FetchBatchCache : public CalculationCache {
         std::string table;
         std::string period;
         std::string flags;
+        int family{};
         std::string name;
     };
     Ledger& attach(const std::string& ledgerFile);
@@ -55,9 +56,10 @@ class FetchBatchCache : public CalculationCache {
     int made_ = 0;
 };
 
-// The source of a sum: the batch's grouped table while one is open, else the selected ledger.
-// False with the engine's message (code 0) when the grouped table cannot be made.
+// The source of a sum that reads `column` of a grouped table: the batch's grouped table while one is
+// open, else the selected ledger. False with the engine's message (code 0) when the grouped table
+// cannot be made.
 bool ChooseSumSource(CCaculateChild& calc, const std::string& table, const std::string& period,
-                     const std::string& flags, SumSource& source);
+                     const std::string& flags, const std::string& column, SumSource& source);
 
 }  // namespace ledger_fetch

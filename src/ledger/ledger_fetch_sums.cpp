@@ -48,14 +48,14 @@ struct SumQuery {
 
 // Account pattern, period (blank "#y") and ledger file (blank "#z") of a sum function, and where
 // its lines are read.
-bool PrepareSum(FetchCall& call, const std::string& name, std::string_view arguments, SumQuery& query,
-                SumSource& source) {
+bool PrepareSum(FetchCall& call, const std::string& name, std::string_view arguments,
+                const std::string& column, SumQuery& query, SumSource& source) {
     CCaculateChild& calc = call.calc;
     return calc.CheckArgRange(arguments, 1, 3) &&
            BuildAccountCondition(calc, Argument(arguments, 0), query.account, query.projectTable) &&
            calc.BuildCondition(ArgumentOr(arguments, 1, "#y"), query.period, PeriodMode(name), "TT", "CER") &&
            SelectLedgerFile(calc, Argument(arguments, 2)) &&
-           ChooseSumSource(calc, query.table(), query.period, call.flagCondition, source);
+           ChooseSumSource(calc, query.table(), query.period, call.flagCondition, column, source);
 }
 
 bool ReadDoubleFrom(CCaculateChild& calc, CDaoDatabase* db, const std::string& sql, double& value) {
@@ -161,16 +161,17 @@ bool BuildAccountCondition(CCaculateChild& calc, std::string_view pattern, std::
 
 bool FetchAccountSum(FetchCall& call, const std::string& name, bool amounts, std::string_view arguments,
                      std::string& value) {
-    SumQuery query;
-    SumSource source;
-    if (!PrepareSum(call, name, arguments, query, source)) return false;
-    const std::string column = amounts ? "My" : "Nu";
+    const std::string column = amounts ? "MY" : "NU";
     const bool movement = name.front() == 'f';
     const std::string direction = name[1] == 'j' ? "1" : "-1";
+    const std::string grouped = (movement ? (name[1] == 'j' ? "J" : "D") : "F") + column;
+    SumQuery query;
+    SumSource source;
+    if (!PrepareSum(call, name, arguments, grouped, query, source)) return false;
     std::string sql;
     if (source.grouped)
-        sql = "Select Total(" + std::string(movement ? (name[1] == 'j' ? "J" : "D") : "F") + column +
-              ") From " + source.table + " Where Mk = '4' And " + query.account + " " + source.period;
+        sql = "Select Total(" + grouped + ") From " + source.table + " Where Mk = '4' And " + query.account +
+              " " + source.period;
     else if (movement)
         sql = "Select iif(Count(*)>0,Sum(" + column + "),0) From " + source.table + " Where Mk = '4' And " +
               query.account + " " + source.period + " And f=" + direction + source.flags;
@@ -190,10 +191,10 @@ bool FetchSplitBalance(FetchCall& call, const std::string& name, bool amounts, s
     SumQuery query;
     SumSource source;
     std::vector<std::string> accounts;
-    if (!PrepareSum(call, name, arguments, query, source) ||
+    const std::string column = amounts ? "MY" : "NU";
+    if (!PrepareSum(call, name, arguments, "F" + column, query, source) ||
         !ListAccounts(call.calc, query, source, accounts))
         return false;
-    const std::string column = amounts ? "MY" : "NU";
     const bool debit = name[1] == 'j';
     double total = 0.0;
     for (const std::string& account : accounts) {

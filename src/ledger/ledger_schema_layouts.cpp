@@ -28,10 +28,10 @@ constexpr ColumnLayout kP0Columns[] = {
     Long("F"),       Double("MY"),   Double("NU"),  Text("MK", 1),   Text("TT", 2),
     Text("OPNO", 3), Text("LY", 1),  Text("bz", 1),
 };
-// P03 covers the book and balance sums (account range, month, review mark, direction, figures),
-// so they never look up the table's rows.
+// P04 covers the book, balance and closing sums (account range, month, voucher number for the
+// opening rows, review mark, direction, figures), so they never look up the table's rows.
 constexpr IndexLayout kP0Indexes[] = {
-    {"P0_TT_CER", "TT,CER"}, {"P01", "KNO,T"}, {"P02", "KNO,TT"}, {"P03", "KNO,TT,MK,F,MY,NU"}};
+    {"P0_TT_CER", "TT,CER"}, {"P01", "KNO,T"}, {"P02", "KNO,TT"}, {"P04", "KNO,TT,CER,MK,F,MY,NU"}};
 
 constexpr ColumnLayout kCerDirColumns[] = {
     Text("T", 8),  Text("CER", 4), Text("OPP", 3), Text("OPN", 3), Long("PN"),

@@ -85,12 +85,16 @@ void AddEntryTypeSwitches(CDaoDatabase* db) {
     Run(db, {"Update Flxz Set Use0='1',Use1='1'"});
 }
 
+// P04 holds every column of the older P03 and CER besides, so it takes P03's place rather than
+// standing beside it: one index more would cost every voucher save.
 bool LacksBookIndex(CDaoDatabase* db) {
-    return GetSqlLong(db, "Select Count(*) From sqlite_master Where type='index' And name='P03'") == 0;
+    return GetSqlLong(db, "Select Count(*) From sqlite_master Where type='index' And name='P04'") == 0;
 }
 void AddBookIndex(CDaoDatabase* db) {
+    db->execute("Drop Index If Exists P03", platform::dbFailOnError);
     for (const auto& index : kP0Layout.indexes)
-        if (index.name == std::string_view("P03")) db->execute(CreateIndexStatement(kP0Layout, index), platform::dbFailOnError);
+        if (index.name == std::string_view("P04"))
+            db->execute(CreateIndexStatement(kP0Layout, index), platform::dbFailOnError);
 }
 
 struct UpgradeStep {

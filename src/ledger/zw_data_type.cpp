@@ -3,10 +3,12 @@
 #include "ledger/zw_data_type.h"
 
 #include <QMenu>
+#include <memory>
 #include <utility>
 
 #include "core/root_app.h"
 #include "core/var_table.h"
+#include "forms/acc_calc.h"
 #include "forms/kw_doc_template.h"
 #include "ledger/ledger_fetch.h"
 #include "ledger/ledger_setup_menu.h"
@@ -95,7 +97,11 @@ constexpr char kTabLabel[] = "复式账";
 
 }  // namespace
 
-CZwDataType::CZwDataType() : CFormDataType(kModule, res::kMenuLedger) {}
+CZwDataType::CZwDataType() : CFormDataType(kModule, res::kMenuLedger) {
+    SetCalculationRunHook([](CCaculateChild& calculator) -> std::shared_ptr<void> {
+        return std::make_shared<LedgerFetchBatch>(calculator);
+    });
+}
 
 CZwDataType::~CZwDataType() = default;
 

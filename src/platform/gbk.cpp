@@ -24,6 +24,9 @@ IconvHandle openIconv(const char* to, const char* from) {
 }
 
 std::string convert(iconv_t cd, std::string_view in, std::string_view replacement) {
+    // Both encodings keep ASCII as it is: codes, dates and numbers never reach the converter.
+    if (std::all_of(in.begin(), in.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; }))
+        return std::string(in);
     std::string out;
     out.reserve(in.size() * 2 + 4);
     char* src = const_cast<char*>(in.data());

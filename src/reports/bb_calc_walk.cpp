@@ -5,7 +5,6 @@
 #include "core/fixed_text.h"
 #include "core/number_text.h"
 #include "core/text_basics.h"
-#include "ledger/ledger_fetch.h"
 #include "reports/kwbb_doc.h"
 
 namespace {
@@ -152,8 +151,6 @@ bool CBbCalcWalk::Advance() {
 }
 
 void CBbCalcWalk::Run(bool pauseOnError) {
-    // One grouped read of each ledger serves every fetch formula of the run.
-    LedgerFetchBatch batch(m_calc);
     while (!m_bEnded) {
         Load();
         const bool ok = Evaluate();

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "forms/acc_calc.h"
+#include "ledger/ledger_fetch.h"
 #include "reports/kwbb_data.h"
 
 class CKwbbDoc;
@@ -49,6 +50,9 @@ class CBbCalcWalk {
     std::vector<CBbRect> m_areas;
     std::vector<std::string> m_formulas;
     CCaculateChild m_calc;
+    // One grouped read of each ledger serves every fetch formula of the walk, whether it runs to the
+    // end or is stepped one cell at a time.
+    LedgerFetchBatch m_batch{m_calc};
     std::size_t m_nArea = 0;
     int m_nColumn = 0;
     int m_nRow = 0;

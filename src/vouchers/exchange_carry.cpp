@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <string>
 
 #include "core/month_calendar.h"
 #include "ledger/account_subject.h"
@@ -31,9 +32,12 @@ int BuildExchangeLine(const std::string& month, const std::string& account, CPzL
                       std::vector<CPzLine>& lines, CDaoDatabase* db) {
     line.Clear();
     if (!IsLowestAccount(account, db)) return 0;
-    platform::Statement sums(
-        *db, "Select Count(*),Sum(f*My),Sum(f*Nu) From P0 Where Trim(KNO)=" + platform::sqlQuote(account) +
-                 " And TT<=" + platform::sqlQuote(month) + " And Mk='4'");
+    // A code padded with blanks still counts as the account: the range holds the code and its padded
+    // forms (no code is longer than 25), so the covering index P04 serves and Trim only sifts its few rows.
+    platform::Statement sums(*db,
+                             "Select Count(*),Sum(f*My),Sum(f*Nu) From P0 Where KNO>=? And KNO<=? And "
+                             "Trim(KNO)=? And +TT<=? And Mk='4'");
+    sums.bind(1, account).bind(2, account + std::string(25, ' ')).bind(3, account).bind(4, month);
     if (!sums.step() || sums.int64(0) == 0) return 0;
     const double home = sums.real(1);
     const double foreign = sums.real(2);

@@ -97,6 +97,24 @@ TEST_F(Restore, BringsBackTheDumpedRowsAndListsOnlyDumpsOfThisYear) {
     EXPECT_EQ(prompt.lastText(), "数据恢复成功！\n  请退出重新注册。");
 }
 
+TEST_F(Restore, TheIndexesComeBackOverTheRestoredRows) {
+    const auto indexes = [this] {
+        Texts found;
+        platform::Statement rows(db(),
+                                 "Select name||':'||Coalesce(sql,'') From sqlite_master Where "
+                                 "type='index' Order By name");
+        while (rows.step())
+            found.push_back(rows.text(0));
+        return found;
+    };
+    const Texts before = indexes();
+    ASSERT_FALSE(before.empty());
+    EXPECT_TRUE(RestoreYearFile(app, dump));
+    EXPECT_EQ(indexes(), before);
+    EXPECT_EQ(GetSqlText(&db(), "Pragma integrity_check"), "ok") << "every index holds every row";
+    EXPECT_EQ(Unit(), "甲's 公司");
+}
+
 TEST_F(Restore, RestoringTheUnloadDumpItselfKeepsTheDump) {
     const std::string unload = DumpPathOf(db().name());
     ASSERT_TRUE(CKwMDBBak(&db()).WriteFile(unload));

@@ -311,5 +311,73 @@ TEST_F(BooksTest, BalancesSumSubAccountsIntoTheirAncestors) {
     }
 }
 
+// The balance table reads whole months through the month column; it must give what the dates gave.
+// The reference is the statement on dates, its rows added into each listed account above them.
+TEST_F(BooksTest, BalancesOfWholeMonthsMatchTheDatesTheyStandFor) {
+    Accounts({{"1001"}, {"1002"}, {"1002-01"}, {"1002-02"}, {"1403", "1"}, {"1501", "2"}, {"2001"}});
+    Opening("1002-01", 1, 300);
+    Opening("1403", 1, 20, "上年结转", 2);
+    Opening("1501", -1, 15, "上年结转", 3);
+    const char* months[] = {"01", "02", "03", "06", "12"};
+    for (const char* month : months) {
+        const std::string m = month;
+        Voucher(m, "记01", {Line("1002-01", 1, 100), Line("1002-02", -1, 40), Line("2001", -1, 60)}, "01");
+        Voucher(m, "记02", {Line("1403", 1, 70, 7), Line("1501", -1, 70, 5)}, "15");
+        Voucher(m, "记03", {Line("1001", 1, 9), Line("1403", -1, 9, 1)}, "28", false);
+    }
+    const std::vector<std::string> codes{"1001", "1002", "1002-01", "1002-02", "1403", "1501", "2001"};
+    const auto reference = [&](const std::string& start, const std::string& end, bool unreviewed,
+                               const std::string& account) {
+        const std::string from = " And T>=" + platform::sqlQuote(start) + " And Cer<>'',";
+        std::string sql = "Select Sum(iif(F>0" + from + "MY,0)),Sum(iif(F>0" + from + "NU,0)),Sum(iif(F<0" +
+                          from + "MY,0)),Sum(iif(F<0" + from +
+                          "NU,0)),Sum(F*MY),Sum(F*NU),KNO From P0 Where T<=" + platform::sqlQuote(end) +
+                          (unreviewed ? "" : " And Mk='4'");
+        if (!account.empty()) sql += " And " + code_key::subtreeCondition("KNO", account);
+        BalanceSums sums;
+        for (auto& sum : sums)
+            sum.assign(codes.size(), 0.0);
+        platform::Statement rows(db, sql + " Group By KNO");
+        while (rows.step())
+            for (std::size_t i = 0; i < codes.size(); ++i) {
+                if (rows.text(6) != codes[i] && !code_key::isBelow(rows.text(6), codes[i])) continue;
+                const bool quantities = codes[i] == "1403" || codes[i] == "1501";
+                for (std::size_t j = 0; j < sums.size(); ++j)
+                    if (j % 2 == 0 || quantities) sums[j][i] += rows.real(static_cast<int>(j));
+            }
+        return sums;
+    };
+    const struct {
+        const char *start, *end;
+        bool unreviewed;
+        const char* account;
+    } cases[] = {
+        {"20060101", "20061231", false, ""},    {"20060101", "20061231", true, ""},
+        {"20060201", "20060228", false, ""},    {"20060201", "20060630", true, ""},
+        {"20060301", "20061130", false, ""},    {"20060601", "20060630", true, "1002"},
+        {"20060101", "20060131", true, "1403"}, {"20060115", "20060315", false, ""},  // odd days
+        {"20060102", "20061231", true, ""},     {"20060101", "20060627", false, "1002"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message()
+                     << c.start << "-" << c.end << (c.unreviewed ? " all " : " reviewed ") << c.account);
+        CKwDataArray accounts;
+        for (const std::string& code : codes) {
+            CZwSubt subject(CZwSubt::ledgerMode);
+            subject.SetCode(code);
+            ASSERT_EQ(subject.Load(&db, scopeSelf), 1);
+            accounts.Add(subject);
+        }
+        BalanceSums sums;
+        int kinds = -1;
+        ZwLoadBalances(CZwBookLine(), c.unreviewed, false, false, false, c.account, c.start, c.end, "P0", &db,
+                       kinds, accounts, sums);
+        const BalanceSums expected = reference(c.start, c.end, c.unreviewed, c.account);
+        for (std::size_t j = 0; j < sums.size(); ++j)
+            for (std::size_t i = 0; i < codes.size(); ++i)
+                EXPECT_NEAR(sums[j][i], expected[j][i], 1e-6) << codes[i] << " sum " << j;
+    }
+}
+
 }  // namespace
 }  // namespace bookstest

@@ -163,11 +163,13 @@ TEST_F(OpLogTest, EntriesOfOneSecondShowTheHigherCodeFirst) {
         notes.push_back(e.sNote);
     EXPECT_EQ(notes, (std::vector<std::string>{"新建", "结账", "开始"}));
 
-    std::string found;
+    CKwOpLog::TaskSet found;
     EXPECT_EQ(CKwOpLog::FindTasks(log, "", found), -1);
-    EXPECT_EQ(found, "all");
+    EXPECT_FALSE(found) << "every task";
     EXPECT_EQ(CKwOpLog::FindTasks(log, "nTaskID=104 Or nTaskID=12", found), 2);
-    EXPECT_EQ(found, " 3  3 ");
+    EXPECT_EQ(found, (CKwOpLog::TaskSet{{3}}));
+    EXPECT_EQ(CKwOpLog::FindTasks(log, "nTaskID=999", found), 0);
+    EXPECT_EQ(found, CKwOpLog::TaskSet{std::unordered_set<int>{}}) << "no task, not every task";
 
     std::vector<CKwOpLog> tasks;
     EXPECT_EQ(CKwOpLog::ReadTasks(log, "nTask>0", tasks), 1);

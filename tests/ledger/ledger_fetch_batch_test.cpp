@@ -1,7 +1,9 @@
 // A run of fetch formulas answered from grouped sums gives the very texts the formulas give one by one.
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "ledger/zw_data_type.h"
 #include "ledger_fetch_fixture.h"
 
 namespace ledgertest {
@@ -66,6 +68,24 @@ TEST_F(LedgerFetchTest, BatchSeesAWriteToTheLedger) {
     EXPECT_EQ(eval("yjm(1001,3)"), "1320");
     Line(set.db(), "20060306", "A003", "1001", 1, 5);
     EXPECT_EQ(eval("yjm(1001,3)"), "1325");
+}
+
+}  // namespace
+}  // namespace ledgertest
+
+namespace ledgertest {
+namespace {
+
+// The ledger module opens a batch around a document's run of column formulas; forms only asks.
+TEST_F(LedgerFetchTest, ADocumentsRunOfFormulasIsOneBatch) {
+    const CZwDataType ledgerModule;
+    ASSERT_FALSE(calc.m_pCalculationCache);
+    {
+        const std::shared_ptr<void> run = BeginCalculationRun(calc);
+        EXPECT_TRUE(calc.m_pCalculationCache);
+        EXPECT_EQ(eval("yjm(1001,3)"), "1320");
+    }
+    EXPECT_FALSE(calc.m_pCalculationCache);
 }
 
 }  // namespace

@@ -360,6 +360,17 @@ TEST_F(ExchangeCarryTest, GainsAndLossesMeetOnTheCurrencysAccount) {
     EXPECT_EQ(lines[2].m_strSummary, "转出3月份汇兑损失");
 }
 
+TEST_F(ExchangeCarryTest, APaddedCodeCountsAndALongerCodeDoesNot) {
+    Balance("1101", "01", 70, 10);
+    Balance("1101  ", "02", 5, 0);  // stored with blanks behind it: still 1101
+    Balance("11011", "02", 500, 50);
+    Balance("1101-01", "02", 500, 50);
+    CPzLine line;
+    std::vector<CPzLine> lines;
+    ASSERT_NE(BuildExchangeLine("02", "1101", line, lines, &db), 0);
+    EXPECT_NEAR(line.m_dAmount, 10 * 8 - 75, 1e-9);
+}
+
 TEST_F(ExchangeCarryTest, CancellingDifferencesLeaveNoCounterLine) {
     Balance("1101", "01", 75, 10);  // +5
     Balance("1102", "01", 45, 5);   // -5
