@@ -38,7 +38,8 @@ std::string PairwiseVerdict(const Rows& links, const Rows& items, const std::str
     }
     Rows open;
     for (std::size_t p = 0; p < items.size(); ++p)
-        if (!dropped[p] && std::ranges::none_of(links, [&](const PzRelation& l) { return Within(items[p], l); }))
+        if (!dropped[p] &&
+            std::ranges::none_of(links, [&](const PzRelation& l) { return Within(items[p], l); }))
             open.push_back(items[p]);
     if (open.empty()) return "此项数据关联已定义完备！";
     std::string text = "数据源文件“" + file + "”中的下列数据项：\n\n\t";
@@ -65,8 +66,9 @@ struct CompletenessTable : GeneratorTest {
         Sql("Delete From PzMakerKno");
         for (std::size_t i = 0; i < c.links.size(); ++i) {
             const PzRelation& l = c.links[i];
-            Sql("Insert Into PzMakerKno(Fn,Rn,ZWNO,FNO1,FNO2,FNO3,FNO4,FNO5) Values(0," + std::to_string(c.category) +
-                ",'A" + std::to_string(10 + i) + "','" + l[0] + "','" + (l.size() > 1 ? l[1] : "") + "','','','')");
+            Sql("Insert Into PzMakerKno(Fn,Rn,ZWNO,FNO1,FNO2,FNO3,FNO4,FNO5) Values(0," +
+                std::to_string(c.category) + ",'A" + std::to_string(10 + i) + "','" + l[0] + "','" +
+                (l.size() > 1 ? l[1] : "") + "','','','')");
         }
         links = c.links;
         items.clear();
@@ -90,12 +92,12 @@ TEST_F(CompletenessTable, SaysWhatThePairwiseCheckSaid) {
         {1, {}, stock, {}},
         {1, {}, stock, {{""}}},
         {1, {}, stock, {{"1"}, {"2"}, {"3"}, {"10"}}},
-        {1, {}, stock, {{"1-2"}, {"1"}, {"2"}}},        // nested: the later account names the pair
-        {1, {}, stock, {{"2"}, {"1-2-1"}, {"1-2"}}},    // the first nested pair is (1-2-1, 1-2)
-        {1, {}, stock, {{"3"}, {"3"}}},                 // equal relations are nested too
-        {1, {}, stock, {{"1-1"}, {"1-2-1"}, {"10"}}},   // 2 and 3-1 open; 1, 1-2 and 3 hold others
-        {1, {}, {"5", "5", "5-1", "5-1"}, {{"9"}}},     // equal items listed once
-        {1, {}, {"1", "11", "1-1"}, {{"1"}}},           // 1 does not hold 11
+        {1, {}, stock, {{"1-2"}, {"1"}, {"2"}}},       // nested: the later account names the pair
+        {1, {}, stock, {{"2"}, {"1-2-1"}, {"1-2"}}},   // the first nested pair is (1-2-1, 1-2)
+        {1, {}, stock, {{"3"}, {"3"}}},                // equal relations are nested too
+        {1, {}, stock, {{"1-1"}, {"1-2-1"}, {"10"}}},  // 2 and 3-1 open; 1, 1-2 and 3 hold others
+        {1, {}, {"5", "5", "5-1", "5-1"}, {{"9"}}},    // equal items listed once
+        {1, {}, {"1", "11", "1-1"}, {{"1"}}},          // 1 does not hold 11
         {0, {"A", "B"}, {"1", "1-1", "2"}, {{"A", ""}, {"B", "1"}}},
         {0, {"A", "B"}, {"1", "1-1", "2"}, {{"A", "1"}, {"", "1-1"}}},  // nested across both columns
         {0, {"A", "B"}, {"1", "1-1", "2"}, {{"A", "1"}, {"B", "2"}}},
