@@ -73,6 +73,7 @@ class CStoreQueryDlg : public CInventoryTreeDlg {
     bool IsDialogCommandAllowed(int id) override;
     bool IsListCommandAllowed(int id) const override;
     void SetupColumns() override;
+    unsigned GetClipboardFormat() const override { return 515; }
     int LogModule() const override { return 7; }
     int LogOperation() const override { return 1; }
     bool RunEditDialog(std::string& code, bool isNew, bool item) override;

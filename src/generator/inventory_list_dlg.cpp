@@ -12,6 +12,7 @@
 #include "platform/prompt.h"
 #include "res/command_ids.h"
 #include "res/generator_ids.h"
+#include "res/list_ids.h"
 #include "ui/kw_edit.h"
 #include "ui/list_padded_number.h"
 
@@ -107,6 +108,8 @@ CInventoryListDlg::CInventoryListDlg(int dialogId, CDaoDatabase* db, std::string
 
 void CInventoryListDlg::OnInitDialog() {
     CKwDlg::OnInitDialog();
+    list_->Init();
+    list_->AddExtendedStyle(res::kListGridLines | res::kListFullRowSelect);
     FillList(code_);
     list_->setFocus();
 }
