@@ -156,8 +156,8 @@ TEST_F(Choosers, TheStockCatalogueAddsFiltersCopiesAndPastes) {
         EXPECT_EQ(SrcText("Select NA||'|'||TAXRATE||'|'||ISGOODS From CH Where KNO='1-7'"), "铜|13.0|1");
         EXPECT_EQ(prompt.texts(), Strings{"税率不合理！"});
         // The name filter takes quotes and wildcards as themselves.
-        for (const auto& [filter, count] :
-             std::vector<std::pair<const char*, int>>{{"%'s [", 1}, {"*", 0}, {"?", 0}, {"钢", 1}}) {
+        for (const auto& [filter, count] : std::vector<std::pair<const char*, int>>{
+                 {"%'s [", 1}, {"%", 1}, {"_", 0}, {"*", 0}, {"?", 0}, {"#", 0}, {"钢", 1}}) {
             c.NameFilter().setText(QString::fromUtf8(filter));
             EXPECT_EQ(c.CodeList().GetItemCount(), count) << filter;
         }
