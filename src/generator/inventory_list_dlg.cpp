@@ -225,7 +225,12 @@ void CChDlg::Paste() {
     std::unique_ptr<CDaoDatabase> opened;
     CDaoDatabase* source = Database();
     if (sourceName != Database()->name()) {
-        opened = std::make_unique<CDaoDatabase>(sourceName, CDaoDatabase::OpenMode::Existing);
+        try {
+            opened = std::make_unique<CDaoDatabase>(sourceName, CDaoDatabase::OpenMode::Existing);
+        } catch (const platform::SqlError&) {
+            platform::prompt().message("打开源数据库：" + sourceName + " 失败！");
+            return;
+        }
         source = opened.get();
     }
     const int count = List().GetItemCount();

@@ -1,11 +1,16 @@
 #include "generator/inventory_records.h"
 
+#include <QDir>
+#include <QFileInfo>
 #include <algorithm>
 #include <cstdlib>
+#include <iterator>
 
 #include "core/code_key.h"
 #include "core/fixed_text.h"
 #include "core/op_log.h"
+#include "core/path_helpers.h"
+#include "core/root_app.h"
 #include "core/sys_cs_row.h"
 #include "core/typed_value.h"
 #include "platform/gbk.h"
@@ -131,6 +136,67 @@ void CChSubt::SetChildrenTaxRate(CDaoDatabase* db) const {
     db->execute("Update CH Set TAXRATE=" + FixedText(m_dValue[dTaxRate], 6) + " Where KNO Like '" +
                     code_key::likeLiteral(GetCode()) + "-*'",
                 platform::dbFailOnError);
+}
+
+// ---- CChOptions
+
+namespace {
+
+constexpr int kDefaultOptions[CChOptions::kCount] = {0, 1, 1, 1, 1, 1, 1, 1, 0, 0, -1};
+constexpr const char* kDefaultLedgerPattern = ".\\*.CWD";
+
+}  // namespace
+
+CChOptions::CChOptions() : m_sLedgerFile(kDefaultLedgerPattern) {
+    std::copy(std::begin(kDefaultOptions), std::end(kDefaultOptions), m_nOption);
+}
+
+void CChOptions::Parse(CDaoDatabase* db) {
+    const CSysCsRow rows(db);
+    m_sLedgerFile = rows.GetText(0, 0);
+    for (int k = 0; k < kCount; ++k)
+        m_nOption[k] = static_cast<int>(rows.GetNumber(1, k));
+    FillDefaults(db);
+}
+
+void CChOptions::FillDefaults(CDaoDatabase* db) {
+    for (int k = 0; k < kCount - 1; ++k)
+        if (m_nOption[k] < 0) m_nOption[k] = kDefaultOptions[k];
+    const int limit = static_cast<int>(CSysCsRow(db).GetNumber(5, 12));
+    if (m_nOption[kCount - 1] >= 0 && m_nOption[kCount - 1] >= limit) m_nOption[kCount - 1] = -1;
+    if (m_sLedgerFile.empty()) m_sLedgerFile = kDefaultLedgerPattern;
+    FindLedgerFile(m_sLedgerFile, db);
+}
+
+bool CChOptions::FindLedgerFile(std::string& pattern, CDaoDatabase* db) const {
+    CRootApp* app = CRootApp::Instance();
+    const int year = app ? app->GetDataFile().GetYear() : 0;
+    QString text = QString::fromStdString(pattern);
+    text.replace(QLatin1Char('\\'), QLatin1Char('/'));
+    QFileInfo place(text);
+    // A relative pattern is meant from the inventory file's folder, which stays the base of the search
+    // instead of becoming the process's working folder.
+    if (place.isRelative())
+        place = QFileInfo(QDir(QString::fromStdString(GetParentFolder(db->name()))), text);
+    const QFileInfoList found = place.dir().entryInfoList({place.fileName()}, QDir::Files, QDir::Name);
+    pattern.clear();
+    for (const QFileInfo& file : found) {
+        if (file.completeBaseName().compare(QString::number(year), Qt::CaseInsensitive) != 0) continue;
+        CKwDataFile ledger;
+        const std::string path = file.absoluteFilePath().toStdString();
+        if (ledger.Open(path, "101", false, file.suffix().toStdString()) &&
+            TableExists(ledger.GetDatabase(), "Subt") && TableExists(ledger.GetDatabase(), "CerDir"))
+            pattern = path;
+        ledger.Close();
+        break;
+    }
+    return !pattern.empty();
+}
+
+bool CChOptions::LoadAndFindLedger(CDaoDatabase* db) {
+    Parse(db);
+    FillDefaults(db);
+    return !m_sLedgerFile.empty();
 }
 
 // ---- Attribute columns

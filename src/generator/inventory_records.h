@@ -66,6 +66,26 @@ class CChSubt : public CKwDataOf<CChSubt> {
     std::string& Note(int i) { return m_strValue[static_cast<std::size_t>(sNt0 + i)]; }
 };
 
+// The inventory program's accounting options, kept in the inventory file's SysCsTab: the pattern of the
+// ledger file (Cs=0, CsN=0) and eleven values (Cs=1, CsN=0 to 10).
+class CChOptions {
+  public:
+    static constexpr int kCount = 11;
+
+    CChOptions();
+    // Reads the values (-1 for a missing one), then fills the defaults.
+    void Parse(CDaoDatabase* db);
+    // Unset values take their defaults; then the ledger file of the pattern is searched.
+    void FillDefaults(CDaoDatabase* db);
+    // The year file of the open year in the folder the pattern names (relative to the inventory file's
+    // folder), with the tables Subt and CerDir: the pattern becomes its full path, else empty.
+    bool FindLedgerFile(std::string& pattern, CDaoDatabase* db) const;
+    bool LoadAndFindLedger(CDaoDatabase* db);
+
+    std::string m_sLedgerFile;
+    int m_nOption[kCount];
+};
+
 // ---- Warehouses (GdLib): the first n attribute columns are in use (SysCsTab Cs=5, CsN=10).
 struct CStr2ArrRec {
     std::string KNo, Na;

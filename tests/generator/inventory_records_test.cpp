@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <QDir>
+#include <QFileInfo>
 #include <algorithm>
+#include <iterator>
 
 #include "core/op_log.h"
 #include "generator/inventory_records.h"
@@ -186,6 +189,48 @@ TEST_F(CostSheets, AreListedAndOnlyTheLastFreeOneOfTheOperatorGoes) {
     ASSERT_TRUE(log.step());
     EXPECT_EQ(log.int64(0), 714);
     EXPECT_EQ(log.text(1), "删除 2 月份成本计算单。");
+}
+
+struct Options : GeneratorTest {
+    void SetUp() override {
+        GeneratorTest::SetUp();
+        ASSERT_TRUE(set.logOn("101"));
+    }
+    void Row(int cs, int csn, const std::string& value) {
+        Src("Delete From SysCsTab Where Cs=" + std::to_string(cs) + " And CsN=" + std::to_string(csn));
+        Src("Insert Into SysCsTab(Cs,CsN,CsNa,CsVal) Values(" + std::to_string(cs) + "," +
+            std::to_string(csn) + ",''," + platform::sqlQuote(value) + ")");
+    }
+    std::vector<int> Values(const CChOptions& o) { return {std::begin(o.m_nOption), std::end(o.m_nOption)}; }
+};
+
+TEST_F(Options, UnsetValuesTakeTheirDefaultsAndTheLastStaysBelowItsLimit) {
+    CChOptions options;
+    options.Parse(source.get());
+    EXPECT_EQ(Values(options), (std::vector<int>{0, 1, 1, 1, 1, 1, 1, 1, 0, 0, -1}));
+    Row(1, 2, "0");
+    Row(1, 10, "4");
+    Row(5, 12, "4");
+    options.Parse(source.get());
+    EXPECT_EQ(options.m_nOption[2], 0);
+    EXPECT_EQ(options.m_nOption[10], -1);
+    Row(5, 12, "5");
+    options.Parse(source.get());
+    EXPECT_EQ(options.m_nOption[10], 4);
+}
+
+TEST_F(Options, TheLedgerFileOfTheYearIsFoundFromTheInventoryFilesFolder) {
+    CChOptions options;
+    // The default pattern names *.CWD files: there are none, and a folder of that name does not count.
+    ASSERT_TRUE(QDir(QString::fromStdString(set.folder())).mkdir("2006.CWD"));
+    EXPECT_FALSE(options.LoadAndFindLedger(source.get()));
+    EXPECT_EQ(options.m_sLedgerFile, "");
+    const QString workingFolder = QDir::currentPath();
+    Row(0, 0, ".\\*.yqd");
+    EXPECT_TRUE(options.LoadAndFindLedger(source.get()));
+    EXPECT_EQ(QFileInfo(QString::fromStdString(options.m_sLedgerFile)).canonicalFilePath(),
+              QFileInfo(QString::fromStdString(set.yearFile())).canonicalFilePath());
+    EXPECT_EQ(QDir::currentPath(), workingFolder);
 }
 
 }  // namespace
