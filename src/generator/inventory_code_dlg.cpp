@@ -17,6 +17,7 @@
 #include "res/command_ids.h"
 #include "res/generator_ids.h"
 #include "ui/kw_edit.h"
+#include "ui/list_clipboard.h"
 
 namespace {
 
@@ -282,6 +283,21 @@ std::vector<std::string> CFrdSelectDlg::RowTexts(const CKwData& record) const {
     for (std::size_t i = 0; i < captions_.size(); ++i)
         texts.push_back(customer ? record.m_strValue[CFrd::sNt0 + i] : std::string());
     return texts;
+}
+
+void CFrdSelectDlg::CopyItems(bool cut) {
+    Strings codes;
+    if (CodeList().GetSelectedItems(codes) == 0) return;
+    codes.push_back(std::to_string(kind_));
+    ui::WriteClipboardItems(GetClipboardFormat(), cut, Database()->name(), codes);
+}
+
+int CFrdSelectDlg::ReadClipboardItems(Strings& out, bool& cut) {
+    if (CInventoryTreeDlg::ReadClipboardItems(out, cut) == 0) return 0;
+    const std::string kind = out.back();
+    out.pop_back();
+    if (kind != std::to_string(kind_)) out.clear();
+    return static_cast<int>(out.size());
 }
 
 void CFrdSelectDlg::SetupColumns() {

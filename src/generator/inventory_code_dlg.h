@@ -96,6 +96,9 @@ class CFrdSelectDlg : public CInventoryTreeDlg {
     std::unique_ptr<CKwData> Record(const std::string& code) const override;
     std::vector<std::string> RowTexts(const CKwData& record) const override;
     unsigned GetClipboardFormat() const override { return 517; }
+    // The partner kind travels on the clipboard as a last line: only partners of the same kind paste.
+    void CopyItems(bool cut) override;
+    int ReadClipboardItems(Strings& out, bool& cut) override;
     void SetupColumns() override;
     int LogModule() const override { return 8; }
     int LogOperation() const override { return 0; }

@@ -230,10 +230,27 @@ TEST_F(Choosers, PartnersAndMoneyAccountsAreAddedThroughTheirEdits) {
             });
             c.OnCommand(res::kStockAddItem);
             EXPECT_EQ(SrcText("Select NA||ISGOODS||CLAS From Frd Where YW='0' And KNO='2'"), "乙11");
+            c.CodeList().ClearSelection();
+            c.CodeList().SelectItems({"1"});
+            c.CodeList().SendCommand(res::kCmdCopy);
             c.reject();
         });
         dialog.exec();
     }
+    // Partners paste only into their own kind.
+    Src("Insert Into Frd(CLAS,YW,KNO,NA,ISGOODS) "
+        "Values(1,'1','3','组','0'),(1,'0','3','组','0'),(1,'1','1','丙','1')");
+    for (const int kind : {1, 0}) {
+        CFrdSelectDlg dialog(source.get(), kCodeBrowse, kind, "3");
+        test::answerModalWhenIdle<CFrdSelectDlg>([](CFrdSelectDlg& c) {
+            c.CodeList().SendCommand(res::kCmdLevelDown);
+            EXPECT_EQ(c.CurrentCode(), "3");
+            c.CodeList().SendCommand(res::kCmdPaste);
+            c.reject();
+        });
+        dialog.exec();
+    }
+    EXPECT_EQ(SrcText("Select Count(*)||'|'||Min(YW)||'|'||Min(NA) From Frd Where KNO='3-1'"), "1|0|甲");
     CAcctListDlg dialog(source.get(), "");
     test::answerModalWhenIdle<CAcctListDlg>([this](CAcctListDlg& c) {
         test::answerModalWhenIdle<CAcctEditDlg>([](CAcctEditDlg& e) {
