@@ -31,6 +31,19 @@ bool HoldsRight(const char* right) {
     return app && app->HasPermission(right);
 }
 
+// The buttons below the list and the list commands they send.
+struct ButtonCommand {
+    int button;
+    int command;
+    const char* text;
+};
+constexpr ButtonCommand kTreeButtons[] = {
+    {res::kTreeEnter, res::kCmdLevelDown, "&I.进下级"},
+    {res::kTreeModify, res::kCmdModify, "&M.修改"},
+    {res::kTreeDelete, res::kCmdDelete, "&D.删除"},
+    {res::kTreeBack, res::kCmdLevelUp, "&X.关闭"},
+};
+
 bool IsEditing(int id) {
     return std::ranges::find(kEditingCommands, id) != std::end(kEditingCommands);
 }
@@ -81,7 +94,33 @@ bool CInventoryTreeDlg::OnCommand(int id) {
         if (IsDialogCommandAllowed(res::kCmdNew)) AddEntry(id == res::kStockAddItem);
         return true;
     }
+    if (id == res::kTreeBack && CurrentCode().empty()) {
+        reject();
+        return true;
+    }
+    for (const ButtonCommand& b : kTreeButtons)
+        if (b.button == id) {
+            CodeList().SendCommand(b.command);
+            return true;
+        }
     return CCodeListDlg::OnCommand(id);
+}
+
+void CInventoryTreeDlg::AfterInit() {
+    if (control(res::kTreeEnter)) return;
+    auto* row = new QHBoxLayout;
+    row->addStretch(1);
+    for (const ButtonCommand& b : kTreeButtons)
+        row->addWidget(AddButton(b.button, QString::fromUtf8(b.text)));
+    static_cast<QVBoxLayout*>(layout())->addLayout(row);
+    control(res::kTreeModify)->setEnabled(mayEdit_);
+    control(res::kTreeDelete)->setEnabled(mayEdit_);
+    UpdateBackButton();
+}
+
+void CInventoryTreeDlg::UpdateBackButton() {
+    if (auto* back = control<QPushButton>(res::kTreeBack))
+        back->setText(CurrentCode().empty() ? QStringLiteral("&X.关闭") : QStringLiteral("&X.后退"));
 }
 
 void CInventoryTreeDlg::LoadRows(std::vector<std::unique_ptr<CKwData>>& rows) {
@@ -92,6 +131,7 @@ void CInventoryTreeDlg::LoadRows(std::vector<std::unique_ptr<CKwData>>& rows) {
 }
 
 void CInventoryTreeDlg::FillList() {
+    UpdateBackButton();
     std::vector<std::unique_ptr<CKwData>> rows;
     LoadRows(rows);
     CodeList().DeleteAllItems();

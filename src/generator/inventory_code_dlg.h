@@ -42,6 +42,8 @@ class CInventoryTreeDlg : public CCodeListDlg {
     void FillList() override;
     bool IsListCommandAllowed(int id) const override;
     void AcceptSelection() override;
+    // The buttons 进下级, 修改, 删除 and 关闭/后退 below the list.
+    void AfterInit() override;
     bool CodeExists(const std::string& code) override;
     bool IsCodeUsed(const std::string& code) override;
     bool IsLowestLevel(const std::string& code) override;
@@ -53,6 +55,8 @@ class CInventoryTreeDlg : public CCodeListDlg {
                    bool move) override;
 
   private:
+    void UpdateBackButton();
+
     bool mayEdit_;
     bool addItem_ = true;
 };

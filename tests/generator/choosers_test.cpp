@@ -166,8 +166,10 @@ TEST_F(Choosers, TheStockCatalogueAddsFiltersCopiesAndPastes) {
         c.CodeList().ClearSelection();
         c.CodeList().SelectItems({"1-1"});
         c.CodeList().SendCommand(res::kCmdCopy);
-        c.LevelUp();
+        EXPECT_EQ(c.control(res::kTreeBack)->property("text").toString(), "&X.后退");
+        c.OnCommand(res::kTreeBack);
         EXPECT_EQ(c.CurrentCode(), "");
+        EXPECT_EQ(c.control(res::kTreeBack)->property("text").toString(), "&X.关闭");
         test::answerModalWhenIdle<CInventoryEntryDlg>([](CInventoryEntryDlg& e) {
             EXPECT_EQ(e.windowTitle(), "新增类组...");
             EXPECT_EQ(e.CostEdit(), nullptr);
