@@ -156,8 +156,8 @@ bool CPzMaker::OpenSource(int source, std::unique_ptr<CDaoDatabase>& target) {
     if (s.FilePattern.empty()) return false;
     const std::string year = std::to_string(YearOf(m_pLedger));
     const std::string folder = GetParentFolder(m_pLedger->name());
-    // Relative patterns of the user's are meant from the folder of the year file.
-    QDir::setCurrent(QString::fromStdString(folder));
+    // Relative patterns of the user's are meant from the folder of the year file, which stays the base
+    // folder of the search instead of becoming the process's working folder.
     const QFileInfo place = PatternPlace(s.FilePattern, folder);
     const QDir dir = place.dir();
     const QFileInfoList found =
@@ -175,6 +175,16 @@ bool CPzMaker::OpenSource(int source, std::unique_ptr<CDaoDatabase>& target) {
     target.reset();
     s.FilePattern.clear();
     return false;
+}
+
+std::string CPzMaker::NewSourceFilePath(const std::string& pattern) const {
+    const QFileInfo place = PatternPlace(pattern, GetParentFolder(m_pLedger->name()));
+    const QString name = place.fileName();
+    if (!name.startsWith(QLatin1String("*.")) || name.size() < 3 || name.indexOf(QLatin1Char('*'), 1) >= 0 ||
+        name.contains(QLatin1Char('?')) || !place.dir().exists())
+        return {};
+    const QString file = QString::number(YearOf(m_pLedger)) + name.mid(1);
+    return QDir::cleanPath(place.dir().absoluteFilePath(file)).toStdString();
 }
 
 int CPzMaker::GetCurrentIndex() const {

@@ -58,6 +58,9 @@ class CPzMaker {
     // opens it into `target`, which is closed first. A failure leaves the source's pattern empty,
     // so this catalogue never opens it again.
     bool OpenSource(int source, std::unique_ptr<CDaoDatabase>& target);
+    // Where OpenSource would find the year's file of a pattern "folder/*.EXT" that finds none: the
+    // existing folder, the year and the extension; "" when the pattern names no such place.
+    std::string NewSourceFilePath(const std::string& pattern) const;
     // The generator kind in use, -1 when none.
     int GetCurrentIndex() const;
     // Reads the generator in use and opens its data source; tells the user why when it cannot.

@@ -4,7 +4,11 @@
 #include <QLabel>
 #include <QPushButton>
 
+#include <optional>
+
 #include "core/op_log.h"
+#include "generator/inventory_code_dlg.h"
+#include "generator/inventory_list_dlg.h"
 #include "ledger/account_subject_dlg.h"
 #include "platform/prompt.h"
 #include "platform/sql_quote.h"
@@ -14,6 +18,56 @@
 namespace {
 
 constexpr int kOperationLinks = 10;
+constexpr int kChooseAny = 2;
+
+enum class Chooser { None, Warehouse, Stock, Partner, Money };
+
+struct ItemChooser {
+    Chooser chooser;
+    int kind;  // partner kind
+};
+
+// The chooser of the first item of each category of the inventory data source.
+constexpr ItemChooser kFirstItem[] = {
+    {Chooser::Warehouse, 0}, {Chooser::Stock, 0},   {Chooser::Stock, 0},   {Chooser::Partner, 3},
+    {Chooser::Stock, 0},     {Chooser::Stock, 0},   {Chooser::Partner, 0}, {Chooser::Partner, 1},
+    {Chooser::Money, 0},     {Chooser::Partner, 2}, {Chooser::Partner, 2},
+};
+
+template <class Dialog>
+std::optional<std::string> Run(Dialog& dialog, std::string (*code)(const Dialog&)) {
+    if (dialog.exec() != QDialog::Accepted) return std::nullopt;
+    return code(dialog);
+}
+
+// Opens the chooser of a category's item over the source file, positioned on `code`; the chosen code.
+std::optional<std::string> ChooseSourceItem(int category, int item, CDaoDatabase* source,
+                                            const std::string& code, QWidget* parent) {
+    if (category < 0 || category >= static_cast<int>(std::size(kFirstItem))) return std::nullopt;
+    ItemChooser which = kFirstItem[category];
+    if (item == 1) which = category == 0 ? ItemChooser{Chooser::Stock, 0} : ItemChooser{Chooser::None, 0};
+    switch (which.chooser) {
+        case Chooser::Warehouse: {
+            CChDlg dialog(source, code, parent);
+            return Run<CChDlg>(dialog, [](const CChDlg& d) { return d.Code(); });
+        }
+        case Chooser::Stock: {
+            CStoreQueryDlg dialog(source, kChooseAny, code, parent);
+            return Run<CStoreQueryDlg>(dialog, [](const CStoreQueryDlg& d) { return d.CurrentCode(); });
+        }
+        case Chooser::Partner: {
+            CFrdSelectDlg dialog(source, kChooseAny, which.kind, code, parent);
+            return Run<CFrdSelectDlg>(dialog, [](const CFrdSelectDlg& d) { return d.CurrentCode(); });
+        }
+        case Chooser::Money: {
+            CAcctListDlg dialog(source, code, parent);
+            return Run<CAcctListDlg>(dialog, [](const CAcctListDlg& d) { return d.Code(); });
+        }
+        case Chooser::None:
+            break;
+    }
+    return std::nullopt;
+}
 constexpr int kCodeLimit = 25;
 
 }  // namespace
@@ -56,8 +110,7 @@ void CPzMakerLinkEditDlg::OnInitDialog() {
         label->setBuddy(edit);
         QPushButton* browse = AddButton(res::kGeneratorLinkAccountBrowse + 3 * i,
                                         QString::fromUtf8(i == 0 ? "&B.浏览" : "浏览"));
-        // The choosers over the inventory data file's catalogues are not part of this program yet.
-        if (i > 0) browse->setEnabled(false);
+        if (i > 0) browse->setEnabled(source_ != nullptr);
         grid_->addWidget(label, i, 0);
         grid_->addWidget(edit, i, 1);
         grid_->addWidget(browse, i, 2);
@@ -82,6 +135,18 @@ bool CPzMakerLinkEditDlg::OnCommand(int id) {
         if (const auto chosen = ChooseAccount(maker_.Ledger(), 1, texts_[0], this)) {
             texts_[0] = *chosen;
             edits_[0]->setText(QString::fromStdString(*chosen));
+        }
+        return true;
+    }
+    for (int item = 1; item <= n_ && item <= 2; ++item) {
+        if (id != res::kGeneratorLinkAccountBrowse + 3 * item) continue;
+        ReadEdits();
+        if (fn_ == 0 && source_) {
+            std::string& text = texts_[static_cast<std::size_t>(item)];
+            if (const auto chosen = ChooseSourceItem(rn_, item - 1, source_, text, this)) {
+                text = *chosen;
+                edits_[static_cast<std::size_t>(item)]->setText(QString::fromStdString(text));
+            }
         }
         return true;
     }

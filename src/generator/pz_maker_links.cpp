@@ -1,6 +1,11 @@
 // The data relations of PzMakerKno: reading, insert, change and delete with the marks of related
 // accounts, and the completeness check of a category against the source items.
 #include <algorithm>
+#include <map>
+#include <optional>
+#include <set>
+#include <string>
+#include <utility>
 
 #include "generator/pz_maker.h"
 #include "platform/prompt.h"
@@ -34,11 +39,77 @@ void Mark(CDaoDatabase* db, char mark, const std::string& account) {
                 platform::dbFailOnError);
 }
 
-// Every column of `inner` lies within the same column of `outer`.
-bool Within(const PzRelation& inner, const PzRelation& outer) {
-    for (std::size_t i = 0; i < inner.size(); ++i)
-        if (!IsCodeWithin(inner[i], outer[i], "-")) return false;
-    return true;
+// The codes a code lies within: "", every prefix ending before a "-", and the code itself.
+std::vector<std::string> Ancestors(const std::string& code) {
+    std::vector<std::string> list{std::string()};
+    for (std::size_t at = code.find('-'); at != std::string::npos; at = code.find('-', at + 1))
+        list.push_back(code.substr(0, at));
+    if (!code.empty()) list.push_back(code);
+    return list;
+}
+
+// Every relation the given one lies within, column by column (the product of the columns' ancestors).
+std::vector<PzRelation> Enclosing(const PzRelation& r) {
+    std::vector<PzRelation> out{PzRelation{}};
+    for (const std::string& code : r) {
+        std::vector<PzRelation> next;
+        for (const std::string& up : Ancestors(code))
+            for (const PzRelation& head : out) {
+                next.push_back(head);
+                next.back().push_back(up);
+            }
+        out = std::move(next);
+    }
+    return out;
+}
+
+using IndexMap = std::map<PzRelation, std::vector<std::size_t>>;
+
+// The first index above `after` in an ascending list, or npos.
+std::size_t FirstAbove(const IndexMap& map, const PzRelation& key, std::size_t after) {
+    const auto found = map.find(key);
+    if (found == map.end()) return std::string::npos;
+    const auto at = std::ranges::upper_bound(found->second, after);
+    return at == found->second.end() ? std::string::npos : *at;
+}
+
+// The pair (j, k), j < k, of nested relations that comes first in the order j, then k; each relation
+// is looked up through the few relations that enclose it instead of against every other one.
+std::optional<std::pair<std::size_t, std::size_t>> FirstNestedPair(const std::vector<PzRelation>& links) {
+    IndexMap exact;     // relation -> its indexes
+    IndexMap enclosed;  // relation -> indexes of the relations within it
+    for (std::size_t i = 0; i < links.size(); ++i) {
+        exact[links[i]].push_back(i);
+        for (const PzRelation& up : Enclosing(links[i]))
+            enclosed[up].push_back(i);
+    }
+    for (std::size_t j = 0; j < links.size(); ++j) {
+        std::size_t k = FirstAbove(enclosed, links[j], j);
+        for (const PzRelation& up : Enclosing(links[j]))
+            k = std::min(k, FirstAbove(exact, up, j));
+        if (k != std::string::npos) return std::make_pair(j, k);
+    }
+    return std::nullopt;
+}
+
+// The innermost source items (the first of equal ones; an item that holds another goes) that lie
+// within no relation, in the order read.
+std::vector<PzRelation> OpenItems(const std::vector<PzRelation>& items,
+                                  const std::vector<PzRelation>& links) {
+    std::set<PzRelation> holding;
+    for (const PzRelation& item : items)
+        for (const PzRelation& up : Enclosing(item))
+            if (up != item) holding.insert(up);
+    const std::set<PzRelation> related(links.begin(), links.end());
+    std::set<PzRelation> seen;
+    std::vector<PzRelation> open;
+    for (const PzRelation& item : items) {
+        if (holding.contains(item) || !seen.insert(item).second) continue;
+        const auto ups = Enclosing(item);
+        if (std::ranges::none_of(ups, [&](const PzRelation& up) { return related.contains(up); }))
+            open.push_back(item);
+    }
+    return open;
 }
 
 std::string Joined(const PzRelation& codes) {
@@ -149,27 +220,13 @@ bool CPzMaker::CheckComplete(int fn, int rn, CDaoDatabase* source) const {
         for (; !set.IsEOF(); set.MoveNext())
             items.push_back(set.m_strValue);
     }
-    for (std::size_t j = 0; j < links.size(); ++j)
-        for (std::size_t k = j + 1; k < links.size(); ++k)
-            if (Within(links[k], links[j]) || Within(links[j], links[k])) {
-                platform::prompt().message(
-                    "关联“" + Joined(links[k]) + "”和“" + Joined(links[j]) + "”存在包含关系！",
-                    platform::Icon::Stop);
-                return false;
-            }
-    // Only the innermost items count: of two equal items one stays, an item holding another goes.
-    std::vector<bool> dropped(items.size(), false);
-    for (std::size_t p = 0; p < items.size(); ++p) {
-        if (dropped[p]) continue;
-        for (std::size_t q = 0; q < items.size(); ++q)
-            if (q != p && !dropped[q] && Within(items[p], items[q])) dropped[q] = true;
+    if (const auto pair = FirstNestedPair(links)) {
+        platform::prompt().message(
+            "关联“" + Joined(links[pair->second]) + "”和“" + Joined(links[pair->first]) + "”存在包含关系！",
+            platform::Icon::Stop);
+        return false;
     }
-    std::vector<PzRelation> open;
-    for (std::size_t p = 0; p < items.size(); ++p) {
-        if (dropped[p]) continue;
-        if (std::ranges::none_of(links, [&](const PzRelation& link) { return Within(items[p], link); }))
-            open.push_back(items[p]);
-    }
+    const std::vector<PzRelation> open = OpenItems(items, links);
     if (open.empty()) {
         platform::prompt().message("此项数据关联已定义完备！", platform::Icon::Information);
         return true;

@@ -1,6 +1,5 @@
 #include "generator/pz_maker_source_dlg.h"
 
-#include <QDir>
 #include <QFileInfo>
 #include <QGridLayout>
 #include <QLabel>
@@ -9,6 +8,7 @@
 #include "core/op_log.h"
 #include "core/path_helpers.h"
 #include "core/sys_cs_row.h"
+#include "generator/inventory_file.h"
 #include "platform/prompt.h"
 #include "res/generator_ids.h"
 #include "ui/kw_edit.h"
@@ -16,6 +16,31 @@
 namespace {
 
 constexpr int kOperationSources = 9;
+
+// A pattern whose folder holds no file of the year: offers to create an empty inventory file there.
+bool OfferNewFile(const CPzMaker& maker, const std::string& pattern) {
+    const std::string path = maker.NewSourceFilePath(pattern);
+    if (path.empty() || QFileInfo::exists(QString::fromStdString(path))) return false;
+    if (!platform::prompt().ask("数据文件“" + path + "”不存在，是否建立一个空的数据文件？")) return false;
+    try {
+        CreateInventoryFile(path);
+        return true;
+    } catch (const platform::SqlError& e) {
+        platform::prompt().message("建立数据文件“" + path + "”失败：" + e.what(), platform::Icon::Stop);
+        return false;
+    }
+}
+
+// False (after telling the user) when the file lacks tables or columns the generator uses.
+bool ReportIncomplete(CDaoDatabase* db) {
+    const std::vector<std::string> missing = MissingInventoryParts(db);
+    if (missing.empty()) return true;
+    std::string text = "数据文件“" + db->name() + "”缺少下列表或字段：\n";
+    for (const std::string& part : missing)
+        text += "\n\t" + part;
+    platform::prompt().message(text, platform::Icon::Stop);
+    return false;
+}
 
 }  // namespace
 
@@ -61,7 +86,6 @@ void CPzMakerSourceDlg::OnInitDialog() {
 
 bool CPzMakerSourceDlg::Validate() {
     const std::string folder = GetParentFolder(ledger_->name());
-    QDir::setCurrent(QString::fromStdString(folder));
     const std::string ledgerPlace =
         folder + "/*." + QFileInfo(QString::fromStdString(ledger_->name())).suffix().toStdString();
     bool result = true;
@@ -70,7 +94,14 @@ bool CPzMakerSourceDlg::Validate() {
         CPzMakerSource& source = maker_.Sources()[i];
         source.FilePattern = pattern;
         std::unique_ptr<CDaoDatabase> opened;
-        if (maker_.OpenSource(static_cast<int>(i), opened)) {
+        if (!maker_.OpenSource(static_cast<int>(i), opened) && OfferNewFile(maker_, pattern)) {
+            source.FilePattern = pattern;
+            maker_.OpenSource(static_cast<int>(i), opened);
+        }
+        if (opened && !ReportIncomplete(opened.get())) {
+            edits_[i]->setFocus();
+            result = false;
+        } else if (opened) {
             CSysCsRow row;
             row.Set(9130, static_cast<int>(i), source.Name, pattern);
             CSysCsRow(ledger_).Replace(row);

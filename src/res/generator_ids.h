@@ -25,6 +25,31 @@ inline constexpr int kGeneratorLinkAccountLabel = 1000;
 inline constexpr int kGeneratorLinkAccountEdit = 1001;
 inline constexpr int kGeneratorLinkAccountBrowse = 1002;
 
+// The choosers over the inventory data file: warehouses 916 (edit 915), stock catalogue 917 (edit 918),
+// partners 941 (edit 920), money accounts 936 (edit 937). Their lists are control 1000.
+inline constexpr int kDlgWarehouses = 916;
+inline constexpr int kDlgWarehouseEdit = 915;
+inline constexpr int kDlgStockCatalogue = 917;
+inline constexpr int kDlgStockEdit = 918;
+inline constexpr int kDlgPartners = 941;
+inline constexpr int kDlgPartnerEdit = 920;
+inline constexpr int kDlgMoneyAccounts = 936;
+inline constexpr int kDlgMoneyAccountEdit = 937;
+inline constexpr int kInventoryList = 1000;
+inline constexpr int kInventoryCodeEdit = 1001;
+inline constexpr int kInventoryNameEdit = 1003;
+inline constexpr int kInventoryFirstNoteEdit = 1014;
+inline constexpr int kStockAddGroup = 1007;
+inline constexpr int kStockAddItem = 1008;
+inline constexpr int kTreeDelete = 1003;
+inline constexpr int kTreeBack = 1006;
+inline constexpr int kTreeModify = 1009;
+inline constexpr int kTreeEnter = 1011;
+inline constexpr int kStockCostEdit = 1026;
+inline constexpr int kStockTaxEdit = 1094;
+inline constexpr int kStockNameFilter = 1096;
+inline constexpr int kCmdAddStockItem = 44218;
+
 // Icons of the lists.
 inline constexpr int kIconGenerator = 645;
 inline constexpr int kIconGeneratorLink = 665;

@@ -6,6 +6,7 @@
 
 #include "../vouchers/voucher_fixture.h"
 #include "core/sys_cs_row.h"
+#include "generator/inventory_file.h"
 #include "generator/pz_maker.h"
 
 namespace generatortest {
@@ -29,24 +30,7 @@ struct GeneratorTest : vouchertest::VoucherTest {
     }
 
     static std::unique_ptr<CDaoDatabase> MakeSourceFile(const std::string& path) {
-        auto db = std::make_unique<CDaoDatabase>(path, CDaoDatabase::OpenMode::Create);
-        for (const char* sql : {
-                 "Create Table CH(KNO Char(14),NA Char(40))",
-                 "Create Table GdLib(KNO Char(14),NA Char(40))",
-                 "Create Table Frd(KNO Char(14),NA Char(40),Yw Char(1))",
-                 "Create Table MoneyDir(KNO Char(14),NA Char(40))",
-                 "Create Table GdDir(GNO Char(6),Yw Char(1),PTT Char(2),TT Char(2),CER Char(4),STT Char(2),"
-                 "SCER Char(4))",
-                 "Create Table P3(Rn Long,GNO Char(6),Yw Char(1),PTT Char(2),TT Char(2),CER Char(4),KNO "
-                 "Char(14),"
-                 "CNO Char(14),FNO Char(14),F Long,MY Double,MYS Double,Tax Double)",
-                 "Create Table MoneySheetDir(JNO Char(6),Yw Char(1),TT Char(2),CER Char(4))",
-                 "Create Table MoneySheet(JNO Char(6),Yw Char(1),TT Char(2),CER Char(4),FNO Char(14),"
-                 "KNO Char(14),GNo Char(4),My Double)",
-             })
-            db->execute(sql, platform::dbFailOnError);
-        CreateSysCsTab(db.get());
-        return db;
+        return CreateInventoryFile(path);
     }
 
     void Src(const std::string& sql) { source->execute(sql, platform::dbFailOnError); }

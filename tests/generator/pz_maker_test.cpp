@@ -39,11 +39,13 @@ TEST_F(SourceCatalogue, OpensTheFileOfTheYearByThePattern) {
     }());
     CPzMaker maker;
     maker.Init(&db);
+    const QString workingFolder = QDir::currentPath();
     std::unique_ptr<CDaoDatabase> opened;
     ASSERT_TRUE(maker.OpenSource(0, opened));
     ASSERT_TRUE(opened);
     EXPECT_EQ(QFileInfo(QString::fromStdString(maker.Sources()[0].FilePattern)).fileName(), "2006.CHD");
-    EXPECT_EQ(QDir::currentPath(), QDir(QString::fromStdString(set.folder())).absolutePath());
+    // The year file's folder is the base of the search, not the process's working folder.
+    EXPECT_EQ(QDir::currentPath(), workingFolder);
 }
 
 TEST_F(SourceCatalogue, FindsOnlyAFileOfTheYearWithTheCheckTable) {
