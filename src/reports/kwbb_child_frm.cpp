@@ -8,8 +8,10 @@
 #include <QMenu>
 #include <QSplitter>
 #include <QStatusBar>
+#include <QTimer>
 #include <QToolBar>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <array>
 
 #include "reports/kwbb_doc.h"
@@ -34,6 +36,10 @@ constexpr MenuItem kFileMenu[] = {
     {res::kCmdSaveFormatFile, "表保存格式：文件"},
     {res::kCmdSaveFormatDatabase, "表保存格式：数据库"},
     {},
+    {res::kCmdPageSetup, "打印页面设置(&L)..."},
+    {res::kCmdPrint, "打印(&P)...\tCtrl+P"},
+    {res::kCmdPrintPreview, "打印预览(&V)"},
+    {},
     {res::kCmdFileClose, "关闭(&C)"},
 };
 constexpr MenuItem kEditMenu[] = {
@@ -43,6 +49,8 @@ constexpr MenuItem kEditMenu[] = {
     {res::kCmdInsertRowsCols, "增加行、栏 ..."},
     {},
     {res::kCmdReportCalc, "报表计算(&R)...\tF5"},
+    {},
+    {res::kCmdCalculator, "计算器(D)...\tF12"},
 };
 constexpr MenuItem kViewMenu[] = {
     {res::kCmdFormatBar, "对话栏(&D)"},
@@ -51,6 +59,9 @@ constexpr MenuItem kViewMenu[] = {
     {res::kCmdEditSub, "子表正文编辑状态\tF3"},
     {res::kCmdEditFetch, "取数公式编辑状态\tF4"},
     {res::kCmdEditAudit, "审核公式编辑状态"},
+    {},
+    {res::kCmdPrintByRow, "逐行打印状态(&H)"},
+    {res::kCmdPrintByCol, "逐栏打印状态(&L)"},
 };
 constexpr MenuItem kMenu304[] = {
     {0, "文件(&F)", kFileMenu},
@@ -145,6 +156,18 @@ void RunCommand(int id) {
     if (CKwApp* app = CKwApp::Instance()) app->ExecuteCommand(id);
 }
 
+constexpr int kBarUpdateMs = 250;
+// Audit (F7) and summary (F8) are handled by the view's calculation commands.
+constexpr int kCmdReportAudit = 43320;
+constexpr int kCmdReportSummary = 43323;
+
+// A bar button shows the state the menu item of its command would have.
+void ApplyState(QAction& action, const CommandState& state) {
+    action.setEnabled(state.IsEnabled());
+    if (state.IsChecked()) action.setCheckable(true);
+    if (action.isCheckable()) action.setChecked(state.IsChecked());
+}
+
 QAction* AddButton(QToolBar& bar, int id, std::string_view tip, bool checkable) {
     QAction* action = bar.addAction(QString::fromUtf8(tip.data(), static_cast<int>(tip.size())));
     action->setToolTip(action->text());
@@ -216,8 +239,61 @@ CKwbbChildFrm::CKwbbChildFrm(std::unique_ptr<CKwbbDoc> document)
         res::kCmdFormatBar, [this] { m_pFormatBar->setVisible(m_pFormatBar->isHidden()); },
         [this](CommandState& state) { state.SetCheck(!m_pFormatBar->isHidden()); });
     Commands().On(res::kCmdFileClose, [this] { close(); });
+    Commands().On(res::kCmdNextPane, [this] { CyclePanes(true); });
+    Commands().On(res::kCmdPreviousPane, [this] { CyclePanes(false); });
     FillFormatBoxes();
     ConnectFormatBoxes();
+    auto* timer = new QTimer(this);
+    connect(timer, &QTimer::timeout, this, [this] { UpdateBarStates(); });
+    timer->start(kBarUpdateMs);
+}
+
+CommandState CKwbbChildFrm::QueryCommand(int id) const {
+    // The route of the running program: this window's view, document and frame, then the main
+    // frame and the application.
+    CommandRouter router([this] {
+        std::vector<CommandTarget*> route{RoutedView(), RoutedDocument(), const_cast<CKwbbChildFrm*>(this)};
+        if (CKwApp* app = CKwApp::Instance()) {
+            route.push_back(app->GetMainFrame());
+            route.push_back(app);
+        }
+        return route;
+    });
+    return router.Query(id);
+}
+
+void CKwbbChildFrm::UpdateBarStates() {
+    for (QToolBar* bar : {m_pToolBar, m_pFormatBar->Bar()}) {
+        if (bar->isHidden()) continue;
+        for (QAction* action : bar->actions())
+            if (const int id = CommandIdOf(action); id > 0) ApplyState(*action, QueryCommand(id));
+    }
+}
+
+void CKwbbChildFrm::CyclePanes(bool forward) {
+    // The open panes in splitter order; F6 goes to the next, Shift+F6 to the one before.
+    std::vector<CKwbbView*> open;
+    for (int row = 0; row < 2; ++row)
+        for (int column = 0; column < 2; ++column)
+            if (m_pPanes2[row][column]->isVisible() && m_pPanes2[row][column]->width() > 0 &&
+                m_pPanes2[row][column]->height() > 0)
+                open.push_back(m_pPanes2[row][column]);
+    if (open.size() < 2) return;
+    const auto at = std::find(open.begin(), open.end(), m_pView);
+    const auto index = at == open.end() ? 0 : static_cast<std::size_t>(at - open.begin());
+    const std::size_t next = forward ? (index + 1) % open.size() : (index + open.size() - 1) % open.size();
+    m_pView = open[next];
+    m_pView->setFocus();
+}
+
+void CKwbbChildFrm::OnPreview(bool previewing) {
+    // The format bar stays out of the way while the pages are shown, and comes back as it was.
+    if (previewing) {
+        m_bFormatBarBeforePreview = !m_pFormatBar->isHidden();
+        m_pFormatBar->hide();
+    } else {
+        m_pFormatBar->setVisible(m_bFormatBarBeforePreview);
+    }
 }
 
 CKwbbChildFrm::~CKwbbChildFrm() = default;
@@ -237,6 +313,14 @@ void CKwbbChildFrm::CreatePanes() {
                     for (CKwbbView* view : each)
                         view->viewport()->update();
             };
+            pane->m_updateAllPanes = [this] {
+                for (auto& each : m_pPanes2)
+                    for (CKwbbView* view : each) {
+                        view->UpdateScrollBars();
+                        view->viewport()->update();
+                    }
+            };
+            pane->m_onPreview = [this](bool previewing) { OnPreview(previewing); };
             pane->installEventFilter(this);
             m_pPanes2[row][column] = pane;
         }
@@ -332,6 +416,16 @@ void CKwbbChildFrm::CreateAccelerators() {
         {"F4", res::kCmdEditFetch},
         {"F5", res::kCmdReportCalc},
         {"Alt+2", res::kCmdToggleTemplateBox},
+        {"Ctrl+N", res::kCmdFileNew},
+        {"Ctrl+O", res::kCmdFileOpen},
+        {"Ctrl+P", res::kCmdPrint},
+        {"F1", res::kCmdHelp},
+        {"Shift+F1", res::kCmdContextHelp},
+        {"F6", res::kCmdNextPane},
+        {"Shift+F6", res::kCmdPreviousPane},
+        {"F7", kCmdReportAudit},
+        {"F8", kCmdReportSummary},
+        {"Alt+3", res::kBarInfoBox},
     };
     for (const Key& key : kKeys) {
         auto* action = new QAction(this);

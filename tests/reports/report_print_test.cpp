@@ -1,0 +1,380 @@
+// A report on paper: pages cut between whole rows and columns with the fixed reference rows and
+// columns on every page, printed to PDF and previewed from the report window's menus; the page setup
+// dialog; the window's bars taking their states from the menu's rules; the calculator key.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QComboBox>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPrintPreviewDialog>
+#include <QPrintPreviewWidget>
+#include <QRadioButton>
+#include <QToolBar>
+#include <cstdio>
+#include <optional>
+#include <set>
+#include <sstream>
+
+#include "common/temp_folder.h"
+#include "core/op_log.h"
+#include "core/text_basics.h"
+#include "platform/scripted_prompt.h"
+#include "report_fixture.h"
+#include "reports/bb_data_type.h"
+#include "reports/bb_page_setup_dlg.h"
+#include "reports/kwbb_catalog_tree.h"
+#include "reports/kwbb_child_frm.h"
+#include "reports/kwbb_doc.h"
+#include "reports/kwbb_view.h"
+#include "res/command_ids.h"
+#include "res/forms_ids.h"
+#include "res/menu_ids.h"
+#include "res/report_ids.h"
+#include "res/ui_ids.h"
+#include "shell/frame_fixture.h"
+#include "shell/menu_builder.h"
+#include "ui/calc_dlg.h"
+#include "ui/dialog_fixture.h"
+#include "ui/print_selection.h"
+
+namespace {
+
+// ---- Pages of a sheet, without a window.
+
+struct PageCase {
+    const char* what;
+    std::vector<std::int32_t> widths;  // column widths; every row 70 high
+    int rows;
+    CBbRect fixed;
+    std::vector<std::int32_t> columnBreaks;
+    bool byColumn;
+    std::vector<int> firstColumns;  // the first body column of each page across
+};
+
+TEST(ReportPages, ColumnsAreCutBetweenWholeColumns) {
+    // Paper 2100 wide less 400 of margins: 1700 across for the fixed and the body columns.
+    const PageCase cases[] = {
+        {"exactly full page keeps its last column",
+         {300, 300, 300, 300, 300, 300},
+         4,
+         {0, 0, 0, 0},
+         {},
+         false,
+         {0, 5}},
+        {"fixed columns take room from every page",
+         {300, 300, 300, 300, 300, 300},
+         4,
+         {1, 0, 1, 0},
+         {},
+         false,
+         {1, 4}},
+        {"a column wider than a page gets one of its own",
+         {300, 2000, 300},
+         4,
+         {0, 0, 0, 0},
+         {},
+         false,
+         {0, 1, 2}},
+        {"a break ends the page after the chosen column",
+         {300, 300, 300, 300},
+         4,
+         {0, 0, 0, 0},
+         {1},
+         false,
+         {0, 2}},
+        {"a break on the last column opens no empty page", {300, 300, 300}, 4, {0, 0, 0, 0}, {2}, false, {0}},
+        {"by column: breaks ignored, each column with the fixed ones",
+         {300, 300, 300, 300, 300},
+         4,
+         {1, 0, 0, 0},
+         {1},
+         true,
+         {1, 3}},
+    };
+    for (const PageCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        CKwbbDoc doc;
+        doc.m_dataMain = test::SizedSheet(c.rows, static_cast<int>(c.widths.size()));
+        doc.m_dataMain.aColWidth = c.widths;
+        doc.m_dataMain.rectStatic = c.fixed;
+        doc.m_dataMain.aColBreaks = c.columnBreaks;
+        doc.m_bPrintByCol = c.byColumn;
+        const CBbPair pages = doc.CountPages(100);
+        ASSERT_EQ(pages.x, static_cast<int>(c.firstColumns.size()));
+        EXPECT_EQ(pages.y, 1);
+        for (int page = 0; page < pages.x; ++page) {
+            const CBbRect rect = doc.GetPageRect(page, 0);
+            EXPECT_EQ(rect.left, c.firstColumns[static_cast<std::size_t>(page)]) << page;
+            const int end = page + 1 < pages.x ? c.firstColumns[static_cast<std::size_t>(page) + 1]
+                                               : doc.m_dataMain.nColNum - c.fixed.right;
+            EXPECT_EQ(rect.right, end) << page;
+        }
+    }
+}
+
+TEST(ReportPages, NoRoomForBodyCellsGivesNoPages) {
+    CKwbbDoc doc;
+    doc.m_dataMain = test::SizedSheet(4, 3);
+    doc.m_dataMain.rectStatic = {0, 0, 0, 0};
+    EXPECT_EQ(doc.CountPages(100), (CBbPair{1, 1}));
+    doc.m_dataMain.rectBound = {1050, 250, 1050, 200};  // margins as wide as the paper
+    EXPECT_EQ(doc.CountPages(100), (CBbPair{}));
+    EXPECT_EQ(doc.GetPageRect(0, 0), (CBbRect{}));
+    doc.m_dataMain.rectBound = {200, 250, 200, 200};
+    doc.m_dataMain.rectStatic = {3, 0, 0, 0};  // every column fixed
+    EXPECT_EQ(doc.CountPages(100), (CBbPair{}));
+    // Rows go down the same way: print by row gives every row its fixed rows.
+    doc.m_dataMain = test::SizedSheet(40, 1);
+    doc.m_dataMain.rectStatic = {0, 10, 0, 0};
+    EXPECT_EQ(doc.CountPages(100).y, 2);  // 2520 - 700 of fixed rows: 26 rows a page
+    doc.TogglePrintByRow();
+    EXPECT_EQ(doc.CountPages(100).y, 15);  // 770 a strip: two strips a page
+    doc.TogglePrintByCol();
+    EXPECT_FALSE(doc.m_bPrintByRow) << "the two print modes exclude each other";
+}
+
+// ---- The report window of the running program.
+
+class ReportApp : public shelltest::FrameApp {
+  public:
+    void RegisterModuleTypes() override { report = &add<CBbDataType>(); }
+    bool LogOn(bool /*relogon*/) override {
+        if (!set) set = std::make_unique<test::AccountSet>(*this);
+        const std::string previous = GetDataFile().GetOperatorText();
+        if (!set->logOn("102") || !CKwOpLog::BeginWork(previous)) return false;
+        UpdateMainFrameTitle();
+        ShowTemplateBox(true);
+        for (const auto& each : GetDataTypes())
+            each->RefreshTemplateWnd();
+        return true;
+    }
+    CBbDataType* report = nullptr;
+};
+
+std::vector<std::string> PdfPages(const std::string& path) {
+    const std::string command = "pdftotext -layout -enc UTF-8 '" + path + "' - 2>/dev/null";
+    FILE* pipe = popen(command.c_str(), "r");
+    std::string text;
+    if (pipe) {
+        char buffer[4096];
+        for (std::size_t n; (n = fread(buffer, 1, sizeof buffer, pipe)) > 0;)
+            text.append(buffer, n);
+        pclose(pipe);
+    }
+    std::vector<std::string> pages;
+    std::size_t start = 0;
+    for (std::size_t feed; (feed = text.find('\f', start)) != std::string::npos; start = feed + 1)
+        pages.push_back(text.substr(start, feed - start));
+    return pages;
+}
+
+std::set<std::string> Words(const std::string& text) {
+    std::istringstream in(text);
+    std::set<std::string> words;
+    for (std::string word; in >> word;)
+        words.insert(word);
+    return words;
+}
+
+std::string NoBlanks(std::string text) {
+    std::erase_if(text, [](char c) { return c == ' ' || c == '\n'; });
+    return text;
+}
+
+struct ReportPrinting : ::testing::Test {
+    void SetUp() override {
+        ASSERT_TRUE(app.Start());
+        installed.emplace(printers);
+        auto& tree = *qobject_cast<CKwbbTree*>(app.report->GetTemplateWnd());
+        tree.setCurrentItem(tree.topLevelItem(0));
+        ASSERT_TRUE(tree.RunCommand(res::kCmdNew));
+        frame = dynamic_cast<CKwbbChildFrm*>(app.frame().ActiveChild());
+        ASSERT_NE(frame, nullptr);
+    }
+    void TearDown() override {
+        if (frame) {
+            prompt.queueAnswer(platform::Answer::No);
+            frame->close();
+        }
+    }
+    // The 60 × 20 report: every cell names its place, A1 carries the page number and count.
+    void FillReport() {
+        CKwbbDoc& doc = frame->Document();
+        doc.InsertCols(0, 20);
+        doc.InsertRows(0, 60);
+        CKwbbData& sheet = doc.m_dataMain;
+        for (int row = 0; row < 60; ++row)
+            for (int column = 0; column < 20; ++column)
+                doc.SetLayerText(column, row, ColumnIndexToLetters(column) + std::to_string(row + 1), 0);
+        doc.SetLayerText(0, 0, "第\x14页共\x15页", 0);
+        sheet.aColWidth.assign(20, 300);
+        sheet.aRowHeight.assign(60, 70);
+        sheet.aColWidth[0] = 500;
+        frame->View().MoveCurrentCell(0, 0);
+    }
+    std::vector<std::string> PrintToPdf(const std::string& name) {
+        const std::string pdf = out.file(name);
+        prompt.queuePath(pdf);
+        EXPECT_TRUE(app.ExecuteCommand(res::kCmdPrint));
+        return PdfPages(pdf);
+    }
+
+    shelltest::TemporaryHome home;
+    test::TempFolder out{"printed"};
+    platform::ScopedScriptedPrompt prompt;
+    ReportApp app;
+    // Only the PDF printer, installed over the application's own once it started.
+    CPrinterSelection printers{std::make_unique<QtPrinterDriver>(false)};
+    std::optional<ScopedPrinterSelection> installed;
+    CKwbbChildFrm* frame = nullptr;
+};
+
+TEST_F(ReportPrinting, SetUpThroughTheMenuPrintedToPdfWithFixedRowsAndColumnsOnEveryPage) {
+    FillReport();
+    // 文件 → 打印页面设置: two fixed title rows and one fixed column, nothing fixed on the right
+    // and bottom.
+    test::answerModal<CBbPageSetupDlg>([](CBbPageSetupDlg& dialog) {
+        dialog.control<QLineEdit>(res::kPageSetupFixedRight)->setText(QStringLiteral("0"));
+        dialog.control<QLineEdit>(res::kPageSetupFixedBottom)->setText(QStringLiteral("0"));
+        dialog.OnCommand(res::kIdOk);
+    });
+    ASSERT_TRUE(app.ExecuteCommand(res::kCmdPageSetup));
+    CKwbbDoc& doc = frame->Document();
+    EXPECT_EQ(doc.m_dataMain.rectStatic, (CBbRect{1, 2, 0, 0}));
+    EXPECT_TRUE(doc.IsModified());
+
+    // 1700 across less the 500 of column A: four columns of 300 fill a page exactly; 2520 down
+    // less two title rows: 34 rows. Pages go down first ("先行后栏").
+    ASSERT_EQ(doc.CountPages(100), (CBbPair{5, 2}));
+    const std::vector<std::string> pages = PrintToPdf("report.pdf");
+    ASSERT_EQ(pages.size(), 10u);
+    for (int index = 0; index < 10; ++index) {
+        SCOPED_TRACE(index);
+        const std::set<std::string> words = Words(pages[static_cast<std::size_t>(index)]);
+        const int firstColumn = 1 + 4 * (index / 2);
+        const int firstRow = 3 + 34 * (index % 2);
+        EXPECT_TRUE(words.count(ColumnIndexToLetters(firstColumn) + std::to_string(firstRow)));
+        EXPECT_TRUE(words.count("A" + std::to_string(firstRow))) << "the fixed column comes along";
+        EXPECT_TRUE(words.count(ColumnIndexToLetters(firstColumn) + "2")) << "so do the title rows";
+        EXPECT_FALSE(words.count(ColumnIndexToLetters(firstColumn + 4) + std::to_string(firstRow)));
+        EXPECT_NE(NoBlanks(pages[static_cast<std::size_t>(index)])
+                      .find("第" + std::to_string(index + 1) + "页共10页"),
+                  std::string::npos);
+    }
+
+    // Landscape with the pages numbered across first: the paper is stored as it lies.
+    test::answerModal<CBbPageSetupDlg>([](CBbPageSetupDlg& dialog) {
+        dialog.control<QRadioButton>(res::kPageSetupLandscape)->setChecked(true);
+        dialog.control<QRadioButton>(res::kPageSetupColumnsFirst)->setChecked(true);
+        dialog.OnCommand(res::kIdOk);
+    });
+    ASSERT_TRUE(app.ExecuteCommand(res::kCmdPageSetup));
+    EXPECT_EQ(doc.m_dataMain.sizePaper, (CBbPair{2970, 2100}));
+    EXPECT_EQ(doc.m_dataMain.nPrintMode, 3);
+    // 2570 across less 500: six columns; 1650 down less 140: 21 rows.
+    ASSERT_EQ(doc.CountPages(100), (CBbPair{4, 3}));
+    const std::vector<std::string> turned = PrintToPdf("landscape.pdf");
+    ASSERT_EQ(turned.size(), 12u);
+    EXPECT_TRUE(Words(turned[1]).count("H3")) << "the second page is the next one across";
+    EXPECT_TRUE(Words(turned[4]).count("B24")) << "the fifth starts the second row of pages";
+}
+
+TEST_F(ReportPrinting, PreviewShowsThePagesAndLeavesTheBarsAsTheyWere) {
+    FillReport();
+    for (const bool barShown : {true, false}) {
+        SCOPED_TRACE(barShown);
+        frame->FormatBar()->setVisible(barShown);
+        int shown = -1;
+        bool hiddenMeanwhile = false;
+        test::answerModal<QPrintPreviewDialog>([&](QPrintPreviewDialog& dialog) {
+            auto* preview = dialog.findChild<QPrintPreviewWidget*>();
+            preview->updatePreview();
+            shown = preview->pageCount();
+            hiddenMeanwhile = frame->FormatBar()->isHidden();
+            dialog.reject();
+        });
+        ASSERT_TRUE(app.ExecuteCommand(res::kCmdPrintPreview));
+        EXPECT_EQ(shown, frame->Document().CountPages(100).x * frame->Document().CountPages(100).y);
+        EXPECT_TRUE(hiddenMeanwhile);
+        EXPECT_EQ(frame->FormatBar()->isHidden(), !barShown);
+        EXPECT_FALSE(frame->ToolBar()->isHidden());
+    }
+}
+
+TEST_F(ReportPrinting, ToolBarButtonsFollowTheMenuRules) {
+    const auto button = [&](int id) -> QAction* {
+        for (QAction* action : frame->ToolBar()->actions())
+            if (CommandIdOf(action) == id) return action;
+        return nullptr;
+    };
+    struct State {
+        int id;
+        bool enabled;
+        bool checked;
+    };
+    const auto expect = [&](const char* when, std::initializer_list<State> states) {
+        SCOPED_TRACE(when);
+        frame->UpdateBarStates();
+        for (const State& s : states) {
+            QAction* action = button(s.id);
+            ASSERT_NE(action, nullptr) << s.id;
+            EXPECT_EQ(action->isEnabled(), s.enabled) << s.id;
+            EXPECT_EQ(action->isChecked(), s.checked) << s.id;
+        }
+    };
+    expect("an empty sheet", {{res::kCmdPrint, false, false},
+                              {res::kCmdPrintPreview, false, false},
+                              {res::kCmdCut, false, false},
+                              {res::kCmdCopy, false, false},
+                              {res::kCmdUndo, false, false},
+                              {res::kCmdEditMother, true, true},
+                              {res::kCmdEditSub, false, false},
+                              {res::kCmdPrintByRow, true, false},
+                              {res::kCmdCalculator, true, false}});
+    frame->Document().InsertCols(0, 2);
+    frame->Document().InsertRows(0, 2);
+    QKeyEvent typed(QEvent::KeyPress, 0, Qt::NoModifier, QStringLiteral("7"));
+    QApplication::sendEvent(&frame->View(), &typed);
+    ASSERT_TRUE(app.ExecuteCommand(res::kCmdPrintByRow));
+    expect("a typed cell, printing by rows", {{res::kCmdPrint, true, false},
+                                              {res::kCmdPrintPreview, true, false},
+                                              {res::kCmdCut, false, false},
+                                              {res::kCmdUndo, true, false},
+                                              {res::kCmdRedo, false, false},
+                                              {res::kCmdPrintByRow, true, true},
+                                              {res::kCmdPrintByCol, true, false}});
+    ASSERT_TRUE(app.ExecuteCommand(res::kCmdPrintByCol));
+    expect("printing by columns", {{res::kCmdPrintByRow, true, false}, {res::kCmdPrintByCol, true, true}});
+    EXPECT_EQ(frame->Document().m_nChangeCount[bb::kChangeOther], 0)
+        << "a print mode is no change of the report";
+}
+
+TEST_F(ReportPrinting, CalculatorKeyWritesTheSumIntoTheCurrentCellAsOneUndoStep) {
+    CKwbbDoc& doc = frame->Document();
+    doc.InsertCols(0, 2);
+    doc.InsertRows(0, 3);
+    doc.SetLayerText(0, 0, "1.5", 0);
+    doc.SetLayerText(0, 1, "2", 0);
+    doc.SetLayerText(1, 2, "旧", 0);
+    CKwbbData& sheet = doc.m_dataMain;
+    sheet.nSelMode = 2;
+    sheet.ptSelFrom = {0, 0};
+    sheet.ptSelTo = {0, 1};
+    sheet.ptCur = {1, 2};
+    std::string expression;
+    test::answerModal<CCalcDlg>([&expression](CCalcDlg& dialog) {
+        expression = dialog.Expression();
+        dialog.OnCommand(res::kCalcSend);
+    });
+    frame->View().setFocus();
+    ASSERT_TRUE(app.ExecuteCommand(res::kCmdCalculator));
+    EXPECT_EQ(expression, "1.5+2");
+    EXPECT_EQ(doc.GetLayerText(1, 2, 0), "3.5");
+    ASSERT_TRUE(app.ExecuteCommand(res::kCmdUndo));
+    EXPECT_EQ(doc.GetLayerText(1, 2, 0), "旧");
+    EXPECT_FALSE(doc.CanUndo()) << "the whole write-back was one step";
+}
+
+}  // namespace
