@@ -13,6 +13,7 @@
 #include <QRadioButton>
 #include <QToolBar>
 #include <cstdio>
+#include <functional>
 #include <optional>
 #include <set>
 #include <sstream>
@@ -133,6 +134,112 @@ TEST(ReportPages, NoRoomForBodyCellsGivesNoPages) {
     EXPECT_EQ(doc.CountPages(100).y, 15);  // 770 a strip: two strips a page
     doc.TogglePrintByCol();
     EXPECT_FALSE(doc.m_bPrintByRow) << "the two print modes exclude each other";
+}
+
+// ---- Dialog 831.
+
+// Runs the dialog on a 10-row, 5-column sheet with one fixed top row and one fixed right column;
+// `act` works its controls and answers.
+int RunPageSetup(CBbPageSetupDlg& dialog, std::function<void(CBbPageSetupDlg&)> act) {
+    dialog.m_nRows = 10;
+    dialog.m_nCols = 5;
+    dialog.m_rectStatic = {0, 1, 1, 0};
+    dialog.m_arrRowHeight.assign(10, 70);
+    dialog.m_arrColWidth.assign(5, 300);
+    test::answerModal<CBbPageSetupDlg>(std::move(act));
+    return dialog.exec();
+}
+
+QString FieldText(CBbPageSetupDlg& dialog, int id) {
+    return dialog.control<QLineEdit>(id)->text();
+}
+
+TEST(PageSetupDialog, LandscapePaperShowsUprightInEitherUnitAndTheScaleSnapsToItsStep) {
+    platform::ScopedScriptedPrompt prompt;
+    CBbPageSetupDlg dialog;
+    dialog.m_bLandscape = true;
+    dialog.m_nScale = 103;
+    std::vector<QString> shown;
+    QString scale;
+    const int result = RunPageSetup(dialog, [&](CBbPageSetupDlg& d) {
+        scale = d.control<QComboBox>(res::kPageSetupScale)->currentText();
+        for (const int unit : {res::kPageSetupCentimetres, res::kPageSetupMillimetres}) {
+            shown.push_back(FieldText(d, res::kPageSetupPaperWidth));
+            shown.push_back(FieldText(d, res::kPageSetupPaperLength));
+            d.control<QRadioButton>(unit)->click();
+        }
+        shown.push_back(FieldText(d, res::kPageSetupPaperWidth));
+        d.OnCommand(res::kIdOk);
+    });
+    ASSERT_EQ(result, QDialog::Accepted);
+    EXPECT_EQ(scale, "100％");
+    EXPECT_EQ(shown, (std::vector<QString>{"210.00", "297.00", "21.00", "29.70", "210.00"}));
+    EXPECT_EQ(dialog.m_nPaperWidth, 2100);
+    EXPECT_EQ(dialog.m_nPaperLength, 2970);
+    EXPECT_EQ(dialog.m_nScale, 100);
+    EXPECT_TRUE(dialog.m_bLandscape);
+}
+
+TEST(PageSetupDialog, RefusesWhatCannotBePaginated) {
+    platform::ScopedScriptedPrompt prompt;
+    const auto select = [](QListWidget* list, std::initializer_list<int> items) {
+        for (const int item : items)
+            list->item(item)->setSelected(true);
+    };
+    const struct {
+        std::function<void(CBbPageSetupDlg&)> change;
+        const char* message;
+    } cases[] = {
+        {[&](CBbPageSetupDlg& d) {
+             select(d.control<QListWidget>(res::kPageSetupRowBreaks), {3, 4});
+         },
+         "行分页线不能连续！"},
+        {[&](CBbPageSetupDlg& d) { select(d.control<QListWidget>(res::kPageSetupRowBreaks), {0}); },
+         "上边固定参照行不能选为行分页线！"},
+        {[&](CBbPageSetupDlg& d) { select(d.control<QListWidget>(res::kPageSetupColumnBreaks), {4}); },
+         "右边固定参照栏不能选为栏分页线！"},
+        {[](CBbPageSetupDlg& d) {
+             d.control<QLineEdit>(res::kPageSetupLeft)->setText(QStringLiteral("150"));
+             d.control<QLineEdit>(res::kPageSetupRight)->setText(QStringLiteral("100"));
+         },
+         "纸张宽、页面左边距、右边距三个数字互相矛盾！"},
+        {[](CBbPageSetupDlg& d) {
+             d.control<QLineEdit>(res::kPageSetupFixedTop)->setText(QStringLiteral("6"));
+             d.control<QLineEdit>(res::kPageSetupFixedBottom)->setText(QStringLiteral("5"));
+         },
+         "上边固定行数、下边固定行数、总行数三个数字互相矛盾！"},
+        {[](CBbPageSetupDlg& d) {
+             d.control<QLineEdit>(res::kPageSetupPaperWidth)->setText(QStringLiteral("0"));
+         },
+         "纸张宽度不合理！"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.message);
+        prompt.clear();
+        CBbPageSetupDlg dialog;
+        const int result = RunPageSetup(dialog, [&c](CBbPageSetupDlg& d) {
+            c.change(d);
+            d.OnCommand(res::kIdOk);
+            if (d.isVisible()) d.reject();
+        });
+        EXPECT_EQ(result, QDialog::Rejected);
+        EXPECT_EQ(prompt.lastText(), c.message);
+    }
+    // Spinning a fixed count stops where the rows run out; breaks of body rows are kept.
+    CBbPageSetupDlg dialog;
+    const int result = RunPageSetup(dialog, [](CBbPageSetupDlg& d) {
+        d.control<QLineEdit>(res::kPageSetupFixedTop)->setText(QStringLiteral("9"));
+        EXPECT_TRUE(d.OnSpin(res::kPageSetupFixedTopSpin, true));
+        EXPECT_FALSE(d.OnSpin(res::kPageSetupFixedTopSpin, true));
+        EXPECT_TRUE(d.OnSpin(res::kPageSetupFixedTopSpin, false));
+        EXPECT_TRUE(d.OnSpin(res::kPageSetupTopSpin, true));
+        d.control<QListWidget>(res::kPageSetupRowBreaks)->item(9)->setSelected(true);
+        d.OnCommand(res::kIdOk);
+    });
+    ASSERT_EQ(result, QDialog::Accepted);
+    EXPECT_EQ(dialog.m_rectStatic.top, 9);
+    EXPECT_EQ(dialog.m_rectBound.top, 1);  // 0.1 mm up from none
+    EXPECT_EQ(dialog.m_arrRowBreaks, (std::vector<std::int32_t>{9}));
 }
 
 // ---- The report window of the running program.
