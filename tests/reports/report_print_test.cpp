@@ -11,6 +11,7 @@
 #include <QPrintPreviewDialog>
 #include <QPrintPreviewWidget>
 #include <QRadioButton>
+#include <QScrollBar>
 #include <QToolBar>
 #include <cstdio>
 #include <functional>
@@ -482,6 +483,29 @@ TEST_F(ReportPrinting, CalculatorKeyWritesTheSumIntoTheCurrentCellAsOneUndoStep)
     ASSERT_TRUE(app.ExecuteCommand(res::kCmdUndo));
     EXPECT_EQ(doc.GetLayerText(1, 2, 0), "旧");
     EXPECT_FALSE(doc.CanUndo()) << "the whole write-back was one step";
+}
+
+TEST_F(ReportPrinting, PageScrollingMovesByWhatFitsThePane) {
+    FillReport();
+    CKwbbView& view = frame->View();
+    frame->resize(800, 600);
+    frame->show();
+    QApplication::processEvents();
+    // Rows of 7 mm are 26 pixels at 100 %, below a heading band of 20.
+    const int rows = (view.viewport()->height() - 20) / 26;
+    ASSERT_GT(rows, 1);
+    view.verticalScrollBar()->triggerAction(QAbstractSlider::SliderPageStepAdd);
+    EXPECT_EQ(view.FirstRow(), rows);
+    view.verticalScrollBar()->triggerAction(QAbstractSlider::SliderPageStepSub);
+    EXPECT_EQ(view.FirstRow(), 0);
+    // Columns of 30 mm are 113 pixels, right of a heading band of 30; column A is 50 mm (189).
+    const int columns = 1 + (view.viewport()->width() - 30 - 189) / 113;
+    view.horizontalScrollBar()->triggerAction(QAbstractSlider::SliderPageStepAdd);
+    EXPECT_EQ(view.FirstColumn(), columns);
+    // At 200 % a page holds half as many rows, in every pane.
+    frame->FormatBar()->Zoom()->setCurrentIndex(7);
+    emit frame->FormatBar()->Zoom()->activated(7);
+    EXPECT_EQ(view.verticalScrollBar()->pageStep(), (view.viewport()->height() - 40) / 53);
 }
 
 }  // namespace
