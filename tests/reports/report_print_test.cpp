@@ -13,8 +13,10 @@
 #include <QRadioButton>
 #include <QScrollBar>
 #include <QToolBar>
+#include <algorithm>
 #include <cstdio>
 #include <functional>
+#include <iterator>
 #include <optional>
 #include <set>
 #include <sstream>
@@ -387,6 +389,17 @@ TEST_F(ReportPrinting, SetUpThroughTheMenuPrintedToPdfWithFixedRowsAndColumnsOnE
     ASSERT_EQ(turned.size(), 12u);
     EXPECT_TRUE(Words(turned[1]).count("H3")) << "the second page is the next one across";
     EXPECT_TRUE(Words(turned[4]).count("B24")) << "the fifth starts the second row of pages";
+
+    // 逐行打印: every body row comes with the title rows, seven strips of 210 in 1510.
+    ASSERT_TRUE(app.ExecuteCommand(res::kCmdPrintByRow));
+    ASSERT_EQ(doc.CountPages(100), (CBbPair{4, 9}));
+    const std::vector<std::string> strips = PrintToPdf("rows.pdf");
+    ASSERT_EQ(strips.size(), 36u);
+    std::istringstream first(strips[0]);
+    std::vector<std::string> words{std::istream_iterator<std::string>(first), {}};
+    EXPECT_EQ(std::count(words.begin(), words.end(), "B2"), 7);
+    EXPECT_EQ(std::count(words.begin(), words.end(), "B9"), 1);
+    EXPECT_EQ(std::count(words.begin(), words.end(), "B10"), 0);
 }
 
 TEST_F(ReportPrinting, PreviewShowsThePagesAndLeavesTheBarsAsTheyWere) {
