@@ -404,28 +404,17 @@ void CKwbbChildFrm::CreateAccelerators() {
         const char* keys;
         int id;
     };
+    // Alt+2, Alt+3, F1, F12, Ctrl+N and Ctrl+O are the main window's keys, which reach this window's
+    // view through the same route, and Ctrl+F4 is the sub-window's own close; claiming them here too
+    // would make each key ambiguous, and Qt fires neither.
     static constexpr Key kKeys[] = {
-        {"Ctrl+S", res::kCmdFileSave},
-        {"Ctrl+F4", res::kCmdFileClose},
-        {"F12", res::kCmdCalculator},
-        {"Ctrl+Z", res::kCmdUndo},
-        {"Alt+Backspace", res::kCmdUndo},
-        {"Ctrl+Y", res::kCmdRedo},
-        {"F2", res::kCmdEditMother},
-        {"F3", res::kCmdEditSub},
-        {"F4", res::kCmdEditFetch},
-        {"F5", res::kCmdReportCalc},
-        {"Alt+2", res::kCmdToggleTemplateBox},
-        {"Ctrl+N", res::kCmdFileNew},
-        {"Ctrl+O", res::kCmdFileOpen},
-        {"Ctrl+P", res::kCmdPrint},
-        {"F1", res::kCmdHelp},
-        {"Shift+F1", res::kCmdContextHelp},
-        {"F6", res::kCmdNextPane},
-        {"Shift+F6", res::kCmdPreviousPane},
-        {"F7", kCmdReportAudit},
-        {"F8", kCmdReportSummary},
-        {"Alt+3", res::kBarInfoBox},
+        {"Ctrl+S", res::kCmdFileSave},    {"Ctrl+Z", res::kCmdUndo},
+        {"Alt+Backspace", res::kCmdUndo}, {"Ctrl+Y", res::kCmdRedo},
+        {"F2", res::kCmdEditMother},      {"F3", res::kCmdEditSub},
+        {"F4", res::kCmdEditFetch},       {"F5", res::kCmdReportCalc},
+        {"Ctrl+P", res::kCmdPrint},       {"Shift+F1", res::kCmdContextHelp},
+        {"F6", res::kCmdNextPane},        {"Shift+F6", res::kCmdPreviousPane},
+        {"F7", kCmdReportAudit},          {"F8", kCmdReportSummary},
     };
     for (const Key& key : kKeys) {
         auto* action = new QAction(this);

@@ -521,4 +521,18 @@ TEST_F(ReportPrinting, PageScrollingMovesByWhatFitsThePane) {
     EXPECT_EQ(view.verticalScrollBar()->pageStep(), (view.viewport()->height() - 40) / 53);
 }
 
+TEST_F(ReportPrinting, EveryKeyOfTheReportWindowHasOneOwner) {
+    // Two actions with one key in reach make Qt fire neither: the window's keys and the main
+    // window's never overlap, and together they cover the report's accelerator table.
+    std::multiset<QString> keys;
+    for (QWidget* owner : std::initializer_list<QWidget*>{&app.frame(), frame})
+        for (QAction* action : owner->actions())
+            if (!action->shortcut().isEmpty()) keys.insert(action->shortcut().toString());
+    for (const char* key :
+         {"Ctrl+N", "Ctrl+O", "Ctrl+S", "Ctrl+P", "Ctrl+Z", "Alt+Backspace", "Ctrl+Y", "F1", "Shift+F1",
+          "F2",     "F3",     "F4",     "F5",     "F6",     "Shift+F6",      "F7",     "F8", "F12",
+          "Alt+2",  "Alt+3",  "Ctrl+F4"})
+        EXPECT_EQ(keys.count(QString::fromLatin1(key)), 1u) << key;
+}
+
 }  // namespace
