@@ -163,6 +163,7 @@ CBbPageSetupDlg::CBbPageSetupDlg(QWidget* parent) : CKwDlg(res::kDlgPageSetup, p
         const LengthField& field = kLengths[static_cast<std::size_t>(i)];
         auto* edit = new QLineEdit(this);
         SetControlId(edit, field.edit);
+        edit->setMinimumWidth(64);
         auto* label = new QLabel(QString::fromUtf8(field.label), this);
         label->setBuddy(edit);
         QGridLayout* grid = i < 2 ? paperGrid : marginGrid;
