@@ -5,6 +5,7 @@
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -233,6 +234,8 @@ CBbPageSetupDlg::CBbPageSetupDlg(QWidget* parent) : CKwDlg(res::kDlgPageSetup, p
     }
     SetControlId(rowList_, res::kPageSetupRowBreaks);
     SetControlId(columnList_, res::kPageSetupColumnBreaks);
+    rowList_->installEventFilter(this);
+    columnList_->installEventFilter(this);
 
     auto* scaleRow = new QHBoxLayout;
     scaleBox_ = new QComboBox(this);
@@ -451,6 +454,20 @@ void CBbPageSetupDlg::DrawPreview(QPainter& painter, const QRect& frame) {
     painter.drawRect(QRect(QPoint(left, top), QPoint(right, bottom)));
     for (int y = top + 10; y < bottom; y += 10)
         painter.drawLine(left, y, right, y);
+}
+
+bool CBbPageSetupDlg::eventFilter(QObject* watched, QEvent* event) {
+    auto* list = qobject_cast<QListWidget*>(watched);
+    if (!list || event->type() != QEvent::KeyPress) return CKwDlg::eventFilter(watched, event);
+    const auto* key = static_cast<QKeyEvent*>(event);
+    const bool arrow = key->key() == Qt::Key_Up || key->key() == Qt::Key_Down;
+    if (!arrow || !(key->modifiers() & Qt::ControlModifier) || list->count() == 0)
+        return CKwDlg::eventFilter(watched, event);
+    const int row =
+        std::clamp(list->currentRow() + (key->key() == Qt::Key_Down ? 1 : -1), 0, list->count() - 1);
+    list->setCurrentRow(row, QItemSelectionModel::NoUpdate);
+    list->item(row)->setSelected(!list->item(row)->isSelected());
+    return true;
 }
 
 bool CBbPageSetupDlg::Refuse(const char* message, int focusId) {

@@ -48,6 +48,8 @@ class CBbPageSetupDlg : public CKwDlg {
     void OnInitDialog() override;
     void DoDataExchange(bool save) override;
     bool Validate() override;
+    // Ctrl with an arrow key moves through a break list and toggles the item it arrives on.
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
   private:
     QLineEdit* Edit(int id) const;

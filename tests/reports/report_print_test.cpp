@@ -236,8 +236,12 @@ TEST(PageSetupDialog, RefusesWhatCannotBePaginated) {
         EXPECT_FALSE(d.OnSpin(res::kPageSetupFixedTopSpin, true));
         EXPECT_TRUE(d.OnSpin(res::kPageSetupFixedTopSpin, false));
         EXPECT_TRUE(d.OnSpin(res::kPageSetupTopSpin, true));
-        d.control<QListWidget>(res::kPageSetupRowBreaks)->item(9)->setSelected(true);
+        auto* rows = d.control<QListWidget>(res::kPageSetupRowBreaks);
+        rows->setCurrentRow(8, QItemSelectionModel::NoUpdate);
+        QKeyEvent down(QEvent::KeyPress, Qt::Key_Down, Qt::ControlModifier);
+        QApplication::sendEvent(rows, &down);  // Ctrl+Down toggles row 10 on
         d.OnCommand(res::kIdOk);
+        if (d.isVisible()) d.reject();
     });
     ASSERT_EQ(result, QDialog::Accepted);
     EXPECT_EQ(dialog.m_rectStatic.top, 9);
