@@ -8,8 +8,10 @@
 #include <QMenu>
 #include <QSplitter>
 #include <QStatusBar>
+#include <QTimer>
 #include <QToolBar>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <array>
 
 #include "core/data_type.h"
@@ -36,6 +38,10 @@ constexpr MenuItem kFileMenu[] = {
     {res::kCmdSaveFormatFile, "表保存格式：文件"},
     {res::kCmdSaveFormatDatabase, "表保存格式：数据库"},
     {},
+    {res::kCmdPageSetup, "打印页面设置(&L)..."},
+    {res::kCmdPrint, "打印(&P)...\tCtrl+P"},
+    {res::kCmdPrintPreview, "打印预览(&V)"},
+    {},
     {res::kCmdFileClose, "关闭(&C)"},
 };
 constexpr MenuItem kEditMenu[] = {
@@ -44,6 +50,8 @@ constexpr MenuItem kEditMenu[] = {
     {res::kCmdReportCalc, "报表计算(&R)...\tF5"},
     {res::kCmdReportSum, "报表汇总(&H)...\tF8"},
     {res::kCmdReportAudit, "报表审核(&S)...\tF7"},
+    {},
+    {res::kCmdCalculator, "计算器(D)...\tF12"},
 };
 constexpr MenuItem kViewMenu[] = {
     {res::kCmdFormatBar, "对话栏(&D)"},
@@ -52,6 +60,9 @@ constexpr MenuItem kViewMenu[] = {
     {res::kCmdEditSub, "子表正文编辑状态\tF3"},
     {res::kCmdEditFetch, "取数公式编辑状态\tF4"},
     {res::kCmdEditAudit, "审核公式编辑状态"},
+    {},
+    {res::kCmdPrintByRow, "逐行打印状态(&H)"},
+    {res::kCmdPrintByCol, "逐栏打印状态(&L)"},
 };
 constexpr MenuItem kFormatMenu[] = {
     {res::kCmdFontDialog, "字体 ..."},
@@ -166,6 +177,15 @@ void RunCommand(int id) {
     if (CKwApp* app = CKwApp::Instance()) app->ExecuteCommand(id);
 }
 
+constexpr int kBarUpdateMs = 250;
+
+// A bar button shows the state the menu item of its command would have.
+void ApplyState(QAction& action, const CommandState& state) {
+    action.setEnabled(state.IsEnabled());
+    if (state.IsChecked()) action.setCheckable(true);
+    if (action.isCheckable()) action.setChecked(state.IsChecked());
+}
+
 QAction* AddButton(QToolBar& bar, int id, std::string_view tip, bool checkable) {
     QAction* action = bar.addAction(QString::fromUtf8(tip.data(), static_cast<int>(tip.size())));
     action->setToolTip(action->text());
@@ -239,8 +259,61 @@ CKwbbChildFrm::CKwbbChildFrm(std::unique_ptr<CKwbbDoc> document)
         res::kCmdFormatBar, [this] { m_pFormatBar->setVisible(m_pFormatBar->isHidden()); },
         [this](CommandState& state) { state.SetCheck(!m_pFormatBar->isHidden()); });
     Commands().On(res::kCmdFileClose, [this] { close(); });
+    Commands().On(res::kCmdNextPane, [this] { CyclePanes(true); });
+    Commands().On(res::kCmdPreviousPane, [this] { CyclePanes(false); });
     FillFormatBoxes();
     ConnectFormatBoxes();
+    auto* timer = new QTimer(this);
+    connect(timer, &QTimer::timeout, this, [this] { UpdateBarStates(); });
+    timer->start(kBarUpdateMs);
+}
+
+CommandState CKwbbChildFrm::QueryCommand(int id) const {
+    // The route of the running program: this window's view, document and frame, then the main
+    // frame and the application.
+    CommandRouter router([this] {
+        std::vector<CommandTarget*> route{RoutedView(), RoutedDocument(), const_cast<CKwbbChildFrm*>(this)};
+        if (CKwApp* app = CKwApp::Instance()) {
+            route.push_back(app->GetMainFrame());
+            route.push_back(app);
+        }
+        return route;
+    });
+    return router.Query(id);
+}
+
+void CKwbbChildFrm::UpdateBarStates() {
+    for (QToolBar* bar : {m_pToolBar, m_pFormatBar->Bar()}) {
+        if (bar->isHidden()) continue;
+        for (QAction* action : bar->actions())
+            if (const int id = CommandIdOf(action); id > 0) ApplyState(*action, QueryCommand(id));
+    }
+}
+
+void CKwbbChildFrm::CyclePanes(bool forward) {
+    // The open panes in splitter order; F6 goes to the next, Shift+F6 to the one before.
+    std::vector<CKwbbView*> open;
+    for (int row = 0; row < 2; ++row)
+        for (int column = 0; column < 2; ++column)
+            if (m_pPanes2[row][column]->isVisible() && m_pPanes2[row][column]->width() > 0 &&
+                m_pPanes2[row][column]->height() > 0)
+                open.push_back(m_pPanes2[row][column]);
+    if (open.size() < 2) return;
+    const auto at = std::find(open.begin(), open.end(), m_pView);
+    const auto index = at == open.end() ? 0 : static_cast<std::size_t>(at - open.begin());
+    const std::size_t next = forward ? (index + 1) % open.size() : (index + open.size() - 1) % open.size();
+    m_pView = open[next];
+    m_pView->setFocus();
+}
+
+void CKwbbChildFrm::OnPreview(bool previewing) {
+    // The format bar stays out of the way while the pages are shown, and comes back as it was.
+    if (previewing) {
+        m_bFormatBarBeforePreview = !m_pFormatBar->isHidden();
+        m_pFormatBar->hide();
+    } else {
+        m_pFormatBar->setVisible(m_bFormatBarBeforePreview);
+    }
 }
 
 CKwbbChildFrm::~CKwbbChildFrm() = default;
@@ -260,6 +333,14 @@ void CKwbbChildFrm::CreatePanes() {
                     for (CKwbbView* view : each)
                         view->viewport()->update();
             };
+            pane->m_updateAllPanes = [this] {
+                for (auto& each : m_pPanes2)
+                    for (CKwbbView* view : each) {
+                        view->UpdateScrollBars();
+                        view->viewport()->update();
+                    }
+            };
+            pane->m_onPreview = [this](bool previewing) { OnPreview(previewing); };
             pane->installEventFilter(this);
             m_pPanes2[row][column] = pane;
         }
@@ -343,20 +424,17 @@ void CKwbbChildFrm::CreateAccelerators() {
         const char* keys;
         int id;
     };
+    // Alt+2, Alt+3, F1, F12, Ctrl+N and Ctrl+O are the main window's keys, which reach this window's
+    // view through the same route, and Ctrl+F4 is the sub-window's own close; claiming them here too
+    // would make each key ambiguous, and Qt fires neither.
     static constexpr Key kKeys[] = {
-        {"Ctrl+S", res::kCmdFileSave},
-        {"Ctrl+F4", res::kCmdFileClose},
-        {"F12", res::kCmdCalculator},
-        {"Ctrl+Z", res::kCmdUndo},
-        {"Alt+Backspace", res::kCmdUndo},
-        {"Ctrl+Y", res::kCmdRedo},
-        {"F2", res::kCmdEditMother},
-        {"F3", res::kCmdEditSub},
-        {"F4", res::kCmdEditFetch},
-        {"F5", res::kCmdReportCalc},
-        {"F7", res::kCmdReportAudit},
-        {"F8", res::kCmdReportSum},
-        {"Alt+2", res::kCmdToggleTemplateBox},
+        {"Ctrl+S", res::kCmdFileSave},    {"Ctrl+Z", res::kCmdUndo},
+        {"Alt+Backspace", res::kCmdUndo}, {"Ctrl+Y", res::kCmdRedo},
+        {"F2", res::kCmdEditMother},      {"F3", res::kCmdEditSub},
+        {"F4", res::kCmdEditFetch},       {"F5", res::kCmdReportCalc},
+        {"Ctrl+P", res::kCmdPrint},       {"Shift+F1", res::kCmdContextHelp},
+        {"F6", res::kCmdNextPane},        {"Shift+F6", res::kCmdPreviousPane},
+        {"F7", res::kCmdReportAudit},     {"F8", res::kCmdReportSum},
     };
     for (const Key& key : kKeys) {
         auto* action = new QAction(this);

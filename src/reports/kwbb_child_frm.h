@@ -67,6 +67,10 @@ class CKwbbChildFrm : public CKwChildFrm {
     // cell's font in them.
     void FillFormatBoxes();
     void RefreshFormatBar();
+    // The state of a command on this window's route, as its menu item shows it.
+    CommandState QueryCommand(int id) const;
+    // Both bars' buttons take enabled and checked states from the same rules as the menu.
+    void UpdateBarStates();
 
   protected:
     void closeEvent(QCloseEvent* event) override;
@@ -81,6 +85,8 @@ class CKwbbChildFrm : public CKwChildFrm {
     void ConnectFormatBoxes();
     void CreatePanes();
     void FollowScroll(CKwbbView& pane);
+    void CyclePanes(bool forward);
+    void OnPreview(bool previewing);
 
     std::unique_ptr<CKwbbDoc> m_pDoc;
     std::unique_ptr<CKwbbDocCommands> m_pCommands;
@@ -99,4 +105,5 @@ class CKwbbChildFrm : public CKwChildFrm {
     QSplitter* m_pRows[2] = {};
     bool m_bClosed = false;
     bool m_bFilling = false;
+    bool m_bFormatBarBeforePreview = true;
 };

@@ -206,6 +206,24 @@ class CKwbbDoc {
     bool CanUndo() const;
     bool CanRedo() const;
 
+    // ---- Pages on paper (kwbb_doc_pages.cpp). Ranges are first column, first row, end column, end
+    // row with the ends exclusive; the body is what is not a fixed reference row or column.
+    // (width, height) of the columns and rows from the first up to the end.
+    CBbPair SumRowColSizes(int firstColumn, int firstRow, int endColumn, int endRow) const;
+    // The body range; false when it holds no column or no row.
+    bool GetSheetLengthWidth(CBbRect& body) const;
+    // The room a page leaves for body cells at the print scale, in sheet units; false when none.
+    bool GetPageBodySize(int scale, CBbPair& size) const;
+    // Pages across and down; (0, 0) when the page leaves no room for body cells.
+    CBbPair CountPages(int scale) const;
+    // The body cells of one page at the sheet's print scale (pages counted from 0); all 0 when none.
+    CBbRect GetPageRect(int pageColumn, int pageRow) const;
+    bool IsColumnBreak(int column) const;
+    bool IsRowBreak(int row) const;
+    // Turns printing one body row (or column) per strip on or off; the other mode goes off.
+    void TogglePrintByRow();
+    void TogglePrintByCol();
+
     // The year file of a report kept there (the application's year file by default).
     CDaoDatabase* Database() const;
 
@@ -234,6 +252,18 @@ class CKwbbDoc {
     // only the parts that changed.
     CKwbbData m_dataStored;
     int m_nStoredNo = -1;
+    // Print modes of this window (not stored with the report) and the pages of the current job.
+    bool m_bPrintByRow = false;
+    bool m_bPrintByCol = false;
+    int m_nPagesAcross = 0;
+    int m_nPagesDown = 0;
+    int m_nFirstPageCol = 0;
+    int m_nFirstPageRow = 0;
+    int m_nLastPageCol = 0;
+    int m_nLastPageRow = 0;
+    // Printer pixels per tenth of a millimetre, set when a job begins.
+    double m_dPrintFactorX = 0.0;
+    double m_dPrintFactorY = 0.0;
 
     // Asks for a password (dialog 835 unless replaced); true when the right one was typed.
     std::function<bool(const std::string& name, const std::string& password)> m_checkPassword;

@@ -17,6 +17,7 @@ CKwbbGeometry::CKwbbGeometry(const CKwbbData& sheet, bool rowHeader, bool column
       factorY_(factorY) {}
 
 int CKwbbGeometry::Zoom() const {
+    if (zoom_ > 0) return zoom_;
     return sheet_.nScrFact > 0 ? sheet_.nScrFact : 100;
 }
 

@@ -19,6 +19,8 @@ class CKwbbGeometry {
                            double factorX = bb::kScreenFactor, double factorY = bb::kScreenFactor);
 
     int Zoom() const;
+    // Sizes at this percentage instead of the sheet's zoom (the print scale on paper).
+    void SetZoom(int zoom) { zoom_ = zoom; }
     int ColumnWidth(int column) const;
     int RowHeight(int row) const;
     int HeaderWidth() const;
@@ -40,4 +42,5 @@ class CKwbbGeometry {
     bool columnHeader_;
     double factorX_;
     double factorY_;
+    int zoom_ = 0;
 };

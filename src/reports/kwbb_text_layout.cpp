@@ -4,6 +4,7 @@
 #include <QFontMetrics>
 #include <QPainter>
 #include <cstdlib>
+#include <string>
 
 #include "ui/print_fonts.h"
 
@@ -125,6 +126,11 @@ CBbTextExtent LayoutCellText(QPainter* painter, std::string_view text, const CBb
             if (text[i] != kPageNumber && text[i] != kPageCount) {
                 run.append(text.substr(i, length));
                 printed += GbkWidth(lead);
+            } else if (style.pageNumber > 0) {
+                const std::string number =
+                    std::to_string(text[i] == kPageNumber ? style.pageNumber : style.pageCount);
+                run.append(number);
+                printed += static_cast<int>(number.size());
             }
             i += length;
         }

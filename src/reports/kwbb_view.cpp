@@ -16,6 +16,12 @@ CKwbbView::CKwbbView(CKwbbDoc& document, QWidget* parent) : QAbstractScrollArea(
     RegisterCommands();
     RegisterClipboardCommands();
     RegisterCheckCommands();
+    RegisterPrintCommands();
+    // A page of the scroll bar is as many columns (rows) as fit the pane.
+    connect(horizontalScrollBar(), &QAbstractSlider::actionTriggered, this,
+            [this](int action) { OnScrollAction(true, action); });
+    connect(verticalScrollBar(), &QAbstractSlider::actionTriggered, this,
+            [this](int action) { OnScrollAction(false, action); });
     UpdateScrollBars();
 }
 
@@ -60,18 +66,58 @@ void CKwbbView::UpdateScrollBars() {
     // The bars count whole columns and rows: the position is always a column's or a row's edge.
     horizontalScrollBar()->setRange(0, std::max(0, sheet.nColNum - 1));
     verticalScrollBar()->setRange(0, std::max(0, sheet.nRowNum - 1));
-    horizontalScrollBar()->setPageStep(5);
-    verticalScrollBar()->setPageStep(10);
+    horizontalScrollBar()->setPageStep(ColumnsThatFit(m_nFirstCol, true));
+    verticalScrollBar()->setPageStep(RowsThatFit(m_nFirstRow, true));
     const QSignalBlocker h(horizontalScrollBar());
     const QSignalBlocker v(verticalScrollBar());
     horizontalScrollBar()->setValue(m_nFirstCol);
     verticalScrollBar()->setValue(m_nFirstRow);
 }
 
+int CKwbbView::ColumnsThatFit(int first, bool forward) const {
+    const CKwbbGeometry geometry = Geometry();
+    const int room = viewport()->width() - geometry.HeaderWidth();
+    const int count = m_doc.m_dataMain.nColNum;
+    int moved = 0;
+    int columns = 0;
+    for (int column = forward ? first : first - 1; column >= 0 && column < count;
+         column += forward ? 1 : -1) {
+        moved += geometry.ColumnWidth(column);
+        if (moved > room && columns > 0) break;
+        ++columns;
+    }
+    return std::max(1, columns);
+}
+
+int CKwbbView::RowsThatFit(int first, bool forward) const {
+    const CKwbbGeometry geometry = Geometry();
+    const int room = viewport()->height() - geometry.HeaderHeight();
+    const int count = m_doc.m_dataMain.nRowNum;
+    int moved = 0;
+    int rows = 0;
+    for (int row = forward ? first : first - 1; row >= 0 && row < count; row += forward ? 1 : -1) {
+        moved += geometry.RowHeight(row);
+        if (moved > room && rows > 0) break;
+        ++rows;
+    }
+    return std::max(1, rows);
+}
+
+void CKwbbView::OnScrollAction(bool horizontal, int action) {
+    const bool forward = action == QAbstractSlider::SliderPageStepAdd;
+    if (!forward && action != QAbstractSlider::SliderPageStepSub) return;
+    QScrollBar* bar = horizontal ? horizontalScrollBar() : verticalScrollBar();
+    const int first = horizontal ? m_nFirstCol : m_nFirstRow;
+    const int step = horizontal ? ColumnsThatFit(first, forward) : RowsThatFit(first, forward);
+    bar->setSliderPosition(std::clamp(first + (forward ? step : -step), 0, bar->maximum()));
+}
+
 void CKwbbView::scrollContentsBy(int /*dx*/, int /*dy*/) {
     if (IsEmptySheet()) return;
     m_nFirstCol = horizontalScrollBar()->value();
     m_nFirstRow = verticalScrollBar()->value();
+    horizontalScrollBar()->setPageStep(ColumnsThatFit(m_nFirstCol, true));
+    verticalScrollBar()->setPageStep(RowsThatFit(m_nFirstRow, true));
     if (m_onScrolled) m_onScrolled(*this);
     viewport()->update();
 }
@@ -227,7 +273,12 @@ void CKwbbView::SetZoom(int zoom) {
     if (IsEmptySheet() || zoom == sheet.nScrFact) return;
     sheet.nScrFact = zoom;
     ++m_doc.m_nChangeCount[bb::kChangeOther];
-    UpdateScrollBars();
+    // Every pane shows the new sizes, not only the one the zoom was chosen in.
+    if (m_updateAllPanes) {
+        m_updateAllPanes();
+    } else {
+        UpdateScrollBars();
+    }
     EnsureCellVisible();
 }
 

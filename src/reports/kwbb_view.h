@@ -14,6 +14,21 @@
 
 class QMenu;
 class QPainter;
+struct PrinterCaps;
+
+// One printed block of cells: where the sheet is drawn on paper and which edges close it.
+struct CBbPrintPass {
+    double factorX = 0.0;  // printer pixels per tenth of a millimetre
+    double factorY = 0.0;
+    int scale = 100;  // print scale in percent
+    int penUnit = 1;  // pixels of a thin line
+    int pageNumber = 0;
+    int pageCount = 0;
+    int lastColumn = -1;  // the block's closing column and row; -1 where the block does not close
+    int lastRow = -1;
+    int firstColumn = 0;
+    int firstRow = 0;
+};
 
 class CKwbbView : public QAbstractScrollArea, public CommandTarget {
     Q_OBJECT
@@ -98,6 +113,26 @@ class CKwbbView : public QAbstractScrollArea, public CommandTarget {
     // The items of the right-click menu with their states.
     void FillContextMenu(QMenu& menu);
 
+    // ---- Paper (kwbb_view_print.cpp). Print (57607, 57608 without the dialog) and preview (57609)
+    // use the page setup of the sheet (57605, dialog 831).
+    bool Print(int command);
+    void PrintPreview();
+    void OnPageSetup();
+    // Told before a preview opens and after it closed (the frame hides and shows its format bar).
+    std::function<void(bool previewing)> m_onPreview;
+    // The rectangle on paper the cells go to, in printer pixels from the printable area's corner;
+    // empty when the margins leave no room.
+    QRect GetPrintableRect(const PrinterCaps& caps, int minMarginX, int minMarginY) const;
+    // Draws page `index` (from 0) of `count` with the printer's capabilities.
+    void PrintPage(QPainter& painter, const PrinterCaps& caps, const QRect& printable, int index, int count);
+    // Draws the cells of `block` with the block's top-left cell at `place` (kwbb_view_paint.cpp).
+    void PrintBlock(QPainter& painter, const CBbRect& block, const QPoint& place, bool closeRight,
+                    bool closeBottom, CBbPrintPass pass);
+    // Every pane of the frame with new scroll sizes (a zoom changes how many rows make a page).
+    std::function<void()> m_updateAllPanes;
+    // Sets the bars' ranges and page steps (as many columns and rows as fit the pane).
+    void UpdateScrollBars();
+
   protected:
     void paintEvent(QPaintEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
@@ -174,7 +209,12 @@ class CKwbbView : public QAbstractScrollArea, public CommandTarget {
     void SelectionChanged();
     void ApplyBorderDrag();
     void ShowDragSize(int phase);
-    void UpdateScrollBars();
+    void RegisterPrintCommands();
+    void OnCalculator();
+    // The columns (rows) that fit the pane from `first` on, forward or back; at least one.
+    int ColumnsThatFit(int first, bool forward) const;
+    int RowsThatFit(int first, bool forward) const;
+    void OnScrollAction(bool horizontal, int action);
 
     CKwbbDoc& m_doc;
     int m_nPaneRow = 0;
@@ -189,4 +229,6 @@ class CKwbbView : public QAbstractScrollArea, public CommandTarget {
     int m_nDragBorder = -1;  // viewport x of a dragged column border, y of a row border; -1 none
     int m_nDragOffset = 0;
     bool m_bFocus = false;
+    // Set while cells are drawn on paper.
+    const CBbPrintPass* m_pPrint = nullptr;
 };

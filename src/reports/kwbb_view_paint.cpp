@@ -53,14 +53,17 @@ CBbPair LineAt(const std::vector<CBbPair>& values, const CKwbbData& sheet, int c
 }
 
 // One line of a cell side; `vertical` from (x, y) down by `length`, else right.
+// `unit` is the width of a thin line (1 on the screen, a quarter millimetre on paper).
 void DrawLine(QPainter& painter, int type, const QColor& colour, int x, int y, int length, bool vertical,
-              bool thin) {
+              bool thin, int unit = 1) {
     if (type <= 0) return;
-    const int width = thin || type != 2 ? 1 : 3;
+    const int width = (thin || type != 2 ? 1 : 3) * unit;
     const int half = width / 2;
     if (type == 3) {
-        for (int step = 0; step < length; step += 2)
-            painter.fillRect(vertical ? QRect(x, y + step, 1, 1) : QRect(x + step, y, 1, 1), colour);
+        for (int step = 0; step < length; step += 2 * unit)
+            painter.fillRect(
+                vertical ? QRect(x - half, y + step, unit, unit) : QRect(x + step, y - half, unit, unit),
+                colour);
         return;
     }
     painter.fillRect(vertical ? QRect(x - half, y - half, width, length + half)
@@ -68,14 +71,11 @@ void DrawLine(QPainter& painter, int type, const QColor& colour, int x, int y, i
                      colour);
 }
 
-// Lays a text out in a rectangle by the alignment pair.
+// Lays a text out in a rectangle by the alignment pair; `unit` is the pen unit of the device.
 void DrawAligned(QPainter& painter, std::string text, const QRect& cell, int horizontal, int vertical,
-                 double scale, const QColor& colour) {
+                 CBbTextStyle style, int unit) {
     if (text.empty()) return;
-    const QRect inner = cell.adjusted(5, 3, -5, -3);
-    CBbTextStyle style;
-    style.scale = scale;
-    style.color = colour;
+    const QRect inner = cell.adjusted(5 * unit, unit + 2, -5 * unit, -unit - 2);
     int marks = 0;
     if (horizontal % 4 == 3) marks = CKwbbDoc::InsertDistributeMarks(text);
     const CBbTextExtent extent = LayoutCellText(nullptr, text, style);
@@ -218,12 +218,22 @@ void CKwbbView::DrawCells(QPainter& painter, const CKwbbGeometry& geometry) cons
 void CKwbbView::DrawCellText(QPainter& painter, const CKwbbGeometry& geometry, int column, int row) const {
     const CKwbbData& sheet = m_doc.m_dataMain;
     const CellFormat format = FormatOf(sheet, column, row);
-    const bool selected = m_doc.IsInSelection(column, row);
+    // A selection never shows on paper.
+    const bool selected = !m_pPrint && m_doc.IsInSelection(column, row);
     QRect rect = geometry.CellRect(column, row);
     if (rect.isEmpty()) return;
     painter.fillRect(rect, Contrast(format.back, selected));
-    const double scale = geometry.Zoom() * 0.01;
-    const QColor ink = Contrast(kWindowText, selected);
+    CBbTextStyle style;
+    style.color = Contrast(kWindowText, selected);
+    style.scale = geometry.Zoom() * 0.01;
+    int unit = 1;
+    if (m_pPrint) {
+        // Font heights are screen pixels at 100 %: on paper they keep their size in millimetres.
+        style.scale = m_pPrint->factorY / bb::kScreenFactor * m_pPrint->scale * 0.01;
+        style.pageNumber = m_pPrint->pageNumber;
+        style.pageCount = m_pPrint->pageCount;
+        unit = m_pPrint->penUnit;
+    }
     if (SpansColumns(format) || SpansRows(format)) {
         // The span's first cell holds the text; each covered cell draws its own part of it.
         const int firstColumn = SpansColumns(format) ? format.from.x : column;
@@ -236,45 +246,78 @@ void CKwbbView::DrawCellText(QPainter& painter, const CKwbbGeometry& geometry, i
         painter.save();
         painter.setClipRect(rect, Qt::IntersectClip);
         DrawAligned(painter, m_doc.GetDisplayText(firstColumn, firstRow, true, true), span, format.align.x,
-                    format.align.y, scale, ink);
+                    format.align.y, style, unit);
         painter.restore();
         return;
     }
     DrawAligned(painter, m_doc.GetDisplayText(column, row, true, true), rect, format.align.x, format.align.y,
-                scale, ink);
+                style, unit);
 }
 
 void CKwbbView::DrawCellLines(QPainter& painter, const CKwbbGeometry& geometry, int column, int row) const {
     const CKwbbData& sheet = m_doc.m_dataMain;
     const CellFormat format = FormatOf(sheet, column, row);
     const QRect rect = geometry.CellRect(column, row);
-    const bool selected = m_doc.IsInSelection(column, row);
+    const bool selected = !m_pPrint && m_doc.IsInSelection(column, row);
     const auto colour = [&](std::int32_t value) { return Contrast(ReportColor(value), selected); };
     const CBbPair types = LineAt(sheet.aLineType, sheet, column, row);
     const CBbPair colours = LineAt(sheet.aLineColor, sheet, column, row);
-    const bool lastColumn = column == sheet.nColNum - 1;
-    const bool lastRow = row == sheet.nRowNum - 1;
-    if (lastColumn) painter.fillRect(QRect(rect.right() + 1, rect.top(), 3, rect.height() + 3), kWindow);
-    if (lastRow) painter.fillRect(QRect(rect.left(), rect.bottom() + 1, rect.width() + 3, 3), kWindow);
+    // On paper the block being printed closes its own edges.
+    const bool lastColumn = m_pPrint ? column == m_pPrint->lastColumn : column == sheet.nColNum - 1;
+    const bool lastRow = m_pPrint ? row == m_pPrint->lastRow : row == sheet.nRowNum - 1;
+    const int unit = m_pPrint ? m_pPrint->penUnit : 1;
+    const int firstColumn = m_pPrint ? m_pPrint->firstColumn : m_nFirstCol;
+    const int firstRow = m_pPrint ? m_pPrint->firstRow : m_nFirstRow;
+    if (!m_pPrint && lastColumn)
+        painter.fillRect(QRect(rect.right() + 1, rect.top(), 3, rect.height() + 3), kWindow);
+    if (!m_pPrint && lastRow)
+        painter.fillRect(QRect(rect.left(), rect.bottom() + 1, rect.width() + 3, 3), kWindow);
     // Every inner line is drawn once, by the cell right of it or below it; a span hides its own.
     if (!SpansColumns(format) || format.from.x == column)
         DrawLine(painter, types.x, colour(colours.x), rect.left(), rect.top(), rect.height(), true,
-                 column == m_nFirstCol);
+                 !m_pPrint && column == firstColumn, unit);
     if (!SpansRows(format) || format.from.y == row)
         DrawLine(painter, types.y, colour(colours.y), rect.left(), rect.top(), rect.width(), false,
-                 row == m_nFirstRow);
+                 !m_pPrint && row == firstRow, unit);
     if (lastColumn) {
         const CBbPair right = LineAt(sheet.aLineType, sheet, column + 1, row);
         const CBbPair rightColour = LineAt(sheet.aLineColor, sheet, column + 1, row);
         DrawLine(painter, right.x, colour(rightColour.x), rect.right() + 1, rect.top(), rect.height(), true,
-                 false);
+                 false, unit);
     }
     if (lastRow) {
         const CBbPair below = LineAt(sheet.aLineType, sheet, column, row + 1);
         const CBbPair belowColour = LineAt(sheet.aLineColor, sheet, column, row + 1);
         DrawLine(painter, below.y, colour(belowColour.y), rect.left(), rect.bottom() + 1, rect.width(), false,
-                 false);
+                 false, unit);
     }
+}
+
+void CKwbbView::PrintBlock(QPainter& painter, const CBbRect& block, const QPoint& place, bool closeRight,
+                           bool closeBottom, CBbPrintPass pass) {
+    if (block.right <= block.left || block.bottom <= block.top) return;
+    CKwbbGeometry geometry(m_doc.m_dataMain, false, false, pass.factorX, pass.factorY);
+    geometry.SetZoom(pass.scale);
+    pass.firstColumn = block.left;
+    pass.firstRow = block.top;
+    pass.lastColumn = closeRight ? block.right - 1 : -1;
+    pass.lastRow = closeBottom ? block.bottom - 1 : -1;
+    const QPoint corner(geometry.ColumnX(block.left), geometry.RowY(block.top));
+    const QRect area(corner, QPoint(geometry.ColumnX(block.right) - 1, geometry.RowY(block.bottom) - 1));
+    // Closing lines lie on the block's edge: the clip leaves room for a thick one.
+    const int spare = 2 * pass.penUnit;
+    m_pPrint = &pass;
+    painter.save();
+    painter.translate(place - corner);
+    painter.setClipRect(area.adjusted(-spare, -spare, spare, spare));
+    for (int row = block.top; row < block.bottom; ++row)
+        for (int column = block.left; column < block.right; ++column)
+            DrawCellText(painter, geometry, column, row);
+    for (int row = block.top; row < block.bottom; ++row)
+        for (int column = block.left; column < block.right; ++column)
+            DrawCellLines(painter, geometry, column, row);
+    painter.restore();
+    m_pPrint = nullptr;
 }
 
 void CKwbbView::DrawCurrentCell(QPainter& painter, const CKwbbGeometry& geometry) const {

@@ -156,3 +156,44 @@ inline constexpr int kNumFormatMaximum = 1050;
 inline constexpr int kNumFormatText = 1056;
 inline constexpr int kNumFormatNumber = 1057;
 }  // namespace res
+
+// Printing a report: the print modes and the page setup dialog 831.
+namespace res {
+inline constexpr int kCmdPrintByRow = 43325;
+inline constexpr int kCmdPrintByCol = 43326;
+inline constexpr int kCmdNextPane = 57680;
+inline constexpr int kCmdPreviousPane = 57681;
+inline constexpr int kDlgPageSetup = 831;
+inline constexpr int kPageSetupPaperWidth = 1005;
+inline constexpr int kPageSetupPaperWidthSpin = 1006;
+inline constexpr int kPageSetupPaperLength = 1007;
+inline constexpr int kPageSetupPaperLengthSpin = 1016;
+inline constexpr int kPageSetupTop = 1008;
+inline constexpr int kPageSetupBottom = 1009;
+inline constexpr int kPageSetupLeft = 1010;
+inline constexpr int kPageSetupRight = 1011;
+inline constexpr int kPageSetupTopSpin = 1012;
+inline constexpr int kPageSetupBottomSpin = 1013;
+inline constexpr int kPageSetupLeftSpin = 1014;
+inline constexpr int kPageSetupRightSpin = 1015;
+inline constexpr int kPageSetupFixedTop = 1017;
+inline constexpr int kPageSetupFixedBottom = 1018;
+inline constexpr int kPageSetupFixedLeft = 1019;
+inline constexpr int kPageSetupFixedRight = 1020;
+inline constexpr int kPageSetupFixedTopSpin = 1021;
+inline constexpr int kPageSetupFixedBottomSpin = 1022;
+inline constexpr int kPageSetupFixedLeftSpin = 1023;
+inline constexpr int kPageSetupFixedRightSpin = 1024;
+inline constexpr int kPageSetupRowsFirst = 1025;
+inline constexpr int kPageSetupColumnsFirst = 1026;
+inline constexpr int kPageSetupRowBreaks = 1032;
+inline constexpr int kPageSetupColumnBreaks = 1033;
+inline constexpr int kPageSetupCentimetres = 1035;
+inline constexpr int kPageSetupMillimetres = 1036;
+inline constexpr int kPageSetupPortrait = 1037;
+inline constexpr int kPageSetupLandscape = 1038;
+inline constexpr int kPageSetupPreview = 1043;
+inline constexpr int kPageSetupWidthTotal = 1048;
+inline constexpr int kPageSetupLengthTotal = 1049;
+inline constexpr int kPageSetupScale = 1190;
+}  // namespace res
