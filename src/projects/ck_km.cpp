@@ -250,17 +250,62 @@ bool CCkKm::SetCodeLength(CDaoDatabase* db, int kind, int level, int oldLength, 
 int CCkKm::GetOnlyLeaf(int kind, CDaoDatabase* db) {
     std::vector<CCkKm> codes;
     CCkKm(std::to_string(kind)).SelectFields(db, codes, scopeSubtree);
+    // The codes come in code order, so a code's children follow it at once: the next code decides.
     int leaves = 0;
-    for (const CCkKm& candidate : codes) {
-        const std::string code = candidate.GetCode();
-        const bool hasChild = std::any_of(codes.begin(), codes.end(), [&](const CCkKm& other) {
-            const std::string o = other.GetCode();
-            return o.size() > code.size() && o.rfind(code, 0) == 0;
-        });
-        if (hasChild) continue;
-        if (++leaves == 1) *this = candidate;
+    for (std::size_t i = 0; i < codes.size() && leaves < 2; ++i) {
+        const std::string code = codes[i].GetCode();
+        if (i + 1 < codes.size() && codes[i + 1].GetCode().rfind(code, 0) == 0) continue;
+        if (++leaves == 1) *this = codes[i];
     }
-    return std::min(leaves, 2);
+    return leaves;
+}
+
+int CCkKm::SumOpeningBalances(const std::string& subject, const std::string& otherProject,
+                              const std::string& unit, int column, CDaoDatabase* db,
+                              std::vector<CCkKm>& children, std::vector<double>& amounts,
+                              std::vector<double>& quantities, bool& quantityShown) const {
+    quantityShown = false;
+    const std::string code = GetCode();
+    if (code.empty() || (length(code) > 1 && levelBelow(code, 6) < 0)) return 0;
+    children.clear();
+    SelectFields(db, children, scopeChildren);
+    if (children.empty()) return 0;
+    amounts.assign(children.size(), 0.0);
+    quantities.assign(children.size(), 0.0);
+    int keepsQuantity = 0;
+    std::string name;
+    GetSysParamText(kindOf(code), keepsQuantity, name, db);
+    const std::string own = "KNO" + std::to_string(column);
+    const std::string other = "KNO" + std::to_string(1 - column);
+    std::string sql =
+        "Select Sum(F*MY),Sum(F*NU),Rtrim(" + own + ") From PM Where JC='0' And Cer='' And KNO=?";
+    std::vector<std::string> values{subject};
+    if (!unit.empty()) {
+        sql += " And DW=?";
+        values.push_back(unit);
+    }
+    if (!otherProject.empty()) {
+        sql += " And " + other + "=?";
+        values.push_back(otherProject);
+    }
+    if (length(code) > 1) sql += " And " + startsWith(own, code);
+    platform::Statement rows(*db, sql + " Group By Rtrim(" + own + ")");
+    for (std::size_t i = 0; i < values.size(); ++i)
+        rows.bind(static_cast<int>(i) + 1, std::string_view(values[i]));
+    bool ownRows = false;
+    while (rows.step()) {
+        const std::string project = rows.text(2);
+        for (std::size_t i = 0; i < children.size(); ++i) {
+            const std::string child = children[i].GetCode();
+            if (project.rfind(child, 0) != 0) continue;
+            amounts[i] = RoundTo(amounts[i], 2) + rows.real(0);
+            quantities[i] = RoundTo(quantities[i], 4) + rows.real(1);
+            if (project == child) ownRows = true;
+            break;
+        }
+    }
+    quantityShown = ownRows && keepsQuantity != 0;
+    return static_cast<int>(children.size());
 }
 
 std::vector<std::string> GetProjectItemNames(CDaoDatabase* db) {

@@ -50,6 +50,14 @@ class CCkKm : public CKwDataOf<CCkKm> {
     static bool SetCodeLength(CDaoDatabase* db, int kind, int level, int oldLength, int newLength);
     // 0 no leaf, 1 exactly one (loaded into the record), 2 more.
     int GetOnlyLeaf(int kind, CDaoDatabase* db);
+    // The direct children of this record's code (or of the kind digit) with the subject's own opening
+    // amounts and quantities summed over each child's codes, in the project column `column` (0 first,
+    // 1 second), fixed by the other project code and the unit where given. `quantityShown` says
+    // whether a child carries opening rows of its own and the kind keeps quantities. One grouped read.
+    int SumOpeningBalances(const std::string& subject, const std::string& otherProject,
+                           const std::string& unit, int column, CDaoDatabase* db,
+                           std::vector<CCkKm>& children, std::vector<double>& amounts,
+                           std::vector<double>& quantities, bool& quantityShown) const;
 };
 
 // ---- Project kinds: SysCsTab group 9011, item = kind, CsNa = name, CsVal "1" keeps quantities.

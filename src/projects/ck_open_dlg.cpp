@@ -1,0 +1,220 @@
+#include "projects/ck_open_dlg.h"
+
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+
+#include "core/number_text.h"
+#include "platform/prompt.h"
+#include "projects/ck_dw_dlg.h"
+#include "projects/ck_km_dlg.h"
+#include "res/project_ids.h"
+#include "ui/kw_edit.h"
+
+namespace {
+
+QString Q(const std::string& text) {
+    return QString::fromStdString(text);
+}
+
+void stop(const std::string& text) {
+    platform::prompt().message(text, platform::Icon::Stop);
+}
+
+}  // namespace
+
+CCkOpenDlg::CCkOpenDlg(CDaoDatabase* db, int dialogId, QWidget* parent)
+    : CKwDlg(dialogId, parent),
+      m_pDb(db),
+      subjectEdit_(new CKwEdit(this)),
+      projectEdit_{new CKwEdit(this), new CKwEdit(this)},
+      unitEdit_(new CKwEdit(this)),
+      subjectName_(new QLabel(this)),
+      projectName_{new QLabel(this), new QLabel(this)},
+      unitName_(new QLabel(this)) {
+    setWindowTitle(QStringLiteral("打开"));
+    struct Row {
+        const char* label;
+        CKwEdit* edit;
+        int editId;
+        QLabel* name;
+        int nameId;
+    };
+    const Row rows[] = {
+        {"&1.会计科目：", subjectEdit_, res::kOpenSubject, subjectName_, res::kOpenSubjectName},
+        {"&2.第一项目：", projectEdit_[0], res::kOpenFirst, projectName_[0], res::kOpenFirstName},
+        {"&3.第二项目：", projectEdit_[1], res::kOpenSecond, projectName_[1], res::kOpenSecondName},
+        {"&4.单    位：", unitEdit_, res::kOpenUnit, unitName_, res::kOpenUnitName},
+    };
+    auto* layout = new QGridLayout(this);
+    int r = 0;
+    for (const Row& row : rows) {
+        SetControlId(row.edit, row.editId);
+        SetControlId(row.name, row.nameId);
+        layout->addWidget(new QLabel(QString::fromUtf8(row.label), this), r, 0);
+        layout->addWidget(row.edit, r, 1);
+        layout->addWidget(row.name, r, 2);
+        ++r;
+    }
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch(1);
+    buttons->addWidget(AddButton(res::kIdOk, QStringLiteral("&O.打开")));
+    buttons->addWidget(AddButton(res::kIdCancel, QStringLiteral("&X.取消")));
+    layout->addLayout(buttons, r, 0, 1, 3);
+    connect(subjectEdit_, &QLineEdit::textEdited, this, [this] { OnSubjectChanged(); });
+    for (int k : {0, 1})
+        connect(projectEdit_[k], &QLineEdit::textEdited, this, [this, k] { OnProjectChanged(k); });
+    connect(unitEdit_, &QLineEdit::textEdited, this, [this] { OnUnitChanged(); });
+}
+
+void CCkOpenDlg::OnInitDialog() {
+    CKwDlg::OnInitDialog();
+    subjectEdit_->SetInputMode("MDBSTRING", 25);
+    for (CKwEdit* edit : projectEdit_)
+        edit->SetInputMode("MDBSTRING", 20);
+    unitEdit_->SetInputMode("MDBSTRING", 20);
+    subjectEdit_->setText(Q(m_subject.GetCode()));
+    for (int k : {0, 1})
+        projectEdit_[k]->setText(Q(m_strPrjText[k]));
+    unitEdit_->setText(Q(m_dw.KNO));
+    OnSubjectChanged();
+    for (int k : {0, 1})
+        OnProjectChanged(k);
+    OnUnitChanged();
+}
+
+std::string CCkOpenDlg::KindMark(int k) const {
+    return m_subject.m_strValue[k == 0 ? CZwSubt::sK0 : CZwSubt::sK1];
+}
+
+void CCkOpenDlg::OnSubjectChanged() {
+    const std::string code = subjectEdit_->text().toStdString();
+    if (!m_subject.FindBoundSubject(code, m_pDb)) {
+        m_subject = CZwSubt(CZwSubt::ledgerMode);
+        m_subject.SetCode(code);
+    }
+    subjectName_->setText(Q(m_subject.GetName()));
+    const bool marks[] = {!KindMark(0).empty(), !KindMark(1).empty(),
+                          !m_subject.m_strValue[CZwSubt::sDw].empty()};
+    CKwEdit* edits[] = {projectEdit_[0], projectEdit_[1], unitEdit_};
+    for (int place = 0; place < 3; ++place) {
+        const bool enabled = marks[place] && IsPlaceEnabled(place + 1);
+        if (!enabled) edits[place]->clear();
+        edits[place]->setEnabled(enabled);
+    }
+    for (int k : {0, 1})
+        OnProjectChanged(k);
+    OnUnitChanged();
+}
+
+void CCkOpenDlg::OnProjectChanged(int k) {
+    m_strPrjText[k] = projectEdit_[k]->text().toStdString();
+    m_prj[k] = CCkKm(KindMark(k) + m_strPrjText[k]);
+    const bool found = !KindMark(k).empty() && m_prj[k].Load(m_pDb, scopeSelf, false) > 0;
+    projectName_[k]->setText(found ? Q(m_prj[k].GetName()) : QString());
+}
+
+void CCkOpenDlg::OnUnitChanged() {
+    const std::string code = unitEdit_->text().toStdString();
+    m_dw.Clear();
+    if (!m_dw.Load(code, m_pDb)) m_dw.KNO = code;
+    unitName_->setText(Q(m_dw.NA));
+}
+
+CCkOpeningDlg::CCkOpeningDlg(int place, CDaoDatabase* db, QWidget* parent)
+    : CCkOpenDlg(db, res::kDlgOpen, parent), m_nPlace(place) {}
+
+bool CCkOpeningDlg::Validate() {
+    OnSubjectChanged();
+    if (m_subject.GetCode().empty() ||
+        !CZwSubt(CZwSubt::ledgerMode).FindBoundSubject(m_subject.GetCode(), m_pDb)) {
+        stop("未指定会计科目！");
+        subjectEdit_->setFocus();
+        return false;
+    }
+    for (int k : {0, 1}) {
+        const std::string number = std::to_string(k + 1);
+        if (KindMark(k).empty()) {
+            if (k == m_nPlace) {
+                stop("该会计科目不按第" + number + "项目核算!");
+                subjectEdit_->setFocus();
+                return false;
+            }
+            m_prj[k].Clear();
+            continue;
+        }
+        if (k == m_nPlace) {
+            m_prj[k].Clear();
+            continue;
+        }
+        CCkKm probe(KindMark(k) + m_strPrjText[k]);
+        if (m_strPrjText[k].empty() || probe.Load(m_pDb, scopeSelf, false) != 1 ||
+            probe.Load(m_pDb, scopeSubtree, false) != 1) {
+            stop("第" + number + "项目的科目应为某一最低级科目!");
+            projectEdit_[k]->setFocus();
+            return false;
+        }
+        int quantity = 0;
+        std::string name;
+        GetSysParamText(TextToInt(KindMark(k)), quantity, name, m_pDb);
+        if (quantity != 0) {
+            stop("第" + number + "项目按数量金额核算，不能用此种方式录入年初余额！!");
+            projectEdit_[k]->setFocus();
+            return false;
+        }
+    }
+    if (m_subject.m_strValue[CZwSubt::sDw].empty()) {
+        if (m_nPlace == 2) {
+            stop("该会计科目不按单位或部门核算!");
+            subjectEdit_->setFocus();
+            return false;
+        }
+        m_dw.Clear();
+        return true;
+    }
+    if (m_nPlace == 2) {
+        m_dw.Clear();
+        return true;
+    }
+    if (!m_dw.Load(m_dw.KNO, m_pDb)) {
+        stop("应指定一个存在的单位或部门!");
+        unitEdit_->setFocus();
+        return false;
+    }
+    return true;
+}
+
+namespace {
+
+void RunOpening(int place, CDaoDatabase* db) {
+    CCkOpeningDlg selection(place, db);
+    for (;;) {
+        if (selection.exec() != QDialog::Accepted) return;
+        const std::string subject = selection.m_subject.GetCode();
+        if (place < 2) {
+            const std::string kind = selection.m_subject.m_strValue[place == 0 ? CZwSubt::sK0 : CZwSubt::sK1];
+            CCkKmDlg balances(db, kCodeBrowse, kind, false);
+            balances.SetOpening({subject, selection.m_prj[1 - place].GetCode(), selection.m_dw.KNO, place});
+            balances.exec();
+        } else {
+            CCkDwDlg balances(0, {}, db);
+            balances.SetOpening(subject, selection.m_prj[0].GetCode(), selection.m_prj[1].GetCode());
+            balances.exec();
+        }
+    }
+}
+
+}  // namespace
+
+void RunFirstProjectOpening(CDaoDatabase* db) {
+    RunOpening(0, db);
+}
+
+void RunSecondProjectOpening(CDaoDatabase* db) {
+    RunOpening(1, db);
+}
+
+void RunUnitOpening(CDaoDatabase* db) {
+    RunOpening(2, db);
+}
