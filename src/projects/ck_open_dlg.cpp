@@ -62,10 +62,10 @@ CCkOpenDlg::CCkOpenDlg(CDaoDatabase* db, int dialogId, QWidget* parent)
     buttons->addWidget(AddButton(res::kIdOk, QStringLiteral("&O.打开")));
     buttons->addWidget(AddButton(res::kIdCancel, QStringLiteral("&X.取消")));
     layout->addLayout(buttons, r, 0, 1, 3);
-    connect(subjectEdit_, &QLineEdit::textEdited, this, [this] { OnSubjectChanged(); });
+    connect(subjectEdit_, &QLineEdit::textChanged, this, [this] { OnSubjectChanged(); });
     for (int k : {0, 1})
-        connect(projectEdit_[k], &QLineEdit::textEdited, this, [this, k] { OnProjectChanged(k); });
-    connect(unitEdit_, &QLineEdit::textEdited, this, [this] { OnUnitChanged(); });
+        connect(projectEdit_[k], &QLineEdit::textChanged, this, [this, k] { OnProjectChanged(k); });
+    connect(unitEdit_, &QLineEdit::textChanged, this, [this] { OnUnitChanged(); });
 }
 
 void CCkOpenDlg::OnInitDialog() {
