@@ -9,6 +9,7 @@
 #include "platform/prompt.h"
 #include "projects/ck_dw_dlg.h"
 #include "projects/ck_km_dlg.h"
+#include "projects/ck_mode_dlg.h"
 #include "res/project_ids.h"
 #include "ui/kw_edit.h"
 
@@ -40,12 +41,16 @@ CCkOpenDlg::CCkOpenDlg(CDaoDatabase* db, int dialogId, QWidget* parent)
         int editId;
         QLabel* name;
         int nameId;
+        int chooserId;
     };
     const Row rows[] = {
-        {"&1.会计科目：", subjectEdit_, res::kOpenSubject, subjectName_, res::kOpenSubjectName},
-        {"&2.第一项目：", projectEdit_[0], res::kOpenFirst, projectName_[0], res::kOpenFirstName},
-        {"&3.第二项目：", projectEdit_[1], res::kOpenSecond, projectName_[1], res::kOpenSecondName},
-        {"&4.单    位：", unitEdit_, res::kOpenUnit, unitName_, res::kOpenUnitName},
+        {"&1.会计科目：", subjectEdit_, res::kOpenSubject, subjectName_, res::kOpenSubjectName,
+         res::kOpenChooseSubject},
+        {"&2.第一项目：", projectEdit_[0], res::kOpenFirst, projectName_[0], res::kOpenFirstName,
+         res::kOpenChooseFirst},
+        {"&3.第二项目：", projectEdit_[1], res::kOpenSecond, projectName_[1], res::kOpenSecondName,
+         res::kOpenChooseSecond},
+        {"&4.单    位：", unitEdit_, res::kOpenUnit, unitName_, res::kOpenUnitName, res::kOpenChooseUnit},
     };
     auto* layout = new QGridLayout(this);
     int r = 0;
@@ -54,14 +59,17 @@ CCkOpenDlg::CCkOpenDlg(CDaoDatabase* db, int dialogId, QWidget* parent)
         SetControlId(row.name, row.nameId);
         layout->addWidget(new QLabel(QString::fromUtf8(row.label), this), r, 0);
         layout->addWidget(row.edit, r, 1);
-        layout->addWidget(row.name, r, 2);
+        QPushButton* chooser = AddButton(row.chooserId, QStringLiteral("…"));
+        if (r > 0) chooseButton_[r - 1] = chooser;
+        layout->addWidget(chooser, r, 2);
+        layout->addWidget(row.name, r, 3);
         ++r;
     }
     auto* buttons = new QHBoxLayout;
     buttons->addStretch(1);
     buttons->addWidget(AddButton(res::kIdOk, QStringLiteral("&O.打开")));
     buttons->addWidget(AddButton(res::kIdCancel, QStringLiteral("&X.取消")));
-    layout->addLayout(buttons, r, 0, 1, 3);
+    layout->addLayout(buttons, r, 0, 1, 4);
     connect(subjectEdit_, &QLineEdit::textChanged, this, [this] { OnSubjectChanged(); });
     for (int k : {0, 1})
         connect(projectEdit_[k], &QLineEdit::textChanged, this, [this, k] { OnProjectChanged(k); });
@@ -102,6 +110,7 @@ void CCkOpenDlg::OnSubjectChanged() {
         const bool enabled = marks[place] && IsPlaceEnabled(place + 1);
         if (!enabled) edits[place]->clear();
         edits[place]->setEnabled(enabled);
+        chooseButton_[place]->setEnabled(enabled);
     }
     for (int k : {0, 1})
         OnProjectChanged(k);
@@ -120,6 +129,44 @@ void CCkOpenDlg::OnUnitChanged() {
     m_dw.Clear();
     if (!m_dw.Load(code, m_pDb)) m_dw.KNO = code;
     unitName_->setText(Q(m_dw.NA));
+}
+
+void CCkOpenDlg::OnChooseSubject() {
+    CCkModeDlg chooser(1, subjectEdit_->text().toStdString(), m_pDb, this);
+    if (chooser.exec() == Accepted && !chooser.ChosenCodes().empty())
+        subjectEdit_->setText(Q(chooser.ChosenCodes().front()));
+    subjectEdit_->setFocus();
+}
+
+void CCkOpenDlg::ChooseProject(int k) {
+    CCkKmDlg chooser(m_pDb, kCodeChooseLowest, KindMark(k) + projectEdit_[k]->text().toStdString(), false,
+                     this);
+    if (chooser.exec() == Accepted && !chooser.SelectedCodes().empty())
+        projectEdit_[k]->setText(Q(chooser.SelectedCodes().front()));
+    projectEdit_[k]->setFocus();
+}
+
+void CCkOpenDlg::OnChooseUnit() {
+    CCkDwDlg chooser(1, unitEdit_->text().toStdString(), m_pDb, this);
+    if (chooser.exec() == Accepted) unitEdit_->setText(Q(chooser.CurrentUnit().KNO));
+    unitEdit_->setFocus();
+}
+
+bool CCkOpenDlg::OnCommand(int id) {
+    switch (id) {
+        case res::kOpenChooseSubject:
+            OnChooseSubject();
+            return true;
+        case res::kOpenChooseFirst:
+        case res::kOpenChooseSecond:
+            ChooseProject(id == res::kOpenChooseFirst ? 0 : 1);
+            return true;
+        case res::kOpenChooseUnit:
+            OnChooseUnit();
+            return true;
+        default:
+            return CKwDlg::OnCommand(id);
+    }
 }
 
 CCkOpeningDlg::CCkOpeningDlg(int place, CDaoDatabase* db, QWidget* parent)

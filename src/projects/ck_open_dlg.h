@@ -25,6 +25,8 @@ class CCkOpenDlg : public CKwDlg {
     CCkDw m_dw;
     std::string m_strPrjText[2];
 
+    bool OnCommand(int id) override;
+
   protected:
     void OnInitDialog() override;
     // Place 1 first project, 2 second project, 3 unit.
@@ -34,6 +36,11 @@ class CCkOpenDlg : public CKwDlg {
     void OnSubjectChanged();
     void OnProjectChanged(int k);
     void OnUnitChanged();
+    // The choosers "…": a subject kept by project or unit, a lowest-level project of the place's kind,
+    // a unit.
+    void OnChooseSubject();
+    void ChooseProject(int k);
+    void OnChooseUnit();
 
     CDaoDatabase* m_pDb;
     CKwEdit* subjectEdit_;
@@ -42,6 +49,7 @@ class CCkOpenDlg : public CKwDlg {
     QLabel* subjectName_;
     QLabel* projectName_[2];
     QLabel* unitName_;
+    QPushButton* chooseButton_[3] = {};
 };
 
 class CCkOpeningDlg : public CCkOpenDlg {

@@ -96,6 +96,10 @@ inline constexpr int kOpenSecond = 1024;
 inline constexpr int kOpenSecondName = 1023;
 inline constexpr int kOpenUnit = 1027;
 inline constexpr int kOpenUnitName = 1026;
+inline constexpr int kOpenChooseSubject = 1019;
+inline constexpr int kOpenChooseFirst = 1022;
+inline constexpr int kOpenChooseSecond = 1025;
+inline constexpr int kOpenChooseUnit = 1028;
 
 // Opening-balance mode of dialogs 955/956 and 957/958.
 inline constexpr int kPrjTotalCaption = 1027;
