@@ -8,6 +8,7 @@
 #include <QVBoxLayout>
 #include <cmath>
 #include <filesystem>
+#include <memory>
 
 #include "core/number_text.h"
 #include "core/root_app.h"
@@ -18,6 +19,7 @@
 #include "res/command_ids.h"
 #include "res/project_ids.h"
 #include "ui/kw_edit.h"
+#include "ui/kw_progress_dlg.h"
 #include "ui/list_padded_number.h"
 
 namespace {
@@ -82,10 +84,11 @@ bool CCkDwList::IsCommandAllowed(int id) const {
             return selected == 1 && (dialog_.MayEdit() || dialog_.IsOpening());
         case res::kCmdDelete:
             return selected == 1 && dialog_.MayEdit();
-        // Units are not moved between files, and pasting them is not offered here.
+        // Units are copied, never moved.
         case res::kCmdCut:
-        case res::kCmdPaste:
             return false;
+        case res::kCmdPaste:
+            return dialog_.MayEdit() && !dialog_.IsOpening();
         default:
             return true;
     }
@@ -126,6 +129,44 @@ void CCkDwList::DeleteItems() {
     Fill();
     ClearSelection();
     if (GetItemCount() > 0) SelectItem(std::min(row, GetItemCount() - 1));
+}
+
+void CCkDwList::Paste() {
+    if (!IsCommandAllowed(res::kCmdPaste)) return;
+    Strings codes;
+    bool cut = false;
+    if (ReadClipboardItems(codes, cut) == 0 || cut) return;
+    CDaoDatabase* db = dialog_.Database();
+    std::unique_ptr<CDaoDatabase> opened;
+    CDaoDatabase* source = db;
+    if (SourceName() != db->name()) {
+        try {
+            opened = std::make_unique<CDaoDatabase>(SourceName(), CDaoDatabase::OpenMode::Existing);
+        } catch (const platform::SqlError&) {
+            platform::prompt().message("打开源数据库：" + SourceName() + " 失败！");
+            return;
+        }
+        source = opened.get();
+    }
+    CKwProgressDlg progress;
+    progress.Create(static_cast<int>(codes.size()), window());
+    progress.Show();
+    Strings pasted;
+    for (const std::string& code : codes) {
+        progress.Step();
+        CCkDw unit;
+        if (!unit.Load(code, source)) continue;
+        std::string newCode = code;
+        if (!TextToIntPadded(newCode, GetCkParam(CCkParamList::kUnitCodeItem), false)) continue;
+        if (CCkDw().Load(newCode, db)) newCode = NextUnitCode(db);
+        unit.KNO = newCode;
+        unit.Path.clear();
+        if (!newCode.empty() && unit.Insert(db)) pasted.push_back(newCode);
+    }
+    progress.Hide();
+    Fill();
+    ClearSelection();
+    SelectItems(pasted);
 }
 
 // ---- CCkDwDlg

@@ -29,6 +29,9 @@ class CCkDwList : public CKwListCtrl {
     void OpenItem() override;
     void ModifyItem() override;
     void DeleteItems() override;
+    // Units copied here or in another year file, each under its code or the next free one, with its
+    // name and no account-set location.
+    void Paste() override;
 
   private:
     CCkDwDlg& dialog_;

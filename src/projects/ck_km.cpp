@@ -99,6 +99,93 @@ int CCkKm::SelectFields(CDaoDatabase* db, std::vector<CCkKm>& list, int mode) co
     return rows.GetSize();
 }
 
+int CCkKm::SelectSubtree(CDaoDatabase* db, std::vector<CCkKm>& list, int level) const {
+    const std::string code = GetCode();
+    if (code.empty()) return static_cast<int>(list.size());
+    const std::string where = BuildWhere(GetFieldDesc(), scopeSubtree);
+    CKwDataArray rows;
+    CCkKm probe(*this);
+    probe.LoadAll(
+        db, rows, scopeSubtree,
+        where + " And Len(RTrim(KNO))<=" + std::to_string(1 + GetProjectCodeLength(kindOf(code), level)));
+    for (int i = 0; i < rows.GetSize(); ++i) {
+        const auto& row = static_cast<const CCkKm&>(rows[i]);
+        if (length(code) > 1 && row.GetCode() == code) continue;
+        list.push_back(row);
+    }
+    return static_cast<int>(list.size());
+}
+
+namespace {
+
+struct SourceTree {
+    std::vector<CCkKm> codes;  // in code order
+
+    const CCkKm* find(const std::string& code) const {
+        const auto at = std::ranges::find_if(codes, [&](const CCkKm& k) { return k.GetCode() == code; });
+        return at == codes.end() ? nullptr : &*at;
+    }
+    // The length of the nearest ancestor in the table (1: the kind digit).
+    int ancestorLength(const std::string& code) const {
+        int longest = 1;
+        for (const CCkKm& k : codes) {
+            const std::string c = k.GetCode();
+            if (c.size() < code.size() && code.rfind(c, 0) == 0) longest = std::max(longest, length(c));
+        }
+        return longest;
+    }
+    // The descendants one level down (the shortest codes below it).
+    std::vector<std::string> children(const std::string& code) const {
+        std::vector<std::string> out;
+        std::size_t shortest = 0;
+        for (const CCkKm& k : codes) {
+            const std::string c = k.GetCode();
+            if (c.size() <= code.size() || c.rfind(code, 0) != 0) continue;
+            if (shortest == 0 || c.size() < shortest) {
+                shortest = c.size();
+                out.clear();
+            }
+            if (c.size() == shortest) out.push_back(c);
+        }
+        return out;
+    }
+};
+
+bool copyTree(CDaoDatabase* target, const SourceTree& tree, bool sameFile, const std::string& parent,
+              const std::string& code, std::string* newCode) {
+    const int level = GetProjectCodeLevel(parent) + 1;
+    if (level < 0 || level > 5) return false;
+    const CCkKm* source = tree.find(code);
+    if (!source) return false;
+    std::string segment = code.substr(static_cast<std::size_t>(tree.ancestorLength(code)));
+    if (!TextToIntPadded(segment, GetProjectLevelLength(kindOf(parent), level), false)) return false;
+    CCkKm copy(parent + segment);
+    copy.SetName(source->GetName());
+    copy.SetUnit(source->Unit());
+    if (CCkKm(copy.GetCode()).Load(target, scopeSelf, false) > 0) {
+        if (!sameFile) return false;
+        copy.SetCode(CCkKm(parent).NextCode(target));
+        const std::string prefix = "复件：";
+        if (source->GetName().rfind(prefix, 0) != 0) copy.SetName(prefix + source->GetName());
+    }
+    if (!copy.Insert(target, false)) return false;
+    if (newCode) *newCode = copy.GetCode();
+    for (const std::string& child : tree.children(code))
+        copyTree(target, tree, sameFile, copy.GetCode(), child, nullptr);
+    return true;
+}
+
+}  // namespace
+
+bool CCkKm::CopySubtree(CDaoDatabase* target, CDaoDatabase* source, const std::string& targetParent,
+                        const std::string& sourceCode, std::string* newCode) {
+    if (sourceCode.empty() || targetParent.empty()) return false;
+    SourceTree tree;
+    CCkKm(sourceCode.substr(0, 1)).SelectFields(source, tree.codes, scopeSubtree);
+    return copyTree(target, tree, target == source || target->name() == source->name(), targetParent,
+                    sourceCode, newCode);
+}
+
 std::string CCkKm::GetParentCode(const std::string& code) {
     if (length(code) <= 1) return {};
     const int level = levelBelow(code, 6);

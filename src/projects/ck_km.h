@@ -32,6 +32,14 @@ class CCkKm : public CKwDataOf<CCkKm> {
 
     // The rows of the mode appended to `list`; answers their number.
     int SelectFields(CDaoDatabase* db, std::vector<CCkKm>& list, int mode) const;
+    // The record and every code below it up to `level` (the record itself left out unless it is the
+    // kind digit), appended to `list`; nothing for an empty code. Answers the list's size.
+    int SelectSubtree(CDaoDatabase* db, std::vector<CCkKm>& list, int level) const;
+    // Copies the source code with its subtree under `targetParent` of the target database, each level
+    // rewritten to the target kind's lengths. Into the same database (or onto an existing code) the
+    // copy takes the next free code and a name beginning "复件：". The new code goes to `newCode`.
+    static bool CopySubtree(CDaoDatabase* target, CDaoDatabase* source, const std::string& targetParent,
+                            const std::string& sourceCode, std::string* newCode = nullptr);
     // The parent of a code: the kind digit for level 0, "" for "", one character or no level.
     static std::string GetParentCode(const std::string& code);
     // The next free child code under this record's code (the record's code unchanged when it has no

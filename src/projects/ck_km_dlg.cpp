@@ -309,8 +309,9 @@ void CCkKmDlg::FillOpeningRows(const std::string& path) {
 
 bool CCkKmDlg::IsListCommandAllowed(int id) const {
     if (!mayEdit_ && std::ranges::find(kChangingCommands, id) != std::end(kChangingCommands)) return false;
-    // A copied subtree is not taken in here, and a cut has nowhere to go.
-    if (id == res::kCmdPaste || id == res::kCmdCut) return false;
+    // A cut has nowhere to go.
+    if (id == res::kCmdCut) return false;
+    if (id == res::kCmdPaste) return mayEdit_ && opening_.column < 0;
     const int selected = CodeList().GetSelectedCount();
     if (id == res::kCmdOpen || id == res::kCmdModify) return selected == 1;
     if (id == res::kCmdDelete) return selected >= 1;
@@ -373,6 +374,14 @@ void CCkKmDlg::UpdateButtons() {
     control(res::kPrjNew)->setEnabled(mayEdit_);
     control(res::kPrjModify)->setEnabled(mayEdit_ && selected == 1);
     control(res::kPrjDelete)->setEnabled(mayEdit_ && selected >= 1);
+}
+
+bool CCkKmDlg::PasteCode(CDaoDatabase* source, const std::string& oldCode, std::string& newCode,
+                         bool /*move*/) {
+    std::string code;
+    if (!CCkKm::CopySubtree(Database(), source, Full(CurrentCode()), Full(oldCode), &code)) return false;
+    newCode = code.substr(1);
+    return true;
 }
 
 void RunProjectSubjects(CDaoDatabase* db) {

@@ -49,6 +49,10 @@ class CCkKmDlg : public CCodeListDlg {
     bool CanDeleteCode(const std::string& code) override;
     void DeleteCode(const std::string& code) override;
     void AfterInit() override;
+    // A copied subtree goes under the current path; the copied codes are read as codes of the kind shown.
+    bool PasteCode(CDaoDatabase* source, const std::string& oldCode, std::string& newCode,
+                   bool move) override;
+    bool IsMoveAllowed() override { return false; }
 
   private:
     std::string Full(const std::string& code) const { return std::to_string(kind_) + code; }

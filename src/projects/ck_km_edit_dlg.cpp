@@ -6,6 +6,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
+#include <cmath>
 
 #include "core/number_text.h"
 #include "platform/prompt.h"
@@ -43,7 +44,12 @@ CCkKmEditDlg::CCkKmEditDlg(CDaoDatabase* db, int kind, std::string parentPath, s
       parentLabel_(new QLabel(this)),
       directionBox_(new QComboBox(this)),
       quantityEdit_(new CKwEdit(this)),
+      priceEdit_(new CKwEdit(this)),
       amountEdit_(new CKwEdit(this)) {
+    SetControlId(priceEdit_, res::kPrjEditPrice);
+    connect(quantityEdit_, &QLineEdit::textEdited, this, [this] { QuantityOrPriceEdited(); });
+    connect(priceEdit_, &QLineEdit::textEdited, this, [this] { QuantityOrPriceEdited(); });
+    connect(amountEdit_, &QLineEdit::textEdited, this, [this] { AmountEdited(); });
     SetControlId(directionBox_, res::kPrjEditDirection);
     SetControlId(quantityEdit_, res::kPrjEditQuantity);
     SetControlId(amountEdit_, res::kPrjEditAmount);
@@ -76,6 +82,8 @@ CCkKmEditDlg::CCkKmEditDlg(CDaoDatabase* db, int kind, std::string parentPath, s
     figures->addWidget(new QLabel(QStringLiteral("&4.年初数量："), this));
     figures->addWidget(directionBox_);
     figures->addWidget(quantityEdit_);
+    figures->addWidget(new QLabel(QStringLiteral("&5.年初单价："), this));
+    figures->addWidget(priceEdit_);
     figures->addWidget(new QLabel(QStringLiteral("&6.年初金额："), this));
     figures->addWidget(amountEdit_);
     layout->addLayout(figures, 4, 0, 1, 2);
@@ -111,9 +119,11 @@ void CCkKmEditDlg::OnInitDialog() {
     for (QWidget* w : {static_cast<QWidget*>(directionBox_), static_cast<QWidget*>(amountEdit_)})
         w->setVisible(opening);
     quantityEdit_->setVisible(opening && quantity_ != 0);
+    priceEdit_->setVisible(opening && quantity_ != 0);
     if (opening) {
         setWindowTitle(QStringLiteral("修改项目科目..."));
         quantityEdit_->SetInputMode("NUMBER", 14, 4);
+        priceEdit_->SetInputMode("NUMBER", 14, 4);
         amountEdit_->SetInputMode("NUMBER", 14, 2);
         double amount = 0.0, quantity = 0.0;
         OpeningRecord().GetOpening(amount, quantity, db_);
@@ -121,6 +131,8 @@ void CCkKmEditDlg::OnInitDialog() {
         directionBox_->setCurrentIndex(sign > 0 ? 0 : 1);
         amountEdit_->setText(Q(StrReplace(FormatNumber(sign * amount, 0, 0, 2), ",", "")));
         quantityEdit_->setText(Q(StrReplace(FormatNumber(sign * quantity, 0, 0, 4), ",", "")));
+        const double price = std::fabs(quantity) > 0.00001 ? amount / quantity : 0.0;
+        priceEdit_->setText(Q(StrReplace(FormatNumber(price >= -0.00001 ? price : 0.0, 0, 0, 4), ",", "")));
     }
     codeEdit_->setFocus();
 }
@@ -158,6 +170,22 @@ bool CCkKmEditDlg::Validate() {
         line.SaveOpening(db_);
     }
     return true;
+}
+
+void CCkKmEditDlg::QuantityOrPriceEdited() {
+    if (quantity_ == 0) return;
+    const double price = TextToDouble(Text(priceEdit_));
+    if (price < -0.00001) return;
+    const double amount = TextToDouble(Text(quantityEdit_)) * price;
+    amountEdit_->setText(Q(StrReplace(FormatNumber(amount, 0, 0, 2), ",", "")));
+}
+
+void CCkKmEditDlg::AmountEdited() {
+    if (quantity_ == 0) return;
+    const double quantity = TextToDouble(Text(quantityEdit_));
+    if (std::fabs(quantity) < 0.00001) return;
+    const double price = TextToDouble(Text(amountEdit_)) / quantity;
+    if (price >= -0.00001) priceEdit_->setText(Q(StrReplace(FormatNumber(price, 0, 0, 4), ",", "")));
 }
 
 CCkPmRec CCkKmEditDlg::OpeningRecord() const {

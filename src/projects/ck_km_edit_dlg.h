@@ -42,6 +42,9 @@ class CCkKmEditDlg : public CKwPlaceDlg {
   private:
     // The PM opening line of the edited project's combination.
     CCkPmRec OpeningRecord() const;
+    // Quantity × price makes the amount, amount / quantity the price, as the user types.
+    void QuantityOrPriceEdited();
+    void AmountEdited();
 
     CDaoDatabase* db_;
     int kind_;
@@ -60,6 +63,7 @@ class CCkKmEditDlg : public CKwPlaceDlg {
     CkOpeningPlace opening_;
     QComboBox* directionBox_;
     CKwEdit* quantityEdit_;
+    CKwEdit* priceEdit_;
     CKwEdit* amountEdit_;
 };
 

@@ -100,12 +100,14 @@ TEST_F(CkPmTest, ConversionToProjectsAndItsUndoKeepTheLedgerTotals) {
     Line("1122-02", "J001", -1, 7.5);
     Line("1122-02", "J002", 1, 3);
     const auto totals = [&] {
-        return Rows("Select Sum(F*MY),Count(Distinct TT||CER||F) From P0 Where (KNO='1122' Or KNO Like '1122-*')");
+        return Rows(
+            "Select Sum(F*MY),Count(Distinct TT||CER||F) From P0 Where (KNO='1122' Or KNO Like '1122-*')");
     };
     const Strings before = totals();
     ASSERT_TRUE(ConvertToProjects("1122", 3, &db));
     EXPECT_EQ(Rows("Select KNO From PRG Order By KNO"), (Strings{"301", "302"}));
-    EXPECT_EQ(Rows("Select KNO||' '||OP||' '||K0 From Subt Where (KNO='1122' Or KNO Like '1122-*')"), Strings{"1122 a 3"});
+    EXPECT_EQ(Rows("Select KNO||' '||OP||' '||K0 From Subt Where (KNO='1122' Or KNO Like '1122-*')"),
+              Strings{"1122 a 3"});
     EXPECT_EQ(Rows("Select Distinct KNO||' '||KNO0 From PM Order By 1"), (Strings{"1122 301", "1122 302"}));
     EXPECT_EQ(Rows("Select Sum(F*MY) From P0 Where KNO='1122'"),
               Strings{before[0].substr(0, before[0].find('|'))});
@@ -166,6 +168,25 @@ TEST_F(CkPmTest, TheYearCarryBringsProjectsUnitsAndOpeningsPerCombination) {
     EXPECT_EQ(
         GetSqlLong(&newDb, "Select Count(*) From PRG") + GetSqlLong(&newDb, "Select Count(*) From CKDW"), 3);
     EXPECT_DOUBLE_EQ(GetSqlDouble(&newDb, "Select Sum(F*MY) From P0 Where KNO='1122' And CER=''"), 60);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(CkPmTest, ASubtreePastedIntoItsOwnParentGetsNewCodesAndCopiedNames) {
+    Sql("Insert Into PRG(KNO,Na,UN) Values('101','工程',''),('10101','一期',''),('102','厂房','')");
+    std::string code;
+    ASSERT_TRUE(CCkKm::CopySubtree(&db, &db, "1", "101", &code));
+    EXPECT_EQ(code, "103");
+    EXPECT_EQ(Rows("Select KNO||' '||NA From PRG Where KNO Like '103*' Order By KNO"),
+              (Strings{"103 复件：工程", "10301 一期"}));
+    // Into another file the codes stay, rewritten to the target's level lengths.
+    test::AccountSet other(app, 2007);
+    StoreParam(6, 3);
+    ASSERT_TRUE(CCkKm::CopySubtree(&other.db(), &db, "1", "101", &code));
+    EXPECT_EQ(code, "1001");
+    EXPECT_EQ(GetSqlText(&other.db(), "Select NA From PRG Where KNO='100101'"), "一期");
 }
 
 }  // namespace
