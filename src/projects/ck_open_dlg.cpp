@@ -1,5 +1,7 @@
 #include "projects/ck_open_dlg.h"
 
+#include <QCheckBox>
+#include <QComboBox>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -33,8 +35,19 @@ CCkOpenDlg::CCkOpenDlg(CDaoDatabase* db, int dialogId, QWidget* parent)
       unitEdit_(new CKwEdit(this)),
       subjectName_(new QLabel(this)),
       projectName_{new QLabel(this), new QLabel(this)},
-      unitName_(new QLabel(this)) {
+      unitName_(new QLabel(this)),
+      monthBox_{new QComboBox(this), new QComboBox(this)},
+      unreviewedCheck_(new QCheckBox(QStringLiteral("&5.包含未核凭证"), this)),
+      multiColumnCheck_(new QCheckBox(QStringLiteral("多栏账,栏按："), this)),
+      columnBox_(new QComboBox(this)),
+      hideEmptyCheck_(new QCheckBox(QStringLiteral("隐藏空栏"), this)) {
     setWindowTitle(QStringLiteral("打开"));
+    SetControlId(monthBox_[0], res::kOpenStartMonth);
+    SetControlId(monthBox_[1], res::kOpenEndMonth);
+    SetControlId(unreviewedCheck_, res::kOpenUnreviewed);
+    SetControlId(multiColumnCheck_, res::kOpenMultiColumn);
+    SetControlId(columnBox_, res::kOpenColumnMode);
+    SetControlId(hideEmptyCheck_, res::kOpenHideEmpty);
     struct Row {
         const char* label;
         CKwEdit* edit;
@@ -65,6 +78,18 @@ CCkOpenDlg::CCkOpenDlg(CDaoDatabase* db, int dialogId, QWidget* parent)
         layout->addWidget(row.name, r, 3);
         ++r;
     }
+    auto* period = new QHBoxLayout;
+    period->addWidget(monthBox_[0]);
+    period->addWidget(new QLabel(QStringLiteral("至"), this));
+    period->addWidget(monthBox_[1]);
+    period->addWidget(unreviewedCheck_);
+    layout->addLayout(period, r++, 0, 1, 4);
+    auto* columns = new QHBoxLayout;
+    columns->addWidget(multiColumnCheck_);
+    columns->addWidget(columnBox_);
+    columns->addWidget(hideEmptyCheck_);
+    layout->addLayout(columns, r++, 0, 1, 4);
+    connect(multiColumnCheck_, &QCheckBox::toggled, this, [this] { OnMultiColumn(); });
     auto* buttons = new QHBoxLayout;
     buttons->addStretch(1);
     buttons->addWidget(AddButton(res::kIdOk, QStringLiteral("&O.打开")));
@@ -86,6 +111,19 @@ void CCkOpenDlg::OnInitDialog() {
     for (int k : {0, 1})
         projectEdit_[k]->setText(Q(m_strPrjText[k]));
     unitEdit_->setText(Q(m_dw.KNO));
+    for (int i : {0, 1}) {
+        monthBox_[i]->clear();
+        for (int month = 1; month <= 12; ++month)
+            monthBox_[i]->addItem(QString::asprintf("%02d月", month));
+        monthBox_[i]->setCurrentIndex(TextToInt(m_strMonth[i]) - 1);
+        monthBox_[i]->setVisible(m_bPeriod != 0);
+    }
+    unreviewedCheck_->setChecked(m_bUnreviewed != 0);
+    multiColumnCheck_->setChecked(m_bMultiCol != 0);
+    hideEmptyCheck_->setChecked(m_bHideEmpty != 0);
+    for (QWidget* w : {static_cast<QWidget*>(unreviewedCheck_), static_cast<QWidget*>(multiColumnCheck_),
+                       static_cast<QWidget*>(columnBox_), static_cast<QWidget*>(hideEmptyCheck_)})
+        w->setVisible(m_bPeriod != 0);
     OnSubjectChanged();
     for (int k : {0, 1})
         OnProjectChanged(k);
@@ -115,6 +153,30 @@ void CCkOpenDlg::OnSubjectChanged() {
     for (int k : {0, 1})
         OnProjectChanged(k);
     OnUnitChanged();
+    if (!m_bPeriod) return;
+    columnBox_->clear();
+    for (int k : {0, 1}) {
+        if (KindMark(k).empty()) continue;
+        int quantity = 0;
+        std::string name;
+        GetSysParamText(TextToInt(KindMark(k)), quantity, name, m_pDb);
+        columnBox_->addItem(
+            Q("(" + std::to_string(k) + ")" + KindMark(k) + "." + (name.empty() ? "未命名" : name)));
+    }
+    if (marks[2]) columnBox_->addItem(QStringLiteral("(2)单位"));
+    columnBox_->setCurrentIndex(
+        columnBox_->findText(Q("(" + std::to_string(m_nColMode) + ")"), Qt::MatchStartsWith));
+    const bool any = marks[0] || marks[1] || marks[2];
+    multiColumnCheck_->setEnabled(any);
+    multiColumnCheck_->setVisible(any);
+    OnMultiColumn();
+}
+
+void CCkOpenDlg::OnMultiColumn() {
+    if (!m_bPeriod) return;
+    const bool shown = multiColumnCheck_->isVisible() && multiColumnCheck_->isChecked();
+    columnBox_->setVisible(shown);
+    hideEmptyCheck_->setVisible(shown);
 }
 
 void CCkOpenDlg::OnProjectChanged(int k) {
@@ -229,6 +291,53 @@ bool CCkOpeningDlg::Validate() {
         unitEdit_->setFocus();
         return false;
     }
+    return true;
+}
+
+CCkBookCondDlg::CCkBookCondDlg(const CZwSubt& subject, const CCkKm& first, const CCkKm& second,
+                               const CCkDw& unit, int unreviewed, std::string startMonth,
+                               std::string endMonth, CDaoDatabase* db, QWidget* parent)
+    : CCkOpenDlg(db, res::kDlgOpen, parent) {
+    m_subject = subject;
+    m_prj[0] = first;
+    m_prj[1] = second;
+    for (int k : {0, 1})
+        m_strPrjText[k] = m_prj[k].GetCode().empty() ? std::string() : m_prj[k].GetCode().substr(1);
+    m_dw = unit;
+    m_bUnreviewed = unreviewed;
+    m_strMonth[0] = std::move(startMonth);
+    m_strMonth[1] = std::move(endMonth);
+    m_bPeriod = 1;
+}
+
+bool CCkBookCondDlg::Validate() {
+    if (m_subject.GetCode().empty() ||
+        !CZwSubt(CZwSubt::ledgerMode).FindBoundSubject(m_subject.GetCode(), m_pDb)) {
+        stop("未指定会计科目！");
+        subjectEdit_->setFocus();
+        return false;
+    }
+    for (int k : {0, 1})
+        m_prj[k] = CCkKm(KindMark(k).empty() ? std::string() : KindMark(k) + m_strPrjText[k]);
+    const char* names[] = {"起始", "终止"};
+    for (int i : {0, 1}) {
+        if (monthBox_[i]->currentIndex() < 0) {
+            stop(std::string("未指定") + names[i] + "月!");
+            monthBox_[i]->setFocus();
+            return false;
+        }
+        m_strMonth[i] = QString::asprintf("%02d", monthBox_[i]->currentIndex() + 1).toStdString();
+    }
+    m_bUnreviewed = unreviewedCheck_->isChecked() ? 1 : 0;
+    m_bMultiCol = multiColumnCheck_->isChecked() ? 1 : 0;
+    m_bHideEmpty = hideEmptyCheck_->isChecked() ? 1 : 0;
+    if (!m_bMultiCol) return true;
+    if (columnBox_->currentIndex() < 0) {
+        stop("未选择栏模式！");
+        columnBox_->setFocus();
+        return false;
+    }
+    m_nColMode = TextToInt(columnBox_->currentText().mid(1, 1).toStdString());
     return true;
 }
 

@@ -11,6 +11,8 @@
 #include "ui/kw_dlg.h"
 
 class CKwEdit;
+class QCheckBox;
+class QComboBox;
 class QLabel;
 class QPushButton;
 
@@ -24,6 +26,12 @@ class CCkOpenDlg : public CKwDlg {
     CCkKm m_prj[2];
     CCkDw m_dw;
     std::string m_strPrjText[2];
+    std::string m_strMonth[2] = {"01", "12"};
+    int m_bMultiCol = 0;
+    int m_bHideEmpty = 1;
+    int m_nColMode = 0;  // 0 first project, 1 second project, 2 unit
+    int m_bUnreviewed = 0;
+    int m_bPeriod = 0;  // shows the months and the ledger options
 
     bool OnCommand(int id) override;
 
@@ -50,6 +58,13 @@ class CCkOpenDlg : public CKwDlg {
     QLabel* projectName_[2];
     QLabel* unitName_;
     QPushButton* chooseButton_[3] = {};
+    QComboBox* monthBox_[2];
+    QCheckBox* unreviewedCheck_;
+    QCheckBox* multiColumnCheck_;
+    QComboBox* columnBox_;
+    QCheckBox* hideEmptyCheck_;
+
+    void OnMultiColumn();
 };
 
 class CCkOpeningDlg : public CCkOpenDlg {
@@ -63,6 +78,20 @@ class CCkOpeningDlg : public CCkOpenDlg {
 
   protected:
     bool IsPlaceEnabled(int place) const override { return place != m_nPlace + 1; }
+    bool Validate() override;
+};
+
+// The conditions of the project and unit detail ledger: subject, codes (looked up by the ledger, which
+// sums the sub-codes), months, unreviewed vouchers and the multi-column layout.
+class CCkBookCondDlg : public CCkOpenDlg {
+    Q_OBJECT
+
+  public:
+    CCkBookCondDlg(const CZwSubt& subject, const CCkKm& first, const CCkKm& second, const CCkDw& unit,
+                   int unreviewed, std::string startMonth, std::string endMonth, CDaoDatabase* db,
+                   QWidget* parent = nullptr);
+
+  protected:
     bool Validate() override;
 };
 

@@ -100,6 +100,12 @@ inline constexpr int kOpenChooseSubject = 1019;
 inline constexpr int kOpenChooseFirst = 1022;
 inline constexpr int kOpenChooseSecond = 1025;
 inline constexpr int kOpenChooseUnit = 1028;
+inline constexpr int kOpenStartMonth = 1069;
+inline constexpr int kOpenEndMonth = 1070;
+inline constexpr int kOpenUnreviewed = 1029;
+inline constexpr int kOpenMultiColumn = 1086;
+inline constexpr int kOpenColumnMode = 1087;
+inline constexpr int kOpenHideEmpty = 1088;
 
 // Opening-balance mode of dialogs 955/956 and 957/958.
 inline constexpr int kPrjTotalCaption = 1027;

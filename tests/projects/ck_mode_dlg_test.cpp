@@ -97,4 +97,22 @@ TEST_F(CkModeDlgTest, TheOpeningSelectionRefusesWhatCannotTakeOpenings) {
     }
 }
 
+TEST_F(CkModeDlgTest, TheLedgerConditionsOfferTheSubjectsColumnsAndTakeAnyMonths) {
+    Sql("Update Subt Set OP='a',DW='1' Where KNO='2241'");
+    CZwSubt subject(CZwSubt::ledgerMode);
+    subject.SetCode("2241");
+    CCkBookCondDlg conditions(subject, CCkKm(), CCkKm(), CCkDw(), 0, "05", "03", &db);
+    conditions.show();
+    auto* columns = conditions.control<QComboBox>(res::kOpenColumnMode);
+    ASSERT_EQ(columns->count(), 1);
+    EXPECT_EQ(columns->itemText(0), QStringLiteral("(2)单位"));
+    conditions.control<QCheckBox>(res::kOpenMultiColumn)->setChecked(true);
+    columns->setCurrentIndex(0);
+    conditions.OnCommand(res::kIdOk);
+    EXPECT_FALSE(conditions.isVisible());
+    EXPECT_EQ(conditions.m_strMonth[0] + conditions.m_strMonth[1], "0503");
+    EXPECT_EQ(conditions.m_nColMode, 2);
+    EXPECT_EQ(conditions.m_bMultiCol, 1);
+}
+
 }  // namespace
