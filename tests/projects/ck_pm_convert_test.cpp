@@ -122,6 +122,27 @@ TEST_F(CkPmTest, ConversionToProjectsAndItsUndoKeepTheLedgerTotals) {
               Strings{before[0].substr(0, before[0].find('|'))});
 }
 
+TEST_F(CkPmTest, ConversionToUnitsAndItsUndoKeepTheLedgerTotals) {
+    Subject("1122");
+    Subject("1122-1");
+    Subject("1122-2");
+    Line("1122-1", "", 1, 12);
+    Line("1122-2", "J001", -1, 4);
+    Sql("Insert Into CKDW(KNO,Na,Path) Values('003','三部','')");
+    ASSERT_TRUE(ConvertToUnits("1122", &db));
+    EXPECT_EQ(Rows("Select KNO||' '||NA From CKDW Order By KNO"),
+              (Strings{"001 科目1122-1", "002 科目1122-2", "003 三部"}));
+    EXPECT_EQ(Rows("Select DW||' '||(F*MY) From PM Where KNO='1122' Order By DW"),
+              (Strings{"001 12.0", "002 -4.0"}));
+    EXPECT_EQ(Rows("Select OP||DW From Subt Where KNO='1122'"), Strings{"a1"});
+    ASSERT_TRUE(UndoConversion("1122", CkPlace::Unit, &db));
+    // Every unit gets its sub-account, those without entries too.
+    EXPECT_EQ(Rows("Select KNO From Subt Where KNO Like '1122-*' Order By KNO"),
+              (Strings{"1122-1", "1122-2", "1122-3"}));
+    EXPECT_EQ(Rows("Select KNO||' '||CER||' '||(F*MY) From P0 Order By KNO"),
+              (Strings{"1122-1  12.0", "1122-2 J001 -4.0"}));
+}
+
 TEST_F(CkPmTest, RefusedConversionsChangeNothing) {
     Subject("1122");
     Subject("1122-10");
