@@ -4,9 +4,11 @@
 #include <QLineEdit>
 
 #include "core/fixed_text.h"
+#include "forms/acc_calc.h"
 #include "projects/ck_convert.h"
 #include "projects/ck_dw.h"
 #include "projects/ck_km.h"
+#include "projects/ck_pm_codes.h"
 #include "projects/ck_pm_rec.h"
 #include "projects_fixture.h"
 
@@ -208,6 +210,62 @@ TEST_F(CkPmTest, ASubtreePastedIntoItsOwnParentGetsNewCodesAndCopiedNames) {
     ASSERT_TRUE(CCkKm::CopySubtree(&other.db(), &db, "1", "101", &code));
     EXPECT_EQ(code, "1001");
     EXPECT_EQ(GetSqlText(&other.db(), "Select NA From PRG Where KNO='100101'"), "一期");
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(CkPmTest, ATemplateLineBecomesOneLinePerSubjectAndCombination) {
+    Subject("1001");
+    Subject("1122", "a", "1", "", "1");
+    Subject("1123", "G");
+    Sql("Insert Into PRG(KNO,Na,UN) "
+        "Values('101','甲',''),('10101','甲一',''),('10102','甲二',''),('102','乙','')");
+    Sql("Insert Into CKDW(KNO,Na,Path) Values('001','一部',''),('002','二部','')");
+    Sql("Insert Into PM(T,CER,RN,KNO,KNO0,KNO1,DW,F,MY,NU,MK,TT,JC) Values"
+        "('20060110','J001',1,'1122','10102','','002',1,5,0,'4','01','0'),"
+        "('20060110','J002',1,'1122','10102','','002',1,5,0,'0','01','0')");
+    Line("1122", "J001", 1, 5);
+    CZwTemplateLine line;
+    line.m_strSummary = "摘要";
+    struct Case {
+        const char* name;
+        std::string patterns[4];
+        bool posted;
+        Strings subjects, combinations;
+    } const cases[] = {
+        {"from the master data, leaves only, unit innermost",
+         {"1001;1122;1123", "", "", ""},
+         false,
+         {"1001", "1122"},
+         {"1122\\10101\\\\001", "1122\\10101\\\\002", "1122\\10102\\\\001", "1122\\10102\\\\002",
+          "1122\\102\\\\001", "1122\\102\\\\002"}},
+        {"a place pattern narrows",
+         {"1122", "101", "", "002"},
+         false,
+         {"1122"},
+         {"1122\\10101\\\\002", "1122\\10102\\\\002"}},
+        {"from posted entries", {"1122", "", "", ""}, true, {"1122"}, {"1122\\10102\\\\002"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<CZwTemplateLine> subjects, combinations;
+        std::vector<CkPmRange> ranges;
+        CCaculateChild calc;
+        EXPECT_EQ(ListPmCodes(subjects, combinations, ranges, c.patterns, line, c.posted, calc, &db),
+                  static_cast<int>(c.subjects.size()));
+        Strings got;
+        for (const auto& s : subjects)
+            got.push_back(s.m_strAccount);
+        EXPECT_EQ(got, c.subjects);
+        got.clear();
+        for (const auto& s : combinations)
+            got.push_back(s.m_strAccount);
+        EXPECT_EQ(got, c.combinations);
+        ASSERT_EQ(ranges.size(), subjects.size());
+        EXPECT_EQ(ranges.back().count, static_cast<int>(c.combinations.size()));
+    }
 }
 
 }  // namespace
