@@ -18,6 +18,8 @@
 #include "platform/sql_error.h"
 #include "projects/ck_dw_dlg.h"
 #include "projects/ck_km_dlg.h"
+#include "projects/ck_mode_dlg.h"
+#include "projects/ck_open_dlg.h"
 #include "res/ledger_ids.h"
 #include "res/project_ids.h"
 
@@ -98,12 +100,12 @@ constexpr LedgerSetupCommand kCommands[] = {
 constexpr LedgerSetupCommand kProjectCommands[] = {
     {res::kCmdProjectSubjects, "", false, RunProjectSubjects},
     {res::kCmdUnits, "", false, RunUnits},
-    {res::kCmdAccountingModes, "", false, nullptr},
-    {res::kCmdFirstProjectOpening, "0112", false, nullptr},
-    {res::kCmdSecondProjectOpening, "0112", false, nullptr},
-    {res::kCmdUnitOpening, "0112", false, nullptr},
-    {res::kCmdConvertSubAccounts, "0140", false, nullptr},
-    {res::kCmdCancelAccountingMode, "0140", false, nullptr},
+    {res::kCmdAccountingModes, "", false, RunAccountingModes},
+    {res::kCmdFirstProjectOpening, "0112", false, RunFirstProjectOpening},
+    {res::kCmdSecondProjectOpening, "0112", false, RunSecondProjectOpening},
+    {res::kCmdUnitOpening, "0112", false, RunUnitOpening},
+    {res::kCmdConvertSubAccounts, "0140", false, RunConvertSubAccounts},
+    {res::kCmdCancelAccountingMode, "0140", false, RunCancelAccountingMode},
     {res::kCmdReportOut, "0141", true, nullptr},
     {res::kCmdLoadReportedData, "0141", true, nullptr},
     {res::kCmdReportedDataManagement, "0141", true, nullptr},

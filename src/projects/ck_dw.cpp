@@ -1,5 +1,6 @@
 #include "projects/ck_dw.h"
 
+#include <algorithm>
 #include <initializer_list>
 #include <string_view>
 
@@ -125,6 +126,29 @@ bool CCkDw::Delete(const std::string& code, CDaoDatabase* db) {
     }
     work.commit();
     return true;
+}
+
+int CCkDw::LoadOpeningByUnit(const std::string& subject, const std::string& first, const std::string& second,
+                             CDaoDatabase* db, std::vector<CCkDw>& units, std::vector<double>& amounts) {
+    units.clear();
+    LoadAll(units, db);
+    amounts.assign(units.size(), 0.0);
+    std::string sql = "Select Sum(F*MY),Rtrim(DW) From PM Where JC='0' And Cer='' And KNO=? And DW<>''";
+    std::vector<std::string> values{subject};
+    for (const auto& [column, code] : {std::pair{"KNO0", &first}, {"KNO1", &second}}) {
+        if (code->empty()) continue;
+        sql += std::string(" And ") + column + "=?";
+        values.push_back(*code);
+    }
+    platform::Statement rows(*db, sql + " Group By Rtrim(DW)");
+    for (std::size_t i = 0; i < values.size(); ++i)
+        rows.bind(static_cast<int>(i) + 1, std::string_view(values[i]));
+    while (rows.step()) {
+        const std::string dw = rows.text(1);
+        const auto unit = std::ranges::find(units, dw, &CCkDw::KNO);
+        if (unit != units.end()) amounts[static_cast<std::size_t>(unit - units.begin())] = rows.real(0);
+    }
+    return static_cast<int>(units.size());
 }
 
 std::string NextUnitCode(CDaoDatabase* db) {

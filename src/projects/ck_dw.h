@@ -20,6 +20,11 @@ class CCkDw {
     bool Insert(CDaoDatabase* db);
     bool Update(const std::string& oldCode, CDaoDatabase* db);
     static bool Delete(const std::string& code, CDaoDatabase* db);
+    // Every unit with the subject's own opening amount for it (signed, 0 without a row), the projects
+    // fixed where given; one grouped read. Answers the number of units.
+    static int LoadOpeningByUnit(const std::string& subject, const std::string& first,
+                                 const std::string& second, CDaoDatabase* db, std::vector<CCkDw>& units,
+                                 std::vector<double>& amounts);
 
     std::string KNO;
     std::string NA;

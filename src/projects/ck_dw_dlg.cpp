@@ -6,15 +6,20 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QVBoxLayout>
+#include <cmath>
 #include <filesystem>
+#include <memory>
 
+#include "core/number_text.h"
 #include "core/root_app.h"
 #include "core/sys_cs_row.h"
 #include "platform/prompt.h"
+#include "projects/ck_pm_rec.h"
 #include "projects/ck_type.h"
 #include "res/command_ids.h"
 #include "res/project_ids.h"
 #include "ui/kw_edit.h"
+#include "ui/kw_progress_dlg.h"
 #include "ui/list_padded_number.h"
 
 namespace {
@@ -37,6 +42,29 @@ CCkDwList::CCkDwList(CCkDwDlg& dialog, QWidget* parent) : CKwListCtrl(parent), d
 
 void CCkDwList::Fill(const std::string& select) {
     DeleteAllItems();
+    if (dialog_.IsOpening()) {
+        std::vector<CCkDw> units;
+        std::vector<double> amounts;
+        CCkDw::LoadOpeningByUnit(dialog_.Subject(), dialog_.Project(0), dialog_.Project(1),
+                                 dialog_.Database(), units, amounts);
+        double total = 0.0;
+        for (std::size_t i = 0; i < units.size(); ++i) {
+            const double amount = amounts[i];
+            AddRow({units[i].KNO, units[i].NA,
+                    amount > 0.0001    ? "借"
+                    : amount < -0.0001 ? "贷"
+                                       : "",
+                    FormatNumber(std::fabs(amount), 0, 2, 2)});
+            total += amount;
+        }
+        const char* direction = total > 0.00001 ? "借" : total < -0.00001 ? "贷" : "平";
+        dialog_.control(res::kUnitTotal)
+            ->setProperty("text", QString::fromStdString(std::string("年初余额合计：") + direction +
+                                                         FormatNumber(std::fabs(total), 0, 2, 2)));
+        ClearSelection();
+        if (select.empty() || FindItemText(select, false) < 0) SelectItem(0);
+        return;
+    }
     std::vector<CCkDw> units;
     CCkDw::LoadAll(units, dialog_.Database());
     for (const CCkDw& unit : units)
@@ -53,12 +81,14 @@ bool CCkDwList::IsCommandAllowed(int id) const {
         case res::kCmdOpen:
             return selected == 1 && (dialog_.IsChooser() || dialog_.MayEdit());
         case res::kCmdModify:
+            return selected == 1 && (dialog_.MayEdit() || dialog_.IsOpening());
         case res::kCmdDelete:
             return selected == 1 && dialog_.MayEdit();
-        // Units are not moved between files, and pasting them is not offered here.
+        // Units are copied, never moved.
         case res::kCmdCut:
-        case res::kCmdPaste:
             return false;
+        case res::kCmdPaste:
+            return dialog_.MayEdit() && !dialog_.IsOpening();
         default:
             return true;
     }
@@ -88,6 +118,7 @@ void CCkDwList::OpenItem() {
 void CCkDwList::ModifyItem() {
     if (!IsCommandAllowed(res::kCmdModify)) return;
     CCkDwEditDlg edit(false, GetItemText(GetFirstSelected(), 0), dialog_.Database(), window());
+    if (dialog_.IsOpening()) edit.SetOpening(dialog_);
     if (edit.exec() == QDialog::Accepted) Fill(edit.Code());
 }
 
@@ -98,6 +129,44 @@ void CCkDwList::DeleteItems() {
     Fill();
     ClearSelection();
     if (GetItemCount() > 0) SelectItem(std::min(row, GetItemCount() - 1));
+}
+
+void CCkDwList::Paste() {
+    if (!IsCommandAllowed(res::kCmdPaste)) return;
+    Strings codes;
+    bool cut = false;
+    if (ReadClipboardItems(codes, cut) == 0 || cut) return;
+    CDaoDatabase* db = dialog_.Database();
+    std::unique_ptr<CDaoDatabase> opened;
+    CDaoDatabase* source = db;
+    if (SourceName() != db->name()) {
+        try {
+            opened = std::make_unique<CDaoDatabase>(SourceName(), CDaoDatabase::OpenMode::Existing);
+        } catch (const platform::SqlError&) {
+            platform::prompt().message("打开源数据库：" + SourceName() + " 失败！");
+            return;
+        }
+        source = opened.get();
+    }
+    CKwProgressDlg progress;
+    progress.Create(static_cast<int>(codes.size()), window());
+    progress.Show();
+    Strings pasted;
+    for (const std::string& code : codes) {
+        progress.Step();
+        CCkDw unit;
+        if (!unit.Load(code, source)) continue;
+        std::string newCode = code;
+        if (!TextToIntPadded(newCode, GetCkParam(CCkParamList::kUnitCodeItem), false)) continue;
+        if (CCkDw().Load(newCode, db)) newCode = NextUnitCode(db);
+        unit.KNO = newCode;
+        unit.Path.clear();
+        if (!newCode.empty() && unit.Insert(db)) pasted.push_back(newCode);
+    }
+    progress.Hide();
+    Fill();
+    ClearSelection();
+    SelectItems(pasted);
 }
 
 // ---- CCkDwDlg
@@ -139,9 +208,18 @@ void CCkDwDlg::OnInitDialog() {
     lengthBox_->setEnabled(mayEdit_);
     list_->Init();
     list_->AddExtendedStyle(0x21);
-    list_->SetColumns({60, 170, 170}, {"代码", "名称", "账套位置"});
+    if (IsOpening())
+        list_->SetColumns({60, 170, 50, 100}, {"代码", "名称", "方向", "金额"});
+    else
+        list_->SetColumns({60, 170, 170}, {"代码", "名称", "账套位置"});
     list_->Fill(current_.KNO);
     list_->setFocus();
+}
+
+void CCkDwDlg::SetOpening(std::string subject, std::string first, std::string second) {
+    subject_ = std::move(subject);
+    projects_[0] = std::move(first);
+    projects_[1] = std::move(second);
 }
 
 void CCkDwDlg::OnOK() {
@@ -159,8 +237,13 @@ void CCkDwDlg::OnOK() {
 void CCkDwDlg::ChangeCodeLength(int newLength) {
     const int oldLength = GetCkParam(CCkParamList::kUnitCodeItem);
     if (newLength != oldLength && newLength >= 1 && newLength <= 4 &&
-        platform::prompt().ask("真的要修改单位或部门代码的长度吗？") &&
-        ChangeUnitCodeLength(oldLength, newLength, db_)) {
+        platform::prompt().ask("真的要修改单位或部门代码的长度吗？")) {
+        // The codes and the stored length change together or not at all.
+        platform::Transaction work(*db_);
+        if (!ChangeUnitCodeLength(oldLength, newLength, db_)) {
+            lengthBox_->setCurrentIndex(oldLength - 1);
+            return;
+        }
         CSysCsRow rows(db_);
         rows.Delete(CCkParamList::kGroup, CCkParamList::kUnitCodeItem);
         if (newLength != CCkParamList::DefaultValue(CCkParamList::kUnitCodeItem)) {
@@ -168,6 +251,7 @@ void CCkDwDlg::ChangeCodeLength(int newLength) {
             row.Set(CCkParamList::kGroup, CCkParamList::kUnitCodeItem, "", std::to_string(newLength));
             rows.Insert(row);
         }
+        work.commit();
         if (CCkType* type = GetCkType()) type->Params().LoadParams(db_);
         list_->Fill();
     }
@@ -182,8 +266,14 @@ CCkDwEditDlg::CCkDwEditDlg(bool isNew, std::string code, CDaoDatabase* db, QWidg
       db_(db),
       codeEdit_(new CKwEdit(this)),
       nameEdit_(new CKwEdit(this)),
-      pathEdit_(new CKwEdit(this)) {
+      pathEdit_(new CKwEdit(this)),
+      directionBox_(new QComboBox(this)),
+      amountEdit_(new CKwEdit(this)) {
     loaded_.KNO = std::move(code);
+    SetControlId(directionBox_, res::kUnitEditDirection);
+    SetControlId(amountEdit_, res::kUnitEditAmount);
+    directionBox_->addItem(QStringLiteral("借"));
+    directionBox_->addItem(QStringLiteral("贷"));
     SetControlId(codeEdit_, res::kUnitEditCode);
     SetControlId(nameEdit_, res::kUnitEditName);
     SetControlId(pathEdit_, res::kUnitEditPath);
@@ -195,6 +285,11 @@ CCkDwEditDlg::CCkDwEditDlg(bool isNew, std::string code, CDaoDatabase* db, QWidg
     row(0, "&1.代    码：", codeEdit_);
     row(1, "&2.名    称：", nameEdit_);
     row(2, "&3.账套位置：", pathEdit_);
+    auto* figures = new QHBoxLayout;
+    figures->addWidget(directionBox_);
+    figures->addWidget(amountEdit_);
+    layout->addWidget(new QLabel(QStringLiteral("&4.年初余额："), this), 4, 0);
+    layout->addLayout(figures, 4, 1);
     auto* buttons = new QHBoxLayout;
     buttons->addStretch(1);
     buttons->addWidget(AddButton(res::kIdOk, QStringLiteral("&S.确认")));
@@ -219,6 +314,17 @@ void CCkDwEditDlg::OnInitDialog() {
     codeEdit_->setText(QString::fromStdString(edited_.KNO));
     nameEdit_->setText(QString::fromStdString(edited_.NA));
     pathEdit_->setText(QString::fromStdString(edited_.Path));
+    amountEdit_->SetInputMode("NUMBER", 14, 2);
+    directionBox_->setEnabled(opening_ != nullptr);
+    amountEdit_->setEnabled(opening_ != nullptr);
+    if (opening_ && !isNew_) {
+        double amount = 0.0, quantity = 0.0;
+        OpeningLine(edited_.KNO).GetOpening(amount, quantity, db_);
+        const int sign = amount >= -0.00001 ? 1 : -1;
+        directionBox_->setCurrentIndex(sign > 0 ? 0 : 1);
+        amountEdit_->setText(
+            QString::fromStdString(StrReplace(FormatNumber(sign * amount, 0, 0, 2), ",", "")));
+    }
     codeEdit_->setFocus();
 }
 
@@ -256,7 +362,24 @@ bool CCkDwEditDlg::Validate() {
         return false;
     }
     edited_ = unit;
+    if (opening_) {
+        CCkPmRec line = OpeningLine(unit.KNO);
+        const int sign = directionBox_->currentIndex() == 1 ? -1 : 1;
+        const double x = TextToDouble(amountEdit_->text().toStdString());
+        line.F = x * sign >= 0 ? 1 : -1;
+        line.MY = std::fabs(x);
+        line.SaveOpening(db_);
+    }
     return true;
+}
+
+CCkPmRec CCkDwEditDlg::OpeningLine(const std::string& unit) const {
+    CCkPmRec line;
+    line.KNO = opening_->Subject();
+    line.KNO0 = opening_->Project(0);
+    line.KNO1 = opening_->Project(1);
+    line.DW = unit;
+    return line;
 }
 
 void RunUnits(CDaoDatabase* db) {

@@ -6,6 +6,7 @@
 
 #include "core/data_access.h"
 #include "projects/ck_dw.h"
+#include "projects/ck_pm_rec.h"
 #include "ui/kw_place_dlg.h"
 #include "ui/list_ctrl.h"
 
@@ -28,6 +29,9 @@ class CCkDwList : public CKwListCtrl {
     void OpenItem() override;
     void ModifyItem() override;
     void DeleteItems() override;
+    // Units copied here or in another year file, each under its code or the next free one, with its
+    // name and no account-set location.
+    void Paste() override;
 
   private:
     CCkDwDlg& dialog_;
@@ -47,6 +51,13 @@ class CCkDwDlg : public CKwDlg {
     const CCkDw& CurrentUnit() const { return current_; }
     const std::vector<std::string>& ChosenCodes() const { return chosen_; }
 
+    // Opening-balance mode: each unit shows the subject's opening amount for the projects, and
+    // changing a unit edits it. Set before the dialog is shown.
+    void SetOpening(std::string subject, std::string first, std::string second);
+    bool IsOpening() const { return !subject_.empty(); }
+    const std::string& Subject() const { return subject_; }
+    const std::string& Project(int k) const { return projects_[k]; }
+
     // Asks and rewrites the unit codes for the length chosen in the combo box (1 to 4).
     void ChangeCodeLength(int newLength);
 
@@ -62,6 +73,8 @@ class CCkDwDlg : public CKwDlg {
     std::vector<std::string> chosen_;
     CCkDwList* list_;
     QComboBox* lengthBox_;
+    std::string subject_;
+    std::string projects_[2];
 };
 
 class CCkDwEditDlg : public CKwPlaceDlg {
@@ -71,6 +84,9 @@ class CCkDwEditDlg : public CKwPlaceDlg {
     // `isNew`: a new unit (its code proposed), else the unit of `code` is changed.
     CCkDwEditDlg(bool isNew, std::string code, CDaoDatabase* db, QWidget* parent = nullptr);
 
+    // Opening-balance mode of the list that opened it.
+    void SetOpening(const CCkDwDlg& list) { opening_ = &list; }
+
     // After OK: the code the unit was saved with.
     const std::string& Code() const { return edited_.KNO; }
 
@@ -79,6 +95,8 @@ class CCkDwEditDlg : public CKwPlaceDlg {
     bool Validate() override;
 
   private:
+    CCkPmRec OpeningLine(const std::string& unit) const;
+
     bool isNew_;
     CDaoDatabase* db_;
     CCkDw loaded_;
@@ -86,6 +104,9 @@ class CCkDwEditDlg : public CKwPlaceDlg {
     CKwEdit* codeEdit_;
     CKwEdit* nameEdit_;
     CKwEdit* pathEdit_;
+    const CCkDwDlg* opening_ = nullptr;
+    QComboBox* directionBox_;
+    CKwEdit* amountEdit_;
 };
 
 // Runs the unit directory from the set-up menu.

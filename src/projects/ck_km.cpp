@@ -99,6 +99,93 @@ int CCkKm::SelectFields(CDaoDatabase* db, std::vector<CCkKm>& list, int mode) co
     return rows.GetSize();
 }
 
+int CCkKm::SelectSubtree(CDaoDatabase* db, std::vector<CCkKm>& list, int level) const {
+    const std::string code = GetCode();
+    if (code.empty()) return static_cast<int>(list.size());
+    const std::string where = BuildWhere(GetFieldDesc(), scopeSubtree);
+    CKwDataArray rows;
+    CCkKm probe(*this);
+    probe.LoadAll(
+        db, rows, scopeSubtree,
+        where + " And Len(RTrim(KNO))<=" + std::to_string(1 + GetProjectCodeLength(kindOf(code), level)));
+    for (int i = 0; i < rows.GetSize(); ++i) {
+        const auto& row = static_cast<const CCkKm&>(rows[i]);
+        if (length(code) > 1 && row.GetCode() == code) continue;
+        list.push_back(row);
+    }
+    return static_cast<int>(list.size());
+}
+
+namespace {
+
+struct SourceTree {
+    std::vector<CCkKm> codes;  // in code order
+
+    const CCkKm* find(const std::string& code) const {
+        const auto at = std::ranges::find_if(codes, [&](const CCkKm& k) { return k.GetCode() == code; });
+        return at == codes.end() ? nullptr : &*at;
+    }
+    // The length of the nearest ancestor in the table (1: the kind digit).
+    int ancestorLength(const std::string& code) const {
+        int longest = 1;
+        for (const CCkKm& k : codes) {
+            const std::string c = k.GetCode();
+            if (c.size() < code.size() && code.rfind(c, 0) == 0) longest = std::max(longest, length(c));
+        }
+        return longest;
+    }
+    // The descendants one level down (the shortest codes below it).
+    std::vector<std::string> children(const std::string& code) const {
+        std::vector<std::string> out;
+        std::size_t shortest = 0;
+        for (const CCkKm& k : codes) {
+            const std::string c = k.GetCode();
+            if (c.size() <= code.size() || c.rfind(code, 0) != 0) continue;
+            if (shortest == 0 || c.size() < shortest) {
+                shortest = c.size();
+                out.clear();
+            }
+            if (c.size() == shortest) out.push_back(c);
+        }
+        return out;
+    }
+};
+
+bool copyTree(CDaoDatabase* target, const SourceTree& tree, bool sameFile, const std::string& parent,
+              const std::string& code, std::string* newCode) {
+    const int level = GetProjectCodeLevel(parent) + 1;
+    if (level < 0 || level > 5) return false;
+    const CCkKm* source = tree.find(code);
+    if (!source) return false;
+    std::string segment = code.substr(static_cast<std::size_t>(tree.ancestorLength(code)));
+    if (!TextToIntPadded(segment, GetProjectLevelLength(kindOf(parent), level), false)) return false;
+    CCkKm copy(parent + segment);
+    copy.SetName(source->GetName());
+    copy.SetUnit(source->Unit());
+    if (CCkKm(copy.GetCode()).Load(target, scopeSelf, false) > 0) {
+        if (!sameFile) return false;
+        copy.SetCode(CCkKm(parent).NextCode(target));
+        const std::string prefix = "复件：";
+        if (source->GetName().rfind(prefix, 0) != 0) copy.SetName(prefix + source->GetName());
+    }
+    if (!copy.Insert(target, false)) return false;
+    if (newCode) *newCode = copy.GetCode();
+    for (const std::string& child : tree.children(code))
+        copyTree(target, tree, sameFile, copy.GetCode(), child, nullptr);
+    return true;
+}
+
+}  // namespace
+
+bool CCkKm::CopySubtree(CDaoDatabase* target, CDaoDatabase* source, const std::string& targetParent,
+                        const std::string& sourceCode, std::string* newCode) {
+    if (sourceCode.empty() || targetParent.empty()) return false;
+    SourceTree tree;
+    CCkKm(sourceCode.substr(0, 1)).SelectFields(source, tree.codes, scopeSubtree);
+    return copyTree(target, tree, target == source || target->name() == source->name(), targetParent,
+                    sourceCode, newCode);
+}
+
 std::string CCkKm::GetParentCode(const std::string& code) {
     if (length(code) <= 1) return {};
     const int level = levelBelow(code, 6);
@@ -250,17 +337,62 @@ bool CCkKm::SetCodeLength(CDaoDatabase* db, int kind, int level, int oldLength, 
 int CCkKm::GetOnlyLeaf(int kind, CDaoDatabase* db) {
     std::vector<CCkKm> codes;
     CCkKm(std::to_string(kind)).SelectFields(db, codes, scopeSubtree);
+    // The codes come in code order, so a code's children follow it at once: the next code decides.
     int leaves = 0;
-    for (const CCkKm& candidate : codes) {
-        const std::string code = candidate.GetCode();
-        const bool hasChild = std::any_of(codes.begin(), codes.end(), [&](const CCkKm& other) {
-            const std::string o = other.GetCode();
-            return o.size() > code.size() && o.rfind(code, 0) == 0;
-        });
-        if (hasChild) continue;
-        if (++leaves == 1) *this = candidate;
+    for (std::size_t i = 0; i < codes.size() && leaves < 2; ++i) {
+        const std::string code = codes[i].GetCode();
+        if (i + 1 < codes.size() && codes[i + 1].GetCode().rfind(code, 0) == 0) continue;
+        if (++leaves == 1) *this = codes[i];
     }
-    return std::min(leaves, 2);
+    return leaves;
+}
+
+int CCkKm::SumOpeningBalances(const std::string& subject, const std::string& otherProject,
+                              const std::string& unit, int column, CDaoDatabase* db,
+                              std::vector<CCkKm>& children, std::vector<double>& amounts,
+                              std::vector<double>& quantities, bool& quantityShown) const {
+    quantityShown = false;
+    const std::string code = GetCode();
+    if (code.empty() || (length(code) > 1 && levelBelow(code, 6) < 0)) return 0;
+    children.clear();
+    SelectFields(db, children, scopeChildren);
+    if (children.empty()) return 0;
+    amounts.assign(children.size(), 0.0);
+    quantities.assign(children.size(), 0.0);
+    int keepsQuantity = 0;
+    std::string name;
+    GetSysParamText(kindOf(code), keepsQuantity, name, db);
+    const std::string own = "KNO" + std::to_string(column);
+    const std::string other = "KNO" + std::to_string(1 - column);
+    std::string sql =
+        "Select Sum(F*MY),Sum(F*NU),Rtrim(" + own + ") From PM Where JC='0' And Cer='' And KNO=?";
+    std::vector<std::string> values{subject};
+    if (!unit.empty()) {
+        sql += " And DW=?";
+        values.push_back(unit);
+    }
+    if (!otherProject.empty()) {
+        sql += " And " + other + "=?";
+        values.push_back(otherProject);
+    }
+    if (length(code) > 1) sql += " And " + startsWith(own, code);
+    platform::Statement rows(*db, sql + " Group By Rtrim(" + own + ")");
+    for (std::size_t i = 0; i < values.size(); ++i)
+        rows.bind(static_cast<int>(i) + 1, std::string_view(values[i]));
+    bool ownRows = false;
+    while (rows.step()) {
+        const std::string project = rows.text(2);
+        for (std::size_t i = 0; i < children.size(); ++i) {
+            const std::string child = children[i].GetCode();
+            if (project.rfind(child, 0) != 0) continue;
+            amounts[i] = RoundTo(amounts[i], 2) + rows.real(0);
+            quantities[i] = RoundTo(quantities[i], 4) + rows.real(1);
+            if (project == child) ownRows = true;
+            break;
+        }
+    }
+    quantityShown = ownRows && keepsQuantity != 0;
+    return static_cast<int>(children.size());
 }
 
 std::vector<std::string> GetProjectItemNames(CDaoDatabase* db) {

@@ -32,6 +32,14 @@ class CCkKm : public CKwDataOf<CCkKm> {
 
     // The rows of the mode appended to `list`; answers their number.
     int SelectFields(CDaoDatabase* db, std::vector<CCkKm>& list, int mode) const;
+    // The record and every code below it up to `level` (the record itself left out unless it is the
+    // kind digit), appended to `list`; nothing for an empty code. Answers the list's size.
+    int SelectSubtree(CDaoDatabase* db, std::vector<CCkKm>& list, int level) const;
+    // Copies the source code with its subtree under `targetParent` of the target database, each level
+    // rewritten to the target kind's lengths. Into the same database (or onto an existing code) the
+    // copy takes the next free code and a name beginning "复件：". The new code goes to `newCode`.
+    static bool CopySubtree(CDaoDatabase* target, CDaoDatabase* source, const std::string& targetParent,
+                            const std::string& sourceCode, std::string* newCode = nullptr);
     // The parent of a code: the kind digit for level 0, "" for "", one character or no level.
     static std::string GetParentCode(const std::string& code);
     // The next free child code under this record's code (the record's code unchanged when it has no
@@ -50,6 +58,14 @@ class CCkKm : public CKwDataOf<CCkKm> {
     static bool SetCodeLength(CDaoDatabase* db, int kind, int level, int oldLength, int newLength);
     // 0 no leaf, 1 exactly one (loaded into the record), 2 more.
     int GetOnlyLeaf(int kind, CDaoDatabase* db);
+    // The direct children of this record's code (or of the kind digit) with the subject's own opening
+    // amounts and quantities summed over each child's codes, in the project column `column` (0 first,
+    // 1 second), fixed by the other project code and the unit where given. `quantityShown` says
+    // whether a child carries opening rows of its own and the kind keeps quantities. One grouped read.
+    int SumOpeningBalances(const std::string& subject, const std::string& otherProject,
+                           const std::string& unit, int column, CDaoDatabase* db,
+                           std::vector<CCkKm>& children, std::vector<double>& amounts,
+                           std::vector<double>& quantities, bool& quantityShown) const;
 };
 
 // ---- Project kinds: SysCsTab group 9011, item = kind, CsNa = name, CsVal "1" keeps quantities.

@@ -7,7 +7,9 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <cmath>
 
+#include "core/number_text.h"
 #include "core/root_app.h"
 #include "core/sys_cs_row.h"
 #include "platform/prompt.h"
@@ -84,6 +86,9 @@ CCkKmDlg::CCkKmDlg(CDaoDatabase* db, int mode, std::string presetCode, bool kind
     middle->addWidget(&CodeList(), 1);
     middle->addLayout(buttons);
     outer->insertLayout(0, middle, 1);
+    totalLabel_ = new QLabel(this);
+    SetControlId(totalLabel_, res::kPrjTotalAmount);
+    outer->insertWidget(1, totalLabel_);
     outer->insertLayout(0, parentRow);
     outer->insertLayout(0, top);
 
@@ -142,9 +147,23 @@ void CCkKmDlg::ChangeLevelLength(int newLength) {
     if (level < 0) return;
     const int oldLength = GetProjectLevelLength(kind_, level);
     if (newLength == oldLength) return;
-    if (platform::prompt().ask("真的要修改项目科目代码的长度吗？") &&
-        CCkKm::SetCodeLength(Database(), kind_, level, oldLength, newLength)) {
-        StoreLevelLength(level, newLength);
+    if (!platform::prompt().ask("真的要修改项目科目代码的长度吗？")) {
+        FillLevelLengths();
+        return;
+    }
+    // The codes and the stored length change together: a code of the new length never meets the old
+    // length in the parameters.
+    bool changed = false;
+    {
+        platform::Transaction work(*Database());
+        changed = CCkKm::SetCodeLength(Database(), kind_, level, oldLength, newLength);
+        if (changed) {
+            StoreLevelLength(level, newLength);
+            work.commit();
+        }
+    }
+    if (CCkType* type = GetCkType()) type->Params().LoadParams(Database());
+    if (changed) {
         if (newLength > 0) {
             FillList();
         } else {
@@ -171,6 +190,14 @@ bool CCkKmDlg::OnCommand(int id) {
         FillLevelLengths();
         UpdateButtons();
         return true;
+    }
+    if (id == res::kPrjOpen && opening_.column >= 0 && CodeList().GetSelectedCount() == 1) {
+        std::vector<std::string> codes;
+        CodeList().GetSelectedItems(codes);
+        if (IsLowestLevel(codes.front())) {
+            ModifyCode();
+            return true;
+        }
     }
     if (id == res::kPrjOpen) {
         const bool result = CCodeListDlg::OnCommand(res::kIdOk);
@@ -225,6 +252,11 @@ void CCkKmDlg::FillList() {
 
     std::string name;
     GetSysParamText(kind_, quantity_, name, Database());
+    totalLabel_->setVisible(opening_.column >= 0);
+    if (opening_.column >= 0) {
+        FillOpeningRows(path);
+        return;
+    }
     if (quantity_)
         CodeList().SetColumns({100, 250, 50}, {"代码", "名称", "单位"});
     else
@@ -239,10 +271,47 @@ void CCkKmDlg::FillList() {
     }
 }
 
+void CCkKmDlg::FillOpeningRows(const std::string& path) {
+    std::vector<CCkKm> children;
+    std::vector<double> amounts, quantities;
+    bool withQuantity = false;
+    CCkKm(Full(path))
+        .SumOpeningBalances(opening_.subject, opening_.otherProject, opening_.unit, opening_.column,
+                            Database(), children, amounts, quantities, withQuantity);
+    if (withQuantity)
+        CodeList().SetColumns({100, 150, 50, 50, 60, 70, 100},
+                              {"代码", "名称", "单位", "方向", "数量", "单价", "金额"});
+    else
+        CodeList().SetColumns({100, 150, 50, 100}, {"代码", "名称", "方向", "金额"});
+    CodeList().DeleteAllItems();
+    double total = 0.0;
+    for (std::size_t i = 0; i < children.size(); ++i) {
+        const double amount = amounts[i];
+        const double quantity = quantities[i];
+        int sign = amount > 0.0001 ? 1 : amount < -0.0001 ? -1 : 0;
+        if (sign == 0 && withQuantity) sign = quantity > 0.0001 ? 1 : quantity < -0.0001 ? -1 : 0;
+        std::vector<std::string> texts{children[i].GetCode().substr(1), children[i].GetName()};
+        if (withQuantity) texts.push_back(children[i].Unit());
+        texts.emplace_back(sign > 0 ? "借" : sign < 0 ? "贷" : "");
+        if (withQuantity) {
+            texts.push_back(FormatNumber(sign * quantity, 0, 0, 4));
+            texts.push_back(std::fabs(quantity) > 1e-6 ? FormatNumber(amount / quantity, 0, 2, 4)
+                                                       : std::string());
+        }
+        texts.push_back(FormatNumber(sign * amount, 0, 2, 2));
+        CodeList().AddRow(texts);
+        total += amount;
+    }
+    const char* direction = total > 0.00001 ? "借" : total < -0.00001 ? "贷" : "平";
+    totalLabel_->setText(QString::fromStdString(std::string("年初余额合计：") + direction +
+                                                FormatNumber(std::fabs(total), 0, 2, 2)));
+}
+
 bool CCkKmDlg::IsListCommandAllowed(int id) const {
     if (!mayEdit_ && std::ranges::find(kChangingCommands, id) != std::end(kChangingCommands)) return false;
-    // A copied subtree is not taken in here, and a cut has nowhere to go.
-    if (id == res::kCmdPaste || id == res::kCmdCut) return false;
+    // A cut has nowhere to go.
+    if (id == res::kCmdCut) return false;
+    if (id == res::kCmdPaste) return mayEdit_ && opening_.column < 0;
     const int selected = CodeList().GetSelectedCount();
     if (id == res::kCmdOpen || id == res::kCmdModify) return selected == 1;
     if (id == res::kCmdDelete) return selected >= 1;
@@ -281,8 +350,9 @@ std::string CCkKmDlg::GetParentCode(const std::string& code) {
 }
 
 bool CCkKmDlg::EditCode(std::string& code, bool isNew) {
-    if (!mayEdit_) return false;
+    if (!mayEdit_ && (isNew || opening_.column < 0)) return false;
     CCkKmEditDlg edit(Database(), kind_, CurrentCode(), isNew ? std::string() : code, isNew, this);
+    if (!isNew) edit.SetOpening(opening_);
     if (edit.exec() != Accepted) return false;
     code = edit.CodePath();
     return true;
@@ -304,6 +374,14 @@ void CCkKmDlg::UpdateButtons() {
     control(res::kPrjNew)->setEnabled(mayEdit_);
     control(res::kPrjModify)->setEnabled(mayEdit_ && selected == 1);
     control(res::kPrjDelete)->setEnabled(mayEdit_ && selected >= 1);
+}
+
+bool CCkKmDlg::PasteCode(CDaoDatabase* source, const std::string& oldCode, std::string& newCode,
+                         bool /*move*/) {
+    std::string code;
+    if (!CCkKm::CopySubtree(Database(), source, Full(CurrentCode()), Full(oldCode), &code)) return false;
+    newCode = code.substr(1);
+    return true;
 }
 
 void RunProjectSubjects(CDaoDatabase* db) {

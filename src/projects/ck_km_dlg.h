@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "projects/ck_km_edit_dlg.h"
 #include "ui/code_list_dlg.h"
 
 class QComboBox;
@@ -22,6 +23,9 @@ class CCkKmDlg : public CCodeListDlg {
              QWidget* parent = nullptr);
 
     int Kind() const { return kind_; }
+    // Opening-balance mode: each project shows the subject's opening figures; opening a lowest-level
+    // project edits them. Set before the dialog is shown.
+    void SetOpening(CkOpeningPlace place) { opening_ = std::move(place); }
     // After OK: the codes of the selected rows.
     const std::vector<std::string>& SelectedCodes() const { return selected_; }
 
@@ -45,6 +49,10 @@ class CCkKmDlg : public CCodeListDlg {
     bool CanDeleteCode(const std::string& code) override;
     void DeleteCode(const std::string& code) override;
     void AfterInit() override;
+    // A copied subtree goes under the current path; the copied codes are read as codes of the kind shown.
+    bool PasteCode(CDaoDatabase* source, const std::string& oldCode, std::string& newCode,
+                   bool move) override;
+    bool IsMoveAllowed() override { return false; }
 
   private:
     std::string Full(const std::string& code) const { return std::to_string(kind_) + code; }
@@ -54,11 +62,14 @@ class CCkKmDlg : public CCodeListDlg {
     // Stores the level's length in group 9150 (no row for a default) and reloads the parameters.
     void StoreLevelLength(int level, int length);
     void UpdateButtons();
+    void FillOpeningRows(const std::string& path);
 
     int kind_ = 0;
     bool kindSelectable_;
     bool mayEdit_;
     int quantity_ = 0;
+    CkOpeningPlace opening_;
+    QLabel* totalLabel_ = nullptr;
     std::vector<std::string> selected_;
     QComboBox* kindBox_ = nullptr;
     QComboBox* lengthBox_ = nullptr;

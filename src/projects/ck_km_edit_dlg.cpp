@@ -1,12 +1,16 @@
 #include "projects/ck_km_edit_dlg.h"
 
 #include <QCheckBox>
+#include <QComboBox>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
+#include <cmath>
 
+#include "core/number_text.h"
 #include "platform/prompt.h"
+#include "projects/ck_pm_rec.h"
 #include "projects/ck_type.h"
 #include "res/project_ids.h"
 #include "ui/kw_edit.h"
@@ -37,7 +41,20 @@ CCkKmEditDlg::CCkKmEditDlg(CDaoDatabase* db, int kind, std::string parentPath, s
       nameEdit_(new CKwEdit(this)),
       unitEdit_(new CKwEdit(this)),
       unitLabel_(new QLabel(QStringLiteral("&3.单    位："), this)),
-      parentLabel_(new QLabel(this)) {
+      parentLabel_(new QLabel(this)),
+      directionBox_(new QComboBox(this)),
+      quantityEdit_(new CKwEdit(this)),
+      priceEdit_(new CKwEdit(this)),
+      amountEdit_(new CKwEdit(this)) {
+    SetControlId(priceEdit_, res::kPrjEditPrice);
+    connect(quantityEdit_, &QLineEdit::textEdited, this, [this] { QuantityOrPriceEdited(); });
+    connect(priceEdit_, &QLineEdit::textEdited, this, [this] { QuantityOrPriceEdited(); });
+    connect(amountEdit_, &QLineEdit::textEdited, this, [this] { AmountEdited(); });
+    SetControlId(directionBox_, res::kPrjEditDirection);
+    SetControlId(quantityEdit_, res::kPrjEditQuantity);
+    SetControlId(amountEdit_, res::kPrjEditAmount);
+    directionBox_->addItem(QStringLiteral("借"));
+    directionBox_->addItem(QStringLiteral("贷"));
     SetControlId(parentLabel_, res::kPrjEditParent);
     SetControlId(codeEdit_, res::kPrjEditCode);
     SetControlId(nameEdit_, res::kPrjEditName);
@@ -61,6 +78,15 @@ CCkKmEditDlg::CCkKmEditDlg(CDaoDatabase* db, int kind, std::string parentPath, s
     buttons->addWidget(AddButton(res::kIdOk, QStringLiteral("&S.确认")));
     buttons->addWidget(AddButton(res::kIdCancel, QStringLiteral("&X.取消")));
     layout->addLayout(buttons, 3, 0, 1, 2);
+    auto* figures = new QHBoxLayout;
+    figures->addWidget(new QLabel(QStringLiteral("&4.年初数量："), this));
+    figures->addWidget(directionBox_);
+    figures->addWidget(quantityEdit_);
+    figures->addWidget(new QLabel(QStringLiteral("&5.年初单价："), this));
+    figures->addWidget(priceEdit_);
+    figures->addWidget(new QLabel(QStringLiteral("&6.年初金额："), this));
+    figures->addWidget(amountEdit_);
+    layout->addLayout(figures, 4, 0, 1, 2);
 }
 
 void CCkKmEditDlg::OnInitDialog() {
@@ -89,6 +115,25 @@ void CCkKmEditDlg::OnInitDialog() {
     unitEdit_->setText(Q(record_.Unit()));
     unitLabel_->setVisible(quantity_ != 0);
     unitEdit_->setVisible(quantity_ != 0);
+    const bool opening = opening_.column >= 0;
+    for (QWidget* w : {static_cast<QWidget*>(directionBox_), static_cast<QWidget*>(amountEdit_)})
+        w->setVisible(opening);
+    quantityEdit_->setVisible(opening && quantity_ != 0);
+    priceEdit_->setVisible(opening && quantity_ != 0);
+    if (opening) {
+        setWindowTitle(QStringLiteral("修改项目科目..."));
+        quantityEdit_->SetInputMode("NUMBER", 14, 4);
+        priceEdit_->SetInputMode("NUMBER", 14, 4);
+        amountEdit_->SetInputMode("NUMBER", 14, 2);
+        double amount = 0.0, quantity = 0.0;
+        OpeningRecord().GetOpening(amount, quantity, db_);
+        const int sign = amount >= -0.00001 && (amount > 0.00001 || quantity >= -0.00001) ? 1 : -1;
+        directionBox_->setCurrentIndex(sign > 0 ? 0 : 1);
+        amountEdit_->setText(Q(StrReplace(FormatNumber(sign * amount, 0, 0, 2), ",", "")));
+        quantityEdit_->setText(Q(StrReplace(FormatNumber(sign * quantity, 0, 0, 4), ",", "")));
+        const double price = std::fabs(quantity) > 0.00001 ? amount / quantity : 0.0;
+        priceEdit_->setText(Q(StrReplace(FormatNumber(price >= -0.00001 ? price : 0.0, 0, 0, 4), ",", "")));
+    }
     codeEdit_->setFocus();
 }
 
@@ -116,7 +161,40 @@ bool CCkKmEditDlg::Validate() {
         return false;
     }
     codePath_ = parentPath_ + segment;
+    if (opening_.column >= 0) {
+        CCkPmRec line = OpeningRecord();
+        (opening_.column == 0 ? line.KNO0 : line.KNO1) = edited.GetCode();
+        line.F = directionBox_->currentIndex() == 1 ? -1 : 1;
+        line.MY = TextToDouble(Text(amountEdit_));
+        line.NU = quantity_ != 0 ? TextToDouble(Text(quantityEdit_)) : 0.0;
+        line.SaveOpening(db_);
+    }
     return true;
+}
+
+void CCkKmEditDlg::QuantityOrPriceEdited() {
+    if (quantity_ == 0) return;
+    const double price = TextToDouble(Text(priceEdit_));
+    if (price < -0.00001) return;
+    const double amount = TextToDouble(Text(quantityEdit_)) * price;
+    amountEdit_->setText(Q(StrReplace(FormatNumber(amount, 0, 0, 2), ",", "")));
+}
+
+void CCkKmEditDlg::AmountEdited() {
+    if (quantity_ == 0) return;
+    const double quantity = TextToDouble(Text(quantityEdit_));
+    if (std::fabs(quantity) < 0.00001) return;
+    const double price = TextToDouble(Text(amountEdit_)) / quantity;
+    if (price >= -0.00001) priceEdit_->setText(Q(StrReplace(FormatNumber(price, 0, 0, 4), ",", "")));
+}
+
+CCkPmRec CCkKmEditDlg::OpeningRecord() const {
+    CCkPmRec line;
+    line.KNO = opening_.subject;
+    (opening_.column == 0 ? line.KNO0 : line.KNO1) = record_.GetCode();
+    (opening_.column == 0 ? line.KNO1 : line.KNO0) = opening_.otherProject;
+    line.DW = opening_.unit;
+    return line;
 }
 
 CCkKmNameDlg::CCkKmNameDlg(CDaoDatabase* db, int kind, QWidget* parent)

@@ -5,11 +5,20 @@
 
 #include "core/data_access.h"
 #include "projects/ck_km.h"
+#include "projects/ck_pm_rec.h"
 #include "ui/kw_place_dlg.h"
 
 class CKwEdit;
 class QCheckBox;
+class QComboBox;
 class QLabel;
+
+// What fixes the PM opening rows a project's opening balance is entered for: the subject, the code of
+// the other project column, the unit, and the column entered (0 first, 1 second; -1 no opening).
+struct CkOpeningPlace {
+    std::string subject, otherProject, unit;
+    int column = -1;
+};
 
 class CCkKmEditDlg : public CKwPlaceDlg {
     Q_OBJECT
@@ -20,6 +29,9 @@ class CCkKmEditDlg : public CKwPlaceDlg {
     CCkKmEditDlg(CDaoDatabase* db, int kind, std::string parentPath, std::string code, bool isNew,
                  QWidget* parent = nullptr);
 
+    // Opening-balance mode: the subject's opening direction, quantity and amount are edited as well.
+    void SetOpening(CkOpeningPlace place) { opening_ = std::move(place); }
+
     // After OK: the code path of the subject (parent path + segment).
     const std::string& CodePath() const { return codePath_; }
 
@@ -28,6 +40,12 @@ class CCkKmEditDlg : public CKwPlaceDlg {
     bool Validate() override;
 
   private:
+    // The PM opening line of the edited project's combination.
+    CCkPmRec OpeningRecord() const;
+    // Quantity × price makes the amount, amount / quantity the price, as the user types.
+    void QuantityOrPriceEdited();
+    void AmountEdited();
+
     CDaoDatabase* db_;
     int kind_;
     std::string parentPath_;
@@ -42,6 +60,11 @@ class CCkKmEditDlg : public CKwPlaceDlg {
     CKwEdit* unitEdit_;
     QLabel* unitLabel_;
     QLabel* parentLabel_;
+    CkOpeningPlace opening_;
+    QComboBox* directionBox_;
+    CKwEdit* quantityEdit_;
+    CKwEdit* priceEdit_;
+    CKwEdit* amountEdit_;
 };
 
 class CCkKmNameDlg : public CKwDlg {

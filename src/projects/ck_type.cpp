@@ -1,6 +1,7 @@
 #include "projects/ck_type.h"
 
 #include "core/root_app.h"
+#include "projects/ck_convert.h"
 #include "projects/ck_setup_menu.h"
 
 namespace {
@@ -54,6 +55,24 @@ void CCkType::GetTableList(std::string_view kind, std::vector<std::string>& tabl
         if (related.key != kind) continue;
         tables.emplace_back("PM");
         columns.emplace_back(related.fields);
+    }
+}
+
+void CCkType::CopyFromYear(int kind, int group, CDaoDatabase* source, CDaoDatabase* target,
+                           CStatusText* status) {
+    CZwDataType::CopyFromYear(kind, group, source, target, status);
+    constexpr int kAccounts = 0;
+    constexpr int kTemplates = 3;
+    switch (kind * 100 + group) {
+        case kAccounts:
+            CopyProjectSubjectsFromYear(source, target);
+            CopyUnitsFromYear(source, target);
+            break;
+        case kTemplates:
+            CarryProjectUnitBalances(source, target, status);
+            break;
+        default:
+            break;
     }
 }
 

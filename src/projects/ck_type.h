@@ -21,6 +21,10 @@ class CCkType : public CZwDataType {
     void GetRightList(std::vector<std::string>& codes, std::vector<std::string>& names) override;
     void GetTableList(std::string_view kind, std::vector<std::string>& tables,
                       std::vector<std::string>& columns) override;
+    // The ledger's copy, then with the chart of accounts the project subjects and units, and with the
+    // entry templates the project and unit balances.
+    void CopyFromYear(int kind, int group, CDaoDatabase* source, CDaoDatabase* target,
+                      CStatusText* status) override;
 
   protected:
     // Menu 316: the ledger's set-up items with the sub-menu "分项目、单位核算".

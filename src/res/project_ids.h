@@ -63,3 +63,59 @@ inline constexpr int kUnitEditName = 1014;
 inline constexpr int kUnitEditPath = 1015;
 
 }  // namespace res
+
+namespace res {
+
+// Dialog 952 "设置核算模式" and dialog 953: the subjects kept by project or unit and one subject's mode.
+inline constexpr int kDlgAccountingModes = 952;
+inline constexpr int kModeList = 1000;
+inline constexpr int kDlgAccountingModeEdit = 953;
+inline constexpr int kModeSubject = 1004;
+inline constexpr int kModeSubjectName = 1005;
+inline constexpr int kModeFirstKind = 1007;
+inline constexpr int kModeSecondKind = 1008;
+inline constexpr int kModeUnit = 1009;
+inline constexpr int kModeDebit = 1085;
+inline constexpr int kModeCredit = 1086;
+
+// Dialog 961: converting sub-accounts into projects or units, and cancelling a mode.
+inline constexpr int kDlgConvert = 961;
+inline constexpr int kConvertSubject = 1058;
+inline constexpr int kConvertSubjectName = 1060;
+inline constexpr int kConvertBySubject = 1056;
+inline constexpr int kConvertByUnit = 1057;
+inline constexpr int kConvertKind = 1061;
+
+// Dialog 959 "打开": a subject kept by project or unit with its project and unit codes.
+inline constexpr int kDlgOpen = 959;
+inline constexpr int kOpenSubject = 1017;
+inline constexpr int kOpenSubjectName = 1018;
+inline constexpr int kOpenFirst = 1021;
+inline constexpr int kOpenFirstName = 1020;
+inline constexpr int kOpenSecond = 1024;
+inline constexpr int kOpenSecondName = 1023;
+inline constexpr int kOpenUnit = 1027;
+inline constexpr int kOpenUnitName = 1026;
+inline constexpr int kOpenChooseSubject = 1019;
+inline constexpr int kOpenChooseFirst = 1022;
+inline constexpr int kOpenChooseSecond = 1025;
+inline constexpr int kOpenChooseUnit = 1028;
+inline constexpr int kOpenStartMonth = 1069;
+inline constexpr int kOpenEndMonth = 1070;
+inline constexpr int kOpenUnreviewed = 1029;
+inline constexpr int kOpenMultiColumn = 1086;
+inline constexpr int kOpenColumnMode = 1087;
+inline constexpr int kOpenHideEmpty = 1088;
+
+// Opening-balance mode of dialogs 955/956 and 957/958.
+inline constexpr int kPrjTotalCaption = 1027;
+inline constexpr int kPrjTotalDirection = 1025;
+inline constexpr int kPrjTotalAmount = 1026;
+inline constexpr int kPrjEditDirection = 1020;
+inline constexpr int kPrjEditQuantity = 1011;
+inline constexpr int kPrjEditPrice = 1013;
+inline constexpr int kPrjEditAmount = 1014;
+inline constexpr int kUnitEditDirection = 1021;
+inline constexpr int kUnitEditAmount = 1022;
+
+}  // namespace res

@@ -1,0 +1,390 @@
+#include "projects/ck_mode_dlg.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QVBoxLayout>
+
+#include <algorithm>
+
+#include "core/number_text.h"
+#include "core/root_app.h"
+#include "ledger/account_subject.h"
+#include "platform/prompt.h"
+#include "projects/ck_convert.h"
+#include "projects/ck_km.h"
+#include "res/command_ids.h"
+#include "res/project_ids.h"
+#include "ui/kw_edit.h"
+
+namespace {
+
+bool HoldsSubjectRight() {
+    const CRootApp* app = CRootApp::Instance();
+    return app && app->HasPermission("0111");
+}
+
+QString Q(const std::string& text) {
+    return QString::fromStdString(text);
+}
+
+void stop(const char* text) {
+    platform::prompt().message(text, platform::Icon::Stop);
+}
+
+// "1名称×3×单位": the kinds' texts and the unit, as the list shows a mode.
+std::string ModeText(const CKwData& subject, const std::vector<std::string>& kinds) {
+    std::string text;
+    const auto add = [&](const std::string& part) { text += (text.empty() ? "" : "×") + part; };
+    for (int column : {CZwSubt::sK0, CZwSubt::sK1}) {
+        const std::string& kind = subject.m_strValue[static_cast<std::size_t>(column)];
+        if (!kind.empty()) add(kinds[static_cast<std::size_t>(TextToInt(kind)) % kinds.size()]);
+    }
+    if (!subject.m_strValue[CZwSubt::sDw].empty()) add("单位");
+    return text;
+}
+
+// The subject's full name, "" when the code names no subject.
+std::string SubjectName(const std::string& code, CDaoDatabase* db) {
+    CZwSubt subject(CZwSubt::ledgerMode);
+    subject.SetCode(code);
+    std::string fullName;
+    std::vector<std::string> codes, names;
+    if (code.empty() || subject.Load(db, scopeSelf) != 1) return {};
+    subject.GetFullName(db, fullName, codes, names);
+    return fullName;
+}
+
+}  // namespace
+
+// ---- CCkModeList
+
+CCkModeList::CCkModeList(CCkModeDlg& dialog, QWidget* parent) : CKwListCtrl(parent), dialog_(dialog) {}
+
+void CCkModeList::Fill(const std::string& select) {
+    DeleteAllItems();
+    const std::vector<std::string> kinds = GetProjectItemNames(dialog_.Database());
+    CZwSubt reader(CZwSubt::ledgerMode);
+    CKwDataArray subjects;
+    reader.LoadBoundSubjects(dialog_.Database(), subjects);
+    for (int i = 0; i < subjects.GetSize(); ++i) {
+        const CKwData& subject = subjects[i];
+        AddRow({subject.GetCode(), subject.GetName(), ModeText(subject, kinds),
+                subject.m_lValue[CZwSubt::lDlf] < 0 ? "贷" : "借"});
+    }
+    ClearSelection();
+    if (select.empty() || FindItemText(select, false) < 0) SelectItem(0);
+}
+
+bool CCkModeList::IsCommandAllowed(int id) const {
+    const bool one = GetSelectedCount() == 1;
+    switch (id) {
+        case res::kCmdNew:
+            return dialog_.MayEdit();
+        case res::kCmdOpen:
+            return one && (dialog_.IsChooser() || dialog_.MayEdit());
+        case res::kCmdModify:
+        case res::kCmdDelete:
+            return one && dialog_.MayEdit();
+        case res::kCmdCopy:
+        case res::kCmdCut:
+        case res::kCmdPaste:
+            return false;
+        default:
+            return true;
+    }
+}
+
+void CCkModeList::NewItem() {
+    if (!IsCommandAllowed(res::kCmdNew)) return;
+    for (;;) {
+        CCkModeEditDlg edit(true, {}, dialog_.Database(), window());
+        if (edit.exec() != QDialog::Accepted) break;
+        Fill(edit.Code());
+    }
+}
+
+void CCkModeList::OpenItem() {
+    if (dialog_.IsChooser())
+        dialog_.OnCommand(res::kIdOk);
+    else
+        ModifyItem();
+}
+
+void CCkModeList::ModifyItem() {
+    if (!IsCommandAllowed(res::kCmdModify)) return;
+    CCkModeEditDlg edit(false, GetItemText(GetFirstSelected(), 0), dialog_.Database(), window());
+    if (edit.exec() == QDialog::Accepted) Fill(edit.Code());
+}
+
+void CCkModeList::DeleteItems() {
+    if (!IsCommandAllowed(res::kCmdDelete)) return;
+    const int row = GetFirstSelected();
+    CZwSubt subject(CZwSubt::ledgerMode);
+    subject.SetCode(GetItemText(row, 0));
+    if (!subject.UnbindSubject(dialog_.Database())) return;
+    Fill();
+    ClearSelection();
+    if (GetItemCount() > 0) SelectItem(std::min(row, GetItemCount() - 1));
+}
+
+// ---- CCkModeDlg
+
+CCkModeDlg::CCkModeDlg(int mode, std::string preset, CDaoDatabase* db, QWidget* parent)
+    : CKwDlg(res::kDlgAccountingModes, parent),
+      mode_(mode),
+      preset_(std::move(preset)),
+      db_(db),
+      mayEdit_(HoldsSubjectRight()),
+      list_(new CCkModeList(*this, this)) {
+    setWindowTitle(QStringLiteral("设置核算模式"));
+    SetEnterMovesFocus(false);
+    SetControlId(list_, res::kModeList);
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(list_, 1);
+    auto* bottom = new QHBoxLayout;
+    bottom->addStretch(1);
+    bottom->addWidget(AddButton(res::kIdOk, QStringLiteral("&O.打开")));
+    bottom->addWidget(AddButton(res::kIdCancel, QStringLiteral("&X.关闭")));
+    layout->addLayout(bottom);
+}
+
+void CCkModeDlg::OnInitDialog() {
+    CKwDlg::OnInitDialog();
+    list_->Init();
+    list_->AddExtendedStyle(0x21);
+    list_->SetColumns({90, 180, 160, 60}, {"会计科目", "名称", "核算方式", "余额方向"});
+    list_->Fill(preset_);
+    list_->setFocus();
+}
+
+void CCkModeDlg::OnOK() {
+    if (!IsChooser()) {
+        list_->SendCommand(res::kCmdModify);
+        return;
+    }
+    if (list_->GetSelectedCount() != 1) return;
+    chosen_.clear();
+    list_->GetSelectedItems(chosen_);
+    CZwSubt subject(CZwSubt::ledgerMode);
+    if (chosen_.empty() || !subject.FindBoundSubject(chosen_.front(), db_)) return;
+    EndDialog(Accepted);
+}
+
+// ---- CCkModeEditDlg
+
+CCkModeEditDlg::CCkModeEditDlg(bool isNew, std::string code, CDaoDatabase* db, QWidget* parent)
+    : CKwPlaceDlg(res::kDlgAccountingModeEdit, parent),
+      isNew_(isNew),
+      code_(std::move(code)),
+      db_(db),
+      subjectEdit_(new CKwEdit(this)),
+      nameLabel_(new QLabel(this)),
+      firstBox_(new QComboBox(this)),
+      secondBox_(new QComboBox(this)),
+      unitCheck_(new QCheckBox(QStringLiteral("单位"), this)),
+      debit_(new QRadioButton(QStringLiteral("借"), this)),
+      credit_(new QRadioButton(QStringLiteral("贷"), this)) {
+    SetControlId(subjectEdit_, res::kModeSubject);
+    SetControlId(nameLabel_, res::kModeSubjectName);
+    SetControlId(firstBox_, res::kModeFirstKind);
+    SetControlId(secondBox_, res::kModeSecondKind);
+    SetControlId(unitCheck_, res::kModeUnit);
+    SetControlId(debit_, res::kModeDebit);
+    SetControlId(credit_, res::kModeCredit);
+    auto* layout = new QGridLayout(this);
+    layout->addWidget(new QLabel(QStringLiteral("&K.会计科目："), this), 0, 0);
+    layout->addWidget(subjectEdit_, 0, 1, 1, 5);
+    layout->addWidget(new QLabel(QStringLiteral("&M.名    称："), this), 1, 0);
+    layout->addWidget(nameLabel_, 1, 1, 1, 5);
+    layout->addWidget(new QLabel(QStringLiteral("&H.核算方式："), this), 2, 0);
+    layout->addWidget(firstBox_, 2, 1);
+    layout->addWidget(new QLabel(QStringLiteral("×"), this), 2, 2);
+    layout->addWidget(secondBox_, 2, 3);
+    layout->addWidget(new QLabel(QStringLiteral("×"), this), 2, 4);
+    layout->addWidget(unitCheck_, 2, 5);
+    layout->addWidget(new QLabel(QStringLiteral("&Y.余额方向："), this), 3, 0);
+    layout->addWidget(debit_, 3, 1);
+    layout->addWidget(credit_, 3, 3);
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch(1);
+    buttons->addWidget(AddButton(res::kIdOk, QStringLiteral("&S.确认")));
+    buttons->addWidget(AddButton(res::kIdCancel, QStringLiteral("&X.取消")));
+    layout->addLayout(buttons, 4, 0, 1, 6);
+    connect(subjectEdit_, &QLineEdit::textChanged, this, [this] { ShowName(); });
+}
+
+void CCkModeEditDlg::OnInitDialog() {
+    CKwPlaceDlg::OnInitDialog();
+    subjectEdit_->SetInputMode("MDBSTRING 0123456789-", 25);
+    subjectEdit_->setEnabled(isNew_);
+    for (QComboBox* box : {firstBox_, secondBox_}) {
+        box->clear();
+        box->addItem(QString());
+        for (const std::string& kind : GetProjectItemNames(db_))
+            box->addItem(Q(kind));
+    }
+    CZwSubt subject(CZwSubt::ledgerMode);
+    if (isNew_) {
+        setWindowTitle(QStringLiteral("将某一会计科目指定成分项目或单位核算..."));
+        firstBox_->setCurrentIndex(1);
+        secondBox_->setCurrentIndex(0);
+        debit_->setChecked(true);
+    } else {
+        setWindowTitle(QStringLiteral("修改核算模式..."));
+        subject.FindBoundSubject(code_, db_);
+        const auto selection = [&](int column) {
+            const std::string& kind = subject.m_strValue[static_cast<std::size_t>(column)];
+            return kind.empty() ? 0 : TextToInt(kind) + 1;
+        };
+        firstBox_->setCurrentIndex(selection(CZwSubt::sK0));
+        secondBox_->setCurrentIndex(selection(CZwSubt::sK1));
+        unitCheck_->setChecked(subject.m_strValue[CZwSubt::sDw] == "1");
+        (subject.m_lValue[CZwSubt::lDlf] < 0 ? credit_ : debit_)->setChecked(true);
+    }
+    subjectEdit_->setText(Q(code_));
+    ShowName();
+}
+
+void CCkModeEditDlg::ShowName() {
+    nameLabel_->setText(Q(SubjectName(subjectEdit_->text().toStdString(), db_)));
+}
+
+bool CCkModeEditDlg::Validate() {
+    const std::string code = subjectEdit_->text().toStdString();
+    if (code.empty()) {
+        stop("应指定一个存在的会计科目！");
+        return false;
+    }
+    int a = firstBox_->currentIndex();
+    int b = secondBox_->currentIndex();
+    if (a == b && a > 0) {
+        stop("核算方式中两组项目应不同！");
+        return false;
+    }
+    if (a <= 0 && b <= 0 && !unitCheck_->isChecked()) {
+        stop("核算方式应至少选一！");
+        return false;
+    }
+    if (b > 0 && (a <= 0 || b < a)) std::swap(a, b);
+    if (b < 0) b = 0;
+    int quantities = 0;
+    for (int selection : {a, b}) {
+        if (selection <= 0) continue;
+        int quantity = 0;
+        std::string name;
+        GetSysParamText(selection - 1, quantity, name, db_);
+        quantities += quantity != 0;
+    }
+    if (quantities > 1) {
+        stop("两个核算项目中只能有一个是按数量金额核算的！");
+        return false;
+    }
+    CZwSubt loaded(CZwSubt::ledgerMode);
+    if (!isNew_) loaded.FindBoundSubject(code, db_);
+    CZwSubt subject(CZwSubt::ledgerMode);
+    subject.SetCode(code);
+    subject.m_strValue[CZwSubt::sK0] = a > 0 ? std::to_string(a - 1) : std::string();
+    subject.m_strValue[CZwSubt::sK1] = b > 0 ? std::to_string(b - 1) : std::string();
+    subject.m_strValue[CZwSubt::sDw] = unitCheck_->isChecked() ? "1" : "";
+    subject.m_lValue[CZwSubt::lDlf] = debit_->isChecked() ? 1 : -1;
+    if (!(isNew_ ? subject.BindSubject(db_) : subject.RebindSubject(loaded, db_))) return false;
+    code_ = code;
+    return true;
+}
+
+// ---- CCkConvertDlg
+
+CCkConvertDlg::CCkConvertDlg(int mode, CDaoDatabase* db, QWidget* parent)
+    : CKwPlaceDlg(res::kDlgConvert, parent),
+      mode_(mode),
+      db_(db),
+      subjectEdit_(new CKwEdit(this)),
+      nameLabel_(new QLabel(this)),
+      bySubject_(new QRadioButton(QStringLiteral("按科目"), this)),
+      byUnit_(new QRadioButton(QStringLiteral("按单位"), this)),
+      kindBox_(new QComboBox(this)) {
+    SetControlId(subjectEdit_, res::kConvertSubject);
+    SetControlId(nameLabel_, res::kConvertSubjectName);
+    SetControlId(bySubject_, res::kConvertBySubject);
+    SetControlId(byUnit_, res::kConvertByUnit);
+    SetControlId(kindBox_, res::kConvertKind);
+    auto* layout = new QGridLayout(this);
+    layout->addWidget(new QLabel(QStringLiteral("&K.会计科目："), this), 0, 0);
+    layout->addWidget(subjectEdit_, 0, 1, 1, 3);
+    layout->addWidget(new QLabel(QStringLiteral("&M.名    称："), this), 1, 0);
+    layout->addWidget(nameLabel_, 1, 1, 1, 3);
+    layout->addWidget(new QLabel(QStringLiteral("&H.核算方式："), this), 2, 0);
+    layout->addWidget(bySubject_, 2, 1);
+    layout->addWidget(kindBox_, 2, 2);
+    layout->addWidget(byUnit_, 3, 1);
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch(1);
+    buttons->addWidget(AddButton(res::kIdOk, QStringLiteral("&S.确认")));
+    buttons->addWidget(AddButton(res::kIdCancel, QStringLiteral("&X.关闭")));
+    layout->addLayout(buttons, 4, 0, 1, 4);
+    connect(subjectEdit_, &QLineEdit::textChanged, this,
+            [this] { nameLabel_->setText(Q(SubjectName(subjectEdit_->text().toStdString(), db_))); });
+    connect(bySubject_, &QRadioButton::toggled, kindBox_, &QWidget::setEnabled);
+}
+
+void CCkConvertDlg::OnInitDialog() {
+    CKwPlaceDlg::OnInitDialog();
+    subjectEdit_->SetInputMode("MDBSTRING 0123456789-", 25);
+    kindBox_->clear();
+    if (mode_ == 0) {
+        setWindowTitle(QStringLiteral("将会计科目的子目项目化或单位化 ..."));
+        for (const std::string& kind : GetProjectItemNames(db_))
+            kindBox_->addItem(Q(kind));
+    } else {
+        setWindowTitle(QStringLiteral("撤销会计科目的分项目、单位核算模式 ..."));
+        kindBox_->addItem(QStringLiteral("第一项目"));
+        kindBox_->addItem(QStringLiteral("第二项目"));
+    }
+    kindBox_->setCurrentIndex(0);
+    bySubject_->setChecked(true);
+    kindBox_->setEnabled(true);
+}
+
+bool CCkConvertDlg::Validate() {
+    const std::string code = subjectEdit_->text().toStdString();
+    if (SubjectName(code, db_).empty()) {
+        stop("应指定一个存在的会计科目！");
+        subjectEdit_->setFocus();
+        return false;
+    }
+    const int selection = kindBox_->currentIndex();
+    if (byUnit_->isChecked()) {
+        if (mode_ == 0)
+            ConvertToUnits(code, db_);
+        else
+            UndoConversion(code, CkPlace::Unit, db_);
+    } else if (selection < 0) {
+        stop(mode_ == 0 ? "应指定项目类型！" : "应指定撤销哪个项目核算！");
+    } else if (mode_ == 0) {
+        ConvertToProjects(code, selection, db_);
+    } else {
+        UndoConversion(code, selection == 0 ? CkPlace::First : CkPlace::Second, db_);
+    }
+    nameLabel_->setText(Q(SubjectName(code, db_)));
+    return false;
+}
+
+void RunAccountingModes(CDaoDatabase* db) {
+    CCkModeDlg dialog(0, {}, db);
+    dialog.exec();
+}
+
+void RunConvertSubAccounts(CDaoDatabase* db) {
+    CCkConvertDlg dialog(0, db);
+    dialog.exec();
+}
+
+void RunCancelAccountingMode(CDaoDatabase* db) {
+    CCkConvertDlg dialog(1, db);
+    dialog.exec();
+}

@@ -1,0 +1,112 @@
+#pragma once
+// Dialog 952 "设置核算模式": the subjects kept by project or unit, with add, change and remove (also a
+// chooser of one such subject); dialog 953 sets one subject's mode; dialog 961 converts a subject's
+// sub-accounts into projects or units, or cancels a part of its mode.
+#include <string>
+#include <vector>
+
+#include "core/data_access.h"
+#include "ui/kw_place_dlg.h"
+#include "ui/list_ctrl.h"
+
+class CKwEdit;
+class QCheckBox;
+class QComboBox;
+class QLabel;
+class QRadioButton;
+class CCkModeDlg;
+
+class CCkModeList : public CKwListCtrl {
+    Q_OBJECT
+
+  public:
+    CCkModeList(CCkModeDlg& dialog, QWidget* parent);
+    void Fill(const std::string& select = {});
+
+    bool IsCommandAllowed(int id) const override;
+    void NewItem() override;
+    void OpenItem() override;
+    void ModifyItem() override;
+    void DeleteItems() override;
+
+  private:
+    CCkModeDlg& dialog_;
+};
+
+class CCkModeDlg : public CKwDlg {
+    Q_OBJECT
+
+  public:
+    // `mode` 0: maintenance; 1: chooser of one subject.
+    CCkModeDlg(int mode, std::string preset, CDaoDatabase* db, QWidget* parent = nullptr);
+
+    CDaoDatabase* Database() const { return db_; }
+    bool IsChooser() const { return mode_ == 1; }
+    bool MayEdit() const { return mayEdit_; }
+    CCkModeList& List() { return *list_; }
+    const std::vector<std::string>& ChosenCodes() const { return chosen_; }
+
+  protected:
+    void OnInitDialog() override;
+    void OnOK() override;
+
+  private:
+    int mode_;
+    std::string preset_;
+    CDaoDatabase* db_;
+    bool mayEdit_;
+    std::vector<std::string> chosen_;
+    CCkModeList* list_;
+};
+
+class CCkModeEditDlg : public CKwPlaceDlg {
+    Q_OBJECT
+
+  public:
+    CCkModeEditDlg(bool isNew, std::string code, CDaoDatabase* db, QWidget* parent = nullptr);
+    const std::string& Code() const { return code_; }
+
+  protected:
+    void OnInitDialog() override;
+    bool Validate() override;
+
+  private:
+    void ShowName();
+
+    bool isNew_;
+    std::string code_;
+    CDaoDatabase* db_;
+    CKwEdit* subjectEdit_;
+    QLabel* nameLabel_;
+    QComboBox* firstBox_;
+    QComboBox* secondBox_;
+    QCheckBox* unitCheck_;
+    QRadioButton* debit_;
+    QRadioButton* credit_;
+};
+
+class CCkConvertDlg : public CKwPlaceDlg {
+    Q_OBJECT
+
+  public:
+    // `mode` 0: convert sub-accounts; 1: cancel a part of the mode.
+    CCkConvertDlg(int mode, CDaoDatabase* db, QWidget* parent = nullptr);
+
+  protected:
+    void OnInitDialog() override;
+    // Runs the conversion; the dialog stays open whatever its result.
+    bool Validate() override;
+
+  private:
+    int mode_;
+    CDaoDatabase* db_;
+    CKwEdit* subjectEdit_;
+    QLabel* nameLabel_;
+    QRadioButton* bySubject_;
+    QRadioButton* byUnit_;
+    QComboBox* kindBox_;
+};
+
+void RunAccountingModes(CDaoDatabase* db);
+void RunConvertSubAccounts(CDaoDatabase* db);
+void RunCancelAccountingMode(CDaoDatabase* db);
