@@ -43,6 +43,12 @@ std::string VoucherCondition(const std::string& filter, const std::string& withV
     return {};
 }
 
+// The month of a cost-sheet row's first column ("3  月").
+int RowMonth(const std::string& text) {
+    const std::size_t digits = text.find_first_not_of("0123456789");
+    return TextToInt(text.substr(0, digits));
+}
+
 }  // namespace
 
 CPzMakerChooserList::CPzMakerChooserList(CDaoDatabase* source, int icon, QDialog& dialog, QWidget* parent)
@@ -205,7 +211,7 @@ void CPzMakerCostDlg::OnInitDialog() {
                                                       "领用存货成本凭证", "移库存货成本凭证"});
     for (const std::vector<std::string>& row : CPzMakerCostSheets::ListRows(source_)) {
         const int item = list_->AddRow(row, 0);
-        if (TextToInt(row[0]) == month_) list_->SelectItem(item);
+        if (RowMonth(row[0]) == month_) list_->SelectItem(item);
     }
     list_->setFocus();
 }
@@ -213,7 +219,7 @@ void CPzMakerCostDlg::OnInitDialog() {
 bool CPzMakerCostDlg::Validate() {
     const int item = list_->GetFirstSelected();
     if (item < 0) return false;
-    chosen_ = TextToInt(list_->GetItemText(item, 0));
+    chosen_ = RowMonth(list_->GetItemText(item, 0));
     return chosen_ >= 1 && chosen_ <= 12;
 }
 
