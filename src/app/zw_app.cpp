@@ -20,6 +20,7 @@
 #include "books/zw_fasheng_view.h"
 #include "books/zw_sanl_view.h"
 #include "books/zw_subt_prn.h"
+#include "generator/pz_maker_my_doc.h"
 #include "generator/voucher_generator_services.h"
 #include "ledger/entry_type.h"
 #include "ledger/zw_data_type.h"
@@ -71,6 +72,7 @@ void CZwApp::RegisterModuleTypes() {
     ledger->SetTemplateMaker(107, MakeBookSearchTemplate);
     ledger->SetTemplateMaker(108, MakeInterestTemplate);
     ledger->SetTemplateMaker(109, MakeSubtPrnTemplate);
+    ledger->SetTemplateMaker(110, MakeBalanceComparisonTemplate);
     ledger->SetTemplateMaker(111, MakeAstCardTemplate);
     ledger->SetVoucherExchange(std::make_unique<CZwVoucherExchange>());
     ledger->SetLogFactories(LogDocumentMaker(), LogViewMaker());
