@@ -1,5 +1,6 @@
 #include "generator/pz_maker_choosers.h"
 
+#include <QAction>
 #include <QComboBox>
 #include <QDate>
 #include <QHBoxLayout>
@@ -14,8 +15,10 @@
 #include "generator/inventory_records.h"
 #include "generator/pz_maker_select_dlg.h"
 #include "platform/sql_quote.h"
+#include "res/command_ids.h"
 #include "res/list_ids.h"
 #include "res/ui_ids.h"
+#include "ui/list_commands.h"
 
 namespace {
 
@@ -24,6 +27,8 @@ constexpr int kDocumentConditions = 150;
 constexpr int kSettlementConditions = 160;
 constexpr int kChooserList = 1004;
 constexpr int kMonthCombo = 1007;
+constexpr int kCmdShowWithVoucher = 44226;
+constexpr int kCmdShowWithoutVoucher = 44228;
 
 std::string TwoDigits(int n) {
     char text[8];
@@ -55,6 +60,10 @@ CPzMakerChooserList::CPzMakerChooserList(CDaoDatabase* source, int icon, QDialog
     : CKwListCtrl(parent), source_(source), icon_(icon), dialog_(dialog) {}
 
 void CPzMakerChooserList::AdjustContextMenu(QMenu& popup) {
+    QAction* first = nullptr;
+    for (QAction* action : popup.actions())
+        if (ui::MenuCommandId(*action) == res::kCmdCut) first = action;
+    if (addItems) addItems(popup, first);
     TrimGeneratorListMenu(popup, "打开(&O)\tCtrl+O");
 }
 
@@ -102,6 +111,28 @@ CPzMakerHeadListDlg::CPzMakerHeadListDlg(int dialogId, int kind, std::vector<std
     const int month = TextToInt(filters_[1]);
     month_->setCurrentIndex(month >= 1 && month <= 12 ? month : 0);
     connect(month_, &QComboBox::activated, this, [this](int index) { SetMonthIndex(index); });
+    list_->addItems = [this](QMenu& popup, QAction* before) {
+        const struct {
+            bool with;
+            const char* text;
+        } items[] = {{true, "显示已作会计凭证的单据"}, {false, "显示未作会计凭证的单据"}};
+        for (const auto& item : items) {
+            auto* action = new QAction(QString::fromUtf8(item.text), &popup);
+            action->setData(item.with ? kCmdShowWithVoucher : kCmdShowWithoutVoucher);
+            action->setCheckable(true);
+            action->setChecked(VoucherFilter() == (item.with ? "1" : "2"));
+            connect(action, &QAction::triggered, this,
+                    [this, with = item.with] { ToggleVoucherFilter(with); });
+            popup.insertAction(before, action);
+        }
+        if (before) popup.insertSeparator(before);
+    };
+}
+
+void CPzMakerHeadListDlg::ToggleVoucherFilter(bool withVoucher) {
+    const std::string mine = withVoucher ? "1" : "2";
+    filters_[voucherFilter_] = filters_[voucherFilter_] == mine ? "0" : mine;
+    Fill();
 }
 
 void CPzMakerHeadListDlg::OnInitDialog() {
@@ -148,6 +179,7 @@ CPzMakerGdListDlg::CPzMakerGdListDlg(int kind, std::vector<std::string>& filters
                                      int icon, CDaoDatabase* source, QWidget* parent)
     : CPzMakerHeadListDlg(927, kind, filters, caption, icon, source, parent) {
     if (filters_.size() < 7) filters_.resize(7);
+    voucherFilter_ = 6;
 }
 
 std::vector<CPzMakerHeadListDlg::Head> CPzMakerGdListDlg::ReadHeads(const std::string& monthText) const {
@@ -169,6 +201,7 @@ CPzMakerJsListDlg::CPzMakerJsListDlg(int kind, std::vector<std::string>& filters
                                      int icon, CDaoDatabase* source, QWidget* parent)
     : CPzMakerHeadListDlg(935, kind, filters, caption, icon, source, parent) {
     if (filters_.size() < 5) filters_.resize(5);
+    voucherFilter_ = 4;
 }
 
 std::vector<CPzMakerHeadListDlg::Head> CPzMakerJsListDlg::ReadHeads(const std::string& monthText) const {

@@ -2,6 +2,7 @@
 // The three document choosers of a generator run over the inventory data file: the stock document
 // list (dialog 927), the settlement list (935) and the issue-cost sheet chooser (932); and the run
 // that opens them and keeps the lists' conditions in the data file between runs.
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -21,6 +22,8 @@ class CPzMakerChooserList : public CKwListCtrl {
     std::string GetDatabaseName() const override;
     void GetIcons(std::vector<int>& ids) const override;
     void OpenItem() override;
+    // Items the dialog adds in front of the menu's edit group.
+    std::function<void(QMenu&, QAction* before)> addItems;
 
   private:
     CDaoDatabase* source_;
@@ -45,6 +48,10 @@ class CPzMakerHeadListDlg : public CKwDlg {
     const std::string& ChosenNumbers() const { return chosen_; }
     // Month filter: 0 all, else 1-12.
     void SetMonthIndex(int month);
+    // The voucher filter (commands 44226 and 44228): turning one on turns the other off.
+    void ToggleVoucherFilter(bool withVoucher);
+    // "1" only documents with a voucher, "2" only those without, else all.
+    std::string VoucherFilter() const { return filters_[voucherFilter_]; }
 
   protected:
     void OnInitDialog() override;
@@ -55,6 +62,7 @@ class CPzMakerHeadListDlg : public CKwDlg {
     int kind_;
     std::vector<std::string>& filters_;
     CDaoDatabase* source_;
+    std::size_t voucherFilter_ = 0;  // index of the voucher filter among the texts
 
   private:
     CPzMakerChooserList* list_;

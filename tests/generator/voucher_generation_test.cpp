@@ -128,6 +128,27 @@ TEST_F(VoucherGeneration, GeneratedFromTheWindowSavedMarkedRenumberedAndDeleted)
     EXPECT_EQ(Generate("0002"), (Strings{"000001 03_0001", "000002 03_0001"}));
     EXPECT_TRUE(doc->m_strGeneratorSource.empty());
     EXPECT_EQ(prompt.lastText(), "没有有效的凭证分录行！");
+    // The list narrows to documents with or without a voucher, one filter at a time.
+    std::vector<std::string> texts(7);
+    CPzMakerGdListDlg chooser(0, texts, "购货单", 653, source.get());
+    test::answerModalWhenIdle<CPzMakerGdListDlg>([](CPzMakerGdListDlg& d) {
+        const auto numbers = [&d] {
+            Strings out;
+            for (int i = 0; i < d.List().GetItemCount(); ++i)
+                out.push_back(d.List().GetItemText(i, 0));
+            return out;
+        };
+        EXPECT_EQ(numbers().size(), 3u);
+        d.ToggleVoucherFilter(false);
+        EXPECT_EQ(numbers(), (Strings{"000003"}));
+        d.ToggleVoucherFilter(true);
+        EXPECT_EQ(numbers(), (Strings{"000001", "000002"}));
+        EXPECT_EQ(d.VoucherFilter(), "1");
+        d.ToggleVoucherFilter(true);
+        EXPECT_EQ(numbers().size(), 3u);
+        d.reject();
+    });
+    chooser.exec();
 
     // Renumbering the saved voucher moves the marks.
     Open("03_0001");
