@@ -20,6 +20,8 @@
 #include "books/zw_fasheng_view.h"
 #include "books/zw_sanl_view.h"
 #include "books/zw_subt_prn.h"
+#include "generator/pz_maker_my_doc.h"
+#include "generator/voucher_generator_services.h"
 #include "ledger/entry_type.h"
 #include "ledger/zw_data_type.h"
 #include "projects/ck_type.h"
@@ -28,6 +30,7 @@
 #include "res/menu_ids.h"
 #include "vouchers/kwzwpz_all_view.h"
 #include "vouchers/voucher_exchange.h"
+#include "vouchers/voucher_generator_hooks.h"
 #include "vouchers/voucher_list_doc.h"
 #include "vouchers/voucher_store.h"
 
@@ -37,6 +40,16 @@ CZwApp::CZwApp() {
     SetMonthVoucherReader(LoadMonthVouchers);
     // The report window edits its report's variables with the system's variable table dialog.
     SetReportVariableEditor(RunVarTableDialog);
+    // The voucher window runs the generator and keeps its source documents marked through these.
+    SetVoucherGeneratorHooks({
+        [](CDaoDatabase* ledger, QWidget* parent, VoucherGeneratorResult& result) {
+            return GeneratorRunForVoucher(ledger, parent, result.kind, result.key, result.lines);
+        },
+        GeneratorCheckSourceFree,
+        GeneratorWriteBackSource,
+        GeneratorMarkSource,
+        GeneratorClearSource,
+    });
 }
 
 void CZwApp::SetProgramNames() {
@@ -59,6 +72,7 @@ void CZwApp::RegisterModuleTypes() {
     ledger->SetTemplateMaker(107, MakeBookSearchTemplate);
     ledger->SetTemplateMaker(108, MakeInterestTemplate);
     ledger->SetTemplateMaker(109, MakeSubtPrnTemplate);
+    ledger->SetTemplateMaker(110, MakeBalanceComparisonTemplate);
     ledger->SetTemplateMaker(111, MakeAstCardTemplate);
     ledger->SetVoucherExchange(std::make_unique<CZwVoucherExchange>());
     ledger->SetLogFactories(LogDocumentMaker(), LogViewMaker());

@@ -86,9 +86,11 @@ class CPzMaker {
 
     // ---- Write-back of voucher marks into the source documents.
     bool CheckSourceFree(int kind, const std::string& documents, std::string& mark);
-    void WriteBackSource(int kind, const std::string& documents, const std::string& month,
+    // False, with nothing marked, when the documents could not be marked.
+    bool WriteBackSource(int kind, const std::string& documents, const std::string& month,
                          const std::string& number);
-    void MarkSource(const std::string& mark, const std::string& oldMonth, const std::string& oldNumber,
+    // False when the marks could not be moved (the user was told).
+    bool MarkSource(const std::string& mark, const std::string& oldMonth, const std::string& oldNumber,
                     const std::string& newMonth, const std::string& newNumber);
     void ClearSource(const std::string& mark, const std::string& month, const std::string& number);
 
@@ -105,8 +107,10 @@ class CPzMaker {
     void BuildInventoryGenerator();
     void BuildVoucherKinds();
     bool CheckNotGenerated(int kind, const std::string& documents, CDaoDatabase* src);
-    void WriteBack(int kind, const std::string& documents, const std::string& month,
+    bool WriteBack(int kind, const std::string& documents, const std::string& month,
                    const std::string& number, CDaoDatabase* src);
+    bool Rekey(const CPzMakerTarget& target, const std::string& oldMonth, const std::string& oldNumber,
+               const std::string& newMonth, const std::string& newNumber, CDaoDatabase* src);
     void RenameCostMark(char mark, const std::string& oldMonth, const std::string& oldNumber,
                         const std::string& newMonth, const std::string& newNumber, CDaoDatabase* src);
     void ClearCostMarks(char mark, const std::string& month, const std::string& number, CDaoDatabase* src);

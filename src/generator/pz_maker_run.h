@@ -44,6 +44,8 @@ class CPzMakerRun {
     virtual bool ChooseSettlements() { return false; }
     virtual bool ChooseCostMonth() { return false; }
 
+    CPzMaker& Maker() const { return maker_; }
+
     std::string m_strKey;
     int m_nYw = 0;
 

@@ -7,6 +7,7 @@
 #include "core/sys_cs_row.h"
 #include "generator/pz_maker.h"
 #include "platform/prompt.h"
+#include "platform/sql_error.h"
 #include "platform/sql_quote.h"
 
 namespace {
@@ -107,18 +108,25 @@ bool CPzMaker::CheckNotGenerated(int kind, const std::string& documents, CDaoDat
     return true;
 }
 
-void CPzMaker::WriteBackSource(int kind, const std::string& documents, const std::string& month,
+// The voucher is saved before this runs; a false answer makes the save take it back, so the message
+// tells only why.
+bool CPzMaker::WriteBackSource(int kind, const std::string& documents, const std::string& month,
                                const std::string& number) {
-    if (kind < 0 || kind >= static_cast<int>(m_Kinds.size())) return;
+    if (kind < 0 || kind >= static_cast<int>(m_Kinds.size())) return false;
     std::unique_ptr<CDaoDatabase> src;
     if (!OpenSource(m_Kinds[static_cast<std::size_t>(kind)].SourceIndex, src)) {
-        platform::prompt().message("打开关联数据文件失败,请删除此凭证后重新生成！", platform::Icon::Stop);
-        return;
+        platform::prompt().message("打开关联数据文件失败！", platform::Icon::Stop);
+        return false;
     }
-    WriteBack(kind, documents, month, number, src.get());
+    try {
+        return WriteBack(kind, documents, month, number, src.get());
+    } catch (const platform::SqlError& error) {
+        platform::prompt().message(platform::sqlErrorText(error), platform::Icon::Stop);
+        return false;
+    }
 }
 
-void CPzMaker::WriteBack(int kind, const std::string& documents, const std::string& month,
+bool CPzMaker::WriteBack(int kind, const std::string& documents, const std::string& month,
                          const std::string& number, CDaoDatabase* src) {
     platform::Transaction work(*src);
     const std::string set = " Set TT=" + sqlQuote(month) + ",CER=" + sqlQuote(number);
@@ -130,11 +138,9 @@ void CPzMaker::WriteBack(int kind, const std::string& documents, const std::stri
                 platform::dbFailOnError);
         CSysCsRow sheet;
         if (CSysCsRow(src).Read(kCostSheetGroup, MonthNumber(documents), sheet) < 1) {
-            work.commit();
-            platform::prompt().message(
-                "在存货数据文件中找不到" + documents + "月份的成本计算表,请删除此凭证后重新生成！",
-                platform::Icon::Stop);
-            return;
+            platform::prompt().message("在存货数据文件中找不到" + documents + "月份的成本计算表！",
+                                       platform::Icon::Stop);
+            return false;
         }
         sheet.CsNa = WithSlot(sheet.CsNa, static_cast<std::size_t>(kind - 1), SlotText(month, number));
         Rewrite(src, sheet);
@@ -159,28 +165,40 @@ void CPzMaker::WriteBack(int kind, const std::string& documents, const std::stri
         }
     }
     work.commit();
+    return true;
 }
 
-void CPzMaker::MarkSource(const std::string& mark, const std::string& oldMonth, const std::string& oldNumber,
+bool CPzMaker::MarkSource(const std::string& mark, const std::string& oldMonth, const std::string& oldNumber,
                           const std::string& newMonth, const std::string& newNumber) {
     const CPzMakerTarget* target = TargetByMark(mark.empty() ? '\0' : mark[0]);
-    if (!target) return;
+    if (!target) return true;
     std::unique_ptr<CDaoDatabase> src;
     if (!OpenSource(target->SourceIndex, src)) {
         platform::prompt().message("打开关联数据文件失败！", platform::Icon::Stop);
-        return;
+        return false;
     }
+    try {
+        return Rekey(*target, oldMonth, oldNumber, newMonth, newNumber, src.get());
+    } catch (const platform::SqlError& error) {
+        platform::prompt().message(platform::sqlErrorText(error), platform::Icon::Stop);
+        return false;
+    }
+}
+
+bool CPzMaker::Rekey(const CPzMakerTarget& target, const std::string& oldMonth, const std::string& oldNumber,
+                     const std::string& newMonth, const std::string& newNumber, CDaoDatabase* src) {
     platform::Transaction work(*src);
-    for (std::size_t j = 0; j < target->Tables.size(); ++j) {
-        const std::string& m = target->MonthFields[j];
-        const std::string& n = target->NumberFields[j];
-        src->execute("Update " + target->Tables[j] + " Set " + m + "=" + sqlQuote(newMonth) + "," + n + "=" +
+    for (std::size_t j = 0; j < target.Tables.size(); ++j) {
+        const std::string& m = target.MonthFields[j];
+        const std::string& n = target.NumberFields[j];
+        src->execute("Update " + target.Tables[j] + " Set " + m + "=" + sqlQuote(newMonth) + "," + n + "=" +
                          sqlQuote(newNumber) + " Where " + m + "=" + sqlQuote(oldMonth) + " And " + n + "=" +
                          sqlQuote(oldNumber),
                      platform::dbFailOnError);
     }
-    RenameCostMark(target->Mark, oldMonth, oldNumber, newMonth, newNumber, src.get());
+    RenameCostMark(target.Mark, oldMonth, oldNumber, newMonth, newNumber, src);
     work.commit();
+    return true;
 }
 
 void CPzMaker::ClearSource(const std::string& mark, const std::string& month, const std::string& number) {

@@ -128,6 +128,22 @@ class CKwzwpzDoc : public CKwDoc {
     // Save steps that write, in one unit of work: false when the save failed.
     bool WriteVoucher(std::string& logText, std::vector<CPzLine>& lines);
 
+    // ---- The generator's source documents of the voucher (kwzwpz_doc_generator.cpp). The year file
+    // and the data file share no unit of work: the documents are checked free before the voucher is
+    // written and marked after its commit; when marking fails the save is taken back.
+    struct SavedVoucher {
+        CVoucherHead head;
+        std::vector<CPzLine> lines;
+        bool exists = false;
+    };
+    // False (LY back to "0") when the generated voucher's documents are no longer free.
+    bool CheckGeneratorSource();
+    // The stored voucher as it was before the save, when the generator's marks may need it back.
+    SavedVoucher SaveUndoPoint(const CVoucherHead& storedBefore, int openedBefore);
+    // Marks, moves or clears the documents after the saved voucher; false after taking the save back.
+    bool FollowGeneratorSource(const SavedVoucher& before, const std::vector<CPzLine>& lines);
+    void UndoSave(const SavedVoucher& before);
+
     COutBox* m_pInfoBox = nullptr;  // the main frame's; not owned
     std::vector<std::string> m_Info;
 };

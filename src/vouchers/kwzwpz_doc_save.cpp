@@ -125,6 +125,8 @@ bool CKwzwpzDoc::SaveData(bool asNew) {
     std::vector<CPzLine> lines;
     const CVoucherHead storedBefore = m_StoredHead;
     const int openedBefore = m_nOpened;
+    const std::string markBefore = m_Head.LY;
+    const SavedVoucher undoPoint = SaveUndoPoint(storedBefore, openedBefore);
     bool written = false;
     try {
         written = CheckAndWriteVoucher(logText, lines);
@@ -137,8 +139,10 @@ bool CKwzwpzDoc::SaveData(bool asNew) {
         // The unit of work was rolled back: the year file holds the voucher as before the save.
         m_StoredHead = storedBefore;
         m_nOpened = openedBefore;
+        m_Head.LY = markBefore;
         return false;
     }
+    if (!FollowGeneratorSource(undoPoint, lines)) return false;
     InfoAdd("存盘成功！");
     if (!lines.empty()) {
         CEntryType broken;
@@ -168,6 +172,7 @@ bool CKwzwpzDoc::CheckAndWriteVoucher(std::string& logText, std::vector<CPzLine>
         FailSave(kNumberInUse);
         return false;
     }
+    if (!CheckGeneratorSource()) return false;
     return WriteVoucher(logText, lines);
 }
 
@@ -213,7 +218,6 @@ bool CKwzwpzDoc::WriteVoucher(std::string& logText, std::vector<CPzLine>& lines)
         char text[64];
         std::snprintf(text, sizeof text, "有效记录：%d行", static_cast<int>(lines.size()));
         InfoAdd(text);
-        m_strGeneratorSource.clear();
         settings[8] = m_Head.Key();
         settings[0] = m_Head.TT;
         settings[4].assign(1, '0');

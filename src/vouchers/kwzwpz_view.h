@@ -66,6 +66,7 @@ class CKwzwpzView : public CForthView {
     void OnReview();
     void OnExchangeCarry();
     void OnEntryTemplate();
+    void OnVoucherGenerator();
     void AppendEntryLines(const std::vector<CPzLine>& lines);
     // F2: the number on the field "凭证号", the account chooser elsewhere.
     void OnF2();

@@ -20,6 +20,7 @@
 #include "vouchers/exchange_carry.h"
 #include "vouchers/kwzwpz_view.h"
 #include "vouchers/template_use_dlg.h"
+#include "vouchers/voucher_generator_hooks.h"
 #include "vouchers/voucher_review.h"
 #include "vouchers/voucher_store.h"
 
@@ -74,8 +75,8 @@ void CKwzwpzView::RegisterVoucherCommands() {
         res::kCmdPrintBrowsed, [this] { PrintBrowsed(false); }, update);
     Commands().On(
         res::kCmdOverlayPrintBrowsed, [this] { PrintBrowsed(true); }, update);
-    // The generator's catalogue is not part of this program: its item stays disabled.
-    Commands().OnUpdate(res::kCmdVoucherGenerator, [](CommandState& state) { state.Enable(false); });
+    Commands().On(
+        res::kCmdVoucherGenerator, [this] { OnVoucherGenerator(); }, update);
     // Save As makes a new voucher of the operator; a voucher made by the generator keeps its source.
     Commands().OnUpdate(kw_doc_command::kSaveAs,
                         [this](CommandState& state) { state.Enable(m_pVoucher->IsSaveAsEnabled()); });
@@ -345,6 +346,20 @@ void CKwzwpzView::OnEntryTemplate() {
     if (use.exec() != QDialog::Accepted) return;
     doc.m_Head.bz = std::to_string(head.m_nFlag);
     AppendEntryLines(use.Lines());
+}
+
+void CKwzwpzView::OnVoucherGenerator() {
+    const VoucherGeneratorHooks& hooks = GetVoucherGeneratorHooks();
+    if (!hooks.run) return;
+    VoucherGeneratorResult result;
+    if (!hooks.run(m_pVoucher->GetDatabase(), this, result)) return;
+    m_pVoucher->m_nGenerator = result.kind;
+    m_pVoucher->m_strGeneratorSource = result.key;
+    // Generated lines go in whole, also where the user could not type.
+    m_bGeneratorFill = true;
+    AppendEntryLines(result.lines);
+    m_bGeneratorFill = false;
+    CKwOpLog(1, 8, "");
 }
 
 void CKwzwpzView::AppendEntryLines(const std::vector<CPzLine>& lines) {

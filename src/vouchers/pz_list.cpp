@@ -15,6 +15,7 @@
 #include "res/command_ids.h"
 #include "res/voucher_ids.h"
 #include "ui/kw_progress_dlg.h"
+#include "vouchers/voucher_generator_hooks.h"
 #include "vouchers/voucher_review.h"
 #include "vouchers/voucher_store.h"
 
@@ -149,6 +150,10 @@ void CZwPzList::DeleteSelected() {
         } else if (!DeleteVoucher(month, number, db_, true)) {
             say(name + "无法被删除！");
         } else {
+            // The documents the generator made the voucher from are free again.
+            if (const auto& clear = GetVoucherGeneratorHooks().clearSource;
+                clear && !head.LY.empty() && head.LY != "0")
+                clear(db_, head.LY, month, number);
             log += month + "_" + number + " ";
             ++deleted;
         }

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "app/zw_app.h"
+#include "vouchers/voucher_generator_hooks.h"
 
 TEST(AccountingApp, NamesOfTheProgram) {
     CZwApp app;
@@ -15,4 +16,13 @@ TEST(AccountingApp, NamesOfTheProgram) {
     EXPECT_EQ(app.GetRegistryKey(), "Software\\ViVezav\\Drov\\A4.2增强简");
     EXPECT_EQ(app.GetInterchangeFileName(), "Format.int");
     EXPECT_EQ(CRootApp::Instance(), &app);
+}
+
+// The voucher window reaches the generator, which sits above it, only through what the program fills in.
+TEST(AccountingApp, TheVoucherWindowReachesTheGenerator) {
+    SetVoucherGeneratorHooks({});
+    CZwApp app;
+    const VoucherGeneratorHooks& hooks = GetVoucherGeneratorHooks();
+    EXPECT_TRUE(hooks.run && hooks.checkSourceFree && hooks.writeBackSource && hooks.markSource &&
+                hooks.clearSource);
 }

@@ -126,7 +126,7 @@ TEST_F(WriteBack, AMissingSourceFileIsReportedAndNothingIsWritten) {
     CPzMaker later;
     later.Init(&db);
     later.WriteBackSource(0, "000001", "03", "0001");
-    EXPECT_EQ(prompt.lastText(), "打开关联数据文件失败,请删除此凭证后重新生成！");
+    EXPECT_EQ(prompt.lastText(), "打开关联数据文件失败！");
 }
 
 }  // namespace

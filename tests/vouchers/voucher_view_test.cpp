@@ -243,7 +243,7 @@ TEST_F(VoucherViewTest, ContextMenuAndSaveAsFollowTheVoucher) {
     EXPECT_TRUE(enabled[0]);
     EXPECT_FALSE(enabled[13]);
     EXPECT_FALSE(enabled[15]);
-    EXPECT_FALSE(enabled[4]);  // no generator in this program
+    EXPECT_FALSE(enabled[4]);  // the generator appends to the body only
 
     const auto saveAs = [&] {
         CommandState state(kw_doc_command::kSaveAs);

@@ -1,0 +1,296 @@
+// A voucher generated in the voucher window from inventory documents: the command, the chooser, the
+// lines, and the documents' marks through saving, renumbering, deleting and a failed marking.
+#include <gtest/gtest.h>
+
+#include "../vouchers/voucher_window_fixture.h"
+#include "generator/inventory_file.h"
+#include "generator/pz_maker.h"
+#include "generator/pz_maker_choosers.h"
+#include "generator/voucher_generator_services.h"
+#include "res/voucher_ids.h"
+#include "ui/dialog_fixture.h"
+#include "vouchers/pz_list.h"
+#include "vouchers/voucher_generator_hooks.h"
+
+namespace generatortest {
+namespace {
+
+using namespace pz_column;
+using vouchertest::Strings;
+
+VoucherGeneratorHooks GeneratorHooks() {
+    return {[](CDaoDatabase* ledger, QWidget* parent, VoucherGeneratorResult& result) {
+                return GeneratorRunForVoucher(ledger, parent, result.kind, result.key, result.lines);
+            },
+            GeneratorCheckSourceFree, GeneratorWriteBackSource, GeneratorMarkSource, GeneratorClearSource};
+}
+
+struct VoucherGeneration : vouchertest::VoucherWindowTest {
+    std::unique_ptr<CDaoDatabase> source;
+
+    void SetUp() override {
+        VoucherWindowTest::SetUp();
+        Accounts({{"1243", "0", ""}, {"1243-1", "0", ""}, {"2121", "0", ""}});
+        source = CreateInventoryFile(set.folder() + "/2006.CHD");
+        // Purchases 000001 and 000002 of March, 000003 of April, each with one line of warehouse A.
+        const struct {
+            const char *gno, *ptt;
+            double my;
+        } documents[] = {{"000001", "03", 100}, {"000002", "03", 50}, {"000003", "04", 30}};
+        for (const auto& d : documents) {
+            const std::string keys = std::string("'") + d.gno + "','0','" + d.ptt + "'";
+            Src("Insert Into GdDir(GNO,Yw,PTT,PT,FNO,Op0,TT,CER,STT,SCER) Values(" + keys + ",'2006" + d.ptt +
+                "10','K1','102','','','','')");
+            Src("Insert Into P3(Rn,GNO,Yw,PTT,CNO,KNO,FNO,F,MY,MYS,Tax,TT,CER) Values(1," + keys +
+                ",'A','01-001','K1',1," + std::to_string(static_cast<int>(d.my)) + ",0,0,'','')");
+        }
+        CPzMaker maker;
+        maker.Init(&db);
+        for (auto [rn, relation] :
+             {std::pair{0, PzRelation{"1243-1", "A", "01"}}, {6, PzRelation{"2121", "K1"}}}) {
+            relation.resize(6);
+            ASSERT_TRUE(CPzMakerKno(maker).Insert(0, rn, relation));
+        }
+        Sql("Insert Into SysCsTab(Cs,CsN,CsNa,CsVal) Values(9131,1,'在使用凭证生成器索引','0')");
+        Sql("Insert Into PWR(OPNO,PWR) Values('102','0125')");
+        LogOn("102");
+        SetVoucherGeneratorHooks(GeneratorHooks());
+    }
+    void TearDown() override { SetVoucherGeneratorHooks({}); }
+
+    void Src(const std::string& sql) { source->execute(sql, platform::dbFailOnError); }
+    Strings Marks() {
+        Strings marks;
+        platform::Statement st(*source, "Select GNO||':'||TT||'_'||CER From GdDir Order By GNO");
+        while (st.step())
+            marks.push_back(st.text(0));
+        return marks;
+    }
+    long P3Marked(const std::string& month, const std::string& number) {
+        return GetSqlLong(source.get(),
+                          "Select Count(*) From P3 Where TT='" + month + "' And CER='" + number + "'");
+    }
+    std::string Ly(const std::string& month, const std::string& number) {
+        return GetSqlText(&db, "Select LY From CerDir Where TT='" + month + "' And CER='" + number + "'");
+    }
+
+    // A new voucher of 10 March numbered `number`, the caret in its body, generated from the
+    // documents the chooser selects (all rows of March); the chooser's rows come back.
+    Strings Generate(const std::string& number) {
+        Open();
+        View();
+        doc->m_Head.T = "20060310";
+        doc->m_Head.CER = number;
+        doc->ShowHead();
+        view->SetCurrentCell(KwCellPos{});
+        EXPECT_TRUE(view->IsCommandEnabled(res::kCmdVoucherGenerator));
+        Strings rows;
+        test::answerModalWhenIdle<CPzMakerGdListDlg>([&rows](CPzMakerGdListDlg& d) {
+            d.SetMonthIndex(3);
+            for (int i = 0; i < d.List().GetItemCount(); ++i) {
+                rows.push_back(d.List().GetItemText(i, 0) + " " + d.List().GetItemText(i, 4));
+                d.List().SetItemSelected(i, true);
+            }
+            d.accept();
+        });
+        view->OnCommand(res::kCmdVoucherGenerator);
+        return rows;
+    }
+    Strings Lines() {
+        Strings out;
+        for (std::size_t r = 0; r < doc->m_Rows.size(); ++r)
+            if (!doc->Cell(static_cast<int>(r), kAccount).empty())
+                out.push_back(doc->Cell(static_cast<int>(r), kSummary) + " " +
+                              doc->Cell(static_cast<int>(r), kAccount) + " " +
+                              doc->Cell(static_cast<int>(r), kDebit) + "/" +
+                              doc->Cell(static_cast<int>(r), kCredit));
+        return out;
+    }
+};
+
+TEST_F(VoucherGeneration, GeneratedFromTheWindowSavedMarkedRenumberedAndDeleted) {
+    EXPECT_EQ(Generate("0001"), (Strings{"000001 ", "000002 "}));
+    EXPECT_EQ(Lines(), (Strings{"购进 1243-1 150/", "应付购货款 2121 /150"}));
+    EXPECT_EQ(doc->m_strGeneratorSource, "000001000002");
+    // Lines came: the command stays off until the voucher is saved.
+    EXPECT_FALSE(view->IsCommandEnabled(res::kCmdVoucherGenerator));
+    ASSERT_TRUE(doc->SaveData(false));
+    EXPECT_EQ(Ly("03", "0001"), "1");
+    EXPECT_EQ(Marks(), (Strings{"000001:03_0001", "000002:03_0001", "000003:_"}));
+    EXPECT_EQ(P3Marked("03", "0001"), 2);
+    // The list's conditions are kept in the data file for the next run.
+    std::vector<std::string> kept;
+    CSysCsRow(source.get()).ReadValues(9000, 150, 0, kept);
+    ASSERT_EQ(kept.size(), 7u);
+    EXPECT_EQ(kept[1], "03");
+
+    // A second run shows them with their voucher and does not hand them back.
+    EXPECT_EQ(Generate("0002"), (Strings{"000001 03_0001", "000002 03_0001"}));
+    EXPECT_TRUE(doc->m_strGeneratorSource.empty());
+    EXPECT_EQ(prompt.lastText(), "没有有效的凭证分录行！");
+    // The list narrows to documents with or without a voucher, one filter at a time.
+    std::vector<std::string> texts(7);
+    CPzMakerGdListDlg chooser(0, texts, "购货单", 653, source.get());
+    test::answerModalWhenIdle<CPzMakerGdListDlg>([](CPzMakerGdListDlg& d) {
+        const auto numbers = [&d] {
+            Strings out;
+            for (int i = 0; i < d.List().GetItemCount(); ++i)
+                out.push_back(d.List().GetItemText(i, 0));
+            return out;
+        };
+        EXPECT_EQ(numbers().size(), 3u);
+        d.ToggleVoucherFilter(false);
+        EXPECT_EQ(numbers(), (Strings{"000003"}));
+        d.ToggleVoucherFilter(true);
+        EXPECT_EQ(numbers(), (Strings{"000001", "000002"}));
+        EXPECT_EQ(d.VoucherFilter(), "1");
+        d.ToggleVoucherFilter(true);
+        EXPECT_EQ(numbers().size(), 3u);
+        d.reject();
+    });
+    chooser.exec();
+
+    // Renumbering the saved voucher moves the marks.
+    Open("03_0001");
+    doc->m_Head.CER = "0007";
+    doc->ShowHead();
+    ASSERT_TRUE(doc->SaveData(false));
+    EXPECT_EQ(Marks(), (Strings{"000001:03_0007", "000002:03_0007", "000003:_"}));
+    EXPECT_EQ(P3Marked("03", "0007"), 2);
+
+    // Deleting it in the voucher list frees them.
+    std::vector<std::string> settings(14);
+    CZwPzList list(&db, settings, 0);
+    list.Init();
+    list.BuildFilter();
+    ASSERT_EQ(list.GetItemCount(), 1);
+    list.SetItemSelected(0, true);
+    prompt.queueAnswer(platform::Answer::Yes);
+    list.DeleteSelected();
+    EXPECT_EQ(list.GetItemCount(), 0);
+    EXPECT_EQ(Marks(), (Strings{"000001:_", "000002:_", "000003:_"}));
+    EXPECT_EQ(P3Marked("03", "0007"), 0);
+}
+
+TEST_F(VoucherGeneration, DocumentsTakenMeanwhileStopTheSaveBeforeTheLedgerIsWritten) {
+    Generate("0001");
+    Src("Update GdDir Set TT='03',CER='0009' Where GNO='000002'");
+    EXPECT_FALSE(doc->SaveData(false));
+    EXPECT_EQ(prompt.lastText(), "单据：“000002”已生成凭证！,");
+    EXPECT_EQ(GetSqlLong(&db, "Select Count(*) From CerDir"), 0);
+    EXPECT_EQ(doc->m_Head.LY, "0");
+    EXPECT_EQ(Marks(), (Strings{"000001:_", "000002:03_0009", "000003:_"}));
+}
+
+// The year file and the data file share no unit of work: when the marks cannot be written after the
+// voucher's commit, the save is taken back, so no voucher stands without its documents marked.
+TEST_F(VoucherGeneration, AFailedMarkingTakesTheSaveBack) {
+    VoucherGeneratorHooks failing = GeneratorHooks();
+    failing.writeBackSource = [](CDaoDatabase*, int, const std::string&, const std::string&,
+                                 const std::string&) { return false; };
+    failing.markSource = [](CDaoDatabase*, const std::string&, const std::string&, const std::string&,
+                            const std::string&, const std::string&) { return false; };
+    Generate("0001");
+    SetVoucherGeneratorHooks(failing);
+    EXPECT_FALSE(doc->SaveData(false));
+    EXPECT_EQ(doc->InfoLines().back(), "存盘失败！");
+    EXPECT_EQ(GetSqlLong(&db, "Select Count(*) From CerDir"), 0);
+    EXPECT_EQ(GetSqlLong(&db, "Select Count(*) From P0"), 0);
+    EXPECT_EQ(doc->m_Head.LY, "0");
+    EXPECT_EQ(doc->m_nOpened, 0);
+    EXPECT_EQ(Marks(), (Strings{"000001:_", "000002:_", "000003:_"}));
+    // With the data file back, the same window saves and marks.
+    SetVoucherGeneratorHooks(GeneratorHooks());
+    ASSERT_TRUE(doc->SaveData(false));
+    EXPECT_EQ(Marks(), (Strings{"000001:03_0001", "000002:03_0001", "000003:_"}));
+
+    // A renumbering whose marks cannot follow leaves the voucher under its old number.
+    Open("03_0001");
+    doc->m_Head.CER = "0007";
+    doc->ShowHead();
+    SetVoucherGeneratorHooks(failing);
+    EXPECT_FALSE(doc->SaveData(false));
+    EXPECT_EQ(Ly("03", "0001"), "1");
+    EXPECT_EQ(GetSqlLong(&db, "Select Count(*) From CerDir Where CER='0007'"), 0);
+    EXPECT_EQ(GetSqlLong(&db, "Select Count(*) From P0 Where TT='03' And CER='0001'"), 2);
+    EXPECT_EQ(Marks(), (Strings{"000001:03_0001", "000002:03_0001", "000003:_"}));
+}
+
+// The settlement list (receipts, kind 8) and the cost-sheet chooser (sales cost, kind 1) feed the
+// window the same way; the documents they chose are marked on saving.
+TEST_F(VoucherGeneration, SettlementsAndACostSheetAreChosenAndMarked) {
+    Src("Insert Into MoneySheetDir(JNO,Yw,JTT,JT,FNO,Op2,TT,CER) "
+        "Values('000011','1','03','20060305','K2','102','',''),"
+        "('000012','1','04','20060405','K2','102','','')");
+    Src("Insert Into MoneySheet(JNO,Yw,FNO,KNO,My,GNo,TT,CER) Values('000011','1','K2','X1',80,'1','','')");
+    Src("Insert Into SysCsTab(Cs,CsN,CsNa,CsVal) Values(6,2,'','102'),(6,3,'','102')");
+    Src("Insert Into P3(Rn,GNO,Yw,PTT,CNO,KNO,FNO,F,MY,MYS,Tax,TT,CER) "
+        "Values(1,'000021','1','03','A','01-001','K2',-1,60,90,0,'','')");
+    CPzMaker maker;
+    maker.Init(&db);
+    for (auto [rn, relation] : {std::pair{8, PzRelation{"1001", "X1"}},
+                                {7, PzRelation{"2001", "K2"}},
+                                {2, PzRelation{"5101", "01"}}}) {
+        relation.resize(6);
+        ASSERT_TRUE(CPzMakerKno(maker).Insert(0, rn, relation));
+    }
+    const auto inUse = [this](int kind) {
+        Sql("Update SysCsTab Set CsVal='" + std::to_string(kind) + "' Where Cs=9131");
+    };
+    const auto open = [this](const std::string& number) {
+        Open();
+        View();
+        doc->m_Head.T = "20060310";
+        doc->m_Head.CER = number;
+        doc->ShowHead();
+        view->SetCurrentCell(KwCellPos{});
+    };
+
+    inUse(8);
+    open("0001");
+    test::answerModalWhenIdle<CPzMakerJsListDlg>([](CPzMakerJsListDlg& d) {
+        EXPECT_EQ(d.windowTitle().toStdString(), "应收账款结算单");
+        d.SetMonthIndex(3);
+        EXPECT_EQ(d.List().GetItemCount(), 1);
+        d.List().SetItemSelected(0, true);
+        d.accept();
+    });
+    view->OnCommand(res::kCmdVoucherGenerator);
+    EXPECT_EQ(Lines(), (Strings{"收货款 1001 80/", "收货款 2001 /80"}));
+    ASSERT_TRUE(doc->SaveData(false));
+    EXPECT_EQ(Ly("03", "0001"), "7");
+    EXPECT_EQ(GetSqlText(source.get(), "Select TT||'_'||CER From MoneySheetDir Where JNO='000011'"),
+              "03_0001");
+    EXPECT_EQ(GetSqlText(source.get(), "Select TT||'_'||CER From MoneySheet Where JNO='000011'"), "03_0001");
+
+    inUse(1);
+    open("0002");
+    test::answerModalWhenIdle<CPzMakerCostDlg>([](CPzMakerCostDlg& d) {
+        // The last sheet is proposed.
+        EXPECT_EQ(d.List().GetItemCount(), 2);
+        EXPECT_TRUE(d.List().IsItemSelected(1));
+        d.accept();
+    });
+    view->OnCommand(res::kCmdVoucherGenerator);
+    EXPECT_EQ(Lines(), (Strings{"销售成本 5101 60/", "销售成本 1243-1 /60"}));
+    ASSERT_TRUE(doc->SaveData(false));
+    EXPECT_EQ(Ly("03", "0002"), "2");
+    EXPECT_EQ(GetSqlText(source.get(), "Select CsNa From SysCsTab Where Cs=6 And CsN=3"), "03_0002");
+    EXPECT_EQ(P3Marked("03", "0002"), 1);
+}
+
+// A generated voucher saved with no line left is deleted: its documents are free again.
+TEST_F(VoucherGeneration, SavingAGeneratedVoucherEmptyFreesItsDocuments) {
+    Generate("0001");
+    ASSERT_TRUE(doc->SaveData(false));
+    Open("03_0001");
+    for (std::size_t r = 0; r < doc->m_Rows.size(); ++r)
+        for (int code : {kSummary, kAccount, kDebit, kCredit})
+            doc->SetCell(static_cast<int>(r), code, "");
+    ASSERT_TRUE(doc->SaveData(false));
+    EXPECT_EQ(GetSqlLong(&db, "Select Count(*) From CerDir"), 0);
+    EXPECT_EQ(Marks(), (Strings{"000001:_", "000002:_", "000003:_"}));
+}
+
+}  // namespace
+}  // namespace generatortest
