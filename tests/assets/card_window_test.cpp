@@ -277,7 +277,7 @@ TEST_F(CardWindowTest, WithoutPermissionTheCardIsReadOnly) {
     LogOn("103");
     Open("171", "171-1");
     EXPECT_TRUE(doc->IsReadOnly());
-    for (int id : {kw_doc_command::kSave, kw_doc_command::kSaveAs}) {
+    for (int id : {res::kCmdFileSave, res::kCmdFileSaveAs}) {
         CommandState state(id);
         ASSERT_TRUE(doc->OnUpdateCommand(state));
         EXPECT_FALSE(state.IsEnabled()) << id;
