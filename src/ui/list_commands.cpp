@@ -183,6 +183,14 @@ void FillTreeContextMenu(QMenu& popup) {
     FillCommandMenu(popup, "树视右键菜单", kTreeCommands);
 }
 
+void RemoveMenuCommands(QMenu& popup, const std::vector<int>& ids) {
+    for (QAction* action : popup.actions()) {
+        if (action->isSeparator() || std::ranges::find(ids, action->data().toInt()) == ids.end()) continue;
+        popup.removeAction(action);
+        if (action->parent() == &popup) delete action;
+    }
+}
+
 void RemoveMenuItems(QMenu& popup, int first, int count) {
     const QList<QAction*> actions = popup.actions();
     for (int i = first; i < first + count && i < actions.size(); ++i) {
