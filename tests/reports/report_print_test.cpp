@@ -21,6 +21,7 @@
 #include <set>
 #include <sstream>
 
+#include "common/pdf_text.h"
 #include "common/temp_folder.h"
 #include "core/op_log.h"
 #include "core/text_basics.h"
@@ -267,23 +268,6 @@ class ReportApp : public shelltest::FrameApp {
     CBbDataType* report = nullptr;
 };
 
-std::vector<std::string> PdfPages(const std::string& path) {
-    const std::string command = "pdftotext -layout -enc UTF-8 '" + path + "' - 2>/dev/null";
-    FILE* pipe = popen(command.c_str(), "r");
-    std::string text;
-    if (pipe) {
-        char buffer[4096];
-        for (std::size_t n; (n = fread(buffer, 1, sizeof buffer, pipe)) > 0;)
-            text.append(buffer, n);
-        pclose(pipe);
-    }
-    std::vector<std::string> pages;
-    std::size_t start = 0;
-    for (std::size_t feed; (feed = text.find('\f', start)) != std::string::npos; start = feed + 1)
-        pages.push_back(text.substr(start, feed - start));
-    return pages;
-}
-
 std::set<std::string> Words(const std::string& text) {
     std::istringstream in(text);
     std::set<std::string> words;
@@ -332,7 +316,7 @@ struct ReportPrinting : ::testing::Test {
         const std::string pdf = out.file(name);
         prompt.queuePath(pdf);
         EXPECT_TRUE(app.ExecuteCommand(res::kCmdPrint));
-        return PdfPages(pdf);
+        return test::PdfPageTexts(pdf);
     }
 
     shelltest::TemporaryHome home;
