@@ -26,6 +26,7 @@
 #include "core/op_log.h"
 #include "core/text_basics.h"
 #include "platform/scripted_prompt.h"
+#include "report_app.h"
 #include "report_fixture.h"
 #include "reports/bb_data_type.h"
 #include "reports/bb_page_setup_dlg.h"
@@ -252,22 +253,6 @@ TEST(PageSetupDialog, RefusesWhatCannotBePaginated) {
 
 // ---- The report window of the running program.
 
-class ReportApp : public shelltest::FrameApp {
-  public:
-    void RegisterModuleTypes() override { report = &add<CBbDataType>(); }
-    bool LogOn(bool /*relogon*/) override {
-        if (!set) set = std::make_unique<test::AccountSet>(*this);
-        const std::string previous = GetDataFile().GetOperatorText();
-        if (!set->logOn("102") || !CKwOpLog::BeginWork(previous)) return false;
-        UpdateMainFrameTitle();
-        ShowTemplateBox(true);
-        for (const auto& each : GetDataTypes())
-            each->RefreshTemplateWnd();
-        return true;
-    }
-    CBbDataType* report = nullptr;
-};
-
 std::set<std::string> Words(const std::string& text) {
     std::istringstream in(text);
     std::set<std::string> words;
@@ -322,7 +307,7 @@ struct ReportPrinting : ::testing::Test {
     shelltest::TemporaryHome home;
     test::TempFolder out{"printed"};
     platform::ScopedScriptedPrompt prompt;
-    ReportApp app;
+    test::ReportApp app{false};
     // Only the PDF printer, installed over the application's own once it started.
     CPrinterSelection printers{std::make_unique<QtPrinterDriver>(false)};
     std::optional<ScopedPrinterSelection> installed;
