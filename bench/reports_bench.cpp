@@ -7,6 +7,7 @@
 
 #include "reports/bb_data_type.h"
 #include "reports/kwbb_data.h"
+#include "reports/sized_sheet.h"
 
 namespace {
 
@@ -14,24 +15,10 @@ constexpr int kRows = 900;
 constexpr int kColumns = 60;
 
 CKwbbData LargestSheet() {
-    CKwbbData sheet;
+    CKwbbData sheet = test::SizedSheet(kRows, kColumns);
     sheet.sNa = "报表";
-    sheet.nRowNum = kRows;
-    sheet.nColNum = kColumns;
-    const auto cells = static_cast<std::size_t>(kRows * kColumns);
-    const auto points = static_cast<std::size_t>((kRows + 1) * (kColumns + 1));
-    sheet.aLineType.assign(points, {1, 1});
-    sheet.aLineColor.assign(points, {0, 0});
-    sheet.aBackColor.assign(cells, bb::kWhite);
-    sheet.aAlign.assign(cells, {});
-    sheet.aAlignFrom.assign(cells, {});
-    sheet.aAlignTo.assign(cells, {});
-    sheet.aNumFormat.assign(cells, {2, 2});
-    sheet.aRowHeight.assign(kRows, 70);
-    sheet.aColWidth.assign(kColumns, 300);
-    for (std::size_t i = 0; i < cells; ++i)
-        sheet.aCells.push_back("项目" + std::to_string(i) + "\x01sum(A1:B" + std::to_string(i % kRows + 1) +
-                               ")");
+    for (std::size_t i = 0; i < sheet.aCells.size(); ++i)
+        sheet.aCells[i] = "项目" + std::to_string(i) + "\x01sum(A1:B" + std::to_string(i % kRows + 1) + ")";
     return sheet;
 }
 

@@ -24,6 +24,7 @@
 #include "ui/kw_edit.h"
 #include "ui/kw_wait_wnd.h"
 #include "ui/list_clipboard.h"
+#include "ui/list_commands.h"
 
 namespace {
 
@@ -133,7 +134,9 @@ bool CDataCheckTopicDlg::Validate() {
 // ---- The list.
 
 CDataCheckList::CDataCheckList(CDataCheckDlg& dialog, CDaoDatabase* db, QWidget* parent)
-    : CKwListCtrl(parent), dialog_(dialog), db_(db) {}
+    : CKwSetupList(db, {.icons = {703, 702, 700, 701}, .clipboardFormat = res::kTopicClipboardFormat},
+                   parent),
+      dialog_(dialog) {}
 
 void CDataCheckList::Fill(bool restoreSelection) {
     Strings selected;
@@ -163,8 +166,7 @@ void CDataCheckList::SelectTopic(int number) {
 }
 
 void CDataCheckList::AdjustContextMenu(QMenu& popup) {
-    CKwListCtrl::AdjustContextMenu(popup);
-    admin::RemoveMenuCommands(popup, {res::kCmdCut});
+    CKwSetupList::AdjustContextMenu(popup);
     admin::RenameMenuCommand(popup, res::kCmdOpen, "检测");
 }
 
@@ -182,18 +184,6 @@ bool CDataCheckList::IsCommandAllowed(int id) const {
         default:
             return true;
     }
-}
-
-unsigned CDataCheckList::GetClipboardFormat() const {
-    return res::kTopicClipboardFormat;
-}
-
-std::string CDataCheckList::GetDatabaseName() const {
-    return db_->name();
-}
-
-void CDataCheckList::GetIcons(std::vector<int>& ids) const {
-    ids = {703, 702, 700, 701};
 }
 
 void CDataCheckList::NewItem() {

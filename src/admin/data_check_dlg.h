@@ -7,7 +7,7 @@
 #include "admin/data_check.h"
 #include "ui/kw_dlg.h"
 #include "ui/kw_place_dlg.h"
-#include "ui/list_ctrl.h"
+#include "ui/setup_list_ctrl.h"
 
 class CKwEdit;
 class QComboBox;
@@ -42,7 +42,7 @@ class CDataCheckTopicDlg : public CKwPlaceDlg {
     CKwEdit* formulaEdit_;
 };
 
-class CDataCheckList : public CKwListCtrl {
+class CDataCheckList : public CKwSetupList {
     Q_OBJECT
 
   public:
@@ -56,9 +56,6 @@ class CDataCheckList : public CKwListCtrl {
 
     void AdjustContextMenu(QMenu& popup) override;
     bool IsCommandAllowed(int id) const override;
-    unsigned GetClipboardFormat() const override;
-    std::string GetDatabaseName() const override;
-    void GetIcons(std::vector<int>& ids) const override;
     void NewItem() override;
     void OpenItem() override;
     void ModifyItem() override;
@@ -68,7 +65,6 @@ class CDataCheckList : public CKwListCtrl {
 
   private:
     CDataCheckDlg& dialog_;
-    CDaoDatabase* db_;
 };
 
 class CDataCheckDlg : public CKwDlg {

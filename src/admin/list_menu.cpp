@@ -2,7 +2,6 @@
 
 #include <QAction>
 #include <QMenu>
-#include <algorithm>
 
 #include "res/command_ids.h"
 
@@ -17,14 +16,6 @@ QAction* ActionOf(QMenu& popup, int id) {
 }
 
 }  // namespace
-
-void RemoveMenuCommands(QMenu& popup, std::initializer_list<int> ids) {
-    for (QAction* action : popup.actions()) {
-        if (action->isSeparator() || std::ranges::find(ids, action->data().toInt()) == ids.end()) continue;
-        popup.removeAction(action);
-        if (action->parent() == &popup) delete action;
-    }
-}
 
 void InsertBeforeCut(QMenu& popup, int id, std::string_view text) {
     QAction* cut = ActionOf(popup, res::kCmdCut);

@@ -25,6 +25,7 @@
 #include "res/print_ids.h"
 #include "res/ui_ids.h"
 #include "ui/kw_edit.h"
+#include "ui/list_commands.h"
 #include "ui/print_engine.h"
 
 namespace {
@@ -219,7 +220,7 @@ void CPrintFieldList::AdjustContextMenu(QMenu& popup) {
     CKwListCtrl::AdjustContextMenu(popup);
     admin::InsertBeforeCut(popup, res::kCmdPrintChart, "打印坐标图");
     admin::InsertBeforeCut(popup, res::kCmdPrintDefaults, "恢复默认值");
-    admin::RemoveMenuCommands(popup, {res::kCmdCut, res::kCmdCopy, res::kCmdPaste});
+    ui::RemoveMenuCommands(popup, {res::kCmdCut, res::kCmdCopy, res::kCmdPaste});
 }
 
 bool CPrintFieldList::IsCommandAllowed(int id) const {

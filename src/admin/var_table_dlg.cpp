@@ -22,6 +22,7 @@
 #include "res/ui_ids.h"
 #include "ui/kw_edit.h"
 #include "ui/list_clipboard.h"
+#include "ui/list_commands.h"
 
 namespace {
 
@@ -163,7 +164,7 @@ bool CVarTableList::OnCommand(int id) {
 void CVarTableList::AdjustContextMenu(QMenu& popup) {
     CKwListCtrl::AdjustContextMenu(popup);
     admin::InsertBeforeCut(popup, res::kCmdVarDefaults, "取默认值");
-    admin::RemoveMenuCommands(popup, {res::kCmdCut});
+    ui::RemoveMenuCommands(popup, {res::kCmdCut});
 }
 
 bool CVarTableList::IsCommandAllowed(int id) const {

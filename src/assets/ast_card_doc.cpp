@@ -18,7 +18,7 @@ constexpr std::size_t kSettingsCount = 2;  // [0] the group subject, [1] the car
 
 CAstCardDoc::CAstCardDoc() {
     // A card is saved in place; there is no other place to save it as.
-    Commands().OnUpdate(kw_doc_command::kSaveAs, [](CommandState& state) { state.Enable(false); });
+    Commands().OnUpdate(res::kCmdFileSaveAs, [](CommandState& state) { state.Enable(false); });
 }
 
 bool CAstCardDoc::MayEdit() {

@@ -68,6 +68,33 @@ class MonthWalk {
 
     Line year, monthTotal, current;
 
+    // The opening line, dated the first day of the start month, begins the book and the balances.
+    void Open(Line line) {
+        SetDate(line, dates_.First(month_));
+        lines_.push_back(line);
+        year = line;
+        monthTotal.m_dBalance = current.m_dBalance = line.m_dBalance;
+        if constexpr (requires { line.m_dBalanceQty; })
+            monthTotal.m_dBalanceQty = current.m_dBalanceQty = line.m_dBalanceQty;
+    }
+    // The voucher rows in their order: date, voucher and summary in the first three columns, the
+    // month in `monthColumn`; `read` takes the rest of the row into the line.
+    template <class Read>
+    int Rows(platform::Statement& rows, int monthColumn, Read read) {
+        while (rows.step()) {
+            Row(rows.text(monthColumn));
+            SetDate(current, rows.text(0));
+            current.m_strVoucher = rows.text(1);
+            current.m_strSummary = rows.text(2);
+            read(current, rows);
+            monthTotal.Accumulate(current);
+            lines_.push_back(current);
+        }
+        End();
+        return static_cast<int>(lines_.size());
+    }
+
+  private:
     void Row(const std::string& tt) {
         if (rows_ != 0 && tt != month_) Finish();
         month_ = tt;
@@ -77,7 +104,6 @@ class MonthWalk {
         if (rows_ != 0) Finish();
     }
 
-  private:
     void Finish() {
         const std::string last = dates_.Last(month_);
         year.ClearText();
@@ -130,11 +156,7 @@ int ZwLoadBookLines(const CZwBookLine& context, bool includeUnreviewed, bool sec
         line.m_dDebit = opening.real(2);
         line.m_dCredit = opening.real(3);
         line.m_dBalance = opening.real(4);
-        SetDate(line, dates.First(startMonth));
-        lines.push_back(line);
-        walk.year = line;
-        walk.monthTotal.m_dBalance = line.m_dBalance;
-        walk.current.m_dBalance = line.m_dBalance;
+        walk.Open(line);
     }
 
     Reserve(lines, db, table, accounts);
@@ -144,22 +166,12 @@ int ZwLoadBookLines(const CZwBookLine& context, bool includeUnreviewed, bool sec
                                       table + " Where " + accounts + " And CER<>'' And +TT>=" +
                                       sqlQuote(startMonth) + " And +TT<=" + sqlQuote(endMonth) + filter +
                                       (IsMainLedger(table) ? " Order By T,CER,Rn" : " Order By T,OPNO,Rn"));
-    if (!rows.step()) return static_cast<int>(lines.size());
-    do {
-        walk.Row(rows.text(5));
-        CZwBookLine& line = walk.current;
-        SetDate(line, rows.text(0));
-        line.m_strVoucher = rows.text(1);
-        line.m_strSummary = rows.text(2);
-        line.m_strOperator = rows.text(6);
-        line.m_dDebit = rows.real(3);
-        line.m_dCredit = rows.real(4);
+    return walk.Rows(rows, 5, [](CZwBookLine& line, platform::Statement& row) {
+        line.m_strOperator = row.text(6);
+        line.m_dDebit = row.real(3);
+        line.m_dCredit = row.real(4);
         line.m_dBalance += line.m_dDebit - line.m_dCredit;
-        walk.monthTotal.Accumulate(line);
-        lines.push_back(line);
-    } while (rows.step());
-    walk.End();
-    return static_cast<int>(lines.size());
+    });
 }
 
 int ZwLoadMonthSummary(const CZwBookLine& context, bool includeUnreviewed, bool secondFlag,
@@ -239,11 +251,7 @@ int ZwLoadQtyBookLines(bool includeUnreviewed, bool secondFlag, const std::strin
         line.m_dCredit = opening.real(5);
         line.m_dBalanceQty = opening.real(6);
         line.m_dBalance = opening.real(7);
-        SetDate(line, dates.First(startMonth));
-        lines.push_back(line);
-        walk.year = line;
-        walk.monthTotal.m_dBalance = walk.current.m_dBalance = line.m_dBalance;
-        walk.monthTotal.m_dBalanceQty = walk.current.m_dBalanceQty = line.m_dBalanceQty;
+        walk.Open(line);
     }
 
     Reserve(lines, db, table, "KNO=" + sqlQuote(account));
@@ -253,23 +261,13 @@ int ZwLoadQtyBookLines(bool includeUnreviewed, bool secondFlag, const std::strin
                                  table + " Where KNO=" + sqlQuote(account) +
                                  " And CER<>'' And TT>=" + sqlQuote(startMonth) +
                                  " And TT<=" + sqlQuote(endMonth) + filter + " Order By T,CER");
-    if (!rows.step()) return static_cast<int>(lines.size());
-    do {
-        walk.Row(rows.text(3));
-        CZwBookQtyLine& line = walk.current;
-        SetDate(line, rows.text(0));
-        line.m_strVoucher = rows.text(1);
-        line.m_strSummary = rows.text(2);
-        line.m_strOperator = rows.text(4);
-        line.m_dDebitQty = rows.real(5);
-        line.m_dDebit = rows.real(6);
-        line.m_dCreditQty = rows.real(7);
-        line.m_dCredit = rows.real(8);
+    return walk.Rows(rows, 3, [](CZwBookQtyLine& line, platform::Statement& row) {
+        line.m_strOperator = row.text(4);
+        line.m_dDebitQty = row.real(5);
+        line.m_dDebit = row.real(6);
+        line.m_dCreditQty = row.real(7);
+        line.m_dCredit = row.real(8);
         line.m_dBalanceQty += line.m_dDebitQty - line.m_dCreditQty;
         line.m_dBalance += line.m_dDebit - line.m_dCredit;
-        walk.monthTotal.Accumulate(line);
-        lines.push_back(line);
-    } while (rows.step());
-    walk.End();
-    return static_cast<int>(lines.size());
+    });
 }

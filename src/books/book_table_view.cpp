@@ -70,8 +70,8 @@ bool CBookTableView::OnGridKey(int key, Qt::KeyboardModifiers modifiers) {
     const bool control = modifiers & Qt::ControlModifier;
     int command = 0;
     if (key == Qt::Key_F5 && !control) command = res::kCmdRefreshView;
-    if (control && key == Qt::Key_PageUp) command = res::kTableBack;
-    if (control && key == Qt::Key_PageDown) command = res::kTableDown;
+    if (control && key == Qt::Key_PageUp) command = res::kCmdBack;
+    if (control && key == Qt::Key_PageDown) command = res::kCmdForward;
     if (command != 0) {
         RunIfEnabled(command);
         return true;

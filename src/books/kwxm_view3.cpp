@@ -16,13 +16,12 @@ constexpr int kItemBooks = 122;
 CKwxmView3::CKwxmView3(CKwxmDoc3* doc, QWidget* parent) : CBookTableView(doc, parent), doc_(doc) {
     const auto codeInBody = [this] { return InBody() && doc_->FindDisplayColumn(2) >= 0; };
     Commands().On(
-        res::kTableDown, [this] { SubAccounts(); },
+        res::kCmdForward, [this] { SubAccounts(); },
         [this, codeInBody](CommandState& state) {
             state.Enable(codeInBody() && doc_->HasSubAccounts(CurrentBodyCell(2)));
         });
     Commands().On(
-        res::kTableBack, [this] { Back(); },
-        [codeInBody](CommandState& state) { state.Enable(codeInBody()); });
+        res::kCmdBack, [this] { Back(); }, [codeInBody](CommandState& state) { state.Enable(codeInBody()); });
     AddOption(
         res::kTableNextLevel, [this] { doc_->m_nAllLevels = 0; }, [this] { return doc_->m_nAllLevels == 0; });
     AddOption(
@@ -49,8 +48,8 @@ CKwxmView3::CKwxmView3(CKwxmDoc3* doc, QWidget* parent) : CBookTableView(doc, pa
 
 std::vector<CBookTableView::MenuEntry> CKwxmView3::LeadingItems() const {
     std::vector<MenuEntry> items = {
-        {res::kTableDown, "子目"},
-        {res::kTableBack, "后退"},
+        {res::kCmdForward, "子目"},
+        {res::kCmdBack, "后退"},
         {0, {}},
         {res::kTableNextLevel, "下级同级账户"},
         {res::kTableAllLevels, "所有下级账户"},

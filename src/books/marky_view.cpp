@@ -29,7 +29,7 @@ CMarkyView::CMarkyView(CMarkyDoc* doc, QWidget* parent) : CForthView(doc, parent
         res::kCmdLookUp, [this] { OnFindVoucher(); }, enabled);
     Commands().On(
         res::kCmdRefreshView, [this] { OnRefresh(); }, enabled);
-    Commands().OnUpdate(res::kCmdLevelUp, enabled);
+    Commands().OnUpdate(res::kCmdBack, enabled);
 }
 
 std::string CMarkyView::GetHeadText(const std::string& note, const std::string& text) const {
@@ -64,7 +64,7 @@ void CMarkyView::BuildContextMenu(QMenu& popup) {
 }
 
 bool CMarkyView::IsCommandEnabled(int id) {
-    if (id == res::kCmdLevelUp) return false;
+    if (id == res::kCmdBack) return false;
     if (id == res::kCmdLookUp) return !CurrentVoucherKey().empty();
     return true;
 }

@@ -7,12 +7,12 @@ CZwFaShengEView::CZwFaShengEView(CZwFaShengEDoc* doc, QWidget* parent)
     : CBookTableView(doc, parent), doc_(doc) {
     const auto codeInBody = [this] { return InBody() && doc_->FindDisplayColumn(2) >= 0; };
     Commands().On(
-        res::kTableDown, [this] { DrillDown(); },
+        res::kCmdForward, [this] { DrillDown(); },
         [this, codeInBody](CommandState& state) {
             state.Enable(codeInBody() && doc_->SetAccount(CurrentBodyCell(2), false) != 0);
         });
     Commands().On(
-        res::kTableBack, [this] { DrillUp(); },
+        res::kCmdBack, [this] { DrillUp(); },
         [this, codeInBody](CommandState& state) {
             std::string account;
             state.Enable(codeInBody() && doc_->GetAccount(account, false) != 0);
@@ -41,8 +41,8 @@ CZwFaShengEView::CZwFaShengEView(CZwFaShengEDoc* doc, QWidget* parent)
 std::vector<CBookTableView::MenuEntry> CZwFaShengEView::LeadingItems() const {
     const bool ledger = doc_->LedgerTable() == "P0";
     std::vector<MenuEntry> items = {
-        {res::kTableDown, "子目余额"},
-        {res::kTableBack, "后退"},
+        {res::kCmdForward, "子目余额"},
+        {res::kCmdBack, "后退"},
         {0, {}},
         {res::kTableNextLevel, "下级同级账户"},
         {res::kTableAllLevels, "所有下级账户"},

@@ -190,20 +190,20 @@ void CZwSubtPrnDoc::LoadData() {
 
 CZwSubtPrnView::CZwSubtPrnView(CZwSubtPrnDoc* doc, QWidget* parent) : CBookTableView(doc, parent), doc_(doc) {
     Commands().On(
-        res::kTableDown, [this] { Forward(); },
+        res::kCmdForward, [this] { Forward(); },
         [this](CommandState& state) {
             state.Enable(InBody() && doc_->FindDisplayColumn(2) >= 0 &&
                          doc_->HasSubAccounts(CurrentBodyCell(2)));
         });
     Commands().On(
-        res::kTableBack, [this] { Back(); },
+        res::kCmdBack, [this] { Back(); },
         [this](CommandState& state) { state.Enable(!doc_->Parent().empty()); });
     Commands().On(res::kCmdRefreshView, [this] { Refresh(); });
     ResetView();
 }
 
 std::vector<CBookTableView::MenuEntry> CZwSubtPrnView::LeadingItems() const {
-    return {{res::kTableDown, "前进"}, {res::kTableBack, "后退"}};
+    return {{res::kCmdForward, "前进"}, {res::kCmdBack, "后退"}};
 }
 
 void CZwSubtPrnView::PrepareNoteField(CFormHeadNote& note) {

@@ -16,8 +16,8 @@ std::string parentOf(std::string_view code, std::string_view separator) {
     return pos == std::string_view::npos ? std::string() : std::string(code.substr(0, pos));
 }
 
-int levelOf(std::string_view code) {
-    return CountFields(code, '-', 0);
+int levelOf(std::string_view code, std::string_view separator) {
+    return separator.empty() ? 1 : CountFields(code, separator.front(), 0);
 }
 
 bool isBelow(std::string_view code, std::string_view ancestor, std::string_view separator) {

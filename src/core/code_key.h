@@ -12,8 +12,8 @@ namespace code_key {
 // The text before the last occurrence of the separator's first character; "" for a top-level code.
 std::string parentOf(std::string_view code, std::string_view separator = "-");
 
-// Number of "-"-separated levels (every record type splits at "-"); the empty text has one.
-int levelOf(std::string_view code);
+// Number of levels split at the separator's first character; the empty text has one.
+int levelOf(std::string_view code, std::string_view separator = "-");
 
 // True when `code` lies strictly below `ancestor` (begins with ancestor + separator), without regard to
 // case as the database compares codes.

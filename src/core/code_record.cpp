@@ -149,7 +149,8 @@ bool CKwData::HasSameKey(const CKwData& other) const {
 
 void CKwData::SetLevelFromCode(const CKwFieldDesc& desc) {
     if (desc.nLevelIndex >= 0 && desc.HasCode())
-        m_lValue[static_cast<std::size_t>(desc.nLevelIndex)] = code_key::levelOf(GetCode());
+        m_lValue[static_cast<std::size_t>(desc.nLevelIndex)] =
+            code_key::levelOf(GetCode(), desc.strSeparator);
 }
 
 void CKwData::CopyRow(const KW_Dbset& set) {

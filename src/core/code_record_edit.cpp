@@ -51,7 +51,7 @@ bool CKwData::Insert(CDaoDatabase* db, bool showMessages) {
 // move to its first sub-account).
 void CKwData::TakeOverParentReferences(CDaoDatabase* db, const CKwFieldDesc& desc) const {
     if (!desc.HasCode()) return;
-    const std::string parentCode = code_key::parentOf(GetCode(), "-");
+    const std::string parentCode = code_key::parentOf(GetCode(), desc.strSeparator);
     if (parentCode.empty()) return;
     const std::unique_ptr<CKwData> parent = Clone();
     parent->SetCode(parentCode);

@@ -80,8 +80,9 @@ void CKwData::LoadIndentedSubtree(CDaoDatabase* db, CKwDataArray& list) const {
     const auto walk = [&](const auto& self, const std::string& parent) -> void {
         const auto found = children.find(foldedCode(parent));
         if (found == children.end()) return;
-        const std::string indent(parent.empty() ? 0 : 2 * static_cast<std::size_t>(code_key::levelOf(parent)),
-                                 ' ');
+        const std::string indent(
+            parent.empty() ? 0 : 2 * static_cast<std::size_t>(code_key::levelOf(parent, desc.strSeparator)),
+            ' ');
         for (const int i : found->second) {
             CKwData& child = rows[i];
             const std::string name = child.GetName();

@@ -40,7 +40,7 @@ std::string codeCondition(const CKwFieldDesc& desc, const std::string& code, int
     // picks the children out of it.
     const std::string subtree =
         code_key::likeCondition(name, code_key::jetLiteral(code) + code_key::jetLiteral(sep) + "*");
-    if (hasLevel) return subtree + " And  " + level + "=" + std::to_string(code_key::levelOf(code) + 1);
+    if (hasLevel) return subtree + " And  " + level + "=" + std::to_string(code_key::levelOf(code, sep) + 1);
     return subtree + " And " + name + " Not Like '" + below + "*" + likeLiteral(sep) + "*'";
 }
 
@@ -105,7 +105,9 @@ std::string CKwData::BuildSetClause(const CKwData& oldRecord, const CKwFieldDesc
         const std::string& name = desc.names[i];
         if (static_cast<int>(k) == desc.nLevelIndex && desc.HasCode())
             items.push_back(name + "=" + name + "+(" +
-                            std::to_string(code_key::levelOf(code) - code_key::levelOf(oldCode)) + ")");
+                            std::to_string(code_key::levelOf(code, desc.strSeparator) -
+                                           code_key::levelOf(oldCode, desc.strSeparator)) +
+                            ")");
         else if (desc.flags[i])
             items.push_back(name + "=" + std::to_string(m_lValue[k]));
     }

@@ -1,19 +1,14 @@
 #include "forms/head_note_page.h"
 
 #include <QDialog>
-#include <QVBoxLayout>
 
-#include "core/clipboard_text.h"
 #include "forms/head_note_dlg.h"
 #include "forms/head_note_rules.h"
 #include "forms/kw_doc.h"
-#include "res/command_ids.h"
 #include "res/form_edit_ids.h"
-#include "res/list_ids.h"
-#include "ui/kw_dlg.h"
 
 CHeadNoteList::CHeadNoteList(CFormDef& def, CKwDoc& doc, QWidget* parent)
-    : CPublicPageList(def, doc, parent) {}
+    : CPublicRowList(def, doc, res::kHeadNoteClipboard, res::kIconHeadNoteRow, parent) {}
 
 void CHeadNoteList::FillList() {
     DeleteAllItems();
@@ -30,8 +25,8 @@ void CHeadNoteList::TakeDefaults() {
     FillList();
 }
 
-void CHeadNoteList::AdjustContextMenu(QMenu& popup) {
-    TrimMenu(popup, {res::kCmdOpen, res::kCmdCut});
+bool CHeadNoteList::MayDelete(int row) const {
+    return !IsSystemRow(row);
 }
 
 bool CHeadNoteList::IsSystemRow(int row) const {
@@ -40,30 +35,8 @@ bool CHeadNoteList::IsSystemRow(int row) const {
            notes[static_cast<std::size_t>(row)].bIsSystem != 0;
 }
 
-bool CHeadNoteList::IsCommandAllowed(int id) const {
-    switch (id) {
-        case res::kCmdModify:
-            return SingleSelected() >= 0;
-        case res::kCmdDelete:
-            return SingleSelected() >= 0 && !IsSystemRow(SingleSelected());
-        case res::kCmdOpen:
-        case res::kCmdCut:
-            return false;
-        default:
-            return true;
-    }
-}
-
-unsigned CHeadNoteList::GetClipboardFormat() const {
-    return res::kHeadNoteClipboard;
-}
-
 int CHeadNoteList::GetColumnFormat(int column) const {
     return column >= 3 && column <= 5 ? 1 : 0;
-}
-
-void CHeadNoteList::GetIcons(std::vector<int>& ids) const {
-    ids = {res::kIconHeadNoteRow};
 }
 
 void CHeadNoteList::NewItem() {
@@ -86,27 +59,20 @@ void CHeadNoteList::DeleteItems() {
     DeleteItem(row);
 }
 
-void CHeadNoteList::CopyItems(bool) {
-    const std::vector<int> rows = GetSelectedIndexes();
-    if (!rows.empty())
-        CopyTextToClipboard(HeadNotesClipboardText(Definition(), rows), res::kHeadNoteClipboard);
+int CHeadNoteList::RowCount() const {
+    return static_cast<int>(Definition().notes.size());
 }
 
-void CHeadNoteList::Paste() {
-    std::string text;
-    if (!GetClipboardText(text, res::kHeadNoteClipboard)) return;
-    const int first = static_cast<int>(Definition().notes.size());
-    if (const int added = PasteHeadNotes(Definition(), text); added > 0) FillAndSelect(first, added);
+std::string CHeadNoteList::RowsText(const std::vector<int>& rows) const {
+    return HeadNotesClipboardText(Definition(), rows);
+}
+
+int CHeadNoteList::PasteRows(const std::string& text) {
+    return PasteHeadNotes(Definition(), text);
 }
 
 CKwPublicPage4::CKwPublicPage4(CFormDef& def, CKwDoc& doc, QWidget* parent)
     : QWidget(parent), list_(new CHeadNoteList(def, doc, this)) {
-    CKwDlg::SetControlId(list_, res::kIdcHeadNoteList);
-    auto* layout = new QVBoxLayout(this);
-    layout->addWidget(list_);
-    list_->Init();
-    list_->SetViewStyle(res::kViewReport);
-    list_->AddExtendedStyle(res::kListGridLines | res::kListFullRowSelect);
-    list_->SetColumns({100, 75, 50, 40, 50, 75, 50},
-                      {"字域提示", "显示内容", "头或尾", "行次", "栏位置", "编辑框长度", "套打吗"});
+    CPublicRowList::SetUpPage(*this, *list_, res::kIdcHeadNoteList, {100, 75, 50, 40, 50, 75, 50},
+                              {"字域提示", "显示内容", "头或尾", "行次", "栏位置", "编辑框长度", "套打吗"});
 }

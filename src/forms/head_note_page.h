@@ -5,7 +5,7 @@
 
 #include "forms/kw_public_page_list.h"
 
-class CHeadNoteList : public CPublicPageList {
+class CHeadNoteList : public CPublicRowList {
     Q_OBJECT
 
   public:
@@ -15,17 +15,17 @@ class CHeadNoteList : public CPublicPageList {
     // The module's default note fields, from the document.
     void TakeDefaults() override;
 
-    void AdjustContextMenu(QMenu& popup) override;
-    bool IsCommandAllowed(int id) const override;
-    unsigned GetClipboardFormat() const override;
     int GetColumnFormat(int column) const override;
-    void GetIcons(std::vector<int>& ids) const override;
     void NewItem() override;
     void ModifyItem() override;
     // A system field (the document keeps a value cell for it) is never removed.
     void DeleteItems() override;
-    void CopyItems(bool cut) override;
-    void Paste() override;
+
+  protected:
+    int RowCount() const override;
+    std::string RowsText(const std::vector<int>& rows) const override;
+    int PasteRows(const std::string& text) override;
+    bool MayDelete(int row) const override;
 
   private:
     bool IsSystemRow(int row) const;

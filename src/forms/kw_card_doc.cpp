@@ -1,5 +1,5 @@
 #include "forms/kw_card_doc.h"
 
 CKwCardDoc::CKwCardDoc() {
-    Commands().OnUpdate(kw_doc_command::kSaveAsText, [](CommandState& state) { state.Enable(false); });
+    Commands().OnUpdate(res::kCmdSaveAsText, [](CommandState& state) { state.Enable(false); });
 }

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "forms/form_definition.h"
+#include "res/forms_ids.h"
 #include "shell/command_router.h"
 
 class CCaculateChild;
@@ -59,15 +60,6 @@ struct KwCompiledFormulas {
     std::vector<int> columns;  // display positions, in evaluation order
     std::vector<std::string> formulas;
 };
-
-// Commands the document answers.
-namespace kw_doc_command {
-inline constexpr int kClose = 57602;
-inline constexpr int kSave = 57603;
-inline constexpr int kSaveAs = 57604;
-inline constexpr int kProperties = 43405;
-inline constexpr int kSaveAsText = 43409;
-}  // namespace kw_doc_command
 
 class CKwDoc : public CommandTarget {
   public:

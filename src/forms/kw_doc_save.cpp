@@ -17,19 +17,19 @@ constexpr const char* kDefaultSaveQuestion = "当前文档已发生了变化，�
 void CKwDoc::RegisterCommands() {
     const auto notReadOnly = [this](CommandState& state) { state.Enable(!UpdateReadOnly()); };
     Commands().On(
-        kw_doc_command::kSave, [this] { DoFileSave(); }, notReadOnly);
+        res::kCmdFileSave, [this] { DoFileSave(); }, notReadOnly);
     Commands().On(
-        kw_doc_command::kSaveAs, [this] { SaveData(true); }, notReadOnly);
-    Commands().On(kw_doc_command::kClose, [this] { CloseDocument(); });
+        res::kCmdFileSaveAs, [this] { SaveData(true); }, notReadOnly);
+    Commands().On(res::kCmdFileClose, [this] { CloseDocument(); });
     // From an open window the form number stays: the window keeps the form it was opened with.
     Commands().On(
-        kw_doc_command::kProperties,
+        res::kCmdDocProperties,
         [this] {
             CKwPublicSheet sheet(*this, false, {});
             sheet.exec();
         },
         [this](CommandState& state) { state.Enable(m_Def.nTopNum > 0); });
-    Commands().On(kw_doc_command::kSaveAsText, [this] {
+    Commands().On(res::kCmdSaveAsText, [this] {
         CSaveAsTextSheet sheet(*this);
         sheet.exec();
     });

@@ -1,17 +1,12 @@
 #include "forms/top_word_page.h"
 
 #include <QDialog>
-#include <QVBoxLayout>
 
-#include "core/clipboard_text.h"
 #include "forms/kw_doc.h"
 #include "forms/top_word_dlg.h"
 #include "forms/top_word_rules.h"
 #include "platform/prompt.h"
-#include "res/command_ids.h"
 #include "res/form_edit_ids.h"
-#include "res/list_ids.h"
-#include "ui/kw_dlg.h"
 
 namespace {
 
@@ -21,7 +16,8 @@ std::string Cell(int col, int row) {
 
 }  // namespace
 
-CTopWordList::CTopWordList(CFormDef& def, CKwDoc& doc, QWidget* parent) : CPublicPageList(def, doc, parent) {}
+CTopWordList::CTopWordList(CFormDef& def, CKwDoc& doc, QWidget* parent)
+    : CPublicRowList(def, doc, res::kTopWordClipboard, res::kIconTopWordRow, parent) {}
 
 void CTopWordList::FillList() {
     DeleteAllItems();
@@ -34,33 +30,8 @@ void CTopWordList::TakeDefaults() {
     FillList();
 }
 
-void CTopWordList::AdjustContextMenu(QMenu& popup) {
-    TrimMenu(popup, {res::kCmdOpen, res::kCmdCut});
-}
-
-bool CTopWordList::IsCommandAllowed(int id) const {
-    switch (id) {
-        case res::kCmdModify:
-        case res::kCmdDelete:
-            return SingleSelected() >= 0;
-        case res::kCmdOpen:
-        case res::kCmdCut:
-            return false;
-        default:
-            return true;
-    }
-}
-
-unsigned CTopWordList::GetClipboardFormat() const {
-    return res::kTopWordClipboard;
-}
-
 int CTopWordList::GetColumnFormat(int column) const {
     return column == 0 ? 0 : 2;
-}
-
-void CTopWordList::GetIcons(std::vector<int>& ids) const {
-    ids = {res::kIconTopWordRow};
 }
 
 void CTopWordList::NewItem() {
@@ -87,26 +58,21 @@ void CTopWordList::DeleteItems() {
     DeleteItem(row);
 }
 
-void CTopWordList::CopyItems(bool) {
-    const std::vector<int> rows = GetSelectedIndexes();
-    if (!rows.empty()) CopyTextToClipboard(TopWordsClipboardText(Definition(), rows), res::kTopWordClipboard);
+int CTopWordList::RowCount() const {
+    return static_cast<int>(Definition().topWords.size());
+}
+
+std::string CTopWordList::RowsText(const std::vector<int>& rows) const {
+    return TopWordsClipboardText(Definition(), rows);
 }
 
 // Pasted blocks are taken as they come: the heading-block check at OK sees to the grid.
-void CTopWordList::Paste() {
-    std::string text;
-    if (!GetClipboardText(text, res::kTopWordClipboard)) return;
-    const int first = static_cast<int>(Definition().topWords.size());
-    if (const int added = PasteTopWords(Definition(), text); added > 0) FillAndSelect(first, added);
+int CTopWordList::PasteRows(const std::string& text) {
+    return PasteTopWords(Definition(), text);
 }
 
 CKwPublicPage3::CKwPublicPage3(CFormDef& def, CKwDoc& doc, QWidget* parent)
     : QWidget(parent), list_(new CTopWordList(def, doc, this)) {
-    CKwDlg::SetControlId(list_, res::kIdcTopWordList);
-    auto* layout = new QVBoxLayout(this);
-    layout->addWidget(list_);
-    list_->Init();
-    list_->SetViewStyle(res::kViewReport);
-    list_->AddExtendedStyle(res::kListGridLines | res::kListFullRowSelect);
-    list_->SetColumns({250, 100, 100}, {"栏名", "左上角(栏,行)", "右下角(栏,行)"});
+    CPublicRowList::SetUpPage(*this, *list_, res::kIdcTopWordList, {250, 100, 100},
+                              {"栏名", "左上角(栏,行)", "右下角(栏,行)"});
 }

@@ -4,7 +4,7 @@
 
 #include "forms/kw_public_page_list.h"
 
-class CTopWordList : public CPublicPageList {
+class CTopWordList : public CPublicRowList {
     Q_OBJECT
 
   public:
@@ -14,16 +14,15 @@ class CTopWordList : public CPublicPageList {
     // One block per displayed column, from the document.
     void TakeDefaults() override;
 
-    void AdjustContextMenu(QMenu& popup) override;
-    bool IsCommandAllowed(int id) const override;
-    unsigned GetClipboardFormat() const override;
     int GetColumnFormat(int column) const override;
-    void GetIcons(std::vector<int>& ids) const override;
     void NewItem() override;
     void ModifyItem() override;
     void DeleteItems() override;
-    void CopyItems(bool cut) override;
-    void Paste() override;
+
+  protected:
+    int RowCount() const override;
+    std::string RowsText(const std::vector<int>& rows) const override;
+    int PasteRows(const std::string& text) override;
 };
 
 class CKwPublicPage3 : public QWidget {

@@ -38,10 +38,10 @@ struct ButtonCommand {
     const char* text;
 };
 constexpr ButtonCommand kTreeButtons[] = {
-    {res::kTreeEnter, res::kCmdLevelDown, "&I.进下级"},
+    {res::kTreeEnter, res::kCmdForward, "&I.进下级"},
     {res::kTreeModify, res::kCmdModify, "&M.修改"},
     {res::kTreeDelete, res::kCmdDelete, "&D.删除"},
-    {res::kTreeBack, res::kCmdLevelUp, "&X.关闭"},
+    {res::kTreeBack, res::kCmdBack, "&X.关闭"},
 };
 
 bool IsEditing(int id) {
@@ -264,7 +264,7 @@ bool CStoreQueryDlg::IsDialogCommandAllowed(int id) {
 
 bool CStoreQueryDlg::IsListCommandAllowed(int id) const {
     if (!filter_->text().isEmpty() &&
-        (IsEditing(id) || id == res::kCmdCopy || id == res::kCmdLevelUp || id == res::kCmdLevelDown))
+        (IsEditing(id) || id == res::kCmdCopy || id == res::kCmdBack || id == res::kCmdForward))
         return false;
     return CInventoryTreeDlg::IsListCommandAllowed(id);
 }

@@ -41,7 +41,7 @@ constexpr ButtonCommand kButtons[] = {
     {res::kSubtNewButton, res::kCmdNew, "&A.新增"},
     {res::kSubtModifyButton, res::kCmdModify, "&M.修改"},
     {res::kSubtDeleteButton, res::kCmdDelete, "&D.删除"},
-    {res::kSubtEnterButton, res::kCmdLevelDown, "&I.进子目"},
+    {res::kSubtEnterButton, res::kCmdForward, "&I.进子目"},
     {res::kSubtAttributeButton, res::kCmdAccountAttributes, "&P.属性"},
     {res::kSubtOpenButton, res::kCmdOpen, "&O.打开"},
 };

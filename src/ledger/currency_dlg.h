@@ -7,12 +7,12 @@
 #include "core/data_access.h"
 #include "ledger/currency_store.h"
 #include "ui/kw_place_dlg.h"
-#include "ui/list_ctrl.h"
+#include "ui/setup_list_ctrl.h"
 
 class CZwCurrencyDlg;
 class QLabel;
 
-class CZwCurrencyList : public CKwListCtrl {
+class CZwCurrencyList : public CKwSetupList {
     Q_OBJECT
 
   public:
@@ -24,13 +24,8 @@ class CZwCurrencyList : public CKwListCtrl {
     // The row of the code, selected, focused and shown.
     void ShowCode(const std::string& code);
 
-    void AdjustContextMenu(QMenu& popup) override;
     bool IsCommandAllowed(int id) const override;
-    unsigned GetClipboardFormat() const override;
-    std::string GetDatabaseName() const override;
-    void GetIcons(std::vector<int>& ids) const override;
     void NewItem() override;
-    void OpenItem() override { ModifyItem(); }
     void ModifyItem() override;
     void DeleteItems() override;
     void Paste() override;
@@ -38,11 +33,10 @@ class CZwCurrencyList : public CKwListCtrl {
 
   private:
     CZwCurrencyDlg& dialog_;
-    CDaoDatabase* db_;
     CurrencyList records_;
 };
 
-class CZwRateList : public CKwListCtrl {
+class CZwRateList : public CKwSetupList {
     Q_OBJECT
 
   public:
@@ -56,19 +50,14 @@ class CZwRateList : public CKwListCtrl {
     const RateList& Records() const { return records_; }
     void ShowRow(int row);
 
-    void AdjustContextMenu(QMenu& popup) override;
     bool IsCommandAllowed(int id) const override;
-    std::string GetDatabaseName() const override;
     int GetColumnFormat(int column) const override;
-    void GetIcons(std::vector<int>& ids) const override;
     void NewItem() override;
-    void OpenItem() override { ModifyItem(); }
     void ModifyItem() override;
     void DeleteItems() override;
 
   private:
     CZwCurrencyDlg& dialog_;
-    CDaoDatabase* db_;
     std::string currency_;
     RateList records_;
 };

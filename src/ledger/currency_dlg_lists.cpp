@@ -2,7 +2,6 @@
 #include <QAction>
 #include <QMenu>
 #include <algorithm>
-#include <initializer_list>
 #include <memory>
 
 #include "core/op_log.h"
@@ -19,14 +18,6 @@ namespace {
 
 constexpr int kLogCurrencies = 20;
 
-void RemoveCommands(QMenu& popup, std::initializer_list<int> ids) {
-    for (QAction* action : popup.actions()) {
-        if (action->isSeparator() || std::ranges::find(ids, action->data().toInt()) == ids.end()) continue;
-        popup.removeAction(action);
-        if (action->parent() == &popup) delete action;
-    }
-}
-
 void ShowFailure(const platform::SqlError& error) {
     platform::prompt().message(std::string("数据库错误：") + error.what(), platform::Icon::Stop);
 }
@@ -36,7 +27,9 @@ void ShowFailure(const platform::SqlError& error) {
 // ---- CZwCurrencyList
 
 CZwCurrencyList::CZwCurrencyList(CZwCurrencyDlg& dialog, CDaoDatabase* db, QWidget* parent)
-    : CKwListCtrl(parent), dialog_(dialog), db_(db) {}
+    : CKwSetupList(db, {.icons = {res::kIconCurrency}, .clipboardFormat = res::kCurrencyClipboardFormat},
+                   parent),
+      dialog_(dialog) {}
 
 void CZwCurrencyList::FillList() {
     records_.clear();
@@ -52,10 +45,6 @@ void CZwCurrencyList::ShowCode(const std::string& code) {
     SelectItem(FindCurrencyRow(code, records_));
 }
 
-void CZwCurrencyList::AdjustContextMenu(QMenu& popup) {
-    RemoveCommands(popup, {res::kCmdCut});
-}
-
 bool CZwCurrencyList::IsCommandAllowed(int id) const {
     switch (id) {
         case res::kCmdOpen:
@@ -69,18 +58,6 @@ bool CZwCurrencyList::IsCommandAllowed(int id) const {
         default:
             return true;
     }
-}
-
-unsigned CZwCurrencyList::GetClipboardFormat() const {
-    return res::kCurrencyClipboardFormat;
-}
-
-std::string CZwCurrencyList::GetDatabaseName() const {
-    return db_->name();
-}
-
-void CZwCurrencyList::GetIcons(std::vector<int>& ids) const {
-    ids = {res::kIconCurrency};
 }
 
 void CZwCurrencyList::NewItem() {
@@ -164,7 +141,13 @@ void CZwCurrencyList::SelectAll() {
 // ---- CZwRateList
 
 CZwRateList::CZwRateList(CZwCurrencyDlg& dialog, CDaoDatabase* db, QWidget* parent)
-    : CKwListCtrl(parent), dialog_(dialog), db_(db) {}
+    : CKwSetupList(db,
+                   {.icons = {res::kIconRate},
+                    .clipboardFormat = std::nullopt,
+                    .removedCommands = {res::kCmdInvertSelection, res::kCmdSelectAll, res::kCmdPaste,
+                                        res::kCmdCopy, res::kCmdCut}},
+                   parent),
+      dialog_(dialog) {}
 
 void CZwRateList::FillList() {
     records_.clear();
@@ -178,11 +161,6 @@ void CZwRateList::ShowRow(int row) {
     if (row < 0 || row >= GetItemCount()) return;
     ClearSelection();
     SelectItem(row);
-}
-
-void CZwRateList::AdjustContextMenu(QMenu& popup) {
-    RemoveCommands(
-        popup, {res::kCmdInvertSelection, res::kCmdSelectAll, res::kCmdPaste, res::kCmdCopy, res::kCmdCut});
 }
 
 bool CZwRateList::IsCommandAllowed(int id) const {
@@ -199,16 +177,8 @@ bool CZwRateList::IsCommandAllowed(int id) const {
     }
 }
 
-std::string CZwRateList::GetDatabaseName() const {
-    return db_->name();
-}
-
 int CZwRateList::GetColumnFormat(int column) const {
     return column == 0 ? 0 : 1;
-}
-
-void CZwRateList::GetIcons(std::vector<int>& ids) const {
-    ids = {res::kIconRate};
 }
 
 void CZwRateList::NewItem() {

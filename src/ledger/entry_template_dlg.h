@@ -7,12 +7,12 @@
 #include "core/data_access.h"
 #include "ledger/entry_template.h"
 #include "ui/kw_dlg.h"
-#include "ui/list_ctrl.h"
+#include "ui/setup_list_ctrl.h"
 
 class CZwTemplateDlg;
 class QLabel;
 
-class CZwTemplateList : public CKwListCtrl {
+class CZwTemplateList : public CKwSetupList {
     Q_OBJECT
 
   public:
@@ -25,9 +25,6 @@ class CZwTemplateList : public CKwListCtrl {
 
     void AdjustContextMenu(QMenu& popup) override;
     bool IsCommandAllowed(int id) const override;
-    unsigned GetClipboardFormat() const override;
-    std::string GetDatabaseName() const override;
-    void GetIcons(std::vector<int>& ids) const override;
     void NewItem() override;
     void OpenItem() override;
     void ModifyItem() override;
@@ -37,11 +34,10 @@ class CZwTemplateList : public CKwListCtrl {
 
   private:
     CZwTemplateDlg& dialog_;
-    CDaoDatabase* db_;
     CZwTemplateHeadArray records_;
 };
 
-class CZwTemplateEntryList : public CKwListCtrl {
+class CZwTemplateEntryList : public CKwSetupList {
     Q_OBJECT
 
   public:
@@ -54,13 +50,8 @@ class CZwTemplateEntryList : public CKwListCtrl {
     void Fill();
     const CZwTemplateLineArray& Records() const { return records_; }
 
-    void AdjustContextMenu(QMenu& popup) override;
     bool IsCommandAllowed(int id) const override;
-    unsigned GetClipboardFormat() const override;
-    std::string GetDatabaseName() const override;
-    void GetIcons(std::vector<int>& ids) const override;
     void NewItem() override;
-    void OpenItem() override { ModifyItem(); }
     void ModifyItem() override;
     void DeleteItems() override;
     void OnEditCopy() override;
@@ -71,7 +62,6 @@ class CZwTemplateEntryList : public CKwListCtrl {
     void ShowRow(int row);
 
     CZwTemplateDlg& dialog_;
-    CDaoDatabase* db_;
     std::string template_;
     CZwTemplateLineArray records_;
 };

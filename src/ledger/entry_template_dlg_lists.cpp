@@ -19,14 +19,6 @@ namespace {
 constexpr int kLedgerModule = 1;
 constexpr int kLogTemplates = 6;
 
-void RemoveCut(QMenu& popup) {
-    for (QAction* action : popup.actions()) {
-        if (action->isSeparator() || action->data().toInt() != res::kCmdCut) continue;
-        popup.removeAction(action);
-        if (action->parent() == &popup) delete action;
-    }
-}
-
 void ShowFailure(const platform::SqlError& error) {
     platform::prompt().message(std::string("数据库错误：") + error.what(), platform::Icon::Stop);
 }
@@ -36,7 +28,9 @@ void ShowFailure(const platform::SqlError& error) {
 // ---- CZwTemplateList
 
 CZwTemplateList::CZwTemplateList(CZwTemplateDlg& dialog, CDaoDatabase* db, QWidget* parent)
-    : CKwListCtrl(parent), dialog_(dialog), db_(db) {}
+    : CKwSetupList(db, {.icons = {res::kIconCurrency}, .clipboardFormat = res::kTemplateClipboardFormat},
+                   parent),
+      dialog_(dialog) {}
 
 void CZwTemplateList::Refill() {
     records_.clear();
@@ -53,7 +47,7 @@ void CZwTemplateList::ShowNumber(const std::string& number) {
 }
 
 void CZwTemplateList::AdjustContextMenu(QMenu& popup) {
-    RemoveCut(popup);
+    CKwSetupList::AdjustContextMenu(popup);
     if (!dialog_.UseMode()) return;
     for (QAction* action : popup.actions())
         if (!action->isSeparator() && action->data().toInt() == res::kCmdOpen)
@@ -82,18 +76,6 @@ bool CZwTemplateList::IsCommandAllowed(int id) const {
         default:
             return true;
     }
-}
-
-unsigned CZwTemplateList::GetClipboardFormat() const {
-    return res::kTemplateClipboardFormat;
-}
-
-std::string CZwTemplateList::GetDatabaseName() const {
-    return db_->name();
-}
-
-void CZwTemplateList::GetIcons(std::vector<int>& ids) const {
-    ids = {res::kIconCurrency};
 }
 
 void CZwTemplateList::NewItem() {
@@ -179,7 +161,9 @@ void CZwTemplateList::SelectAll() {
 // ---- CZwTemplateEntryList
 
 CZwTemplateEntryList::CZwTemplateEntryList(CZwTemplateDlg& dialog, CDaoDatabase* db, QWidget* parent)
-    : CKwListCtrl(parent), dialog_(dialog), db_(db) {}
+    : CKwSetupList(db, {.icons = {res::kIconRate}, .clipboardFormat = res::kTemplateLineClipboardFormat},
+                   parent),
+      dialog_(dialog) {}
 
 void CZwTemplateEntryList::Fill() {
     records_.clear();
@@ -195,10 +179,6 @@ void CZwTemplateEntryList::ShowRow(int row) {
     if (row < 0 || row >= GetItemCount()) return;
     ClearSelection();
     SelectItem(row);
-}
-
-void CZwTemplateEntryList::AdjustContextMenu(QMenu& popup) {
-    RemoveCut(popup);
 }
 
 // Every change of lines, deleting and pasting included, needs the edit right.
@@ -220,18 +200,6 @@ bool CZwTemplateEntryList::IsCommandAllowed(int id) const {
         default:
             return true;
     }
-}
-
-unsigned CZwTemplateEntryList::GetClipboardFormat() const {
-    return res::kTemplateLineClipboardFormat;
-}
-
-std::string CZwTemplateEntryList::GetDatabaseName() const {
-    return db_->name();
-}
-
-void CZwTemplateEntryList::GetIcons(std::vector<int>& ids) const {
-    ids = {res::kIconRate};
 }
 
 void CZwTemplateEntryList::NewItem() {

@@ -50,7 +50,11 @@ std::vector<std::string> SplitLines(const std::string& text) {
 
 // ---- CEntryTypeList
 
-CEntryTypeList::CEntryTypeList(CDaoDatabase* db, QWidget* parent) : CKwListCtrl(parent), db_(db) {}
+CEntryTypeList::CEntryTypeList(CDaoDatabase* db, QWidget* parent)
+    : CKwSetupList(db,
+                   {.icons = {res::kIconEntryForbidden, res::kIconEntryFetchable},
+                    .clipboardFormat = res::kEntryTypeClipboardFormat},
+                   parent) {}
 
 std::string CEntryTypeList::UsageText(int use0, int use1) {
     std::string text;
@@ -144,18 +148,6 @@ bool CEntryTypeList::IsCommandAllowed(int id) const {
         default:
             return true;
     }
-}
-
-unsigned CEntryTypeList::GetClipboardFormat() const {
-    return res::kEntryTypeClipboardFormat;
-}
-
-std::string CEntryTypeList::GetDatabaseName() const {
-    return db_->name();
-}
-
-void CEntryTypeList::GetIcons(std::vector<int>& ids) const {
-    ids = {res::kIconEntryForbidden, res::kIconEntryFetchable};
 }
 
 // One dialog serves every run, so each new type starts with the texts of the one before.

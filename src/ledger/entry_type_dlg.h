@@ -8,9 +8,9 @@
 #include "core/data_access.h"
 #include "ledger/entry_type.h"
 #include "ui/kw_dlg.h"
-#include "ui/list_ctrl.h"
+#include "ui/setup_list_ctrl.h"
 
-class CEntryTypeList : public CKwListCtrl {
+class CEntryTypeList : public CKwSetupList {
     Q_OBJECT
 
   public:
@@ -28,11 +28,7 @@ class CEntryTypeList : public CKwListCtrl {
     bool OnCommand(int id) override;
     void AdjustContextMenu(QMenu& popup) override;
     bool IsCommandAllowed(int id) const override;
-    unsigned GetClipboardFormat() const override;
-    std::string GetDatabaseName() const override;
-    void GetIcons(std::vector<int>& ids) const override;
     void NewItem() override;
-    void OpenItem() override { ModifyItem(); }
     void ModifyItem() override;
     void DeleteItems() override;
     void OnEditCopy() override;
@@ -46,8 +42,6 @@ class CEntryTypeList : public CKwListCtrl {
   private:
     void ShowCode(const std::string& code);
     CEntryType RowType(int row) const;
-
-    CDaoDatabase* db_;
 };
 
 class CEntryTypeDlg : public CKwDlg {

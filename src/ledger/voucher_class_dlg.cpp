@@ -36,7 +36,10 @@ void WriteLog(std::string text) {
 // ---- The list.
 
 CZwCerClsList::CZwCerClsList(CDaoDatabase* db, CZwCerClsDlg& dialog, QWidget* parent)
-    : CKwListCtrl(parent), db_(db), dialog_(dialog) {}
+    : CKwSetupList(db,
+                   {.icons = {res::kIconVoucherClassList}, .clipboardFormat = res::kVoucherClassListFormat},
+                   parent),
+      dialog_(dialog) {}
 
 void CZwCerClsList::Refill() {
     classes_.clear();
@@ -49,11 +52,6 @@ void CZwCerClsList::Refill() {
 void CZwCerClsList::SelectCode(const std::string& code) {
     ClearSelection();
     if (!classes_.empty()) SelectItem(FindStr2RecByCode(code, classes_));
-}
-
-void CZwCerClsList::AdjustContextMenu(QMenu& popup) {
-    for (QAction* action : popup.actions())
-        if (ui::MenuCommandId(*action) == res::kCmdCut) popup.removeAction(action);
 }
 
 bool CZwCerClsList::IsCommandAllowed(int id) const {
@@ -70,18 +68,6 @@ bool CZwCerClsList::IsCommandAllowed(int id) const {
         default:
             return true;
     }
-}
-
-unsigned CZwCerClsList::GetClipboardFormat() const {
-    return res::kVoucherClassListFormat;
-}
-
-std::string CZwCerClsList::GetDatabaseName() const {
-    return db_->name();
-}
-
-void CZwCerClsList::GetIcons(std::vector<int>& ids) const {
-    ids = {res::kIconVoucherClassList};
 }
 
 void CZwCerClsList::NewItem() {

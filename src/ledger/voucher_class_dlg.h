@@ -7,11 +7,11 @@
 #include "core/data_access.h"
 #include "ledger/pz_line.h"
 #include "ui/kw_dlg.h"
-#include "ui/list_ctrl.h"
+#include "ui/setup_list_ctrl.h"
 
 class CZwCerClsDlg;
 
-class CZwCerClsList : public CKwListCtrl {
+class CZwCerClsList : public CKwSetupList {
     Q_OBJECT
 
   public:
@@ -21,13 +21,8 @@ class CZwCerClsList : public CKwListCtrl {
     void Refill();
     const std::vector<CStr2Rec>& Classes() const { return classes_; }
 
-    void AdjustContextMenu(QMenu& popup) override;
     bool IsCommandAllowed(int id) const override;
-    unsigned GetClipboardFormat() const override;
-    std::string GetDatabaseName() const override;
-    void GetIcons(std::vector<int>& ids) const override;
     void NewItem() override;
-    void OpenItem() override { ModifyItem(); }
     void ModifyItem() override;
     void DeleteItems() override;
     void Paste() override;
@@ -36,7 +31,6 @@ class CZwCerClsList : public CKwListCtrl {
   private:
     void SelectCode(const std::string& code);
 
-    CDaoDatabase* db_;
     CZwCerClsDlg& dialog_;
     std::vector<CStr2Rec> classes_;
 };

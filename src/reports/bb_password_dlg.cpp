@@ -122,7 +122,7 @@ bool CBbPasswordConfirmDlg::Validate() {
 
 CBbPasswordDlg::CBbPasswordDlg(const std::string& path, const std::string& readPassword,
                                const std::string& writePassword, QWidget* parent)
-    : CKwDlg(res::kDlgPassword, parent),
+    : CKwDlg(res::kDlgPasswordSetting, parent),
       m_strReadPsd(readPassword),
       m_strWritePsd(writePassword),
       readCurrent_(readPassword),

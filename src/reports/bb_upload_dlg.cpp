@@ -158,7 +158,7 @@ CBbExChangeTree::CBbExChangeTree(CBbDataType& type, CBbUploadDlg& owner, QWidget
     QMenu& menu = ContextMenu();
     for (QAction* action : menu.actions()) {
         const int id = ui::MenuCommandId(*action);
-        const bool keep = (id == res::kCmdOpen && owner.Mode() == 0) || id == res::kCmdRefreshTree ||
+        const bool keep = (id == res::kCmdOpen && owner.Mode() == 0) || id == res::kCmdRefreshView ||
                           id == res::kCmdHelp || id == res::kCmdCalculator;
         if (!keep) {
             menu.removeAction(action);
@@ -174,7 +174,7 @@ bool CBbExChangeTree::IsCommandEnabled(int id) const {
 }
 
 bool CBbExChangeTree::IsCommandAllowed(int id) const {
-    if (id == res::kCmdCalculator || id == res::kCmdRefreshTree || id == res::kCmdHelp) return true;
+    if (id == res::kCmdCalculator || id == res::kCmdRefreshView || id == res::kCmdHelp) return true;
     CRootApp* app = CRootApp::Instance();
     if (app && app->GetDataFile().GetOperatorCode() == "101") return false;
     switch (id) {

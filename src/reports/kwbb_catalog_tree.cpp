@@ -33,10 +33,9 @@ constexpr const char* kGuestOperator = "101";
 
 // The tree's own commands: they are not in menu 302, so the base's conditions do not apply.
 constexpr int kOwnCommands[] = {
-    res::kCmdMonthSubTables, res::kCmdQuarterSubTables,   res::kCmdUnitSubTables,
-    res::kCmdTabLabel,       res::kCmdOpenReportFiles,    res::kCmdOpenByGroup,
-    res::kCmdReportGroups,   res::kCmdReportGroupFormats, res::kCmdToggleTemplateBox,
-    res::kCmdPasteSubTables, res::kCmdRefreshTree,        res::kCmdExportReports,
+    res::kCmdMonthSubTables,  res::kCmdQuarterSubTables, res::kCmdUnitSubTables, res::kCmdRenameModule,
+    res::kCmdOpenReportFiles, res::kCmdOpenByGroup,      res::kCmdReportGroups,  res::kCmdReportGroupFormats,
+    res::kBarTemplateBox,     res::kCmdPasteSubTables,   res::kCmdRefreshView,   res::kCmdExportReports,
     res::kCmdLoadReports,
 };
 
@@ -138,7 +137,7 @@ void CKwbbTree::AdjustContextMenu(QMenu& popup) {
                  {res::kCmdQuarterSubTables, "产生当前报表的季子表"},
                  {res::kCmdUnitSubTables, "产生当前报表的单位子表"},
                  {0, nullptr},
-                 {res::kCmdTabLabel, "修改模块标签标题 ..."},
+                 {res::kCmdRenameModule, "修改模块标签标题 ..."},
                  {0, nullptr},
                  {res::kCmdOpenReportFiles, "用文件对话框打开 ..."},
                  {0, nullptr},
@@ -146,7 +145,7 @@ void CKwbbTree::AdjustContextMenu(QMenu& popup) {
                  {res::kCmdReportGroups, "报表(文件)组 ..."},
                  {res::kCmdReportGroupFormats, "报表(文件)组格式 ..."},
                  {0, nullptr},
-                 {res::kCmdToggleTemplateBox, "关闭文档模板框(&X)"},
+                 {res::kBarTemplateBox, "关闭文档模板框(&X)"},
                  {0, nullptr}});
     InsertItems(popup, FindItem(popup, res::kCmdPaste), {{res::kCmdPasteSubTables, "粘贴子表结构 ..."}});
     if (cut) {
@@ -154,7 +153,7 @@ void CKwbbTree::AdjustContextMenu(QMenu& popup) {
         delete cut;
     }
     InsertItems(popup, FindItem(popup, res::kCmdHelp),
-                {{res::kCmdRefreshTree, "刷新"},
+                {{res::kCmdRefreshView, "刷新"},
                  {0, nullptr},
                  {res::kCmdExportReports, "导出报表 ..."},
                  {res::kCmdLoadReports, "载入报表 ..."},
@@ -177,7 +176,7 @@ bool CKwbbTree::IsCommandEnabled(int id) const {
 }
 
 bool CKwbbTree::IsCommandAllowed(int id) const {
-    if (id == res::kCmdCalculator || id == res::kCmdRefreshTree || id == res::kCmdHelp) return true;
+    if (id == res::kCmdCalculator || id == res::kCmdRefreshView || id == res::kCmdHelp) return true;
     CRootApp* app = CRootApp::Instance();
     if (app && app->GetDataFile().GetOperatorCode() == kGuestOperator) return false;
     ReportKeyPath path;
@@ -219,7 +218,7 @@ bool CKwbbTree::RunCommand(int id) {
         case res::kCmdUnitSubTables:
             MakeSubTables(id);
             return true;
-        case res::kCmdTabLabel:
+        case res::kCmdRenameModule:
             if (CKwApp* app = CKwApp::Instance())
                 if (CKwMainFrm* frame = app->GetMainFrame())
                     if (CKwTemplateBox* box = frame->TemplateBox()) box->OnRenameModule();
@@ -227,7 +226,7 @@ bool CKwbbTree::RunCommand(int id) {
         case res::kCmdOpenReportFiles:
             m_type.OpenReportFiles();
             return true;
-        case res::kCmdToggleTemplateBox:
+        case res::kBarTemplateBox:
             if (CKwApp* app = CKwApp::Instance()) app->ShowTemplateBox(!app->IsTemplateBoxVisible());
             return true;
         case res::kCmdPasteSubTables:
@@ -246,7 +245,7 @@ bool CKwbbTree::RunCommand(int id) {
         case res::kCmdLoadReports:
             RunExchange(id == res::kCmdExportReports ? 0 : 1);
             return true;
-        case res::kCmdRefreshTree: {
+        case res::kCmdRefreshView: {
             ReportKeyPath path;
             GetSelectedPath(path);
             SetKeyPath(path);
@@ -553,5 +552,5 @@ std::vector<std::string> UnitSubTableLevels(const std::vector<std::string>& code
 void CKwbbTree::RunExchange(int mode) {
     CBbUploadDlg dialog(mode, Database(), m_type, this);
     dialog.exec();
-    if (mode == 1) RunCommand(res::kCmdRefreshTree);
+    if (mode == 1) RunCommand(res::kCmdRefreshView);
 }

@@ -21,11 +21,11 @@
 #include "res/command_ids.h"
 #include "res/forms_ids.h"
 #include "res/menu_ids.h"
+#include "res/report_group_ids.h"
 #include "res/report_ids.h"
 #include "shell/kw_app.h"
 #include "shell/main_frame.h"
 #include "shell/menu_builder.h"
-#include "res/report_group_ids.h"
 #include "ui/kw_dlg.h"
 
 namespace {
@@ -45,8 +45,12 @@ constexpr MenuItem kFileMenu[] = {
     {res::kCmdFileClose, "关闭(&C)"},
 };
 constexpr MenuItem kEditMenu[] = {
-    {res::kCmdUndo, "撤消(&U)\tCtrl+Z"},          {res::kCmdRedo, "恢复撤消(&R)\tCtrl+Y"},     {},
-    {res::kCmdInsertRowsCols, "增加行、栏 ..."},  {res::kCmdDeleteRowsCols, "删除行、栏 ..."}, {},
+    {res::kCmdUndo, "撤消(&U)\tCtrl+Z"},
+    {res::kCmdRedo, "恢复撤消(&R)\tCtrl+Y"},
+    {},
+    {res::kCmdInsertRowsCols, "增加行、栏 ..."},
+    {res::kCmdDeleteRowsCols, "删除行、栏 ..."},
+    {},
     {res::kCmdReportCalc, "报表计算(&R)...\tF5"},
     {res::kCmdReportSum, "报表汇总(&H)...\tF8"},
     {res::kCmdReportAudit, "报表审核(&S)...\tF7"},
@@ -73,7 +77,7 @@ constexpr MenuItem kFormatMenu[] = {
     {res::kCmdRowColSize, "设置行高、栏宽 ..."},
 };
 constexpr MenuItem kFillMenu[] = {
-    {res::kCmdReportVariables, "变量表..."},
+    {res::kCmdTemplateVariables, "变量表..."},
     {res::kCmdReportPasswords, "报表加密..."},
 };
 constexpr MenuItem kMenu304[] = {
@@ -428,13 +432,11 @@ void CKwbbChildFrm::CreateAccelerators() {
     // view through the same route, and Ctrl+F4 is the sub-window's own close; claiming them here too
     // would make each key ambiguous, and Qt fires neither.
     static constexpr Key kKeys[] = {
-        {"Ctrl+S", res::kCmdFileSave},    {"Ctrl+Z", res::kCmdUndo},
-        {"Alt+Backspace", res::kCmdUndo}, {"Ctrl+Y", res::kCmdRedo},
-        {"F2", res::kCmdEditMother},      {"F3", res::kCmdEditSub},
-        {"F4", res::kCmdEditFetch},       {"F5", res::kCmdReportCalc},
-        {"Ctrl+P", res::kCmdPrint},       {"Shift+F1", res::kCmdContextHelp},
-        {"F6", res::kCmdNextPane},        {"Shift+F6", res::kCmdPreviousPane},
-        {"F7", res::kCmdReportAudit},     {"F8", res::kCmdReportSum},
+        {"Ctrl+S", res::kCmdFileSave},      {"Ctrl+Z", res::kCmdUndo},   {"Alt+Backspace", res::kCmdUndo},
+        {"Ctrl+Y", res::kCmdRedo},          {"F2", res::kCmdEditMother}, {"F3", res::kCmdEditSub},
+        {"F4", res::kCmdEditFetch},         {"F5", res::kCmdReportCalc}, {"Ctrl+P", res::kCmdPrint},
+        {"Shift+F1", res::kCmdContextHelp}, {"F6", res::kCmdNextPane},   {"Shift+F6", res::kCmdPreviousPane},
+        {"F7", res::kCmdReportAudit},       {"F8", res::kCmdReportSum},
     };
     for (const Key& key : kKeys) {
         auto* action = new QAction(this);

@@ -59,7 +59,7 @@ void CKwbbView::RegisterFormatCommands() {
         {res::kCmdNumFormat, &CKwbbView::OnNumFormatDialog, true},
         {res::kCmdDeleteRowsCols, &CKwbbView::OnDeleteRowsCols, true},
         {res::kCmdRowColSize, &CKwbbView::OnRowColSizeDialog, false},
-        {res::kCmdReportVariables, &CKwbbView::OnVariableTable, true},
+        {res::kCmdTemplateVariables, &CKwbbView::OnVariableTable, true},
         {res::kCmdReportPasswords, &CKwbbView::OnPasswords, true},
     };
     for (const auto& command : commands) {

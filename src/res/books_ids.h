@@ -1,5 +1,6 @@
 #pragma once
 // Ids of the books' dialogs and commands. Refreshing is the form view's kCmdRefreshView.
+#include "res/command_ids.h"
 #include "res/forms_ids.h"
 
 namespace res {
@@ -66,11 +67,8 @@ inline constexpr int kInterestPostSummary = 1232;
 namespace res {
 
 // Commands of the balance, account-list and interest tables (context menu and keys).
-inline constexpr int kTableBack = 43012;  // Ctrl+PgUp
-inline constexpr int kTableDown = 43013;  // Ctrl+PgDn
-// What lies behind the current line: the account's book in the tables ("查账"), the line's voucher
-// in a book or a search result ("查凭证").
-inline constexpr int kCmdLookUp = 43111;
+// Back (kCmdBack, Ctrl+PgUp), forward (kCmdForward, Ctrl+PgDn) and look-up (kCmdLookUp) are the
+// shared commands of command_ids.h.
 // "包含未核凭证" in the ledger, "含对方账户账簿记录" in the other books.
 inline constexpr int kCmdIncludeUnreviewed = 43512;
 // "含本账户账簿记录".

@@ -20,12 +20,17 @@ inline constexpr int kCmdViewLargeIcons = 43008;
 inline constexpr int kCmdViewSmallIcons = 43009;
 inline constexpr int kCmdViewList = 43010;
 inline constexpr int kCmdViewDetails = 43011;
-inline constexpr int kCmdLevelUp = 43012;
-inline constexpr int kCmdLevelDown = 43013;
+// Back and forward (43012, 43013): a list or table goes up or down a level, the voucher window to the
+// previous or next voucher.
+inline constexpr int kCmdBack = 43012;
+inline constexpr int kCmdForward = 43013;
 inline constexpr int kCmdChangeBackground = 43022;
 inline constexpr int kCmdSaveWord = 43023;
 inline constexpr int kCmdDeleteWord = 43024;
 inline constexpr int kCmdInvertSelection = 43025;
+// What lies behind the current line: the account's book in the tables ("查账"), the line's voucher
+// in a book or a search result ("查凭证"), the account's ledger in the voucher window.
+inline constexpr int kCmdLookUp = 43111;
 
 // Commands of the framework.
 inline constexpr int kCmdPageSetup = 57605;

@@ -23,8 +23,8 @@ inline constexpr int kCmdEntryTypes = 43715;
 // Items of the same menu that the voucher window runs; disabled without one.
 inline constexpr int kCmdReviewVouchers = 43701;
 inline constexpr int kCmdCancelReview = 43702;
-inline constexpr int kCmdExchangeGainLoss = 43706;
-inline constexpr int kCmdMaxVoucherNumber = 43202;
-inline constexpr int kCmdRenumberVouchers = 43704;
+inline constexpr int kCmdExchangeCarry = 43706;
+inline constexpr int kCmdNextNumber = 43202;
+inline constexpr int kCmdFirstFreeNumber = 43704;
 
 }  // namespace res

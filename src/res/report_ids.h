@@ -1,5 +1,10 @@
 #pragma once
-// Ids of the report designer: its module resource, the report file dialog and its commands.
+// Ids of the report designer: its module resource, the report file dialog and its commands. Refresh,
+// template box, rename and variables are commands owned by the forms, menu and ledger headers.
+#include "res/forms_ids.h"
+#include "res/ledger_ids.h"
+#include "res/menu_ids.h"
+
 namespace res {
 
 inline constexpr int kReportResource = 304;
@@ -23,7 +28,7 @@ inline constexpr int kNewTableSubReportNo = 1050;
 
 // The password check 835, the password settings 836 and their confirmation 837.
 inline constexpr int kDlgPasswordCheck = 835;
-inline constexpr int kDlgPassword = 836;
+inline constexpr int kDlgPasswordSetting = 836;
 inline constexpr int kDlgPasswordConfirm = 837;
 inline constexpr int kPasswordPrompt = 1013;
 inline constexpr int kPasswordWrite = 1045;
@@ -39,13 +44,10 @@ inline constexpr int kReportTreeControl = 2003;
 inline constexpr int kCmdMonthSubTables = 33355;
 inline constexpr int kCmdQuarterSubTables = 33356;
 inline constexpr int kCmdUnitSubTables = 33357;
-inline constexpr int kCmdTabLabel = 43122;
 inline constexpr int kCmdOpenByGroup = 43347;
 inline constexpr int kCmdReportGroups = 43345;
 inline constexpr int kCmdReportGroupFormats = 43346;
-inline constexpr int kCmdToggleTemplateBox = 43101;
 inline constexpr int kCmdPasteSubTables = 43351;
-inline constexpr int kCmdRefreshTree = 43112;
 inline constexpr int kCmdExportReports = 43352;
 inline constexpr int kCmdLoadReports = 43353;
 inline constexpr unsigned kReportTreeClipboardFormat = 0x209;
@@ -117,7 +119,6 @@ inline constexpr int kCmdAlignDialog = 43304;
 inline constexpr int kCmdRowColSize = 43305;
 inline constexpr int kCmdDeleteRowsCols = 43317;
 inline constexpr int kCmdNumFormat = 43318;
-inline constexpr int kCmdReportVariables = 43119;
 inline constexpr int kCmdReportPasswords = 43324;
 
 inline constexpr int kDlgLines = 828;

@@ -2,8 +2,6 @@
 // Ids of the save-as-text wizard: its three pages, their controls and the wizard buttons.
 namespace res {
 
-inline constexpr int kCommandSaveAsText = 43409;
-
 inline constexpr int kDialogSaveTextColumns = 847;
 inline constexpr int kDialogSaveTextPreview = 848;
 inline constexpr int kDialogSaveTextFile = 849;

@@ -1,6 +1,8 @@
 #pragma once
-// Ids of the voucher dialogs and the voucher commands. Review (43701) and cancel review (43702) are
-// the ledger's commands of the same numbers.
+// Ids of the voucher dialogs and the voucher commands. The voucher window also answers commands owned
+// by other headers: back/forward and look-up (command_ids.h), refresh (forms_ids.h), and the ledger's
+// set-up commands it runs (accounts, entry templates, review, numbering, exchange carry).
+#include "res/command_ids.h"
 #include "res/forms_ids.h"
 #include "res/ledger_ids.h"
 
@@ -20,22 +22,11 @@ inline constexpr int kIdcVoucherUnreviewed = 1008;
 
 // Commands of the voucher list.
 inline constexpr int kCmdBrowseVouchers = 43707;
-inline constexpr int kCmdRefreshList = kCmdRefreshView;  // the one refresh command
 
 // Commands of the voucher window.
-inline constexpr int kCmdFirstFreeNumber = 43704;
-inline constexpr int kCmdNextNumber = 43202;
 inline constexpr int kCmdNumberKey = 43201;
-inline constexpr int kCmdChooseAccount = 43502;
-inline constexpr int kCmdEntryTemplate = 43505;
 inline constexpr int kCmdVoucherGenerator = 43710;
-inline constexpr int kCmdLedgerLookUp = 43111;
-inline constexpr int kCmdPreviousVoucher = 43012;
-inline constexpr int kCmdNextVoucher = 43013;
-inline constexpr int kCmdReview = 43701;
-inline constexpr int kCmdCancelVoucherReview = 43702;
 inline constexpr int kCmdReviewKey = 43705;
-inline constexpr int kCmdExchangeCarry = 43706;
 inline constexpr int kCmdPrintBrowsed = 43711;
 inline constexpr int kCmdOverlayPrintBrowsed = 43712;
 

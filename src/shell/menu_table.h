@@ -1,6 +1,9 @@
 #pragma once
 // The main frame's menus, accelerators and tool bar as tables of command ids. Widgets are built from
 // these tables (menu_builder.h); adding a command means adding a row.
+#include <algorithm>
+#include <array>
+#include <cstddef>
 #include <span>
 #include <string_view>
 
@@ -9,6 +12,15 @@ struct MenuItem {
     std::string_view text;  // as the menu shows it, "\t" followed by the key where one is shown
     std::span<const MenuItem> popup = {};  // the items of a pop-up; empty for a command
 };
+
+// One table of the items of several, in their order: menus that share groups of items.
+template <std::size_t... N>
+constexpr std::array<MenuItem, (N + ...)> JoinMenuItems(const MenuItem (&... parts)[N]) {
+    std::array<MenuItem, (N + ...)> items{};
+    auto at = items.begin();
+    ((at = std::ranges::copy(parts, at).out), ...);
+    return items;
+}
 
 struct Accelerator {
     std::string_view keys;  // in the portable form of the key sequence, e.g. "Alt+1"

@@ -15,9 +15,9 @@ void insertLevelMoves(QMenu& popup) {
         if (ui::MenuCommandId(*action) == res::kCmdCut) cut = action;
     }
     auto* up = new QAction(QStringLiteral("后退(&X)\t←"), &popup);
-    up->setData(res::kCmdLevelUp);
+    up->setData(res::kCmdBack);
     auto* down = new QAction(QStringLiteral("前进(&I)\t→"), &popup);
-    down->setData(res::kCmdLevelDown);
+    down->setData(res::kCmdForward);
     auto* separator = new QAction(&popup);
     separator->setSeparator(true);
     popup.insertActions(cut, {up, down, separator});
@@ -48,8 +48,8 @@ bool CCodeListCtrl::IsCommandAllowed(int id) const {
         {res::kCmdOpen, [](const CCodeListCtrl& l) { return l.GetSelectedCount() > 0; }},
         {res::kCmdDelete, [](const CCodeListCtrl& l) { return l.GetSelectedCount() > 0; }},
         {res::kCmdModify, [](const CCodeListCtrl& l) { return l.GetSelectedCount() == 1; }},
-        {res::kCmdLevelUp, [](const CCodeListCtrl& l) { return !l.dialog_.CurrentCode().empty(); }},
-        {res::kCmdLevelDown,
+        {res::kCmdBack, [](const CCodeListCtrl& l) { return !l.dialog_.CurrentCode().empty(); }},
+        {res::kCmdForward,
          [](const CCodeListCtrl& l) {
              return l.GetSelectedCount() == 1 &&
                     l.dialog_.HasSubCodes(l.GetItemText(l.GetFirstSelected(), 0));

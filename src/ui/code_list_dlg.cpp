@@ -122,19 +122,19 @@ void CCodeListDlg::OpenCode() {
         currentCode_ = code;
         AcceptSelection();
     } else if (HasSubCodes(code)) {
-        list_->OnCommand(res::kCmdLevelDown);
+        list_->OnCommand(res::kCmdForward);
     }
 }
 
 void CCodeListDlg::LevelDown() {
-    if (!list_->IsCommandEnabled(res::kCmdLevelDown)) return;
+    if (!list_->IsCommandEnabled(res::kCmdForward)) return;
     currentCode_ = FirstSelectedCode();
     FillList();
     list_->SelectItem(0);
 }
 
 void CCodeListDlg::LevelUp() {
-    if (!list_->IsCommandEnabled(res::kCmdLevelUp)) return;
+    if (!list_->IsCommandEnabled(res::kCmdBack)) return;
     const std::string left = currentCode_;
     const std::string parent = GetParentCode(left);
     if (parent != left) currentCode_ = parent;

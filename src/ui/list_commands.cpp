@@ -32,8 +32,8 @@ constexpr CommandEntry kListCommands[] = {
     {res::kCmdViewSmallIcons, "小图标(&M)", None, false},
     {res::kCmdViewList, "列表(&L)", None, false},
     {res::kCmdViewDetails, "详细资料(&D)", None, false},
-    {res::kCmdLevelUp, nullptr, None, false},
-    {res::kCmdLevelDown, nullptr, OneSelected, false},
+    {res::kCmdBack, nullptr, None, false},
+    {res::kCmdForward, nullptr, OneSelected, false},
 };
 
 constexpr CommandEntry kTreeCommands[] = {
@@ -69,8 +69,8 @@ struct KeyEntry {
 
 constexpr KeyEntry kListKeys[] = {
     {Qt::Key_F12, Mods::Any, {res::kCmdCalculator, true}},
-    {Qt::Key_Left, Mods::NoCtrl, {res::kCmdLevelUp}},
-    {Qt::Key_Right, Mods::NoCtrl, {res::kCmdLevelDown}},
+    {Qt::Key_Left, Mods::NoCtrl, {res::kCmdBack}},
+    {Qt::Key_Right, Mods::NoCtrl, {res::kCmdForward}},
     {Qt::Key_Delete, Mods::Shift, {res::kCmdCut}},
     {Qt::Key_Delete, Mods::Any, {res::kCmdDelete}},
     {Qt::Key_Home, Mods::Shift, {res::kCmdPaste}},
@@ -181,6 +181,14 @@ void FillListContextMenu(QMenu& popup) {
 
 void FillTreeContextMenu(QMenu& popup) {
     FillCommandMenu(popup, "树视右键菜单", kTreeCommands);
+}
+
+void RemoveMenuCommands(QMenu& popup, const std::vector<int>& ids) {
+    for (QAction* action : popup.actions()) {
+        if (action->isSeparator() || std::ranges::find(ids, action->data().toInt()) == ids.end()) continue;
+        popup.removeAction(action);
+        if (action->parent() == &popup) delete action;
+    }
 }
 
 void RemoveMenuItems(QMenu& popup, int first, int count) {

@@ -4,6 +4,7 @@
 #include <Qt>
 #include <optional>
 #include <span>
+#include <vector>
 
 class QAction;
 class QMenu;
@@ -55,6 +56,8 @@ void FillListContextMenu(QMenu& popup);
 void FillTreeContextMenu(QMenu& popup);
 // Removes `count` items (separators included) from position `first` on.
 void RemoveMenuItems(QMenu& popup, int first, int count);
+// Removes the items of these commands.
+void RemoveMenuCommands(QMenu& popup, const std::vector<int>& ids);
 // The command id an action of these menus carries; 0 for a separator.
 int MenuCommandId(const QAction& action);
 

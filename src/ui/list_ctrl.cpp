@@ -412,8 +412,8 @@ bool CKwListCtrl::OnCommand(int id) {
         {res::kCmdViewSmallIcons, [](CKwListCtrl& l) { l.SetViewStyle(res::kViewSmallIcon); }},
         {res::kCmdViewList, [](CKwListCtrl& l) { l.SetViewStyle(res::kViewList); }},
         {res::kCmdViewDetails, [](CKwListCtrl& l) { l.SetViewStyle(res::kViewReport); }},
-        {res::kCmdLevelUp, [](CKwListCtrl& l) { l.LevelUp(); }},
-        {res::kCmdLevelDown, [](CKwListCtrl& l) { l.LevelDown(); }},
+        {res::kCmdBack, [](CKwListCtrl& l) { l.LevelUp(); }},
+        {res::kCmdForward, [](CKwListCtrl& l) { l.LevelDown(); }},
     };
     const auto entry = std::ranges::find(kCommands, id, &Entry::id);
     if (entry == std::end(kCommands)) return false;

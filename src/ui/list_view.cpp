@@ -9,8 +9,8 @@ namespace {
 
 // Left to the frame. The printer set-up is the list's own: the frame of a view hosted outside the
 // main window would not see it.
-constexpr int kFrameCommands[] = {res::kCmdCut,        res::kCmdCopy,    res::kCmdPaste,    res::kCmdHelp,
-                                  res::kCmdCalculator, res::kCmdLevelUp, res::kCmdLevelDown};
+constexpr int kFrameCommands[] = {res::kCmdCut,        res::kCmdCopy, res::kCmdPaste,  res::kCmdHelp,
+                                  res::kCmdCalculator, res::kCmdBack, res::kCmdForward};
 
 }  // namespace
 

@@ -18,8 +18,8 @@ namespace {
 
 // The commands of the table.
 constexpr int kOpenLedger = 43111;
-constexpr int kSubLevel = res::kCmdLevelDown;
-constexpr int kLevelUp = res::kCmdLevelUp;
+constexpr int kSubLevel = res::kCmdForward;
+constexpr int kLevelUp = res::kCmdBack;
 constexpr int kRefresh = 43112;
 
 QAction* FindAction(QMenu& popup, int id) {

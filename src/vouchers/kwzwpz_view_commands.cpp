@@ -54,23 +54,23 @@ void CKwzwpzView::RegisterVoucherCommands() {
     Commands().On(
         res::kCmdNumberKey, [this] { OnF2(); }, update);
     Commands().On(
-        res::kCmdChooseAccount, [this] { OnAccountChooser(); }, update);
+        res::kCmdAccounts, [this] { OnAccountChooser(); }, update);
     Commands().On(
-        res::kCmdLedgerLookUp, [this] { OnLedgerLookUp(); }, update);
+        res::kCmdLookUp, [this] { OnLedgerLookUp(); }, update);
     Commands().On(
-        res::kCmdPreviousVoucher, [this] { ReloadVoucher(0); }, update);
+        res::kCmdBack, [this] { ReloadVoucher(0); }, update);
     Commands().On(
-        res::kCmdNextVoucher, [this] { ReloadVoucher(1); }, update);
+        res::kCmdForward, [this] { ReloadVoucher(1); }, update);
     Commands().On(
-        res::kCmdReview, [this] { OnReview(); }, update);
+        res::kCmdReviewVouchers, [this] { OnReview(); }, update);
     Commands().On(
-        res::kCmdCancelVoucherReview, [this] { OnReview(); }, update);
+        res::kCmdCancelReview, [this] { OnReview(); }, update);
     Commands().On(
         res::kCmdReviewKey, [this] { OnReview(); }, update);
     Commands().On(
         res::kCmdExchangeCarry, [this] { OnExchangeCarry(); }, update);
     Commands().On(
-        res::kCmdEntryTemplate, [this] { OnEntryTemplate(); }, update);
+        res::kCmdEntryTemplates, [this] { OnEntryTemplate(); }, update);
     Commands().On(
         res::kCmdPrintBrowsed, [this] { PrintBrowsed(false); }, update);
     Commands().On(
@@ -78,7 +78,7 @@ void CKwzwpzView::RegisterVoucherCommands() {
     Commands().On(
         res::kCmdVoucherGenerator, [this] { OnVoucherGenerator(); }, update);
     // Save As makes a new voucher of the operator; a voucher made by the generator keeps its source.
-    Commands().OnUpdate(kw_doc_command::kSaveAs,
+    Commands().OnUpdate(res::kCmdFileSaveAs,
                         [this](CommandState& state) { state.Enable(m_pVoucher->IsSaveAsEnabled()); });
 }
 
@@ -92,16 +92,16 @@ struct ContextItem {
 constexpr ContextItem kContextItems[] = {
     {res::kCmdFirstFreeNumber, "查找连续可用凭证号(&Y)\tF2"},
     {res::kCmdNextNumber, "查找最大凭证号(&M)\tCtrl+F2"},
-    {res::kCmdChooseAccount, "会计科目...(&S)\tF2"},
-    {res::kCmdEntryTemplate, "分录模板..."},
+    {res::kCmdAccounts, "会计科目...(&S)\tF2"},
+    {res::kCmdEntryTemplates, "分录模板..."},
     {res::kCmdVoucherGenerator, "凭证生成器..."},
-    {res::kCmdLedgerLookUp, "查分类账"},
+    {res::kCmdLookUp, "查分类账"},
     {0, nullptr},
-    {res::kCmdPreviousVoucher, "上一张凭证\tCtrl+PaUp"},
-    {res::kCmdNextVoucher, "下一张凭证\tCtrl+PaDn"},
+    {res::kCmdBack, "上一张凭证\tCtrl+PaUp"},
+    {res::kCmdForward, "下一张凭证\tCtrl+PaDn"},
     {0, nullptr},
-    {res::kCmdReview, "复核登账\tF11"},
-    {res::kCmdCancelVoucherReview, "取消复核\tF11"},
+    {res::kCmdReviewVouchers, "复核登账\tF11"},
+    {res::kCmdCancelReview, "取消复核\tF11"},
     {0, nullptr},
     {res::kCmdExchangeCarry, "结转汇兑损益"},
     {0, nullptr},
@@ -163,23 +163,23 @@ bool CKwzwpzView::IsCommandEnabled(int id) {
         case res::kCmdFirstFreeNumber:
         case res::kCmdNextNumber:
             return !readOnly && OnNumberField();
-        case res::kCmdEntryTemplate:
+        case res::kCmdEntryTemplates:
             return HasRight("0121") || HasRight("0122");
         case res::kCmdVoucherGenerator: {
             CKwDataFile* file = DataFile();
             return InBody() && doc.m_strGeneratorSource.empty() && file &&
                    file->HasModulePermission(1, "25") && !readOnly && head.LY == "0";
         }
-        case res::kCmdLedgerLookUp:
+        case res::kCmdLookUp:
             return InBody() && HasRight("0101");
-        case res::kCmdPreviousVoucher:
-        case res::kCmdNextVoucher:
+        case res::kCmdBack:
+        case res::kCmdForward:
         case res::kCmdPrintBrowsed:
         case res::kCmdOverlayPrintBrowsed:
             return doc.m_nBrowseIndex >= 0;
-        case res::kCmdReview:
+        case res::kCmdReviewVouchers:
             return OperatorCode() != head.OPP && head.OPN.empty() && HasRight("0117");
-        case res::kCmdCancelVoucherReview: {
+        case res::kCmdCancelReview: {
             CKwDataFile* file = DataFile();
             return OperatorCode() == head.OPN && file && head.TT > file->GetMonthText() && HasRight("0118");
         }
@@ -195,8 +195,8 @@ void CKwzwpzView::keyPressEvent(QKeyEvent* event) {
     int command = 0;
     if (event->key() == Qt::Key_F2) command = ctrl ? res::kCmdNextNumber : res::kCmdNumberKey;
     if (event->key() == Qt::Key_F11) command = res::kCmdReviewKey;
-    if (ctrl && event->key() == Qt::Key_PageUp) command = res::kCmdPreviousVoucher;
-    if (ctrl && event->key() == Qt::Key_PageDown) command = res::kCmdNextVoucher;
+    if (ctrl && event->key() == Qt::Key_PageUp) command = res::kCmdBack;
+    if (ctrl && event->key() == Qt::Key_PageDown) command = res::kCmdForward;
     if (command && IsCommandEnabled(command)) {
         OnCommand(command);
         event->accept();
@@ -210,7 +210,7 @@ bool CKwzwpzView::OnEnterKey() {
     if (!InBody() || !IsAccountPosition(cur.column)) return false;
     const std::string code = m_pVoucher->Cell(cur.row, kAccount);
     if (!code.empty() && LookUpAccount(code, m_pVoucher->GetDatabase()).count == 1) return false;
-    OnCommand(res::kCmdChooseAccount);
+    OnCommand(res::kCmdAccounts);
     return true;
 }
 

@@ -253,7 +253,7 @@ bool CZwPzList::IsCommandEnabled(int id) const {
             return GetSelectedCount() >= 2 && IsCommandAllowed(id);
         case res::kCmdReviewVouchers:
         case res::kCmdCancelReview:
-        case res::kCmdRefreshList:
+        case res::kCmdRefreshView:
             return IsCommandAllowed(id);
         default:
             return CKwListCtrl::IsCommandEnabled(id);
@@ -286,7 +286,7 @@ bool CZwPzList::RunCommand(int id) {
         case res::kCmdCancelReview:
             ReviewSelected(id);
             return true;
-        case res::kCmdRefreshList:
+        case res::kCmdRefreshView:
             BuildFilter();
             return true;
         default:
@@ -301,7 +301,7 @@ void CZwPzList::AdjustContextMenu(QMenu& popup) {
     insertBefore(popup, res::kCmdCut, res::kCmdReviewVouchers, "复核登账");
     insertBefore(popup, res::kCmdCut, res::kCmdCancelReview, "取消复核");
     popup.insertSeparator(cut);
-    insertBefore(popup, res::kCmdSelectAll, res::kCmdRefreshList, "刷新");
+    insertBefore(popup, res::kCmdSelectAll, res::kCmdRefreshView, "刷新");
     for (int id : {res::kCmdCut, res::kCmdNew, res::kCmdModify})
         if (QAction* action = actionOf(popup, id)) popup.removeAction(action);
 }

@@ -91,7 +91,7 @@ TEST(CardTemplate, TheProgramOpensTheCardWindowAndSavesATypedCard) {
     Type(*form, res::kAstAcquired, "200512");
     Type(*form, res::kAstDepreciationAccount, "172");
     Type(*form, res::kAstExpenseAccount, "5502");
-    EXPECT_TRUE(frame->RoutedDocument()->OnCommand(kw_doc_command::kSave));
+    EXPECT_TRUE(frame->RoutedDocument()->OnCommand(res::kCmdFileSave));
     EXPECT_TRUE(prompt.messages().empty()) << prompt.lastText();
 
     CAstRecord stored;

@@ -9,6 +9,7 @@
 #include <stdexcept>
 
 #include "card_window_fixture.h"
+#include "common/pdf_text.h"
 #include "ledger/account_subject_dlg.h"
 #include "res/asset_ids.h"
 #include "res/command_ids.h"
@@ -277,7 +278,7 @@ TEST_F(CardWindowTest, WithoutPermissionTheCardIsReadOnly) {
     LogOn("103");
     Open("171", "171-1");
     EXPECT_TRUE(doc->IsReadOnly());
-    for (int id : {kw_doc_command::kSave, kw_doc_command::kSaveAs}) {
+    for (int id : {res::kCmdFileSave, res::kCmdFileSaveAs}) {
         CommandState state(id);
         ASSERT_TRUE(doc->OnUpdateCommand(state));
         EXPECT_FALSE(state.IsEnabled()) << id;
@@ -293,17 +294,7 @@ TEST_F(CardWindowTest, WithoutPermissionTheCardIsReadOnly) {
     EXPECT_FALSE(doc->GetSavePrompt(question));
 }
 
-// The text of a PDF file as pdftotext extracts it.
-std::string PdfText(const std::string& path) {
-    FILE* pipe = popen(("pdftotext -layout -enc UTF-8 '" + path + "' - 2>/dev/null").c_str(), "r");
-    if (!pipe) throw std::runtime_error("cannot run pdftotext");
-    std::string text;
-    char buffer[4096];
-    for (std::size_t n; (n = fread(buffer, 1, sizeof buffer, pipe)) > 0;)
-        text.append(buffer, n);
-    pclose(pipe);
-    return text;
-}
+using test::PdfText;
 
 TEST_F(CardWindowTest, ThePrintedCardShowsTheValuesTheControlsCover) {
     CAstRecord card = Card("171-3", 2);

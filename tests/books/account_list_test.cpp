@@ -68,21 +68,21 @@ TEST_F(AccountListTest, ForwardAndBackMoveThroughTheLevels) {
     auto doc = List();
     CZwSubtPrnView view(doc.get());
     Select(view, RowOf(*doc, "1002"));
-    EXPECT_FALSE(Enabled(view, res::kTableDown));
-    EXPECT_FALSE(Enabled(view, res::kTableBack));
+    EXPECT_FALSE(Enabled(view, res::kCmdForward));
+    EXPECT_FALSE(Enabled(view, res::kCmdBack));
     Select(view, RowOf(*doc, "1001"));
-    ASSERT_TRUE(view.RunIfEnabled(res::kTableDown));
+    ASSERT_TRUE(view.RunIfEnabled(res::kCmdForward));
     EXPECT_EQ(Codes(*doc), (std::vector<std::string>{"1001-01", "1001-01-01", "1001-02"}));
     EXPECT_EQ(Cell(*doc, 0, 6), "借") << "the listed parent keeps a multi-column book";
-    ASSERT_TRUE(view.RunIfEnabled(res::kTableDown));
+    ASSERT_TRUE(view.RunIfEnabled(res::kCmdForward));
     EXPECT_EQ(doc->Parent(), "1001-01");
     EXPECT_EQ(doc->FormSettings(), std::vector<std::string>{"1001-01"}) << "remembered with the form";
     EXPECT_EQ(Cell(*doc, 0, 6), "") << "1001-01 keeps no multi-column book";
 
-    ASSERT_TRUE(view.RunIfEnabled(res::kTableBack));
+    ASSERT_TRUE(view.RunIfEnabled(res::kCmdBack));
     EXPECT_EQ(doc->Parent(), "1001");
     EXPECT_EQ(view.CurrentCell().row, RowOf(*doc, "1001-01"));
-    ASSERT_TRUE(view.RunIfEnabled(res::kTableBack));
+    ASSERT_TRUE(view.RunIfEnabled(res::kCmdBack));
     EXPECT_EQ(doc->Parent(), "");
     EXPECT_EQ(view.CurrentCell().row, RowOf(*doc, "1001"));
 }

@@ -157,10 +157,10 @@ TEST_F(BalanceTableTest, DrillsDownToTheSubAccountsAndBack) {
     const auto doc = Table(1);
     CZwFaShengEView view(doc.get());
     Select(view, RowOf(*doc, "3001"));
-    EXPECT_FALSE(Enabled(view, res::kTableDown)) << "a lowest-level account has nothing below";
-    EXPECT_FALSE(Enabled(view, res::kTableBack)) << "the whole chart has nothing above";
+    EXPECT_FALSE(Enabled(view, res::kCmdForward)) << "a lowest-level account has nothing below";
+    EXPECT_FALSE(Enabled(view, res::kCmdBack)) << "the whole chart has nothing above";
     Select(view, RowOf(*doc, "1002"));
-    ASSERT_TRUE(view.RunIfEnabled(res::kTableDown));
+    ASSERT_TRUE(view.RunIfEnabled(res::kCmdForward));
     EXPECT_EQ(doc->m_strAccount, "1002");
     EXPECT_EQ(doc->HeadText("账户名称", ""), "科目1002");
     EXPECT_EQ(Codes(*doc), (std::vector<std::string>{"1002-01", "1002-02"}));
@@ -194,9 +194,9 @@ TEST_F(BalanceTableTest, DrillsDownToTheSubAccountsAndBack) {
         return std::ranges::find_if(items, [id](QAction* a) { return a->data().toInt() == id; }) -
                items.begin();
     };
-    EXPECT_LT(at(res::kTableDown), at(res::kTableDropWithout));
+    EXPECT_LT(at(res::kCmdForward), at(res::kTableDropWithout));
     EXPECT_LT(at(res::kTableDropWithout), at(res::kCmdCut));
-    EXPECT_EQ(items[at(res::kTableDown)]->text(), QString("子目余额"));
+    EXPECT_EQ(items[at(res::kCmdForward)]->text(), QString("子目余额"));
     EXPECT_EQ(at(res::kCmdRefreshView) + 1, at(res::kCmdSelectAll));
     EXPECT_TRUE(checked(res::kTableAllLevels));
     EXPECT_FALSE(checked(res::kTableNextLevel));

@@ -73,11 +73,11 @@ TEST_F(InterestTableTest, SubAccountsAndBack) {
     CKwxmView3 view(doc.get());
     ASSERT_EQ(Codes(*doc), (std::vector<std::string>{"1002", "2001"}));
     Select(view, RowOf(*doc, "2001"));
-    ASSERT_TRUE(view.RunIfEnabled(res::kTableDown));
+    ASSERT_TRUE(view.RunIfEnabled(res::kCmdForward));
     EXPECT_EQ(doc->m_strAccount, "2001");
     EXPECT_EQ(Codes(*doc), std::vector<std::string>{"2001-01"});
-    EXPECT_FALSE(Enabled(view, res::kTableDown)) << "2001-01 has nothing below";
-    ASSERT_TRUE(view.RunIfEnabled(res::kTableBack));
+    EXPECT_FALSE(Enabled(view, res::kCmdForward)) << "2001-01 has nothing below";
+    ASSERT_TRUE(view.RunIfEnabled(res::kCmdBack));
     EXPECT_EQ(doc->m_strAccount, "");
     EXPECT_EQ(view.CurrentCell().row, RowOf(*doc, "2001"));
     EXPECT_EQ(doc->HeadText("账户名称", "系统生成"), "");

@@ -7,6 +7,7 @@
 #include <stdexcept>
 
 #include "books/zw_sanl_view.h"
+#include "common/pdf_text.h"
 #include "forms/form_page_draw.h"
 #include "forms/kw_doc_template.h"
 #include "ledger/account_subject_dlg.h"
@@ -28,22 +29,6 @@ namespace {
 
 using namespace sanl_column;
 using Strings = std::vector<std::string>;
-
-// The text of each page of a PDF file.
-Strings PdfPages(const std::string& path) {
-    FILE* pipe = popen(("pdftotext -layout -enc UTF-8 '" + path + "' - 2>/dev/null").c_str(), "r");
-    if (!pipe) throw std::runtime_error("cannot run pdftotext");
-    std::string text;
-    char buffer[4096];
-    for (std::size_t n; (n = fread(buffer, 1, sizeof buffer, pipe)) > 0;)
-        text.append(buffer, n);
-    pclose(pipe);
-    Strings pages;
-    std::size_t start = 0;
-    for (std::size_t end; (end = text.find('\f', start)) != std::string::npos; start = end + 1)
-        pages.push_back(text.substr(start, end - start));
-    return pages;
-}
 
 struct SanLViewTest : SanLTest {
     // Replaces the book's rows by lines of (summary, voucher, debit, date, balance).
@@ -233,7 +218,7 @@ TEST_F(SanLViewTest, APrintedBookCarriesItsPagesAndComesBackAsLoaded) {
     prompt.queuePath(pdf);
     ASSERT_TRUE(view.OnCommand(res::kCmdPrint));
     EXPECT_EQ(doc->m_Rows, loaded);
-    Strings pages = PdfPages(pdf);
+    Strings pages = test::PdfPageTexts(pdf);
     ASSERT_GE(pages.size(), 2u);
     // pdftotext lays the words out again: compare without blanks.
     for (std::string& page : pages)
@@ -257,7 +242,7 @@ TEST_F(SanLViewTest, APrintedBookSignsWithTheSupervisorAndTheOperator) {
     const std::string pdf = set.folder() + "/signed.pdf";
     prompt.queuePath(pdf);
     ASSERT_TRUE(view.OnCommand(res::kCmdPrint));
-    Strings pages = PdfPages(pdf);
+    Strings pages = test::PdfPageTexts(pdf);
     ASSERT_EQ(pages.size(), 1u);
     std::erase(pages[0], ' ');
     EXPECT_NE(pages[0].find("会计主管：李主管"), std::string::npos) << pages[0];
@@ -283,10 +268,10 @@ TEST_F(SanLViewTest, SeveralAccountsPrintInTurnSkippingEmptyBooksAndTheBookRetur
     });
     view.OnCommand(res::kCmdBookPrintAccounts);
     // 1001 and 1001-01 have lines, 1001-02 none: two books printed, the third never asked for a file.
-    const Strings firstPages = PdfPages(first);
+    const Strings firstPages = test::PdfPageTexts(first);
     ASSERT_EQ(firstPages.size(), 1u);
     EXPECT_NE(firstPages[0].find("科目1001"), std::string::npos);
-    const Strings secondPages = PdfPages(second);
+    const Strings secondPages = test::PdfPageTexts(second);
     ASSERT_EQ(secondPages.size(), 1u);
     EXPECT_NE(secondPages[0].find("科目1001/科目1001-01"), std::string::npos);
     EXPECT_EQ(doc->m_strAccount, "1003");

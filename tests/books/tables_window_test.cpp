@@ -139,9 +139,9 @@ TEST_F(TablesWindow, TheBalanceTableOpensFromTheTemplateListAndDrillsDown) {
     EXPECT_EQ(TablesTest::Cell(*doc, 1, 25), "贷");
 
     TablesTest::Select(*view, 0);
-    ASSERT_TRUE(view->RunIfEnabled(res::kTableDown));
+    ASSERT_TRUE(view->RunIfEnabled(res::kCmdForward));
     EXPECT_EQ(TablesTest::Codes(*doc), (std::vector<std::string>{"1002-01", "1002-02"}));
-    ASSERT_TRUE(view->RunIfEnabled(res::kTableBack));
+    ASSERT_TRUE(view->RunIfEnabled(res::kCmdBack));
     EXPECT_EQ(TablesTest::Codes(*doc), (std::vector<std::string>{"1002", "2001"}));
     EXPECT_TRUE(doc->CloseDocument());
     QApplication::processEvents();

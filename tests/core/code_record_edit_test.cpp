@@ -25,6 +25,42 @@ TEST_F(CodeRecordTest, FirstChildTakesOverTheReferencesOfItsParent) {
     EXPECT_EQ(Codes(), (Strings{"101", "101-1", "101-2", "102"}));
 }
 
+namespace {
+
+// Codes whose levels are separated by "." instead of "-".
+class DottedSubject : public CKwDataOf<DottedSubject, Subject> {
+  public:
+    DottedSubject(const std::string& code, const std::string& name) {
+        SetCode(code);
+        SetName(name);
+    }
+    void GetTableInfo(std::string& table, std::vector<std::string>& names) const override {
+        table = "Subt";
+        names = {"|CLAS", "DLF", "#.#KNO", "?NA", "FZ"};
+    }
+    void GetFieldRules(std::vector<CKwFieldRule>& rules) const override {
+        Subject::GetFieldRules(rules);
+        rules[2].Set("账户代码", "CLASSNOSTRING .", 13, 25, 0);
+    }
+    void GetReferenceSql(std::vector<std::string>& places) const override {
+        places.push_back("P0 Where " + code_key::subtreeCondition("KNO", GetCode(), "."));
+    }
+    void CascadeRename(CDaoDatabase* db, const CKwData& old) const override {
+        db->execute(code_key::renameStatement("P0", "KNO", old.GetCode(), GetCode(), "."),
+                    platform::dbFailOnError);
+    }
+};
+
+}  // namespace
+
+TEST_F(CodeRecordTest, FirstChildFindsItsParentByTheRecordsOwnSeparator) {
+    Seed({{"101", "现金"}});
+    AddLine("101");
+    ASSERT_TRUE(DottedSubject("101.1", "人民币").Insert(&db, true)) << prompt.lastText();
+    EXPECT_EQ(Rows(), (Strings{"101:1:现金", "101.1:2:人民币"}));
+    EXPECT_EQ(Lines(), (Strings{"101.1"}));
+}
+
 TEST_F(CodeRecordTest, FailedTakeOverUndoesTheInsert) {
     Seed({{"101999999", "现金"}});
     AddLine("101999999");

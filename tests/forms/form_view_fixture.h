@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "common/pdf_text.h"
 #include "forms/form_page_draw.h"
 #include "forms/kw_form_view.h"
 #include "kw_doc_fixture.h"
@@ -138,23 +139,6 @@ void AnswerModal(std::function<void(Dialog&)> answer) {
         if (modal) modal->close();
     });
     timer->start(10);
-}
-
-// The text of each page of a PDF file, as pdftotext extracts it.
-inline std::vector<std::string> PdfPageTexts(const std::string& path) {
-    const std::string command = "pdftotext -layout -enc UTF-8 '" + path + "' - 2>/dev/null";
-    FILE* pipe = popen(command.c_str(), "r");
-    if (!pipe) throw std::runtime_error("cannot run pdftotext");
-    std::string text;
-    char buffer[4096];
-    for (std::size_t n; (n = fread(buffer, 1, sizeof buffer, pipe)) > 0;)
-        text.append(buffer, n);
-    if (pclose(pipe) != 0) throw std::runtime_error("pdftotext failed on " + path);
-    std::vector<std::string> pages;
-    std::size_t start = 0;
-    for (std::size_t end; (end = text.find('\f', start)) != std::string::npos; start = end + 1)
-        pages.push_back(text.substr(start, end - start));
-    return pages;
 }
 
 }  // namespace test

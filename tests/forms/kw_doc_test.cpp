@@ -307,18 +307,18 @@ TEST_F(KwDocFixture, SavingClearsTheViewsEditsOnlyWhenTheDataWasStored) {
     EXPECT_TRUE(doc->HasUnsavedEdits());
 
     doc->saveSucceeds = false;
-    EXPECT_TRUE(doc->OnCommand(kw_doc_command::kSave));
+    EXPECT_TRUE(doc->OnCommand(res::kCmdFileSave));
     EXPECT_TRUE(view.edited);
     doc->saveSucceeds = true;
-    EXPECT_TRUE(doc->OnCommand(kw_doc_command::kSave));
+    EXPECT_TRUE(doc->OnCommand(res::kCmdFileSave));
     EXPECT_FALSE(view.edited);
-    EXPECT_TRUE(doc->OnCommand(kw_doc_command::kSaveAs));
+    EXPECT_TRUE(doc->OnCommand(res::kCmdFileSaveAs));
     EXPECT_EQ(doc->saves, (std::vector<bool>{false, false, true}));
 
     // A read-only document has nothing unsaved and cannot be saved.
     view.edited = true;
     doc->readOnly = true;
-    CommandState state(kw_doc_command::kSave);
+    CommandState state(res::kCmdFileSave);
     EXPECT_TRUE(doc->OnUpdateCommand(state));
     EXPECT_FALSE(state.IsEnabled());
     EXPECT_FALSE(doc->HasUnsavedEdits());
@@ -331,7 +331,7 @@ TEST_F(KwDocFixture, RememberedParametersAreReadOnAttachAndStoredOnClose) {
     doc->FormSettings() = {"2006", "1001"};
     int closed = 0;
     doc->SetCloseHandler([&closed] { ++closed; });
-    EXPECT_TRUE(doc->OnCommand(kw_doc_command::kClose));
+    EXPECT_TRUE(doc->OnCommand(res::kCmdFileClose));
     EXPECT_EQ(closed, 1);
 
     std::vector<std::string> template_list;

@@ -92,7 +92,7 @@ TEST_F(Choosers, BrowseButtonsOfTheRelationEditFillTheEdit) {
          [] {
              test::answerModalWhenIdle<CStoreQueryDlg>([](CStoreQueryDlg& c) {
                  c.CodeList().SelectItem(0);
-                 c.CodeList().SendCommand(res::kCmdLevelDown);
+                 c.CodeList().SendCommand(res::kCmdForward);
                  ASSERT_EQ(c.CodeList().GetItemCount(), 2);
                  c.CodeList().SelectItem(0);
                  c.OpenCode();
@@ -180,7 +180,7 @@ TEST_F(Choosers, TheStockCatalogueAddsFiltersCopiesAndPastes) {
         c.OnCommand(res::kStockAddGroup);
         c.CodeList().ClearSelection();
         c.CodeList().SelectItems({"2"});
-        c.CodeList().SendCommand(res::kCmdLevelDown);
+        c.CodeList().SendCommand(res::kCmdForward);
         EXPECT_EQ(c.CurrentCode(), "2");
         c.CodeList().SendCommand(res::kCmdPaste);
         EXPECT_EQ(SrcText("Select NA||ISGOODS From CH Where KNO='2-1'"), "钢1");
@@ -245,7 +245,7 @@ TEST_F(Choosers, PartnersAndMoneyAccountsAreAddedThroughTheirEdits) {
     for (const int kind : {1, 0}) {
         CFrdSelectDlg dialog(source.get(), kCodeBrowse, kind, "3");
         test::answerModalWhenIdle<CFrdSelectDlg>([](CFrdSelectDlg& c) {
-            c.CodeList().SendCommand(res::kCmdLevelDown);
+            c.CodeList().SendCommand(res::kCmdForward);
             EXPECT_EQ(c.CurrentCode(), "3");
             c.CodeList().SendCommand(res::kCmdPaste);
             c.reject();

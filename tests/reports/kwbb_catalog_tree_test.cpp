@@ -110,7 +110,7 @@ TEST_F(TreeFixture, SelectsTheWantedItemOrItsNearestFollowingNeighbour) {
 
 TEST_F(TreeFixture, CommandsFollowTheSelectionAndTheOperator) {
     const int ids[] = {res::kCmdNew,  res::kCmdOpen,           res::kCmdDelete,
-                       res::kCmdCopy, res::kCmdMonthSubTables, res::kCmdRefreshTree,
+                       res::kCmdCopy, res::kCmdMonthSubTables, res::kCmdRefreshView,
                        res::kCmdCut,  res::kCmdExportReports};
     const struct {
         const char* name;

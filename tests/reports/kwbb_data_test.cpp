@@ -1,25 +1,14 @@
 #include <gtest/gtest.h>
 
 #include "reports/kwbb_data.h"
+#include "sized_sheet.h"
 
 namespace {
 
 // A sheet of the given size with every array sized and the cells named by their place ("r0c1").
 CKwbbData SheetOf(int rows, int columns) {
-    CKwbbData sheet;
-    sheet.nRowNum = rows;
-    sheet.nColNum = columns;
-    const auto cells = static_cast<std::size_t>(rows * columns);
-    const auto points = static_cast<std::size_t>((rows + 1) * (columns + 1));
-    sheet.aLineType.assign(points, {1, 1});
-    sheet.aLineColor.assign(points, {0, 0});
-    sheet.aBackColor.assign(cells, bb::kWhite);
-    sheet.aAlign.assign(cells, {});
-    sheet.aAlignFrom.assign(cells, {});
-    sheet.aAlignTo.assign(cells, {});
-    sheet.aNumFormat.assign(cells, {2, 2});
-    sheet.aRowHeight.assign(static_cast<std::size_t>(rows), 70);
-    sheet.aColWidth.assign(static_cast<std::size_t>(columns), 300);
+    CKwbbData sheet = test::SizedSheet(rows, columns);
+    sheet.aCells.clear();
     for (int r = 0; r < rows; ++r)
         for (int c = 0; c < columns; ++c)
             sheet.aCells.push_back(

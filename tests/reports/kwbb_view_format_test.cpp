@@ -402,10 +402,10 @@ TEST_F(FormatFixture, VariablesReplacedAndCountedOnlyWhenChanged) {
         if (change) edited.m_vars.push_back(CKwVar{"#q", "1+1", 4, "试验"});
         return std::optional<CKwVarTable>(edited);
     });
-    ASSERT_TRUE(Run(res::kCmdReportVariables));
+    ASSERT_TRUE(Run(res::kCmdTemplateVariables));
     EXPECT_FALSE(doc.IsModified()) << "an unchanged table counts nothing";
     change = true;
-    ASSERT_TRUE(Run(res::kCmdReportVariables));
+    ASSERT_TRUE(Run(res::kCmdTemplateVariables));
     EXPECT_EQ(doc.m_nChangeCount[bb::kChangeOther], 1);
     ASSERT_EQ(sheet().varTable.m_vars.size(), 1u);
     EXPECT_EQ(sheet().varTable.m_vars[0].m_strName, "#q");
@@ -573,15 +573,15 @@ TEST(ReportWindowMenus, FormatAndStructureItemsAreInTheMenusAndRun) {
         if (popup->menu())
             for (QAction* action : popup->menu()->actions())
                 items[CommandIdOf(action)] = popup->text().toStdString() + "/" + action->text().toStdString();
-    const int ids[] = {res::kCmdFontDialog,      res::kCmdLineDialog,     res::kCmdAlignDialog,
-                       res::kCmdRowColSize,      res::kCmdDeleteRowsCols, res::kCmdNumFormat,
-                       res::kCmdReportVariables, res::kCmdReportPasswords};
+    const int ids[] = {res::kCmdFontDialog,        res::kCmdLineDialog,     res::kCmdAlignDialog,
+                       res::kCmdRowColSize,        res::kCmdDeleteRowsCols, res::kCmdNumFormat,
+                       res::kCmdTemplateVariables, res::kCmdReportPasswords};
     for (const int id : ids) {
         SCOPED_TRACE(id);
         EXPECT_TRUE(items.contains(id));
         EXPECT_FALSE(app.QueryCommand(id).IsEnabled()) << "an empty sheet has nothing to format";
     }
-    EXPECT_EQ(items[res::kCmdReportVariables], "填制(&R)/变量表...");
+    EXPECT_EQ(items[res::kCmdTemplateVariables], "填制(&R)/变量表...");
     doc->m_dataMain = test::SizedSheet(3, 2);
     for (const int id : ids)
         EXPECT_TRUE(app.QueryCommand(id).IsEnabled()) << id;

@@ -21,10 +21,12 @@
 #include <set>
 #include <sstream>
 
+#include "common/pdf_text.h"
 #include "common/temp_folder.h"
 #include "core/op_log.h"
 #include "core/text_basics.h"
 #include "platform/scripted_prompt.h"
+#include "report_app.h"
 #include "report_fixture.h"
 #include "reports/bb_data_type.h"
 #include "reports/bb_page_setup_dlg.h"
@@ -251,39 +253,6 @@ TEST(PageSetupDialog, RefusesWhatCannotBePaginated) {
 
 // ---- The report window of the running program.
 
-class ReportApp : public shelltest::FrameApp {
-  public:
-    void RegisterModuleTypes() override { report = &add<CBbDataType>(); }
-    bool LogOn(bool /*relogon*/) override {
-        if (!set) set = std::make_unique<test::AccountSet>(*this);
-        const std::string previous = GetDataFile().GetOperatorText();
-        if (!set->logOn("102") || !CKwOpLog::BeginWork(previous)) return false;
-        UpdateMainFrameTitle();
-        ShowTemplateBox(true);
-        for (const auto& each : GetDataTypes())
-            each->RefreshTemplateWnd();
-        return true;
-    }
-    CBbDataType* report = nullptr;
-};
-
-std::vector<std::string> PdfPages(const std::string& path) {
-    const std::string command = "pdftotext -layout -enc UTF-8 '" + path + "' - 2>/dev/null";
-    FILE* pipe = popen(command.c_str(), "r");
-    std::string text;
-    if (pipe) {
-        char buffer[4096];
-        for (std::size_t n; (n = fread(buffer, 1, sizeof buffer, pipe)) > 0;)
-            text.append(buffer, n);
-        pclose(pipe);
-    }
-    std::vector<std::string> pages;
-    std::size_t start = 0;
-    for (std::size_t feed; (feed = text.find('\f', start)) != std::string::npos; start = feed + 1)
-        pages.push_back(text.substr(start, feed - start));
-    return pages;
-}
-
 std::set<std::string> Words(const std::string& text) {
     std::istringstream in(text);
     std::set<std::string> words;
@@ -332,13 +301,13 @@ struct ReportPrinting : ::testing::Test {
         const std::string pdf = out.file(name);
         prompt.queuePath(pdf);
         EXPECT_TRUE(app.ExecuteCommand(res::kCmdPrint));
-        return PdfPages(pdf);
+        return test::PdfPageTexts(pdf);
     }
 
     shelltest::TemporaryHome home;
     test::TempFolder out{"printed"};
     platform::ScopedScriptedPrompt prompt;
-    ReportApp app;
+    test::ReportApp app{false};
     // Only the PDF printer, installed over the application's own once it started.
     CPrinterSelection printers{std::make_unique<QtPrinterDriver>(false)};
     std::optional<ScopedPrinterSelection> installed;

@@ -12,6 +12,7 @@
 
 #include "core/op_log.h"
 #include "platform/scripted_prompt.h"
+#include "report_app.h"
 #include "reports/bb_data_type.h"
 #include "reports/bb_new_table_dlg.h"
 #include "reports/bb_row_col_dlg.h"
@@ -30,24 +31,7 @@
 
 namespace {
 
-// The program with the report module type alone; its log-on opens a fixture account set for the
-// operator 102 and refreshes the tabs as the program's log-on does.
-class ReportApp : public shelltest::FrameApp {
-  public:
-    void RegisterModuleTypes() override { report = &add<CBbDataType>(); }
-    bool LogOn(bool /*relogon*/) override {
-        if (!set) set = std::make_unique<test::AccountSet>(*this);
-        const std::string previous = GetDataFile().GetOperatorText();
-        if (!set->logOn("102") || !CKwOpLog::BeginWork(previous)) return false;
-        UpdateMainFrameTitle();
-        RestoreTemplateBoxPlacement();
-        ShowTemplateBox(true);
-        for (const auto& each : GetDataTypes())
-            each->RefreshTemplateWnd();
-        return true;
-    }
-    CBbDataType* report = nullptr;
-};
+using test::ReportApp;
 
 void SetText(const CKwDlg& dialog, int id, const char* text) {
     dialog.control<QLineEdit>(id)->setText(QString::fromUtf8(text));

@@ -49,7 +49,7 @@ TEST_F(CodeDirectoryTest, NavigatesDownAndUpLevelByLevel) {
     // The menu holds the level moves before cut.
     const std::vector<int> menu = test::menuCommands(dialog.CodeList().ContextMenu(), false);
     EXPECT_EQ(std::vector<int>(menu.begin() + 3, menu.begin() + 7),
-              (std::vector<int>{res::kCmdDelete, res::kCmdLevelUp, res::kCmdLevelDown, res::kCmdCut}));
+              (std::vector<int>{res::kCmdDelete, res::kCmdBack, res::kCmdForward, res::kCmdCut}));
 }
 
 TEST_F(CodeDirectoryTest, ChoosersShowThePresetAndCloseOnTheCodeTheyAllow) {

@@ -66,8 +66,8 @@ TEST(ListCommands, BaseConditionMatrix) {
         {res::kCmdPrintSetup, "1111"},
         {res::kCmdViewLargeIcons, "1111"},
         {res::kCmdViewDetails, "1111"},
-        {res::kCmdLevelUp, "1111"},
-        {res::kCmdLevelDown, "0010"},
+        {res::kCmdBack, "1111"},
+        {res::kCmdForward, "0010"},
         {res::kCmdSaveWord, "0000"},
     };
     for (const auto& [id, row] : expected) {
@@ -98,7 +98,7 @@ TEST(ListCommands, TreeConditionsAndKeys) {
         {Qt::Key_Home, Qt::ShiftModifier, res::kCmdPaste, res::kCmdPaste},
         {Qt::Key_Home, Qt::ControlModifier, res::kCmdCopy, res::kCmdCopy},
         {Qt::Key_Home, Qt::NoModifier, 0, 0},
-        {Qt::Key_Left, Qt::NoModifier, res::kCmdLevelUp, 0},
+        {Qt::Key_Left, Qt::NoModifier, res::kCmdBack, 0},
         {Qt::Key_Right, Qt::ControlModifier, 0, 0},
         {Qt::Key_F3, Qt::NoModifier, res::kCmdFindNext, 0},
         {Qt::Key_R, Qt::ControlModifier, res::kCmdInvertSelection, 0},

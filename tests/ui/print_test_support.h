@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "common/pdf_text.h"
 #include "common/temp_folder.h"
 #include "core/data_access.h"
 #include "platform/scripted_prompt.h"
@@ -58,7 +59,9 @@ class FakeDriver : public QtPrinterDriver {
     std::vector<DeviceMode> measuredModes;
 };
 
-// The text of each page of a PDF file, as pdftotext extracts it.
-std::vector<std::string> PdfPages(const std::string& path);
+// The text of each page of a PDF file in pdftotext's reading order.
+inline std::vector<std::string> PdfPages(const std::string& path) {
+    return PdfPageTexts(path, PdfLayout::Reflowed);
+}
 
 }  // namespace test

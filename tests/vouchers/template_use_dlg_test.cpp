@@ -144,7 +144,7 @@ TEST_F(TemplateUseTest, TheWindowsEntryTemplateCommandAppendsTheLinesTaken) {
         });
         templates.OnCommand(res::kIdOk);
     });
-    ASSERT_TRUE(view->OnCommand(res::kCmdEntryTemplate));
+    ASSERT_TRUE(view->OnCommand(res::kCmdEntryTemplates));
     EXPECT_EQ(doc->Cell(0, pz_column::kAccount), "1001");
     EXPECT_EQ(doc->Cell(0, pz_column::kDebit), "5");
     EXPECT_EQ(doc->Cell(1, pz_column::kCredit), "5");

@@ -153,10 +153,10 @@ TEST_F(VoucherSummaryTest, TheTableWindowMovesDownAndBackUpAndNamesTheChosenVouc
     EXPECT_NE(texts.find("刷新|全选"), std::string::npos) << texts;
 
     at(2);  // 2001 has no sub-accounts
-    EXPECT_FALSE(view.IsCommandEnabled(res::kCmdLevelDown));
-    EXPECT_FALSE(view.IsCommandEnabled(res::kCmdLevelUp));
+    EXPECT_FALSE(view.IsCommandEnabled(res::kCmdForward));
+    EXPECT_FALSE(view.IsCommandEnabled(res::kCmdBack));
     at(0);
-    ASSERT_TRUE(view.IsCommandEnabled(res::kCmdLevelDown));
+    ASSERT_TRUE(view.IsCommandEnabled(res::kCmdForward));
     view.OnSubLevel();
     ASSERT_EQ(doc->m_Rows.size(), 2u);
     EXPECT_EQ(doc->Cell(1, D::kAccount), "1001-02");

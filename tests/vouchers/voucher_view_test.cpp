@@ -193,10 +193,10 @@ TEST_F(VoucherViewTest, CommandsByCaretStateAndRights) {
         int id;
         bool onNumber, inBody;
     } cases[] = {
-        {res::kCmdFirstFreeNumber, true, false},      {res::kCmdNextNumber, true, false},
-        {res::kCmdExchangeCarry, false, true},        {res::kCmdLedgerLookUp, false, true},
-        {res::kCmdPreviousVoucher, false, false},     {res::kCmdReview, false, false},
-        {res::kCmdCancelVoucherReview, false, false}, {res::kCmdChooseAccount, true, true},
+        {res::kCmdFirstFreeNumber, true, false}, {res::kCmdNextNumber, true, false},
+        {res::kCmdExchangeCarry, false, true},   {res::kCmdLookUp, false, true},
+        {res::kCmdBack, false, false},           {res::kCmdReviewVouchers, false, false},
+        {res::kCmdCancelReview, false, false},   {res::kCmdAccounts, true, true},
     };
     for (const Case& c : cases)
         EXPECT_EQ(view->IsCommandEnabled(c.id), c.onNumber) << c.id << " on the number";
@@ -246,7 +246,7 @@ TEST_F(VoucherViewTest, ContextMenuAndSaveAsFollowTheVoucher) {
     EXPECT_FALSE(enabled[4]);  // the generator appends to the body only
 
     const auto saveAs = [&] {
-        CommandState state(kw_doc_command::kSaveAs);
+        CommandState state(res::kCmdFileSaveAs);
         EXPECT_TRUE(view->OnUpdateCommand(state));
         return state.IsEnabled();
     };

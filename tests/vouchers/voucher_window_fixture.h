@@ -4,6 +4,7 @@
 #include <memory>
 #include <string>
 
+#include "common/pdf_text.h"
 #include "core/op_log.h"
 #include "voucher_fixture.h"
 #include "vouchers/kwzwpz_doc.h"
@@ -64,15 +65,6 @@ struct VoucherWindowTest : VoucherTest {
     int Position(int code) const { return doc->FindDisplayColumn(code); }
 };
 
-// The text of a printed PDF file, as pdftotext lays it out; pages end with a form feed.
-inline std::string PdfText(const std::string& path) {
-    FILE* pipe = popen(("pdftotext -layout -enc UTF-8 '" + path + "' - 2>/dev/null").c_str(), "r");
-    std::string text;
-    char buffer[4096];
-    for (std::size_t n; pipe && (n = fread(buffer, 1, sizeof buffer, pipe)) > 0;)
-        text.append(buffer, n);
-    if (pipe) pclose(pipe);
-    return text;
-}
+using test::PdfText;
 
 }  // namespace vouchertest

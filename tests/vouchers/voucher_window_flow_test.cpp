@@ -134,7 +134,7 @@ struct VoucherWindowFlow : ::testing::Test {
         Key(Qt::Key_Return);  // a new line
     }
     void Close() {
-        app.ExecuteCommand(kw_doc_command::kClose);
+        app.ExecuteCommand(res::kCmdFileClose);
         // As the event loop does it: the closed window goes first, then the document it showed.
         QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         QApplication::processEvents();
@@ -203,7 +203,7 @@ TEST_F(VoucherWindowFlow, TypedSavedReviewedAndPrinted) {
     EXPECT_EQ(doc.Cell(0, pz_column::kAccountName), "库存现金");
     EXPECT_EQ(doc.Cell(1, pz_column::kAccount), "2001");
     EXPECT_EQ(doc.Cell(1, pz_column::kAccountName), "短期借款");
-    ASSERT_TRUE(app.ExecuteCommand(kw_doc_command::kSave));
+    ASSERT_TRUE(app.ExecuteCommand(res::kCmdFileSave));
     const std::string first = doc.m_Head.CER;
     EXPECT_EQ(doc.InfoLines().back(), "存盘成功！");
     EXPECT_EQ(Column("Select Trim(KNO)||' '||F||' '||MY||' '||MRY From P0 Where TT='" + month +
@@ -221,7 +221,7 @@ TEST_F(VoucherWindowFlow, TypedSavedReviewedAndPrinted) {
     double debit = 0, credit = 0;
     next.SumAmountColumns(debit, credit);
     EXPECT_EQ(next.TotalsText(pz_column::kSummary, debit, credit), "借-贷=20.00");
-    ASSERT_TRUE(app.ExecuteCommand(kw_doc_command::kSave));
+    ASSERT_TRUE(app.ExecuteCommand(res::kCmdFileSave));
     const std::string second = next.Doc()->m_Head.CER;
     ASSERT_NE(second, first);
 
@@ -288,7 +288,7 @@ TEST_F(VoucherWindowFlow, TheHeadDatesNumbersAndCountsTheVoucher) {
 
     Line("收款", "1002", "80", "");
     Line("收款", "2001", "", "80");
-    ASSERT_TRUE(app.ExecuteCommand(kw_doc_command::kSave));
+    ASSERT_TRUE(app.ExecuteCommand(res::kCmdFileSave));
     EXPECT_EQ(doc.InfoLines().back(), "存盘成功！");
     const std::string year = doc.m_Head.T.substr(0, 4);
     EXPECT_EQ(Column("Select T||' '||TT||' '||CER||' '||PN From CerDir"), Strings{year + "0315 03 B001 3"});
@@ -342,12 +342,12 @@ TEST_F(VoucherWindowFlow, ASaveThatFailsKeepsTheWindowAndWhatWasTyped) {
         const Strings stored = Column("Select TT||CER From CerDir Order By TT,CER");
 
         fault.make();
-        EXPECT_TRUE(app.ExecuteCommand(kw_doc_command::kSave));
+        EXPECT_TRUE(app.ExecuteCommand(res::kCmdFileSave));
         EXPECT_EQ(prompt.lastText(), fault.shown);
         EXPECT_EQ(doc.InfoLines().back(), "存盘失败！");
         // Closing asks to save; the save fails again and the window stays with the typed lines.
         prompt.queueAnswer(platform::Answer::Yes);
-        app.ExecuteCommand(kw_doc_command::kClose);
+        app.ExecuteCommand(res::kCmdFileClose);
         QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         QApplication::processEvents();
         ASSERT_EQ(View(), &view);
@@ -357,7 +357,7 @@ TEST_F(VoucherWindowFlow, ASaveThatFailsKeepsTheWindowAndWhatWasTyped) {
         EXPECT_EQ(Column("Select TT||CER From CerDir Order By TT,CER"), stored);
 
         fault.mend();
-        ASSERT_TRUE(app.ExecuteCommand(kw_doc_command::kSave));
+        ASSERT_TRUE(app.ExecuteCommand(res::kCmdFileSave));
         EXPECT_EQ(doc.InfoLines().back(), "存盘成功！");
         EXPECT_EQ(Column("Select Count(*) From P0 Where TT='" + doc.m_Head.TT + "' And CER='" +
                          doc.m_Head.CER + "'"),
