@@ -3,6 +3,7 @@
 #include "core/root_app.h"
 #include "projects/ck_convert.h"
 #include "projects/ck_setup_menu.h"
+#include "projects/ck_view.h"
 
 namespace {
 
@@ -32,6 +33,12 @@ const CCkParamList& defaultParams() {
 
 CCkType::CCkType() {
     m_Params.SetDefaultParams();
+}
+
+void CCkType::RegisterTemplates() {
+    constexpr int kVoucher = 100;
+    SetTemplateMaker(kVoucher, MakeCkVoucherTemplate);
+    CZwDataType::RegisterTemplates();
 }
 
 void CCkType::CreateTables(CDaoDatabase* db) {

@@ -60,6 +60,9 @@ class CKwzwpzDoc : public CKwDoc {
 
     // ---- The voucher's own operations (a derived voucher document replaces both).
     virtual void LoadVoucher();
+    // Runs on the collected lines before anything is written (it may merge them); false refuses the
+    // save, its reasons in the info box, and nothing is stored.
+    virtual bool CheckLineBreakdown(std::vector<CPzLine>& /*lines*/) { return true; }
     // Runs after the header and before the lines are stored; false undoes the save.
     virtual bool SaveLineBreakdown(const CVoucherHead& /*head*/, const std::vector<CPzLine>& /*lines*/,
                                    CDaoDatabase* /*db*/) {

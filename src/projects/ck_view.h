@@ -1,0 +1,64 @@
+#pragma once
+// The project and unit voucher window: the voucher view (CCkView) over CCkDoc, the attached table
+// (CCkKjView) in a splitter under it, where the current line's breakdown by project and unit is
+// entered, and the frame (CCkpzChild) that places both.
+#include <QPointer>
+#include <QTableWidget>
+#include <memory>
+
+#include "forms/kw_child_frm.h"
+#include "forms/kw_doc_template.h"
+#include "ledger/zw_data_type.h"
+#include "projects/ck_doc.h"
+#include "vouchers/kwzwpz_view.h"
+
+class CCkKjView;
+
+class CCkView : public CKwzwpzView {
+  public:
+    explicit CCkView(CCkDoc* doc, QWidget* parent = nullptr);
+
+    CCkDoc* CkDoc() const { return m_pCkDoc; }
+    void SetAttachedView(CCkKjView* view) { m_pAttached = view; }
+    CCkKjView* AttachedView() const { return m_pAttached; }
+
+    // The attached table's edits are the voucher's edits.
+    void MarkBreakdownChanged() { m_bChanged = true; }
+
+    void OnEnterCell(int row, int column, std::string_view area) override;
+    void OnCellChanged(const std::string& text, int row, int column, std::string_view area) override;
+
+  private:
+    void FollowLine(int row, std::string_view area);
+
+    CCkDoc* m_pCkDoc;  // not owned
+    QPointer<CCkKjView> m_pAttached;
+};
+
+// "记账凭证附表": one row per PM line of the current voucher line and a free row for the next.
+class CCkKjView : public QTableWidget {
+  public:
+    explicit CCkKjView(CCkDoc* doc, CCkView* voucher, QWidget* parent = nullptr);
+
+    // Rebuilds columns and rows from the document's current line.
+    void Refresh();
+
+  private:
+    void OnItemChanged(QTableWidgetItem* item);
+
+    CCkDoc* m_pDoc;  // not owned
+    QPointer<CCkView> m_pVoucher;
+    bool m_bFilling = false;
+};
+
+class CCkpzChild : public CFormChildFrm {
+  public:
+    using CFormChildFrm::CFormChildFrm;
+
+  protected:
+    // The voucher view above, its attached table below.
+    void PlaceView(QWidget* view) override;
+};
+
+// The "记账凭证" template of the project and unit ledger (row 100).
+std::unique_ptr<CKwDocTemplate> MakeCkVoucherTemplate(const LedgerTemplateRow& row);

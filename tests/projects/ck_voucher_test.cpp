@@ -1,0 +1,204 @@
+// The project and unit voucher in the running program: 记账凭证 opened from the template list shows the
+// attached table under the voucher; the breakdown typed there is saved with the voucher, read back,
+// follows the review and goes with the voucher; a breakdown that does not add up is refused.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <stdexcept>
+
+#include "core/op_log.h"
+#include "forms/kw_doc.h"
+#include "forms/kw_template_list.h"
+#include "platform/database.h"
+#include "platform/scripted_prompt.h"
+#include "projects/ck_type.h"
+#include "projects/ck_view.h"
+#include "shell/frame_fixture.h"
+#include "ui/dialog_fixture.h"
+#include "vouchers/voucher_review.h"
+#include "vouchers/voucher_store.h"
+
+namespace {
+
+using Strings = std::vector<std::string>;
+using namespace pz_column;
+
+class ProjectLedgerApp : public shelltest::FrameApp {
+  public:
+    void RegisterModuleTypes() override {
+        ledgerType = &static_cast<CCkType&>(RegisterDataType(std::make_unique<CCkType>()));
+    }
+    bool LogOn(bool /*relogon*/) override {
+        const std::string previous = GetDataFile().GetOperatorText();
+        if (!set) {
+            set = std::make_unique<test::AccountSet>(*this);
+            Seed(set->db());
+        }
+        if (!set->logOn(who) || !CKwOpLog::BeginWork(previous)) return false;
+        ShowTemplateBox(true);
+        for (const auto& each : GetDataTypes())
+            each->RefreshTemplateWnd();
+        return true;
+    }
+
+    // Cash; materials kept by project (kind 1) and unit; payables kept by unit. Two projects, two units.
+    static void Seed(CDaoDatabase& db) {
+        const auto sql = [&](const std::string& text) { db.execute(text, platform::dbFailOnError); };
+        struct Account {
+            const char *code, *name, *op, *k0, *dw;
+        };
+        for (const Account& a :
+             {Account{"1001", "库存现金", "0", "", ""}, Account{"5101", "材料", "a", "1", "1"},
+              Account{"2201", "应付账款", "a", "", "1"}})
+            sql(std::string("Insert Into SUBT(KNO,NA,CLAS,OP,FZ,FZN,DL,DLF,DLW,K0,K1,DW) Values('") + a.code +
+                "','" + a.name + "',1,'" + a.op + "','0','',0,0,0,'" + a.k0 + "','','" + a.dw + "')");
+        sql("Insert Into PRG(KNO,Na,UN) Values('101','甲项目',''),('102','乙项目','')");
+        sql("Insert Into CKDW(KNO,Na,Path) Values('001','一分厂',''),('002','二分厂','')");
+        sql("Insert Into OPR(OPNO,NA,PSD) Values('103','复核员','')");
+        for (const char* who : {"102", "103"})
+            for (const char* code : {"0114", "0116", "0117", "0118"})
+                sql(std::string("Insert Into PWR(OPNO,PWR) Values('") + who + "','" + code + "')");
+    }
+
+    std::string who = "102";
+    CCkType* ledgerType = nullptr;
+};
+
+struct ProjectVoucher : ::testing::Test {
+    void SetUp() override { ASSERT_TRUE(app.Start()); }
+
+    CCkView* View() { return app.frame().findChild<CCkView*>(); }
+    CCkKjView* Attached() { return app.frame().findChild<CCkKjView*>(); }
+    CDaoDatabase& Db() { return app.set->db(); }
+    Strings Rows(const std::string& sql) {
+        Strings out;
+        platform::Statement st(Db(), sql);
+        while (st.step()) {
+            std::string row;
+            for (int c = 0; c < st.columnCount(); ++c)
+                row += (c ? "|" : "") + st.text(c);
+            out.push_back(row);
+        }
+        return out;
+    }
+
+    CCkView& NewVoucher() {
+        CKwTemplateList& list = *app.ledgerType->GetTemplateList();
+        list.ClearSelection();
+        const int row = list.FindRow(100, 0);
+        EXPECT_GE(row, 0);
+        list.SelectItem(row);
+        app.ledgerType->NewDocument();
+        QApplication::processEvents();
+        if (!View() || !Attached()) throw std::runtime_error("no project voucher window");
+        return *View();
+    }
+    // A voucher line, then the caret on it so the attached table shows its breakdown.
+    void Line(int row, const std::string& summary, const std::string& account, int side,
+              const std::string& amount) {
+        CCkDoc& doc = *View()->CkDoc();
+        while (static_cast<int>(doc.m_Rows.size()) <= row)
+            doc.AppendEmptyRow();
+        doc.SetCell(row, kSummary, summary);
+        doc.SetCell(row, kAccount, account);
+        doc.SetCell(row, side > 0 ? kDebit : kCredit, amount);
+        View()->OnEnterCell(row, doc.FindDisplayColumn(kAccount), "TEXT");
+    }
+    // Types one breakdown row of the attached table, cell by cell, as the table's editor does.
+    void Breakdown(int row, const Strings& cells) {
+        CCkKjView& table = *Attached();
+        ASSERT_LT(row, table.rowCount());
+        ASSERT_EQ(static_cast<int>(cells.size()), table.columnCount());
+        for (int column = 0; column < table.columnCount(); ++column)
+            if (!cells[column].empty())
+                table.item(row, column)->setText(QString::fromStdString(cells[column]));
+        QApplication::processEvents();
+    }
+    Strings Captions() {
+        Strings out;
+        for (int c = 0; c < Attached()->columnCount(); ++c)
+            out.push_back(Attached()->horizontalHeaderItem(c)->text().toStdString());
+        return out;
+    }
+    void Close() {
+        app.ExecuteCommand(kw_doc_command::kClose);
+        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QApplication::processEvents();
+    }
+    void Become(const std::string& who) {
+        Close();
+        app.who = who;
+        ASSERT_TRUE(app.LogOn(true));
+    }
+
+    shelltest::TemporaryHome home;
+    platform::ScopedScriptedPrompt prompt;
+    test::TestDialogHost dialogs;
+    ProjectLedgerApp app;
+};
+
+TEST_F(ProjectVoucher, BreakdownSavedReadBackReviewedAndDeleted) {
+    CCkView& view = NewVoucher();
+    const std::string month = view.CkDoc()->m_Head.TT;
+    Line(0, "领料", "5101", 1, "500");
+    EXPECT_EQ(Captions(), (Strings{"摘要", "第一项目", "单位或部门", "金额"}));
+    Breakdown(0, {"甲料", "01", "001", "200"});
+    Breakdown(1, {"", "02", "002", "300"});
+    EXPECT_EQ(Attached()->rowCount(), 3);  // two lines and the free row
+    EXPECT_EQ(Attached()->item(0, 1)->toolTip().toStdString(), "甲项目");
+    Line(1, "欠款", "2201", -1, "500");
+    EXPECT_EQ(Captions(), (Strings{"摘要", "单位或部门", "金额"}));
+    EXPECT_EQ(Attached()->rowCount(), 1);
+    Breakdown(0, {"", "002", "500"});
+    ASSERT_TRUE(app.ExecuteCommand(kw_doc_command::kSave));
+    const std::string cer = View()->CkDoc()->m_Head.CER;
+    const std::string key = " Where TT='" + month + "' And CER='" + cer + "'";
+
+    // P0 and PM agree line by line; an empty summary takes the voucher line's.
+    EXPECT_EQ(Rows("Select KNO,F,MY From P0" + key + " Order By RN"),
+              (Strings{"5101|1|500.0", "2201|-1|500.0"}));
+    EXPECT_EQ(Rows("Select RN,KNO,F,KNO0,KNO1,DW,MY,Mry,MK,JC From PM" + key + " Order By RN"),
+              (Strings{"1|5101|1|101||001|200.0|甲料|0|0", "2|5101|1|102||002|300.0|领料|0|0",
+                       "3|2201|-1|||002|500.0|欠款|0|0"}));
+
+    // Read back: the breakdown of each line shows again under it.
+    Close();
+    app.ledgerType->OpenFormWithArg(100, 0, month + "_" + cer);
+    QApplication::processEvents();
+    ASSERT_NE(View(), nullptr);
+    EXPECT_EQ(View()->CkDoc()->m_arrPm.size(), 3u);
+    View()->OnEnterCell(0, View()->CkDoc()->FindDisplayColumn(kAccount), "TEXT");
+    ASSERT_EQ(Attached()->rowCount(), 3);
+    EXPECT_EQ(Attached()->item(1, 1)->text().toStdString(), "02");
+    EXPECT_EQ(Attached()->item(1, 3)->text().toStdString(), "300");
+
+    // The review and its cancelling carry the state into PM.
+    Become("103");
+    std::string message;
+    ASSERT_EQ(ReviewVoucher(message, month, cer, &Db()), 1) << message;
+    EXPECT_EQ(Rows("Select Distinct MK From PM" + key), Strings{"4"});
+    ASSERT_EQ(CancelVoucherReview(message, month, cer, &Db()), 1) << message;
+    EXPECT_EQ(Rows("Select Distinct MK From PM" + key), Strings{"0"});
+
+    // Deleting the voucher takes its breakdown along.
+    Become("102");
+    ASSERT_TRUE(DeleteVoucher(month, cer, &Db(), false));
+    EXPECT_TRUE(Rows("Select RN From PM" + key).empty());
+}
+
+TEST_F(ProjectVoucher, BreakdownNotAddingUpIsRefusedWithNothingStored) {
+    NewVoucher();
+    Line(0, "领料", "5101", 1, "500");
+    Breakdown(0, {"", "01", "001", "200"});
+    Line(1, "付款", "1001", -1, "500");
+    EXPECT_EQ(Attached()->rowCount(), 0);  // an ordinary line has no breakdown
+    app.ExecuteCommand(kw_doc_command::kSave);
+    EXPECT_EQ(prompt.lastText(), "分录的明细与金额不符\n\n不能存盘！");
+    const Strings& info = View()->CkDoc()->InfoLines();
+    EXPECT_NE(std::find(info.begin(), info.end(), "科目5101借方：明细合计200与金额500不符"), info.end());
+    EXPECT_TRUE(Rows("Select CER From CerDir").empty());
+    EXPECT_TRUE(Rows("Select RN From P0").empty());
+    EXPECT_TRUE(Rows("Select RN From PM").empty());
+}
+
+}  // namespace
