@@ -113,6 +113,10 @@ void CCkDoc::OnCloseDocument() {
     CKwzwpzDoc::OnCloseDocument();
 }
 
+bool CCkDoc::IsAccountOpen(const std::string& code) const {
+    return CKwzwpzDoc::IsAccountOpen(code) || loadMarks(code, GetDatabase()).projectKept;
+}
+
 void CCkDoc::ResetPm() {
     m_arrPm.clear();
     m_strSubject.clear();

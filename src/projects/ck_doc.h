@@ -40,6 +40,8 @@ class CCkDoc : public CKwzwpzDoc {
     void OnCloseDocument() override;
     void NewData() override;
     void LoadVoucher() override;
+    // Subjects kept by project or unit take lines here as well.
+    bool IsAccountOpen(const std::string& code) const override;
     bool CheckLineBreakdown(std::vector<CPzLine>& lines) override;
     bool SaveLineBreakdown(const CVoucherHead& head, const std::vector<CPzLine>& lines,
                            CDaoDatabase* db) override;

@@ -4,6 +4,7 @@
 #include <QSplitter>
 #include <array>
 
+#include "projects/ck_template_dlg.h"
 #include "res/ledger_ids.h"
 
 namespace {
@@ -48,6 +49,18 @@ void CCkView::OnEnterCell(int row, int column, std::string_view area) {
 void CCkView::OnCellChanged(const std::string& text, int row, int column, std::string_view area) {
     CKwzwpzView::OnCellChanged(text, row, column, area);
     FollowLine(row, area);
+}
+
+bool CCkView::RunTemplateUse(const std::string& number, int year, int month, int day,
+                             std::vector<CPzLine>& lines) {
+    CCkEntryTemplateDlg use(number, year, month, day, m_pCkDoc->GetDatabase(), this);
+    if (use.exec() != QDialog::Accepted) return false;
+    lines = use.Lines();
+    m_pCkDoc->AddPmLines(use.PmLines());
+    // The lines are placed after this returns; the attached table follows the caret then.
+    QMetaObject::invokeMethod(
+        this, [this] { FollowLine(CurrentCell().row, CurrentCell().area); }, Qt::QueuedConnection);
+    return true;
 }
 
 CCkKjView::CCkKjView(CCkDoc* doc, CCkView* voucher, QWidget* parent)

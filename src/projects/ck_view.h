@@ -26,6 +26,9 @@ class CCkView : public CKwzwpzView {
     void MarkBreakdownChanged() { m_bChanged = true; }
 
     void OnEnterCell(int row, int column, std::string_view area) override;
+    // The project and unit template dialog; its breakdown lines join the document's.
+    bool RunTemplateUse(const std::string& number, int year, int month, int day,
+                        std::vector<CPzLine>& lines) override;
     void OnCellChanged(const std::string& text, int row, int column, std::string_view area) override;
 
   private:

@@ -77,7 +77,9 @@ class CKwzwpzDoc : public CKwDoc {
     std::string CheckVoucherDate();
     std::string GetDateError();
     bool NeedsForeignColumns() const;
-    bool IsAccountOpen(const std::string& code) const;
+    // Whether lines may be entered on the account; one kept by project or unit (OP 'a') only in a
+    // voucher that keeps the breakdown.
+    virtual bool IsAccountOpen(const std::string& code) const;
     // Lines of the rows (keys and hidden cells kept) and back, for a rebuild of the columns.
     struct RowLine {
         CPzLine line;

@@ -9,10 +9,15 @@
 #include "core/op_log.h"
 #include "forms/kw_doc.h"
 #include "forms/kw_template_list.h"
+#include "ledger/entry_template.h"
+#include "ledger/entry_template_dlg.h"
 #include "platform/database.h"
 #include "platform/scripted_prompt.h"
+#include "projects/ck_template_dlg.h"
 #include "projects/ck_type.h"
 #include "projects/ck_view.h"
+#include "res/ui_ids.h"
+#include "res/voucher_ids.h"
 #include "shell/frame_fixture.h"
 #include "ui/dialog_fixture.h"
 #include "vouchers/voucher_review.h"
@@ -120,6 +125,29 @@ struct ProjectVoucher : ::testing::Test {
             out.push_back(Attached()->horizontalHeaderItem(c)->text().toStdString());
         return out;
     }
+    struct TemplateLine {
+        const char* account;
+        int direction;
+        const char* amount;
+        const char* quantity;
+    };
+    void Template(const std::string& number, std::initializer_list<TemplateLine> lines) {
+        CZwTemplateHead head;
+        head.m_strNo = number;
+        head.m_strName = "领料";
+        ASSERT_TRUE(InsertAutDir(head, &Db()));
+        int n = 0;
+        for (const TemplateLine& l : lines) {
+            CZwTemplateLine line;
+            line.m_strNo = std::to_string(++n);
+            line.m_strSummary = "\"领料\"";
+            line.m_strAccount = l.account;
+            line.m_nDirection = l.direction;
+            line.m_strFormula = l.amount;
+            line.m_strQuantityFormula = l.quantity;
+            ASSERT_TRUE(InsertAutCer(number, line, &Db()));
+        }
+    }
     void Close() {
         app.ExecuteCommand(kw_doc_command::kClose);
         QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
@@ -199,6 +227,43 @@ TEST_F(ProjectVoucher, BreakdownNotAddingUpIsRefusedWithNothingStored) {
     EXPECT_TRUE(Rows("Select CER From CerDir").empty());
     EXPECT_TRUE(Rows("Select RN From P0").empty());
     EXPECT_TRUE(Rows("Select RN From PM").empty());
+}
+
+TEST_F(ProjectVoucher, TemplateExpandsIntoProjectLinesAndAFailedEntryTakesItsLinesOut) {
+    // Every project and unit combination of 5101 gets 10; its voucher line takes their sum.
+    Template("1", {{"5101", 1, "10", ""}, {"1001", -1, "40", ""}});
+    CCkView& view = NewVoucher();
+    view.SetCurrentCell(KwCellPos{});  // in the body
+
+    test::answerModalWhenIdle<CZwTemplateDlg>([](CZwTemplateDlg& templates) {
+        templates.Templates().SelectItem(0);
+        test::answerModalWhenIdle<CCkEntryTemplateDlg>([](CCkEntryTemplateDlg& use) {
+            use.OnCommand(res::kIdOk);
+            use.OnCommand(res::kIdOk);
+        });
+        templates.OnCommand(res::kIdOk);
+    });
+    ASSERT_TRUE(view.OnCommand(res::kCmdEntryTemplate));
+    QApplication::processEvents();
+    CCkDoc& doc = *view.CkDoc();
+    EXPECT_EQ(doc.Cell(0, kAccount), "5101");
+    EXPECT_EQ(doc.Cell(0, kDebit), "40");
+    EXPECT_EQ(Attached()->rowCount(), 5);  // four combinations and the free row
+    ASSERT_TRUE(app.ExecuteCommand(kw_doc_command::kSave));
+    EXPECT_EQ(Rows("Select KNO0,DW,MY From PM Order By RN"),
+              (Strings{"101|001|10.0", "101|002|10.0", "102|001|10.0", "102|002|10.0"}));
+
+    // The quantity formula of 5101 fails after its combinations were worked out: the entry goes,
+    // and its breakdown with it.
+    Template("2", {{"5101", 1, "10", "1/"}, {"1001", -1, "40", ""}});
+    CCkEntryTemplateDlg use("2", 2006, 3, 31, &Db());
+    use.show();
+    QApplication::processEvents();
+    use.OnCommand(res::kIdOk);  // stops on the failed entry
+    use.OnCommand(res::kIdOk);
+    ASSERT_EQ(use.Lines().size(), 1u);
+    EXPECT_EQ(use.Lines().front().m_strAccount, "1001");
+    EXPECT_TRUE(use.PmLines().empty());
 }
 
 }  // namespace
