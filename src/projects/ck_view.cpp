@@ -1,8 +1,17 @@
 #include "projects/ck_view.h"
 
+#include <QContextMenuEvent>
 #include <QHeaderView>
+#include <QKeyEvent>
+#include <QMenu>
 #include <QSplitter>
+#include <QToolBar>
 #include <array>
+
+#include "core/number_text.h"
+#include "projects/ck_dw_dlg.h"
+#include "projects/ck_km_dlg.h"
+#include "res/project_ids.h"
 
 #include "projects/ck_template_dlg.h"
 #include "res/ledger_ids.h"
@@ -35,6 +44,32 @@ QWidget* makeCkView(CKwDoc& document, QWidget* parent) {
 
 CCkView::CCkView(CCkDoc* doc, QWidget* parent) : CKwzwpzView(doc, parent), m_pCkDoc(doc) {}
 
+void CCkView::SetFlagBox(QComboBox* box) {
+    m_pFlag = box;
+    connect(box, &QComboBox::activated, this, [this](int index) { OnFlagChosen(index); });
+    ShowFlag();
+}
+
+void CCkView::ShowFlag() {
+    if (!m_pFlag) return;
+    const int flag = TextToInt(m_pCkDoc->m_Head.bz);
+    m_pFlag->setCurrentIndex(flag >= 0 && flag <= 9 ? flag : 0);
+    m_pFlag->setEnabled(!m_pCkDoc->IsReadOnlyState());
+}
+
+void CCkView::OnFlagChosen(int index) {
+    if (m_pCkDoc->UpdateReadOnly()) return;
+    if (index < 0) index = 0;
+    if (index == TextToInt(m_pCkDoc->m_Head.bz)) return;
+    m_pCkDoc->m_Head.bz = std::to_string(index);
+    MarkBreakdownChanged();
+}
+
+void CCkView::ResetLayout() {
+    CKwzwpzView::ResetLayout();
+    ShowFlag();
+}
+
 void CCkView::FollowLine(int row, std::string_view area) {
     if (area != "TEXT" || row < 0 || row >= static_cast<int>(m_pCkDoc->m_Rows.size())) return;
     m_pCkDoc->SetCurrentLine(row);
@@ -57,9 +92,14 @@ bool CCkView::RunTemplateUse(const std::string& number, int year, int month, int
     if (use.exec() != QDialog::Accepted) return false;
     lines = use.Lines();
     m_pCkDoc->AddPmLines(use.PmLines());
-    // The lines are placed after this returns; the attached table follows the caret then.
+    // The lines and the template's flag are placed after this returns; the table and the box follow.
     QMetaObject::invokeMethod(
-        this, [this] { FollowLine(CurrentCell().row, CurrentCell().area); }, Qt::QueuedConnection);
+        this,
+        [this] {
+            FollowLine(CurrentCell().row, CurrentCell().area);
+            ShowFlag();
+        },
+        Qt::QueuedConnection);
     return true;
 }
 
@@ -122,6 +162,98 @@ void CCkKjView::OnItemChanged(QTableWidgetItem* item) {
         this, [this] { Refresh(); }, Qt::QueuedConnection);
 }
 
+bool CCkKjView::Writable() const {
+    return !m_pDoc->UpdateReadOnly() && m_pDoc->m_bProjectLine != 0;
+}
+
+CkPmColumn CCkKjView::CurrentColumn() const {
+    const std::vector<CkPmColumn> columns = m_pDoc->ShownColumns();
+    const int at = currentColumn();
+    return at >= 0 && at < static_cast<int>(columns.size()) ? columns[at] : CkPmColumn::Amount;
+}
+
+void CCkKjView::TakeChosen(const std::string& text) {
+    m_pDoc->SetPmCellText(currentRow(), currentColumn(), text);
+    if (m_pVoucher) m_pVoucher->MarkBreakdownChanged();
+    const int row = currentRow(), column = currentColumn();
+    Refresh();
+    setCurrentCell(row, column);
+}
+
+void CCkKjView::ChooseProject() {
+    const CkPmColumn column = CurrentColumn();
+    CDaoDatabase* db = m_pDoc->GetDatabase();
+    if (!Writable() || (column != CkPmColumn::FirstProject && column != CkPmColumn::SecondProject) ||
+        currentRow() < 0) {
+        CCkKmDlg directory(db, kCodeBrowse, "0", true, this);
+        directory.exec();
+        return;
+    }
+    const std::string& mark = column == CkPmColumn::FirstProject ? m_pDoc->m_strK0 : m_pDoc->m_strK1;
+    const QTableWidgetItem* cell = item(currentRow(), currentColumn());
+    const std::string code = cell ? cell->text().toStdString() : std::string();
+    CCkKmDlg chooser(db, kCodeChooseLowest, mark + code, false, this);
+    if (chooser.exec() == QDialog::Accepted && !chooser.SelectedCodes().empty())
+        TakeChosen(chooser.SelectedCodes().front());
+}
+
+void CCkKjView::ChooseUnit() {
+    CDaoDatabase* db = m_pDoc->GetDatabase();
+    if (!Writable() || CurrentColumn() != CkPmColumn::Unit || currentRow() < 0) {
+        CCkDwDlg directory(0, {}, db, this);
+        directory.exec();
+        return;
+    }
+    const QTableWidgetItem* cell = item(currentRow(), currentColumn());
+    CCkDwDlg chooser(1, cell ? cell->text().toStdString() : std::string(), db, this);
+    if (chooser.exec() == QDialog::Accepted && !chooser.CurrentUnit().KNO.empty())
+        TakeChosen(chooser.CurrentUnit().KNO);
+}
+
+void CCkKjView::Choose() {
+    switch (CurrentColumn()) {
+        case CkPmColumn::FirstProject:
+        case CkPmColumn::SecondProject:
+            ChooseProject();
+            break;
+        case CkPmColumn::Unit:
+            ChooseUnit();
+            break;
+        default:
+            break;
+    }
+}
+
+void CCkKjView::ToggleSummary() {
+    m_pDoc->m_bShowMry = m_pDoc->m_bShowMry ? 0 : 1;
+    Refresh();
+}
+
+void CCkKjView::keyPressEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_F2 && event->modifiers() == Qt::NoModifier) {
+        Choose();
+        return;
+    }
+    if (event->key() == Qt::Key_F6 && m_pVoucher) {
+        m_pVoucher->setFocus();
+        return;
+    }
+    QTableWidget::keyPressEvent(event);
+}
+
+void CCkKjView::contextMenuEvent(QContextMenuEvent* event) {
+    QMenu menu(this);
+    if (m_pVoucher)
+        menu.addAction(QStringLiteral("窗口切换\tF6"), m_pVoucher.data(), [this] { m_pVoucher->setFocus(); });
+    menu.addSeparator();
+    menu.addAction(QStringLiteral("单位或部门...\tF2"), this, [this] { ChooseUnit(); });
+    menu.addAction(QStringLiteral("项目科目...\tF2"), this, [this] { ChooseProject(); });
+    QAction* summary = menu.addAction(QStringLiteral("显示摘要栏"), this, [this] { ToggleSummary(); });
+    summary->setCheckable(true);
+    summary->setChecked(m_pDoc->m_bShowMry != 0);
+    menu.exec(event->globalPos());
+}
+
 void CCkpzChild::PlaceView(QWidget* view) {
     auto* voucher = dynamic_cast<CCkView*>(view);
     if (!voucher) {
@@ -136,6 +268,15 @@ void CCkpzChild::PlaceView(QWidget* view) {
     splitter->setStretchFactor(1, 1);
     voucher->SetAttachedView(attached);
     CFormChildFrm::PlaceView(splitter);
+    if (QToolBar* bar = ToolBar()) {
+        auto* flag = new QComboBox(bar);
+        flag->setObjectName(QString::number(res::kIdcVoucherFlag));
+        for (int digit = 0; digit <= 9; ++digit)
+            flag->addItem(QString::number(digit));
+        bar->addSeparator();
+        bar->addWidget(flag);
+        voucher->SetFlagBox(flag);
+    }
 }
 
 std::unique_ptr<CKwDocTemplate> MakeCkVoucherTemplate(const LedgerTemplateRow& row) {

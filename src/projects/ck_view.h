@@ -2,6 +2,7 @@
 // The project and unit voucher window: the voucher view (CCkView) over CCkDoc, the attached table
 // (CCkKjView) in a splitter under it, where the current line's breakdown by project and unit is
 // entered, and the frame (CCkpzChild) that places both.
+#include <QComboBox>
 #include <QPointer>
 #include <QTableWidget>
 #include <memory>
@@ -20,11 +21,17 @@ class CCkView : public CKwzwpzView {
 
     CCkDoc* CkDoc() const { return m_pCkDoc; }
     void SetAttachedView(CCkKjView* view) { m_pAttached = view; }
+    // The flag digit box (control 1100) of the frame's tool bar.
+    void SetFlagBox(QComboBox* box);
+    // The digit chosen in the box becomes the voucher's flag bz.
+    void OnFlagChosen(int index);
+    void ShowFlag();
     CCkKjView* AttachedView() const { return m_pAttached; }
 
     // The attached table's edits are the voucher's edits.
     void MarkBreakdownChanged() { m_bChanged = true; }
 
+    void ResetLayout() override;
     void OnEnterCell(int row, int column, std::string_view area) override;
     // The project and unit template dialog; its breakdown lines join the document's.
     bool RunTemplateUse(const std::string& number, int year, int month, int day,
@@ -36,6 +43,7 @@ class CCkView : public CKwzwpzView {
 
     CCkDoc* m_pCkDoc;  // not owned
     QPointer<CCkKjView> m_pAttached;
+    QPointer<QComboBox> m_pFlag;
 };
 
 // "记账凭证附表": one row per PM line of the current voucher line and a free row for the next.
@@ -45,8 +53,21 @@ class CCkKjView : public QTableWidget {
 
     // Rebuilds columns and rows from the document's current line.
     void Refresh();
+    // F2 on a project or unit column: the project subject or unit chooser for the current row.
+    void Choose();
+    void ChooseProject();
+    void ChooseUnit();
+    void ToggleSummary();
+
+  protected:
+    void contextMenuEvent(QContextMenuEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
 
   private:
+    bool Writable() const;
+    CkPmColumn CurrentColumn() const;
+    void TakeChosen(const std::string& text);
+
     void OnItemChanged(QTableWidgetItem* item);
 
     CCkDoc* m_pDoc;  // not owned

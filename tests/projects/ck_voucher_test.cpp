@@ -13,9 +13,11 @@
 #include "ledger/entry_template_dlg.h"
 #include "platform/database.h"
 #include "platform/scripted_prompt.h"
+#include "projects/ck_km_dlg.h"
 #include "projects/ck_template_dlg.h"
 #include "projects/ck_type.h"
 #include "projects/ck_view.h"
+#include "res/project_ids.h"
 #include "res/ui_ids.h"
 #include "res/voucher_ids.h"
 #include "shell/frame_fixture.h"
@@ -171,7 +173,21 @@ TEST_F(ProjectVoucher, BreakdownSavedReadBackReviewedAndDeleted) {
     Line(0, "领料", "5101", 1, "500");
     EXPECT_EQ(Captions(), (Strings{"摘要", "第一项目", "单位或部门", "金额"}));
     Breakdown(0, {"甲料", "01", "001", "200"});
-    Breakdown(1, {"", "02", "002", "300"});
+    Breakdown(1, {"", "", "002", "300"});
+    // The project of the second line chosen with F2 in its cell.
+    Attached()->setCurrentCell(1, 1);
+    test::answerModalWhenIdle<CCkKmDlg>([](CCkKmDlg& chooser) {
+        chooser.CodeList().ClearSelection();
+        chooser.CodeList().SelectItems({"02"});
+        chooser.OnCommand(res::kPrjOpen);
+    });
+    test::pressKey(Attached(), Qt::Key_F2);
+    EXPECT_EQ(Attached()->item(1, 1)->text().toStdString(), "02");
+    // The flag digit chosen in the tool bar's box.
+    QComboBox* flag = app.frame().findChild<QComboBox*>(QString::number(res::kIdcVoucherFlag));
+    ASSERT_NE(flag, nullptr);
+    emit flag->activated(3);
+    EXPECT_EQ(view.CkDoc()->m_Head.bz, "3");
     EXPECT_EQ(Attached()->rowCount(), 3);  // two lines and the free row
     EXPECT_EQ(Attached()->item(0, 1)->toolTip().toStdString(), "甲项目");
     Line(1, "欠款", "2201", -1, "500");
@@ -185,9 +201,10 @@ TEST_F(ProjectVoucher, BreakdownSavedReadBackReviewedAndDeleted) {
     // P0 and PM agree line by line; an empty summary takes the voucher line's.
     EXPECT_EQ(Rows("Select KNO,F,MY From P0" + key + " Order By RN"),
               (Strings{"5101|1|500.0", "2201|-1|500.0"}));
-    EXPECT_EQ(Rows("Select RN,KNO,F,KNO0,KNO1,DW,MY,Mry,MK,JC From PM" + key + " Order By RN"),
-              (Strings{"1|5101|1|101||001|200.0|甲料|0|0", "2|5101|1|102||002|300.0|领料|0|0",
-                       "3|2201|-1|||002|500.0|欠款|0|0"}));
+    EXPECT_EQ(Rows("Select RN,KNO,F,KNO0,KNO1,DW,MY,Mry,MK,JC,bz From PM" + key + " Order By RN"),
+              (Strings{"1|5101|1|101||001|200.0|甲料|0|0|3", "2|5101|1|102||002|300.0|领料|0|0|3",
+                       "3|2201|-1|||002|500.0|欠款|0|0|3"}));
+    EXPECT_EQ(Rows("Select bz From CerDir" + key), Strings{"3"});
 
     // Read back: the breakdown of each line shows again under it.
     Close();
