@@ -124,6 +124,7 @@ void CCkDoc::ResetPm() {
     m_strK1.clear();
     m_strDwMark.clear();
     m_bProjectLine = 0;
+    m_nCurrentRow = -1;
     m_bPrj1Col = m_bPrj2Col = m_bDwCol = 0;
     m_bQty = 0;
     m_nDir = 0;
@@ -177,6 +178,7 @@ int CCkDoc::SetCurrentLine(int row) {
         return 0;
     CDaoDatabase* db = GetDatabase();
     const SubjectMarks marks = loadMarks(Cell(row, kAccount), db);
+    m_nCurrentRow = row;
     m_bProjectLine = marks.projectKept ? 1 : 0;
     m_strSubject = marks.projectKept ? Cell(row, kAccount) : std::string();
     m_strK0 = marks.k0;
@@ -186,9 +188,7 @@ int CCkDoc::SetCurrentLine(int row) {
              : std::fabs(CellValue(row, kCredit)) > kSideTiny ? -1
                                                               : 0;
     // Lines typed before the amount take the side the amount gives.
-    if (m_nDir != 0)
-        for (CCkPmLine& line : m_arrPm)
-            if (line.rec.KNO == m_strSubject && line.rec.F == 0) line.rec.F = m_nDir;
+    if (m_nDir != 0) SetLineSide(m_nDir);
     m_bQty = 0;
     const auto projectColumn = [&](const std::string& mark) {
         if (mark.empty()) return 0;
@@ -346,6 +346,12 @@ double CCkDoc::SumPmAmounts(int from, int to) const {
         sum += line.rec.MY;
     }
     return sum;
+}
+
+void CCkDoc::SetLineSide(int direction) {
+    m_nDir = direction;
+    for (CCkPmLine& line : m_arrPm)
+        if (line.rec.KNO == m_strSubject && line.rec.F == 0) line.rec.F = direction;
 }
 
 int CCkDoc::GetAttachedFormNo() const {

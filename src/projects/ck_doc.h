@@ -65,12 +65,15 @@ class CCkDoc : public CKwzwpzDoc {
     // MY of the current line's PM lines [from, to) whose shown codes are valid.
     double SumPmAmounts(int from, int to) const;
     int GetAttachedFormNo() const;
+    // The current line's PM lines still without side take `direction`.
+    void SetLineSide(int direction);
 
     std::vector<CCkPmLine> m_arrPm;
     // The current line: its subject and marks, its side (1 debit, -1 credit, 0 not yet known).
     std::string m_strSubject, m_strK0, m_strK1, m_strDwMark;
     // 1 when the current line's subject is kept by project or unit: only then has it a breakdown.
     int m_bProjectLine = 0;
+    int m_nCurrentRow = -1;  // the voucher grid row of the current line
     int m_bQty = 0;
     int m_nDir = 0;
     int m_bPrj1Col = 0;

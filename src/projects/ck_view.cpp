@@ -7,6 +7,7 @@
 #include <QSplitter>
 #include <QToolBar>
 #include <array>
+#include <cmath>
 
 #include "core/number_text.h"
 #include "projects/ck_dw_dlg.h"
@@ -63,6 +64,28 @@ void CCkView::OnFlagChosen(int index) {
     if (index == TextToInt(m_pCkDoc->m_Head.bz)) return;
     m_pCkDoc->m_Head.bz = std::to_string(index);
     MarkBreakdownChanged();
+}
+
+void CCkView::TakeBreakdownSum() {
+    using namespace pz_column;
+    CCkDoc& doc = *m_pCkDoc;
+    const int row = doc.m_nCurrentRow;
+    if (!doc.m_bProjectLine || row < 0 || row >= static_cast<int>(doc.m_Rows.size())) return;
+    const double sum = doc.SumPmAmounts(0, doc.GetPmLineCount());
+    if (doc.m_nDir == 0) {
+        if (std::fabs(sum) <= 0.0001) return;
+        const bool onCredit =
+            CurrentCell().area == "TEXT" && CurrentCell().column == doc.FindDisplayColumn(kCredit);
+        doc.SetLineSide(onCredit ? -1 : 1);
+    }
+    const int code = doc.m_nDir > 0 ? kDebit : kCredit;
+    const int column = doc.FindDisplayColumn(code);
+    if (column < 0) return;
+    const std::string text = StrReplace(FormatNumber(sum, 0, 0, 2), ",", "");
+    doc.SetCell(row, code, text);
+    RecalcEntryLine(text, row, column);
+    MarkBreakdownChanged();
+    viewport()->update();
 }
 
 void CCkView::ResetLayout() {
@@ -156,7 +179,7 @@ void CCkKjView::Refresh() {
 void CCkKjView::OnItemChanged(QTableWidgetItem* item) {
     if (m_bFilling || !item) return;
     m_pDoc->SetPmCellText(item->row(), item->column(), item->text().toStdString());
-    if (m_pVoucher) m_pVoucher->MarkBreakdownChanged();
+    if (m_pVoucher) m_pVoucher->TakeBreakdownSum();
     // The rows are rebuilt once the edit has finished.
     QMetaObject::invokeMethod(
         this, [this] { Refresh(); }, Qt::QueuedConnection);
@@ -174,7 +197,7 @@ CkPmColumn CCkKjView::CurrentColumn() const {
 
 void CCkKjView::TakeChosen(const std::string& text) {
     m_pDoc->SetPmCellText(currentRow(), currentColumn(), text);
-    if (m_pVoucher) m_pVoucher->MarkBreakdownChanged();
+    if (m_pVoucher) m_pVoucher->TakeBreakdownSum();
     const int row = currentRow(), column = currentColumn();
     Refresh();
     setCurrentCell(row, column);

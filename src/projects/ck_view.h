@@ -30,6 +30,9 @@ class CCkView : public CKwzwpzView {
 
     // The attached table's edits are the voucher's edits.
     void MarkBreakdownChanged() { m_bChanged = true; }
+    // The breakdown's sum becomes the current line's amount (on the side the cursor stands when the
+    // line has none yet).
+    void TakeBreakdownSum();
 
     void ResetLayout() override;
     void OnEnterCell(int row, int column, std::string_view area) override;

@@ -173,6 +173,7 @@ TEST_F(ProjectVoucher, BreakdownSavedReadBackReviewedAndDeleted) {
     Line(0, "领料", "5101", 1, "500");
     EXPECT_EQ(Captions(), (Strings{"摘要", "第一项目", "单位或部门", "金额"}));
     Breakdown(0, {"甲料", "01", "001", "200"});
+    EXPECT_EQ(view.CkDoc()->Cell(0, kDebit), "200");  // the amount follows the breakdown
     Breakdown(1, {"", "", "002", "300"});
     // The project of the second line chosen with F2 in its cell.
     Attached()->setCurrentCell(1, 1);
@@ -233,13 +234,18 @@ TEST_F(ProjectVoucher, BreakdownSavedReadBackReviewedAndDeleted) {
 
 TEST_F(ProjectVoucher, BreakdownNotAddingUpIsRefusedWithNothingStored) {
     NewVoucher();
-    Line(0, "领料", "5101", 1, "500");
+    // A breakdown typed before the amount gives the line its side and amount.
+    Line(0, "领料", "5101", 1, "");
     Breakdown(0, {"", "01", "001", "200"});
+    CCkDoc& doc = *View()->CkDoc();
+    EXPECT_EQ(doc.Cell(0, kDebit), "200");
+    // The amount typed over afterwards no longer matches the breakdown.
+    doc.SetCell(0, kDebit, "500");
     Line(1, "付款", "1001", -1, "500");
     EXPECT_EQ(Attached()->rowCount(), 0);  // an ordinary line has no breakdown
     app.ExecuteCommand(kw_doc_command::kSave);
     EXPECT_EQ(prompt.lastText(), "分录的明细与金额不符\n\n不能存盘！");
-    const Strings& info = View()->CkDoc()->InfoLines();
+    const Strings& info = doc.InfoLines();
     EXPECT_NE(std::find(info.begin(), info.end(), "科目5101借方：明细合计200与金额500不符"), info.end());
     EXPECT_TRUE(Rows("Select CER From CerDir").empty());
     EXPECT_TRUE(Rows("Select RN From P0").empty());
