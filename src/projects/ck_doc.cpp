@@ -114,7 +114,7 @@ void CCkDoc::OnCloseDocument() {
 }
 
 bool CCkDoc::IsAccountOpen(const std::string& code) const {
-    return CKwzwpzDoc::IsAccountOpen(code) || loadMarks(code, GetDatabase()).projectKept;
+    return CKwzwpzDoc::IsAccountOpen(code) || IsProjectSubject(code);
 }
 
 void CCkDoc::ResetPm() {
@@ -346,6 +346,27 @@ double CCkDoc::SumPmAmounts(int from, int to) const {
         sum += line.rec.MY;
     }
     return sum;
+}
+
+CCkDoc::LineSides CCkDoc::CountLineSides(const std::string& subject) const {
+    using namespace pz_column;
+    LineSides sides;
+    if (FindDisplayColumn(kAccount) < 0 || FindDisplayColumn(kDebit) < 0 || FindDisplayColumn(kCredit) < 0)
+        return sides;
+    for (int row = 0; row < static_cast<int>(m_Rows.size()); ++row) {
+        if (Cell(row, kAccount) != subject) continue;
+        if (CellValue(row, kDebit) > kSideTiny)
+            sides.debit = true;
+        else if (CellValue(row, kCredit) > kSideTiny)
+            sides.credit = true;
+        else
+            sides.neither = true;
+    }
+    return sides;
+}
+
+bool CCkDoc::IsProjectSubject(const std::string& code) const {
+    return loadMarks(code, GetDatabase()).projectKept;
 }
 
 void CCkDoc::SetLineSide(int direction) {

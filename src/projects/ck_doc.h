@@ -65,6 +65,13 @@ class CCkDoc : public CKwzwpzDoc {
     // MY of the current line's PM lines [from, to) whose shown codes are valid.
     double SumPmAmounts(int from, int to) const;
     int GetAttachedFormNo() const;
+    // Over the grid rows of the subject: whether one stands on the debit side, on the credit side,
+    // on neither. Nothing is counted when the account or an amount column is not displayed.
+    struct LineSides {
+        bool debit = false, credit = false, neither = false;
+    };
+    LineSides CountLineSides(const std::string& subject) const;
+    bool IsProjectSubject(const std::string& code) const;
     // The current line's PM lines still without side take `direction`.
     void SetLineSide(int direction);
 

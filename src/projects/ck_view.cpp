@@ -100,11 +100,32 @@ void CCkView::FollowLine(int row, std::string_view area) {
 }
 
 void CCkView::OnEnterCell(int row, int column, std::string_view area) {
+    using namespace pz_column;
     CKwzwpzView::OnEnterCell(row, column, area);
     FollowLine(row, area);
+    CCkDoc& doc = *m_pCkDoc;
+    if (area != "TEXT" || !doc.m_bProjectLine || doc.m_nDir != 0) return;
+    const bool debit = column == doc.FindDisplayColumn(kDebit);
+    if (!debit && column != doc.FindDisplayColumn(kCredit)) return;
+    // A subject has one line per side: a second line takes the side the first left free.
+    const CCkDoc::LineSides sides = doc.CountLineSides(doc.m_strSubject);
+    doc.SetLineSide(sides.debit ? -1 : sides.credit ? 1 : (debit ? 1 : -1));
+    if (m_pAttached) m_pAttached->Refresh();
 }
 
 void CCkView::OnCellChanged(const std::string& text, int row, int column, std::string_view area) {
+    using namespace pz_column;
+    CCkDoc& doc = *m_pCkDoc;
+    if (area == "TEXT" && !m_bGeneratorFill && column == doc.FindDisplayColumn(kAccount) &&
+        doc.IsProjectSubject(text)) {
+        const CCkDoc::LineSides sides = doc.CountLineSides(text);
+        // Both sides of the subject are taken: its breakdown could belong to neither line.
+        if (sides.debit && sides.credit) {
+            doc.SetCell(row, kAccount, "");
+            viewport()->update();
+            return;
+        }
+    }
     CKwzwpzView::OnCellChanged(text, row, column, area);
     FollowLine(row, area);
 }

@@ -252,6 +252,23 @@ TEST_F(ProjectVoucher, BreakdownNotAddingUpIsRefusedWithNothingStored) {
     EXPECT_TRUE(Rows("Select RN From PM").empty());
 }
 
+TEST_F(ProjectVoucher, AProjectSubjectHasOneLinePerSide) {
+    CCkView& view = NewVoucher();
+    CCkDoc& doc = *view.CkDoc();
+    Line(0, "领料", "5101", 1, "100");
+    Line(1, "退料", "5101", -1, "100");
+    Line(2, "欠款", "2201", -1, "50");
+    // A third line of 5101 is refused by emptying its subject.
+    Line(3, "再领", "", 1, "");
+    doc.SetCell(3, kAccount, "5101");
+    view.OnCellChanged("5101", 3, doc.FindDisplayColumn(kAccount), "TEXT");
+    EXPECT_EQ(doc.Cell(3, kAccount), "");
+    // A second line of 2201, entered from its credit cell, still goes debit: the credit side is taken.
+    doc.SetCell(3, kAccount, "2201");
+    view.OnEnterCell(3, doc.FindDisplayColumn(kCredit), "TEXT");
+    EXPECT_EQ(doc.m_nDir, 1);
+}
+
 TEST_F(ProjectVoucher, TemplateExpandsIntoProjectLinesAndAFailedEntryTakesItsLinesOut) {
     // Every project and unit combination of 5101 gets 10; its voucher line takes their sum.
     Template("1", {{"5101", 1, "10", ""}, {"1001", -1, "40", ""}});
