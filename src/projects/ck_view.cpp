@@ -90,7 +90,9 @@ void CCkView::TakeBreakdownSum() {
 
 void CCkView::ResetLayout() {
     CKwzwpzView::ResetLayout();
+    // Another voucher (or the same one reloaded): the flag and the first line's breakdown show.
     ShowFlag();
+    if (m_pAttached) m_pAttached->Refresh();
 }
 
 void CCkView::FollowLine(int row, std::string_view area) {

@@ -213,6 +213,7 @@ TEST_F(ProjectVoucher, BreakdownSavedReadBackReviewedAndDeleted) {
     QApplication::processEvents();
     ASSERT_NE(View(), nullptr);
     EXPECT_EQ(View()->CkDoc()->m_arrPm.size(), 3u);
+    EXPECT_EQ(app.frame().findChild<QComboBox*>(QString::number(res::kIdcVoucherFlag))->currentText(), "3");
     View()->OnEnterCell(0, View()->CkDoc()->FindDisplayColumn(kAccount), "TEXT");
     ASSERT_EQ(Attached()->rowCount(), 3);
     EXPECT_EQ(Attached()->item(1, 1)->text().toStdString(), "02");
