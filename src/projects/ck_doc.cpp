@@ -117,6 +117,11 @@ bool CCkDoc::IsAccountOpen(const std::string& code) const {
     return CKwzwpzDoc::IsAccountOpen(code) || IsProjectSubject(code);
 }
 
+bool CCkDoc::GetSavePrompt(std::string& text) {
+    text.clear();
+    return !UpdateReadOnly() && HasUnsavedEdits();
+}
+
 void CCkDoc::ResetPm() {
     m_arrPm.clear();
     m_strSubject.clear();

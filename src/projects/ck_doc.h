@@ -39,6 +39,8 @@ class CCkDoc : public CKwzwpzDoc {
     void OnFormAttached() override;
     void OnCloseDocument() override;
     void NewData() override;
+    // Any unsaved edit asks, a breakdown edit included (the lines alone may not show it).
+    bool GetSavePrompt(std::string& text) override;
     void LoadVoucher() override;
     // Subjects kept by project or unit take lines here as well.
     bool IsAccountOpen(const std::string& code) const override;

@@ -218,6 +218,12 @@ TEST_F(ProjectVoucher, BreakdownSavedReadBackReviewedAndDeleted) {
     ASSERT_EQ(Attached()->rowCount(), 3);
     EXPECT_EQ(Attached()->item(1, 1)->text().toStdString(), "02");
     EXPECT_EQ(Attached()->item(1, 3)->text().toStdString(), "300");
+    // A changed breakdown alone makes closing ask to save.
+    std::string question;
+    EXPECT_FALSE(View()->CkDoc()->GetSavePrompt(question));
+    Breakdown(1, {"", "01", "", ""});
+    EXPECT_TRUE(View()->CkDoc()->GetSavePrompt(question));
+    Breakdown(1, {"", "02", "", ""});
 
     // The review and its cancelling carry the state into PM.
     Become("103");
