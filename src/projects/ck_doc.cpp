@@ -299,17 +299,33 @@ void CCkDoc::SetPmCellText(int row, int column, const std::string& text) {
         case CkPmColumn::Quantity:
             line.rec.NU = TextToDouble(text);
             line.nuText = text;
+            AmountFromPrice(line);
             break;
         case CkPmColumn::Price:
             line.priceText = text;
+            AmountFromPrice(line);
             break;
         case CkPmColumn::Amount:
             line.rec.MY = TextToDouble(text);
             line.rec.F = m_nDir;
             line.myText = text;
+            if (m_bQty) PriceFromAmount(line);
             break;
     }
     RefreshCodes(line);
+}
+
+void CCkDoc::AmountFromPrice(CCkPmLine& line) const {
+    const double price = TextToDouble(line.priceText);
+    if (price < -kSideTiny) return;
+    line.rec.MY = RoundTo(line.rec.NU * price, 2);
+    line.rec.F = m_nDir;
+    line.myText = numberText(line.rec.MY, 2);
+}
+
+void CCkDoc::PriceFromAmount(CCkPmLine& line) {
+    const double price = std::fabs(line.rec.NU) > kSideTiny ? line.rec.MY / line.rec.NU : 0.0;
+    line.priceText = numberText(price < -kSideTiny ? 0.0 : price, 4);
 }
 
 void CCkDoc::AppendPmLine() {

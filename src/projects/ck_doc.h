@@ -94,5 +94,9 @@ class CCkDoc : public CKwzwpzDoc {
   private:
     void ResetPm();
     void RefreshCodes(CCkPmLine& line) const;
+    // Quantity × unit price gives the amount (a negative price changes nothing); the amount over
+    // the quantity gives the price.
+    void AmountFromPrice(CCkPmLine& line) const;
+    static void PriceFromAmount(CCkPmLine& line);
     CCkPmRecArray m_Built;  // checked by CheckLineBreakdown, written by SaveLineBreakdown
 };

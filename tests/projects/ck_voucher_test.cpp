@@ -276,6 +276,18 @@ TEST_F(ProjectVoucher, AProjectSubjectHasOneLinePerSide) {
     EXPECT_EQ(doc.m_nDir, 1);
 }
 
+TEST_F(ProjectVoucher, QuantityTimesPriceGivesTheAmountOfAKindKeptByQuantity) {
+    SetSysParamText(&Db(), 1, 1, "工程");
+    CCkView& view = NewVoucher();
+    Line(0, "领料", "5101", 1, "");
+    EXPECT_EQ(Captions(), (Strings{"摘要", "第一项目", "单位或部门", "数量", "单价", "金额"}));
+    Breakdown(0, {"", "01", "001", "4", "2.5", ""});
+    EXPECT_EQ(Attached()->item(0, 5)->text().toStdString(), "10");
+    EXPECT_EQ(view.CkDoc()->Cell(0, kDebit), "10");
+    Breakdown(0, {"", "", "", "", "", "12"});
+    EXPECT_EQ(Attached()->item(0, 4)->text().toStdString(), "3");
+}
+
 TEST_F(ProjectVoucher, TemplateExpandsIntoProjectLinesAndAFailedEntryTakesItsLinesOut) {
     // Every project and unit combination of 5101 gets 10; its voucher line takes their sum.
     Template("1", {{"5101", 1, "10", ""}, {"1001", -1, "40", ""}});
