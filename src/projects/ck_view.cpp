@@ -15,6 +15,7 @@
 #include "res/project_ids.h"
 
 #include "projects/ck_template_dlg.h"
+#include "res/command_ids.h"
 #include "res/ledger_ids.h"
 
 namespace {
@@ -43,7 +44,32 @@ QWidget* makeCkView(CKwDoc& document, QWidget* parent) {
 
 }  // namespace
 
-CCkView::CCkView(CCkDoc* doc, QWidget* parent) : CKwzwpzView(doc, parent), m_pCkDoc(doc) {}
+CCkView::CCkView(CCkDoc* doc, QWidget* parent) : CKwzwpzView(doc, parent), m_pCkDoc(doc) {
+    Commands().On(res::kCmdNextPane, [this] {
+        if (m_pAttached) m_pAttached->setFocus();
+    });
+}
+
+void CCkView::BuildContextMenu(QMenu& popup) {
+    CKwzwpzView::BuildContextMenu(popup);
+    QAction* cut = nullptr;
+    for (QAction* action : popup.actions())
+        if (!action->isSeparator() && action->data().toInt() == res::kCmdCut) cut = action;
+    auto* pane = new QAction(QStringLiteral("窗口切换\tF6"), &popup);
+    pane->setData(res::kCmdNextPane);
+    connect(
+        pane, &QAction::triggered, this, [this] { OnCommand(res::kCmdNextPane); }, Qt::QueuedConnection);
+    popup.insertAction(cut, pane);
+    popup.insertSeparator(cut);
+}
+
+void CCkView::keyPressEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_F6 && event->modifiers() == Qt::NoModifier && m_pAttached) {
+        m_pAttached->setFocus();
+        return;
+    }
+    CKwzwpzView::keyPressEvent(event);
+}
 
 void CCkView::SetFlagBox(QComboBox* box) {
     m_pFlag = box;

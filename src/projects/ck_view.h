@@ -35,11 +35,16 @@ class CCkView : public CKwzwpzView {
     void TakeBreakdownSum();
 
     void ResetLayout() override;
+    // The voucher's items, then "窗口切换\tF6" and a separator before "剪切".
+    void BuildContextMenu(QMenu& popup) override;
     void OnEnterCell(int row, int column, std::string_view area) override;
     // The project and unit template dialog; its breakdown lines join the document's.
     bool RunTemplateUse(const std::string& number, int year, int month, int day,
                         std::vector<CPzLine>& lines) override;
     void OnCellChanged(const std::string& text, int row, int column, std::string_view area) override;
+
+  protected:
+    void keyPressEvent(QKeyEvent* event) override;
 
   private:
     void FollowLine(int row, std::string_view area);

@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QMenu>
+#include <algorithm>
 #include <stdexcept>
 
 #include "core/op_log.h"
@@ -274,6 +276,13 @@ TEST_F(ProjectVoucher, AProjectSubjectHasOneLinePerSide) {
     doc.SetCell(3, kAccount, "2201");
     view.OnEnterCell(3, doc.FindDisplayColumn(kCredit), "TEXT");
     EXPECT_EQ(doc.m_nDir, 1);
+    // The pane switch joins the voucher's context menu.
+    QMenu popup;
+    view.BuildContextMenu(popup);
+    const QList<QAction*> items = popup.actions();
+    EXPECT_TRUE(std::any_of(items.begin(), items.end(), [](QAction* item) {
+        return item->data().toInt() == res::kCmdNextPane && item->text() == QStringLiteral("窗口切换\tF6");
+    }));
 }
 
 TEST_F(ProjectVoucher, QuantityTimesPriceGivesTheAmountOfAKindKeptByQuantity) {
