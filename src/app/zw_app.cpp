@@ -64,8 +64,7 @@ void CZwApp::SetProgramNames() {
 void CZwApp::RegisterModuleTypes() {
     auto ledger = std::make_unique<CCkType>();
     // The ledger's documents join its template list here as their modules are built, one
-    // SetTemplateMaker per document module.
-    ledger->SetTemplateMaker(100, MakeVoucherTemplate);
+    // SetTemplateMaker per document module. 记账凭证 (100) is the project type's own.
     ledger->SetTemplateMaker(101, MakeVoucherSummaryTemplate);
     ledger->SetTemplateMaker(102, MakeBookTemplate);
     ledger->SetTemplateMaker(106, MakeFaShengTemplate);

@@ -118,7 +118,7 @@ void CZwDataType::RegisterTemplates() {
     m_strLabel = kTabLabel;
     m_nResourceId = res::kMenuLedger;
     // The template list shows the documents that exist; the others join as their makers are set.
-    for (const LedgerTemplateRow& row : TemplateRows()) {
+    for (const LedgerTemplateRow& row : RegisteredRows()) {
         const auto maker = m_TemplateMakers.find(row.module);
         if (maker == m_TemplateMakers.end() || !maker->second) continue;
         std::unique_ptr<CKwDocTemplate> made = maker->second(row);

@@ -45,6 +45,8 @@ class CZwDataType : public CFormDataType {
 
     // The ledger's documents in the order of the template list.
     static std::span<const LedgerTemplateRow> TemplateRows();
+    // The rows this module type registers; a derived ledger may list its own.
+    virtual std::span<const LedgerTemplateRow> RegisteredRows() const { return TemplateRows(); }
     // The document of a module exists: its row is registered with the templates. Set before Register.
     void SetTemplateMaker(int module, TemplateMaker maker);
     // The voucher side's files of the standard interface; without it "[凭证]" and "[余额]" are left out.

@@ -3,6 +3,7 @@
 #include "core/root_app.h"
 #include "projects/ck_convert.h"
 #include "projects/ck_setup_menu.h"
+#include "projects/ck_view.h"
 
 namespace {
 
@@ -19,6 +20,22 @@ constexpr RelatedPm kRelated[] = {
     {"CERDIR_UPDATE_MK", "TT,Cer,Mk"},
 };
 
+// Module numbers stay those of the ledger's rows, so forms and settings stored under them still apply.
+constexpr LedgerTemplateRow kCkTemplateRows[] = {
+    // module, copy flag, name, title, no new, icon, permission, asset frame
+    {100, 0, "记账凭证", "记账凭证", 0, 636, "0114", false},
+    {101, 1, "记账凭证汇总表", "记账凭证汇总表", 1, 637, "0115", false},
+    {102, 0, "分类账", "", 1, 633, "0101", false},
+    {260, 0, "项目、单位明细账", "", 1, 671, "0101", false},
+    {107, 1, "分类账记录搜索", "搜索分类账记录", 1, 634, "0107", false},
+    {106, 0, "余额及发生额表", "", 1, 630, "0106", false},
+    {261, 1, "项目、单位明细表", "提供各种分项目、单位报表", 1, 669, "0106", false},
+    {108, 1, "利息计算表", "浏览或打印利息计算表", 1, 632, "0108", false},
+    {110, 1, "会计账簿与相关账簿余额对照表", "会计账簿与相关账簿余额对照表", 1, 623, "0106", false},
+    {109, 1, "账户表", "浏览或打印账户表", 1, 608, "0109", false},
+    {111, 1, "固定资产卡片", "", 1, 674, "0129", true},
+};
+
 const CCkParamList& defaultParams() {
     static const CCkParamList defaults = [] {
         CCkParamList list;
@@ -32,6 +49,16 @@ const CCkParamList& defaultParams() {
 
 CCkType::CCkType() {
     m_Params.SetDefaultParams();
+}
+
+void CCkType::RegisterTemplates() {
+    constexpr int kVoucher = 100;
+    SetTemplateMaker(kVoucher, MakeCkVoucherTemplate);
+    CZwDataType::RegisterTemplates();
+}
+
+std::span<const LedgerTemplateRow> CCkType::RegisteredRows() const {
+    return kCkTemplateRows;
 }
 
 void CCkType::CreateTables(CDaoDatabase* db) {

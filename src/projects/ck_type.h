@@ -17,6 +17,12 @@ class CCkType : public CZwDataType {
     CCkParamList& Params() { return m_Params; }
     const CCkParamList& Params() const { return m_Params; }
 
+    // The ledger's documents, with the project and unit voucher as 记账凭证 (module 100, so the
+    // form settings stored under it stay where they are).
+    void RegisterTemplates() override;
+    // The eleven kinds of the tab, the project and unit ledger (260), table (261) and balances
+    // among them; a kind whose document is not built is left out by the registration.
+    std::span<const LedgerTemplateRow> RegisteredRows() const override;
     void CreateTables(CDaoDatabase* db) override;
     void GetRightList(std::vector<std::string>& codes, std::vector<std::string>& names) override;
     void GetTableList(std::string_view kind, std::vector<std::string>& tables,

@@ -20,6 +20,13 @@ inline constexpr int kCmdReportOut = 43813;
 inline constexpr int kCmdLoadReportedData = 43814;
 inline constexpr int kCmdReportedDataManagement = 43815;
 
+// The project and unit voucher window: the flag digit box in its tool bar, the pane switch, the
+// attached table's display switches.
+inline constexpr int kIdcVoucherFlag = 1100;
+inline constexpr int kCmdNextPane = 43805;
+inline constexpr int kCmdShowSummary = 43806;
+inline constexpr int kCmdShowCode = 43807;
+
 // Dialog 955: the project subject table.
 inline constexpr int kDlgProjectSubjects = 955;
 inline constexpr int kPrjList = 1000;

@@ -60,6 +60,9 @@ class CKwzwpzDoc : public CKwDoc {
 
     // ---- The voucher's own operations (a derived voucher document replaces both).
     virtual void LoadVoucher();
+    // Runs on the collected lines before anything is written (it may merge them); false refuses the
+    // save, its reasons in the info box, and nothing is stored.
+    virtual bool CheckLineBreakdown(std::vector<CPzLine>& /*lines*/) { return true; }
     // Runs after the header and before the lines are stored; false undoes the save.
     virtual bool SaveLineBreakdown(const CVoucherHead& /*head*/, const std::vector<CPzLine>& /*lines*/,
                                    CDaoDatabase* /*db*/) {
@@ -74,7 +77,9 @@ class CKwzwpzDoc : public CKwDoc {
     std::string CheckVoucherDate();
     std::string GetDateError();
     bool NeedsForeignColumns() const;
-    bool IsAccountOpen(const std::string& code) const;
+    // Whether lines may be entered on the account; one kept by project or unit (OP 'a') only in a
+    // voucher that keeps the breakdown.
+    virtual bool IsAccountOpen(const std::string& code) const;
     // Lines of the rows (keys and hidden cells kept) and back, for a rebuild of the columns.
     struct RowLine {
         CPzLine line;

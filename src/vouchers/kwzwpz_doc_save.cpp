@@ -203,6 +203,10 @@ bool CKwzwpzDoc::WriteVoucher(std::string& logText, std::vector<CPzLine>& lines)
         std::snprintf(text, sizeof text, "一共有 %d 行记录有问题", problems);
         InfoAdd(text);
     }
+    if (!lines.empty() && !CheckLineBreakdown(lines)) {
+        FailSave(std::string("分录的明细与金额不符") + kCannotSave);
+        return false;
+    }
     std::vector<std::string>& settings = FormSettings();
     if (settings.size() < kSettingsSize) settings.resize(kSettingsSize);
     if (lines.empty()) {

@@ -67,6 +67,9 @@ class CKwzwpzView : public CForthView {
     void OnExchangeCarry();
     void OnEntryTemplate();
     void OnVoucherGenerator();
+    // Runs dialog 877 for the template and the voucher's date; true with the lines after OK.
+    virtual bool RunTemplateUse(const std::string& number, int year, int month, int day,
+                                std::vector<CPzLine>& lines);
     void AppendEntryLines(const std::vector<CPzLine>& lines);
     // F2: the number on the field "凭证号", the account chooser elsewhere.
     void OnF2();

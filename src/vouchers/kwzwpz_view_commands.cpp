@@ -342,10 +342,18 @@ void CKwzwpzView::OnEntryTemplate() {
     const int year = TextToInt(date.substr(0, 4));
     const int month = TextToInt(date.substr(4, 2));
     const int day = TextToInt(date.size() > 6 ? date.substr(6) : std::string());
-    CZwTemplateUseDlg use(number, year, month, day, db, this);
-    if (use.exec() != QDialog::Accepted) return;
+    std::vector<CPzLine> lines;
+    if (!RunTemplateUse(number, year, month, day, lines)) return;
     doc.m_Head.bz = std::to_string(head.m_nFlag);
-    AppendEntryLines(use.Lines());
+    AppendEntryLines(lines);
+}
+
+bool CKwzwpzView::RunTemplateUse(const std::string& number, int year, int month, int day,
+                                 std::vector<CPzLine>& lines) {
+    CZwTemplateUseDlg use(number, year, month, day, m_pVoucher->GetDatabase(), this);
+    if (use.exec() != QDialog::Accepted) return false;
+    lines = use.Lines();
+    return true;
 }
 
 void CKwzwpzView::OnVoucherGenerator() {

@@ -174,6 +174,10 @@ std::string CZwTemplateUseDlg::ErrorText() const {
 }
 
 int CZwTemplateUseDlg::EvaluateCurrentLine() {
+    return EvaluateEntryLine(nullptr);
+}
+
+int CZwTemplateUseDlg::EvaluateEntryLine(const double* sum) {
     const CZwTemplateLine line = m_Working.at(static_cast<std::size_t>(m_nCurrent));
     CReportFileSlot& slot = m_Calc.m_CurrentReport;
     slot.m_strText = line.m_strAccount;
@@ -188,7 +192,7 @@ int CZwTemplateUseDlg::EvaluateCurrentLine() {
     }
     std::string amountText;
     if (amountOk) {
-        amount = RoundTo(amount, 2);
+        amount = RoundTo(sum ? *sum : amount, 2);
         amountText = FormatNumber(amount, 0, 2, 2);
     } else {
         amountText = ErrorText();

@@ -52,8 +52,9 @@ class CZwTemplateUseDlg : public CKwDlg {
     void OnInitDialog() override;
     // The step button: start, go on, or, with every line taken, log and close.
     bool Validate() override;
-
-  private:
+    // EvaluateCurrentLine's work; `sum`, when given, is the amount the line takes in place of its
+    // own formula's (the sum of its breakdown).
+    int EvaluateEntryLine(const double* sum);
     std::string ErrorText() const;
     void ShowLine(const CZwTemplateLine& line, const std::string& summary, const std::string& amount,
                   const std::string& quantity);

@@ -14,9 +14,11 @@
 #include "app/zw_setup_commands.h"
 #include "core/op_log.h"
 #include "fixtures/account_set.h"
+#include "forms/kw_template_list.h"
 #include "ledger/zw_data_type.h"
 #include "platform/database.h"
 #include "platform/scripted_prompt.h"
+#include "projects/ck_view.h"
 #include "res/ledger_ids.h"
 #include "shell/frame_fixture.h"
 #include "shell/main_frame.h"
@@ -133,6 +135,25 @@ TEST(DocumentSetupMenu, TheVoucherWindowsSetUpMenuReviewsAndF11TakesTheReviewBac
     test::pressKey(view, Qt::Key_F11);
     EXPECT_EQ(reviewer(), "");
     EXPECT_TRUE(prompt.messages().empty());
+}
+
+TEST(DocumentSetupMenu, TheLedgerTabListsTheProjectLedgersKindsAndItsVoucherIsTheProjectVoucher) {
+    shelltest::TemporaryHome home;
+    platform::ScopedScriptedPrompt prompt;
+    test::TestDialogHost dialogs;
+    StartedZwApp app;
+    ASSERT_TRUE(app.InitInstance({}));
+    auto& ledger = static_cast<CZwDataType&>(*app.GetDataTypes().front());
+    CKwTemplateList& list = *ledger.GetTemplateList();
+    Strings names;
+    for (int row = 0; row < list.GetItemCount(); ++row)
+        names.push_back(list.GetItemText(row, 0));
+    EXPECT_EQ(names, (Strings{"记账凭证", "记账凭证汇总表", "分类账", "分类账记录搜索", "余额及发生额表",
+                              "利息计算表", "账户表", "固定资产卡片"}));
+    ASSERT_TRUE(ledger.OpenFormWithArg(100, 0, "01_0001"));
+    QApplication::processEvents();
+    EXPECT_NE(app.GetMainFrame()->findChild<CCkView*>(), nullptr);
+    EXPECT_NE(app.GetMainFrame()->findChild<CCkKjView*>(), nullptr);
 }
 
 }  // namespace

@@ -1,0 +1,463 @@
+#include "projects/ck_doc.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "core/number_text.h"
+#include "platform/database.h"
+#include "projects/ck_dw.h"
+#include "projects/ck_km.h"
+#include "projects/ck_type.h"
+
+namespace {
+
+constexpr double kAmountTiny = 0.001;
+constexpr double kSideTiny = 0.00001;
+constexpr double kSumTolerance = 0.005;
+
+std::string numberText(double value, int decimals) {
+    return StrReplace(FormatNumber(value, 0, 0, decimals), ",", "");
+}
+
+struct SubjectMarks {
+    bool found = false;
+    bool projectKept = false;
+    std::string k0, k1, dw;
+};
+
+SubjectMarks loadMarks(const std::string& code, CDaoDatabase* db) {
+    SubjectMarks marks;
+    if (code.empty() || !db) return marks;
+    platform::Statement row(*db,
+                            "Select Rtrim(OP),Rtrim(K0),Rtrim(K1),Rtrim(DW) From Subt Where Rtrim(KNO)=?");
+    row.bind(1, std::string_view(code));
+    if (!row.step()) return marks;
+    marks.found = true;
+    const std::string op = row.text(0);
+    marks.projectKept = op == "a" || op == "A";
+    marks.k0 = row.text(1);
+    marks.k1 = row.text(2);
+    marks.dw = row.text(3);
+    return marks;
+}
+
+bool isProjectLeaf(const std::string& code, std::string* name, CDaoDatabase* db) {
+    if (code.size() < 2 || !db) return false;
+    std::vector<CCkKm> found;
+    if (CCkKm(code).SelectFields(db, found, scopeSubtree) != 1 || found.front().GetCode() != code)
+        return false;
+    if (name) *name = found.front().Name();
+    return true;
+}
+
+// How a kind (or the units) resolves a PM line's code at save time: 0 none exists, 1 exactly one
+// (its code), 2 several (the line's own code must be valid).
+struct CodeChoice {
+    int count = 0;
+    std::string only;
+};
+
+CodeChoice projectChoice(const std::string& mark, CDaoDatabase* db) {
+    CCkKm only;
+    CodeChoice choice;
+    choice.count = only.GetOnlyLeaf(TextToInt(mark), db);
+    if (choice.count == 1) choice.only = only.GetCode();
+    return choice;
+}
+
+CodeChoice unitChoice(CDaoDatabase* db) {
+    CCkDw only;
+    CodeChoice choice;
+    choice.count = only.GetOnly(db);
+    if (choice.count == 1) choice.only = only.KNO;
+    return choice;
+}
+
+// Resolves one code of a PM line; false when the line cannot be written.
+bool resolveCode(const std::string& mark, const CodeChoice& choice, std::string& code, bool unit,
+                 CDaoDatabase* db) {
+    if (mark.empty()) {
+        code.clear();
+        return true;
+    }
+    if (choice.count == 0) return false;
+    if (choice.count == 1) {
+        code = choice.only;
+        return true;
+    }
+    if (unit) return CCkDw().Load(code, db);
+    return !code.empty() && code.compare(0, 1, mark) == 0 && isProjectLeaf(code, nullptr, db);
+}
+
+std::string sideText(int direction) {
+    return direction > 0 ? "借方" : "贷方";
+}
+
+}  // namespace
+
+void CCkDoc::OnFormAttached() {
+    CKwzwpzDoc::OnFormAttached();
+    const std::vector<std::string>& settings = FormSettings();
+    const auto flag = [&](std::size_t at) {
+        return at < settings.size() ? (TextToInt(settings[at]) != 0 ? 1 : 0) : 0;
+    };
+    m_bShowMry = flag(kShowMrySetting);
+    m_bShowCode = flag(kShowCodeSetting);
+}
+
+void CCkDoc::OnCloseDocument() {
+    std::vector<std::string>& settings = FormSettings();
+    if (settings.size() < kSettingsSize) settings.resize(kSettingsSize);
+    settings[kShowMrySetting] = std::to_string(m_bShowMry);
+    settings[kShowCodeSetting] = std::to_string(m_bShowCode);
+    CKwzwpzDoc::OnCloseDocument();
+}
+
+bool CCkDoc::IsAccountOpen(const std::string& code) const {
+    return CKwzwpzDoc::IsAccountOpen(code) || IsProjectSubject(code);
+}
+
+bool CCkDoc::GetSavePrompt(std::string& text) {
+    text.clear();
+    return !UpdateReadOnly() && HasUnsavedEdits();
+}
+
+void CCkDoc::ResetPm() {
+    m_arrPm.clear();
+    m_strSubject.clear();
+    m_strK0.clear();
+    m_strK1.clear();
+    m_strDwMark.clear();
+    m_bProjectLine = 0;
+    m_nCurrentRow = -1;
+    m_bPrj1Col = m_bPrj2Col = m_bDwCol = 0;
+    m_bQty = 0;
+    m_nDir = 0;
+}
+
+void CCkDoc::NewData() {
+    CKwzwpzDoc::NewData();
+    ResetPm();
+    AddPmLines({CCkPmRec()});
+    if (!m_Rows.empty()) SetCurrentLine(0);
+}
+
+void CCkDoc::LoadVoucher() {
+    CKwzwpzDoc::LoadVoucher();
+    ResetPm();
+    CCkPmRecArray list;
+    if (CDaoDatabase* db = GetDatabase()) LoadPmVoucher(list, m_Head.TT, m_Head.CER, db);
+    if (list.empty()) list.emplace_back();
+    AddPmLines(list);
+    if (!m_Rows.empty()) SetCurrentLine(0);
+}
+
+void CCkDoc::RefreshCodes(CCkPmLine& line) const {
+    CDaoDatabase* db = GetDatabase();
+    line.prj1Name.clear();
+    line.prj2Name.clear();
+    line.dwName.clear();
+    line.prj1Ok = isProjectLeaf(line.rec.KNO0, &line.prj1Name, db);
+    line.prj2Ok = isProjectLeaf(line.rec.KNO1, &line.prj2Name, db);
+    CCkDw unit;
+    line.dwOk = !line.rec.DW.empty() && db && unit.Load(line.rec.DW, db);
+    if (line.dwOk) line.dwName = unit.NA;
+}
+
+void CCkDoc::AddPmLines(const CCkPmRecArray& list) {
+    for (const CCkPmRec& rec : list) {
+        CCkPmLine line;
+        line.rec = rec;
+        RefreshCodes(line);
+        line.myText = numberText(rec.MY, 2);
+        line.nuText = numberText(rec.NU, 4);
+        const double price = std::fabs(rec.NU) < kSideTiny ? 0.0 : rec.MY / rec.NU;
+        line.priceText = numberText(price < -kSideTiny ? 0.0 : price, 4);
+        m_arrPm.push_back(std::move(line));
+    }
+}
+
+int CCkDoc::SetCurrentLine(int row) {
+    using namespace pz_column;
+    if (FindDisplayColumn(kAccount) < 0 || FindDisplayColumn(kDebit) < 0 || FindDisplayColumn(kCredit) < 0)
+        return 0;
+    CDaoDatabase* db = GetDatabase();
+    const SubjectMarks marks = loadMarks(Cell(row, kAccount), db);
+    m_nCurrentRow = row;
+    m_bProjectLine = marks.projectKept ? 1 : 0;
+    m_strSubject = marks.projectKept ? Cell(row, kAccount) : std::string();
+    m_strK0 = marks.k0;
+    m_strK1 = marks.k1;
+    m_strDwMark = marks.dw;
+    m_nDir = std::fabs(CellValue(row, kDebit)) > kSideTiny    ? 1
+             : std::fabs(CellValue(row, kCredit)) > kSideTiny ? -1
+                                                              : 0;
+    // Lines typed before the amount take the side the amount gives.
+    if (m_nDir != 0) SetLineSide(m_nDir);
+    m_bQty = 0;
+    const auto projectColumn = [&](const std::string& mark) {
+        if (mark.empty()) return 0;
+        int quantity = 0;
+        std::string name;
+        GetSysParamText(TextToInt(mark), quantity, name, db);
+        if (quantity != 0) m_bQty = 1;
+        CCkKm only;
+        return only.GetOnlyLeaf(TextToInt(mark), db) == 1 ? 0 : 1;
+    };
+    m_bPrj1Col = projectColumn(m_strK0);
+    m_bPrj2Col = projectColumn(m_strK1);
+    m_bDwCol = m_strDwMark.empty() ? 0 : (CCkDw().GetOnly(db) == 1 ? 0 : 1);
+    return 2;
+}
+
+int CCkDoc::GetPmLineCount() const {
+    if (m_strSubject.empty()) return 0;
+    return static_cast<int>(std::count_if(m_arrPm.begin(), m_arrPm.end(), [&](const CCkPmLine& line) {
+        return line.rec.KNO == m_strSubject && line.rec.F == m_nDir;
+    }));
+}
+
+int CCkDoc::GetPmIndex(int n) const {
+    const int size = static_cast<int>(m_arrPm.size());
+    if (m_strSubject.empty() || n < 0) return size;
+    for (int i = 0; i < size; ++i)
+        if (m_arrPm[i].rec.KNO == m_strSubject && m_arrPm[i].rec.F == m_nDir && n-- == 0) return i;
+    return size;
+}
+
+std::vector<CkPmColumn> CCkDoc::ShownColumns() const {
+    std::vector<CkPmColumn> columns;
+    if (m_bShowMry) columns.push_back(CkPmColumn::Summary);
+    if (m_bPrj1Col) columns.push_back(CkPmColumn::FirstProject);
+    if (m_bPrj2Col) columns.push_back(CkPmColumn::SecondProject);
+    if (m_bDwCol) columns.push_back(CkPmColumn::Unit);
+    if (m_bQty) {
+        columns.push_back(CkPmColumn::Quantity);
+        columns.push_back(CkPmColumn::Price);
+    }
+    columns.push_back(CkPmColumn::Amount);
+    return columns;
+}
+
+bool CCkDoc::GetPmCellText(int row, int column, CkPmCell& cell) const {
+    const std::vector<CkPmColumn> columns = ShownColumns();
+    const int index = GetPmIndex(row);
+    if (index >= static_cast<int>(m_arrPm.size()) || column < 0 || column >= static_cast<int>(columns.size()))
+        return false;
+    const CCkPmLine& line = m_arrPm[index];
+    const auto withoutKind = [](const std::string& code) { return code.empty() ? code : code.substr(1); };
+    switch (columns[column]) {
+        case CkPmColumn::Summary:
+            cell = {line.rec.Mry, "MDBSTRING", 40, 0};
+            break;
+        case CkPmColumn::FirstProject:
+            cell = {withoutKind(line.rec.KNO0), "STRING DIGIT", GetProjectCodeLength(TextToInt(m_strK0), 5),
+                    0};
+            break;
+        case CkPmColumn::SecondProject:
+            cell = {withoutKind(line.rec.KNO1), "STRING DIGIT", GetProjectCodeLength(TextToInt(m_strK1), 5),
+                    0};
+            break;
+        case CkPmColumn::Unit:
+            cell = {line.rec.DW, "STRING DIGIT", GetCkParam(101), 0};
+            break;
+        case CkPmColumn::Quantity:
+            cell = {line.nuText, "NUMBER", 14, 4};
+            break;
+        case CkPmColumn::Price:
+            cell = {line.priceText, "NUMBER", 14, 4};
+            break;
+        case CkPmColumn::Amount:
+            cell = {line.myText, "NUMBER", 14, 2};
+            break;
+    }
+    return true;
+}
+
+void CCkDoc::SetPmCellText(int row, int column, const std::string& text) {
+    if (m_strSubject.empty()) return;
+    const std::vector<CkPmColumn> columns = ShownColumns();
+    if (column < 0 || column >= static_cast<int>(columns.size())) return;
+    if (row == GetPmLineCount()) AppendPmLine();
+    const int index = GetPmIndex(row);
+    if (index >= static_cast<int>(m_arrPm.size())) return;
+    CCkPmLine& line = m_arrPm[index];
+    const auto withKind = [&](const std::string& mark) { return text.empty() ? text : mark + text; };
+    switch (columns[column]) {
+        case CkPmColumn::Summary:
+            line.rec.Mry = text;
+            break;
+        case CkPmColumn::FirstProject:
+            line.rec.KNO0 = withKind(m_strK0);
+            break;
+        case CkPmColumn::SecondProject:
+            line.rec.KNO1 = withKind(m_strK1);
+            break;
+        case CkPmColumn::Unit:
+            line.rec.DW = text;
+            break;
+        case CkPmColumn::Quantity:
+            line.rec.NU = TextToDouble(text);
+            line.nuText = text;
+            AmountFromPrice(line);
+            break;
+        case CkPmColumn::Price:
+            line.priceText = text;
+            AmountFromPrice(line);
+            break;
+        case CkPmColumn::Amount:
+            line.rec.MY = TextToDouble(text);
+            line.rec.F = m_nDir;
+            line.myText = text;
+            if (m_bQty) PriceFromAmount(line);
+            break;
+    }
+    RefreshCodes(line);
+}
+
+void CCkDoc::AmountFromPrice(CCkPmLine& line) const {
+    const double price = TextToDouble(line.priceText);
+    if (price < -kSideTiny) return;
+    line.rec.MY = RoundTo(line.rec.NU * price, 2);
+    line.rec.F = m_nDir;
+    line.myText = numberText(line.rec.MY, 2);
+}
+
+void CCkDoc::PriceFromAmount(CCkPmLine& line) {
+    const double price = std::fabs(line.rec.NU) > kSideTiny ? line.rec.MY / line.rec.NU : 0.0;
+    line.priceText = numberText(price < -kSideTiny ? 0.0 : price, 4);
+}
+
+void CCkDoc::AppendPmLine() {
+    CCkPmLine line;
+    line.rec.KNO = m_strSubject;
+    line.rec.F = m_nDir;
+    m_arrPm.push_back(std::move(line));
+}
+
+void CCkDoc::InsertPmLines(int n) {
+    if (n > 0) {
+        const int count = GetPmLineCount();
+        const int at = count == 0 ? static_cast<int>(m_arrPm.size()) : GetPmIndex(count - 1) + 1;
+        CCkPmLine empty;
+        empty.rec.KNO = m_strSubject;
+        empty.rec.F = m_nDir;
+        m_arrPm.insert(m_arrPm.begin() + at, n, empty);
+        return;
+    }
+    for (int i = 0; i < -n && GetPmLineCount() > 0; ++i)
+        m_arrPm.erase(m_arrPm.begin() + GetPmIndex(GetPmLineCount() - 1));
+    if (GetPmLineCount() == 0) AppendPmLine();
+}
+
+void CCkDoc::RemovePmLine(int row) {
+    const int index = GetPmIndex(row);
+    if (index < static_cast<int>(m_arrPm.size())) m_arrPm.erase(m_arrPm.begin() + index);
+    if (GetPmLineCount() == 0) AppendPmLine();
+}
+
+double CCkDoc::SumPmAmounts(int from, int to) const {
+    double sum = 0;
+    for (int row = std::max(from, 0); row < to; ++row) {
+        const int index = GetPmIndex(row);
+        if (index >= static_cast<int>(m_arrPm.size())) break;
+        const CCkPmLine& line = m_arrPm[index];
+        if ((m_bPrj1Col && !line.prj1Ok) || (m_bPrj2Col && !line.prj2Ok) || (m_bDwCol && !line.dwOk))
+            continue;
+        sum += line.rec.MY;
+    }
+    return sum;
+}
+
+CCkDoc::LineSides CCkDoc::CountLineSides(const std::string& subject) const {
+    using namespace pz_column;
+    LineSides sides;
+    if (FindDisplayColumn(kAccount) < 0 || FindDisplayColumn(kDebit) < 0 || FindDisplayColumn(kCredit) < 0)
+        return sides;
+    for (int row = 0; row < static_cast<int>(m_Rows.size()); ++row) {
+        if (Cell(row, kAccount) != subject) continue;
+        if (CellValue(row, kDebit) > kSideTiny)
+            sides.debit = true;
+        else if (CellValue(row, kCredit) > kSideTiny)
+            sides.credit = true;
+        else
+            sides.neither = true;
+    }
+    return sides;
+}
+
+bool CCkDoc::IsProjectSubject(const std::string& code) const {
+    return loadMarks(code, GetDatabase()).projectKept;
+}
+
+void CCkDoc::SetLineSide(int direction) {
+    m_nDir = direction;
+    for (CCkPmLine& line : m_arrPm)
+        if (line.rec.KNO == m_strSubject && line.rec.F == 0) line.rec.F = direction;
+}
+
+int CCkDoc::GetAttachedFormNo() const {
+    return 10 + m_bDwCol + 2 * (m_bPrj1Col + m_bPrj2Col) + 4 * m_bShowMry + 8 * m_bQty;
+}
+
+bool CCkDoc::CheckLineBreakdown(std::vector<CPzLine>& lines) {
+    CDaoDatabase* db = GetDatabase();
+    m_Built.clear();
+    bool good = true;
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        CPzLine& line = lines[i];
+        const SubjectMarks marks = loadMarks(line.m_strAccount, db);
+        if (!marks.found || !marks.projectKept) continue;
+        // One P0 line per subject and side: its breakdown is kept per subject and side.
+        for (std::size_t j = lines.size() - 1; j > i; --j) {
+            if (lines[j].m_strAccount != line.m_strAccount || lines[j].m_nDirection != line.m_nDirection)
+                continue;
+            line.m_dAmount += lines[j].m_dAmount;
+            line.m_dQuantity += lines[j].m_dQuantity;
+            lines.erase(lines.begin() + static_cast<std::ptrdiff_t>(j));
+        }
+        const CodeChoice first = marks.k0.empty() ? CodeChoice{} : projectChoice(marks.k0, db);
+        const CodeChoice second = marks.k1.empty() ? CodeChoice{} : projectChoice(marks.k1, db);
+        const CodeChoice units = marks.dw.empty() ? CodeChoice{} : unitChoice(db);
+        const std::string where = "科目" + line.m_strAccount + sideText(line.m_nDirection);
+        double sum = 0;
+        for (const CCkPmLine& pm : m_arrPm) {
+            if (pm.rec.KNO != line.m_strAccount || pm.rec.F != line.m_nDirection) continue;
+            if (std::fabs(pm.rec.MY) < kAmountTiny) continue;
+            CCkPmRec rec = pm.rec;
+            if (!resolveCode(marks.k0, first, rec.KNO0, false, db) ||
+                !resolveCode(marks.k1, second, rec.KNO1, false, db) ||
+                !resolveCode(marks.dw, units, rec.DW, true, db)) {
+                InfoAdd(where + "：明细" + numberText(rec.MY, 2) + "的项目或单位无效");
+                good = false;
+                continue;
+            }
+            if (rec.Mry.empty()) rec.Mry = line.m_strSummary;
+            sum += rec.MY;
+            m_Built.push_back(std::move(rec));
+        }
+        if (std::fabs(sum - line.m_dAmount) > kSumTolerance) {
+            InfoAdd(where + "：明细合计" + numberText(sum, 2) + "与金额" + numberText(line.m_dAmount, 2) +
+                    "不符");
+            good = false;
+        }
+    }
+    if (!good) m_Built.clear();
+    return good;
+}
+
+bool CCkDoc::SaveLineBreakdown(const CVoucherHead& head, const std::vector<CPzLine>& /*lines*/,
+                               CDaoDatabase* db) {
+    for (CCkPmRec& rec : m_Built) {
+        rec.T = head.T;
+        rec.TT = head.TT;
+        rec.Cer = head.CER;
+        rec.Opno = head.OPP;
+        rec.LY = head.LY;
+        rec.bz = head.bz;
+        rec.Mk = TextToInt(head.MK);
+    }
+    SavePmEntries(0, m_Built, db);
+    m_Built.clear();
+    return true;
+}

@@ -1,0 +1,102 @@
+#pragma once
+// The voucher document of the ledger with project and unit accounting: the voucher of CKwzwpzDoc with
+// the breakdown of every line of a project- or unit-kept subject (Subt OP 'a') into PM lines. The PM
+// lines of all lines are kept together in `m_arrPm`; the attached table edits those of the current
+// line. The save refuses a voucher whose breakdown does not add up to its lines before anything is
+// written, then writes the PM lines inside the voucher's unit of work.
+#include <string>
+#include <vector>
+
+#include "projects/ck_pm_rec.h"
+#include "vouchers/kwzwpz_doc.h"
+
+// One PM line as the attached table shows it: the record, whether each code names a lowest-level
+// project subject or an existing unit, the names, and the numbers as typed.
+struct CCkPmLine {
+    CCkPmRec rec;
+    bool prj1Ok = false;
+    bool prj2Ok = false;
+    bool dwOk = false;
+    std::string prj1Name, prj2Name, dwName;
+    std::string myText, nuText, priceText;
+};
+
+// Columns of the attached table; which are shown follows from the current line.
+enum class CkPmColumn { Summary, FirstProject, SecondProject, Unit, Quantity, Price, Amount };
+
+struct CkPmCell {
+    std::string text;
+    std::string typeSpec;
+    int width = 0;
+    int decimals = 0;
+};
+
+class CCkDoc : public CKwzwpzDoc {
+  public:
+    static constexpr int kShowMrySetting = 12;
+    static constexpr int kShowCodeSetting = 13;
+
+    void OnFormAttached() override;
+    void OnCloseDocument() override;
+    void NewData() override;
+    // Any unsaved edit asks, a breakdown edit included (the lines alone may not show it).
+    bool GetSavePrompt(std::string& text) override;
+    void LoadVoucher() override;
+    // Subjects kept by project or unit take lines here as well.
+    bool IsAccountOpen(const std::string& code) const override;
+    bool CheckLineBreakdown(std::vector<CPzLine>& lines) override;
+    bool SaveLineBreakdown(const CVoucherHead& head, const std::vector<CPzLine>& lines,
+                           CDaoDatabase* db) override;
+
+    // 0 when the account or an amount column is not displayed, else 2.
+    int SetCurrentLine(int row);
+    int GetPmLineCount() const;
+    // Index in m_arrPm of the current line's n-th PM line; m_arrPm's size when there is none.
+    int GetPmIndex(int n) const;
+    std::vector<CkPmColumn> ShownColumns() const;
+    // Nothing (false) for a row beyond the current line's PM lines or a column not shown.
+    bool GetPmCellText(int row, int column, CkPmCell& cell) const;
+    // A row just beyond the current line's PM lines adds one.
+    void SetPmCellText(int row, int column, const std::string& text);
+    void AppendPmLine();
+    // n > 0 adds n empty lines after the current line's last; n < 0 removes up to -n from its end,
+    // leaving at least one line.
+    void InsertPmLines(int n);
+    void RemovePmLine(int row);
+    void AddPmLines(const CCkPmRecArray& list);
+    // MY of the current line's PM lines [from, to) whose shown codes are valid.
+    double SumPmAmounts(int from, int to) const;
+    int GetAttachedFormNo() const;
+    // Over the grid rows of the subject: whether one stands on the debit side, on the credit side,
+    // on neither. Nothing is counted when the account or an amount column is not displayed.
+    struct LineSides {
+        bool debit = false, credit = false, neither = false;
+    };
+    LineSides CountLineSides(const std::string& subject) const;
+    bool IsProjectSubject(const std::string& code) const;
+    // The current line's PM lines still without side take `direction`.
+    void SetLineSide(int direction);
+
+    std::vector<CCkPmLine> m_arrPm;
+    // The current line: its subject and marks, its side (1 debit, -1 credit, 0 not yet known).
+    std::string m_strSubject, m_strK0, m_strK1, m_strDwMark;
+    // 1 when the current line's subject is kept by project or unit: only then has it a breakdown.
+    int m_bProjectLine = 0;
+    int m_nCurrentRow = -1;  // the voucher grid row of the current line
+    int m_bQty = 0;
+    int m_nDir = 0;
+    int m_bPrj1Col = 0;
+    int m_bPrj2Col = 0;
+    int m_bDwCol = 0;
+    int m_bShowMry = 1;
+    int m_bShowCode = 1;
+
+  private:
+    void ResetPm();
+    void RefreshCodes(CCkPmLine& line) const;
+    // Quantity × unit price gives the amount (a negative price changes nothing); the amount over
+    // the quantity gives the price.
+    void AmountFromPrice(CCkPmLine& line) const;
+    static void PriceFromAmount(CCkPmLine& line);
+    CCkPmRecArray m_Built;  // checked by CheckLineBreakdown, written by SaveLineBreakdown
+};

@@ -1,0 +1,337 @@
+// The project and unit voucher in the running program: 记账凭证 opened from the template list shows the
+// attached table under the voucher; the breakdown typed there is saved with the voucher, read back,
+// follows the review and goes with the voucher; a breakdown that does not add up is refused.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QMenu>
+#include <algorithm>
+#include <stdexcept>
+
+#include "core/op_log.h"
+#include "forms/kw_doc.h"
+#include "forms/kw_template_list.h"
+#include "ledger/entry_template.h"
+#include "ledger/entry_template_dlg.h"
+#include "platform/database.h"
+#include "platform/scripted_prompt.h"
+#include "projects/ck_km_dlg.h"
+#include "projects/ck_template_dlg.h"
+#include "projects/ck_type.h"
+#include "projects/ck_view.h"
+#include "res/project_ids.h"
+#include "res/ui_ids.h"
+#include "res/voucher_ids.h"
+#include "shell/frame_fixture.h"
+#include "ui/dialog_fixture.h"
+#include "vouchers/voucher_review.h"
+#include "vouchers/voucher_store.h"
+
+namespace {
+
+using Strings = std::vector<std::string>;
+using namespace pz_column;
+
+class ProjectLedgerApp : public shelltest::FrameApp {
+  public:
+    void RegisterModuleTypes() override {
+        ledgerType = &static_cast<CCkType&>(RegisterDataType(std::make_unique<CCkType>()));
+    }
+    bool LogOn(bool /*relogon*/) override {
+        const std::string previous = GetDataFile().GetOperatorText();
+        if (!set) {
+            set = std::make_unique<test::AccountSet>(*this);
+            Seed(set->db());
+        }
+        if (!set->logOn(who) || !CKwOpLog::BeginWork(previous)) return false;
+        ShowTemplateBox(true);
+        for (const auto& each : GetDataTypes())
+            each->RefreshTemplateWnd();
+        return true;
+    }
+
+    // Cash; materials kept by project (kind 1) and unit; payables kept by unit. Two projects, two units.
+    static void Seed(CDaoDatabase& db) {
+        const auto sql = [&](const std::string& text) { db.execute(text, platform::dbFailOnError); };
+        struct Account {
+            const char *code, *name, *op, *k0, *dw;
+        };
+        for (const Account& a :
+             {Account{"1001", "库存现金", "0", "", ""}, Account{"5101", "材料", "a", "1", "1"},
+              Account{"2201", "应付账款", "a", "", "1"}})
+            sql(std::string("Insert Into SUBT(KNO,NA,CLAS,OP,FZ,FZN,DL,DLF,DLW,K0,K1,DW) Values('") + a.code +
+                "','" + a.name + "',1,'" + a.op + "','0','',0,0,0,'" + a.k0 + "','','" + a.dw + "')");
+        sql("Insert Into PRG(KNO,Na,UN) Values('101','甲项目',''),('102','乙项目','')");
+        sql("Insert Into CKDW(KNO,Na,Path) Values('001','一分厂',''),('002','二分厂','')");
+        sql("Insert Into OPR(OPNO,NA,PSD) Values('103','复核员','')");
+        for (const char* who : {"102", "103"})
+            for (const char* code : {"0114", "0116", "0117", "0118"})
+                sql(std::string("Insert Into PWR(OPNO,PWR) Values('") + who + "','" + code + "')");
+    }
+
+    std::string who = "102";
+    CCkType* ledgerType = nullptr;
+};
+
+struct ProjectVoucher : ::testing::Test {
+    void SetUp() override { ASSERT_TRUE(app.Start()); }
+
+    CCkView* View() { return app.frame().findChild<CCkView*>(); }
+    CCkKjView* Attached() { return app.frame().findChild<CCkKjView*>(); }
+    CDaoDatabase& Db() { return app.set->db(); }
+    Strings Rows(const std::string& sql) {
+        Strings out;
+        platform::Statement st(Db(), sql);
+        while (st.step()) {
+            std::string row;
+            for (int c = 0; c < st.columnCount(); ++c)
+                row += (c ? "|" : "") + st.text(c);
+            out.push_back(row);
+        }
+        return out;
+    }
+
+    CCkView& NewVoucher() {
+        CKwTemplateList& list = *app.ledgerType->GetTemplateList();
+        list.ClearSelection();
+        const int row = list.FindRow(100, 0);
+        EXPECT_GE(row, 0);
+        list.SelectItem(row);
+        app.ledgerType->NewDocument();
+        QApplication::processEvents();
+        if (!View() || !Attached()) throw std::runtime_error("no project voucher window");
+        return *View();
+    }
+    // A voucher line, then the caret on it so the attached table shows its breakdown.
+    void Line(int row, const std::string& summary, const std::string& account, int side,
+              const std::string& amount) {
+        CCkDoc& doc = *View()->CkDoc();
+        while (static_cast<int>(doc.m_Rows.size()) <= row)
+            doc.AppendEmptyRow();
+        doc.SetCell(row, kSummary, summary);
+        doc.SetCell(row, kAccount, account);
+        doc.SetCell(row, side > 0 ? kDebit : kCredit, amount);
+        View()->OnEnterCell(row, doc.FindDisplayColumn(kAccount), "TEXT");
+    }
+    // Types one breakdown row of the attached table, cell by cell, as the table's editor does.
+    void Breakdown(int row, const Strings& cells) {
+        CCkKjView& table = *Attached();
+        ASSERT_LT(row, table.rowCount());
+        ASSERT_EQ(static_cast<int>(cells.size()), table.columnCount());
+        for (int column = 0; column < table.columnCount(); ++column)
+            if (!cells[column].empty())
+                table.item(row, column)->setText(QString::fromStdString(cells[column]));
+        QApplication::processEvents();
+    }
+    Strings Captions() {
+        Strings out;
+        for (int c = 0; c < Attached()->columnCount(); ++c)
+            out.push_back(Attached()->horizontalHeaderItem(c)->text().toStdString());
+        return out;
+    }
+    struct TemplateLine {
+        const char* account;
+        int direction;
+        const char* amount;
+        const char* quantity;
+    };
+    void Template(const std::string& number, std::initializer_list<TemplateLine> lines) {
+        CZwTemplateHead head;
+        head.m_strNo = number;
+        head.m_strName = "领料";
+        ASSERT_TRUE(InsertAutDir(head, &Db()));
+        int n = 0;
+        for (const TemplateLine& l : lines) {
+            CZwTemplateLine line;
+            line.m_strNo = std::to_string(++n);
+            line.m_strSummary = "\"领料\"";
+            line.m_strAccount = l.account;
+            line.m_nDirection = l.direction;
+            line.m_strFormula = l.amount;
+            line.m_strQuantityFormula = l.quantity;
+            ASSERT_TRUE(InsertAutCer(number, line, &Db()));
+        }
+    }
+    void Close() {
+        app.ExecuteCommand(kw_doc_command::kClose);
+        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QApplication::processEvents();
+    }
+    void Become(const std::string& who) {
+        Close();
+        app.who = who;
+        ASSERT_TRUE(app.LogOn(true));
+    }
+
+    shelltest::TemporaryHome home;
+    platform::ScopedScriptedPrompt prompt;
+    test::TestDialogHost dialogs;
+    ProjectLedgerApp app;
+};
+
+TEST_F(ProjectVoucher, BreakdownSavedReadBackReviewedAndDeleted) {
+    CCkView& view = NewVoucher();
+    const std::string month = view.CkDoc()->m_Head.TT;
+    Line(0, "领料", "5101", 1, "500");
+    EXPECT_EQ(Captions(), (Strings{"摘要", "第一项目", "单位或部门", "金额"}));
+    Breakdown(0, {"甲料", "01", "001", "200"});
+    EXPECT_EQ(view.CkDoc()->Cell(0, kDebit), "200");  // the amount follows the breakdown
+    Breakdown(1, {"", "", "002", "300"});
+    // The project of the second line chosen with F2 in its cell.
+    Attached()->setCurrentCell(1, 1);
+    test::answerModalWhenIdle<CCkKmDlg>([](CCkKmDlg& chooser) {
+        chooser.CodeList().ClearSelection();
+        chooser.CodeList().SelectItems({"02"});
+        chooser.OnCommand(res::kPrjOpen);
+    });
+    test::pressKey(Attached(), Qt::Key_F2);
+    EXPECT_EQ(Attached()->item(1, 1)->text().toStdString(), "02");
+    // The flag digit chosen in the tool bar's box.
+    QComboBox* flag = app.frame().findChild<QComboBox*>(QString::number(res::kIdcVoucherFlag));
+    ASSERT_NE(flag, nullptr);
+    emit flag->activated(3);
+    EXPECT_EQ(view.CkDoc()->m_Head.bz, "3");
+    EXPECT_EQ(Attached()->rowCount(), 3);  // two lines and the free row
+    EXPECT_EQ(Attached()->item(0, 1)->toolTip().toStdString(), "甲项目");
+    Line(1, "欠款", "2201", -1, "500");
+    EXPECT_EQ(Captions(), (Strings{"摘要", "单位或部门", "金额"}));
+    EXPECT_EQ(Attached()->rowCount(), 1);
+    Breakdown(0, {"", "002", "500"});
+    ASSERT_TRUE(app.ExecuteCommand(kw_doc_command::kSave));
+    const std::string cer = View()->CkDoc()->m_Head.CER;
+    const std::string key = " Where TT='" + month + "' And CER='" + cer + "'";
+
+    // P0 and PM agree line by line; an empty summary takes the voucher line's.
+    EXPECT_EQ(Rows("Select KNO,F,MY From P0" + key + " Order By RN"),
+              (Strings{"5101|1|500.0", "2201|-1|500.0"}));
+    EXPECT_EQ(Rows("Select RN,KNO,F,KNO0,KNO1,DW,MY,Mry,MK,JC,bz From PM" + key + " Order By RN"),
+              (Strings{"1|5101|1|101||001|200.0|甲料|0|0|3", "2|5101|1|102||002|300.0|领料|0|0|3",
+                       "3|2201|-1|||002|500.0|欠款|0|0|3"}));
+    EXPECT_EQ(Rows("Select bz From CerDir" + key), Strings{"3"});
+
+    // Read back: the breakdown of each line shows again under it.
+    Close();
+    app.ledgerType->OpenFormWithArg(100, 0, month + "_" + cer);
+    QApplication::processEvents();
+    ASSERT_NE(View(), nullptr);
+    EXPECT_EQ(View()->CkDoc()->m_arrPm.size(), 3u);
+    EXPECT_EQ(app.frame().findChild<QComboBox*>(QString::number(res::kIdcVoucherFlag))->currentText(), "3");
+    View()->OnEnterCell(0, View()->CkDoc()->FindDisplayColumn(kAccount), "TEXT");
+    ASSERT_EQ(Attached()->rowCount(), 3);
+    EXPECT_EQ(Attached()->item(1, 1)->text().toStdString(), "02");
+    EXPECT_EQ(Attached()->item(1, 3)->text().toStdString(), "300");
+    // A changed breakdown alone makes closing ask to save.
+    std::string question;
+    EXPECT_FALSE(View()->CkDoc()->GetSavePrompt(question));
+    Breakdown(1, {"", "01", "", ""});
+    EXPECT_TRUE(View()->CkDoc()->GetSavePrompt(question));
+    Breakdown(1, {"", "02", "", ""});
+
+    // The review and its cancelling carry the state into PM.
+    Become("103");
+    std::string message;
+    ASSERT_EQ(ReviewVoucher(message, month, cer, &Db()), 1) << message;
+    EXPECT_EQ(Rows("Select Distinct MK From PM" + key), Strings{"4"});
+    ASSERT_EQ(CancelVoucherReview(message, month, cer, &Db()), 1) << message;
+    EXPECT_EQ(Rows("Select Distinct MK From PM" + key), Strings{"0"});
+
+    // Deleting the voucher takes its breakdown along.
+    Become("102");
+    ASSERT_TRUE(DeleteVoucher(month, cer, &Db(), false));
+    EXPECT_TRUE(Rows("Select RN From PM" + key).empty());
+}
+
+TEST_F(ProjectVoucher, BreakdownNotAddingUpIsRefusedWithNothingStored) {
+    NewVoucher();
+    // A breakdown typed before the amount gives the line its side and amount.
+    Line(0, "领料", "5101", 1, "");
+    Breakdown(0, {"", "01", "001", "200"});
+    CCkDoc& doc = *View()->CkDoc();
+    EXPECT_EQ(doc.Cell(0, kDebit), "200");
+    // The amount typed over afterwards no longer matches the breakdown.
+    doc.SetCell(0, kDebit, "500");
+    Line(1, "付款", "1001", -1, "500");
+    EXPECT_EQ(Attached()->rowCount(), 0);  // an ordinary line has no breakdown
+    app.ExecuteCommand(kw_doc_command::kSave);
+    EXPECT_EQ(prompt.lastText(), "分录的明细与金额不符\n\n不能存盘！");
+    const Strings& info = doc.InfoLines();
+    EXPECT_NE(std::find(info.begin(), info.end(), "科目5101借方：明细合计200与金额500不符"), info.end());
+    EXPECT_TRUE(Rows("Select CER From CerDir").empty());
+    EXPECT_TRUE(Rows("Select RN From P0").empty());
+    EXPECT_TRUE(Rows("Select RN From PM").empty());
+}
+
+TEST_F(ProjectVoucher, AProjectSubjectHasOneLinePerSide) {
+    CCkView& view = NewVoucher();
+    CCkDoc& doc = *view.CkDoc();
+    Line(0, "领料", "5101", 1, "100");
+    Line(1, "退料", "5101", -1, "100");
+    Line(2, "欠款", "2201", -1, "50");
+    // A third line of 5101 is refused by emptying its subject.
+    Line(3, "再领", "", 1, "");
+    doc.SetCell(3, kAccount, "5101");
+    view.OnCellChanged("5101", 3, doc.FindDisplayColumn(kAccount), "TEXT");
+    EXPECT_EQ(doc.Cell(3, kAccount), "");
+    // A second line of 2201, entered from its credit cell, still goes debit: the credit side is taken.
+    doc.SetCell(3, kAccount, "2201");
+    view.OnEnterCell(3, doc.FindDisplayColumn(kCredit), "TEXT");
+    EXPECT_EQ(doc.m_nDir, 1);
+    // The pane switch joins the voucher's context menu.
+    QMenu popup;
+    view.BuildContextMenu(popup);
+    const QList<QAction*> items = popup.actions();
+    EXPECT_TRUE(std::any_of(items.begin(), items.end(), [](QAction* item) {
+        return item->data().toInt() == res::kCmdNextPane && item->text() == QStringLiteral("窗口切换\tF6");
+    }));
+}
+
+TEST_F(ProjectVoucher, QuantityTimesPriceGivesTheAmountOfAKindKeptByQuantity) {
+    SetSysParamText(&Db(), 1, 1, "工程");
+    CCkView& view = NewVoucher();
+    Line(0, "领料", "5101", 1, "");
+    EXPECT_EQ(Captions(), (Strings{"摘要", "第一项目", "单位或部门", "数量", "单价", "金额"}));
+    Breakdown(0, {"", "01", "001", "4", "2.5", ""});
+    EXPECT_EQ(Attached()->item(0, 5)->text().toStdString(), "10");
+    EXPECT_EQ(view.CkDoc()->Cell(0, kDebit), "10");
+    Breakdown(0, {"", "", "", "", "", "12"});
+    EXPECT_EQ(Attached()->item(0, 4)->text().toStdString(), "3");
+}
+
+TEST_F(ProjectVoucher, TemplateExpandsIntoProjectLinesAndAFailedEntryTakesItsLinesOut) {
+    // Every project and unit combination of 5101 gets 10; its voucher line takes their sum.
+    Template("1", {{"5101", 1, "10", ""}, {"1001", -1, "40", ""}});
+    CCkView& view = NewVoucher();
+    view.SetCurrentCell(KwCellPos{});  // in the body
+
+    test::answerModalWhenIdle<CZwTemplateDlg>([](CZwTemplateDlg& templates) {
+        templates.Templates().SelectItem(0);
+        test::answerModalWhenIdle<CCkEntryTemplateDlg>([](CCkEntryTemplateDlg& use) {
+            use.OnCommand(res::kIdOk);
+            use.OnCommand(res::kIdOk);
+        });
+        templates.OnCommand(res::kIdOk);
+    });
+    ASSERT_TRUE(view.OnCommand(res::kCmdEntryTemplate));
+    QApplication::processEvents();
+    CCkDoc& doc = *view.CkDoc();
+    EXPECT_EQ(doc.Cell(0, kAccount), "5101");
+    EXPECT_EQ(doc.Cell(0, kDebit), "40");
+    EXPECT_EQ(Attached()->rowCount(), 5);  // four combinations and the free row
+    ASSERT_TRUE(app.ExecuteCommand(kw_doc_command::kSave));
+    EXPECT_EQ(Rows("Select KNO0,DW,MY From PM Order By RN"),
+              (Strings{"101|001|10.0", "101|002|10.0", "102|001|10.0", "102|002|10.0"}));
+
+    // The quantity formula of 5101 fails after its combinations were worked out: the entry goes,
+    // and its breakdown with it.
+    Template("2", {{"5101", 1, "10", "1/"}, {"1001", -1, "40", ""}});
+    CCkEntryTemplateDlg use("2", 2006, 3, 31, &Db());
+    use.show();
+    QApplication::processEvents();
+    use.OnCommand(res::kIdOk);  // stops on the failed entry
+    use.OnCommand(res::kIdOk);
+    ASSERT_EQ(use.Lines().size(), 1u);
+    EXPECT_EQ(use.Lines().front().m_strAccount, "1001");
+    EXPECT_TRUE(use.PmLines().empty());
+}
+
+}  // namespace
