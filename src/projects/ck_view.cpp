@@ -45,7 +45,7 @@ QWidget* makeCkView(CKwDoc& document, QWidget* parent) {
 }  // namespace
 
 CCkView::CCkView(CCkDoc* doc, QWidget* parent) : CKwzwpzView(doc, parent), m_pCkDoc(doc) {
-    Commands().On(res::kCmdNextPane, [this] {
+    Commands().On(res::kCmdSwitchWindow, [this] {
         if (m_pAttached) m_pAttached->setFocus();
     });
 }
@@ -56,9 +56,9 @@ void CCkView::BuildContextMenu(QMenu& popup) {
     for (QAction* action : popup.actions())
         if (!action->isSeparator() && action->data().toInt() == res::kCmdCut) cut = action;
     auto* pane = new QAction(QStringLiteral("窗口切换\tF6"), &popup);
-    pane->setData(res::kCmdNextPane);
+    pane->setData(res::kCmdSwitchWindow);
     connect(
-        pane, &QAction::triggered, this, [this] { OnCommand(res::kCmdNextPane); }, Qt::QueuedConnection);
+        pane, &QAction::triggered, this, [this] { OnCommand(res::kCmdSwitchWindow); }, Qt::QueuedConnection);
     popup.insertAction(cut, pane);
     popup.insertSeparator(cut);
 }

@@ -23,7 +23,7 @@ inline constexpr int kCmdReportedDataManagement = 43815;
 // The project and unit voucher window: the flag digit box in its tool bar, the pane switch, the
 // attached table's display switches.
 inline constexpr int kIdcVoucherFlag = 1100;
-inline constexpr int kCmdNextPane = 43805;
+inline constexpr int kCmdSwitchWindow = 43805;  // 窗口切换 F6 between the voucher and its attached table
 inline constexpr int kCmdShowSummary = 43806;
 inline constexpr int kCmdShowCode = 43807;
 

@@ -19,6 +19,8 @@
 #include "projects/ck_template_dlg.h"
 #include "projects/ck_type.h"
 #include "projects/ck_view.h"
+#include "res/forms_ids.h"
+#include "res/ledger_ids.h"
 #include "res/project_ids.h"
 #include "res/ui_ids.h"
 #include "res/voucher_ids.h"
@@ -153,7 +155,7 @@ struct ProjectVoucher : ::testing::Test {
         }
     }
     void Close() {
-        app.ExecuteCommand(kw_doc_command::kClose);
+        app.ExecuteCommand(res::kCmdFileClose);
         QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         QApplication::processEvents();
     }
@@ -197,7 +199,7 @@ TEST_F(ProjectVoucher, BreakdownSavedReadBackReviewedAndDeleted) {
     EXPECT_EQ(Captions(), (Strings{"摘要", "单位或部门", "金额"}));
     EXPECT_EQ(Attached()->rowCount(), 1);
     Breakdown(0, {"", "002", "500"});
-    ASSERT_TRUE(app.ExecuteCommand(kw_doc_command::kSave));
+    ASSERT_TRUE(app.ExecuteCommand(res::kCmdFileSave));
     const std::string cer = View()->CkDoc()->m_Head.CER;
     const std::string key = " Where TT='" + month + "' And CER='" + cer + "'";
 
@@ -252,7 +254,7 @@ TEST_F(ProjectVoucher, BreakdownNotAddingUpIsRefusedWithNothingStored) {
     doc.SetCell(0, kDebit, "500");
     Line(1, "付款", "1001", -1, "500");
     EXPECT_EQ(Attached()->rowCount(), 0);  // an ordinary line has no breakdown
-    app.ExecuteCommand(kw_doc_command::kSave);
+    app.ExecuteCommand(res::kCmdFileSave);
     EXPECT_EQ(prompt.lastText(), "分录的明细与金额不符\n\n不能存盘！");
     const Strings& info = doc.InfoLines();
     EXPECT_NE(std::find(info.begin(), info.end(), "科目5101借方：明细合计200与金额500不符"), info.end());
@@ -281,7 +283,8 @@ TEST_F(ProjectVoucher, AProjectSubjectHasOneLinePerSide) {
     view.BuildContextMenu(popup);
     const QList<QAction*> items = popup.actions();
     EXPECT_TRUE(std::any_of(items.begin(), items.end(), [](QAction* item) {
-        return item->data().toInt() == res::kCmdNextPane && item->text() == QStringLiteral("窗口切换\tF6");
+        return item->data().toInt() == res::kCmdSwitchWindow &&
+               item->text() == QStringLiteral("窗口切换\tF6");
     }));
 }
 
@@ -311,13 +314,13 @@ TEST_F(ProjectVoucher, TemplateExpandsIntoProjectLinesAndAFailedEntryTakesItsLin
         });
         templates.OnCommand(res::kIdOk);
     });
-    ASSERT_TRUE(view.OnCommand(res::kCmdEntryTemplate));
+    ASSERT_TRUE(view.OnCommand(res::kCmdEntryTemplates));
     QApplication::processEvents();
     CCkDoc& doc = *view.CkDoc();
     EXPECT_EQ(doc.Cell(0, kAccount), "5101");
     EXPECT_EQ(doc.Cell(0, kDebit), "40");
     EXPECT_EQ(Attached()->rowCount(), 5);  // four combinations and the free row
-    ASSERT_TRUE(app.ExecuteCommand(kw_doc_command::kSave));
+    ASSERT_TRUE(app.ExecuteCommand(res::kCmdFileSave));
     EXPECT_EQ(Rows("Select KNO0,DW,MY From PM Order By RN"),
               (Strings{"101|001|10.0", "101|002|10.0", "102|001|10.0", "102|002|10.0"}));
 
