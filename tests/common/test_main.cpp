@@ -29,6 +29,14 @@ bool TakeOption(int& argc, char** argv, std::string_view option) {
 
 }  // namespace
 
+#if defined(__SANITIZE_ADDRESS__)
+// Memory that fontconfig's font cache (through the toolkit) and the C library's locale loader keep
+// until the process ends: not ours to free, so the leak checker leaves it out.
+extern "C" const char* __lsan_default_suppressions() {
+    return "leak:libfontconfig.so\nleak:__argz_add_sep\n";
+}
+#endif
+
 int main(int argc, char** argv) {
     const bool decimalComma = TakeOption(argc, argv, "--decimal-comma");
     setenv("QT_QPA_PLATFORM", "offscreen", 0);
