@@ -3,39 +3,16 @@
 #include <algorithm>
 #include <cmath>
 
-#include "core/text_basics.h"
+#include "reports/bb_walk_areas.h"
 #include "reports/kwbb_doc.h"
-
-namespace {
-
-std::string CellText(int column, int row) {
-    return ColumnIndexToLetters(column) + std::to_string(row + 1);
-}
-
-bool Blank(const std::string& text) {
-    return text.find_first_not_of(" \t\r\n") == std::string::npos;
-}
-
-}  // namespace
 
 CBbAuditWalk::CBbAuditWalk(const CKwbbDoc& document) : m_doc(document) {
     const CKwbbData& sheet = document.m_dataMain;
     // The caption names the report's files; the calculator's current report needs a name that
     // leads back to the report, which for one in the year file is "<year file>\<number>\<sub-table>".
     m_strName = document.m_bHasSubTable ? document.m_strSubPathName : document.m_strPathName;
-    std::string slotName = m_strName;
-    if (document.m_nSaveKind != 0) {
-        const CDaoDatabase* db = document.Database();
-        slotName = (db ? db->name() : std::string()) + "\\" + std::to_string(document.m_nReportNo) + "\\" +
-                   document.m_strSubNo;
-    }
-    if (sheet.nSelMode == 0) {
-        m_areas.push_back({0, 0, sheet.nColNum - 1, sheet.nRowNum - 1});
-    } else if (sheet.nSelMode == 1) {
-        m_areas.push_back({sheet.ptCur.x, sheet.ptCur.y, sheet.ptCur.x, sheet.ptCur.y});
-    } else {
-        m_areas = document.SelectedAreas();
-    }
+    const std::string slotName = BbCalculatorReportName(document);
+    m_areas = BbWalkAreas(document);
     std::vector<std::string> texts;
     document.GetCellTexts(m_formulas, 2);
     document.GetCellTexts(texts, document.m_bHasSubTable ? 3 : 0);
@@ -52,15 +29,7 @@ CBbAuditWalk::CBbAuditWalk(const CKwbbDoc& document) : m_doc(document) {
 }
 
 std::string CBbAuditWalk::AreaDescription() const {
-    if (m_areas.size() > 1) return "多区域：共 " + std::to_string(m_areas.size()) + " 个区域";
-    if (m_areas.empty()) return {};
-    const CBbRect& area = m_areas.front();
-    if (area.left == area.right && area.top == area.bottom) return "单元格：" + CellText(area.left, area.top);
-    const CKwbbData& sheet = m_doc.m_dataMain;
-    const bool whole = area.left == 0 && area.top == 0 && area.right == sheet.nColNum - 1 &&
-                       area.bottom == sheet.nRowNum - 1;
-    return std::string(whole ? "全部" : "单区域") + "：" + CellText(area.left, area.top) + " 至 " +
-           CellText(area.right, area.bottom);
+    return BbAreaDescription(m_areas, m_doc.m_dataMain);
 }
 
 bool CBbAuditWalk::AtStart() const {
@@ -73,12 +42,12 @@ bool CBbAuditWalk::Check() {
     m_calc.m_nCurrentRow = m_nRow;
     const std::size_t index = m_doc.m_dataMain.CellIndex(m_nColumn, m_nRow);
     const std::string formula = index < m_formulas.size() ? m_formulas[index] : std::string();
-    if (Blank(formula)) return true;
+    if (BbBlankFormula(formula)) return true;
     m_calc.m_nPrefix = 0;
     double value = 0;
     const bool ok = m_calc.CalculateNumber(formula, value);
     if (m_calc.m_nPrefix != 0) return true;  // a formula of a later pass is evaluated but not listed
-    BbAuditRow row{CellText(m_nColumn, m_nRow), m_calc.GetNote(), {}, formula};
+    BbAuditRow row{BbCellName(m_nColumn, m_nRow), m_calc.GetNote(), {}, formula};
     if (ok) {
         row.result = std::trunc(value) != 0 ? "正确!" : "错误!";
     } else {

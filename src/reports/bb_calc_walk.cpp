@@ -4,39 +4,19 @@
 
 #include "core/fixed_text.h"
 #include "core/number_text.h"
-#include "core/text_basics.h"
+#include "reports/bb_walk_areas.h"
 #include "reports/kwbb_doc.h"
 
 namespace {
 
 constexpr int kLastPass = 99;  // a pass prefix has at most two digits
 
-std::string CellText(int column, int row) {
-    return ColumnIndexToLetters(column) + std::to_string(row + 1);
-}
-
-bool Blank(const std::string& text) {
-    return text.find_first_not_of(" \t\r\n") == std::string::npos;
-}
-
 }  // namespace
 
 CBbCalcWalk::CBbCalcWalk(const CKwbbDoc& document) : m_doc(document) {
     const CKwbbData& sheet = document.m_dataMain;
-    if (document.m_nSaveKind != 0) {
-        const CDaoDatabase* db = document.Database();
-        m_strName = (db ? db->name() : std::string()) + "\\" + std::to_string(document.m_nReportNo) + "\\" +
-                    document.m_strSubNo;
-    } else {
-        m_strName = document.m_bHasSubTable ? document.m_strSubPathName : document.m_strPathName;
-    }
-    if (sheet.nSelMode == 0) {
-        m_areas.push_back({0, 0, sheet.nColNum - 1, sheet.nRowNum - 1});
-    } else if (sheet.nSelMode == 1) {
-        m_areas.push_back({sheet.ptCur.x, sheet.ptCur.y, sheet.ptCur.x, sheet.ptCur.y});
-    } else {
-        m_areas = document.SelectedAreas();
-    }
+    m_strName = BbCalculatorReportName(document);
+    m_areas = BbWalkAreas(document);
     const int layer = document.m_bHasSubTable ? 3 : 0;
     std::vector<std::string> texts;
     document.GetCellTexts(m_formulas, 1);
@@ -56,19 +36,11 @@ CBbCalcWalk::CBbCalcWalk(const CKwbbDoc& document) : m_doc(document) {
 }
 
 std::string CBbCalcWalk::AreaDescription() const {
-    if (m_areas.size() > 1) return "多区域：共 " + std::to_string(m_areas.size()) + " 个区域";
-    if (m_areas.empty()) return {};
-    const CBbRect& area = m_areas.front();
-    if (area.left == area.right && area.top == area.bottom) return "单元格：" + CellText(area.left, area.top);
-    const CKwbbData& sheet = m_doc.m_dataMain;
-    const bool whole = area.left == 0 && area.top == 0 && area.right == sheet.nColNum - 1 &&
-                       area.bottom == sheet.nRowNum - 1;
-    return std::string(whole ? "全部" : "单区域") + "：" + CellText(area.left, area.top) + " 至 " +
-           CellText(area.right, area.bottom);
+    return BbAreaDescription(m_areas, m_doc.m_dataMain);
 }
 
 std::string CBbCalcWalk::CellName() const {
-    return CellText(m_nColumn, m_nRow);
+    return BbCellName(m_nColumn, m_nRow);
 }
 
 std::string& CBbCalcWalk::Formula() {
@@ -93,7 +65,7 @@ bool CBbCalcWalk::Evaluate() {
     const std::string formula = Formula();
     bool ok = true;
     int pass = 0;
-    if (Blank(formula)) {
+    if (BbBlankFormula(formula)) {
         m_strPrompt = "无公式!";
     } else {
         std::string value;
