@@ -19,12 +19,6 @@ std::string WithSlashes(std::string_view path) {
     return out;
 }
 
-std::string ToUpperAscii(std::string text) {
-    for (char& c : text)
-        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-    return text;
-}
-
 // Position of the point that starts the last component's extension, npos when there is none.
 std::size_t ExtensionPoint(std::string_view path) {
     const std::size_t point = path.rfind('.');

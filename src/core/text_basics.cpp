@@ -106,6 +106,12 @@ std::string GetField(std::string_view text, int n, char separator, char quote) {
     return std::string(text.substr(start, end - start));
 }
 
+std::string ToUpperAscii(std::string text) {
+    for (char& c : text)
+        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    return text;
+}
+
 std::string TrimChars(std::string_view text, std::string_view set) {
     const std::u32string codes = CodePoints(set);
     const std::vector<Char> chars = SplitChars(text);

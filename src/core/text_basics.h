@@ -25,6 +25,8 @@ int CountFields(std::string_view text, char separator, char quote);
 std::string GetField(std::string_view text, int n, char separator, char quote);
 
 std::string TrimChars(std::string_view text, std::string_view set);
+// ASCII letters to upper case; every other byte (Chinese text among them) as it is.
+std::string ToUpperAscii(std::string text);
 std::string RemoveChars(std::string_view text, std::string_view set);
 // TRUE when every character of the text is in the set (TRUE for the empty text).
 bool AllCharsInSet(std::string_view text, std::string_view set);

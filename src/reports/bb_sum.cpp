@@ -9,6 +9,7 @@
 
 #include "core/number_text.h"
 #include "core/path_helpers.h"
+#include "core/text_basics.h"
 #include "platform/prompt.h"
 #include "reports/bb_local_path.h"
 
@@ -21,15 +22,7 @@ constexpr std::string_view kKeywords[] = {"文件", "账套位置", "年度", "�
 enum Keyword { kFile, kPlaces, kYears, kNumbers, kSubs, kNone };
 
 std::string Trim(std::string_view text) {
-    const std::size_t first = text.find_first_not_of(" \t\r\n");
-    if (first == std::string_view::npos) return {};
-    return std::string(text.substr(first, text.find_last_not_of(" \t\r\n") - first + 1));
-}
-
-std::string Upper(std::string text) {
-    for (char& c : text)
-        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-    return text;
+    return TrimChars(text, " \t\r\n");
 }
 
 std::vector<std::string> SplitList(const std::string& value) {
@@ -74,7 +67,7 @@ std::string UnifyLines(std::string_view text) {
 }
 
 void AddUnique(std::vector<std::string>& lines, std::set<std::string>& seen, const std::string& line) {
-    if (seen.insert(Upper(line)).second) lines.push_back(line);
+    if (seen.insert(ToUpperAscii(line)).second) lines.push_back(line);
 }
 
 // A block's values and the line of each keyword.
@@ -240,7 +233,7 @@ std::string SumProgramTemplate(std::string_view extension) {
 // ---- The program.
 
 std::vector<std::string> GenerateSumSources(const std::string& program, const BbSumContext& context) {
-    const std::string text = UnifyLines(Upper(program));
+    const std::string text = UnifyLines(ToUpperAscii(program));
     std::vector<std::string> lines;
     std::set<std::string> seen;
     Collector collector(context, lines, seen);

@@ -10,6 +10,7 @@
 #include <QVBoxLayout>
 
 #include "core/root_app.h"
+#include "core/text_basics.h"
 #include "platform/prompt.h"
 #include "reports/kwbb_doc.h"
 #include "res/report_group_ids.h"
@@ -20,15 +21,7 @@ constexpr const char* kReductions[] = {"不缩小", "十  倍", "一百倍", "�
 constexpr int kProgramChange = 9;
 
 std::string Trim(std::string_view text) {
-    const std::size_t first = text.find_first_not_of(" \t\r\n");
-    if (first == std::string_view::npos) return {};
-    return std::string(text.substr(first, text.find_last_not_of(" \t\r\n") - first + 1));
-}
-
-std::string Upper(std::string text) {
-    for (char& c : text)
-        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-    return text;
+    return TrimChars(text, " \t\r\n");
 }
 
 std::string DataExtension() {
@@ -212,7 +205,8 @@ void CBbSumDlg::ConfirmProgram(bool ask) {
     if (ask && !platform::prompt().ask("汇总程序被改变，认可吗？")) return;
     m_doc.m_nChangeCount[kProgramChange] = 1;
     const std::string trimmed = Trim(composed);
-    m_doc.m_dataMain.sExtraText = Upper(trimmed) == Upper(Trim(m_strTemplate)) ? std::string() : trimmed;
+    m_doc.m_dataMain.sExtraText =
+        ToUpperAscii(trimmed) == ToUpperAscii(Trim(m_strTemplate)) ? std::string() : trimmed;
     m_strStored = composed;
 }
 
