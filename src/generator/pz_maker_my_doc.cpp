@@ -2,13 +2,16 @@
 
 #include <QDate>
 #include <cstdio>
+#include <map>
+#include <set>
 
 #include "core/fixed_text.h"
 #include "core/number_text.h"
 #include "core/root_app.h"
+#include "core/text_basics.h"
 #include "generator/pz_maker_kind_dlg.h"
 #include "ledger/account_subject.h"
-#include "platform/sql_quote.h"
+#include "platform/database.h"
 #include "res/ledger_ids.h"
 #include "ui/kw_wait_wnd.h"
 
@@ -40,6 +43,28 @@ std::string Money(double value) {
 
 double Amount(const std::string& text) {
     return ReadLeadingDouble(StrReplace(text, ",", "")).value_or(0.0);
+}
+
+// The reviewed ledger balance up to the month of every account the relations name, in one grouped
+// statement; keyed by the trimmed code in upper case.
+std::map<std::string, double> LedgerBalances(CDaoDatabase* db, const std::string& month,
+                                             const std::vector<PzRelation>& relations) {
+    std::set<std::string> accounts;
+    for (const PzRelation& relation : relations)
+        accounts.insert(relation.at(0));
+    std::map<std::string, double> sums;
+    if (accounts.empty() || !db) return sums;
+    std::string sql = "Select Rtrim(KNo),Sum(F*My) From P0 Where Mk='4' And TT<=?1 And KNo In (";
+    for (std::size_t i = 0; i < accounts.size(); ++i)
+        sql += (i ? ",?" : "?") + std::to_string(i + 2);
+    platform::Statement rows(*db, sql + ") Group By KNo");
+    rows.bind(1, month);
+    int index = 2;
+    for (const std::string& account : accounts)
+        rows.bind(index++, account);
+    while (rows.step())
+        sums[ToUpperAscii(rows.text(0))] += rows.real(1);
+    return sums;
 }
 
 }  // namespace
@@ -133,10 +158,10 @@ void CPzMakerMyDoc::FillData() {
     if (FindDisplayColumn(kLedger) < 0 || FindDisplayColumn(kSource) < 0) return;
     char month[8];
     std::snprintf(month, sizeof month, "%02d", m_nMonth);
+    const std::map<std::string, double> balances = LedgerBalances(GetDatabase(), month, relations);
     for (std::size_t i = 0; i < relations.size(); ++i) {
-        const double ledger = GetSqlDouble(
-            GetDatabase(), "Select iif(Count(*)>0,Sum(F*My),0) From P0 Where Mk='4' And TT<=" +
-                               platform::sqlQuote(month) + " And KNo=" + platform::sqlQuote(relations[i][0]));
+        const auto found = balances.find(ToUpperAscii(TrimChars(relations[i][0], " ")));
+        const double ledger = found == balances.end() ? 0.0 : found->second;
         double source = 0;
         const std::string sql = m_maker.SumSourceAmount(m_nSource, m_nCategory, month, relations[i], &source);
         // Without the data file the source side stays 0.
