@@ -126,3 +126,35 @@ inline constexpr int kUnitEditDirection = 1021;
 inline constexpr int kUnitEditAmount = 1022;
 
 }  // namespace res
+
+namespace res {
+
+// Dialog 960 "打开项目、单位明细表": the conditions of the project and unit detail table.
+inline constexpr int kDlgDetailCond = 960;
+inline constexpr int kDetailMonth = 1030;
+inline constexpr int kDetailSubject = 1031;
+inline constexpr int kDetailChooseSubject = 1036;
+inline constexpr int kDetailFirstKind = 1041;
+inline constexpr int kDetailFirstCode = 1034;
+inline constexpr int kDetailChooseFirst = 1037;
+inline constexpr int kDetailSecondKind = 1054;
+inline constexpr int kDetailSecondCode = 1035;
+inline constexpr int kDetailChooseSecond = 1038;
+inline constexpr int kDetailUnit = 1039;
+inline constexpr int kDetailChooseUnit = 1040;
+inline constexpr int kDetailRow1 = 1042;
+inline constexpr int kDetailRow2 = 1052;
+inline constexpr int kDetailRow3 = 1053;
+inline constexpr int kDetailSubjectSuppress = 1056;
+inline constexpr int kDetailFirstLevel = 1043;
+inline constexpr int kDetailFirstSuppress = 1044;
+inline constexpr int kDetailSecondLevel = 1045;
+inline constexpr int kDetailSecondSuppress = 1046;
+inline constexpr int kDetailUnitSuppress = 1051;
+inline constexpr int kDetailOwnEntries = 1048;
+inline constexpr int kDetailReportedIn = 1049;
+inline constexpr int kDetailMoneyUnit = 1050;
+inline constexpr int kDetailUnreviewed = 1047;
+inline constexpr int kDetailMore = 1055;
+
+}  // namespace res
