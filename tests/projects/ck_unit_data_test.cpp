@@ -238,6 +238,17 @@ TEST_F(CkUnitDataTest, WrongFilesAndUnknownUnitsAreRefusedAndChangeNothing) {
     }
 }
 
+TEST_F(CkUnitDataTest, ALoadThatFailsWhileWritingKeepsTheRowsItWouldHaveReplaced) {
+    ReporterRows();
+    ASSERT_TRUE(ReportOut("03"));
+    ReceiverTables(db);
+    Pm(db, "02", "0000", "005", 1, "1", "4", "1");
+    Sql("Create Trigger refuse Before Insert On PM When New.JC='1' Begin Select Raise(Abort,'full'); End");
+    CkUnitDataParams params;
+    EXPECT_THROW(LoadUnitData(&db, file, "005", params), platform::SqlError);
+    EXPECT_EQ(Rows("Select TT,MY From PM Where DW='005'"), Strings{"02|1.0"});
+}
+
 TEST(CkUnitDataSummary, TheSummaryIsCutOnAWholeCharacter) {
     const struct {
         const char* name;
