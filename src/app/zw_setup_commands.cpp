@@ -1,9 +1,11 @@
 #include "app/zw_setup_commands.h"
 
 #include <cstdio>
+#include <ctime>
 
 #include "admin/var_table_dlg.h"
 #include "assets/ast_depr_voucher_dlg.h"
+#include "core/root_app.h"
 #include "generator/pz_maker_link_dlg.h"
 #include "generator/pz_maker_select_dlg.h"
 #include "generator/pz_maker_source_dlg.h"
@@ -20,6 +22,9 @@
 #include "projects/ck_km_dlg.h"
 #include "projects/ck_mode_dlg.h"
 #include "projects/ck_open_dlg.h"
+#include "projects/ck_report_in_dlg.h"
+#include "projects/ck_unit_data.h"
+#include "projects/ck_unit_data_dlg.h"
 #include "res/ledger_ids.h"
 #include "res/project_ids.h"
 
@@ -79,6 +84,27 @@ void OnSelectGenerator(CDaoDatabase* db) {
     dialog.exec();
 }
 
+int CurrentMonth() {
+    const std::time_t now = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&now, &local);
+    return local.tm_mon + 1;
+}
+
+// The report-out needs the year file's identity code as the unit code the receiver knows it by.
+void OnReportOut(CDaoDatabase* db) {
+    if (!CheckOwnUnitCode()) return;
+    const std::string name =
+        ReportOutFileName(CRootApp::Instance()->GetDataFile().GetUnitName(), CurrentMonth());
+    CCkDataFileDlg dialog(CCkDataFileDlg::kReportOut, kUnitDataExtension, kUnitDataFilter, name, db);
+    dialog.exec();
+}
+
+void OnLoadReportedData(CDaoDatabase* db) {
+    CCkDataFileDlg dialog(CCkDataFileDlg::kLoad, kUnitDataExtension, kUnitDataFilter, {}, db);
+    dialog.exec();
+}
+
 // Permission codes "01xx" are the ledger's items (module 1); "0002" is the fixed currency permission.
 constexpr LedgerSetupCommand kCommands[] = {
     {res::kCmdAccounts, "", false, OnAccounts},
@@ -95,8 +121,7 @@ constexpr LedgerSetupCommand kCommands[] = {
     {res::kCmdDepreciationVoucher, "0131", false, RunDepreciationVoucher},
 };
 
-// Permission codes "0112", "0140" and "0141" are those of module 1; the dialogs not built yet have
-// no function, so their items stay disabled.
+// Permission codes "0112", "0140" and "0141" are those of module 1.
 constexpr LedgerSetupCommand kProjectCommands[] = {
     {res::kCmdProjectSubjects, "", false, RunProjectSubjects},
     {res::kCmdUnits, "", false, RunUnits},
@@ -106,9 +131,9 @@ constexpr LedgerSetupCommand kProjectCommands[] = {
     {res::kCmdUnitOpening, "0112", false, RunUnitOpening},
     {res::kCmdConvertSubAccounts, "0140", false, RunConvertSubAccounts},
     {res::kCmdCancelAccountingMode, "0140", false, RunCancelAccountingMode},
-    {res::kCmdReportOut, "0141", true, nullptr},
-    {res::kCmdLoadReportedData, "0141", true, nullptr},
-    {res::kCmdReportedDataManagement, "0141", true, nullptr},
+    {res::kCmdReportOut, "0141", true, OnReportOut},
+    {res::kCmdLoadReportedData, "0141", true, OnLoadReportedData},
+    {res::kCmdReportedDataManagement, "0141", true, RunReportedDataManagement},
 };
 
 }  // namespace

@@ -1,9 +1,14 @@
 #include "projects/ck_dw.h"
 
 #include <algorithm>
+#include <array>
+#include <filesystem>
 #include <initializer_list>
 #include <string_view>
 
+#include "core/measure_text.h"
+#include "core/month_calendar.h"
+#include "core/number_text.h"
 #include "platform/prompt.h"
 #include "platform/sql_quote.h"
 #include "projects/ck_type.h"
@@ -180,6 +185,100 @@ bool ChangeUnitCodeLength(int oldLength, int newLength, CDaoDatabase* db) {
         db->execute("Update CKDW Set KNO=" + zeros + "||KNO", platform::dbFailOnError);
         db->execute("Update PM Set DW=" + zeros + "||DW Where DW<>''", platform::dbFailOnError);
     }
+    work.commit();
+    return true;
+}
+
+int CCkDw::ListReportedIn(CDaoDatabase* db, const std::string& month, std::vector<CCkDw>& units,
+                          std::vector<int>& marks) {
+    units.clear();
+    LoadAll(units, db);
+    marks.assign(units.size(), 0);
+    platform::Statement rows(*db, "Select Distinct Rtrim(DW) From PM Where JC='1' And TT=?");
+    rows.bind(1, std::string_view(month));
+    while (rows.step()) {
+        const auto unit = std::ranges::find(units, rows.text(0), &CCkDw::KNO);
+        if (unit != units.end()) marks[static_cast<std::size_t>(unit - units.begin())] = 1;
+    }
+    return static_cast<int>(units.size());
+}
+
+void DeleteReportedIn(CDaoDatabase* db, const std::string& month, const std::vector<std::string>& codes) {
+    const std::string sql =
+        std::string("Delete From PM Where JC='1' And DW=?") + (month.empty() ? "" : " And TT=?");
+    platform::Transaction work(*db);
+    for (const std::string& code : codes) {
+        if (month.empty())
+            db->execute(sql, {code});
+        else
+            db->execute(sql, {code, month});
+    }
+    work.commit();
+}
+
+bool OpenUnitDataFile(const std::string& path, std::unique_ptr<CDaoDatabase>& file) {
+    std::error_code error;
+    if (!std::filesystem::is_regular_file(path, error)) {
+        platform::prompt().message("文件“" + path + "”不存在！");
+        return false;
+    }
+    try {
+        file = std::make_unique<CDaoDatabase>(path, CDaoDatabase::OpenMode::Existing);
+    } catch (const platform::SqlError&) {
+        platform::prompt().message("打开数据文件“" + path + "”失败！");
+        return false;
+    }
+    return true;
+}
+
+std::string UnitAccountSetFolder(const std::string& location, const std::string& base) {
+    std::string folder = location;
+    std::ranges::replace(folder, '\\', '/');
+    if (!folder.empty() && folder.back() == '/') folder.pop_back();
+    if (folder.empty()) return {};
+    const std::filesystem::path path(folder);
+    return path.is_absolute() ? folder : (std::filesystem::path(base) / path).string();
+}
+
+std::string ReportedInSummary(const std::string& unitName, const std::string& month) {
+    constexpr int kSummaryBytes = 40;
+    return CutToCharBoundary(unitName + month + "月报表数据", kSummaryBytes);
+}
+
+void CompleteReportedInRows(CCkPmRecArray& rows, const CCkDw& unit, CDaoDatabase* db) {
+    // Two calendar look-ups per month at most, whatever the number of rows.
+    std::array<std::array<std::string, 2>, 13> dates;
+    std::array<bool, 13> known{};
+    const CKwMonthArray calendar;
+    for (CCkPmRec& row : rows) {
+        const int month = std::clamp(TextToInt(row.TT), 1, 12);
+        if (!known[month]) {
+            dates[month] = {calendar.GetMonthDate(db, month, false), calendar.GetMonthDate(db, month, true)};
+            known[month] = true;
+        }
+        row.DW = unit.KNO;
+        row.Mk = 4;
+        row.Mry = ReportedInSummary(unit.NA, row.TT);
+        row.T = dates[month][row.Cer.empty() ? 0 : 1];
+    }
+}
+
+bool CCkDw::ImportReportedIn(CDaoDatabase* db) {
+    const std::filesystem::path yearFile(db->name());
+    const std::string folder = UnitAccountSetFolder(Path, yearFile.parent_path().string());
+    if (folder.empty()) return false;
+    std::unique_ptr<CDaoDatabase> unitFile;
+    if (!OpenUnitDataFile((std::filesystem::path(folder) / yearFile.filename()).string(), unitFile))
+        return false;
+    // Read before anything is deleted, and replace in one unit of work: a unit file that cannot be
+    // read, or a write that fails, leaves the rows taken in before.
+    CCkPmRecArray rows;
+    LoadPmSummary(-1, "12", rows, unitFile.get());
+    unitFile.reset();
+    CompleteReportedInRows(rows, *this, db);
+    platform::Transaction work(*db);
+    db->execute("Delete From PM Where DW=? And JC='1'", {KNO});
+    SavePmEntries(1, rows, db);
     work.commit();
     return true;
 }

@@ -2,10 +2,12 @@
 // Units and departments (table CKDW): the code (digits of the unit code length, leading zeros), the
 // name and the folder of the unit's own account set. A unit that a PM row names cannot be deleted;
 // a change of its code follows into PM.
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "core/data_access.h"
+#include "projects/ck_pm_rec.h"
 
 class CCkDw {
   public:
@@ -25,6 +27,13 @@ class CCkDw {
     static int LoadOpeningByUnit(const std::string& subject, const std::string& first,
                                  const std::string& second, CDaoDatabase* db, std::vector<CCkDw>& units,
                                  std::vector<double>& amounts);
+    // Every unit, marked 1 when it has reported-in rows (JC '1') in the month; answers the number of units.
+    static int ListReportedIn(CDaoDatabase* db, const std::string& month, std::vector<CCkDw>& units,
+                              std::vector<int>& marks);
+    // Replaces the unit's reported-in rows by the monthly summary of its own account set (the year
+    // file of the same name in the unit's folder). False when the unit has no folder or its year file
+    // does not open (the message is shown); nothing is changed then.
+    bool ImportReportedIn(CDaoDatabase* db);
 
     std::string KNO;
     std::string NA;
@@ -35,3 +44,16 @@ class CCkDw {
 std::string NextUnitCode(CDaoDatabase* db);
 // Rewrites every unit code in CKDW and PM for a new length; the caller stores the length.
 bool ChangeUnitCodeLength(int oldLength, int newLength, CDaoDatabase* db);
+// Deletes the reported-in rows of the units in the month, or in every month for an empty month.
+void DeleteReportedIn(CDaoDatabase* db, const std::string& month, const std::vector<std::string>& codes);
+// Opens another year file; shows why and answers false when it is missing or no database.
+bool OpenUnitDataFile(const std::string& path, std::unique_ptr<CDaoDatabase>& file);
+// The folder of a unit's own account set: "\" read as "/", one trailing separator dropped, a
+// relative location taken from `base` (the open year file's folder); "" when the unit names none.
+std::string UnitAccountSetFolder(const std::string& location, const std::string& base);
+// The summary of a reported-in row, "<unit name><month>月报表数据", cut on a whole character to
+// the 40 bytes of the summary column.
+std::string ReportedInSummary(const std::string& unitName, const std::string& month);
+// Makes summary rows of a unit rows of the receiving year file: the unit, posted, the summary, and the
+// first day of the month for an opening row or its last day for a month's movements.
+void CompleteReportedInRows(CCkPmRecArray& rows, const CCkDw& unit, CDaoDatabase* db);

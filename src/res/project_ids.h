@@ -156,5 +156,22 @@ inline constexpr int kDetailReportedIn = 1049;
 inline constexpr int kDetailMoneyUnit = 1050;
 inline constexpr int kDetailUnreviewed = 1047;
 inline constexpr int kDetailMore = 1055;
+// Dialog 962: the report-out and load of unit data files (controls added to the file dialog).
+inline constexpr int kDlgUnitDataFile = 962;
+inline constexpr int kUnitDataMonth = 1001;
+inline constexpr int kUnitDataCode = 1003;
+inline constexpr int kUnitDataName = 1004;
+inline constexpr int kUnitDataOwnEntries = 1062;
+inline constexpr int kUnitDataReportedIn = 1063;
+inline constexpr int kUnitDataDate = 1136;
+inline constexpr int kUnitDataOperator = 1137;
+
+// Dialog 965 "报入数据管理": the units with their reported-in data of a month.
+inline constexpr int kDlgReportedIn = 965;
+inline constexpr int kReportedInList = 1083;
+inline constexpr int kReportedInMonth = 1084;
+inline constexpr int kCmdDeleteMonthData = 43816;
+inline constexpr int kCmdDeleteYearData = 43817;
+inline constexpr int kCmdImportUnitData = 43818;
 
 }  // namespace res

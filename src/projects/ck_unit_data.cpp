@@ -1,0 +1,243 @@
+#include "projects/ck_unit_data.h"
+
+#include <ctime>
+#include <filesystem>
+
+#include "core/root_app.h"
+#include "ledger/ledger_schema.h"
+#include "platform/prompt.h"
+#include "projects/ck_dw.h"
+#include "projects/ck_pm_rec.h"
+#include "projects/ck_type.h"
+#include "ui/kw_wait_wnd.h"
+
+using namespace unit_data;
+
+namespace {
+
+void stop(const std::string& text) {
+    platform::prompt().message(text, platform::Icon::Stop);
+}
+
+void inform(const std::string& text) {
+    platform::prompt().message(text, platform::Icon::Information);
+}
+
+const std::string& value(const CkUnitDataParams& params, Param item) {
+    return params[static_cast<std::size_t>(item)].CsVal;
+}
+
+void setValue(CkUnitDataParams& params, Param item, std::string text) {
+    params[static_cast<std::size_t>(item)].CsVal = std::move(text);
+}
+
+long countBound(CDaoDatabase* db, const std::string& sql, std::initializer_list<std::string_view> values) {
+    platform::Statement count(*db, sql);
+    int i = 1;
+    for (std::string_view v : values)
+        count.bind(i++, v);
+    return count.step() ? static_cast<long>(count.int64(0)) : 0;
+}
+
+std::string todayText() {
+    const std::time_t now = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&now, &local);
+    return std::to_string(local.tm_year + 1900) + "年" + std::to_string(local.tm_mon + 1) + "月" +
+           std::to_string(local.tm_mday) + "日";
+}
+
+// The JC the report-out takes: 0 own rows only, 1 reported-in rows only, -1 both.
+int chosenJc(bool ownEntries, bool reportedIn) {
+    if (ownEntries && reportedIn) return -1;
+    return reportedIn ? 1 : 0;
+}
+
+// A new, empty unit data file in place of any file of the path; null after the message.
+std::unique_ptr<CDaoDatabase> createDataFile(const std::string& path) {
+    std::error_code error;
+    if (std::filesystem::exists(path, error) && !std::filesystem::remove(path, error)) {
+        stop("删除文件" + path + "失败！");
+        return nullptr;
+    }
+    try {
+        auto file = std::make_unique<CDaoDatabase>(path, CDaoDatabase::OpenMode::Create);
+        file->execute("CREATE TABLE SYSCSTAB(CS LONG,CSN LONG,\t\tCSNA CHAR(200),CSVAL CHAR(200))",
+                      platform::dbFailOnError);
+        CreateProjectTables(file.get());
+        return file;
+    } catch (const platform::SqlError&) {
+        stop("创建数据文件" + path + "失败！");
+        std::filesystem::remove(path, error);
+        return nullptr;
+    }
+}
+
+// Every value bound: a name may hold quotes.
+void insertParams(CDaoDatabase* file, const CkUnitDataParams& params) {
+    for (const CSysCsRow& row : params)
+        file->execute("Insert Into SysCsTab(Cs,CsN,CsNa,CsVal) Values(?,?,?,?)",
+                      {std::int64_t{row.Cs}, std::int64_t{row.CsN}, row.CsNa, row.CsVal});
+}
+
+// The codes of the file that this year file does not know as lowest-level codes, one message per column.
+void checkCodes(CDaoDatabase* file, CDaoDatabase* db) {
+    struct Column {
+        const char* name;
+        const char* table;
+        const char* caption;
+        bool project;
+    };
+    static constexpr Column kColumns[] = {
+        {"KNO", "Subt", "会计科目", false},
+        {"KNO0", "PRG", "项目科目", true},
+        {"KNO1", "PRG", "项目科目", true},
+    };
+    for (const Column& column : kColumns) {
+        std::vector<std::string> codes, known;
+        ListDistinctCodes(column.name, "PM", codes, file);
+        ListDistinctCodes("KNO", column.table, known, db);
+        std::string list;
+        if (!ListUnmatchedCodes(codes, known, list, column.project))
+            stop("待载入数据中下列代码为：\n" + list + "\n的" + column.caption +
+                 "在本账套中未被定义或非最低级！");
+    }
+}
+
+}  // namespace
+
+CkUnitDataParams EmptyUnitDataParams() {
+    CkUnitDataParams params(kParamCount);
+    for (int i = 0; i < kParamCount; ++i)
+        params[static_cast<std::size_t>(i)].Set(kGroup, i, "", "");
+    return params;
+}
+
+void FillOwnUnitDataParams(CkUnitDataParams& params) {
+    CRootApp* app = CRootApp::Instance();
+    CKwDataFile& file = app->GetDataFile();
+    setValue(params, kKind, "0");
+    setValue(params, kUnitCode, file.GetIdentityCode());
+    setValue(params, kUnitName, file.GetUnitName());
+    setValue(params, kMonth, "");
+    setValue(params, kDate, todayText());
+    setValue(params, kOperator, file.GetOperatorName());
+}
+
+bool CheckOwnUnitCode() {
+    const std::string code = CRootApp::Instance()->GetDataFile().GetIdentityCode(true);
+    const bool digits = !code.empty() && code.find_first_not_of("0123456789") == std::string::npos;
+    if (digits && static_cast<int>(code.size()) == GetCkParam(CCkParamList::kUnitCodeItem)) return true;
+    stop(
+        "　　请使用“系统／年度文件信息”菜单\n"
+        "功能，输入本单位的代码(标识码)，单位\n"
+        "码由一般由接受数据的单位给定。");
+    return false;
+}
+
+bool ReportOutUnitData(CDaoDatabase* db, const std::string& path, CkUnitDataParams& params, bool ownEntries,
+                       bool reportedIn) {
+    const std::string month = value(params, kMonth);
+    if (countBound(db, "Select Count(*) From PM Where TT<=? And Mk<>'4' And JC='0'", {month}) > 0) {
+        inform("本月以前还有未复核的会计凭证，不能报出数据！");
+        return false;
+    }
+    const int jc = chosenJc(ownEntries, reportedIn);
+    const std::string jcText = std::to_string(jc);
+    const long rows =
+        jc < 0 ? countBound(db, "Select Count(*) From PM Where Mk='4' And TT<=?", {month})
+               : countBound(db, "Select Count(*) From PM Where Mk='4' And TT<=? And JC=?", {month, jcText});
+    if (rows == 0) {
+        stop("无此月以前的分项目单位核算数据！");
+        return false;
+    }
+    CKwWaitWnd wait;
+    std::unique_ptr<CDaoDatabase> file = createDataFile(path);
+    if (!file) return false;
+    CCkPmRecArray summary;
+    LoadPmSummary(jc, month, summary, db);
+    setValue(params, kOwnEntries, ownEntries ? "1" : "0");
+    setValue(params, kReportedIn, reportedIn ? "1" : "0");
+    // One unit of work: the file is whole or holds no rows, and its inserts share one commit.
+    platform::Transaction work(*file);
+    SavePmEntries(1, summary, file.get());
+    insertParams(file.get(), params);
+    work.commit();
+    wait.Hide();
+    inform("已成功地卸出数据！");
+    return true;
+}
+
+UnitDataFile ReadUnitDataParams(const std::string& path, CkUnitDataParams& params,
+                                std::unique_ptr<CDaoDatabase>* opened) {
+    params = EmptyUnitDataParams();
+    std::unique_ptr<CDaoDatabase> file;
+    std::error_code error;
+    if (!std::filesystem::is_regular_file(path, error)) return UnitDataFile::kNotOpened;
+    try {
+        file = std::make_unique<CDaoDatabase>(path, CDaoDatabase::OpenMode::Existing);
+        if (!TableExists(file.get(), "SysCsTab")) {
+            if (opened) *opened = std::move(file);
+            return UnitDataFile::kNoParameters;
+        }
+        CkUnitDataParams rows;
+        CSysCsRow(file.get()).ReadList(kGroup, rows);
+        rows.resize(kParamCount);
+        for (int i = 0; i < kParamCount; ++i) {
+            const std::string text = rows[static_cast<std::size_t>(i)].CsVal;
+            setValue(params, static_cast<Param>(i), text);
+        }
+    } catch (const platform::SqlError&) {
+        return UnitDataFile::kNotOpened;
+    }
+    const bool hasPm = TableExists(file.get(), "PM");
+    if (opened) *opened = std::move(file);
+    return hasPm ? UnitDataFile::kUsable : UnitDataFile::kNoPmTable;
+}
+
+bool LoadUnitData(CDaoDatabase* db, const std::string& path, const std::string& unitCode,
+                  CkUnitDataParams& params) {
+    CKwWaitWnd wait;
+    std::unique_ptr<CDaoDatabase> file;
+    switch (ReadUnitDataParams(path, params, &file)) {
+        case UnitDataFile::kNotOpened:
+            stop("打开数据文件失败！");
+            return false;
+        case UnitDataFile::kNoParameters:
+            stop("不是有效的数据文件！");
+            return false;
+        case UnitDataFile::kNoPmTable:
+            stop("无数据库表或数据库表不全！");
+            return false;
+        case UnitDataFile::kUsable:
+            break;
+    }
+    checkCodes(file.get(), db);
+    if (GetSqlLong(file.get(), "Select Count(*) From PM") == 0) {
+        stop("上报文件中无分项目单位核算数据！");
+        return false;
+    }
+    setValue(params, kUnitCode, unitCode);
+    CCkDw unit;
+    if (!unit.Load(unitCode, db)) {
+        stop("未录入有效的单位码！");
+        return false;
+    }
+    const std::string month = value(params, kMonth);
+    if (countBound(db, "Select Count(*) From PM Where DW=? And JC='1' And TT=?", {unitCode, month}) > 0 &&
+        !platform::prompt().ask("已有该单位的此时段内的数据。\n\t要覆盖它吗？")) {
+        return false;
+    }
+    CCkPmRecArray rows;
+    SelectPmRows("", "KNO", rows, file.get());
+    file.reset();
+    CompleteReportedInRows(rows, unit, db);
+    // The old rows go only when the new ones are written: one unit of work.
+    platform::Transaction work(*db);
+    db->execute("Delete From PM Where DW=? And JC='1' And TT<=?", {unitCode, month});
+    SavePmEntries(1, rows, db);
+    work.commit();
+    wait.Hide();
+    inform("已成功地载入数据！");
+    return true;
+}

@@ -1,0 +1,394 @@
+// Unit data files: written from one year file, loaded into another as the unit's reported-in rows,
+// managed (deleted, taken in from the unit's own account set) in dialog 965, and the three commands
+// reached through the set-up menu of the running program.
+#include <QComboBox>
+#include <QLineEdit>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "app/zw_app.h"
+#include "core/root_app.h"
+#include "projects/ck_dw.h"
+#include "projects/ck_report_in_dlg.h"
+#include "projects/ck_setup_menu.h"
+#include "projects/ck_unit_data.h"
+#include "projects/ck_unit_data_dlg.h"
+#include "projects_fixture.h"
+#include "res/command_ids.h"
+#include "res/project_ids.h"
+#include "ui/dialog_fixture.h"
+
+namespace {
+
+using Strings = std::vector<std::string>;
+
+Strings RowsOf(CDaoDatabase& db, const std::string& sql) {
+    Strings out;
+    for (platform::Statement st(db, sql); st.step();) {
+        std::string row;
+        for (int c = 0; c < st.columnCount(); ++c)
+            row += (c ? "|" : "") + st.text(c);
+        out.push_back(row);
+    }
+    return out;
+}
+
+void Exec(CDaoDatabase& db, const std::string& sql) {
+    db.execute(sql, platform::dbFailOnError);
+}
+
+// A PM row: month, voucher ("" opening), unit, direction, amount, state, JC; subject 6601, project 101.
+void Pm(CDaoDatabase& db, const std::string& tt, const std::string& cer, const std::string& dw, int f,
+        const std::string& my, const std::string& mk = "4", const std::string& jc = "0") {
+    Exec(db, "Insert Into PM(T,CER,RN,MRY,KNO,KNO0,KNO1,DW,F,MY,NU,MK,TT,OPNO,LY,bz,JC) Values('2006" + tt +
+                 "10','" + cer + "',1,'','6601','101','','" + dw + "'," + std::to_string(f) + "," + my +
+                 ",0,'" + mk + "','" + tt + "','102','0','0','" + jc + "')");
+}
+
+const std::string kLongName = "一二三四五六七八九十一二三四五六七八九十";  // 40 bytes, the whole column
+
+struct CkUnitDataTest : test::ProjectsTest {
+    test::TempFolder files{"ckbb"};
+    std::string file = files.file("report.ckbb");
+
+    void SetUp() override {
+        ProjectsTest::SetUp();
+        Sql("Insert Into PWR(OPNO,PWR) Values('102','0111'),('102','0141')");
+        Sql("Update SYSTAB Set NA='O''Neil分厂',AN='005'");
+        ASSERT_TRUE(set.logOn("102"));
+    }
+    // The reporting organisation's rows: an opening, two units' movements in 02 (merged in the file),
+    // one in 03, a reported-in row of its own and an unreviewed voucher after the report month.
+    void ReporterRows() {
+        Pm(db, "01", "", "001", 1, "100");
+        Pm(db, "02", "0001", "001", 1, "30");
+        Pm(db, "02", "0002", "002", 1, "20");
+        Pm(db, "03", "0001", "001", -1, "40");
+        Pm(db, "02", "", "001", 1, "7", "4", "1");
+        Pm(db, "04", "0001", "001", 1, "9", "0");
+    }
+    bool ReportOut(const std::string& month, bool own = true, bool reportedIn = false) {
+        CkUnitDataParams params = EmptyUnitDataParams();
+        FillOwnUnitDataParams(params);
+        params[unit_data::kMonth].CsVal = month;
+        return ReportOutUnitData(&db, file, params, own, reportedIn);
+    }
+    // The receiving organisation: the subject, the project and the units 005 and 006.
+    static void ReceiverTables(CDaoDatabase& rdb) {
+        Exec(rdb,
+             "Insert Into Subt(KNO,NA,CLAS,OP,FZ,FZN,DL,DLF,DLW,K0,K1,DW) "
+             "Values('6601','费用',1,'a','0','','0',1,0,'1','','1')");
+        Exec(rdb, "Insert Into PRG(KNO,Na,UN) Values('101','工程','')");
+        Exec(rdb, "Insert Into CKDW(KNO,Na,Path) Values('005','" + kLongName + "',''),('006','门市','')");
+    }
+};
+
+TEST_F(CkUnitDataTest, AReportedOutFileLoadsIntoAnotherYearFileAndIsDeletedAgainThrough965) {
+    ReporterRows();
+    ASSERT_TRUE(ReportOut("03"));
+    EXPECT_EQ(prompt.lastText(), "已成功地卸出数据！");
+    {
+        CDaoDatabase out(file);
+        EXPECT_EQ(RowsOf(out, "Select RN,TT,CER,F,MY,JC,DW,MK From PM Order By RN"),
+                  (Strings{"1|01||1|100.0|1||4", "2|02|0000|1|50.0|1||4", "3|03|0000|-1|40.0|1||4"}));
+        EXPECT_EQ(RowsOf(out, "Select CsN||'='||CsVal From SysCsTab Where Cs=9152 And CsN<>4 Order By CsN"),
+                  (Strings{"0=0", "1=005", "2=O'Neil分厂", "3=03", "5=×××", "6=1", "7=0"}));
+        EXPECT_TRUE(RowsOf(out, "Select * From CKDW").empty());
+    }
+
+    // Another year file receives it: 03 and earlier rows of unit 005 are replaced, 05 and unit 006 stay.
+    test::AccountSet receiver(app);
+    CDaoDatabase& rdb = receiver.db();
+    Exec(rdb, "Insert Into PWR(OPNO,PWR) Values('102','0111')");
+    ASSERT_TRUE(receiver.logOn("102"));
+    ReceiverTables(rdb);
+    for (const char* tt : {"03", "05"})
+        Pm(rdb, tt, "0000", "005", 1, "1", "4", "1");
+    Pm(rdb, "03", "0000", "006", 1, "2", "4", "1");
+    prompt.clear();
+    CkUnitDataParams params;
+    prompt.queueAnswer(platform::Answer::Yes);
+    ASSERT_TRUE(LoadUnitData(&rdb, file, "005", params));
+    EXPECT_EQ(prompt.texts(),
+              (Strings{"已有该单位的此时段内的数据。\n\t要覆盖它吗？", "已成功地载入数据！"}));
+    EXPECT_EQ(RowsOf(rdb, "Select TT,T,CER,F,MY,MK,Mry From PM Where DW='005' And JC='1' Order By TT"),
+              (Strings{"01|20060101||1|100.0|4|" + kLongName, "02|20060228|0000|1|50.0|4|" + kLongName,
+                       "03|20060331|0000|-1|40.0|4|" + kLongName, "05|20060510|0000|1|1.0|4|"}));
+
+    // 965: month 02 marks unit 005; deleting its month, then its year, leaves unit 006's rows.
+    test::TestDialogHost host;
+    CCkReportInDlg dialog(&rdb);
+    dialog.show();
+    auto* month = dialog.control<QComboBox>(res::kReportedInMonth);
+    month->setCurrentIndex(1);
+    dialog.OnMonthChange();
+    CCkReportInList& list = dialog.List();
+    ASSERT_EQ(list.GetItemCount(), 2);
+    EXPECT_EQ(list.GetItemText(0, 2) + list.GetItemText(1, 2), "√");
+    list.ClearSelection();
+    list.SelectItems({"005"});
+    EXPECT_FALSE(list.IsCommandEnabled(res::kCmdImportUnitData));  // 005 names no account set
+    ASSERT_TRUE(list.SendCommand(res::kCmdDeleteMonthData));
+    EXPECT_EQ(prompt.texts().end()[-2], "真的要删除被选择单位02月的报入数据吗？");
+    EXPECT_EQ(prompt.lastText(), "数据删除完毕！");
+    EXPECT_EQ(list.GetItemText(0, 2), "");
+    EXPECT_EQ(RowsOf(rdb, "Select TT From PM Where DW='005' Order By TT"), (Strings{"01", "03", "05"}));
+    ASSERT_TRUE(list.SendCommand(res::kCmdDeleteYearData));
+    EXPECT_TRUE(RowsOf(rdb, "Select TT From PM Where DW='005'").empty());
+    EXPECT_EQ(RowsOf(rdb, "Select TT From PM Where DW='006'"), Strings{"03"});
+
+    // Closing keeps the month; the next opening shows it, and without a month nothing can be deleted.
+    dialog.reject();
+    EXPECT_EQ(RowsOf(rdb, "Select CsVal From SysCsTab Where Cs=9152 And CsN=1000"), Strings{"02"});
+    CCkReportInDlg again(&rdb);
+    again.show();
+    EXPECT_EQ(again.control<QComboBox>(res::kReportedInMonth)->currentText(), QStringLiteral("02 月"));
+    again.control<QComboBox>(res::kReportedInMonth)->setCurrentIndex(-1);
+    again.OnMonthChange();
+    again.List().SelectItems({"006"});
+    EXPECT_FALSE(again.List().IsCommandEnabled(res::kCmdDeleteYearData));
+}
+
+TEST_F(CkUnitDataTest, BothBoxesSumOwnAndReportedInRowsAndTheRefusalsWriteNothing) {
+    ReporterRows();
+    ASSERT_TRUE(ReportOut("02", true, true));
+    {
+        CDaoDatabase out(file);
+        EXPECT_EQ(RowsOf(out, "Select TT,CER,MY From PM Order By RN"),
+                  (Strings{"01||100.0", "02||7.0", "02|0000|50.0"}));
+    }
+    std::filesystem::remove(file);
+    struct Case {
+        const char* name;
+        const char* month;
+        bool own, reportedIn;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"an unreviewed own row up to the month", "04", false, true,
+         "本月以前还有未复核的会计凭证，不能报出数据！"},
+        {"no reported-in row up to the month", "01", false, true, "无此月以前的分项目单位核算数据！"},
+        {"no month chosen", "", true, false, "无此月以前的分项目单位核算数据！"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_FALSE(ReportOut(c.month, c.own, c.reportedIn));
+        EXPECT_EQ(prompt.lastText(), c.message);
+        EXPECT_FALSE(std::filesystem::exists(file));
+    }
+}
+
+TEST_F(CkUnitDataTest, TheOwnUnitCodeMustBeDigitsOfTheUnitCodeLength) {
+    const struct {
+        const char* code;
+        bool accepted;
+    } cases[] = {{"", false}, {"05", false}, {"0a5", false}, {"0051", false}, {"005", true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.code);
+        prompt.clear();
+        Sql(std::string("Update SYSTAB Set AN='") + c.code + "'");
+        EXPECT_EQ(CheckOwnUnitCode(), c.accepted);
+        EXPECT_EQ(prompt.lastText(), c.accepted ? ""
+                                                : "　　请使用“系统／年度文件信息”菜单\n"
+                                                  "功能，输入本单位的代码(标识码)，单位\n"
+                                                  "码由一般由接受数据的单位给定。");
+    }
+}
+
+TEST_F(CkUnitDataTest, WrongFilesAndUnknownUnitsAreRefusedAndChangeNothing) {
+    ReceiverTables(db);
+    Pm(db, "02", "0000", "005", 1, "1", "4", "1");
+    {
+        std::ofstream(files.file("text.ckbb")) << "not a database";
+        CDaoDatabase bare(files.file("bare.ckbb"), CDaoDatabase::OpenMode::Create);
+        Exec(bare, "Create Table Other(A Long)");
+        CDaoDatabase noPm(files.file("nopm.ckbb"), CDaoDatabase::OpenMode::Create);
+        Exec(noPm, "Create Table SysCsTab(Cs Long,CsN Long,CsNa Char(200),CsVal Char(200))");
+    }
+    // A file whose subject 6601 has a sub-account here: the code check speaks, the load goes on.
+    ReporterRows();
+    ASSERT_TRUE(ReportOut("03"));
+    struct Case {
+        const char* name;
+        std::string path;
+        const char* unit;
+        Strings messages;
+    };
+    const std::string unknownCodes =
+        "待载入数据中下列代码为：\n6601\t\n的会计科目在本账套中未被定义或非最低级！";
+    const Case cases[] = {
+        {"a missing file", files.file("none.ckbb"), "005", {"打开数据文件失败！"}},
+        {"a text file", files.file("text.ckbb"), "005", {"打开数据文件失败！"}},
+        {"a database without parameters", files.file("bare.ckbb"), "005", {"不是有效的数据文件！"}},
+        {"a database without PM", files.file("nopm.ckbb"), "005", {"无数据库表或数据库表不全！"}},
+        {"a unit not in CKDW", file, "009", {unknownCodes, "未录入有效的单位码！"}},
+    };
+    Sql("Insert Into Subt(KNO,NA,CLAS,OP,FZ,FZN,DL,DLF,DLW,K0,K1,DW) "
+        "Values('6601-01','子目',2,'0','0','','0',1,0,'','','')");
+    const Strings before = Rows("Select TT,DW,JC,MY From PM Order By TT,DW,JC,MY");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        prompt.clear();
+        CkUnitDataParams params;
+        EXPECT_FALSE(LoadUnitData(&db, c.path, c.unit, params));
+        EXPECT_EQ(prompt.texts(), c.messages);
+        EXPECT_EQ(Rows("Select TT,DW,JC,MY From PM Order By TT,DW,JC,MY"), before);
+    }
+}
+
+TEST_F(CkUnitDataTest, ALoadThatFailsWhileWritingKeepsTheRowsItWouldHaveReplaced) {
+    ReporterRows();
+    ASSERT_TRUE(ReportOut("03"));
+    ReceiverTables(db);
+    Pm(db, "02", "0000", "005", 1, "1", "4", "1");
+    Sql("Create Trigger refuse Before Insert On PM When New.JC='1' Begin Select Raise(Abort,'full'); End");
+    CkUnitDataParams params;
+    EXPECT_THROW(LoadUnitData(&db, file, "005", params), platform::SqlError);
+    EXPECT_EQ(Rows("Select TT,MY From PM Where DW='005'"), Strings{"02|1.0"});
+}
+
+TEST(CkUnitDataSummary, TheSummaryIsCutOnAWholeCharacter) {
+    const struct {
+        const char* name;
+        std::string unit;
+        std::string expected;
+    } cases[] = {
+        {"short", "分厂", "分厂02月报表数据"},
+        {"exactly forty bytes", "一二三四五六七八九十一二三四五六七八九",
+         "一二三四五六七八九十一二三四五六七八九02"},
+        {"a cut inside 月", "一二三四五六七八九十一二三四五六七八A",
+         "一二三四五六七八九十一二三四五六七八A02"},
+        {"a cut inside the name", kLongName + "A", kLongName},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(ReportedInSummary(c.unit, "02"), c.expected);
+    }
+}
+
+TEST_F(CkUnitDataTest, TakingInFromAUnitsAccountSetFollowsBackslashPathsAndReplacesItsRows) {
+    const std::string folder = set.folder() + "/branch/zt";
+    std::filesystem::create_directories(folder);
+    const std::string unitYear = folder + "/" + std::filesystem::path(set.yearFile()).filename().string();
+    test::AccountSet::createYearFile(app, unitYear, 2006);
+    {
+        CDaoDatabase unitDb(unitYear);
+        Pm(unitDb, "01", "", "", 1, "60");
+        Pm(unitDb, "03", "0001", "", -1, "15");
+        Pm(unitDb, "03", "0002", "", 1, "5", "4", "1");
+    }
+    EXPECT_EQ(UnitAccountSetFolder("branch\\zt\\", set.folder()), folder);
+    EXPECT_EQ(UnitAccountSetFolder("/abs\\zt", set.folder()), "/abs/zt");
+    EXPECT_EQ(UnitAccountSetFolder("", set.folder()), "");
+    Sql("Insert Into CKDW(KNO,Na,Path) Values('007','分店','branch\\zt\\'),('008','远方','nowhere')");
+
+    test::TestDialogHost host;
+    CCkReportInDlg dialog(&db);
+    dialog.show();
+    CCkReportInList& list = dialog.List();
+    for (int round = 0; round < 2; ++round) {
+        list.ClearSelection();
+        list.SelectItems({"007"});
+        ASSERT_TRUE(list.SendCommand(res::kCmdImportUnitData));
+    }
+    EXPECT_EQ(prompt.lastText(), "数据汇入完毕！");
+    EXPECT_EQ(Rows("Select TT,CER,F,MY,T,Mry From PM Where DW='007' And JC='1' Order By TT,F"),
+              (Strings{"01||1|60.0|20060101|分店01月报表数据", "03|0000|-1|15.0|20060331|分店03月报表数据",
+                       "03|0000|1|5.0|20060331|分店03月报表数据"}));
+
+    // A unit whose account set is missing stops before its rows are touched.
+    Pm(db, "02", "0000", "008", 1, "3", "4", "1");
+    CCkDw far;
+    ASSERT_TRUE(far.Load("008", &db));
+    EXPECT_FALSE(far.ImportReportedIn(&db));
+    EXPECT_EQ(prompt.lastText(), "文件“" + set.folder() + "/nowhere/" +
+                                     std::filesystem::path(set.yearFile()).filename().string() + "”不存在！");
+    EXPECT_EQ(Rows("Select MY From PM Where DW='008'"), Strings{"3.0"});
+}
+
+// The running program: 设置 → 分项目、单位核算 holds the three commands; they run for the holders of
+// 0141 only, the report-out only with an own unit code, and the load dialog stays open for more files.
+TEST(CkUnitDataMenu, TheThreeCommandsRunFromTheSetUpMenu) {
+    platform::ScopedScriptedPrompt prompt;
+    test::TestDialogHost host;
+    test::TempFolder files("ckbbmenu");
+    CZwApp app;
+    app.SetProgramNames();
+    app.RegisterModuleTypes();
+    test::AccountSet set(app);
+    CDaoDatabase& db = set.db();
+    Exec(db, "Insert Into OPR(OPNO,NA,PSD) Values('103','录入员','')");
+    ASSERT_TRUE(set.logOn("103"));
+
+    const MenuItem* group = nullptr;
+    for (const MenuItem& item : ProjectLedgerMenu().front().popup)
+        if (item.text == "分项目、单位核算") group = &item;
+    ASSERT_NE(group, nullptr);
+    std::vector<int> ids;
+    for (const MenuItem& item : group->popup)
+        ids.push_back(item.id);
+    const int commands[] = {res::kCmdReportOut, res::kCmdLoadReportedData, res::kCmdReportedDataManagement};
+    for (int id : commands) {
+        EXPECT_NE(std::ranges::find(ids, id), ids.end()) << id;
+        EXPECT_FALSE(app.ExecuteCommand(id)) << id;
+    }
+
+    Exec(db, "Insert Into PWR(OPNO,PWR) Values('103','0141')");
+    Exec(db, "Update SYSTAB Set NA='分厂'");
+    Pm(db, "03", "0001", "001", 1, "25");
+    ASSERT_TRUE(set.logOn("103"));
+    EXPECT_TRUE(app.ExecuteCommand(res::kCmdReportOut));
+    EXPECT_EQ(prompt.lastText().substr(0, 9), "　　请");
+
+    Exec(db, "Update SYSTAB Set AN='005'");
+    const std::string path = files.file("分厂_03.ckbb");
+    test::answerModal<CCkDataFileDlg>([&](CCkDataFileDlg& dialog) {
+        EXPECT_EQ(dialog.windowTitle(), QStringLiteral("报出数据"));
+        EXPECT_EQ(dialog.control<QLineEdit>(res::kUnitDataCode)->text(), QStringLiteral("005"));
+        dialog.control<QComboBox>(res::kUnitDataMonth)->setCurrentIndex(2);
+        dialog.OnMonthCloseUp();
+        EXPECT_EQ(dialog.Params()[unit_data::kMonth].CsVal, "03");
+        dialog.setDirectory(QString::fromStdString(files.path()));
+        dialog.selectFile(QString::fromStdString(path));
+        dialog.accept();
+    });
+    EXPECT_TRUE(app.ExecuteCommand(res::kCmdReportOut));
+    EXPECT_EQ(prompt.lastText(), "已成功地卸出数据！");
+    ASSERT_TRUE(std::filesystem::exists(path));
+
+    // Loaded back as unit 002 of the same year file.
+    Exec(db,
+         "Insert Into Subt(KNO,NA,CLAS,OP,FZ,FZN,DL,DLF,DLW,K0,K1,DW) "
+         "Values('6601','费用',1,'a','0','','0',1,0,'1','','1')");
+    Exec(db, "Insert Into PRG(KNO,Na,UN) Values('101','工程','')");
+    Exec(db, "Insert Into CKDW(KNO,Na,Path) Values('002','二部','')");
+    bool stayedOpen = false;
+    test::answerModal<CCkDataFileDlg>([&](CCkDataFileDlg& dialog) {
+        EXPECT_EQ(dialog.windowTitle(), QStringLiteral("载入报入数据"));
+        dialog.selectFile(QString::fromStdString(path));
+        dialog.OnFileNameChange(path);
+        EXPECT_EQ(dialog.control<QComboBox>(res::kUnitDataMonth)->currentText(), QStringLiteral("03 月"));
+        auto* code = dialog.control<QLineEdit>(res::kUnitDataCode);
+        code->setText(QStringLiteral("002"));
+        dialog.OnUnitCodeChange();
+        EXPECT_EQ(dialog.control<QLineEdit>(res::kUnitDataName)->text(), QStringLiteral("二部"));
+        dialog.accept();
+        stayedOpen = dialog.isVisible();
+        dialog.reject();
+    });
+    EXPECT_TRUE(app.ExecuteCommand(res::kCmdLoadReportedData));
+    EXPECT_TRUE(stayedOpen);
+    EXPECT_EQ(prompt.lastText(), "已成功地载入数据！");
+    EXPECT_EQ(RowsOf(db, "Select TT||' '||MY||' '||Mry From PM Where DW='002' And JC='1'"),
+              Strings{"03 25.0 二部03月报表数据"});
+
+    test::answerModalWhenIdle<CCkReportInDlg>([](CCkReportInDlg& dialog) {
+        EXPECT_EQ(dialog.List().GetItemCount(), 1);
+        dialog.reject();
+    });
+    EXPECT_TRUE(app.ExecuteCommand(res::kCmdReportedDataManagement));
+}
+
+}  // namespace
