@@ -10,9 +10,9 @@
 #include "forms/kw_doc_template.h"
 #include "ledger/zw_data_type.h"
 #include "projects/ck_doc.h"
+#include "projects/ck_kj_view.h"
 #include "vouchers/kwzwpz_view.h"
 
-class CCkKjView;
 class CCkpzChild;
 
 class CCkView : public CKwzwpzView {
