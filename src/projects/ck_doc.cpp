@@ -356,6 +356,51 @@ void CCkDoc::RemovePmLine(int row) {
     if (GetPmLineCount() == 0) AppendPmLine();
 }
 
+void CCkDoc::InsertPmLinesAt(int first, int last, int count) {
+    const int rows = GetPmLineCount();
+    if (count == 0 || first < 0 || first > last || last >= rows) return;
+    std::vector<int> at;  // the positions of the current line's PM lines in m_arrPm
+    for (int row = 0; row < rows; ++row)
+        at.push_back(GetPmIndex(row));
+    std::vector<CCkPmLine> lines;
+    for (int index : at)
+        lines.push_back(m_arrPm[index]);
+    CCkPmLine empty;
+    empty.rec.KNO = m_strSubject;
+    empty.rec.F = m_nDir;
+    if (count > 0) {
+        const int moved = std::min(count, rows - 1 - last);
+        lines.erase(lines.begin() + last + 1, lines.begin() + last + 1 + moved);
+        lines.insert(lines.begin() + first, moved, empty);
+    } else {
+        const int moved = std::min(-count, first);
+        lines.insert(lines.begin() + last + 1, moved, empty);
+        lines.erase(lines.begin() + first - moved, lines.begin() + first);
+    }
+    // Same number of lines: they go back to the places the current line's lines held.
+    for (std::size_t i = 0; i < at.size(); ++i)
+        m_arrPm[at[i]] = std::move(lines[i]);
+}
+
+std::vector<std::string> CCkDoc::DetailLedgerArguments(int row) const {
+    CDaoDatabase* db = GetDatabase();
+    const int index = GetPmIndex(row);
+    const CCkPmRec line = index < static_cast<int>(m_arrPm.size()) ? m_arrPm[index].rec : CCkPmRec();
+    const auto project = [&](const std::string& mark, int shown, const std::string& code) {
+        if (mark.empty()) return std::string();
+        if (shown) return code;
+        const CodeChoice choice = projectChoice(mark, db);
+        return choice.count == 1 ? choice.only : std::string();
+    };
+    std::string unit;
+    if (!m_strDwMark.empty()) {
+        const CodeChoice choice = m_bDwCol ? CodeChoice{} : unitChoice(db);
+        unit = m_bDwCol ? line.DW : choice.only;
+    }
+    return {m_strSubject, project(m_strK0, m_bPrj1Col, line.KNO0), project(m_strK1, m_bPrj2Col, line.KNO1),
+            unit};
+}
+
 double CCkDoc::SumPmAmounts(int from, int to) const {
     double sum = 0;
     for (int row = std::max(from, 0); row < to; ++row) {

@@ -44,6 +44,7 @@ class CCkDoc : public CKwzwpzDoc {
     void LoadVoucher() override;
     // Subjects kept by project or unit take lines here as well.
     bool IsAccountOpen(const std::string& code) const override;
+    bool KeepsProjectLines() const override { return true; }
     bool CheckLineBreakdown(std::vector<CPzLine>& lines) override;
     bool SaveLineBreakdown(const CVoucherHead& head, const std::vector<CPzLine>& lines,
                            CDaoDatabase* db) override;
@@ -63,6 +64,14 @@ class CCkDoc : public CKwzwpzDoc {
     // leaving at least one line.
     void InsertPmLines(int n);
     void RemovePmLine(int row);
+    // The grid's insert-rows call on the attached table: the table keeps its row count, so lines
+    // given up at one end of [first, last] come back empty at the other (count > 0 opens `count`
+    // empty lines at `first`, count < 0 closes up to -count lines before `first`).
+    void InsertPmLinesAt(int first, int last, int count);
+    // The detail ledger's four arguments for a row of the attached table: subject, first project,
+    // second project, unit. A code without its column is the kind's (or the units') only one, else
+    // empty; the four places always stay apart.
+    std::vector<std::string> DetailLedgerArguments(int row) const;
     void AddPmLines(const CCkPmRecArray& list);
     // MY of the current line's PM lines [from, to) whose shown codes are valid.
     double SumPmAmounts(int from, int to) const;

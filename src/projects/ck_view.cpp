@@ -1,27 +1,25 @@
 #include "projects/ck_view.h"
 
-#include <QContextMenuEvent>
-#include <QHeaderView>
 #include <QKeyEvent>
 #include <QMenu>
 #include <QSplitter>
+#include <QTimer>
 #include <QToolBar>
-#include <array>
 #include <cmath>
 
 #include "core/number_text.h"
-#include "projects/ck_dw_dlg.h"
-#include "projects/ck_km_dlg.h"
-#include "res/project_ids.h"
-
+#include "projects/ck_kj_view.h"
 #include "projects/ck_template_dlg.h"
 #include "res/command_ids.h"
 #include "res/ledger_ids.h"
+#include "res/project_ids.h"
+#include "shell/kw_app.h"
+#include "shell/main_frame.h"
+#include "shell/menu_builder.h"
 
 namespace {
 
-constexpr std::array<const char*, 7> kColumnCaptions = {"摘要", "第一项目", "第二项目", "单位或部门",
-                                                        "数量", "单价",     "金额"};
+constexpr int kFlagStateMs = 250;
 
 class CCkVoucherTemplate : public CKwDocTemplate {
   public:
@@ -45,9 +43,22 @@ QWidget* makeCkView(CKwDoc& document, QWidget* parent) {
 }  // namespace
 
 CCkView::CCkView(CCkDoc* doc, QWidget* parent) : CKwzwpzView(doc, parent), m_pCkDoc(doc) {
-    Commands().On(res::kCmdSwitchWindow, [this] {
-        if (m_pAttached) m_pAttached->setFocus();
-    });
+    Commands().On(res::kCmdSwitchWindow, [this] { SwitchPane(); });
+    Commands().On(
+        res::kIdcVoucherFlag, [this] { OnFlagCloseUp(); },
+        [this](CommandState& state) { state.Enable(!m_pCkDoc->UpdateReadOnly()); });
+}
+
+void CCkView::SetAttachedView(CCkKjView* view) {
+    m_pAttached = view;
+}
+
+void CCkView::SetFrame(CCkpzChild* frame) {
+    m_pFrame = frame;
+}
+
+CCkKjView* CCkView::AttachedView() const {
+    return m_pAttached;
 }
 
 void CCkView::BuildContextMenu(QMenu& popup) {
@@ -63,17 +74,25 @@ void CCkView::BuildContextMenu(QMenu& popup) {
     popup.insertSeparator(cut);
 }
 
+void CCkView::SwitchPane() {
+    if (m_pFrame) m_pFrame->SwitchPane();
+}
+
 void CCkView::keyPressEvent(QKeyEvent* event) {
-    if (event->key() == Qt::Key_F6 && event->modifiers() == Qt::NoModifier && m_pAttached) {
-        m_pAttached->setFocus();
+    if (event->key() == Qt::Key_F6 && event->modifiers() == Qt::NoModifier) {
+        SwitchPane();
         return;
     }
     CKwzwpzView::keyPressEvent(event);
 }
 
+void CCkView::focusInEvent(QFocusEvent* event) {
+    CKwzwpzView::focusInEvent(event);
+    if (m_pFrame) m_pFrame->NoteActivePane(this);
+}
+
 void CCkView::SetFlagBox(QComboBox* box) {
     m_pFlag = box;
-    connect(box, &QComboBox::activated, this, [this](int index) { OnFlagChosen(index); });
     ShowFlag();
 }
 
@@ -81,12 +100,16 @@ void CCkView::ShowFlag() {
     if (!m_pFlag) return;
     const int flag = TextToInt(m_pCkDoc->m_Head.bz);
     m_pFlag->setCurrentIndex(flag >= 0 && flag <= 9 ? flag : 0);
-    m_pFlag->setEnabled(!m_pCkDoc->IsReadOnlyState());
+    if (m_pFrame) m_pFrame->UpdateFlagState();
 }
 
-void CCkView::OnFlagChosen(int index) {
-    if (m_pCkDoc->UpdateReadOnly()) return;
-    if (index < 0) index = 0;
+void CCkView::OnFlagCloseUp() {
+    if (!m_pFlag || m_pCkDoc->UpdateReadOnly()) return;
+    int index = m_pFlag->currentIndex();
+    if (index < 0) {
+        m_pFlag->setCurrentIndex(0);
+        index = 0;
+    }
     if (index == TextToInt(m_pCkDoc->m_Head.bz)) return;
     m_pCkDoc->m_Head.bz = std::to_string(index);
     MarkBreakdownChanged();
@@ -111,6 +134,7 @@ void CCkView::TakeBreakdownSum() {
     doc.SetCell(row, code, text);
     RecalcEntryLine(text, row, column);
     MarkBreakdownChanged();
+    RefreshTotals();
     viewport()->update();
 }
 
@@ -118,27 +142,34 @@ void CCkView::ResetLayout() {
     CKwzwpzView::ResetLayout();
     // Another voucher (or the same one reloaded): the flag and the first line's breakdown show.
     ShowFlag();
-    if (m_pAttached) m_pAttached->Refresh();
+    if (m_pAttached) m_pAttached->SetCurrentLine(0);
 }
 
 void CCkView::FollowLine(int row, std::string_view area) {
     if (area != "TEXT" || row < 0 || row >= static_cast<int>(m_pCkDoc->m_Rows.size())) return;
-    m_pCkDoc->SetCurrentLine(row);
-    if (m_pAttached) m_pAttached->Refresh();
+    if (m_pAttached) m_pAttached->SetCurrentLine(row);
+}
+
+void CCkView::LockAttached(int column, std::string_view area) {
+    using namespace pz_column;
+    CCkDoc& doc = *m_pCkDoc;
+    if (!m_pAttached || !IsEditable()) return;
+    m_pAttached->SetEditable(false);
+    const int debit = doc.FindDisplayColumn(kDebit), credit = doc.FindDisplayColumn(kCredit);
+    if (area != "TEXT" || !doc.m_bProjectLine || debit < 0 || credit < 0) return;
+    if (doc.m_nDir == 0 && (column == debit || column == credit)) {
+        // A subject has one line per side: a second line takes the side the first left free.
+        const CCkDoc::LineSides sides = doc.CountLineSides(doc.m_strSubject);
+        doc.SetLineSide(sides.debit ? -1 : sides.credit ? 1 : (column == debit ? 1 : -1));
+        m_pAttached->FollowDocument();
+    }
+    m_pAttached->SetEditable((doc.m_nDir > 0 && column == debit) || (doc.m_nDir < 0 && column == credit));
 }
 
 void CCkView::OnEnterCell(int row, int column, std::string_view area) {
-    using namespace pz_column;
     CKwzwpzView::OnEnterCell(row, column, area);
     FollowLine(row, area);
-    CCkDoc& doc = *m_pCkDoc;
-    if (area != "TEXT" || !doc.m_bProjectLine || doc.m_nDir != 0) return;
-    const bool debit = column == doc.FindDisplayColumn(kDebit);
-    if (!debit && column != doc.FindDisplayColumn(kCredit)) return;
-    // A subject has one line per side: a second line takes the side the first left free.
-    const CCkDoc::LineSides sides = doc.CountLineSides(doc.m_strSubject);
-    doc.SetLineSide(sides.debit ? -1 : sides.credit ? 1 : (debit ? 1 : -1));
-    if (m_pAttached) m_pAttached->Refresh();
+    LockAttached(column, area);
 }
 
 void CCkView::OnCellChanged(const std::string& text, int row, int column, std::string_view area) {
@@ -175,155 +206,48 @@ bool CCkView::RunTemplateUse(const std::string& number, int year, int month, int
     return true;
 }
 
-CCkKjView::CCkKjView(CCkDoc* doc, CCkView* voucher, QWidget* parent)
-    : QTableWidget(parent), m_pDoc(doc), m_pVoucher(voucher) {
-    setObjectName(QStringLiteral("记账凭证附表"));
-    horizontalHeader()->setStretchLastSection(true);
-    connect(this, &QTableWidget::itemChanged, this, [this](QTableWidgetItem* item) { OnItemChanged(item); });
-    Refresh();
+CCkpzChild::CCkpzChild(int resourceId, CKwDoc* document) : CFormChildFrm(resourceId, document) {
+    auto* timer = new QTimer(this);
+    connect(timer, &QTimer::timeout, this, [this] { UpdateFlagState(); });
+    timer->start(kFlagStateMs);
 }
 
-void CCkKjView::Refresh() {
-    m_bFilling = true;
-    const std::vector<CkPmColumn> columns = m_pDoc->ShownColumns();
-    const bool lineKept = m_pDoc->m_bProjectLine != 0;
-    setColumnCount(static_cast<int>(columns.size()));
-    QStringList captions;
-    for (CkPmColumn column : columns)
-        captions << QString::fromUtf8(kColumnCaptions.at(static_cast<std::size_t>(column)));
-    setHorizontalHeaderLabels(captions);
-    const int lines = lineKept ? m_pDoc->GetPmLineCount() : 0;
-    setRowCount(lineKept ? lines + 1 : 0);
-    for (int row = 0; row < rowCount(); ++row) {
-        for (int column = 0; column < columnCount(); ++column) {
-            CkPmCell cell;
-            m_pDoc->GetPmCellText(row, column, cell);
-            auto* item = new QTableWidgetItem(QString::fromStdString(cell.text));
-            const int index = m_pDoc->GetPmIndex(row);
-            if (index < static_cast<int>(m_pDoc->m_arrPm.size())) {
-                const CCkPmLine& line = m_pDoc->m_arrPm[index];
-                const std::string* name = nullptr;
-                switch (columns[column]) {
-                    case CkPmColumn::FirstProject:
-                        name = &line.prj1Name;
-                        break;
-                    case CkPmColumn::SecondProject:
-                        name = &line.prj2Name;
-                        break;
-                    case CkPmColumn::Unit:
-                        name = &line.dwName;
-                        break;
-                    default:
-                        break;
-                }
-                if (name) item->setToolTip(QString::fromStdString(*name));
-            }
-            setItem(row, column, item);
+CCkKjView* CCkpzChild::Attached() const {
+    return m_pAttached;
+}
+
+CommandTarget* CCkpzChild::RoutedView() const {
+    if (auto* active = dynamic_cast<CommandTarget*>(m_pActive.data())) return active;
+    return CFormChildFrm::RoutedView();
+}
+
+void CCkpzChild::SwitchPane() {
+    if (!m_pVoucher || !m_pAttached) return;
+    QWidget* next = m_pActive == m_pAttached ? static_cast<QWidget*>(m_pVoucher.data()) : m_pAttached.data();
+    m_pActive = next;
+    next->setFocus();
+}
+
+CommandRouter CCkpzChild::Route() const {
+    return CommandRouter([this] {
+        std::vector<CommandTarget*> route{RoutedView(), RoutedDocument(), const_cast<CCkpzChild*>(this)};
+        if (CKwApp* app = CKwApp::Instance()) {
+            route.push_back(app->GetMainFrame());
+            route.push_back(app);
         }
-    }
-    setEnabled(lineKept);
-    m_bFilling = false;
+        return route;
+    });
 }
 
-void CCkKjView::OnItemChanged(QTableWidgetItem* item) {
-    if (m_bFilling || !item) return;
-    m_pDoc->SetPmCellText(item->row(), item->column(), item->text().toStdString());
-    if (m_pVoucher) m_pVoucher->TakeBreakdownSum();
-    // The rows are rebuilt once the edit has finished.
-    QMetaObject::invokeMethod(
-        this, [this] { Refresh(); }, Qt::QueuedConnection);
+void CCkpzChild::UpdateFlagState() {
+    if (!m_pFlagAction) return;
+    const bool enabled = Route().Query(res::kIdcVoucherFlag).IsEnabled();
+    m_pFlagAction->setEnabled(enabled);
+    if (m_pFlagBox) m_pFlagBox->setEnabled(enabled);
 }
 
-bool CCkKjView::Writable() const {
-    return !m_pDoc->UpdateReadOnly() && m_pDoc->m_bProjectLine != 0;
-}
-
-CkPmColumn CCkKjView::CurrentColumn() const {
-    const std::vector<CkPmColumn> columns = m_pDoc->ShownColumns();
-    const int at = currentColumn();
-    return at >= 0 && at < static_cast<int>(columns.size()) ? columns[at] : CkPmColumn::Amount;
-}
-
-void CCkKjView::TakeChosen(const std::string& text) {
-    m_pDoc->SetPmCellText(currentRow(), currentColumn(), text);
-    if (m_pVoucher) m_pVoucher->TakeBreakdownSum();
-    const int row = currentRow(), column = currentColumn();
-    Refresh();
-    setCurrentCell(row, column);
-}
-
-void CCkKjView::ChooseProject() {
-    const CkPmColumn column = CurrentColumn();
-    CDaoDatabase* db = m_pDoc->GetDatabase();
-    if (!Writable() || (column != CkPmColumn::FirstProject && column != CkPmColumn::SecondProject) ||
-        currentRow() < 0) {
-        CCkKmDlg directory(db, kCodeBrowse, "0", true, this);
-        directory.exec();
-        return;
-    }
-    const std::string& mark = column == CkPmColumn::FirstProject ? m_pDoc->m_strK0 : m_pDoc->m_strK1;
-    const QTableWidgetItem* cell = item(currentRow(), currentColumn());
-    const std::string code = cell ? cell->text().toStdString() : std::string();
-    CCkKmDlg chooser(db, kCodeChooseLowest, mark + code, false, this);
-    if (chooser.exec() == QDialog::Accepted && !chooser.SelectedCodes().empty())
-        TakeChosen(chooser.SelectedCodes().front());
-}
-
-void CCkKjView::ChooseUnit() {
-    CDaoDatabase* db = m_pDoc->GetDatabase();
-    if (!Writable() || CurrentColumn() != CkPmColumn::Unit || currentRow() < 0) {
-        CCkDwDlg directory(0, {}, db, this);
-        directory.exec();
-        return;
-    }
-    const QTableWidgetItem* cell = item(currentRow(), currentColumn());
-    CCkDwDlg chooser(1, cell ? cell->text().toStdString() : std::string(), db, this);
-    if (chooser.exec() == QDialog::Accepted && !chooser.CurrentUnit().KNO.empty())
-        TakeChosen(chooser.CurrentUnit().KNO);
-}
-
-void CCkKjView::Choose() {
-    switch (CurrentColumn()) {
-        case CkPmColumn::FirstProject:
-        case CkPmColumn::SecondProject:
-            ChooseProject();
-            break;
-        case CkPmColumn::Unit:
-            ChooseUnit();
-            break;
-        default:
-            break;
-    }
-}
-
-void CCkKjView::ToggleSummary() {
-    m_pDoc->m_bShowMry = m_pDoc->m_bShowMry ? 0 : 1;
-    Refresh();
-}
-
-void CCkKjView::keyPressEvent(QKeyEvent* event) {
-    if (event->key() == Qt::Key_F2 && event->modifiers() == Qt::NoModifier) {
-        Choose();
-        return;
-    }
-    if (event->key() == Qt::Key_F6 && m_pVoucher) {
-        m_pVoucher->setFocus();
-        return;
-    }
-    QTableWidget::keyPressEvent(event);
-}
-
-void CCkKjView::contextMenuEvent(QContextMenuEvent* event) {
-    QMenu menu(this);
-    if (m_pVoucher)
-        menu.addAction(QStringLiteral("窗口切换\tF6"), m_pVoucher.data(), [this] { m_pVoucher->setFocus(); });
-    menu.addSeparator();
-    menu.addAction(QStringLiteral("单位或部门...\tF2"), this, [this] { ChooseUnit(); });
-    menu.addAction(QStringLiteral("项目科目...\tF2"), this, [this] { ChooseProject(); });
-    QAction* summary = menu.addAction(QStringLiteral("显示摘要栏"), this, [this] { ToggleSummary(); });
-    summary->setCheckable(true);
-    summary->setChecked(m_pDoc->m_bShowMry != 0);
-    menu.exec(event->globalPos());
+void CCkpzChild::OnFlagChosen() {
+    Route().Execute(res::kIdcVoucherFlag);
 }
 
 void CCkpzChild::PlaceView(QWidget* view) {
@@ -338,7 +262,12 @@ void CCkpzChild::PlaceView(QWidget* view) {
     splitter->addWidget(attached);
     splitter->setStretchFactor(0, 3);
     splitter->setStretchFactor(1, 1);
+    m_pVoucher = voucher;
+    m_pAttached = attached;
+    m_pActive = voucher;
     voucher->SetAttachedView(attached);
+    voucher->SetFrame(this);
+    attached->SetFrame(this);
     CFormChildFrm::PlaceView(splitter);
     if (QToolBar* bar = ToolBar()) {
         auto* flag = new QComboBox(bar);
@@ -346,9 +275,13 @@ void CCkpzChild::PlaceView(QWidget* view) {
         for (int digit = 0; digit <= 9; ++digit)
             flag->addItem(QString::number(digit));
         bar->addSeparator();
-        bar->addWidget(flag);
+        m_pFlagBox = flag;
+        m_pFlagAction = bar->addWidget(flag);
+        SetCommandId(*m_pFlagAction, res::kIdcVoucherFlag);
+        connect(flag, &QComboBox::activated, this, [this] { OnFlagChosen(); });
         voucher->SetFlagBox(flag);
     }
+    attached->SetCurrentLine(0);
 }
 
 std::unique_ptr<CKwDocTemplate> MakeCkVoucherTemplate(const LedgerTemplateRow& row) {

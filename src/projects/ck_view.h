@@ -4,29 +4,30 @@
 // entered, and the frame (CCkpzChild) that places both.
 #include <QComboBox>
 #include <QPointer>
-#include <QTableWidget>
 #include <memory>
 
 #include "forms/kw_child_frm.h"
 #include "forms/kw_doc_template.h"
 #include "ledger/zw_data_type.h"
 #include "projects/ck_doc.h"
+#include "projects/ck_kj_view.h"
 #include "vouchers/kwzwpz_view.h"
 
-class CCkKjView;
+class CCkpzChild;
 
 class CCkView : public CKwzwpzView {
   public:
     explicit CCkView(CCkDoc* doc, QWidget* parent = nullptr);
 
     CCkDoc* CkDoc() const { return m_pCkDoc; }
-    void SetAttachedView(CCkKjView* view) { m_pAttached = view; }
+    void SetAttachedView(CCkKjView* view);
+    void SetFrame(CCkpzChild* frame);
     // The flag digit box (control 1100) of the frame's tool bar.
     void SetFlagBox(QComboBox* box);
-    // The digit chosen in the box becomes the voucher's flag bz.
-    void OnFlagChosen(int index);
+    // The digit chosen in the box becomes the voucher's flag bz (control 1100's notification).
+    void OnFlagCloseUp();
     void ShowFlag();
-    CCkKjView* AttachedView() const { return m_pAttached; }
+    CCkKjView* AttachedView() const;
 
     // The attached table's edits are the voucher's edits.
     void MarkBreakdownChanged() { m_bChanged = true; }
@@ -45,51 +46,49 @@ class CCkView : public CKwzwpzView {
 
   protected:
     void keyPressEvent(QKeyEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
 
   private:
     void FollowLine(int row, std::string_view area);
+    // The attached table may be edited only from the amount cell of the line's side.
+    void LockAttached(int column, std::string_view area);
+    void SwitchPane();
 
     CCkDoc* m_pCkDoc;  // not owned
     QPointer<CCkKjView> m_pAttached;
+    QPointer<CCkpzChild> m_pFrame;
     QPointer<QComboBox> m_pFlag;
-};
-
-// "记账凭证附表": one row per PM line of the current voucher line and a free row for the next.
-class CCkKjView : public QTableWidget {
-  public:
-    explicit CCkKjView(CCkDoc* doc, CCkView* voucher, QWidget* parent = nullptr);
-
-    // Rebuilds columns and rows from the document's current line.
-    void Refresh();
-    // F2 on a project or unit column: the project subject or unit chooser for the current row.
-    void Choose();
-    void ChooseProject();
-    void ChooseUnit();
-    void ToggleSummary();
-
-  protected:
-    void contextMenuEvent(QContextMenuEvent* event) override;
-    void keyPressEvent(QKeyEvent* event) override;
-
-  private:
-    bool Writable() const;
-    CkPmColumn CurrentColumn() const;
-    void TakeChosen(const std::string& text);
-
-    void OnItemChanged(QTableWidgetItem* item);
-
-    CCkDoc* m_pDoc;  // not owned
-    QPointer<CCkView> m_pVoucher;
-    bool m_bFilling = false;
 };
 
 class CCkpzChild : public CFormChildFrm {
   public:
-    using CFormChildFrm::CFormChildFrm;
+    CCkpzChild(int resourceId, CKwDoc* document);
+
+    CCkView* Voucher() const { return m_pVoucher; }
+    CCkKjView* Attached() const;
+    // The active pane takes the commands, as the splitter's active view did.
+    CommandTarget* RoutedView() const override;
+    // F6: the other pane becomes active.
+    void SwitchPane();
+    void NoteActivePane(QWidget* pane) { m_pActive = pane; }
+    QWidget* ActivePane() const { return m_pActive; }
+    // The flag box takes its enabled state from the route of its command (control 1100).
+    void UpdateFlagState();
+    // The flag box's choice goes down this window's route.
+    void OnFlagChosen();
 
   protected:
-    // The voucher view above, its attached table below.
+    // The voucher view above, its attached table below, the flag box in the tool bar.
     void PlaceView(QWidget* view) override;
+
+  private:
+    CommandRouter Route() const;
+
+    QPointer<CCkView> m_pVoucher;
+    QPointer<CCkKjView> m_pAttached;
+    QPointer<QWidget> m_pActive;
+    QPointer<QComboBox> m_pFlagBox;
+    QAction* m_pFlagAction = nullptr;  // the box's place in the tool bar, owned by the bar
 };
 
 // The "记账凭证" template of the project and unit ledger (row 100).

@@ -80,6 +80,11 @@ class CKwzwpzDoc : public CKwDoc {
     // Whether lines may be entered on the account; one kept by project or unit (OP 'a') only in a
     // voucher that keeps the breakdown.
     virtual bool IsAccountOpen(const std::string& code) const;
+    // A voucher that keeps the breakdown of lines on accounts kept by project or unit; without it
+    // such lines (read from a stored voucher) refuse the save, since their breakdown would be lost.
+    virtual bool KeepsProjectLines() const { return false; }
+    // The first line's account kept by project or unit, "" when none.
+    std::string FindProjectKeptAccount(const std::vector<CPzLine>& lines) const;
     // Lines of the rows (keys and hidden cells kept) and back, for a rebuild of the columns.
     struct RowLine {
         CPzLine line;

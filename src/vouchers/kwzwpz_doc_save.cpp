@@ -10,6 +10,7 @@
 #include "core/root_app.h"
 #include "ledger/entry_type.h"
 #include "ledger/ledger_dates.h"
+#include "platform/database.h"
 #include "platform/prompt.h"
 #include "platform/sql_error.h"
 #include "vouchers/kwzwpz_doc.h"
@@ -76,6 +77,18 @@ int CKwzwpzDoc::CollectVoucherLines(std::vector<CPzLine>& lines) {
         lines.push_back(std::move(line));
     }
     return problems;
+}
+
+std::string CKwzwpzDoc::FindProjectKeptAccount(const std::vector<CPzLine>& lines) const {
+    CDaoDatabase* db = GetDatabase();
+    if (!db || lines.empty()) return {};
+    platform::Statement kept(*db, "Select Count(*) From Subt Where KNO=? And (OP='a' Or OP='A')");
+    for (const CPzLine& line : lines) {
+        kept.reset();
+        kept.bind(1, std::string_view(line.m_strAccount));
+        if (kept.step() && kept.int64(0) > 0) return line.m_strAccount;
+    }
+    return {};
 }
 
 std::string CKwzwpzDoc::CheckVoucherDate() {
@@ -202,6 +215,11 @@ bool CKwzwpzDoc::WriteVoucher(std::string& logText, std::vector<CPzLine>& lines)
         char text[64];
         std::snprintf(text, sizeof text, "一共有 %d 行记录有问题", problems);
         InfoAdd(text);
+    }
+    if (const std::string kept = KeepsProjectLines() ? std::string() : FindProjectKeptAccount(lines);
+        !kept.empty()) {
+        FailSave("科目" + kept + "分项目、单位核算，只能在“复式账”的记账凭证中存盘" + kCannotSave);
+        return false;
     }
     if (!lines.empty() && !CheckLineBreakdown(lines)) {
         FailSave(std::string("分录的明细与金额不符") + kCannotSave);

@@ -1,13 +1,16 @@
 // The project and unit voucher in the running program: 记账凭证 opened from the template list shows the
 // attached table under the voucher; the breakdown typed there is saved with the voucher, read back,
-// follows the review and goes with the voucher; a breakdown that does not add up is refused.
+// follows the review and goes with the voucher, is printed from its pane and opens the detail ledger;
+// a breakdown that does not add up is refused, and the plain voucher leaves such lines alone.
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QMdiSubWindow>
 #include <QMenu>
 #include <algorithm>
 #include <stdexcept>
 
+#include "common/pdf_text.h"
 #include "core/op_log.h"
 #include "forms/kw_doc.h"
 #include "forms/kw_template_list.h"
@@ -15,7 +18,9 @@
 #include "ledger/entry_template_dlg.h"
 #include "platform/database.h"
 #include "platform/scripted_prompt.h"
+#include "projects/ck_kj_view.h"
 #include "projects/ck_km_dlg.h"
+#include "projects/ck_pm_rec.h"
 #include "projects/ck_template_dlg.h"
 #include "projects/ck_type.h"
 #include "projects/ck_view.h"
@@ -26,6 +31,9 @@
 #include "res/voucher_ids.h"
 #include "shell/frame_fixture.h"
 #include "ui/dialog_fixture.h"
+#include "ui/print_driver.h"
+#include "ui/print_selection.h"
+#include "vouchers/voucher_list_doc.h"
 #include "vouchers/voucher_review.h"
 #include "vouchers/voucher_store.h"
 
@@ -37,7 +45,14 @@ using namespace pz_column;
 class ProjectLedgerApp : public shelltest::FrameApp {
   public:
     void RegisterModuleTypes() override {
-        ledgerType = &static_cast<CCkType&>(RegisterDataType(std::make_unique<CCkType>()));
+        if (!plain) {
+            ledgerType = &static_cast<CZwDataType&>(RegisterDataType(std::make_unique<CCkType>()));
+            return;
+        }
+        // The ledger's own voucher, without the project and unit breakdown.
+        auto ledger = std::make_unique<CZwDataType>();
+        ledger->SetTemplateMaker(100, MakeVoucherTemplate);
+        ledgerType = &static_cast<CZwDataType&>(RegisterDataType(std::move(ledger)));
     }
     bool LogOn(bool /*relogon*/) override {
         const std::string previous = GetDataFile().GetOperatorText();
@@ -52,7 +67,8 @@ class ProjectLedgerApp : public shelltest::FrameApp {
         return true;
     }
 
-    // Cash; materials kept by project (kind 1) and unit; payables kept by unit. Two projects, two units.
+    // Cash; materials kept by project (kind 1) and unit; payables kept by unit; tools kept by project
+    // kind 2, which has one project only. Two projects of kind 1, two units.
     static void Seed(CDaoDatabase& db) {
         const auto sql = [&](const std::string& text) { db.execute(text, platform::dbFailOnError); };
         struct Account {
@@ -60,19 +76,20 @@ class ProjectLedgerApp : public shelltest::FrameApp {
         };
         for (const Account& a :
              {Account{"1001", "库存现金", "0", "", ""}, Account{"5101", "材料", "a", "1", "1"},
-              Account{"2201", "应付账款", "a", "", "1"}})
+              Account{"2201", "应付账款", "a", "", "1"}, Account{"5102", "工具", "a", "2", ""}})
             sql(std::string("Insert Into SUBT(KNO,NA,CLAS,OP,FZ,FZN,DL,DLF,DLW,K0,K1,DW) Values('") + a.code +
                 "','" + a.name + "',1,'" + a.op + "','0','',0,0,0,'" + a.k0 + "','','" + a.dw + "')");
-        sql("Insert Into PRG(KNO,Na,UN) Values('101','甲项目',''),('102','乙项目','')");
+        sql("Insert Into PRG(KNO,Na,UN) Values('101','甲项目',''),('102','乙项目',''),('201','丙项目','')");
         sql("Insert Into CKDW(KNO,Na,Path) Values('001','一分厂',''),('002','二分厂','')");
         sql("Insert Into OPR(OPNO,NA,PSD) Values('103','复核员','')");
         for (const char* who : {"102", "103"})
-            for (const char* code : {"0114", "0116", "0117", "0118"})
+            for (const char* code : {"0101", "0114", "0116", "0117", "0118"})
                 sql(std::string("Insert Into PWR(OPNO,PWR) Values('") + who + "','" + code + "')");
     }
 
     std::string who = "102";
-    CCkType* ledgerType = nullptr;
+    bool plain = false;
+    CZwDataType* ledgerType = nullptr;
 };
 
 struct ProjectVoucher : ::testing::Test {
@@ -104,7 +121,8 @@ struct ProjectVoucher : ::testing::Test {
         if (!View() || !Attached()) throw std::runtime_error("no project voucher window");
         return *View();
     }
-    // A voucher line, then the caret on it so the attached table shows its breakdown.
+    // A voucher line, then the voucher's cursor in the amount cell of its side, where the attached
+    // table shows the line's breakdown and takes edits.
     void Line(int row, const std::string& summary, const std::string& account, int side,
               const std::string& amount) {
         CCkDoc& doc = *View()->CkDoc();
@@ -113,24 +131,47 @@ struct ProjectVoucher : ::testing::Test {
         doc.SetCell(row, kSummary, summary);
         doc.SetCell(row, kAccount, account);
         doc.SetCell(row, side > 0 ? kDebit : kCredit, amount);
-        View()->OnEnterCell(row, doc.FindDisplayColumn(kAccount), "TEXT");
+        Enter(row, side > 0 ? kDebit : kCredit);
     }
-    // Types one breakdown row of the attached table, cell by cell, as the table's editor does.
+    void Enter(int row, int code) {
+        const int column = View()->CkDoc()->FindDisplayColumn(code);
+        View()->SetCurrentCell(KwCellPos{0, row, column, "TEXT"});
+        View()->OnEnterCell(row, column, "TEXT");
+    }
+    // Types one breakdown row of the attached table cell by cell, as its editor does: a new row comes
+    // with the down key from the last one, each cell is stored when the cursor leaves it.
     void Breakdown(int row, const Strings& cells) {
         CCkKjView& table = *Attached();
-        ASSERT_LT(row, table.rowCount());
-        ASSERT_EQ(static_cast<int>(cells.size()), table.columnCount());
-        for (int column = 0; column < table.columnCount(); ++column)
-            if (!cells[column].empty())
-                table.item(row, column)->setText(QString::fromStdString(cells[column]));
-        QApplication::processEvents();
+        if (row == table.Geometry().bodyRows && row > 0) {
+            table.MoveToCell(row - 1, 0, 0, "TEXT");
+            test::pressKey(&table, Qt::Key_Down);
+        }
+        ASSERT_LT(row, table.Geometry().bodyRows);
+        ASSERT_EQ(static_cast<int>(cells.size()), table.Geometry().ColumnCount());
+        int last = 0;
+        for (int column = 0; column < static_cast<int>(cells.size()); ++column) {
+            if (cells[column].empty()) continue;
+            last = column;
+            table.MoveToCell(row, column, 0, "TEXT");
+            if (Cell(row, column).empty()) {
+                ASSERT_TRUE(table.TypeText(cells[column])) << column;
+            } else {
+                table.SetCellText(row, column, "TEXT", cells[column]);
+            }
+        }
+        table.MoveToCell(row, last == 0 ? 1 : 0, 0, "TEXT");  // leaving the last cell stores it
+    }
+    std::string Cell(int row, int column) {
+        KwCellText cell;
+        return Attached()->GetCellText(row, column, "TEXT", cell, 0) ? cell.text : std::string();
     }
     Strings Captions() {
         Strings out;
-        for (int c = 0; c < Attached()->columnCount(); ++c)
-            out.push_back(Attached()->horizontalHeaderItem(c)->text().toStdString());
+        for (const CFormTopWord& heading : Attached()->ViewDefinition().topWords)
+            out.push_back(heading.sWords);
         return out;
     }
+    int TableRows() { return Attached()->Geometry().bodyRows; }
     struct TemplateLine {
         const char* account;
         int direction;
@@ -175,29 +216,59 @@ TEST_F(ProjectVoucher, BreakdownSavedReadBackReviewedAndDeleted) {
     CCkView& view = NewVoucher();
     const std::string month = view.CkDoc()->m_Head.TT;
     Line(0, "领料", "5101", 1, "500");
-    EXPECT_EQ(Captions(), (Strings{"摘要", "第一项目", "单位或部门", "金额"}));
+    EXPECT_EQ(Captions(), (Strings{"摘要", "科目", "单位", "金额"}));
     Breakdown(0, {"甲料", "01", "001", "200"});
     EXPECT_EQ(view.CkDoc()->Cell(0, kDebit), "200");  // the amount follows the breakdown
     Breakdown(1, {"", "", "002", "300"});
     // The project of the second line chosen with F2 in its cell.
-    Attached()->setCurrentCell(1, 1);
+    Attached()->MoveToCell(1, 1, 0, "TEXT");
     test::answerModalWhenIdle<CCkKmDlg>([](CCkKmDlg& chooser) {
         chooser.CodeList().ClearSelection();
         chooser.CodeList().SelectItems({"02"});
         chooser.OnCommand(res::kPrjOpen);
     });
     test::pressKey(Attached(), Qt::Key_F2);
-    EXPECT_EQ(Attached()->item(1, 1)->text().toStdString(), "02");
-    // The flag digit chosen in the tool bar's box.
-    QComboBox* flag = app.frame().findChild<QComboBox*>(QString::number(res::kIdcVoucherFlag));
+    EXPECT_EQ(Cell(1, 1), "02");
+    EXPECT_EQ(view.CkDoc()->Cell(0, kDebit), "500");
+    EXPECT_EQ(TableRows(), 2);
+    // Names with their codes in front, and the totals line under the summary column.
+    EXPECT_EQ(Attached()->DisplayText(1, 1), "(02)乙项目");
+    EXPECT_EQ(Attached()->DisplayText(1, 2), "(002)二分厂");
+    EXPECT_EQ(Attached()->DisplayText(1, 3), "300.00");
+    EXPECT_EQ(Attached()->TotalCaptionColumn(), 0);
+    EXPECT_EQ(Attached()->TotalText(0, TableRows()), "500.00");
+    ASSERT_TRUE(Attached()->OnCommand(res::kCmdShowCode));
+    EXPECT_EQ(Attached()->DisplayText(0, 1), "甲项目");
+    ASSERT_TRUE(Attached()->OnCommand(res::kCmdShowSummary));  // the caption moves to the project
+    EXPECT_EQ(Captions(), (Strings{"科目", "单位", "金额"}));
+    EXPECT_EQ(Attached()->TotalCaptionColumn(), 0);
+    EXPECT_EQ(Attached()->ViewDefinition().nForm, 10 + 1 + 2);
+    Attached()->PrepareMenu();
+    for (QAction* item : Attached()->ContextMenu()->actions()) {
+        const int id = item->data().toInt();
+        if (id == res::kCmdShowSummary || id == res::kCmdShowCode) {
+            EXPECT_FALSE(item->isChecked()) << item->text().toStdString();
+        }
+    }
+    Attached()->OnCommand(res::kCmdShowSummary);
+    Attached()->OnCommand(res::kCmdShowCode);
+    Enter(0, kDebit);
+    // The flag digit box of the tool bar goes down the window's route to the voucher, from either pane.
+    auto& frame = dynamic_cast<CCkpzChild&>(*app.frame().findChild<CCkpzChild*>());
+    QComboBox* flag = frame.findChild<QComboBox*>(QString::number(res::kIdcVoucherFlag));
     ASSERT_NE(flag, nullptr);
+    ASSERT_TRUE(view.OnCommand(res::kCmdSwitchWindow));
+    EXPECT_EQ(frame.ActivePane(), Attached());
+    flag->setCurrentIndex(3);
     emit flag->activated(3);
     EXPECT_EQ(view.CkDoc()->m_Head.bz, "3");
-    EXPECT_EQ(Attached()->rowCount(), 3);  // two lines and the free row
-    EXPECT_EQ(Attached()->item(0, 1)->toolTip().toStdString(), "甲项目");
+    frame.UpdateFlagState();
+    EXPECT_TRUE(flag->isEnabled());
+    Attached()->OnCommand(res::kCmdSwitchWindow);
+    EXPECT_EQ(frame.ActivePane(), View());
     Line(1, "欠款", "2201", -1, "500");
-    EXPECT_EQ(Captions(), (Strings{"摘要", "单位或部门", "金额"}));
-    EXPECT_EQ(Attached()->rowCount(), 1);
+    EXPECT_EQ(Captions(), (Strings{"摘要", "单位", "金额"}));
+    EXPECT_EQ(TableRows(), 1);
     Breakdown(0, {"", "002", "500"});
     ASSERT_TRUE(app.ExecuteCommand(res::kCmdFileSave));
     const std::string cer = View()->CkDoc()->m_Head.CER;
@@ -218,10 +289,16 @@ TEST_F(ProjectVoucher, BreakdownSavedReadBackReviewedAndDeleted) {
     ASSERT_NE(View(), nullptr);
     EXPECT_EQ(View()->CkDoc()->m_arrPm.size(), 3u);
     EXPECT_EQ(app.frame().findChild<QComboBox*>(QString::number(res::kIdcVoucherFlag))->currentText(), "3");
-    View()->OnEnterCell(0, View()->CkDoc()->FindDisplayColumn(kAccount), "TEXT");
-    ASSERT_EQ(Attached()->rowCount(), 3);
-    EXPECT_EQ(Attached()->item(1, 1)->text().toStdString(), "02");
-    EXPECT_EQ(Attached()->item(1, 3)->text().toStdString(), "300");
+    ASSERT_EQ(TableRows(), 2);  // the first line's breakdown shows at once
+    EXPECT_EQ(Cell(1, 1), "02");
+    EXPECT_EQ(Cell(1, 3), "300");
+    // The table takes edits only from the amount cell of the line's side.
+    Enter(0, kAccount);
+    EXPECT_FALSE(Attached()->IsEditable());
+    Enter(0, kCredit);
+    EXPECT_FALSE(Attached()->IsEditable());
+    Enter(0, kDebit);
+    EXPECT_TRUE(Attached()->IsEditable());
     // A changed breakdown alone makes closing ask to save.
     std::string question;
     EXPECT_FALSE(View()->CkDoc()->GetSavePrompt(question));
@@ -234,6 +311,13 @@ TEST_F(ProjectVoucher, BreakdownSavedReadBackReviewedAndDeleted) {
     std::string message;
     ASSERT_EQ(ReviewVoucher(message, month, cer, &Db()), 1) << message;
     EXPECT_EQ(Rows("Select Distinct MK From PM" + key), Strings{"4"});
+    // A reviewed voucher is read-only: its flag box is greyed.
+    Become("102");
+    app.ledgerType->OpenFormWithArg(100, 0, month + "_" + cer);
+    QApplication::processEvents();
+    app.frame().findChild<CCkpzChild*>()->UpdateFlagState();
+    EXPECT_FALSE(app.frame().findChild<QComboBox*>(QString::number(res::kIdcVoucherFlag))->isEnabled());
+    Become("103");
     ASSERT_EQ(CancelVoucherReview(message, month, cer, &Db()), 1) << message;
     EXPECT_EQ(Rows("Select Distinct MK From PM" + key), Strings{"0"});
 
@@ -253,7 +337,7 @@ TEST_F(ProjectVoucher, BreakdownNotAddingUpIsRefusedWithNothingStored) {
     // The amount typed over afterwards no longer matches the breakdown.
     doc.SetCell(0, kDebit, "500");
     Line(1, "付款", "1001", -1, "500");
-    EXPECT_EQ(Attached()->rowCount(), 0);  // an ordinary line has no breakdown
+    EXPECT_FALSE(Attached()->isEnabled());  // an ordinary line has no breakdown
     app.ExecuteCommand(res::kCmdFileSave);
     EXPECT_EQ(prompt.lastText(), "分录的明细与金额不符\n\n不能存盘！");
     const Strings& info = doc.InfoLines();
@@ -292,12 +376,13 @@ TEST_F(ProjectVoucher, QuantityTimesPriceGivesTheAmountOfAKindKeptByQuantity) {
     SetSysParamText(&Db(), 1, 1, "工程");
     CCkView& view = NewVoucher();
     Line(0, "领料", "5101", 1, "");
-    EXPECT_EQ(Captions(), (Strings{"摘要", "第一项目", "单位或部门", "数量", "单价", "金额"}));
+    EXPECT_EQ(Captions(), (Strings{"摘要", "科目", "单位", "数量", "单价", "金额"}));
     Breakdown(0, {"", "01", "001", "4", "2.5", ""});
-    EXPECT_EQ(Attached()->item(0, 5)->text().toStdString(), "10");
+    EXPECT_EQ(Cell(0, 5), "10");
     EXPECT_EQ(view.CkDoc()->Cell(0, kDebit), "10");
     Breakdown(0, {"", "", "", "", "", "12"});
-    EXPECT_EQ(Attached()->item(0, 4)->text().toStdString(), "3");
+    EXPECT_EQ(Cell(0, 4), "3");
+    EXPECT_EQ(Attached()->DisplayText(0, 4), "3.00");
 }
 
 TEST_F(ProjectVoucher, TemplateExpandsIntoProjectLinesAndAFailedEntryTakesItsLinesOut) {
@@ -319,7 +404,7 @@ TEST_F(ProjectVoucher, TemplateExpandsIntoProjectLinesAndAFailedEntryTakesItsLin
     CCkDoc& doc = *view.CkDoc();
     EXPECT_EQ(doc.Cell(0, kAccount), "5101");
     EXPECT_EQ(doc.Cell(0, kDebit), "40");
-    EXPECT_EQ(Attached()->rowCount(), 5);  // four combinations and the free row
+    EXPECT_EQ(TableRows(), 4);  // the four combinations
     ASSERT_TRUE(app.ExecuteCommand(res::kCmdFileSave));
     EXPECT_EQ(Rows("Select KNO0,DW,MY From PM Order By RN"),
               (Strings{"101|001|10.0", "101|002|10.0", "102|001|10.0", "102|002|10.0"}));
@@ -335,6 +420,94 @@ TEST_F(ProjectVoucher, TemplateExpandsIntoProjectLinesAndAFailedEntryTakesItsLin
     ASSERT_EQ(use.Lines().size(), 1u);
     EXPECT_EQ(use.Lines().front().m_strAccount, "1001");
     EXPECT_TRUE(use.PmLines().empty());
+}
+
+TEST_F(ProjectVoucher, DetailLedgerOpensWithTheFourCodesOfTheLine) {
+    NewVoucher();
+    Line(0, "领料", "5101", 1, "100");
+    Breakdown(0, {"", "02", "002", "100"});
+    Line(1, "欠款", "2201", -1, "60");
+    Breakdown(0, {"", "001", "60"});
+    Line(2, "工具", "5102", -1, "40");  // kind 2 has one project: no column, its code goes along
+    Breakdown(0, {"", "40"});
+    std::vector<Strings> opened;
+    Attached()->SetDetailLedgerOpener([&](CCkDoc&, const Strings& args) -> CKwDoc* {
+        opened.push_back(args);
+        return nullptr;
+    });
+    for (int row : {0, 1, 2}) {
+        Enter(row, kAccount);
+        Attached()->MoveToCell(0, 0, 0, "TEXT");
+        ASSERT_TRUE(Attached()->IsCommandEnabled(res::kCmdLookUp));
+        Attached()->OnCommand(res::kCmdLookUp);
+    }
+    EXPECT_EQ(opened, (std::vector<Strings>{
+                          {"5101", "102", "", "002"}, {"2201", "", "", "001"}, {"5102", "201", "", ""}}));
+    // The module's own way: without the detail ledger among its documents nothing opens.
+    const auto windows = app.frame().findChildren<QMdiSubWindow*>().size();
+    EXPECT_EQ(CCkKjView::OpenDetailLedger(*View()->CkDoc(), opened.front()), nullptr);
+    EXPECT_EQ(app.frame().findChildren<QMdiSubWindow*>().size(), windows);
+    // Only in the table's body.
+    Attached()->SetCurrentCell(KwCellPos{0, 0, 0, "FOOT"});
+    EXPECT_FALSE(Attached()->IsCommandEnabled(res::kCmdLookUp));
+}
+
+TEST_F(ProjectVoucher, ThePrintedAttachedTableCarriesTheBreakdownAndItsTotal) {
+    CCkView& view = NewVoucher();
+    Line(0, "领料", "5101", 1, "");
+    Breakdown(0, {"甲料", "01", "001", "200"});
+    Breakdown(1, {"乙料", "02", "002", "300.5"});
+    // The attached pane active, the print command of the window prints it.
+    ASSERT_TRUE(view.OnCommand(res::kCmdSwitchWindow));
+    CPrinterSelection printers{std::make_unique<QtPrinterDriver>(false)};
+    ScopedPrinterSelection installed{printers};
+    const std::string pdf = app.set->folder() + "/attached.pdf";
+    prompt.queuePath(pdf);
+    ASSERT_TRUE(app.ExecuteCommand(res::kCmdPrint));
+    const std::string printed = test::PdfText(pdf);
+    for (const char* text : {"记账凭证附表", "甲料", "(01)甲项目", "(002)二分厂", "300.50", "500.50"})
+        EXPECT_NE(printed.find(text), std::string::npos) << text << "\n" << printed;
+    EXPECT_NE(printed.find("合"), std::string::npos) << printed;
+}
+
+// The ledger's own voucher keeps no breakdown: a stored voucher with a project line is refused rather
+// than saved without its PM lines.
+struct PlainVoucher : ProjectVoucher {
+    PlainVoucher() { app.plain = true; }
+};
+
+TEST_F(PlainVoucher, RefusesToSaveALineOfAProjectKeptSubject) {
+    CVoucherHead head;
+    head.InitNew(&Db(), "");
+    head.OPP = "102";
+    ASSERT_GT(InsertVoucherHead(head, &Db()), 0);
+    std::vector<CPzLine> lines(2);
+    lines[0] = CPzLine{"领料", "5101", 1, 500, 0, "", ""};
+    lines[1] = CPzLine{"付款", "1001", -1, 500, 0, "", ""};
+    InsertVoucherLines(head, lines, &Db());
+    CCkPmRec pm;
+    pm.KNO = "5101";
+    pm.KNO0 = "101";
+    pm.DW = "001";
+    pm.F = 1;
+    pm.MY = 500;
+    pm.T = head.T;
+    pm.TT = head.TT;
+    pm.Cer = head.CER;
+    pm.Opno = "102";
+    ASSERT_EQ(SavePmEntries(0, {pm}, &Db()), 1);
+    const std::string key = " Where TT='" + head.TT + "' And CER='" + head.CER + "'";
+
+    CKwDoc* opened = app.ledgerType->OpenFormWithArg(100, 0, head.Key());
+    ASSERT_NE(opened, nullptr);
+    auto& doc = dynamic_cast<CKwzwpzDoc&>(*opened);
+    ASSERT_EQ(dynamic_cast<CCkDoc*>(opened), nullptr);
+    doc.SetCell(1, kSummary, "付现");
+    EXPECT_FALSE(doc.SaveData(false));
+    EXPECT_EQ(prompt.lastText(), "科目5101分项目、单位核算，只能在“复式账”的记账凭证中存盘\n\n不能存盘！");
+    EXPECT_EQ(Rows("Select KNO,MRY,MY From P0" + key + " Order By RN"),
+              (Strings{"5101|领料|500.0", "1001|付款|500.0"}));
+    EXPECT_EQ(Rows("Select KNO0,DW,MY From PM" + key), Strings{"101|001|500.0"});
 }
 
 }  // namespace
