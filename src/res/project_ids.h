@@ -126,3 +126,20 @@ inline constexpr int kUnitEditDirection = 1021;
 inline constexpr int kUnitEditAmount = 1022;
 
 }  // namespace res
+
+namespace res {
+
+// Dialog 964 "打开余额及发生额表": the balance table's conditions with the account kept by project or
+// unit, its project and unit codes and the column the table lists (on the controls of dialog 870).
+inline constexpr int kDlgBalanceCond = 964;
+inline constexpr int kBalanceCondGroup = 1178;
+inline constexpr int kBalanceCondAccount = 1179;
+inline constexpr int kBalanceCondChooseAccount = 1180;
+inline constexpr int kBalanceCondFirst = 1181;
+inline constexpr int kBalanceCondSecond = 1182;
+inline constexpr int kBalanceCondUnit = 1183;
+inline constexpr int kBalanceCondChooseFirst = 1030;
+inline constexpr int kBalanceCondChooseSecond = 1031;
+inline constexpr int kBalanceCondChooseUnit = 1032;
+
+}  // namespace res
