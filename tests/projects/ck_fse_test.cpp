@@ -264,6 +264,30 @@ TEST_F(BalanceTable, TypedCodesNarrowTheRowsAndShowInTheHead) {
               (Strings{"5101", "101", "201", "", "2"}));
 }
 
+TEST_F(BalanceTable, QuantityColumnsFollowTheKindThatKeepsQuantities) {
+    app.set->db().execute("Insert Into SysCsTab(Cs,CsN,CsNa,CsVal) Values(9011,1,'材料','1')",
+                          platform::dbFailOnError);
+    struct Case {
+        Conditions conditions;
+        int kinds, quantityColumns;
+    };
+    // By the quantity kind the rows show quantities but the total line sums none; by unit only one
+    // project of that kind (a code selecting exactly one) keeps them.
+    const Case cases[] = {
+        {{"5101", "0 第一项目"}, 1, 0},
+        {{"5101", "2 单位", "0101"}, 1, 1},
+        {{"5101", "2 单位", "01"}, 0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.conditions.group + " " + c.conditions.first);
+        CCkFseDoc* doc = Open(c.conditions);
+        ASSERT_NE(doc, nullptr);
+        EXPECT_EQ(doc->m_nKinds, c.kinds);
+        EXPECT_EQ(doc->m_nQuantityColumns, c.quantityColumns);
+        EXPECT_EQ(doc->FindDisplayColumn(36) >= 0, c.kinds == 1);
+    }
+}
+
 TEST_F(BalanceTable, APlainAccountGivesTheLedgerBalanceTable) {
     CCkFseDoc* doc = Open({"1002"}, "1001");
     EXPECT_EQ(prompt.texts(), (Strings{"会计科目“1001”不存在或没有子科目，请重输！"}));
