@@ -288,6 +288,19 @@ TEST_F(BalanceTable, QuantityColumnsFollowTheKindThatKeepsQuantities) {
     }
 }
 
+TEST_F(BalanceTable, SubProjectsDrillDownAndBack) {
+    CCkFseDoc* doc = Open({"5101", "0 第一项目"});
+    ASSERT_NE(doc, nullptr);
+    view->SetCurrentCell(KwCellPos{0, 0, 0, "TEXT"});
+    view->DrillDown();
+    EXPECT_EQ(Codes(*doc), (Strings{"0101", "0102"}));
+    EXPECT_EQ(doc->m_strHeadTexts[2], "科目：(01)甲");
+    view->DrillUp();
+    EXPECT_EQ(Codes(*doc), (Strings{"01", "02"}));
+    // A project without sub-codes goes no further down.
+    EXPECT_EQ(doc->SetAccount("02", false), 0);
+}
+
 TEST_F(BalanceTable, APlainAccountGivesTheLedgerBalanceTable) {
     CCkFseDoc* doc = Open({"1002"}, "1001");
     EXPECT_EQ(prompt.texts(), (Strings{"会计科目“1001”不存在或没有子科目，请重输！"}));
