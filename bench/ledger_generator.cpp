@@ -1,6 +1,7 @@
 #include "ledger_generator.h"
 
 #include <filesystem>
+#include <random>
 
 #include "core/code_key.h"
 #include "ledger/ledger_schema.h"
@@ -21,7 +22,49 @@ class GeneratorApp : public CKwApp {
     }
 };
 
+std::string Digits(int value, int width) {
+    std::string text = std::to_string(value);
+    return std::string(static_cast<std::size_t>(width) - std::min<std::size_t>(text.size(), width), '0') +
+           text;
+}
+
+bool IsProjectKept(const std::string& code) {
+    return code.size() == 10 && code.compare(0, 5, "1001-") == 0;
+}
+
+// The project subjects (kind 1 on three levels of two digits, kind 2 on one), the units, and the
+// accounts' marks.
+void WriteProjectCodes(CDaoDatabase& db) {
+    for (int a = 1; a <= 10; ++a) {
+        const std::string top = "1" + Digits(a, 2);
+        db.execute("Insert Into PRG(KNO,NA,UN) Values(?,?,'')", {top, "项目" + top});
+        for (int b = 1; b <= 5; ++b) {
+            const std::string middle = top + Digits(b, 2);
+            db.execute("Insert Into PRG(KNO,NA,UN) Values(?,?,'')", {middle, "项目" + middle});
+            for (int c = 1; c <= 4; ++c) {
+                const std::string leaf = middle + Digits(c, 2);
+                db.execute("Insert Into PRG(KNO,NA,UN) Values(?,?,'')", {leaf, "项目" + leaf});
+            }
+        }
+    }
+    for (int a = 1; a <= 20; ++a) {
+        const std::string code = "2" + Digits(a, 2);
+        db.execute("Insert Into PRG(KNO,NA,UN) Values(?,?,'')", {code, "项目" + code});
+    }
+    for (int u = 1; u <= 30; ++u)
+        db.execute("Insert Into CKDW(KNO,NA,Path) Values(?,?,'')", {Digits(u, 3), "单位" + Digits(u, 3)});
+    db.execute("Update SUBT Set OP='a',K0='1',K1='2',DW='1' Where KNO Like '1001-*' And Len(KNO)=10",
+               platform::dbFailOnError);
+}
+
 }  // namespace
+
+std::vector<std::string> ProjectKeptAccounts() {
+    std::vector<std::string> out;
+    for (const auto& code : AccountCodes())
+        if (IsProjectKept(code)) out.push_back(code);
+    return out;
+}
 
 std::vector<std::string> AccountCodes() {
     std::vector<std::string> codes;
@@ -57,9 +100,32 @@ std::int64_t MakeLedgerYearFile(const std::string& path, const LedgerShape& shap
             "Insert Into SUBT(KNO,NA,CLAS,OP,FZ,FZN,DL,DLF,DLW,K0,K1,DW) "
             "Values(?,?,?,'0','0','','0',0,0,'','','')",
             {code, "科目" + code, std::int64_t{code_key::levelOf(code)}});
+    if (shape.projectLines) WriteProjectCodes(db);
+    // A stream of its own, so the voucher lines stay those of the same seed without projects.
+    std::mt19937 random(shape.seed + 1);
+    std::uniform_int_distribution<int> top(1, 10), middle(1, 5), leaf(1, 4), second(1, 20), unit(1, 30);
+    const auto pmRow = [&](const VoucherLine& line, std::int64_t rn, double amount) {
+        // One draw per statement: the order of the draws is fixed.
+        std::string first = "1" + Digits(top(random), 2);
+        first += Digits(middle(random), 2);
+        first += Digits(leaf(random), 2);
+        const std::string secondCode = "2" + Digits(second(random), 2);
+        const std::string unitCode = Digits(unit(random), 3);
+        db.execute(
+            "Insert Into PM(T,CER,RN,MRY,KNO,KNO0,KNO1,DW,F,MY,NU,MK,TT,OPNO,LY,bz,JC) "
+            "Values(?,?,?,?,?,?,?,?,?,?,0,'4',?,'101','0','0','0')",
+            {line.date, line.voucher, rn, line.summary, line.code, first, secondCode, unitCode,
+             line.direction, amount, line.month});
+    };
     std::int64_t lines = 0;
     std::string lastVoucher;
     GenerateVoucherLines(shape.lines, shape.seed, shape.year, [&](const VoucherLine& line) {
+        if (shape.projectLines && IsProjectKept(line.code)) {
+            // Two rows adding up to the line, in whole cents.
+            const auto cents = static_cast<std::int64_t>(line.amount * 100 + 0.5);
+            pmRow(line, line.line * 2 - 1, static_cast<double>(cents * 2 / 5) / 100.0);
+            pmRow(line, line.line * 2, static_cast<double>(cents - cents * 2 / 5) / 100.0);
+        }
         db.execute(
             "Insert Into P0(T,CER,RN,MRY,KNO,F,MY,NU,MK,TT,OPNO,LY,bz) "
             "Values(?,?,?,?,?,?,?,?,'4',?,'101','0','0')",
@@ -78,11 +144,14 @@ std::int64_t MakeLedgerYearFile(const std::string& path, const LedgerShape& shap
 
 std::string CachedLedgerYearFile(const LedgerShape& shape) {
     const auto path = std::filesystem::temp_directory_path() /
-                      ("drov-bench-ledger-" + std::to_string(shape.lines) + ".yqd");
+                      ("drov-bench-ledger-" + std::string(shape.projectLines ? "pm-" : "") +
+                       std::to_string(shape.lines) + ".yqd");
     if (std::filesystem::exists(path)) {
         try {
             CDaoDatabase db(path.string());
-            if (GetSqlLong(&db, "Select Count(*) From P0") == shape.lines) return path.string();
+            if (GetSqlLong(&db, "Select Count(*) From P0") == shape.lines &&
+                (!shape.projectLines || GetSqlLong(&db, "Select Count(*) From PM") > 0))
+                return path.string();
         } catch (const platform::SqlError&) {
         }
     }

@@ -14,7 +14,14 @@ struct LedgerShape {
     std::int64_t lines = 1'000'000;
     int year = 2006;
     std::uint32_t seed = 20061231;
+    // The 21 lowest-level accounts under "1001" kept by project and unit (ProjectKeptAccounts): each
+    // of their lines also gets two PM rows over 260 first projects on three levels, 20 second
+    // projects and 30 units. The voucher lines themselves stay those of the shape without it.
+    bool projectLines = false;
 };
+
+// The accounts kept by project and unit in a file made with projectLines.
+std::vector<std::string> ProjectKeptAccounts();
 
 // The codes of the chart: 8 first-level accounts, 3 below each, 7 below each of those (200 in all);
 // vouchers post to the 168 third-level ones.

@@ -33,8 +33,8 @@ class CZwFaShengEDoc : public CKwDoc {
     void OnCloseDocument() override;
 
     // Reads the balances and fills the rows; true when the column mode changed (the definition was
-    // rebuilt and a view must lay itself out anew).
-    bool FillData();
+    // rebuilt and a view must lay itself out anew). A derived table may read other lines.
+    virtual bool FillData();
     virtual void FillRows(const CKwDataArray& accounts, const BalanceSums& sums);
     // The document's account into `code`; 0 when it is empty. With `up` the account becomes its
     // parent (empty for a top-level code).
@@ -45,7 +45,7 @@ class CZwFaShengEDoc : public CKwDoc {
 
     // The texts of the total line, one per displayed column (directions "借"/"贷" included): debit and
     // credit incurred as shown, opening and closing balances signed, each rounded to cents.
-    std::vector<std::string> TotalLine(const KwTotalsPage& page) const;
+    virtual std::vector<std::string> TotalLine(const KwTotalsPage& page) const;
     // The value of a generated head note ("账户代码", "账户名称", "日期"); other notes keep `text`.
     std::string HeadText(const std::string& note, const std::string& text) const;
 

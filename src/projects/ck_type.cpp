@@ -2,6 +2,7 @@
 
 #include "core/root_app.h"
 #include "projects/ck_convert.h"
+#include "projects/ck_fse_doc.h"
 #include "projects/ck_rpt_view.h"
 #include "projects/ck_setup_menu.h"
 #include "projects/ck_view.h"
@@ -56,6 +57,7 @@ void CCkType::RegisterTemplates() {
     constexpr int kVoucher = 100;
     SetTemplateMaker(kVoucher, MakeCkVoucherTemplate);
     SetTemplateMaker(261, MakeCkRptTemplate);
+    SetTemplateMaker(106, MakeCkFseTemplate);
     CZwDataType::RegisterTemplates();
 }
 

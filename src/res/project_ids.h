@@ -173,5 +173,17 @@ inline constexpr int kReportedInMonth = 1084;
 inline constexpr int kCmdDeleteMonthData = 43816;
 inline constexpr int kCmdDeleteYearData = 43817;
 inline constexpr int kCmdImportUnitData = 43818;
+// Dialog 964 "打开余额及发生额表": the balance table's conditions with the account kept by project or
+// unit, its project and unit codes and the column the table lists (on the controls of dialog 870).
+inline constexpr int kDlgBalanceCond = 964;
+inline constexpr int kBalanceCondGroup = 1178;
+inline constexpr int kBalanceCondAccount = 1179;
+inline constexpr int kBalanceCondChooseAccount = 1180;
+inline constexpr int kBalanceCondFirst = 1181;
+inline constexpr int kBalanceCondSecond = 1182;
+inline constexpr int kBalanceCondUnit = 1183;
+inline constexpr int kBalanceCondChooseFirst = 1030;
+inline constexpr int kBalanceCondChooseSecond = 1031;
+inline constexpr int kBalanceCondChooseUnit = 1032;
 
 }  // namespace res
