@@ -190,7 +190,7 @@ int ZwLoadMonthSummary(const CZwBookLine& context, bool includeUnreviewed, bool 
                                          " And CER=''))" + filter);
     if (opening.step() && opening.int64(0) > 0) {
         SetDate(month, dates.First(startMonth));
-        month.m_strSummary = "期 初 余 额 汇 总";
+        month.m_strSummary = kOpeningCaption;
         month.m_dDebit = opening.real(1);
         month.m_dCredit = opening.real(2);
         month.m_dBalance = opening.real(3);

@@ -59,9 +59,47 @@ void CPublicPageList::FillAndSelect(int first, int count) {
         SelectItem(row);
 }
 
-CPublicRowList::CPublicRowList(CFormDef& def, CKwDoc& doc, unsigned clipboardFormat, int icon,
-                               QWidget* parent)
-    : CPublicPageList(def, doc, parent), clipboardFormat_(clipboardFormat), icon_(icon) {}
+CPublicRowList::CPublicRowList(CFormDef& def, CKwDoc& doc, const PublicRowKind& kind, QWidget* parent)
+    : CPublicPageList(def, doc, parent), kind_(kind) {}
+
+void CPublicRowList::FillList() {
+    DeleteAllItems();
+    for (int row = 0; row < RowCount(); ++row)
+        AddRow(kind_.cells(Definition(), row), 0);
+}
+
+void CPublicRowList::TakeDefaults() {
+    kind_.takeDefaults(Definition(), Document());
+    FillList();
+}
+
+int CPublicRowList::GetColumnFormat(int column) const {
+    return column >= 0 && column < static_cast<int>(kind_.formats.size())
+               ? kind_.formats[static_cast<std::size_t>(column)]
+               : 0;
+}
+
+void CPublicRowList::NewItem() {
+    if (kind_.mayAdd && !kind_.mayAdd(Definition())) return;
+    if (kind_.edit(Definition(), Document(), -1, window())) FillAndSelect(RowCount() - 1);
+}
+
+void CPublicRowList::ModifyItem() {
+    const int row = SingleSelected();
+    if (row >= 0 && kind_.edit(Definition(), Document(), row, window())) FillAndSelect(row);
+}
+
+void CPublicRowList::DeleteItems() {
+    const int row = SingleSelected();
+    if (row < 0 || row >= RowCount() || !MayDelete(row)) return;
+    kind_.erase(Definition(), row);
+    DeleteItem(row);
+}
+
+// A row the list shows but the definition no longer holds is not the kind's to judge.
+bool CPublicRowList::MayDelete(int row) const {
+    return !kind_.mayDelete || row < 0 || row >= RowCount() || kind_.mayDelete(Definition(), row);
+}
 
 void CPublicRowList::AdjustContextMenu(QMenu& popup) {
     TrimMenu(popup, {res::kCmdOpen, res::kCmdCut});
@@ -83,23 +121,23 @@ bool CPublicRowList::IsCommandAllowed(int id) const {
 
 void CPublicRowList::CopyItems(bool) {
     const std::vector<int> rows = GetSelectedIndexes();
-    if (!rows.empty()) CopyTextToClipboard(RowsText(rows), clipboardFormat_);
+    if (!rows.empty()) CopyTextToClipboard(kind_.copy(Definition(), rows), kind_.clipboardFormat);
 }
 
 void CPublicRowList::Paste() {
     std::string text;
-    if (!GetClipboardText(text, clipboardFormat_)) return;
+    if (!GetClipboardText(text, kind_.clipboardFormat)) return;
     const int first = RowCount();
-    if (const int added = PasteRows(text); added > 0) FillAndSelect(first, added);
+    if (const int added = kind_.paste(Definition(), text); added > 0) FillAndSelect(first, added);
 }
 
-void CPublicRowList::SetUpPage(QWidget& page, CKwListCtrl& list, int controlId,
-                               const std::vector<int>& widths, const std::vector<std::string>& headings) {
-    CKwDlg::SetControlId(&list, controlId);
-    auto* layout = new QVBoxLayout(&page);
-    layout->addWidget(&list);
-    list.Init();
-    list.SetViewStyle(res::kViewReport);
-    list.AddExtendedStyle(res::kListGridLines | res::kListFullRowSelect);
-    list.SetColumns(widths, headings);
+CPublicRowPage::CPublicRowPage(CFormDef& def, CKwDoc& doc, const PublicRowKind& kind, QWidget* parent)
+    : QWidget(parent), list_(new CPublicRowList(def, doc, kind, this)) {
+    CKwDlg::SetControlId(list_, kind.controlId);
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(list_);
+    list_->Init();
+    list_->SetViewStyle(res::kViewReport);
+    list_->AddExtendedStyle(res::kListGridLines | res::kListFullRowSelect);
+    list_->SetColumns(kind.widths, kind.headings);
 }

@@ -1,10 +1,12 @@
 #pragma once
 // What the lists of the properties sheet's pages 2 to 4 share: the sheet's definition and the
 // document, a context menu with "取默认值(De&f)" as its second item, and that command. Pages 3 and 4
-// (heading blocks, head and tail notes) share more: rows changed one at a time, copied and pasted as
-// text of their own clipboard format.
+// (heading blocks, head and tail notes) share one list and page, told apart by a `PublicRowKind`: rows
+// changed one at a time, copied and pasted as text of their own clipboard format.
+#include <QWidget>
 #include <initializer_list>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "forms/form_definition.h"
@@ -45,32 +47,65 @@ class CPublicPageList : public CKwListCtrl {
     CKwDoc& doc_;
 };
 
+// What a row list of pages 3 and 4 knows of its rows: its page's columns, where the rows sit in the
+// definition, how one reads in the list, its dialog and its clipboard text. The list does the rest.
+struct PublicRowKind {
+    int controlId;
+    unsigned clipboardFormat;
+    int icon;
+    std::vector<int> widths;
+    std::vector<std::string> headings;
+    std::vector<int> formats;  // per column: 0 left, 1 right, 2 centred
+    int (*count)(const CFormDef& def);
+    std::vector<std::string> (*cells)(const CFormDef& def, int row);
+    void (*takeDefaults)(CFormDef& def, CKwDoc& doc);
+    // Runs the row's dialog (row -1: a new row); answers whether OK stored it.
+    bool (*edit)(CFormDef& def, CKwDoc& doc, int row, QWidget* parent);
+    void (*erase)(CFormDef& def, int row);
+    std::string (*copy)(const CFormDef& def, const std::vector<int>& rows);
+    // Answers how many rows were added.
+    int (*paste)(CFormDef& def, std::string_view text);
+    // Whether a row may be added (telling the user why not) or deleted; none: always.
+    bool (*mayAdd)(const CFormDef& def) = nullptr;
+    bool (*mayDelete)(const CFormDef& def, int row) = nullptr;
+};
+
 class CPublicRowList : public CPublicPageList {
     Q_OBJECT
 
   public:
-    CPublicRowList(CFormDef& def, CKwDoc& doc, unsigned clipboardFormat, int icon, QWidget* parent);
+    CPublicRowList(CFormDef& def, CKwDoc& doc, const PublicRowKind& kind, QWidget* parent);
+
+    void FillList() override;
+    void TakeDefaults() override;
+    int GetColumnFormat(int column) const override;
+    void NewItem() override;
+    void ModifyItem() override;
+    void DeleteItems() override;
 
     // Open and cut are not offered: a row is changed, copied and pasted.
     void AdjustContextMenu(QMenu& popup) override;
     bool IsCommandAllowed(int id) const override;
-    unsigned GetClipboardFormat() const override { return clipboardFormat_; }
-    void GetIcons(std::vector<int>& ids) const override { ids = {icon_}; }
+    unsigned GetClipboardFormat() const override { return kind_.clipboardFormat; }
+    void GetIcons(std::vector<int>& ids) const override { ids = {kind_.icon}; }
     void CopyItems(bool cut) override;
     void Paste() override;
 
-    // Sets up a page holding only the list: its control id, report view with grid lines, columns.
-    static void SetUpPage(QWidget& page, CKwListCtrl& list, int controlId, const std::vector<int>& widths,
-                          const std::vector<std::string>& headings);
+  private:
+    int RowCount() const { return kind_.count(Definition()); }
+    bool MayDelete(int row) const;
 
-  protected:
-    virtual bool MayDelete(int /*row*/) const { return true; }
-    // The definition's rows of the list: count, copied text and pasting (answers how many were added).
-    virtual int RowCount() const = 0;
-    virtual std::string RowsText(const std::vector<int>& rows) const = 0;
-    virtual int PasteRows(const std::string& text) = 0;
+    const PublicRowKind& kind_;
+};
+
+// A page of the sheet holding one row list alone, in report view with grid lines.
+class CPublicRowPage : public QWidget {
+    Q_OBJECT
+
+  public:
+    CPublicRowPage(CFormDef& def, CKwDoc& doc, const PublicRowKind& kind, QWidget* parent);
+    CPublicRowList& List() const { return *list_; }
 
   private:
-    unsigned clipboardFormat_;
-    int icon_;
+    CPublicRowList* list_;
 };

@@ -56,16 +56,9 @@ CZwCurrencyDlg::CZwCurrencyDlg(CDaoDatabase* db, QWidget* parent)
     buttons->addWidget(AddButton(res::kIdCancel, QStringLiteral("&X.关闭")));
     layout->addLayout(buttons, 2, 0, 1, 3);
 
-    for (CKwListCtrl* list : {static_cast<CKwListCtrl*>(currencies_), static_cast<CKwListCtrl*>(rates_)}) {
-        list->Init();
-        list->AddExtendedStyle(res::kListGridLines | res::kListFullRowSelect);
-        list->CurrentView().installEventFilter(this);
-        connect(list->CurrentView().selectionModel(), &QItemSelectionModel::selectionChanged, this,
-                [this, list] {
-                    if (list == currencies_) OnCurrencyChanged();
-                    UpdateButtons();
-                });
-    }
+    pair_ = new CSetupListPair(*currencies_, *rates_, *mark_, {kCurrencyMark, kRateMark}, this);
+    connect(pair_, &CSetupListPair::masterSelectionChanged, this, &CZwCurrencyDlg::OnCurrencyChanged);
+    connect(pair_, &CSetupListPair::stateChanged, this, &CZwCurrencyDlg::UpdateButtons);
     currencies_->SetColumns(kCurrencyColumns.widths, kCurrencyColumns.headings);
     rates_->SetColumns(kRateColumns.widths, kRateColumns.headings);
 }
@@ -78,39 +71,15 @@ void CZwCurrencyDlg::OnInitDialog() {
     rates_->SetCurrency(any ? currencies_->Records().front().code : std::string());
     rates_->FillList();
     if (any && rates_->GetItemCount() > 0) rates_->ShowRow(0);
-    DrawActiveListMark();
+    pair_->DrawMark();
     UpdateButtons();
-}
-
-bool CZwCurrencyDlg::eventFilter(QObject* watched, QEvent* event) {
-    if (event->type() == QEvent::FocusIn) {
-        if (watched == &currencies_->CurrentView())
-            SetActiveList(true);
-        else if (watched == &rates_->CurrentView())
-            SetActiveList(false);
-    }
-    return CKwPlaceDlg::eventFilter(watched, event);
-}
-
-void CZwCurrencyDlg::SetActiveList(bool currencyList) {
-    currencyActive_ = currencyList;
-    DrawActiveListMark();
-    UpdateButtons();
-}
-
-CKwListCtrl& CZwCurrencyDlg::ActiveList() const {
-    return currencyActive_ ? static_cast<CKwListCtrl&>(*currencies_) : static_cast<CKwListCtrl&>(*rates_);
-}
-
-void CZwCurrencyDlg::DrawActiveListMark() {
-    mark_->setText(QString::fromUtf8(currencyActive_ ? kCurrencyMark : kRateMark));
 }
 
 void CZwCurrencyDlg::UpdateButtons() {
-    const CKwListCtrl& active = ActiveList();
+    const CKwListCtrl& active = pair_->Active();
     control(res::kCurrencyModify)->setEnabled(active.GetSelectedCount() == 1);
     control(res::kCurrencyDelete)->setEnabled(active.GetItemCount() > 0);
-    control(res::kCurrencyAdd)->setEnabled(currencyActive_ || currencies_->GetSelectedCount() == 1);
+    control(res::kCurrencyAdd)->setEnabled(pair_->MasterActive() || currencies_->GetSelectedCount() == 1);
 }
 
 void CZwCurrencyDlg::OnCurrencyChanged() {
@@ -123,23 +92,12 @@ void CZwCurrencyDlg::OnCurrencyChanged() {
 }
 
 bool CZwCurrencyDlg::OnCommand(int id) {
-    switch (id) {
-        case res::kCurrencyAdd:
-            ActiveList().NewItem();
-            break;
-        case res::kCurrencyModify:
-            ActiveList().ModifyItem();
-            break;
-        case res::kCurrencyDelete:
-            ActiveList().DeleteItems();
-            break;
-        default:
-            return CKwPlaceDlg::OnCommand(id);
-    }
+    if (!pair_->RunButton(id, {res::kCurrencyAdd, res::kCurrencyModify, res::kCurrencyDelete}))
+        return CKwPlaceDlg::OnCommand(id);
     UpdateButtons();
     return true;
 }
 
 void CZwCurrencyDlg::OnOK() {
-    ActiveList().ModifyItem();
+    pair_->Active().ModifyItem();
 }

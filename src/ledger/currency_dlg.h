@@ -8,6 +8,7 @@
 #include "ledger/currency_store.h"
 #include "ui/kw_place_dlg.h"
 #include "ui/setup_list_ctrl.h"
+#include "ui/setup_list_pair.h"
 
 class CZwCurrencyDlg;
 class QLabel;
@@ -71,8 +72,8 @@ class CZwCurrencyDlg : public CKwPlaceDlg {
     CZwCurrencyList& Currencies() const { return *currencies_; }
     CZwRateList& Rates() const { return *rates_; }
     // True while the currency list is the one the buttons act on.
-    bool CurrencyListActive() const { return currencyActive_; }
-    void SetActiveList(bool currencyList);
+    bool CurrencyListActive() const { return pair_->MasterActive(); }
+    void SetActiveList(bool currencyList) { pair_->SetMasterActive(currencyList); }
 
     // Enables the buttons for the active list and its selection.
     void UpdateButtons();
@@ -85,17 +86,13 @@ class CZwCurrencyDlg : public CKwPlaceDlg {
     void OnInitDialog() override;
     // Enter (OK) changes the focused row of the active list; the dialog stays open.
     void OnOK() override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
 
   private:
-    CKwListCtrl& ActiveList() const;
-    void DrawActiveListMark();
-
     CDaoDatabase* db_;
     CZwCurrencyList* currencies_;
     CZwRateList* rates_;
     QLabel* mark_;
-    bool currencyActive_ = true;
+    CSetupListPair* pair_ = nullptr;
 };
 
 // Rate amounts as the list shows them: thousands commas, up to four decimals, no trailing zeros.

@@ -50,16 +50,9 @@ CZwTemplateDlg::CZwTemplateDlg(CDaoDatabase* db, bool useMode, QWidget* parent)
     buttons->addWidget(AddButton(res::kIdCancel, QStringLiteral("&X.关闭")));
     layout->addLayout(buttons, 3, 0, 1, 2);
 
-    for (CKwListCtrl* list : {static_cast<CKwListCtrl*>(templates_), static_cast<CKwListCtrl*>(lines_)}) {
-        list->Init();
-        list->AddExtendedStyle(res::kListGridLines | res::kListFullRowSelect);
-        list->CurrentView().installEventFilter(this);
-        connect(list->CurrentView().selectionModel(), &QItemSelectionModel::selectionChanged, this,
-                [this, list] {
-                    if (list == templates_) OnTemplateChanged();
-                    UpdateButtons();
-                });
-    }
+    pair_ = new CSetupListPair(*templates_, *lines_, *mark_, {kTemplateMark, kLineMark}, this);
+    connect(pair_, &CSetupListPair::masterSelectionChanged, this, &CZwTemplateDlg::OnTemplateChanged);
+    connect(pair_, &CSetupListPair::stateChanged, this, &CZwTemplateDlg::UpdateButtons);
     templates_->SetColumns({80, 280, 140}, {"模板序号", "模板名称", "取数标志"});
     lines_->SetColumns({50, 150, 150, 50, 110, 120},
                        {"序号", "摘   要", "会计科目", "借/贷", "金额取数公式", "取数量外币数公式"});
@@ -74,41 +67,17 @@ void CZwTemplateDlg::OnInitDialog() {
     OnTemplateChanged();
     for (int id : {res::kTemplateNew, res::kTemplateModify, res::kTemplateDelete})
         control(id)->setEnabled(mayChange_);
-    DrawListMark();
+    pair_->DrawMark();
     UpdateButtons();
-}
-
-bool CZwTemplateDlg::eventFilter(QObject* watched, QEvent* event) {
-    if (event->type() == QEvent::FocusIn) {
-        if (watched == &templates_->CurrentView())
-            SetActiveList(true);
-        else if (watched == &lines_->CurrentView())
-            SetActiveList(false);
-    }
-    return CKwDlg::eventFilter(watched, event);
-}
-
-void CZwTemplateDlg::SetActiveList(bool templateList) {
-    templateActive_ = templateList;
-    DrawListMark();
-    UpdateButtons();
-}
-
-CKwListCtrl& CZwTemplateDlg::ActiveList() const {
-    return templateActive_ ? static_cast<CKwListCtrl&>(*templates_) : static_cast<CKwListCtrl&>(*lines_);
-}
-
-void CZwTemplateDlg::DrawListMark() {
-    mark_->setText(QString::fromUtf8(templateActive_ ? kTemplateMark : kLineMark));
 }
 
 // Without the edit right the buttons stay disabled for the life of the dialog.
 void CZwTemplateDlg::UpdateButtons() {
     if (!mayChange_) return;
-    const CKwListCtrl& active = ActiveList();
+    const CKwListCtrl& active = pair_->Active();
     control(res::kTemplateModify)->setEnabled(active.GetSelectedCount() == 1);
     control(res::kTemplateDelete)->setEnabled(active.GetSelectedCount() > 0);
-    control(res::kTemplateNew)->setEnabled(templateActive_ || templates_->GetSelectedCount() == 1);
+    control(res::kTemplateNew)->setEnabled(pair_->MasterActive() || templates_->GetSelectedCount() == 1);
 }
 
 void CZwTemplateDlg::OnTemplateChanged() {
@@ -128,19 +97,8 @@ void CZwTemplateDlg::OnTemplateChanged() {
 }
 
 bool CZwTemplateDlg::OnCommand(int id) {
-    switch (id) {
-        case res::kTemplateNew:
-            ActiveList().NewItem();
-            break;
-        case res::kTemplateModify:
-            ActiveList().ModifyItem();
-            break;
-        case res::kTemplateDelete:
-            ActiveList().DeleteItems();
-            break;
-        default:
-            return CKwDlg::OnCommand(id);
-    }
+    if (!pair_->RunButton(id, {res::kTemplateNew, res::kTemplateModify, res::kTemplateDelete}))
+        return CKwDlg::OnCommand(id);
     UpdateButtons();
     return true;
 }
@@ -148,9 +106,9 @@ bool CZwTemplateDlg::OnCommand(int id) {
 // OK and Enter: in use mode with the template list active, the selected template is the choice;
 // otherwise the active list's row is opened for change and the dialog stays.
 bool CZwTemplateDlg::Validate() {
-    CKwListCtrl& active = ActiveList();
+    CKwListCtrl& active = pair_->Active();
     if (active.GetSelectedCount() != 1) return false;
-    if (useMode_ && templateActive_) {
+    if (useMode_ && pair_->MasterActive()) {
         chosen_ = templates_->GetItemText(templates_->GetFirstSelected(), 0);
         return true;
     }

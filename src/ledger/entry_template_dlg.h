@@ -8,6 +8,7 @@
 #include "ledger/entry_template.h"
 #include "ui/kw_dlg.h"
 #include "ui/setup_list_ctrl.h"
+#include "ui/setup_list_pair.h"
 
 class CZwTemplateDlg;
 class QLabel;
@@ -84,8 +85,8 @@ class CZwTemplateDlg : public CKwDlg {
     // Use mode: the number of the template chosen by OK.
     const std::string& ChosenNumber() const { return chosen_; }
 
-    bool TemplateListActive() const { return templateActive_; }
-    void SetActiveList(bool templateList);
+    bool TemplateListActive() const { return pair_->MasterActive(); }
+    void SetActiveList(bool templateList) { pair_->SetMasterActive(templateList); }
     void UpdateButtons();
     // The line list follows the one selected template.
     void OnTemplateChanged();
@@ -97,20 +98,16 @@ class CZwTemplateDlg : public CKwDlg {
   protected:
     void OnInitDialog() override;
     bool Validate() override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
 
   private:
-    CKwListCtrl& ActiveList() const;
-    void DrawListMark();
-
     CDaoDatabase* db_;
     bool useMode_;
     bool mayChange_ = false;
     bool voucherSide_ = false;
-    bool templateActive_ = true;
     std::string chosen_;
     CZwTemplateList* templates_;
     CZwTemplateEntryList* lines_;
     QLabel* caption_;
     QLabel* mark_;
+    CSetupListPair* pair_ = nullptr;
 };

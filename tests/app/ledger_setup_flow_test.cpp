@@ -26,10 +26,6 @@ namespace {
 
 using Strings = std::vector<std::string>;
 
-void SetText(const CKwDlg& dialog, int id, const char* text) {
-    dialog.control<QLineEdit>(id)->setText(QString::fromUtf8(text));
-}
-
 // Answers the next edit dialogs of a New command in turn, one account per pair of code and name, then
 // cancels.
 void AddAccounts(std::vector<std::pair<const char*, const char*>> accounts) {
@@ -39,8 +35,8 @@ void AddAccounts(std::vector<std::pair<const char*, const char*>> accounts) {
             return;
         }
         AddAccounts({accounts.begin() + 1, accounts.end()});
-        SetText(edit, res::kAccountLevelEdit, accounts.front().first);
-        SetText(edit, res::kAccountNameEdit, accounts.front().second);
+        test::setEditText(edit, res::kAccountLevelEdit, accounts.front().first);
+        test::setEditText(edit, res::kAccountNameEdit, accounts.front().second);
         edit.OnCommand(res::kIdOk);
     });
 }
@@ -52,8 +48,8 @@ void AddClasses(std::vector<std::pair<const char*, const char*>> classes) {
             return;
         }
         AddClasses({classes.begin() + 1, classes.end()});
-        SetText(edit, res::kVoucherClassCodeEdit, classes.front().first);
-        SetText(edit, res::kVoucherClassNameEdit, classes.front().second);
+        test::setEditText(edit, res::kVoucherClassCodeEdit, classes.front().first);
+        test::setEditText(edit, res::kVoucherClassNameEdit, classes.front().second);
         edit.OnCommand(res::kVoucherClassOkButton);
     });
 }
@@ -66,7 +62,7 @@ void Select(CZwSubtDlg& dialog, const Strings& codes) {
 // Enters an account's opening amount through the opening use's edit dialog.
 void EnterOpening(CZwSubtDlg& dialog, const char* code, const char* amount, bool credit) {
     test::answerModal<CZwSubtEditDlg>([amount, credit](CZwSubtEditDlg& edit) {
-        SetText(edit, res::kAccountAmountEdit, amount);
+        test::setEditText(edit, res::kAccountAmountEdit, amount);
         edit.control<QRadioButton>(credit ? res::kAccountCreditRadio : res::kAccountDebitRadio)
             ->setChecked(true);
         edit.OnCommand(res::kIdOk);

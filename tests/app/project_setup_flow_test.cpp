@@ -26,10 +26,6 @@ namespace {
 
 using Strings = std::vector<std::string>;
 
-void SetText(const CKwDlg& dialog, int id, const char* text) {
-    dialog.control<QLineEdit>(id)->setText(QString::fromUtf8(text));
-}
-
 Strings Column(CDaoDatabase& db, const std::string& sql) {
     Strings out;
     for (platform::Statement st(db, sql); st.step();)
@@ -43,7 +39,7 @@ void Select(std::vector<std::pair<int, const char*>> fields, std::function<void(
     test::answerModal<CCkOpeningDlg>([=](CCkOpeningDlg& selection) {
         then();
         for (const auto& [id, text] : fields)
-            SetText(selection, id, text);
+            test::setEditText(selection, id, text);
         selection.OnCommand(res::kIdOk);
     });
 }
@@ -75,7 +71,7 @@ TEST(ProjectSetupFlow, MarkConvertEnterOpeningsAndCarryTheYear) {
     test::answerModalWhenIdle<CCkModeDlg>([](CCkModeDlg& modes) {
         test::answerModal<CCkModeEditDlg>([](CCkModeEditDlg& edit) {
             test::answerModal<CCkModeEditDlg>([](CCkModeEditDlg& next) { next.reject(); });
-            SetText(edit, res::kModeSubject, "2241");
+            test::setEditText(edit, res::kModeSubject, "2241");
             edit.control<QComboBox>(res::kModeFirstKind)->setCurrentIndex(4);
             edit.control<QCheckBox>(res::kModeUnit)->setChecked(true);
             edit.OnCommand(res::kIdOk);
@@ -88,7 +84,7 @@ TEST(ProjectSetupFlow, MarkConvertEnterOpeningsAndCarryTheYear) {
 
     // 将会计科目的子目项目化或单位化: the sub-accounts of 1122 become projects 301 and 302.
     test::answerModalWhenIdle<CCkConvertDlg>([](CCkConvertDlg& convert) {
-        SetText(convert, res::kConvertSubject, "1122");
+        test::setEditText(convert, res::kConvertSubject, "1122");
         convert.control<QComboBox>(res::kConvertKind)->setCurrentIndex(3);
         convert.OnCommand(res::kIdOk);
         convert.reject();
@@ -103,7 +99,7 @@ TEST(ProjectSetupFlow, MarkConvertEnterOpeningsAndCarryTheYear) {
     Select({{res::kOpenSubject, "2241"}, {res::kOpenUnit, "001"}}, [&] {
         test::answerModalWhenIdle<CCkKmDlg>([&](CCkKmDlg& projects) {
             test::answerModal<CCkKmEditDlg>([](CCkKmEditDlg& edit) {
-                SetText(edit, res::kPrjEditAmount, "100");
+                test::setEditText(edit, res::kPrjEditAmount, "100");
                 edit.OnCommand(res::kIdOk);
             });
             projects.CodeList().SelectItems({"01"});
@@ -121,7 +117,7 @@ TEST(ProjectSetupFlow, MarkConvertEnterOpeningsAndCarryTheYear) {
         test::answerModalWhenIdle<CCkDwDlg>([&](CCkDwDlg& units) {
             test::answerModal<CCkDwEditDlg>([](CCkDwEditDlg& edit) {
                 edit.control<QComboBox>(res::kUnitEditDirection)->setCurrentIndex(1);
-                SetText(edit, res::kUnitEditAmount, "40");
+                test::setEditText(edit, res::kUnitEditAmount, "40");
                 edit.OnCommand(res::kIdOk);
             });
             units.List().ClearSelection();

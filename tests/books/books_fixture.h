@@ -7,30 +7,19 @@
 #include <string>
 #include <vector>
 
-#include "core/code_key.h"
 #include "core/fixed_text.h"
-#include "fixtures/account_set.h"
-#include "fixtures/test_app.h"
-#include "ledger/ledger_schema.h"
-#include "platform/scripted_prompt.h"
+#include "fixtures/ledger_year_test.h"
 #include "platform/sql_quote.h"
 #include "vouchers/voucher_store.h"
 
 namespace bookstest {
 
-struct BooksTest : ::testing::Test {
-    test::TestApp app;
-    test::AccountSet set{app};
-    CDaoDatabase& db = set.db();
-    platform::ScopedScriptedPrompt prompt;
-
+struct BooksTest : test::LedgerYearTest {
     void SetUp() override {
-        UpdateLedgerSchema(&db);
+        LedgerYearTest::SetUp();
         Sql("Delete From CerCls");
         Sql("Insert Into CerCls(CNO,NA) Values('记','记账')");
     }
-
-    void Sql(const std::string& sql) { db.execute(sql, platform::dbFailOnError); }
 
     struct Account {
         std::string code, fz = "0";
@@ -38,21 +27,13 @@ struct BooksTest : ::testing::Test {
     };
     void Accounts(std::initializer_list<Account> accounts) {
         for (const Account& a : accounts)
-            Sql("Insert Into SUBT(KNO,NA,CLAS,OP,FZ,FZN,DL,DLF,DLW,K0,K1,DW) Values(" +
-                platform::sqlQuote(a.code) + ",'科目" + a.code + "'," +
-                std::to_string(code_key::levelOf(a.code)) + ",'0'," + platform::sqlQuote(a.fz) + ",'','0'," +
-                std::to_string(a.dlf) + "," + std::to_string(a.dlw) + ",'','','')");
+            AddAccount(
+                {.code = a.code, .name = "科目" + a.code, .fz = a.fz, .fzn = "", .dlf = a.dlf, .dlw = a.dlw});
     }
 
     static CPzLine Line(const std::string& account, int f, double my, double nu = 0,
                         const std::string& summary = "摘要") {
-        CPzLine line;
-        line.m_strSummary = summary;
-        line.m_strAccount = account;
-        line.m_nDirection = f;
-        line.m_dAmount = my;
-        line.m_dQuantity = nu;
-        return line;
+        return test::VoucherLine(account, f, my, nu, summary);
     }
 
     // Stores a voucher dated the given day of the month through the store, reviewed unless told not.

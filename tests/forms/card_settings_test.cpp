@@ -10,6 +10,7 @@
 #include "platform/database.h"
 #include "res/card_ids.h"
 #include "res/print_ids.h"
+#include "ui/dialog_fixture.h"
 #include "ui/font_dialog.h"
 
 namespace test {
@@ -53,9 +54,6 @@ struct CardSettings : CardFixture {
         auto dialog = std::make_unique<CCardPageSetupDlg>(setting, settings());
         dialog->show();
         return dialog;
-    }
-    void SetText(CCardPageSetupDlg& dialog, int id, const char* text) {
-        dialog.control<QLineEdit>(id)->setText(QString::fromUtf8(text));
     }
 };
 
@@ -115,9 +113,9 @@ TEST_F(CardSettings, DialogRefusesInOrderAndStoresNothingUntilAllChecksPass) {
         SCOPED_TRACE(c.name);
         dialog->control<QComboBox>(res::kCardPaper)->setEditText(QString::fromUtf8(c.paper));
         for (int i = 0; i < 4; ++i)
-            SetText(*dialog, marginIds[i], c.margins[i]);
-        SetText(*dialog, res::kCardScreenWidth, c.screen[0]);
-        SetText(*dialog, res::kCardScreenHeight, c.screen[1]);
+            test::setEditText(*dialog, marginIds[i], c.margins[i]);
+        test::setEditText(*dialog, res::kCardScreenWidth, c.screen[0]);
+        test::setEditText(*dialog, res::kCardScreenHeight, c.screen[1]);
         prompt.clear();
         dialog->OnCommand(res::kCardConfirm);
         ASSERT_EQ(prompt.texts(), std::vector<std::string>{c.message});
@@ -128,8 +126,8 @@ TEST_F(CardSettings, DialogRefusesInOrderAndStoresNothingUntilAllChecksPass) {
     }
     // Landscape A3 typed without blanks: stored upright with the flag.
     dialog->control<QComboBox>(res::kCardPaper)->setEditText("2970x4200");
-    SetText(*dialog, res::kCardTitle, "新卡片");
-    SetText(*dialog, res::kCardScreenHeight, "300");
+    test::setEditText(*dialog, res::kCardTitle, "新卡片");
+    test::setEditText(*dialog, res::kCardScreenHeight, "300");
     dialog->control<QRadioButton>(res::kCardLandscape)->setChecked(true);
     prompt.clear();
     dialog->OnCommand(res::kCardConfirm);
@@ -174,7 +172,7 @@ TEST_F(CardSettings, FailedSaveKeepsTheStoredRowsAndTheDialogOpen) {
         "Begin Select Raise(Abort, 'refused'); End",
         platform::dbFailOnError);
     auto dialog = ShowDialog();
-    SetText(*dialog, res::kCardTitle, "新卡片");
+    test::setEditText(*dialog, res::kCardTitle, "新卡片");
     prompt.clear();
     dialog->OnCommand(res::kCardConfirm);
     EXPECT_EQ(prompt.lastText(), "卡片的打印设置未能保存，原有设置保持不变！");

@@ -12,6 +12,7 @@
 #include <QScrollBar>
 
 #include "card_fixture.h"
+#include "common/key_press.h"
 #include "form_view_fixture.h"
 #include "forms/card_page_setup_dlg.h"
 #include "forms/kw_card_frm_view.h"
@@ -146,8 +147,7 @@ TEST_F(CardViews, PictureViewScrollsByPixelsAndLeavesTheCardAsItIs) {
     for (const auto& [key, modifiers, text] : {std::tuple{Qt::Key_C, Qt::ControlModifier, QString()},
                                                std::tuple{Qt::Key_Delete, Qt::NoModifier, QString()},
                                                std::tuple{Qt::Key_A, Qt::NoModifier, QString("a")}}) {
-        QKeyEvent press(QEvent::KeyPress, key, modifiers, text);
-        QApplication::sendEvent(view, &press);
+        test::sendKeyPress(view, key, modifiers, text);
     }
     for (std::size_t i = 0; i < before.size(); ++i)
         EXPECT_EQ(doc.Layout().fields[i].text, before[i].text);

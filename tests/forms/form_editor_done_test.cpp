@@ -21,6 +21,7 @@
 #include "res/command_ids.h"
 #include "res/form_edit_ids.h"
 #include "shell/mdi_client.h"
+#include "ui/dialog_fixture.h"
 
 namespace {
 
@@ -37,10 +38,6 @@ void OnModal(std::function<void(Dialog&)> answer) {
     });
 }
 
-void SetText(CKwDlg& dialog, int id, const char* text) {
-    dialog.control<QLineEdit>(id)->setText(QString::fromUtf8(text));
-}
-
 // The road of a user: the template list's "文档属性 ..." on a form, a new title, a renamed column, a
 // renamed heading block and a new note field, OK; the form opened afterwards is the edited one.
 TEST_F(FormWindows, PropertiesFromTheTemplateListReachTheNextOpenedDocument) {
@@ -48,24 +45,24 @@ TEST_F(FormWindows, PropertiesFromTheTemplateListReachTheNextOpenedDocument) {
     bool sheetShown = false;
     OnModal<CKwPublicSheet>([this, &sheetShown](CKwPublicSheet& sheet) {
         sheetShown = true;
-        SetText(sheet, res::kIdcFormTitle, "收支表");
+        test::setEditText(sheet, res::kIdcFormTitle, "收支表");
 
         sheet.Tabs().setCurrentIndex(1);
         CColumnList& columns = sheet.ColumnPage().List();
         ASSERT_EQ(columns.GetItemCount(), 1);
         columns.SelectItem(0);
         OnModal<CColumnDlg>([](CColumnDlg& dialog) {
-            SetText(dialog, res::kIdcColName, "事由");
+            test::setEditText(dialog, res::kIdcColName, "事由");
             dialog.OnCommand(res::kIdOk);
         });
         columns.SendCommand(res::kCmdModify);
 
         sheet.Tabs().setCurrentIndex(2);
-        CTopWordList& blocks = sheet.TopWordPage().List();
+        CPublicRowList& blocks = sheet.TopWordPage().List();
         ASSERT_EQ(blocks.GetItemCount(), 1);
         blocks.SelectItem(0);
         OnModal<CTopWordDlg>([](CTopWordDlg& dialog) {
-            SetText(dialog, res::kIdcTopName, "事  由");
+            test::setEditText(dialog, res::kIdcTopName, "事  由");
             dialog.OnCommand(res::kIdOk);
         });
         // Enter on the row changes it, inside the sheet too.
@@ -74,8 +71,8 @@ TEST_F(FormWindows, PropertiesFromTheTemplateListReachTheNextOpenedDocument) {
 
         sheet.Tabs().setCurrentIndex(3);
         OnModal<CHeadNoteDlg>([](CHeadNoteDlg& dialog) {
-            SetText(dialog, res::kIdcNotePrompt, "页码");
-            SetText(dialog, res::kIdcNoteWords, "第#pp页");
+            test::setEditText(dialog, res::kIdcNotePrompt, "页码");
+            test::setEditText(dialog, res::kIdcNoteWords, "第#pp页");
             dialog.OnCommand(res::kIdOk);
         });
         sheet.HeadNotePage().List().SendCommand(res::kCmdNew);

@@ -20,6 +20,7 @@
 #include "res/command_ids.h"
 #include "res/form_edit_ids.h"
 #include "res/forms_ids.h"
+#include "ui/dialog_fixture.h"
 
 namespace {
 
@@ -32,10 +33,6 @@ void OnModal(std::function<void(Dialog&)> answer) {
         ADD_FAILURE() << "the expected dialog is not open";
         if (modal) modal->close();
     });
-}
-
-void SetText(CKwDlg& dialog, int id, const std::string& text) {
-    dialog.control<QLineEdit>(id)->setText(QString::fromStdString(text));
 }
 
 void SetSpin(CKwDlg& dialog, int id, int value) {
@@ -83,7 +80,7 @@ TEST_F(FormEditorPages, ColumnDialogOkMakesTheColumn) {
         CFormDef def = Columns();
         CColumnDlg dialog(def, *doc, c.start, false);
         dialog.show();
-        SetText(dialog, res::kIdcColName, "新名");
+        test::setEditText(dialog, res::kIdcColName, "新名");
         if (c.kindChoice >= 0) dialog.control<QComboBox>(res::kIdcColKind)->setCurrentIndex(c.kindChoice);
         dialog.control<QRadioButton>(c.text ? res::kIdcColText : res::kIdcColNumeric)->setChecked(true);
         dialog.control<QComboBox>(res::kIdcColTotal)->setCurrentIndex(c.total);
@@ -124,8 +121,8 @@ TEST_F(FormEditorPages, ColumnDialogRefusals) {
         CFormDef def = Columns();
         CColumnDlg dialog(def, *doc, c.start, false);
         dialog.show();
-        SetText(dialog, res::kIdcColName, c.name);
-        if (c.formula) SetText(dialog, res::kIdcColFormula, c.formula);
+        test::setEditText(dialog, res::kIdcColName, c.name);
+        if (c.formula) test::setEditText(dialog, res::kIdcColFormula, c.formula);
         dialog.OnCommand(res::kIdOk);
         EXPECT_EQ(prompt.lastText(), c.message);
         EXPECT_TRUE(dialog.isVisible());
@@ -258,7 +255,7 @@ TEST_F(FormEditorPages, TopWordDialogChecks) {
             EXPECT_EQ(dialog.control<QSpinBox>(res::kIdcTopCol1)->value(), 2);
             EXPECT_EQ(dialog.control<QSpinBox>(res::kIdcTopRow1)->value(), 2);
         }
-        if (c.text) SetText(dialog, res::kIdcTopName, c.text);
+        if (c.text) test::setEditText(dialog, res::kIdcTopName, c.text);
         if (c.coords) {
             SetSpin(dialog, res::kIdcTopCol1, c.coords->col1);
             SetSpin(dialog, res::kIdcTopRow1, c.coords->row1);
@@ -312,8 +309,8 @@ TEST_F(FormEditorPages, NoteDialogChecks) {
         const CFormDef before = def;
         CHeadNoteDlg dialog(def, *doc, c.isNew, c.index);
         dialog.show();
-        if (c.prompt) SetText(dialog, res::kIdcNotePrompt, c.prompt);
-        if (c.isNew) SetText(dialog, res::kIdcNoteWords, "内容");
+        if (c.prompt) test::setEditText(dialog, res::kIdcNotePrompt, c.prompt);
+        if (c.isNew) test::setEditText(dialog, res::kIdcNoteWords, "内容");
         dialog.control<QRadioButton>(c.tail ? res::kIdcNoteTail : res::kIdcNoteHead)->setChecked(true);
         if (c.row >= 0) SetSpin(dialog, res::kIdcNoteRow, c.row);
         if (c.position >= 0) SetSpin(dialog, res::kIdcNotePosition, c.position);

@@ -12,6 +12,7 @@
 #include <QPrintPreviewWidget>
 #include <set>
 
+#include "common/key_press.h"
 #include "core/data_file.h"
 #include "form_view_fixture.h"
 #include "platform/clipboard.h"
@@ -114,8 +115,7 @@ struct ForthViewTest : KwDocFixture {
         doc.reset();
     }
     void Key(int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier, const QString& text = {}) {
-        QKeyEvent press(QEvent::KeyPress, key, modifiers, text);
-        QApplication::sendEvent(view.get(), &press);
+        test::sendKeyPress(view.get(), key, modifiers, text);
     }
     // The enabled (1) and greyed (0) states of the context menu's items, separators left out.
     std::string MenuStates() {

@@ -13,6 +13,7 @@
 #include <QMenu>
 #include <QMouseEvent>
 
+#include "common/key_press.h"
 #include "form_view_fixture.h"
 #include "forms/form_find_dlg.h"
 #include "platform/clipboard.h"
@@ -47,8 +48,7 @@ struct EditViewTest : test::KwDocFixture {
     }
 
     void Key(int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier, const QString& text = {}) {
-        QKeyEvent press(QEvent::KeyPress, key, modifiers, text);
-        QApplication::sendEvent(view.get(), &press);
+        test::sendKeyPress(view.get(), key, modifiers, text);
     }
     void Type(const QString& text) {
         for (QChar c : text)

@@ -27,9 +27,6 @@ struct AccountEditDlgTest : ledgertest::LedgerTest {
         ASSERT_TRUE(CZwOpening(CZwSubt::ledgerMode).Save("1001-1", 1, 4, 40, &db));
     }
     static QString Text(CZwSubtEditDlg& dialog, int id) { return dialog.control<QLineEdit>(id)->text(); }
-    static void Set(CZwSubtEditDlg& dialog, int id, const char* text) {
-        dialog.control<QLineEdit>(id)->setText(QString::fromUtf8(text));
-    }
 };
 
 TEST_F(AccountEditDlgTest, ChangeShowsTheOpeningBalanceAndOkReplacesIt) {
@@ -45,10 +42,10 @@ TEST_F(AccountEditDlgTest, ChangeShowsTheOpeningBalanceAndOkReplacesIt) {
     EXPECT_EQ(dialog.control<QLabel>(res::kAccountUnitStatic)->text(), "元");
     EXPECT_TRUE(dialog.control<QRadioButton>(res::kAccountDebitRadio)->isChecked());
 
-    Set(dialog, res::kAccountLevelEdit, "03");
-    Set(dialog, res::kAccountNameEdit, "找零");
-    Set(dialog, res::kAccountQuantityEdit, "5");
-    Set(dialog, res::kAccountAmountEdit, "55.5");
+    test::setEditText(dialog, res::kAccountLevelEdit, "03");
+    test::setEditText(dialog, res::kAccountNameEdit, "找零");
+    test::setEditText(dialog, res::kAccountQuantityEdit, "5");
+    test::setEditText(dialog, res::kAccountAmountEdit, "55.5");
     dialog.control<QRadioButton>(res::kAccountCreditRadio)->setChecked(true);
     dialog.OnCommand(res::kIdOk);
     EXPECT_EQ(dialog.result(), QDialog::Accepted);
@@ -68,12 +65,12 @@ TEST_F(AccountEditDlgTest, NewAccountProposesTheNextCodeAndRefusesADuplicate) {
     EXPECT_EQ(Text(dialog, res::kAccountNameEdit), "备用金");
     EXPECT_FALSE(dialog.control(res::kAccountAmountEdit)->isVisible());
 
-    Set(dialog, res::kAccountLevelEdit, "2");
+    test::setEditText(dialog, res::kAccountLevelEdit, "2");
     dialog.OnCommand(res::kIdOk);
     EXPECT_TRUE(dialog.isVisible());  // the record base refused the duplicate; the dialog stays open
     EXPECT_FALSE(prompt.lastText().empty());
 
-    Set(dialog, res::kAccountLevelEdit, "3");
+    test::setEditText(dialog, res::kAccountLevelEdit, "3");
     dialog.OnCommand(res::kIdOk);
     EXPECT_EQ(dialog.result(), QDialog::Accepted);
     EXPECT_EQ(dialog.FullCode(), "1001-3");

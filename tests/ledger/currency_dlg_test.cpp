@@ -24,24 +24,6 @@ struct CurrencyDlgTest : ledgertest::LedgerTest {
         LedgerTest::SetUp();
         Seed({{"5503", "财务费用"}, {"5503-1", "汇兑损益"}});
     }
-    template <class Dialog>
-    static void Set(Dialog& dialog, int id, const char* text) {
-        dialog.template control<QLineEdit>(id)->setText(QString::fromUtf8(text));
-    }
-    template <class Dialog>
-    static std::string Text(Dialog& dialog, int id) {
-        return dialog.template control<QLineEdit>(id)->text().toStdString();
-    }
-    static Strings Rows(const CKwListCtrl& list) {
-        Strings rows;
-        for (int row = 0; row < list.GetItemCount(); ++row) {
-            std::string text;
-            for (int column = 0; column < list.GetColumnCount(); ++column)
-                text += (column ? "|" : "") + list.GetItemText(row, column);
-            rows.push_back(text);
-        }
-        return rows;
-    }
 };
 
 TEST_F(CurrencyDlgTest, TheCurrencyEditRefusesEachBadFieldWithItsMessage) {
@@ -66,9 +48,9 @@ TEST_F(CurrencyDlgTest, TheCurrencyEditRefusesEachBadFieldWithItsMessage) {
     for (const Case& c : cases) {
         CZwCurrencyEditDlg edit(&db, {}, true);
         edit.show();
-        Set(edit, res::kCurrencyCodeEdit, c.code);
-        Set(edit, res::kCurrencyNameEdit, c.name);
-        Set(edit, res::kCurrencyAccountEdit, c.account);
+        test::setEditText(edit, res::kCurrencyCodeEdit, c.code);
+        test::setEditText(edit, res::kCurrencyNameEdit, c.name);
+        test::setEditText(edit, res::kCurrencyAccountEdit, c.account);
         const std::size_t before = prompt.messages().size();
         edit.OnCommand(res::kCurrencyEditOk);
         if (c.message) {
@@ -89,13 +71,13 @@ TEST_F(CurrencyDlgTest, TheCurrencyEditRefusesEachBadFieldWithItsMessage) {
 TEST_F(CurrencyDlgTest, AddProposesOnePastTheHighestCode) {
     CZwCurrencyEditDlg first(&db, {}, true);
     first.show();
-    EXPECT_EQ(Text(first, res::kCurrencyCodeEdit), "1");
+    EXPECT_EQ(test::editText(first, res::kCurrencyCodeEdit), "1");
     EXPECT_EQ(first.windowTitle(), "增加外币币种...");
     ASSERT_TRUE(InsertCurrency({"0003", "日元", ""}, &db));
     ASSERT_TRUE(InsertCurrency({"0010", "美元", ""}, &db));
     CZwCurrencyEditDlg next(&db, {}, true);
     next.show();
-    EXPECT_EQ(Text(next, res::kCurrencyCodeEdit), "11");
+    EXPECT_EQ(test::editText(next, res::kCurrencyCodeEdit), "11");
 }
 
 TEST_F(CurrencyDlgTest, TheRateEditChecksDateAndAmountsAndRefusesATakenDate) {
@@ -118,11 +100,11 @@ TEST_F(CurrencyDlgTest, TheRateEditChecksDateAndAmountsAndRefusesATakenDate) {
     for (const Case& c : cases) {
         CZwRateEditDlg edit(&db, "0001", {"20060101", 100, 820}, false);
         edit.show();
-        Set(edit, res::kRateYearEdit, c.year);
-        Set(edit, res::kRateMonthEdit, c.month);
-        Set(edit, res::kRateDayEdit, c.day);
-        Set(edit, res::kRateForeignEdit, c.foreign);
-        Set(edit, res::kRateHomeEdit, c.home);
+        test::setEditText(edit, res::kRateYearEdit, c.year);
+        test::setEditText(edit, res::kRateMonthEdit, c.month);
+        test::setEditText(edit, res::kRateDayEdit, c.day);
+        test::setEditText(edit, res::kRateForeignEdit, c.foreign);
+        test::setEditText(edit, res::kRateHomeEdit, c.home);
         edit.OnCommand(res::kRateEditOk);
         EXPECT_TRUE(edit.isVisible()) << c.message;
         EXPECT_EQ(prompt.lastText(), c.message);
@@ -132,8 +114,8 @@ TEST_F(CurrencyDlgTest, TheRateEditChecksDateAndAmountsAndRefusesATakenDate) {
     // The refused change left the old rate as it was; a free date moves it.
     CZwRateEditDlg edit(&db, "0001", {"20060101", 100, 820}, false);
     edit.show();
-    EXPECT_EQ(Text(edit, res::kRateHomeEdit), "820.00");
-    Set(edit, res::kRateDayEdit, "5");
+    EXPECT_EQ(test::editText(edit, res::kRateHomeEdit), "820.00");
+    test::setEditText(edit, res::kRateDayEdit, "5");
     edit.OnCommand(res::kRateEditOk);
     EXPECT_EQ(edit.result(), QDialog::Accepted);
     EXPECT_EQ(Column("Select T||'|'||MY2 From WBR Where WNO='0001' Order By T"),
@@ -146,44 +128,44 @@ TEST_F(CurrencyDlgTest, TheListsFollowAddsAndDeletesAndAReferencedCurrencyStays)
     ASSERT_TRUE(InsertCurrency({"0002", "港币", ""}, &db));
     CZwCurrencyDlg dialog(&db);
     dialog.show();
-    EXPECT_EQ(Rows(dialog.Currencies()), (Strings{"0001|美元|", "0002|港币|"}));
-    EXPECT_EQ(Rows(dialog.Rates()), (Strings{"20060101|100|820.5"}));
+    EXPECT_EQ(test::listRows(dialog.Currencies()), (Strings{"0001|美元|", "0002|港币|"}));
+    EXPECT_EQ(test::listRows(dialog.Rates()), (Strings{"20060101|100|820.5"}));
 
     // Two rates added one after the other, then the add dialog cancelled.
     dialog.SetActiveList(false);
     test::answerModal<CZwRateEditDlg>([&](CZwRateEditDlg& edit) {
-        Set(edit, res::kRateYearEdit, "2006");
-        Set(edit, res::kRateMonthEdit, "3");
-        Set(edit, res::kRateDayEdit, "1");
-        Set(edit, res::kRateHomeEdit, "1230.25");
+        test::setEditText(edit, res::kRateYearEdit, "2006");
+        test::setEditText(edit, res::kRateMonthEdit, "3");
+        test::setEditText(edit, res::kRateDayEdit, "1");
+        test::setEditText(edit, res::kRateHomeEdit, "1230.25");
         test::answerModal<CZwRateEditDlg>([&](CZwRateEditDlg& again) {
-            Set(again, res::kRateYearEdit, "2006");
-            Set(again, res::kRateMonthEdit, "2");
-            Set(again, res::kRateDayEdit, "1");
-            Set(again, res::kRateHomeEdit, "815");
+            test::setEditText(again, res::kRateYearEdit, "2006");
+            test::setEditText(again, res::kRateMonthEdit, "2");
+            test::setEditText(again, res::kRateDayEdit, "1");
+            test::setEditText(again, res::kRateHomeEdit, "815");
             test::answerModal<CZwRateEditDlg>([](CZwRateEditDlg& last) { last.reject(); });
             again.OnCommand(res::kRateEditOk);
         });
         edit.OnCommand(res::kRateEditOk);
     });
     dialog.OnCommand(res::kCurrencyAdd);
-    EXPECT_EQ(Rows(dialog.Rates()),
+    EXPECT_EQ(test::listRows(dialog.Rates()),
               (Strings{"20060101|100|820.5", "20060201|100|815", "20060301|100|1,230.25"}));
     EXPECT_EQ(dialog.Rates().GetSelectedIndexes(), std::vector<int>{1});
 
     dialog.SetActiveList(false);  // the focus may have gone back to the currency list
     dialog.OnCommand(res::kCurrencyDelete);
-    EXPECT_EQ(Rows(dialog.Rates()), (Strings{"20060101|100|820.5", "20060301|100|1,230.25"}));
+    EXPECT_EQ(test::listRows(dialog.Rates()), (Strings{"20060101|100|820.5", "20060301|100|1,230.25"}));
 
     // The other currency shows its own (no) rates; deleting both keeps the one an account uses.
     dialog.SetActiveList(true);
     dialog.Currencies().ClearSelection();
     dialog.Currencies().SelectItem(1);
-    EXPECT_EQ(Rows(dialog.Rates()), Strings{});
+    EXPECT_EQ(test::listRows(dialog.Rates()), Strings{});
     Sql("Update SUBT Set FZ='2',FZN='0001' Where KNO='5503-1'");
     dialog.Currencies().SelectAll();
     dialog.OnCommand(res::kCurrencyDelete);
-    EXPECT_EQ(Rows(dialog.Currencies()), Strings{"0001|美元|"});
+    EXPECT_EQ(test::listRows(dialog.Currencies()), Strings{"0001|美元|"});
     EXPECT_EQ(Column("Select Count(*) From WBR"), Strings{"2"});
 }
 

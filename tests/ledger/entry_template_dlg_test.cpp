@@ -46,24 +46,6 @@ struct EntryTemplateDlgTest : ledgertest::LedgerTest {
             ASSERT_TRUE(InsertAutCer(number, entry, &db));
         }
     }
-    template <class Dialog>
-    static void Set(Dialog& dialog, int id, const std::string& text) {
-        dialog.template control<QLineEdit>(id)->setText(QString::fromStdString(text));
-    }
-    template <class Dialog>
-    static std::string Text(Dialog& dialog, int id) {
-        return dialog.template control<QLineEdit>(id)->text().toStdString();
-    }
-    static Strings Rows(const CKwListCtrl& list) {
-        Strings rows;
-        for (int row = 0; row < list.GetItemCount(); ++row) {
-            std::string text;
-            for (int column = 0; column < list.GetColumnCount(); ++column)
-                text += (column ? "|" : "") + list.GetItemText(row, column);
-            rows.push_back(text);
-        }
-        return rows;
-    }
     static bool Enabled(const CZwTemplateDlg& dialog, int id) { return dialog.control(id)->isEnabled(); }
     Strings Lines() {
         return Column("Select N||'/'||RN||'|'||Trim(MRY)||'|'||Trim(KNO)||'|'||F From AutCer Order By N,RN");
@@ -74,7 +56,7 @@ TEST_F(EntryTemplateDlgTest, TemplatesAndLinesAreAddedChangedRenumberedAndDelete
     Seed({{"1001", "库存现金"}, {"1002", "银行存款"}});
     CZwTemplateDlg dialog(&db, false);
     dialog.show();
-    EXPECT_EQ(Rows(dialog.Templates()), Strings{});
+    EXPECT_EQ(test::listRows(dialog.Templates()), Strings{});
     EXPECT_TRUE(Enabled(dialog, res::kTemplateNew));
     EXPECT_FALSE(Enabled(dialog, res::kTemplateModify));
     EXPECT_FALSE(Enabled(dialog, res::kTemplateDelete));
@@ -82,11 +64,13 @@ TEST_F(EntryTemplateDlgTest, TemplatesAndLinesAreAddedChangedRenumberedAndDelete
     // Two templates, the second starting with the name of the first.
     Strings seen;
     test::answerModal<CZwTemplateNameDlg>([&](CZwTemplateNameDlg& edit) {
-        seen.push_back(edit.windowTitle().toStdString() + " " + Text(edit, res::kTemplateNumberEdit));
-        Set(edit, res::kTemplateNameEdit, "提现");
+        seen.push_back(edit.windowTitle().toStdString() + " " +
+                       test::editText(edit, res::kTemplateNumberEdit));
+        test::setEditText(edit, res::kTemplateNameEdit, "提现");
         edit.control<QComboBox>(res::kTemplateFlagCombo)->setCurrentIndex(3);
         test::answerModal<CZwTemplateNameDlg>([&](CZwTemplateNameDlg& again) {
-            seen.push_back(Text(again, res::kTemplateNumberEdit) + " " + Text(again, res::kTemplateNameEdit));
+            seen.push_back(test::editText(again, res::kTemplateNumberEdit) + " " +
+                           test::editText(again, res::kTemplateNameEdit));
             test::answerModal<CZwTemplateNameDlg>([](CZwTemplateNameDlg& last) { last.reject(); });
             again.OnCommand(res::kTemplateNameOk);
         });
@@ -94,16 +78,16 @@ TEST_F(EntryTemplateDlgTest, TemplatesAndLinesAreAddedChangedRenumberedAndDelete
     });
     dialog.OnCommand(res::kTemplateNew);
     EXPECT_EQ(seen, (Strings{"增加自动凭证模板目录... 1", "2 提现"}));
-    EXPECT_EQ(Rows(dialog.Templates()), (Strings{"1|提现|3", "2|提现|3"}));
+    EXPECT_EQ(test::listRows(dialog.Templates()), (Strings{"1|提现|3", "2|提现|3"}));
     EXPECT_EQ(dialog.control<QLabel>(res::kTemplateLineCaption)->text(), "(2)提现的分录：");
 
     // A debit and a credit line for template 2.
     dialog.SetActiveList(false);
     test::answerModal<CZwTemplateEditDlg>([&](CZwTemplateEditDlg& edit) {
         EXPECT_EQ(edit.windowTitle(), "增加模板(2)分录取数公式...");
-        EXPECT_EQ(Text(edit, res::kTemplateLineNumberEdit), "1");
-        Set(edit, res::kTemplateLineSummaryEdit, "提现");
-        Set(edit, res::kTemplateLineAccountEdit, "1001");
+        EXPECT_EQ(test::editText(edit, res::kTemplateLineNumberEdit), "1");
+        test::setEditText(edit, res::kTemplateLineSummaryEdit, "提现");
+        test::setEditText(edit, res::kTemplateLineAccountEdit, "1001");
         // The account chosen replaces the one typed.
         test::answerModalWhenIdle<CZwSubtDlg>([](CZwSubtDlg& chooser) {
             chooser.CodeList().ClearSelection();
@@ -111,14 +95,14 @@ TEST_F(EntryTemplateDlgTest, TemplatesAndLinesAreAddedChangedRenumberedAndDelete
             chooser.OnCommand(res::kIdOk);
         });
         edit.OnCommand(res::kTemplateLineChooseAccount);
-        EXPECT_EQ(Text(edit, res::kTemplateLineAccountEdit), "1002");
-        Set(edit, res::kTemplateLineAccountEdit, "1001");
-        Set(edit, res::kTemplateLineFormulaEdit, "kvz(\"1002\")");
+        EXPECT_EQ(test::editText(edit, res::kTemplateLineAccountEdit), "1002");
+        test::setEditText(edit, res::kTemplateLineAccountEdit, "1001");
+        test::setEditText(edit, res::kTemplateLineFormulaEdit, "kvz(\"1002\")");
         edit.control<QCheckBox>(res::kTemplateLineUsedSubs)->setChecked(true);
         test::answerModal<CZwTemplateEditDlg>([&](CZwTemplateEditDlg& again) {
-            EXPECT_EQ(Text(again, res::kTemplateLineNumberEdit), "2");
+            EXPECT_EQ(test::editText(again, res::kTemplateLineNumberEdit), "2");
             EXPECT_FALSE(again.control<QCheckBox>(res::kTemplateLineAllSubs)->isChecked());
-            Set(again, res::kTemplateLineAccountEdit, "1002");
+            test::setEditText(again, res::kTemplateLineAccountEdit, "1002");
             again.control<QRadioButton>(res::kTemplateLineCredit)->setChecked(true);
             test::answerModal<CZwTemplateEditDlg>([](CZwTemplateEditDlg& last) { last.reject(); });
             again.OnCommand(res::kTemplateLineOk);
@@ -126,7 +110,7 @@ TEST_F(EntryTemplateDlgTest, TemplatesAndLinesAreAddedChangedRenumberedAndDelete
         edit.OnCommand(res::kTemplateLineOk);
     });
     dialog.OnCommand(res::kTemplateNew);
-    EXPECT_EQ(Rows(dialog.Lines()),
+    EXPECT_EQ(test::listRows(dialog.Lines()),
               (Strings{"1|提现|1001|借|kvz(\"1002\")|", "2|提现|1002|贷|kvz(\"1002\")|"}));
     EXPECT_EQ(Lines(), (Strings{"2/1|提现|1001|2", "2/2|提现|1002|-2"}));
 
@@ -134,13 +118,13 @@ TEST_F(EntryTemplateDlgTest, TemplatesAndLinesAreAddedChangedRenumberedAndDelete
     dialog.SetActiveList(true);
     test::answerModal<CZwTemplateNameDlg>([&](CZwTemplateNameDlg& edit) {
         EXPECT_EQ(edit.windowTitle(), "修改自动凭证模板目录...");
-        Set(edit, res::kTemplateNumberEdit, "4");
+        test::setEditText(edit, res::kTemplateNumberEdit, "4");
         edit.OnCommand(res::kTemplateNameOk);
     });
     dialog.OnCommand(res::kTemplateModify);
-    EXPECT_EQ(Rows(dialog.Templates()), (Strings{"1|提现|3", "4|提现|3"}));
+    EXPECT_EQ(test::listRows(dialog.Templates()), (Strings{"1|提现|3", "4|提现|3"}));
     EXPECT_EQ(Lines(), (Strings{"4/1|提现|1001|2", "4/2|提现|1002|-2"}));
-    EXPECT_EQ(Rows(dialog.Lines()).size(), 2u);
+    EXPECT_EQ(test::listRows(dialog.Lines()).size(), 2u);
 
     // Deleting a line, then every template: the dialog closes with the last one.
     dialog.SetActiveList(false);
@@ -175,9 +159,9 @@ TEST_F(EntryTemplateDlgTest, TheNameDialogSaysTheNumberIsTakenOnlyWhenItIs) {
     for (const Case& c : cases) {
         CZwTemplateNameDlg edit(&db, {}, true);
         edit.show();
-        EXPECT_EQ(Text(edit, res::kTemplateNumberEdit), "999");  // the proposal stops at 999
-        Set(edit, res::kTemplateNumberEdit, c.number);
-        Set(edit, res::kTemplateNameEdit, c.name);
+        EXPECT_EQ(test::editText(edit, res::kTemplateNumberEdit), "999");  // the proposal stops at 999
+        test::setEditText(edit, res::kTemplateNumberEdit, c.number);
+        test::setEditText(edit, res::kTemplateNameEdit, c.name);
         edit.OnCommand(res::kTemplateNameOk);
         EXPECT_TRUE(edit.isVisible()) << c.number;
         EXPECT_EQ(prompt.lastText(), c.message);
@@ -188,7 +172,7 @@ TEST_F(EntryTemplateDlgTest, TheNameDialogSaysTheNumberIsTakenOnlyWhenItIs) {
     // Keeping its own number is no clash.
     CZwTemplateNameDlg edit(&db, {"5", "五", 0}, false);
     edit.show();
-    Set(edit, res::kTemplateNameEdit, "五号");
+    test::setEditText(edit, res::kTemplateNameEdit, "五号");
     edit.OnCommand(res::kTemplateNameOk);
     EXPECT_EQ(edit.result(), QDialog::Accepted);
     EXPECT_EQ(Column("Select N||Trim(NA) From AutDir Order By N"), (Strings{"5五号", "999满"}));
@@ -210,10 +194,10 @@ TEST_F(EntryTemplateDlgTest, TheLineDialogRefusesEmptyFieldsAndATakenNumber) {
     for (const Case& c : cases) {
         CZwTemplateEditDlg edit(&db, "1", {}, true);
         edit.show();
-        Set(edit, res::kTemplateLineNumberEdit, c.number);
-        Set(edit, res::kTemplateLineSummaryEdit, c.summary);
-        Set(edit, res::kTemplateLineAccountEdit, c.account);
-        Set(edit, res::kTemplateLineFormulaEdit, c.formula);
+        test::setEditText(edit, res::kTemplateLineNumberEdit, c.number);
+        test::setEditText(edit, res::kTemplateLineSummaryEdit, c.summary);
+        test::setEditText(edit, res::kTemplateLineAccountEdit, c.account);
+        test::setEditText(edit, res::kTemplateLineFormulaEdit, c.formula);
         edit.OnCommand(res::kTemplateLineOk);
         EXPECT_TRUE(edit.isVisible()) << c.message;
         EXPECT_EQ(prompt.lastText(), c.message);
@@ -227,7 +211,7 @@ TEST_F(EntryTemplateDlgTest, WithoutTheEditRightNoListChangesAnything) {
     ASSERT_TRUE(set.logOn("104"));
     CZwTemplateDlg dialog(&db, false);
     dialog.show();
-    EXPECT_EQ(Rows(dialog.Lines()).size(), 2u);
+    EXPECT_EQ(test::listRows(dialog.Lines()).size(), 2u);
     for (int id : {res::kTemplateNew, res::kTemplateModify, res::kTemplateDelete})
         EXPECT_FALSE(Enabled(dialog, id)) << id;
     dialog.SetActiveList(false);

@@ -71,9 +71,6 @@ struct EntryTypeDlgTest : ledgertest::LedgerTest {
         type.m_nUse1 = use1;
         ASSERT_TRUE(type.Insert(&db));
     }
-    static void Set(CEntryTypeEditDlg& edit, int id, const char* text) {
-        edit.control<QLineEdit>(id)->setText(QString::fromUtf8(text));
-    }
     static std::string Text(CEntryTypeEditDlg& edit, int id) {
         return edit.control<QLineEdit>(id)->text().toStdString();
     }
@@ -101,10 +98,10 @@ TEST_F(EntryTypeDlgTest, TheEditDialogRefusesEachBadFieldWithItsMessage) {
     for (const Case& c : cases) {
         CEntryTypeEditDlg edit(true, "", &db);
         edit.show();
-        Set(edit, res::kEntryTypeCodeEdit, c.code);
-        Set(edit, res::kEntryTypeNameEdit, c.name);
-        Set(edit, res::kEntryTypeDebitEdit, c.debit);
-        Set(edit, res::kEntryTypeCreditEdit, c.credit);
+        test::setEditText(edit, res::kEntryTypeCodeEdit, c.code);
+        test::setEditText(edit, res::kEntryTypeNameEdit, c.name);
+        test::setEditText(edit, res::kEntryTypeDebitEdit, c.debit);
+        test::setEditText(edit, res::kEntryTypeCreditEdit, c.credit);
         edit.control<QComboBox>(res::kEntryTypeUseCombo)->setCurrentIndex(c.use0);
         edit.control<QComboBox>(res::kEntryTypeReverseCombo)->setCurrentIndex(c.use1);
         edit.OnCommand(res::kIdOk);
@@ -139,7 +136,7 @@ TEST_F(EntryTypeDlgTest, NewRunsAgainWithThePreviousTextsAndAFreshCode) {
     test::answerModal<CEntryTypeEditDlg>([&](CEntryTypeEditDlg& edit) {
         seen.push_back(edit.windowTitle().toStdString() + " " + Text(edit, res::kEntryTypeCodeEdit) + " " +
                        Text(edit, res::kEntryTypeNameEdit));
-        Set(edit, res::kEntryTypeNameEdit, " 付 款");
+        test::setEditText(edit, res::kEntryTypeNameEdit, " 付 款");
         test::answerModal<CEntryTypeEditDlg>([&](CEntryTypeEditDlg& again) {
             seen.push_back(
                 Text(again, res::kEntryTypeCodeEdit) + " " + Text(again, res::kEntryTypeNameEdit) + " " +
@@ -160,7 +157,7 @@ TEST_F(EntryTypeDlgTest, ChangingToAnotherTypesCodeFailsAndEnterOpensTheSelected
     dialog.List().SelectItem(0);
     test::answerModal<CEntryTypeEditDlg>([&](CEntryTypeEditDlg& edit) {
         EXPECT_EQ(edit.windowTitle(), "修改分录类型");
-        Set(edit, res::kEntryTypeCodeEdit, "2");
+        test::setEditText(edit, res::kEntryTypeCodeEdit, "2");
         edit.OnCommand(res::kIdOk);
         EXPECT_TRUE(edit.isVisible());
         EXPECT_EQ(edit.focusWidget(), edit.control(res::kEntryTypeCodeEdit));

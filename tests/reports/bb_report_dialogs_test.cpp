@@ -9,17 +9,12 @@
 #include "reports/bb_password_dlg.h"
 #include "res/report_ids.h"
 #include "res/ui_ids.h"
+#include "ui/dialog_fixture.h"
 
 using test::ReportFixture;
 using test::SizedSheet;
 
-namespace {
-
-void Type(CKwDlg& dialog, int id, const std::string& text) {
-    dialog.control<QLineEdit>(id)->setText(QString::fromStdString(text));
-}
-
-}  // namespace
+namespace {}  // namespace
 
 TEST(PasswordDialogs, CheckIsCaseSensitive) {
     platform::ScopedScriptedPrompt prompt;
@@ -34,7 +29,7 @@ TEST(PasswordDialogs, CheckIsCaseSensitive) {
     for (const auto& c : cases) {
         prompt.clear();
         dialog.setResult(-1);
-        Type(dialog, res::kPasswordWrite, c.typed);
+        test::setEditText(dialog, res::kPasswordWrite, c.typed);
         dialog.OnCommand(res::kIdOk);
         EXPECT_EQ(prompt.lastText(), c.message) << c.typed;
         EXPECT_EQ(dialog.result(), c.result) << c.typed;
@@ -79,8 +74,8 @@ TEST(PasswordDialogs, SettingsDecideWhatNeedsConfirming) {
         prompt.clear();
         prompt.queueAnswer(c.question);
         dialog.setResult(-1);
-        Type(dialog, res::kPasswordRead, c.newRead);
-        Type(dialog, res::kPasswordWrite, c.newWrite);
+        test::setEditText(dialog, res::kPasswordRead, c.newRead);
+        test::setEditText(dialog, res::kPasswordWrite, c.newWrite);
         dialog.OnCommand(res::kPasswordOk);
         EXPECT_EQ(confirmed, c.confirmed);
         EXPECT_EQ(dialog.result(), c.result);
@@ -102,14 +97,14 @@ TEST(PasswordDialogs, ConfirmationNamesTheWrongPassword) {
     for (const auto& c : cases) {
         CBbPasswordConfirmDlg dialog("R", "W");
         prompt.clear();
-        Type(dialog, res::kPasswordWrite, c.write);
-        Type(dialog, res::kPasswordConfirmRead, c.read);
+        test::setEditText(dialog, res::kPasswordWrite, c.write);
+        test::setEditText(dialog, res::kPasswordConfirmRead, c.read);
         dialog.OnCommand(res::kIdOk);
         EXPECT_EQ(prompt.lastText(), c.message);
     }
     CBbPasswordConfirmDlg onlyWrite("", "W");  // an unchanged read-only password needs no confirming
     EXPECT_FALSE(onlyWrite.control(res::kPasswordConfirmRead)->isEnabled());
-    Type(onlyWrite, res::kPasswordWrite, "W");
+    test::setEditText(onlyWrite, res::kPasswordWrite, "W");
     onlyWrite.OnCommand(res::kIdOk);
     EXPECT_EQ(onlyWrite.result(), QDialog::Accepted);
 }
@@ -142,24 +137,24 @@ TEST_F(ReportFixture, NewTableDialogProposesAndChecks) {
     for (const auto& r : refusals) {
         CBbNewTableDlg dialog(2, 6, "3", db());
         prompt.clear();
-        Type(dialog, r.field, r.value);
+        test::setEditText(dialog, r.field, r.value);
         dialog.OnCommand(res::kIdOk);
         EXPECT_EQ(prompt.lastText(), r.message);
     }
     CBbNewTableDlg mother(0, -1, "", db());
-    Type(mother, res::kNewTableMotherName, "");
+    test::setEditText(mother, res::kNewTableMotherName, "");
     mother.OnCommand(res::kIdOk);
     EXPECT_EQ(prompt.lastText(), "母表名不能为空！");
 
     // Modes 3 and 4 store the change through the catalogue.
     CBbNewTableDlg modify(4, 6, "3\\4", db());
     EXPECT_EQ(modify.m_itemSub.sNa, "子3\\4");
-    Type(modify, res::kNewTableSubNo, "3\\1");
+    test::setEditText(modify, res::kNewTableSubNo, "3\\1");
     modify.setResult(-1);
     modify.OnCommand(res::kIdOk);
     EXPECT_EQ(prompt.lastText(), "该子表已存在！");
     EXPECT_EQ(modify.result(), -1);
-    Type(modify, res::kNewTableSubNo, "3\\2");
+    test::setEditText(modify, res::kNewTableSubNo, "3\\2");
     modify.OnCommand(res::kIdOk);
     EXPECT_EQ(modify.result(), QDialog::Accepted);
     EXPECT_EQ(count("Select Count(*) From bbInfo7 Where nNo=6 And sSubNo='3\\2'"), 1);

@@ -7,6 +7,7 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 
+#include "common/key_press.h"
 #include "core/text_basics.h"
 #include "platform/scripted_prompt.h"
 #include "report_fixture.h"
@@ -46,8 +47,7 @@ struct ViewFixture : ::testing::Test {
     static bool White(const QImage& image, int x, int y) { return image.pixel(x, y) == qRgb(255, 255, 255); }
 
     void Key(int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier, const QString& text = {}) {
-        QKeyEvent press(QEvent::KeyPress, key, modifiers, text);
-        QApplication::sendEvent(view.get(), &press);
+        test::sendKeyPress(view.get(), key, modifiers, text);
     }
     void Click(int x, int y, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
         const QPointF at(x, y);

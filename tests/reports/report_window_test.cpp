@@ -33,13 +33,8 @@ namespace {
 
 using test::ReportApp;
 
-void SetText(const CKwDlg& dialog, int id, const char* text) {
-    dialog.control<QLineEdit>(id)->setText(QString::fromUtf8(text));
-}
-
 void Type(QWidget* view, int key, const QString& text = {}) {
-    QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, text);
-    QApplication::sendEvent(view, &press);
+    test::sendKeyPress(view, key, Qt::NoModifier, text);
 }
 
 struct ReportWindow : ::testing::Test {
@@ -71,8 +66,8 @@ TEST_F(ReportWindow, NewReportTypedSavedClosedAndReopened) {
     EXPECT_FALSE(app.QueryCommand(res::kCmdFileSave).IsEnabled()) << "an empty sheet cannot be saved";
 
     test::answerModal<CBbRowColDlg>([](CBbRowColDlg& dialog) {
-        SetText(dialog, res::kRowsColsRows, "3");
-        SetText(dialog, res::kRowsColsColumns, "2");
+        test::setEditText(dialog, res::kRowsColsRows, "3");
+        test::setEditText(dialog, res::kRowsColsColumns, "2");
         dialog.OnCommand(res::kIdOk);
     });
     ASSERT_TRUE(app.ExecuteCommand(res::kCmdInsertRowsCols));
@@ -87,8 +82,8 @@ TEST_F(ReportWindow, NewReportTypedSavedClosedAndReopened) {
     EXPECT_EQ(frame->PaneText(2), "B栏,1行");
 
     test::answerModal<CBbNewTableDlg>([](CBbNewTableDlg& dialog) {
-        SetText(dialog, res::kNewTableMotherNo, "1");
-        SetText(dialog, res::kNewTableMotherName, "收支表");
+        test::setEditText(dialog, res::kNewTableMotherNo, "1");
+        test::setEditText(dialog, res::kNewTableMotherName, "收支表");
         dialog.OnCommand(res::kIdOk);
     });
     ASSERT_TRUE(app.ExecuteCommand(res::kCmdFileSave));

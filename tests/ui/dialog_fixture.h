@@ -1,19 +1,25 @@
 #pragma once
 // What the dialog tests share: a dialog host over temporary folders and a placement store, key
-// presses sent the way the platform sends them, and a way to answer a modal dialog.
+// presses sent the way the platform sends them, line edits and lists read and set by control, and a
+// way to answer a modal dialog.
 #include <gtest/gtest.h>
 
 #include <QApplication>
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QTimer>
 #include <QWidget>
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <vector>
 
+#include "common/key_press.h"
 #include "common/temp_folder.h"
 #include "core/window_places.h"
 #include "ui/dialog_host.h"
+#include "ui/kw_dlg.h"
+#include "ui/list_ctrl.h"
 
 namespace test {
 
@@ -40,18 +46,24 @@ class TestDialogHost : public ui::DialogHost {
     ui::ScopedDialogHost scope_;
 };
 
-// A key press delivered to the widget, travelling up to its parents while nobody takes it.
-inline void pressKey(QWidget* widget, int key, const QString& text = {}) {
-    QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, text);
-    QApplication::sendEvent(widget, &press);
-    QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier, text);
-    QApplication::sendEvent(widget, &release);
+// The UTF-8 text of the dialog's line edit `id`, set at once or read back.
+inline void setEditText(const CKwDlg& dialog, int id, const std::string& utf8) {
+    dialog.control<QLineEdit>(id)->setText(QString::fromStdString(utf8));
+}
+inline std::string editText(const CKwDlg& dialog, int id) {
+    return dialog.control<QLineEdit>(id)->text().toStdString();
 }
 
-// Types each character of the UTF-8 text as a key press.
-inline void typeText(QWidget* widget, const std::string& utf8) {
-    for (QChar c : QString::fromStdString(utf8))
-        pressKey(widget, 0, QString(c));
+// Each row of the list with its columns joined by "|".
+inline std::vector<std::string> listRows(const CKwListCtrl& list) {
+    std::vector<std::string> rows;
+    for (int row = 0; row < list.GetItemCount(); ++row) {
+        std::string text;
+        for (int column = 0; column < list.GetColumnCount(); ++column)
+            text += (column ? "|" : "") + list.GetItemText(row, column);
+        rows.push_back(text);
+    }
+    return rows;
 }
 
 // Runs `answer` on the modal dialog that is open when the event loop next turns (the dialog that

@@ -39,9 +39,6 @@ struct PageSetupTest : ::testing::Test {
     static std::string paperText(CListPageSetupDlg& d) {
         return d.control<QComboBox>(res::kPagePaper)->currentText().toStdString();
     }
-    static void setText(CListPageSetupDlg& d, int id, const std::string& text) {
-        d.control<QLineEdit>(id)->setText(QString::fromStdString(text));
-    }
     static void confirm(CListPageSetupDlg& d) { d.control<QPushButton>(res::kPageConfirm)->click(); }
     CListPrintSettings stored() {
         CListPrintSettings settings;
@@ -98,8 +95,8 @@ TEST_F(PageSetupTest, ThePaperTextIsCheckedBeforeAnythingIsStored) {
         prompt.clear();
         auto dialog = open();
         dialog->activateWindow();
-        setText(*dialog, res::kPageMarginRight, "500");
-        setText(*dialog, res::kPageMarginBottom, "500");
+        test::setEditText(*dialog, res::kPageMarginRight, "500");
+        test::setEditText(*dialog, res::kPageMarginBottom, "500");
         dialog->control<QComboBox>(res::kPagePaper)->setEditText(QString::fromUtf8(c.paper));
         confirm(*dialog);
         if (!c.message) {
@@ -119,10 +116,10 @@ TEST_F(PageSetupTest, ThePaperTextIsCheckedBeforeAnythingIsStored) {
 
 TEST_F(PageSetupTest, ConfirmStoresTheSettingsAndCancelDoesNot) {
     auto dialog = open();
-    setText(*dialog, res::kPageTitle, "明细账");
+    test::setEditText(*dialog, res::kPageTitle, "明细账");
     dialog->control<QPlainTextEdit>(res::kPageHead)->setPlainText("单位：O'Neil\n第二行");
-    setText(*dialog, res::kPageBodyHeight, "60");
-    setText(*dialog, res::kPageMarginBottom, "150");
+    test::setEditText(*dialog, res::kPageBodyHeight, "60");
+    test::setEditText(*dialog, res::kPageMarginBottom, "150");
     dialog->control<QRadioButton>(res::kPageLandscape)->setChecked(true);
     dialog->control<QComboBox>(res::kPagePaper)->setCurrentIndex(6);  // 16开
     confirm(*dialog);
@@ -137,7 +134,7 @@ TEST_F(PageSetupTest, ConfirmStoresTheSettingsAndCancelDoesNot) {
     EXPECT_EQ(saved.UprightLength(), 2600);
 
     auto cancelled = open();
-    setText(*cancelled, res::kPageTitle, "不要");
+    test::setEditText(*cancelled, res::kPageTitle, "不要");
     cancelled->control<QPushButton>(res::kIdCancel)->click();
     EXPECT_EQ(stored().title, "明细账");
 }
@@ -145,7 +142,7 @@ TEST_F(PageSetupTest, ConfirmStoresTheSettingsAndCancelDoesNot) {
 TEST_F(PageSetupTest, ABodyRowHeightOfZeroIsRefused) {
     auto dialog = open();
     dialog->activateWindow();
-    setText(*dialog, res::kPageBodyHeight, "0");
+    test::setEditText(*dialog, res::kPageBodyHeight, "0");
     confirm(*dialog);
     EXPECT_EQ(prompt.texts(), std::vector<std::string>{"正文行高必须大于0！"});
     EXPECT_EQ(CKwDlg::ControlId(dialog->focusWidget()), res::kPageBodyHeight);

@@ -10,18 +10,11 @@
 #include <string>
 #include <vector>
 
+#include "common/key_press.h"
 #include "ui/list_commands.h"
 #include "ui/list_ctrl.h"
 
 namespace test {
-
-inline void sendKey(QWidget* widget, int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier,
-                    const QString& text = {}) {
-    QKeyEvent press(QEvent::KeyPress, key, modifiers, text);
-    QApplication::sendEvent(widget, &press);
-    QKeyEvent release(QEvent::KeyRelease, key, modifiers, text);
-    QApplication::sendEvent(widget, &release);
-}
 
 // Chooses the item of the command in the popup menu that is open when the event loop next turns.
 inline void chooseFromMenu(int command) {

@@ -7,11 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "core/code_key.h"
-#include "fixtures/account_set.h"
-#include "fixtures/test_app.h"
-#include "ledger/ledger_schema.h"
-#include "platform/scripted_prompt.h"
+#include "fixtures/ledger_year_test.h"
 #include "platform/sql_quote.h"
 #include "vouchers/voucher_store.h"
 
@@ -19,14 +15,9 @@ namespace vouchertest {
 
 using Strings = std::vector<std::string>;
 
-struct VoucherTest : ::testing::Test {
-    test::TestApp app;
-    test::AccountSet set{app};
-    CDaoDatabase& db = set.db();
-    platform::ScopedScriptedPrompt prompt;
-
+struct VoucherTest : test::LedgerYearTest {
     void SetUp() override {
-        UpdateLedgerSchema(&db);
+        LedgerYearTest::SetUp();
         Accounts({{"1001", "0", ""},
                   {"1002", "0", ""},
                   {"1002-01", "0", ""},
@@ -36,16 +27,12 @@ struct VoucherTest : ::testing::Test {
                   {"5101", "0", ""}});
     }
 
-    void Sql(const std::string& sql) { db.execute(sql, platform::dbFailOnError); }
-
     struct Account {
         std::string code, fz, fzn;
     };
     void Accounts(std::initializer_list<Account> accounts) {
         for (const Account& a : accounts)
-            Sql("Insert Into SUBT(KNO,NA,CLAS,OP,FZ,FZN,DL,DLF,DLW,K0,K1,DW) Values(" +
-                platform::sqlQuote(a.code) + ",'科目'," + std::to_string(code_key::levelOf(a.code)) +
-                ",'0'," + platform::sqlQuote(a.fz) + "," + platform::sqlQuote(a.fzn) + ",'0',0,0,'','','')");
+            AddAccount({.code = a.code, .name = "科目", .fz = a.fz, .fzn = a.fzn});
     }
     void Classes(std::initializer_list<const char*> codes) {
         Sql("Delete From CerCls");
@@ -55,13 +42,7 @@ struct VoucherTest : ::testing::Test {
 
     static CPzLine Line(const std::string& account, int f, double my, const std::string& summary = "摘要",
                         double nu = 0) {
-        CPzLine line;
-        line.m_strSummary = summary;
-        line.m_strAccount = account;
-        line.m_nDirection = f;
-        line.m_dAmount = my;
-        line.m_dQuantity = nu;
-        return line;
+        return test::VoucherLine(account, f, my, nu, summary);
     }
     static std::vector<CPzLine> Balanced(double amount = 100) {
         return {Line("1001", 1, amount), Line("2001", -1, amount)};
@@ -79,15 +60,6 @@ struct VoucherTest : ::testing::Test {
         if (stored) InsertVoucherLines(head, lines, &db);
         return stored;
     }
-
-    Strings Column(const std::string& sql) {
-        Strings out;
-        platform::Statement st(db, sql);
-        while (st.step())
-            out.push_back(st.text(0));
-        return out;
-    }
-    long Count(const std::string& sql) { return GetSqlLong(&db, sql); }
 };
 
 }  // namespace vouchertest
