@@ -1,23 +1,25 @@
-// Speed of the book queries on a year file of many ledger lines, each against the hand-written SQL that
-// gives the same figures, and of saving a voucher through the voucher store against raw inserts.
-//
-// The year file is made once per size through the voucher store (about 200 lowest-level accounts in a
-// three-level chart, twelve months, balanced vouchers of 2 to 10 lines, one in ten unreviewed) and kept
-// under the temporary folder for later runs.
+// Speed of the book queries and of the account book document on a year file of many ledger lines,
+// each against the hand-written SQL that gives the same figures, and of saving a voucher through the
+// voucher store against raw inserts. The year files come from bench/ledger_generator: 10^5 and 10^6
+// lines, 10^7 with YQ_BENCH_HUGE=1.
 #include <benchmark/benchmark.h>
 
+#include <QApplication>
+
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <map>
 #include <string>
 #include <vector>
 
+#include "bench_app.h"
 #include "books/book_queries.h"
+#include "books/zw_sanl_doc.h"
 #include "core/data_access.h"
-#include "core/month_calendar.h"
-#include "core/sys_cs_row.h"
+#include "core/number_text.h"
 #include "ledger/account_subject.h"
-#include "ledger/ledger_schema.h"
+#include "ledger_generator.h"
 #include "platform/database.h"
 #include "vouchers/voucher_store.h"
 
@@ -25,21 +27,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr int kTop = 8, kSecond = 5, kThird = 5;
-const std::string kBusy = "1001-01-01";  // every third voucher has a line on it
-
-std::string Two(int n) {
-    return (n < 10 ? "0" : "") + std::to_string(n);
-}
-
-std::vector<std::string> Leaves() {
-    std::vector<std::string> out;
-    for (int a = 1; a <= kTop; ++a)
-        for (int b = 1; b <= kSecond; ++b)
-            for (int c = 1; c <= kThird; ++c)
-                out.push_back(std::to_string(1000 + a) + "-" + Two(b) + "-" + Two(c));
-    return out;
-}
+const std::string kBusy = bench::kBusyAccount;
 
 fs::path Folder(const std::string& name) {
     const fs::path folder = fs::temp_directory_path() / "yq-books-bench" / name;
@@ -47,77 +35,29 @@ fs::path Folder(const std::string& name) {
     return folder;
 }
 
-std::unique_ptr<CDaoDatabase> NewYearFile(const fs::path& file) {
-    fs::remove(file);
-    auto db = std::make_unique<CDaoDatabase>(file.string(), CDaoDatabase::OpenMode::Create);
-    db->execute("Create Table SysTab(PY Long,MM Long)", platform::dbFailOnError);
-    db->execute("Insert Into SysTab Values(2006,0)", platform::dbFailOnError);
-    CreateSysCsTab(db.get());
-    WriteDefaultMonthCalendar(db.get(), 2006);
-    CreateLedgerTables(db.get());
-    platform::Transaction work(*db);
-    for (int a = 1; a <= kTop; ++a) {
-        const std::string top = std::to_string(1000 + a);
-        db->execute("Insert Into Subt(KNO,NA,CLAS,FZ,FZN) Values('" + top + "','科目',1,'0','')");
-        for (int b = 1; b <= kSecond; ++b) {
-            db->execute("Insert Into Subt(KNO,NA,CLAS,FZ,FZN) Values('" + top + "-" + Two(b) +
-                        "','科目',2,'0','')");
-            for (int c = 1; c <= kThird; ++c)
-                db->execute("Insert Into Subt(KNO,NA,CLAS,FZ,FZN) Values('" + top + "-" + Two(b) + "-" +
-                            Two(c) + "','科目',3,'" + (c == 5 ? "1" : "0") + "','')");
-        }
-    }
-    work.commit();
-    return db;
+// The generated year file of each size, made before any benchmark's application exists (the
+// generator has an application of its own).
+std::map<std::int64_t, std::string>& YearFiles() {
+    static std::map<std::int64_t, std::string> files;
+    return files;
 }
 
-// The year file with about `lines` ledger lines, made through the voucher store.
-std::unique_ptr<CDaoDatabase> LedgerFile(long lines) {
-    const fs::path folder = Folder("lines-" + std::to_string(lines));
-    const fs::path file = folder / "2006.yqd", done = folder / "complete";
-    if (fs::exists(done)) return std::make_unique<CDaoDatabase>(file.string());
-    auto db = NewYearFile(file);
-    const std::vector<std::string> leaves = Leaves();
-    const int sizes[] = {2, 6, 10, 10, 10, 10, 10, 10, 10};  // 26/3 lines a voucher on average
-    const long vouchers = lines * 3 / 26;
-    unsigned random = 12345;
-    auto next = [&random] { return random = random * 1103515245u + 12345u, random >> 8; };
-    std::unique_ptr<platform::Transaction> work;
-    for (long v = 0; v < vouchers; ++v) {
-        if (v % 5000 == 0) {
-            if (work) work->commit();
-            work = std::make_unique<platform::Transaction>(*db);
-        }
-        const int month = static_cast<int>(v * 12 / vouchers) + 1;
-        const long first = (month - 1) * vouchers / 12;
-        CVoucherHead head;
-        head.TT = Two(month);
-        head.T = "2006" + head.TT + Two(static_cast<int>(1 + (v - first) * 28 / (vouchers / 12 + 1)));
-        head.CER = std::to_string(10000 + v - first + 1).substr(1);
-        head.OPP = "101";
-        head.MK = v % 10 == 7 ? "0" : "4";
-        if (InsertVoucherHead(head, db.get()) != 1)
-            throw std::runtime_error("voucher not stored: " + head.Key());
-        std::vector<CPzLine> entry;
-        const int n = sizes[v % 9];
-        for (int i = 0; i < n; i += 2) {
-            const double amount = static_cast<double>(next() % 100000) / 100 + 1;
-            for (const int f : {1, -1}) {
-                CPzLine line;
-                line.m_strSummary = "业务摘要";
-                line.m_strAccount = i == 0 && f == 1 && v % 3 == 0 ? kBusy : leaves[next() % leaves.size()];
-                line.m_nDirection = f;
-                line.m_dAmount = amount;
-                line.m_dQuantity = line.m_strAccount.ends_with("-05") ? 1 : 0;
-                entry.push_back(line);
-            }
-        }
-        InsertVoucherLines(head, entry, db.get());
-    }
-    if (work) work->commit();
-    db->execute("Analyze", platform::dbFailOnError);
-    std::ofstream(done) << GetSqlLong(db.get(), "Select Count(*) From P0") << "\n";
-    return db;
+std::unique_ptr<CDaoDatabase> LedgerFile(std::int64_t lines) {
+    return std::make_unique<CDaoDatabase>(YearFiles().at(lines));
+}
+
+// An empty year file (chart and opening rows only) of each save benchmark, made afresh by main.
+std::string SaveFile(const std::string& name) {
+    return (Folder("save") / (name + ".yqd")).string();
+}
+
+std::string Two(int n) {
+    return (n < 10 ? "0" : "") + std::to_string(n);
+}
+
+void Sizes(benchmark::internal::Benchmark* b) {
+    for (const std::int64_t lines : bench::LedgerSizes())
+        b->Arg(lines);
 }
 
 // Peak resident memory growth of a call, in kB (the kernel's high-water mark reset before it).
@@ -173,7 +113,7 @@ void BM_LoadBalances(benchmark::State& state) {
     state.counters["accounts"] = chart.GetSize();
     state.counters["peak_kB"] = static_cast<double>(peak);
 }
-BENCHMARK(BM_LoadBalances)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LoadBalances)->Apply(Sizes)->Unit(benchmark::kMillisecond);
 
 // The same figures per ledger account from one hand-written grouped statement: on the dates, as the
 // balance table asked before, and on the months (March to September are whole business months), the
@@ -200,11 +140,11 @@ void BM_RawBalances(benchmark::State& state) {
     RawBalances(state, std::string(" And T>='") + kStart + "' And Cer<>'' Then ",
                 std::string("Where T<='") + kEnd + "'");
 }
-BENCHMARK(BM_RawBalances)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RawBalances)->Apply(Sizes)->Unit(benchmark::kMillisecond);
 void BM_RawBalancesBestPlan(benchmark::State& state) {
     RawBalances(state, " And TT>='03' And Cer<>'' Then ", "Where +TT<='09'");
 }
-BENCHMARK(BM_RawBalancesBestPlan)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RawBalancesBestPlan)->Apply(Sizes)->Unit(benchmark::kMillisecond);
 
 void BM_LoadBookLinesBusyAccount(benchmark::State& state) {
     auto db = LedgerFile(state.range(0));
@@ -215,7 +155,7 @@ void BM_LoadBookLinesBusyAccount(benchmark::State& state) {
         state.counters["lines"] = static_cast<double>(lines.size());
     }
 }
-BENCHMARK(BM_LoadBookLinesBusyAccount)->Arg(1000000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LoadBookLinesBusyAccount)->Apply(Sizes)->Unit(benchmark::kMillisecond);
 
 // The account's opening figures and its reviewed lines of the year in book order, read into plain rows.
 void BM_RawBookLinesBusyAccount(benchmark::State& state) {
@@ -238,11 +178,11 @@ void BM_RawBookLinesBusyAccount(benchmark::State& state) {
         benchmark::DoNotOptimize(rows);
     }
 }
-BENCHMARK(BM_RawBookLinesBusyAccount)->Arg(1000000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RawBookLinesBusyAccount)->Apply(Sizes)->Unit(benchmark::kMillisecond);
 
 std::vector<CPzLine> TenLines() {
     std::vector<CPzLine> lines;
-    const std::vector<std::string> leaves = Leaves();
+    const std::vector<std::string> leaves = bench::LeafCodes();
     for (int i = 0; i < 10; ++i) {
         CPzLine line;
         line.m_strSummary = "业务摘要";
@@ -256,7 +196,7 @@ std::vector<CPzLine> TenLines() {
 
 // Header and ten lines through the store in one unit of work, committed to disk.
 void BM_SaveVoucherThroughStore(benchmark::State& state) {
-    auto db = NewYearFile(Folder("save") / "store.yqd");
+    auto db = std::make_unique<CDaoDatabase>(SaveFile("store"));
     const std::vector<CPzLine> lines = TenLines();
     long n = 0;
     for (auto _ : state) {
@@ -277,7 +217,7 @@ BENCHMARK(BM_SaveVoucherThroughStore)->Unit(benchmark::kMicrosecond);
 
 // The same header and lines with prepared inserts in one transaction.
 void BM_SaveVoucherRaw(benchmark::State& state) {
-    auto db = NewYearFile(Folder("save") / "raw.yqd");
+    auto db = std::make_unique<CDaoDatabase>(SaveFile("raw"));
     const std::vector<CPzLine> lines = TenLines();
     long n = 0;
     for (auto _ : state) {
@@ -307,4 +247,78 @@ void BM_SaveVoucherRaw(benchmark::State& state) {
 }
 BENCHMARK(BM_SaveVoucherRaw)->Unit(benchmark::kMicrosecond);
 
+bench::BenchApp& App() {
+    static bench::BenchApp app;
+    return app;
+}
+
+// The closing balance of a book's rows: the last row with a balance, its direction's sign.
+double ClosingBalance(const CZwSanLDoc& book) {
+    const int direction = book.FindDisplayColumn(sanl_column::kDirection);
+    const int balance = book.FindDisplayColumn(sanl_column::kBalance);
+    for (auto row = book.m_Rows.rbegin(); row != book.m_Rows.rend(); ++row)
+        if (!(*row)[static_cast<std::size_t>(balance)].empty())
+            return ((*row)[static_cast<std::size_t>(direction)] == "贷" ? -1 : 1) *
+                   TextToDouble((*row)[static_cast<std::size_t>(balance)]);
+    return 0;
+}
+
+// 会计账簿 (102) of the busiest account over the year, as the program opens it: the document's load
+// (query, rows, formatted amounts, the form's recalculation).
+void BM_BookDocumentBusyAccount(benchmark::State& state) {
+    App().LogOn(YearFiles().at(state.range(0)));
+    for (auto _ : state) {
+        CZwSanLDoc book;
+        book.SetFormKey(1, 102, 0, "会计账簿", 1);
+        book.AttachForm();
+        book.OpenWithArguments({"01", "12", kBusy});
+        book.InitDocument();
+        book.LoadData();
+        state.counters["rows"] = static_cast<double>(book.m_Rows.size());
+        state.counters["checksum"] = ClosingBalance(book);
+    }
+}
+BENCHMARK(BM_BookDocumentBusyAccount)->Apply(Sizes)->Unit(benchmark::kMillisecond);
+
+// The same book by one ordered select: the opening balance, then each reviewed line with its running
+// balance, into plain rows.
+void BM_RawBookRunningBalance(benchmark::State& state) {
+    auto db = LedgerFile(state.range(0));
+    struct Row {
+        std::string t, cer, mry, opno;
+        double debit, credit, balance;
+    };
+    for (auto _ : state) {
+        platform::Statement opening(
+            *db, "Select Total(F*MY) From P0 Where KNO='" + kBusy + "' And Cer='' And Mk='4'");
+        double balance = opening.step() ? opening.real(0) : 0;
+        std::vector<Row> rows;
+        platform::Statement detail(*db, "Select T,CER,MRY,OPNO,F,MY From P0 Where KNO='" + kBusy +
+                                            "' And CER<>'' And Mk='4' Order By T,CER,RN");
+        while (detail.step()) {
+            const double amount = detail.real(5) * static_cast<double>(detail.int64(4));
+            balance += amount;
+            rows.push_back({detail.text(0), detail.text(1), detail.text(2), detail.text(3),
+                            amount > 0 ? amount : 0, amount < 0 ? -amount : 0, balance});
+        }
+        state.counters["rows"] = static_cast<double>(rows.size());
+        state.counters["checksum"] = std::round(balance * 100) / 100;
+    }
+}
+BENCHMARK(BM_RawBookRunningBalance)->Apply(Sizes)->Unit(benchmark::kMillisecond);
+
 }  // namespace
+
+int main(int argc, char** argv) {
+    // The documents show a wait window while they fill their rows.
+    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication qt(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    for (const std::int64_t lines : bench::LedgerSizes())
+        YearFiles()[lines] = bench::CachedLedgerYearFile({lines});
+    for (const char* name : {"store", "raw"})
+        bench::MakeLedgerYearFile(SaveFile(name), {0});
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,133 +1,53 @@
 // Report formulas over a large ledger: 200 balance formulas (yjm) and 200 movement formulas (fj)
 // answered in one batch through the ledger fetch functions, against the one grouped query that
-// gives the same 200 numbers. The ledger is generated here: 200 accounts on three levels, twelve
-// months of balanced vouchers of 2 to 10 lines, and opening rows; YQ_BENCH_LINES sets the number of
-// voucher lines (10^6 by default).
+// gives the same 200 numbers. The year files come from bench/ledger_generator (10^5 and 10^6 lines,
+// 10^7 with YQ_BENCH_HUGE=1); the formulas ask for every code of its chart, so parents sum their
+// subtrees.
 #include <benchmark/benchmark.h>
 
-#include <sqlite3.h>
-
-#include <cstdlib>
-#include <filesystem>
+#include <cmath>
 #include <map>
-#include <memory>
-#include <random>
 #include <string>
 #include <vector>
 
+#include "bench_app.h"
 #include "core/data_access.h"
+#include "core/number_text.h"
 #include "forms/acc_calc.h"
 #include "ledger/ledger_fetch.h"
-#include "ledger/ledger_schema.h"
+#include "ledger_generator.h"
+#include "platform/database.h"
 
 namespace {
 
-// 20 top-level accounts, each with 3 children, each child with 2 grandchildren: 200 codes. Lines
-// are booked on the leaves; the formulas ask for every code, so parents sum their subtrees.
-std::vector<std::string> AccountCodes() {
-    std::vector<std::string> codes;
-    for (int top = 0; top < 20; ++top) {
-        const std::string a = std::to_string(1001 + top);
-        codes.push_back(a);
-        for (int child = 1; child <= 3; ++child) {
-            const std::string b = a + "-0" + std::to_string(child);
-            codes.push_back(b);
-            for (int leaf = 1; leaf <= 2; ++leaf)
-                codes.push_back(b + "-0" + std::to_string(leaf));
-        }
-    }
-    return codes;
+using bench::AccountCodes;
+
+// The generated year file of each size, made by main before the application exists.
+std::map<std::int64_t, std::string>& YearFiles() {
+    static std::map<std::int64_t, std::string> files;
+    return files;
 }
 
-std::vector<std::string> Leaves(const std::vector<std::string>& codes) {
-    std::vector<std::string> leaves;
-    for (const std::string& code : codes)
-        if (code.size() == 10) leaves.push_back(code);
-    return leaves;
+bench::BenchApp& App() {
+    static bench::BenchApp app;
+    return app;
 }
 
-long LinesWanted() {
-    const char* text = std::getenv("YQ_BENCH_LINES");
-    return text && *text ? std::atol(text) : 1000000L;
-}
-
-void Insert(sqlite3_stmt* insert, const std::string& date, const std::string& cer, int rn,
-            const std::string& kno, int f, double my) {
-    const std::string month = date.substr(4, 2);
-    sqlite3_bind_text(insert, 1, date.c_str(), -1, SQLITE_TRANSIENT);
-    sqlite3_bind_text(insert, 2, cer.c_str(), -1, SQLITE_TRANSIENT);
-    sqlite3_bind_int(insert, 3, rn);
-    sqlite3_bind_text(insert, 4, kno.c_str(), -1, SQLITE_TRANSIENT);
-    sqlite3_bind_int(insert, 5, f);
-    sqlite3_bind_double(insert, 6, my);
-    sqlite3_bind_text(insert, 7, month.c_str(), -1, SQLITE_TRANSIENT);
-    if (sqlite3_step(insert) != SQLITE_DONE) std::abort();
-    sqlite3_reset(insert);
-}
-
-// The ledger schema made by the program's own code, filled with raw prepared inserts.
-void GenerateInto(const std::string& path, long wanted) {
-    CDaoDatabase db(path, CDaoDatabase::OpenMode::Create);
-    CreateLedgerTables(&db);
-    // Raw prepared inserts on the program's connection, whose functions the table's checks call.
-    sqlite3* raw = db.handle();
-    sqlite3_exec(raw, "BEGIN", nullptr, nullptr, nullptr);
-    sqlite3_stmt* insert = nullptr;
-    sqlite3_prepare_v2(raw,
-                       "Insert Into P0(T,CER,RN,MRY,KNO,F,MY,NU,MK,TT,bz) "
-                       "Values(?1,?2,?3,'',?4,?5,?6,0,'4',?7,'')",
-                       -1, &insert, nullptr);
-    const std::vector<std::string> leaves = Leaves(AccountCodes());
-    std::mt19937 random(20061231);
-    std::uniform_int_distribution<std::size_t> account(0, leaves.size() - 1);
-    std::uniform_int_distribution<int> cents(100, 10000000), size(2, 10), day(1, 28);
-    for (std::size_t i = 0; i < leaves.size(); ++i)
-        Insert(insert, "20060101", "", 1, leaves[i], i % 2 ? 1 : -1, cents(random) / 100.0);
-    long lines = 0;
-    for (int voucher = 1; lines < wanted; ++voucher) {
-        const int month = 1 + static_cast<int>(lines * 12 / wanted);
-        char date[32];
-        std::snprintf(date, sizeof date, "2006%02d%02d", month, day(random));
-        const std::string cer = std::to_string(voucher % 10000);
-        const int n = size(random);
-        double debit = 0;
-        for (int line = 1; line < n; ++line) {
-            const double money = cents(random) / 100.0;
-            debit += money;
-            Insert(insert, date, cer, line, leaves[account(random)], 1, money);
-        }
-        Insert(insert, date, cer, n, leaves[account(random)], -1, debit);
-        lines += n;
-    }
-    sqlite3_finalize(insert);
-    sqlite3_exec(raw, "COMMIT", nullptr, nullptr, nullptr);
-}
-
-// A file generated by an earlier run with the same number of lines is used again.
-std::string GenerateLedger() {
-    const long wanted = LinesWanted();
-    const auto path =
-        std::filesystem::temp_directory_path() / ("drov-bench-fetch-" + std::to_string(wanted) + ".yqd");
-    if (std::filesystem::exists(path)) return path.string();
-    const auto partial = std::filesystem::path(path.string() + ".partial");
-    std::filesystem::remove(partial);
-    GenerateInto(partial.string(), wanted);
-    std::filesystem::rename(partial, path);
-    return path.string();
-}
-
-const std::string& Ledger() {
-    static const std::string path = GenerateLedger();
-    return path;
+// The year file of the size, open as the program's year database (a report calculates on the open
+// year, whose connection has read the ledger before).
+const std::string& Ledger(std::int64_t lines) {
+    const std::string& file = YearFiles().at(lines);
+    App().LogOn(file);
+    return file;
 }
 
 // A calculator whose unknown functions are the ledger's, reading the generated file as "#z".
 class FetchCalculator : public CCaculateChild {
   public:
-    FetchCalculator() {
+    explicit FetchCalculator(const std::string& ledger) {
         m_VarTable.SetDefaults();
         for (auto& variable : m_VarTable.m_vars)
-            if (variable.m_strName == "#z") variable.m_strExp = "\"" + Ledger() + "\"";
+            if (variable.m_strName == "#z") variable.m_strExp = "\"" + ledger + "\"";
     }
     bool CallFunction(const std::string& name, const std::string& arguments, std::string& value,
                       int& type) override {
@@ -143,20 +63,23 @@ void RunBatch(benchmark::State& state, const std::string& name) {
         formulas.push_back(name + "(" + code + ",6)");
     std::string value;
     int type = 0;
-    Ledger();  // generated before the timing starts
+    const std::string& ledger = Ledger(state.range(0));  // made before the timing starts
     for (auto _ : state) {
-        FetchCalculator calc;
+        FetchCalculator calc(ledger);
         LedgerFetchBatch batch(calc);
+        double checksum = 0;
         for (const std::string& formula : formulas) {
             if (!calc.Calculate(formula, value, type)) state.SkipWithError("a formula failed");
-            benchmark::DoNotOptimize(value);
+            checksum += std::fabs(std::round(TextToDouble(value) * 100) / 100);
         }
+        state.counters["checksum"] = checksum;
     }
 }
 
 // The grouped query and the subtree sums from its rows: the least any path to the same numbers does.
 void RunGrouped(benchmark::State& state, const std::string& sql) {
-    CDaoDatabase db(Ledger());
+    Ledger(state.range(0));
+    CDaoDatabase& db = *App().GetYearDatabase();
     const std::vector<std::string> codes = AccountCodes();
     for (auto _ : state) {
         std::map<std::string, double> byAccount;
@@ -165,14 +88,15 @@ void RunGrouped(benchmark::State& state, const std::string& sql) {
         set.m_strDoubleName = {"S"};
         for (set.Open(sql); !set.IsEOF(); set.MoveNext())
             byAccount[set.m_strValue[0]] = set.m_dValue[0];
-        std::vector<double> sums;
+        double checksum = 0;
         for (const std::string& code : codes) {
             double sum = 0;
-            for (const auto& [kno, amount] : byAccount)
-                if (kno == code || kno.starts_with(code + "-")) sum += amount;
-            sums.push_back(sum);
+            for (auto it = byAccount.lower_bound(code);
+                 it != byAccount.end() && (it->first == code || it->first.starts_with(code + "-")); ++it)
+                sum += it->second;
+            checksum += std::fabs(std::round(sum * 100) / 100);
         }
-        benchmark::DoNotOptimize(sums);
+        state.counters["checksum"] = checksum;
     }
 }
 
@@ -195,9 +119,9 @@ void BM_Yjm20Single(benchmark::State& state) {
     std::string value;
     int type = 0;
     const std::vector<std::string> codes = AccountCodes();
-    Ledger();
+    const std::string& ledger = Ledger(state.range(0));
     for (auto _ : state) {
-        FetchCalculator calc;
+        FetchCalculator calc(ledger);
         for (int i = 0; i < 20; ++i) {
             calc.Calculate("yjm(" + codes[static_cast<std::size_t>(i) * 10] + ",6)", value, type);
             benchmark::DoNotOptimize(value);
@@ -205,10 +129,52 @@ void BM_Yjm20Single(benchmark::State& state) {
     }
 }
 
-BENCHMARK(BM_YjmBatch)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_YjmGroupedQuery)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_FjBatch)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_FjGroupedQuery)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_Yjm20Single)->Unit(benchmark::kMillisecond);
+// 834's 下一个: the first step of a report calculation evaluates one cell inside the walk's batch,
+// which expects one cell at a time until the run.
+void BM_OneCellStep(benchmark::State& state) {
+    std::string value;
+    int type = 0;
+    const std::string& ledger = Ledger(state.range(0));
+    for (auto _ : state) {
+        FetchCalculator calc(ledger);
+        LedgerFetchBatch batch(calc);
+        batch.StepByStep(true);
+        if (!calc.Calculate("yjm(1001,6)", value, type)) state.SkipWithError("the formula failed");
+        state.counters["checksum"] = std::round(TextToDouble(value) * 100) / 100;
+    }
+}
+// The same cell's number by one statement over the account's lines.
+void BM_OneCellStatement(benchmark::State& state) {
+    Ledger(state.range(0));
+    CDaoDatabase& db = *App().GetYearDatabase();
+    for (auto _ : state) {
+        platform::Statement sum(
+            db, "Select Total(F*MY) From P0 Where KNO>='1001' And KNO<'1001.' And MK='4' And TT<='06'");
+        sum.step();
+        state.counters["checksum"] = std::round(sum.real(0) * 100) / 100;
+    }
+}
+
+void Sizes(benchmark::internal::Benchmark* b) {
+    for (const std::int64_t lines : bench::LedgerSizes())
+        b->Arg(lines);
+}
+
+BENCHMARK(BM_YjmBatch)->Apply(Sizes)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_YjmGroupedQuery)->Apply(Sizes)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FjBatch)->Apply(Sizes)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FjGroupedQuery)->Apply(Sizes)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Yjm20Single)->Apply(Sizes)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OneCellStep)->Apply(Sizes)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OneCellStatement)->Apply(Sizes)->Unit(benchmark::kMillisecond);
 
 }  // namespace
+
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    for (const std::int64_t lines : bench::LedgerSizes())
+        YearFiles()[lines] = bench::CachedLedgerYearFile({lines});
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

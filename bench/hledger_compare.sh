@@ -5,7 +5,7 @@
 #
 #   bench/hledger_compare.sh [year file] [bench_books binary]
 #
-# The year file defaults to the 10^6-line file bench_books keeps in the temporary folder.
+# The year file defaults to the 10^6-line file of bench/ledger_generator in the temporary folder.
 set -eu
 
 if ! command -v hledger >/dev/null 2>&1; then
@@ -15,7 +15,7 @@ fi
 command -v sqlite3 >/dev/null 2>&1 || { echo "sqlite3 not found: comparison skipped"; exit 0; }
 
 tmp=${TMPDIR:-/tmp}
-year_file=${1:-$tmp/yq-books-bench/lines-1000000/2006.yqd}
+year_file=${1:-$tmp/drov-bench-ledger-v2-1000000/2006.yqd}
 bench_books=${2:-build/bench/bench_books}
 journal=$tmp/drov-bench-ledger.journal
 

@@ -1,12 +1,16 @@
 #include "ledger_generator.h"
 
+#include <cstdlib>
 #include <filesystem>
+#include <memory>
 #include <random>
+#include <stdexcept>
 
 #include "core/code_key.h"
 #include "ledger/ledger_schema.h"
 #include "platform/database.h"
 #include "shell/kw_app.h"
+#include "vouchers/voucher_store.h"
 
 namespace bench {
 namespace {
@@ -57,14 +61,26 @@ void WriteProjectCodes(CDaoDatabase& db) {
                platform::dbFailOnError);
 }
 
-}  // namespace
+// Vouchers stored in one unit of work: the store's own units nest inside it.
+constexpr int kVouchersPerCommit = 5000;
 
-std::vector<std::string> ProjectKeptAccounts() {
-    std::vector<std::string> out;
+void WriteChart(CDaoDatabase& db, int year) {
     for (const auto& code : AccountCodes())
-        if (IsProjectKept(code)) out.push_back(code);
-    return out;
+        db.execute(
+            "Insert Into SUBT(KNO,NA,CLAS,OP,FZ,FZN,DL,DLF,DLW,K0,K1,DW) "
+            "Values(?,?,?,'0',?,'','0',0,0,'','','')",
+            {code, "科目" + code, std::int64_t{code_key::levelOf(code)}, code.ends_with("-07") ? "1" : "0"});
+    // The opening balances as the opening-balance entry writes them.
+    std::int64_t n = 0;
+    for (const auto& code : LeafCodes())
+        db.execute(
+            "Insert Into P0(T,TT,CER,MK,RN,MRY,KNO,OPNO,LY,bz,F,MY,NU) "
+            "Values(?,'01','','4',0,'上年结转',?,'101','0','0',?,?,0)",
+            {std::to_string(year) + "0101", code, ++n % 2 ? std::int64_t{1} : std::int64_t{-1},
+             static_cast<double>(n * 1234 % 100000) + 0.5});
 }
+
+}  // namespace
 
 std::vector<std::string> AccountCodes() {
     std::vector<std::string> codes;
@@ -86,6 +102,19 @@ std::vector<std::string> AccountCodes() {
     return codes;
 }
 
+std::vector<std::string> LeafCodes() {
+    std::vector<std::string> out;
+    for (const auto& code : AccountCodes())
+        if (code_key::levelOf(code) == 3) out.push_back(code);
+    return out;
+}
+
+std::vector<std::int64_t> LedgerSizes() {
+    const char* huge = std::getenv("YQ_BENCH_HUGE");
+    if (huge && *huge == '1') return {100'000, 1'000'000, 10'000'000};
+    return {100'000, 1'000'000};
+}
+
 std::int64_t MakeLedgerYearFile(const std::string& path, const LedgerShape& shape) {
     std::filesystem::remove(path);
     GeneratorApp app;
@@ -93,13 +122,11 @@ std::int64_t MakeLedgerYearFile(const std::string& path, const LedgerShape& shap
     app.CreateSystemTables(&db);
     app.InsertDefaultRows(&db, shape.year);
     UpdateLedgerSchema(&db);
+    // Numbers without a voucher class: four digits a month.
+    db.execute("Delete From CerCls", platform::dbFailOnError);
 
-    platform::Transaction work(db);
-    for (const auto& code : AccountCodes())
-        db.execute(
-            "Insert Into SUBT(KNO,NA,CLAS,OP,FZ,FZN,DL,DLF,DLW,K0,K1,DW) "
-            "Values(?,?,?,'0','0','','0',0,0,'','','')",
-            {code, "科目" + code, std::int64_t{code_key::levelOf(code)}});
+    auto work = std::make_unique<platform::Transaction>(db);
+    WriteChart(db, shape.year);
     if (shape.projectLines) WriteProjectCodes(db);
     // A stream of its own, so the voucher lines stay those of the same seed without projects.
     std::mt19937 random(shape.seed + 1);
@@ -113,50 +140,82 @@ std::int64_t MakeLedgerYearFile(const std::string& path, const LedgerShape& shap
         const std::string unitCode = Digits(unit(random), 3);
         db.execute(
             "Insert Into PM(T,CER,RN,MRY,KNO,KNO0,KNO1,DW,F,MY,NU,MK,TT,OPNO,LY,bz,JC) "
-            "Values(?,?,?,?,?,?,?,?,?,?,0,'4',?,'101','0','0','0')",
+            "Values(?,?,?,?,?,?,?,?,?,?,0,?,?,'101','0','0','0')",
             {line.date, line.voucher, rn, line.summary, line.code, first, secondCode, unitCode,
-             line.direction, amount, line.month});
+             line.direction, amount, line.reviewed ? "4" : "0", line.month});
     };
     std::int64_t lines = 0;
-    std::string lastVoucher;
+    int vouchers = 0;
+    CVoucherHead head;
+    std::vector<CPzLine> entry;
+    const auto store = [&] {
+        if (entry.empty()) return;
+        if (InsertVoucherHead(head, &db) != 1) throw std::runtime_error("voucher not stored: " + head.Key());
+        InsertVoucherLines(head, entry, &db);
+        entry.clear();
+        if (++vouchers % kVouchersPerCommit == 0) {
+            work->commit();
+            work = std::make_unique<platform::Transaction>(db);
+        }
+    };
     GenerateVoucherLines(shape.lines, shape.seed, shape.year, [&](const VoucherLine& line) {
+        if (line.line == 1) {
+            store();
+            head.Clear();
+            head.T = line.date;
+            head.TT = line.month;
+            head.CER = line.voucher;
+            head.OPP = "101";
+            head.MK = line.reviewed ? "4" : "0";
+        }
         if (shape.projectLines && IsProjectKept(line.code)) {
             // Two rows adding up to the line, in whole cents.
             const auto cents = static_cast<std::int64_t>(line.amount * 100 + 0.5);
             pmRow(line, line.line * 2 - 1, static_cast<double>(cents * 2 / 5) / 100.0);
             pmRow(line, line.line * 2, static_cast<double>(cents - cents * 2 / 5) / 100.0);
         }
-        db.execute(
-            "Insert Into P0(T,CER,RN,MRY,KNO,F,MY,NU,MK,TT,OPNO,LY,bz) "
-            "Values(?,?,?,?,?,?,?,?,'4',?,'101','0','0')",
-            {line.date, line.voucher, line.line, line.summary, line.code, line.direction, line.amount,
-             line.quantity, line.month});
-        if (line.line == 1)
-            db.execute(
-                "Insert Into CERDIR(T,CER,OPP,OPN,PN,LY,MK,TT,bz) Values(?,?,'101','101',0,'0','4',?,'0')",
-                {line.date, line.voucher, line.month});
+        CPzLine pz;
+        pz.m_strSummary = line.summary;
+        pz.m_strAccount = line.code;
+        pz.m_nDirection = static_cast<int>(line.direction);
+        pz.m_dAmount = line.amount;
+        pz.m_dQuantity = line.quantity;
+        entry.push_back(std::move(pz));
         ++lines;
     });
-    work.commit();
+    store();
+    work->commit();
     db.execute("Analyze", platform::dbFailOnError);
     return lines;
 }
 
 std::string CachedLedgerYearFile(const LedgerShape& shape) {
-    const auto path = std::filesystem::temp_directory_path() /
-                      ("drov-bench-ledger-" + std::string(shape.projectLines ? "pm-" : "") +
-                       std::to_string(shape.lines) + ".yqd");
+    // The folder's name says the generator's version: a file of an earlier one is never taken for
+    // this one's. The file is named by its year, as the program opens year files.
+    const auto folder = std::filesystem::temp_directory_path() /
+                        ("drov-bench-ledger-v2-" + std::string(shape.projectLines ? "pm-" : "") +
+                         std::to_string(shape.lines));
+    std::filesystem::create_directories(folder);
+    const auto path = folder / (std::to_string(shape.year) + ".yqd");
     if (std::filesystem::exists(path)) {
         try {
             CDaoDatabase db(path.string());
-            if (GetSqlLong(&db, "Select Count(*) From P0") == shape.lines &&
-                (!shape.projectLines || GetSqlLong(&db, "Select Count(*) From PM") > 0))
-                return path.string();
+            if (GetSqlLong(&db, "Select Count(*) From P0 Where CER<>''") == shape.lines) return path.string();
         } catch (const platform::SqlError&) {
         }
     }
-    MakeLedgerYearFile(path.string(), shape);
+    // Made under another name and renamed when complete, so an interrupted run leaves no half file.
+    const std::string partial = (folder / "partial.yqd").string();
+    MakeLedgerYearFile(partial, shape);
+    std::filesystem::rename(partial, path);
     return path.string();
+}
+
+std::vector<std::string> ProjectKeptAccounts() {
+    std::vector<std::string> out;
+    for (const auto& code : AccountCodes())
+        if (IsProjectKept(code)) out.push_back(code);
+    return out;
 }
 
 }  // namespace bench

@@ -4,7 +4,6 @@
 // YQ_BENCH_HUGE=1.
 #include <benchmark/benchmark.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <map>
 #include <memory>
@@ -43,19 +42,13 @@ struct Restorable {
     std::string yearFile, pageSource, dump;
 };
 
-bool Huge() {
-    const char* huge = std::getenv("YQ_BENCH_HUGE");
-    return huge && *huge == '1';
-}
-
 // The generator has an application object of its own, so every size's file is made (or found)
 // before the restore's application exists.
 const std::map<std::int64_t, std::string>& Sources() {
     static const std::map<std::int64_t, std::string> sources = [] {
         std::map<std::int64_t, std::string> out;
-        for (const std::int64_t lines : {100000, 1000000})
+        for (const std::int64_t lines : bench::LedgerSizes())
             out[lines] = bench::CachedLedgerYearFile({lines});
-        if (Huge()) out[10000000] = bench::CachedLedgerYearFile({10000000});
         return out;
     }();
     return sources;
@@ -110,8 +103,8 @@ void BM_RestorePageCopy(benchmark::State& state) {
 }
 
 void Sizes(benchmark::internal::Benchmark* b) {
-    b->Arg(100000)->Arg(1000000);
-    if (Huge()) b->Arg(10000000);
+    for (const std::int64_t lines : bench::LedgerSizes())
+        b->Arg(lines);
     b->Unit(benchmark::kMillisecond)->Iterations(1);
 }
 

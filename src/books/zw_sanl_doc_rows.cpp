@@ -51,8 +51,11 @@ void CZwSanLDoc::SetTextCells(Row& row, const std::string& year, const std::stri
 
 void CZwSanLDoc::SetBalanceCells(Row& row, const std::string& voucher, const std::string& summary,
                                  double balance) const {
-    const std::string clean = sanl::CleanSummary(summary);
-    if (voucher.empty() && (clean == "本年累计" || clean == "结转下年")) return;
+    // Only lines without a voucher (totals, the year-end line) can be those that show no balance.
+    if (voucher.empty()) {
+        const std::string clean = sanl::CleanSummary(summary);
+        if (clean == "本年累计" || clean == "结转下年") return;
+    }
     SetCell(row, kDirection, balance > 0.00001 ? "借" : balance >= -0.00001 ? "平" : "贷");
     SetCell(row, kBalance, sanl::Amount(std::fabs(balance), 0, 2));
 }

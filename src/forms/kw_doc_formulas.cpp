@@ -132,7 +132,8 @@ void CKwDoc::RecalculateNumbers() {
         if (!IsNumericType(work.type)) continue;
         const double factor = std::pow(10.0, work.scale);
         for (Row& row : m_Rows) {
-            if (position >= static_cast<int>(row.size())) continue;
+            // An empty cell reads as nought, which is written empty again.
+            if (position >= static_cast<int>(row.size()) || row[position].empty()) continue;
             const double value = CellNumber(row[position]) * factor;
             row[position] = FormatNumber(value, 0, 0, work.maxDecimals);
             std::erase(row[position], ',');

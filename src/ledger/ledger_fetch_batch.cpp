@@ -1,6 +1,10 @@
 #include "ledger/ledger_fetch_batch.h"
 
+#include <sqlite3.h>
 #include <QString>
+
+#include <algorithm>
+#include <iterator>
 
 #include "ledger/ledger_fetch.h"
 #include "platform/sql_error.h"
@@ -44,62 +48,90 @@ FetchBatchCache::FetchBatchCache()
 
 FetchBatchCache::~FetchBatchCache() = default;
 
-FetchBatchCache::Ledger& FetchBatchCache::attach(const std::string& ledgerFile) {
-    for (Ledger& ledger : ledgers_)
-        if (SameFile(ledger.file, ledgerFile)) {
-            // A write to the file since its tables were made makes them stale.
-            if (dataVersion(ledger) != ledger.version) forget(ledger);
-            return ledger;
-        }
-    Ledger ledger{ledgerFile, "ledger" + std::to_string(ledgers_.size()), 0};
-    memory_->execute("ATTACH DATABASE ?1 AS " + ledger.schema, std::vector<std::string>{ledgerFile});
-    ledger.version = dataVersion(ledger);
-    ledgers_.push_back(std::move(ledger));
-    return ledgers_.back();
+FetchBatchCache::Version FetchBatchCache::versionOf(CDaoDatabase& db) {
+    platform::Statement others(db, "PRAGMA data_version");
+    return {others.step() ? others.int64(0) : 0, sqlite3_total_changes64(db.handle())};
 }
 
-std::int64_t FetchBatchCache::dataVersion(const Ledger& ledger) {
-    // data_version counts commits by other connections, which is every write the program makes.
-    return GetSqlLong(memory_.get(), "PRAGMA " + ledger.schema + ".data_version");
+FetchBatchCache::Ledger& FetchBatchCache::find(CDaoDatabase& db) {
+    const Version now = versionOf(db);
+    for (Ledger& ledger : ledgers_)
+        if (SameFile(ledger.file, db.name())) {
+            // A write to the file since its tables were made makes them stale (so does another
+            // connection to it, whose counts differ: the tables are made again, never read stale).
+            if (now != ledger.version) {
+                forget(ledger);
+                ledger.version = now;
+            }
+            return ledger;
+        }
+    ledgers_.push_back({db.name(), static_cast<int>(ledgers_.size()), now});
+    return ledgers_.back();
 }
 
 void FetchBatchCache::forget(const Ledger& ledger) {
     std::erase_if(groups_, [&](const Group& group) {
-        if (group.schema != ledger.schema) return false;
-        memory_->execute("Drop Table " + group.name, platform::dbFailOnError);
+        if (group.ledger != ledger.id) return false;
+        if (!group.name.empty()) memory_->execute("Drop Table " + group.name, platform::dbFailOnError);
         return true;
     });
 }
 
-SumSource FetchBatchCache::Grouped(const std::string& ledgerFile, const std::string& table,
-                                   const std::string& period, const std::string& flags,
-                                   const std::string& column) {
-    Ledger& ledger = attach(ledgerFile);
+bool FetchBatchCache::Grouped(CDaoDatabase& db, const std::string& table, const std::string& period,
+                              const std::string& flags, const std::string& column, SumSource& source) {
+    const Ledger& ledger = find(db);
     const int family = FamilyOf(column);
-    for (const Group& group : groups_)
-        if (group.schema == ledger.schema && group.table == table && group.period == period &&
-            group.flags == flags && group.family == family)
-            return {memory_.get(), group.name, "1=1", {}, true};
+    auto group = std::ranges::find_if(groups_, [&](const Group& g) {
+        return g.ledger == ledger.id && g.table == table && g.period == period && g.flags == flags &&
+               g.family == family;
+    });
+    if (group == groups_.end()) {
+        groups_.push_back({ledger.id, table, period, flags, family, {}});
+        if (stepByStep_) return false;
+        group = std::prev(groups_.end());
+    }
+    if (group->name.empty()) group->name = makeGroup(db, table, period, flags, family);
+    source = {memory_.get(), group->name, "1=1", {}, true};
+    return true;
+}
+
+std::string FetchBatchCache::makeGroup(CDaoDatabase& db, const std::string& table, const std::string& period,
+                                       const std::string& flags, int family) {
     const bool project = table == "PM";
-    const std::string keys = project ? kPmKeys : kP0Keys;
+    const int keys = project ? 5 : 1;
     const std::string name = "Grouped" + std::to_string(++made_);
-    std::string columns, sums;
+    std::string columns, sums, values = "?,?";
     for (const SumColumn& c : kFamilies[family]) {
         if (c.name.empty()) continue;
         columns += ", " + std::string(c.name) + " Double";
         sums += "," + std::string(c.sum);
+        values += ",?";
     }
     // Declared as the ledger's text columns are, so codes compare the same way in both.
     memory_->execute("Create Table " + name +
                          (project ? " (KNO Text, KNO0 Text, KNO1 Text, DW Text, JC Text," : " (KNO Text,") +
                          " MK Text" + columns + ")",
                      platform::dbFailOnError);
-    memory_->execute("Insert Into " + name + " Select " + keys + ",'4'" + sums + " From " + ledger.schema +
-                         "." + table + " Where MK = '4' And " + period + flags + " Group By " + keys,
-                     platform::dbFailOnError);
-    groups_.push_back({ledger.schema, table, period, flags, family, name});
-    ledger.version = dataVersion(ledger);
-    return {memory_.get(), name, "1=1", {}, true};
+    if (project) values += ",?,?,?,?";
+    const std::string keyList = project ? kPmKeys : kP0Keys;
+    platform::Statement read(db, "Select " + keyList + ",'4'" + sums + " From " + table +
+                                     " Where MK = '4' And " + period + flags + " Group By " + keyList);
+    platform::Statement insert(*memory_, "Insert Into " + name + " Values(" + values + ")");
+    while (read.step()) {
+        insert.reset();
+        for (int i = 0; i < read.columnCount(); ++i) {
+            if (read.isNull(i))
+                insert.bindNull(i + 1);
+            else if (i <= keys)
+                insert.bind(i + 1, read.text(i));
+            else
+                insert.bind(i + 1, read.real(i));
+        }
+        insert.step();
+    }
+    // A formula's account condition is a range of codes: the index finds its rows without a scan.
+    memory_->execute("Create Index " + name + "Code On " + name + "(KNO)", platform::dbFailOnError);
+    return name;
 }
 
 bool ChooseSumSource(CCaculateChild& calc, const std::string& table, const std::string& period,
@@ -108,7 +140,7 @@ bool ChooseSumSource(CCaculateChild& calc, const std::string& table, const std::
     auto* batch = dynamic_cast<FetchBatchCache*>(calc.m_pCalculationCache.get());
     if (!batch || !source.db) return true;
     try {
-        source = batch->Grouped(source.db->name(), table, period, flags, column);
+        batch->Grouped(*source.db, table, period, flags, column, source);
         return true;
     } catch (const platform::SqlError& error) {
         calc.m_strMessage = error.what();
@@ -121,6 +153,11 @@ bool ChooseSumSource(CCaculateChild& calc, const std::string& table, const std::
 LedgerFetchBatch::LedgerFetchBatch(CCaculateChild& calculator)
     : calculator_(calculator), previous_(calculator.m_pCalculationCache) {
     calculator_.m_pCalculationCache = std::make_shared<ledger_fetch::FetchBatchCache>();
+}
+
+void LedgerFetchBatch::StepByStep(bool steps) {
+    if (auto* batch = dynamic_cast<ledger_fetch::FetchBatchCache*>(calculator_.m_pCalculationCache.get()))
+        batch->StepByStep(steps);
 }
 
 LedgerFetchBatch::~LedgerFetchBatch() {

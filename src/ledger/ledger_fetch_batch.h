@@ -20,40 +20,54 @@ struct SumSource {
     bool grouped = false;
 };
 
-// The private connection of a batch: each ledger it reads is attached to it, and each grouped
-// table is made once by one query and kept until the batch ends or the ledger file changes.
+// The private connection of a batch, holding the grouped tables: each is made once from one grouped
+// query over the ledger's own connection (whose page cache is warm) and kept until the batch ends
+// or the ledger changes.
 class FetchBatchCache : public CalculationCache {
   public:
     FetchBatchCache();
     ~FetchBatchCache() override;
 
-    // The grouped table of the ledger file's `table` ("P0" or "PM") over `period` and the flag
-    // condition that holds the sum `column` (FMY, JNU, ...) with its family. Throws SqlError.
-    SumSource Grouped(const std::string& ledgerFile, const std::string& table, const std::string& period,
-                      const std::string& flags, const std::string& column);
+    // The grouped table of `ledger`'s `table` ("P0" or "PM") over `period` and the flag condition
+    // that holds the sum `column` (FMY, JNU, ...) with its family, into `source`. Step by step, false
+    // with `source` untouched the first time a table, period, flags and family are asked for: one
+    // formula reads its own account's lines, which costs less than grouping every account, and the
+    // second one makes the table. Throws SqlError.
+    bool Grouped(CDaoDatabase& ledger, const std::string& table, const std::string& period,
+                 const std::string& flags, const std::string& column, SumSource& source);
+    void StepByStep(bool steps) { stepByStep_ = steps; }
 
   private:
+    // What tells a changed ledger: commits by other connections and changes by its own.
+    struct Version {
+        std::int64_t others{}, own{};
+        bool operator==(const Version&) const = default;
+    };
     struct Ledger {
         std::string file;
-        std::string schema;      // the name it is attached under
-        std::int64_t version{};  // PRAGMA data_version when its tables were made
+        int id{};
+        Version version;
     };
     struct Group {
-        std::string schema;
+        int ledger{};
         std::string table;
         std::string period;
         std::string flags;
         int family{};
-        std::string name;
+        std::string name;  // empty while only one formula has asked for it
     };
-    Ledger& attach(const std::string& ledgerFile);
-    std::int64_t dataVersion(const Ledger& ledger);
+    Ledger& find(CDaoDatabase& db);
+    static Version versionOf(CDaoDatabase& db);
     void forget(const Ledger& ledger);
+    // Makes the grouped table; answers its name.
+    std::string makeGroup(CDaoDatabase& db, const std::string& table, const std::string& period,
+                          const std::string& flags, int family);
 
     std::unique_ptr<CDaoDatabase> memory_;
     std::vector<Ledger> ledgers_;
     std::vector<Group> groups_;
     int made_ = 0;
+    bool stepByStep_ = false;
 };
 
 // The source of a sum that reads `column` of a grouped table: the batch's grouped table while one is

@@ -9,8 +9,10 @@
 #include "core/text_basics.h"
 #include "ledger/ledger_fetch_batch.h"
 #include "ledger/ledger_fetch_internal.h"
+#include "platform/database.h"
 #include "platform/sql_error.h"
 #include "platform/sql_quote.h"
+#include "platform/sql_shape.h"
 
 namespace ledger_fetch {
 namespace {
@@ -66,6 +68,28 @@ bool ReadDoubleFrom(CCaculateChild& calc, CDaoDatabase* db, const std::string& s
         calc.m_strMessage = error.what();
         return calc.Fail(0);
     }
+}
+
+// A sum over a batch's grouped table. The formulas of a sheet differ in their codes alone, so with
+// the codes bound they share one compiled statement instead of compiling one each.
+bool ReadGroupedDouble(CCaculateChild& calc, const SumSource& source, const std::string& sql, double& value) {
+    std::vector<std::string> texts;
+    const std::string shape = platform::sqlTextsAsParameters(sql, texts);
+    try {
+        platform::Statement statement(*source.db, shape);
+        for (std::size_t i = 0; i < texts.size(); ++i)
+            statement.bind(static_cast<int>(i + 1), std::string_view(texts[i]));
+        value = statement.step() && !statement.isNull(0) ? statement.real(0) : 0.0;
+        return true;
+    } catch (const platform::SqlError& error) {
+        calc.m_strMessage = error.what();
+        return calc.Fail(0);
+    }
+}
+
+bool ReadSum(CCaculateChild& calc, const SumSource& source, const std::string& sql, double& value) {
+    return source.grouped ? ReadGroupedDouble(calc, source, sql, value)
+                          : ReadDoubleFrom(calc, source.db, sql, value);
 }
 
 // The columns that tell the individual accounts of a split balance apart.
@@ -179,7 +203,7 @@ bool FetchAccountSum(FetchCall& call, const std::string& name, bool amounts, std
         sql = "Select iif(Count(*)>0,Sum(f*" + column + "),0) From " + source.table + " Where Mk = '4' And " +
               query.account + " " + source.period + source.flags;
     double sum = 0.0;
-    if (!ReadDoubleFrom(call.calc, source.db, sql, sum)) return false;
+    if (!ReadSum(call.calc, source, sql, sum)) return false;
     // Credit-positive balances and movements turn the debit-positive sum round.
     if (name.front() != 'f' && name[1] == 'd') sum = -sum;
     value = SumText(sum);
@@ -201,10 +225,10 @@ bool FetchSplitBalance(FetchCall& call, const std::string& name, bool amounts, s
         double balance = 0.0;
         const std::string sum =
             source.grouped ? "Total(F" + column + ")" : "iif(Count(*)>0,SUM(F*" + column + "),0)";
-        if (!ReadDoubleFrom(call.calc, source.db,
-                            "Select " + sum + " FROM " + source.table + " WHERE MK = '4' AND " +
-                                query.account + account + source.period + source.flags,
-                            balance))
+        if (!ReadSum(call.calc, source,
+                     "Select " + sum + " FROM " + source.table + " WHERE MK = '4' AND " + query.account +
+                         account + source.period + source.flags,
+                     balance))
             return false;
         if (debit && balance > 0.000001) total += balance;
         if (!debit && balance < -0.000001) total -= balance;

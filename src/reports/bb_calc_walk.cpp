@@ -27,6 +27,8 @@ CBbCalcWalk::CBbCalcWalk(const CKwbbDoc& document) : m_doc(document) {
     m_calc.m_bSelect = true;
     m_calc.m_nSelector = 0;
     m_calc.PrepareContext();
+    // Until Run, the user steps one cell at a time.
+    m_batch.StepByStep(true);
     if (!m_areas.empty()) {
         m_nColumn = m_areas.front().left;
         m_nRow = m_areas.front().top;
@@ -123,6 +125,7 @@ bool CBbCalcWalk::Advance() {
 }
 
 void CBbCalcWalk::Run(bool pauseOnError) {
+    m_batch.StepByStep(false);
     while (!m_bEnded) {
         Load();
         const bool ok = Evaluate();

@@ -51,7 +51,7 @@ class CBbCalcWalk {
     std::vector<std::string> m_formulas;
     CCaculateChild m_calc;
     // One grouped read of each ledger serves every fetch formula of the walk, whether it runs to the
-    // end or is stepped one cell at a time.
+    // end or is stepped one cell at a time (where the first cell reads only its own lines).
     LedgerFetchBatch m_batch{m_calc};
     std::size_t m_nArea = 0;
     int m_nColumn = 0;

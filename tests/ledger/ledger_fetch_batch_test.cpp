@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "core/number_text.h"
 #include "ledger/zw_data_type.h"
 #include "ledger_fetch_fixture.h"
 
@@ -28,6 +29,7 @@ const std::vector<std::string> kFormulas = {
     "yjm(\"1001;2001\",3)",
     "yjm(100*,3)",
     "yjm(\"100\"+\"1\",3)",
+    "yjm(\"10'01\",3)",
     "yjm(1?01,4)",
     "tjm(1002,3)",
     "tdm(1002,3)",
@@ -56,18 +58,27 @@ TEST_F(LedgerFetchTest, BatchGivesTheTextsOfSingleFormulas) {
     std::vector<std::string> single;
     for (const std::string& formula : kFormulas)
         single.push_back(eval(formula));
-    LedgerFetchBatch batch(calc);
-    for (std::size_t i = 0; i < kFormulas.size(); ++i)
-        EXPECT_EQ(eval(kFormulas[i]), single[i]) << kFormulas[i];
+    for (const bool steps : {false, true}) {
+        LedgerFetchBatch batch(calc);
+        batch.StepByStep(steps);
+        for (std::size_t i = 0; i < kFormulas.size(); ++i)
+            EXPECT_EQ(eval(kFormulas[i]), single[i]) << kFormulas[i] << (steps ? " step by step" : "");
+    }
     EXPECT_EQ(single[1], "1320");  // the table reads real numbers, not only errors
 }
 
-// A line written while a batch is open is counted by the next formula.
+// A line written while a batch is open is counted by the next formulas, whether the first asks the
+// ledger itself or the grouped sums are read again for the second.
 TEST_F(LedgerFetchTest, BatchSeesAWriteToTheLedger) {
-    LedgerFetchBatch batch(calc);
-    EXPECT_EQ(eval("yjm(1001,3)"), "1320");
-    Line(set.db(), "20060306", "A003", "1001", 1, 5);
-    EXPECT_EQ(eval("yjm(1001,3)"), "1325");
+    for (const bool steps : {false, true}) {
+        LedgerFetchBatch batch(calc);
+        batch.StepByStep(steps);
+        const std::string before = eval("yjm(1001,3)");
+        EXPECT_EQ(eval("yjm(1001,3)"), before);
+        Line(set.db(), "20060306", steps ? "A004" : "A003", "1001", 1, 5);
+        for (int i = 0; i < 3; ++i)
+            EXPECT_EQ(TextToDouble(eval("yjm(1001,3)")) - TextToDouble(before), 5) << steps;
+    }
 }
 
 }  // namespace

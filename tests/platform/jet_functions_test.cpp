@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <string>
+#include <vector>
 
 #include "common/decimal_comma.h"
 #include "common/temp_folder.h"
@@ -8,6 +10,7 @@
 #include "platform/gbk.h"
 #include "platform/jet_functions.h"
 #include "platform/sql_quote.h"
+#include "platform/sql_shape.h"
 
 using namespace platform;
 
@@ -193,4 +196,28 @@ TEST(JetFunctions, TextsOrderAsGbkWithoutAsciiCase) {
     EXPECT_EQ(eval(db, "(Select Count(*) From T Where NA='ABC')"), "2");
     EXPECT_EQ(eval(db, "StrComp('李','张')"), "-1");
     EXPECT_EQ(eval(db, "StrComp('abc','ABC',1)"), "0");
+}
+
+TEST(SqlShape, QuotedTextsBecomeParametersAndNamesStay) {
+    struct Case {
+        const char* sql;
+        const char* shape;
+        std::vector<std::string> texts;
+    };
+    const Case cases[] = {
+        {"Select 1", "Select 1", {}},
+        {"Select x From T Where KNO>='1001' And KNO<'1001.'",
+         "Select x From T Where KNO>=? And KNO<?",
+         {"1001", "1001."}},
+        {"Where NA='O''Brien''s' Or NA=''", "Where NA=? Or NA=?", {"O'Brien's", ""}},
+        {"Select \"it's\", [a'b], `c'd` From T Where A='记账'",
+         "Select \"it's\", [a'b], `c'd` From T Where A=?",
+         {"记账"}},
+        {"Where A='open", "Where A=?", {"open"}},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::string> texts{"stale"};
+        EXPECT_EQ(sqlTextsAsParameters(c.sql, texts), c.shape) << c.sql;
+        EXPECT_EQ(texts, c.texts) << c.sql;
+    }
 }

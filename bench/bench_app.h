@@ -1,0 +1,23 @@
+#pragma once
+// The framework application with the program's names, logged on to one year file at a time as the
+// program opens it, for benchmarks that run the code a user's click runs (documents, report
+// calculation on the open year). Make the year files first: the generator has an application of
+// its own, and there is one application at a time.
+#include <string>
+
+#include "shell/kw_app.h"
+
+namespace bench {
+
+class BenchApp : public CKwApp {
+  public:
+    BenchApp();
+    void SetProgramNames() override;
+    // Opens the year file for operator 101 unless it is open already; throws when it refuses.
+    void LogOn(const std::string& file);
+
+  private:
+    std::string loggedOn_;
+};
+
+}  // namespace bench
