@@ -473,6 +473,11 @@ TEST_F(CkBookWindow, OpensFromTheTemplateListThroughItsConditions) {
     EXPECT_EQ(Column(book, sanl_column::kCredit), (Strings{"60"}));
     // The choice is remembered for the next opening.
     EXPECT_EQ(Template().GetTextList().at(CCkBookDoc::ckUnit), "001");
+    // Switching to monthly totals keeps them.
+    view->SetOutputMode(2);
+    EXPECT_EQ(Template().GetTextList().size(), static_cast<std::size_t>(CCkBookDoc::ckCount));
+    EXPECT_EQ(Template().GetTextList().at(CCkBookDoc::ckUnit), "001");
+    EXPECT_EQ(Column(book, sanl_column::kSummary), (Strings{"本  月  合  计"}));
 
     CFormHeadNote limit;
     limit.sNote = "限制2";
