@@ -113,34 +113,8 @@ void CCkBookDoc::BuildPeriodCaptions() {
     }
     bool lowest[2] = {false, false};
     bool quantities[2] = {false, false};
-    for (int k : {0, 1}) {
-        const std::string kind = KindOf(m_subject, k);
-        m_bProjectAggregated[k] = false;
-        if (kind.empty()) {
-            m_prj[k].Clear();
-            continue;
-        }
-        m_bProjectAggregated[k] = true;
-        int quantity = 0;
-        std::string name;
-        if (db) GetSysParamText(TextToInt(kind), quantity, name, db);
-        const std::string code = m_prj[k].GetCode();
-        if (code.size() <= 1 || !code.starts_with(kind) || !db) {
-            m_prj[k] = CCkKm(kind);
-            continue;
-        }
-        // An existing lowest-level code is one project; any other code sums the projects below it.
-        CCkKm probe(code);
-        lowest[k] = probe.Load(db, scopeSubtree, false) == 1;
-        CCkKm own(code);
-        if (own.Load(db, scopeSelf, false) == 1) {
-            m_prj[k] = own;
-        } else {
-            lowest[k] = false;
-        }
-        m_bProjectAggregated[k] = !lowest[k];
-        quantities[k] = lowest[k] && quantity != 0;
-    }
+    for (int k : {0, 1})
+        ResolveProject(k, lowest[k], quantities[k]);
     const std::string unit = m_dw.KNO;
     m_dw.Clear();
     const bool keepsUnits = !m_subject.m_strValue[CZwSubt::sDw].empty();
@@ -164,6 +138,31 @@ void CCkBookDoc::BuildPeriodCaptions() {
         m_bDetail = kind == kMultiColumnBook || !m_bSummaryAccount;
     else
         m_bDetail = m_nOutputMode == 1;
+}
+
+void CCkBookDoc::ResolveProject(int k, bool& lowest, bool& quantities) {
+    CDaoDatabase* db = GetDatabase();
+    const std::string kind = KindOf(m_subject, k);
+    m_bProjectAggregated[k] = !kind.empty();
+    if (kind.empty()) {
+        m_prj[k].Clear();
+        return;
+    }
+    const std::string code = m_prj[k].GetCode();
+    if (code.size() <= 1 || !code.starts_with(kind) || !db) {
+        m_prj[k] = CCkKm(kind);
+        return;
+    }
+    // An existing lowest-level code is one project; any other code sums the projects below it.
+    CCkKm own(code);
+    const bool exists = own.Load(db, scopeSelf, false) == 1;
+    if (exists) m_prj[k] = own;
+    lowest = exists && CCkKm(code).Load(db, scopeSubtree, false) == 1;
+    m_bProjectAggregated[k] = !lowest;
+    int quantity = 0;
+    std::string name;
+    GetSysParamText(TextToInt(kind), quantity, name, db);
+    quantities = lowest && quantity != 0;
 }
 
 int CCkBookDoc::ChooseKind(const bool lowestWithQuantity[2]) const {

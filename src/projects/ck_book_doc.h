@@ -63,6 +63,9 @@ class CCkBookDoc : public CZwSanLDoc {
   private:
     // The form a variant of the current choice needs: quantities, multi-column or amounts.
     int ChooseKind(const bool lowestWithQuantity[2]) const;
+    // Project place k as the account keeps it: the record of the code given (the kind digit alone
+    // for none), whether it is an existing lowest-level code and whether that one counts quantities.
+    void ResolveProject(int k, bool& lowest, bool& quantities);
     void BuildHeadTexts(const bool lowest[2]);
     int LoadColumnBook();
 };
