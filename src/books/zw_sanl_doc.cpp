@@ -67,7 +67,8 @@ bool CZwSanLDoc::OpenWithArguments(const std::vector<std::string>& args) {
 
 void CZwSanLDoc::StoreOutputMode() {
     std::vector<std::string>& parameters = FormSettings();
-    parameters.resize(parCount);
+    // A derived book may keep further entries after the base's.
+    if (parameters.size() < parCount) parameters.resize(parCount);
     parameters[parOutputMode] = std::to_string(m_nOutputMode);
     parameters[parDetail] = std::to_string(m_bDetail);
 }
@@ -191,7 +192,12 @@ int CZwSanLDoc::LoadMultiColumns(std::vector<CZwBookColLine>& lines) {
     m_nColumnCount = static_cast<int>(m_ColumnCodes.size());
     ZwSubAccountOpening(UsesSubjects(), m_bIncludeUnreviewed, m_bSecondOption, m_strAccount, m_ColumnCodes,
                         m_nDebitColumns, m_strStartMonth, m_strEndMonth, lines, GetDatabase(), !m_bDetail);
-    if (m_bHideEmpty && m_nColumnCount > 0) {
+    if (m_bHideEmpty) DropEmptyColumns(lines);
+    return static_cast<int>(lines.size());
+}
+
+void CZwSanLDoc::DropEmptyColumns(std::vector<CZwBookColLine>& lines) {
+    if (m_nColumnCount > 0) {
         for (int j = m_nColumnCount - 1; j >= 0; --j) {
             const bool empty = std::ranges::all_of(lines, [j](const CZwBookColLine& line) {
                 return j >= static_cast<int>(line.m_dAmounts.size()) ||
@@ -208,7 +214,6 @@ int CZwSanLDoc::LoadMultiColumns(std::vector<CZwBookColLine>& lines) {
         }
         m_nColumnCount = static_cast<int>(m_ColumnCodes.size());
     }
-    return static_cast<int>(lines.size());
 }
 
 bool CZwSanLDoc::YearIsCarriedForward() {

@@ -123,6 +123,9 @@ class CZwSanLDoc : public CKwDoc {
     void SetKind(int kind);
     // The column set and lines of a multi-column book.
     int LoadMultiColumns(std::vector<CZwBookColLine>& lines);
+    // Takes out every column within 0.00001 of zero in all lines (all of them without a line): its
+    // code, name, width and amounts; the debit columns follow.
+    void DropEmptyColumns(std::vector<CZwBookColLine>& lines);
     // Empties the rows; AppendRow adds one with its two hidden cells.
     void ClearRows();
     void AppendRow(const std::string& date, const std::string& voucher, Row& row);

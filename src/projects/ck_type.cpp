@@ -1,6 +1,7 @@
 #include "projects/ck_type.h"
 
 #include "core/root_app.h"
+#include "projects/ck_book_view.h"
 #include "projects/ck_convert.h"
 #include "projects/ck_fse_doc.h"
 #include "projects/ck_rpt_view.h"
@@ -58,6 +59,7 @@ void CCkType::RegisterTemplates() {
     SetTemplateMaker(kVoucher, MakeCkVoucherTemplate);
     SetTemplateMaker(261, MakeCkRptTemplate);
     SetTemplateMaker(106, MakeCkFseTemplate);
+    SetTemplateMaker(260, MakeCkBookTemplate);
     CZwDataType::RegisterTemplates();
 }
 
@@ -87,6 +89,13 @@ void CCkType::GetTableList(std::string_view kind, std::vector<std::string>& tabl
         tables.emplace_back("PM");
         columns.emplace_back(related.fields);
     }
+}
+
+void CCkType::GetDefaultPrintSetting(int form, const std::string& mode, CPrintSetting& setting) {
+    // The project and unit detail ledger prints as the ledger's account books do.
+    constexpr int kProjectLedger = 260;
+    constexpr int kBooks = 102;
+    CZwDataType::GetDefaultPrintSetting(form == kProjectLedger ? kBooks : form, mode, setting);
 }
 
 void CCkType::CopyFromYear(int kind, int group, CDaoDatabase* source, CDaoDatabase* target,

@@ -27,6 +27,8 @@ class CCkType : public CZwDataType {
     void GetRightList(std::vector<std::string>& codes, std::vector<std::string>& names) override;
     void GetTableList(std::string_view kind, std::vector<std::string>& tables,
                       std::vector<std::string>& columns) override;
+    // The ledger's, with the project and unit detail ledger (260) taking the account books' (102).
+    void GetDefaultPrintSetting(int form, const std::string& mode, CPrintSetting& setting) override;
     // The ledger's copy, then with the chart of accounts the project subjects and units, and with the
     // entry templates the project and unit balances.
     void CopyFromYear(int kind, int group, CDaoDatabase* source, CDaoDatabase* target,

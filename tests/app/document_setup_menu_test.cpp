@@ -148,9 +148,9 @@ TEST(DocumentSetupMenu, TheLedgerTabListsTheProjectLedgersKindsAndItsVoucherIsTh
     Strings names;
     for (int row = 0; row < list.GetItemCount(); ++row)
         names.push_back(list.GetItemText(row, 0));
-    EXPECT_EQ(names, (Strings{"记账凭证", "记账凭证汇总表", "分类账", "分类账记录搜索", "余额及发生额表",
-                              "项目、单位明细表", "利息计算表", "会计账簿与相关账簿余额对照表", "账户表",
-                              "固定资产卡片"}));
+    EXPECT_EQ(names, (Strings{"记账凭证", "记账凭证汇总表", "分类账", "项目、单位明细账", "分类账记录搜索",
+                              "余额及发生额表", "项目、单位明细表", "利息计算表",
+                              "会计账簿与相关账簿余额对照表", "账户表", "固定资产卡片"}));
     ASSERT_TRUE(ledger.OpenFormWithArg(100, 0, "01_0001"));
     QApplication::processEvents();
     EXPECT_NE(app.GetMainFrame()->findChild<CCkView*>(), nullptr);
