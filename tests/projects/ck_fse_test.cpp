@@ -1,7 +1,7 @@
 // The project and unit balance table (row 106 of 复式账) as a user reaches it: opened from the template
 // list through dialog 964, its rows by first project, second project or unit add up to the ledger's
-// own figures of the subject; a plain account gives the ledger's balance table; "查明细账" hands the
-// detail ledger (row 260) the row's subject, projects and unit.
+// own figures of the subject; a plain account gives the ledger's balance table; "查明细账" opens the
+// project and unit detail ledger (row 260) on the row's subject, projects and unit.
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -20,6 +20,7 @@
 #include "ledger/account_subject.h"
 #include "platform/database.h"
 #include "platform/scripted_prompt.h"
+#include "projects/ck_book_doc.h"
 #include "projects/ck_fse_cond_dlg.h"
 #include "projects/ck_fse_view.h"
 #include "projects/ck_pm_balance_query.h"
@@ -35,30 +36,10 @@ namespace {
 
 using Strings = std::vector<std::string>;
 
-// Stands for the detail ledger: records the arguments it is opened with.
-class LedgerProbe : public CKwDoc {
-  public:
-    explicit LedgerProbe(Strings& args) : args_(args) {}
-    bool OpenWithArguments(const Strings& args) override {
-        args_ = args;
-        return true;
-    }
-
-  private:
-    Strings& args_;
-};
-
 class BalanceApp : public shelltest::FrameApp {
   public:
     void RegisterModuleTypes() override {
         auto type = std::make_unique<CCkType>();
-        if (withLedger)
-            type->SetTemplateMaker(260, [this](const LedgerTemplateRow& row) {
-                return std::make_unique<CKwDocTemplate>(
-                    res::kMenuLedger,
-                    [this] { return std::unique_ptr<CKwDoc>(std::make_unique<LedgerProbe>(ledgerArgs)); },
-                    CKwDocTemplate::FrameKind::Form, CKwDocTemplate::ViewFactory{}, row.module, row.copyFlag);
-            });
         ledgerType = &static_cast<CCkType&>(RegisterDataType(std::move(type)));
     }
     bool LogOn(bool /*relogon*/) override {
@@ -127,8 +108,6 @@ class BalanceApp : public shelltest::FrameApp {
         }
     }
 
-    bool withLedger = true;
-    Strings ledgerArgs;
     CCkType* ledgerType = nullptr;
 };
 
@@ -326,25 +305,15 @@ TEST_F(BalanceTable, DetailLedgerGetsTheRowsSubjectProjectsAndUnit) {
         ASSERT_NE(doc, nullptr);
         EXPECT_EQ(doc->DetailLedgerArgs(c.row), c.args);
     }
-    // Through the view: the current row's arguments reach row 260's document.
+    // Through the view: the current row opens the project and unit detail ledger on its codes.
     ASSERT_NE(view, nullptr);
     view->SetCurrentCell(KwCellPos{0, 1, 0, "TEXT"});
-    EXPECT_NE(view->OpenDetailLedger(), nullptr);
-    EXPECT_EQ(app.ledgerArgs, (Strings{"5101", "10101", "", "002"}));
-}
-
-struct BalanceTableWithoutLedger : BalanceTable {
-    void SetUp() override {
-        app.withLedger = false;
-        BalanceTable::SetUp();
-    }
-};
-
-TEST_F(BalanceTableWithoutLedger, DetailLedgerFailsCleanlyWhenRow260IsMissing) {
-    ASSERT_NE(Open({"5101", "2 单位"}), nullptr);
-    view->SetCurrentCell(KwCellPos{0, 0, 0, "TEXT"});
-    EXPECT_EQ(view->OpenDetailLedger(), nullptr);
-    EXPECT_TRUE(prompt.texts().empty());
+    auto* ledger = dynamic_cast<CCkBookDoc*>(view->OpenDetailLedger());
+    ASSERT_NE(ledger, nullptr);
+    const CkPmSelection selection = ledger->Selection();
+    EXPECT_EQ(selection.account, "5101");
+    EXPECT_EQ(selection.projects[0], "10101");
+    EXPECT_EQ(selection.unit, "002");
 }
 
 }  // namespace

@@ -18,6 +18,7 @@
 #include "ledger/entry_template_dlg.h"
 #include "platform/database.h"
 #include "platform/scripted_prompt.h"
+#include "projects/ck_book_doc.h"
 #include "projects/ck_kj_view.h"
 #include "projects/ck_km_dlg.h"
 #include "projects/ck_pm_rec.h"
@@ -443,10 +444,15 @@ TEST_F(ProjectVoucher, DetailLedgerOpensWithTheFourCodesOfTheLine) {
     }
     EXPECT_EQ(opened, (std::vector<Strings>{
                           {"5101", "102", "", "002"}, {"2201", "", "", "001"}, {"5102", "201", "", ""}}));
-    // The module's own way: without the detail ledger among its documents nothing opens.
+    // The module's own way opens the project and unit detail ledger on exactly that line.
     const auto windows = app.frame().findChildren<QMdiSubWindow*>().size();
-    EXPECT_EQ(CCkKjView::OpenDetailLedger(*View()->CkDoc(), opened.front()), nullptr);
-    EXPECT_EQ(app.frame().findChildren<QMdiSubWindow*>().size(), windows);
+    auto* ledger = dynamic_cast<CCkBookDoc*>(CCkKjView::OpenDetailLedger(*View()->CkDoc(), opened.front()));
+    ASSERT_NE(ledger, nullptr);
+    const CkPmSelection selection = ledger->Selection();
+    EXPECT_EQ(selection.account, "5101");
+    EXPECT_EQ(selection.projects[0], "102");
+    EXPECT_EQ(selection.unit, "002");
+    EXPECT_EQ(app.frame().findChildren<QMdiSubWindow*>().size(), windows + 1);
     // Only in the table's body.
     Attached()->SetCurrentCell(KwCellPos{0, 0, 0, "FOOT"});
     EXPECT_FALSE(Attached()->IsCommandEnabled(res::kCmdLookUp));
