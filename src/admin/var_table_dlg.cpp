@@ -168,20 +168,8 @@ void CVarTableList::AdjustContextMenu(QMenu& popup) {
 }
 
 bool CVarTableList::IsCommandAllowed(int id) const {
-    switch (id) {
-        case res::kCmdOpen:
-        case res::kCmdModify:
-            return GetSelectedCount() == 1;
-        case res::kCmdDelete:
-        case res::kCmdCopy:
-            return GetSelectedCount() > 0;
-        case res::kCmdCut:
-            return false;
-        case res::kCmdPaste:
-            return ui::ReadClipboardItems(GetClipboardFormat()).has_value();
-        default:
-            return true;
-    }
+    if (id == res::kCmdPaste) return ui::ReadClipboardItems(GetClipboardFormat()).has_value();
+    return ui::RecordCommandAllowed(id, GetSelectedCount());
 }
 
 unsigned CVarTableList::GetClipboardFormat() const {

@@ -25,7 +25,6 @@ class CZwCurrencyList : public CKwSetupList {
     // The row of the code, selected, focused and shown.
     void ShowCode(const std::string& code);
 
-    bool IsCommandAllowed(int id) const override;
     void NewItem() override;
     void ModifyItem() override;
     void DeleteItems() override;

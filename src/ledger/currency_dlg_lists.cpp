@@ -45,21 +45,6 @@ void CZwCurrencyList::ShowCode(const std::string& code) {
     SelectItem(FindCurrencyRow(code, records_));
 }
 
-bool CZwCurrencyList::IsCommandAllowed(int id) const {
-    switch (id) {
-        case res::kCmdOpen:
-        case res::kCmdModify:
-            return GetSelectedCount() == 1;
-        case res::kCmdDelete:
-        case res::kCmdCopy:
-            return GetSelectedCount() > 0;
-        case res::kCmdCut:
-            return false;
-        default:
-            return true;
-    }
-}
-
 void CZwCurrencyList::NewItem() {
     const bool wasEmpty = records_.empty();
     int row = GetFocusedItem();

@@ -54,22 +54,6 @@ void CZwCerClsList::SelectCode(const std::string& code) {
     if (!classes_.empty()) SelectItem(FindStr2RecByCode(code, classes_));
 }
 
-bool CZwCerClsList::IsCommandAllowed(int id) const {
-    const int selected = GetSelectedCount();
-    switch (id) {
-        case res::kCmdOpen:
-        case res::kCmdModify:
-            return selected == 1;
-        case res::kCmdDelete:
-        case res::kCmdCopy:
-            return selected >= 1;
-        case res::kCmdCut:
-            return false;
-        default:
-            return true;
-    }
-}
-
 void CZwCerClsList::NewItem() {
     const int first = GetFirstSelected();
     const bool noneSelected = first < 0;

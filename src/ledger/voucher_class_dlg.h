@@ -21,7 +21,6 @@ class CZwCerClsList : public CKwSetupList {
     void Refill();
     const std::vector<CStr2Rec>& Classes() const { return classes_; }
 
-    bool IsCommandAllowed(int id) const override;
     void NewItem() override;
     void ModifyItem() override;
     void DeleteItems() override;

@@ -166,6 +166,21 @@ bool TreeBaseCondition(int id, const ListCommandState& state) {
     return baseCondition(kTreeCommands, id, state);
 }
 
+bool RecordCommandAllowed(int id, int selectedCount) {
+    switch (id) {
+        case res::kCmdOpen:
+        case res::kCmdModify:
+            return selectedCount == 1;
+        case res::kCmdDelete:
+        case res::kCmdCopy:
+            return selectedCount > 0;
+        case res::kCmdCut:
+            return false;
+        default:
+            return true;
+    }
+}
+
 void FillCommandMenu(QMenu& popup, const char* title, std::span<const CommandEntry> commands) {
     popup.setTitle(QString::fromUtf8(title));
     for (const CommandEntry& entry : commands) {

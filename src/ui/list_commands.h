@@ -50,6 +50,10 @@ bool ListBaseCondition(int id, const ListCommandState& state);
 // The base condition of a tree command.
 bool TreeBaseCondition(int id, const ListCommandState& state);
 
+// The owner's rule of a list of records: open and modify take one selected item, delete and copy any
+// number, nothing is cut; every other command is the owner's to refuse.
+bool RecordCommandAllowed(int id, int selectedCount);
+
 // Fills a popup with the menu items of the commands; each action carries its command id as data.
 void FillCommandMenu(QMenu& popup, const char* title, std::span<const CommandEntry> commands);
 void FillListContextMenu(QMenu& popup);

@@ -23,3 +23,7 @@ std::string CKwSetupList::GetDatabaseName() const {
 void CKwSetupList::GetIcons(std::vector<int>& ids) const {
     ids = traits_.icons;
 }
+
+bool CKwSetupList::IsCommandAllowed(int id) const {
+    return ui::RecordCommandAllowed(id, GetSelectedCount());
+}

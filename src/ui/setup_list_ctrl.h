@@ -28,6 +28,8 @@ class CKwSetupList : public CKwListCtrl {
     unsigned GetClipboardFormat() const override;
     std::string GetDatabaseName() const override;
     void GetIcons(std::vector<int>& ids) const override;
+    // ui::RecordCommandAllowed over the selection.
+    bool IsCommandAllowed(int id) const override;
     void OpenItem() override { ModifyItem(); }
 
   protected:

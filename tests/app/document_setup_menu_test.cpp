@@ -12,8 +12,7 @@
 
 #include "app/zw_app.h"
 #include "app/zw_setup_commands.h"
-#include "core/op_log.h"
-#include "fixtures/account_set.h"
+#include "fixtures/started_app.h"
 #include "forms/kw_template_list.h"
 #include "ledger/zw_data_type.h"
 #include "platform/database.h"
@@ -31,28 +30,15 @@ namespace {
 
 using Strings = std::vector<std::string>;
 
-// The accounting application whose log-on opens a fixture account set for the operator `who`.
-class StartedZwApp : public CZwApp {
+// The accounting application whose log-on opens a fixture account set for the reviewer 103.
+class StartedZwApp : public test::StartedApp<CZwApp> {
   public:
-    bool LogOn(bool /*relogon*/) override {
-        const std::string previous = GetDataFile().GetOperatorText();
-        if (!set) {
-            set = std::make_unique<test::AccountSet>(*this);
-            Seed(set->db());
-        }
-        if (!set->logOn(who) || !CKwOpLog::BeginWork(previous)) return false;
-        UpdateMainFrameTitle();
-        ShowTemplateBox(true);
-        // The template lists enable the forms the operator may open.
-        for (const auto& type : GetDataTypes())
-            type->RefreshTemplateWnd();
-        return true;
-    }
+    StartedZwApp() { who = "103"; }
     void EndProcess(int /*code*/) override {}
 
     // Two accounts, the reviewer 103 with the rights to see, review and take a review back, and one
     // balanced voucher of the maker 102.
-    static void Seed(CDaoDatabase& db) {
+    void Seed(CDaoDatabase& db) override {
         const auto sql = [&](const std::string& text) { db.execute(text, platform::dbFailOnError); };
         for (const char* account : {"'1001','库存现金'", "'2001','短期借款'"})
             sql(std::string("Insert Into SUBT(KNO,NA,CLAS,OP,FZ,FZN,DL,DLF,DLW,K0,K1,DW) Values(") + account +
@@ -76,9 +62,6 @@ class StartedZwApp : public CZwApp {
         credit.m_nDirection = -1;
         InsertVoucherLines(head, {debit, credit}, &db);
     }
-
-    std::string who = "103";
-    std::unique_ptr<test::AccountSet> set;
 };
 
 // The first item of the menu, its sub-menus included, that carries the command.

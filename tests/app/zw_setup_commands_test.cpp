@@ -12,6 +12,7 @@
 #include "app/zw_app.h"
 #include "app/zw_setup_commands.h"
 #include "fixtures/account_set.h"
+#include "fixtures/entry_types.h"
 #include "ledger/account_subject_dlg.h"
 #include "ledger/currency_dlg.h"
 #include "ledger/entry_template_dlg.h"
@@ -164,19 +165,10 @@ TEST(ZwSetupCommands, TheEntryTypeDialogChecksTheStoredVouchers) {
     test::AccountSet set(app);
     ASSERT_TRUE(set.logOn("102"));
     CDaoDatabase& db = set.db();
-    const auto type = [&](const char* code, const char* name, const char* debit, const char* credit,
-                          int use0) {
-        CEntryType entry;
-        entry.m_strCode = code;
-        entry.m_strName = name;
-        entry.m_strDebit = debit;
-        entry.m_strCredit = credit;
-        entry.m_nUse0 = use0;
-        entry.m_nUse1 = CEntryType::usageUnspecified;
-        ASSERT_TRUE(entry.Insert(&db));
-    };
-    type("0001", "禁止提现", "1001", "1002", CEntryType::usageForbidden);
-    type("0002", "借款", "1002", "2001", CEntryType::usageFetchable);
+    ASSERT_TRUE(test::insertEntryType(db, "0001", "禁止提现", "1001", "1002", CEntryType::usageForbidden,
+                                      CEntryType::usageUnspecified));
+    ASSERT_TRUE(test::insertEntryType(db, "0002", "借款", "1002", "2001", CEntryType::usageFetchable,
+                                      CEntryType::usageUnspecified));
     const auto voucher = [&](const char* month, const char* number, const char* debit, const char* credit) {
         CVoucherHead head;
         head.T = std::string("2006") + month + "10";

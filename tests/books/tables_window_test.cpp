@@ -55,19 +55,10 @@ class LedgerApp : public shelltest::FrameApp {
         ledger = static_cast<CZwDataType*>(&RegisterDataType(std::move(type)));
     }
     // Operator 101 may open the tables and the account books.
-    bool LogOn(bool relogon) override {
-        if (!set) {
-            set = std::make_unique<test::AccountSet>(*this);
-            for (const char* code : {"0101", "0106", "0108", "0109"})
-                set->db().execute(std::string("Insert Into PWR(OPNO,PWR) Values('101','") + code + "')",
-                                  platform::dbFailOnError);
-        }
-        if (!FrameApp::LogOn(relogon)) return false;
-        for (const auto& each : GetDataTypes()) {
-            each->LoadTemplateWndStyle();
-            each->RefreshTemplateWnd();
-        }
-        return true;
+    void Seed(CDaoDatabase& db) override {
+        for (const char* code : {"0101", "0106", "0108", "0109"})
+            db.execute(std::string("Insert Into PWR(OPNO,PWR) Values('101','") + code + "')",
+                       platform::dbFailOnError);
     }
 
     CZwDataType* ledger = nullptr;

@@ -93,16 +93,6 @@ class FakeFormType : public CFormDataType {
 class FormApp : public shelltest::FrameApp {
   public:
     void RegisterModuleTypes() override { type = &add<FakeFormType>(script); }
-    // What the program's log-on does for the module types.
-    bool LogOn(bool relogon) override {
-        if (!FrameApp::LogOn(relogon)) return false;
-        for (const auto& each : GetDataTypes()) {
-            each->LoadTemplateWndStyle();
-            each->RefreshTemplateWnd();
-        }
-        return true;
-    }
-
     DocScript script;
     FakeFormType* type = nullptr;
 };

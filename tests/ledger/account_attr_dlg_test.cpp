@@ -52,7 +52,7 @@ TEST_F(AccountAttrTest, SeveralAccountsShowWhatTheyShareAndKeepWhatIsLeftUndeter
     Check(dialog, res::kAttrMultiColumnCheck)->click();
     EXPECT_EQ(Check(dialog, res::kAttrMultiColumnCheck)->checkState(), Qt::Checked);
     EXPECT_FALSE(Check(dialog, res::kAttrMultiColumnCheck)->isTristate());
-    SetText(dialog, res::kAttrWidthEdit, "6");
+    test::setEditText(dialog, res::kAttrWidthEdit, "6");
     dialog.OnCommand(res::kIdOk);
     EXPECT_EQ(dialog.result(), QDialog::Accepted);
     EXPECT_EQ(Attributes("5502-*"), (Strings{"5502-1:1人:1:1:6", "5502-2:1人:1:-1:6", "5502-3:0:0:0:0"}));

@@ -32,9 +32,6 @@ struct AccountDialogTest : LedgerTest {
         if (auto* edit = dialog.control<QLineEdit>(id)) return edit->text();
         return dialog.control(id)->property("text").toString();
     }
-    static void SetText(const CKwDlg& dialog, int id, const char* text) {
-        dialog.control<QLineEdit>(id)->setText(QString::fromUtf8(text));
-    }
 };
 
 }  // namespace ledgertest

@@ -175,7 +175,7 @@ TEST_F(AccountDialogTest, OpeningUseShowsSummedBalancesAndTakesThemOnLeaves) {
     test::answerModal<CZwSubtEditDlg>([](CZwSubtEditDlg& edit) {
         EXPECT_EQ(edit.windowTitle(), "修改账户代码、名称和期初数...");
         EXPECT_EQ(Text(edit, res::kAccountAmountEdit), "30.00");
-        SetText(edit, res::kAccountAmountEdit, "40");
+        test::setEditText(edit, res::kAccountAmountEdit, "40");
         edit.OnCommand(res::kIdOk);
     });
     dialog.Select({"1002-2"});
@@ -207,7 +207,7 @@ TEST_F(AccountDialogTest, SetUpAddsAccountsUntilCancelledAndShowsAttributes) {
     dialog.Select({"1002"});
     test::answerModal<CZwSubtEditDlg>([](CZwSubtEditDlg& edit) {
         EXPECT_EQ(Text(edit, res::kAccountLevelEdit), "1003");
-        SetText(edit, res::kAccountNameEdit, "其他货币资金");
+        test::setEditText(edit, res::kAccountNameEdit, "其他货币资金");
         test::answerModal<CZwSubtEditDlg>([](CZwSubtEditDlg& second) { second.reject(); });
         edit.OnCommand(res::kIdOk);
     });
@@ -229,7 +229,7 @@ TEST_F(AccountDialogTest, SetUpAddsAccountsUntilCancelledAndShowsAttributes) {
     EXPECT_TRUE(attributes->isEnabled());
     test::answerModal<CZwSubtAttrDlg>([](CZwSubtAttrDlg& attr) {
         attr.control<QCheckBox>(res::kAttrQuantityCheck)->click();
-        SetText(attr, res::kAttrUnitEdit, "张");
+        test::setEditText(attr, res::kAttrUnitEdit, "张");
         attr.OnCommand(res::kIdOk);
     });
     dialog.CodeList().OnCommand(res::kCmdAccountAttributes);
@@ -261,8 +261,8 @@ TEST_F(AccountDialogTest, QueryUseChecksTheMonthsAndHandsBackTheChoice) {
     EXPECT_TRUE(dialog.isVisible());
     EXPECT_EQ(dialog.CurrentCode(), "");
 
-    SetText(dialog, res::kSubtFirstMonth, "3");
-    SetText(dialog, res::kSubtLastMonth, "3");
+    test::setEditText(dialog, res::kSubtFirstMonth, "3");
+    test::setEditText(dialog, res::kSubtLastMonth, "3");
     dialog.OnCommand(res::kIdOk);
     EXPECT_EQ(dialog.result(), QDialog::Accepted);
     EXPECT_EQ(dialog.CurrentCode(), "1002");

@@ -7,6 +7,7 @@
 #include <QMenu>
 
 #include "core/clipboard_text.h"
+#include "fixtures/entry_types.h"
 #include "ledger/account_subject_dlg.h"
 #include "ledger/entry_type_dlg_edit.h"
 #include "ledger_fixture.h"
@@ -57,19 +58,8 @@ struct EntryTypeDlgTest : ledgertest::LedgerTest {
         Sql("Insert Into OPR(OPNO,NA,PSD) Values('103','会计','')");
         Sql("Insert Into PWR(OPNO,PWR) Values('103','0132')");
         ASSERT_TRUE(set.logOn("103"));
-        Store("0001", "提现", "1001", "1002", 1, 0);
-        Store("0002", "报销", "5501", "1001", 0, 2);
-    }
-    void Store(const char* code, const char* name, const char* debit, const char* credit, int use0,
-               int use1) {
-        CEntryType type;
-        type.m_strCode = code;
-        type.m_strName = name;
-        type.m_strDebit = debit;
-        type.m_strCredit = credit;
-        type.m_nUse0 = use0;
-        type.m_nUse1 = use1;
-        ASSERT_TRUE(type.Insert(&db));
+        ASSERT_TRUE(test::insertEntryType(db, "0001", "提现", "1001", "1002", 1, 0));
+        ASSERT_TRUE(test::insertEntryType(db, "0002", "报销", "5501", "1001", 0, 2));
     }
     static std::string Text(CEntryTypeEditDlg& edit, int id) {
         return edit.control<QLineEdit>(id)->text().toStdString();
@@ -189,7 +179,7 @@ TEST_F(EntryTypeDlgTest, PastedRowsGetFreshCodesAndAnEmptyUsageTextReadsAsUnspec
 }
 
 TEST_F(EntryTypeDlgTest, TheUniquenessCheckNamesTheCrossingTypes) {
-    Store("0003", "提现二", "10*", "1002", 1, 2);
+    ASSERT_TRUE(test::insertEntryType(db, "0003", "提现二", "10*", "1002", 1, 2));
     CEntryTypeDlg dialog(&db);
     dialog.show();
     CEntryTypeList& list = dialog.List();

@@ -74,8 +74,8 @@ TEST_F(VoucherClassDlgTest, ClassCodesShareOneLengthAndNeverRepeat) {
         CZwCerClsEditDlg dialog(&db, {c.opened, std::string(c.opened) + "类"}, add);
         dialog.show();
         EXPECT_EQ(dialog.windowTitle(), add ? "增加凭证类别..." : "修改凭证类别...");
-        SetText(dialog, res::kVoucherClassCodeEdit, c.code);
-        SetText(dialog, res::kVoucherClassNameEdit, c.name);
+        test::setEditText(dialog, res::kVoucherClassCodeEdit, c.code);
+        test::setEditText(dialog, res::kVoucherClassNameEdit, c.name);
         dialog.OnCommand(res::kVoucherClassOkButton);
         EXPECT_EQ(prompt.lastText(), c.message);
         if (*c.message) {
@@ -91,15 +91,15 @@ TEST_F(VoucherClassDlgTest, NewAddsClassesUntilCancelled) {
     dialog.show();
     EXPECT_FALSE(dialog.control(res::kVoucherClassModifyButton)->isEnabled());
     test::answerModal<CZwCerClsEditDlg>([](CZwCerClsEditDlg& edit) {
-        SetText(edit, res::kVoucherClassCodeEdit, "记");
+        test::setEditText(edit, res::kVoucherClassCodeEdit, "记");
         EXPECT_EQ(Text(edit, res::kVoucherClassCodeEdit), "");  // digits and capitals only
-        SetText(edit, res::kVoucherClassCodeEdit, "J");
-        SetText(edit, res::kVoucherClassNameEdit, "记账凭证");
+        test::setEditText(edit, res::kVoucherClassCodeEdit, "J");
+        test::setEditText(edit, res::kVoucherClassNameEdit, "记账凭证");
         test::answerModal<CZwCerClsEditDlg>([](CZwCerClsEditDlg& next) {
             EXPECT_EQ(Text(next, res::kVoucherClassCodeEdit), "");
             EXPECT_EQ(Text(next, res::kVoucherClassNameEdit), "记账凭证");
-            SetText(next, res::kVoucherClassCodeEdit, "S");
-            SetText(next, res::kVoucherClassNameEdit, "收款凭证");
+            test::setEditText(next, res::kVoucherClassCodeEdit, "S");
+            test::setEditText(next, res::kVoucherClassNameEdit, "收款凭证");
             test::answerModal<CZwCerClsEditDlg>([](CZwCerClsEditDlg& last) { last.reject(); });
             next.OnCommand(res::kVoucherClassOkButton);
         });

@@ -404,17 +404,10 @@ class CkBookApp : public shelltest::FrameApp {
     void RegisterModuleTypes() override {
         ledgerType = &static_cast<CCkType&>(RegisterDataType(std::make_unique<CCkType>()));
     }
-    bool LogOn(bool /*relogon*/) override {
-        if (!set) {
-            set = std::make_unique<test::AccountSet>(*this);
-            SeedLedger(set->db());
-            set->db().execute("Insert Into PWR(OPNO,PWR) Values('102','0101')", platform::dbFailOnError);
-        }
-        if (!set->logOn("102")) return false;
-        ShowTemplateBox(true);
-        for (const auto& each : GetDataTypes())
-            each->RefreshTemplateWnd();
-        return true;
+    CkBookApp() { who = "102"; }
+    void Seed(CDaoDatabase& db) override {
+        SeedLedger(db);
+        db.execute("Insert Into PWR(OPNO,PWR) Values('102','0101')", platform::dbFailOnError);
     }
 
     CCkType* ledgerType = nullptr;

@@ -15,7 +15,6 @@
 
 #include "books/book_queries.h"
 #include "core/number_text.h"
-#include "core/op_log.h"
 #include "forms/kw_template_list.h"
 #include "ledger/account_subject.h"
 #include "platform/database.h"
@@ -42,22 +41,9 @@ class BalanceApp : public shelltest::FrameApp {
         auto type = std::make_unique<CCkType>();
         ledgerType = &static_cast<CCkType&>(RegisterDataType(std::move(type)));
     }
-    bool LogOn(bool /*relogon*/) override {
-        const std::string previous = GetDataFile().GetOperatorText();
-        if (!set) {
-            set = std::make_unique<test::AccountSet>(*this);
-            Seed(set->db());
-        }
-        if (!set->logOn("101") || !CKwOpLog::BeginWork(previous)) return false;
-        ShowTemplateBox(true);
-        for (const auto& each : GetDataTypes())
-            each->RefreshTemplateWnd();
-        return true;
-    }
-
     // Cash; a bank account with two sub-accounts; materials kept by first project (kind 1), second
     // project (kind 2) and unit, posted in March (one voucher unreviewed) and April, with an opening.
-    static void Seed(CDaoDatabase& db) {
+    void Seed(CDaoDatabase& db) override {
         const auto sql = [&](const std::string& text, std::initializer_list<platform::SqlValue> values) {
             db.execute(text, values);
         };

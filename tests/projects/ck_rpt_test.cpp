@@ -389,17 +389,8 @@ class CkRptApp : public shelltest::FrameApp {
     void RegisterModuleTypes() override {
         ledgerType = &static_cast<CCkType&>(RegisterDataType(std::make_unique<CCkType>()));
     }
-    bool LogOn(bool relogon) override {
-        if (!set) {
-            set = std::make_unique<test::AccountSet>(*this);
-            set->db().execute("Insert Into PWR(OPNO,PWR) Values('101','0106')", platform::dbFailOnError);
-        }
-        if (!FrameApp::LogOn(relogon)) return false;
-        for (const auto& each : GetDataTypes()) {
-            each->LoadTemplateWndStyle();
-            each->RefreshTemplateWnd();
-        }
-        return true;
+    void Seed(CDaoDatabase& db) override {
+        db.execute("Insert Into PWR(OPNO,PWR) Values('101','0106')", platform::dbFailOnError);
     }
     CCkType* ledgerType = nullptr;
 };

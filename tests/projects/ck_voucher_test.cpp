@@ -11,7 +11,6 @@
 #include <stdexcept>
 
 #include "common/pdf_text.h"
-#include "core/op_log.h"
 #include "forms/kw_doc.h"
 #include "forms/kw_template_list.h"
 #include "ledger/entry_template.h"
@@ -55,22 +54,10 @@ class ProjectLedgerApp : public shelltest::FrameApp {
         ledger->SetTemplateMaker(100, MakeVoucherTemplate);
         ledgerType = &static_cast<CZwDataType&>(RegisterDataType(std::move(ledger)));
     }
-    bool LogOn(bool /*relogon*/) override {
-        const std::string previous = GetDataFile().GetOperatorText();
-        if (!set) {
-            set = std::make_unique<test::AccountSet>(*this);
-            Seed(set->db());
-        }
-        if (!set->logOn(who) || !CKwOpLog::BeginWork(previous)) return false;
-        ShowTemplateBox(true);
-        for (const auto& each : GetDataTypes())
-            each->RefreshTemplateWnd();
-        return true;
-    }
-
+    ProjectLedgerApp() { who = "102"; }
     // Cash; materials kept by project (kind 1) and unit; payables kept by unit; tools kept by project
     // kind 2, which has one project only. Two projects of kind 1, two units.
-    static void Seed(CDaoDatabase& db) {
+    void Seed(CDaoDatabase& db) override {
         const auto sql = [&](const std::string& text) { db.execute(text, platform::dbFailOnError); };
         struct Account {
             const char *code, *name, *op, *k0, *dw;
@@ -83,12 +70,11 @@ class ProjectLedgerApp : public shelltest::FrameApp {
         sql("Insert Into PRG(KNO,Na,UN) Values('101','甲项目',''),('102','乙项目',''),('201','丙项目','')");
         sql("Insert Into CKDW(KNO,Na,Path) Values('001','一分厂',''),('002','二分厂','')");
         sql("Insert Into OPR(OPNO,NA,PSD) Values('103','复核员','')");
-        for (const char* who : {"102", "103"})
+        for (const char* holder : {"102", "103"})
             for (const char* code : {"0101", "0114", "0116", "0117", "0118"})
-                sql(std::string("Insert Into PWR(OPNO,PWR) Values('") + who + "','" + code + "')");
+                sql(std::string("Insert Into PWR(OPNO,PWR) Values('") + holder + "','" + code + "')");
     }
 
-    std::string who = "102";
     bool plain = false;
     CZwDataType* ledgerType = nullptr;
 };

@@ -14,8 +14,8 @@
 
 #include <QMenu>
 #include "core/data_type.h"
-#include "core/op_log.h"
 #include "platform/sql_error.h"
+#include "report_app.h"
 #include "report_fixture.h"
 #include "reports/bb_align_dlg.h"
 #include "reports/bb_line_dlg.h"
@@ -548,21 +548,10 @@ TEST_F(StoredReport, CatalogueKeysBecomeUniqueOnUpgrade) {
                  platform::SqlError);
 }
 
-// The program with the report module type alone, logged on to a fixture account set.
-class ReportApp : public shelltest::FrameApp {
-  public:
-    void RegisterModuleTypes() override { report = &add<CBbDataType>(); }
-    bool LogOn(bool /*relogon*/) override {
-        if (!set) set = std::make_unique<test::AccountSet>(*this);
-        return set->logOn("102") && CKwOpLog::BeginWork(GetDataFile().GetOperatorText());
-    }
-    CBbDataType* report = nullptr;
-};
-
 TEST(ReportWindowMenus, FormatAndStructureItemsAreInTheMenusAndRun) {
     shelltest::TemporaryHome home;
     platform::ScopedScriptedPrompt prompt;
-    ReportApp app;
+    test::ReportApp app;
     ASSERT_TRUE(app.Start());
     CKwbbDoc* doc = app.report->OpenReportDocument({}, 1, -1, {}, false);
     ASSERT_NE(doc, nullptr);

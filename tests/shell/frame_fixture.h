@@ -14,9 +14,8 @@
 
 #include "common/temp_folder.h"
 #include "core/data_type.h"
-#include "core/op_log.h"
 #include "core/sys_cs_row.h"
-#include "fixtures/account_set.h"
+#include "fixtures/started_app.h"
 #include "fixtures/test_app.h"
 #include "shell/main_frame.h"
 #include "shell/template_box.h"
@@ -84,9 +83,9 @@ class TemporaryHome {
 };
 
 // The application of these tests: the ledger-like module 1 with a set-up menu and the report-like
-// module 3; its log-on opens a fixture account set for operator 101 and does what a successful
-// log-on does to the frame; the end of the process is only recorded.
-class FrameApp : public test::TestApp {
+// module 3; its log-on is recorded, and opens a fixture account set for operator 101 unless told to
+// fail; the end of the process is only recorded.
+class FrameApp : public test::StartedApp<test::TestApp> {
   public:
     void RegisterModuleTypes() override {
         ledger = &add<TabModule>(1, "复式账", true);
@@ -97,14 +96,7 @@ class FrameApp : public test::TestApp {
     bool LogOn(bool relogon) override {
         logOns.push_back(relogon);
         fileAtLogOn = GetCommandLineFile();
-        if (!logOnSucceeds) return false;
-        const std::string previous = GetDataFile().GetOperatorText();
-        if (!set) set = std::make_unique<test::AccountSet>(*this);
-        if (!set->logOn("101") || !CKwOpLog::BeginWork(previous)) return false;
-        UpdateMainFrameTitle();
-        RestoreTemplateBoxPlacement();
-        ShowTemplateBox(true);
-        return true;
+        return logOnSucceeds && StartedApp::LogOn(relogon);
     }
 
     void EndProcess(int code) override { endedWith = code; }
@@ -130,7 +122,6 @@ class FrameApp : public test::TestApp {
     std::vector<bool> logOns;
     std::string fileAtLogOn;
     std::optional<int> endedWith;
-    std::unique_ptr<test::AccountSet> set;
 };
 
 }  // namespace shelltest

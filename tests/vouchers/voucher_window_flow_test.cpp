@@ -10,7 +10,6 @@
 #include <memory>
 #include <stdexcept>
 
-#include "core/op_log.h"
 #include "forms/kw_doc.h"
 #include "forms/kw_template_list.h"
 #include "ledger/account_subject_dlg.h"
@@ -39,36 +38,20 @@ class LedgerApp : public shelltest::FrameApp {
         type->SetTemplateMaker(100, MakeVoucherTemplate);
         ledgerType = &static_cast<CZwDataType&>(RegisterDataType(std::move(type)));
     }
-    bool LogOn(bool /*relogon*/) override {
-        const std::string previous = GetDataFile().GetOperatorText();
-        if (!set) {
-            set = std::make_unique<test::AccountSet>(*this);
-            Seed(set->db());
-        }
-        if (!set->logOn(who) || !CKwOpLog::BeginWork(previous)) return false;
-        UpdateMainFrameTitle();
-        RestoreTemplateBoxPlacement();
-        ShowTemplateBox(true);
-        for (const auto& each : GetDataTypes()) {
-            each->LoadTemplateWndStyle();
-            each->RefreshTemplateWnd();
-        }
-        return true;
-    }
 
+    LedgerApp() { who = "102"; }
     // Three accounts; the maker 102 and the reviewer 103 with their rights.
-    static void Seed(CDaoDatabase& db) {
+    void Seed(CDaoDatabase& db) override {
         const auto sql = [&](const std::string& text) { db.execute(text, platform::dbFailOnError); };
         for (const char* account : {"'1001','库存现金'", "'1002','银行存款'", "'2001','短期借款'"})
             sql(std::string("Insert Into SUBT(KNO,NA,CLAS,OP,FZ,FZN,DL,DLF,DLW,K0,K1,DW) Values(") + account +
                 ",1,'0','0','','0',0,0,'','','')");
         sql("Insert Into OPR(OPNO,NA,PSD) Values('103','复核员','')");
-        for (const char* who : {"102", "103"})
+        for (const char* holder : {"102", "103"})
             for (const char* code : {"0114", "0116", "0117", "0118"})
-                sql(std::string("Insert Into PWR(OPNO,PWR) Values('") + who + "','" + code + "')");
+                sql(std::string("Insert Into PWR(OPNO,PWR) Values('") + holder + "','" + code + "')");
     }
 
-    std::string who = "102";
     CZwDataType* ledgerType = nullptr;
 };
 
