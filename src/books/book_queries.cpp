@@ -1,17 +1,15 @@
 #include "books/book_queries.h"
 
 #include "books/book_conditions.h"
+#include "books/book_month_walk.h"
 #include "core/month_calendar.h"
 #include "platform/database.h"
 #include "platform/sql_quote.h"
 
 namespace {
 
+using namespace book_walk;
 using platform::sqlQuote;
-
-const char* const kOpeningCaption = "期 初 余 额 汇 总";
-const char* const kMonthTotal = "  本 月 合 计";
-const char* const kYearTotal = "  本 年 累 计";
 
 // Debit or credit amounts of voucher lines only; opening rows carry no voucher number.
 const char* const kDebitOfVouchers = "F>0 And Cer<>'' And Cer Is Not Null";
@@ -19,17 +17,6 @@ const char* const kCreditOfVouchers = "F<0 And Cer<>'' And Cer Is Not Null";
 
 bool IsMainLedger(const std::string& table) {
     return table.size() == 2 && (table[0] == 'P' || table[0] == 'p') && table[1] == '0';
-}
-
-int MonthNumber(const std::string& month) {
-    return month.size() >= 2 ? (month[0] - '0') * 10 + (month[1] - '0') : 0;
-}
-
-template <class Line>
-void SetDate(Line& line, const std::string& date) {
-    line.m_strYear = date.substr(0, 4);
-    line.m_strMonth = date.size() >= 6 ? date.substr(4, 2) : "";
-    line.m_strDay = date.size() >= 8 ? date.substr(6, 2) : "";
 }
 
 // Room for the rows of an account condition on KNO alone and a total line per month, counted in the
@@ -41,93 +28,6 @@ void Reserve(std::vector<Line>& lines, CDaoDatabase* db, const std::string& tabl
     const long rows = GetSqlLong(db, "Select Count(*) From " + table + " Where " + accounts);
     lines.reserve(lines.size() + static_cast<std::size_t>(rows) + 25);
 }
-
-// The business calendar's month dates, read once per load.
-class MonthDates {
-  public:
-    explicit MonthDates(CDaoDatabase* db) : db_(db) {}
-    std::string First(const std::string& month) const {
-        return calendar_.GetMonthDate(db_, MonthNumber(month), false);
-    }
-    std::string Last(const std::string& month) const {
-        return calendar_.GetMonthDate(db_, MonthNumber(month), true);
-    }
-
-  private:
-    CDaoDatabase* db_;
-    CKwMonthArray calendar_;
-};
-
-// The month walk shared by the detail books: before each row and once after the last, a month with
-// rows is finished with its month total (two or more rows) and, after the first month, the year total.
-template <class Line>
-class MonthWalk {
-  public:
-    MonthWalk(std::vector<Line>& lines, const MonthDates& dates, const std::string& startMonth)
-        : lines_(lines), dates_(dates), month_(startMonth) {}
-
-    Line year, monthTotal, current;
-
-    // The opening line, dated the first day of the start month, begins the book and the balances.
-    void Open(Line line) {
-        SetDate(line, dates_.First(month_));
-        lines_.push_back(line);
-        year = line;
-        monthTotal.m_dBalance = current.m_dBalance = line.m_dBalance;
-        if constexpr (requires { line.m_dBalanceQty; })
-            monthTotal.m_dBalanceQty = current.m_dBalanceQty = line.m_dBalanceQty;
-    }
-    // The voucher rows in their order: date, voucher and summary in the first three columns, the
-    // month in `monthColumn`; `read` takes the rest of the row into the line.
-    template <class Read>
-    int Rows(platform::Statement& rows, int monthColumn, Read read) {
-        while (rows.step()) {
-            Row(rows.text(monthColumn));
-            SetDate(current, rows.text(0));
-            current.m_strVoucher = rows.text(1);
-            current.m_strSummary = rows.text(2);
-            read(current, rows);
-            monthTotal.Accumulate(current);
-            lines_.push_back(current);
-        }
-        End();
-        return static_cast<int>(lines_.size());
-    }
-
-  private:
-    void Row(const std::string& tt) {
-        if (rows_ != 0 && tt != month_) Finish();
-        month_ = tt;
-        ++rows_;
-    }
-    void End() {
-        if (rows_ != 0) Finish();
-    }
-
-    void Finish() {
-        const std::string last = dates_.Last(month_);
-        year.ClearText();
-        SetDate(year, last);
-        year.m_strSummary = kYearTotal;
-        if (rows_ > 1) {
-            monthTotal.ClearText();
-            SetDate(monthTotal, last);
-            monthTotal.m_strSummary = kMonthTotal;
-            lines_.push_back(monthTotal);
-        }
-        year.Accumulate(monthTotal);
-        if (finished_ > 0) lines_.push_back(year);
-        monthTotal.Clear();
-        rows_ = 0;
-        ++finished_;
-    }
-
-    std::vector<Line>& lines_;
-    const MonthDates& dates_;
-    std::string month_;
-    int rows_ = 0;
-    int finished_ = 0;
-};
 
 }  // namespace
 
@@ -166,7 +66,7 @@ int ZwLoadBookLines(const CZwBookLine& context, bool includeUnreviewed, bool sec
                                       table + " Where " + accounts + " And CER<>'' And +TT>=" +
                                       sqlQuote(startMonth) + " And +TT<=" + sqlQuote(endMonth) + filter +
                                       (IsMainLedger(table) ? " Order By T,CER,Rn" : " Order By T,OPNO,Rn"));
-    return walk.Rows(rows, 5, [](CZwBookLine& line, platform::Statement& row) {
+    return walk.Rows(rows, EntryColumns{.month = 5}, [](CZwBookLine& line, platform::Statement& row) {
         line.m_strOperator = row.text(6);
         line.m_dDebit = row.real(3);
         line.m_dCredit = row.real(4);
@@ -261,7 +161,7 @@ int ZwLoadQtyBookLines(bool includeUnreviewed, bool secondFlag, const std::strin
                                  table + " Where KNO=" + sqlQuote(account) +
                                  " And CER<>'' And TT>=" + sqlQuote(startMonth) +
                                  " And TT<=" + sqlQuote(endMonth) + filter + " Order By T,CER");
-    return walk.Rows(rows, 3, [](CZwBookQtyLine& line, platform::Statement& row) {
+    return walk.Rows(rows, EntryColumns{.month = 3}, [](CZwBookQtyLine& line, platform::Statement& row) {
         line.m_strOperator = row.text(4);
         line.m_dDebitQty = row.real(5);
         line.m_dDebit = row.real(6);

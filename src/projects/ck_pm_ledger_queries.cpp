@@ -1,109 +1,16 @@
 #include "projects/ck_pm_ledger_queries.h"
 
+#include "books/book_month_walk.h"
 #include "core/code_key.h"
 #include "core/month_calendar.h"
 #include "platform/database.h"
 
 namespace {
 
-const char* const kOpeningCaption = "期 初 余 额 汇 总";
-const char* const kMonthTotal = "  本 月 合 计";
-const char* const kYearTotal = "  本 年 累 计";
+using namespace book_walk;
 
 // Opening rows (no voucher number) count in the balance but in neither side's sums.
 const char* const kOfVouchers = "iif(CER='',0,1)";
-
-int MonthNumber(const std::string& month) {
-    return month.size() >= 2 ? (month[0] - '0') * 10 + (month[1] - '0') : 0;
-}
-
-template <class Line>
-void SetDate(Line& line, const std::string& date) {
-    line.m_strYear = date.substr(0, 4);
-    line.m_strMonth = date.size() >= 6 ? date.substr(4, 2) : "";
-    line.m_strDay = date.size() >= 8 ? date.substr(6, 2) : "";
-}
-
-class MonthDates {
-  public:
-    explicit MonthDates(CDaoDatabase* db) : db_(db) {}
-    std::string First(const std::string& month) const {
-        return calendar_.GetMonthDate(db_, MonthNumber(month), false);
-    }
-    std::string Last(const std::string& month) const {
-        return calendar_.GetMonthDate(db_, MonthNumber(month), true);
-    }
-
-  private:
-    CDaoDatabase* db_;
-    CKwMonthArray calendar_;
-};
-
-// The entry walk of both entry ledgers: before each entry and once after the last, a month with
-// entries is closed with its month total (two or more entries) and, when a month was closed before,
-// the year total.
-template <class Line>
-class EntryWalk {
-  public:
-    EntryWalk(std::vector<Line>& lines, const MonthDates& dates, std::string startMonth)
-        : lines_(lines), dates_(dates), month_(std::move(startMonth)) {}
-
-    Line year, monthTotal, current;
-
-    // The opening line begins the book, the running balance and the year total.
-    void Open(Line line) {
-        SetDate(line, dates_.First(month_));
-        lines_.push_back(line);
-        year = line;
-        monthTotal.m_dBalance = current.m_dBalance = line.m_dBalance;
-        if constexpr (requires { line.m_dBalanceQty; })
-            monthTotal.m_dBalanceQty = current.m_dBalanceQty = line.m_dBalanceQty;
-    }
-    // Date, voucher, summary and month in the columns from `texts` on; `read` takes the figures.
-    template <class Read>
-    int Entries(platform::Statement& rows, int texts, Read read) {
-        while (rows.step()) {
-            const std::string tt = rows.text(texts + 3);
-            if (count_ != 0 && tt != month_) Close();
-            month_ = tt;
-            ++count_;
-            SetDate(current, rows.text(texts));
-            current.m_strVoucher = rows.text(texts + 1);
-            current.m_strSummary = rows.text(texts + 2);
-            current.m_strOperator = rows.text(texts + 4);
-            read(current, rows);
-            monthTotal.Accumulate(current);
-            lines_.push_back(current);
-        }
-        if (count_ != 0) Close();
-        return static_cast<int>(lines_.size());
-    }
-
-  private:
-    void Close() {
-        const std::string last = dates_.Last(month_);
-        year.ClearText();
-        SetDate(year, last);
-        year.m_strSummary = kYearTotal;
-        if (count_ > 1) {
-            monthTotal.ClearText();
-            SetDate(monthTotal, last);
-            monthTotal.m_strSummary = kMonthTotal;
-            lines_.push_back(monthTotal);
-        }
-        year.Accumulate(monthTotal);
-        if (closed_ > 0) lines_.push_back(year);
-        monthTotal.Clear();
-        count_ = 0;
-        ++closed_;
-    }
-
-    std::vector<Line>& lines_;
-    const MonthDates& dates_;
-    std::string month_;
-    int count_ = 0;
-    int closed_ = 0;
-};
 
 // A start month of "01" with a single opening row shows that row's own summary.
 bool OwnOpeningRow(const std::string& startMonth, std::int64_t count) {
@@ -136,7 +43,7 @@ int QueryPmLedger(const CkPmSelection& selection, const std::string& startMonth,
                   std::vector<CZwBookLine>& lines, CDaoDatabase* db) {
     const CkBoundWhere where = BindPmCondition(selection);
     const MonthDates dates(db);
-    EntryWalk<CZwBookLine> walk(lines, dates, startMonth);
+    MonthWalk<CZwBookLine> walk(lines, dates, startMonth);
     const std::string of = kOfVouchers;
 
     platform::Statement opening(
@@ -163,7 +70,7 @@ int QueryPmLedger(const CkPmSelection& selection, const std::string& startMonth,
         "RTrim(OPNO) From PM " +
             where.text + " And CER<>'' And TT>=? And TT<=? Order By T,CER,Rn");
     BindTexts(rows, {startMonth, endMonth}, BindTexts(rows, where.values));
-    return walk.Entries(rows, 2, [](CZwBookLine& line, platform::Statement& row) {
+    return walk.Rows(rows, EntryColumns{2, 3, 4, 5, 6}, [](CZwBookLine& line, platform::Statement& row) {
         line.m_dDebit = row.real(0);
         line.m_dCredit = row.real(1);
         line.m_dBalance += line.m_dDebit - line.m_dCredit;
@@ -219,7 +126,7 @@ int QueryPmQtyLedger(const CkPmSelection& selection, const std::string& startMon
                      const std::string& endMonth, std::vector<CZwBookQtyLine>& lines, CDaoDatabase* db) {
     const CkBoundWhere where = BindPmCondition(selection);
     const MonthDates dates(db);
-    EntryWalk<CZwBookQtyLine> walk(lines, dates, startMonth);
+    MonthWalk<CZwBookQtyLine> walk(lines, dates, startMonth);
     const std::string of = kOfVouchers;
 
     platform::Statement opening(
@@ -247,7 +154,7 @@ int QueryPmQtyLedger(const CkPmSelection& selection, const std::string& startMon
         "RTrim(CER),RTrim(MRY),RTrim(TT),RTrim(OPNO) From PM " +
             where.text + " And CER<>'' And TT>=? And TT<=? Order By T,CER,Rn");
     BindTexts(rows, {startMonth, endMonth}, BindTexts(rows, where.values));
-    return walk.Entries(rows, 4, [](CZwBookQtyLine& line, platform::Statement& row) {
+    return walk.Rows(rows, EntryColumns{4, 5, 6, 7, 8}, [](CZwBookQtyLine& line, platform::Statement& row) {
         line.m_dDebitQty = row.real(0);
         line.m_dDebit = row.real(1);
         line.m_dCreditQty = row.real(2);

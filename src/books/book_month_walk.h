@@ -1,0 +1,116 @@
+#pragma once
+// The month walk of the detail books, shared by the account books and the project and unit ledgers:
+// the opening line, the entries in their order, and before each new month and after the last one the
+// month total (two or more entries) and, once a month was closed before, the year total.
+#include <string>
+#include <vector>
+
+#include "core/month_calendar.h"
+#include "platform/database.h"
+
+namespace book_walk {
+
+inline constexpr const char* kOpeningCaption = "期 初 余 额 汇 总";
+inline constexpr const char* kMonthTotal = "  本 月 合 计";
+inline constexpr const char* kYearTotal = "  本 年 累 计";
+
+inline int MonthNumber(const std::string& month) {
+    return month.size() >= 2 ? (month[0] - '0') * 10 + (month[1] - '0') : 0;
+}
+
+template <class Line>
+void SetDate(Line& line, const std::string& date) {
+    line.m_strYear = date.substr(0, 4);
+    line.m_strMonth = date.size() >= 6 ? date.substr(4, 2) : "";
+    line.m_strDay = date.size() >= 8 ? date.substr(6, 2) : "";
+}
+
+// The business calendar's month dates, read once per load.
+class MonthDates {
+  public:
+    explicit MonthDates(CDaoDatabase* db) : db_(db) {}
+    std::string First(const std::string& month) const {
+        return calendar_.GetMonthDate(db_, MonthNumber(month), false);
+    }
+    std::string Last(const std::string& month) const {
+        return calendar_.GetMonthDate(db_, MonthNumber(month), true);
+    }
+
+  private:
+    CDaoDatabase* db_;
+    CKwMonthArray calendar_;
+};
+
+// Where an entry's texts stand in the statement's columns; no operator column when it is below 0.
+struct EntryColumns {
+    int date = 0, voucher = 1, summary = 2, month = 3, operatorNo = -1;
+};
+
+template <class Line>
+class MonthWalk {
+  public:
+    MonthWalk(std::vector<Line>& lines, const MonthDates& dates, const std::string& startMonth)
+        : lines_(lines), dates_(dates), month_(startMonth) {}
+
+    Line year, monthTotal, current;
+
+    // The opening line, dated the first day of the start month, begins the book and the balances.
+    void Open(Line line) {
+        SetDate(line, dates_.First(month_));
+        lines_.push_back(line);
+        year = line;
+        monthTotal.m_dBalance = current.m_dBalance = line.m_dBalance;
+        if constexpr (requires { line.m_dBalanceQty; })
+            monthTotal.m_dBalanceQty = current.m_dBalanceQty = line.m_dBalanceQty;
+    }
+    // The entries in their order; `read` takes the figures of the row into the line. Answers the
+    // number of lines of the book.
+    template <class Read>
+    int Rows(platform::Statement& rows, const EntryColumns& columns, Read read) {
+        while (rows.step()) {
+            Row(rows.text(columns.month));
+            SetDate(current, rows.text(columns.date));
+            current.m_strVoucher = rows.text(columns.voucher);
+            current.m_strSummary = rows.text(columns.summary);
+            if (columns.operatorNo >= 0) current.m_strOperator = rows.text(columns.operatorNo);
+            read(current, rows);
+            monthTotal.Accumulate(current);
+            lines_.push_back(current);
+        }
+        if (rows_ != 0) Finish();
+        return static_cast<int>(lines_.size());
+    }
+
+  private:
+    void Row(const std::string& tt) {
+        if (rows_ != 0 && tt != month_) Finish();
+        month_ = tt;
+        ++rows_;
+    }
+
+    void Finish() {
+        const std::string last = dates_.Last(month_);
+        year.ClearText();
+        SetDate(year, last);
+        year.m_strSummary = kYearTotal;
+        if (rows_ > 1) {
+            monthTotal.ClearText();
+            SetDate(monthTotal, last);
+            monthTotal.m_strSummary = kMonthTotal;
+            lines_.push_back(monthTotal);
+        }
+        year.Accumulate(monthTotal);
+        if (finished_ > 0) lines_.push_back(year);
+        monthTotal.Clear();
+        rows_ = 0;
+        ++finished_;
+    }
+
+    std::vector<Line>& lines_;
+    const MonthDates& dates_;
+    std::string month_;
+    int rows_ = 0;
+    int finished_ = 0;
+};
+
+}  // namespace book_walk
