@@ -16,6 +16,7 @@
 #include "core/root_app.h"
 #include "forms/form_data_type.h"
 #include "forms/kw_doc_template.h"
+#include "forms/view_context_items.h"
 #include "projects/ck_dw.h"
 #include "projects/ck_dw_dlg.h"
 #include "projects/ck_km.h"
@@ -499,11 +500,7 @@ void CCkKjView::keyPressEvent(QKeyEvent* event) {
 
 namespace {
 
-struct KjMenuItem {
-    int id;
-    const char* text;
-};
-constexpr KjMenuItem kKjMenu[] = {
+constexpr ContextCommand kKjMenu[] = {
     {res::kCmdSwitchWindow, "窗口切换\tF6"}, {0, nullptr},
     {res::kCmdUnits, "单位或部门...\tF2"},   {res::kCmdProjectSubjects, "项目科目...\tF2"},
     {res::kCmdLookUp, "查明细账"},           {res::kCmdShowSummary, "显示摘要栏"},
@@ -513,23 +510,7 @@ constexpr KjMenuItem kKjMenu[] = {
 }  // namespace
 
 void CCkKjView::BuildContextMenu(QMenu& popup) {
-    QAction* cut = nullptr;
-    for (QAction* action : popup.actions())
-        if (!action->isSeparator() && action->data().toInt() == res::kCmdCut) cut = action;
-    for (const KjMenuItem& item : kKjMenu) {
-        auto* action = new QAction(&popup);
-        if (item.id == 0) {
-            action->setSeparator(true);
-        } else {
-            action->setText(QString::fromUtf8(item.text));
-            action->setData(item.id);
-            // Queued: a switch lays the table out anew, and with it this menu.
-            connect(
-                action, &QAction::triggered, this, [this, id = item.id] { OnCommand(id); },
-                Qt::QueuedConnection);
-        }
-        popup.insertAction(cut, action);
-    }
+    InsertContextCommands(popup, kKjMenu, this, [this](int id) { OnCommand(id); });
 }
 
 bool CCkKjView::IsCommandEnabled(int id) {

@@ -10,6 +10,7 @@
 #include "core/root_app.h"
 #include "core/typed_value.h"
 #include "forms/form_data_type.h"
+#include "forms/view_context_items.h"
 #include "ledger/account_subject_dlg.h"
 #include "ledger/entry_template_dlg.h"
 #include "ledger/voucher_class.h"
@@ -85,11 +86,7 @@ void CKwzwpzView::RegisterVoucherCommands() {
 namespace {
 
 // The voucher's items of the context menu, in their order; 0 is a separator.
-struct ContextItem {
-    int id;
-    const char* text;
-};
-constexpr ContextItem kContextItems[] = {
+constexpr ContextCommand kContextItems[] = {
     {res::kCmdFirstFreeNumber, "查找连续可用凭证号(&Y)\tF2"},
     {res::kCmdNextNumber, "查找最大凭证号(&M)\tCtrl+F2"},
     {res::kCmdAccounts, "会计科目...(&S)\tF2"},
@@ -113,23 +110,7 @@ constexpr ContextItem kContextItems[] = {
 }  // namespace
 
 void CKwzwpzView::BuildContextMenu(QMenu& popup) {
-    QAction* cut = nullptr;
-    for (QAction* action : popup.actions())
-        if (!action->isSeparator() && action->data().toInt() == res::kCmdCut) cut = action;
-    for (const ContextItem& item : kContextItems) {
-        auto* action = new QAction(&popup);
-        if (item.id == 0) {
-            action->setSeparator(true);
-        } else {
-            action->setText(QString::fromUtf8(item.text));
-            action->setData(item.id);
-            // Queued: a command may rebuild the view and with it this menu.
-            connect(
-                action, &QAction::triggered, this, [this, id = item.id] { OnCommand(id); },
-                Qt::QueuedConnection);
-        }
-        popup.insertAction(cut, action);
-    }
+    InsertContextCommands(popup, kContextItems, this, [this](int id) { OnCommand(id); });
 }
 
 void CKwzwpzView::PrintBrowsed(bool overlay) {
