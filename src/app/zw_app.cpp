@@ -17,7 +17,6 @@
 #include "assets/ast_card_child_frm.h"
 #include "books/kwxm_doc3.h"
 #include "books/marky_view.h"
-#include "books/zw_fasheng_view.h"
 #include "books/zw_sanl_view.h"
 #include "books/zw_subt_prn.h"
 #include "generator/pz_maker_my_doc.h"
@@ -64,10 +63,10 @@ void CZwApp::SetProgramNames() {
 void CZwApp::RegisterModuleTypes() {
     auto ledger = std::make_unique<CCkType>();
     // The ledger's documents join its template list here as their modules are built, one
-    // SetTemplateMaker per document module. 记账凭证 (100) is the project type's own.
+    // SetTemplateMaker per document module. 记账凭证 (100) and 余额及发生额表 (106) are the
+    // project type's own, as are its project ledger (260) and table (261).
     ledger->SetTemplateMaker(101, MakeVoucherSummaryTemplate);
     ledger->SetTemplateMaker(102, MakeBookTemplate);
-    ledger->SetTemplateMaker(106, MakeFaShengTemplate);
     ledger->SetTemplateMaker(107, MakeBookSearchTemplate);
     ledger->SetTemplateMaker(108, MakeInterestTemplate);
     ledger->SetTemplateMaker(109, MakeSubtPrnTemplate);

@@ -139,13 +139,14 @@ void CFormDataType::OpenProperties() {
 CKwDocTemplate& CFormDataType::AddDocTemplate(std::unique_ptr<CKwDocTemplate> docTemplate) {
     CKwDocTemplate& added = *docTemplate;
     added.SetTabIndex(m_nIndex);
-    added.SetMenuItems(TemplateMenuItems(added.GetResourceId()));
+    added.SetMenuItems(TemplateMenuItems(added));
     m_Templates.push_back(std::move(docTemplate));
     AddTemplate(&added);
     return added;
 }
 
-std::span<const MenuItem> CFormDataType::TemplateMenuItems(int resourceId) const {
+std::span<const MenuItem> CFormDataType::TemplateMenuItems(const CKwDocTemplate& docTemplate) const {
+    const int resourceId = docTemplate.GetResourceId();
     if (resourceId == m_nResourceId && !ModuleMenuItems().empty()) return ModuleMenuItems();
     return FormMenuOf(resourceId);
 }

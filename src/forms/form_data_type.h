@@ -45,9 +45,9 @@ class CFormDataType : public CKwDataType {
     // Takes ownership, gives the template this tab and the menu of its resource id, and hands it to
     // the application.
     CKwDocTemplate& AddDocTemplate(std::unique_ptr<CKwDocTemplate> docTemplate);
-    // The menu bar of a resource id as this type's templates show it in their frames: the module
-    // menu's bar for the type's own id, the framework's for the others.
-    virtual std::span<const MenuItem> TemplateMenuItems(int resourceId) const;
+    // The menu bar a template of this type shows in its frames: the module menu's bar for the type's
+    // own resource id, the framework's for the others.
+    virtual std::span<const MenuItem> TemplateMenuItems(const CKwDocTemplate& docTemplate) const;
     // The application's templates of this tab, in registration order.
     std::vector<CKwDocTemplate*> GetTemplates() const;
     CKwDocTemplate* FindTemplate(int module) const;

@@ -165,8 +165,9 @@ std::span<const MenuItem> CZwDataType::ModuleMenuItems() const {
     return LedgerMenu();
 }
 
-std::span<const MenuItem> CZwDataType::TemplateMenuItems(int resourceId) const {
-    return resourceId == res::kMenuLedger ? LedgerMenu() : CFormDataType::TemplateMenuItems(resourceId);
+std::span<const MenuItem> CZwDataType::TemplateMenuItems(const CKwDocTemplate& docTemplate) const {
+    return docTemplate.GetResourceId() == res::kMenuLedger ? LedgerMenu()
+                                                           : CFormDataType::TemplateMenuItems(docTemplate);
 }
 
 // The forms type makes the menu from ModuleMenuItems; where it makes none, the ledger makes its own.

@@ -92,7 +92,7 @@ class CZwDataType : public CFormDataType {
     QMenu* GetModuleMenu() override;
     // The ledger's document windows show menu 309, whichever set-up menu a derived type gives the
     // main frame.
-    std::span<const MenuItem> TemplateMenuItems(int resourceId) const override;
+    std::span<const MenuItem> TemplateMenuItems(const CKwDocTemplate& docTemplate) const override;
 
   protected:
     // Menu 309; its one pop-up is the set-up menu.

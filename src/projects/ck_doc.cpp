@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "core/number_text.h"
 #include "platform/database.h"
@@ -505,4 +506,10 @@ bool CCkDoc::SaveLineBreakdown(const CVoucherHead& head, const std::vector<CPzLi
     SavePmEntries(0, m_Built, db);
     m_Built.clear();
     return true;
+}
+
+std::function<void(CDaoDatabase*)> CCkDoc::KeepStoredBreakdown(const CVoucherHead& stored) {
+    CCkPmRecArray kept;
+    if (CDaoDatabase* db = GetDatabase()) LoadPmVoucher(kept, stored.TT, stored.CER, db);
+    return [kept = std::move(kept)](CDaoDatabase* db) { SavePmEntries(0, kept, db); };
 }

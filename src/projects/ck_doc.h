@@ -4,6 +4,7 @@
 // lines of all lines are kept together in `m_arrPm`; the attached table edits those of the current
 // line. The save refuses a voucher whose breakdown does not add up to its lines before anything is
 // written, then writes the PM lines inside the voucher's unit of work.
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -48,6 +49,8 @@ class CCkDoc : public CKwzwpzDoc {
     bool CheckLineBreakdown(std::vector<CPzLine>& lines) override;
     bool SaveLineBreakdown(const CVoucherHead& head, const std::vector<CPzLine>& lines,
                            CDaoDatabase* db) override;
+    // The stored voucher's PM lines as they are, written back unchanged by the undo.
+    std::function<void(CDaoDatabase*)> KeepStoredBreakdown(const CVoucherHead& stored) override;
 
     // 0 when the account or an amount column is not displayed, else 2.
     int SetCurrentLine(int row);

@@ -1,12 +1,17 @@
 #include "projects/ck_type.h"
 
+#include <algorithm>
+#include <iterator>
+
 #include "core/root_app.h"
+#include "forms/kw_doc_template.h"
 #include "projects/ck_book_view.h"
 #include "projects/ck_convert.h"
 #include "projects/ck_fse_doc.h"
 #include "projects/ck_rpt_view.h"
 #include "projects/ck_setup_menu.h"
 #include "projects/ck_view.h"
+#include "res/ledger_ids.h"
 
 namespace {
 
@@ -38,6 +43,9 @@ constexpr LedgerTemplateRow kCkTemplateRows[] = {
     {109, 1, "账户表", "浏览或打印账户表", 1, 608, "0109", false},
     {111, 1, "固定资产卡片", "", 1, 674, "0129", true},
 };
+
+// The kinds shown in the project frame, whose set-up menu is the module's own.
+constexpr int kProjectFramed[] = {100, 101, 102, 260, 107, 106, 261, 108};
 
 const CCkParamList& defaultParams() {
     static const CCkParamList defaults = [] {
@@ -118,6 +126,13 @@ void CCkType::CopyFromYear(int kind, int group, CDaoDatabase* source, CDaoDataba
 
 std::span<const MenuItem> CCkType::ModuleMenuItems() const {
     return ProjectLedgerMenu();
+}
+
+std::span<const MenuItem> CCkType::TemplateMenuItems(const CKwDocTemplate& docTemplate) const {
+    if (docTemplate.GetResourceId() == res::kMenuLedger &&
+        std::ranges::find(kProjectFramed, docTemplate.GetModule()) != std::end(kProjectFramed))
+        return ModuleMenuItems();
+    return CZwDataType::TemplateMenuItems(docTemplate);
 }
 
 CCkType* GetCkType() {

@@ -37,6 +37,10 @@ class CCkType : public CZwDataType {
   protected:
     // Menu 316: the ledger's set-up items with the sub-menu "分项目、单位核算".
     std::span<const MenuItem> ModuleMenuItems() const override;
+    // The windows of the project frame (voucher, summary, books, project ledger and table, search,
+    // balances, interest) show menu 316 as their "设置(&S)"; the balance comparison, the account
+    // table and the asset card keep the ledger's menu 309.
+    std::span<const MenuItem> TemplateMenuItems(const CKwDocTemplate& docTemplate) const override;
 
   private:
     CCkParamList m_Params;

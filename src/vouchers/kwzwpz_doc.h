@@ -6,6 +6,7 @@
 //
 // Each grid row carries three hidden cells after the displayed ones: the account name (for a form
 // without the name column), the account's auxiliary mark FZ and the quantity or foreign amount.
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -67,6 +68,11 @@ class CKwzwpzDoc : public CKwDoc {
     virtual bool SaveLineBreakdown(const CVoucherHead& /*head*/, const std::vector<CPzLine>& /*lines*/,
                                    CDaoDatabase* /*db*/) {
         return true;
+    }
+    // The stored voucher's breakdown as it stands, for a save that may have to be taken back: what
+    // writes it again after the voucher's header and lines are put back; empty when there is none.
+    virtual std::function<void(CDaoDatabase*)> KeepStoredBreakdown(const CVoucherHead& /*stored*/) {
+        return {};
     }
 
     // Direction 1 walks down the list as the user saw it, 0 up; true when another voucher loaded.
@@ -144,6 +150,7 @@ class CKwzwpzDoc : public CKwDoc {
     struct SavedVoucher {
         CVoucherHead head;
         std::vector<CPzLine> lines;
+        std::function<void(CDaoDatabase*)> restoreBreakdown;
         bool exists = false;
     };
     // False (LY back to "0") when the generated voucher's documents are no longer free.

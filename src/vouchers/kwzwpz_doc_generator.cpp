@@ -33,8 +33,10 @@ CKwzwpzDoc::SavedVoucher CKwzwpzDoc::SaveUndoPoint(const CVoucherHead& storedBef
     before.head = storedBefore;
     before.exists = openedBefore != 0;
     const bool mayUndo = !m_strGeneratorSource.empty() || IsGenerated(storedBefore);
-    if (before.exists && mayUndo)
+    if (before.exists && mayUndo) {
         LoadVoucherLines(storedBefore.TT, storedBefore.CER, before.lines, GetDatabase());
+        before.restoreBreakdown = KeepStoredBreakdown(storedBefore);
+    }
     return before;
 }
 
@@ -71,7 +73,7 @@ void CKwzwpzDoc::UndoSave(const SavedVoucher& before) {
         DeleteVoucher(m_Head.TT, m_Head.CER, db, false);
         if (before.exists) {
             InsertVoucherHead(before.head, db);
-            SaveLineBreakdown(before.head, before.lines, db);
+            if (before.restoreBreakdown) before.restoreBreakdown(db);
             InsertVoucherLines(before.head, before.lines, db);
         }
         work.commit();

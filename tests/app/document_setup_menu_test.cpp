@@ -6,19 +6,26 @@
 #include <QApplication>
 #include <QMenu>
 #include <QMenuBar>
+#include <algorithm>
 #include <memory>
+#include <span>
 #include <string>
 #include <vector>
 
 #include "app/zw_app.h"
 #include "app/zw_setup_commands.h"
 #include "fixtures/started_app.h"
+#include "forms/kw_doc_template.h"
 #include "forms/kw_template_list.h"
+#include "generator/pz_maker_kind_dlg.h"
 #include "ledger/zw_data_type.h"
 #include "platform/database.h"
 #include "platform/scripted_prompt.h"
+#include "projects/ck_book_view.h"
+#include "projects/ck_dw_dlg.h"
 #include "projects/ck_view.h"
 #include "res/ledger_ids.h"
+#include "res/project_ids.h"
 #include "shell/frame_fixture.h"
 #include "shell/main_frame.h"
 #include "shell/menu_builder.h"
@@ -36,15 +43,19 @@ class StartedZwApp : public test::StartedApp<CZwApp> {
     StartedZwApp() { who = "103"; }
     void EndProcess(int /*code*/) override {}
 
-    // Two accounts, the reviewer 103 with the rights to see, review and take a review back, and one
-    // balanced voucher of the maker 102.
+    // Three accounts, the reviewer 103 with the rights to see, review and take a review back (and those
+    // of the project and unit set-up), and one balanced voucher of the maker 102.
     void Seed(CDaoDatabase& db) override {
         const auto sql = [&](const std::string& text) { db.execute(text, platform::dbFailOnError); };
         for (const char* account : {"'1001','库存现金'", "'2001','短期借款'"})
             sql(std::string("Insert Into SUBT(KNO,NA,CLAS,OP,FZ,FZN,DL,DLF,DLW,K0,K1,DW) Values(") + account +
                 ",1,'0','0','','0',0,0,'','','')");
+        // Payables kept by unit, for the project and unit detail ledger.
+        sql("Insert Into SUBT(KNO,NA,CLAS,OP,FZ,FZN,DL,DLF,DLW,K0,K1,DW) "
+            "Values('2202','应付账款',2,'a','0','',0,0,0,'','','1')");
+        sql("Insert Into CKDW(KNO,Na,Path) Values('001','一分厂','')");
         sql("Insert Into OPR(OPNO,NA,PSD) Values('103','复核员','')");
-        for (const char* code : {"0114", "0116", "0117", "0118"})
+        for (const char* code : {"0101", "0112", "0114", "0116", "0117", "0118", "0140", "0141"})
             sql(std::string("Insert Into PWR(OPNO,PWR) Values('103','") + code + "')");
         CVoucherHead head;
         head.T = "20060110";
@@ -63,6 +74,13 @@ class StartedZwApp : public test::StartedApp<CZwApp> {
         InsertVoucherLines(head, {debit, credit}, &db);
     }
 };
+
+// The document window's "设置(&S)" in the menu bar; null when there is none.
+QMenu* SetupMenu(const QMenuBar& bar) {
+    for (QAction* action : bar.actions())
+        if (action->text() == QStringLiteral("设置(&S)")) return action->menu();
+    return nullptr;
+}
 
 // The first item of the menu, its sub-menus included, that carries the command.
 QAction* FindItem(const QMenu& menu, int id) {
@@ -138,6 +156,65 @@ TEST(DocumentSetupMenu, TheLedgerTabListsTheProjectLedgersKindsAndItsVoucherIsTh
     QApplication::processEvents();
     EXPECT_NE(app.GetMainFrame()->findChild<CCkView*>(), nullptr);
     EXPECT_NE(app.GetMainFrame()->findChild<CCkKjView*>(), nullptr);
+}
+
+// The windows of the project frame carry menu 316 as their "设置(&S)": its project and unit items
+// run from inside the window, those that need every window closed greyed; the balance comparison
+// keeps the ledger's menu 309.
+TEST(DocumentSetupMenu, ProjectWindowsCarryTheProjectSetUpMenuAndTheComparisonTheLedgers) {
+    shelltest::TemporaryHome home;
+    platform::ScopedScriptedPrompt prompt;
+    test::TestDialogHost dialogs;
+    StartedZwApp app;
+    ASSERT_TRUE(app.InitInstance({}));
+    auto& ledger = static_cast<CZwDataType&>(*app.GetDataTypes().front());
+    QMenuBar& bar = *app.GetMainFrame()->menuBar();
+    const auto hasItems = [&](std::span<const LedgerSetupCommand> commands) {
+        QMenu* setup = SetupMenu(bar);
+        if (!setup) return false;
+        for (const LedgerSetupCommand& command : commands)
+            if (!FindItem(*setup, command.id)) return false;
+        return true;
+    };
+
+    ASSERT_TRUE(ledger.OpenFormWithArg(100, 0, "01_0001"));
+    QApplication::processEvents();
+    EXPECT_TRUE(hasItems(LedgerSetupCommands()));
+    EXPECT_TRUE(hasItems(ProjectSetupCommands()));
+    // The operator holds 0112, 0140 and 0141: with a window open only the report-out and the
+    // reported-in data stay greyed.
+    QAction* units = FindItem(*SetupMenu(bar), res::kCmdUnits);
+    ASSERT_NE(units, nullptr);
+    QMenu* projectMenu = qobject_cast<QMenu*>(units->associatedObjects().value(0));
+    ASSERT_NE(projectMenu, nullptr);
+    emit projectMenu->aboutToShow();
+    const std::vector<int> greyed = {res::kCmdReportOut, res::kCmdLoadReportedData,
+                                     res::kCmdReportedDataManagement};
+    for (const LedgerSetupCommand& command : ProjectSetupCommands()) {
+        const bool open = std::find(greyed.begin(), greyed.end(), command.id) == greyed.end();
+        EXPECT_EQ(FindItem(*projectMenu, command.id)->isEnabled(), open) << command.id;
+    }
+    bool ran = false;
+    test::answerModal<CCkDwDlg>([&ran](CCkDwDlg& directory) {
+        ran = true;
+        directory.reject();
+    });
+    emit bar.triggered(units);
+    EXPECT_TRUE(ran);
+
+    ASSERT_TRUE(ledger.OpenForm(260, 0, {"2202", "", "", "001"}));
+    QApplication::processEvents();
+    ASSERT_NE(app.GetMainFrame()->findChild<CCkBookView*>(), nullptr);
+    EXPECT_TRUE(hasItems(ProjectSetupCommands()));
+
+    CKwDocTemplate* comparison = ledger.FindTemplate(110);
+    ASSERT_NE(comparison, nullptr);
+    test::answerModal<CPzMakerKindDlg>([](CPzMakerKindDlg& conditions) { conditions.accept(); });
+    ASSERT_NE(comparison->OpenFormItem(comparison->Items().front(), 1, true, false), nullptr);
+    QApplication::processEvents();
+    EXPECT_TRUE(hasItems(LedgerSetupCommands()));
+    ASSERT_NE(SetupMenu(bar), nullptr);
+    EXPECT_EQ(FindItem(*SetupMenu(bar), res::kCmdProjectSubjects), nullptr);
 }
 
 }  // namespace

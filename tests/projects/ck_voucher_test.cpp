@@ -33,6 +33,7 @@
 #include "ui/dialog_fixture.h"
 #include "ui/print_driver.h"
 #include "ui/print_selection.h"
+#include "vouchers/voucher_generator_hooks.h"
 #include "vouchers/voucher_list_doc.h"
 #include "vouchers/voucher_review.h"
 #include "vouchers/voucher_store.h"
@@ -332,6 +333,49 @@ TEST_F(ProjectVoucher, BreakdownNotAddingUpIsRefusedWithNothingStored) {
     EXPECT_TRUE(Rows("Select CER From CerDir").empty());
     EXPECT_TRUE(Rows("Select RN From P0").empty());
     EXPECT_TRUE(Rows("Select RN From PM").empty());
+}
+
+// A generated voucher renumbered while its source documents cannot be marked: the save is taken
+// back, and the voucher comes back under its old number with its breakdown as it was.
+TEST_F(ProjectVoucher, ASaveTakenBackPutsTheOldBreakdownBack) {
+    CCkView& view = NewVoucher();
+    const std::string month = view.CkDoc()->m_Head.TT;
+    Line(0, "领料", "5101", 1, "");
+    Breakdown(0, {"甲料", "01", "001", "200"});
+    Breakdown(1, {"乙料", "02", "002", "300"});
+    Line(1, "付款", "1001", -1, "500");
+    ASSERT_TRUE(app.ExecuteCommand(res::kCmdFileSave));
+    const std::string cer = View()->CkDoc()->m_Head.CER;
+    const std::string key = " Where TT='" + month + "' And CER='" + cer + "'";
+    for (const char* table : {"CerDir", "PM"})
+        Db().execute(std::string("Update ") + table + " Set LY='1'" + key, platform::dbFailOnError);
+    const std::string pmColumns = "Select RN,KNO,F,KNO0,KNO1,DW,MY,NU,T,Mry,MK,JC,LY,bz,Opno From PM";
+    const Strings breakdown = Rows(pmColumns + key + " Order By RN");
+    ASSERT_EQ(breakdown.size(), 2u);
+    const Strings entries = Rows("Select RN,KNO,F,MY From P0" + key + " Order By RN");
+    Close();
+
+    struct FailingMarks {
+        FailingMarks() {
+            VoucherGeneratorHooks hooks;
+            hooks.markSource = [](CDaoDatabase*, const std::string&, const std::string&, const std::string&,
+                                  const std::string&, const std::string&) { return false; };
+            SetVoucherGeneratorHooks(std::move(hooks));
+        }
+        ~FailingMarks() { SetVoucherGeneratorHooks({}); }
+    } failing;
+    app.ledgerType->OpenFormWithArg(100, 0, month + "_" + cer);
+    QApplication::processEvents();
+    ASSERT_NE(View(), nullptr);
+    CCkDoc& doc = *View()->CkDoc();
+    doc.m_Head.CER = "0009";
+    doc.ShowHead();
+    EXPECT_FALSE(doc.SaveData(false));
+    EXPECT_EQ(doc.InfoLines().back(), "存盘失败！");
+    EXPECT_EQ(Rows(pmColumns + key + " Order By RN"), breakdown);
+    EXPECT_EQ(Rows("Select RN,KNO,F,MY From P0" + key + " Order By RN"), entries);
+    EXPECT_TRUE(Rows("Select RN From PM Where CER='0009'").empty());
+    EXPECT_TRUE(Rows("Select CER From CerDir Where CER='0009'").empty());
 }
 
 TEST_F(ProjectVoucher, AProjectSubjectHasOneLinePerSide) {
