@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "books/book_conditions.h"
+#include "books/book_month_walk.h"
 #include "core/month_calendar.h"
 #include "ledger/account_subject.h"
 #include "platform/database.h"
@@ -43,11 +44,7 @@ CZwBookColLine YearStart(const std::vector<CZwBookColLine>& lines, std::size_t c
     return lines.empty() ? Sized(columns) : lines.front();
 }
 
-void SetDate(CZwBookColLine& line, const std::string& date) {
-    line.m_strYear = date.substr(0, 4);
-    line.m_strMonth = date.size() >= 6 ? date.substr(4, 2) : "";
-    line.m_strDay = date.size() >= 8 ? date.substr(6, 2) : "";
-}
+using book_walk::SetDate;
 
 std::string MonthEnd(CDaoDatabase* db, const std::string& month) {
     return CKwMonthArray().GetMonthDate(db, std::atoi(month.c_str()), true);

@@ -1,5 +1,6 @@
 #include "projects/ck_columns.h"
 
+#include "books/book_month_walk.h"
 #include "core/month_calendar.h"
 #include "core/number_text.h"
 #include "platform/database.h"
@@ -11,11 +12,7 @@ namespace {
 
 constexpr int kColumnWidth = 10;
 
-void SetDate(CZwBookColLine& line, const std::string& date) {
-    line.m_strYear = date.substr(0, 4);
-    line.m_strMonth = date.size() >= 6 ? date.substr(4, 2) : "";
-    line.m_strDay = date.size() >= 8 ? date.substr(6, 2) : "";
-}
+using book_walk::SetDate;
 
 std::string LastDay(CDaoDatabase* db, const CKwMonthArray& calendar, const std::string& month) {
     return calendar.GetMonthDate(db, TextToInt(month), true);
