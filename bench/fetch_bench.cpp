@@ -57,10 +57,12 @@ class FetchCalculator : public CCaculateChild {
     }
 };
 
-void RunBatch(benchmark::State& state, const std::string& name) {
+// Runs the formulas of a sheet, `names` side by side for every code of the chart (one column each).
+void RunBatch(benchmark::State& state, const std::vector<std::string>& names) {
     std::vector<std::string> formulas;
     for (const std::string& code : AccountCodes())
-        formulas.push_back(name + "(" + code + ",6)");
+        for (const std::string& name : names)
+            formulas.push_back(name + "(" + code + ",6)");
     std::string value;
     int type = 0;
     const std::string& ledger = Ledger(state.range(0));  // made before the timing starts
@@ -76,42 +78,54 @@ void RunBatch(benchmark::State& state, const std::string& name) {
     }
 }
 
-// The grouped query and the subtree sums from its rows: the least any path to the same numbers does.
-void RunGrouped(benchmark::State& state, const std::string& sql) {
+// The grouped queries and the subtree sums from their rows: the least any path to the same numbers does.
+void RunGrouped(benchmark::State& state, const std::vector<std::string>& queries) {
     Ledger(state.range(0));
     CDaoDatabase& db = *App().GetYearDatabase();
     const std::vector<std::string> codes = AccountCodes();
     for (auto _ : state) {
-        std::map<std::string, double> byAccount;
-        KW_Dbset set(0, 1, 1, &db);
-        set.m_strTextName = {"KNO"};
-        set.m_strDoubleName = {"S"};
-        for (set.Open(sql); !set.IsEOF(); set.MoveNext())
-            byAccount[set.m_strValue[0]] = set.m_dValue[0];
         double checksum = 0;
-        for (const std::string& code : codes) {
-            double sum = 0;
-            for (auto it = byAccount.lower_bound(code);
-                 it != byAccount.end() && (it->first == code || it->first.starts_with(code + "-")); ++it)
-                sum += it->second;
-            checksum += std::fabs(std::round(sum * 100) / 100);
+        for (const std::string& sql : queries) {
+            std::map<std::string, double> byAccount;
+            KW_Dbset set(0, 1, 1, &db);
+            set.m_strTextName = {"KNO"};
+            set.m_strDoubleName = {"S"};
+            for (set.Open(sql); !set.IsEOF(); set.MoveNext())
+                byAccount[set.m_strValue[0]] = set.m_dValue[0];
+            for (const std::string& code : codes) {
+                double sum = 0;
+                for (auto it = byAccount.lower_bound(code);
+                     it != byAccount.end() && (it->first == code || it->first.starts_with(code + "-")); ++it)
+                    sum += it->second;
+                checksum += std::fabs(std::round(sum * 100) / 100);
+            }
         }
         state.counters["checksum"] = checksum;
     }
 }
 
+constexpr const char* kYjmQuery = "Select KNO,Sum(F*MY) As S From P0 Where MK='4' And TT<='06' Group By KNO";
+constexpr const char* kFjQuery =
+    "Select KNO,Sum(MY) As S From P0 Where MK='4' And TT='06' And CER<>'' And F=1 Group By KNO";
+
 void BM_YjmBatch(benchmark::State& state) {
-    RunBatch(state, "yjm");
+    RunBatch(state, {"yjm"});
 }
 void BM_YjmGroupedQuery(benchmark::State& state) {
-    RunGrouped(state, "Select KNO,Sum(F*MY) As S From P0 Where MK='4' And TT<='06' Group By KNO");
+    RunGrouped(state, {kYjmQuery});
 }
 void BM_FjBatch(benchmark::State& state) {
-    RunBatch(state, "fj");
+    RunBatch(state, {"fj"});
 }
 void BM_FjGroupedQuery(benchmark::State& state) {
-    RunGrouped(state,
-               "Select KNO,Sum(MY) As S From P0 Where MK='4' And TT='06' And CER<>'' And F=1 Group By KNO");
+    RunGrouped(state, {kFjQuery});
+}
+// A sheet of both: each account's balance and its month's debits side by side.
+void BM_ReportBatch(benchmark::State& state) {
+    RunBatch(state, {"yjm", "fj"});
+}
+void BM_ReportGroupedQueries(benchmark::State& state) {
+    RunGrouped(state, {kYjmQuery, kFjQuery});
 }
 
 // One formula without a batch reads its period's lines itself: a tenth of a report for scale.
@@ -164,6 +178,8 @@ BENCHMARK(BM_YjmBatch)->Apply(Sizes)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_YjmGroupedQuery)->Apply(Sizes)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FjBatch)->Apply(Sizes)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FjGroupedQuery)->Apply(Sizes)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReportBatch)->Apply(Sizes)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReportGroupedQueries)->Apply(Sizes)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Yjm20Single)->Apply(Sizes)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_OneCellStep)->Apply(Sizes)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_OneCellStatement)->Apply(Sizes)->Unit(benchmark::kMillisecond);

@@ -61,7 +61,7 @@ int Number(const std::string& text) {
 }
 
 std::string Money(double value) {
-    return StrReplace(FormatNumber(value, 0, 2, 2), ",", "");
+    return PlainNumber(value, 2, 2);
 }
 
 std::string Part(const std::string& date, std::size_t from, std::size_t count) {
@@ -139,7 +139,7 @@ bool CKwxmDoc3::QueryParameters(int /*mode*/) {
     saved[4] = Part(m_strEndDate, 4, 2);
     saved[5] = Part(m_strEndDate, 6, 2);
     saved[6] = m_strAccount;
-    saved[7] = StrReplace(FormatNumber(m_dRatePerDay, 0, 0, 6), ",", "");
+    saved[7] = PlainNumber(m_dRatePerDay, 0, 6);
     saved[8] = std::to_string(m_nDebitDirection);
     saved[9] = std::to_string(m_nEqualMonth);
     saved[10] = std::to_string(m_nRateKind);

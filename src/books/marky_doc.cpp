@@ -43,9 +43,7 @@ std::string SideText(int direction) {
 }
 
 std::string AmountText(double amount) {
-    std::string text = FormatNumber(amount, 0, 0, 2);
-    std::erase(text, ',');
-    return text;
+    return PlainNumber(amount, 0, 2);
 }
 
 }  // namespace

@@ -71,7 +71,7 @@ int Number(const std::string& text) {
 
 // A number as the table shows it: no thousands commas.
 std::string Shown(double value, int minDecimals, int maxDecimals) {
-    return StrReplace(FormatNumber(value, 0, minDecimals, maxDecimals), ",", "");
+    return PlainNumber(value, minDecimals, maxDecimals);
 }
 
 // The price of an amount and a quantity; never negative.

@@ -227,9 +227,7 @@ bool CZwSanLDoc::YearIsCarriedForward() {
 namespace sanl {
 
 std::string Amount(double x, int minDecimals, int maxDecimals) {
-    std::string text = FormatNumber(x, 0, minDecimals, maxDecimals);
-    std::erase(text, ',');
-    return text;
+    return PlainNumber(x, minDecimals, maxDecimals);
 }
 
 std::string CleanSummary(std::string_view summary) {

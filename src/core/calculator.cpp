@@ -1,11 +1,13 @@
 #include "core/calculator.h"
 
+#include <algorithm>
 #include <array>
 #include <utility>
 
 #include "core/calculator_arguments.h"
 #include "core/calculator_comments.h"
 #include "core/calculator_evaluator.h"
+#include "core/calculator_tokenizer.h"
 
 namespace {
 
@@ -126,6 +128,18 @@ bool CCaculate::CheckArgRange(std::string_view arguments, int low, int high) {
 }
 
 bool CCaculate::EvaluateArgument(std::string_view text, std::string& value, int& type) {
+    // An argument that is one variable ("#z", "#y") is that variable's value: no calculator to copy
+    // the context into for it.
+    const std::size_t first = text.find_first_not_of(" \t\r\n");
+    const std::size_t last = text.find_last_not_of(" \t\r\n");
+    const std::string_view word =
+        first == std::string_view::npos ? text : text.substr(first, last + 1 - first);
+    if (word.size() >= 2 && word.front() == '#' &&
+        std::all_of(word.begin() + 1, word.end(), calc::IsNameChar)) {
+        type = kNumber;
+        value.clear();
+        return GetVariable(std::string(word), value, type);
+    }
     auto helper = CopyContext();
     if (helper->Calculate(text, value, type)) return true;
     AssignError(*helper);

@@ -86,9 +86,7 @@ int ReadInt(std::string_view text) {
 
 std::optional<std::string> CanonicalNumberText(double x) {
     if (!std::isfinite(x)) return std::nullopt;
-    std::string text = FormatNumber(x, 0, 0, 6);
-    std::erase(text, ',');
-    return text;
+    return PlainNumber(x, 0, 6);
 }
 
 std::string TextOf(const Value& value) {

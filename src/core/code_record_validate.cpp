@@ -32,7 +32,7 @@ bool CKwData::Validate(bool showMessages) const {
     for (std::size_t k = 0; k < m_lValue.size() && failure.empty(); ++k)
         check(StrReplace(FormatInt(m_lValue[k], 0, 2, 0), ",", ""));
     for (std::size_t k = 0; k < m_dValue.size() && failure.empty(); ++k)
-        check(StrReplace(FormatNumber(m_dValue[k], 0, rules[i].nParam1, rules[i].nParam2), ",", ""));
+        check(PlainNumber(m_dValue[k], rules[i].nParam1, rules[i].nParam2));
     for (std::size_t k = 0; k < m_strValue.size() && failure.empty(); ++k) {
         std::string value = rightTrimmed(m_strValue[k]);
         if (value.empty() && !rules[i].bAllowEmpty)

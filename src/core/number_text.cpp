@@ -1,6 +1,7 @@
 #include "core/number_text.h"
 
 #include <algorithm>
+#include <array>
 #include <charconv>
 #include <climits>
 #include <cmath>
@@ -24,19 +25,65 @@ bool WithinLimit(std::size_t count, int limit) {
     return limit < 1 || count <= static_cast<std::size_t>(limit);
 }
 
-// The digits with a "," between every group of three integer digits counted from the point.
-std::string WithCommas(const std::string& digits, std::size_t integerDigits) {
-    std::string out;
+// Appends the digits with a "," between every group of three integer digits counted from the point.
+void AppendWithCommas(std::string& out, std::string_view digits, std::size_t integerDigits) {
     for (std::size_t i = 0; i < digits.size(); ++i) {
         if (i > 0 && i < integerDigits && (integerDigits - i) % 3 == 0) out += ',';
         out += digits[i];
     }
-    return out;
 }
 
-std::string RightAligned(const std::string& text, std::size_t width) {
-    if (text.size() >= width) return text;
-    return std::string(width - text.size(), ' ') + text;
+// The sign of a rounded number text. With at most six decimals any digit other than 0 puts the value
+// beyond SignOf's 1e-7, so the text tells without being read back.
+int TextSign(std::string_view rounded, int decimals) {
+    if (decimals > 6) return SignOf(TextToDouble(rounded));
+    if (rounded.find_first_of("123456789") == std::string_view::npos) return 0;
+    return rounded.front() == '-' ? -1 : 1;
+}
+
+// FormatNumber, with or without its thousands commas.
+std::string FormatDigits(double x, int width, int minDecimals, int maxDecimals, bool commas) {
+    const std::size_t columns = static_cast<std::size_t>(std::abs(static_cast<long long>(width)));
+    minDecimals = std::max(minDecimals, 0);
+    maxDecimals = std::max(maxDecimals, minDecimals);
+
+    // Rounded once to its text: the digits shown are the digits of that text. Written on the stack;
+    // only magnitudes beyond its room take the general writer.
+    const double nudged = x + (x >= 0 ? 1e-10 : -1e-10);
+    std::array<char, 128> buffer;
+    std::string large;
+    std::string_view rounded;
+    if (auto [end, ec] = std::to_chars(buffer.data(), buffer.data() + buffer.size(), nudged,
+                                       std::chars_format::fixed, maxDecimals);
+        ec == std::errc())
+        rounded = std::string_view(buffer.data(), static_cast<std::size_t>(end - buffer.data()));
+    else
+        rounded = large = FixedText(nudged, maxDecimals);
+    const int sign = TextSign(rounded, maxDecimals);
+    if (sign == 0) return std::string(columns, ' ');
+    std::string_view digits = rounded;
+    if (digits.front() == '-') digits.remove_prefix(1);
+    const std::size_t point = digits.find('.');
+    const std::size_t integerDigits = point == std::string_view::npos ? digits.size() : point;
+    while (point != std::string_view::npos &&
+           digits.size() - point - 1 > static_cast<std::size_t>(minDecimals) && digits.back() == '0')
+        digits.remove_suffix(1);
+    if (digits.back() == '.') digits.remove_suffix(1);
+
+    const std::size_t minus = sign < 0 ? 1 : 0;
+    if (columns >= 1 && digits.size() + minus > columns) return std::string(columns, '*');
+    const std::size_t commaCount = commas ? (integerDigits - 1) / 3 : 0;
+    const bool withCommas = commaCount > 0 && (columns == 0 || digits.size() + commaCount + minus <= columns);
+    const std::size_t length = digits.size() + minus + (withCommas ? commaCount : 0);
+    std::string out;
+    out.reserve(std::max(length, columns));
+    if (columns > length) out.append(columns - length, ' ');
+    if (minus) out += '-';
+    if (withCommas)
+        AppendWithCommas(out, digits, integerDigits);
+    else
+        out.append(digits);
+    return out;
 }
 
 template <typename Int>
@@ -70,29 +117,28 @@ double RoundTo(double x, int decimals) {
 }
 
 std::string FormatNumber(double x, int width, int minDecimals, int maxDecimals) {
-    const std::size_t columns = static_cast<std::size_t>(std::abs(static_cast<long long>(width)));
-    minDecimals = std::max(minDecimals, 0);
-    maxDecimals = std::max(maxDecimals, minDecimals);
+    return FormatDigits(x, width, minDecimals, maxDecimals, true);
+}
 
-    // Rounded once to its text: the digits shown are the digits of that text, read back only for the sign.
-    std::string digits = FixedText(x + (x >= 0 ? 1e-10 : -1e-10), maxDecimals);
-    const int sign = SignOf(TextToDouble(digits));
-    if (sign == 0) return std::string(columns, ' ');
-    if (digits.front() == '-') digits.erase(0, 1);
-    const std::size_t point = digits.find('.');
-    const std::size_t integerDigits = point == std::string::npos ? digits.size() : point;
-    while (point != std::string::npos && digits.size() - point - 1 > static_cast<std::size_t>(minDecimals) &&
-           digits.back() == '0')
-        digits.pop_back();
-    if (digits.back() == '.') digits.pop_back();
+std::string PlainNumber(double x, int minDecimals, int maxDecimals) {
+    return FormatDigits(x, 0, minDecimals, maxDecimals, false);
+}
 
-    const std::size_t minus = sign < 0 ? 1 : 0;
-    if (columns >= 1 && digits.size() + minus > columns) return std::string(columns, '*');
-    const std::size_t commas = (integerDigits - 1) / 3;
-    const std::string prefix = sign < 0 ? "-" : "";
-    if (columns == 0 || digits.size() + commas + minus <= columns)
-        return RightAligned(prefix + WithCommas(digits, integerDigits), columns);
-    return RightAligned(prefix + digits, columns);
+bool IsPlainNumberText(std::string_view text, int maxDecimals) {
+    if (maxDecimals < 0 || maxDecimals > 6) return false;
+    if (!text.empty() && text.front() == '-') text.remove_prefix(1);
+    const std::size_t point = text.find('.');
+    const std::string_view integer = text.substr(0, point);
+    const std::string_view decimals =
+        point == std::string_view::npos ? std::string_view{} : text.substr(point + 1);
+    if (integer.empty() || !std::all_of(integer.begin(), integer.end(), IsDigit) ||
+        !std::all_of(decimals.begin(), decimals.end(), IsDigit))
+        return false;
+    if (point != std::string_view::npos && (decimals.empty() || decimals.back() == '0')) return false;
+    if (decimals.size() > static_cast<std::size_t>(maxDecimals)) return false;
+    if (integer == "0") return !decimals.empty();  // "0" alone is written blank
+    // No leading zero, and few enough digits that the double keeps every one of them.
+    return integer.front() != '0' && integer.size() + decimals.size() <= 15;
 }
 
 std::string FormatInt(int n, int width, int minDecimals, int maxDecimals) {
@@ -115,6 +161,9 @@ bool IsNumberText(std::string_view text, int maxIntegerDigits, int maxDecimals) 
 
 double TextToDouble(std::string_view text) {
     if (!IsNumberText(text, -1, -1)) return 0.0;
+    double value = 0.0;
+    if (std::from_chars(text.data(), text.data() + text.size(), value).ec == std::errc()) return value;
+    // "", "-", "." and magnitudes out of range: the C reader's answer for them.
     return ReadLeadingDouble(text).value_or(0.0);
 }
 

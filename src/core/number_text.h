@@ -12,6 +12,11 @@ std::string StrReplace(std::string_view text, std::string_view search, std::stri
 // decimals and thousands commas when they fit. Zero (after rounding) is all blanks, a number that
 // does not fit is "*" over the whole width.
 std::string FormatNumber(double x, int width, int minDecimals, int maxDecimals);
+// FormatNumber without thousands commas and without padding: the form cells and formulas keep.
+std::string PlainNumber(double x, int minDecimals, int maxDecimals);
+// Whether the text is what PlainNumber(TextToDouble(text), 0, maxDecimals) writes, so writing the
+// number again would change nothing. False when that cannot be told from the text alone.
+bool IsPlainNumberText(std::string_view text, int maxDecimals);
 std::string FormatInt(int n, int width, int minDecimals, int maxDecimals);
 
 // Rounded to `decimals` places, halves away from zero even when the double lies just below the half

@@ -43,6 +43,16 @@ bool InSet(const std::u32string& set, char32_t code) {
     return set.find(code) != std::u32string::npos;
 }
 
+// A set of ASCII characters matches single bytes below 0x80 only: every byte of a longer UTF-8
+// character (valid or not) is 0x80 or above, so such sets need no decoding.
+bool IsAsciiSet(std::string_view set) {
+    return std::all_of(set.begin(), set.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+}
+
+bool InAsciiSet(std::string_view set, char c) {
+    return static_cast<unsigned char>(c) < 0x80 && set.find(c) != std::string_view::npos;
+}
+
 std::size_t CharLength(std::string_view text, std::size_t pos) {
     char32_t code;
     return platform::decodeUtf8(text, pos, code);
@@ -113,6 +123,14 @@ std::string ToUpperAscii(std::string text) {
 }
 
 std::string TrimChars(std::string_view text, std::string_view set) {
+    if (IsAsciiSet(set)) {
+        std::size_t first = 0, last = text.size();
+        while (first < last && InAsciiSet(set, text[first]))
+            ++first;
+        while (last > first && InAsciiSet(set, text[last - 1]))
+            --last;
+        return std::string(text.substr(first, last - first));
+    }
     const std::u32string codes = CodePoints(set);
     const std::vector<Char> chars = SplitChars(text);
     auto first =
@@ -124,6 +142,13 @@ std::string TrimChars(std::string_view text, std::string_view set) {
 }
 
 std::string RemoveChars(std::string_view text, std::string_view set) {
+    if (IsAsciiSet(set)) {
+        std::string out;
+        out.reserve(text.size());
+        for (const char c : text)
+            if (!InAsciiSet(set, c)) out += c;
+        return out;
+    }
     const std::u32string codes = CodePoints(set);
     std::string out;
     for (const Char& c : SplitChars(text))
@@ -132,6 +157,8 @@ std::string RemoveChars(std::string_view text, std::string_view set) {
 }
 
 bool AllCharsInSet(std::string_view text, std::string_view set) {
+    if (IsAsciiSet(set))
+        return std::all_of(text.begin(), text.end(), [set](char c) { return InAsciiSet(set, c); });
     const std::u32string codes = CodePoints(set);
     const std::vector<Char> chars = SplitChars(text);
     return std::all_of(chars.begin(), chars.end(), [&](const Char& c) { return InSet(codes, c.code); });

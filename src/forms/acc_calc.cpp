@@ -67,16 +67,27 @@ bool CCaculateChild::GetVariable(const std::string& name, std::string& value, in
     const auto variable = m_VarTable.Find(name);
     if (!variable) return CCaculate::GetVariable(name, value, type);
     if (m_nVariableDepth >= kMaxVariableDepth) return Fail(kUndefinedVariable);
-    auto helper = CopyContext();
-    auto* child = dynamic_cast<CCaculateChild*>(helper.get());
-    if (child) child->m_nVariableDepth = m_nVariableDepth + 1;
-    helper->m_bStripComments = true;  // a stored expression may carry comments
-    if (!helper->Calculate(variable->m_strExp, value, type)) {
-        AssignError(*helper);
+    // A quoted text (the ledger file's name, say) is its own value: no calculator to copy the
+    // context into, which every fetch formula would otherwise pay for.
+    if (const std::string& exp = variable->m_strExp;
+        exp.size() >= 2 && exp.front() == '"' && exp.back() == '"' && exp.find('"', 1) == exp.size() - 1) {
+        value = exp.substr(1, exp.size() - 2);
+        type = kText;
+    } else if (!EvaluateVariable(variable->m_strExp, value, type)) {
         return false;
     }
     if (variable->m_nType != 100 && variable->m_nType != type) return Fail(kTypeMismatch);
     return true;
+}
+
+bool CCaculateChild::EvaluateVariable(const std::string& expression, std::string& value, int& type) {
+    auto helper = CopyContext();
+    auto* child = dynamic_cast<CCaculateChild*>(helper.get());
+    if (child) child->m_nVariableDepth = m_nVariableDepth + 1;
+    helper->m_bStripComments = true;  // a stored expression may carry comments
+    if (helper->Calculate(expression, value, type)) return true;
+    AssignError(*helper);
+    return false;
 }
 
 bool CCaculateChild::CallFunction(const std::string& name, const std::string& arguments, std::string& value,

@@ -123,6 +123,8 @@ class CCaculateChild : public CCaculate {
   private:
     using OwnFunction = bool (CCaculateChild::*)(const std::string& arguments, std::string& value, int& type);
     static OwnFunction FindOwnFunction(std::string_view name);
+    // A variable's stored expression through a calculator with this one's context.
+    bool EvaluateVariable(const std::string& expression, std::string& value, int& type);
 
     bool Day(const std::string& arguments, std::string& value, int& type);
     bool YearFileName(const std::string& arguments, std::string& value, int& type);

@@ -212,7 +212,7 @@ bool CCaculateChild::SqlValue(const std::string& arguments, std::string& value, 
             value = GetSqlText(m_pSelectedDb, statement);
             type = kText;
         } else {
-            value = StrReplace(FormatNumber(GetSqlDouble(m_pSelectedDb, statement), 0, 0, 6), ",", "");
+            value = PlainNumber(GetSqlDouble(m_pSelectedDb, statement), 0, 6);
             type = kNumber;
         }
     } catch (const platform::SqlError& error) {

@@ -87,7 +87,7 @@ void CReportFileSlot::AddCells(const CReportFileSlot& other, const std::vector<i
             std::string& mine = m_cells[index];
             if (!IsNumberText(mine, 0, 0) || !IsNumberText(theirs, 0, 0)) continue;
             const double sum = TextToDouble(mine) + TextToDouble(theirs) * scale;
-            mine = StrReplace(FormatNumber(sum, 0, 0, decimals), ",", "");
+            mine = PlainNumber(sum, 0, decimals);
         }
     }
 }

@@ -24,7 +24,7 @@ std::vector<std::string> TotalLineTexts(const std::vector<KwTotalColumn>& column
                                         const std::vector<double>& sums, const KwTotalFormulas& formulas) {
     std::vector<std::string> line(columns.size());
     for (std::size_t c = 0; c < columns.size() && c < sums.size(); ++c)
-        line[c] = StrReplace(FormatNumber(sums[c], 0, 0, 6), ",", "");
+        line[c] = PlainNumber(sums[c], 0, 6);
     const std::vector<std::string> summed = line;
     if (formulas && formulas(line))
         for (std::size_t c = 0; c < columns.size(); ++c)

@@ -132,11 +132,11 @@ void CKwDoc::RecalculateNumbers() {
         if (!IsNumericType(work.type)) continue;
         const double factor = std::pow(10.0, work.scale);
         for (Row& row : m_Rows) {
-            // An empty cell reads as nought, which is written empty again.
+            // An empty cell reads as nought, which is written empty again; a cell already written
+            // as its number would be is left as it is.
             if (position >= static_cast<int>(row.size()) || row[position].empty()) continue;
-            const double value = CellNumber(row[position]) * factor;
-            row[position] = FormatNumber(value, 0, 0, work.maxDecimals);
-            std::erase(row[position], ',');
+            if (work.scale == 0 && IsPlainNumberText(row[position], work.maxDecimals)) continue;
+            row[position] = PlainNumber(CellNumber(row[position]) * factor, 0, work.maxDecimals);
         }
     }
 }

@@ -38,7 +38,7 @@ constexpr NoteDef kNotes[] = {
 };
 
 std::string Money(double value) {
-    return StrReplace(FormatNumber(value, 0, 0, 2), ",", "");
+    return PlainNumber(value, 0, 2);
 }
 
 double Amount(const std::string& text) {

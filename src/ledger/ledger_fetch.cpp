@@ -18,7 +18,7 @@ namespace {
 
 // A slot number with two decimals, as "p" and "dp" give it.
 std::string SlotNumberText(double x) {
-    return StrReplace(FormatNumber(x, 0, 2, 2), ",", "");
+    return PlainNumber(x, 2, 2);
 }
 
 bool SlotDate(CCaculateChild& calc, std::string_view arguments, std::string& value, int& type) {

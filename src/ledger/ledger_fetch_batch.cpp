@@ -37,48 +37,104 @@ int FamilyOf(std::string_view column) {
     return 0;
 }
 
+int ColumnOf(int family, std::string_view column) {
+    return kFamilies[family][1].name == column ? 1 : 0;
+}
+
+// The sums of a family as the select list of a grouped query, and their column names.
+struct FamilySql {
+    std::string sums, names, declarations;
+    int count = 0;
+};
+
+FamilySql FamilyColumns(int family) {
+    FamilySql out;
+    for (const SumColumn& c : kFamilies[family]) {
+        if (c.name.empty()) continue;
+        out.sums += "," + std::string(c.sum);
+        out.names += "," + std::string(c.name);
+        out.declarations += ", " + std::string(c.name) + " Double";
+        ++out.count;
+    }
+    return out;
+}
+
 bool SameFile(const std::string& a, const std::string& b) {
     return QString::compare(QString::fromStdString(a), QString::fromStdString(b), Qt::CaseInsensitive) == 0;
 }
 
 }  // namespace
 
-FetchBatchCache::FetchBatchCache()
-    : memory_(std::make_unique<CDaoDatabase>(":memory:", CDaoDatabase::OpenMode::Create)) {}
+void GroupedSums::Sort() {
+    std::ranges::sort(rows_, {}, &Row::code);
+}
+
+double GroupedSums::Subtree(const std::string& code, int column) const {
+    double total = 0.0;
+    const auto own = std::ranges::lower_bound(rows_, code, {}, &Row::code);
+    if (own != rows_.end() && own->code == code) total += own->sums[column];
+    const std::string below = code + "-";
+    for (auto row = std::ranges::lower_bound(rows_, below, {}, &Row::code);
+         row != rows_.end() && row->code.starts_with(below); ++row)
+        total += row->sums[column];
+    return total;
+}
+
+FetchBatchCache::FetchBatchCache() = default;
 
 FetchBatchCache::~FetchBatchCache() = default;
 
-FetchBatchCache::Version FetchBatchCache::versionOf(CDaoDatabase& db) {
+CDaoDatabase& FetchBatchCache::memory() {
+    if (!memory_) memory_ = std::make_unique<CDaoDatabase>(":memory:", CDaoDatabase::OpenMode::Create);
+    return *memory_;
+}
+
+std::int64_t FetchBatchCache::othersVersion(CDaoDatabase& db) {
+    // A read transaction of its own (file locks and a header read): asked once per run, not per formula.
     platform::Statement others(db, "PRAGMA data_version");
-    return {others.step() ? others.int64(0) : 0, sqlite3_total_changes64(db.handle())};
+    return others.step() ? others.int64(0) : 0;
+}
+
+void FetchBatchCache::StepByStep(bool steps) {
+    stepByStep_ = steps;
+    for (Ledger& ledger : ledgers_)
+        ledger.askOthers = true;
 }
 
 FetchBatchCache::Ledger& FetchBatchCache::find(CDaoDatabase& db) {
-    const Version now = versionOf(db);
-    for (Ledger& ledger : ledgers_)
-        if (SameFile(ledger.file, db.name())) {
-            // A write to the file since its tables were made makes them stale (so does another
-            // connection to it, whose counts differ: the tables are made again, never read stale).
-            if (now != ledger.version) {
-                forget(ledger);
-                ledger.version = now;
-            }
-            return ledger;
-        }
-    ledgers_.push_back({db.name(), static_cast<int>(ledgers_.size()), now});
-    return ledgers_.back();
+    const std::int64_t own = sqlite3_total_changes64(db.handle());
+    const auto known = std::ranges::find_if(
+        ledgers_, [&](const Ledger& l) { return l.file == db.name() || SameFile(l.file, db.name()); });
+    if (known == ledgers_.end()) {
+        ledgers_.push_back({db.name(), static_cast<int>(ledgers_.size()), {othersVersion(db), own}});
+        return ledgers_.back();
+    }
+    Ledger& ledger = *known;
+    Version now{ledger.version.others, own};
+    if (stepByStep_ || ledger.askOthers) {
+        now.others = othersVersion(db);
+        ledger.askOthers = false;
+    }
+    // A write to the file since its tables were made makes them stale (so does another connection to
+    // it, whose counts differ: the tables are made again, never read stale).
+    if (now != ledger.version) {
+        forget(ledger);
+        ledger.version = now;
+    }
+    return ledger;
 }
 
 void FetchBatchCache::forget(const Ledger& ledger) {
     std::erase_if(groups_, [&](const Group& group) {
         if (group.ledger != ledger.id) return false;
-        if (!group.name.empty()) memory_->execute("Drop Table " + group.name, platform::dbFailOnError);
+        if (!group.name.empty()) memory().execute("Drop Table " + group.name, platform::dbFailOnError);
         return true;
     });
 }
 
 bool FetchBatchCache::Grouped(CDaoDatabase& db, const std::string& table, const std::string& period,
-                              const std::string& flags, const std::string& column, SumSource& source) {
+                              const std::string& flags, const std::string& column, bool plainCode,
+                              SumSource& source) {
     const Ledger& ledger = find(db);
     const int family = FamilyOf(column);
     auto group = std::ranges::find_if(groups_, [&](const Group& g) {
@@ -86,61 +142,91 @@ bool FetchBatchCache::Grouped(CDaoDatabase& db, const std::string& table, const 
                g.family == family;
     });
     if (group == groups_.end()) {
-        groups_.push_back({ledger.id, table, period, flags, family, {}});
+        groups_.push_back({ledger.id, table, period, flags, family, false, {}, {}});
         if (stepByStep_) return false;
         group = std::prev(groups_.end());
     }
-    if (group->name.empty()) group->name = makeGroup(db, table, period, flags, family);
-    source = {memory_.get(), group->name, "1=1", {}, true};
+    const bool mainLedger = table != "PM";
+    if (!group->grouped) {
+        if (mainLedger) readSums(db, *group);
+        group->grouped = true;
+    }
+    if (mainLedger && plainCode) {
+        source = {&db, {}, {}, {}, true, &group->sums, ColumnOf(family, column)};
+        return true;
+    }
+    if (group->name.empty()) group->name = makeGroup(db, *group);
+    source = {&memory(), group->name, "1=1", {}, true};
     return true;
 }
 
-std::string FetchBatchCache::makeGroup(CDaoDatabase& db, const std::string& table, const std::string& period,
-                                       const std::string& flags, int family) {
-    const bool project = table == "PM";
+void FetchBatchCache::readSums(CDaoDatabase& db, Group& group) {
+    const FamilySql family = FamilyColumns(group.family);
+    platform::Statement read(db, "Select KNO" + family.sums + " From P0 Where MK = '4' And " + group.period +
+                                     group.flags + " Group By KNO");
+    // A sum of no lines is Null in the engine and nought here, as Total reads it from a table.
+    while (read.step())
+        group.sums.Add(read.text(0), read.real(1), family.count > 1 ? read.real(2) : 0.0);
+    group.sums.Sort();
+}
+
+std::string FetchBatchCache::makeGroup(CDaoDatabase& db, const Group& group) {
+    const bool project = group.table == "PM";
     const int keys = project ? 5 : 1;
     const std::string name = "Grouped" + std::to_string(++made_);
-    std::string columns, sums, values = "?,?";
-    for (const SumColumn& c : kFamilies[family]) {
-        if (c.name.empty()) continue;
-        columns += ", " + std::string(c.name) + " Double";
-        sums += "," + std::string(c.sum);
+    const FamilySql family = FamilyColumns(group.family);
+    std::string values = "?,?";
+    for (int i = 0; i < family.count; ++i)
         values += ",?";
-    }
+    CDaoDatabase& memory = this->memory();
     // Declared as the ledger's text columns are, so codes compare the same way in both.
-    memory_->execute("Create Table " + name +
-                         (project ? " (KNO Text, KNO0 Text, KNO1 Text, DW Text, JC Text," : " (KNO Text,") +
-                         " MK Text" + columns + ")",
-                     platform::dbFailOnError);
+    memory.execute("Create Table " + name +
+                       (project ? " (KNO Text, KNO0 Text, KNO1 Text, DW Text, JC Text," : " (KNO Text,") +
+                       " MK Text" + family.declarations + ")",
+                   platform::dbFailOnError);
     if (project) values += ",?,?,?,?";
     const std::string keyList = project ? kPmKeys : kP0Keys;
-    platform::Statement read(db, "Select " + keyList + ",'4'" + sums + " From " + table +
-                                     " Where MK = '4' And " + period + flags + " Group By " + keyList);
-    platform::Statement insert(*memory_, "Insert Into " + name + " Values(" + values + ")");
-    while (read.step()) {
-        insert.reset();
-        for (int i = 0; i < read.columnCount(); ++i) {
-            if (read.isNull(i))
-                insert.bindNull(i + 1);
-            else if (i <= keys)
-                insert.bind(i + 1, read.text(i));
-            else
-                insert.bind(i + 1, read.real(i));
+    platform::Statement insert(memory, "Insert Into " + name + " Values(" + values + ")");
+    if (project) {
+        platform::Statement read(db, "Select " + keyList + ",'4'" + family.sums +
+                                         " From PM Where MK = '4' And " + group.period + group.flags +
+                                         " Group By " + keyList);
+        while (read.step()) {
+            insert.reset();
+            for (int i = 0; i < read.columnCount(); ++i) {
+                if (read.isNull(i))
+                    insert.bindNull(i + 1);
+                else if (i <= keys)
+                    insert.bind(i + 1, read.text(i));
+                else
+                    insert.bind(i + 1, read.real(i));
+            }
+            insert.step();
         }
-        insert.step();
+    } else {
+        // The main ledger's sums are already in memory: a formula that needs the table copies them.
+        group.sums.ForEach([&](const std::string& code, const double* sums) {
+            insert.reset();
+            insert.bind(1, code).bind(2, std::string_view("4"));
+            for (int i = 0; i < family.count; ++i)
+                insert.bind(3 + i, sums[i]);
+            insert.step();
+        });
     }
-    // A formula's account condition is a range of codes: the index finds its rows without a scan.
-    memory_->execute("Create Index " + name + "Code On " + name + "(KNO)", platform::dbFailOnError);
+    // A formula's account condition is a range of codes: the index finds its rows without a scan,
+    // and holding every column it answers without visiting the table.
+    memory.execute("Create Index " + name + "Code On " + name + "(" + keyList + ",MK" + family.names + ")",
+                   platform::dbFailOnError);
     return name;
 }
 
 bool ChooseSumSource(CCaculateChild& calc, const std::string& table, const std::string& period,
-                     const std::string& flags, const std::string& column, SumSource& source) {
+                     const std::string& flags, const std::string& column, bool plainCode, SumSource& source) {
     source = {calc.GetSelectedDatabase(), table, period, flags, false};
     auto* batch = dynamic_cast<FetchBatchCache*>(calc.m_pCalculationCache.get());
     if (!batch || !source.db) return true;
     try {
-        batch->Grouped(*source.db, table, period, flags, column, source);
+        batch->Grouped(*source.db, table, period, flags, column, plainCode, source);
         return true;
     } catch (const platform::SqlError& error) {
         calc.m_strMessage = error.what();

@@ -1,5 +1,6 @@
 #pragma once
 // Grouped sums for a run of fetch formulas over one ledger (see LedgerFetchBatch in ledger_fetch.h).
+#include <list>
 #include <memory>
 #include <string>
 #include <vector>
@@ -9,15 +10,43 @@
 
 namespace ledger_fetch {
 
+// The sums of one family per account code of the main ledger, in code order (bytewise, as the
+// grouped tables compare their codes): a formula on one plain code adds up its subtree here instead
+// of asking the engine.
+class GroupedSums {
+  public:
+    void Add(std::string code, double first, double second) {
+        rows_.push_back({std::move(code), {first, second}});
+    }
+    void Sort();
+    template <class Visit>
+    void ForEach(Visit visit) const {
+        for (const Row& row : rows_)
+            visit(row.code, row.sums);
+    }
+    // The sum of `column` (0 or 1 of the family) over `code` and the codes below it ("code-...").
+    double Subtree(const std::string& code, int column) const;
+
+  private:
+    struct Row {
+        std::string code;
+        double sums[2];
+    };
+    std::vector<Row> rows_;
+};
+
 // Where one sum reads: the ledger table with its period and flag conditions, or a grouped table
 // that holds the reviewed lines of the period and flags summed per account: FMY and FNU the signed
-// sums (F*MY, F*NU), JMY, JNU those of the debit lines, DMY, DNU those of the credit lines.
+// sums (F*MY, F*NU), JMY, JNU those of the debit lines, DMY, DNU those of the credit lines. A
+// formula on a plain code of the main ledger reads `sums` (its `column`) and no table is made for it.
 struct SumSource {
     CDaoDatabase* db = nullptr;
     std::string table;
     std::string period;  // a condition to write after the account's " And "
     std::string flags;   // " And (bz=...)" or empty, to append to the conditions
     bool grouped = false;
+    const GroupedSums* sums = nullptr;
+    int column = 0;
 };
 
 // The private connection of a batch, holding the grouped tables: each is made once from one grouped
@@ -28,14 +57,17 @@ class FetchBatchCache : public CalculationCache {
     FetchBatchCache();
     ~FetchBatchCache() override;
 
-    // The grouped table of `ledger`'s `table` ("P0" or "PM") over `period` and the flag condition
-    // that holds the sum `column` (FMY, JNU, ...) with its family, into `source`. Step by step, false
-    // with `source` untouched the first time a table, period, flags and family are asked for: one
-    // formula reads its own account's lines, which costs less than grouping every account, and the
-    // second one makes the table. Throws SqlError.
+    // The grouped sums of `ledger`'s `table` ("P0" or "PM") over `period` and the flag condition
+    // that hold the sum `column` (FMY, JNU, ...) with its family, into `source`: for a formula on a
+    // `plainCode` of P0 the sums in memory, else a table. Step by step, false with `source` untouched
+    // the first time a table, period, flags and family are asked for: one formula reads its own
+    // account's lines, which costs less than grouping every account, and the second one groups them.
+    // Throws SqlError.
     bool Grouped(CDaoDatabase& ledger, const std::string& table, const std::string& period,
-                 const std::string& flags, const std::string& column, SumSource& source);
-    void StepByStep(bool steps) { stepByStep_ = steps; }
+                 const std::string& flags, const std::string& column, bool plainCode, SumSource& source);
+    // While stepping, every formula asks whether other connections have committed since the last
+    // one; a run asks once when it starts, so its cells come from one state of the ledger.
+    void StepByStep(bool steps);
 
   private:
     // What tells a changed ledger: commits by other connections and changes by its own.
@@ -47,6 +79,7 @@ class FetchBatchCache : public CalculationCache {
         std::string file;
         int id{};
         Version version;
+        bool askOthers = false;  // read the file's data version at the next formula
     };
     struct Group {
         int ledger{};
@@ -54,18 +87,23 @@ class FetchBatchCache : public CalculationCache {
         std::string period;
         std::string flags;
         int family{};
-        std::string name;  // empty while only one formula has asked for it
+        bool grouped = false;  // false while only one formula has asked for it
+        GroupedSums sums;      // P0 only
+        std::string name;      // the table, made when a formula needs one
     };
     Ledger& find(CDaoDatabase& db);
-    static Version versionOf(CDaoDatabase& db);
+    static std::int64_t othersVersion(CDaoDatabase& db);
     void forget(const Ledger& ledger);
+    // Reads the grouped sums of P0 into the group's memory.
+    void readSums(CDaoDatabase& db, Group& group);
     // Makes the grouped table; answers its name.
-    std::string makeGroup(CDaoDatabase& db, const std::string& table, const std::string& period,
-                          const std::string& flags, int family);
+    std::string makeGroup(CDaoDatabase& db, const Group& group);
+
+    CDaoDatabase& memory();  // opened when a first table is made
 
     std::unique_ptr<CDaoDatabase> memory_;
     std::vector<Ledger> ledgers_;
-    std::vector<Group> groups_;
+    std::list<Group> groups_;  // a source points into its group's sums
     int made_ = 0;
     bool stepByStep_ = false;
 };
@@ -74,6 +112,6 @@ class FetchBatchCache : public CalculationCache {
 // open, else the selected ledger. False with the engine's message (code 0) when the grouped table
 // cannot be made.
 bool ChooseSumSource(CCaculateChild& calc, const std::string& table, const std::string& period,
-                     const std::string& flags, const std::string& column, SumSource& source);
+                     const std::string& flags, const std::string& column, bool plainCode, SumSource& source);
 
 }  // namespace ledger_fetch

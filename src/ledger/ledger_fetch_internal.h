@@ -34,9 +34,10 @@ std::string SumText(double x);
 bool ReadDouble(CCaculateChild& calc, const std::string& sql, double& value);
 
 // The condition of an account pattern: one part for KNO (P0), or up to five parts separated by
-// "\" for KNO, KNO0, KNO1, DW and JC (PM). Each part's condition is followed by " And ".
+// "\" for KNO, KNO0, KNO1, DW and JC (PM). Each part's condition is followed by " And ". `plainCode`
+// is the pattern when it is one account code written out (digits and "-"), else empty.
 bool BuildAccountCondition(CCaculateChild& calc, std::string_view pattern, std::string& condition,
-                           bool& projectTable);
+                           bool& projectTable, std::string* plainCode = nullptr);
 
 // Balances and movements (y, f and n names) and the split balances (t names); `name` is normalised.
 bool FetchAccountSum(FetchCall& call, const std::string& name, bool amounts, std::string_view arguments,

@@ -43,21 +43,24 @@ int PeriodMode(const std::string& name) {
 
 struct SumQuery {
     std::string account;  // ends in " And "
+    std::string plainCode;
     std::string period;
     bool projectTable = false;
     const char* table() const { return projectTable ? "PM" : "P0"; }
 };
 
 // Account pattern, period (blank "#y") and ledger file (blank "#z") of a sum function, and where
-// its lines are read.
+// its lines are read; with `codeSums`, a batch answers a plain code from its sums in memory.
 bool PrepareSum(FetchCall& call, const std::string& name, std::string_view arguments,
-                const std::string& column, SumQuery& query, SumSource& source) {
+                const std::string& column, SumQuery& query, SumSource& source, bool codeSums = false) {
     CCaculateChild& calc = call.calc;
     return calc.CheckArgRange(arguments, 1, 3) &&
-           BuildAccountCondition(calc, Argument(arguments, 0), query.account, query.projectTable) &&
+           BuildAccountCondition(calc, Argument(arguments, 0), query.account, query.projectTable,
+                                 &query.plainCode) &&
            calc.BuildCondition(ArgumentOr(arguments, 1, "#y"), query.period, PeriodMode(name), "TT", "CER") &&
            SelectLedgerFile(calc, Argument(arguments, 2)) &&
-           ChooseSumSource(calc, query.table(), query.period, call.flagCondition, column, source);
+           ChooseSumSource(calc, query.table(), query.period, call.flagCondition, column,
+                           codeSums && !query.plainCode.empty(), source);
 }
 
 bool ReadDoubleFrom(CCaculateChild& calc, CDaoDatabase* db, const std::string& sql, double& value) {
@@ -91,6 +94,9 @@ bool ReadSum(CCaculateChild& calc, const SumSource& source, const std::string& s
     return source.grouped ? ReadGroupedDouble(calc, source, sql, value)
                           : ReadDoubleFrom(calc, source.db, sql, value);
 }
+
+// The digits and "-" of an account code: a pattern of these alone selects the code and its subtree.
+constexpr std::string_view kCodeChars = "0123456789-";
 
 // The columns that tell the individual accounts of a split balance apart.
 constexpr std::array<std::string_view, 4> kSplitColumns{"KNO", "KNO0", "KNO1", "DW"};
@@ -153,7 +159,7 @@ bool EvaluateFormula(CCaculateChild& calc, const std::string& formula, std::stri
 }
 
 std::string SumText(double x) {
-    return StrReplace(FormatNumber(x, 0, 0, 6), ",", "");
+    return PlainNumber(x, 0, 6);
 }
 
 bool ReadDouble(CCaculateChild& calc, const std::string& sql, double& value) {
@@ -161,7 +167,7 @@ bool ReadDouble(CCaculateChild& calc, const std::string& sql, double& value) {
 }
 
 bool BuildAccountCondition(CCaculateChild& calc, std::string_view pattern, std::string& condition,
-                           bool& projectTable) {
+                           bool& projectTable, std::string* plainCode) {
     std::string text(pattern);
     if (!AllCharsInSet(text, kAccountPatternChars)) {
         int type = CCaculate::kText;
@@ -180,6 +186,7 @@ bool BuildAccountCondition(CCaculateChild& calc, std::string_view pattern, std::
     }
     if (condition.empty()) return calc.Fail(kTooFewArguments);
     projectTable = parts > 1;
+    if (plainCode) *plainCode = parts == 1 && !text.empty() && AllCharsInSet(text, kCodeChars) ? text : "";
     return true;
 }
 
@@ -191,9 +198,12 @@ bool FetchAccountSum(FetchCall& call, const std::string& name, bool amounts, std
     const std::string grouped = (movement ? (name[1] == 'j' ? "J" : "D") : "F") + column;
     SumQuery query;
     SumSource source;
-    if (!PrepareSum(call, name, arguments, grouped, query, source)) return false;
+    if (!PrepareSum(call, name, arguments, grouped, query, source, true)) return false;
+    double sum = 0.0;
     std::string sql;
-    if (source.grouped)
+    if (source.sums)
+        sum = source.sums->Subtree(query.plainCode, source.column);
+    else if (source.grouped)
         sql = "Select Total(" + grouped + ") From " + source.table + " Where Mk = '4' And " + query.account +
               " " + source.period;
     else if (movement)
@@ -202,8 +212,7 @@ bool FetchAccountSum(FetchCall& call, const std::string& name, bool amounts, std
     else
         sql = "Select iif(Count(*)>0,Sum(f*" + column + "),0) From " + source.table + " Where Mk = '4' And " +
               query.account + " " + source.period + source.flags;
-    double sum = 0.0;
-    if (!ReadSum(call.calc, source, sql, sum)) return false;
+    if (!source.sums && !ReadSum(call.calc, source, sql, sum)) return false;
     // Credit-positive balances and movements turn the debit-positive sum round.
     if (name.front() != 'f' && name[1] == 'd') sum = -sum;
     value = SumText(sum);

@@ -17,7 +17,7 @@ constexpr double kSideTiny = 0.00001;
 constexpr double kSumTolerance = 0.005;
 
 std::string numberText(double value, int decimals) {
-    return StrReplace(FormatNumber(value, 0, 0, decimals), ",", "");
+    return PlainNumber(value, 0, decimals);
 }
 
 struct SubjectMarks {

@@ -322,8 +322,7 @@ void CCkDwEditDlg::OnInitDialog() {
         OpeningLine(edited_.KNO).GetOpening(amount, quantity, db_);
         const int sign = amount >= -0.00001 ? 1 : -1;
         directionBox_->setCurrentIndex(sign > 0 ? 0 : 1);
-        amountEdit_->setText(
-            QString::fromStdString(StrReplace(FormatNumber(sign * amount, 0, 0, 2), ",", "")));
+        amountEdit_->setText(QString::fromStdString(PlainNumber(sign * amount, 0, 2)));
     }
     codeEdit_->setFocus();
 }

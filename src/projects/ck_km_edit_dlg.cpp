@@ -129,10 +129,10 @@ void CCkKmEditDlg::OnInitDialog() {
         OpeningRecord().GetOpening(amount, quantity, db_);
         const int sign = amount >= -0.00001 && (amount > 0.00001 || quantity >= -0.00001) ? 1 : -1;
         directionBox_->setCurrentIndex(sign > 0 ? 0 : 1);
-        amountEdit_->setText(Q(StrReplace(FormatNumber(sign * amount, 0, 0, 2), ",", "")));
-        quantityEdit_->setText(Q(StrReplace(FormatNumber(sign * quantity, 0, 0, 4), ",", "")));
+        amountEdit_->setText(Q(PlainNumber(sign * amount, 0, 2)));
+        quantityEdit_->setText(Q(PlainNumber(sign * quantity, 0, 4)));
         const double price = std::fabs(quantity) > 0.00001 ? amount / quantity : 0.0;
-        priceEdit_->setText(Q(StrReplace(FormatNumber(price >= -0.00001 ? price : 0.0, 0, 0, 4), ",", "")));
+        priceEdit_->setText(Q(PlainNumber(price >= -0.00001 ? price : 0.0, 0, 4)));
     }
     codeEdit_->setFocus();
 }
@@ -177,7 +177,7 @@ void CCkKmEditDlg::QuantityOrPriceEdited() {
     const double price = TextToDouble(Text(priceEdit_));
     if (price < -0.00001) return;
     const double amount = TextToDouble(Text(quantityEdit_)) * price;
-    amountEdit_->setText(Q(StrReplace(FormatNumber(amount, 0, 0, 2), ",", "")));
+    amountEdit_->setText(Q(PlainNumber(amount, 0, 2)));
 }
 
 void CCkKmEditDlg::AmountEdited() {
@@ -185,7 +185,7 @@ void CCkKmEditDlg::AmountEdited() {
     const double quantity = TextToDouble(Text(quantityEdit_));
     if (std::fabs(quantity) < 0.00001) return;
     const double price = TextToDouble(Text(amountEdit_)) / quantity;
-    if (price >= -0.00001) priceEdit_->setText(Q(StrReplace(FormatNumber(price, 0, 0, 4), ",", "")));
+    if (price >= -0.00001) priceEdit_->setText(Q(PlainNumber(price, 0, 4)));
 }
 
 CCkPmRec CCkKmEditDlg::OpeningRecord() const {

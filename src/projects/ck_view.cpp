@@ -130,7 +130,7 @@ void CCkView::TakeBreakdownSum() {
     const int code = doc.m_nDir > 0 ? kDebit : kCredit;
     const int column = doc.FindDisplayColumn(code);
     if (column < 0) return;
-    const std::string text = StrReplace(FormatNumber(sum, 0, 0, 2), ",", "");
+    const std::string text = PlainNumber(sum, 0, 2);
     doc.SetCell(row, code, text);
     RecalcEntryLine(text, row, column);
     MarkBreakdownChanged();

@@ -129,7 +129,9 @@ void CBbCalcWalk::Run(bool pauseOnError) {
     while (!m_bEnded) {
         Load();
         const bool ok = Evaluate();
-        if (!ok && pauseOnError) return;
-        if (!Advance()) return;
+        if (!ok && pauseOnError) break;
+        if (!Advance()) break;
     }
+    // A run that paused goes on one cell at a time, each seeing the ledger as it is then.
+    m_batch.StepByStep(true);
 }

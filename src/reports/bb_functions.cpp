@@ -240,7 +240,7 @@ int Get(CCaculateChild& calc, const std::string& arguments, std::string& result,
         return Failed(calc, CCaculateChild::kBadArea);
     const std::string value = sheet.CleanCellText(sheet.Cell(first.row, first.column));
     if (!value.empty() && IsNumberText(value, 0, 0)) {
-        result = StrReplace(FormatNumber(CellNumber(value), 0, 0, 6), ",", "");
+        result = PlainNumber(CellNumber(value), 0, 6);
         if (result.empty())
             result.assign(1, '0');  // the formatter leaves zero blank; a number needs its digit
         type = kNumber;

@@ -103,7 +103,7 @@ bool CCalcDlg::Compute() {
     double value = 0;
     const bool ok = calculator.CalculateNumber(expression_, value);
     if (ok) {
-        result_ = StrReplace(FormatNumber(value, 0, 0, 6), ",", "");
+        result_ = PlainNumber(value, 0, 6);
     } else {
         int code = 0;
         int position = 0;

@@ -86,6 +86,6 @@ void CKwEdit::OpenCalculator() {
     // Thousands commas are not part of a number text; the number is written with up to six
     // decimals and without commas.
     const double value = TextToDouble(StrReplace(text().toStdString(), ",", ""));
-    const std::string expression = StrReplace(FormatNumber(value, 0, 0, 6), ",", "");
+    const std::string expression = PlainNumber(value, 0, 6);
     CCalcDlg::RunFor(this, expression, this);
 }

@@ -49,9 +49,7 @@ constexpr NoteDef kNotes[] = {
 };
 
 std::string AmountText(double amount) {
-    std::string text = FormatNumber(amount, 0, 0, 2);
-    std::erase(text, ',');
-    return text;
+    return PlainNumber(amount, 0, 2);
 }
 
 }  // namespace

@@ -74,7 +74,7 @@ bool HasRight(std::string_view item) {
 }
 
 std::string Number(double value, int decimals) {
-    return StrReplace(FormatNumber(value, 0, 0, decimals), ",", "");
+    return PlainNumber(value, 0, decimals);
 }
 
 std::string DefaultSettingsDate(CDaoDatabase* db) {

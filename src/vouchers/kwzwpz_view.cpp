@@ -16,7 +16,7 @@ namespace {
 using namespace pz_column;
 
 std::string Number(double value, int decimals) {
-    return StrReplace(FormatNumber(value, 0, 0, decimals), ",", "");
+    return PlainNumber(value, 0, decimals);
 }
 
 }  // namespace

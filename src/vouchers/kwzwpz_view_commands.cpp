@@ -378,7 +378,7 @@ void CKwzwpzView::AppendEntryLines(const std::vector<CPzLine>& lines) {
             if (!m_bExternalFill && !CanEditCell(row, position, "TEXT")) continue;
             const int code = doc.Definition().columns.at(doc.GetDisplayColumn(position)).Code();
             // A line without direction keeps its amount on the debit side instead of losing it.
-            const std::string amount = StrReplace(FormatNumber(line.m_dAmount, 0, 0, 2), ",", "");
+            const std::string amount = PlainNumber(line.m_dAmount, 0, 2);
             std::string text;
             switch (code) {
                 case kSummary:
@@ -394,7 +394,7 @@ void CKwzwpzView::AppendEntryLines(const std::vector<CPzLine>& lines) {
                     text = line.m_nDirection < 0 ? amount : std::string();
                     break;
                 case kQuantity:
-                    text = StrReplace(FormatNumber(line.m_dQuantity, 0, 0, 4), ",", "");
+                    text = PlainNumber(line.m_dQuantity, 0, 4);
                     break;
                 default:
                     break;
@@ -412,8 +412,7 @@ void CKwzwpzView::AppendEntryLines(const std::vector<CPzLine>& lines) {
             }
         }
         if (doc.FindDisplayColumn(kQuantity) < 0)
-            doc.Hidden(row, CKwzwpzDoc::kHiddenQuantity) =
-                StrReplace(FormatNumber(line.m_dQuantity, 0, 0, 4), ",", "");
+            doc.Hidden(row, CKwzwpzDoc::kHiddenQuantity) = PlainNumber(line.m_dQuantity, 0, 4);
     }
     m_strEnteredText = doc.m_Rows.at(at).at(0);
     UpdateScrollSizes(true);

@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
 #include <clocale>
+#include <cmath>
 
 #include "common/decimal_comma.h"
+#include "core/fixed_text.h"
 #include "core/number_text.h"
 
 TEST(NumberText, StrReplace) {
@@ -38,11 +40,56 @@ TEST(NumberText, FormatNumber) {
         {100000, 6, 0, 0, "100000"},
         {12.3, 8, 0, 4, "    12.3"},
         {5, 0, 3, 1, "5.000"},  // a maximum below the minimum is raised to it
+        {0.00000015, 0, 0, 7, "0.0000002"},
+        {0.0000001, 0, 0, 7, ""},  // rounds to 1e-7, which counts as nought
+        {-1e300, 0, 0, 2, ""},     // beyond the room on the stack: written all the same
     };
-    for (const auto& c : cases)
+    for (const auto& c : cases) {
+        if (c.x == -1e300) {
+            EXPECT_EQ(StrReplace(FormatNumber(c.x, 0, 0, 2), ",", ""), "-" + FixedText(1e300, 0));
+            continue;
+        }
         EXPECT_EQ(FormatNumber(c.x, c.width, c.minimum, c.maximum), c.text)
             << c.x << " " << c.width << " " << c.minimum << " " << c.maximum;
+    }
     EXPECT_EQ(FormatInt(-12345, 0, 0, 0), "-12,345");
+}
+
+// Plain numbers are the formatted ones without commas; a text already written that way is known
+// without being read and written again.
+TEST(NumberText, PlainNumbers) {
+    for (const double x : {1234567.891, -0.5, 0.0, 2.675, 100.0, -1e-3, 123456789012.25})
+        for (const int decimals : {0, 2, 4})
+            EXPECT_EQ(PlainNumber(x, 0, decimals), StrReplace(FormatNumber(x, 0, 0, decimals), ",", ""))
+                << x << " " << decimals;
+    EXPECT_EQ(PlainNumber(12.5, 2, 4), "12.50");
+    struct Case {
+        const char* text;
+        int decimals;
+        bool plain;
+    } cases[] = {
+        {"1234.5", 2, true},
+        {"-0.05", 2, true},
+        {"7", 0, true},
+        {"1234.50", 2, false},
+        {"1,234.5", 2, false},
+        {"0", 2, false},
+        {"", 2, false},
+        {"-0", 2, false},
+        {"007", 2, false},
+        {"1.234", 2, false},
+        {"12.", 2, false},
+        {".5", 2, false},
+        {"0.0000001", 7, false},
+        {"1234567890123456", 0, false},
+        {"123456789012.25", 2, true},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(IsPlainNumberText(c.text, c.decimals), c.plain) << c.text;
+        if (c.plain) {
+            EXPECT_EQ(PlainNumber(TextToDouble(c.text), 0, c.decimals), c.text) << c.text;
+        }
+    }
 }
 
 // The GUI runs in the user's locale; a decimal comma there must not leak into numbers.
@@ -81,6 +128,9 @@ TEST(NumberText, ReadingNumbers) {
     EXPECT_EQ(TextToDouble("-3.5"), -3.5);
     EXPECT_EQ(TextToDouble("-"), 0.0);
     EXPECT_EQ(TextToDouble(".5"), 0.5);
+    EXPECT_EQ(TextToDouble("5."), 5.0);
+    EXPECT_EQ(TextToDouble("0.1"), 0.1);
+    EXPECT_EQ(TextToDouble("1" + std::string(400, '0')), HUGE_VAL);  // out of range, as the C reader says
     EXPECT_EQ(TextToInt("12.5"), 12);
     EXPECT_EQ(TextToInt("-0012"), -12);
     EXPECT_EQ(TextToInt("12a"), 0);

@@ -52,6 +52,7 @@ TEST(TextBasics, CharacterSets) {
     EXPECT_EQ(TrimChars("***", "*"), "");
     EXPECT_EQ(RemoveChars("1-0 2-0", "- "), "1020");
     EXPECT_EQ(RemoveChars("记-账", "账"), "记-");  // a Chinese character is one member of a set
+    EXPECT_EQ(RemoveChars("记 账-", " -"), "记账");
     EXPECT_TRUE(AllCharsInSet("", "01"));
     EXPECT_TRUE(AllCharsInSet("1001", "01"));
     EXPECT_FALSE(AllCharsInSet("102", "01"));

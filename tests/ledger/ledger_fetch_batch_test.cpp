@@ -26,6 +26,11 @@ const std::vector<std::string> kFormulas = {
     "Fj(1001,1)",
     "yjm(1002,3)",
     "yjm(1002-01,3)",
+    "yjm(100,3)",
+    "yjm(1002-,3)",
+    "yjm(9999,3)",
+    "fd(1001,3)",
+    "yjm(\"1001;1001\",3)",
     "yjm(\"1001;2001\",3)",
     "yjm(100*,3)",
     "yjm(\"100\"+\"1\",3)",
@@ -68,16 +73,24 @@ TEST_F(LedgerFetchTest, BatchGivesTheTextsOfSingleFormulas) {
 }
 
 // A line written while a batch is open is counted by the next formulas, whether the first asks the
-// ledger itself or the grouped sums are read again for the second.
+// ledger itself or the grouped sums are read again for the second: at once when the year's own
+// connection writes it; when another connection commits it, at the next step, or at the next run (a
+// run answers from the ledger as it was when it started, so its cells agree with each other).
 TEST_F(LedgerFetchTest, BatchSeesAWriteToTheLedger) {
+    CDaoDatabase& own = *app.GetYearDatabase();
+    ASSERT_NE(&own, &set.db());
     for (const bool steps : {false, true}) {
         LedgerFetchBatch batch(calc);
         batch.StepByStep(steps);
         const std::string before = eval("yjm(1001,3)");
         EXPECT_EQ(eval("yjm(1001,3)"), before);
-        Line(set.db(), "20060306", steps ? "A004" : "A003", "1001", 1, 5);
+        Line(own, "20060306", steps ? "A004" : "A003", "1001", 1, 5);
         for (int i = 0; i < 3; ++i)
             EXPECT_EQ(TextToDouble(eval("yjm(1001,3)")) - TextToDouble(before), 5) << steps;
+        Line(set.db(), "20060307", steps ? "A006" : "A005", "1001", 1, 7);
+        EXPECT_EQ(TextToDouble(eval("yjm(1001,3)")) - TextToDouble(before), steps ? 12 : 5) << steps;
+        batch.StepByStep(steps);
+        EXPECT_EQ(TextToDouble(eval("yjm(1001,3)")) - TextToDouble(before), 12) << steps;
     }
 }
 
