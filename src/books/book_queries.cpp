@@ -29,6 +29,20 @@ void Reserve(std::vector<Line>& lines, CDaoDatabase* db, const std::string& tabl
     lines.reserve(lines.size() + static_cast<std::size_t>(rows) + 25);
 }
 
+// The rows of an account list, counted in the KNO index, and whether every one of them is on the
+// list's single code: the busy lowest-level account of a book is then read by its code, whose index
+// gives the lines in date order, instead of sorting the whole year's lines.
+template <class Line>
+bool ReserveOnOneCode(std::vector<Line>& lines, CDaoDatabase* db, const std::string& table,
+                      const std::string& accounts, const std::string& accountList) {
+    const bool single = accountList.find_first_of(";?*") == std::string::npos;
+    platform::Statement count(*db, "Select Count(*),Total(KNO<>?) From " + table + " Where " + accounts);
+    count.bind(1, accountList);
+    if (!count.step()) return false;
+    lines.reserve(lines.size() + static_cast<std::size_t>(count.int64(0)) + 25);
+    return single && count.real(1) == 0;
+}
+
 }  // namespace
 
 int ZwLoadBookLines(const CZwBookLine& context, bool includeUnreviewed, bool secondFlag,
@@ -40,32 +54,38 @@ int ZwLoadBookLines(const CZwBookLine& context, bool includeUnreviewed, bool sec
     const MonthDates dates(db);
     MonthWalk<CZwBookLine> walk(lines, dates, startMonth);
 
-    platform::Statement opening(*db, std::string("Select Max(RTrim(Mry)),Max(OPNO),Sum(MY*iif(") +
-                                         kDebitOfVouchers + ",1,0)),Sum(MY*iif(" + kCreditOfVouchers +
-                                         ",1,0)),Sum(F*MY),Count(*) From " + table + " Where " +
-                                         books::AccountListUnion(accountList) + " And (TT<" +
-                                         sqlQuote(startMonth) + " Or Cer='' Or Cer Is Null)" + filter);
-    if (opening.step() && opening.int64(5) > 0) {
+    // The sums read the covering index alone; a single opening row of the year's start shows its own
+    // summary and operator, read from the row only then.
+    const std::string openingRows = " From " + table + " Where " + books::AccountListUnion(accountList) +
+                                    " And (TT<" + sqlQuote(startMonth) + " Or Cer='' Or Cer Is Null)" +
+                                    filter;
+    platform::Statement opening(*db, std::string("Select Sum(MY*iif(") + kDebitOfVouchers +
+                                         ",1,0)),Sum(MY*iif(" + kCreditOfVouchers +
+                                         ",1,0)),Sum(F*MY),Count(*)" + openingRows);
+    if (opening.step() && opening.int64(3) > 0) {
         CZwBookLine line;
-        if (startMonth == "01" && opening.int64(5) == 1) {
-            line.m_strSummary = opening.text(0);
-            line.m_strOperator = opening.text(1);
-        } else {
-            line.m_strSummary = kOpeningCaption;
+        line.m_strSummary = kOpeningCaption;
+        if (startMonth == "01" && opening.int64(3) == 1) {
+            platform::Statement own(*db, "Select RTrim(Mry),OPNO" + openingRows);
+            if (own.step()) {
+                line.m_strSummary = own.text(0);
+                line.m_strOperator = own.text(1);
+            }
         }
-        line.m_dDebit = opening.real(2);
-        line.m_dCredit = opening.real(3);
-        line.m_dBalance = opening.real(4);
+        line.m_dDebit = opening.real(0);
+        line.m_dCredit = opening.real(1);
+        line.m_dBalance = opening.real(2);
         walk.Open(line);
     }
 
-    Reserve(lines, db, table, accounts);
+    const bool oneCode = ReserveOnOneCode(lines, db, table, accounts, accountList);
     // "+TT" keeps the planner off the month index: a year of months is most of the ledger, while the
     // account range is a small part of it.
-    platform::Statement rows(*db, "Select T,Trim(CER),RTrim(MRY),0.5*(1+F)*MY,0.5*(1-F)*MY,TT,OPNO From " +
-                                      table + " Where " + accounts + " And CER<>'' And +TT>=" +
-                                      sqlQuote(startMonth) + " And +TT<=" + sqlQuote(endMonth) + filter +
-                                      (IsMainLedger(table) ? " Order By T,CER,Rn" : " Order By T,OPNO,Rn"));
+    platform::Statement rows(
+        *db, "Select T,Trim(CER),RTrim(MRY),0.5*(1+F)*MY,0.5*(1-F)*MY,TT,OPNO From " + table + " Where " +
+                 (oneCode ? "KNO=" + sqlQuote(accountList) : accounts) +
+                 " And CER<>'' And +TT>=" + sqlQuote(startMonth) + " And +TT<=" + sqlQuote(endMonth) +
+                 filter + (IsMainLedger(table) ? " Order By T,CER,Rn" : " Order By T,OPNO,Rn"));
     return walk.Rows(rows, EntryColumns{.month = 5}, [](CZwBookLine& line, platform::Statement& row) {
         line.m_strOperator = row.text(6);
         line.m_dDebit = row.real(3);

@@ -146,6 +146,36 @@ TEST_F(BooksTest, OpeningLineCaption) {
     }
 }
 
+// A parent's book interleaves its sub-accounts' lines by date; a lowest-level account's book holds
+// its own lines only, also when another code's lines begin with its code.
+TEST_F(BooksTest, BooksOfAParentAndOfALowestLevelAccount) {
+    Accounts({{"1002"}, {"1002-01"}, {"1002-02"}, {"1002-011"}, {"2001"}});
+    Simple("01", "记01", "1002-01", 1, 10, "10");
+    Simple("01", "记02", "1002-02", 1, 20, "05");
+    Simple("02", "记01", "1002-01", -1, 4, "03");
+    Simple("02", "记02", "1002-011", 1, 7, "04");
+    const struct {
+        const char* account;
+        std::vector<const char*> dates;
+        double balance;
+    } cases[] = {
+        {"1002", {"20060105", "20060110", "20060131", "20060203", "20060204", "20060228", "20060228"}, 33},
+        {"1002-01", {"20060110", "20060203", "20060228"}, 6},
+        {"1002-01;1002-02", {"20060105", "20060110", "20060131", "20060203", "20060228"}, 26},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.account);
+        std::vector<CZwBookLine> lines;
+        ZwLoadBookLines(CZwBookLine("P0"), false, false, c.account, "01", "12", lines, &db);
+        std::vector<std::string> dates;
+        for (const CZwBookLine& line : lines)
+            dates.push_back(line.m_strYear + line.m_strMonth + line.m_strDay);
+        EXPECT_EQ(dates, std::vector<std::string>(c.dates.begin(), c.dates.end()));
+        ASSERT_FALSE(lines.empty());
+        EXPECT_DOUBLE_EQ(lines.back().m_dBalance, c.balance);
+    }
+}
+
 TEST_F(BooksTest, QuantityBook) {
     Accounts({{"1403", "1"}, {"2001"}});
     Opening("1403", 1, 100, "上年结转", 10);
