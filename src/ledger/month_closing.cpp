@@ -1,5 +1,7 @@
 #include "ledger/month_closing.h"
 
+#include <sqlite3.h>
+
 #include <cmath>
 #include <cstdio>
 #include <vector>
@@ -54,12 +56,27 @@ void Refuse(const std::string& text) {
     platform::prompt().show({text, {}, platform::Buttons::Ok, platform::Icon::Stop, 0});
 }
 
-// Advances MM from the month before `month`, in one unit of work with a last look at the vouchers.
-// False, with nothing changed, when another program closed the month or changed its vouchers meanwhile.
-bool MarkClosed(const std::string& month, bool empty, CDaoDatabase* db) {
+// What tells whether the year file changed since a look at it: commits by other connections and
+// changes by this one.
+struct FileVersion {
+    std::int64_t others = 0, own = 0;
+    bool operator==(const FileVersion&) const = default;
+};
+
+FileVersion VersionOf(CDaoDatabase* db) {
+    platform::Statement others(*db, "PRAGMA data_version");
+    return {others.step() ? others.int64(0) : 0, sqlite3_total_changes64(db->handle())};
+}
+
+// Advances MM from the month before `month`, in one unit of work with a last look at the vouchers
+// unless the file is as it was at the first look (`looked`). False, with nothing changed, when another
+// program closed the month or changed its vouchers meanwhile.
+bool MarkClosed(const std::string& month, bool empty, CDaoDatabase* db, const FileVersion& looked) {
     platform::Transaction work(*db);
     if (NextClosingMonth(db) != month) return false;
-    if (empty ? VoucherCount(month, db) != 0 : !FindClosingObstacle(month, db).empty()) return false;
+    const bool unchanged = VersionOf(db) == looked;
+    if (!unchanged && (empty ? VoucherCount(month, db) != 0 : !FindClosingObstacle(month, db).empty()))
+        return false;
     db->execute("Update SysTab Set MM=MM+1", platform::dbFailOnError);
     work.commit();
     CKwOpLog(kLedgerModule, kCloseOperation, month + " 月份结账");
@@ -87,6 +104,7 @@ std::string FindClosingObstacle(const std::string& month, CDaoDatabase* db) {
 }
 
 CloseOutcome CloseNextMonth(CDaoDatabase* db) {
+    const FileVersion looked = VersionOf(db);
     const std::string month = NextClosingMonth(db);
     if (month > "12") {
         platform::prompt().message(kYearAlreadyClosed);
@@ -100,5 +118,5 @@ CloseOutcome CloseNextMonth(CDaoDatabase* db) {
         }
     }
     if (!Ask(empty ? kEmptyMonthQuestion : kCloseQuestion)) return CloseOutcome::Declined;
-    return MarkClosed(month, empty, db) ? CloseOutcome::Closed : CloseOutcome::Refused;
+    return MarkClosed(month, empty, db, looked) ? CloseOutcome::Closed : CloseOutcome::Refused;
 }

@@ -1,6 +1,8 @@
 // Closing the next month: refusals leave MM alone, a clean month advances it by one.
 #include "ledger/month_closing.h"
 
+#include <functional>
+
 #include "core/fixed_text.h"
 #include "core/op_log.h"
 #include "ledger_fixture.h"
@@ -88,6 +90,35 @@ TEST_F(MonthClosingTest, ClosesACleanMonthThenOffersTheNext) {
     EXPECT_EQ(ClosingEntries(), 1);
     EXPECT_EQ(NextClosingMonth(&db), "02");
     EXPECT_EQ(FindClosingObstacle("02", &db), kUnreviewedVouchers);
+}
+
+// A voucher left unreviewed while the question is open stops the closing, whether this connection
+// or another one (another user of the file) wrote it; an untouched file is not looked at again.
+TEST_F(MonthClosingTest, AVoucherWrittenWhileAskingStopsTheClosing) {
+    struct ChangingPrompt : platform::ScriptedPrompt {
+        std::function<void()> change;
+        platform::Answer show(const platform::Message& message) override {
+            change();
+            return ScriptedPrompt::show(message);
+        }
+    };
+    CDaoDatabase other(db.name());
+    for (const bool otherConnection : {false, true}) {
+        SCOPED_TRACE(otherConnection ? "another connection" : "this connection");
+        Sql("Delete From CerDir");
+        Sql("Delete From P0");
+        Voucher("01", "0001");
+        ChangingPrompt asking;
+        asking.change = [&] {
+            const std::string sql = "Update CerDir Set MK='0'";
+            (otherConnection ? other : db).execute(sql, platform::dbFailOnError);
+        };
+        asking.queueAnswer(platform::Answer::Yes);
+        platform::Prompt* previous = platform::installPrompt(&asking);
+        EXPECT_EQ(CloseNextMonth(&db), CloseOutcome::Refused);
+        platform::installPrompt(previous);
+        EXPECT_EQ(Mm(), 0);
+    }
 }
 
 TEST_F(MonthClosingTest, EmptyMonthAsksAndDecemberIsTheLast) {
