@@ -20,9 +20,15 @@ inline int MonthNumber(const std::string& month) {
 
 template <class Line>
 void SetDate(Line& line, const std::string& date) {
-    line.m_strYear = date.substr(0, 4);
-    line.m_strMonth = date.size() >= 6 ? date.substr(4, 2) : "";
-    line.m_strDay = date.size() >= 8 ? date.substr(6, 2) : "";
+    line.m_strYear.assign(date, 0, 4);
+    if (date.size() >= 6)
+        line.m_strMonth.assign(date, 4, 2);
+    else
+        line.m_strMonth.clear();
+    if (date.size() >= 8)
+        line.m_strDay.assign(date, 6, 2);
+    else
+        line.m_strDay.clear();
 }
 
 // The business calendar's month dates, read once per load.
@@ -67,12 +73,17 @@ class MonthWalk {
     // number of lines of the book.
     template <class Read>
     int Rows(platform::Statement& rows, const EntryColumns& columns, Read read) {
+        // The texts go into buffers kept from row to row: a busy account's book is tens of thousands
+        // of lines.
+        std::string month, date;
         while (rows.step()) {
-            Row(rows.text(columns.month));
-            SetDate(current, rows.text(columns.date));
-            current.m_strVoucher = rows.text(columns.voucher);
-            current.m_strSummary = rows.text(columns.summary);
-            if (columns.operatorNo >= 0) current.m_strOperator = rows.text(columns.operatorNo);
+            rows.textInto(columns.month, month);
+            Row(month);
+            rows.textInto(columns.date, date);
+            SetDate(current, date);
+            rows.textInto(columns.voucher, current.m_strVoucher);
+            rows.textInto(columns.summary, current.m_strSummary);
+            if (columns.operatorNo >= 0) rows.textInto(columns.operatorNo, current.m_strOperator);
             read(current, rows);
             monthTotal.Accumulate(current);
             lines_.push_back(current);

@@ -1,5 +1,7 @@
 #include "books/book_queries.h"
 
+#include <algorithm>
+
 #include "books/book_conditions.h"
 #include "books/book_month_walk.h"
 #include "core/month_calendar.h"
@@ -35,12 +37,18 @@ void Reserve(std::vector<Line>& lines, CDaoDatabase* db, const std::string& tabl
 template <class Line>
 bool ReserveOnOneCode(std::vector<Line>& lines, CDaoDatabase* db, const std::string& table,
                       const std::string& accounts, const std::string& accountList) {
-    const bool single = accountList.find_first_of(";?*") == std::string::npos;
-    platform::Statement count(*db, "Select Count(*),Total(KNO<>?) From " + table + " Where " + accounts);
-    count.bind(1, accountList);
-    if (!count.step()) return false;
-    lines.reserve(lines.size() + static_cast<std::size_t>(count.int64(0)) + 25);
-    return single && count.real(1) == 0;
+    const long rows = GetSqlLong(db, "Select Count(*) From " + table + " Where " + accounts);
+    lines.reserve(lines.size() + static_cast<std::size_t>(rows) + 25);
+    if (accountList.find_first_of(";?*") != std::string::npos) return false;
+    platform::Statement own(*db, "Select Count(*) From " + table + " Where KNO=?");
+    own.bind(1, accountList);
+    return own.step() && own.int64(0) == rows;
+}
+
+// The engine's Trim and RTrim, which take off blanks only, done on the text read.
+void TrimBlanks(std::string& text, bool leading) {
+    text.erase(text.find_last_not_of(' ') + 1);
+    if (leading) text.erase(0, std::min(text.find_first_not_of(' '), text.size()));
 }
 
 }  // namespace
@@ -81,13 +89,15 @@ int ZwLoadBookLines(const CZwBookLine& context, bool includeUnreviewed, bool sec
     const bool oneCode = ReserveOnOneCode(lines, db, table, accounts, accountList);
     // "+TT" keeps the planner off the month index: a year of months is most of the ledger, while the
     // account range is a small part of it.
-    platform::Statement rows(
-        *db, "Select T,Trim(CER),RTrim(MRY),0.5*(1+F)*MY,0.5*(1-F)*MY,TT,OPNO From " + table + " Where " +
-                 (oneCode ? "KNO=" + sqlQuote(accountList) : accounts) +
-                 " And CER<>'' And +TT>=" + sqlQuote(startMonth) + " And +TT<=" + sqlQuote(endMonth) +
-                 filter + (IsMainLedger(table) ? " Order By T,CER,Rn" : " Order By T,OPNO,Rn"));
+    platform::Statement rows(*db, "Select T,CER,MRY,0.5*(1+F)*MY,0.5*(1-F)*MY,TT,OPNO From " + table +
+                                      " Where " + (oneCode ? "KNO=" + sqlQuote(accountList) : accounts) +
+                                      " And CER<>'' And +TT>=" + sqlQuote(startMonth) +
+                                      " And +TT<=" + sqlQuote(endMonth) + filter +
+                                      (IsMainLedger(table) ? " Order By T,CER,Rn" : " Order By T,OPNO,Rn"));
     return walk.Rows(rows, EntryColumns{.month = 5}, [](CZwBookLine& line, platform::Statement& row) {
-        line.m_strOperator = row.text(6);
+        row.textInto(6, line.m_strOperator);
+        TrimBlanks(line.m_strVoucher, true);
+        TrimBlanks(line.m_strSummary, false);
         line.m_dDebit = row.real(3);
         line.m_dCredit = row.real(4);
         line.m_dBalance += line.m_dDebit - line.m_dCredit;
