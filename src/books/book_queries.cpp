@@ -37,12 +37,20 @@ void Reserve(std::vector<Line>& lines, CDaoDatabase* db, const std::string& tabl
 template <class Line>
 bool ReserveOnOneCode(std::vector<Line>& lines, CDaoDatabase* db, const std::string& table,
                       const std::string& accounts, const std::string& accountList) {
-    const long rows = GetSqlLong(db, "Select Count(*) From " + table + " Where " + accounts);
-    lines.reserve(lines.size() + static_cast<std::size_t>(rows) + 25);
-    if (accountList.find_first_of(";?*") != std::string::npos) return false;
-    platform::Statement own(*db, "Select Count(*) From " + table + " Where KNO=?");
-    own.bind(1, accountList);
-    return own.step() && own.int64(0) == rows;
+    if (accountList.find_first_of(";?*") == std::string::npos) {
+        // Codes above the account's own within its range are those below it: one index seek.
+        platform::Statement below(*db,
+                                  "Select 1 From " + table + " Where " + accounts + " And KNO>? Limit 1");
+        below.bind(1, accountList);
+        if (!below.step()) {
+            platform::Statement own(*db, "Select Count(*) From " + table + " Where KNO=?");
+            own.bind(1, accountList);
+            lines.reserve(lines.size() + static_cast<std::size_t>(own.step() ? own.int64(0) : 0) + 25);
+            return true;
+        }
+    }
+    Reserve(lines, db, table, accounts);
+    return false;
 }
 
 // The engine's Trim and RTrim, which take off blanks only, done on the text read.
