@@ -22,4 +22,14 @@ void BenchApp::LogOn(const std::string& file) {
     loggedOn_ = file;
 }
 
+std::map<std::int64_t, std::string>& YearFiles() {
+    static std::map<std::int64_t, std::string> files;
+    return files;
+}
+
+BenchApp& App() {
+    static BenchApp app;
+    return app;
+}
+
 }  // namespace bench

@@ -3,6 +3,8 @@
 // program opens it, for benchmarks that run the code a user's click runs (documents, report
 // calculation on the open year). Make the year files first: the generator has an application of
 // its own, and there is one application at a time.
+#include <cstdint>
+#include <map>
 #include <string>
 
 #include "shell/kw_app.h"
@@ -19,5 +21,11 @@ class BenchApp : public CKwApp {
   private:
     std::string loggedOn_;
 };
+
+// The year file of each ledger size, filled by a benchmark program's main before any application
+// exists.
+std::map<std::int64_t, std::string>& YearFiles();
+// The program's one application, made on first use.
+BenchApp& App();
 
 }  // namespace bench

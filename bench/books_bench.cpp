@@ -25,6 +25,9 @@
 
 namespace {
 
+using bench::App;
+using bench::YearFiles;
+
 namespace fs = std::filesystem;
 
 const std::string kBusy = bench::kBusyAccount;
@@ -33,13 +36,6 @@ fs::path Folder(const std::string& name) {
     const fs::path folder = fs::temp_directory_path() / "yq-books-bench" / name;
     fs::create_directories(folder);
     return folder;
-}
-
-// The generated year file of each size, made before any benchmark's application exists (the
-// generator has an application of its own).
-std::map<std::int64_t, std::string>& YearFiles() {
-    static std::map<std::int64_t, std::string> files;
-    return files;
 }
 
 std::unique_ptr<CDaoDatabase> LedgerFile(std::int64_t lines) {
@@ -246,11 +242,6 @@ void BM_SaveVoucherRaw(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_SaveVoucherRaw)->Unit(benchmark::kMicrosecond);
-
-bench::BenchApp& App() {
-    static bench::BenchApp app;
-    return app;
-}
 
 // The closing balance of a book's rows: the last row with a balance, its direction's sign.
 double ClosingBalance(const CZwSanLDoc& book) {

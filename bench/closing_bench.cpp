@@ -18,17 +18,10 @@
 
 namespace {
 
+using bench::App;
+using bench::YearFiles;
+
 namespace fs = std::filesystem;
-
-std::map<std::int64_t, std::string>& YearFiles() {
-    static std::map<std::int64_t, std::string> files;
-    return files;
-}
-
-bench::BenchApp& App() {
-    static bench::BenchApp app;
-    return app;
-}
 
 // A copy of the generated year whose January can close: every voucher reviewed, no month closed.
 std::string ClosableCopy(std::int64_t lines) {

@@ -21,17 +21,8 @@
 namespace {
 
 using bench::AccountCodes;
-
-// The generated year file of each size, made by main before the application exists.
-std::map<std::int64_t, std::string>& YearFiles() {
-    static std::map<std::int64_t, std::string> files;
-    return files;
-}
-
-bench::BenchApp& App() {
-    static bench::BenchApp app;
-    return app;
-}
+using bench::App;
+using bench::YearFiles;
 
 // The year file of the size, open as the program's year database (a report calculates on the open
 // year, whose connection has read the ledger before).
