@@ -215,7 +215,8 @@ void BM_RestorePageCopy(benchmark::State& state) {
 void Sizes(benchmark::internal::Benchmark* b) {
     for (const std::int64_t lines : bench::LedgerSizes())
         b->Arg(lines);
-    b->Unit(benchmark::kMillisecond)->Iterations(1);
+    // Process time: the engine sorts with helper threads while an index is made.
+    b->Unit(benchmark::kMillisecond)->Iterations(1)->MeasureProcessCPUTime();
 }
 
 BENCHMARK(BM_RestoreYearFile)->Apply(Sizes);
