@@ -215,7 +215,7 @@ void BM_RestorePageCopy(benchmark::State& state) {
 void Sizes(benchmark::internal::Benchmark* b) {
     for (const std::int64_t lines : bench::LedgerSizes())
         b->Arg(lines);
-    // Process time: the engine sorts with helper threads while an index is made.
+    // Process time, so that helper threads of the engine would count too.
     b->Unit(benchmark::kMillisecond)->Iterations(1)->MeasureProcessCPUTime();
 }
 
