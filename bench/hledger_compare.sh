@@ -25,9 +25,12 @@ if [ ! -f "$year_file" ]; then
 fi
 
 # One transaction per voucher (date and number), a posting per line; reviewed lines only, as the
-# balance table reads them. Amounts carry their sign: debit positive.
+# balance table reads them. Amounts carry their sign: debit positive. The sqlite3 shell lacks the
+# program's GBK collation, which the text columns name: dates, voucher numbers, flags and codes are
+# ASCII, so comparing and ordering them bytewise gives the same result.
 sqlite3 -separator '|' "$year_file" \
-    "Select T,CER,KNO,F*MY From P0 Where CER<>'' And MK='4' Order By T,CER,RN" |
+    "Select T,CER,KNO,F*MY From P0 Where CER COLLATE BINARY<>'' And MK COLLATE BINARY='4'
+     Order By T COLLATE BINARY,CER COLLATE BINARY,RN" |
     awk -F'|' '
         { key = $1 "|" $2 }
         key != last {
@@ -39,10 +42,38 @@ sqlite3 -separator '|' "$year_file" \
         END { print "" }' >"$journal"
 
 echo "journal: $journal ($(wc -l <"$journal") lines)"
-start=$(date +%s.%N)
-hledger -f "$journal" balance -b 2006-03-01 -e 2006-10-01 >/dev/null
-end=$(date +%s.%N)
-echo "hledger balance, March to September: $(echo "$end - $start" | bc) s"
+
+# hledger's balance of every account over March to September against the same lines summed in the
+# year file (reviewed voucher lines of business months 03 to 09, as the balance table reads them).
+expected=$tmp/drov-bench-ledger-expected.txt
+sqlite3 -separator ' ' "$year_file" \
+    "Select KNO COLLATE BINARY,printf('%.2f',Sum(F*MY)) From P0 Where CER COLLATE BINARY<>''
+     And MK COLLATE BINARY='4' And TT COLLATE BINARY Between '03' And '09' Group By 1 Order By 1" >"$expected"
+hledger -f "$journal" balance -b 2006-03-01 -e 2006-10-01 -O csv |
+    awk -F'","' 'NR > 1 && $1 != "\"total" { gsub(/"/, "", $2); print substr($1, 2), $2 }' |
+    sort | awk -v expected="$expected" '
+        BEGIN { while ((getline line < expected) > 0) { split(line, f, " "); want[f[1]] = f[2] } }
+        { got[$1] = $2 }
+        END {
+            n = 0; bad = 0
+            for (a in want) { n++; d = want[a] - got[a]; if (!(a in got) || d > 0.005 || d < -0.005) bad++ }
+            for (a in got) if (!(a in want) && got[a] + 0 != 0) bad++
+            printf "balances compared with the year file: %d accounts, %d differ\n", n, bad
+            exit bad != 0
+        }'
+
+# hledger's whole process, three runs.
+for run in 1 2 3; do
+    if [ -x /usr/bin/time ]; then
+        /usr/bin/time -f "hledger balance, March to September, run $run: %e s wall, %U s user, %S s system" \
+            hledger -f "$journal" balance -b 2006-03-01 -e 2006-10-01 >/dev/null
+    else
+        start=$(date +%s.%N)
+        hledger -f "$journal" balance -b 2006-03-01 -e 2006-10-01 >/dev/null
+        end=$(date +%s.%N)
+        echo "hledger balance, March to September, run $run: $(echo "$end - $start" | bc) s wall"
+    fi
+done
 if [ -x "$bench_books" ]; then
     "$bench_books" --benchmark_filter='BM_LoadBalances/1000000' --benchmark_repetitions=3 \
         --benchmark_report_aggregates_only=true

@@ -1,10 +1,15 @@
 #include "admin/backup_restore.h"
 
+#include <fcntl.h>
 #include <sqlite3.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstdint>
 #include <filesystem>
 #include <system_error>
+#include <vector>
 
 #include "core/kw_mdb_bak.h"
 #include "core/op_log.h"
@@ -35,6 +40,97 @@ bool RunBackup(sqlite3* from, sqlite3* to) {
     const int step = sqlite3_backup_step(backup, -1);
     const int finish = sqlite3_backup_finish(backup);
     return step == SQLITE_DONE && finish == SQLITE_OK;
+}
+
+// Reads of the year file go through a memory map while a restore runs: the safety copy and the
+// dropping of the old tables read every page once, and the map spares a system call per page.
+// Writes still go through the journal as before. The connection's own setting comes back afterwards.
+class MappedReads {
+  public:
+    explicit MappedReads(CDaoDatabase& db) : db_(db) {
+        platform::Statement size(db_, "PRAGMA mmap_size");
+        own_ = size.step() ? size.int64(0) : 0;
+        db_.execute("PRAGMA mmap_size=" + std::to_string(kMapBytes));
+    }
+    ~MappedReads() {
+        try {
+            db_.execute("PRAGMA mmap_size=" + std::to_string(own_));
+        } catch (const platform::SqlError&) {
+            // only a statement that cannot be compiled throws here; the map ends with the connection
+        }
+    }
+    MappedReads(const MappedReads&) = delete;
+    MappedReads& operator=(const MappedReads&) = delete;
+
+  private:
+    static constexpr std::int64_t kMapBytes = std::int64_t{1} << 30;
+    CDaoDatabase& db_;
+    std::int64_t own_ = 0;
+};
+
+// Writes all of `data` to the descriptor.
+bool WriteAll(int fd, const char* data, std::size_t size) {
+    while (size > 0) {
+        const ssize_t written = ::write(fd, data, size);
+        if (written < 0 && errno == EINTR) continue;
+        if (written <= 0) return false;
+        data += written;
+        size -= static_cast<std::size_t>(written);
+    }
+    return true;
+}
+
+// The year file's pages, read through the connection's own file handle, into a new file at `path`,
+// synced to disk. The caller holds a transaction, so no other connection writes the file meanwhile.
+// No second descriptor is opened on the year file: closing one would drop the connection's locks.
+bool CopyPagesOf(CDaoDatabase& db, const std::string& path) {
+    sqlite3_file* file = nullptr;
+    if (sqlite3_file_control(db.handle(), "main", SQLITE_FCNTL_FILE_POINTER, &file) != SQLITE_OK || !file ||
+        !file->pMethods)
+        return false;
+    platform::Statement pages(db, "PRAGMA page_count");
+    platform::Statement pageSize(db, "PRAGMA page_size");
+    if (!pages.step() || !pageSize.step()) return false;
+    const std::int64_t size = pages.int64(0) * pageSize.int64(0);
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (fd < 0) return false;
+    constexpr std::int64_t kBlock = std::int64_t{1} << 20;
+    std::vector<char> block(static_cast<std::size_t>(kBlock));
+    bool ok = true;
+    for (std::int64_t offset = 0; ok && offset < size; offset += kBlock) {
+        const int n = static_cast<int>(std::min(kBlock, size - offset));
+        ok = file->pMethods->xRead(file, block.data(), n, offset) == SQLITE_OK &&
+             WriteAll(fd, block.data(), static_cast<std::size_t>(n));
+    }
+    ok = ::fsync(fd) == 0 && ok;
+    ok = ::close(fd) == 0 && ok;
+    return ok;
+}
+
+// The safety copy a restore keeps: the year file's bytes as they stand, taken inside a transaction
+// that changes nothing. That copies at the speed of the disk, where the engine's page copy goes page
+// by page through a second page cache. A file kept with a write-ahead log, whose newest pages lie in
+// the log beside it, gets the engine's copy.
+bool KeepSafetyCopy(CDaoDatabase& db, const std::string& path) {
+    std::string mode;
+    try {
+        platform::Statement journal(db, "PRAGMA journal_mode");
+        if (journal.step()) mode = Lower(journal.text(0));
+    } catch (const platform::SqlError&) {
+        return false;
+    }
+    if (db.transactionDepth() != 0 || mode.empty() || mode == "wal") return CopyDatabaseTo(db, path);
+    std::error_code ec;
+    fs::remove(path, ec);
+    bool copied = false;
+    try {
+        platform::Transaction reading(db);
+        copied = CopyPagesOf(db, path);
+    } catch (const platform::SqlError&) {
+        copied = false;
+    }
+    if (!copied) fs::remove(path, ec);
+    return copied;
 }
 
 }  // namespace
@@ -113,7 +209,8 @@ bool RestoreYearFile(CRootApp& app, const std::string& backup) {
     CKwDataFile& file = app.GetDataFile();
     const std::string current = db->name();
     const std::string copy = SafetyCopyPathOf(current);
-    if (!CopyDatabaseTo(*db, copy)) {
+    const MappedReads mapped(*db);
+    if (!KeepSafetyCopy(*db, copy)) {
         platform::prompt().message(
             "复制当前数据文件：\n" + current + "\n\t成\n" + copy + "\n时出错，请退出查看该文件！",
             platform::Icon::Stop);

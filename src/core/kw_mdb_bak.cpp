@@ -65,6 +65,33 @@ std::size_t HeadColumnCount(std::string_view head) {
     return i + 1 == head.size() && head[i] == ')' ? columns : 0;
 }
 
+// The page cache while the indexes of a rebuilt database are made, and the connection's own size
+// again afterwards. Making an index sorts every row of its table in runs as large as the page cache
+// and merges the runs: runs that fit the processor's caches sort faster than one run of a million
+// rows scattered over memory, by more than the merge costs.
+class IndexBuildCache {
+  public:
+    explicit IndexBuildCache(CDaoDatabase& db) : db_(db) {
+        platform::Statement size(db_, "PRAGMA cache_size");
+        own_ = size.step() ? size.int64(0) : 0;
+        db_.execute("PRAGMA cache_size=-" + std::to_string(kSortRunKiB), platform::dbFailOnError);
+    }
+    ~IndexBuildCache() {
+        try {
+            db_.execute("PRAGMA cache_size=" + std::to_string(own_));
+        } catch (const platform::SqlError&) {
+            // only a statement that cannot be compiled throws here; the size ends with the connection
+        }
+    }
+    IndexBuildCache(const IndexBuildCache&) = delete;
+    IndexBuildCache& operator=(const IndexBuildCache&) = delete;
+
+  private:
+    static constexpr int kSortRunKiB = 4096;
+    CDaoDatabase& db_;
+    std::int64_t own_ = 0;
+};
+
 std::string RightTrimmed(std::string text) {
     while (!text.empty() && text.back() == ' ')
         text.pop_back();
@@ -122,7 +149,8 @@ class CKwMDBBak::Writer {
 };
 
 // Every declared length and count is checked against the bytes the file still holds before anything
-// is allocated for it: a damaged or hostile file ends in FileError, never in a huge allocation.
+// is allocated for it: a damaged or hostile file ends in FileError, never in a huge allocation. The
+// file is read in large blocks: a dump of a million rows holds some fifteen million items.
 class CKwMDBBak::Reader {
   public:
     explicit Reader(std::ifstream& file) : file_(file) {
@@ -150,6 +178,12 @@ class CKwMDBBak::Reader {
         return value;
     }
     std::string Bytes() {
+        std::string bytes;
+        BytesInto(bytes);
+        return bytes;
+    }
+    // The bytes into an existing string, reusing its buffer.
+    void BytesInto(std::string& bytes) {
         unsigned char first = 0;
         Get(reinterpret_cast<char*>(&first), 1);
         std::size_t n = first;
@@ -160,24 +194,49 @@ class CKwMDBBak::Reader {
             if (n == 0xFFFF) n = static_cast<std::uint32_t>(Int());
         }
         Need(n);
-        std::string bytes(n, '\0');
+        bytes.resize(n);
         if (n) Get(bytes.data(), n);
-        return bytes;
     }
     std::string Text() { return platform::fromGb18030(Bytes()); }
+    // The text into an existing string; ASCII, which both encodings share, is taken as it stands.
+    void TextInto(std::string& text) {
+        BytesInto(bytes_);
+        if (std::ranges::all_of(bytes_, [](char c) { return static_cast<unsigned char>(c) < 0x80; }))
+            text.assign(bytes_);
+        else
+            text = platform::fromGb18030(bytes_);
+    }
     // Fails unless the file still holds `count` items of `size` bytes each.
     void Need(std::uint64_t count, std::uint64_t size = 1) const {
         if (size != 0 && count > left_ / size) throw FileError("length");
     }
 
   private:
+    static constexpr std::size_t kBlock = std::size_t{1} << 20;
+
     void Get(char* data, std::size_t n) {
         Need(n);
-        if (!file_.read(data, static_cast<std::streamsize>(n))) throw FileError("read");
-        left_ -= n;
+        while (n > 0) {
+            if (next_ == buffer_.size()) Fill();
+            const std::size_t part = std::min(n, buffer_.size() - next_);
+            std::memcpy(data, buffer_.data() + next_, part);
+            next_ += part;
+            data += part;
+            n -= part;
+            left_ -= part;
+        }
+    }
+    void Fill() {
+        buffer_.resize(static_cast<std::size_t>(std::min<std::uint64_t>(kBlock, left_)));
+        if (!file_.read(buffer_.data(), static_cast<std::streamsize>(buffer_.size())))
+            throw FileError("read");
+        next_ = 0;
     }
     std::ifstream& file_;
-    std::uint64_t left_ = 0;  // bytes not yet read
+    std::uint64_t left_ = 0;    // bytes not yet handed out
+    std::vector<char> buffer_;  // the block read last
+    std::size_t next_ = 0;      // the first byte of the block not yet handed out
+    std::string bytes_;         // a text's bytes before decoding
 };
 
 // ---- The dump.
@@ -387,6 +446,7 @@ bool CKwMDBBak::LoadAll(int mode, Reader& in) {
     for (int i = 0; i < blocks; ++i)
         if (!LoadTable(in)) return false;
     try {
+        const IndexBuildCache cache(*m_pDb);
         for (const std::string& index : indexes)
             m_pDb->execute(index, platform::dbFailOnError);
     } catch (const platform::SqlError&) {
@@ -468,8 +528,9 @@ bool CKwMDBBak::LoadTable(Reader& in) {
             if (!std::isfinite(value)) value = 0;
         }
         for (auto& value : texts)
-            value = in.Text();
+            in.TextInto(value);
         // Values are bound, so a quote inside a text is stored as it stands and doubles keep every digit.
+        // The texts stay in their buffers until the row is stored, so the engine need not copy them.
         try {
             if (!insert) insert = std::make_unique<platform::Statement>(*m_pDb, prefix + marks + ")");
             insert->reset();
@@ -479,7 +540,7 @@ bool CKwMDBBak::LoadTable(Reader& in) {
             for (const double value : doubles)
                 insert->bind(index++, value);
             for (const std::string& value : texts)
-                insert->bind(index++, std::string_view(value));
+                insert->bindValue(index++, std::string_view(value));
             insert->step();
         } catch (const platform::SqlError&) {
             std::string values;

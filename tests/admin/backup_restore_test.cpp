@@ -124,6 +124,17 @@ TEST_F(Restore, RestoringTheUnloadDumpItselfKeepsTheDump) {
     EXPECT_TRUE(fs::exists(SafetyCopyPathOf(db().name())));
 }
 
+TEST_F(Restore, TheSafetyCopyIsTheYearFileAsItWasBefore) {
+    db().execute("UPDATE SYSTAB SET NA='乙'", platform::dbFailOnError);
+    const long lines = GetSqlLong(&db(), "SELECT COUNT(*) FROM OPR");
+    EXPECT_TRUE(RestoreYearFile(app, dump));
+    ASSERT_EQ(Unit(), "甲's 公司");
+    CDaoDatabase copy(SafetyCopyPathOf(db().name()), CDaoDatabase::OpenMode::Existing);
+    EXPECT_EQ(GetSqlText(&copy, "Pragma integrity_check"), "ok");
+    EXPECT_EQ(GetSqlText(&copy, "SELECT NA FROM SYSTAB"), "乙");
+    EXPECT_EQ(GetSqlLong(&copy, "SELECT COUNT(*) FROM OPR"), lines);
+}
+
 TEST_F(Restore, AnotherIdentityCodeAndNoPutsTheOriginalBack) {
     db().execute("UPDATE SYSTAB SET NA='乙', AN='NEW'", platform::dbFailOnError);
     app.GetDataFile().GetIdentityCode(true);
