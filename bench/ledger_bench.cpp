@@ -170,16 +170,28 @@ void BM_TrialBalance_Project(benchmark::State& state) {
 }
 BENCHMARK(BM_TrialBalance_Project)->Unit(benchmark::kMillisecond)->Iterations(5);
 
-// The same query by sqlite3_step on a copy of P0 without constraints, collations or indexes.
+// The same query by sqlite3_step on a copy of P0 without constraints, collations or indexes. The
+// copy lives in a file of its own: the generator's year file is shared by every benchmark, whose
+// dumps and restores would carry a table of this one.
 void BM_TrialBalance_PlainCopy(benchmark::State& state) {
-    CDaoDatabase db(bench::CachedLedgerYearFile());
-    if (!TableExists(&db, "P0Plain")) {
+    const std::string source = bench::CachedLedgerYearFile();
+    CDaoDatabase db((std::filesystem::temp_directory_path() / "drov-bench-ledger-plain-p0.db").string(),
+                    CDaoDatabase::OpenMode::ExistingOrCreate);
+    platform::Statement attach(db, "Attach Database ? As source");
+    attach.bind(1, source);
+    attach.step();
+    const auto count = [&](const char* table) {
+        return GetSqlLong(&db, std::string("Select Count(*) From ") + table);
+    };
+    if (!TableExists(&db, "P0Plain") || count("P0Plain") != count("source.P0")) {
+        db.execute("Drop Table If Exists P0Plain", platform::dbFailOnError);
         db.execute(
             "Create Table P0Plain(T TEXT, CER TEXT, RN INTEGER, MRY TEXT, KNO TEXT, F INTEGER, MY REAL, "
             "NU REAL, MK TEXT, TT TEXT, OPNO TEXT, LY TEXT, bz TEXT)",
             platform::dbFailOnError);
-        db.execute("Insert Into P0Plain Select * From P0", platform::dbFailOnError);
+        db.execute("Insert Into P0Plain Select * From source.P0", platform::dbFailOnError);
     }
+    db.execute("Detach Database source", platform::dbFailOnError);
     const std::string sql = trialBalance("P0Plain");
     for (auto _ : state) {
         sqlite3_stmt* st = nullptr;
