@@ -34,16 +34,15 @@ void SetDate(Line& line, const std::string& date) {
 // The business calendar's month dates, read once per load.
 class MonthDates {
   public:
-    explicit MonthDates(CDaoDatabase* db) : db_(db) {}
+    explicit MonthDates(CDaoDatabase* db) { calendar_.Load(db); }
     std::string First(const std::string& month) const {
-        return calendar_.GetMonthDate(db_, MonthNumber(month), false);
+        return calendar_.LoadedMonthDate(MonthNumber(month), false);
     }
     std::string Last(const std::string& month) const {
-        return calendar_.GetMonthDate(db_, MonthNumber(month), true);
+        return calendar_.LoadedMonthDate(MonthNumber(month), true);
     }
 
   private:
-    CDaoDatabase* db_;
     CKwMonthArray calendar_;
 };
 

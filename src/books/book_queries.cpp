@@ -38,10 +38,10 @@ template <class Line>
 bool ReserveOnOneCode(std::vector<Line>& lines, CDaoDatabase* db, const std::string& table,
                       const std::string& accounts, const std::string& accountList) {
     if (accountList.find_first_of(";?*") == std::string::npos) {
-        // Codes above the account's own within its range are those below it: one index seek.
-        platform::Statement below(*db,
-                                  "Select 1 From " + table + " Where " + accounts + " And KNO>? Limit 1");
-        below.bind(1, accountList);
+        // Any code after the account's own and before the end of its subtree ("code." follows every
+        // "code-..."): one index seek. Codes there that are not below it only send the book the longer way.
+        platform::Statement below(*db, "Select 1 From " + table + " Where KNO>? And KNO<? Limit 1");
+        below.bind(1, accountList).bind(2, accountList + ".");
         if (!below.step()) {
             platform::Statement own(*db, "Select Count(*) From " + table + " Where KNO=?");
             own.bind(1, accountList);

@@ -43,7 +43,17 @@ void CKwMonthArray::Load(CDaoDatabase* db) {
 std::string CKwMonthArray::GetMonthDate(CDaoDatabase* db, int month, bool last) const {
     month = std::clamp(month, 1, 12);
     const int row = last ? month + 1 : month;
-    const std::string stored = GetSqlText(db, "Select RTrim(CsVal)" + CalendarRow(row));
+    return MonthDate(GetSqlText(db, "Select RTrim(CsVal)" + CalendarRow(row)), row, last);
+}
+
+std::string CKwMonthArray::LoadedMonthDate(int month, bool last) const {
+    month = std::clamp(month, 1, 12);
+    const int row = last ? month + 1 : month;
+    const auto found = std::ranges::find(m_Months, row, &CKwMonth::nNo);
+    return MonthDate(found == m_Months.end() ? std::string() : found->sDate, row, last);
+}
+
+std::string CKwMonthArray::MonthDate(const std::string& stored, int row, bool last) {
     int year = 0, mon = 0, day = 0;
     if (stored.size() != 8 ||
         !std::all_of(stored.begin(), stored.end(), [](char c) { return c >= '0' && c <= '9'; }))

@@ -1,7 +1,8 @@
 #pragma once
 // The business-month calendar of a year file: rows Cs=4 of SysCsTab, CsN 1 to 12 holding the first
 // day of each business month and CsN 13 the year's last day, all as yyyymmdd. Every question takes
-// the year database and reads the rows afresh; only the business-month dialog loads them.
+// the year database and reads the rows afresh; the business-month dialog, and the books for one
+// load, read them once (Load) and ask the loaded rows.
 #include <string>
 #include <vector>
 
@@ -26,6 +27,8 @@ class CKwMonthArray {
     // The first day, or with `last` the last day, of a business month (below 1 taken as 1, above 12
     // as 12), as yyyymmdd; "" when the calendar row is missing or not a date.
     std::string GetMonthDate(CDaoDatabase* db, int month, bool last) const;
+    // The same from the rows read by Load, for a run of questions on one calendar.
+    std::string LoadedMonthDate(int month, bool last) const;
     // The business month a date falls in: 0 before the year, 1 to 12 inside it, 13 after its end.
     int CountMonthsUpTo(const std::string& date, CDaoDatabase* db) const;
     // A one-value query on column Expr1000 as a long (0 without a row).
@@ -41,6 +44,10 @@ class CKwMonthArray {
     void RemoveAll() { m_Months.clear(); }
 
   private:
+    // A month's date from the stored value of calendar row `row` (its first day, or the row's day
+    // before it for the last day of a month).
+    static std::string MonthDate(const std::string& stored, int row, bool last);
+
     std::vector<CKwMonth> m_Months;
 };
 
