@@ -42,32 +42,6 @@ bool RunBackup(sqlite3* from, sqlite3* to) {
     return step == SQLITE_DONE && finish == SQLITE_OK;
 }
 
-// Reads of the year file go through a memory map while a restore runs: the safety copy and the
-// dropping of the old tables read every page once, and the map spares a system call per page.
-// Writes still go through the journal as before. The connection's own setting comes back afterwards.
-class MappedReads {
-  public:
-    explicit MappedReads(CDaoDatabase& db) : db_(db) {
-        platform::Statement size(db_, "PRAGMA mmap_size");
-        own_ = size.step() ? size.int64(0) : 0;
-        db_.execute("PRAGMA mmap_size=" + std::to_string(kMapBytes));
-    }
-    ~MappedReads() {
-        try {
-            db_.execute("PRAGMA mmap_size=" + std::to_string(own_));
-        } catch (const platform::SqlError&) {
-            // only a statement that cannot be compiled throws here; the map ends with the connection
-        }
-    }
-    MappedReads(const MappedReads&) = delete;
-    MappedReads& operator=(const MappedReads&) = delete;
-
-  private:
-    static constexpr std::int64_t kMapBytes = std::int64_t{1} << 30;
-    CDaoDatabase& db_;
-    std::int64_t own_ = 0;
-};
-
 // Writes all of `data` to the descriptor.
 bool WriteAll(int fd, const char* data, std::size_t size) {
     while (size > 0) {
@@ -209,7 +183,9 @@ bool RestoreYearFile(CRootApp& app, const std::string& backup) {
     CKwDataFile& file = app.GetDataFile();
     const std::string current = db->name();
     const std::string copy = SafetyCopyPathOf(current);
-    const MappedReads mapped(*db);
+    // Reads of the year file go through a memory map while the restore runs: the safety copy and the
+    // dropping of the old tables read every page once, and the map spares a system call per page.
+    const platform::PragmaScope mapped(*db, "mmap_size", std::int64_t{1} << 30);
     if (!KeepSafetyCopy(*db, copy)) {
         platform::prompt().message(
             "复制当前数据文件：\n" + current + "\n\t成\n" + copy + "\n时出错，请退出查看该文件！",

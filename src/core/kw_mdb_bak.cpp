@@ -65,32 +65,8 @@ std::size_t HeadColumnCount(std::string_view head) {
     return i + 1 == head.size() && head[i] == ')' ? columns : 0;
 }
 
-// The page cache while the indexes of a rebuilt database are made, and the connection's own size
-// again afterwards. Making an index sorts every row of its table in runs as large as the page cache
-// and merges the runs: runs that fit the processor's caches sort faster than one run of a million
-// rows scattered over memory, by more than the merge costs.
-class IndexBuildCache {
-  public:
-    explicit IndexBuildCache(CDaoDatabase& db) : db_(db) {
-        platform::Statement size(db_, "PRAGMA cache_size");
-        own_ = size.step() ? size.int64(0) : 0;
-        db_.execute("PRAGMA cache_size=-" + std::to_string(kSortRunKiB), platform::dbFailOnError);
-    }
-    ~IndexBuildCache() {
-        try {
-            db_.execute("PRAGMA cache_size=" + std::to_string(own_));
-        } catch (const platform::SqlError&) {
-            // only a statement that cannot be compiled throws here; the size ends with the connection
-        }
-    }
-    IndexBuildCache(const IndexBuildCache&) = delete;
-    IndexBuildCache& operator=(const IndexBuildCache&) = delete;
-
-  private:
-    static constexpr int kSortRunKiB = 4096;
-    CDaoDatabase& db_;
-    std::int64_t own_ = 0;
-};
+// The page cache (KiB) while the indexes of a rebuilt database are made.
+constexpr int kSortRunKiB = 4096;
 
 std::string RightTrimmed(std::string text) {
     while (!text.empty() && text.back() == ' ')
@@ -446,7 +422,10 @@ bool CKwMDBBak::LoadAll(int mode, Reader& in) {
     for (int i = 0; i < blocks; ++i)
         if (!LoadTable(in)) return false;
     try {
-        const IndexBuildCache cache(*m_pDb);
+        // Making an index sorts every row of its table in runs as large as the page cache and merges
+        // the runs: runs that fit the processor's caches sort faster than one run of a million rows
+        // scattered over memory, by more than the merge costs.
+        const platform::PragmaScope cache(*m_pDb, "cache_size", -kSortRunKiB);
         for (const std::string& index : indexes)
             m_pDb->execute(index, platform::dbFailOnError);
     } catch (const platform::SqlError&) {

@@ -523,4 +523,18 @@ int ReadOnlyScope::progress(void* scope) {
     return 1;
 }
 
+PragmaScope::PragmaScope(Database& db, std::string name, std::int64_t value)
+    : db_(db), name_(std::move(name)) {
+    Statement own(db_, "PRAGMA " + name_);
+    own_ = own.step() ? own.int64(0) : 0;
+    db_.execute("PRAGMA " + name_ + "=" + std::to_string(value), dbFailOnError);
+}
+
+PragmaScope::~PragmaScope() {
+    try {
+        db_.execute("PRAGMA " + name_ + "=" + std::to_string(own_), dbFailOnError);
+    } catch (const SqlError&) {
+    }
+}
+
 }  // namespace platform

@@ -180,6 +180,21 @@ class Database {
 // is compiled, the hidden columns read as NULL, and the statements together may take at most
 // `maxSteps` engine steps before the one running is stopped (SqlError). Statements compiled under
 // these rules stay out of the statement cache, so none of them serves the program afterwards.
+// A numeric setting of the connection (`PRAGMA name`) changed for a scope, its own value set again
+// at the end (a failure then is swallowed: the setting only lasts as long as the connection anyway).
+class PragmaScope {
+  public:
+    PragmaScope(Database& db, std::string name, std::int64_t value);
+    ~PragmaScope();
+    PragmaScope(const PragmaScope&) = delete;
+    PragmaScope& operator=(const PragmaScope&) = delete;
+
+  private:
+    Database& db_;
+    std::string name_;
+    std::int64_t own_ = 0;
+};
+
 class ReadOnlyScope {
   public:
     struct Column {
