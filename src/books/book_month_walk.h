@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "books/book_line.h"
 #include "core/month_calendar.h"
 #include "platform/database.h"
 
@@ -121,6 +122,53 @@ class MonthWalk {
     std::string month_;
     int rows_ = 0;
     int finished_ = 0;
+};
+
+// The monthly form of a book: the opening line dated the first day of the start month, then for each
+// month its total and, from the second month on, the year's total so far, both dated the month's
+// last day.
+class MonthTotals {
+  public:
+    MonthTotals(std::vector<CZwBookLine>& lines, const MonthDates& dates, const char* monthCaption,
+                const char* yearCaption)
+        : lines_(lines), dates_(dates), monthCaption_(monthCaption), yearCaption_(yearCaption) {}
+
+    void Open(const std::string& startMonth, double debit, double credit, double balance) {
+        SetDate(month_, dates_.First(startMonth));
+        month_.m_strSummary = kOpeningCaption;
+        month_.m_dDebit = debit;
+        month_.m_dCredit = credit;
+        month_.m_dBalance = balance;
+        year_ = month_;
+        lines_.push_back(month_);
+    }
+    // One month's debits and credits of vouchers and its net movement.
+    void Month(const std::string& month, double debit, double credit, double net) {
+        const std::string last = dates_.Last(month);
+        month_.ClearText();
+        SetDate(month_, last);
+        month_.m_strSummary = monthCaption_;
+        month_.m_dDebit = debit;
+        month_.m_dCredit = credit;
+        month_.m_dBalance += net;
+        lines_.push_back(month_);
+        year_.m_dDebit += debit;
+        year_.m_dCredit += credit;
+        year_.m_dBalance = month_.m_dBalance;
+        year_.m_nDirection = CZwBookLine::DirectionOf(year_.m_dBalance);
+        year_.ClearText();
+        SetDate(year_, last);
+        year_.m_strSummary = yearCaption_;
+        if (months_++ > 0) lines_.push_back(year_);
+    }
+
+  private:
+    std::vector<CZwBookLine>& lines_;
+    const MonthDates& dates_;
+    const char* monthCaption_;
+    const char* yearCaption_;
+    CZwBookLine month_, year_;
+    int months_ = 0;
 };
 
 }  // namespace book_walk

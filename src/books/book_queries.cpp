@@ -120,47 +120,22 @@ int ZwLoadMonthSummary(const CZwBookLine& context, bool includeUnreviewed, bool 
     const std::string& table = context.m_strKey;
     const std::string sums = "0.5*Sum((1+F)*MY*iif(CER='',0,1)),0.5*Sum((1-F)*MY*iif(CER='',0,1)),Sum(F*MY)";
     const MonthDates dates(db);
-    CZwBookLine month, year;
+    MonthTotals totals(lines, dates, "本 月 合 计", "本 年 累 计");
 
     platform::Statement opening(*db, "Select Count(*)," + sums + " From " + table + " Where " +
                                          books::AccountListUnion(accountList) + " And (TT<" +
                                          sqlQuote(startMonth) + " Or (TT=" + sqlQuote(startMonth) +
                                          " And CER=''))" + filter);
-    if (opening.step() && opening.int64(0) > 0) {
-        SetDate(month, dates.First(startMonth));
-        month.m_strSummary = kOpeningCaption;
-        month.m_dDebit = opening.real(1);
-        month.m_dCredit = opening.real(2);
-        month.m_dBalance = opening.real(3);
-        year = month;
-        lines.push_back(month);
-    }
+    if (opening.step() && opening.int64(0) > 0)
+        totals.Open(startMonth, opening.real(1), opening.real(2), opening.real(3));
 
     // The opening reads its few rows through two index searches; the months read the account's range.
     platform::Statement rows(
         *db, "Select TT," + sums + " From " + table + " Where " + accounts + " And (+TT>" +
                  sqlQuote(startMonth) + " Or (+TT=" + sqlQuote(startMonth) +
                  " And CER<>'')) And +TT<=" + sqlQuote(endMonth) + filter + " Group By TT Order By TT");
-    for (int n = 0; rows.step(); ++n) {
-        const std::string last = dates.Last(rows.text(0));
-        SetDate(month, last);
-        month.m_strVoucher.clear();
-        month.m_strOperator.clear();
-        month.m_strSummary = "本 月 合 计";
-        month.m_dDebit = rows.real(1);
-        month.m_dCredit = rows.real(2);
-        year.m_dDebit += month.m_dDebit;
-        year.m_dCredit += month.m_dCredit;
-        month.m_dBalance += rows.real(3);
-        lines.push_back(month);
-        year.m_dBalance = month.m_dBalance;
-        year.m_nDirection = CZwBookLine::DirectionOf(year.m_dBalance);
-        SetDate(year, last);
-        year.m_strVoucher.clear();
-        year.m_strOperator.clear();
-        year.m_strSummary = "本 年 累 计";
-        if (n > 0) lines.push_back(year);
-    }
+    while (rows.step())
+        totals.Month(rows.text(0), rows.real(1), rows.real(2), rows.real(3));
     return static_cast<int>(lines.size());
 }
 

@@ -24,13 +24,7 @@ constexpr FormColumnSpec kColumns[] = {
     {121, 1515, 2, 2, "利    息/NUMBER/RIGHT"},
 };
 
-struct NoteDef {
-    int tail, row, percent;
-    const char* note;
-    const char* words;
-};
-
-constexpr NoteDef kNotes[] = {
+constexpr FormNoteSpec kNotes[] = {
     {0, 0, 0, "账户代码前导", "账户代码："},
     {0, 0, 9, "账户代码", "系统生成"},
     {0, 1, 0, "账户名称前导", "账户名称："},
@@ -112,11 +106,7 @@ int CKwxmDoc3::GetColumnDisplayRule(CFormDef* def, int column) {
 }
 
 void CKwxmDoc3::DefineDefaultNotes(CFormDef* def) {
-    def->notes.assign(std::size(kNotes), CFormHeadNote());
-    for (std::size_t i = 0; i < std::size(kNotes); ++i) {
-        const NoteDef& n = kNotes[i];
-        def->notes[i].Set(n.tail, n.row, n.percent, 1, 0, n.note, n.words);
-    }
+    AssignNotes(def, kNotes);
 }
 
 bool CKwxmDoc3::QueryParameters(int /*mode*/) {

@@ -47,13 +47,7 @@ constexpr ColumnDef kColumns[] = {
     {126, 1212, 2, 2, "期末余额/NUMBER/RIGHT", always},
 };
 
-struct NoteDef {
-    int tail, row, percent;
-    const char* note;
-    const char* words;
-};
-
-constexpr NoteDef kNotes[] = {
+constexpr FormNoteSpec kNotes[] = {
     {0, 0, 1, "账户代码前导", "账户代码："}, {0, 0, 10, "账户代码", "系统生成"},
     {0, 1, 1, "账户名称前导", "账户名称："}, {0, 1, 10, "账户名称", "系统生成"},
     {0, 1, 40, "日期", "系统生成"},          {0, 1, 85, "页码", "第 #pp 页"},
@@ -203,11 +197,7 @@ int CZwFaShengEDoc::GetColumnDisplayRule(CFormDef* def, int column) {
 }
 
 void CZwFaShengEDoc::DefineDefaultNotes(CFormDef* def) {
-    def->notes.assign(std::size(kNotes), CFormHeadNote());
-    for (std::size_t i = 0; i < std::size(kNotes); ++i) {
-        const NoteDef& n = kNotes[i];
-        def->notes[i].Set(n.tail, n.row, n.percent, 1, 0, n.note, n.words);
-    }
+    AssignNotes(def, kNotes);
 }
 
 std::string CZwFaShengEDoc::HeadText(const std::string& note, const std::string& text) const {

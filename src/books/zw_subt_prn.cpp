@@ -25,13 +25,7 @@ constexpr FormColumnSpec kColumns[] = {
     {107, 1010, 0, 0, "数量或外币/STRING/LEFT"},
 };
 
-struct NoteDef {
-    int tail, row, percent;
-    const char* note;
-    const char* words;
-};
-
-constexpr NoteDef kNotes[] = {
+constexpr FormNoteSpec kNotes[] = {
     {0, 0, 0, "主体名", "系统生成"},    {0, 0, 40, "日期", "系统生成"},      {0, 0, 88, "页码", "第 #pp 页"},
     {0, 0, 89, "套打页码", "#pp"},      {1, 0, 0, "主管前导", "会计主管："}, {1, 0, 10, "主管名", "系统生成"},
     {1, 0, 80, "制表员前导", "制表："}, {1, 0, 88, "操作员(制表)", ""},
@@ -77,11 +71,7 @@ int CZwSubtPrnDoc::GetColumnDisplayRule(CFormDef* def, int column) {
 }
 
 void CZwSubtPrnDoc::DefineDefaultNotes(CFormDef* def) {
-    def->notes.assign(std::size(kNotes), CFormHeadNote());
-    for (std::size_t i = 0; i < std::size(kNotes); ++i) {
-        const NoteDef& n = kNotes[i];
-        def->notes[i].Set(n.tail, n.row, n.percent, 1, 0, n.note, n.words);
-    }
+    AssignNotes(def, kNotes);
 }
 
 void CZwSubtPrnDoc::DefineDefaultTopWords(CFormDef* def) {

@@ -118,3 +118,11 @@ void AssignColumns(CFormDef* def, std::span<const FormColumnSpec> columns) {
         def->columns[i].Set(c.type, c.widths, c.less, c.more, c.spec);
     }
 }
+
+void AssignNotes(CFormDef* def, std::span<const FormNoteSpec> notes) {
+    def->notes.assign(notes.size(), CFormHeadNote());
+    for (std::size_t i = 0; i < notes.size(); ++i) {
+        const FormNoteSpec& n = notes[i];
+        def->notes[i].Set(n.tail, n.row, n.percent, 1, 0, n.note, n.words);
+    }
+}

@@ -168,6 +168,17 @@ struct FormColumnSpec {
 // Replaces the definition's columns by the table's, in order.
 void AssignColumns(CFormDef* def, std::span<const FormColumnSpec> columns);
 
+// One head (tail 0) or foot (tail 1) note of a form table: line, position in percent of the width,
+// name and default words; used and not a system note.
+struct FormNoteSpec {
+    int tail, row, percent;
+    const char* note;
+    const char* words;
+};
+
+// Replaces the definition's notes by the table's, in order.
+void AssignNotes(CFormDef* def, std::span<const FormNoteSpec> notes);
+
 inline bool operator!=(const CFormDef& a, const CFormDef& b) {
     return !a.IsEqual(b);
 }

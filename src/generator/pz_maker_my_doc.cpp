@@ -26,13 +26,7 @@ constexpr FormColumnSpec kColumns[] = {
     {132, 1414, 2, 2, "差  额/NUMBER/RIGHT"},
 };
 
-struct NoteDef {
-    int tail, row, percent;
-    const char* note;
-    const char* words;
-};
-
-constexpr NoteDef kNotes[] = {
+constexpr FormNoteSpec kNotes[] = {
     {0, 0, 40, "时间", "系统生成"},   {1, 0, 0, "主体名", "系统生成"},  {1, 0, 50, "主管前导", "主管："},
     {1, 0, 57, "主管名", "系统生成"}, {1, 0, 80, "操作前导", "操作："}, {1, 0, 87, "操作员", "系统生成"},
 };
@@ -91,11 +85,7 @@ int CPzMakerMyDoc::GetColumnDisplayRule(CFormDef* def, int column) {
 }
 
 void CPzMakerMyDoc::DefineDefaultNotes(CFormDef* def) {
-    def->notes.assign(std::size(kNotes), CFormHeadNote());
-    for (std::size_t i = 0; i < std::size(kNotes); ++i) {
-        const NoteDef& n = kNotes[i];
-        def->notes[i].Set(n.tail, n.row, n.percent, 1, 0, n.note, n.words);
-    }
+    AssignNotes(def, kNotes);
 }
 
 bool CPzMakerMyDoc::QueryParameters(int /*mode*/) {

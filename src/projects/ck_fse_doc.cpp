@@ -18,13 +18,7 @@ namespace {
 constexpr std::size_t kBaseParameters = 9;
 constexpr std::size_t kParameters = 14;
 
-struct NoteDef {
-    int tail, row, percent;
-    const char* note;
-    const char* words;
-};
-
-constexpr NoteDef kNotes[] = {
+constexpr FormNoteSpec kNotes[] = {
     {0, 0, 1, "限制1", "系统生成"},      {0, 1, 1, "限制2", "系统生成"},   {0, 1, 70, "限制3", "系统生成"},
     {0, 1, 40, "日期", "系统生成"},      {0, 1, 85, "页码", "第 #pp 页"},  {0, 1, 86, "套打页码", "#pp"},
     {1, 0, 0, "主管前导", "会计主管："}, {1, 0, 10, "主管名", "系统生成"}, {1, 0, 80, "制表员前导", "制表："},
@@ -103,11 +97,7 @@ bool CCkFseDoc::QueryParameters(int /*mode*/) {
 // ---- Definition.
 
 void CCkFseDoc::DefineDefaultNotes(CFormDef* def) {
-    def->notes.assign(std::size(kNotes), CFormHeadNote());
-    for (std::size_t i = 0; i < std::size(kNotes); ++i) {
-        const NoteDef& n = kNotes[i];
-        def->notes[i].Set(n.tail, n.row, n.percent, 1, 0, n.note, n.words);
-    }
+    AssignNotes(def, kNotes);
 }
 
 // ---- Data.

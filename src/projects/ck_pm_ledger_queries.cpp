@@ -82,43 +82,21 @@ int QueryPmMonthLedger(const CkPmSelection& selection, const std::string& startM
     const CkBoundWhere where = BindPmCondition(selection);
     const MonthDates dates(db);
     const std::string of = kOfVouchers;
-    CZwBookLine month, year;
+    MonthTotals totals(lines, dates, "本  月  合  计", "本  年  累  计");
 
     platform::Statement opening(*db, "Select Count(*),Sum(MY*" + of + "*(abs(F)+F)/2),Sum(MY*" + of +
                                          "*(abs(F)-F)/2),Sum(F*MY) From PM " + where.text +
                                          " And (TT<? Or (TT=? And CER=''))");
     BindTexts(opening, {startMonth, startMonth}, BindTexts(opening, where.values));
-    if (opening.step() && opening.int64(0) > 0) {
-        SetDate(month, dates.First(startMonth));
-        month.m_strSummary = kOpeningCaption;
-        month.m_dDebit = opening.real(1);
-        month.m_dCredit = opening.real(2);
-        month.m_dBalance = opening.real(3);
-        year = month;
-        lines.push_back(month);
-    }
+    if (opening.step() && opening.int64(0) > 0)
+        totals.Open(startMonth, opening.real(1), opening.real(2), opening.real(3));
 
     platform::Statement rows(*db, "Select Sum((abs(F)+F)*MY*" + of + "/2),Sum((abs(F)-F)*MY*" + of +
                                       "/2),Sum(F*MY),TT From PM " + where.text +
                                       " And (TT>? Or (TT=? And CER<>'')) And TT<=? Group By TT Order By TT");
     BindTexts(rows, {startMonth, startMonth, endMonth}, BindTexts(rows, where.values));
-    for (int n = 0; rows.step(); ++n) {
-        const std::string last = dates.Last(rows.text(3));
-        month.ClearText();
-        SetDate(month, last);
-        month.m_strSummary = "本  月  合  计";
-        month.m_dDebit = rows.real(0);
-        month.m_dCredit = rows.real(1);
-        month.m_dBalance += rows.real(2);
-        year.m_dDebit += month.m_dDebit;
-        year.m_dCredit += month.m_dCredit;
-        year.m_dBalance = month.m_dBalance;
-        lines.push_back(month);
-        year.ClearText();
-        SetDate(year, last);
-        year.m_strSummary = "本  年  累  计";
-        if (n > 0) lines.push_back(year);
-    }
+    while (rows.step())
+        totals.Month(rows.text(3), rows.real(0), rows.real(1), rows.real(2));
     return static_cast<int>(lines.size());
 }
 

@@ -13,13 +13,7 @@
 
 namespace {
 
-struct NoteDef {
-    int tail, row, percent;
-    const char* note;
-    const char* words;
-};
-
-constexpr NoteDef kNotes[] = {
+constexpr FormNoteSpec kNotes[] = {
     {0, 0, 1, "限制1", "系统生成"},      {0, 1, 1, "限制2", "系统生成"},
     {0, 1, 70, "限制3", "系统生成"},     {0, 1, 45, "报告期", "系统生成"},
     {0, 0, 90, "页码", "第 #pp 页"},     {0, 0, 91, "套打页码", "#pp"},
@@ -112,11 +106,7 @@ int CCkRptDoc::GetColumnDisplayRule(CFormDef* def, int column) {
 }
 
 void CCkRptDoc::DefineDefaultNotes(CFormDef* def) {
-    def->notes.assign(std::size(kNotes), CFormHeadNote());
-    for (std::size_t i = 0; i < std::size(kNotes); ++i) {
-        const NoteDef& n = kNotes[i];
-        def->notes[i].Set(n.tail, n.row, n.percent, 1, 0, n.note, n.words);
-    }
+    AssignNotes(def, kNotes);
 }
 
 void CCkRptDoc::DefineDefaultTopWords(CFormDef* def) {

@@ -53,13 +53,6 @@ std::string StoredSetting(int item) {
     return CSysCsRow(settings).Read(kGroup, item, row) > 0 ? row.CsVal : std::string();
 }
 
-QLabel* SunkenLabel(QWidget* parent, int id) {
-    auto* label = new QLabel(parent);
-    label->setFrameStyle(QFrame::Panel | QFrame::Sunken);
-    CKwDlg::SetControlId(label, id);
-    return label;
-}
-
 }  // namespace
 
 CCkDataFileDlg::CCkDataFileDlg(int mode, std::string defaultExtension, const std::string& filter,
@@ -84,8 +77,8 @@ QWidget* CCkDataFileDlg::BuildPanel() {
     auto* panel = new QWidget(this);
     auto* grid = new QGridLayout(panel);
     month_ = new QComboBox(panel);
-    date_ = SunkenLabel(panel, res::kUnitDataDate);
-    operator_ = SunkenLabel(panel, res::kUnitDataOperator);
+    date_ = CKwDlg::SunkenLabel(panel, res::kUnitDataDate);
+    operator_ = CKwDlg::SunkenLabel(panel, res::kUnitDataOperator);
     ownBox_ = new QCheckBox(QStringLiteral("&B.含账簿记录"), panel);
     reportedInBox_ = new QCheckBox(QStringLiteral("&R.含报入报表"), panel);
     code_ = new CKwEdit(panel);

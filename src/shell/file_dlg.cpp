@@ -42,13 +42,6 @@ std::string TodayText() {
     return text;
 }
 
-QLabel* SunkenLabel(QWidget* parent, int id) {
-    auto* label = new QLabel(parent);
-    label->setFrameStyle(QFrame::Panel | QFrame::Sunken);
-    CKwDlg::SetControlId(label, id);
-    return label;
-}
-
 }  // namespace
 
 CKwzwFileDlg::CKwzwFileDlg(std::string operatorCode, bool openDialog, std::string defaultExtension,
@@ -92,9 +85,9 @@ QWidget* CKwzwFileDlg::BuildPanel() {
     auto* panel = new QWidget(this);
     operators_ = new QComboBox(panel);
     password_ = new QLineEdit(panel);
-    unitLabel_ = SunkenLabel(panel, res::kPanelUnitName);
-    dateLabel_ = SunkenLabel(panel, res::kPanelDate);
-    yearLabel_ = SunkenLabel(panel, res::kPanelYear);
+    unitLabel_ = CKwDlg::SunkenLabel(panel, res::kPanelUnitName);
+    dateLabel_ = CKwDlg::SunkenLabel(panel, res::kPanelDate);
+    yearLabel_ = CKwDlg::SunkenLabel(panel, res::kPanelYear);
     nextWithLogOnDialog_ = new QCheckBox(QStringLiteral("下次用账套组框打开"), panel);
     auto* search = new QPushButton(QStringLiteral("搜索"), panel);
     auto* create = new QPushButton(QStringLiteral("新建"), panel);

@@ -2,6 +2,7 @@
 
 #include <QContextMenuEvent>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QMenu>
 #include <QPainter>
 #include <QPushButton>
@@ -37,6 +38,13 @@ CKwDlg::~CKwDlg() = default;
 
 void CKwDlg::SetControlId(QWidget* control, int id) {
     if (control) control->setProperty(kControlIdProperty, id);
+}
+
+QLabel* CKwDlg::SunkenLabel(QWidget* parent, int id) {
+    auto* label = new QLabel(parent);
+    label->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+    SetControlId(label, id);
+    return label;
 }
 
 int CKwDlg::ControlId(const QWidget* control) {

@@ -19,6 +19,8 @@ class QAbstractButton;
 class QMenu;
 class QPushButton;
 
+class QLabel;
+
 class CKwDlg : public QDialog {
     Q_OBJECT
 
@@ -32,6 +34,8 @@ class CKwDlg : public QDialog {
     // Control ids: every control of a dialog carries one.
     static void SetControlId(QWidget* control, int id);
     static int ControlId(const QWidget* control);  // -1 for a widget without one
+    // A read-only field: a label on a sunken panel, carrying its control id.
+    static QLabel* SunkenLabel(QWidget* parent, int id);
     QWidget* control(int id) const;
     template <class T>
     T* control(int id) const {
