@@ -119,6 +119,7 @@ void CCaculateChild::CopyContextInto(CCaculateChild& target) const {
     target.m_pSheetSource = m_pSheetSource;
     target.m_nVariableDepth = m_nVariableDepth;
     target.m_pCalculationCache = m_pCalculationCache;
+    target.m_pQuerySteps = m_pQuerySteps;
 }
 
 bool CCaculateChild::FailWithMessage(std::string_view detail) {

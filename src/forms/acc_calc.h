@@ -10,6 +10,7 @@
 // close then. Subclasses (the report designer's, the project module's) override CopyContext with
 // their own class and call CopyContextInto.
 #include <array>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -115,6 +116,10 @@ class CCaculateChild : public CCaculate {
     const ReportSheetSource* m_pSheetSource = nullptr;
     // Set by whoever evaluates a batch of formulas; empty otherwise.
     std::shared_ptr<CalculationCache> m_pCalculationCache;
+    // Engine steps left to the queries of sql() in this calculator's run, a few seconds' work in all,
+    // shared with every helper made from it: cell after cell of slow queries still ends.
+    static constexpr std::int64_t kQueryStepsPerRun = 250'000'000;
+    std::shared_ptr<std::int64_t> m_pQuerySteps = std::make_shared<std::int64_t>(kQueryStepsPerRun);
 
   protected:
     // Copies the context (not the databases) into a calculator of a subclass.

@@ -17,9 +17,7 @@
 namespace {
 
 constexpr int kTooFewArguments = -11;
-// Engine steps a formula's query may take, a few seconds' work: enough to add up millions of ledger
-// lines, while a query without end (a recursive one, say) stops.
-constexpr std::int64_t kFormulaQuerySteps = 250'000'000;
+constexpr const char* kTooLong = "查询语句运行时间过长，已停止！";
 
 // A number that is a whole in [low, high] when truncated; NaN is not.
 bool WithinInt(double x, int low, int high) {
@@ -201,9 +199,11 @@ bool CCaculateChild::SqlValue(const std::string& arguments, std::string& value, 
     }
     if (!SelectLedgerArgument(ArgumentText(arguments, 2))) return false;
     if (!IsQuery(statement)) return FailWithMessage("只能使用查询语句（SELECT）");
-    // The statement may come with a report from anywhere: it reads, without the operators' passwords,
-    // and for a bounded time.
-    platform::ReadOnlyScope limits(*m_pSelectedDb, {{"OPR", "PSD"}}, kFormulaQuerySteps);
+    // The statement may come with a report from anywhere: it reads, without the operators' and the
+    // reports' passwords, and for what is left of the run's time.
+    if (*m_pQuerySteps <= 0) return FailWithMessage(kTooLong);
+    platform::ReadOnlyScope limits(
+        *m_pSelectedDb, {{"OPR", "PSD"}, {"bbInfo", "sWritePsd"}, {"bbInfo", "sReadPsd"}}, *m_pQuerySteps);
     try {
         if (mode == "0") {
             value = std::to_string(GetSqlLong(m_pSelectedDb, statement));
@@ -216,9 +216,13 @@ bool CCaculateChild::SqlValue(const std::string& arguments, std::string& value, 
             type = kNumber;
         }
     } catch (const platform::SqlError& error) {
+        *m_pQuerySteps = limits.stepsLeft();
         if (limits.refused()) return FailWithMessage("只能使用查询语句（SELECT）");
-        if (limits.stopped()) return FailWithMessage("查询语句运行时间过长，已停止！");
+        if (limits.stopped()) return FailWithMessage(kTooLong);
+        if (!limits.refusedFunction().empty())
+            return FailWithMessage("查询语句中不能使用函数" + limits.refusedFunction() + "！");
         return FailWithMessage(error.what());
     }
+    *m_pQuerySteps = limits.stepsLeft();
     return true;
 }

@@ -2,6 +2,7 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <cctype>
 #include <filesystem>
 #include <regex>
@@ -31,6 +32,24 @@ constexpr int kStepsPerProgressCall = 1000;
 
 bool sameName(const char* name, std::string_view wanted) {
     return name && upper(name) == upper(wanted);
+}
+
+// The functions a statement from outside may call: the engine's plain ones and the registered Jet
+// ones. Anything else (fts3_tokenizer hands out a code address, zeroblob and randomblob allocate what
+// they are told) is refused.
+constexpr std::string_view kOutsideFunctions[] = {
+    "abs",       "avg",      "ceil",     "ceiling",      "char", "coalesce", "count",    "date",
+    "datetime",  "floor",    "glob",     "group_concat", "hex",  "ifnull",   "iif",      "instr",
+    "jetleft",   "jetlike",  "jetright", "julianday",    "len",  "length",   "like",     "likely",
+    "lower",     "ltrim",    "max",      "mid",          "min",  "mod",      "nullif",   "quote",
+    "regexp",    "replace",  "round",    "rtrim",        "sign", "strcomp",  "strftime", "substr",
+    "substring", "sum",      "time",     "total",        "trim", "trunc",    "typeof",   "unicode",
+    "unixepoch", "unlikely", "upper",    "val",
+};
+
+bool outsideMayCall(const char* function) {
+    return std::ranges::any_of(kOutsideFunctions,
+                               [&](std::string_view allowed) { return sameName(function, allowed); });
 }
 
 bool isSchemaChange(std::string_view sql) {
@@ -505,8 +524,11 @@ int ReadOnlyScope::authorize(void* scope, int action, const char* first, const c
             for (const Column& hidden : self.hidden_)
                 if (sameName(first, hidden.table) && sameName(second, hidden.column)) return SQLITE_IGNORE;
             return SQLITE_OK;
-        case SQLITE_SELECT:
         case SQLITE_FUNCTION:
+            if (outsideMayCall(second)) return SQLITE_OK;
+            self.refusedFunction_ = second ? second : "";
+            return SQLITE_DENY;
+        case SQLITE_SELECT:
         case SQLITE_RECURSIVE:
             return SQLITE_OK;
         default:

@@ -175,11 +175,6 @@ class Database {
     ReadOnlyScope* limits_ = nullptr;  // the rules statements are compiled under, when any
 };
 
-// Rules for statements that come from outside the program, such as the queries in a report's
-// formulas. While the scope lives the connection only reads: any other statement is refused when it
-// is compiled, the hidden columns read as NULL, and the statements together may take at most
-// `maxSteps` engine steps before the one running is stopped (SqlError). Statements compiled under
-// these rules stay out of the statement cache, so none of them serves the program afterwards.
 // A numeric setting of the connection (`PRAGMA name`) changed for a scope, its own value set again
 // at the end (a failure then is swallowed: the setting only lasts as long as the connection anyway).
 class PragmaScope {
@@ -195,6 +190,12 @@ class PragmaScope {
     std::int64_t own_ = 0;
 };
 
+// Rules for statements that come from outside the program, such as the queries in a report's
+// formulas. While the scope lives the connection only reads: any other statement, and any function
+// but a short list of plain ones, is refused when it is compiled, the hidden columns read as NULL,
+// and the statements together may take at most `maxSteps` engine steps before the one running is
+// stopped (SqlError). Statements compiled under these rules stay out of the statement cache, so
+// none of them serves the program afterwards.
 class ReadOnlyScope {
   public:
     struct Column {
@@ -208,6 +209,10 @@ class ReadOnlyScope {
 
     bool refused() const { return refused_; }  // a statement wanted more than reading
     bool stopped() const { return stopped_; }  // the steps ran out
+    // The function a statement wanted that is not on the list; empty when none.
+    const std::string& refusedFunction() const { return refusedFunction_; }
+    // The steps not yet used, to be handed to the next scope of the same run.
+    std::int64_t stepsLeft() const { return stepsLeft_; }
 
   private:
     static int authorize(void* scope, int action, const char* first, const char* second, const char*,
@@ -221,6 +226,7 @@ class ReadOnlyScope {
     std::int64_t stepsLeft_;
     bool refused_ = false;
     bool stopped_ = false;
+    std::string refusedFunction_;
 };
 
 // A unit of work: begins a transaction (or a savepoint inside one), commits only when asked,

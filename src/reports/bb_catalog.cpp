@@ -182,8 +182,7 @@ void DeleteCatalogItem(int number, const std::string& subNo, CDaoDatabase* db) {
 
 bool CBbCatalogItem::CopyReport(int number, int& newNumber, CDaoDatabase* target, CDaoDatabase* source) {
     CKwbbData sheet;
-    if (!sheet.ReadInfo(number, source)) return false;
-    sheet.LoadFromDb(number, {}, false, source);
+    if (!sheet.LoadFromDb(number, {}, false, source)) return false;
     CBbCatalogItem existing;
     newNumber = number;
     if (existing.LoadNames(number, {}, target)) {

@@ -1,12 +1,14 @@
 #include "reports/bb_data_type.h"
 
 #include <array>
+#include <filesystem>
 #include <utility>
 
 #include "core/root_app.h"
 #include "forms/acc_calc.h"
 #include "forms/kw_doc_template.h"
 #include "platform/prompt.h"
+#include "reports/bb_upload.h"
 #include "reports/kwbb_catalog_tree.h"
 #include "reports/kwbb_data.h"
 #include "reports/kwbb_doc_template.h"
@@ -54,6 +56,10 @@ void CBbDataType::RegisterTemplates() {
     m_nResourceId = kResourceId;
     m_strLabel = "报表";
     CKwDataType::RegisterTemplates();
+    // Report data a crashed exchange left in the temporary folder.
+    std::error_code ec;
+    const std::filesystem::path temp = std::filesystem::temp_directory_path(ec);
+    if (!ec) RemoveStaleExchangeDbs(temp.string());
     if (!m_pTemplate) {
         m_pTemplate = std::make_unique<CKwbbDocTemplate>(*this);
         AddTemplate(m_pTemplate.get());

@@ -165,6 +165,8 @@ bool StoreFormatRow(CDaoDatabase* db, int level, bool adding, const int parents[
     const std::int64_t n1 = parents[0];
     const std::int64_t n2 = parents[1];
     const std::int64_t old = parents[level];
+    // One unit of work: the row and the keys, values and groups that follow its number move together.
+    platform::Transaction work(*db);
     bool stored = false;
     switch (level) {
         case 0:
@@ -198,6 +200,7 @@ bool StoreFormatRow(CDaoDatabase* db, int level, bool adding, const int parents[
         log = "修改组格式" + Number(parents[0]) + "的关键字" + Number(parents[1]) + "的值" +
               Number(parents[2]) + "为：" + Number(row.number) + row.name;
     }
+    work.commit();
     CKwOpLog(kReportModule, kFormatOperation, log);
     return true;
 }
@@ -206,6 +209,8 @@ bool DeleteFormatRow(CDaoDatabase* db, int level, const int parents[3]) {
     const std::int64_t n1 = parents[0];
     const std::int64_t n2 = parents[1];
     std::string log = "删除组格式：" + Number(parents[0]);
+    // One unit of work: a format never loses its keys or values by halves.
+    platform::Transaction work(*db);
     if (level == 0) {
         platform::Statement used(*db, "Select Count(*) From SheetTab Where N2=?1");
         used.bind(1, n1);
@@ -221,6 +226,7 @@ bool DeleteFormatRow(CDaoDatabase* db, int level, const int parents[3]) {
         db->execute(kLevels[2].remove, {n1, n2, std::int64_t{parents[2]}});
         log += "的关键字" + Number(parents[1]) + "的值" + Number(parents[2]);
     }
+    work.commit();
     CKwOpLog(kReportModule, kFormatOperation, log);
     return true;
 }

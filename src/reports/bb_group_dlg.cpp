@@ -15,6 +15,7 @@
 
 #include "platform/gbk.h"
 #include "platform/prompt.h"
+#include "platform/sql_error.h"
 #include "res/command_ids.h"
 #include "res/list_ids.h"
 #include "res/report_group_ids.h"
@@ -57,6 +58,20 @@ void PlaceEditDialog(QWidget& dialog, const QRect* remembered) {
 
 void Message(const char* text) {
     platform::prompt().show({text, {}, platform::Buttons::Ok, platform::Icon::None, 0});
+}
+
+enum class Stored { Yes, Taken, Failed };
+
+// Runs a write of the store: false from it means a taken number; an engine error has rolled the
+// write back whole and is told here.
+template <class Write>
+Stored RunStore(Write write) {
+    try {
+        return write() ? Stored::Yes : Stored::Taken;
+    } catch (const platform::SqlError& error) {
+        platform::prompt().message(platform::sqlErrorText(error), platform::Icon::Stop);
+        return Stored::Failed;
+    }
 }
 
 void OnSelectionChange(CKwListCtrl& list, QObject* context, const std::function<void()>& changed) {
@@ -227,7 +242,11 @@ bool CBbGroupList::EditGroup(bool adding, int row) {
 void CBbGroupList::DeleteItems() {
     const int row = GetFirstSelected();
     if (row < 0) return;
-    DeleteGroup(m_pDb, m_groups[static_cast<std::size_t>(row)].number);
+    const int number = m_groups[static_cast<std::size_t>(row)].number;
+    RunStore([&] {
+        DeleteGroup(m_pDb, number);
+        return true;
+    });
     Fill();
     if (GetItemCount() > 0) SelectItem(std::min(row, GetItemCount() - 1));
 }
@@ -336,8 +355,9 @@ bool CBbGroupEditDlg::Validate() {
     if (Trimmed(m_pPath->text()).empty()) return Refuse("未入报表路径格式！", res::kGroupEditPath);
     group.path = m_pPath->text().toStdString();
     group.format = m_formats[static_cast<std::size_t>(format)].number;
-    if (!StoreGroup(m_pDb, m_bAdding ? -1 : m_nOldNumber, group))
-        return Refuse("报表序号重复！", res::kGroupEditNumber);
+    const Stored stored = RunStore([&] { return StoreGroup(m_pDb, m_bAdding ? -1 : m_nOldNumber, group); });
+    if (stored == Stored::Failed) return false;
+    if (stored == Stored::Taken) return Refuse("报表序号重复！", res::kGroupEditNumber);
     m_nStored = group.number;
     if (m_pPlacement) *m_pPlacement = geometry();
     return true;
@@ -399,7 +419,9 @@ void CBbGroupFmtList::DeleteItems() {
     if (row < 0) return;
     int keys[3];
     m_owner.GetSelectedGroupKeys(keys);
-    if (!DeleteFormatRow(m_pDb, m_nLevel, keys)) {
+    const Stored deleted = RunStore([&] { return DeleteFormatRow(m_pDb, m_nLevel, keys); });
+    if (deleted == Stored::Failed) return;
+    if (deleted == Stored::Taken) {
         Message("该报表组格式已被引用！");
         return;
     }
@@ -497,7 +519,9 @@ bool CBbGroupFmtEditDlg::Validate() {
         return false;
     }
     if ((m_nLevel >= 1 && m_keys[0] < 0) || (m_nLevel == 2 && m_keys[1] < 0)) return true;
-    if (!StoreFormatRow(m_pDb, m_nLevel, m_bAdding, m_keys, row)) {
+    const Stored stored = RunStore([&] { return StoreFormatRow(m_pDb, m_nLevel, m_bAdding, m_keys, row); });
+    if (stored == Stored::Failed) return false;
+    if (stored == Stored::Taken) {
         Message("序号重复！");
         m_pNumber->setFocus();
         return false;

@@ -1,8 +1,12 @@
 #include "reports/bb_upload.h"
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <charconv>
+#include <csignal>
 #include <cstdlib>
 #include <filesystem>
 
@@ -11,6 +15,7 @@
 #include "core/sys_cs_row.h"
 #include "core/typed_value.h"
 #include "platform/prompt.h"
+#include "platform/sql_error.h"
 #include "reports/kwbb_data.h"
 
 namespace fs = std::filesystem;
@@ -20,6 +25,8 @@ namespace {
 constexpr int kUnitGroup = 9010;
 constexpr int kUnitItem = 2;
 constexpr const char* kUnitRowName = "上报表单位名称";
+constexpr const char* kTempPrefix = "BbDataMDB_";
+constexpr const char* kTempSuffix = ".bbdata";
 
 void Stop(const std::string& text) {
     platform::prompt().message(text, platform::Icon::Stop);
@@ -38,6 +45,62 @@ bool InCatalog(const std::vector<CBbCatalogItem>& items, int number, const std::
         items, [&](const CBbCatalogItem& item) { return item.nNo == number && item.sSubNo == subNo; });
 }
 
+// The process that made a temporary database, by its name "BbDataMDB_<pid>_XXXXXX.bbdata" (or the
+// journal beside it); 0 when the name is not one of them.
+pid_t TempOwner(std::string_view name) {
+    if (!name.starts_with(kTempPrefix)) return 0;
+    name.remove_prefix(std::string_view(kTempPrefix).size());
+    const std::size_t suffix = name.rfind(kTempSuffix);
+    if (suffix == std::string_view::npos) return 0;
+    const std::string_view rest = name.substr(suffix + std::string_view(kTempSuffix).size());
+    if (!rest.empty() && rest != "-journal") return 0;
+    pid_t pid = 0;
+    const auto [end, error] = std::from_chars(name.data(), name.data() + name.size(), pid);
+    return error == std::errc() && pid > 0 && end < name.data() + name.size() && *end == '_' ? pid : 0;
+}
+
+bool ProcessEnded(pid_t pid) {
+    return ::kill(pid, 0) != 0 && errno == ESRCH;
+}
+
+bool HasReport(int number, CDaoDatabase* db) {
+    platform::Statement row(*db, "Select Count(*) From bbInfo Where nNo=?");
+    row.bind(1, std::int64_t{number});
+    return row.step() && row.int64(0) > 0;
+}
+
+enum class Loaded { Yes, Skipped, Damaged };
+
+// One pair into the year file: skipped when the table is missing on either side or refused, damaged
+// (the user was told) when its size or cells do not fit a sheet.
+Loaded LoadPair(const BbLoadPair& pair, CDaoDatabase* year, CDaoDatabase* temp) {
+    CKwbbData sheet;
+    if (pair.target.sSubNo.empty()) {
+        if (!HasReport(pair.source.nNo, temp)) return Loaded::Skipped;
+        if (!sheet.LoadFromDb(pair.source.nNo, {}, false, temp)) return Loaded::Damaged;
+        sheet.sNa = pair.target.sNa;
+        sheet.srptNo.clear();
+        return sheet.SaveAllToDb(pair.target.nNo, {}, false, year) ? Loaded::Yes : Loaded::Skipped;
+    }
+    if (!HasReport(pair.target.nNo, year)) return Loaded::Skipped;
+    if (!sheet.ReadInfo(pair.target.nNo, year)) return Loaded::Damaged;
+    CKwbbData texts;
+    texts.nRowNum = sheet.nRowNum;
+    texts.nColNum = sheet.nColNum;
+    if (!pair.source.sSubNo.empty() && !texts.ReadSubTexts(pair.source.nNo, pair.source.sSubNo, true, temp)) {
+        platform::prompt().message("子表" + std::to_string(pair.source.nNo) + "\\" + pair.source.sSubNo +
+                                       "有行、栏范围以外的单元格，打开文档失败。",
+                                   platform::Icon::Exclamation);
+        return Loaded::Damaged;
+    }
+    sheet.aCells = texts.aCells;
+    sheet.aCells.resize(static_cast<std::size_t>(sheet.nRowNum) * static_cast<std::size_t>(sheet.nColNum));
+    sheet.sName = pair.target.sNa;
+    sheet.srptNo.clear();
+    sheet.WriteSubTexts(pair.target.nNo, pair.target.sSubNo, true, year);
+    return Loaded::Yes;
+}
+
 }  // namespace
 
 // ---- The temporary database.
@@ -53,8 +116,9 @@ CBbExchangeDb::~CBbExchangeDb() {
 bool CBbExchangeDb::Create() {
     if (!Delete()) return false;
     std::error_code ec;
-    std::string pattern = (fs::temp_directory_path(ec) / "BbDataMDB_XXXXXX.bbdata").string();
-    const int fd = ::mkstemps(pattern.data(), 7);
+    const std::string name = std::string(kTempPrefix) + std::to_string(::getpid()) + "_XXXXXX" + kTempSuffix;
+    std::string pattern = (fs::temp_directory_path(ec) / name).string();
+    const int fd = ::mkstemps(pattern.data(), static_cast<int>(std::string_view(kTempSuffix).size()));
     if (fd < 0) {
         Stop("建立临时数据库“" + pattern + "”失败！");
         return false;
@@ -72,6 +136,21 @@ bool CBbExchangeDb::Create() {
         return false;
     }
     return true;
+}
+
+int RemoveStaleExchangeDbs(const std::string& folder) {
+    int removed = 0;
+    std::error_code ec;
+    for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+        const pid_t owner = TempOwner(it->path().filename().string());
+        struct stat info {};
+        if (owner == 0 || ::lstat(it->path().c_str(), &info) != 0 || !S_ISREG(info.st_mode) ||
+            info.st_uid != ::getuid() || !ProcessEnded(owner))
+            continue;
+        std::error_code removeError;
+        if (fs::remove(it->path(), removeError)) ++removed;
+    }
+    return removed;
 }
 
 bool CBbExchangeDb::Delete() {
@@ -119,7 +198,7 @@ bool ExportReports(const std::vector<BbUploadRow>& rows, const std::string& unit
         }
         CKwbbData sheet;
         if (subNo.empty()) {
-            sheet.LoadFromDb(number, {}, false, year);
+            if (!sheet.LoadFromDb(number, {}, false, year)) return false;
             sheet.srptNo = row.reportingNo;
             if (!sheet.SaveAllToDb(number, {}, false, target)) return false;
         } else {
@@ -234,29 +313,20 @@ int LoadReports(const std::vector<BbLoadPair>& pairs, CDaoDatabase* year, CDaoDa
         return 0;
     }
     int loaded = 0;
-    for (const BbLoadPair& pair : pairs) {
-        CKwbbData sheet;
-        if (!pair.target.sSubNo.empty()) {
-            if (!sheet.ReadInfo(pair.target.nNo, year)) continue;
-            CKwbbData texts;
-            texts.nRowNum = sheet.nRowNum;
-            texts.nColNum = sheet.nColNum;
-            if (!pair.source.sSubNo.empty())
-                texts.ReadSubTexts(pair.source.nNo, pair.source.sSubNo, true, temp);
-            sheet.aCells = texts.aCells;
-            sheet.aCells.resize(static_cast<std::size_t>(sheet.nRowNum) *
-                                static_cast<std::size_t>(sheet.nColNum));
-            sheet.sName = pair.target.sNa;
-            sheet.srptNo.clear();
-            sheet.WriteSubTexts(pair.target.nNo, pair.target.sSubNo, true, year);
-        } else {
-            if (!sheet.ReadInfo(pair.source.nNo, temp)) continue;
-            sheet.LoadFromDb(pair.source.nNo, {}, false, temp);
-            sheet.sNa = pair.target.sNa;
-            sheet.srptNo.clear();
-            if (!sheet.SaveAllToDb(pair.target.nNo, {}, false, year)) continue;
+    try {
+        // One unit of work for every chosen table: a failure anywhere leaves the year file as it was,
+        // never a table with part of its values.
+        // A damaged table refuses the load as a whole.
+        platform::Transaction work(*year);
+        for (const BbLoadPair& pair : pairs) {
+            const Loaded result = LoadPair(pair, year, temp);
+            if (result == Loaded::Damaged) return 0;
+            if (result == Loaded::Yes) ++loaded;
         }
-        ++loaded;
+        work.commit();
+    } catch (const platform::SqlError& error) {
+        Stop(platform::sqlErrorText(error));
+        return 0;
     }
     platform::prompt().message("数据载入完毕！", platform::Icon::Information);
     return loaded;

@@ -11,7 +11,8 @@
 #include "reports/bb_catalog.h"
 
 // The temporary database: a file of its own in the temporary folder, never beside the program,
-// deleted when it is closed.
+// deleted when it is closed. Its name carries the process number, so that the files a crashed run
+// left behind can be told from those of a run still going.
 class CBbExchangeDb {
   public:
     CBbExchangeDb() = default;
@@ -31,6 +32,10 @@ class CBbExchangeDb {
     std::string m_strPath;
     std::unique_ptr<CDaoDatabase> m_pDb;
 };
+
+// Removes the temporary databases (and their journals) of this user that runs which have ended left
+// in `folder`; answers how many files went. Runs at start.
+int RemoveStaleExchangeDbs(const std::string& folder);
 
 // One row of the exchange list: reporting number (in a load the target key), the table's key in its
 // source and its name.

@@ -107,6 +107,22 @@ void CKwbbData::Assign(const CKwbbData& other) {
     nPrintMode = other.nPrintMode;
 }
 
+void CKwbbData::ClampPageSetUp() {
+    // Tenths of a millimetre: ten metres, far beyond any paper, yet sums of a whole sheet fit an int.
+    constexpr std::int32_t kLongest = 100000;
+    const auto clamp = [](std::int32_t& value, std::int32_t most) { value = std::clamp(value, 0, most); };
+    clamp(rectStatic.left, std::max(nColNum, 0));
+    clamp(rectStatic.right, std::max(nColNum, 0));
+    clamp(rectStatic.top, std::max(nRowNum, 0));
+    clamp(rectStatic.bottom, std::max(nRowNum, 0));
+    for (std::int32_t* length :
+         {&rectBound.left, &rectBound.top, &rectBound.right, &rectBound.bottom, &sizePaper.x, &sizePaper.y})
+        clamp(*length, kLongest);
+    for (std::vector<std::int32_t>* sizes : {&aRowHeight, &aColWidth})
+        for (std::int32_t& size : *sizes)
+            clamp(size, kLongest);
+}
+
 std::size_t CKwbbData::CellIndex(int column, int row) const {
     return static_cast<std::size_t>(column) +
            static_cast<std::size_t>(row) * static_cast<std::size_t>(nColNum);

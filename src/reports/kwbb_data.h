@@ -40,6 +40,13 @@ inline constexpr char kUnchangedCell = '\x03';
 inline constexpr std::string_view kCopyRight = "Kwbb-> 1.0";
 inline constexpr std::int32_t kDefaultGridColor = 0xC0C0C0;
 inline constexpr std::int32_t kWhite = 0xFFFFFF;
+// The largest sheet a cell reference can address (three digits of rows, two letters of columns);
+// sizes read from a file or a year file beyond it are damage, never allocated.
+inline constexpr std::int32_t kMaxRows = 999;
+inline constexpr std::int32_t kMaxColumns = 702;
+inline bool SizeFits(std::int64_t rows, std::int64_t columns) {
+    return rows >= 0 && rows <= kMaxRows && columns >= 0 && columns <= kMaxColumns;
+}
 }  // namespace bb
 
 class CKwbbData {
@@ -67,6 +74,10 @@ class CKwbbData {
     // `area`; empty when the common area holds no difference.
     std::string DiffText(const CKwbbData& other, CBbRect& area) const;
 
+    // Fixed rows and columns within the sheet, margins, paper, row heights and column widths within
+    // what paper can hold: whatever a damaged file says, the page walk stays short and its sums small.
+    void ClampPageSetUp();
+
     // ---- Report and sub-table files (kwbb_file.cpp).
     void StoreTexts(ByteWriter& out) const;
     void StoreHeader(ByteWriter& out) const;
@@ -81,7 +92,8 @@ class CKwbbData {
     bool SaveFile(const std::string& path) const;
 
     // ---- Report tables of a year file (kwbb_storage*.cpp). Reads and writes of single parts throw
-    // platform::SqlError on an engine error.
+    // platform::SqlError on an engine error. A report whose size is out of bounds reads as missing,
+    // after a message; the cell readers skip cells outside the sheet and then answer false.
     bool ReadInfo(int number, CDaoDatabase* db);
     void WriteInfo(int number, CDaoDatabase* db) const;
     bool ReadLayout(int number, CDaoDatabase* db);
@@ -92,9 +104,9 @@ class CKwbbData {
     void WriteSizes(int number, CDaoDatabase* db) const;
     int ReadFormats(int number, CDaoDatabase* db);
     void WriteFormats(int number, CDaoDatabase* db) const;
-    void ReadTexts(int number, CDaoDatabase* db);
+    bool ReadTexts(int number, CDaoDatabase* db);
     void WriteTexts(int number, CDaoDatabase* db) const;
-    void ReadSubTexts(int number, const std::string& subNo, bool valuesOnly, CDaoDatabase* db);
+    bool ReadSubTexts(int number, const std::string& subNo, bool valuesOnly, CDaoDatabase* db);
     void WriteSubTexts(int number, const std::string& subNo, bool wholeStrings, CDaoDatabase* db) const;
     void ReadCatalog(int number, const std::string& subNo, CDaoDatabase* db);
     void WriteCatalog(int number, const std::string& subNo, CDaoDatabase* db) const;
@@ -107,6 +119,8 @@ class CKwbbData {
     bool SameTexts(const CKwbbData& other) const;
     bool SameVariables(const CKwbbData& other) const;
 
+    // False, after a message, when the report is missing or damaged (out-of-bounds size, cells
+    // outside the sheet).
     bool LoadFromDb(int number, const std::string& subNo, bool valuesOnly, CDaoDatabase* db);
     // Each save is one unit of work. A value longer than its column is refused before anything is
     // written: the message is shown and the answer is false.

@@ -78,8 +78,8 @@ bool CKwbbDoc::OpenFromDatabase() {
     CDaoDatabase* db = Database();
     if (!db) return false;
     CKwbbData sheet;
-    if (!sheet.ReadInfo(m_nReportNo, db)) return false;
-    sheet.LoadFromDb(m_nReportNo, m_strSubNo, false, db);
+    if (!sheet.ReadInfo(m_nReportNo, db) || !sheet.LoadFromDb(m_nReportNo, m_strSubNo, false, db))
+        return false;
     if (!m_bReadOnly) {
         if (!sheet.sWritePsd.empty() && !CheckPassword(sheet.sNa, sheet.sWritePsd)) {
             if (!platform::prompt().ask("你想以只读方式打开此报表吗？")) return false;

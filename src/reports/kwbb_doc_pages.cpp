@@ -64,7 +64,8 @@ bool CKwbbDoc::GetSheetLengthWidth(CBbRect& body) const {
     const CKwbbData& sheet = m_dataMain;
     body = {sheet.rectStatic.left, sheet.rectStatic.top, sheet.nColNum - sheet.rectStatic.right,
             sheet.nRowNum - sheet.rectStatic.bottom};
-    return body.left >= 0 && body.top >= 0 && body.right > body.left && body.bottom > body.top;
+    return body.left >= 0 && body.top >= 0 && body.right > body.left && body.bottom > body.top &&
+           body.right <= sheet.nColNum && body.bottom <= sheet.nRowNum;
 }
 
 bool CKwbbDoc::GetPageBodySize(int scale, CBbPair& size) const {

@@ -1,6 +1,6 @@
 // Report files (*.KVZ, the whole sheet) and sub-table files (*.WMX, the cell texts only).
+#include <QSaveFile>
 #include <cerrno>
-#include <cstdio>
 #include <fstream>
 #include <iterator>
 #include <memory>
@@ -158,6 +158,10 @@ bool CKwbbData::LoadTexts(ByteReader& in) {
         Show("空文件！");
         return false;
     }
+    if (!bb::SizeFits(nRowNum, nColNum)) {
+        Show("非预期的文件格式。");
+        return false;
+    }
     const std::int64_t count = static_cast<std::int64_t>(nRowNum) * nColNum;
     in.ExpectItems(count, 1);
     aCells.resize(static_cast<std::size_t>(count));
@@ -236,6 +240,7 @@ bool CKwbbData::LoadReport(ByteReader& in) {
         return variable;
     });
     if (IsLandscape()) std::swap(sizePaper.x, sizePaper.y);
+    ClampPageSetUp();
     return true;
 }
 
@@ -299,24 +304,24 @@ bool CKwbbData::SaveFile(const std::string& path) const {
         StoreReport(out);
     else
         StoreTexts(out);
-    struct Closer {
-        void operator()(std::FILE* f) const { std::fclose(f); }
-    };
+    // The new bytes go to a temporary file beside the old one, synced, then renamed over it: a full
+    // disk or a crash in between leaves the old file whole.
+    QSaveFile file(QString::fromStdString(path));
     errno = 0;
-    std::unique_ptr<std::FILE, Closer> file(std::fopen(path.c_str(), "wb"));
-    if (!file) {
-        if (errno == EACCES || errno == EPERM)
+    if (!file.open(QIODevice::WriteOnly)) {
+        if (file.error() == QFileDevice::PermissionsError || errno == EACCES || errno == EPERM)
             ShowFileMessage("对 %1 的存取被拒绝。", path);
         else
             Show("无效的文件名。");
         return false;
     }
     const std::string& bytes = out.Bytes();
-    const bool written = std::fwrite(bytes.data(), 1, bytes.size(), file.get()) == bytes.size();
-    const int writeErrno = errno;
-    const bool closed = std::fclose(file.release()) == 0;
-    if (!written || !closed) {
-        if ((written ? errno : writeErrno) == ENOSPC)
+    const auto size = static_cast<qint64>(bytes.size());
+    // A failed write (or flush or sync) keeps its error through the commit, which then removes the
+    // temporary file; a short write without one is cancelled the same way.
+    if (file.write(bytes.data(), size) != size && file.error() == QFileDevice::NoError) file.cancelWriting();
+    if (!file.commit()) {
+        if (file.error() == QFileDevice::ResourceError)
             ShowFileMessage("在存取 %1 时磁盘已满。", path);
         else
             Show("保存文档失败。");

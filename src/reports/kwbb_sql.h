@@ -2,10 +2,13 @@
 // Small helpers for the report tables: one prepared statement reused for many rows, and the reading
 // of right-trimmed texts.
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
 #include "core/data_access.h"
+
+class CKwbbData;
 
 namespace bb {
 
@@ -32,6 +35,10 @@ class RowWriter {
 
 // The column's text without trailing blanks, as every report table's texts are read.
 std::string TrimmedText(const platform::Statement& row, int column);
+
+// The index in the per-cell arrays of a stored cell (column nx, row ny, both from 1); nothing when
+// the cell lies outside the sheet.
+std::optional<std::size_t> StoredCellIndex(std::int64_t nx, std::int64_t ny, const CKwbbData& sheet);
 
 // A statement with the report number in place of %d.
 std::string WithNumber(std::string_view format, int number);

@@ -4,9 +4,11 @@
 // into the statements.
 #include <algorithm>
 #include <cstdio>
+#include <optional>
 
 #include "core/number_text.h"
 #include "platform/gbk.h"
+#include "platform/prompt.h"
 #include "reports/kwbb_data.h"
 #include "reports/kwbb_sql.h"
 
@@ -52,9 +54,18 @@ bool CKwbbData::ReadInfo(int number, CDaoDatabase* db) {
     sCopyRight = TrimmedText(row, 1);
     sWritePsd = TrimmedText(row, 2);
     sReadPsd = TrimmedText(row, 3);
-    nRowNum = static_cast<std::int32_t>(row.int64(4));
-    nColNum = static_cast<std::int32_t>(row.int64(5));
     sName = sNa;
+    const std::int64_t rows = row.int64(4);
+    const std::int64_t columns = row.int64(5);
+    if (!bb::SizeFits(rows, columns)) {
+        // A damaged or hostile table: nothing is sized by it.
+        nRowNum = nColNum = 0;
+        platform::prompt().message("报表(" + std::to_string(number) + ")的行、栏数目不合理，打开文档失败。",
+                                   platform::Icon::Exclamation);
+        return false;
+    }
+    nRowNum = static_cast<std::int32_t>(rows);
+    nColNum = static_cast<std::int32_t>(columns);
     return true;
 }
 
@@ -267,7 +278,8 @@ void CKwbbData::WriteFormats(int number, CDaoDatabase* db) const {
     }
 }
 
-void CKwbbData::ReadTexts(int number, CDaoDatabase* db) {
+bool CKwbbData::ReadTexts(int number, CDaoDatabase* db) {
+    bool fits = true;
     aCells.resize(static_cast<std::size_t>(Count(nRowNum)) * static_cast<std::size_t>(Count(nColNum)));
     for (int layer = 0; layer < 3; ++layer) {
         for (std::string& cell : aCells) {
@@ -280,13 +292,17 @@ void CKwbbData::ReadTexts(int number, CDaoDatabase* db) {
             *db, WithNumber("Select rtrim(sValue),nx,ny From bbInfo5 Where nNo=%d And sFlg=", number) + "'" +
                      std::to_string(layer) + "'");
         while (row.step()) {
-            const long long index = row.int64(1) + (row.int64(2) - 1) * nColNum - 1;
-            if (index < 0 || static_cast<std::size_t>(index) >= aCells.size()) continue;
+            const std::optional<std::size_t> index = bb::StoredCellIndex(row.int64(1), row.int64(2), *this);
+            if (!index) {
+                fits = false;
+                continue;
+            }
             std::string value = TrimmedText(row, 0);
             std::replace(value.begin(), value.end(), kStoredQuote, '\'');
-            aCells[static_cast<std::size_t>(index)] += value;
+            aCells[*index] += value;
         }
     }
+    return fits;
 }
 
 void CKwbbData::WriteTexts(int number, CDaoDatabase* db) const {

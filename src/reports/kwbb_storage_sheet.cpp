@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <memory>
+#include <optional>
 
 #include "core/path_helpers.h"
 #include "core/text_basics.h"
@@ -72,9 +73,14 @@ std::string CellName(int column, int row) {
     return ColumnIndexToLetters(column) + std::to_string(row + 1);
 }
 
+void ShowCellsOutside(int number) {
+    platform::prompt().message("报表(" + std::to_string(number) + ")有行、栏范围以外的单元格，打开文档失败。",
+                               platform::Icon::Exclamation);
+}
+
 }  // namespace
 
-void CKwbbData::ReadSubTexts(int number, const std::string& subNo, bool valuesOnly, CDaoDatabase* db) {
+bool CKwbbData::ReadSubTexts(int number, const std::string& subNo, bool valuesOnly, CDaoDatabase* db) {
     aCells.resize(static_cast<std::size_t>(std::max(nRowNum, 0)) *
                   static_cast<std::size_t>(std::max(nColNum, 0)));
     for (std::string& cell : aCells) {
@@ -86,12 +92,16 @@ void CKwbbData::ReadSubTexts(int number, const std::string& subNo, bool valuesOn
     platform::Statement row(
         *db, WithNumber("Select rtrim(sValue),nx,ny From bbInfo6 Where nNo=%d And sSubNo=?", number));
     row.bind(1, std::string_view(subNo));
+    bool fits = true;
     while (row.step()) {
-        const long long index = row.int64(1) + (row.int64(2) - 1) * nColNum - 1;
-        if (index < 0 || static_cast<std::size_t>(index) >= aCells.size()) continue;
-        aCells[static_cast<std::size_t>(index)] += TrimmedText(row, 0);
+        const std::optional<std::size_t> index = bb::StoredCellIndex(row.int64(1), row.int64(2), *this);
+        if (index)
+            aCells[*index] += TrimmedText(row, 0);
+        else
+            fits = false;
     }
     ReadCatalog(number, subNo, db);
+    return fits;
 }
 
 void CKwbbData::WriteSubTexts(int number, const std::string& subNo, bool wholeStrings,
@@ -126,16 +136,18 @@ void CKwbbData::WriteCatalog(int number, const std::string& subNo, CDaoDatabase*
 }
 
 bool CKwbbData::LoadFromDb(int number, const std::string& subNo, bool valuesOnly, CDaoDatabase* db) {
-    ReadInfo(number, db);
+    if (!ReadInfo(number, db)) return false;
+    bool fits = true;
     if (!valuesOnly) {
         ReadLayout(number, db);
         ReadBreaks(number, db);
         ReadSizes(number, db);
         ReadFormats(number, db);
-        ReadTexts(number, db);
+        fits = ReadTexts(number, db);
+        ClampPageSetUp();
     }
     if (!subNo.empty())
-        ReadSubTexts(number, subNo, valuesOnly, db);
+        fits = ReadSubTexts(number, subNo, valuesOnly, db) && fits;
     else if (!valuesOnly)
         ReadCatalog(number, subNo, db);  // the mother table's reporting number lives only there
     varTable.nSoft = kReportModule;
@@ -145,7 +157,8 @@ bool CKwbbData::LoadFromDb(int number, const std::string& subNo, bool valuesOnly
         varTable.m_vars.clear();
         varTable.Load(db);
     }
-    return true;
+    if (!fits) ShowCellsOutside(number);
+    return fits;
 }
 
 std::string CKwbbData::FindOverlongValue(const std::string& subNo, bool wholeStrings) const {
@@ -251,7 +264,8 @@ bool CKwbbData::LoadFromDatabase(const std::string& reference, CDaoDatabase* cur
     if (!db) return false;
     std::string subNo = tail;
     std::replace(subNo.begin(), subNo.end(), '/', '\\');
-    ReadInfo(number, db);
-    ReadSubTexts(number, subNo, true, db);
-    return true;
+    if (!ReadInfo(number, db)) return false;
+    if (ReadSubTexts(number, subNo, true, db)) return true;
+    ShowCellsOutside(number);
+    return false;
 }

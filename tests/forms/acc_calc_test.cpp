@@ -71,6 +71,53 @@ TEST_F(AccCalcFixture, FormulaResultTypes) {
     EXPECT_EQ(type, CCaculate::kNumber);
 }
 
+// Nor does it see the reports' passwords, nor call functions beyond the plain ones a formula needs.
+TEST_F(AccCalcFixture, SqlFunctionSeesNoReportPasswordsAndOnlyPlainFunctions) {
+    CDaoDatabase& db = *app.GetYearDatabase();
+    db.execute("Create Table bbInfo(nNo Long, sNa Text(60), sWritePsd Text(20), sReadPsd Text(20))",
+               platform::dbFailOnError);
+    db.execute("Insert Into bbInfo Values(1,'利润表','改','读')", platform::dbFailOnError);
+    const FormulaCase cases[] = {
+        {"modify password", "sql(\"SELECT max(sWritePsd) FROM bbInfo\",1)", ""},
+        {"read-only password", "sql(\"SELECT count(*) FROM bbInfo WHERE sReadPsd='读'\")", "0"},
+        {"the rest of the row", "sql(\"SELECT sNa FROM bbInfo\",1)", "利润表"},
+        {"engine and Jet functions", "sql(\"SELECT Val('12')+Len('记01')+abs(-1)+count(*) FROM SYSTAB\")",
+         "18"},
+        {"a code address", "sql(\"SELECT hex(fts3_tokenizer('simple'))\",1)", "error 0"},
+        {"memory on demand", "sql(\"SELECT length(zeroblob(1000000000))\")", "error 0"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(eval(c.formula), c.expected) << c.name;
+    int code = 0;
+    std::string message;
+    int position = 0;
+    EXPECT_FALSE(calc.GetError(code, message, position));
+    EXPECT_NE(message.find("zeroblob"), std::string::npos) << message;
+}
+
+// The queries of one run share one bound: once a slow one has used it up, the next stops at once,
+// in the calculator and in every helper made from it; the next run starts afresh.
+TEST_F(AccCalcFixture, SqlQueriesShareOneBoundPerRun) {
+    *calc.m_pQuerySteps = 2'000'000;
+    const std::string endless =
+        "sql(\"SELECT (WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x+1 FROM c) SELECT count(*) FROM "
+        "c)\")";
+    EXPECT_EQ(eval(endless), "error 0");
+    EXPECT_EQ(eval("sql(\"SELECT 1\")"), "error 0");
+    int code = 0;
+    std::string message;
+    int position = 0;
+    EXPECT_FALSE(calc.GetError(code, message, position));
+    EXPECT_NE(message.find("查询语句运行时间过长，已停止！"), std::string::npos) << message;
+    std::string value;
+    int type = 0;
+    EXPECT_FALSE(calc.CopyContext()->Calculate("sql(\"SELECT 1\")", value, type));
+
+    CCaculateChild nextRun;
+    ASSERT_TRUE(nextRun.Calculate("sql(\"SELECT 1\")", value, type));
+    EXPECT_EQ(value, "1");
+}
+
 TEST_F(AccCalcFixture, ErrorTextsOfOwnCodesAndOfTheBase) {
     int code = 0;
     std::string message;

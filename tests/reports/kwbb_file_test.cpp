@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 
+#include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -84,6 +86,27 @@ std::string SmallSheetBytes() {
            "1+1" +
            I32(4) + "\x02\xD7\xA2";  // variable
 }
+
+// Writes past `bytes` fail (EFBIG, its signal ignored) while the object lives.
+class FileSizeLimit {
+  public:
+    explicit FileSizeLimit(rlim_t bytes) {
+        ::getrlimit(RLIMIT_FSIZE, &old_);
+        previous_ = std::signal(SIGXFSZ, SIG_IGN);
+        const rlimit limit{bytes, old_.rlim_max};
+        ::setrlimit(RLIMIT_FSIZE, &limit);
+    }
+    ~FileSizeLimit() {
+        ::setrlimit(RLIMIT_FSIZE, &old_);
+        std::signal(SIGXFSZ, previous_);
+    }
+    FileSizeLimit(const FileSizeLimit&) = delete;
+    FileSizeLimit& operator=(const FileSizeLimit&) = delete;
+
+  private:
+    rlimit old_{};
+    void (*previous_)(int) = nullptr;
+};
 
 struct FileFixture : ::testing::Test {
     test::TempFolder folder;
@@ -202,4 +225,30 @@ TEST_F(FileFixture, ExtensionsInAnyCaseAndTheHeaderAlone) {
     EXPECT_EQ(sheet.sWritePsd, "w");
     EXPECT_EQ(sheet.aCells, std::vector<std::string>{"kept"});
     EXPECT_EQ(sheet.nColNum, 0);
+}
+
+// A file size limit stands in for a full disk: the write stops part-way, and the report and sub-table
+// files keep their old bytes whole, with no temporary file left beside them.
+TEST_F(FileFixture, AWriteCutShortLeavesTheOldFileWhole) {
+    CKwbbData big = SmallSheet();
+    big.aCells = {std::string(4000, 'x'), "y"};
+    for (const char* name : {"r.kvz", "s.wmx"}) {
+        SCOPED_TRACE(name);
+        prompt.clear();
+        const std::string path = folder.file(name);
+        ASSERT_TRUE(SmallSheet().SaveFile(path));
+        const std::string before = ReadBytes(path);
+        {
+            FileSizeLimit limit(1024);
+            EXPECT_FALSE(big.SaveFile(path));
+        }
+        EXPECT_EQ(prompt.lastText(), "保存文档失败。");
+        EXPECT_EQ(ReadBytes(path), before);
+        EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder.path()), {}), 1);
+        ASSERT_TRUE(big.SaveFile(path));
+        CKwbbData read;
+        ASSERT_TRUE(read.LoadFile(path));
+        EXPECT_EQ(read.aCells[0].size(), 4000u);
+        std::filesystem::remove(path);
+    }
 }

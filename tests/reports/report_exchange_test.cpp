@@ -2,8 +2,11 @@
 // their reporting numbers and loaded into another year file under those numbers.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
 #include <QApplication>
+
 #include <filesystem>
+#include <fstream>
 
 #include "common/temp_folder.h"
 #include "report_fixture.h"
@@ -102,6 +105,69 @@ TEST_F(ExchangeFixture, ExportedTablesLoadIntoAnotherYearFileUnderTheirReporting
         << "report 12 takes the sent content and keeps its name; 12\\7 is named after the sender";
     EXPECT_EQ(Cells(year, 12, ""), Cells(&set.db(), 5, ""));
     EXPECT_EQ(Cells(year, 12, "7"), Cells(&set.db(), 5, "3"));
+}
+
+// A statement failing in the middle of the second table loaded rolls the first back too: the year
+// file keeps its old tables whole, and the load done again afterwards brings every table.
+TEST_F(ExchangeFixture, ALoadIsOneUnitOfWorkOverEveryChosenTable) {
+    CBbExchangeDb temp;
+    ASSERT_TRUE(temp.Create());
+    StoreReport(temp.Database(), 5, "利润表");
+    temp.Database()->execute(
+        "Insert into bbInfo6(nNo,sSubNo,nx,ny,sValue) Values(5,'3',1,1,'新'),(5,'3',2,2,'250')");
+    StoreReport(db(), 12, "旧表");
+    db()->execute("Update bbInfo5 Set sValue='旧'||sValue Where nNo=12");
+    db()->execute("Insert into bbInfo6(nNo,sSubNo,nx,ny,sValue) Values(12,'7',1,1,'旧'),(12,'7',2,2,'1')");
+    const Texts oldMother = Cells(db(), 12, "");
+    const Texts oldSub = Cells(db(), 12, "7");
+    const std::vector<BbLoadPair> pairs = {{CBbCatalogItem(5, {}), CBbCatalogItem(12, {}, "旧表")},
+                                           {CBbCatalogItem(5, "3"), CBbCatalogItem(12, "7", "甲单位")}};
+
+    db()->execute(
+        "Create Trigger refuse Before Insert On bbInfo6 When New.nx=2 "
+        "Begin Select Raise(Abort,'磁盘已满'); End",
+        platform::dbFailOnError);
+    EXPECT_EQ(LoadReports(pairs, db(), temp.Database()), 0);
+    ASSERT_EQ(prompt.texts().size(), 1u);
+    EXPECT_NE(prompt.texts()[0].find("磁盘已满"), std::string::npos);
+    EXPECT_EQ(Cells(db(), 12, ""), oldMother);
+    EXPECT_EQ(Cells(db(), 12, "7"), oldSub);
+
+    db()->execute("Drop Trigger refuse", platform::dbFailOnError);
+    EXPECT_EQ(LoadReports(pairs, db(), temp.Database()), 2);
+    EXPECT_EQ(prompt.texts().back(), "数据载入完毕！");
+    EXPECT_EQ(Cells(db(), 12, ""), Cells(temp.Database(), 5, ""));
+    EXPECT_EQ(Cells(db(), 12, "7"), Cells(temp.Database(), 5, "3"));
+}
+
+// The temporary databases of runs that ended without deleting them go at the next start; those of
+// a run still going, and every other file, stay.
+TEST(ExchangeTempFiles, ThoseOfEndedRunsAreRemoved) {
+    test::TempFolder folder;
+    const std::string own = std::to_string(::getpid());
+    const std::string ended = "2147483000";  // above any process number the system hands out
+    const struct {
+        std::string name;
+        bool stale;
+    } files[] = {
+        {"BbDataMDB_" + ended + "_a1b2c3.bbdata", true},
+        {"BbDataMDB_" + ended + "_a1b2c3.bbdata-journal", true},
+        {"BbDataMDB_" + own + "_d4e5f6.bbdata", false},
+        {"BbDataMDB_" + ended + "_a1b2c3.txt", false},
+        {"BbDataMDB_x_a1b2c3.bbdata", false},
+        {"单位报表数据.bbdata", false},
+    };
+    for (const auto& file : files)
+        std::ofstream(folder.file(file.name)) << "x";
+    EXPECT_EQ(RemoveStaleExchangeDbs(folder.path()), 2);
+    for (const auto& file : files)
+        EXPECT_EQ(std::filesystem::exists(folder.file(file.name)), !file.stale) << file.name;
+
+    CBbExchangeDb temp;
+    ASSERT_TRUE(temp.Create());
+    EXPECT_TRUE(std::filesystem::path(temp.Path()).filename().string().starts_with("BbDataMDB_" + own + "_"));
+    RemoveStaleExchangeDbs(std::filesystem::path(temp.Path()).parent_path().string());
+    EXPECT_TRUE(std::filesystem::exists(temp.Path())) << "this run's own database stays";
 }
 
 TEST_F(ExchangeFixture, RowsPairOnlyWithTargetsOfTheirKindAndMissingLevelsAreMade) {

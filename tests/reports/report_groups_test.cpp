@@ -23,6 +23,7 @@
 
 namespace {
 
+using platform::dbFailOnError;
 using Paths = std::vector<std::string>;
 
 TEST(ReportLocalPath, WindowsStylePathsBecomeLinuxPaths) {
@@ -144,6 +145,55 @@ TEST_F(GroupFixture, NumbersStayUniqueAndAChangedFormatNumberCarriesItsDependant
     ASSERT_TRUE(DeleteFormatRow(db(), 0, format7));
     EXPECT_EQ(count("Select Count(*) From FMT3 Where N1=7"), 0);
     EXPECT_EQ(count("Select Count(*) From FMT2 Where N1=7"), 0);
+}
+
+// A statement failing in the middle of a renumbering or a deletion (a full disk) leaves the formats,
+// their keys and values and the groups that use them exactly as they were.
+TEST_F(GroupFixture, AFailedFormatChangeLeavesFormatsKeysValuesAndGroupsWhole) {
+    ASSERT_TRUE(StoreGroup(db(), -1, {5, 2, "月报", "r\\<2>.kvz", {}}));
+    const auto snapshot = [&] {
+        return text(
+            "Select (Select Group_Concat(N1||Na,',') From (Select * From Fmt1 Order By N1))||'|'||"
+            "(Select Group_Concat(N1||'.'||N2,',') From (Select * From Fmt2 Order By N1,N2))||'|'||"
+            "(Select Count(*)||'/'||Sum(N1*100+N2*10+N3) From Fmt3)||'|'||"
+            "(Select Group_Concat(N1||'>'||N2,',') From SheetTab)");
+    };
+    const std::string before = snapshot();
+
+    db()->execute("Create Trigger refuse Before Update On SheetTab Begin Select Raise(Abort,'磁盘已满'); End",
+                  dbFailOnError);
+    test::answerModal<CBbGroupFmtDlg>([](CBbGroupFmtDlg& dialog) {
+        dialog.List(0).SelectItem(1);
+        test::answerModal<CBbGroupFmtEditDlg>([](CBbGroupFmtEditDlg& edit) {
+            edit.control<QLineEdit>(res::kGroupFormatNumber)->setText(QStringLiteral("7"));
+            edit.OnCommand(res::kIdOk);
+            EXPECT_TRUE(edit.isVisible()) << "the failed change keeps the dialog open";
+            edit.reject();
+        });
+        dialog.List(0).EditItem(false, 1);
+        dialog.reject();
+    });
+    ASSERT_TRUE(tree->RunCommand(res::kCmdReportGroupFormats));
+    ASSERT_EQ(prompt.texts().size(), 1u);
+    EXPECT_NE(prompt.texts()[0].find("磁盘已满"), std::string::npos);
+    EXPECT_EQ(snapshot(), before);
+    db()->execute("Drop Trigger refuse", dbFailOnError);
+
+    // The second delete of each fails, after the first has run.
+    const struct {
+        int level;
+        int parents[3];
+        const char* failing;
+    } deletions[] = {{0, {1, -1, -1}, "Fmt2"}, {1, {2, 1, -1}, "Fmt3"}};
+    for (const auto& c : deletions) {
+        SCOPED_TRACE(c.level);
+        db()->execute(std::string("Create Trigger refuse Before Delete On ") + c.failing +
+                          " Begin Select Raise(Abort,'磁盘已满'); End",
+                      dbFailOnError);
+        EXPECT_THROW(DeleteFormatRow(db(), c.level, c.parents), platform::SqlError);
+        EXPECT_EQ(snapshot(), before);
+        db()->execute("Drop Trigger refuse", dbFailOnError);
+    }
 }
 
 TEST_F(GroupFixture, GroupAndFormatDialogsOpenFromTheTreeWithTheirRights) {
