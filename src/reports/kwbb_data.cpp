@@ -111,10 +111,11 @@ void CKwbbData::ClampPageSetUp() {
     // Tenths of a millimetre: ten metres, far beyond any paper, yet sums of a whole sheet fit an int.
     constexpr std::int32_t kLongest = 100000;
     const auto clamp = [](std::int32_t& value, std::int32_t most) { value = std::clamp(value, 0, most); };
-    clamp(rectStatic.left, std::max(nColNum, 0));
-    clamp(rectStatic.right, std::max(nColNum, 0));
-    clamp(rectStatic.top, std::max(nRowNum, 0));
-    clamp(rectStatic.bottom, std::max(nRowNum, 0));
+    // Fixed parts wider than the sheet are legal (they leave no page body), negative ones are not.
+    clamp(rectStatic.left, bb::kMaxColumns);
+    clamp(rectStatic.right, bb::kMaxColumns);
+    clamp(rectStatic.top, bb::kMaxRows);
+    clamp(rectStatic.bottom, bb::kMaxRows);
     for (std::int32_t* length :
          {&rectBound.left, &rectBound.top, &rectBound.right, &rectBound.bottom, &sizePaper.x, &sizePaper.y})
         clamp(*length, kLongest);

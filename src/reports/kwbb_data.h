@@ -74,8 +74,8 @@ class CKwbbData {
     // `area`; empty when the common area holds no difference.
     std::string DiffText(const CKwbbData& other, CBbRect& area) const;
 
-    // Fixed rows and columns within the sheet, margins, paper, row heights and column widths within
-    // what paper can hold: whatever a damaged file says, the page walk stays short and its sums small.
+    // Fixed rows and columns, margins, paper, row heights and column widths from 0 to what a sheet
+    // and paper can hold: whatever a damaged file says, the page walk stays short and its sums small.
     void ClampPageSetUp();
 
     // ---- Report and sub-table files (kwbb_file.cpp).

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "report_fixture.h"
 
 using test::ReportFixture;
@@ -233,4 +235,46 @@ TEST_F(ReportFixture, ASubTableIsReadFromTheYearFileItsReferenceNames) {
             EXPECT_EQ(sheet.sName, "十二月");
         }
     }
+}
+
+// A damaged or hostile year file or report data file: sizes beyond any sheet are refused before
+// anything is sized by them, cells outside the sheet are never moved into it, and a fixed part
+// beyond the sheet is cut back to it.
+TEST_F(ReportFixture, DamagedReportTablesAreRefusedInBoundedMemory) {
+    const struct {
+        const char* name;
+        const char* damage;
+        std::string message;
+    } cases[] = {
+        {"two thousand million rows and columns", "Update bbInfo Set nRowNum=2000000000,nColNum=2000000000",
+         "报表(8)的行、栏数目不合理，打开文档失败。"},
+        {"more columns than letters name", "Update bbInfo Set nColNum=703",
+         "报表(8)的行、栏数目不合理，打开文档失败。"},
+        {"negative rows", "Update bbInfo Set nRowNum=-1", "报表(8)的行、栏数目不合理，打开文档失败。"},
+        {"a cell beyond the last column",
+         "Update bbInfo5 Set nx=4,sValue='越界' Where nx=2 And ny=1 And sFlg='0'",
+         "报表(8)有行、栏范围以外的单元格，打开文档失败。"},
+        {"a sub-table value beyond the last row",
+         "Insert Into bbInfo6(nNo,sSubNo,nx,ny,sValue) Values(8,'1',1,3,'越界')",
+         "报表(8)有行、栏范围以外的单元格，打开文档失败。"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        prompt.clear();
+        ASSERT_TRUE(FullSheet().SaveAllToDb(8, "1", false, db()));
+        db()->execute(c.damage);
+        CKwbbData sheet;
+        EXPECT_FALSE(sheet.LoadFromDb(8, "1", false, db()));
+        EXPECT_EQ(prompt.texts(), std::vector<std::string>{c.message});
+        EXPECT_LE(sheet.aCells.size(), 6u);
+        EXPECT_TRUE(std::ranges::none_of(sheet.aCells, [](const std::string& cell) {
+            return cell.find("越界") != std::string::npos;
+        })) << "nothing lands in another cell";
+    }
+
+    ASSERT_TRUE(FullSheet().SaveAllToDb(8, "", false, db()));
+    db()->execute("Update bbInfo1 Set rectStatic='-5 0 -134217728 9' Where nNo=8");
+    CKwbbData sheet;
+    ASSERT_TRUE(sheet.LoadFromDb(8, "", false, db()));
+    EXPECT_EQ(sheet.rectStatic, (CBbRect{0, 0, 0, 9})) << "more fixed rows than the sheet has leave no page";
 }

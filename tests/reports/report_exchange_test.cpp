@@ -134,6 +134,15 @@ TEST_F(ExchangeFixture, ALoadIsOneUnitOfWorkOverEveryChosenTable) {
     EXPECT_EQ(Cells(db(), 12, "7"), oldSub);
 
     db()->execute("Drop Trigger refuse", platform::dbFailOnError);
+
+    // A value outside the sheet in a hostile data file refuses the load as a whole too.
+    temp.Database()->execute("Insert into bbInfo6(nNo,sSubNo,nx,ny,sValue) Values(5,'3',1,3,'越界')");
+    EXPECT_EQ(LoadReports(pairs, db(), temp.Database()), 0);
+    EXPECT_EQ(prompt.texts().back(), "子表5\\3有行、栏范围以外的单元格，打开文档失败。");
+    EXPECT_EQ(Cells(db(), 12, ""), oldMother);
+    EXPECT_EQ(Cells(db(), 12, "7"), oldSub);
+    temp.Database()->execute("Delete From bbInfo6 Where ny=3");
+
     EXPECT_EQ(LoadReports(pairs, db(), temp.Database()), 2);
     EXPECT_EQ(prompt.texts().back(), "数据载入完毕！");
     EXPECT_EQ(Cells(db(), 12, ""), Cells(temp.Database(), 5, ""));

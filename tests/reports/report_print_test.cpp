@@ -17,6 +17,7 @@
 #include <cstdio>
 #include <functional>
 #include <iterator>
+#include <limits>
 #include <optional>
 #include <set>
 #include <sstream>
@@ -139,6 +140,34 @@ TEST(ReportPages, NoRoomForBodyCellsGivesNoPages) {
     EXPECT_EQ(doc.CountPages(100).y, 15);  // 770 a strip: two strips a page
     doc.TogglePrintByCol();
     EXPECT_FALSE(doc.m_bPrintByRow) << "the two print modes exclude each other";
+}
+
+// A report file from elsewhere with negative fixed columns or margins past any int: read back, its
+// pages are counted at once (no walk over millions of columns, no overflowing sums).
+TEST(ReportPages, DamagedPageSettingsOfAFileAreClampedOnReading) {
+    test::TempFolder folder;
+    platform::ScopedScriptedPrompt prompt;
+    constexpr std::int32_t kLowest = std::numeric_limits<std::int32_t>::min();
+    const struct {
+        const char* what;
+        CBbRect fixed;
+        CBbRect margins;
+    } cases[] = {
+        {"negative fixed columns", {-5, 0, -134217728, 0}, {200, 250, 200, 200}},
+        {"margins at the lowest int", {0, 0, 0, 0}, {kLowest, kLowest, kLowest, kLowest}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        CKwbbData damaged = test::SizedSheet(4, 3);
+        damaged.rectStatic = c.fixed;
+        damaged.rectBound = c.margins;
+        const std::string path = folder.file("damaged.kvz");
+        ASSERT_TRUE(damaged.SaveFile(path));
+        CKwbbDoc doc;
+        ASSERT_TRUE(doc.m_dataMain.LoadFile(path));
+        EXPECT_EQ(doc.CountPages(100), (CBbPair{1, 1}));
+        EXPECT_EQ(doc.GetPageRect(0, 0), (CBbRect{0, 0, 3, 4}));
+    }
 }
 
 // ---- Dialog 831.
