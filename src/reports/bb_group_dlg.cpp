@@ -60,14 +60,14 @@ void Message(const char* text) {
     platform::prompt().show({text, {}, platform::Buttons::Ok, platform::Icon::None, 0});
 }
 
-enum class Stored { Yes, Taken, Failed };
+enum class Stored { Yes, Refused, Failed };
 
-// Runs a write of the store: false from it means a taken number; an engine error has rolled the
-// write back whole and is told here.
+// Runs a write of the store: false from it is the store's refusal (a number taken, a format in use);
+// an engine error has rolled the write back whole and is told here.
 template <class Write>
 Stored RunStore(Write write) {
     try {
-        return write() ? Stored::Yes : Stored::Taken;
+        return write() ? Stored::Yes : Stored::Refused;
     } catch (const platform::SqlError& error) {
         platform::prompt().message(platform::sqlErrorText(error), platform::Icon::Stop);
         return Stored::Failed;
@@ -357,7 +357,7 @@ bool CBbGroupEditDlg::Validate() {
     group.format = m_formats[static_cast<std::size_t>(format)].number;
     const Stored stored = RunStore([&] { return StoreGroup(m_pDb, m_bAdding ? -1 : m_nOldNumber, group); });
     if (stored == Stored::Failed) return false;
-    if (stored == Stored::Taken) return Refuse("报表序号重复！", res::kGroupEditNumber);
+    if (stored == Stored::Refused) return Refuse("报表序号重复！", res::kGroupEditNumber);
     m_nStored = group.number;
     if (m_pPlacement) *m_pPlacement = geometry();
     return true;
@@ -421,7 +421,7 @@ void CBbGroupFmtList::DeleteItems() {
     m_owner.GetSelectedGroupKeys(keys);
     const Stored deleted = RunStore([&] { return DeleteFormatRow(m_pDb, m_nLevel, keys); });
     if (deleted == Stored::Failed) return;
-    if (deleted == Stored::Taken) {
+    if (deleted == Stored::Refused) {
         Message("该报表组格式已被引用！");
         return;
     }
@@ -521,7 +521,7 @@ bool CBbGroupFmtEditDlg::Validate() {
     if ((m_nLevel >= 1 && m_keys[0] < 0) || (m_nLevel == 2 && m_keys[1] < 0)) return true;
     const Stored stored = RunStore([&] { return StoreFormatRow(m_pDb, m_nLevel, m_bAdding, m_keys, row); });
     if (stored == Stored::Failed) return false;
-    if (stored == Stored::Taken) {
+    if (stored == Stored::Refused) {
         Message("序号重复！");
         m_pNumber->setFocus();
         return false;

@@ -198,7 +198,8 @@ bool ExportReports(const std::vector<BbUploadRow>& rows, const std::string& unit
         }
         CKwbbData sheet;
         if (subNo.empty()) {
-            if (!sheet.LoadFromDb(number, {}, false, year)) return false;
+            // A damaged table (the user was told) is not sent; a catalogue row alone goes empty.
+            if (!sheet.LoadFromDb(number, {}, false, year) && HasReport(number, year)) return false;
             sheet.srptNo = row.reportingNo;
             if (!sheet.SaveAllToDb(number, {}, false, target)) return false;
         } else {
