@@ -308,7 +308,8 @@ bool CKwbbData::SaveFile(const std::string& path) const {
     // disk or a crash in between leaves the old file whole.
     QSaveFile file(QString::fromStdString(path));
     errno = 0;
-    if (!file.open(QIODevice::WriteOnly)) {
+    // Unbuffered, so that a short write shows here: the commit does not look at a failed flush.
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
         if (file.error() == QFileDevice::PermissionsError || errno == EACCES || errno == EPERM)
             ShowFileMessage("对 %1 的存取被拒绝。", path);
         else
@@ -317,11 +318,15 @@ bool CKwbbData::SaveFile(const std::string& path) const {
     }
     const std::string& bytes = out.Bytes();
     const auto size = static_cast<qint64>(bytes.size());
-    // A failed write (or flush or sync) keeps its error through the commit, which then removes the
-    // temporary file; a short write without one is cancelled the same way.
-    if (file.write(bytes.data(), size) != size && file.error() == QFileDevice::NoError) file.cancelWriting();
+    QFileDevice::FileError error = QFileDevice::NoError;
+    if (file.write(bytes.data(), size) != size) {
+        error = file.error();
+        file.cancelWriting();
+    }
+    // The commit syncs and renames, or removes the temporary file.
     if (!file.commit()) {
-        if (file.error() == QFileDevice::ResourceError)
+        if (error == QFileDevice::NoError) error = file.error();
+        if (error == QFileDevice::ResourceError)
             ShowFileMessage("在存取 %1 时磁盘已满。", path);
         else
             Show("保存文档失败。");

@@ -114,6 +114,7 @@ TEST_F(AccCalcFixture, SqlQueriesShareOneBoundPerRun) {
     EXPECT_FALSE(calc.CopyContext()->Calculate("sql(\"SELECT 1\")", value, type));
 
     CCaculateChild nextRun;
+    nextRun.m_VarTable.SetDefaults();
     ASSERT_TRUE(nextRun.Calculate("sql(\"SELECT 1\")", value, type));
     EXPECT_EQ(value, "1");
 }
