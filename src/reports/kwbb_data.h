@@ -83,7 +83,8 @@ class CKwbbData {
     // ---- Report tables of a year file (kwbb_storage*.cpp). Reads and writes of single parts throw
     // platform::SqlError on an engine error.
     bool ReadInfo(int number, CDaoDatabase* db);
-    void WriteInfo(int number, CDaoDatabase* db) const;
+    // The mother's catalogue row keeps its reporting number when `subNo` names the loaded sub-table.
+    void WriteInfo(int number, const std::string& subNo, CDaoDatabase* db) const;
     bool ReadLayout(int number, CDaoDatabase* db);
     void WriteLayout(int number, CDaoDatabase* db) const;
     int ReadBreaks(int number, CDaoDatabase* db);
