@@ -175,12 +175,13 @@ TEST_F(ReportWindow, SplitPanesKeepTheirOwnScrollAndOnlyTheFirstRowAndColumnShow
     frame->close();
 }
 
-// A report 5 "利润表" with sub-tables 1 and 2, stored in the open year file.
-void StoreReport(CDaoDatabase* db, const std::string& name) {
+// A report stored in the open year file; report 5 with sub-tables 1 and 2.
+void StoreReport(CDaoDatabase* db, int number, const std::string& name) {
     CKwbbData sheet = test::SizedSheet(2, 2);
     sheet.sNa = name;
-    ASSERT_TRUE(sheet.SaveAllToDb(5, "", false, db));
-    db->execute("Insert into bbInfo7(nNo,sSubNo,sNa,srptNo) Values(5,'1','一月',''),(5,'2','二月','')");
+    ASSERT_TRUE(sheet.SaveAllToDb(number, "", false, db));
+    if (number == 5)
+        db->execute("Insert into bbInfo7(nNo,sSubNo,sNa,srptNo) Values(5,'1','一月',''),(5,'2','二月','')");
 }
 
 std::vector<std::string> Catalog(CDaoDatabase* db) {
@@ -192,8 +193,8 @@ std::vector<std::string> Catalog(CDaoDatabase* db) {
 }
 
 TEST_F(ReportWindow, CopiedReportsAndStructuresPasteInOneYearFileAndAcrossTwo) {
-    StoreReport(app.GetYearDatabase(), "利润表");
-    app.GetYearDatabase()->execute("Insert into bbInfo7(nNo,sSubNo,sNa,srptNo) Values(6,'','空表','')");
+    StoreReport(app.GetYearDatabase(), 5, "利润表");
+    StoreReport(app.GetYearDatabase(), 6, "空表");
     tree().FillTree();
     tree().SetKeyPath({"5"});
     tree().SelectReportItem();
@@ -239,7 +240,7 @@ TEST_F(ReportWindow, CopiedReportsAndStructuresPasteInOneYearFileAndAcrossTwo) {
 }
 
 TEST_F(ReportWindow, FileNewAndOpenActOnTheCatalogueTree) {
-    StoreReport(app.GetYearDatabase(), "利润表");
+    StoreReport(app.GetYearDatabase(), 5, "利润表");
     tree().FillTree();
     tree().setCurrentItem(tree().topLevelItem(0));
     ASSERT_TRUE(app.ExecuteCommand(res::kCmdFileNew));
