@@ -330,6 +330,10 @@ void CBbUploadDlg::OnInitDialog() {
     m_pList->Init();
     m_pList->AddExtendedStyle(res::kListGridLines | res::kListFullRowSelect);
     m_pList->SetColumns({100, 100, 160}, {"上报表号", "原表号", "原表名"});
+    // The columns came after the dialog took its size: widen it to show them all.
+    m_pList->updateGeometry();
+    layout()->activate();
+    resize(size().expandedTo(sizeHint()));
     m_pTree->FillTree();
     connect(m_pTree, &QTreeWidget::itemSelectionChanged, this, &CBbUploadDlg::TreeSelectionChanged);
     if (QItemSelectionModel* rows = m_pList->CurrentView().selectionModel())

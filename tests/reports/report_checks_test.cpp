@@ -305,6 +305,7 @@ TEST_F(CheckFixture, AuditListsAVerdictPerAuditedCell) {
     ASSERT_TRUE(Enabled(view, res::kCmdReportAudit));
     std::vector<Texts> rows;
     test::answerModal<CBbAuditDlg>([&rows](CBbAuditDlg& dialog) {
+        EXPECT_GE(dialog.List().width(), dialog.List().sizeHint().width()) << "every column in sight";
         dialog.control<QCheckBox>(res::kAuditPause)->setChecked(true);
         dialog.OnCommand(res::kAuditRun);
         EXPECT_EQ(dialog.List().GetItemCount(), 4) << "paused at the formula error";

@@ -141,6 +141,7 @@ TEST_F(ExchangeFixture, ReportingNumbersAreEditedInPlaceInTheList) {
         dialog.Tree().SelectReportItem();
         dialog.Tree().RunCommand(res::kCmdOpen);
         ASSERT_EQ(dialog.List().GetItemCount(), 1);
+        EXPECT_GE(dialog.List().width(), dialog.List().sizeHint().width()) << "every column in sight";
         dialog.List().SelectItem(0);
         const auto type = [](QWidget* editor, const QString& text, int key) {
             for (const QChar c : text) {

@@ -9,6 +9,7 @@
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QSplitter>
+#include <QToolBar>
 
 #include "core/op_log.h"
 #include "platform/scripted_prompt.h"
@@ -182,6 +183,7 @@ void StoreReport(CDaoDatabase* db, int number, const std::string& name) {
     ASSERT_TRUE(sheet.SaveAllToDb(number, "", false, db));
     if (number == 5)
         db->execute("Insert into bbInfo7(nNo,sSubNo,sNa,srptNo) Values(5,'1','一月',''),(5,'2','二月','')");
+    if (number == 5) db->execute("Insert into bbInfo6(nNo,sSubNo,nx,ny,sValue) Values(5,'1',1,1,'10')");
 }
 
 std::vector<std::string> Catalog(CDaoDatabase* db) {
@@ -246,6 +248,10 @@ TEST_F(ReportWindow, FileNewAndOpenActOnTheCatalogueTree) {
     ASSERT_TRUE(app.ExecuteCommand(res::kCmdFileNew));
     ASSERT_NE(active(), nullptr);
     EXPECT_EQ(active()->windowTitle(), "新报表");
+    auto* bar = active()->findChild<QToolBar*>(QString::number(res::kReportResource));
+    ASSERT_NE(bar, nullptr);
+    for (const QAction* button : bar->actions())
+        EXPECT_TRUE(button->isSeparator() || !button->text().isEmpty()) << "no blank button";
 
     // From the report window, Open first brings back the box, then opens the report selected in it.
     tree().SetKeyPath({"5"});
@@ -255,6 +261,13 @@ TEST_F(ReportWindow, FileNewAndOpenActOnTheCatalogueTree) {
     ASSERT_TRUE(app.ExecuteCommand(res::kCmdFileOpen));
     ASSERT_EQ(windows(), 2);
     EXPECT_EQ(active()->windowTitle(), "(5)利润表");
+
+    // Saving a structure change adjusts the stored sub-tables, showing each; the text goes after.
+    active()->Document().InsertRows(0, 1);
+    ASSERT_TRUE(app.ExecuteCommand(res::kCmdFileSave));
+    EXPECT_EQ(GetSqlLong(app.GetYearDatabase(), "Select ny From bbInfo6 Where nNo=5 And sSubNo='1'"), 2);
+    EXPECT_FALSE(app.frame().StatusPaneText(CKwMainFrm::kPaneMessage).contains(QStringLiteral("处理:")));
+    prompt.queueAnswer(platform::Answer::No);
     for (QMdiSubWindow* window : app.frame().MdiClient()->subWindowList())
         window->close();
 }
