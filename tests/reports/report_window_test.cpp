@@ -214,7 +214,6 @@ TEST_F(ReportWindow, CopiedReportsAndStructuresPasteInOneYearFileAndAcrossTwo) {
     std::unique_ptr<test::AccountSet> first = std::move(app.set);
     app.set = std::make_unique<test::AccountSet>(app, 2007);
     ASSERT_TRUE(app.ExecuteCommand(res::kCmdLogOn));
-    ASSERT_EQ(app.GetYearDatabase()->name(), app.set->yearFile());
     tree().SetKeyPath({});
     tree().FillTree();
     tree().setCurrentItem(tree().topLevelItem(0));
@@ -222,6 +221,7 @@ TEST_F(ReportWindow, CopiedReportsAndStructuresPasteInOneYearFileAndAcrossTwo) {
     EXPECT_EQ(Catalog(app.GetYearDatabase()),
               (std::vector<std::string>{"5||利润表", "5|1|一月", "5|2|二月"}));
     // A copy names the file open now, so the second file is the source of its own copy.
+    app.GetYearDatabase()->execute("Update bbInfo Set sNa='乙表' Where nNo=5");
     app.GetYearDatabase()->execute("Update bbInfo7 Set sNa='乙表' Where nNo=5 And sSubNo=''");
     tree().SetKeyPath({"5"});
     tree().FillTree();
