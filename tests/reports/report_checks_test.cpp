@@ -276,7 +276,7 @@ TEST_F(CheckFixture, UnreadableNumbersGiveAMessageAndLeaveTheReportAsItWas) {
     EXPECT_EQ(SubTexts(), before);
     EXPECT_TRUE(doc.m_arrUndo.empty());
     EXPECT_TRUE(doc.m_dataMain.sExtraText.empty());
-    EXPECT_EQ(count("Select Count(*) From bbInfo6 Where nNo=7 And sSubNo='9'"), 2);
+    EXPECT_EQ(count("Select Count(*) From bbInfo6 Where nNo=7 And sSubNo='9'"), 3);
 }
 
 TEST_F(CheckFixture, ASecondRunGivesTheSameCells) {

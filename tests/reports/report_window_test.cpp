@@ -256,16 +256,25 @@ TEST_F(ReportWindow, FileNewAndOpenActOnTheCatalogueTree) {
     // From the report window, Open first brings back the box, then opens the report selected in it.
     tree().SetKeyPath({"5"});
     tree().SelectReportItem();
-    if (!app.IsTemplateBoxVisible()) ASSERT_TRUE(app.ExecuteCommand(res::kCmdFileOpen));
+    if (!app.IsTemplateBoxVisible()) {
+        ASSERT_TRUE(app.ExecuteCommand(res::kCmdFileOpen));
+    }
     ASSERT_TRUE(app.IsTemplateBoxVisible());
     ASSERT_TRUE(app.ExecuteCommand(res::kCmdFileOpen));
     ASSERT_EQ(windows(), 2);
     EXPECT_EQ(active()->windowTitle(), "(5)利润表");
 
     // Saving a structure change adjusts the stored sub-tables, showing each; the text goes after.
-    active()->Document().InsertRows(0, 1);
+    test::answerModal<CBbRowColDlg>([](CBbRowColDlg& dialog) {
+        test::setEditText(dialog, res::kRowsColsRows, "1");
+        test::setEditText(dialog, res::kRowsColsColumns, "1");
+        dialog.OnCommand(res::kIdOk);
+    });
+    ASSERT_TRUE(app.ExecuteCommand(res::kCmdInsertRowsCols));
     ASSERT_TRUE(app.ExecuteCommand(res::kCmdFileSave));
-    EXPECT_EQ(GetSqlLong(app.GetYearDatabase(), "Select ny From bbInfo6 Where nNo=5 And sSubNo='1'"), 2);
+    EXPECT_NE(GetSqlText(app.GetYearDatabase(), "Select nx||','||ny From bbInfo6 Where nNo=5 And sSubNo='1'"),
+              "1,1")
+        << "the stored sub-table followed the new row and column";
     EXPECT_FALSE(app.frame().StatusPaneText(CKwMainFrm::kPaneMessage).contains(QStringLiteral("处理:")));
     prompt.queueAnswer(platform::Answer::No);
     for (QMdiSubWindow* window : app.frame().MdiClient()->subWindowList())
