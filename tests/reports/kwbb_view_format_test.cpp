@@ -504,7 +504,7 @@ TEST_F(StoredReport, DeletedColumnLeavesEveryStoredSubTableAndTheStatusNamesIt) 
     doc->PushStructureUndo(before, {1, 0, -1, 0});
     doc->DeleteRowsCols(1, 0, 1, 0);
     ASSERT_TRUE(doc->SaveReportData());
-    EXPECT_EQ(status.texts, (std::vector<std::string>{"处理:(1)月报/1"}));
+    EXPECT_EQ(status.texts, (std::vector<std::string>{"处理:(1)月报/1", ""}));
     EXPECT_EQ(text("Select group_concat(sValue,',') From (Select sValue From bbInfo6 Where nNo=1 "
                    "Order By ny,nx)"),
               "A1,C1,A2,C2");
