@@ -108,6 +108,15 @@ struct Block {
     int lines[5] = {};
 };
 
+// The entries of a folder; an entry that cannot be read ends the listing instead of throwing.
+template <typename Visit>
+void ForEachEntry(const fs::path& folder, Visit visit) {
+    std::error_code ec;
+    for (fs::directory_iterator it(folder, fs::directory_options::skip_permission_denied, ec), end;
+         !ec && it != end; it.increment(ec))
+        visit(*it);
+}
+
 // Each folder, then its sub-folders in name order, depth first, within the bounds above; false when
 // the bounds were reached.
 bool WalkFolders(const fs::path& folder, int depth, std::vector<fs::path>& out) {
@@ -116,8 +125,9 @@ bool WalkFolders(const fs::path& folder, int depth, std::vector<fs::path>& out) 
     if (out.size() >= kMaxFolders || depth > kMaxDepth) return false;
     out.push_back(folder);
     std::vector<fs::path> subs;
-    for (const auto& entry : fs::directory_iterator(folder, ec))
+    ForEachEntry(folder, [&](const fs::directory_entry& entry) {
         if (entry.is_directory(ec) && !entry.is_symlink(ec)) subs.push_back(entry.path());
+    });
     std::ranges::sort(subs);
     return std::ranges::all_of(subs, [&](const fs::path& sub) { return WalkFolders(sub, depth + 1, out); });
 }
@@ -125,13 +135,13 @@ bool WalkFolders(const fs::path& folder, int depth, std::vector<fs::path>& out) 
 // The regular files of a folder by their names in capitals, the first in name order for each.
 std::map<std::string, std::string> FilesByUpperName(const fs::path& folder) {
     std::map<std::string, std::string> files;
-    std::error_code ec;
-    for (const auto& entry : fs::directory_iterator(folder, ec)) {
-        if (!entry.is_regular_file(ec)) continue;
+    ForEachEntry(folder, [&](const fs::directory_entry& entry) {
+        std::error_code ec;
+        if (!entry.is_regular_file(ec)) return;
         const std::string name = entry.path().filename().string();
         auto [it, added] = files.emplace(ToUpperAscii(name), name);
         if (!added && name < it->second) it->second = name;
-    }
+    });
     return files;
 }
 
