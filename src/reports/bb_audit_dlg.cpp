@@ -45,6 +45,10 @@ void CBbAuditDlg::OnInitDialog() {
     m_pList->Init();
     m_pList->AddExtendedStyle(res::kListGridLines | res::kListFullRowSelect);
     m_pList->SetColumns({50, 200, 70, 200}, {"单元格", "说明", "结果", "审核公式"});
+    // The columns came after the dialog took its size: widen it to show them all.
+    m_pList->updateGeometry();
+    layout()->activate();
+    resize(size().expandedTo(sizeHint()));
     Refresh();
 }
 

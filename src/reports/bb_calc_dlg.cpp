@@ -58,7 +58,8 @@ CBbCalcDlg::~CBbCalcDlg() = default;
 
 void CBbCalcDlg::Refresh() {
     CBbCalcWalk& walk = *m_pWalk;
-    m_pCell->setText(QString::fromStdString(walk.CellName()));
+    // Once the walk has ended it stands past its last cell: no cell to name.
+    m_pCell->setText(walk.Ended() ? QString() : QString::fromStdString(walk.CellName()));
     m_pFormula->setText(walk.Ended() ? QString() : QString::fromStdString(walk.Formula()));
     m_pResult->setText(QString::fromStdString(walk.Result()));
     m_pPrompt->setText(QString::fromStdString(walk.Prompt()));

@@ -13,6 +13,7 @@
 #include "reports/kwbb_data.h"
 #include "reports/kwbb_doc_template.h"
 #include "reports/kwbb_file_dialog.h"
+#include "res/command_ids.h"
 
 namespace {
 
@@ -75,6 +76,15 @@ bool CBbDataType::CreateTemplateWnd(QWidget* templateBox) {
 
 void CBbDataType::RefreshTemplateWnd() {
     if (auto* tree = qobject_cast<CKwbbTree*>(m_pTemplateWnd)) tree->FillTree();
+}
+
+// 文件 → 新建/打开 and their keys and buttons act on the catalogue tree's selection.
+void CBbDataType::NewDocument() {
+    if (auto* tree = qobject_cast<CKwbbTree*>(m_pTemplateWnd)) tree->RunCommand(res::kCmdNew);
+}
+
+void CBbDataType::OpenDocument() {
+    if (auto* tree = qobject_cast<CKwbbTree*>(m_pTemplateWnd)) tree->RunCommand(res::kCmdOpen);
 }
 
 void CBbDataType::GetRightList(std::vector<std::string>& codes, std::vector<std::string>& names) {

@@ -60,6 +60,9 @@ class CBbDataType : public CKwDataType, public ReportSheetSource {
     void ImportText(const std::string& description) override;
     void GetDefaultVariables(CKwVarTable& table) override;
     void GetOperationNames(std::vector<int>& numbers, std::vector<std::string>& names) override;
+    // Through the catalogue tree: new on its selection, open of the selected report or sub-table.
+    void NewDocument() override;
+    void OpenDocument() override;
 
     // Report sheets for the accounting calculator.
     std::optional<ReportSheet> LoadFile(const std::string& path) const override;

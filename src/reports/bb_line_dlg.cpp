@@ -4,7 +4,9 @@
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QIcon>
 #include <QPainter>
+#include <QPixmap>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QVBoxLayout>
@@ -65,6 +67,25 @@ QPen LinePen(int type, int colour) {
     return pen;
 }
 
+// The face of the two colour buttons: a small palette of colour patches, drawn rather than shipped.
+QIcon ColourButtonIcon() {
+    QPixmap face(24, 16);
+    face.fill(Qt::transparent);
+    QPainter painter(&face);
+    const QColor patches[] = {Qt::red,  Qt::yellow,  Qt::green, Qt::cyan,
+                              Qt::blue, Qt::magenta, Qt::black, Qt::white};
+    for (int i = 0; i < 8; ++i) {
+        const QRect patch(1 + (i % 4) * 5, 2 + (i / 4) * 6, 5, 6);
+        painter.fillRect(patch, patches[i]);
+        painter.setPen(Qt::gray);
+        painter.drawRect(patch);
+    }
+    painter.setPen(Qt::black);
+    painter.setBrush(Qt::black);
+    painter.drawPolygon(QPolygon({QPoint(21, 7), QPoint(24, 7), QPoint(22, 10)}));  // opens a picker below
+    return QIcon(face);
+}
+
 }  // namespace
 
 CBbLineDlg::CBbLineDlg(const CKwbbDoc::BorderChange& state, QWidget* parent)
@@ -101,6 +122,8 @@ CBbLineDlg::CBbLineDlg(const CKwbbDoc::BorderChange& state, QWidget* parent)
     auto* colours = new QGridLayout;
     QPushButton* lineColour = AddButton(res::kLinesColour, QStringLiteral("线色(&C)"));
     QPushButton* background = AddButton(res::kLinesBackground, QStringLiteral("背景色(&B)"));
+    lineColour->setIcon(ColourButtonIcon());
+    background->setIcon(ColourButtonIcon());
     colourSwatch_ = new PaintBox(
         [this](QPainter& painter, const QRect& rect) { PaintSwatch(painter, rect, colours_[current_]); },
         QSize(80, 20), this);

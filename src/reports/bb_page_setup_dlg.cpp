@@ -136,6 +136,45 @@ class PagePicture : public QWidget {
     CBbPageSetupDlg* dialog_;
 };
 
+// The page order beside its buttons: four pages numbered in print order and the path through them,
+// across first for "先行后栏", down first for "先栏后行".
+class OrderPicture : public QWidget {
+  public:
+    OrderPicture(QRadioButton* columnsFirst, QWidget* parent) : QWidget(parent), columnsFirst_(columnsFirst) {
+        setObjectName(QStringLiteral("pageOrderPicture"));
+        setFixedSize(71, 47);
+        QObject::connect(columnsFirst, &QRadioButton::toggled, this, [this] { update(); });
+    }
+
+  protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter painter(this);
+        painter.fillRect(rect(), palette().window());
+        const bool down = columnsFirst_->isChecked();
+        const QSize page(22, 17);
+        const auto origin = [&](int index) {
+            const int column = down ? index / 2 : index % 2;
+            const int row = down ? index % 2 : index / 2;
+            return QPoint(8 + column * (page.width() + 12), 4 + row * (page.height() + 5));
+        };
+        QPolygon path;
+        for (int index = 0; index < 4; ++index) {
+            const QRect sheet(origin(index), page);
+            painter.setPen(palette().color(QPalette::WindowText));
+            painter.setBrush(Qt::white);
+            painter.drawRect(sheet);
+            painter.drawText(sheet, Qt::AlignCenter, QString::number(index + 1));
+            path << sheet.center();
+        }
+        painter.setPen(QPen(Qt::blue, 1, Qt::DashLine));
+        painter.setBrush(Qt::NoBrush);
+        painter.drawPolyline(path);
+    }
+
+  private:
+    QRadioButton* columnsFirst_;
+};
+
 // Two breaks next to each other leave a page of one row or column between them.
 bool HasNeighbours(const std::vector<std::int32_t>& breaks) {
     for (const std::int32_t a : breaks)
@@ -204,7 +243,9 @@ CBbPageSetupDlg::CBbPageSetupDlg(QWidget* parent) : CKwDlg(res::kDlgPageSetup, p
     auto* orientationRow = new QVBoxLayout(orientation);
     auto* order = new QGroupBox(QStringLiteral("打印顺序"), this);
     SetControlId(order, 1060);
-    auto* orderRow = new QVBoxLayout(order);
+    auto* orderLine = new QHBoxLayout(order);
+    auto* orderRow = new QVBoxLayout;
+    orderLine->addLayout(orderRow);
     const std::pair<int, const char*> radios[] = {{res::kPageSetupPortrait, "纵向(正常)"},
                                                   {res::kPageSetupLandscape, "横向"},
                                                   {res::kPageSetupRowsFirst, "先行后栏"},
@@ -215,6 +256,7 @@ CBbPageSetupDlg::CBbPageSetupDlg(QWidget* parent) : CKwDlg(res::kDlgPageSetup, p
         SetControlId(button, id);
         (turns ? orientationRow : orderRow)->addWidget(button);
     }
+    orderLine->addWidget(new OrderPicture(control<QRadioButton>(res::kPageSetupColumnsFirst), order));
     connect(control<QRadioButton>(res::kPageSetupLandscape), &QRadioButton::toggled, this, [this] {
         if (preview_) preview_->update();
     });

@@ -1,5 +1,6 @@
 #include "reports/bb_row_col_size_dlg.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -109,6 +110,11 @@ CBbRowColSizeDlg::CBbRowColSizeDlg(const CBbRect& area, int width, int height, b
             withSpin->setSpacing(0);
             withSpin->addWidget(edits[i]);
             withSpin->addWidget(new CBbSpin(edits[i], SpinStep(group.rows, i), box));
+            // Leaving an edit whose value is out of its range only beeps.
+            CKwEdit* edit = edits[i];
+            connect(edit, &QLineEdit::editingFinished, this, [this, edit] {
+                if (!IsEditInRange(edit)) QApplication::beep();
+            });
             grid->addLayout(withSpin, 2, i);
         }
         if (!group.rows) {
@@ -131,6 +137,20 @@ CBbSpin::Step CBbRowColSizeDlg::SpinStep(bool rows, int edit) const {
     if (edit == 2) return CBbSpin::Tenths(0, kMostTenths);
     if (!rows) return CBbSpin::Columns([this] { return static_cast<int>(widths_.size()) - 1; });
     return CBbSpin::Numbers([] { return 1; }, [this] { return static_cast<int>(heights_.size()); });
+}
+
+bool CBbRowColSizeDlg::IsEditInRange(const CKwEdit* edit) const {
+    if (!edit->isEnabled()) return true;
+    if (edit == rowEdits_[2] || edit == columnEdits_[2]) {
+        const int tenths = Tenths(edit);
+        return tenths >= 0 && tenths <= kMostTenths;
+    }
+    if (edit == rowEdits_[0] || edit == rowEdits_[1]) {
+        const int row = Number(edit);
+        return row >= 1 && row <= static_cast<int>(heights_.size());
+    }
+    const int column = Column(edit);
+    return column >= 0 && column < static_cast<int>(widths_.size());
 }
 
 void CBbRowColSizeDlg::FillGroup(bool rows, bool keep) {

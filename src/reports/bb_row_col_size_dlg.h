@@ -30,6 +30,10 @@ class CBbRowColSizeDlg : public CKwDlg {
     bool m_bApplyWidths = false;
     bool m_bApplyHeights = false;
 
+    // Whether the edit (start, end or size of either group) holds a value in its range; a disabled
+    // edit always does.
+    bool IsEditInRange(const CKwEdit* edit) const;
+
   protected:
     void OnInitDialog() override;
     void DoDataExchange(bool save) override;

@@ -1,10 +1,11 @@
 #include "reports/bb_sum.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <filesystem>
+#include <map>
 #include <memory>
-#include <regex>
 #include <set>
 
 #include "core/number_text.h"
@@ -20,9 +21,17 @@ namespace {
 constexpr char kEsc = '\x1b';
 constexpr std::string_view kKeywords[] = {"文件", "账套位置", "年度", "母表号", "子表号"};
 enum Keyword { kFile, kPlaces, kYears, kNumbers, kSubs, kNone };
+// A place such as "/" would walk the whole file system: account-set folders sit a few levels down.
+constexpr std::size_t kMaxFolders = 2000;
+constexpr int kMaxDepth = 8;
 
 std::string Trim(std::string_view text) {
     return TrimChars(text, " \t\r\n");
+}
+
+// A stored or typed text ends at its first NUL, as the edit that shows it does.
+std::string_view BeforeNul(std::string_view text) {
+    return text.substr(0, text.find('\0'));
 }
 
 std::vector<std::string> SplitList(const std::string& value) {
@@ -37,15 +46,38 @@ std::vector<std::string> SplitList(const std::string& value) {
     return items;
 }
 
-bool AllDigits(std::string_view text) {
-    return !text.empty() && std::ranges::all_of(text, [](char c) { return c >= '0' && c <= '9'; });
+bool IsDigit(char c) {
+    return c >= '0' && c <= '9';
 }
 
-// "a" or "a:b".
-void SplitRange(const std::string& element, std::string& first, std::string& last) {
+bool AllDigits(std::string_view text) {
+    return !text.empty() && std::ranges::all_of(text, IsDigit);
+}
+
+// Digits only, within the range of a report number; nothing otherwise.
+std::optional<int> ReadNumber(std::string_view text) {
+    int value = 0;
+    if (!AllDigits(text)) return std::nullopt;
+    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (ec != std::errc() || end != text.data() + text.size()) return std::nullopt;
+    return value;
+}
+
+struct Range {
+    int first = 0;
+    int last = 0;
+};
+
+// "a" or "a:b" with a not above b; `digits` > 0 asks for exactly that many digits in each.
+std::optional<Range> ReadRange(const std::string& element, std::size_t digits) {
     const std::size_t colon = element.find(':');
-    first = Trim(element.substr(0, colon));
-    last = colon == std::string::npos ? first : Trim(element.substr(colon + 1));
+    const std::string first = Trim(element.substr(0, colon));
+    const std::string last = colon == std::string::npos ? first : Trim(element.substr(colon + 1));
+    if (digits > 0 && (first.size() != digits || last.size() != digits)) return std::nullopt;
+    const std::optional<int> from = ReadNumber(first);
+    const std::optional<int> to = ReadNumber(last);
+    if (!from || !to || *from > *to) return std::nullopt;
+    return Range{*from, *to};
 }
 
 void Error(int line, std::string_view what) {
@@ -76,17 +108,41 @@ struct Block {
     int lines[5] = {};
 };
 
-// Each folder, then its sub-folders at any depth, in name order.
-void WalkFolders(const fs::path& folder, std::vector<fs::path>& out) {
+// The entries of a folder; an entry that cannot be read ends the listing instead of throwing.
+template <typename Visit>
+void ForEachEntry(const fs::path& folder, Visit visit) {
     std::error_code ec;
-    if (!fs::is_directory(folder, ec)) return;
+    for (fs::directory_iterator it(folder, fs::directory_options::skip_permission_denied, ec), end;
+         !ec && it != end; it.increment(ec))
+        visit(*it);
+}
+
+// Each folder, then its sub-folders in name order, depth first, within the bounds above; false when
+// the bounds were reached.
+bool WalkFolders(const fs::path& folder, int depth, std::vector<fs::path>& out) {
+    std::error_code ec;
+    if (!fs::is_directory(folder, ec)) return true;
+    if (out.size() >= kMaxFolders || depth > kMaxDepth) return false;
     out.push_back(folder);
     std::vector<fs::path> subs;
-    for (const auto& entry : fs::directory_iterator(folder, ec))
+    ForEachEntry(folder, [&](const fs::directory_entry& entry) {
         if (entry.is_directory(ec) && !entry.is_symlink(ec)) subs.push_back(entry.path());
+    });
     std::ranges::sort(subs);
-    for (const fs::path& sub : subs)
-        WalkFolders(sub, out);
+    return std::ranges::all_of(subs, [&](const fs::path& sub) { return WalkFolders(sub, depth + 1, out); });
+}
+
+// The regular files of a folder by their names in capitals, the first in name order for each.
+std::map<std::string, std::string> FilesByUpperName(const fs::path& folder) {
+    std::map<std::string, std::string> files;
+    ForEachEntry(folder, [&](const fs::directory_entry& entry) {
+        std::error_code ec;
+        if (!entry.is_regular_file(ec)) return;
+        const std::string name = entry.path().filename().string();
+        auto [it, added] = files.emplace(ToUpperAscii(name), name);
+        if (!added && name < it->second) it->second = name;
+    });
+    return files;
 }
 
 class Collector {
@@ -96,58 +152,62 @@ class Collector {
 
     // False after an error.
     bool Collect(const Block& block) {
-        const std::string extension = block.values[kFile].empty() ? m_context.extension : block.values[kFile];
+        const std::string extension =
+            ToUpperAscii(block.values[kFile].empty() ? m_context.extension : block.values[kFile]);
         std::vector<std::string> places = SplitList(block.values[kPlaces]);
         if (places.empty()) places.push_back(GetParentFolder(m_context.yearFile));
-        std::vector<std::string> years = SplitList(block.values[kYears]);
-        if (years.empty()) {
+        std::vector<std::string> yearTexts = SplitList(block.values[kYears]);
+        if (yearTexts.empty()) {
             const std::string base = GetFileBaseName(m_context.yearFile);
-            years.push_back(base.size() >= 4 ? base.substr(base.size() - 4) : base);
+            yearTexts.push_back(base.size() >= 4 ? base.substr(base.size() - 4) : base);
         }
-        std::vector<std::string> numbers = SplitList(block.values[kNumbers]);
-        if (numbers.empty()) numbers.push_back(std::to_string(m_context.targetNumber));
+        std::vector<std::string> numberTexts = SplitList(block.values[kNumbers]);
+        if (numberTexts.empty()) numberTexts.push_back(std::to_string(m_context.targetNumber));
         std::vector<std::string> subs = SplitList(block.values[kSubs]);
         if (subs.empty()) subs.push_back(LikeLiteral(m_context.targetSubNo));
-        for (const std::string& year : years) {
-            std::string first, last;
-            SplitRange(year, first, last);
-            if (first.size() != 4 || last.size() != 4 || !AllDigits(first) || !AllDigits(last) ||
-                first > last) {
+        std::vector<Range> years;
+        for (const std::string& year : yearTexts) {
+            const std::optional<Range> range = ReadRange(year, 4);
+            if (!range) {
                 Error(block.lines[kYears], "年度错误！");
                 return false;
             }
+            years.push_back(*range);
         }
-        for (const std::string& number : numbers) {
-            std::string first, last;
-            SplitRange(number, first, last);
-            if (!AllDigits(first) || !AllDigits(last) || std::stol(first) > std::stol(last)) {
+        std::vector<Range> numbers;
+        for (const std::string& number : numberTexts) {
+            const std::optional<Range> range = ReadRange(number, 0);
+            if (!range) {
                 Error(block.lines[kNumbers], "母表号错误！");
                 return false;
             }
+            numbers.push_back(*range);
         }
+        std::vector<fs::path> folders;
         for (const std::string& place : places) {
             std::string folder = FindLocalPath(place);
             while (folder.size() > 1 && folder.back() == '/')
                 folder.pop_back();
-            std::vector<fs::path> folders;
-            WalkFolders(folder.empty() ? fs::path(".") : fs::path(folder), folders);
-            for (const fs::path& each : folders)
-                CollectFolder(each.string(), extension, years, numbers, subs);
+            if (!WalkFolders(folder.empty() ? fs::path(".") : fs::path(folder), 0, folders)) {
+                Error(block.lines[kPlaces], "账套位置下的文件夹过多！");
+                return false;
+            }
         }
+        for (const fs::path& each : folders)
+            CollectFolder(each, extension, years, numbers, subs);
         return true;
     }
 
   private:
-    void CollectFolder(const std::string& folder, const std::string& extension,
-                       const std::vector<std::string>& years, const std::vector<std::string>& numbers,
-                       const std::vector<std::string>& subs) {
-        for (const std::string& element : years) {
-            std::string first, last;
-            SplitRange(element, first, last);
-            for (int year = std::stoi(first); year <= std::stoi(last); ++year) {
-                const std::string file = folder + "/" + std::to_string(year) + "." + extension;
-                std::error_code ec;
-                if (!fs::is_regular_file(file, ec)) continue;
+    void CollectFolder(const fs::path& folder, const std::string& extension, const std::vector<Range>& years,
+                       const std::vector<Range>& numbers, const std::vector<std::string>& subs) {
+        // The program is in capitals, the file names in any case.
+        const std::map<std::string, std::string> files = FilesByUpperName(folder);
+        for (const Range& range : years) {
+            for (int year = range.first; year <= range.last; ++year) {
+                const auto found = files.find(std::to_string(year) + "." + extension);
+                if (found == files.end()) continue;
+                const std::string file = (folder / found->second).string();
                 std::unique_ptr<CDaoDatabase> db;
                 try {
                     db = std::make_unique<CDaoDatabase>(file);
@@ -159,26 +219,35 @@ class Collector {
         }
     }
 
-    void CollectFile(CDaoDatabase& db, const std::string& file, const std::vector<std::string>& numbers,
+    // One catalogue read per number range and pattern, the rows then in the order of a walk over
+    // each number, each pattern, each sub-table number.
+    void CollectFile(CDaoDatabase& db, const std::string& file, const std::vector<Range>& numbers,
                      const std::vector<std::string>& subs) {
+        struct Row {
+            std::int64_t number;
+            std::size_t pattern;
+            std::string subNo;
+        };
         // The pattern is bound, never pasted into the statement: a quote in it is just a character.
-        platform::Statement rows(
-            db,
-            "Select nNo,rtrim(sSubNo) From bbInfo7 Where nNo=?1 And Rtrim(sSubNo) Like ?2 "
-            "Order By sSubNo");
-        for (const std::string& element : numbers) {
-            std::string first, last;
-            SplitRange(element, first, last);
-            for (long number = std::stol(first); number <= std::stol(last); ++number) {
-                for (const std::string& sub : subs) {
-                    rows.reset();
-                    rows.bind(1, static_cast<std::int64_t>(number));
-                    const std::string pattern = ExpandPattern(sub);
-                    rows.bind(2, std::string_view(pattern));
-                    while (rows.step())
-                        AddUnique(m_lines, m_seen,
-                                  SumSourceLine({file, static_cast<int>(rows.int64(0)), rows.text(1)}));
-                }
+        platform::Statement query(db,
+                                  "Select nNo,rtrim(sSubNo) From bbInfo7 Where nNo Between ?1 And ?2 "
+                                  "And Rtrim(sSubNo) Like ?3 Order By nNo,sSubNo");
+        for (const Range& range : numbers) {
+            std::vector<Row> rows;
+            for (std::size_t k = 0; k < subs.size(); ++k) {
+                query.reset();
+                query.bind(1, static_cast<std::int64_t>(range.first));
+                query.bind(2, static_cast<std::int64_t>(range.last));
+                const std::string pattern = ExpandPattern(subs[k]);
+                query.bind(3, std::string_view(pattern));
+                while (query.step())
+                    rows.push_back({query.int64(0), k, query.text(1)});
+            }
+            std::ranges::stable_sort(rows, {},
+                                     [](const Row& row) { return std::pair(row.number, row.pattern); });
+            for (const Row& row : rows) {
+                const BbSumSource source{file, static_cast<int>(row.number), row.subNo};
+                if (!IsSumTarget(source, m_context)) AddUnique(m_lines, m_seen, SumSourceLine(source));
             }
         }
     }
@@ -195,6 +264,22 @@ class Collector {
     std::vector<std::string>& m_lines;
     std::set<std::string>& m_seen;
 };
+
+// Whether text[from..] is empty or digit groups joined by single "\", for every `from` in one pass
+// from the end, so a long line is read in linear time.
+std::vector<bool> LevelTails(std::string_view text) {
+    std::vector<bool> levels(text.size() + 1, false);
+    levels[text.size()] = true;
+    std::vector<bool> groups(text.size() + 2, false);  // text[q..] is digit groups, q a digit
+    for (std::size_t q = text.size(); q-- > 0;) {
+        if (!IsDigit(text[q])) continue;
+        const std::size_t next = q + 1;
+        groups[q] = next == text.size() || (IsDigit(text[next]) && groups[next]) ||
+                    (text[next] == '\\' && next + 1 < text.size() && groups[next + 1]);
+        levels[q] = groups[q];
+    }
+    return levels;
+}
 
 }  // namespace
 
@@ -233,7 +318,7 @@ std::string SumProgramTemplate(std::string_view extension) {
 // ---- The program.
 
 std::vector<std::string> GenerateSumSources(const std::string& program, const BbSumContext& context) {
-    const std::string text = UnifyLines(ToUpperAscii(program));
+    const std::string text = UnifyLines(ToUpperAscii(std::string(BeforeNul(program))));
     std::vector<std::string> lines;
     std::set<std::string> seen;
     Collector collector(context, lines, seen);
@@ -316,27 +401,40 @@ std::string SumSourceLine(const BbSumSource& source) {
     return source.path + "\\" + std::to_string(source.number) + "\\" + source.subNo;
 }
 
+bool IsSumTarget(const BbSumSource& source, const BbSumContext& context) {
+    if (source.number < 0 || source.number != context.targetNumber || source.subNo != context.targetSubNo ||
+        context.yearFile.empty())
+        return false;
+    std::error_code ec;
+    return fs::equivalent(source.path, context.yearFile, ec);
+}
+
 std::optional<BbSumSource> ParseSumSource(std::string_view line) {
-    const std::string text = Trim(line);
+    const std::string text = Trim(BeforeNul(line));
     if (text.empty()) return std::nullopt;
     const std::string ext = GetFileExt(text);
     if (ext == "KVZ" || ext == "WMX") return BbSumSource{FindLocalPath(text), -1, {}};
-    // The key is the tail "<number>\<levels>" after a path that names a file.
-    static const std::regex key(R"((\d+)\\((\d+(\\\d+)*)?))");
+    // The key is the tail "<number>\<levels>" after a path that names a file; the first such "\" wins.
+    const std::vector<bool> levels = LevelTails(text);
     for (std::size_t slash = text.find('\\'); slash != std::string::npos;
          slash = text.find('\\', slash + 1)) {
-        std::smatch match;
-        const std::string tail = text.substr(slash + 1);
-        if (!std::regex_match(tail, match, key)) continue;
-        const std::string path = text.substr(0, slash);
-        if (GetFileExt(path).empty()) continue;
-        return BbSumSource{FindLocalPath(path), std::stoi(match[1].str()), match[2].str()};
+        std::size_t end = slash + 1;
+        while (end < text.size() && IsDigit(text[end]))
+            ++end;
+        if (end == slash + 1 || end == text.size() || text[end] != '\\' || !levels[end + 1]) continue;
+        const std::string_view path = std::string_view(text).substr(0, slash);
+        // Only the last component, so a long line of levels is not copied once per "\".
+        if (GetFileExt(path.substr(path.find_last_of("/\\") + 1)).empty()) continue;
+        const std::optional<int> number =
+            ReadNumber(std::string_view(text).substr(slash + 1, end - slash - 1));
+        if (!number) return std::nullopt;
+        return BbSumSource{FindLocalPath(path), *number, text.substr(end + 1)};
     }
     return std::nullopt;
 }
 
 std::vector<std::string> SplitSumSources(std::string_view list) {
-    const std::string text = UnifyLines(list);
+    const std::string text = UnifyLines(BeforeNul(list));
     std::vector<std::string> lines;
     std::set<std::string> seen;
     std::size_t start = 0;

@@ -46,6 +46,8 @@ struct BbSumSource {
     std::string subNo;
 };
 std::string SumSourceLine(const BbSumSource& source);
+// Whether a source is the target itself, whose stored values would be added to themselves.
+bool IsSumTarget(const BbSumSource& source, const BbSumContext& context);
 // A report file by its extension (KVZ, WMX), else "<year file>\<number>\<levels>"; nothing otherwise.
 std::optional<BbSumSource> ParseSumSource(std::string_view line);
 // The lines of a source list: line breaks unified, tabs as blanks, leading blanks and blank lines

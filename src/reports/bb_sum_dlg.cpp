@@ -8,10 +8,12 @@
 #include <QPushButton>
 #include <QSpinBox>
 #include <QVBoxLayout>
+#include <iterator>
 
 #include "core/root_app.h"
 #include "core/text_basics.h"
 #include "platform/prompt.h"
+#include "reports/bb_spin.h"
 #include "reports/kwbb_doc.h"
 #include "res/report_group_ids.h"
 
@@ -22,6 +24,25 @@ constexpr int kProgramChange = 9;
 
 std::string Trim(std::string_view text) {
     return TrimChars(text, " \t\r\n");
+}
+
+// The edit gives line feeds where the stored program may hold "\r\n".
+std::string UnifiedLines(std::string_view text) {
+    std::string out;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] != '\r') {
+            out += text[i];
+        } else if (i + 1 >= text.size() || text[i + 1] != '\n') {
+            out += '\n';
+        }
+    }
+    return out;
+}
+
+int ReductionIndex(const QString& name) {
+    for (std::size_t i = 0; i < std::size(kReductions); ++i)
+        if (name == QString::fromUtf8(kReductions[i])) return static_cast<int>(i);
+    return 0;
 }
 
 std::string DataExtension() {
@@ -45,8 +66,15 @@ CBbSumDlg::CBbSumDlg(CKwbbDoc& document, QWidget* parent) : CKwDlg(res::kDlgSum,
     m_pReductionName->setReadOnly(true);
     m_pReductionName->setFocusPolicy(Qt::NoFocus);
     SetControlId(m_pReductionName, res::kSumReduction);
-    m_pReduction = new QSpinBox(this);
-    m_pReduction->setRange(0, 6);
+    // Steps towards "百万倍" up and "不缩小" down; a step beyond either end only beeps.
+    m_pReduction = new CBbSpin(
+        m_pReductionName,
+        [](const QString& name, int direction) -> std::optional<QString> {
+            const int index = ReductionIndex(name) + direction;
+            if (index < 0 || index >= static_cast<int>(std::size(kReductions))) return std::nullopt;
+            return QString::fromUtf8(kReductions[index]);
+        },
+        this);
     SetControlId(m_pReduction, res::kSumReductionSpin);
     m_pDecimals = new QSpinBox(this);
     m_pDecimals->setRange(0, 6);
@@ -72,8 +100,6 @@ CBbSumDlg::CBbSumDlg(CKwbbDoc& document, QWidget* parent) : CKwDlg(res::kDlgSum,
     buttons->addWidget(AddButton(res::kIdOk, QStringLiteral("汇总(&S)")));
     buttons->addWidget(AddButton(res::kIdCancel, QStringLiteral("取消(&X)")));
     layout->addLayout(buttons);
-    connect(m_pReduction, &QSpinBox::valueChanged, this,
-            [this](int value) { m_pReductionName->setText(QString::fromUtf8(kReductions[value])); });
 
     const CKwbbData& sheet = m_doc.m_dataMain;
     m_strTemplate = SumProgramTemplate(DataExtension());
@@ -90,22 +116,18 @@ CBbSumDlg::CBbSumDlg(CKwbbDoc& document, QWidget* parent) : CKwDlg(res::kDlgSum,
     }
     target->setText(QString::fromStdString(m_strTarget));
     m_doc.GetCellTexts(m_texts, m_doc.m_bHasSubTable ? 3 : 0);
-}
-
-void CBbSumDlg::OnInitDialog() {
-    CKwDlg::OnInitDialog();
-    ShowView(0);
+    Present(0);
 }
 
 void CBbSumDlg::SetSettings(int reduction, int decimals, bool clearTarget) {
-    m_pReduction->setValue(reduction);
     m_pReductionName->setText(QString::fromUtf8(kReductions[std::clamp(reduction, 0, 6)]));
     m_pDecimals->setValue(decimals);
     m_pClear->setChecked(clearTarget);
 }
 
 BbSumSettings CBbSumDlg::Current() const {
-    return {m_pReduction->value(), m_pDecimals->value(), m_pClear->isChecked(), m_strProgram};
+    return {ReductionIndex(m_pReductionName->text()), m_pDecimals->value(), m_pClear->isChecked(),
+            m_strProgram};
 }
 
 std::string CBbSumDlg::EditText() const {
@@ -121,7 +143,11 @@ void CBbSumDlg::StoreEdit() {
 }
 
 void CBbSumDlg::ShowView(int view) {
-    if (isVisible() || view != m_nView) StoreEdit();
+    StoreEdit();
+    Present(view);
+}
+
+void CBbSumDlg::Present(int view) {
     m_nView = view;
     SetEditText(view == 0 ? m_strProgram : m_strSources);
     m_pShowProgram->setEnabled(view == 1);
@@ -147,19 +173,20 @@ bool CBbSumDlg::OnCommand(int id) {
 void CBbSumDlg::Generate() {
     StoreEdit();
     m_strSources.clear();
+    const std::vector<std::string> lines = GenerateSumSources(m_strProgram, Context());
+    if (lines.empty()) return;
+    for (const std::string& line : lines)
+        m_strSources += line + "\r\n";
+    Present(1);
+}
+
+BbSumContext CBbSumDlg::Context() const {
     BbSumContext context;
     context.extension = DataExtension();
     if (const CDaoDatabase* db = m_doc.Database()) context.yearFile = db->name();
     context.targetNumber = m_doc.m_nReportNo;
     context.targetSubNo = m_doc.m_strSubNo;
-    const std::vector<std::string> lines = GenerateSumSources(m_strProgram, context);
-    if (lines.empty()) return;
-    for (const std::string& line : lines)
-        m_strSources += line + "\r\n";
-    m_nView = 1;
-    SetEditText(m_strSources);
-    m_pShowProgram->setEnabled(true);
-    m_pShowSources->setEnabled(false);
+    return context;
 }
 
 bool CBbSumDlg::Validate() {
@@ -177,6 +204,7 @@ bool CBbSumDlg::Validate() {
         platform::prompt().message("目标表号有误！", platform::Icon::Stop);
         return false;
     }
+    const BbSumContext context = Context();
     const int rows = m_doc.m_dataMain.nRowNum;
     const int columns = m_doc.m_dataMain.nColNum;
     for (const std::string& line : lines) {
@@ -186,6 +214,7 @@ bool CBbSumDlg::Validate() {
             if (platform::prompt().ask(line + "\n无法打开此报表！继续吗？")) continue;
             return false;
         }
+        if (IsSumTarget(*parsed, context)) continue;
         if (source.rows != rows || source.columns != columns) {
             const std::string text = "源 报 表：" + line + "\n\t" + std::to_string(source.rows) + "行\t" +
                                      std::to_string(source.columns) + "栏\n" + "目标报表：" + m_strTarget +
@@ -201,12 +230,13 @@ bool CBbSumDlg::Validate() {
 
 void CBbSumDlg::ConfirmProgram(bool ask) {
     const std::string composed = ComposeSumSettings(Current());
-    if (composed == m_strStored) return;
+    if (UnifiedLines(composed) == UnifiedLines(m_strStored)) return;
     if (ask && !platform::prompt().ask("汇总程序被改变，认可吗？")) return;
     m_doc.m_nChangeCount[kProgramChange] = 1;
     const std::string trimmed = Trim(composed);
     m_doc.m_dataMain.sExtraText =
-        ToUpperAscii(trimmed) == ToUpperAscii(Trim(m_strTemplate)) ? std::string() : trimmed;
+        ToUpperAscii(UnifiedLines(trimmed)) == ToUpperAscii(UnifiedLines(Trim(m_strTemplate))) ? std::string()
+                                                                                               : trimmed;
     m_strStored = composed;
 }
 

@@ -8,6 +8,7 @@
 #include "reports/bb_sum.h"
 #include "ui/kw_dlg.h"
 
+class CBbSpin;
 class CKwbbDoc;
 class QCheckBox;
 class QLineEdit;
@@ -32,12 +33,14 @@ class CBbSumDlg : public CKwDlg {
     bool OnCommand(int id) override;
 
   protected:
-    void OnInitDialog() override;
     bool Validate() override;
     void done(int result) override;
 
   private:
     void StoreEdit();
+    // Shows the program (0) or the source list (1) without storing the edit first.
+    void Present(int view);
+    BbSumContext Context() const;
     void Generate();
     void ConfirmProgram(bool ask);
     BbSumSettings Current() const;
@@ -50,7 +53,7 @@ class CBbSumDlg : public CKwDlg {
     std::string m_strTarget;
     std::vector<std::string> m_texts;
     int m_nView = 0;
-    QSpinBox* m_pReduction = nullptr;
+    CBbSpin* m_pReduction = nullptr;
     QLineEdit* m_pReductionName = nullptr;
     QSpinBox* m_pDecimals = nullptr;
     QCheckBox* m_pClear = nullptr;

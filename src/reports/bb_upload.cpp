@@ -9,6 +9,7 @@
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
+#include <set>
 
 #include "core/kw_mdb_bak.h"
 #include "core/root_app.h"
@@ -263,12 +264,21 @@ std::vector<BbLoadPair> PairForLoading(const std::vector<BbUploadRow>& rows, con
         ParseReportKey(row.reportingNo, pair.target.nNo, pair.target.sSubNo);
         if (pair.source.nNo < 0 || pair.target.nNo < 0) continue;
         if (pair.source.sSubNo.empty() != pair.target.sSubNo.empty()) continue;
-        if (!pair.target.sSubNo.empty() && !InCatalog(catalog, pair.target.nNo, {})) continue;
         CBbCatalogItem existing;
         const int found = existing.FindCatalogItem(pair.target.nNo, pair.target.sSubNo, catalog);
         pair.target.sNa = pair.target.sSubNo.empty() ? row.name : found >= 0 ? existing.sNa : unit;
         pairs.push_back(std::move(pair));
     }
+    // A target sub-table needs its report in the year file, or loaded now: the reports go first, so a
+    // report new to the year file brings its sub-tables on the first load.
+    std::set<int> reports;
+    for (const BbLoadPair& pair : pairs)
+        if (pair.target.sSubNo.empty()) reports.insert(pair.target.nNo);
+    std::erase_if(pairs, [&](const BbLoadPair& pair) {
+        return !pair.target.sSubNo.empty() && !InCatalog(catalog, pair.target.nNo, {}) &&
+               !reports.contains(pair.target.nNo);
+    });
+    std::ranges::stable_partition(pairs, [](const BbLoadPair& pair) { return pair.target.sSubNo.empty(); });
     // Each level above a target sub-table: made as "?" when neither side has it, taken from the year
     // file when both have it.
     for (std::size_t i = 0; i < pairs.size(); ++i) {

@@ -2,13 +2,15 @@
 
 #include <QDir>
 #include <QHBoxLayout>
-#include <QInputDialog>
 #include <QItemSelectionModel>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
 #include <QVBoxLayout>
+#include <functional>
+#include <utility>
 
 #include "core/root_app.h"
 #include "core/sys_cs_row.h"
@@ -54,6 +56,40 @@ void StoreSetting(int item, const char* name, const std::string& value) {
         CSysCsRow(settings).Replace(row, settings);
     }
 }
+
+// The editor over a list cell: Enter or leaving it takes the text, Esc drops it; either ends it.
+// Enter and Esc stay here, so they never reach the dialog's buttons.
+class CellEdit : public QLineEdit {
+  public:
+    CellEdit(const QString& text, QWidget* parent, std::function<void(const QString&)> take)
+        : QLineEdit(text, parent), m_take(std::move(take)) {}
+
+  protected:
+    void keyPressEvent(QKeyEvent* event) override {
+        if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter ||
+            event->key() == Qt::Key_Escape) {
+            End(event->key() != Qt::Key_Escape);
+            event->accept();
+            return;
+        }
+        QLineEdit::keyPressEvent(event);
+    }
+    void focusOutEvent(QFocusEvent* event) override {
+        QLineEdit::focusOutEvent(event);
+        End(true);
+    }
+
+  private:
+    void End(bool take) {
+        if (!m_take) return;
+        const auto handler = std::exchange(m_take, nullptr);
+        hide();
+        deleteLater();
+        if (take) handler(text());
+    }
+
+    std::function<void(const QString&)> m_take;
+};
 
 }  // namespace
 
@@ -135,11 +171,16 @@ bool CBbUploadList::SetReportingNumber(int row, const std::string& typed) {
 void CBbUploadList::ModifyItem() {
     const int row = GetFirstSelected();
     if (row < 0) return;
-    bool ok = false;
-    const QString typed =
-        QInputDialog::getText(this, QStringLiteral("编辑上报表号"), QStringLiteral("上报表号"),
-                              QLineEdit::Normal, QString::fromStdString(GetItemText(row, 0)), &ok);
-    if (ok) SetReportingNumber(row, typed.toStdString());
+    QAbstractItemView& view = CurrentView();
+    const QModelIndex cell = view.model()->index(row, 0);
+    view.scrollTo(cell);
+    auto* editor =
+        new CellEdit(QString::fromStdString(GetItemText(row, 0)), view.viewport(),
+                     [this, row](const QString& typed) { SetReportingNumber(row, typed.toStdString()); });
+    editor->setGeometry(view.visualRect(cell));
+    editor->selectAll();
+    editor->show();
+    editor->setFocus();
 }
 
 void CBbUploadList::DeleteItems() {
@@ -289,6 +330,10 @@ void CBbUploadDlg::OnInitDialog() {
     m_pList->Init();
     m_pList->AddExtendedStyle(res::kListGridLines | res::kListFullRowSelect);
     m_pList->SetColumns({100, 100, 160}, {"上报表号", "原表号", "原表名"});
+    // The columns came after the dialog took its size: widen it to show them all.
+    m_pList->updateGeometry();
+    layout()->activate();
+    resize(size().expandedTo(sizeHint()));
     m_pTree->FillTree();
     connect(m_pTree, &QTreeWidget::itemSelectionChanged, this, &CBbUploadDlg::TreeSelectionChanged);
     if (QItemSelectionModel* rows = m_pList->CurrentView().selectionModel())

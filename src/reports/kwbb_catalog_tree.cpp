@@ -492,13 +492,20 @@ void CKwbbTree::Paste() {
 void CKwbbTree::PasteStructure(bool subTables) {
     ReportKeyPath source;
     bool cut = false;
-    if (!ReadClipboardItems(source, cut)) return;
-    ReportKeyPath target;
-    const int depth = GetSelectedPath(target);
     // The copied path is the item's texts from the root: turn it into a key path.
     ReportKeyPath sourceKey;
-    if (ReportPathFromTexts(source, sourceKey) < 0) return;
-    if (subTables ? (sourceKey.empty() || depth <= 0) : sourceKey.size() != 1) return;
+    if (!ReadClipboardItems(source, cut) || ReportPathFromTexts(source, sourceKey) < 0) {
+        platform::prompt().message("剪贴板中没有可粘贴的报表！", platform::Icon::Stop);
+        return;
+    }
+    ReportKeyPath target;
+    const int depth = GetSelectedPath(target);
+    if (subTables ? (sourceKey.empty() || depth <= 0) : sourceKey.size() != 1) {
+        platform::prompt().message(
+            subTables ? "请先选择要粘贴子表结构的报表！" : "只能粘贴整张报表，请复制母表！",
+            platform::Icon::Stop);
+        return;
+    }
     CDaoDatabase* own = Database();
     std::unique_ptr<CDaoDatabase> other;
     CDaoDatabase* from = own;

@@ -95,7 +95,8 @@ class CKwbbData {
     // platform::SqlError on an engine error. A report whose size is out of bounds reads as missing,
     // after a message; the cell readers skip cells outside the sheet and then answer false.
     bool ReadInfo(int number, CDaoDatabase* db);
-    void WriteInfo(int number, CDaoDatabase* db) const;
+    // The mother's catalogue row keeps its reporting number when `subNo` names the loaded sub-table.
+    void WriteInfo(int number, const std::string& subNo, CDaoDatabase* db) const;
     bool ReadLayout(int number, CDaoDatabase* db);
     void WriteLayout(int number, CDaoDatabase* db) const;
     int ReadBreaks(int number, CDaoDatabase* db);

@@ -224,6 +224,13 @@ bool CKwbbDoc::CheckOpenConflicts(const std::vector<const CKwbbDoc*>& others) co
 
 bool CKwbbDoc::SaveReportData() {
     if (m_bReadOnly) return true;
+    // Adjusting the sub-tables shows "处理:<name>"; the text goes when the save ends, however it ends.
+    struct ClearStatus {
+        CStatusText* status;
+        ~ClearStatus() {
+            if (status) status->SetStatusText({});
+        }
+    } clearStatus{m_pStatus};
     CDaoDatabase* db = m_nSaveKind == 1 ? Database() : nullptr;
     if (m_nSaveKind == 1 && !db) return false;
     const std::filesystem::path base = WithoutExtension(m_strPathName);

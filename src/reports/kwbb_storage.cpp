@@ -69,13 +69,19 @@ bool CKwbbData::ReadInfo(int number, CDaoDatabase* db) {
     return true;
 }
 
-void CKwbbData::WriteInfo(int number, CDaoDatabase* db) const {
+void CKwbbData::WriteInfo(int number, const std::string& subNo, CDaoDatabase* db) const {
     DeleteRows(db, "bbInfo", number);
     RowWriter(db,
               "Insert into bbInfo(nNo,sNa,sCopyRight,sWritePsd,\t\tsReadPsd,nRowNum,nColNum) "
               "Values(?,?,?,?,?,?,?)")
         .Write(number, sNa, sCopyRight, sWritePsd, sReadPsd, nRowNum, nColNum);
-    WriteCatalog(number, {}, db);
+    if (subNo.empty()) {
+        WriteCatalog(number, {}, db);
+        return;
+    }
+    // With a sub-table loaded, srptNo is the sub-table's: the mother's row keeps its own number.
+    if (db->execute(WithNumber("Update bbInfo7 Set sNa=? Where nNo=%d And sSubNo=''", number), {sNa}) == 0)
+        RowWriter(db, "Insert into bbInfo7(nNo,sSubNo,sNa,srptNo) Values(?,'',?,'')").Write(number, sNa);
 }
 
 bool CKwbbData::ReadLayout(int number, CDaoDatabase* db) {

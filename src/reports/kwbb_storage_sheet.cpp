@@ -205,7 +205,7 @@ bool CKwbbData::SaveChangesToDb(const CKwbbData& snapshot, bool compare, int num
     }
     // One unit of work: an error in any part leaves the stored report as it was.
     platform::Transaction work(*db);
-    if (!compare || !SameInfo(snapshot)) WriteInfo(number, db);
+    if (!compare || !SameInfo(snapshot)) WriteInfo(number, subNo, db);
     if (!compare || !SameLayout(snapshot)) WriteLayout(number, db);
     if (!compare || !SameBreaks(snapshot)) WriteBreaks(number, db);
     if (!compare || !SameSizes(snapshot)) WriteSizes(number, db);
@@ -225,7 +225,7 @@ bool CKwbbData::SaveAllToDb(int number, const std::string& subNo, bool wholeStri
         return false;
     }
     platform::Transaction work(*db);
-    WriteInfo(number, db);
+    WriteInfo(number, subNo, db);
     WriteLayout(number, db);
     WriteBreaks(number, db);
     WriteSizes(number, db);

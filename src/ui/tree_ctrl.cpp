@@ -91,12 +91,15 @@ bool CKwTreeCtrl::GetSelectedText(std::string& text) const {
 }
 
 void CKwTreeCtrl::CopyItems(bool cut) {
+    // The file open now: a tree is built before log-on and outlives a change of year file.
+    databaseName_ = GetDatabaseName();
     Strings path;
     if (GetItemPath(path) > 0) ui::WriteClipboardItems(clipboardFormat_, cut, databaseName_, path);
 }
 
 bool CKwTreeCtrl::ReadClipboardItems(Strings& out, bool& cut) {
     out.clear();
+    databaseName_ = GetDatabaseName();
     auto items = ui::ReadClipboardItems(clipboardFormat_);
     if (!items) return false;
     cut = items->cut;

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <QCheckBox>
+#include <QLabel>
 #include <QLineEdit>
 
 #include "platform/scripted_prompt.h"
@@ -111,6 +112,7 @@ TEST_F(CalcFixture, TheViewCommandStoresResultsAndFormulasAsOneUndoStep) {
     test::answerModal<CBbCalcDlg>([](CBbCalcDlg& dialog) {
         dialog.control<QLineEdit>(res::kReportCalcFormula)->setText(QStringLiteral("10"));
         dialog.OnCommand(res::kReportCalcRun);  // runs to the end
+        EXPECT_EQ(dialog.control<QLabel>(res::kReportCalcCell)->text(), "") << "no cell past the walk's end";
         dialog.OnCommand(res::kReportCalcRun);  // confirms
     });
     CommandState state(res::kCmdReportCalc);

@@ -295,7 +295,8 @@ TEST_F(ReportFixture, SavingInTheYearFileAdjustsEverySubTable) {
     } status;
     doc.m_pStatus = &status;
     ASSERT_TRUE(doc.SaveReportData());
-    EXPECT_EQ(status.texts, (std::vector<std::string>{"处理:(5)月报/1", "处理:(5)月报/2"}));
+    EXPECT_EQ(status.texts, (std::vector<std::string>{"处理:(5)月报/1", "处理:(5)月报/2", ""}))
+        << "the last text is cleared when the save ends";
     EXPECT_FALSE(doc.IsModified());
     const auto stored = [&](const std::string& subNo) {
         std::string list;

@@ -38,6 +38,7 @@
 #include "shell/menu_builder.h"
 #include "ui/dialog_fixture.h"
 #include "ui/font_dialog.h"
+#include "ui/kw_edit.h"
 
 namespace {
 
@@ -293,6 +294,24 @@ TEST(SizeDialog, SpinsStepInsideTheirRangesAndTypedSizesKeepTenths) {
         EXPECT_EQ(prompt.lastText(), size.message);
     }
     EXPECT_EQ(dialog.m_nHeight, 123);
+
+    // Leaving an edit beeps when its value is out of range: rows 1-2, columns A-B, sizes 0-200 mm.
+    const struct {
+        int edit;
+        const char* text;
+        bool inRange;
+    } values[] = {
+        {res::kSizeEndRow, "2", true},     {res::kSizeEndRow, "3", false},
+        {res::kSizeStartRow, "0", false},  {res::kSizeEndColumn, "B", true},
+        {res::kSizeEndColumn, "C", false}, {res::kSizeWidth, "200", true},
+        {res::kSizeWidth, "200.1", false}, {res::kSizeWidth, "x", false},
+    };
+    for (const auto& value : values) {
+        SCOPED_TRACE(value.text);
+        auto* edit = dialog.control<CKwEdit>(value.edit);
+        edit->setText(QString::fromUtf8(value.text));
+        EXPECT_EQ(dialog.IsEditInRange(edit), value.inRange);
+    }
 }
 
 TEST(DeleteRowsCols, SpansLinesSizesAndTextsFollow) {
@@ -485,7 +504,7 @@ TEST_F(StoredReport, DeletedColumnLeavesEveryStoredSubTableAndTheStatusNamesIt) 
     doc->PushStructureUndo(before, {1, 0, -1, 0});
     doc->DeleteRowsCols(1, 0, 1, 0);
     ASSERT_TRUE(doc->SaveReportData());
-    EXPECT_EQ(status.texts, (std::vector<std::string>{"处理:(1)月报/1"}));
+    EXPECT_EQ(status.texts, (std::vector<std::string>{"处理:(1)月报/1", ""}));
     EXPECT_EQ(text("Select group_concat(sValue,',') From (Select sValue From bbInfo6 Where nNo=1 "
                    "Order By ny,nx)"),
               "A1,C1,A2,C2");

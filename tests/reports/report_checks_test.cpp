@@ -2,9 +2,12 @@
 #include <gtest/gtest.h>
 
 #include <QCheckBox>
+#include <QLineEdit>
+#include <filesystem>
 
 #include "report_fixture.h"
 #include "reports/bb_audit_dlg.h"
+#include "reports/bb_spin.h"
 #include "reports/bb_sum.h"
 #include "reports/bb_sum_dlg.h"
 #include "reports/kwbb_doc.h"
@@ -144,8 +147,153 @@ TEST_F(CheckFixture, ProgramErrorsNameTheirLine) {
         EXPECT_EQ(prompt.texts(), (Texts{c.message}));
     }
     prompt.clear();
-    EXPECT_EQ(GenerateSumSources("开始 子表号 * 结束", context).size(), 5u)
-        << "* matches the mother table too";
+    EXPECT_EQ(GenerateSumSources("开始 子表号 * 结束", context).size(), 4u)
+        << "* matches the mother table too, but never the target 9 itself";
+}
+
+TEST_F(CheckFixture, ProgramsFindFilesInAnyCaseAndStayBounded) {
+    BbSumContext context{"yqd", set.yearFile(), 7, "9"};
+    const std::string nul("\0", 1);
+    const struct {
+        std::string program;
+        std::size_t lines;
+        const char* message;
+    } cases[] = {
+        {"开始 文件 yqd 母表号 7 子表号 1 结束", 1, nullptr},  // the program is read in capitals
+        {"开始 母表号 1:2000000000 子表号 1 结束", 1, nullptr},
+        {"开始\n母表号 1:99999999999999999999\n结束", 0, "第2行错误：\n\n母表号错误！"},
+        {"开始 母表号 7 子表号 1 结束" + nul + "开始 母表号 7 子表号 2 结束", 1, nullptr},
+        {"开始 账套位置 " + set.folder() + nul + "/x 母表号 7 子表号 1 结束", 0, nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.program);
+        prompt.clear();
+        EXPECT_EQ(GenerateSumSources(c.program, context).size(), c.lines);
+        EXPECT_EQ(prompt.texts(), c.message ? Texts{c.message} : Texts{});
+    }
+    // A place such as "/" is refused once the walk runs too deep, not walked to its end.
+    std::string deep = set.folder();
+    for (int level = 0; level < 10; ++level)
+        deep += "/" + std::to_string(level);
+    std::filesystem::create_directories(deep);
+    prompt.clear();
+    EXPECT_TRUE(
+        GenerateSumSources("开始\n\n账套位置 " + set.folder() + "\n母表号 7 子表号 1 结束", context).empty());
+    EXPECT_EQ(prompt.texts(), Texts{"第3行错误：\n\n账套位置下的文件夹过多！"});
+}
+
+TEST(ReportSumSource, HostileLinesAreRefusedInLinearTime) {
+    std::string levels;
+    for (int i = 0; i < 100000; ++i)
+        levels += "\\1";
+    const struct {
+        std::string line;
+        bool parsed;
+    } cases[] = {
+        {"/a/2006.yqd\\99999999999999999999\\1", false},
+        {"/a/2006" + levels, false},
+        {"/a/2006.yqd\\7" + levels, true},
+        {"/a/2006.yqd\\7\\1" + std::string("\0", 1) + "\\2", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.line.substr(0, 40));
+        const std::optional<BbSumSource> source = ParseSumSource(c.line);
+        EXPECT_EQ(source.has_value(), c.parsed);
+    }
+    EXPECT_EQ(ParseSumSource("/a/2006.yqd\\7\\1" + std::string("\0", 1) + "\\2")->subNo, "1");
+}
+
+TEST_F(CheckFixture, TheDialogShowsTheStoredProgramAndCancelsWithoutAQuestion) {
+    const std::string stored = "开始\r\n  母表号 7\r\n  子表号 1\r\n结束";
+    const struct {
+        std::string stored;
+        std::string shown;
+    } cases[] = {
+        {stored, "开始\n  母表号 7\n  子表号 1\n结束"},
+        {"", "开始\n  文件 " + app.GetDataExtension() +
+                 " //在此输入要汇总的文件类型标识\n"
+                 "  账套位置  //请在此处输入要汇总的账套位置\n"
+                 "  年度    //请在此处输入要汇总的年份\n"
+                 "  母表号  //请在此处输入要汇总的母表号\n"
+                 "  子表号  //请在此处输入要汇总的子表号\n结束"},
+    };
+    CKwbbView view(doc);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.stored);
+        doc.m_dataMain.sExtraText = c.stored;
+        doc.m_nChangeCount[9] = 0;
+        std::string shown;
+        test::answerModal<CBbSumDlg>([&shown](CBbSumDlg& dialog) {
+            shown = dialog.EditText();
+            dialog.OnCommand(res::kIdCancel);
+        });
+        ASSERT_TRUE(view.OnCommand(res::kCmdReportSum));
+        EXPECT_EQ(shown, c.shown);
+        EXPECT_TRUE(prompt.texts().empty()) << "nothing changed, nothing asked";
+        EXPECT_EQ(doc.m_dataMain.sExtraText, c.stored);
+        EXPECT_EQ(doc.m_nChangeCount[9], 0);
+    }
+}
+
+TEST_F(CheckFixture, ReductionSpinStepsBetweenItsEndsAndOnlyBeepsBeyond) {
+    CKwbbView view(doc);
+    test::answerModal<CBbSumDlg>([](CBbSumDlg& dialog) {
+        auto* spin = dialog.control<CBbSpin>(res::kSumReductionSpin);
+        auto* name = dialog.control<QLineEdit>(res::kSumReduction);
+        ASSERT_TRUE(spin && name);
+        EXPECT_FALSE(spin->StepBy(-1)) << "below 不缩小";
+        for (int step = 0; step < 6; ++step)
+            EXPECT_TRUE(spin->StepBy(1));
+        EXPECT_EQ(name->text().toStdString(), "百万倍");
+        EXPECT_FALSE(spin->StepBy(1)) << "beyond 百万倍";
+        dialog.OnCommand(res::kIdCancel);
+    });
+    prompt.queueAnswer(platform::Answer::No);
+    ASSERT_TRUE(view.OnCommand(res::kCmdReportSum));
+    EXPECT_EQ(prompt.texts(), Texts{"汇总程序被改变，认可吗？"}) << "a changed setting is a change";
+    EXPECT_TRUE(doc.m_dataMain.sExtraText.empty());
+}
+
+TEST_F(CheckFixture, UnreadableNumbersGiveAMessageAndLeaveTheReportAsItWas) {
+    const Texts before = SubTexts();
+    CKwbbView view(doc);
+    test::answerModal<CBbSumDlg>([this](CBbSumDlg& dialog) {
+        dialog.SetEditText("开始\r\n  母表号 123456789012345678901\r\n结束");
+        dialog.OnCommand(res::kSumGenerate);
+        EXPECT_EQ(dialog.View(), 0) << "no list from a failed program";
+        dialog.OnCommand(res::kSumShowSources);
+        dialog.SetEditText(set.yearFile() + "\\12345678901234567890\\1\r\n");
+        prompt.queueAnswer(platform::Answer::No);
+        dialog.OnCommand(res::kIdOk);
+        EXPECT_TRUE(dialog.isVisible()) << "a refused source keeps the dialog open";
+        prompt.queueAnswer(platform::Answer::No);
+        dialog.OnCommand(res::kIdCancel);
+    });
+    ASSERT_TRUE(view.OnCommand(res::kCmdReportSum));
+    EXPECT_EQ(prompt.texts(), (Texts{"第2行错误：\n\n母表号错误！",
+                                     set.yearFile() + "\\12345678901234567890\\1\n无法打开此报表！继续吗？",
+                                     "汇总程序被改变，认可吗？"}));
+    EXPECT_EQ(SubTexts(), before);
+    EXPECT_TRUE(doc.m_arrUndo.empty());
+    EXPECT_TRUE(doc.m_dataMain.sExtraText.empty());
+    EXPECT_EQ(count("Select Count(*) From bbInfo6 Where nNo=7 And sSubNo='9'"), 3);
+}
+
+TEST_F(CheckFixture, ASecondRunGivesTheSameCells) {
+    CKwbbView view(doc);
+    Texts runs[2];
+    for (Texts& run : runs) {
+        test::answerModal<CBbSumDlg>([](CBbSumDlg& dialog) {
+            dialog.SetEditText("开始 母表号 7 子表号 * 结束");
+            dialog.OnCommand(res::kSumGenerate);
+            dialog.OnCommand(res::kIdOk);
+        });
+        ASSERT_TRUE(view.OnCommand(res::kCmdReportSum));
+        ASSERT_TRUE(doc.SaveToDatabase());
+        run = SubTexts();
+    }
+    EXPECT_EQ(runs[0], (Texts{"汇总", "6.5", "60", "", "7", "旧"}));
+    EXPECT_EQ(runs[1], runs[0]) << "the target is not one of its own sources";
 }
 
 TEST_F(CheckFixture, AuditListsAVerdictPerAuditedCell) {
@@ -157,6 +305,7 @@ TEST_F(CheckFixture, AuditListsAVerdictPerAuditedCell) {
     ASSERT_TRUE(Enabled(view, res::kCmdReportAudit));
     std::vector<Texts> rows;
     test::answerModal<CBbAuditDlg>([&rows](CBbAuditDlg& dialog) {
+        EXPECT_GE(dialog.List().width(), dialog.List().sizeHint().width()) << "every column in sight";
         dialog.control<QCheckBox>(res::kAuditPause)->setChecked(true);
         dialog.OnCommand(res::kAuditRun);
         EXPECT_EQ(dialog.List().GetItemCount(), 4) << "paused at the formula error";

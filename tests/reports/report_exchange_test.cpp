@@ -3,15 +3,20 @@
 #include <gtest/gtest.h>
 
 #include <unistd.h>
-#include <QApplication>
 
+#include <QAbstractItemView>
+#include <QApplication>
+#include <QKeyEvent>
+#include <QLineEdit>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 
 #include "common/temp_folder.h"
 #include "report_fixture.h"
 #include "reports/bb_upload_dlg.h"
 #include "reports/kwbb_catalog_tree.h"
+#include "reports/kwbb_doc.h"
 #include "res/command_ids.h"
 #include "res/report_group_ids.h"
 #include "res/report_ids.h"
@@ -200,6 +205,89 @@ TEST_F(ExchangeFixture, RowsPairOnlyWithTargetsOfTheirKindAndMissingLevelsAreMad
     EXPECT_EQ(pairs[1].target.sSubNo, "7");
     EXPECT_EQ(pairs[1].target.sNa, "?") << "the missing level between report and target";
     EXPECT_EQ(pairs[1].source.nNo, 0);
+}
+
+TEST_F(ExchangeFixture, ReportingNumbersAreEditedInPlaceInTheList) {
+    StoreReport(db(), 5, "利润表");
+    CKwbbTree tree(type);
+    tree.FillTree();
+    test::answerModal<CBbUploadDlg>([&](CBbUploadDlg& dialog) {
+        dialog.Tree().SetKeyPath(ReportKeyPath{"5"});
+        dialog.Tree().SelectReportItem();
+        dialog.Tree().RunCommand(res::kCmdOpen);
+        ASSERT_EQ(dialog.List().GetItemCount(), 1);
+        EXPECT_GE(dialog.List().width(), dialog.List().sizeHint().width()) << "every column in sight";
+        dialog.List().SelectItem(0);
+        const auto type = [](QWidget* editor, const QString& text, int key) {
+            for (const QChar c : text) {
+                QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
+                QApplication::sendEvent(editor, &press);
+            }
+            QKeyEvent end(QEvent::KeyPress, key, Qt::NoModifier);
+            QApplication::sendEvent(editor, &end);
+        };
+        const struct {
+            const char* typed;
+            int key;
+            const char* shown;
+        } edits[] = {{"12", Qt::Key_Return, "12"}, {"9", Qt::Key_Escape, "12"}, {"1a", Qt::Key_Return, "12"}};
+        for (const auto& edit : edits) {
+            SCOPED_TRACE(edit.typed);
+            ASSERT_TRUE(dialog.List().SendCommand(res::kCmdModify));
+            auto* editor = dialog.List().CurrentView().viewport()->findChild<QLineEdit*>();
+            ASSERT_NE(editor, nullptr) << "the number is edited over its cell";
+            EXPECT_EQ(editor->selectedText().toStdString(), dialog.List().GetItemText(0, 0));
+            type(editor, QString::fromUtf8(edit.typed), edit.key);
+            EXPECT_TRUE(editor->isHidden());
+            EXPECT_EQ(dialog.List().GetItemText(0, 0), edit.shown);
+            EXPECT_TRUE(dialog.isVisible()) << "Enter and Esc end the edit, not the dialog";
+            QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        }
+        dialog.reject();
+    });
+    ASSERT_TRUE(tree.RunCommand(res::kCmdExportReports));
+    EXPECT_EQ(prompt.texts(), Texts{"上报表号中有非法字符！"});
+}
+
+TEST_F(ExchangeFixture, TheMotherKeepsItsReportingNumberWhenASubTableIsSaved) {
+    StoreReport(db(), 5, "利润表");
+    db()->execute("Update bbInfo7 Set srptNo='12' Where nNo=5");
+    db()->execute("Insert into bbInfo7(nNo,sSubNo,sNa,srptNo) Values(5,'3','三月','12\\7')");
+    const struct {
+        const char* what;
+        std::function<void(CKwbbDoc&)> edit;
+    } saves[] = {
+        {"a row inserted", [](CKwbbDoc& doc) { doc.InsertRows(1, 1); }},
+        {"a column inserted", [](CKwbbDoc& doc) { doc.InsertCols(1, 1); }},
+        {"a password set", [](CKwbbDoc& doc) { ASSERT_TRUE(doc.SetPasswords("", "甲1")); }},
+    };
+    for (const auto& save : saves) {
+        SCOPED_TRACE(save.what);
+        CKwbbDoc doc;
+        doc.m_nSaveKind = 1;
+        doc.m_nReportNo = 5;
+        doc.m_strSubNo = "3";
+        ASSERT_TRUE(doc.OpenFromDatabase());
+        save.edit(doc);
+        ASSERT_TRUE(doc.SaveReportData());
+        EXPECT_EQ(Catalog(db()), (Texts{"5||利润表|12", "5|3|三月|12\\7"}));
+    }
+}
+
+TEST_F(ExchangeFixture, AReportNewToTheYearFileBringsItsSubTablesOnTheFirstLoad) {
+    StoreReport(db(), 5, "利润表");
+    db()->execute("Insert into bbInfo7(nNo,sSubNo,sNa,srptNo) Values(5,'3','三月','')");
+    db()->execute("Insert into bbInfo6(nNo,sSubNo,nx,ny,sValue) Values(5,'3',2,2,'250')");
+    test::AccountSet other(app, 2007);
+    ASSERT_TRUE(other.logOn("102"));
+    CDaoDatabase* year = app.GetYearDatabase();
+    std::vector<CBbCatalogItem> tree;
+    // The sub-table listed before its report.
+    const auto pairs =
+        PairForLoading({{"12\\7", "5\\3", "利润表"}, {"12", "5", "利润表"}}, "甲单位", year, tree);
+    EXPECT_EQ(LoadReports(pairs, year, &set.db()), 2);
+    EXPECT_EQ(Catalog(year), (Texts{"12||利润表|", "12|7|甲单位|"}));
+    EXPECT_EQ(Cells(year, 12, "7"), Cells(&set.db(), 5, "3"));
 }
 
 }  // namespace

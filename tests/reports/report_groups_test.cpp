@@ -221,6 +221,25 @@ TEST_F(GroupFixture, GroupAndFormatDialogsOpenFromTheTreeWithTheirRights) {
     EXPECT_TRUE(tree->IsCommandEnabled(res::kCmdOpenByGroup));
 }
 
+TEST_F(GroupFixture, EachGroupCommandNeedsTheRightNamedAfterIt) {
+    // Operators see 0301 as "报表文件组格式设置" and 0302 as "报表文件组的格式指定".
+    const struct {
+        const char* kept;
+        bool formats;  // 43346 报表(文件)组格式
+        bool groups;   // 43345 报表(文件)组
+    } cases[] = {{"0301", true, false}, {"0302", false, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.kept);
+        db()->execute("Delete From PWR Where OPNO='102' And PWR In ('0301','0302')");
+        db()->execute("Insert Into PWR(OPNO,PWR) Values('102',?)", {std::string(c.kept)});
+        ASSERT_TRUE(set.logOn("102"));
+        tree->SetKeyPath({});
+        tree->FillTree();
+        EXPECT_EQ(tree->IsCommandEnabled(res::kCmdReportGroupFormats), c.formats);
+        EXPECT_EQ(tree->IsCommandEnabled(res::kCmdReportGroups), c.groups);
+    }
+}
+
 TEST_F(GroupFixture, EditDialogsProposeTheNextNumberAndRefuseATakenOne) {
     test::answerModal<CBbGroupDlg>([this](CBbGroupDlg& dialog) {
         const auto fill = [](const char* number) {

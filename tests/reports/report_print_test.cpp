@@ -5,6 +5,7 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QImage>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QListWidget>
@@ -212,6 +213,25 @@ TEST(PageSetupDialog, LandscapePaperShowsUprightInEitherUnitAndTheScaleSnapsToIt
     EXPECT_EQ(dialog.m_nPaperLength, 2970);
     EXPECT_EQ(dialog.m_nScale, 100);
     EXPECT_TRUE(dialog.m_bLandscape);
+}
+
+TEST(PageSetupDialog, ThePageOrderIsDrawnAndFollowsItsButtons) {
+    platform::ScopedScriptedPrompt prompt;
+    CBbPageSetupDlg dialog;
+    std::vector<QImage> pictures;
+    RunPageSetup(dialog, [&](CBbPageSetupDlg& d) {
+        auto* picture = d.findChild<QWidget*>(QStringLiteral("pageOrderPicture"));
+        ASSERT_NE(picture, nullptr);
+        for (const int order : {res::kPageSetupRowsFirst, res::kPageSetupColumnsFirst}) {
+            d.control<QRadioButton>(order)->click();
+            pictures.push_back(picture->grab().toImage());
+        }
+        d.reject();
+    });
+    ASSERT_EQ(pictures.size(), 2u);
+    EXPECT_EQ(pictures[0].size(), QSize(71, 47));
+    EXPECT_NE(pictures[0], pictures[1]) << "across first and down first look different";
+    EXPECT_FALSE(pictures[0].allGray()) << "something is drawn";
 }
 
 TEST(PageSetupDialog, RefusesWhatCannotBePaginated) {

@@ -9,6 +9,7 @@
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QSplitter>
+#include <QToolBar>
 
 #include "core/op_log.h"
 #include "platform/scripted_prompt.h"
@@ -27,6 +28,7 @@
 #include "res/ui_ids.h"
 #include "shell/frame_fixture.h"
 #include "shell/mdi_client.h"
+#include "sized_sheet.h"
 #include "ui/dialog_fixture.h"
 
 namespace {
@@ -172,6 +174,111 @@ TEST_F(ReportWindow, SplitPanesKeepTheirOwnScrollAndOnlyTheFirstRowAndColumnShow
     EXPECT_EQ(frame->Pane(1, 1).FirstRow(), 0);
     prompt.queueAnswer(platform::Answer::No);
     frame->close();
+}
+
+// A report stored in the open year file; report 5 with sub-tables 1 and 2.
+void StoreReport(CDaoDatabase* db, int number, const std::string& name) {
+    CKwbbData sheet = test::SizedSheet(2, 2);
+    sheet.sNa = name;
+    ASSERT_TRUE(sheet.SaveAllToDb(number, "", false, db));
+    if (number == 5)
+        db->execute("Insert into bbInfo7(nNo,sSubNo,sNa,srptNo) Values(5,'1','一月',''),(5,'2','二月','')");
+    if (number == 5) db->execute("Insert into bbInfo6(nNo,sSubNo,nx,ny,sValue) Values(5,'1',1,1,'10')");
+}
+
+std::vector<std::string> Catalog(CDaoDatabase* db) {
+    std::vector<std::string> rows;
+    platform::Statement read(*db, "Select nNo||'|'||sSubNo||'|'||sNa From bbInfo7 Order By nNo,sSubNo");
+    while (read.step())
+        rows.push_back(read.text(0));
+    return rows;
+}
+
+TEST_F(ReportWindow, CopiedReportsAndStructuresPasteInOneYearFileAndAcrossTwo) {
+    StoreReport(app.GetYearDatabase(), 5, "利润表");
+    StoreReport(app.GetYearDatabase(), 6, "空表");
+    tree().FillTree();
+    tree().SetKeyPath({"5"});
+    tree().SelectReportItem();
+    ASSERT_TRUE(tree().RunCommand(res::kCmdCopy));
+    ASSERT_TRUE(tree().RunCommand(res::kCmdPaste));
+    tree().SetKeyPath({"6"});
+    tree().SelectReportItem();
+    ASSERT_TRUE(tree().RunCommand(res::kCmdPasteSubTables));
+    EXPECT_TRUE(prompt.texts().empty());
+    EXPECT_EQ(Catalog(app.GetYearDatabase()),
+              (std::vector<std::string>{"5||利润表", "5|1|一月", "5|2|二月", "6||空表", "6|1|一月",
+                                        "6|2|二月", "7||复件_利润表", "7|1|一月", "7|2|二月"}));
+
+    // 操作环境注册 into another year file: the clipboard still names the first one.
+    std::unique_ptr<test::AccountSet> first = std::move(app.set);
+    app.set = std::make_unique<test::AccountSet>(app, 2007);
+    ASSERT_TRUE(app.ExecuteCommand(res::kCmdLogOn));
+    tree().SetKeyPath({});
+    tree().FillTree();
+    tree().setCurrentItem(tree().topLevelItem(0));
+    ASSERT_TRUE(tree().RunCommand(res::kCmdPaste));
+    EXPECT_EQ(Catalog(app.GetYearDatabase()),
+              (std::vector<std::string>{"5||利润表", "5|1|一月", "5|2|二月"}));
+    // A copy names the file open now, so the second file is the source of its own copy.
+    app.GetYearDatabase()->execute("Update bbInfo Set sNa='乙表' Where nNo=5");
+    app.GetYearDatabase()->execute("Update bbInfo7 Set sNa='乙表' Where nNo=5 And sSubNo=''");
+    tree().SetKeyPath({"5"});
+    tree().FillTree();
+    tree().SelectReportItem();
+    ASSERT_TRUE(tree().RunCommand(res::kCmdCopy));
+    ASSERT_TRUE(tree().RunCommand(res::kCmdPaste));
+    EXPECT_EQ(GetSqlText(app.GetYearDatabase(), "Select sNa From bbInfo7 Where nNo=6 And sSubNo=''"),
+              "复件_乙表");
+    EXPECT_TRUE(prompt.texts().empty());
+
+    // A sub-table cannot be pasted as a whole report: the paste says so.
+    tree().SetKeyPath({"5", "1"});
+    tree().FillTree();
+    tree().SelectReportItem();
+    ASSERT_TRUE(tree().RunCommand(res::kCmdCopy));
+    tree().RunCommand(res::kCmdPaste);
+    EXPECT_EQ(prompt.texts(), std::vector<std::string>{"只能粘贴整张报表，请复制母表！"});
+}
+
+TEST_F(ReportWindow, FileNewAndOpenActOnTheCatalogueTree) {
+    StoreReport(app.GetYearDatabase(), 5, "利润表");
+    tree().FillTree();
+    tree().setCurrentItem(tree().topLevelItem(0));
+    ASSERT_TRUE(app.ExecuteCommand(res::kCmdFileNew));
+    ASSERT_NE(active(), nullptr);
+    EXPECT_EQ(active()->windowTitle(), "新报表");
+    auto* bar = active()->findChild<QToolBar*>(QString::number(res::kReportResource));
+    ASSERT_NE(bar, nullptr);
+    for (const QAction* button : bar->actions())
+        EXPECT_TRUE(button->isSeparator() || !button->text().isEmpty()) << "no blank button";
+
+    // From the report window, Open first brings back the box, then opens the report selected in it.
+    tree().SetKeyPath({"5"});
+    tree().SelectReportItem();
+    if (!app.IsTemplateBoxVisible()) {
+        ASSERT_TRUE(app.ExecuteCommand(res::kCmdFileOpen));
+    }
+    ASSERT_TRUE(app.IsTemplateBoxVisible());
+    ASSERT_TRUE(app.ExecuteCommand(res::kCmdFileOpen));
+    ASSERT_EQ(windows(), 2);
+    EXPECT_EQ(active()->windowTitle(), "(5)利润表");
+
+    // Saving a structure change adjusts the stored sub-tables, showing each; the text goes after.
+    test::answerModal<CBbRowColDlg>([](CBbRowColDlg& dialog) {
+        test::setEditText(dialog, res::kRowsColsRows, "1");
+        test::setEditText(dialog, res::kRowsColsColumns, "1");
+        dialog.OnCommand(res::kIdOk);
+    });
+    ASSERT_TRUE(app.ExecuteCommand(res::kCmdInsertRowsCols));
+    ASSERT_TRUE(app.ExecuteCommand(res::kCmdFileSave));
+    EXPECT_NE(GetSqlText(app.GetYearDatabase(), "Select nx||','||ny From bbInfo6 Where nNo=5 And sSubNo='1'"),
+              "1,1")
+        << "the stored sub-table followed the new row and column";
+    EXPECT_FALSE(app.frame().StatusPaneText(CKwMainFrm::kPaneMessage).contains(QStringLiteral("处理:")));
+    prompt.queueAnswer(platform::Answer::No);
+    for (QMdiSubWindow* window : app.frame().MdiClient()->subWindowList())
+        window->close();
 }
 
 }  // namespace
