@@ -2,6 +2,8 @@
 // lines, and the documents' marks through saving, renumbering, deleting and a failed marking.
 #include <gtest/gtest.h>
 
+#include <utility>
+
 #include "../vouchers/voucher_window_fixture.h"
 #include "generator/inventory_file.h"
 #include "generator/pz_maker.h"
@@ -17,13 +19,6 @@ namespace {
 
 using namespace pz_column;
 using vouchertest::Strings;
-
-VoucherGeneratorHooks GeneratorHooks() {
-    return {[](CDaoDatabase* ledger, QWidget* parent, VoucherGeneratorResult& result) {
-                return GeneratorRunForVoucher(ledger, parent, result.kind, result.key, result.lines);
-            },
-            GeneratorCheckSourceFree, GeneratorWriteBackSource, GeneratorMarkSource, GeneratorClearSource};
-}
 
 struct VoucherGeneration : vouchertest::VoucherWindowTest {
     std::unique_ptr<CDaoDatabase> source;
@@ -54,7 +49,7 @@ struct VoucherGeneration : vouchertest::VoucherWindowTest {
         Sql("Insert Into SysCsTab(Cs,CsN,CsNa,CsVal) Values(9131,1,'在使用凭证生成器索引','0')");
         Sql("Insert Into PWR(OPNO,PWR) Values('102','0125')");
         LogOn("102");
-        SetVoucherGeneratorHooks(GeneratorHooks());
+        SetVoucherGeneratorHooks(GeneratorVoucherHooks());
     }
     void TearDown() override { SetVoucherGeneratorHooks({}); }
 
@@ -182,38 +177,60 @@ TEST_F(VoucherGeneration, DocumentsTakenMeanwhileStopTheSaveBeforeTheLedgerIsWri
     EXPECT_EQ(Marks(), (Strings{"000001:_", "000002:03_0009", "000003:_"}));
 }
 
-// The year file and the data file share no unit of work: when the marks cannot be written after the
-// voucher's commit, the save is taken back, so no voucher stands without its documents marked.
-TEST_F(VoucherGeneration, AFailedMarkingTakesTheSaveBack) {
-    VoucherGeneratorHooks failing = GeneratorHooks();
-    failing.writeBackSource = [](CDaoDatabase*, int, const std::string&, const std::string&,
-                                 const std::string&) { return false; };
-    failing.markSource = [](CDaoDatabase*, const std::string&, const std::string&, const std::string&,
-                            const std::string&, const std::string&) { return false; };
+// Two windows save vouchers generated from the same documents at the same moment: the second one's
+// claim runs in its own unit of work after the first has committed, so it is refused whole.
+TEST_F(VoucherGeneration, OfTwoVouchersFromTheSameDocumentsOnlyOneIsSaved) {
     Generate("0001");
-    SetVoucherGeneratorHooks(failing);
+    std::unique_ptr<CKwzwpzDoc> first = std::move(doc);
+    std::unique_ptr<CKwzwpzView> firstView = std::move(view);
+    EXPECT_EQ(Generate("0002"), (Strings{"000001 ", "000002 "}));
+    VoucherGeneratorHooks racing = GeneratorVoucherHooks();
+    bool raced = false;
+    racing.attachSource = [&](CDaoDatabase* ledger, int kind, const std::string& mark) {
+        auto attached = GeneratorAttachSource(ledger, kind, mark);
+        if (!std::exchange(raced, true)) {
+            EXPECT_TRUE(first->SaveData(false));
+        }
+        return attached;
+    };
+    SetVoucherGeneratorHooks(racing);
     EXPECT_FALSE(doc->SaveData(false));
+    EXPECT_TRUE(raced);
+    EXPECT_EQ(prompt.lastText(), "单据：“000001”已生成凭证！,");
+    EXPECT_EQ(GetSqlText(&db, "Select Group_Concat(TT||'_'||CER||':'||LY) From CerDir"), "03_0001:1");
+    EXPECT_EQ(GetSqlLong(&db, "Select Count(*) From P0 Where CER='0002'"), 0);
+    EXPECT_EQ(Marks(), (Strings{"000001:03_0001", "000002:03_0001", "000003:_"}));
+    EXPECT_EQ(doc->m_Head.LY, "0");
     EXPECT_EQ(doc->InfoLines().back(), "存盘失败！");
+}
+
+// A statement failing after the voucher's rows takes the claim of its documents back with it, for
+// a first save and for a renumbering alike.
+TEST_F(VoucherGeneration, AFailureAfterTheVoucherRowsLeavesBothFilesAsTheyWere) {
+    Generate("0001");
+    Sql("Create Temp Trigger refuse After Insert On P0 Begin Select Raise(Abort,'磁盘已满'); End");
+    EXPECT_FALSE(doc->SaveData(false));
+    EXPECT_EQ(prompt.lastText(), "本次修改未能保存，已撤销：磁盘已满");
     EXPECT_EQ(GetSqlLong(&db, "Select Count(*) From CerDir"), 0);
-    EXPECT_EQ(GetSqlLong(&db, "Select Count(*) From P0"), 0);
+    EXPECT_EQ(Marks(), (Strings{"000001:_", "000002:_", "000003:_"}));
+    EXPECT_EQ(P3Marked("03", "0001"), 0);
     EXPECT_EQ(doc->m_Head.LY, "0");
     EXPECT_EQ(doc->m_nOpened, 0);
-    EXPECT_EQ(Marks(), (Strings{"000001:_", "000002:_", "000003:_"}));
-    // With the data file back, the same window saves and marks.
-    SetVoucherGeneratorHooks(GeneratorHooks());
+    // With the fault gone the same window saves and marks.
+    Sql("Drop Trigger temp.refuse");
     ASSERT_TRUE(doc->SaveData(false));
     EXPECT_EQ(Marks(), (Strings{"000001:03_0001", "000002:03_0001", "000003:_"}));
 
-    // A renumbering whose marks cannot follow leaves the voucher under its old number.
     Open("03_0001");
     doc->m_Head.CER = "0007";
     doc->ShowHead();
-    SetVoucherGeneratorHooks(failing);
+    Sql("Create Temp Trigger refuse After Insert On P0 Begin Select Raise(Abort,'磁盘已满'); End");
     EXPECT_FALSE(doc->SaveData(false));
     EXPECT_EQ(Ly("03", "0001"), "1");
     EXPECT_EQ(GetSqlLong(&db, "Select Count(*) From CerDir Where CER='0007'"), 0);
     EXPECT_EQ(GetSqlLong(&db, "Select Count(*) From P0 Where TT='03' And CER='0001'"), 2);
     EXPECT_EQ(Marks(), (Strings{"000001:03_0001", "000002:03_0001", "000003:_"}));
+    EXPECT_EQ(P3Marked("03", "0001"), 2);
 }
 
 // The settlement list (receipts, kind 8) and the cost-sheet chooser (sales cost, kind 1) feed the
