@@ -193,3 +193,17 @@ void UpgradeInventoryFile(CDaoDatabase& db) {
         if (TableExists(&db, index.table)) CreateIndex(db, index);
     work.commit();
 }
+
+std::vector<std::string> MissingInventoryParts(CDaoDatabase* db) {
+    std::vector<std::string> missing;
+    for (const Table& table : Schema()) {
+        if (!TableExists(db, table.name)) {
+            missing.emplace_back(table.name);
+            continue;
+        }
+        for (const Column& column : table.columns)
+            if (!FieldExists(db, table.name, column.name))
+                missing.push_back(std::string(table.name) + "." + column.name);
+    }
+    return missing;
+}

@@ -163,7 +163,8 @@ bool CPzMaker::WriteBack(int kind, const std::string& documents, const std::stri
         return true;
     }
     const DocumentTable d = DocumentsOf(kind);
-    const int chosen = FillChosenDocuments(db, documents);
+    // The check above filled the chosen documents.
+    const long chosen = GetSqlLong(&db, "Select Count(*) From temp.PzMakerChosen");
     const std::string set = std::string(" Set ") + d.monthColumn + "=?1," + d.numberColumn +
                             "=?2 Where Yw=?3 And " + d.key + " In (Select No From temp.PzMakerChosen)";
     // Only free heads are taken; fewer than chosen means another voucher got one first.

@@ -208,7 +208,7 @@ TEST_F(VoucherGeneration, OfTwoVouchersFromTheSameDocumentsOnlyOneIsSaved) {
 // a first save and for a renumbering alike.
 TEST_F(VoucherGeneration, AFailureAfterTheVoucherRowsLeavesBothFilesAsTheyWere) {
     Generate("0001");
-    Sql("Create Temp Trigger refuse After Insert On P0 Begin Select Raise(Abort,'磁盘已满'); End");
+    Sql("Create Trigger refuse After Insert On P0 Begin Select Raise(Abort,'磁盘已满'); End");
     EXPECT_FALSE(doc->SaveData(false));
     EXPECT_EQ(prompt.lastText(), "本次修改未能保存，已撤销：磁盘已满");
     EXPECT_EQ(GetSqlLong(&db, "Select Count(*) From CerDir"), 0);
@@ -217,20 +217,21 @@ TEST_F(VoucherGeneration, AFailureAfterTheVoucherRowsLeavesBothFilesAsTheyWere) 
     EXPECT_EQ(doc->m_Head.LY, "0");
     EXPECT_EQ(doc->m_nOpened, 0);
     // With the fault gone the same window saves and marks.
-    Sql("Drop Trigger temp.refuse");
+    Sql("Drop Trigger refuse");
     ASSERT_TRUE(doc->SaveData(false));
     EXPECT_EQ(Marks(), (Strings{"000001:03_0001", "000002:03_0001", "000003:_"}));
 
     Open("03_0001");
     doc->m_Head.CER = "0007";
     doc->ShowHead();
-    Sql("Create Temp Trigger refuse After Insert On P0 Begin Select Raise(Abort,'磁盘已满'); End");
+    Sql("Create Trigger refuse After Insert On P0 Begin Select Raise(Abort,'磁盘已满'); End");
     EXPECT_FALSE(doc->SaveData(false));
     EXPECT_EQ(Ly("03", "0001"), "1");
     EXPECT_EQ(GetSqlLong(&db, "Select Count(*) From CerDir Where CER='0007'"), 0);
     EXPECT_EQ(GetSqlLong(&db, "Select Count(*) From P0 Where TT='03' And CER='0001'"), 2);
     EXPECT_EQ(Marks(), (Strings{"000001:03_0001", "000002:03_0001", "000003:_"}));
     EXPECT_EQ(P3Marked("03", "0001"), 2);
+    Sql("Drop Trigger refuse");
 }
 
 // The settlement list (receipts, kind 8) and the cost-sheet chooser (sales cost, kind 1) feed the

@@ -1,8 +1,11 @@
 #include <gtest/gtest.h>
 
 #include <QFile>
+#include <functional>
+#include <thread>
 
 #include "generator/inventory_records.h"
+#include "generator/pz_maker_source_link.h"
 #include "generator_fixture.h"
 
 namespace generatortest {
@@ -153,6 +156,31 @@ TEST_F(WriteBack, CutMarksOfEarlierSheetsFindTheirVoucher) {
     EXPECT_EQ(Sheet(6), "06_转0");
     std::string mark;
     EXPECT_FALSE(maker.CheckSourceFree(1, "05", mark));
+}
+
+// Two operators, each on a connection of their own, claim the same documents at the same moment:
+// the claims queue on the write lock of both files, one wins and the other is refused whole.
+TEST_F(WriteBack, OfTwoOperatorsClaimingAtOnceOneWins) {
+    CDaoDatabase other(db.name());
+    const auto claim = [](CDaoDatabase* ledger, const std::string& number, bool& won) {
+        CPzMaker maker;
+        maker.Init(ledger);
+        const auto link = maker.AttachSource(0, {});
+        platform::Transaction work(*ledger);
+        won = link && maker.WriteBackSource(0, "000001000002", "04", number);
+        if (won) work.commit();
+    };
+    bool first = false, second = false;
+    std::thread a(claim, &db, "0001", std::ref(first));
+    std::thread b(claim, &other, "0002", std::ref(second));
+    a.join();
+    b.join();
+    ASSERT_NE(first, second);
+    const std::string winner = first ? "0001" : "0002";
+    EXPECT_EQ(Count("Select Count(*) From GdDir Where CER=" + platform::sqlQuote(winner)), 2);
+    EXPECT_EQ(Count("Select Count(*) From P3 Where CER=" + platform::sqlQuote(winner)), 4);
+    EXPECT_EQ(Count("Select Count(*) From P3 Where TT='04'"), 4);
+    EXPECT_EQ(prompt.lastText(), "单据：“000001”已生成凭证！,");
 }
 
 // Document numbers come from another program's file: quotes and NUL bytes are only data.
