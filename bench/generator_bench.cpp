@@ -157,7 +157,7 @@ void BM_GenerateAndSaveRaw(benchmark::State& state) {
     double checksum = 0;
     for (auto _ : state) {
         ledger.execute("Attach Database ? As chd", {std::string_view(files.inventory)});
-        ledger.execute("Create Temp Table If Not Exists Chosen(No Text Primary Key)",
+        ledger.execute("Create Temp Table If Not Exists Chosen(Pos Integer Primary Key, No Text Unique)",
                        platform::dbFailOnError);
         ledger.execute("Delete From temp.Chosen", platform::dbFailOnError);
         for (std::size_t at = 0; at + 6 <= files.key.size(); at += 6)
