@@ -297,6 +297,76 @@ TEST_F(VoucherGeneration, SettlementsAndACostSheetAreChosenAndMarked) {
     EXPECT_EQ(P3Marked("03", "0002"), 1);
 }
 
+// Cost vouchers of the class 转 (as an import brings the classes 收/付/转) for the sheets of March and
+// April, both made in April: renumbering and deleting each touches only its own sheet, and a month
+// with its voucher cannot be generated again.
+TEST_F(VoucherGeneration, CostVouchersOfAChineseClassKeepEachSheetToItsOwnVoucher) {
+    Classes({"收", "付", "转"});
+    Src("Insert Into SysCsTab(Cs,CsN,CsNa,CsVal) Values(6,3,'','102'),(6,4,'','102')");
+    Src("Insert Into P3(Rn,GNO,Yw,PTT,CNO,KNO,FNO,F,MY,MYS,Tax,TT,CER) Values"
+        "(1,'000021','1','03','A','01-001','K2',-1,60,90,0,'',''),(1,'000022','1','04','A','01-001','K2',-1,"
+        "40,70,0,'','')");
+    CPzMaker maker;
+    maker.Init(&db);
+    PzRelation relation{"5101", "01"};
+    relation.resize(6);
+    ASSERT_TRUE(CPzMakerKno(maker).Insert(0, 2, relation));
+    Sql("Update SysCsTab Set CsVal='1' Where Cs=9131");
+    const auto generate = [this](const std::string& number, int sheetRow) {
+        Open();
+        View();
+        doc->m_Head.T = "20060420";
+        doc->m_Head.CER = number;
+        doc->ShowHead();
+        view->SetCurrentCell(KwCellPos{});
+        test::answerModalWhenIdle<CPzMakerCostDlg>([sheetRow](CPzMakerCostDlg& d) {
+            for (int i = 0; i < d.List().GetItemCount(); ++i)
+                d.List().SetItemSelected(i, i == sheetRow);
+            d.accept();
+        });
+        view->OnCommand(res::kCmdVoucherGenerator);
+        return doc->SaveData(false);
+    };
+    const auto sheet = [this](int month) {
+        return GetSqlText(source.get(),
+                          "Select CsNa From SysCsTab Where Cs=6 And CsN=" + std::to_string(month));
+    };
+    ASSERT_TRUE(generate("转01", 0));
+    ASSERT_TRUE(generate("转02", 1));
+    EXPECT_EQ(sheet(3), "04_转01");
+    EXPECT_EQ(sheet(4), "04_转02");
+
+    std::vector<std::string> settings(14);
+    CZwPzList list(&db, settings, 0);
+    list.Init();
+    list.BuildFilter();
+    ASSERT_EQ(list.GetItemCount(), 2);
+    for (int i = 0; i < list.GetItemCount(); ++i)
+        list.SetItemSelected(i, list.GetItemText(i, 0) == "04_转02");
+    prompt.queueAnswer(platform::Answer::Yes);
+    list.DeleteSelected();
+    EXPECT_EQ(GetSqlLong(&db, "Select Count(*) From CerDir"), 1);
+    EXPECT_EQ(sheet(3), "04_转01");
+    EXPECT_EQ(sheet(4), "");
+
+    Open("04_转01");
+    doc->m_Head.CER = "转03";
+    doc->ShowHead();
+    ASSERT_TRUE(doc->SaveData(false));
+    EXPECT_EQ(sheet(3), "04_转03");
+    EXPECT_EQ(P3Marked("04", "转03"), 1);
+
+    // March's sheet is taken; April's is free again and generated anew.
+    CPzMaker check;
+    check.Init(&db);
+    std::string mark;
+    EXPECT_FALSE(check.CheckSourceFree(1, "03", mark));
+    EXPECT_EQ(prompt.lastText(), "03月份的此类凭证已生成！");
+    ASSERT_TRUE(generate("转04", 1));
+    EXPECT_EQ(sheet(4), "04_转04");
+    EXPECT_EQ(sheet(3), "04_转03");
+}
+
 // A generated voucher saved with no line left is deleted: its documents are free again.
 TEST_F(VoucherGeneration, SavingAGeneratedVoucherEmptyFreesItsDocuments) {
     Generate("0001");
