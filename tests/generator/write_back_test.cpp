@@ -171,12 +171,12 @@ TEST_F(WriteBack, OfTwoOperatorsClaimingAtOnceOneWins) {
         if (won) work.commit();
     };
     bool first = false, second = false;
-    std::thread a(claim, &db, "0001", std::ref(first));
-    std::thread b(claim, &other, "0002", std::ref(second));
+    std::thread a(claim, &db, "0011", std::ref(first));
+    std::thread b(claim, &other, "0012", std::ref(second));
     a.join();
     b.join();
     ASSERT_NE(first, second);
-    const std::string winner = first ? "0001" : "0002";
+    const std::string winner = first ? "0011" : "0012";
     EXPECT_EQ(Count("Select Count(*) From GdDir Where CER=" + platform::sqlQuote(winner)), 2);
     EXPECT_EQ(Count("Select Count(*) From P3 Where CER=" + platform::sqlQuote(winner)), 4);
     EXPECT_EQ(Count("Select Count(*) From P3 Where TT='04'"), 4);
