@@ -40,15 +40,7 @@ CZwApp::CZwApp() {
     // The report window edits its report's variables with the system's variable table dialog.
     SetReportVariableEditor(RunVarTableDialog);
     // The voucher window runs the generator and keeps its source documents marked through these.
-    SetVoucherGeneratorHooks({
-        [](CDaoDatabase* ledger, QWidget* parent, VoucherGeneratorResult& result) {
-            return GeneratorRunForVoucher(ledger, parent, result.kind, result.key, result.lines);
-        },
-        GeneratorCheckSourceFree,
-        GeneratorWriteBackSource,
-        GeneratorMarkSource,
-        GeneratorClearSource,
-    });
+    SetVoucherGeneratorHooks(GeneratorVoucherHooks());
 }
 
 void CZwApp::SetProgramNames() {

@@ -1,6 +1,9 @@
 #include "generator/inventory_file.h"
 
-#include "core/sys_cs_row.h"
+#include <sqlite3.h>
+
+#include <algorithm>
+#include <cctype>
 
 namespace {
 
@@ -68,8 +71,94 @@ const std::vector<Table>& Schema() {
           Text("OP2"),       Text("OP3"),       Text("CNO"),      Text("KNO"),       Text("MRY"),
           {"NU", "Double"},  {"F", "Long"},     {"MY", "Double"}, {"MYM", "Double"}, {"MyPercent", "Double"},
           {"MYS", "Double"}, {"TAX", "Double"}, {"RN", "Long"}}},
+        {"SysCsTab", {{"CS", "Long"}, {"CSN", "Long"}, {"CSNA", "Char(200)"}, {"CSVAL", "Char(200)"}}},
     };
     return tables;
+}
+
+// The lookups of the generator: documents by kind and number, a month's cost rows, the settings.
+struct Index {
+    const char* name;
+    const char* table;
+    const char* columns;
+};
+
+constexpr Index kIndexes[] = {
+    {"GdDir_Yw_GNo", "GdDir", "Yw,GNo"},
+    {"P3_Yw_GNo", "P3", "YW,GNO"},
+    {"P3_PTT_Yw", "P3", "PTT,YW"},
+    {"MoneySheetDir_Yw_JNo", "MoneySheetDir", "Yw,JNo"},
+    {"MoneySheet_Yw_JNo", "MoneySheet", "Yw,JNO"},
+    {"SYSCSTAB_CS", "SysCsTab", "CS"},
+};
+
+bool IsTextType(std::string type) {
+    std::transform(type.begin(), type.end(), type.begin(), [](unsigned char c) { return std::toupper(c); });
+    return type.find("CHAR") != std::string::npos || type.find("TEXT") != std::string::npos;
+}
+
+// Texts compare without regard to ASCII case, as the inventory program's own files did, through
+// SQLite's built-in NOCASE: any SQLite client has it. Ordering by GBK is left to this program's queries.
+std::string ColumnDefinition(const std::string& name, const std::string& type) {
+    return name + " " + type + (IsTextType(type) ? " Collate NOCASE" : "");
+}
+
+// Runs DDL as written: the connection's Jet rewrite of Create Table would add this program's GBK
+// collation and length check, which a client without our functions cannot insert through.
+void RunPlain(CDaoDatabase& db, const std::string& sql) {
+    char* error = nullptr;
+    if (sqlite3_exec(db.handle(), sql.c_str(), nullptr, nullptr, &error) != SQLITE_OK) {
+        const std::string message = error ? error : db.lastError();
+        sqlite3_free(error);
+        throw platform::SqlError(message, sql);
+    }
+}
+
+void CreatePlainTable(CDaoDatabase& db, const std::string& name, const std::vector<Column>& columns) {
+    std::string sql = "Create Table " + name + "(";
+    for (std::size_t i = 0; i < columns.size(); ++i)
+        sql += (i ? "," : "") + ColumnDefinition(columns[i].name, columns[i].type);
+    RunPlain(db, sql + ")");
+}
+
+void CreateIndex(CDaoDatabase& db, const Index& index) {
+    RunPlain(db, std::string("Create Index If Not Exists ") + index.name + " On " + index.table + "(" +
+                     index.columns + ")");
+}
+
+// Whether a table was created with this program's collation or length check (files before the
+// schema became plain).
+bool NeedsRebuild(CDaoDatabase& db, const std::string& table) {
+    platform::Statement sql(db, "Select sql From sqlite_master Where type='table' And name=? Collate NOCASE");
+    sql.bind(1, std::string_view(table));
+    if (!sql.step()) return false;
+    std::string text = sql.text(0);
+    std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return std::toupper(c); });
+    return text.find("COLLATE GBK") != std::string::npos || text.find("LEN(") != std::string::npos;
+}
+
+// Rebuilds the table with its own columns (every one, also those another program added) declared plain.
+void RebuildPlain(CDaoDatabase& db, const std::string& table) {
+    std::vector<Column> columns;
+    std::vector<std::string> names, types;
+    {
+        platform::Statement info(db, "Select name,type From pragma_table_info(?)");
+        info.bind(1, std::string_view(table));
+        while (info.step()) {
+            names.push_back(info.text(0));
+            types.push_back(info.text(1));
+        }
+    }
+    std::string list;
+    for (std::size_t i = 0; i < names.size(); ++i) {
+        columns.push_back({names[i].c_str(), types[i].c_str()});
+        list += (i ? "," : "") + names[i];
+    }
+    const std::string rebuilt = table + "_plain";
+    CreatePlainTable(db, rebuilt, columns);
+    RunPlain(db, "Insert Into " + rebuilt + "(" + list + ") Select " + list + " From " + table);
+    RunPlain(db, "Drop Table " + table);
+    RunPlain(db, "Alter Table " + rebuilt + " Rename To " + table);
 }
 
 }  // namespace
@@ -77,15 +166,32 @@ const std::vector<Table>& Schema() {
 std::unique_ptr<CDaoDatabase> CreateInventoryFile(const std::string& path) {
     auto db = std::make_unique<CDaoDatabase>(path, CDaoDatabase::OpenMode::Create);
     platform::Transaction work(*db);
-    for (const Table& table : Schema()) {
-        std::string sql = std::string("Create Table ") + table.name + "(";
-        for (std::size_t i = 0; i < table.columns.size(); ++i)
-            sql += std::string(i ? "," : "") + table.columns[i].name + " " + table.columns[i].type;
-        db->execute(sql + ")", platform::dbFailOnError);
-    }
-    CreateSysCsTab(db.get());
+    for (const Table& table : Schema())
+        CreatePlainTable(*db, table.name, table.columns);
+    for (const Index& index : kIndexes)
+        CreateIndex(*db, index);
     work.commit();
     return db;
+}
+
+void UpgradeInventoryFile(CDaoDatabase& db) {
+    std::vector<std::string> rebuild;
+    for (const Table& table : Schema())
+        if (NeedsRebuild(db, table.name)) rebuild.emplace_back(table.name);
+    std::vector<const Index*> missing;
+    for (const Index& index : kIndexes) {
+        platform::Statement found(
+            db, "Select Count(*) From sqlite_master Where type='index' And name=? Collate NOCASE");
+        found.bind(1, std::string_view(index.name));
+        if (found.step() && found.int64(0) == 0 && TableExists(&db, index.table)) missing.push_back(&index);
+    }
+    if (rebuild.empty() && missing.empty()) return;
+    platform::Transaction work(db);
+    for (const std::string& table : rebuild)
+        RebuildPlain(db, table);
+    for (const Index& index : kIndexes)
+        if (TableExists(&db, index.table)) CreateIndex(db, index);
+    work.commit();
 }
 
 std::vector<std::string> MissingInventoryParts(CDaoDatabase* db) {
@@ -99,6 +205,5 @@ std::vector<std::string> MissingInventoryParts(CDaoDatabase* db) {
             if (!FieldExists(db, table.name, column.name))
                 missing.push_back(std::string(table.name) + "." + column.name);
     }
-    if (!TableExists(db, "SysCsTab")) missing.emplace_back("SysCsTab");
     return missing;
 }

@@ -1,8 +1,11 @@
 #pragma once
 // The inventory data file (*.CHD). The inventory program that writes its documents is not part of this
 // system and its Jet files cannot be opened here; this system reads and maintains a SQLite stand-in
-// with the tables and columns the generator and the catalogue choosers use. The schema lives here
-// once: the creator makes an empty file of it and the checker tells what an existing file lacks.
+// with the tables and columns the generator and the catalogue choosers use. Its schema is plain
+// SQLite (texts compare through the built-in NOCASE; no collation, function or check of this
+// program's), so any SQLite client can write its documents. The schema lives here once: the creator
+// makes an empty file of it, the upgrade makes an older file plain and the checker tells what an
+// existing file lacks.
 #include <memory>
 #include <string>
 #include <vector>
@@ -11,6 +14,11 @@
 
 // Creates an empty inventory data file at `path` (which must not exist): every table, and SysCsTab.
 std::unique_ptr<CDaoDatabase> CreateInventoryFile(const std::string& path);
+
+// Rebuilds the tables an earlier version created with this program's collation and length checks as
+// plain tables (rows and extra columns kept) and adds the generator's indexes; one unit of work, and
+// nothing to do for a file that is up to date.
+void UpgradeInventoryFile(CDaoDatabase& db);
 
 // What the file lacks of the schema: "Table" for a missing table, "Table.Column" for a missing column,
 // in the schema's order; empty for a complete file.

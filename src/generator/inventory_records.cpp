@@ -13,6 +13,7 @@
 #include "core/root_app.h"
 #include "core/sys_cs_row.h"
 #include "core/typed_value.h"
+#include "generator/cost_sheet_marks.h"
 #include "platform/gbk.h"
 #include "platform/sql_quote.h"
 
@@ -27,6 +28,32 @@ constexpr int kMaxCodeLength = 14;
 void NameTexts(KW_Dbset& set) {
     for (std::size_t i = 0; i < set.m_strTextName.size(); ++i)
         set.m_strTextName[i] = "Expr" + std::to_string(1000 + i);
+}
+
+// The count the statement answers with its texts bound (a number read from the inventory file may
+// hold any byte, a NUL too).
+long BoundCount(CDaoDatabase* db, const std::string& sql, std::initializer_list<std::string_view> values) {
+    platform::Statement count(*db, sql);
+    int index = 0;
+    for (std::string_view value : values)
+        count.bind(++index, value);
+    return count.step() ? static_cast<long>(count.int64(0)) : 0;
+}
+
+// Every row of the statement with its texts bound, as texts.
+std::vector<std::vector<std::string>> BoundRows(CDaoDatabase* db, const std::string& sql,
+                                                std::initializer_list<std::string_view> values) {
+    platform::Statement rows(*db, sql);
+    int index = 0;
+    for (std::string_view value : values)
+        rows.bind(++index, value);
+    std::vector<std::vector<std::string>> out;
+    while (rows.step()) {
+        std::vector<std::string>& row = out.emplace_back();
+        for (int c = 0; c < rows.columnCount(); ++c)
+            row.push_back(rows.text(c));
+    }
+    return out;
 }
 
 // Moves the references to the old code and below it in `column` of each table to the new code.
@@ -231,12 +258,11 @@ std::string AttributeColumns(int n) {
 bool ReadGdLib(const std::string& code, CStr2ArrRec& record, CDaoDatabase* db) {
     const int n = InventoryAttributeCount(db, kWarehouseCountItem);
     record.Nt.assign(static_cast<std::size_t>(n), std::string());
-    KW_Dbset set(0, 0, n + 1, db);
-    NameTexts(set);
-    set.Open("Select RTrim(Na)" + AttributeColumns(n) + " From GdLib Where KNo=" + sqlQuote(code));
-    if (set.IsEOF()) return false;
-    record.Na = set.m_strValue[0];
-    std::copy(set.m_strValue.begin() + 1, set.m_strValue.end(), record.Nt.begin());
+    const auto rows =
+        BoundRows(db, "Select RTrim(Na)" + AttributeColumns(n) + " From GdLib Where KNo=?", {code});
+    if (rows.empty()) return false;
+    record.Na = rows[0][0];
+    std::copy(rows[0].begin() + 1, rows[0].end(), record.Nt.begin());
     return true;
 }
 
@@ -245,7 +271,8 @@ int LoadGdLib(std::vector<CStr2ArrRec>& list, CDaoDatabase* db) {
     KW_Dbset set(0, 0, n + 2, db);
     NameTexts(set);
     int count = 0;
-    for (set.Open("Select RTrim(KNo),RTrim(Na)" + AttributeColumns(n) + " From GdLib Order By KNo");
+    for (set.Open("Select RTrim(KNo),RTrim(Na)" + AttributeColumns(n) +
+                  " From GdLib Order By KNo Collate GBK");
          !set.IsEOF(); set.MoveNext(), ++count)
         list.push_back(
             {set.m_strValue[0], set.m_strValue[1], {set.m_strValue.begin() + 2, set.m_strValue.end()}});
@@ -260,13 +287,13 @@ bool InsertGdLib(const CStr2ArrRec& record, CDaoDatabase* db) {
     db->execute(
         "Insert Into GdLib(KNo,Na,Nt0,Nt1,Nt2,Nt3,Nt4,Nt5,Nt6,Nt7,Nt8,Nt9) Values(?,?,?,?,?,?,?,?,?,?,?,?)",
         values);
-    if (GetSqlLong(db, "Select Count(*) From GdLib Where KNo=" + sqlQuote(record.KNo)) >= 2) return false;
+    if (BoundCount(db, "Select Count(*) From GdLib Where KNo=?", {record.KNo}) >= 2) return false;
     work.commit();
     return true;
 }
 
 bool DeleteGdLib(const std::string& code, CDaoDatabase* db) {
-    if (GetSqlLong(db, "Select Count(*) From P3 Where CNo=" + sqlQuote(code)) > 0) return false;
+    if (BoundCount(db, "Select Count(*) From P3 Where CNo=?", {code}) > 0) return false;
     db->execute("Delete From GdLib Where KNo=?", std::vector<std::string>{code});
     return true;
 }
@@ -278,7 +305,7 @@ bool UpdateGdLib(const CStr2ArrRec& before, const CStr2ArrRec& after, CDaoDataba
         for (const char* sql : {"Update P3 Set CNo=? Where CNo=?", "Update BenToZw Set CNo=? Where CNo=?",
                                 "Update GdLib Set KNo=? Where KNo=?"})
             db->execute(sql, std::vector<std::string>{after.KNo, before.KNo});
-        if (GetSqlLong(db, "Select Count(*) From GdLib Where KNo=" + sqlQuote(after.KNo)) > 1) return false;
+        if (BoundCount(db, "Select Count(*) From GdLib Where KNo=?", {after.KNo}) > 1) return false;
     }
     std::string sql = "Update GdLib Set Na=?";
     std::vector<std::string> values{after.Na};
@@ -293,7 +320,7 @@ bool UpdateGdLib(const CStr2ArrRec& before, const CStr2ArrRec& after, CDaoDataba
 }
 
 int GetGdLibIndex(const std::string& code, CDaoDatabase* db) {
-    const long count = GetSqlLong(db, "Select Count(*) From GdLib Where KNo<=" + sqlQuote(code));
+    const long count = BoundCount(db, "Select Count(*) From GdLib Where KNo<=? Collate GBK", {code});
     return count < 1 ? -1 : static_cast<int>(count - 1);
 }
 
@@ -311,7 +338,7 @@ CMoneySheetDirRec SheetHead(const std::vector<std::string>& v) {
 
 // Commits when the code is then held by exactly one account.
 bool CommitIfUnique(platform::Transaction& work, const std::string& code, CDaoDatabase* db) {
-    if (GetSqlLong(db, "Select Count(*) From MoneyDir Where KNo=" + sqlQuote(code)) != 1) return false;
+    if (BoundCount(db, "Select Count(*) From MoneyDir Where KNo=?", {code}) != 1) return false;
     work.commit();
     return true;
 }
@@ -335,7 +362,7 @@ int FindMoneyDir(const std::string& code, const std::vector<CMoneyDirRec>& list)
 }
 
 bool DeleteMoneyDir(const std::string& code, CDaoDatabase* db) {
-    if (GetSqlLong(db, "Select Count(*) From MoneySheet Where KNo=" + sqlQuote(code)) > 0) return false;
+    if (BoundCount(db, "Select Count(*) From MoneySheet Where KNo=?", {code}) > 0) return false;
     db->execute("Delete From MoneyDir Where KNo=?", std::vector<std::string>{code});
     return true;
 }
@@ -366,12 +393,12 @@ bool UpdateMoneyDir(const std::string& oldCode, const CMoneyDirRec& record, CDao
 }
 
 bool LoadMoneySheetDir(int kind, const std::string& number, CMoneySheetDirRec& head, CDaoDatabase* db) {
-    KW_Dbset set(0, 0, 9, db);
-    NameTexts(set);
-    set.Open(std::string("Select ") + kSheetHeadColumns + " From MoneySheetDir Where Yw=" +
-             sqlQuote(std::to_string(kind)) + " And JNo=" + sqlQuote(number));
-    if (set.IsEOF()) return false;
-    head = SheetHead(set.m_strValue);
+    const std::string yw = std::to_string(kind);
+    const auto rows =
+        BoundRows(db, std::string("Select ") + kSheetHeadColumns + " From MoneySheetDir Where Yw=? And JNo=?",
+                  {yw, number});
+    if (rows.empty()) return false;
+    head = SheetHead(rows[0]);
     return true;
 }
 
@@ -381,7 +408,7 @@ int ListMoneySheetDir(int kind, const std::string& condition, std::vector<CMoney
     KW_Dbset set(0, 0, 9, db);
     NameTexts(set);
     for (set.Open(std::string("Select ") + kSheetHeadColumns + " From MoneySheetDir Where Yw=" +
-                  sqlQuote(std::to_string(kind)) + condition + " Order By JNo");
+                  sqlQuote(std::to_string(kind)) + condition + " Order By JNo Collate GBK");
          !set.IsEOF(); set.MoveNext())
         heads.push_back(SheetHead(set.m_strValue));
     return static_cast<int>(heads.size());
@@ -390,17 +417,15 @@ int ListMoneySheetDir(int kind, const std::string& condition, std::vector<CMoney
 int ListMoneySheet(int kind, const std::string& number, std::vector<CMoneySheetRec>& lines,
                    CDaoDatabase* db) {
     lines.clear();
-    KW_Dbset set(1, 1, 14, db);
-    NameTexts(set);
-    set.m_strLongName = {"F"};
-    set.m_strDoubleName = {"My"};
-    for (set.Open(std::string("Select ") + kSheetHeadColumns +
-                  ",Rtrim(KNo),Rtrim(PY),Rtrim(PTT),Rtrim(PT),Rtrim(GNo),F,My From MoneySheet Where Yw=" +
-                  sqlQuote(std::to_string(kind)) + " And JNo=" + sqlQuote(number) + " Order By GNo");
-         !set.IsEOF(); set.MoveNext()) {
-        const auto& v = set.m_strValue;
-        lines.push_back({v[4], v[9], v[10], v[11], v[12], v[13], set.m_lValue[0], set.m_dValue[0]});
-    }
+    platform::Statement set(*db,
+                            std::string("Select ") + kSheetHeadColumns +
+                                ",Rtrim(KNo),Rtrim(PY),Rtrim(PTT),Rtrim(PT),Rtrim(GNo),F,My From MoneySheet "
+                                "Where Yw=? And JNo=? Order By GNo Collate GBK");
+    const std::string yw = std::to_string(kind);
+    set.bind(1, std::string_view(yw)).bind(2, std::string_view(number));
+    while (set.step())
+        lines.push_back({set.text(4), set.text(9), set.text(10), set.text(11), set.text(12), set.text(13),
+                         static_cast<int>(set.int64(14)), set.real(15)});
     return static_cast<int>(lines.size());
 }
 
@@ -443,11 +468,9 @@ bool ZwReadGdDir(int yw, const std::string& number, CGdDirRec& head, CDaoDatabas
     const int n = NoteCount(yw, db);
     head.Nt.resize(static_cast<std::size_t>(n));
     head.Clear();
-    KW_Dbset set(0, 0, n + kHeadTexts, db);
-    NameTexts(set);
-    set.Open(HeadSelect(n) + "Yw=" + sqlQuote(std::to_string(yw)) + " And GNo=" + sqlQuote(number));
-    if (set.IsEOF()) return false;
-    TakeHead(set.m_strValue, head);
+    const auto rows = BoundRows(db, HeadSelect(n) + "Yw=? And GNo=?", {std::to_string(yw), number});
+    if (rows.empty()) return false;
+    TakeHead(rows[0], head);
     return true;
 }
 
@@ -456,7 +479,8 @@ int ZwReadGdDirList(int yw, const std::string& condition, std::vector<CGdDirRec>
     KW_Dbset set(0, 0, n + kHeadTexts, db);
     NameTexts(set);
     int count = 0;
-    for (set.Open(HeadSelect(n) + "Yw=" + sqlQuote(std::to_string(yw)) + condition + " Order By GNo");
+    for (set.Open(HeadSelect(n) + "Yw=" + sqlQuote(std::to_string(yw)) + condition +
+                  " Order By GNo Collate GBK");
          !set.IsEOF(); set.MoveNext(), ++count) {
         heads.emplace_back();
         TakeHead(set.m_strValue, heads.back());
@@ -493,7 +517,6 @@ bool CPzMakerCostSheets::CanDelete(int month, bool lastOnly, const std::string& 
 }
 
 std::vector<std::vector<std::string>> CPzMakerCostSheets::ListRows(CDaoDatabase* db) {
-    constexpr std::size_t kSlot = 7;
     std::vector<CSysCsRow> sheets;
     CSysCsRow(db).ReadList(kCostSheetGroup, sheets);
     std::vector<std::vector<std::string>> rows;
@@ -501,17 +524,11 @@ std::vector<std::vector<std::string>> CPzMakerCostSheets::ListRows(CDaoDatabase*
         std::string month = std::to_string(sheet.CsN);
         month.resize(std::max<std::size_t>(3, month.size()), ' ');
         std::vector<std::string> row{month + "月", sheet.CsVal};
-        const std::string& marks = sheet.CsNa;
-        for (std::size_t k = 0; k < 4; ++k) {
-            if (marks.size() % kSlot != 0) {
-                row.push_back(marks);
-                continue;
-            }
-            std::string slot = k * kSlot < marks.size() ? marks.substr(k * kSlot, kSlot) : std::string();
-            while (!slot.empty() && slot.back() == ' ')
-                slot.pop_back();
-            row.push_back(slot);
-        }
+        // Slots are seven bytes as the stored GBK text counts them; a text of no whole slots is shown whole.
+        const bool whole = CostSheetMarks::IsWhole(sheet.CsNa);
+        const CostSheetMarks marks = CostSheetMarks::Parse(sheet.CsNa);
+        for (int k = 0; k < 4; ++k)
+            row.push_back(whole ? marks.Slot(k) : sheet.CsNa);
         rows.push_back(std::move(row));
     }
     return rows;

@@ -7,6 +7,8 @@
 #include "core/path_helpers.h"
 #include "core/root_app.h"
 #include "core/sys_cs_row.h"
+#include "generator/inventory_file.h"
+#include "platform/gbk.h"
 #include "platform/prompt.h"
 #include "platform/sql_quote.h"
 
@@ -106,9 +108,27 @@ std::string BelowCodePattern(std::string_view code) {
 
 std::vector<std::string> SplitDocumentNumbers(std::string_view documents) {
     std::vector<std::string> numbers;
-    for (std::size_t at = 0; at + 6 <= documents.size(); at += 6)
-        numbers.emplace_back(documents.substr(at, 6));
+    std::string number;
+    int width = 0;
+    for (std::size_t at = 0; at < documents.size();) {
+        char32_t c = 0;
+        const std::size_t bytes = platform::decodeUtf8(documents, at, c);
+        number.append(documents.substr(at, bytes));
+        width += platform::gbkCharBytes(c);
+        at += bytes;
+        if (width >= kDocumentNumberWidth) {
+            numbers.push_back(std::move(number));
+            number.clear();
+            width = 0;
+        }
+    }
     return numbers;
+}
+
+std::string DocumentKeyText(std::string_view number) {
+    std::string text = platform::gbkLeft(number, kDocumentNumberWidth);
+    return text +
+           std::string(static_cast<std::size_t>(kDocumentNumberWidth - platform::gbkLength(text)), ' ');
 }
 
 void CPzMaker::Init(CDaoDatabase* ledger) {
@@ -167,7 +187,10 @@ bool CPzMaker::OpenSource(int source, std::unique_ptr<CDaoDatabase>& target) {
         s.FilePattern = file.absoluteFilePath().toStdString();
         try {
             target = std::make_unique<CDaoDatabase>(s.FilePattern, CDaoDatabase::OpenMode::Existing);
-            if (TableExists(target.get(), s.CheckTable)) return true;
+            if (TableExists(target.get(), s.CheckTable)) {
+                UpgradeInventoryFile(*target);
+                return true;
+            }
         } catch (const platform::SqlError&) {
         }
         break;

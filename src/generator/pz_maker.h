@@ -11,6 +11,8 @@
 
 #include "core/data_access.h"
 
+class CPzMakerSourceLink;
+
 struct CPzMakerCategory {
     std::string Name;
     char AccountMark = '0';  // OP of a ledger account related in this category
@@ -84,15 +86,25 @@ class CPzMaker {
     // Checks the relations of a category against the source items; reports its finding.
     bool CheckComplete(int fn, int rn, CDaoDatabase* source) const;
 
-    // ---- Write-back of voucher marks into the source documents.
+    // ---- Marks of a generated voucher in its source documents. Each operation works on the year
+    // file's connection with the data source attached, inside the caller's unit of work when there is
+    // one (a voucher save attaches the source first, then claims, writes and commits once), else in
+    // one of its own. Engine errors pass on as SqlError; the caller's unit of work then rolls back.
+    // Attaches the data source of a generator kind (kind >= 0) or of a source mark; null (the user
+    // was told) when it cannot be opened.
+    std::unique_ptr<CPzMakerSourceLink> AttachSource(int kind, const std::string& mark);
+    // The source mark of a voucher made by the generator kind; "0" outside the catalogue.
+    std::string SourceMark(int kind) const;
     bool CheckSourceFree(int kind, const std::string& documents, std::string& mark);
-    // False, with nothing marked, when the documents could not be marked.
+    // Claims the documents for the voucher: marks them only where still free and refuses (false,
+    // nothing marked, the user told) when one is taken or missing.
     bool WriteBackSource(int kind, const std::string& documents, const std::string& month,
                          const std::string& number);
     // False when the marks could not be moved (the user was told).
     bool MarkSource(const std::string& mark, const std::string& oldMonth, const std::string& oldNumber,
                     const std::string& newMonth, const std::string& newNumber);
-    void ClearSource(const std::string& mark, const std::string& month, const std::string& number);
+    // False when the marks could not be cleared (the user was told).
+    bool ClearSource(const std::string& mark, const std::string& month, const std::string& number);
 
     CDaoDatabase* Ledger() const { return m_pLedger; }
     const std::vector<CPzMakerSource>& Sources() const { return m_Sources; }
@@ -106,14 +118,15 @@ class CPzMaker {
     void LoadWriteBackTargets();
     void BuildInventoryGenerator();
     void BuildVoucherKinds();
-    bool CheckNotGenerated(int kind, const std::string& documents, CDaoDatabase* src);
+    bool CheckNotGenerated(int kind, const std::string& documents);
     bool WriteBack(int kind, const std::string& documents, const std::string& month,
-                   const std::string& number, CDaoDatabase* src);
+                   const std::string& number);
     bool Rekey(const CPzMakerTarget& target, const std::string& oldMonth, const std::string& oldNumber,
-               const std::string& newMonth, const std::string& newNumber, CDaoDatabase* src);
-    void RenameCostMark(char mark, const std::string& oldMonth, const std::string& oldNumber,
-                        const std::string& newMonth, const std::string& newNumber, CDaoDatabase* src);
-    void ClearCostMarks(char mark, const std::string& month, const std::string& number, CDaoDatabase* src);
+               const std::string& newMonth, const std::string& newNumber);
+    // The month of the cost sheet whose slot holds the voucher's mark: 0 when none (the user was
+    // told), -1 when the sheets of the earlier layout leave it open (the user was told).
+    int FindCostSheet(char mark, const std::string& month, const std::string& number);
+    void SetCostSlot(int sheet, int slot, const std::string& value);
     const CPzMakerTarget* TargetByMark(char mark) const;
 
     int m_nCurrent = -1;
@@ -142,5 +155,13 @@ class CPzMakerKno {
 // as themselves.
 std::string BelowCodePattern(std::string_view code);
 
-// The six-character document numbers of a key text; a shorter remainder is ignored.
+// Document numbers in a key text are six bytes wide as the stored GBK text counts them.
+inline constexpr int kDocumentNumberWidth = 6;
+// The document numbers of a key text; a shorter remainder is ignored.
 std::vector<std::string> SplitDocumentNumbers(std::string_view documents);
+// A document number as a key text holds it: cut or padded with blanks to six GBK bytes.
+std::string DocumentKeyText(std::string_view number);
+
+// Puts the document numbers of a key text into the connection's temporary table PzMakerChosen
+// (Pos, No; each number once, in key order); answers how many it holds.
+int FillChosenDocuments(CDaoDatabase& db, std::string_view documents);

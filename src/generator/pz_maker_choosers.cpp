@@ -166,9 +166,7 @@ bool CPzMakerHeadListDlg::Validate() {
         if (!list_->IsItemSelected(i)) continue;
         const Head& head = heads_[static_cast<std::size_t>(i)];
         if (!head.voucher.empty()) continue;
-        std::string number = head.number;
-        number.resize(6, ' ');
-        chosen_ += number;
+        chosen_ += DocumentKeyText(head.number);
     }
     const int current = list_->GetFocusedItem();
     if (current >= 0) filters_[0] = heads_[static_cast<std::size_t>(current)].number;

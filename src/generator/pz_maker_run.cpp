@@ -4,11 +4,8 @@
 
 #include "core/sys_cs_row.h"
 #include "platform/prompt.h"
-#include "platform/sql_quote.h"
 
 namespace {
-
-using platform::sqlQuote;
 
 constexpr int kDebit = 1;
 constexpr int kCredit = -1;
@@ -121,33 +118,32 @@ void CPzMakerRun::AddSettlementLines(const std::vector<SettlementLine>& lines, i
         [](const SettlementLine& l) { return l.My; });
 }
 
+// One statement over all chosen documents, in the order they were chosen, each by its lines' order.
 std::vector<CPzMakerRun::DocumentLine> CPzMakerRun::LoadDocumentLines() const {
     std::vector<DocumentLine> lines;
-    for (const std::string& number : SplitDocumentNumbers(m_strKey)) {
-        KW_Dbset set(1, 3, 3, source_);
-        set.m_strLongName = {"F"};
-        set.m_strDoubleName = {"MY", "MYS", "Tax"};
-        set.m_strTextName = {"Expr1000", "Expr1001", "Expr1002"};
-        set.Open("Select Trim(CNO),Trim(KNO),Trim(FNO),F,MY,MYS,Tax From P3 Where GNO=" + sqlQuote(number) +
-                 " And Yw='" + std::to_string(m_nYw) + "' Order By Rn");
-        for (; !set.IsEOF(); set.MoveNext())
-            lines.push_back({set.m_strValue[0], set.m_strValue[1], set.m_strValue[2], set.m_lValue[0],
-                             set.m_dValue[0], set.m_dValue[1], set.m_dValue[2]});
-    }
+    FillChosenDocuments(*source_, m_strKey);
+    platform::Statement set(
+        *source_,
+        "Select Trim(p.CNO),Trim(p.KNO),Trim(p.FNO),p.F,p.MY,p.MYS,p.Tax From temp.PzMakerChosen c "
+        "Cross Join P3 p On p.YW=? And p.GNO=c.No Order By c.Pos,p.RN");
+    const std::string yw = std::to_string(m_nYw);
+    set.bind(1, std::string_view(yw));
+    while (set.step())
+        lines.push_back({set.text(0), set.text(1), set.text(2), static_cast<int>(set.int64(3)), set.real(4),
+                         set.real(5), set.real(6)});
     return lines;
 }
 
 std::vector<CPzMakerRun::SettlementLine> CPzMakerRun::LoadSettlementLines() const {
     std::vector<SettlementLine> lines;
-    for (const std::string& number : SplitDocumentNumbers(m_strKey)) {
-        KW_Dbset set(0, 1, 2, source_);
-        set.m_strDoubleName = {"My"};
-        set.m_strTextName = {"Expr1000", "Expr1001"};
-        set.Open("Select Trim(FNO),Trim(KNO),My From MoneySheet Where JNO=" + sqlQuote(number) + " And Yw='" +
-                 std::to_string(m_nYw) + "' Order By GNo");
-        for (; !set.IsEOF(); set.MoveNext())
-            lines.push_back({set.m_strValue[0], set.m_strValue[1], set.m_dValue[0]});
-    }
+    FillChosenDocuments(*source_, m_strKey);
+    platform::Statement set(*source_,
+                            "Select Trim(m.FNO),Trim(m.KNO),m.My From temp.PzMakerChosen c "
+                            "Cross Join MoneySheet m On m.Yw=? And m.JNO=c.No Order By c.Pos,m.GNo");
+    const std::string yw = std::to_string(m_nYw);
+    set.bind(1, std::string_view(yw));
+    while (set.step())
+        lines.push_back({set.text(0), set.text(1), set.real(2)});
     return lines;
 }
 
@@ -178,15 +174,13 @@ int CPzMakerRun::MakeFromCostSheet() {
     if (!ChooseCostMonth()) return 0;
     std::vector<CostRow> rows;
     {
-        KW_Dbset set(1, 2, 3, source_);
-        set.m_strLongName = {"F"};
-        set.m_strDoubleName = {"MY", "MYS"};
-        set.m_strTextName = {"Expr1000", "Expr1001", "Expr1002"};
-        set.Open("Select Trim(KNO),Trim(CNO),Trim(FNO),F,MY,MYS From P3 Where PTT=" + sqlQuote(m_strKey) +
-                 " And Yw='" + std::to_string(m_nYw) + "'");
-        for (; !set.IsEOF(); set.MoveNext())
-            rows.push_back({set.m_strValue[0], set.m_strValue[1], set.m_strValue[2], set.m_lValue[0],
-                            set.m_dValue[0], set.m_dValue[1]});
+        platform::Statement set(*source_,
+                                "Select Trim(KNO),Trim(CNO),Trim(FNO),F,MY,MYS From P3 Where PTT=? And YW=?");
+        const std::string yw = std::to_string(m_nYw);
+        set.bind(1, std::string_view(m_strKey)).bind(2, std::string_view(yw));
+        while (set.step())
+            rows.push_back({set.text(0), set.text(1), set.text(2), static_cast<long>(set.int64(3)),
+                            set.real(4), set.real(5)});
     }
     if (rows.empty()) {
         platform::prompt().message("本月无此类存货单据!", platform::Icon::Stop);

@@ -1,57 +1,74 @@
-// Write-back of voucher marks into the source documents: the check before a generated voucher is
-// saved, the marks written after it, and following a renumbering or a deletion. Each operation opens
-// the source file itself and writes in one unit of work, so a failing statement leaves no document
-// half marked.
+// Marks of a generated voucher in its source documents: claimed when the voucher is first saved,
+// moved when it is renumbered, cleared when it is deleted. The data file is attached to the year
+// file's connection, so the marks and the voucher are one transaction over both files; every step
+// is one set statement over the chosen documents (temp.PzMakerChosen), with all texts bound.
 #include <string>
 
-#include "core/sys_cs_row.h"
+#include "generator/cost_sheet_marks.h"
 #include "generator/pz_maker.h"
+#include "generator/pz_maker_source_link.h"
 #include "platform/prompt.h"
 #include "platform/sql_error.h"
-#include "platform/sql_quote.h"
 
 namespace {
 
-using platform::sqlQuote;
-
-constexpr int kCostSheetGroup = 6;
-constexpr std::size_t kSlot = 7;
+constexpr const char* kOpenFailed = "打开关联数据文件失败！";
+constexpr const char* kNoCostMark = "在存货数据文件中找不到成本凭证记录！";
 
 bool IsCostKind(int kind) {
     return kind >= 1 && kind <= 4;
 }
 
-// Seven characters of the text from the slot on; "" beyond its end.
-std::string SlotOf(const std::string& text, std::size_t slot) {
-    const std::size_t at = slot * kSlot;
-    return at < text.size() ? text.substr(at, kSlot) : std::string();
-}
-
-std::string RightTrimmed(std::string text) {
-    while (!text.empty() && text.back() == ' ')
-        text.pop_back();
-    return text;
-}
-
-// The voucher's month and number as one slot of exactly seven characters.
-std::string SlotText(const std::string& month, const std::string& number) {
-    std::string text = month + "_" + number;
-    text.resize(kSlot, ' ');
-    return text;
-}
-
-// The text with the slot replaced, blank slots added before it as needed.
-std::string WithSlot(std::string text, std::size_t slot, const std::string& value) {
-    if (text.size() < (slot + 1) * kSlot) text.resize((slot + 1) * kSlot, ' ');
-    return text.replace(slot * kSlot, kSlot, value);
+bool IsCostMark(char mark) {
+    return mark >= '2' && mark <= '5';
 }
 
 int MonthNumber(const std::string& month) {
     return std::atoi(month.c_str());
 }
 
-void Rewrite(CDaoDatabase* src, const CSysCsRow& row) {
-    CSysCsRow(src).Replace(row);
+void Stop(const std::string& text) {
+    platform::prompt().message(text, platform::Icon::Stop);
+}
+
+std::string NoCostSheet(const std::string& month) {
+    return "在存货数据文件中找不到" + month + "月份的成本计算表！";
+}
+
+// The free test, the table and the key column of the documents a non-cost kind marks.
+struct DocumentTable {
+    const char* table;
+    const char* key;
+    const char* monthColumn;
+    const char* numberColumn;
+    std::string yw;
+};
+
+DocumentTable DocumentsOf(int kind) {
+    if (kind == 6) return {"GdDir", "GNO", "STT", "SCER", "1"};
+    if (kind == 7 || kind == 8) return {"MoneySheetDir", "JNO", "TT", "CER", std::to_string(kind - 7)};
+    return {"GdDir", "GNO", "TT", "CER", std::to_string(kind)};
+}
+
+// The lines that follow their heads' marks, or "" when the kind marks heads only.
+const char* LinesOf(int kind) {
+    if (kind == 6) return "";
+    return kind == 7 || kind == 8 ? "MoneySheet" : "P3";
+}
+
+std::string FreeTest(const DocumentTable& d) {
+    return std::string("(d.") + d.numberColumn + "='' Or d." + d.numberColumn + " Is Null)";
+}
+
+// The first chosen document (in key order) that is taken or missing; "" when all are free.
+std::string FirstTaken(CDaoDatabase& db, const DocumentTable& d) {
+    platform::Statement first(db,
+                              std::string("Select c.No From temp.PzMakerChosen c Where Not Exists(Select 1 "
+                                          "From chd.") +
+                                  d.table + " d Where d.Yw=?1 And d." + d.key + "=c.No And " + FreeTest(d) +
+                                  ") Order By c.Pos Limit 1");
+    first.bind(1, std::string_view(d.yw));
+    return first.step() ? first.text(0) : std::string();
 }
 
 }  // namespace
@@ -62,109 +79,106 @@ const CPzMakerTarget* CPzMaker::TargetByMark(char mark) const {
     return nullptr;
 }
 
-bool CPzMaker::CheckSourceFree(int kind, const std::string& documents, std::string& mark) {
-    if (kind < 0 || kind >= static_cast<int>(m_Kinds.size())) return false;
-    const CPzMakerKind& k = m_Kinds[static_cast<std::size_t>(kind)];
-    std::unique_ptr<CDaoDatabase> src;
-    if (!OpenSource(k.SourceIndex, src)) {
-        platform::prompt().message("打开关联数据文件失败！", platform::Icon::Stop);
-        return false;
-    }
-    mark = std::string(1, m_Targets[static_cast<std::size_t>(k.TargetIndex)].Mark);
-    return CheckNotGenerated(kind, documents, src.get());
+std::string CPzMaker::SourceMark(int kind) const {
+    if (kind < 0 || kind >= static_cast<int>(m_Kinds.size())) return "0";
+    return std::string(
+        1, m_Targets[static_cast<std::size_t>(m_Kinds[static_cast<std::size_t>(kind)].TargetIndex)].Mark);
 }
 
-bool CPzMaker::CheckNotGenerated(int kind, const std::string& documents, CDaoDatabase* src) {
+std::unique_ptr<CPzMakerSourceLink> CPzMaker::AttachSource(int kind, const std::string& mark) {
+    int source = -1;
+    if (kind >= 0 && kind < static_cast<int>(m_Kinds.size()))
+        source = m_Kinds[static_cast<std::size_t>(kind)].SourceIndex;
+    else if (const CPzMakerTarget* target = TargetByMark(mark.empty() ? '\0' : mark[0]))
+        source = target->SourceIndex;
+    if (source >= 0 && CPzMakerSourceLink::IsAttached(*m_pLedger))
+        return std::make_unique<CPzMakerSourceLink>(*m_pLedger, std::string());
+    std::unique_ptr<CDaoDatabase> file;
+    if (source >= 0 && OpenSource(source, file)) {
+        const std::string path = file->name();
+        file.reset();
+        try {
+            return std::make_unique<CPzMakerSourceLink>(*m_pLedger, path);
+        } catch (const platform::SqlError&) {
+        }
+    }
+    Stop(kOpenFailed);
+    return nullptr;
+}
+
+bool CPzMaker::CheckSourceFree(int kind, const std::string& documents, std::string& mark) {
+    if (kind < 0 || kind >= static_cast<int>(m_Kinds.size())) return false;
+    const auto link = AttachSource(kind, {});
+    if (!link) return false;
+    mark = SourceMark(kind);
+    platform::Transaction work(*m_pLedger);
+    return CheckNotGenerated(kind, documents);
+}
+
+bool CPzMaker::CheckNotGenerated(int kind, const std::string& documents) {
+    CDaoDatabase& db = *m_pLedger;
     if (IsCostKind(kind)) {
-        CSysCsRow sheet;
-        if (CSysCsRow(src).Read(kCostSheetGroup, MonthNumber(documents), sheet) < 1) {
-            platform::prompt().message("在存货数据文件中找不到" + documents + "月份的成本计算表！",
-                                       platform::Icon::Stop);
+        platform::Statement sheet(db, "Select CsNa From chd.SysCsTab Where Cs=6 And CsN=?");
+        sheet.bind(1, static_cast<std::int64_t>(MonthNumber(documents)));
+        if (!sheet.step()) {
+            Stop(NoCostSheet(documents));
             return false;
         }
-        if (!RightTrimmed(SlotOf(sheet.CsNa, static_cast<std::size_t>(kind - 1))).empty()) {
-            platform::prompt().message(documents + "月份的此类凭证已生成！", platform::Icon::Stop);
+        if (!CostSheetMarks::Parse(sheet.text(0)).Slot(kind - 1).empty()) {
+            Stop(documents + "月份的此类凭证已生成！");
             return false;
         }
         return true;
     }
-    // A document is free while its voucher number is empty or Null.
-    for (const std::string& number : SplitDocumentNumbers(documents)) {
-        std::string sql;
-        if (kind == 0 || kind == 5)
-            sql = "Select Count(*) From GdDir Where Yw='" + std::to_string(kind) +
-                  "' And GNO=" + sqlQuote(number) + " And (CER='' Or CER Is Null)";
-        else if (kind == 6)
-            sql = "Select Count(*) From GdDir Where Yw='1' And GNO=" + sqlQuote(number) +
-                  " And (SCER='' Or SCER Is Null)";
-        else
-            sql = "Select Count(*) From MoneySheetDir Where Yw='" + std::to_string(kind - 7) +
-                  "' And JNO=" + sqlQuote(number) + " And (CER='' Or CER Is Null)";
-        if (GetSqlLong(src, sql) < 1) {
-            platform::prompt().message("单据：“" + number + "”已生成凭证！,", platform::Icon::Stop);
-            return false;
-        }
+    FillChosenDocuments(db, documents);
+    if (const std::string taken = FirstTaken(db, DocumentsOf(kind)); !taken.empty()) {
+        Stop("单据：“" + taken + "”已生成凭证！,");
+        return false;
     }
     return true;
 }
 
-// The voucher is saved before this runs; a false answer makes the save take it back, so the message
-// tells only why.
 bool CPzMaker::WriteBackSource(int kind, const std::string& documents, const std::string& month,
                                const std::string& number) {
-    if (kind < 0 || kind >= static_cast<int>(m_Kinds.size())) return false;
-    std::unique_ptr<CDaoDatabase> src;
-    if (!OpenSource(m_Kinds[static_cast<std::size_t>(kind)].SourceIndex, src)) {
-        platform::prompt().message("打开关联数据文件失败！", platform::Icon::Stop);
-        return false;
-    }
-    try {
-        return WriteBack(kind, documents, month, number, src.get());
-    } catch (const platform::SqlError& error) {
-        platform::prompt().message(platform::sqlErrorText(error), platform::Icon::Stop);
-        return false;
-    }
+    if (kind < 0 || kind > 8 || kind >= static_cast<int>(m_Kinds.size())) return false;
+    const auto link = AttachSource(kind, {});
+    if (!link) return false;
+    platform::Transaction work(*m_pLedger);
+    if (!WriteBack(kind, documents, month, number)) return false;
+    work.commit();
+    return true;
 }
 
 bool CPzMaker::WriteBack(int kind, const std::string& documents, const std::string& month,
-                         const std::string& number, CDaoDatabase* src) {
-    platform::Transaction work(*src);
-    const std::string set = " Set TT=" + sqlQuote(month) + ",CER=" + sqlQuote(number);
-    const std::string yw = "'" + std::to_string(kind) + "'";
+                         const std::string& number) {
+    if (!CheckNotGenerated(kind, documents)) return false;
+    CDaoDatabase& db = *m_pLedger;
     if (IsCostKind(kind)) {
+        const std::string yw = std::to_string(kind);
         for (const char* table : {"GdDir", "P3"})
-            src->execute(
-                std::string("Update ") + table + set + " Where Yw=" + yw + " And PTT=" + sqlQuote(documents),
-                platform::dbFailOnError);
-        CSysCsRow sheet;
-        if (CSysCsRow(src).Read(kCostSheetGroup, MonthNumber(documents), sheet) < 1) {
-            platform::prompt().message("在存货数据文件中找不到" + documents + "月份的成本计算表！",
-                                       platform::Icon::Stop);
-            return false;
-        }
-        sheet.CsNa = WithSlot(sheet.CsNa, static_cast<std::size_t>(kind - 1), SlotText(month, number));
-        Rewrite(src, sheet);
-    } else {
-        for (const std::string& document : SplitDocumentNumbers(documents)) {
-            const std::string gno = sqlQuote(document);
-            if (kind == 0 || kind == 5) {
-                for (const char* table : {"GdDir", "P3"})
-                    src->execute(std::string("Update ") + table + set + " Where Yw=" + yw + " And GNO=" + gno,
-                                 platform::dbFailOnError);
-            } else if (kind == 6) {
-                src->execute("Update GdDir Set STT=" + sqlQuote(month) + ",SCER=" + sqlQuote(number) +
-                                 " Where Yw='1' And GNO=" + gno,
-                             platform::dbFailOnError);
-            } else if (kind == 7 || kind == 8) {
-                const std::string payment = "'" + std::to_string(kind - 7) + "'";
-                for (const char* table : {"MoneySheetDir", "MoneySheet"})
-                    src->execute(
-                        std::string("Update ") + table + set + " Where Yw=" + payment + " And JNO=" + gno,
-                        platform::dbFailOnError);
-            }
-        }
+            db.execute(std::string("Update chd.") + table + " Set TT=?,CER=? Where Yw=? And PTT=?",
+                       {std::string_view(month), std::string_view(number), std::string_view(yw),
+                        std::string_view(documents)});
+        SetCostSlot(MonthNumber(documents), kind - 1, CostMarkOf(month, number));
+        return true;
     }
-    work.commit();
+    const DocumentTable d = DocumentsOf(kind);
+    // The check above filled the chosen documents.
+    const long chosen = GetSqlLong(&db, "Select Count(*) From temp.PzMakerChosen");
+    const std::string set = std::string(" Set ") + d.monthColumn + "=?1," + d.numberColumn +
+                            "=?2 Where Yw=?3 And " + d.key + " In (Select No From temp.PzMakerChosen)";
+    // Only free heads are taken; fewer than chosen means another voucher got one first.
+    const int claimed =
+        db.execute(std::string("Update chd.") + d.table + " As d" + set + " And " + FreeTest(d),
+                   {std::string_view(month), std::string_view(number), std::string_view(d.yw)});
+    if (claimed < chosen) {
+        const std::string taken = FirstTaken(db, d);
+        Stop("单据：“" + (taken.empty() ? documents.substr(0, 6) : taken) + "”已生成凭证！,");
+        return false;
+    }
+    if (const std::string lines = LinesOf(kind); !lines.empty())
+        db.execute("Update chd." + lines + set,
+                   {std::string_view(month), std::string_view(number), std::string_view(d.yw)});
     return true;
 }
 
@@ -172,81 +186,86 @@ bool CPzMaker::MarkSource(const std::string& mark, const std::string& oldMonth, 
                           const std::string& newMonth, const std::string& newNumber) {
     const CPzMakerTarget* target = TargetByMark(mark.empty() ? '\0' : mark[0]);
     if (!target) return true;
-    std::unique_ptr<CDaoDatabase> src;
-    if (!OpenSource(target->SourceIndex, src)) {
-        platform::prompt().message("打开关联数据文件失败！", platform::Icon::Stop);
-        return false;
-    }
-    try {
-        return Rekey(*target, oldMonth, oldNumber, newMonth, newNumber, src.get());
-    } catch (const platform::SqlError& error) {
-        platform::prompt().message(platform::sqlErrorText(error), platform::Icon::Stop);
-        return false;
-    }
-}
-
-bool CPzMaker::Rekey(const CPzMakerTarget& target, const std::string& oldMonth, const std::string& oldNumber,
-                     const std::string& newMonth, const std::string& newNumber, CDaoDatabase* src) {
-    platform::Transaction work(*src);
-    for (std::size_t j = 0; j < target.Tables.size(); ++j) {
-        const std::string& m = target.MonthFields[j];
-        const std::string& n = target.NumberFields[j];
-        src->execute("Update " + target.Tables[j] + " Set " + m + "=" + sqlQuote(newMonth) + "," + n + "=" +
-                         sqlQuote(newNumber) + " Where " + m + "=" + sqlQuote(oldMonth) + " And " + n + "=" +
-                         sqlQuote(oldNumber),
-                     platform::dbFailOnError);
-    }
-    RenameCostMark(target.Mark, oldMonth, oldNumber, newMonth, newNumber, src);
+    const auto link = AttachSource(-1, mark);
+    if (!link) return false;
+    platform::Transaction work(*m_pLedger);
+    if (!Rekey(*target, oldMonth, oldNumber, newMonth, newNumber)) return false;
     work.commit();
     return true;
 }
 
-void CPzMaker::ClearSource(const std::string& mark, const std::string& month, const std::string& number) {
-    const CPzMakerTarget* target = TargetByMark(mark.empty() ? '\0' : mark[0]);
-    if (!target) return;
-    std::unique_ptr<CDaoDatabase> src;
-    if (!OpenSource(target->SourceIndex, src)) {
-        platform::prompt().message("打开关联数据文件失败！", platform::Icon::Stop);
-        return;
-    }
-    platform::Transaction work(*src);
-    for (std::size_t j = 0; j < target->Tables.size(); ++j) {
-        const std::string& m = target->MonthFields[j];
-        const std::string& n = target->NumberFields[j];
-        src->execute("Update " + target->Tables[j] + " Set " + m + "=''," + n + "='' Where " + m + "=" +
-                         sqlQuote(month) + " And " + n + "=" + sqlQuote(number),
-                     platform::dbFailOnError);
-    }
-    ClearCostMarks(target->Mark, month, number, src.get());
-    work.commit();
+bool CPzMaker::ClearSource(const std::string& mark, const std::string& month, const std::string& number) {
+    return MarkSource(mark, month, number, "", "");
 }
 
-void CPzMaker::RenameCostMark(char mark, const std::string& oldMonth, const std::string& oldNumber,
-                              const std::string& newMonth, const std::string& newNumber, CDaoDatabase* src) {
-    if (mark < '2' || mark > '5') return;
-    const std::size_t slot = static_cast<std::size_t>(mark - '2');
-    std::vector<CSysCsRow> sheets;
-    CSysCsRow(src).ReadList(kCostSheetGroup, sheets);
-    for (CSysCsRow& sheet : sheets) {
-        if (RightTrimmed(SlotOf(sheet.CsNa, slot)) != RightTrimmed(SlotText(oldMonth, oldNumber))) continue;
-        sheet.CsNa = WithSlot(sheet.CsNa, slot, SlotText(newMonth, newNumber));
-        Rewrite(src, sheet);
-        return;
+// The cost sheet is found before the documents move: a sheet of the earlier layout may need their
+// months to tell which sheet a cut mark belongs to.
+bool CPzMaker::Rekey(const CPzMakerTarget& target, const std::string& oldMonth, const std::string& oldNumber,
+                     const std::string& newMonth, const std::string& newNumber) {
+    const int sheet = IsCostMark(target.Mark) ? FindCostSheet(target.Mark, oldMonth, oldNumber) : 0;
+    if (sheet < 0) return false;
+    for (std::size_t j = 0; j < target.Tables.size(); ++j) {
+        const std::string& m = target.MonthFields[j];
+        const std::string& n = target.NumberFields[j];
+        m_pLedger->execute("Update chd." + target.Tables[j] + " Set " + m + "=?1," + n + "=?2 Where " + m +
+                               "=?3 And " + n + "=?4",
+                           {std::string_view(newMonth), std::string_view(newNumber),
+                            std::string_view(oldMonth), std::string_view(oldNumber)});
     }
-    platform::prompt().message("在存货数据文件中找不到成本凭证记录！", platform::Icon::Stop);
+    if (sheet > 0)
+        SetCostSlot(sheet, target.Mark - '2',
+                    newNumber.empty() ? std::string() : CostMarkOf(newMonth, newNumber));
+    return true;
 }
 
-void CPzMaker::ClearCostMarks(char mark, const std::string& month, const std::string& number,
-                              CDaoDatabase* src) {
-    if (mark < '2' || mark > '5') return;
-    const std::size_t slot = static_cast<std::size_t>(mark - '2');
-    std::vector<CSysCsRow> sheets;
-    CSysCsRow(src).ReadList(kCostSheetGroup, sheets);
-    for (CSysCsRow& sheet : sheets) {
-        if (RightTrimmed(SlotOf(sheet.CsNa, slot)) != RightTrimmed(SlotText(month, number))) continue;
-        sheet.CsNa = WithSlot(sheet.CsNa, slot, std::string(kSlot, ' '));
-        Rewrite(src, sheet);
+int CPzMaker::FindCostSheet(char mark, const std::string& month, const std::string& number) {
+    const int slot = mark - '2';
+    const std::string wanted = CostMarkOf(month, number);
+    std::vector<std::pair<int, CostSheetMarks>> cut;
+    platform::Statement sheets(*m_pLedger, "Select CsN,CsNa From chd.SysCsTab Where Cs=6 Order By CsN");
+    while (sheets.step()) {
+        const int csn = static_cast<int>(sheets.int64(0));
+        CostSheetMarks marks = CostSheetMarks::Parse(sheets.text(1));
+        if (marks.HoldsCutMark(slot, wanted))
+            cut.emplace_back(csn, std::move(marks));
+        else if (marks.Holds(slot, wanted))
+            return csn;
+    }
+    if (cut.empty()) {
+        Stop(kNoCostMark);
+        return 0;
+    }
+    if (cut.size() == 1) return cut.front().first;
+    // Several sheets hold the same cut mark: the voucher's documents name the month they were costed in.
+    platform::Statement costed(*m_pLedger,
+                               "Select Distinct PTT From chd.P3 Where Yw=? And TT=? And CER=? And PTT<>''");
+    const std::string yw = std::to_string(slot + 1);
+    costed.bind(1, std::string_view(yw)).bind(2, std::string_view(month)).bind(3, std::string_view(number));
+    std::vector<int> months;
+    while (costed.step())
+        months.push_back(std::atoi(costed.text(0).c_str()));
+    if (months.size() == 1)
+        for (const auto& [sheet, marks] : cut)
+            if (sheet == months.front()) return sheet;
+    std::string named;
+    for (const auto& [sheet, marks] : cut)
+        named += (named.empty() ? "" : "、") + std::to_string(sheet);
+    Stop(named + "月份的成本计算表都记有凭证“" + cut.front().second.Slot(slot) +
+         "”，不能确定是哪一张，请核对存货数据文件！");
+    return -1;
+}
+
+void CPzMaker::SetCostSlot(int sheet, int slot, const std::string& value) {
+    CDaoDatabase& db = *m_pLedger;
+    platform::Statement read(db, "Select CsNa From chd.SysCsTab Where Cs=6 And CsN=?");
+    read.bind(1, static_cast<std::int64_t>(sheet));
+    if (!read.step()) {
+        Stop(NoCostSheet(sheet < 10 ? "0" + std::to_string(sheet) : std::to_string(sheet)));
         return;
     }
-    platform::prompt().message("在存货数据文件中找不到成本凭证记录！", platform::Icon::Stop);
+    CostSheetMarks marks = CostSheetMarks::Parse(read.text(0));
+    read.reset();
+    marks.Set(slot, value);
+    db.execute("Update chd.SysCsTab Set CsNa=? Where Cs=6 And CsN=?",
+               {std::string_view(marks.Text()), static_cast<std::int64_t>(sheet)});
 }

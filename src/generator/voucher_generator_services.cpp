@@ -4,6 +4,7 @@
 
 #include "generator/pz_maker.h"
 #include "generator/pz_maker_choosers.h"
+#include "generator/pz_maker_source_link.h"
 
 bool GeneratorRunForVoucher(CDaoDatabase* ledger, QWidget* parent, int& kind, std::string& key,
                             std::vector<CPzLine>& lines) {
@@ -23,18 +24,34 @@ bool GeneratorRunForVoucher(CDaoDatabase* ledger, QWidget* parent, int& kind, st
     return true;
 }
 
-bool GeneratorCheckSourceFree(CDaoDatabase* ledger, int kind, const std::string& documents,
-                              std::string& mark) {
+namespace {
+
+class SourceAttachment : public VoucherSourceAttachment {
+  public:
+    explicit SourceAttachment(std::unique_ptr<CPzMakerSourceLink> link) : link_(std::move(link)) {}
+
+  private:
+    std::unique_ptr<CPzMakerSourceLink> link_;
+};
+
+}  // namespace
+
+std::unique_ptr<VoucherSourceAttachment> GeneratorAttachSource(CDaoDatabase* ledger, int kind,
+                                                               const std::string& mark) {
     CPzMaker maker;
     maker.Init(ledger);
-    return maker.CheckSourceFree(kind, documents, mark);
+    auto link = maker.AttachSource(kind, mark);
+    if (!link) return nullptr;
+    return std::make_unique<SourceAttachment>(std::move(link));
 }
 
-bool GeneratorWriteBackSource(CDaoDatabase* ledger, int kind, const std::string& documents,
-                              const std::string& month, const std::string& number) {
+bool GeneratorClaimSource(CDaoDatabase* ledger, int kind, const std::string& documents,
+                          const std::string& month, const std::string& number, std::string& mark) {
     CPzMaker maker;
     maker.Init(ledger);
-    return maker.WriteBackSource(kind, documents, month, number);
+    if (!maker.WriteBackSource(kind, documents, month, number)) return false;
+    mark = maker.SourceMark(kind);
+    return true;
 }
 
 bool GeneratorMarkSource(CDaoDatabase* ledger, const std::string& mark, const std::string& oldMonth,
@@ -45,9 +62,16 @@ bool GeneratorMarkSource(CDaoDatabase* ledger, const std::string& mark, const st
     return maker.MarkSource(mark, oldMonth, oldNumber, newMonth, newNumber);
 }
 
-void GeneratorClearSource(CDaoDatabase* ledger, const std::string& mark, const std::string& month,
+bool GeneratorClearSource(CDaoDatabase* ledger, const std::string& mark, const std::string& month,
                           const std::string& number) {
     CPzMaker maker;
     maker.Init(ledger);
-    maker.ClearSource(mark, month, number);
+    return maker.ClearSource(mark, month, number);
+}
+
+VoucherGeneratorHooks GeneratorVoucherHooks() {
+    return {[](CDaoDatabase* ledger, QWidget* parent, VoucherGeneratorResult& result) {
+                return GeneratorRunForVoucher(ledger, parent, result.kind, result.key, result.lines);
+            },
+            GeneratorAttachSource, GeneratorClaimSource, GeneratorMarkSource, GeneratorClearSource};
 }

@@ -1,12 +1,13 @@
 #pragma once
-// What the voucher store and the voucher list need of the generator, each operation on a catalogue
-// of its own built on the year file: checking and writing the marks of a generated voucher's source
-// documents, following its renumbering and clearing them when it is deleted.
+// What the voucher window, the voucher store and the voucher list need of the generator: the run,
+// and the marks of a generated voucher's source documents, claimed with its first save, moved with
+// its renumbering and cleared with its deletion.
 #include <string>
 #include <vector>
 
 #include "core/data_access.h"
 #include "ledger/pz_line.h"
+#include "vouchers/voucher_generator_hooks.h"
 
 class QWidget;
 class CPzMakerRun;
@@ -18,13 +19,17 @@ class CPzMaker;
 bool GeneratorRunForVoucher(CDaoDatabase* ledger, QWidget* parent, int& kind, std::string& key,
                             std::vector<CPzLine>& lines);
 
-// True when the documents are still free; `mark` becomes the generator's source-mark letter.
-bool GeneratorCheckSourceFree(CDaoDatabase* ledger, int kind, const std::string& documents,
-                              std::string& mark);
-bool GeneratorWriteBackSource(CDaoDatabase* ledger, int kind, const std::string& documents,
-                              const std::string& month, const std::string& number);
+// The marks of a generated voucher in its documents, for the voucher store and list (see
+// VoucherGeneratorHooks): each on a catalogue of its own built on the year file.
+std::unique_ptr<VoucherSourceAttachment> GeneratorAttachSource(CDaoDatabase* ledger, int kind,
+                                                               const std::string& mark);
+bool GeneratorClaimSource(CDaoDatabase* ledger, int kind, const std::string& documents,
+                          const std::string& month, const std::string& number, std::string& mark);
 bool GeneratorMarkSource(CDaoDatabase* ledger, const std::string& mark, const std::string& oldMonth,
                          const std::string& oldNumber, const std::string& newMonth,
                          const std::string& newNumber);
-void GeneratorClearSource(CDaoDatabase* ledger, const std::string& mark, const std::string& month,
+bool GeneratorClearSource(CDaoDatabase* ledger, const std::string& mark, const std::string& month,
                           const std::string& number);
+
+// The hooks the voucher window and list run the generator through.
+VoucherGeneratorHooks GeneratorVoucherHooks();

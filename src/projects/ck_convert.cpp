@@ -11,6 +11,7 @@
 #include "core/fixed_text.h"
 #include "core/number_text.h"
 #include "ledger/account_subject.h"
+#include "platform/gbk.h"
 #include "platform/prompt.h"
 #include "platform/sql_quote.h"
 #include "projects/ck_dw.h"
@@ -342,7 +343,7 @@ void undoConversion(const std::string& subject, CkPlace place, CDaoDatabase* db)
         CZwSubt sub(row);
         const std::string code = place == CkPlace::Unit ? subject + "-" + std::to_string(TextToInt(item.code))
                                                         : MakeSubAccountCode(subject, item.code);
-        if (code.size() > 25)
+        if (platform::gbkLength(code) > 25)
             refuse(std::string(place == CkPlace::Unit ? "取消按单位核算后产生的会计科目"
                                                       : "取消按项目核算后产生的会计科目") +
                    code + "代码过长！");

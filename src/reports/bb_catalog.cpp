@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <charconv>
 
+#include "platform/gbk.h"
 #include "platform/prompt.h"
 #include "reports/kwbb_data.h"
 #include "reports/kwbb_sql.h"
@@ -54,20 +55,21 @@ bool RenameSubTable(const CBbCatalogItem& item, const CBbCatalogItem& old, CDaoD
         return Refuse("该子表已存在！");
     long longest = CountRows(
         db,
-        WithNumber("Select coalesce(max(length(rtrim(sSubNo))),0) From bbInfo7 Where nNo=%d And ", old.nNo) +
+        WithNumber("Select coalesce(max(Len(rtrim(sSubNo))),0) From bbInfo7 Where nNo=%d And ", old.nNo) +
             std::string(kSubtree),
         old.sSubNo);
-    if (longest < 1) longest = static_cast<long>(old.sSubNo.size());
-    if (static_cast<long>(item.sSubNo.size()) + longest - static_cast<long>(old.sSubNo.size()) >
-        static_cast<long>(kSubNumberLength))
+    // Numbers are measured as the stored GBK text counts them (a Chinese character takes two bytes).
+    const long oldLength = platform::gbkLength(old.sSubNo);
+    if (longest < 1) longest = oldLength;
+    if (platform::gbkLength(item.sSubNo) + longest - oldLength > static_cast<long>(kSubNumberLength))
         return Refuse("修改成目标表号后表号超长！");
     if (moved) {
-        const std::string from = std::to_string(old.sSubNo.size() + 1);
+        const std::string from = std::to_string(oldLength + 1);
         for (const auto& [table, where] :
              {std::pair{"bbInfo6", kSubtree}, std::pair{"bbInfo7", kDescendants}}) {
-            platform::Statement update(
-                *db, "Update " + std::string(table) + " Set sSubNo=?2||substr(sSubNo," + from +
-                         ") Where nNo=" + std::to_string(old.nNo) + " And " + std::string(where));
+            platform::Statement update(*db, "Update " + std::string(table) + " Set sSubNo=?2||Mid(sSubNo," +
+                                                from + ") Where nNo=" + std::to_string(old.nNo) + " And " +
+                                                std::string(where));
             update.bind(1, std::string_view(old.sSubNo));
             update.bind(2, std::string_view(item.sSubNo));
             update.step();
@@ -232,7 +234,7 @@ bool CBbCatalogItem::PasteSubTables(int sourceNo, const std::string& sourceSubNo
         if (!sourceSubNo.empty() && targetSubNo.empty()) rest.erase(0, 1);
         const std::string joint = !targetSubNo.empty() && sourceSubNo.empty() ? "\\" : "";
         item.sSubNo = targetSubNo + joint + rest;
-        if (item.sSubNo.size() > kSubNumberLength) continue;
+        if (platform::gbkLength(item.sSubNo) > static_cast<int>(kSubNumberLength)) continue;
         CBbCatalogItem existing;
         if (existing.LoadNames(targetNo, item.sSubNo, target)) {
             if (!item.Rename(existing, target)) return false;

@@ -7,12 +7,15 @@
 // Each grid row carries three hidden cells after the displayed ones: the account name (for a form
 // without the name column), the account's auxiliary mark FZ and the quantity or foreign amount.
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "forms/kw_doc.h"
 #include "ledger/pz_line.h"
 #include "vouchers/voucher_head.h"
+
+class VoucherSourceAttachment;
 
 class COutBox;
 
@@ -144,22 +147,15 @@ class CKwzwpzDoc : public CKwDoc {
     // Save steps that write, in one unit of work: false when the save failed.
     bool WriteVoucher(std::string& logText, std::vector<CPzLine>& lines);
 
-    // ---- The generator's source documents of the voucher (kwzwpz_doc_generator.cpp). The year file
-    // and the data file share no unit of work: the documents are checked free before the voucher is
-    // written and marked after its commit; when marking fails the save is taken back.
-    struct SavedVoucher {
-        CVoucherHead head;
-        std::vector<CPzLine> lines;
-        std::function<void(CDaoDatabase*)> restoreBreakdown;
-        bool exists = false;
-    };
-    // False (LY back to "0") when the generated voucher's documents are no longer free.
-    bool CheckGeneratorSource();
-    // The stored voucher as it was before the save, when the generator's marks may need it back.
-    SavedVoucher SaveUndoPoint(const CVoucherHead& storedBefore, int openedBefore);
-    // Marks, moves or clears the documents after the saved voucher; false after taking the save back.
-    bool FollowGeneratorSource(const SavedVoucher& before, const std::vector<CPzLine>& lines);
-    void UndoSave(const SavedVoucher& before);
+    // ---- The generator's source documents of the voucher (kwzwpz_doc_generator.cpp). The data file
+    // is attached to the year file's connection before the save's unit of work, and the marks are
+    // claimed, moved or cleared inside it: they commit with the voucher or not at all.
+    // The attachment this save needs (none when no generated documents are involved); false when the
+    // data file cannot be opened (the user was told).
+    bool AttachGeneratorSource(std::unique_ptr<VoucherSourceAttachment>& attachment);
+    // Inside the save's unit of work, before the header is written, with the voucher as it was
+    // stored (when `stored`): false (the user was told) refuses the save.
+    bool FollowGeneratorSource(const CVoucherHead& old, bool stored, const std::vector<CPzLine>& lines);
 
     COutBox* m_pInfoBox = nullptr;  // the main frame's; not owned
     std::vector<std::string> m_Info;

@@ -14,6 +14,7 @@
 #include "platform/prompt.h"
 #include "platform/sql_error.h"
 #include "vouchers/kwzwpz_doc.h"
+#include "vouchers/voucher_generator_hooks.h"
 #include "vouchers/voucher_store.h"
 
 namespace {
@@ -139,10 +140,12 @@ bool CKwzwpzDoc::SaveData(bool asNew) {
     const CVoucherHead storedBefore = m_StoredHead;
     const int openedBefore = m_nOpened;
     const std::string markBefore = m_Head.LY;
-    const SavedVoucher undoPoint = SaveUndoPoint(storedBefore, openedBefore);
     bool written = false;
     try {
-        written = CheckAndWriteVoucher(logText, lines);
+        // Attached before the unit of work begins: the voucher and its documents' marks then commit
+        // together.
+        std::unique_ptr<VoucherSourceAttachment> source;
+        written = AttachGeneratorSource(source) && CheckAndWriteVoucher(logText, lines);
     } catch (const platform::SqlError& error) {
         // Disk full, the lock still held by another program, a refused value: the window keeps
         // what was typed, for another try.
@@ -155,7 +158,7 @@ bool CKwzwpzDoc::SaveData(bool asNew) {
         m_Head.LY = markBefore;
         return false;
     }
-    if (!FollowGeneratorSource(undoPoint, lines)) return false;
+    if (!lines.empty()) m_strGeneratorSource.clear();
     InfoAdd("存盘成功！");
     if (!lines.empty()) {
         CEntryType broken;
@@ -185,15 +188,17 @@ bool CKwzwpzDoc::CheckAndWriteVoucher(std::string& logText, std::vector<CPzLine>
         FailSave(kNumberInUse);
         return false;
     }
-    if (!CheckGeneratorSource()) return false;
     return WriteVoucher(logText, lines);
 }
 
-// Deleting the stored voucher, inserting the new header and lines and remembering the settings
-// form one unit of work: a failure after the delete leaves the stored voucher whole.
+// Deleting the stored voucher, the marks of its generated documents, inserting the new header and
+// lines and remembering the settings form one unit of work: a failure after the delete leaves the
+// stored voucher and the documents whole.
 bool CKwzwpzDoc::WriteVoucher(std::string& logText, std::vector<CPzLine>& lines) {
     CDaoDatabase* db = GetDatabase();
     platform::Transaction work(*db);
+    const CVoucherHead stored = m_StoredHead;
+    const bool wasStored = m_nOpened != 0;
     // The month may have been closed by another program since the date was checked.
     if (IsMonthClosed(m_Head.TT, db)) {
         FailSave(std::string(kMonthClosed) + kCannotSave);
@@ -225,6 +230,8 @@ bool CKwzwpzDoc::WriteVoucher(std::string& logText, std::vector<CPzLine>& lines)
         FailSave(std::string("分录的明细与金额不符") + kCannotSave);
         return false;
     }
+    if (!FollowGeneratorSource(stored, wasStored, lines)) return false;
+    m_StoredHead.LY = m_Head.LY;
     std::vector<std::string>& settings = FormSettings();
     if (settings.size() < kSettingsSize) settings.resize(kSettingsSize);
     if (lines.empty()) {

@@ -123,6 +123,26 @@ int CZwPzList::StoreSelection() {
     return static_cast<int>(keys.size());
 }
 
+// The voucher and the marks of the documents the generator made it from go in one unit of work over
+// the year file and the attached data file: 1 deleted, 0 refused, -1 refused with the user told why.
+int CZwPzList::DeleteGenerated(const CVoucherHead& head, const std::string& month,
+                               const std::string& number) {
+    const VoucherGeneratorHooks& hooks = GetVoucherGeneratorHooks();
+    const bool generated = !head.LY.empty() && head.LY != "0";
+    std::unique_ptr<VoucherSourceAttachment> source;
+    if (generated && hooks.attachSource && !(source = hooks.attachSource(db_, -1, head.LY))) return -1;
+    try {
+        platform::Transaction work(*db_);
+        if (!DeleteVoucher(month, number, db_, true)) return 0;
+        if (generated && hooks.clearSource && !hooks.clearSource(db_, head.LY, month, number)) return -1;
+        work.commit();
+    } catch (const platform::SqlError& error) {
+        say(platform::sqlErrorText(error));
+        return -1;
+    }
+    return 1;
+}
+
 void CZwPzList::DeleteSelected() {
     if (!IsCommandEnabled(res::kCmdDelete)) return;
     const std::vector<std::string> keys = SelectedKeys();
@@ -147,13 +167,11 @@ void CZwPzList::DeleteSelected() {
             say(name + "已被复核登账，不能删除！\n\t若真的要删除，请先取消复核。");
         } else if (head.OPP != file.GetOperatorCode()) {
             say(name + "不能被" + file.GetOperatorCode() + "(" + file.GetOperatorName() + ")操作员删除！");
-        } else if (!DeleteVoucher(month, number, db_, true)) {
+        } else if (const int done = DeleteGenerated(head, month, number); done < 0) {
+            continue;
+        } else if (done == 0) {
             say(name + "无法被删除！");
         } else {
-            // The documents the generator made the voucher from are free again.
-            if (const auto& clear = GetVoucherGeneratorHooks().clearSource;
-                clear && !head.LY.empty() && head.LY != "0")
-                clear(db_, head.LY, month, number);
             log += month + "_" + number + " ";
             ++deleted;
         }

@@ -10,6 +10,8 @@
 #include "ui/list_ctrl.h"
 #include "vouchers/voucher_list_filter.h"
 
+class CVoucherHead;
+
 class QMenu;
 
 class CZwPzList : public CKwListCtrl {
@@ -53,6 +55,7 @@ class CZwPzList : public CKwListCtrl {
     bool RunCommand(int id);
     std::vector<std::string> SelectedKeys() const;
     std::string ClosedMonth() const;
+    int DeleteGenerated(const CVoucherHead& head, const std::string& month, const std::string& number);
 
     CDaoDatabase* db_;
     std::vector<std::string>& settings_;

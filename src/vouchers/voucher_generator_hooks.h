@@ -3,6 +3,7 @@
 // application fills these in; while one is empty its part does nothing (the generator command finds
 // nothing to run, a save or delete touches no source file).
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -17,22 +18,36 @@ struct VoucherGeneratorResult {
     std::vector<CPzLine> lines;
 };
 
+// The generator's data file joined to the year file's connection for one save or delete; it is
+// released when the object ends.
+class VoucherSourceAttachment {
+  public:
+    virtual ~VoucherSourceAttachment() = default;
+};
+
+// The marks run inside the voucher's own unit of work on the year file, with the data file attached
+// before it began, so the voucher and its documents' marks commit together or not at all. A false
+// answer (the user was told) or an SqlError makes the caller roll the whole unit back.
 struct VoucherGeneratorHooks {
     // Runs the generator in use on the year file: false when it could not run or nothing was chosen.
     std::function<bool(CDaoDatabase* ledger, QWidget* parent, VoucherGeneratorResult& result)> run;
-    // True when the documents are still free; `mark` becomes the voucher's source mark.
-    std::function<bool(CDaoDatabase* ledger, int kind, const std::string& key, std::string& mark)>
-        checkSourceFree;
-    // Writes the voucher's month and number into the documents: false when nothing was written.
+    // Attaches the data file of a generator kind (kind >= 0) or of a voucher's source mark, outside
+    // any transaction; null when it cannot be opened (the user was told).
+    std::function<std::unique_ptr<VoucherSourceAttachment>(CDaoDatabase* ledger, int kind,
+                                                           const std::string& mark)>
+        attachSource;
+    // Marks the documents still free with the voucher's month and number; false when one is taken
+    // or missing. `mark` becomes the voucher's source mark.
     std::function<bool(CDaoDatabase* ledger, int kind, const std::string& key, const std::string& month,
-                       const std::string& number)>
-        writeBackSource;
-    // Moves the marks to the voucher's new month and number: false when they could not be moved.
+                       const std::string& number, std::string& mark)>
+        claimSource;
+    // Moves the marks to the voucher's new month and number.
     std::function<bool(CDaoDatabase* ledger, const std::string& mark, const std::string& oldMonth,
                        const std::string& oldNumber, const std::string& newMonth,
                        const std::string& newNumber)>
         markSource;
-    std::function<void(CDaoDatabase* ledger, const std::string& mark, const std::string& month,
+    // Clears the marks of a voucher that is deleted.
+    std::function<bool(CDaoDatabase* ledger, const std::string& mark, const std::string& month,
                        const std::string& number)>
         clearSource;
 };

@@ -23,6 +23,6 @@ TEST(AccountingApp, TheVoucherWindowReachesTheGenerator) {
     SetVoucherGeneratorHooks({});
     CZwApp app;
     const VoucherGeneratorHooks& hooks = GetVoucherGeneratorHooks();
-    EXPECT_TRUE(hooks.run && hooks.checkSourceFree && hooks.writeBackSource && hooks.markSource &&
+    EXPECT_TRUE(hooks.run && hooks.attachSource && hooks.claimSource && hooks.markSource &&
                 hooks.clearSource);
 }

@@ -2,6 +2,8 @@
 // lines, and the documents' marks through saving, renumbering, deleting and a failed marking.
 #include <gtest/gtest.h>
 
+#include <utility>
+
 #include "../vouchers/voucher_window_fixture.h"
 #include "generator/inventory_file.h"
 #include "generator/pz_maker.h"
@@ -17,13 +19,6 @@ namespace {
 
 using namespace pz_column;
 using vouchertest::Strings;
-
-VoucherGeneratorHooks GeneratorHooks() {
-    return {[](CDaoDatabase* ledger, QWidget* parent, VoucherGeneratorResult& result) {
-                return GeneratorRunForVoucher(ledger, parent, result.kind, result.key, result.lines);
-            },
-            GeneratorCheckSourceFree, GeneratorWriteBackSource, GeneratorMarkSource, GeneratorClearSource};
-}
 
 struct VoucherGeneration : vouchertest::VoucherWindowTest {
     std::unique_ptr<CDaoDatabase> source;
@@ -54,7 +49,7 @@ struct VoucherGeneration : vouchertest::VoucherWindowTest {
         Sql("Insert Into SysCsTab(Cs,CsN,CsNa,CsVal) Values(9131,1,'在使用凭证生成器索引','0')");
         Sql("Insert Into PWR(OPNO,PWR) Values('102','0125')");
         LogOn("102");
-        SetVoucherGeneratorHooks(GeneratorHooks());
+        SetVoucherGeneratorHooks(GeneratorVoucherHooks());
     }
     void TearDown() override { SetVoucherGeneratorHooks({}); }
 
@@ -182,38 +177,61 @@ TEST_F(VoucherGeneration, DocumentsTakenMeanwhileStopTheSaveBeforeTheLedgerIsWri
     EXPECT_EQ(Marks(), (Strings{"000001:_", "000002:03_0009", "000003:_"}));
 }
 
-// The year file and the data file share no unit of work: when the marks cannot be written after the
-// voucher's commit, the save is taken back, so no voucher stands without its documents marked.
-TEST_F(VoucherGeneration, AFailedMarkingTakesTheSaveBack) {
-    VoucherGeneratorHooks failing = GeneratorHooks();
-    failing.writeBackSource = [](CDaoDatabase*, int, const std::string&, const std::string&,
-                                 const std::string&) { return false; };
-    failing.markSource = [](CDaoDatabase*, const std::string&, const std::string&, const std::string&,
-                            const std::string&, const std::string&) { return false; };
+// Two windows save vouchers generated from the same documents at the same moment: the second one's
+// claim runs in its own unit of work after the first has committed, so it is refused whole.
+TEST_F(VoucherGeneration, OfTwoVouchersFromTheSameDocumentsOnlyOneIsSaved) {
     Generate("0001");
-    SetVoucherGeneratorHooks(failing);
+    std::unique_ptr<CKwzwpzDoc> first = std::move(doc);
+    std::unique_ptr<CKwzwpzView> firstView = std::move(view);
+    EXPECT_EQ(Generate("0002"), (Strings{"000001 ", "000002 "}));
+    VoucherGeneratorHooks racing = GeneratorVoucherHooks();
+    bool raced = false;
+    racing.attachSource = [&](CDaoDatabase* ledger, int kind, const std::string& mark) {
+        auto attached = GeneratorAttachSource(ledger, kind, mark);
+        if (!std::exchange(raced, true)) {
+            EXPECT_TRUE(first->SaveData(false));
+        }
+        return attached;
+    };
+    SetVoucherGeneratorHooks(racing);
     EXPECT_FALSE(doc->SaveData(false));
+    EXPECT_TRUE(raced);
+    EXPECT_EQ(prompt.lastText(), "单据：“000001”已生成凭证！,");
+    EXPECT_EQ(GetSqlText(&db, "Select Group_Concat(TT||'_'||CER||':'||LY) From CerDir"), "03_0001:1");
+    EXPECT_EQ(GetSqlLong(&db, "Select Count(*) From P0 Where CER='0002'"), 0);
+    EXPECT_EQ(Marks(), (Strings{"000001:03_0001", "000002:03_0001", "000003:_"}));
+    EXPECT_EQ(doc->m_Head.LY, "0");
     EXPECT_EQ(doc->InfoLines().back(), "存盘失败！");
+}
+
+// A statement failing after the voucher's rows takes the claim of its documents back with it, for
+// a first save and for a renumbering alike.
+TEST_F(VoucherGeneration, AFailureAfterTheVoucherRowsLeavesBothFilesAsTheyWere) {
+    Generate("0001");
+    Sql("Create Trigger refuse After Insert On P0 Begin Select Raise(Abort,'磁盘已满'); End");
+    EXPECT_FALSE(doc->SaveData(false));
+    EXPECT_EQ(prompt.lastText(), "本次修改未能保存，已撤销：磁盘已满");
     EXPECT_EQ(GetSqlLong(&db, "Select Count(*) From CerDir"), 0);
-    EXPECT_EQ(GetSqlLong(&db, "Select Count(*) From P0"), 0);
+    EXPECT_EQ(Marks(), (Strings{"000001:_", "000002:_", "000003:_"}));
+    EXPECT_EQ(P3Marked("03", "0001"), 0);
     EXPECT_EQ(doc->m_Head.LY, "0");
     EXPECT_EQ(doc->m_nOpened, 0);
-    EXPECT_EQ(Marks(), (Strings{"000001:_", "000002:_", "000003:_"}));
-    // With the data file back, the same window saves and marks.
-    SetVoucherGeneratorHooks(GeneratorHooks());
+    // With the fault gone the same window saves and marks.
+    Sql("Drop Trigger refuse");
     ASSERT_TRUE(doc->SaveData(false));
     EXPECT_EQ(Marks(), (Strings{"000001:03_0001", "000002:03_0001", "000003:_"}));
 
-    // A renumbering whose marks cannot follow leaves the voucher under its old number.
     Open("03_0001");
     doc->m_Head.CER = "0007";
     doc->ShowHead();
-    SetVoucherGeneratorHooks(failing);
+    Sql("Create Trigger refuse After Insert On P0 Begin Select Raise(Abort,'磁盘已满'); End");
     EXPECT_FALSE(doc->SaveData(false));
     EXPECT_EQ(Ly("03", "0001"), "1");
     EXPECT_EQ(GetSqlLong(&db, "Select Count(*) From CerDir Where CER='0007'"), 0);
     EXPECT_EQ(GetSqlLong(&db, "Select Count(*) From P0 Where TT='03' And CER='0001'"), 2);
     EXPECT_EQ(Marks(), (Strings{"000001:03_0001", "000002:03_0001", "000003:_"}));
+    EXPECT_EQ(P3Marked("03", "0001"), 2);
+    Sql("Drop Trigger refuse");
 }
 
 // The settlement list (receipts, kind 8) and the cost-sheet chooser (sales cost, kind 1) feed the
@@ -277,6 +295,76 @@ TEST_F(VoucherGeneration, SettlementsAndACostSheetAreChosenAndMarked) {
     EXPECT_EQ(Ly("03", "0002"), "2");
     EXPECT_EQ(GetSqlText(source.get(), "Select CsNa From SysCsTab Where Cs=6 And CsN=3"), "03_0002");
     EXPECT_EQ(P3Marked("03", "0002"), 1);
+}
+
+// Cost vouchers of the class 转 (as an import brings the classes 收/付/转) for the sheets of March and
+// April, both made in April: renumbering and deleting each touches only its own sheet, and a month
+// with its voucher cannot be generated again.
+TEST_F(VoucherGeneration, CostVouchersOfAChineseClassKeepEachSheetToItsOwnVoucher) {
+    Classes({"收", "付", "转"});
+    Src("Insert Into SysCsTab(Cs,CsN,CsNa,CsVal) Values(6,3,'','102'),(6,4,'','102')");
+    Src("Insert Into P3(Rn,GNO,Yw,PTT,CNO,KNO,FNO,F,MY,MYS,Tax,TT,CER) Values"
+        "(1,'000021','1','03','A','01-001','K2',-1,60,90,0,'',''),(1,'000022','1','04','A','01-001','K2',-1,"
+        "40,70,0,'','')");
+    CPzMaker maker;
+    maker.Init(&db);
+    PzRelation relation{"5101", "01"};
+    relation.resize(6);
+    ASSERT_TRUE(CPzMakerKno(maker).Insert(0, 2, relation));
+    Sql("Update SysCsTab Set CsVal='1' Where Cs=9131");
+    const auto generate = [this](const std::string& number, int sheetRow) {
+        Open();
+        View();
+        doc->m_Head.T = "20060420";
+        doc->m_Head.CER = number;
+        doc->ShowHead();
+        view->SetCurrentCell(KwCellPos{});
+        test::answerModalWhenIdle<CPzMakerCostDlg>([sheetRow](CPzMakerCostDlg& d) {
+            for (int i = 0; i < d.List().GetItemCount(); ++i)
+                d.List().SetItemSelected(i, i == sheetRow);
+            d.accept();
+        });
+        view->OnCommand(res::kCmdVoucherGenerator);
+        return doc->SaveData(false);
+    };
+    const auto sheet = [this](int month) {
+        return GetSqlText(source.get(),
+                          "Select CsNa From SysCsTab Where Cs=6 And CsN=" + std::to_string(month));
+    };
+    ASSERT_TRUE(generate("转01", 0));
+    ASSERT_TRUE(generate("转02", 1));
+    EXPECT_EQ(sheet(3), "04_转01");
+    EXPECT_EQ(sheet(4), "04_转02");
+
+    std::vector<std::string> settings(14);
+    CZwPzList list(&db, settings, 0);
+    list.Init();
+    list.BuildFilter();
+    ASSERT_EQ(list.GetItemCount(), 2);
+    for (int i = 0; i < list.GetItemCount(); ++i)
+        list.SetItemSelected(i, list.GetItemText(i, 0) == "04_转02");
+    prompt.queueAnswer(platform::Answer::Yes);
+    list.DeleteSelected();
+    EXPECT_EQ(GetSqlLong(&db, "Select Count(*) From CerDir"), 1);
+    EXPECT_EQ(sheet(3), "04_转01");
+    EXPECT_EQ(sheet(4), "");
+
+    Open("04_转01");
+    doc->m_Head.CER = "转03";
+    doc->ShowHead();
+    ASSERT_TRUE(doc->SaveData(false));
+    EXPECT_EQ(sheet(3), "04_转03");
+    EXPECT_EQ(P3Marked("04", "转03"), 1);
+
+    // March's sheet is taken; April's is free again and generated anew.
+    CPzMaker check;
+    check.Init(&db);
+    std::string mark;
+    EXPECT_FALSE(check.CheckSourceFree(1, "03", mark));
+    EXPECT_EQ(prompt.lastText(), "03月份的此类凭证已生成！");
+    ASSERT_TRUE(generate("转04", 1));
+    EXPECT_EQ(sheet(4), "04_转04");
+    EXPECT_EQ(sheet(3), "04_转03");
 }
 
 // A generated voucher saved with no line left is deleted: its documents are free again.

@@ -1,7 +1,11 @@
 #include <gtest/gtest.h>
 
 #include <QFile>
+#include <functional>
+#include <thread>
 
+#include "generator/inventory_records.h"
+#include "generator/pz_maker_source_link.h"
 #include "generator_fixture.h"
 
 namespace generatortest {
@@ -101,6 +105,101 @@ TEST_F(WriteBack, CostSheetSlotsAreCheckedWrittenRenamedAndCleared) {
     EXPECT_EQ(Sheet(3), "03_0007");
     maker.ClearSource("5", "03", "0005");
     EXPECT_EQ(prompt.lastText(), "在存货数据文件中找不到成本凭证记录！");
+}
+
+// Cost vouchers of the Chinese class 转 (as imports bring them) for the sheets of March and April,
+// both made in May: each sheet keeps exactly its own voucher through renumbering and deleting.
+TEST_F(WriteBack, CostMarksOfChineseVoucherClassesKeepTheirWholeNumber) {
+    AddSheet(3, "");
+    AddSheet(4, "");
+    ASSERT_TRUE(maker.WriteBackSource(1, "03", "05", "转01"));
+    ASSERT_TRUE(maker.WriteBackSource(1, "04", "05", "转02"));
+    EXPECT_EQ(Sheet(3), "05_转01");
+    EXPECT_EQ(Sheet(4), "05_转02");
+    // Slots are seven GBK bytes: a mark of the next kind starts right after.
+    ASSERT_TRUE(maker.WriteBackSource(2, "04", "05", "转03"));
+    EXPECT_EQ(Sheet(4), "05_转0205_转03");
+
+    ASSERT_TRUE(maker.MarkSource("2", "05", "转01", "05", "转07"));
+    EXPECT_EQ(Sheet(3), "05_转07");
+    EXPECT_EQ(Sheet(4), "05_转0205_转03");
+    ASSERT_TRUE(maker.ClearSource("2", "05", "转02"));
+    EXPECT_EQ(Sheet(3), "05_转07");
+    EXPECT_EQ(Sheet(4), std::string(7, ' ') + "05_转03");
+    std::string mark;
+    EXPECT_FALSE(maker.CheckSourceFree(1, "03", mark));
+    EXPECT_EQ(prompt.lastText(), "03月份的此类凭证已生成！");
+    EXPECT_TRUE(maker.CheckSourceFree(1, "04", mark));
+    EXPECT_FALSE(maker.WriteBackSource(1, "03", "06", "转01"));
+    EXPECT_EQ(Sheet(3), "05_转07");
+}
+
+// Sheets marked before slots were measured in GBK bytes hold "05_转0" for both 05_转01 and 05_转02:
+// the documents costed in each month tell them apart, and where nothing does the user is told.
+TEST_F(WriteBack, CutMarksOfEarlierSheetsFindTheirVoucher) {
+    AddSheet(3, "05_转0");
+    AddSheet(4, "05_转0");
+    Src("Insert Into P3(GNO,Yw,PTT,TT,CER) "
+        "Values('000011','1','03','05','转01'),('000012','1','04','05','转02')");
+    ASSERT_TRUE(maker.ClearSource("2", "05", "转02"));
+    EXPECT_EQ(Sheet(3), "05_转0");
+    EXPECT_EQ(Sheet(4), "");
+    ASSERT_TRUE(maker.MarkSource("2", "05", "转01", "05", "转04"));
+    EXPECT_EQ(Sheet(3), "05_转04");
+
+    AddSheet(5, "06_转0");
+    AddSheet(6, "06_转0");
+    EXPECT_FALSE(maker.ClearSource("2", "06", "转01"));
+    EXPECT_EQ(prompt.lastText(),
+              "5、6月份的成本计算表都记有凭证“06_转0”，不能确定是哪一张，请核对存货数据文件！");
+    EXPECT_EQ(Sheet(5), "06_转0");
+    EXPECT_EQ(Sheet(6), "06_转0");
+    std::string mark;
+    EXPECT_FALSE(maker.CheckSourceFree(1, "05", mark));
+}
+
+// Two operators, each on a connection of their own, claim the same documents at the same moment:
+// the claims queue on the write lock of both files, one wins and the other is refused whole.
+TEST_F(WriteBack, OfTwoOperatorsClaimingAtOnceOneWins) {
+    CDaoDatabase other(db.name());
+    const auto claim = [](CDaoDatabase* ledger, const std::string& number, bool& won) {
+        CPzMaker maker;
+        maker.Init(ledger);
+        const auto link = maker.AttachSource(0, {});
+        platform::Transaction work(*ledger);
+        won = link && maker.WriteBackSource(0, "000001000002", "04", number);
+        if (won) work.commit();
+    };
+    bool first = false, second = false;
+    std::thread a(claim, &db, "0011", std::ref(first));
+    std::thread b(claim, &other, "0012", std::ref(second));
+    a.join();
+    b.join();
+    ASSERT_NE(first, second);
+    const std::string winner = first ? "0011" : "0012";
+    EXPECT_EQ(Count("Select Count(*) From GdDir Where CER=" + platform::sqlQuote(winner)), 2);
+    EXPECT_EQ(Count("Select Count(*) From P3 Where CER=" + platform::sqlQuote(winner)), 4);
+    EXPECT_EQ(Count("Select Count(*) From P3 Where TT='04'"), 4);
+    EXPECT_EQ(prompt.lastText(), "单据：“000001”已生成凭证！,");
+}
+
+// Document numbers come from another program's file: quotes and NUL bytes are only data.
+TEST_F(WriteBack, DocumentNumbersWithQuotesAndNulBytesAreClaimedAsData) {
+    const std::string odd = std::string(
+        "0'1\0"
+        "02",
+        6);
+    source->execute("Insert Into GdDir(GNO,Yw,PTT,TT,CER) Values(?,'0','03','','')", {std::string_view(odd)});
+    source->execute("Insert Into P3(GNO,Yw,PTT,TT,CER) Values(?,'0','03','','')", {std::string_view(odd)});
+    ASSERT_TRUE(maker.WriteBackSource(0, odd + "000001", "04", "0002"));
+    EXPECT_EQ(Count("Select Count(*) From GdDir Where CER='0002'"), 2);
+    EXPECT_EQ(Count("Select Count(*) From P3 Where CER='0002'"), 3);
+    CGdDirRec head;
+    ASSERT_TRUE(ZwReadGdDir(0, odd, head, source.get()));
+    EXPECT_EQ(head.Cer, "0002");
+    EXPECT_FALSE(maker.WriteBackSource(0, "000003" + odd, "04", "0003"));
+    EXPECT_EQ(prompt.lastText(), "单据：“" + odd + "”已生成凭证！,");
+    EXPECT_EQ(Count("Select Count(*) From GdDir Where CER='0003'"), 0);
 }
 
 TEST_F(WriteBack, DeletingAVoucherFreesItsDocuments) {

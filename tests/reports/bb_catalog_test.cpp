@@ -130,6 +130,18 @@ TEST_F(CatalogFixture, RenameTable) {
     }
 }
 
+// Sub-table numbers are fifteen bytes as the stored GBK text counts them: a Chinese number of ten
+// bytes takes its subtree along, and moves on again from its whole text.
+TEST_F(CatalogFixture, RenameToAndFromAChineseNumber) {
+    ASSERT_TRUE((CBbCatalogItem{5, "利润利润利", "子2", ""}).Rename({5, "2"}, db()));
+    EXPECT_EQ(subNumbers(5), "4,利润利润利,利润利润利\\1,利润利润利\\1\\3");
+    EXPECT_FALSE((CBbCatalogItem{5, "利润利润利润", "子2", ""}).Rename({5, "利润利润利"}, db()));
+    EXPECT_EQ(prompt.lastText(), "修改成目标表号后表号超长！");
+    ASSERT_TRUE((CBbCatalogItem{5, "7", "子2", ""}).Rename({5, "利润利润利"}, db()));
+    EXPECT_EQ(subNumbers(5), "4,7,7\\1,7\\1\\3");
+    EXPECT_EQ(subNumbers(5, "bbInfo6"), "4,7,7\\1,7\\1\\3");
+}
+
 TEST_F(CatalogFixture, RenameMotherTable) {
     EXPECT_FALSE(CBbCatalogItem(5, "", "x", "").Rename(CBbCatalogItem(9, ""), db()));
     EXPECT_EQ(prompt.lastText(), "该报表已存在！");
