@@ -13,6 +13,7 @@
 #include "core/root_app.h"
 #include "core/sys_cs_row.h"
 #include "core/typed_value.h"
+#include "generator/inventory_text_width.h"
 #include "platform/gbk.h"
 #include "platform/sql_quote.h"
 
@@ -52,6 +53,12 @@ bool IsInventoryCode(const CKwFieldRule& rule) {
            IsValidClassCode(rule.strValue, kMaxCodeSeparators, '-');
 }
 
+// The ten note or attribute texts are as wide as the names.
+void SetNoteRules(std::vector<CKwFieldRule>& rules, std::size_t first, const char* caption) {
+    for (std::size_t i = 0; i < 10; ++i)
+        rules[first + i].Set(caption + std::to_string(i + 1), "STRING NOT", kInventoryTextWidth, 0, 1);
+}
+
 void SetNoteColumns(std::vector<std::string>& names) {
     for (int i = 0; i < 10; ++i)
         names.push_back("NT" + std::to_string(i));
@@ -87,6 +94,7 @@ void CFrd::GetFieldRules(std::vector<CKwFieldRule>& rules) const {
     rules[0].Set("级次", "NUMBER 1 9", 1, 0);
     rules[1 + sKno].Set("客户代码", "CLASSNOSTRING", kMaxCodeSeparators, kMaxCodeLength, 0);
     rules[1 + sNa].Set("客户名称", "MDBSTRING", 50, 0, 0);
+    SetNoteRules(rules, 1 + sNt0, "备注");
 }
 
 bool CFrd::ValidateField(const CKwFieldRule& rule) const {
@@ -122,6 +130,7 @@ void CChSubt::CascadeRename(CDaoDatabase* db, const CKwData& oldRecord) const {
 void CChSubt::GetFieldRules(std::vector<CKwFieldRule>& rules) const {
     rules[3 + sKno].Set("代码", "CLASSNOSTRING", kMaxCodeSeparators, kMaxCodeLength, 0);
     rules[3 + sNa].Set("名称", "MDBSTRING", 50, 0, 0);
+    SetNoteRules(rules, 3 + sNt0, "属性");
 }
 
 bool CChSubt::ValidateField(const CKwFieldRule& rule) const {
@@ -219,6 +228,28 @@ namespace {
 
 constexpr int kWarehouseCountItem = 10;
 
+// Rows whose column equals the value, the value bound: a code may hold any byte.
+long CountWhere(CDaoDatabase* db, const char* sql, const std::string& value) {
+    platform::Statement count(*db, sql);
+    count.bind(1, value);
+    return count.step() ? static_cast<long>(count.int64(0)) : 0;
+}
+
+bool WarehouseTextsFit(const CStr2ArrRec& record) {
+    std::vector<std::string> captions;
+    std::vector<std::pair<std::string_view, std::string_view>> texts{{"代码", record.KNo},
+                                                                     {"名称", record.Na}};
+    for (std::size_t i = 0; i < record.Nt.size(); ++i)
+        captions.push_back("属性" + std::to_string(i + 1));
+    for (std::size_t i = 0; i < record.Nt.size(); ++i)
+        texts.emplace_back(captions[i], record.Nt[i]);
+    return InventoryTextsFit(texts);
+}
+
+bool MoneyAccountTextsFit(const CMoneyDirRec& record) {
+    return InventoryTextsFit({{"代码", record.KNo}, {"名称", record.Na}, {"MNo", record.MNo}});
+}
+
 std::string AttributeColumns(int n) {
     std::string columns;
     for (int i = 0; i < n; ++i)
@@ -253,6 +284,7 @@ int LoadGdLib(std::vector<CStr2ArrRec>& list, CDaoDatabase* db) {
 }
 
 bool InsertGdLib(const CStr2ArrRec& record, CDaoDatabase* db) {
+    if (!WarehouseTextsFit(record)) return false;
     std::vector<std::string> values{record.KNo, record.Na};
     for (std::size_t i = 0; i < 10; ++i)
         values.push_back(i < record.Nt.size() ? record.Nt[i] : std::string());
@@ -260,7 +292,7 @@ bool InsertGdLib(const CStr2ArrRec& record, CDaoDatabase* db) {
     db->execute(
         "Insert Into GdLib(KNo,Na,Nt0,Nt1,Nt2,Nt3,Nt4,Nt5,Nt6,Nt7,Nt8,Nt9) Values(?,?,?,?,?,?,?,?,?,?,?,?)",
         values);
-    if (GetSqlLong(db, "Select Count(*) From GdLib Where KNo=" + sqlQuote(record.KNo)) >= 2) return false;
+    if (CountWhere(db, "Select Count(*) From GdLib Where KNo=?", record.KNo) >= 2) return false;
     work.commit();
     return true;
 }
@@ -273,12 +305,13 @@ bool DeleteGdLib(const std::string& code, CDaoDatabase* db) {
 
 bool UpdateGdLib(const CStr2ArrRec& before, const CStr2ArrRec& after, CDaoDatabase* db) {
     if (before.IsSameAs(after)) return true;
+    if (!WarehouseTextsFit(after)) return false;
     platform::Transaction work(*db);
     if (before.KNo != after.KNo) {
         for (const char* sql : {"Update P3 Set CNo=? Where CNo=?", "Update BenToZw Set CNo=? Where CNo=?",
                                 "Update GdLib Set KNo=? Where KNo=?"})
             db->execute(sql, std::vector<std::string>{after.KNo, before.KNo});
-        if (GetSqlLong(db, "Select Count(*) From GdLib Where KNo=" + sqlQuote(after.KNo)) > 1) return false;
+        if (CountWhere(db, "Select Count(*) From GdLib Where KNo=?", after.KNo) > 1) return false;
     }
     std::string sql = "Update GdLib Set Na=?";
     std::vector<std::string> values{after.Na};
@@ -347,6 +380,7 @@ std::string NextMoneyDirCode(CDaoDatabase* db) {
 }
 
 bool InsertMoneyDir(const CMoneyDirRec& record, CDaoDatabase* db) {
+    if (!MoneyAccountTextsFit(record)) return false;
     platform::Transaction work(*db);
     db->execute("Insert Into MoneyDir(KNo,Na,MNo) Values(?,?,?)",
                 std::vector<std::string>{record.KNo, record.Na, record.MNo});
@@ -354,6 +388,7 @@ bool InsertMoneyDir(const CMoneyDirRec& record, CDaoDatabase* db) {
 }
 
 bool UpdateMoneyDir(const std::string& oldCode, const CMoneyDirRec& record, CDaoDatabase* db) {
+    if (!MoneyAccountTextsFit(record)) return false;
     platform::Transaction work(*db);
     db->execute("Update MoneyDir Set KNo=?,Na=?,MNo=? Where KNo=?",
                 std::vector<std::string>{record.KNo, record.Na, record.MNo, oldCode});
