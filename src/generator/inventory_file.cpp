@@ -84,6 +84,9 @@ std::unique_ptr<CDaoDatabase> CreateInventoryFile(const std::string& path) {
         db->execute(sql + ")", platform::dbFailOnError);
     }
     CreateSysCsTab(db.get());
+    // The inventory program's operators, whom the document lists filter by. Older files may lack the
+    // table: the lists then offer no operator, so the check above leaves it out.
+    db->execute("Create Table Opr(Opno Char(3),Na Char(8),Psd Char(10))", platform::dbFailOnError);
     work.commit();
     return db;
 }
