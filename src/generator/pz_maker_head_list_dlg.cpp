@@ -153,7 +153,10 @@ CPzMakerHeadListDlg::CPzMakerHeadListDlg(int dialogId, int kind, std::vector<std
     buttons->addWidget(AddButton(res::kIdOk, QStringLiteral("&S打开")));
     buttons->addWidget(AddButton(res::kIdCancel, QStringLiteral("&X关闭")));
     layout->addLayout(buttons);
-    const int month = TextToInt(filters_[kMonthFilter]);
+    // A month text without a number shows as the month an unchosen combo counts as.
+    const std::string& monthText = filters_[kMonthFilter];
+    const int month = monthText.find_first_of("0123456789") == std::string::npos ? places_.noMonthIndex
+                                                                                 : TextToInt(monthText);
     month_->setCurrentIndex(month >= 1 && month <= 12 ? month : 0);
     connect(month_, &QComboBox::activated, this, [this](int index) { OnMonthClosed(index); });
     SetPartner(filters_[places_.partner]);
@@ -227,15 +230,15 @@ void CPzMakerHeadListDlg::OnOperatorClosed(int comboId, int index) {
 }
 
 // The partner of the kind with the code: its label, or no partner filter when there is none.
-void CPzMakerHeadListDlg::SetPartner(const std::string& code) {
+void CPzMakerHeadListDlg::SetPartner(std::string code) {
     std::string& filter = filters_[places_.partner];
     filter.clear();
     partnerLabel_.clear();
     if (PartnerKind() >= 0 && !code.empty()) {
         CFrd partner(PartnerKind(), code);
         if (partner.Load(source_, scopeSelf, false) > 0) {
-            filter = code;
             partnerLabel_ = code + " " + partner.GetName();
+            filter = std::move(code);
         }
     }
     partnerText_->setText(QString::fromStdString(partnerLabel_));

@@ -144,7 +144,7 @@ class CPzMakerHeadListDlg : public CKwDlg, public CPzMakerChooserOwner {
 
   private:
     void FillOperators();
-    void SetPartner(const std::string& code);
+    void SetPartner(std::string code);
     void SyncChecks();
     // The command of a toggle, its filter and its value.
     bool ToggleOf(int id, std::size_t& filter, const char*& value) const;

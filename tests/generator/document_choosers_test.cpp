@@ -99,7 +99,7 @@ TEST_F(DocumentChoosers, TheStockDocumentListFiltersAndHandsBackOnlyFreeDocument
     test::answerModalWhenIdle<CPzMakerGdListDlg>([&](CPzMakerGdListDlg& d) {
         CKwListCtrl& list = d.List();
         EXPECT_EQ(list.GetColumnCount(), 7);
-        EXPECT_EQ(d.control<QLabel>(res::kChooserPartnerCaption)->text().toStdString(), "&F收货");
+        EXPECT_EQ(d.control<QLabel>(res::kChooserPartnerCaption)->text().toStdString(), "F收货");
         EXPECT_EQ(d.PartnerLabel(), "3 甲组");
         QComboBox& maker = *d.OperatorCombo(res::kChooserMakerCombo);
         EXPECT_EQ(Items(maker), (Strings{"", "101_管理员", "102_张三", "103_李四"}));
@@ -176,7 +176,7 @@ TEST_F(DocumentChoosers, PurchasesIgnoreTheUnconfirmedFilterAndLossesHaveNoPartn
     Strings filters{"", "", "", "", "", "2", "0"};
     CPzMakerGdListDlg purchases(0, filters, "购货单", 653, source.get());
     test::answerModalWhenIdle<CPzMakerGdListDlg>([](CPzMakerGdListDlg& d) {
-        EXPECT_EQ(d.control<QLabel>(res::kChooserPartnerCaption)->text().toStdString(), "&F发货");
+        EXPECT_EQ(d.control<QLabel>(res::kChooserPartnerCaption)->text().toStdString(), "F发货");
         EXPECT_EQ(Column(d.List(), 0), (Strings{"000011", "000012"}));
         d.reject();
     });
@@ -203,7 +203,7 @@ TEST_F(DocumentChoosers, TheSettlementListCountsAnUnchosenMonthAsJanuary) {
     CPzMakerJsListDlg dialog(1, filters, "应收账款结算单", 643, source.get());
     test::answerModalWhenIdle<CPzMakerJsListDlg>([](CPzMakerJsListDlg& d) {
         EXPECT_EQ(d.control<QPushButton>(res::kIdOk)->text().toStdString(), "打开(&S)");
-        EXPECT_EQ(d.control<QLabel>(res::kChooserPartnerCaption)->text().toStdString(), "&F客户");
+        EXPECT_EQ(d.control<QLabel>(res::kChooserPartnerCaption)->text().toStdString(), "F客户");
         EXPECT_EQ(Column(d.List(), 0), Strings{"000033"});
         d.OnMonthClosed(-1);
         EXPECT_EQ(d.MonthCombo().currentIndex(), 1);
