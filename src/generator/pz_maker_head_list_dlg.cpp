@@ -26,6 +26,7 @@ namespace {
 constexpr std::size_t kNumberFilter = 0;
 constexpr std::size_t kMonthFilter = 1;
 constexpr std::size_t kNumberWidth = 6;
+constexpr int kRowsShown = 12;
 
 // The toggles of the menu: command, filter text ("confirmation" or "voucher") and the value it sets.
 struct Toggle {
@@ -66,7 +67,9 @@ QAction* FindCommand(const QMenu& popup, int id) {
 
 CPzMakerChooserList::CPzMakerChooserList(CDaoDatabase* source, int icon, QDialog& dialog,
                                          CPzMakerChooserOwner& owner, QWidget* parent)
-    : CKwListCtrl(parent), source_(source), icon_(icon), dialog_(dialog), owner_(owner) {}
+    : CKwListCtrl(parent), source_(source), icon_(icon), dialog_(dialog), owner_(owner) {
+    setMinimumHeight(fontMetrics().height() * kRowsShown);
+}
 
 void CPzMakerChooserList::AdjustContextMenu(QMenu& popup) {
     owner_.AdjustListMenu(popup);

@@ -129,6 +129,7 @@ TEST_F(CatalogueRights, TheTreeChoosersCarryTheirAddsAndOpenAll) {
     EXPECT_TRUE(Before(stockMenu, "增存货(&N)\tCtrl+N", "增类组(&Z)"));
     EXPECT_EQ(std::ranges::count(stockMenu, "打开全部"), 0);
     EXPECT_GE(stock.CodeList().height(), 3 * stock.CodeList().fontMetrics().height());
+    EXPECT_EQ(stock.CodeList().GetColumnFormat(3), 1);  // 参考成本 right-aligned
 
     CFrdSelectDlg partners(source.get(), kCodeChooseAny, 2, "");
     partners.show();

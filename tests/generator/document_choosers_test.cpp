@@ -99,6 +99,7 @@ TEST_F(DocumentChoosers, TheStockDocumentListFiltersAndHandsBackOnlyFreeDocument
     test::answerModalWhenIdle<CPzMakerGdListDlg>([&](CPzMakerGdListDlg& d) {
         CKwListCtrl& list = d.List();
         EXPECT_EQ(list.GetColumnCount(), 7);
+        EXPECT_GE(list.height(), 3 * list.fontMetrics().height());
         EXPECT_EQ(d.control<QLabel>(res::kChooserPartnerCaption)->text().toStdString(), "F收货");
         EXPECT_EQ(d.PartnerLabel(), "3 甲组");
         QComboBox& maker = *d.OperatorCombo(res::kChooserMakerCombo);
