@@ -298,7 +298,7 @@ bool InsertGdLib(const CStr2ArrRec& record, CDaoDatabase* db) {
 }
 
 bool DeleteGdLib(const std::string& code, CDaoDatabase* db) {
-    if (GetSqlLong(db, "Select Count(*) From P3 Where CNo=" + sqlQuote(code)) > 0) return false;
+    if (CountWhere(db, "Select Count(*) From P3 Where CNo=?", code) > 0) return false;
     db->execute("Delete From GdLib Where KNo=?", std::vector<std::string>{code});
     return true;
 }
@@ -326,7 +326,7 @@ bool UpdateGdLib(const CStr2ArrRec& before, const CStr2ArrRec& after, CDaoDataba
 }
 
 int GetGdLibIndex(const std::string& code, CDaoDatabase* db) {
-    const long count = GetSqlLong(db, "Select Count(*) From GdLib Where KNo<=" + sqlQuote(code));
+    const long count = CountWhere(db, "Select Count(*) From GdLib Where KNo<=?", code);
     return count < 1 ? -1 : static_cast<int>(count - 1);
 }
 

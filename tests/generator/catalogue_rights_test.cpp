@@ -179,6 +179,8 @@ TEST_F(CatalogueRights, CatalogueTextsStayInsideTheirColumns) {
     EXPECT_TRUE(InsertGdLib({nul, "库", {}}, source.get()));
     EXPECT_FALSE(InsertGdLib({nul, "库", {}}, source.get()));
     EXPECT_EQ(GetSqlLong(source.get(), "Select Count(*) From GdLib"), 1);
+    EXPECT_EQ(GetGdLibIndex(nul, source.get()), 0);
+    EXPECT_TRUE(DeleteGdLib(nul, source.get()));
 
     CChDlg warehouses(source.get(), "", 0);
     test::answerModalWhenIdle<CChDlg>([](CChDlg& c) {
