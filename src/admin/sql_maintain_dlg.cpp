@@ -3,12 +3,14 @@
 #include <QGridLayout>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QSaveFile>
 #include <QSignalBlocker>
 #include <fstream>
 #include <iterator>
 #include <optional>
 
 #include "admin/sql_maintain.h"
+#include "platform/gbk.h"
 #include "platform/prompt.h"
 #include "res/admin_ids.h"
 #include "res/ui_ids.h"
@@ -62,9 +64,10 @@ void CSqlMaintainDlg::DoDataExchange(bool save) {
 void CSqlMaintainDlg::OnLoad() {
     const auto path = platform::prompt().chooseOpenFile("读取SQL", unitName_ + ".sql", kFilter);
     if (!path) return;
-    std::ifstream in(*path);
+    std::ifstream in(*path, std::ios::binary);
     if (!in) return;
-    text_.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    // Statements are exchanged as 8-bit text like every other text file of the program.
+    text_ = platform::fromGb18030(std::string(std::istreambuf_iterator<char>(in), {}));
     UpdateData(false);
     edit_->setFocus();
 }
@@ -74,9 +77,13 @@ void CSqlMaintainDlg::OnSave() {
     if (text_.empty()) return;
     const auto path = platform::prompt().chooseSaveFile("保存SQL", unitName_ + ".sql", kFilter);
     if (!path) return;
-    std::ofstream out(*path);
-    if (!out) return;
-    out << text_;
+    // Replaced whole: a full disk leaves the former file.
+    QSaveFile out(QString::fromStdString(*path));
+    const std::string bytes = platform::toGb18030(text_);
+    if (!out.open(QIODevice::WriteOnly) ||
+        out.write(bytes.data(), static_cast<qint64>(bytes.size())) != static_cast<qint64>(bytes.size()) ||
+        !out.commit())
+        return;
     edit_->setFocus();
 }
 

@@ -1,8 +1,10 @@
 #include "generator/inventory_code_dlg.h"
 
+#include <QComboBox>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QMenu>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -18,10 +20,12 @@
 #include "res/generator_ids.h"
 #include "ui/kw_edit.h"
 #include "ui/list_clipboard.h"
+#include "ui/list_commands.h"
 
 namespace {
 
 constexpr int kLongestCode = 14;
+constexpr int kRowsShown = 12;
 constexpr int kLongestGroupToEnter = 13;
 constexpr int kEditingCommands[] = {res::kCmdNew, res::kCmdModify, res::kCmdDelete,
                                     res::kCmdCut, res::kCmdPaste,  res::kCmdAddStockItem};
@@ -80,6 +84,13 @@ CInventoryTreeDlg::CInventoryTreeDlg(int dialogId, CDaoDatabase* db, int mode, s
                                      const char* right, QWidget* parent)
     : CCodeListDlg(dialogId, res::kInventoryList, db, mode, parent), mayEdit_(HoldsRight(right)) {
     SetCurrentCode(TrimmedDash(std::move(presetCode)));
+    CodeList().setMinimumHeight(CodeList().fontMetrics().height() * kRowsShown);
+}
+
+void CInventoryTreeDlg::OpenAll() {
+    if (Mode() <= kCodeChooseLowest) return;
+    SetCurrentCode({});
+    EndDialog(Accepted);
 }
 
 void CInventoryTreeDlg::AddEntry(bool item) {
@@ -91,7 +102,11 @@ void CInventoryTreeDlg::AddEntry(bool item) {
 
 bool CInventoryTreeDlg::OnCommand(int id) {
     if (id == res::kStockAddGroup || id == res::kStockAddItem) {
-        if (IsDialogCommandAllowed(res::kCmdNew)) AddEntry(id == res::kStockAddItem);
+        if (AllowsCommand(res::kCmdNew)) AddEntry(id == res::kStockAddItem);
+        return true;
+    }
+    if (id == res::kPartnerOpenAll) {
+        OpenAll();
         return true;
     }
     if (id == res::kTreeBack && CurrentCode().empty()) {
@@ -139,8 +154,40 @@ void CInventoryTreeDlg::FillList() {
         CodeList().AddRow(RowTexts(*row), IsGoodsOf(*row) == "1" ? 1 : 0);
 }
 
+// The two adds and 打开全部 are the dialog's own: they run here and the list does nothing more.
+bool CInventoryTreeDlg::IsDialogCommandAllowed(int id) {
+    if (!AllowsCommand(id)) return false;
+    switch (id) {
+        case res::kCmdNew:
+        case res::kCmdAddStockItem:
+            AddEntry(id == res::kCmdAddStockItem);
+            return false;
+        case res::kCmdOpenAll:
+            OpenAll();
+            return false;
+        default:
+            return true;
+    }
+}
+
+void CInventoryTreeDlg::AdjustContextMenu(QMenu& popup, CCodeListCtrl& /*list*/) {
+    for (QAction* action : popup.actions()) {
+        if (ui::MenuCommandId(*action) != res::kCmdNew) continue;
+        action->setText(QStringLiteral("增类组(&Z)"));
+        auto* add = new QAction(QString::fromUtf8(AddEntryText()), &popup);
+        add->setData(res::kCmdAddStockItem);
+        popup.insertAction(action, add);
+        return;
+    }
+}
+
+bool CInventoryTreeDlg::IsAddedListCommand(int id) const {
+    return id == res::kCmdAddStockItem || id == res::kCmdOpenAll;
+}
+
 bool CInventoryTreeDlg::IsListCommandAllowed(int id) const {
     if (IsEditing(id) && !mayEdit_) return false;
+    if (id == res::kCmdOpenAll) return Mode() > kCodeChooseLowest;
     if (id == res::kCmdOpen || id == res::kCmdModify) return CodeList().GetSelectedCount() == 1;
     return true;
 }
@@ -191,7 +238,7 @@ bool CInventoryTreeDlg::CanDeleteCode(const std::string& code) {
 
 void CInventoryTreeDlg::DeleteCode(const std::string& code) {
     if (Record(code)->DeleteWithCheck(Database(), true))
-        CKwOpLog(LogModule(), LogOperation(), "删除：" + code);
+        CKwOpLog(LogModule(), LogOperation(), "删除：" + LogCode(code));
 }
 
 bool CInventoryTreeDlg::PasteCode(CDaoDatabase* source, const std::string& oldCode, std::string& newCode,
@@ -205,8 +252,9 @@ bool CInventoryTreeDlg::PasteCode(CDaoDatabase* source, const std::string& oldCo
     if (!done) return false;
     newCode = copy->GetCode();
     CKwOpLog(LogModule(), LogOperation(),
-             move ? "移动：" + oldCode + "->" + newCode
-                  : "复制：" + source->name() + " " + oldCode + "->" + Database()->name() + " " + newCode);
+             move ? "移动：" + LogCode(oldCode) + "->" + LogCode(newCode)
+                  : "复制：" + source->name() + " " + LogCode(oldCode) + "->" + Database()->name() + " " +
+                        LogCode(newCode));
     return true;
 }
 
@@ -258,7 +306,7 @@ void CStoreQueryDlg::LoadRows(std::vector<std::unique_ptr<CKwData>>& rows) {
         rows.push_back(list[i].Clone());
 }
 
-bool CStoreQueryDlg::IsDialogCommandAllowed(int id) {
+bool CStoreQueryDlg::AllowsCommand(int id) const {
     return filter_->text().isEmpty() || !(IsEditing(id) || id == res::kCmdCopy);
 }
 
@@ -301,11 +349,22 @@ constexpr const char* kKindNames[] = {"购货客户", "销货客户", "零售点
 }  // namespace
 
 CFrdSelectDlg::CFrdSelectDlg(CDaoDatabase* db, int mode, int kind, std::string presetCode, QWidget* parent)
-    : CInventoryTreeDlg(res::kDlgPartners, db, mode, std::move(presetCode), "0801", parent), kind_(kind) {
-    setWindowTitle(QString::fromUtf8("往来客户目录...") +
-                   (kind >= 0 && kind < 4 ? QString::fromUtf8(kKindNames[kind]) : QString()));
+    : CInventoryTreeDlg(res::kDlgPartners, db, mode, std::move(presetCode), "0801", parent),
+      kind_(kind >= 0 && kind < 4 ? kind : 0),
+      kinds_(new QComboBox(this)) {
+    setWindowTitle(QStringLiteral("往来客户目录..."));
+    SetControlId(kinds_, res::kPartnerKindCombo);
+    for (const char* name : kKindNames)
+        kinds_->addItem(QString::fromUtf8(name));
+    kinds_->setCurrentIndex(kind_);
+    // A caller that chooses fixes the kind.
+    kinds_->setEnabled(mode == kCodeBrowse);
+    connect(kinds_, &QComboBox::currentIndexChanged, this, [this](int index) { ChangeKind(index); });
     auto* row = new QHBoxLayout;
+    row->addWidget(new QLabel(QStringLiteral("客户类型："), this));
+    row->addWidget(kinds_);
     row->addStretch(1);
+    row->addWidget(AddButton(res::kPartnerOpenAll, QStringLiteral("打开全部")));
     row->addWidget(AddButton(res::kStockAddGroup, QStringLiteral("&Z.增类组")));
     row->addWidget(AddButton(res::kStockAddItem, QStringLiteral("&N.增客户")));
     static_cast<QVBoxLayout*>(layout())->insertLayout(0, row);
@@ -315,6 +374,35 @@ CFrdSelectDlg::CFrdSelectDlg(CDaoDatabase* db, int mode, int kind, std::string p
 
 std::unique_ptr<CKwData> CFrdSelectDlg::Record(const std::string& code) const {
     return std::make_unique<CFrd>(kind_, code);
+}
+
+void CFrdSelectDlg::AfterInit() {
+    CInventoryTreeDlg::AfterInit();
+    control(res::kPartnerOpenAll)->setEnabled(Mode() > kCodeChooseLowest);
+}
+
+void CFrdSelectDlg::ChangeKind(int kind) {
+    if (kind < 0 || kind >= 4 || kind == kind_) return;
+    kindCodes_[kind_] = CurrentCode();
+    kind_ = kind;
+    SetCurrentCode(kindCodes_[kind]);
+    SetupColumns();
+    FillList();
+}
+
+std::string CFrdSelectDlg::LogCode(const std::string& code) const {
+    return std::to_string(kind_) + "_" + code;
+}
+
+void CFrdSelectDlg::AdjustContextMenu(QMenu& popup, CCodeListCtrl& list) {
+    CInventoryTreeDlg::AdjustContextMenu(popup, list);
+    for (QAction* action : popup.actions())
+        if (ui::MenuCommandId(*action) == res::kCmdOpen) {
+            auto* all = new QAction(QStringLiteral("打开全部"), &popup);
+            all->setData(res::kCmdOpenAll);
+            popup.insertAction(action, all);
+            return;
+        }
 }
 
 std::vector<std::string> CFrdSelectDlg::RowTexts(const CKwData& record) const {
@@ -463,7 +551,11 @@ bool CInventoryEntryDlg::Save() {
         group && !isNew_ && !item_ &&
         std::abs(group->TaxRate() - before_->m_dValue[CChSubt::dTaxRate]) > 0.0001)
         group->SetChildrenTaxRate(db_);
+    // Partners are logged with their kind: "增加：0_1".
+    const auto logged = [this](const CKwData& record) {
+        return IsStock() ? record.GetCode() : record.m_strValue[CFrd::sYw] + "_" + record.GetCode();
+    };
     CKwOpLog(IsStock() ? 7 : 8, IsStock() ? 1 : 0,
-             isNew_ ? "增加：" + fullCode_ : "修改：" + before_->GetCode() + "->" + fullCode_);
+             isNew_ ? "增加：" + logged(*record_) : "修改：" + logged(*before_) + "->" + logged(*record_));
     return true;
 }

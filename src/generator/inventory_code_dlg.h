@@ -13,6 +13,7 @@
 
 class CKwData;
 class CKwEdit;
+class QComboBox;
 class QLabel;
 
 class CInventoryTreeDlg : public CCodeListDlg {
@@ -24,6 +25,8 @@ class CInventoryTreeDlg : public CCodeListDlg {
 
     // Adds a class group (false) or an entry (true) below the current code.
     void AddEntry(bool item);
+    // 打开全部: no code chosen, which means every entry (modes above choosing a lowest code).
+    void OpenAll();
     bool MayEdit() const { return mayEdit_; }
     // The add buttons 1007 (class group) and 1008 (entry).
     bool OnCommand(int id) override;
@@ -38,8 +41,18 @@ class CInventoryTreeDlg : public CCodeListDlg {
     virtual int LogOperation() const = 0;
     // Runs the edit dialog; true with the saved full code in `code`.
     virtual bool RunEditDialog(std::string& code, bool isNew, bool item) = 0;
+    // Whether the dialog's state lets the command run (the catalogue's name filter locks editing).
+    virtual bool AllowsCommand(int /*id*/) const { return true; }
+    // The code as the log names it.
+    virtual std::string LogCode(const std::string& code) const { return code; }
+    // The menu text of the entry add (44218).
+    virtual const char* AddEntryText() const = 0;
 
     void FillList() override;
+    bool IsDialogCommandAllowed(int id) override;
+    void AdjustContextMenu(QMenu& popup, CCodeListCtrl& list) override;
+    using CCodeListDlg::AdjustContextMenu;
+    bool IsAddedListCommand(int id) const override;
     bool IsListCommandAllowed(int id) const override;
     void AcceptSelection() override;
     // The buttons 进下级, 修改, 删除 and 关闭/后退 below the list.
@@ -74,9 +87,12 @@ class CStoreQueryDlg : public CInventoryTreeDlg {
     std::unique_ptr<CKwData> Record(const std::string& code) const override;
     std::vector<std::string> RowTexts(const CKwData& record) const override;
     void LoadRows(std::vector<std::unique_ptr<CKwData>>& rows) override;
-    bool IsDialogCommandAllowed(int id) override;
+    bool AllowsCommand(int id) const override;
     bool IsListCommandAllowed(int id) const override;
     void SetupColumns() override;
+    // The reference cost is right-aligned.
+    int GetColumnFormat(int column) const override { return column == 3 ? 1 : 0; }
+    const char* AddEntryText() const override { return "增存货(&N)\tCtrl+N"; }
     unsigned GetClipboardFormat() const override { return 515; }
     int LogModule() const override { return 7; }
     int LogOperation() const override { return 1; }
@@ -95,10 +111,18 @@ class CFrdSelectDlg : public CInventoryTreeDlg {
     CFrdSelectDlg(CDaoDatabase* db, int mode, int kind, std::string presetCode, QWidget* parent = nullptr);
 
     int Kind() const { return kind_; }
+    QComboBox& KindCombo() const { return *kinds_; }
+    // Another kind: each kind keeps the level it showed.
+    void ChangeKind(int kind);
 
   protected:
     std::unique_ptr<CKwData> Record(const std::string& code) const override;
     std::vector<std::string> RowTexts(const CKwData& record) const override;
+    std::string LogCode(const std::string& code) const override;
+    const char* AddEntryText() const override { return "增客户(&N)\tCtrl+N"; }
+    void AdjustContextMenu(QMenu& popup, CCodeListCtrl& list) override;
+    using CInventoryTreeDlg::AdjustContextMenu;
+    void AfterInit() override;
     unsigned GetClipboardFormat() const override { return 517; }
     // The partner kind travels on the clipboard as a last line: only partners of the same kind paste.
     void CopyItems(bool cut) override;
@@ -111,6 +135,8 @@ class CFrdSelectDlg : public CInventoryTreeDlg {
   private:
     int kind_;
     std::vector<std::string> captions_;
+    std::string kindCodes_[4];
+    QComboBox* kinds_;
 };
 
 // Dialogs 918 and 920: one entry of a tree, its code as the segment below the group code, its name,

@@ -170,6 +170,9 @@ std::unique_ptr<CDaoDatabase> CreateInventoryFile(const std::string& path) {
         CreatePlainTable(*db, table.name, table.columns);
     for (const Index& index : kIndexes)
         CreateIndex(*db, index);
+    // The inventory program's operators, whom the document lists filter by. Older files may lack the
+    // table: the lists then offer no operator, so the checker leaves it out.
+    CreatePlainTable(*db, "Opr", {{"Opno", "Char(3)"}, {"Na", "Char(8)"}, {"Psd", "Char(10)"}});
     work.commit();
     return db;
 }

@@ -148,7 +148,7 @@ void RefuseDelete(const std::string& code) {
 
 CChDlg::CChDlg(CDaoDatabase* db, std::string presetCode, QWidget* parent)
     : CInventoryListDlg(res::kDlgWarehouses, db, std::move(presetCode), parent) {
-    setWindowTitle(QStringLiteral("存货存放仓库"));
+    setWindowTitle(QStringLiteral("存货存放仓库目录"));
 }
 
 void CChDlg::FillList(const std::string& select) {

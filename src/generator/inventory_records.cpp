@@ -14,6 +14,7 @@
 #include "core/sys_cs_row.h"
 #include "core/typed_value.h"
 #include "generator/cost_sheet_marks.h"
+#include "generator/inventory_text_width.h"
 #include "platform/gbk.h"
 #include "platform/sql_quote.h"
 
@@ -79,6 +80,12 @@ bool IsInventoryCode(const CKwFieldRule& rule) {
            IsValidClassCode(rule.strValue, kMaxCodeSeparators, '-');
 }
 
+// The ten note or attribute texts are as wide as the names.
+void SetNoteRules(std::vector<CKwFieldRule>& rules, std::size_t first, const char* caption) {
+    for (std::size_t i = 0; i < 10; ++i)
+        rules[first + i].Set(caption + std::to_string(i + 1), "STRING NOT", kInventoryTextWidth, 0, 1);
+}
+
 void SetNoteColumns(std::vector<std::string>& names) {
     for (int i = 0; i < 10; ++i)
         names.push_back("NT" + std::to_string(i));
@@ -114,6 +121,7 @@ void CFrd::GetFieldRules(std::vector<CKwFieldRule>& rules) const {
     rules[0].Set("级次", "NUMBER 1 9", 1, 0);
     rules[1 + sKno].Set("客户代码", "CLASSNOSTRING", kMaxCodeSeparators, kMaxCodeLength, 0);
     rules[1 + sNa].Set("客户名称", "MDBSTRING", 50, 0, 0);
+    SetNoteRules(rules, 1 + sNt0, "备注");
 }
 
 bool CFrd::ValidateField(const CKwFieldRule& rule) const {
@@ -149,6 +157,7 @@ void CChSubt::CascadeRename(CDaoDatabase* db, const CKwData& oldRecord) const {
 void CChSubt::GetFieldRules(std::vector<CKwFieldRule>& rules) const {
     rules[3 + sKno].Set("代码", "CLASSNOSTRING", kMaxCodeSeparators, kMaxCodeLength, 0);
     rules[3 + sNa].Set("名称", "MDBSTRING", 50, 0, 0);
+    SetNoteRules(rules, 3 + sNt0, "属性");
 }
 
 bool CChSubt::ValidateField(const CKwFieldRule& rule) const {
@@ -246,6 +255,21 @@ namespace {
 
 constexpr int kWarehouseCountItem = 10;
 
+bool WarehouseTextsFit(const CStr2ArrRec& record) {
+    std::vector<std::string> captions;
+    std::vector<std::pair<std::string_view, std::string_view>> texts{{"代码", record.KNo},
+                                                                     {"名称", record.Na}};
+    for (std::size_t i = 0; i < record.Nt.size(); ++i)
+        captions.push_back("属性" + std::to_string(i + 1));
+    for (std::size_t i = 0; i < record.Nt.size(); ++i)
+        texts.emplace_back(captions[i], record.Nt[i]);
+    return InventoryTextsFit(texts);
+}
+
+bool MoneyAccountTextsFit(const CMoneyDirRec& record) {
+    return InventoryTextsFit({{"代码", record.KNo}, {"名称", record.Na}, {"MNo", record.MNo}});
+}
+
 std::string AttributeColumns(int n) {
     std::string columns;
     for (int i = 0; i < n; ++i)
@@ -280,6 +304,7 @@ int LoadGdLib(std::vector<CStr2ArrRec>& list, CDaoDatabase* db) {
 }
 
 bool InsertGdLib(const CStr2ArrRec& record, CDaoDatabase* db) {
+    if (!WarehouseTextsFit(record)) return false;
     std::vector<std::string> values{record.KNo, record.Na};
     for (std::size_t i = 0; i < 10; ++i)
         values.push_back(i < record.Nt.size() ? record.Nt[i] : std::string());
@@ -300,6 +325,7 @@ bool DeleteGdLib(const std::string& code, CDaoDatabase* db) {
 
 bool UpdateGdLib(const CStr2ArrRec& before, const CStr2ArrRec& after, CDaoDatabase* db) {
     if (before.IsSameAs(after)) return true;
+    if (!WarehouseTextsFit(after)) return false;
     platform::Transaction work(*db);
     if (before.KNo != after.KNo) {
         for (const char* sql : {"Update P3 Set CNo=? Where CNo=?", "Update BenToZw Set CNo=? Where CNo=?",
@@ -374,6 +400,7 @@ std::string NextMoneyDirCode(CDaoDatabase* db) {
 }
 
 bool InsertMoneyDir(const CMoneyDirRec& record, CDaoDatabase* db) {
+    if (!MoneyAccountTextsFit(record)) return false;
     platform::Transaction work(*db);
     db->execute("Insert Into MoneyDir(KNo,Na,MNo) Values(?,?,?)",
                 std::vector<std::string>{record.KNo, record.Na, record.MNo});
@@ -381,6 +408,7 @@ bool InsertMoneyDir(const CMoneyDirRec& record, CDaoDatabase* db) {
 }
 
 bool UpdateMoneyDir(const std::string& oldCode, const CMoneyDirRec& record, CDaoDatabase* db) {
+    if (!MoneyAccountTextsFit(record)) return false;
     platform::Transaction work(*db);
     db->execute("Update MoneyDir Set KNo=?,Na=?,MNo=? Where KNo=?",
                 std::vector<std::string>{record.KNo, record.Na, record.MNo, oldCode});

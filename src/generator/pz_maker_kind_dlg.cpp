@@ -76,9 +76,9 @@ void CPzMakerKindDlg::OnInitDialog() {
     list_->Init();
     list_->SetSingleSelection(true);
     list_->AddExtendedStyle(res::kListGridLines | res::kListFullRowSelect);
-    list_->SetColumns({260}, {"关联类别"});
+    list_->SetColumns({300}, {"数据关联类别"});
     for (const CPzMakerSource& source : maker_.Sources())
-        sources_->addItem(QString::fromStdString(source.Name));
+        sources_->addItem(QString::fromStdString(source.Name + "  " + source.FilePattern));
     const int chosenCategory = m_nCategory;
     ChooseSource(m_nSource >= 0 && m_nSource < sources_->count() ? m_nSource : 0);
     if (chosenCategory >= 0 && chosenCategory < list_->GetItemCount()) list_->SelectItem(chosenCategory);

@@ -69,6 +69,7 @@ std::optional<std::string> ChooseSourceItem(int category, int item, CDaoDatabase
     return std::nullopt;
 }
 constexpr int kCodeLimit = 25;
+constexpr int kEditMargin = 16;
 
 }  // namespace
 
@@ -106,6 +107,9 @@ void CPzMakerLinkEditDlg::OnInitDialog() {
         auto* edit = new CKwEdit(this);
         SetControlId(edit, res::kGeneratorLinkAccountEdit + 3 * i);
         edit->SetInputMode("MDBSTRING", kCodeLimit);
+        // Wide enough for a code of several levels ("1405-1-12-3") whatever the font.
+        edit->setMinimumWidth(edit->fontMetrics().horizontalAdvance(QStringLiteral("0000-00-00-00-00")) +
+                              kEditMargin);
         edit->setText(QString::fromStdString(texts_[static_cast<std::size_t>(i)]));
         label->setBuddy(edit);
         QPushButton* browse = AddButton(res::kGeneratorLinkAccountBrowse + 3 * i,

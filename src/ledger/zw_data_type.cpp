@@ -55,7 +55,10 @@ constexpr std::pair<const char*, const char*> kRights[] = {
     {"31", "计提固定资产折旧"},
 };
 
-constexpr std::pair<const char*, const char*> kPermissionGroups[] = {{"0002", "外币账户设置"}};
+// With the currency right, the catalogue rights of the inventory file the generator reads (the
+// inventory program's modules 7 and 8): warehouses, stock items, partners.
+constexpr std::pair<const char*, const char*> kPermissionGroups[] = {
+    {"0002", "外币账户设置"}, {"0701", "存货存放仓库目录"}, {"0702", "存货目录"}, {"0801", "往来客户目录"}};
 
 // Operations the ledger logs under the application's own module 0.
 constexpr std::pair<int, const char*> kCommonOperations[] = {{20, "外币账户设置"}, {21, "变量表"}};

@@ -49,6 +49,27 @@ inline constexpr int kStockCostEdit = 1026;
 inline constexpr int kStockTaxEdit = 1094;
 inline constexpr int kStockNameFilter = 1096;
 inline constexpr int kCmdAddStockItem = 44218;
+// Dialog 941: open all (button and command), the partner kind.
+inline constexpr int kPartnerOpenAll = 1055;
+inline constexpr int kPartnerKindCombo = 1047;
+inline constexpr int kCmdOpenAll = 44231;
+
+// The document choosers of a run: 927 (stock documents), 935 (settlements), 932 (cost sheets).
+inline constexpr int kChooserList = 1004;
+inline constexpr int kCostSheetList = 1012;
+inline constexpr int kChooserMonthCombo = 1007;
+inline constexpr int kChooserPartnerLabel = 1008;
+inline constexpr int kChooserKeeperCombo = 1009;
+inline constexpr int kChooserMakerCombo = 1010;  // 935: the operator
+inline constexpr int kChooserPartnerCaption = 1011;
+inline constexpr int kChooserBrowsePartner = 1050;
+inline constexpr int kChooserBrowseSettled = 1051;
+inline constexpr int kCmdConfirmReceipt = 44221;
+inline constexpr int kCmdShowConfirmed = 44223;
+inline constexpr int kCmdShowUnconfirmed = 44224;
+inline constexpr int kCmdShowWithVoucher = 44226;
+inline constexpr int kCmdShowWithoutVoucher = 44228;
+inline constexpr int kCmdShowSameVoucher = 44233;
 
 // Icons of the lists.
 inline constexpr int kIconGenerator = 645;

@@ -180,12 +180,20 @@ void CPermissionList::Fill() {
             SetItemMark(row, code.starts_with(kSharedPrefix) ? 1 : 0);
             break;
         }
-        if (i == 0 || code.substr(0, kPrefixLength) != prefix) continue;
+        if (i == 0 || !ShownOnTab(code, prefix)) continue;
         const int row = AddRow({names_[i]}, 0);
         shownCodes_.push_back(code);
         SetItemMark(row, store_.HasPermission(operator_, code) ? 1 : 0);
     }
     filling_ = false;
+}
+
+bool CPermissionList::ShownOnTab(const std::string& code, const std::string& prefix) const {
+    const std::string own = code.substr(0, kPrefixLength);
+    if (own == prefix) return true;
+    // The rights of programs that share the year file (the inventory program's catalogues, module 7
+    // and 8) have no tab of their own: they are granted with the shared items.
+    return prefix == kSharedPrefix && std::ranges::find(prefixes_, own) == prefixes_.end();
 }
 
 bool CPermissionList::IsCommandEnabled(int id) const {

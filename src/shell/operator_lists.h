@@ -73,6 +73,7 @@ class CPermissionList : public CKwListCtrl {
 
   private:
     void ToggleSelected();
+    bool ShownOnTab(const std::string& code, const std::string& prefix) const;
 
     COperatorStore& store_;
     int tab_ = 0;

@@ -4,6 +4,8 @@
 
 #include <QComboBox>
 #include <QPlainTextEdit>
+#include <fstream>
+#include <iterator>
 
 #include "admin/data_check_dlg.h"
 #include "admin/special_print_dlg.h"
@@ -12,7 +14,9 @@
 #include "app/zw_app.h"
 #include "core/var_table.h"
 #include "fixtures/account_set.h"
+#include "platform/gbk.h"
 #include "platform/scripted_prompt.h"
+#include "res/admin_ids.h"
 #include "res/ledger_ids.h"
 #include "res/menu_ids.h"
 #include "shell/logon_fixture.h"
@@ -87,6 +91,29 @@ TEST_F(AdminTools, SqlMaintenanceCommitsOnlyWhatTheAdministratorConfirms) {
     EXPECT_TRUE(app.ExecuteCommand(res::kCmdSqlMaintain));
     EXPECT_EQ(GetSqlLong(&set.db(), "Select Count(*) From KwVar Where nSoft=0"), 0);
     EXPECT_GT(GetSqlLong(&set.db(), "Select Count(*) From KwVar"), 0);
+}
+
+// Statement files are 8-bit text like every other file the program exchanges.
+TEST_F(AdminTools, SqlFilesAreReadAndWrittenInGb18030) {
+    ASSERT_TRUE(set.logOn("101"));
+    const std::string statement = "Update SYSTAB Set NA='华东公司'";
+    const std::string in = set.folder() + "/读.sql";
+    const std::string out = set.folder() + "/写.sql";
+    {
+        std::ofstream file(in, std::ios::binary);
+        file << platform::toGb18030(statement);
+    }
+    logontest::AnswerWhenOpen<CSqlMaintainDlg>([&](CSqlMaintainDlg& dialog) {
+        prompt.queuePath(in);
+        dialog.OnCommand(res::kSqlLoad);
+        EXPECT_EQ(dialog.TextEdit().toPlainText().toStdString(), statement);
+        prompt.queuePath(out);
+        dialog.OnCommand(res::kSqlSave);
+        dialog.reject();
+    });
+    EXPECT_TRUE(app.ExecuteCommand(res::kCmdSqlMaintain));
+    std::ifstream saved(out, std::ios::binary);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(saved), {}), platform::toGb18030(statement));
 }
 
 TEST_F(AdminTools, TheTemplateVariablesAreEditedAndSavedFromTheSetUpMenu) {

@@ -61,7 +61,9 @@ TEST_F(BalanceComparison, OpensFromTheTemplateListAndComparesByAccount) {
     ASSERT_NE(comparison, nullptr);
     ASSERT_EQ(comparison->Items().front().strName, "会计账簿与相关账簿余额对照表");
     test::answerModal<CPzMakerKindDlg>([](CPzMakerKindDlg& d) {
-        EXPECT_EQ(d.SourceCombo()->currentText().toStdString(), "存货账套");
+        // The source with its file pattern; the categories under their heading.
+        EXPECT_EQ(d.SourceCombo()->currentText().toStdString(), "存货账套  .\\*.CHD");
+        EXPECT_EQ(d.List().GetColumnHeading(0), "数据关联类别");
         EXPECT_EQ(d.List().GetItemText(0, 0), "存货(资产类)");
         d.MonthCombo()->setCurrentIndex(2);
         d.accept();

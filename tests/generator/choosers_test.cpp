@@ -34,9 +34,7 @@ struct Choosers : ::testing::Test {
         app.SetProgramNames();
         app.RegisterModuleTypes();
         set = std::make_unique<test::AccountSet>(app);
-        // The catalogue rights of the inventory file: warehouses, stock items, partners.
-        set->db().execute("Insert Into PWR(OPNO,PWR) Values('102','0701'),('102','0702'),('102','0801')",
-                          platform::dbFailOnError);
+        // Operator 102 of a new year file holds the catalogue rights.
         ASSERT_TRUE(set->logOn("102"));
     }
 

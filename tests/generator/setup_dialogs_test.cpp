@@ -84,6 +84,10 @@ TEST_F(LinkDialog, NewRelationsAreCheckedAndShown) {
         // An account with sub-accounts, a missing stock item, then a good relation.
         test::answerModal<CPzMakerLinkEditDlg>([this](CPzMakerLinkEditDlg& e) {
             EXPECT_EQ(e.windowTitle(), "增加凭证生成器数据关联项");
+            // Codes of several levels show whole.
+            for (int item : {0, 1, 2})
+                EXPECT_GE(e.Edit(item)->width(),
+                          e.Edit(item)->fontMetrics().horizontalAdvance("1405-1-12-3"));
             e.accept();
             e.Edit(0)->setText("1243");
             e.accept();

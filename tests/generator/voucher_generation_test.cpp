@@ -83,10 +83,12 @@ struct VoucherGeneration : vouchertest::VoucherWindowTest {
         test::answerModalWhenIdle<CPzMakerGdListDlg>([&rows](CPzMakerGdListDlg& d) {
             d.SetMonthIndex(3);
             for (int i = 0; i < d.List().GetItemCount(); ++i) {
-                rows.push_back(d.List().GetItemText(i, 0) + " " + d.List().GetItemText(i, 4));
+                rows.push_back(d.List().GetItemText(i, 0) + " " + d.List().GetItemText(i, 5));
                 d.List().SetItemSelected(i, true);
             }
             d.accept();
+            // Nothing free among the chosen: the list stays open.
+            if (d.isVisible()) d.reject();
         });
         view->OnCommand(res::kCmdVoucherGenerator);
         return rows;
@@ -122,7 +124,6 @@ TEST_F(VoucherGeneration, GeneratedFromTheWindowSavedMarkedRenumberedAndDeleted)
     // A second run shows them with their voucher and does not hand them back.
     EXPECT_EQ(Generate("0002"), (Strings{"000001 03_0001", "000002 03_0001"}));
     EXPECT_TRUE(doc->m_strGeneratorSource.empty());
-    EXPECT_EQ(prompt.lastText(), "没有有效的凭证分录行！");
     // The list narrows to documents with or without a voucher, one filter at a time.
     std::vector<std::string> texts(7);
     CPzMakerGdListDlg chooser(0, texts, "购货单", 653, source.get());
