@@ -1,10 +1,11 @@
 #include "reports/bb_sum.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <filesystem>
 #include <memory>
-#include <regex>
+#include <optional>
 #include <set>
 
 #include "core/number_text.h"
@@ -39,6 +40,31 @@ std::vector<std::string> SplitList(const std::string& value) {
 
 bool AllDigits(std::string_view text) {
     return !text.empty() && std::ranges::all_of(text, [](char c) { return c >= '0' && c <= '9'; });
+}
+
+// The whole text as a report number: digits that fit an int; nothing otherwise.
+std::optional<int> ReportNumber(std::string_view text) {
+    int value = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (!AllDigits(text) || error != std::errc() || end != text.data() + text.size()) return std::nullopt;
+    return value;
+}
+
+// "<number>\<levels>": a report number, a backslash, then nothing or digit levels joined by "\".
+std::optional<std::pair<int, std::string>> SumSourceKey(std::string_view tail) {
+    const std::size_t slash = tail.find('\\');
+    if (slash == std::string_view::npos) return std::nullopt;
+    const std::optional<int> number = ReportNumber(tail.substr(0, slash));
+    if (!number) return std::nullopt;
+    const std::string_view levels = tail.substr(slash + 1);
+    std::size_t start = 0;
+    while (!levels.empty()) {
+        const std::size_t end = levels.find('\\', start);
+        if (!AllDigits(levels.substr(start, end - start))) return std::nullopt;
+        if (end == std::string_view::npos) break;
+        start = end + 1;
+    }
+    return std::pair{*number, std::string(levels)};
 }
 
 // "a" or "a:b".
@@ -120,13 +146,15 @@ class Collector {
         for (const std::string& number : numbers) {
             std::string first, last;
             SplitRange(number, first, last);
-            if (!AllDigits(first) || !AllDigits(last) || std::stol(first) > std::stol(last)) {
+            const std::optional<int> low = ReportNumber(first);
+            const std::optional<int> high = ReportNumber(last);
+            if (!low || !high || *low > *high) {
                 Error(block.lines[kNumbers], "母表号错误！");
                 return false;
             }
         }
         for (const std::string& place : places) {
-            std::string folder = FindLocalPath(place);
+            std::string folder = FindLocalPath(place, AccountSetFolder());
             while (folder.size() > 1 && folder.back() == '/')
                 folder.pop_back();
             std::vector<fs::path> folders;
@@ -144,7 +172,8 @@ class Collector {
         for (const std::string& element : years) {
             std::string first, last;
             SplitRange(element, first, last);
-            for (int year = std::stoi(first); year <= std::stoi(last); ++year) {
+            const int high = ReportNumber(last).value_or(-1);
+            for (int year = ReportNumber(first).value_or(0); year <= high; ++year) {
                 const std::string file = folder + "/" + std::to_string(year) + "." + extension;
                 std::error_code ec;
                 if (!fs::is_regular_file(file, ec)) continue;
@@ -169,7 +198,8 @@ class Collector {
         for (const std::string& element : numbers) {
             std::string first, last;
             SplitRange(element, first, last);
-            for (long number = std::stol(first); number <= std::stol(last); ++number) {
+            const int high = ReportNumber(last).value_or(-1);
+            for (int number = ReportNumber(first).value_or(0); number <= high; ++number) {
                 for (const std::string& sub : subs) {
                     rows.reset();
                     rows.bind(1, static_cast<std::int64_t>(number));
@@ -316,21 +346,19 @@ std::string SumSourceLine(const BbSumSource& source) {
     return source.path + "\\" + std::to_string(source.number) + "\\" + source.subNo;
 }
 
-std::optional<BbSumSource> ParseSumSource(std::string_view line) {
+std::optional<BbSumSource> ParseSumSource(std::string_view line, std::string_view base) {
     const std::string text = Trim(line);
     if (text.empty()) return std::nullopt;
     const std::string ext = GetFileExt(text);
-    if (ext == "KVZ" || ext == "WMX") return BbSumSource{FindLocalPath(text), -1, {}};
+    if (ext == "KVZ" || ext == "WMX") return BbSumSource{FindLocalPath(text, base), -1, {}};
     // The key is the tail "<number>\<levels>" after a path that names a file.
-    static const std::regex key(R"((\d+)\\((\d+(\\\d+)*)?))");
     for (std::size_t slash = text.find('\\'); slash != std::string::npos;
          slash = text.find('\\', slash + 1)) {
-        std::smatch match;
-        const std::string tail = text.substr(slash + 1);
-        if (!std::regex_match(tail, match, key)) continue;
+        const auto key = SumSourceKey(std::string_view(text).substr(slash + 1));
+        if (!key) continue;
         const std::string path = text.substr(0, slash);
         if (GetFileExt(path).empty()) continue;
-        return BbSumSource{FindLocalPath(path), std::stoi(match[1].str()), match[2].str()};
+        return BbSumSource{FindLocalPath(path, base), key->first, key->second};
     }
     return std::nullopt;
 }

@@ -10,6 +10,7 @@
 
 #include "app/zw_app.h"
 #include "core/root_app.h"
+#include "core/store_refusal.h"
 #include "projects/ck_dw.h"
 #include "projects/ck_report_in_dlg.h"
 #include "projects/ck_setup_menu.h"
@@ -246,6 +247,27 @@ TEST_F(CkUnitDataTest, ALoadThatFailsWhileWritingKeepsTheRowsItWouldHaveReplaced
     Sql("Create Trigger refuse Before Insert On PM When New.JC='1' Begin Select Raise(Abort,'full'); End");
     CkUnitDataParams params;
     EXPECT_THROW(LoadUnitData(&db, file, "005", params), platform::SqlError);
+    EXPECT_EQ(Rows("Select TT,MY From PM Where DW='005'"), Strings{"02|1.0"});
+}
+
+TEST_F(CkUnitDataTest, ACodeWiderThanItsColumnIsRefusedBeforeAnyRowIsReplaced) {
+    ReporterRows();
+    ASSERT_TRUE(ReportOut("03"));
+    {
+        // Written by another program that knows nothing of the widths.
+        CDaoDatabase out(file);
+        Exec(out, "PRAGMA ignore_check_constraints=ON");
+        Exec(out, "Update PM Set KNO='" + std::string(26, '6') + "' Where RN=3");
+    }
+    ReceiverTables(db);
+    Pm(db, "02", "0000", "005", 1, "1", "4", "1");
+    CkUnitDataParams params;
+    try {
+        LoadUnitData(&db, file, "005", params);
+        ADD_FAILURE() << "loaded";
+    } catch (const StoreRefusal& refusal) {
+        EXPECT_EQ(std::string(refusal.what()), "会计科目代码超过25个字节，不能存盘！");
+    }
     EXPECT_EQ(Rows("Select TT,MY From PM Where DW='005'"), Strings{"02|1.0"});
 }
 
