@@ -53,8 +53,10 @@ std::string CommandCaption(std::string_view caption) {
         }
         if (caption[i] != '&') plain += caption[i];
     }
-    // The dialogs' "S.确认" form: a letter and a dot before the name.
-    if (plain.size() > 2 && plain[1] == '.' && static_cast<unsigned char>(plain[0]) < 0x80) plain.erase(0, 2);
+    // The dialogs' "S.确认" form: a letter and a dot (or comma) before the name.
+    if (plain.size() > 2 && (plain[1] == '.' || plain[1] == ',') &&
+        static_cast<unsigned char>(plain[0]) < 0x80)
+        plain.erase(0, 2);
     while (plain.ends_with('.') || plain.ends_with(' '))
         plain.pop_back();
     return plain;

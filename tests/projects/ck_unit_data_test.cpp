@@ -11,6 +11,7 @@
 #include "app/zw_app.h"
 #include "core/root_app.h"
 #include "core/store_refusal.h"
+#include "platform/sql_error.h"
 #include "projects/ck_dw.h"
 #include "projects/ck_report_in_dlg.h"
 #include "projects/ck_setup_menu.h"
@@ -396,6 +397,19 @@ TEST(CkUnitDataMenu, TheThreeCommandsRunFromTheSetUpMenu) {
         code->setText(QStringLiteral("002"));
         dialog.OnUnitCodeChange();
         EXPECT_EQ(dialog.control<QLineEdit>(res::kUnitDataName)->text(), QStringLiteral("二部"));
+        {
+            // Another program holds the write lock past the wait: told, nothing loaded, the dialog stays.
+            platform::Database other(db.name());
+            other.beginTrans();
+            db.setBusyTimeout(0);
+            dialog.accept();
+            db.setBusyTimeout(5000);
+            EXPECT_EQ(prompt.lastText(), platform::kDataFileBusy);
+            EXPECT_TRUE(dialog.isVisible());
+            EXPECT_EQ(code->text(), QStringLiteral("002"));
+            EXPECT_TRUE(RowsOf(db, "Select MY From PM Where DW='002'").empty());
+            other.rollback();
+        }
         dialog.accept();
         stayedOpen = dialog.isVisible();
         dialog.reject();

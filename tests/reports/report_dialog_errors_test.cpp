@@ -15,6 +15,7 @@
 #include "reports/kwbb_catalog_tree.h"
 #include "res/command_ids.h"
 #include "res/report_group_ids.h"
+#include "res/report_ids.h"
 #include "ui/dialog_fixture.h"
 
 namespace {

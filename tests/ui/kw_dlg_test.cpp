@@ -15,6 +15,7 @@
 #include "platform/scripted_prompt.h"
 #include "platform/sql_error.h"
 #include "res/command_ids.h"
+#include "ui/guarded_command.h"
 
 namespace {
 
@@ -171,6 +172,22 @@ TEST(KwDlg, AnErrorOfTheDialogsOwnOkIsToldAndTheDialogStaysWithWhatWasTyped) {
             EXPECT_TRUE(dialog.isVisible());
             EXPECT_EQ(dialog.control<QLineEdit>(kFirst)->text(), QStringLiteral("张三"));
         }
+    }
+}
+
+// The failed action is named as the user read it on the button or menu item.
+TEST(KwDlg, TheFailedActionIsNamedByItsCaption) {
+    const struct {
+        const char* caption;
+        const char* name;
+    } cases[] = {
+        {"&S.确认", "确认"},          {"&O,打开", "打开"},
+        {"删除(&R)\tDelete", "删除"}, {"打开(&O)...\tCtrl+O", "打开"},
+        {"浏览路径...", "浏览路径"},  {"确定", "确定"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.caption);
+        EXPECT_EQ(ui::CommandCaption(c.caption), c.name);
     }
 }
 
