@@ -98,18 +98,15 @@ std::string CSysCsRow::ReadByName(int cs, int csn, std::string_view name, CDaoDa
 void CSysCsRow::Insert(const CSysCsRow& row, CDaoDatabase* db, int options) const {
     CDaoDatabase* d = pick(db);
     if (!d) return;
-    // Texts are bound: a name or value may hold quotes or a NUL byte.
-    constexpr std::string_view kInsert = "Insert Into SysCsTab(Cs,CsN,CsNa,CsVal) Values(?,?,?,?)";
-    const std::initializer_list<platform::SqlValue> values = {
-        std::int64_t{row.Cs}, std::int64_t{row.CsN}, std::string_view(row.CsNa), std::string_view(row.CsVal)};
-    if (options & platform::dbFailOnError) {
-        d->execute(kInsert, values);
-        return;
-    }
+    // Texts are bound: a name or value may hold quotes or a NUL byte. As with execute, a statement
+    // that cannot be compiled throws whatever the options; a failing one only with fail-on-error.
+    platform::Statement insert(*d, "Insert Into SysCsTab(Cs,CsN,CsNa,CsVal) Values(?,?,?,?)");
+    insert.bind(1, std::int64_t{row.Cs}).bind(2, std::int64_t{row.CsN});
+    insert.bind(3, std::string_view(row.CsNa)).bind(4, std::string_view(row.CsVal));
     try {
-        d->execute(kInsert, values);
+        insert.step();
     } catch (const platform::SqlError&) {
-        // without fail-on-error a failing statement changes nothing and is ignored
+        if (options & platform::dbFailOnError) throw;
     }
 }
 
