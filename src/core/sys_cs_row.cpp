@@ -90,16 +90,24 @@ int CSysCsRow::ReadList(int cs, std::vector<CSysCsRow>& out, CDaoDatabase* db) c
 std::string CSysCsRow::ReadByName(int cs, int csn, std::string_view name, CDaoDatabase* db) const {
     CDaoDatabase* d = pick(db);
     if (!d) return std::string(1, '\xFF');
-    return GetSqlText(d,
-                      "Select Rtrim(CsVal) From SysCsTab" + where(cs, csn) + " And CsNa=" + sqlQuote(name));
+    platform::Statement read(*d, "Select Rtrim(CsVal) From SysCsTab" + where(cs, csn) + " And CsNa=?");
+    read.bind(1, name);
+    return read.step() ? read.text(0) : std::string();
 }
 
 void CSysCsRow::Insert(const CSysCsRow& row, CDaoDatabase* db, int options) const {
     CDaoDatabase* d = pick(db);
     if (!d) return;
-    d->execute("Insert Into SysCsTab(Cs,CsN,CsNa,CsVal) Values(" + std::to_string(row.Cs) + "," +
-                   std::to_string(row.CsN) + "," + sqlQuote(row.CsNa) + "," + sqlQuote(row.CsVal) + ")",
-               options);
+    // Texts are bound: a name or value may hold quotes or a NUL byte. As with execute, a statement
+    // that cannot be compiled throws whatever the options; a failing one only with fail-on-error.
+    platform::Statement insert(*d, "Insert Into SysCsTab(Cs,CsN,CsNa,CsVal) Values(?,?,?,?)");
+    insert.bind(1, std::int64_t{row.Cs}).bind(2, std::int64_t{row.CsN});
+    insert.bind(3, std::string_view(row.CsNa)).bind(4, std::string_view(row.CsVal));
+    try {
+        insert.step();
+    } catch (const platform::SqlError&) {
+        if (options & platform::dbFailOnError) throw;
+    }
 }
 
 void CSysCsRow::InsertAll(const std::vector<CSysCsRow>& rows, CDaoDatabase* db, int options) const {
@@ -110,7 +118,7 @@ void CSysCsRow::InsertAll(const std::vector<CSysCsRow>& rows, CDaoDatabase* db, 
 void CSysCsRow::Update(int cs, int csn, std::string_view value, CDaoDatabase* db) const {
     CDaoDatabase* d = pick(db);
     if (!d) return;
-    d->execute("Update SysCsTab Set CsVal=" + sqlQuote(value) + where(cs, csn), platform::dbFailOnError);
+    d->execute("Update SysCsTab Set CsVal=?" + where(cs, csn), {value});
 }
 
 void CSysCsRow::Delete(int cs, int csn, CDaoDatabase* db) const {
@@ -146,10 +154,8 @@ void CSysCsRow::InsertList(int cs, int csn, int n, const std::vector<std::string
     for (std::size_t i = 0; i < texts.size(); ++i) {
         char position[16];
         std::snprintf(position, sizeof position, "%3d", static_cast<int>(i));
-        db->execute("Insert Into SysCsTab(Cs,CsN,CsNa,CsVal) Values(" + std::to_string(cs) + "," +
-                        std::to_string(csn) + "," + sqlQuote(std::to_string(n)) + "," +
-                        sqlQuote(position + texts[i]) + ")",
-                    platform::dbFailOnError);
+        db->execute("Insert Into SysCsTab(Cs,CsN,CsNa,CsVal) Values(?,?,?,?)",
+                    {std::int64_t{cs}, std::int64_t{csn}, std::to_string(n), position + texts[i]});
     }
 }
 

@@ -42,6 +42,18 @@ bool ReportIncomplete(CDaoDatabase* db) {
     return false;
 }
 
+// A file that another account set registered in as its ledger is used here from now on: the user is
+// told which file that is, so that two account sets sharing one data file do not go unnoticed.
+void TellWhenRegisteredElsewhere(CDaoDatabase* file, const std::string& ledgerPlace) {
+    CSysCsRow registered;
+    if (CSysCsRow(file).Read(0, 0, registered) <= 0 || registered.CsVal.empty() ||
+        registered.CsVal == ledgerPlace)
+        return;
+    platform::prompt().message("数据文件“" + file->name() + "”原属会计账套“" + registered.CsVal +
+                                   "”，现由本账套“" + ledgerPlace + "”使用此文件。",
+                               platform::Icon::Information);
+}
+
 }  // namespace
 
 CPzMakerSourceDlg::CPzMakerSourceDlg(CDaoDatabase* ledger, QWidget* parent)
@@ -105,6 +117,7 @@ bool CPzMakerSourceDlg::Validate() {
             CSysCsRow row;
             row.Set(9130, static_cast<int>(i), source.Name, pattern);
             CSysCsRow(ledger_).Replace(row);
+            TellWhenRegisteredElsewhere(opened.get(), ledgerPlace);
             row.Set(0, 0, "会计账套", ledgerPlace);
             CSysCsRow(opened.get()).Replace(row);
         } else {

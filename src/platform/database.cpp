@@ -4,13 +4,14 @@
 
 #include <algorithm>
 #include <cctype>
+#include <climits>
 #include <filesystem>
-#include <regex>
 #include <type_traits>
 #include <utility>
 
 #include "platform/jet_ddl.h"
 #include "platform/jet_functions.h"
+#include "platform/sql_error_kind.h"
 
 namespace platform {
 namespace {
@@ -73,6 +74,21 @@ bool hasFurtherStatement(sqlite3* db, std::string_view rest) {
         rest.remove_prefix(used);
     }
     return false;
+}
+
+// The width in "CHAR(n)": the digits after the first "(" and any blanks; 0 when there are none.
+// Declared types come from files other programs wrote, so a width too large for an int saturates
+// instead of failing the read.
+int declaredWidth(std::string_view declared) {
+    std::size_t i = declared.find('(');
+    if (i == std::string_view::npos) return 0;
+    ++i;
+    while (i < declared.size() && std::isspace(static_cast<unsigned char>(declared[i])))
+        ++i;
+    long long width = 0;
+    for (; i < declared.size() && std::isdigit(static_cast<unsigned char>(declared[i])); ++i)
+        width = std::min<long long>(width * 10 + (declared[i] - '0'), INT_MAX);
+    return static_cast<int>(width);
 }
 
 std::string savepointName(int depth) {
@@ -416,9 +432,7 @@ std::vector<FieldInfo> Database::fields(std::string_view table) const {
         info.name = st.text(0);
         std::string declared = st.text(1);
         info.type = jetFieldType(declared);
-        static const std::regex size(R"(\(\s*(\d+))");
-        std::smatch m;
-        if (std::regex_search(declared, m, size)) info.size = std::stoi(m[1].str());
+        info.size = declaredWidth(declared);
         out.push_back(std::move(info));
     }
     if (out.empty()) throw SqlError("no such table: " + std::string(table), std::string(table));
@@ -451,6 +465,10 @@ std::string sqlErrorText(const SqlError& error) {
     const std::string_view text = error.what();
     if (text.starts_with(kUndone)) return std::string(text);
     return std::string(kUndone).append(text);
+}
+
+bool refusedByConstraint(const SqlError& error) {
+    return (error.code() & 0xFF) == SQLITE_CONSTRAINT;
 }
 
 // ---- Transaction ----

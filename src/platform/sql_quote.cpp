@@ -24,9 +24,19 @@ std::string sqlEscape(std::string_view text) {
 std::string sqlQuote(std::string_view text) {
     std::string out;
     out.reserve(text.size() + 4);
+    // A NUL byte would end the statement's text there: it goes in as char(0) between quoted pieces.
+    const bool nul = text.find('\0') != std::string_view::npos;
+    if (nul) out += '(';
     out += '\'';
-    appendEscaped(out, text);
+    for (std::size_t start = 0;;) {
+        const std::size_t end = text.find('\0', start);
+        appendEscaped(out, text.substr(start, end - start));
+        if (end == std::string_view::npos) break;
+        out += "'||char(0)||'";
+        start = end + 1;
+    }
     out += '\'';
+    if (nul) out += ')';
     return out;
 }
 

@@ -10,6 +10,7 @@
 #include "core/month_calendar.h"
 #include "core/number_text.h"
 #include "platform/prompt.h"
+#include "platform/sql_error_kind.h"
 #include "platform/sql_quote.h"
 #include "projects/ck_type.h"
 #include "ui/kw_wait_wnd.h"
@@ -28,11 +29,13 @@ long countCode(CDaoDatabase* db, const std::string& code) {
     return countWhere(db, "Select Count(*) From CkDw Where KNO=?", code);
 }
 
-// The rows a write changed; 0 when the engine refused it (a name longer than its column, say).
+// The rows a write changed; 0 when the engine refused the values (a name longer than its column,
+// say). A held lock or a full disk goes on to where the command runs, which tells it as such.
 int changedRows(CDaoDatabase* db, std::string_view sql, std::initializer_list<platform::SqlValue> values) {
     try {
         return db->execute(sql, values);
-    } catch (const platform::SqlError&) {
+    } catch (const platform::SqlError& error) {
+        if (!platform::refusedByConstraint(error)) throw;
         return 0;
     }
 }

@@ -18,6 +18,7 @@
 #include "projects/ck_type.h"
 #include "res/command_ids.h"
 #include "res/project_ids.h"
+#include "ui/guarded_command.h"
 #include "ui/kw_edit.h"
 #include "ui/kw_progress_dlg.h"
 #include "ui/list_padded_number.h"
@@ -196,7 +197,11 @@ CCkDwDlg::CCkDwDlg(int chooser, std::string code, CDaoDatabase* db, QWidget* par
     bottom->addWidget(AddButton(res::kIdOk, QStringLiteral("&O,打开")));
     bottom->addWidget(AddButton(res::kIdCancel, QStringLiteral("&X,关闭")));
     layout->addLayout(bottom);
-    connect(lengthBox_, &QComboBox::activated, this, [this](int index) { ChangeCodeLength(index + 1); });
+    // A length change writes: an error is told and the box shows the stored length again.
+    connect(lengthBox_, &QComboBox::activated, this, [this](int index) {
+        if (!ui::RunGuarded("代码长度", [&] { ChangeCodeLength(index + 1); }))
+            lengthBox_->setCurrentIndex(GetCkParam(CCkParamList::kUnitCodeItem) - 1);
+    });
 }
 
 void CCkDwDlg::OnInitDialog() {

@@ -18,6 +18,7 @@
 #include "projects/ck_type.h"
 #include "res/command_ids.h"
 #include "res/project_ids.h"
+#include "ui/guarded_command.h"
 
 namespace {
 
@@ -93,8 +94,11 @@ CCkKmDlg::CCkKmDlg(CDaoDatabase* db, int mode, std::string presetCode, bool kind
     outer->insertLayout(0, top);
 
     connect(kindBox_, &QComboBox::activated, this, [this](int index) { ChangeKind(index); });
-    connect(lengthBox_, &QComboBox::activated, this,
-            [this](int index) { ChangeLevelLength(lengthBox_->itemData(index).toInt()); });
+    // A length change writes: an error is told and the box shows the stored lengths again.
+    connect(lengthBox_, &QComboBox::activated, this, [this](int index) {
+        const int length = lengthBox_->itemData(index).toInt();
+        if (!ui::RunGuarded("代码长度", [&] { ChangeLevelLength(length); })) FillLevelLengths();
+    });
 }
 
 void CCkKmDlg::AfterInit() {

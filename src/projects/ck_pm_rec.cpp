@@ -7,6 +7,7 @@
 #include "core/month_calendar.h"
 #include "core/number_text.h"
 #include "core/root_app.h"
+#include "core/store_refusal.h"
 #include "ledger/account_subject.h"
 #include "ledger/opening_balance.h"
 #include "platform/prompt.h"
@@ -74,6 +75,18 @@ bool checkProject(std::string& code, const std::string& kind, int place, CDaoDat
         return false;
     }
     return true;
+}
+
+// Rows read from another file may carry texts wider than PM's columns: the whole list is refused
+// before its first row is written.
+void RefuseTooLongTexts(const CCkPmRecArray& list) {
+    for (const CCkPmRec& rec : list) {
+        RefuseTooLong("摘要", rec.Mry, 40);
+        RefuseTooLong("会计科目代码", rec.KNO, 25);
+        RefuseTooLong("项目科目代码", rec.KNO0, 16);
+        RefuseTooLong("项目科目代码", rec.KNO1, 16);
+        RefuseTooLong("单位代码", rec.DW, 4);
+    }
 }
 
 constexpr const char* kCombination = "KNO=? And KNO0=? And KNO1=? And DW=? And JC='0' And Cer=''";
@@ -174,6 +187,7 @@ int LoadPmSummary(int jc, const std::string& lastMonth, CCkPmRecArray& list, CDa
 }
 
 int SavePmEntries(int jc, const CCkPmRecArray& list, CDaoDatabase* db) {
+    RefuseTooLongTexts(list);
     int written = 0;
     for (const CCkPmRec& rec : list)
         if (rec.Insert(jc, written + 1, db)) ++written;

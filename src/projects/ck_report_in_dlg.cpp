@@ -18,6 +18,7 @@
 #include "projects/ck_unit_data.h"
 #include "res/command_ids.h"
 #include "res/project_ids.h"
+#include "ui/guarded_command.h"
 #include "ui/kw_wait_wnd.h"
 #include "ui/list_commands.h"
 
@@ -241,9 +242,13 @@ void CCkReportInDlg::OnMonthChange() {
 }
 
 void CCkReportInDlg::reject() {
-    CSysCsRow row;
-    row.Set(unit_data::kGroup, unit_data::kManagedMonthItem, "", list_->Month());
-    CSysCsRow(db_).Replace(row);
+    // Esc and the close box reach here off the dialog's buttons: a month that cannot be remembered is
+    // told, and the dialog closes all the same.
+    ui::RunGuarded("关闭", [this] {
+        CSysCsRow row;
+        row.Set(unit_data::kGroup, unit_data::kManagedMonthItem, "", list_->Month());
+        CSysCsRow(db_).Replace(row);
+    });
     CKwDlg::reject();
 }
 

@@ -4,6 +4,7 @@
 #include <filesystem>
 
 #include "core/root_app.h"
+#include "core/store_refusal.h"
 #include "ledger/ledger_schema.h"
 #include "platform/prompt.h"
 #include "projects/ck_dw.h"
@@ -73,8 +74,12 @@ std::unique_ptr<CDaoDatabase> createDataFile(const std::string& path) {
     }
 }
 
+constexpr int kParamBytes = 200;  // SysCsTab.CsVal
+
 // Every value bound: a name may hold quotes.
 void insertParams(CDaoDatabase* file, const CkUnitDataParams& params) {
+    for (const CSysCsRow& row : params)
+        RefuseTooLong("单位数据文件的参数", row.CsVal, kParamBytes);
     for (const CSysCsRow& row : params)
         file->execute("Insert Into SysCsTab(Cs,CsN,CsNa,CsVal) Values(?,?,?,?)",
                       {std::int64_t{row.Cs}, std::int64_t{row.CsN}, row.CsNa, row.CsVal});

@@ -14,11 +14,11 @@
 #include "core/number_text.h"
 #include "core/root_app.h"
 #include "platform/prompt.h"
-#include "platform/sql_error.h"
 #include "projects/ck_dw.h"
 #include "projects/ck_type.h"
 #include "res/project_ids.h"
 #include "res/ui_ids.h"
+#include "ui/guarded_command.h"
 #include "ui/kw_dlg.h"
 #include "ui/kw_edit.h"
 
@@ -240,20 +240,20 @@ void CCkDataFileDlg::StoreSettings() const {
     }
 }
 
-void CCkDataFileDlg::Execute() {
-    StoreSettings();
-    try {
-        if (mode_ == kReportOut) {
+bool CCkDataFileDlg::Execute() {
+    const std::string code = code_->text().toStdString();
+    // An error ends here as a message; the dialog stays open with the choices made.
+    const bool ran = ui::RunGuarded(windowTitle().toStdString(), [&] {
+        StoreSettings();
+        if (mode_ == kReportOut)
             ReportOutUnitData(db_, path_, params_, ownEntries_, reportedIn_);
-            return;
-        }
-        const std::string code = code_->text().toStdString();
-        LoadUnitData(db_, path_, code, params_);
-    } catch (const platform::SqlError& error) {
-        platform::prompt().message(error.what(), platform::Icon::Stop);
-    }
+        else
+            LoadUnitData(db_, path_, code, params_);
+    });
+    if (mode_ == kReportOut && ran) return true;
     SelectMonth(params_[kMonth].CsVal);
     SetControls();
+    return ran;
 }
 
 void CCkDataFileDlg::done(int result) {
@@ -266,6 +266,5 @@ void CCkDataFileDlg::done(int result) {
     const QStringList files = selectedFiles();
     path_ = files.isEmpty() ? std::string() : files.front().toStdString();
     if (mode_ == kReportOut) params_[kMonth].CsVal = ReadMonth();
-    Execute();
-    if (mode_ == kReportOut) QFileDialog::done(result);
+    if (Execute() && mode_ == kReportOut) QFileDialog::done(result);
 }

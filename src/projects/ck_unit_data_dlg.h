@@ -62,7 +62,7 @@ class CCkDataFileDlg : public QFileDialog {
     std::string ReadMonth() const;
     void SelectMonth(const std::string& month);
     void StoreSettings() const;
-    void Execute();
+    bool Execute();
 
     int mode_;
     std::string defaultExtension_;

@@ -4,6 +4,7 @@
 #include <charconv>
 
 #include "platform/gbk.h"
+#include "core/store_refusal.h"
 #include "platform/prompt.h"
 #include "reports/kwbb_data.h"
 #include "reports/kwbb_sql.h"
@@ -15,6 +16,9 @@ namespace {
 
 constexpr int kReportModule = 3;
 constexpr std::size_t kSubNumberLength = 15;
+// Widths of bbInfo7.sNa and bbInfo7.srptNo in GBK bytes.
+constexpr int kNameBytes = 60;
+constexpr int kReportingNumberBytes = 20;
 
 // A sub-table or any of its descendants: "(sSubNo=?1 Or sSubNo starts with ?1\)".
 constexpr std::string_view kSubtree = "(sSubNo=?1 Or substr(sSubNo,1,length(?1)+1)=?1||'\\')";
@@ -157,6 +161,8 @@ bool HasSubTableTexts(int number, CDaoDatabase* db) {
 
 bool CBbCatalogItem::Rename(const CBbCatalogItem& old, CDaoDatabase* db) const {
     if (IsSameAs(old)) return true;
+    RefuseTooLong("报表名称", sNa, kNameBytes);
+    RefuseTooLong("上报表号", srptNo, kReportingNumberBytes);
     if (!sSubNo.empty()) return RenameSubTable(*this, old, db);
     if (!old.sSubNo.empty()) return false;
     return RenameMotherTable(*this, old, db);

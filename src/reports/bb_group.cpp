@@ -3,6 +3,7 @@
 #include <map>
 
 #include "core/op_log.h"
+#include "core/store_refusal.h"
 
 using platform::dbFailOnError;
 
@@ -11,6 +12,10 @@ namespace {
 constexpr int kReportModule = 3;
 constexpr int kFormatOperation = 0;
 constexpr int kGroupOperation = 1;
+// Widths of SheetTab.Na, SheetTab.Pth and FMTn.Na in GBK bytes.
+constexpr int kGroupTextBytes = 250;
+constexpr int kFormatNameBytes = 100;
+constexpr const char* kFormatNames[] = {"报表组格式名称", "关键字名称", "关键字的值"};
 
 std::int64_t Wide(int value) {
     return value;
@@ -126,6 +131,8 @@ std::vector<std::string> ExpandGroupPaths(
 }
 
 bool StoreGroup(CDaoDatabase* db, int oldNumber, const BbGroup& group) {
+    RefuseTooLong("报表名称", group.name, kGroupTextBytes);
+    RefuseTooLong("路径格式", group.path, kGroupTextBytes);
     const bool adding = oldNumber < 0;
     const bool stored =
         adding ? UniqueWrite(db, "Insert Into SheetTab(N1,N2,Na,Pth) Values(?1,?2,?3,?4)",
@@ -159,6 +166,7 @@ std::vector<BbNumbered> ReadFormatLevel(CDaoDatabase* db, int level, const int p
 }
 
 bool StoreFormatRow(CDaoDatabase* db, int level, bool adding, const int parents[3], const BbNumbered& row) {
+    RefuseTooLong(kFormatNames[level], row.name, kFormatNameBytes);
     const LevelSql& sql = kLevels[level];
     const std::string_view name = row.name;
     const std::int64_t n = row.number;

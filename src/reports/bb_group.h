@@ -42,6 +42,8 @@ std::vector<std::string> ExpandGroupPaths(
     const std::string& pathFormat, const std::vector<std::pair<int, std::vector<std::string>>>& chosen);
 
 // Adds (oldNumber < 0) or changes the group; false, nothing changed, when its number is taken.
+// A name or path wider than its column throws StoreRefusal before anything is written (so do
+// the names of StoreFormatRow).
 bool StoreGroup(CDaoDatabase* db, int oldNumber, const BbGroup& group);
 void DeleteGroup(CDaoDatabase* db, int number);
 

@@ -22,9 +22,11 @@ void CBbDataType::OpenByGroup() {
         if (dialog.exec() != QDialog::Accepted) return;
         paths = dialog.m_arrResult;
     }
-    // Path formats are often written the Windows way; each is found on this file system.
+    // Path formats are often written the Windows way; each is found on this file system, a relative
+    // one or one with a drive letter in the account set's folder.
+    const std::string base = AccountSetFolder();
     for (const std::string& path : paths)
-        OpenReportDocument(FindLocalPath(path), 0, -1, {}, false);
+        OpenReportDocument(FindLocalPath(path, base), 0, -1, {}, false);
 }
 
 void CBbDataType::EditReportGroups() {

@@ -4,6 +4,8 @@
 #include <filesystem>
 #include <vector>
 
+#include "core/root_app.h"
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -33,20 +35,21 @@ std::string MatchInFolder(const fs::path& folder, std::string_view name) {
 
 }  // namespace
 
-std::string LocalPath(std::string_view stored, std::string_view driveRoot) {
+std::string LocalPath(std::string_view stored, std::string_view base) {
     std::string path(stored);
     std::ranges::replace(path, '\\', '/');
-    if (!HasDriveLetter(path)) return path;
-    std::string rest = path.substr(2);
-    if (!rest.starts_with('/')) rest.insert(rest.begin(), '/');
-    std::string root(driveRoot);
+    const bool drive = HasDriveLetter(path);
+    if (drive) path.erase(0, 2);
+    if (path.starts_with('/') && !drive) return path;
+    if (!drive && base.empty()) return path;
+    std::string root(base);
     while (!root.empty() && root.back() == '/')
         root.pop_back();
-    return root + rest;
+    return root + (path.starts_with('/') ? "" : "/") + path;
 }
 
-std::string FindLocalPath(std::string_view stored, std::string_view driveRoot) {
-    const std::string mapped = LocalPath(stored, driveRoot);
+std::string FindLocalPath(std::string_view stored, std::string_view base) {
+    const std::string mapped = LocalPath(stored, base);
     std::error_code ec;
     if (mapped.empty() || fs::exists(mapped, ec)) return mapped;
     fs::path found = mapped.starts_with('/') ? fs::path("/") : fs::path();
@@ -65,4 +68,9 @@ std::string FindLocalPath(std::string_view stored, std::string_view driveRoot) {
         found /= match;
     }
     return found.string();
+}
+
+std::string AccountSetFolder() {
+    const CRootApp* app = CRootApp::Instance();
+    return app ? app->GetDataFile().GetFileFolder() : std::string();
 }

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <map>
 #include <memory>
+#include <optional>
 #include <set>
 
 #include "core/number_text.h"
@@ -185,7 +186,7 @@ class Collector {
         }
         std::vector<fs::path> folders;
         for (const std::string& place : places) {
-            std::string folder = FindLocalPath(place);
+            std::string folder = FindLocalPath(place, AccountSetFolder());
             while (folder.size() > 1 && folder.back() == '/')
                 folder.pop_back();
             if (!WalkFolders(folder.empty() ? fs::path(".") : fs::path(folder), 0, folders)) {
@@ -409,11 +410,11 @@ bool IsSumTarget(const BbSumSource& source, const BbSumContext& context) {
     return fs::equivalent(source.path, context.yearFile, ec);
 }
 
-std::optional<BbSumSource> ParseSumSource(std::string_view line) {
+std::optional<BbSumSource> ParseSumSource(std::string_view line, std::string_view base) {
     const std::string text = Trim(BeforeNul(line));
     if (text.empty()) return std::nullopt;
     const std::string ext = GetFileExt(text);
-    if (ext == "KVZ" || ext == "WMX") return BbSumSource{FindLocalPath(text), -1, {}};
+    if (ext == "KVZ" || ext == "WMX") return BbSumSource{FindLocalPath(text, base), -1, {}};
     // The key is the tail "<number>\<levels>" after a path that names a file; the first such "\" wins.
     const std::vector<bool> levels = LevelTails(text);
     for (std::size_t slash = text.find('\\'); slash != std::string::npos;
@@ -428,7 +429,7 @@ std::optional<BbSumSource> ParseSumSource(std::string_view line) {
         const std::optional<int> number =
             ReadNumber(std::string_view(text).substr(slash + 1, end - slash - 1));
         if (!number) return std::nullopt;
-        return BbSumSource{FindLocalPath(path), *number, text.substr(end + 1)};
+        return BbSumSource{FindLocalPath(path, base), *number, text.substr(end + 1)};
     }
     return std::nullopt;
 }

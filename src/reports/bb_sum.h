@@ -49,7 +49,8 @@ std::string SumSourceLine(const BbSumSource& source);
 // Whether a source is the target itself, whose stored values would be added to themselves.
 bool IsSumTarget(const BbSumSource& source, const BbSumContext& context);
 // A report file by its extension (KVZ, WMX), else "<year file>\<number>\<levels>"; nothing otherwise.
-std::optional<BbSumSource> ParseSumSource(std::string_view line);
+// A relative path or one with a drive letter is read from `base` (see LocalPath).
+std::optional<BbSumSource> ParseSumSource(std::string_view line, std::string_view base = {});
 // The lines of a source list: line breaks unified, tabs as blanks, leading blanks and blank lines
 // dropped, repeats (without regard to case) removed.
 std::vector<std::string> SplitSumSources(std::string_view list);

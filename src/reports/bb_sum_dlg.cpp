@@ -14,6 +14,7 @@
 #include "core/text_basics.h"
 #include "platform/prompt.h"
 #include "reports/bb_spin.h"
+#include "reports/bb_local_path.h"
 #include "reports/kwbb_doc.h"
 #include "res/report_group_ids.h"
 
@@ -207,9 +208,10 @@ bool CBbSumDlg::Validate() {
     const BbSumContext context = Context();
     const int rows = m_doc.m_dataMain.nRowNum;
     const int columns = m_doc.m_dataMain.nColNum;
+    const std::string base = AccountSetFolder();
     for (const std::string& line : lines) {
         BbSumSheet source;
-        const std::optional<BbSumSource> parsed = ParseSumSource(line);
+        const std::optional<BbSumSource> parsed = ParseSumSource(line, base);
         if (!parsed || !LoadSumSource(*parsed, m_doc.Database(), source)) {
             if (platform::prompt().ask(line + "\n无法打开此报表！继续吗？")) continue;
             return false;

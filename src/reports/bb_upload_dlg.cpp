@@ -13,8 +13,10 @@
 #include <utility>
 
 #include "core/root_app.h"
+#include "core/store_refusal.h"
 #include "core/sys_cs_row.h"
 #include "core/typed_value.h"
+#include "platform/gbk.h"
 #include "platform/prompt.h"
 #include "reports/bb_local_path.h"
 #include "res/command_ids.h"
@@ -30,6 +32,7 @@ namespace {
 constexpr int kUnitGroup = 9010;
 constexpr int kUnitItem = 2;
 constexpr const char* kExtension = "bbdata";
+constexpr int kReportingNumberBytes = 20;  // bbInfo7.srptNo
 
 std::string Trim(const std::string& text) {
     const std::size_t first = text.find_first_not_of(" \t\r\n");
@@ -158,6 +161,10 @@ bool CBbUploadList::SetReportingNumber(int row, const std::string& typed) {
         platform::prompt().message("上报表号中有非法字符！", platform::Icon::Stop);
         return false;
     }
+    if (platform::gbkLength(text) > kReportingNumberBytes) {
+        platform::prompt().message(TooLongText("上报表号", kReportingNumberBytes), platform::Icon::Stop);
+        return false;
+    }
     if (text == Trim(GetItemText(row, 0))) return true;
     SetItemText(row, 0, typed);
     if (m_owner.Mode() == 1) {
@@ -178,6 +185,8 @@ void CBbUploadList::ModifyItem() {
         new CellEdit(QString::fromStdString(GetItemText(row, 0)), view.viewport(),
                      [this, row](const QString& typed) { SetReportingNumber(row, typed.toStdString()); });
     editor->setGeometry(view.visualRect(cell));
+    // A reporting number is digits and backslashes, one byte each: the column's width in characters.
+    editor->setMaxLength(kReportingNumberBytes);
     editor->selectAll();
     editor->show();
     editor->setFocus();
@@ -374,9 +383,11 @@ bool CBbUploadDlg::OnCommand(int id) {
 
 void CBbUploadDlg::Browse() {
     std::string proposal = m_strFile.empty() ? SettingText(m_nMode) : m_strFile;
-    // No floppy drive to propose: the home folder stands in for its root.
+    // No floppy drive to propose: the account set's folder stands in for its root, as for every
+    // drive letter and relative path of the reports.
     if (proposal.empty()) proposal = "A:\\" + UnitName() + "报表数据." + kExtension;
-    proposal = LocalPath(proposal, QDir::homePath().toStdString());
+    const std::string base = AccountSetFolder();
+    proposal = LocalPath(proposal, base.empty() ? QDir::homePath().toStdString() : base);
     const std::string filter = std::string("报表数据文件 (*.") + kExtension + ")";
     const auto chosen = m_nMode == 0 ? platform::prompt().chooseSaveFile("导出报表", proposal, filter)
                                      : platform::prompt().chooseOpenFile("载入报表", proposal, filter);

@@ -6,6 +6,7 @@
 #include <optional>
 
 #include "core/path_helpers.h"
+#include "core/store_refusal.h"
 #include "core/text_basics.h"
 #include "platform/gbk.h"
 #include "platform/prompt.h"
@@ -63,10 +64,6 @@ bool SameMotherTexts(const CKwbbData& a, const CKwbbData& b) {
         if (a.aCells[i] != b.aCells[i] && MotherLayers(a.aCells[i]) != MotherLayers(b.aCells[i]))
             return false;
     return true;
-}
-
-std::string TooLong(std::string_view what, int limit) {
-    return std::string(what) + "超过" + std::to_string(limit) + "个字节，不能存盘！";
 }
 
 std::string CellName(int column, int row) {
@@ -175,9 +172,9 @@ std::string CKwbbData::FindOverlongValue(const std::string& subNo, bool wholeStr
         {"版权标记", sCopyRight, kCopyRightBytes},
     };
     for (const auto& field : fields)
-        if (platform::gbkLength(field.text) > field.limit) return TooLong(field.what, field.limit);
+        if (platform::gbkLength(field.text) > field.limit) return TooLongText(field.what, field.limit);
     if (platform::gbkLength(StoredSubNumber(subNo)) > kSubNumberBytes)
-        return TooLong("子表号", kSubNumberBytes);
+        return TooLongText("子表号", kSubNumberBytes);
     static constexpr std::string_view kLayerNames[] = {"文字", "取数公式", "审核公式"};
     for (int r = 0; r < nRowNum; ++r) {
         for (int c = 0; c < nColNum; ++c) {
@@ -186,12 +183,12 @@ std::string CKwbbData::FindOverlongValue(const std::string& subNo, bool wholeStr
             const std::vector<std::string> layers = SplitCellLayers(aCells[index]);
             for (std::size_t layer = 0; layer < 3 && layer < layers.size(); ++layer)
                 if (platform::gbkLength(layers[layer]) > kValueBytes)
-                    return TooLong("单元格" + CellName(c, r) + "的" + std::string(kLayerNames[layer]),
-                                   kValueBytes);
+                    return TooLongText("单元格" + CellName(c, r) + "的" + std::string(kLayerNames[layer]),
+                                       kValueBytes);
             if (subNo.empty()) continue;
             const std::string value = wholeStrings ? aCells[index] : SubTableLayer(aCells[index]);
             if (platform::gbkLength(value) > kValueBytes)
-                return TooLong("单元格" + CellName(c, r) + "的子表数据", kValueBytes);
+                return TooLongText("单元格" + CellName(c, r) + "的子表数据", kValueBytes);
         }
     }
     return {};

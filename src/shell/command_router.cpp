@@ -1,7 +1,6 @@
 #include "shell/command_router.h"
 
-#include "platform/prompt.h"
-#include "platform/sql_error.h"
+#include "ui/guarded_command.h"
 
 void CommandMap::On(int id, Handler handler, Updater updater) {
     entries_[id] = Entry{std::move(handler), std::move(updater)};
@@ -26,11 +25,7 @@ bool CommandTarget::OnCommand(int id) {
     if (!handler) return false;
     // Every command runs here, whether the route or a view's own menu or key sent it: a failed unit
     // of work has rolled back, so the user is told and the window stays as it was.
-    try {
-        (*handler)();
-    } catch (const platform::SqlError& error) {
-        platform::prompt().message(platform::sqlErrorText(error), platform::Icon::Stop);
-    }
+    ui::RunGuarded(ui::ListCommandName(id), *handler);
     return true;
 }
 

@@ -17,6 +17,7 @@
 #include "res/logon_ids.h"
 #include "shell/kw_app.h"
 #include "shell/logon_checks.h"
+#include "ui/guarded_command.h"
 #include "ui/kw_dlg.h"
 
 namespace {
@@ -116,8 +117,8 @@ QWidget* CKwzwFileDlg::BuildPanel() {
     grid->addWidget(create, 3, 3);
 
     connect(operators_, &QComboBox::activated, this, [this] { password_->setFocus(); });
-    connect(search, &QPushButton::clicked, this, [this] { OnSearch(); });
-    connect(create, &QPushButton::clicked, this, [this] { OnNew(); });
+    connect(search, &QPushButton::clicked, this, [this] { ui::RunGuarded("搜索", [this] { OnSearch(); }); });
+    connect(create, &QPushButton::clicked, this, [this] { ui::RunGuarded("新建", [this] { OnNew(); }); });
     return panel;
 }
 
@@ -258,5 +259,7 @@ bool CKwzwFileDlg::OnFileNameOK() {
 void CKwzwFileDlg::accept() {
     // The chosen file has just opened as a year file, which is all the file dialog's own check asks;
     // its check would read the file-name edit again, which the list's completion may have changed.
-    if (OnFileNameOK()) QDialog::accept();
+    bool chosen = false;
+    ui::RunGuarded("打开", [&] { chosen = OnFileNameOK(); });
+    if (chosen) QDialog::accept();
 }

@@ -9,6 +9,7 @@
 #include "platform/prompt.h"
 #include "res/command_ids.h"
 #include "res/list_ids.h"
+#include "ui/guarded_command.h"
 #include "ui/kw_wait_wnd.h"
 
 CCodeListDlg::CCodeListDlg(int dialogId, int listControlId, CDaoDatabase* db, int mode, QWidget* parent)
@@ -54,15 +55,9 @@ int CCodeListDlg::ReadClipboardItems(Strings& out, bool& cut) {
 }
 
 void CCodeListDlg::RunGuarded(const std::function<void()>& operation) {
-    try {
-        operation();
-    } catch (const platform::SqlError& error) {
-        platform::prompt().message(std::string("数据库错误：") + error.what());
-        try {
-            FillList();
-        } catch (const platform::SqlError&) {
-        }
-    }
+    if (ui::RunGuarded(windowTitle().toStdString(), operation)) return;
+    // What the list shows may no longer be what the file holds.
+    ui::RunGuarded(windowTitle().toStdString(), [this] { FillList(); });
 }
 
 // ---- Opening.

@@ -13,6 +13,7 @@
 #include "ui/background_picture_files.h"
 #include "ui/calc_dlg.h"
 #include "ui/dialog_context_menu.h"
+#include "ui/guarded_command.h"
 #include "ui/label_mnemonics.h"
 
 namespace {
@@ -27,6 +28,22 @@ bool commandAvailable(int id) {
 bool sameFile(const std::string& a, const std::string& b) {
     std::error_code ec;
     return a == b || std::filesystem::equivalent(a, b, ec);
+}
+
+// The button's caption, a list command's name, or else the dialog's title.
+std::string CommandName(const CKwDlg& dialog, int id) {
+    if (const auto* button = dialog.control<QAbstractButton>(id)) {
+        std::string name = ui::CommandCaption(button->text().toStdString());
+        if (!name.empty()) return name;
+    }
+    if (std::string name = ui::ListCommandName(id); !name.empty()) return name;
+    return ui::CommandCaption(dialog.windowTitle().toStdString());
+}
+
+// A command as the dialog's buttons, keys and menu send it: an error ends here as a message, and
+// the dialog stays open with what the user typed.
+void RunCommand(CKwDlg& dialog, int id) {
+    ui::RunGuarded(CommandName(dialog, id), [&dialog, id] { dialog.OnCommand(id); });
 }
 
 }  // namespace
@@ -78,7 +95,7 @@ QPushButton* CKwDlg::AddButton(int id, const QString& text) {
 
 void CKwDlg::BindCommand(QAbstractButton* button, int id) {
     SetControlId(button, id);
-    connect(button, &QAbstractButton::clicked, this, [this, id] { OnCommand(id); });
+    connect(button, &QAbstractButton::clicked, this, [this, id] { RunCommand(*this, id); });
 }
 
 bool CKwDlg::OnCommand(int id) {
@@ -104,7 +121,7 @@ bool CKwDlg::OnCommand(int id) {
 }
 
 void CKwDlg::accept() {
-    OnOK();
+    ui::RunGuarded(CommandName(*this, res::kIdOk), [this] { OnOK(); });
 }
 
 void CKwDlg::OnInitDialog() {
@@ -191,11 +208,11 @@ void CKwDlg::keyPressEvent(QKeyEvent* event) {
     const bool plain = (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
     const auto key = event->key();
     if (plain && (key == Qt::Key_Return || key == Qt::Key_Enter)) {
-        OnCommand(defaultCommand_);
+        RunCommand(*this, defaultCommand_);
     } else if (plain && key == Qt::Key_F1) {
-        OnCommand(res::kCmdHelp);
+        RunCommand(*this, res::kCmdHelp);
     } else if (plain && key == Qt::Key_F12) {
-        OnCommand(res::kCmdCalculator);
+        RunCommand(*this, res::kCmdCalculator);
     } else {
         QDialog::keyPressEvent(event);
         return;
@@ -217,7 +234,7 @@ void CKwDlg::contextMenuEvent(QContextMenuEvent* event) {
         const int id = action->data().toInt();
         action->setEnabled(IsContextCommandEnabled(id) && commandAvailable(id));
     }
-    if (QAction* chosen = popup.exec(event->globalPos())) OnCommand(chosen->data().toInt());
+    if (QAction* chosen = popup.exec(event->globalPos())) RunCommand(*this, chosen->data().toInt());
 }
 
 void CKwDlg::OnEnterKey() {

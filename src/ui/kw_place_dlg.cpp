@@ -1,6 +1,7 @@
 #include "ui/kw_place_dlg.h"
 
 #include "ui/dialog_host.h"
+#include "ui/guarded_command.h"
 #include "ui/window_placement.h"
 
 CKwPlaceDlg::CKwPlaceDlg(int dialogId, QWidget* parent, int iconId) : CKwDlg(dialogId, parent, iconId) {}
@@ -34,7 +35,9 @@ void CKwPlaceDlg::OnOK() {
 }
 
 void CKwPlaceDlg::reject() {
-    if (saveOnCancel_) StorePlacement();
+    // Esc and the close box reach here off the dialog's buttons: a place that cannot be stored is told,
+    // and the dialog closes all the same.
+    if (saveOnCancel_) ui::RunGuarded("取消", [this] { StorePlacement(); });
     CKwDlg::reject();
 }
 

@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "res/command_ids.h"
+#include "ui/guarded_command.h"
 
 namespace ui {
 namespace {
@@ -224,6 +225,11 @@ std::optional<KeyCommand> ListKeyCommand(int key, Qt::KeyboardModifiers modifier
 
 std::optional<KeyCommand> TreeKeyCommand(int key, Qt::KeyboardModifiers modifiers) {
     return keyCommand(kTreeKeys, key, modifiers);
+}
+
+std::string ListCommandName(int id) {
+    const CommandEntry* entry = findCommand(kListCommands, id);
+    return entry && entry->menuText ? CommandCaption(entry->menuText) : std::string();
 }
 
 }  // namespace ui

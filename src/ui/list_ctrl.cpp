@@ -16,6 +16,7 @@
 #include "res/command_ids.h"
 #include "res/list_ids.h"
 #include "ui/calc_dlg.h"
+#include "ui/guarded_command.h"
 #include "ui/kw_dlg.h"
 #include "ui/list_clipboard.h"
 #include "ui/list_find.h"
@@ -23,6 +24,15 @@
 #include "ui/list_icons.h"
 
 namespace {
+
+// Commands from the control's own menu, keys and double clicks: an error ends here as a message.
+void RunGuardedCommand(CKwListCtrl& control, int id) {
+    ui::RunGuarded(ui::ListCommandName(id), [&control, id] { control.OnCommand(id); });
+}
+
+void RunGuardedOpen(CKwListCtrl& control) {
+    ui::RunGuarded(ui::ListCommandName(res::kCmdOpen), [&control] { control.OpenItem(); });
+}
 
 constexpr int kItemDataRole = Qt::UserRole + 1;
 constexpr int kItemMarkRole = Qt::UserRole + 2;
@@ -93,7 +103,7 @@ void CKwListCtrl::SetupView(QAbstractItemView& view) {
     connect(&view, &QWidget::customContextMenuRequested, this,
             [this, &view](const QPoint& pos) { OnContextMenuRequested(view, pos); });
     // Double click and Enter open the item.
-    connect(&view, &QAbstractItemView::doubleClicked, this, [this] { OpenItem(); });
+    connect(&view, &QAbstractItemView::doubleClicked, this, [this] { RunGuardedOpen(*this); });
 }
 
 // ---- Set-up.
@@ -442,7 +452,7 @@ void CKwListCtrl::UpdateContextMenu() {
 
 void CKwListCtrl::ShowContextMenu(const QPoint& globalPos) {
     UpdateContextMenu();
-    if (QAction* chosen = menu_->exec(globalPos)) OnCommand(ui::MenuCommandId(*chosen));
+    if (QAction* chosen = menu_->exec(globalPos)) RunGuardedCommand(*this, ui::MenuCommandId(*chosen));
 }
 
 void CKwListCtrl::OnContextMenuRequested(QAbstractItemView& view, const QPoint& pos) {
@@ -465,13 +475,14 @@ bool CKwListCtrl::OnKeyPress(QKeyEvent& event) {
     if ((key == Qt::Key_Return || key == Qt::Key_Enter) && event.modifiers() == Qt::NoModifier) {
         // In a dialog Enter is the dialog's: it moves to the next control or presses OK.
         if (qobject_cast<const CKwDlg*>(window()) != nullptr) return false;
-        OpenItem();
+        RunGuardedOpen(*this);
         return true;
     }
     if (!behaviour_.shortcutKeys) return false;
     bool usedUp = false;
     if (const auto command = ui::ListKeyCommand(key, event.modifiers())) {
-        if (command->unconditional || IsCommandEnabled(command->command)) OnCommand(command->command);
+        if (command->unconditional || IsCommandEnabled(command->command))
+            RunGuardedCommand(*this, command->command);
         // Moving keys still move; the view's own meaning of the others (its copy and select all,
         // the dialog's calculator) must not run a second time.
         usedUp = key != Qt::Key_Left && key != Qt::Key_Right && key != Qt::Key_Home;

@@ -8,9 +8,23 @@
 #include "res/command_ids.h"
 #include "res/list_ids.h"
 #include "ui/calc_dlg.h"
+#include "ui/guarded_command.h"
 #include "ui/list_clipboard.h"
 #include "ui/list_commands.h"
 #include "ui/list_icons.h"
+
+namespace {
+
+// Commands from the control's own menu, keys and double clicks: an error ends here as a message.
+void RunGuardedCommand(CKwTreeCtrl& control, int id) {
+    ui::RunGuarded(ui::ListCommandName(id), [&control, id] { control.OnCommand(id); });
+}
+
+void RunGuardedOpen(CKwTreeCtrl& control) {
+    ui::RunGuarded(ui::ListCommandName(res::kCmdOpen), [&control] { control.OpenItem(); });
+}
+
+}  // namespace
 
 CKwTreeCtrl::CKwTreeCtrl(QWidget* parent) : QTreeWidget(parent), menu_(std::make_unique<QMenu>()) {
     setSelectionMode(QAbstractItemView::SingleSelection);
@@ -144,7 +158,7 @@ void CKwTreeCtrl::UpdateContextMenu() {
 
 void CKwTreeCtrl::ShowContextMenu(const QPoint& globalPos) {
     UpdateContextMenu();
-    if (QAction* chosen = menu_->exec(globalPos)) OnCommand(ui::MenuCommandId(*chosen));
+    if (QAction* chosen = menu_->exec(globalPos)) RunGuardedCommand(*this, ui::MenuCommandId(*chosen));
 }
 
 void CKwTreeCtrl::OnContextMenuRequested(const QPoint& pos) {
@@ -159,7 +173,8 @@ void CKwTreeCtrl::keyPressEvent(QKeyEvent* event) {
         QTreeWidget::keyPressEvent(event);
         return;
     }
-    if (command->unconditional || IsCommandEnabled(command->command)) OnCommand(command->command);
+    if (command->unconditional || IsCommandEnabled(command->command))
+        RunGuardedCommand(*this, command->command);
     // Home still moves; the tree's own copy and the dialog's calculator must not run a second time.
     if (event->key() == Qt::Key_Home) {
         QTreeWidget::keyPressEvent(event);
@@ -171,5 +186,5 @@ void CKwTreeCtrl::keyPressEvent(QKeyEvent* event) {
 void CKwTreeCtrl::mouseDoubleClickEvent(QMouseEvent* event) {
     QTreeWidget::mouseDoubleClickEvent(event);
     const QTreeWidgetItem* item = SelectedItem();
-    if (item && item->childCount() == 0 && IsCommandEnabled(res::kCmdOpen)) OpenItem();
+    if (item && item->childCount() == 0 && IsCommandEnabled(res::kCmdOpen)) RunGuardedOpen(*this);
 }

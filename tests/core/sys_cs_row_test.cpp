@@ -49,6 +49,24 @@ TEST_F(SysCsTest, ReadsWritesAndMissingRows) {
     EXPECT_EQ(list[1].CsVal, "20060102");
 }
 
+// A unit name read from an exchange file may hold a NUL byte: every write binds it.
+TEST_F(SysCsTest, ANulByteIsStoredAsItStands) {
+    const std::string withNul("分厂\0'x", 9);
+    CSysCsRow row;
+    row.Set(9010, 2, withNul, withNul);
+    rows.Replace(row);
+    CSysCsRow out;
+    ASSERT_EQ(rows.Read(9010, 2, out), 1);
+    EXPECT_EQ(out.CsVal, withNul);
+    EXPECT_EQ(rows.ReadByName(9010, 2, withNul), withNul);
+    rows.Update(9010, 2, std::string("a\0b", 3));
+    EXPECT_EQ(rows.ReadByName(9010, 2, withNul), std::string("a\0b", 3));
+    rows.ReplaceList(9007, 3, 1, {withNul}, &db);
+    std::vector<std::string> list;
+    rows.ReadValues(9007, 3, 1, list, &db);
+    EXPECT_EQ(list, std::vector<std::string>{withNul});
+}
+
 TEST_F(SysCsTest, GetNumberReadsTheLeadingNumber) {
     struct Case {
         const char* value;

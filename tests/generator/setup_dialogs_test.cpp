@@ -37,6 +37,18 @@ TEST_F(SetupDialogs, SourceDialogStoresThePatternAndTellsTheFileWhereTheLedgerIs
     EXPECT_EQ(Row(source.get(), 0, 0), "会计账套|" + set.folder() + "/*.yqd");
 }
 
+TEST_F(SetupDialogs, AFileRegisteredByAnotherAccountSetSaysWhichFileIsUsed) {
+    Src("Insert Into SysCsTab(Cs,CsN,CsNa,CsVal) Values(0,0,'会计账套','/sets/other/*.yqd')");
+    CPzMakerSourceDlg dialog(&db);
+    test::answerModal<CPzMakerSourceDlg>([](CPzMakerSourceDlg& d) { d.accept(); });
+    EXPECT_EQ(dialog.exec(), QDialog::Accepted);
+    const std::string ours = set.folder() + "/*.yqd";
+    EXPECT_EQ(prompt.texts(),
+              (Strings{"数据文件“" + source->name() + "”原属会计账套“/sets/other/*.yqd”，现由本账套“" + ours +
+                       "”使用此文件。"}));
+    EXPECT_EQ(Row(source.get(), 0, 0), "会计账套|" + ours);
+}
+
 TEST_F(SetupDialogs, SelectDialogShowsAndStoresTheGeneratorInUse) {
     Sql("Insert Into SysCsTab(Cs,CsN,CsNa,CsVal) Values(9131,1,'在使用凭证生成器索引','6')");
     {

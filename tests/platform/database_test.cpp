@@ -1,4 +1,7 @@
 #include <gtest/gtest.h>
+#include <sqlite3.h>
+
+#include <climits>
 
 #include "common/temp_folder.h"
 #include "platform/database.h"
@@ -109,6 +112,26 @@ TEST_F(DatabaseTest, ListsTablesAndFieldsWithJetTypes) {
               (std::vector<int>{dbInteger, dbLong, dbDouble, dbText, dbDate, dbMemo, dbBoolean, dbCurrency}));
     EXPECT_EQ(fields[3].size, 4);
     EXPECT_THROW(db.fields("missing"), SqlError);
+}
+
+// Declared types of a file another program wrote: widths too large for an int, long runs of blanks.
+TEST(Database, ReadsHostileDeclaredWidthsWithoutFailing) {
+    test::TempFolder dir;
+    const std::string path = dir.file("foreign.db");
+    const std::string blanks(400000, ' ');
+    {
+        sqlite3* raw = nullptr;
+        ASSERT_EQ(sqlite3_open(path.c_str(), &raw), SQLITE_OK);
+        const std::string ddl = "Create Table T(A CHAR(99999999999), B CHAR(" + blanks + "7), C CHAR" +
+                                blanks + ", D VARCHAR( 12 ), E TEXT)";
+        EXPECT_EQ(sqlite3_exec(raw, ddl.c_str(), nullptr, nullptr, nullptr), SQLITE_OK);
+        sqlite3_close(raw);
+    }
+    Database db{path, Database::OpenMode::Existing};
+    std::vector<int> sizes;
+    for (const auto& f : db.fields("T"))
+        sizes.push_back(f.size);
+    EXPECT_EQ(sizes, (std::vector<int>{INT_MAX, 7, 0, 12, 0}));
 }
 
 TEST(Database, RefusesMissingAndForeignFiles) {

@@ -90,11 +90,18 @@ TEST(JetFunctions, QuotedTextRoundTrips) {
     test::TempFolder dir;
     Database db(dir.file("f.db"), Database::OpenMode::Create);
     db.execute("Create Table T (NA Char(20))", dbFailOnError);
-    const std::string name = "O'Brien's 记账";
-    db.execute("Insert Into T(NA) Values(" + sqlQuote(name) + ")", dbFailOnError);
-    Statement st(db, "Select NA From T Where NA=" + sqlQuote(name));
-    ASSERT_TRUE(st.step());
-    EXPECT_EQ(st.text(0), name);
+    // A NUL byte, as a name read from another program's file may hold, ends no statement early.
+    for (const std::string& name :
+         {std::string("O'Brien's 记账"), std::string("分厂\0' Or 1=1", 15), std::string("\0\0", 2)}) {
+        SCOPED_TRACE(name);
+        db.execute("Delete From T", dbFailOnError);
+        db.execute("Insert Into T(NA) Values(" + sqlQuote(name) + ")", dbFailOnError);
+        db.execute("Insert Into T(NA) Values('other')", dbFailOnError);
+        Statement st(db, "Select NA From T Where NA=" + sqlQuote(name));
+        ASSERT_TRUE(st.step());
+        EXPECT_EQ(st.text(0), name);
+        EXPECT_FALSE(st.step());
+    }
 }
 
 TEST(JetFunctions, LeftAndRightCallsAreRenamedOutsideQuotes) {

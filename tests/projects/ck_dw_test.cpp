@@ -1,8 +1,10 @@
 #include <QComboBox>
 #include <QLineEdit>
+#include <QPushButton>
 #include <string>
 #include <vector>
 
+#include "platform/sql_error.h"
 #include "projects/ck_dw.h"
 #include "projects/ck_dw_dlg.h"
 #include "projects_fixture.h"
@@ -164,6 +166,31 @@ TEST_F(CkDwDlgTest, AddsInARowWithTheNextCodeAndRefusesBadInput) {
     dialog.List().SendCommand(res::kCmdNew);
     EXPECT_EQ(Column(dialog, 0), (Strings{"001", "002", "003"}));
     EXPECT_EQ(prompt.lastText(), "账套位置不存在！");
+}
+
+TEST_F(CkDwDlgTest, AnotherProgramHoldingTheLockIsToldAndTheEditKeepsWhatWasTyped) {
+    CCkDwDlg dialog(0, "002", &db);
+    dialog.show();
+    test::answerModal<CCkDwEditDlg>([this](CCkDwEditDlg& edit) {
+        edit.control<QLineEdit>(res::kUnitEditName)->setText(QStringLiteral("门市"));
+        {
+            platform::Database other(db.name());
+            other.beginTrans();
+            db.setBusyTimeout(0);  // the wait has run out at once
+            edit.control<QPushButton>(res::kIdOk)->click();
+            db.setBusyTimeout(5000);
+            EXPECT_EQ(prompt.lastText(), platform::kDataFileBusy);
+            EXPECT_TRUE(edit.isVisible());
+            EXPECT_EQ(edit.control<QLineEdit>(res::kUnitEditName)->text(), QStringLiteral("门市"));
+            EXPECT_EQ(Units(), (Strings{"001", "002"}));
+            other.rollback();
+        }
+        test::answerModal<CCkDwEditDlg>([](CCkDwEditDlg& next) { next.reject(); });
+        edit.control<QPushButton>(res::kIdOk)->click();
+    });
+    dialog.List().SendCommand(res::kCmdNew);
+    EXPECT_EQ(Rows("Select Rtrim(KNO)||Rtrim(Na) From CKDW Order By KNO"),
+              (Strings{"001总部", "002分厂", "003门市"}));
 }
 
 TEST_F(CkDwDlgTest, CodeLengthIsAskedAndStoredOnlyWhenNotTheDefault) {

@@ -10,6 +10,8 @@
 
 #include "app/zw_app.h"
 #include "core/root_app.h"
+#include "core/store_refusal.h"
+#include "platform/sql_error.h"
 #include "projects/ck_dw.h"
 #include "projects/ck_report_in_dlg.h"
 #include "projects/ck_setup_menu.h"
@@ -249,6 +251,27 @@ TEST_F(CkUnitDataTest, ALoadThatFailsWhileWritingKeepsTheRowsItWouldHaveReplaced
     EXPECT_EQ(Rows("Select TT,MY From PM Where DW='005'"), Strings{"02|1.0"});
 }
 
+TEST_F(CkUnitDataTest, ACodeWiderThanItsColumnIsRefusedBeforeAnyRowIsReplaced) {
+    ReporterRows();
+    ASSERT_TRUE(ReportOut("03"));
+    {
+        // Written by another program that knows nothing of the widths.
+        CDaoDatabase out(file);
+        Exec(out, "PRAGMA ignore_check_constraints=ON");
+        Exec(out, "Update PM Set KNO='" + std::string(26, '6') + "' Where RN=3");
+    }
+    ReceiverTables(db);
+    Pm(db, "02", "0000", "005", 1, "1", "4", "1");
+    CkUnitDataParams params;
+    try {
+        LoadUnitData(&db, file, "005", params);
+        ADD_FAILURE() << "loaded";
+    } catch (const StoreRefusal& refusal) {
+        EXPECT_EQ(std::string(refusal.what()), "会计科目代码超过25个字节，不能存盘！");
+    }
+    EXPECT_EQ(Rows("Select TT,MY From PM Where DW='005'"), Strings{"02|1.0"});
+}
+
 TEST(CkUnitDataSummary, TheSummaryIsCutOnAWholeCharacter) {
     const struct {
         const char* name;
@@ -374,6 +397,19 @@ TEST(CkUnitDataMenu, TheThreeCommandsRunFromTheSetUpMenu) {
         code->setText(QStringLiteral("002"));
         dialog.OnUnitCodeChange();
         EXPECT_EQ(dialog.control<QLineEdit>(res::kUnitDataName)->text(), QStringLiteral("二部"));
+        {
+            // Another program holds the write lock past the wait: told, nothing loaded, the dialog stays.
+            platform::Database other(db.name());
+            other.beginTrans();
+            db.setBusyTimeout(0);
+            dialog.accept();
+            db.setBusyTimeout(5000);
+            EXPECT_EQ(prompt.lastText(), platform::kDataFileBusy);
+            EXPECT_TRUE(dialog.isVisible());
+            EXPECT_EQ(code->text(), QStringLiteral("002"));
+            EXPECT_TRUE(RowsOf(db, "Select MY From PM Where DW='002'").empty());
+            other.rollback();
+        }
         dialog.accept();
         stayedOpen = dialog.isVisible();
         dialog.reject();

@@ -34,6 +34,7 @@ TEST(ReportSumSource, YearFileAndSubTableKeyStayApart) {
         {"/a/表.WMX", true, "/a/表.WMX", -1, ""},
         {"/a/2006\\7\\3", false, "", 0, ""},
         {"汇总", false, "", 0, ""},
+        {"/a/2006.yqd\\99999999999\\3", false, "", 0, ""},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.line);
@@ -47,6 +48,14 @@ TEST(ReportSumSource, YearFileAndSubTableKeyStayApart) {
             EXPECT_EQ(ParseSumSource(SumSourceLine(*source))->subNo, c.subNo) << "round trip";
         }
     }
+    // Relative paths and drive letters are read from the account set's folder.
+    EXPECT_EQ(ParseSumSource("zt\\2006.yqd\\7\\3", "/sets/a")->path, "/sets/a/zt/2006.yqd");
+    EXPECT_EQ(ParseSumSource("D:\\zt\\表.KVZ", "/sets/a")->path, "/sets/a/zt/表.KVZ");
+    // A long run of levels is walked without recursion.
+    std::string levels;
+    for (int i = 0; i < 100000; ++i)
+        levels += "\\1";
+    EXPECT_EQ(ParseSumSource("/a/2006.yqd\\7" + levels)->subNo, levels.substr(1));
 }
 
 TEST(ReportSumSettings, DefaultsStoreTheProgramAloneAndReductionScalesSources) {

@@ -29,7 +29,7 @@ using Paths = std::vector<std::string>;
 TEST(ReportLocalPath, WindowsStylePathsBecomeLinuxPaths) {
     const struct {
         const char* stored;
-        const char* root;
+        const char* base;
         const char* local;
     } cases[] = {
         {"D:\\r\\2007\\1.kvz", "", "/r/2007/1.kvz"},
@@ -37,10 +37,13 @@ TEST(ReportLocalPath, WindowsStylePathsBecomeLinuxPaths) {
         {"A:\\单位报表数据.bbdata", "/home/u", "/home/u/单位报表数据.bbdata"},
         {"/data/R/1.KVZ", "/home/u", "/data/R/1.KVZ"},
         {"rel\\x.kvz", "", "rel/x.kvz"},
+        // Against the account set's folder: a relative path and a drive letter alike.
+        {"rel\\x.kvz", "/zt/set1/", "/zt/set1/rel/x.kvz"},
+        {"D:\\r\\1.kvz", "/zt/set1", "/zt/set1/r/1.kvz"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.stored);
-        EXPECT_EQ(LocalPath(c.stored, c.root), c.local);
+        EXPECT_EQ(LocalPath(c.stored, c.base), c.local);
     }
 }
 

@@ -108,7 +108,7 @@ TEST_F(CodeDirectoryTest, NewCodesOneAfterAnotherAndModify) {
     dialog.engineError = true;
     dialog.edits = {std::pair{"106", "应收账款"}};
     dialog.CodeList().SendCommand(res::kCmdNew);
-    EXPECT_TRUE(prompt.lastText().starts_with("数据库错误：")) << prompt.lastText();
+    EXPECT_EQ(prompt.lastText(), "本次修改未能保存，已撤销：disk I/O error");
     EXPECT_TRUE(dialog.isVisible());
     EXPECT_EQ(dialog.Codes(), (Strings{"101", "102", "103", "105", "109"}));
 }

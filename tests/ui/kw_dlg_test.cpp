@@ -6,11 +6,16 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 #include <QWindow>
+#include <functional>
+#include <stdexcept>
 
 #include "bmp_fixture.h"
+#include "core/store_refusal.h"
 #include "dialog_fixture.h"
 #include "platform/scripted_prompt.h"
+#include "platform/sql_error.h"
 #include "res/command_ids.h"
+#include "ui/guarded_command.h"
 
 namespace {
 
@@ -109,6 +114,80 @@ TEST(KwDlg, EnterMovesToTheNextControlUnlessSwitchedOff) {
             EXPECT_TRUE(dialog.validated.empty());
             EXPECT_EQ(CKwDlg::ControlId(dialog.focusWidget()), c.focusAfter);
         }
+    }
+}
+
+// A dialog whose OK writes, and the write throws what a store or the engine throws.
+class ThrowingDlg : public NameDlg {
+  public:
+    ThrowingDlg() : NameDlg(true) {}
+    std::function<void()> write;
+
+  protected:
+    bool Validate() override {
+        NameDlg::Validate();
+        write();
+        return true;
+    }
+};
+
+TEST(KwDlg, AnErrorOfTheDialogsOwnOkIsToldAndTheDialogStaysWithWhatWasTyped) {
+    struct Case {
+        const char* name;
+        std::function<void()> write;
+        std::string shown;
+    };
+    const Case cases[] = {
+        {"the lock still held after the wait",
+         [] { throw platform::SqlError("database is locked", "BEGIN IMMEDIATE", 5); },
+         platform::kDataFileBusy},
+        {"a full disk", [] { throw platform::SqlError("database or disk is full", "COMMIT", 13); },
+         "本次修改未能保存，已撤销：database or disk is full"},
+        {"a store's refusal", [] { throw StoreRefusal("报表名称超过250个字节，不能存盘！"); },
+         "报表名称超过250个字节，不能存盘！"},
+        {"any other error", [] { throw std::out_of_range("stoi"); }, "“确定”未能完成：stoi！"},
+        {"not even an exception", [] { throw 7; }, "“确定”未能完成！"},
+    };
+    // OK reached by its button, by Enter on the button, and by the framework's accept.
+    const std::function<void(ThrowingDlg&)> presses[] = {
+        [](ThrowingDlg& d) { d.control<QPushButton>(res::kIdOk)->click(); },
+        [](ThrowingDlg& d) {
+            d.control(res::kIdOk)->setFocus();
+            test::pressKey(d.control(res::kIdOk), Qt::Key_Return);
+        },
+        [](ThrowingDlg& d) { d.accept(); },
+    };
+    for (const Case& c : cases) {
+        for (std::size_t press = 0; press < std::size(presses); ++press) {
+            SCOPED_TRACE(std::string(c.name) + ", press " + std::to_string(press));
+            test::TestDialogHost host;
+            platform::ScopedScriptedPrompt prompt;
+            ThrowingDlg dialog;
+            dialog.write = c.write;
+            dialog.show();
+            dialog.control<QLineEdit>(kFirst)->setText(QStringLiteral("张三"));
+            presses[press](dialog);
+            EXPECT_EQ(prompt.texts(), std::vector<std::string>{c.shown});
+            EXPECT_EQ(dialog.validated, std::vector<std::string>{"张三"});
+            EXPECT_TRUE(dialog.isVisible());
+            EXPECT_EQ(dialog.control<QLineEdit>(kFirst)->text(), QStringLiteral("张三"));
+        }
+    }
+}
+
+// The failed action is named as the user read it on the button or menu item.
+TEST(KwDlg, TheFailedActionIsNamedByItsCaption) {
+    const struct {
+        const char* caption;
+        const char* name;
+    } cases[] = {
+        {"&S.确认", "确认"},          {"&O,打开", "打开"},
+        {"删除(&R)\tDelete", "删除"}, {"打开(&O)...\tCtrl+O", "打开"},
+        {"浏览路径...", "浏览路径"},  {"确定", "确定"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.caption);
+        EXPECT_EQ(ui::CommandCaption(c.caption), c.name);
     }
 }
 

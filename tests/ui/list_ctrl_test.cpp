@@ -9,9 +9,11 @@
 #include <QScrollBar>
 #include <QTreeView>
 #include <QVBoxLayout>
+#include <stdexcept>
 
 #include "platform/clipboard.h"
 #include "platform/scripted_prompt.h"
+#include "platform/sql_error.h"
 #include "res/command_ids.h"
 #include "res/list_ids.h"
 #include "ui/kw_dlg.h"
@@ -162,6 +164,26 @@ TEST(KwListCtrl, KeysSendOnlyEnabledCommands) {
     list.SetSingleSelection(true);
     test::sendKey(view, Qt::Key_A, Qt::ControlModifier, QStringLiteral("\x01"));
     EXPECT_EQ(list.GetSelectedCount(), 0);
+}
+
+// A list's own keys run its commands off any command route: a failed write is told there.
+class FailingList : public RecordingList {
+  public:
+    void DeleteItems() override { throw platform::SqlError("database is locked", "Delete From Subt", 5); }
+    void OpenItem() override { throw std::out_of_range("stoi"); }
+};
+
+TEST(KwListCtrl, AFailedCommandFromItsOwnKeysIsToldAndTheListStays) {
+    platform::ScopedScriptedPrompt prompt;
+    FailingList list;
+    list.Init();
+    list.Fill(kAccounts);
+    list.SelectItem(1);
+    QWidget* view = &list.CurrentView();
+    test::sendKey(view, Qt::Key_Delete);
+    test::sendKey(view, Qt::Key_Return);
+    EXPECT_EQ(prompt.texts(), (Strings{platform::kDataFileBusy, "“打开”未能完成：stoi！"}));
+    EXPECT_EQ(list.GetItemCount(), static_cast<int>(kAccounts.size()));
 }
 
 TEST(KwListCtrl, TypedLettersSearchThePinyinInitialsOfTheSecondColumn) {

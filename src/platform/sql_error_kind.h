@@ -1,0 +1,10 @@
+#pragma once
+#include "platform/sql_error.h"
+
+namespace platform {
+
+// True when the engine refused the values themselves (a CHECK, NOT NULL or UNIQUE rule), as opposed
+// to a held lock, a full disk or a damaged file.
+bool refusedByConstraint(const SqlError& error);
+
+}  // namespace platform
