@@ -11,6 +11,7 @@
 #include "app/zw_app.h"
 #include "core/root_app.h"
 #include "projects/ck_dw.h"
+#include "projects/ck_dw_dlg.h"
 #include "projects/ck_report_in_dlg.h"
 #include "projects/ck_setup_menu.h"
 #include "projects/ck_unit_data.h"
@@ -306,6 +307,44 @@ TEST_F(CkUnitDataTest, TakingInFromAUnitsAccountSetFollowsBackslashPathsAndRepla
     EXPECT_EQ(prompt.lastText(), "文件“" + set.folder() + "/nowhere/" +
                                      std::filesystem::path(set.yearFile()).filename().string() + "”不存在！");
     EXPECT_EQ(Rows("Select MY From PM Where DW='008'"), Strings{"3.0"});
+}
+
+// The list of 965 is the unit list: it opens wide enough for its columns, pastes units copied in
+// another year file and adds units one after the other.
+TEST_F(CkUnitDataTest, TheReportedInListPastesUnitsAndAddsThemInARow) {
+    Sql("Insert Into CKDW(KNO,Na,Path) Values('001','总部','')");
+    test::AccountSet other(app, 2007);
+    Exec(other.db(), "Insert Into CKDW(KNO,Na,Path) Values('001','一部','x'),('004','四部','')");
+    test::TestDialogHost host;
+    {
+        CCkDwDlg source(0, "", &other.db());
+        source.show();
+        source.List().ClearSelection();
+        source.List().SelectItems({"001", "004"});
+        ASSERT_TRUE(source.List().SendCommand(res::kCmdCopy));
+    }
+    CCkReportInDlg dialog(&db);
+    dialog.show();
+    CCkReportInList& list = dialog.List();
+    EXPECT_GE(list.width(), 60 + 150 + 80 + 300);
+    ASSERT_TRUE(list.SendCommand(res::kCmdPaste));
+    EXPECT_EQ(Rows("Select KNO||NA||Path From CKDW Order By KNO"),
+              (Strings{"001总部", "002一部", "004四部"}));
+    EXPECT_EQ(list.GetItemCount(), 3);
+    EXPECT_EQ(list.GetSelectedCount(), 2);
+
+    test::answerModal<CCkDwEditDlg>([](CCkDwEditDlg& edit) {
+        EXPECT_EQ(edit.control<QLineEdit>(res::kUnitEditCode)->text(), QStringLiteral("005"));
+        edit.control<QLineEdit>(res::kUnitEditName)->setText(QStringLiteral("五部"));
+        edit.OnCommand(res::kIdOk);
+        test::answerModal<CCkDwEditDlg>([](CCkDwEditDlg& next) {
+            EXPECT_EQ(next.control<QLineEdit>(res::kUnitEditCode)->text(), QStringLiteral("006"));
+            next.reject();
+        });
+    });
+    ASSERT_TRUE(list.SendCommand(res::kCmdNew));
+    EXPECT_EQ(list.GetItemCount(), 4);
+    EXPECT_EQ(list.GetItemText(3, 1), "五部");
 }
 
 // The running program: 设置 → 分项目、单位核算 holds the three commands; they run for the holders of
