@@ -212,6 +212,7 @@ TEST_F(CkDwDlgTest, TheContextMenuOffersCopyButNoCut) {
 struct CkDwOpeningTest : CkDwTest {
     test::TestDialogHost host;
     void SetUp() override {
+        Sql("Delete From PWR Where OPNO='102'");
         Sql("Insert Into PWR(OPNO,PWR) Values('102','0112')");
         ASSERT_TRUE(set.logOn("102"));
         Sql("Insert Into Subt(KNO,NA,CLAS,OP,FZ,FZN,DL,DLF,DLW,K0,K1,DW) "

@@ -193,6 +193,7 @@ struct CkKmOpeningTest : test::ProjectsTest {
     test::TestDialogHost host;
 
     void SetUp() override {
+        Sql("Delete From PWR Where OPNO='102'");
         Sql("Insert Into PWR(OPNO,PWR) Values('102','0112')");
         ASSERT_TRUE(set.logOn("102"));
         Sql("Insert Into PRG(KNO,Na,UN) Values('101','工程','吨')");

@@ -1,7 +1,9 @@
 // Unit data files: written from one year file, loaded into another as the unit's reported-in rows,
 // managed (deleted, taken in from the unit's own account set) in dialog 965, and the three commands
 // reached through the set-up menu of the running program.
+#include <QApplication>
 #include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <filesystem>
 #include <fstream>
@@ -386,6 +388,11 @@ TEST(CkUnitDataMenu, TheThreeCommandsRunFromTheSetUpMenu) {
     test::answerModal<CCkDataFileDlg>([&](CCkDataFileDlg& dialog) {
         EXPECT_EQ(dialog.windowTitle(), QStringLiteral("报出数据"));
         EXPECT_EQ(dialog.control<QLineEdit>(res::kUnitDataCode)->text(), QStringLiteral("005"));
+        for (const int id : {res::kUnitDataDate, res::kUnitDataOperator}) {
+            const auto* field = dialog.control<QLabel>(id);
+            EXPECT_GE(field->contentsRect().width(), field->fontMetrics().horizontalAdvance(field->text()))
+                << field->text().toStdString();
+        }
         dialog.control<QComboBox>(res::kUnitDataMonth)->setCurrentIndex(2);
         dialog.OnMonthCloseUp();
         EXPECT_EQ(dialog.Params()[unit_data::kMonth].CsVal, "03");
