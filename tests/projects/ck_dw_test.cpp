@@ -229,6 +229,8 @@ TEST_F(CkDwOpeningTest, OnlyTheOpeningAmountIsEdited) {
     test::answerModal<CCkDwEditDlg>([](CCkDwEditDlg& edit) {
         for (const int id : {res::kUnitEditCode, res::kUnitEditName, res::kUnitEditPath})
             EXPECT_TRUE(edit.control<QLineEdit>(id)->isReadOnly()) << id;
+        // The buttons stand below the opening amount.
+        EXPECT_GT(edit.control(res::kIdOk)->y(), edit.control(res::kUnitEditAmount)->geometry().bottom());
         edit.control<QLineEdit>(res::kUnitEditCode)->setText(QStringLiteral("009"));
         edit.control<QLineEdit>(res::kUnitEditName)->setText(QStringLiteral("改名"));
         edit.control<QLineEdit>(res::kUnitEditAmount)->setText(QStringLiteral("80"));
