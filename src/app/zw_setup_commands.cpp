@@ -123,14 +123,14 @@ constexpr LedgerSetupCommand kCommands[] = {
 
 // Permission codes "0112", "0140" and "0141" are those of module 1.
 constexpr LedgerSetupCommand kProjectCommands[] = {
-    {res::kCmdProjectSubjects, "", false, RunProjectSubjects},
-    {res::kCmdUnits, "", false, RunUnits},
-    {res::kCmdAccountingModes, "", false, RunAccountingModes},
-    {res::kCmdFirstProjectOpening, "0112", false, RunFirstProjectOpening},
-    {res::kCmdSecondProjectOpening, "0112", false, RunSecondProjectOpening},
-    {res::kCmdUnitOpening, "0112", false, RunUnitOpening},
-    {res::kCmdConvertSubAccounts, "0140", false, RunConvertSubAccounts},
-    {res::kCmdCancelAccountingMode, "0140", false, RunCancelAccountingMode},
+    {res::kCmdProjectSubjects, "", true, RunProjectSubjects},
+    {res::kCmdUnits, "", true, RunUnits},
+    {res::kCmdAccountingModes, "", true, RunAccountingModes},
+    {res::kCmdFirstProjectOpening, "0112", true, RunFirstProjectOpening},
+    {res::kCmdSecondProjectOpening, "0112", true, RunSecondProjectOpening},
+    {res::kCmdUnitOpening, "0112", true, RunUnitOpening},
+    {res::kCmdConvertSubAccounts, "0140", true, RunConvertSubAccounts},
+    {res::kCmdCancelAccountingMode, "0140", true, RunCancelAccountingMode},
     {res::kCmdReportOut, "0141", true, OnReportOut},
     {res::kCmdLoadReportedData, "0141", true, OnLoadReportedData},
     {res::kCmdReportedDataManagement, "0141", true, RunReportedDataManagement},

@@ -133,9 +133,11 @@ class CZwSanLDoc : public CKwDoc {
     void SetTextCells(Row& row, const std::string& year, const std::string& month, const std::string& day,
                       const std::string& voucher, const std::string& summary, const std::string& op) const;
     void SetCell(Row& row, int code, const std::string& text) const;
-    // Direction and balance of a line, blank for the year totals and the year-end line.
-    void SetBalanceCells(Row& row, const std::string& voucher, const std::string& summary,
-                         double balance) const;
+    // Direction and balance of a line, blank for the year-end line and, unless `yearTotals` says
+    // otherwise, for the year totals.
+    enum class YearTotalBalance { Blank, Shown };
+    void SetBalanceCells(Row& row, const std::string& voucher, const std::string& summary, double balance,
+                         YearTotalBalance yearTotals = YearTotalBalance::Blank) const;
     // The last day of business month 12 as year, month and day.
     bool YearEndDate(std::string& year, std::string& month, std::string& day) const;
     // "#fy" of the headings becomes the year.

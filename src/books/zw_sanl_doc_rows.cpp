@@ -50,11 +50,11 @@ void CZwSanLDoc::SetTextCells(Row& row, const std::string& year, const std::stri
 }
 
 void CZwSanLDoc::SetBalanceCells(Row& row, const std::string& voucher, const std::string& summary,
-                                 double balance) const {
+                                 double balance, YearTotalBalance yearTotals) const {
     // Only lines without a voucher (totals, the year-end line) can be those that show no balance.
     if (voucher.empty()) {
         const std::string clean = sanl::CleanSummary(summary);
-        if (clean == "本年累计" || clean == "结转下年") return;
+        if ((clean == "本年累计" && yearTotals == YearTotalBalance::Blank) || clean == "结转下年") return;
     }
     SetCell(row, kDirection, balance > 0.00001 ? "借" : balance >= -0.00001 ? "平" : "贷");
     SetCell(row, kBalance, sanl::Amount(std::fabs(balance), 0, 2));
@@ -120,7 +120,8 @@ int CZwSanLDoc::FillQuantityRows(std::vector<CZwBookQtyLine>& lines) {
         SetCell(row, kCreditPrice, sanl::Amount(UnitPrice(line.m_dCredit, line.m_dCreditQty), 0, 4));
         SetCell(row, kBalancePrice, sanl::Amount(UnitPrice(line.m_dBalance, line.m_dBalanceQty), 0, 4));
         SetCell(row, kBalanceQty, sanl::Amount(std::fabs(line.m_dBalanceQty), 0, 4));
-        SetBalanceCells(row, line.m_strVoucher, line.m_strSummary, line.m_dBalance);
+        // The year totals show their balance quantity and price, so their amount and direction too.
+        SetBalanceCells(row, line.m_strVoucher, line.m_strSummary, line.m_dBalance, YearTotalBalance::Shown);
         AppendRow(line.m_strYear + line.m_strMonth + line.m_strDay, line.m_strVoucher, row);
     }
     return static_cast<int>(lines.size());

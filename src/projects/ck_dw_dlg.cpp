@@ -21,6 +21,7 @@
 #include "ui/guarded_command.h"
 #include "ui/kw_edit.h"
 #include "ui/kw_progress_dlg.h"
+#include "ui/list_commands.h"
 #include "ui/list_padded_number.h"
 
 namespace {
@@ -39,37 +40,50 @@ std::filesystem::path YearFolder(CDaoDatabase* db) {
 
 // ---- CCkDwList
 
-CCkDwList::CCkDwList(CCkDwDlg& dialog, QWidget* parent) : CKwListCtrl(parent), dialog_(dialog) {}
+CCkDwList::CCkDwList(CDaoDatabase* db, CCkDwDlg* dialog, QWidget* parent)
+    : CKwListCtrl(parent), db_(db), dialog_(dialog), mayEdit_(HoldsSubjectRight()) {}
+
+bool CCkDwList::IsChooser() const {
+    return dialog_ && dialog_->IsChooser();
+}
+
+bool CCkDwList::IsOpening() const {
+    return dialog_ && dialog_->IsOpening();
+}
 
 void CCkDwList::Fill(const std::string& select) {
     DeleteAllItems();
-    if (dialog_.IsOpening()) {
-        std::vector<CCkDw> units;
-        std::vector<double> amounts;
-        CCkDw::LoadOpeningByUnit(dialog_.Subject(), dialog_.Project(0), dialog_.Project(1),
-                                 dialog_.Database(), units, amounts);
-        double total = 0.0;
-        for (std::size_t i = 0; i < units.size(); ++i) {
-            const double amount = amounts[i];
-            AddRow({units[i].KNO, units[i].NA,
-                    amount > 0.0001    ? "借"
-                    : amount < -0.0001 ? "贷"
-                                       : "",
-                    FormatNumber(std::fabs(amount), 0, 2, 2)});
-            total += amount;
-        }
-        const char* direction = total > 0.00001 ? "借" : total < -0.00001 ? "贷" : "平";
-        dialog_.control(res::kUnitTotal)
-            ->setProperty("text", QString::fromStdString(std::string("年初余额合计：") + direction +
-                                                         FormatNumber(std::fabs(total), 0, 2, 2)));
-        ClearSelection();
-        if (select.empty() || FindItemText(select, false) < 0) SelectItem(0);
+    if (IsOpening()) {
+        FillOpening(select);
         return;
     }
     std::vector<CCkDw> units;
-    CCkDw::LoadAll(units, dialog_.Database());
+    CCkDw::LoadAll(units, db_);
     for (const CCkDw& unit : units)
         AddRow({unit.KNO, unit.NA, unit.Path});
+    ClearSelection();
+    if (select.empty() || FindItemText(select, false) < 0) SelectItem(0);
+}
+
+void CCkDwList::FillOpening(const std::string& select) {
+    std::vector<CCkDw> units;
+    std::vector<double> amounts;
+    CCkDw::LoadOpeningByUnit(dialog_->Subject(), dialog_->Project(0), dialog_->Project(1), db_, units,
+                             amounts);
+    double total = 0.0;
+    for (std::size_t i = 0; i < units.size(); ++i) {
+        const double amount = amounts[i];
+        AddRow({units[i].KNO, units[i].NA,
+                amount > 0.0001    ? "借"
+                : amount < -0.0001 ? "贷"
+                                   : "",
+                FormatNumber(std::fabs(amount), 0, 2, 2)});
+        total += amount;
+    }
+    const char* direction = total > 0.00001 ? "借" : total < -0.00001 ? "贷" : "平";
+    dialog_->control(res::kUnitTotal)
+        ->setProperty("text", QString::fromStdString(std::string("年初余额合计：") + direction +
+                                                     FormatNumber(std::fabs(total), 0, 2, 2)));
     ClearSelection();
     if (select.empty() || FindItemText(select, false) < 0) SelectItem(0);
 }
@@ -78,55 +92,60 @@ bool CCkDwList::IsCommandAllowed(int id) const {
     const int selected = GetSelectedCount();
     switch (id) {
         case res::kCmdNew:
-            return dialog_.MayEdit();
+            return mayEdit_;
         case res::kCmdOpen:
-            return selected == 1 && (dialog_.IsChooser() || dialog_.MayEdit());
+            return selected == 1 && (IsChooser() || mayEdit_);
         case res::kCmdModify:
-            return selected == 1 && (dialog_.MayEdit() || dialog_.IsOpening());
+            return selected == 1 && (mayEdit_ || IsOpening());
         case res::kCmdDelete:
-            return selected == 1 && dialog_.MayEdit();
+            return selected == 1 && mayEdit_;
         // Units are copied, never moved.
         case res::kCmdCut:
             return false;
         case res::kCmdPaste:
-            return dialog_.MayEdit() && !dialog_.IsOpening();
+            return mayEdit_ && !IsOpening();
         default:
             return true;
     }
 }
 
+void CCkDwList::AdjustContextMenu(QMenu& popup) {
+    CKwListCtrl::AdjustContextMenu(popup);
+    ui::RemoveMenuCommands(popup, {res::kCmdCut});
+}
+
 std::string CCkDwList::GetDatabaseName() const {
-    return dialog_.Database()->name();
+    return db_->name();
 }
 
 void CCkDwList::NewItem() {
     if (!IsCommandAllowed(res::kCmdNew)) return;
     const int row = GetFirstSelected();
     for (;;) {
-        CCkDwEditDlg edit(true, row >= 0 ? GetItemText(row, 0) : std::string(), dialog_.Database(), window());
+        CCkDwEditDlg edit(true, row >= 0 ? GetItemText(row, 0) : std::string(), db_, window());
         if (edit.exec() != QDialog::Accepted) break;
         Fill(edit.Code());
     }
 }
 
 void CCkDwList::OpenItem() {
-    if (dialog_.IsChooser())
-        dialog_.OnCommand(res::kIdOk);
+    if (IsChooser())
+        dialog_->OnCommand(res::kIdOk);
     else
         ModifyItem();
 }
 
 void CCkDwList::ModifyItem() {
     if (!IsCommandAllowed(res::kCmdModify)) return;
-    CCkDwEditDlg edit(false, GetItemText(GetFirstSelected(), 0), dialog_.Database(), window());
-    if (dialog_.IsOpening()) edit.SetOpening(dialog_);
+    CCkDwEditDlg edit(false, GetItemText(GetFirstSelected(), 0), db_, window());
+    if (IsOpening()) edit.SetOpening(*dialog_);
     if (edit.exec() == QDialog::Accepted) Fill(edit.Code());
 }
 
 void CCkDwList::DeleteItems() {
     if (!IsCommandAllowed(res::kCmdDelete)) return;
     const int row = GetFirstSelected();
-    if (!CCkDw::Delete(GetItemText(row, 0), dialog_.Database())) return;
+    if (!CCkDw::Delete(GetItemText(row, 0), db_)) return;
     Fill();
     ClearSelection();
     if (GetItemCount() > 0) SelectItem(std::min(row, GetItemCount() - 1));
@@ -137,7 +156,7 @@ void CCkDwList::Paste() {
     Strings codes;
     bool cut = false;
     if (ReadClipboardItems(codes, cut) == 0 || cut) return;
-    CDaoDatabase* db = dialog_.Database();
+    CDaoDatabase* db = db_;
     std::unique_ptr<CDaoDatabase> opened;
     CDaoDatabase* source = db;
     if (SourceName() != db->name()) {
@@ -177,7 +196,7 @@ CCkDwDlg::CCkDwDlg(int chooser, std::string code, CDaoDatabase* db, QWidget* par
       chooser_(chooser),
       db_(db),
       mayEdit_(HoldsSubjectRight()),
-      list_(new CCkDwList(*this, this)),
+      list_(new CCkDwList(db, this, this)),
       lengthBox_(new QComboBox(this)) {
     current_.KNO = std::move(code);
     setWindowTitle(QStringLiteral("单位或部门"));
@@ -299,7 +318,7 @@ CCkDwEditDlg::CCkDwEditDlg(bool isNew, std::string code, CDaoDatabase* db, QWidg
     buttons->addStretch(1);
     buttons->addWidget(AddButton(res::kIdOk, QStringLiteral("&S.确认")));
     buttons->addWidget(AddButton(res::kIdCancel, QStringLiteral("&X.取消")));
-    layout->addLayout(buttons, 3, 0, 1, 2);
+    layout->addLayout(buttons, 5, 0, 1, 2);
 }
 
 void CCkDwEditDlg::OnInitDialog() {
@@ -322,6 +341,9 @@ void CCkDwEditDlg::OnInitDialog() {
     amountEdit_->SetInputMode("NUMBER", 14, 2);
     directionBox_->setEnabled(opening_ != nullptr);
     amountEdit_->setEnabled(opening_ != nullptr);
+    // Entering openings changes figures only: the unit itself stays as it is.
+    for (CKwEdit* edit : {codeEdit_, nameEdit_, pathEdit_})
+        edit->setReadOnly(opening_ != nullptr);
     if (opening_ && !isNew_) {
         double amount = 0.0, quantity = 0.0;
         OpeningLine(edited_.KNO).GetOpening(amount, quantity, db_);
@@ -329,10 +351,14 @@ void CCkDwEditDlg::OnInitDialog() {
         directionBox_->setCurrentIndex(sign > 0 ? 0 : 1);
         amountEdit_->setText(QString::fromStdString(PlainNumber(sign * amount, 0, 2)));
     }
-    codeEdit_->setFocus();
+    (opening_ ? static_cast<QWidget*>(directionBox_) : codeEdit_)->setFocus();
 }
 
 bool CCkDwEditDlg::Validate() {
+    if (opening_) {
+        SaveOpening();
+        return true;
+    }
     std::string code = codeEdit_->text().toStdString();
     if (!TextToIntPadded(code, GetCkParam(CCkParamList::kUnitCodeItem), false)) {
         platform::prompt().message("代码为空或代码不合适！", platform::Icon::Stop);
@@ -366,15 +392,16 @@ bool CCkDwEditDlg::Validate() {
         return false;
     }
     edited_ = unit;
-    if (opening_) {
-        CCkPmRec line = OpeningLine(unit.KNO);
-        const int sign = directionBox_->currentIndex() == 1 ? -1 : 1;
-        const double x = TextToDouble(amountEdit_->text().toStdString());
-        line.F = x * sign >= 0 ? 1 : -1;
-        line.MY = std::fabs(x);
-        line.SaveOpening(db_);
-    }
     return true;
+}
+
+void CCkDwEditDlg::SaveOpening() {
+    CCkPmRec line = OpeningLine(edited_.KNO);
+    const int sign = directionBox_->currentIndex() == 1 ? -1 : 1;
+    const double x = TextToDouble(amountEdit_->text().toStdString());
+    line.F = x * sign >= 0 ? 1 : -1;
+    line.MY = std::fabs(x);
+    line.SaveOpening(db_);
 }
 
 CCkPmRec CCkDwEditDlg::OpeningLine(const std::string& unit) const {

@@ -12,19 +12,25 @@
 
 class CKwEdit;
 class QComboBox;
+class QMenu;
 class CCkDwDlg;
 
+// The list of units. Its dialog (957) gives it the chooser and opening-balance modes; a list with no
+// such dialog (the reported-in data of dialog 965) is a plain directory of units.
 class CCkDwList : public CKwListCtrl {
     Q_OBJECT
 
   public:
-    CCkDwList(CCkDwDlg& dialog, QWidget* parent);
+    CCkDwList(CDaoDatabase* db, CCkDwDlg* dialog, QWidget* parent);
 
     // Refills the list; the unit of `select` (or the first) is selected.
     virtual void Fill(const std::string& select = {});
 
     bool IsCommandAllowed(int id) const override;
+    // Units are copied, never moved: 剪切 is not offered.
+    void AdjustContextMenu(QMenu& popup) override;
     std::string GetDatabaseName() const override;
+    // Adds units one after the other until the edit dialog is cancelled.
     void NewItem() override;
     void OpenItem() override;
     void ModifyItem() override;
@@ -33,8 +39,18 @@ class CCkDwList : public CKwListCtrl {
     // name and no account-set location.
     void Paste() override;
 
+  protected:
+    CDaoDatabase* Database() const { return db_; }
+    bool MayEdit() const { return mayEdit_; }
+    bool IsChooser() const;
+    bool IsOpening() const;
+
   private:
-    CCkDwDlg& dialog_;
+    void FillOpening(const std::string& select);
+
+    CDaoDatabase* db_;
+    CCkDwDlg* dialog_;
+    bool mayEdit_;
 };
 
 class CCkDwDlg : public CKwDlg {
@@ -84,7 +100,7 @@ class CCkDwEditDlg : public CKwPlaceDlg {
     // `isNew`: a new unit (its code proposed), else the unit of `code` is changed.
     CCkDwEditDlg(bool isNew, std::string code, CDaoDatabase* db, QWidget* parent = nullptr);
 
-    // Opening-balance mode of the list that opened it.
+    // Opening-balance mode of the list that opened it: only the unit's opening amount is edited.
     void SetOpening(const CCkDwDlg& list) { opening_ = &list; }
 
     // After OK: the code the unit was saved with.
@@ -96,6 +112,7 @@ class CCkDwEditDlg : public CKwPlaceDlg {
 
   private:
     CCkPmRec OpeningLine(const std::string& unit) const;
+    void SaveOpening();
 
     bool isNew_;
     CDaoDatabase* db_;

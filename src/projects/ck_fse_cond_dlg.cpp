@@ -6,6 +6,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
+#include <utility>
 
 #include "ledger/account_subject_dlg.h"
 #include "platform/prompt.h"
@@ -77,6 +78,14 @@ CCkBalanceCondDlg::CCkBalanceCondDlg(CDaoDatabase* db, const std::string& startD
     auto* outputLayout = new QHBoxLayout(output);
     outputLayout->addWidget(group_);
     grid->addWidget(output, r, 0, 1, 4);
+    // The table's own fields come below those of the base: its buttons move under them.
+    const int last = grid->rowCount();
+    for (const auto& [id, column] : {std::pair{res::kIdOk, 2}, {res::kIdCancel, 3}}) {
+        if (QWidget* button = control(id)) {
+            grid->removeWidget(button);
+            grid->addWidget(button, last, column);
+        }
+    }
     connect(account_, &QLineEdit::textChanged, this, [this] { OnAccountChanged(); });
 }
 

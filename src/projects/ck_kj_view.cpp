@@ -82,8 +82,13 @@ void CCkKjView::SetFrame(CCkpzChild* frame) {
 
 void CCkKjView::RegisterKjCommands() {
     const auto rule = [this](CommandState& state) { state.Enable(IsCommandEnabled(state.Id())); };
-    Commands().On(res::kCmdProjectSubjects, [this] { OnProjectSubjects(); });
-    Commands().On(res::kCmdUnits, [this] { OnUnits(); });
+    // The table takes 项目科目 and 单位或部门 as its choosers, before the set-up menu's own (which wait
+    // for every window to close).
+    const auto always = [](CommandState& state) { state.Enable(true); };
+    Commands().On(
+        res::kCmdProjectSubjects, [this] { OnProjectSubjects(); }, always);
+    Commands().On(
+        res::kCmdUnits, [this] { OnUnits(); }, always);
     Commands().On(res::kCmdNumberKey, [this] { OnChoose(); });
     Commands().On(res::kCmdSwitchWindow, [this] { OnNextPane(); });
     Commands().On(res::kCmdNextPane, [this] { OnNextPane(); });

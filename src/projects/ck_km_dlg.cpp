@@ -282,6 +282,7 @@ void CCkKmDlg::FillOpeningRows(const std::string& path) {
     CCkKm(Full(path))
         .SumOpeningBalances(opening_.subject, opening_.otherProject, opening_.unit, opening_.column,
                             Database(), children, amounts, quantities, withQuantity);
+    openingQuantity_ = withQuantity;
     if (withQuantity)
         CodeList().SetColumns({100, 150, 50, 50, 60, 70, 100},
                               {"代码", "名称", "单位", "方向", "数量", "单价", "金额"});
@@ -309,6 +310,12 @@ void CCkKmDlg::FillOpeningRows(const std::string& path) {
     const char* direction = total > 0.00001 ? "借" : total < -0.00001 ? "贷" : "平";
     totalLabel_->setText(QString::fromStdString(std::string("年初余额合计：") + direction +
                                                 FormatNumber(std::fabs(total), 0, 2, 2)));
+}
+
+int CCkKmDlg::GetColumnFormat(int column) const {
+    if (opening_.column < 0) return 0;
+    const int direction = openingQuantity_ ? 3 : 2;
+    return column < direction ? 0 : column == direction ? 2 : 1;
 }
 
 bool CCkKmDlg::IsListCommandAllowed(int id) const {

@@ -37,6 +37,8 @@ class CCkKmDlg : public CCodeListDlg {
   protected:
     bool IsDialogCommandAllowed(int id) override;
     void SetupColumns() override;
+    // Opening-balance columns: the direction centred, the figures right-aligned.
+    int GetColumnFormat(int column) const override;
     void FillList() override;
     bool IsListCommandAllowed(int id) const override;
     void AcceptSelection() override;
@@ -69,6 +71,7 @@ class CCkKmDlg : public CCodeListDlg {
     bool mayEdit_;
     int quantity_ = 0;
     CkOpeningPlace opening_;
+    bool openingQuantity_ = false;  // the opening columns include unit, quantity and price
     QLabel* totalLabel_ = nullptr;
     std::vector<std::string> selected_;
     QComboBox* kindBox_ = nullptr;

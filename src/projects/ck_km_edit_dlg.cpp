@@ -7,6 +7,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <cmath>
+#include <utility>
 
 #include "core/number_text.h"
 #include "platform/prompt.h"
@@ -42,6 +43,9 @@ CCkKmEditDlg::CCkKmEditDlg(CDaoDatabase* db, int kind, std::string parentPath, s
       unitEdit_(new CKwEdit(this)),
       unitLabel_(new QLabel(QStringLiteral("&3.单    位："), this)),
       parentLabel_(new QLabel(this)),
+      quantityLabel_(new QLabel(QStringLiteral("&4.年初数量："), this)),
+      priceLabel_(new QLabel(QStringLiteral("&5.年初单价："), this)),
+      amountLabel_(new QLabel(QStringLiteral("&6.年初金额："), this)),
       directionBox_(new QComboBox(this)),
       quantityEdit_(new CKwEdit(this)),
       priceEdit_(new CKwEdit(this)),
@@ -59,10 +63,15 @@ CCkKmEditDlg::CCkKmEditDlg(CDaoDatabase* db, int kind, std::string parentPath, s
     SetControlId(codeEdit_, res::kPrjEditCode);
     SetControlId(nameEdit_, res::kPrjEditName);
     SetControlId(unitEdit_, res::kPrjEditUnit);
+    SetControlId(unitLabel_, res::kPrjEditUnitLabel);
+    SetControlId(quantityLabel_, res::kPrjEditQuantityLabel);
+    SetControlId(priceLabel_, res::kPrjEditPriceLabel);
+    SetControlId(amountLabel_, res::kPrjEditAmountLabel);
     nameEdit_->SetInputMode("MDBSTRING", 40);
     unitEdit_->SetInputMode("MDBSTRING", 10);
     setWindowTitle(isNew_ ? QStringLiteral("增加项目科目...") : QStringLiteral("修改项目科目..."));
 
+    // One row per field; a row whose widgets are hidden takes no room, so the rows below close up.
     auto* layout = new QGridLayout(this);
     layout->addWidget(new QLabel(QStringLiteral("&1.代    码："), this), 0, 0);
     auto* code_row = new QHBoxLayout;
@@ -73,20 +82,20 @@ CCkKmEditDlg::CCkKmEditDlg(CDaoDatabase* db, int kind, std::string parentPath, s
     layout->addWidget(nameEdit_, 1, 1);
     layout->addWidget(unitLabel_, 2, 0);
     layout->addWidget(unitEdit_, 2, 1);
+    auto* quantity_row = new QHBoxLayout;
+    quantity_row->addWidget(directionBox_);
+    quantity_row->addWidget(quantityEdit_, 1);
+    layout->addWidget(quantityLabel_, 3, 0);
+    layout->addLayout(quantity_row, 3, 1);
+    layout->addWidget(priceLabel_, 4, 0);
+    layout->addWidget(priceEdit_, 4, 1);
+    layout->addWidget(amountLabel_, 5, 0);
+    layout->addWidget(amountEdit_, 5, 1);
     auto* buttons = new QHBoxLayout;
     buttons->addStretch(1);
     buttons->addWidget(AddButton(res::kIdOk, QStringLiteral("&S.确认")));
     buttons->addWidget(AddButton(res::kIdCancel, QStringLiteral("&X.取消")));
-    layout->addLayout(buttons, 3, 0, 1, 2);
-    auto* figures = new QHBoxLayout;
-    figures->addWidget(new QLabel(QStringLiteral("&4.年初数量："), this));
-    figures->addWidget(directionBox_);
-    figures->addWidget(quantityEdit_);
-    figures->addWidget(new QLabel(QStringLiteral("&5.年初单价："), this));
-    figures->addWidget(priceEdit_);
-    figures->addWidget(new QLabel(QStringLiteral("&6.年初金额："), this));
-    figures->addWidget(amountEdit_);
-    layout->addLayout(figures, 4, 0, 1, 2);
+    layout->addLayout(buttons, 6, 0, 1, 2);
 }
 
 void CCkKmEditDlg::OnInitDialog() {
@@ -113,13 +122,24 @@ void CCkKmEditDlg::OnInitDialog() {
     codeEdit_->setText(Q(full.size() > prefix ? full.substr(prefix) : std::string()));
     nameEdit_->setText(Q(record_.GetName()));
     unitEdit_->setText(Q(record_.Unit()));
-    unitLabel_->setVisible(quantity_ != 0);
-    unitEdit_->setVisible(quantity_ != 0);
     const bool opening = opening_.column >= 0;
-    for (QWidget* w : {static_cast<QWidget*>(directionBox_), static_cast<QWidget*>(amountEdit_)})
-        w->setVisible(opening);
-    quantityEdit_->setVisible(opening && quantity_ != 0);
-    priceEdit_->setVisible(opening && quantity_ != 0);
+    const bool withQuantity = quantity_ != 0;
+    const std::pair<QWidget*, bool> shown[] = {
+        {unitLabel_, withQuantity},
+        {unitEdit_, withQuantity},
+        {quantityLabel_, opening},
+        {directionBox_, opening},
+        {quantityEdit_, opening && withQuantity},
+        {priceLabel_, opening && withQuantity},
+        {priceEdit_, opening && withQuantity},
+        {amountLabel_, opening},
+        {amountEdit_, opening},
+    };
+    for (const auto& [widget, visible] : shown)
+        widget->setVisible(visible);
+    // Entering openings changes figures only: the subject itself stays as it is.
+    for (CKwEdit* edit : {codeEdit_, nameEdit_, unitEdit_})
+        edit->setReadOnly(opening);
     if (opening) {
         setWindowTitle(QStringLiteral("修改项目科目..."));
         quantityEdit_->SetInputMode("NUMBER", 14, 4);
@@ -134,10 +154,15 @@ void CCkKmEditDlg::OnInitDialog() {
         const double price = std::fabs(quantity) > 0.00001 ? amount / quantity : 0.0;
         priceEdit_->setText(Q(PlainNumber(price >= -0.00001 ? price : 0.0, 0, 4)));
     }
-    codeEdit_->setFocus();
+    (opening ? static_cast<QWidget*>(directionBox_) : codeEdit_)->setFocus();
+    adjustSize();
 }
 
 bool CCkKmEditDlg::Validate() {
+    if (opening_.column >= 0) {
+        SaveOpening();
+        return true;
+    }
     std::string segment = Text(codeEdit_);
     const bool fits = TextToIntPadded(segment, segmentLength_, false);
     if (segmentLength_ <= 0 || !fits || segment.empty()) {
@@ -161,15 +186,17 @@ bool CCkKmEditDlg::Validate() {
         return false;
     }
     codePath_ = parentPath_ + segment;
-    if (opening_.column >= 0) {
-        CCkPmRec line = OpeningRecord();
-        (opening_.column == 0 ? line.KNO0 : line.KNO1) = edited.GetCode();
-        line.F = directionBox_->currentIndex() == 1 ? -1 : 1;
-        line.MY = TextToDouble(Text(amountEdit_));
-        line.NU = quantity_ != 0 ? TextToDouble(Text(quantityEdit_)) : 0.0;
-        line.SaveOpening(db_);
-    }
     return true;
+}
+
+void CCkKmEditDlg::SaveOpening() {
+    const std::string& code = record_.GetCode();
+    codePath_ = code.size() > 1 ? code.substr(1) : std::string();
+    CCkPmRec line = OpeningRecord();
+    line.F = directionBox_->currentIndex() == 1 ? -1 : 1;
+    line.MY = TextToDouble(Text(amountEdit_));
+    line.NU = quantity_ != 0 ? TextToDouble(Text(quantityEdit_)) : 0.0;
+    line.SaveOpening(db_);
 }
 
 void CCkKmEditDlg::QuantityOrPriceEdited() {

@@ -29,7 +29,8 @@ class CCkKmEditDlg : public CKwPlaceDlg {
     CCkKmEditDlg(CDaoDatabase* db, int kind, std::string parentPath, std::string code, bool isNew,
                  QWidget* parent = nullptr);
 
-    // Opening-balance mode: the subject's opening direction, quantity and amount are edited as well.
+    // Opening-balance mode: only the subject's opening direction, quantity and amount are edited; its
+    // code, name and unit are shown, not changed.
     void SetOpening(CkOpeningPlace place) { opening_ = std::move(place); }
 
     // After OK: the code path of the subject (parent path + segment).
@@ -42,6 +43,7 @@ class CCkKmEditDlg : public CKwPlaceDlg {
   private:
     // The PM opening line of the edited project's combination.
     CCkPmRec OpeningRecord() const;
+    void SaveOpening();
     // Quantity × price makes the amount, amount / quantity the price, as the user types.
     void QuantityOrPriceEdited();
     void AmountEdited();
@@ -60,6 +62,9 @@ class CCkKmEditDlg : public CKwPlaceDlg {
     CKwEdit* unitEdit_;
     QLabel* unitLabel_;
     QLabel* parentLabel_;
+    QLabel* quantityLabel_;
+    QLabel* priceLabel_;
+    QLabel* amountLabel_;
     CkOpeningPlace opening_;
     QComboBox* directionBox_;
     CKwEdit* quantityEdit_;

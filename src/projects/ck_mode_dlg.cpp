@@ -14,6 +14,7 @@
 #include "core/number_text.h"
 #include "core/root_app.h"
 #include "ledger/account_subject.h"
+#include "ledger/account_subject_dlg.h"
 #include "platform/prompt.h"
 #include "projects/ck_convert.h"
 #include "projects/ck_km.h"
@@ -57,6 +58,13 @@ std::string SubjectName(const std::string& code, CDaoDatabase* db) {
     if (code.empty() || subject.Load(db, scopeSelf) != 1) return {};
     subject.GetFullName(db, fullName, codes, names);
     return fullName;
+}
+
+// The "..." button beside a subject field: the account chooser, opened at the code typed so far.
+void ChooseSubjectInto(CKwEdit& edit, CDaoDatabase* db, int codeListMode) {
+    if (const auto chosen = ChooseAccount(db, codeListMode, edit.text().toStdString(), edit.window()))
+        edit.setText(Q(*chosen));
+    edit.setFocus();
 }
 
 }  // namespace
@@ -158,6 +166,9 @@ void CCkModeDlg::OnInitDialog() {
     list_->Init();
     list_->AddExtendedStyle(0x21);
     list_->SetColumns({90, 180, 160, 60}, {"会计科目", "名称", "核算方式", "余额方向"});
+    // The columns are known only now, after the window took its first size.
+    list_->updateGeometry();
+    resize(size().expandedTo(sizeHint()));
     list_->Fill(preset_);
     list_->setFocus();
 }
@@ -184,6 +195,7 @@ CCkModeEditDlg::CCkModeEditDlg(bool isNew, std::string code, CDaoDatabase* db, Q
       db_(db),
       subjectEdit_(new CKwEdit(this)),
       nameLabel_(new QLabel(this)),
+      chooseSubject_(AddButton(res::kModeChooseSubject, QStringLiteral("..."))),
       firstBox_(new QComboBox(this)),
       secondBox_(new QComboBox(this)),
       unitCheck_(new QCheckBox(QStringLiteral("单位"), this)),
@@ -198,7 +210,8 @@ CCkModeEditDlg::CCkModeEditDlg(bool isNew, std::string code, CDaoDatabase* db, Q
     SetControlId(credit_, res::kModeCredit);
     auto* layout = new QGridLayout(this);
     layout->addWidget(new QLabel(QStringLiteral("&K.会计科目："), this), 0, 0);
-    layout->addWidget(subjectEdit_, 0, 1, 1, 5);
+    layout->addWidget(subjectEdit_, 0, 1, 1, 4);
+    layout->addWidget(chooseSubject_, 0, 5);
     layout->addWidget(new QLabel(QStringLiteral("&M.名    称："), this), 1, 0);
     layout->addWidget(nameLabel_, 1, 1, 1, 5);
     layout->addWidget(new QLabel(QStringLiteral("&H.核算方式："), this), 2, 0);
@@ -222,6 +235,7 @@ void CCkModeEditDlg::OnInitDialog() {
     CKwPlaceDlg::OnInitDialog();
     subjectEdit_->SetInputMode("MDBSTRING 0123456789-", 25);
     subjectEdit_->setEnabled(isNew_);
+    chooseSubject_->setEnabled(isNew_);
     for (QComboBox* box : {firstBox_, secondBox_}) {
         box->clear();
         box->addItem(QString());
@@ -248,6 +262,13 @@ void CCkModeEditDlg::OnInitDialog() {
     }
     subjectEdit_->setText(Q(code_));
     ShowName();
+}
+
+bool CCkModeEditDlg::OnCommand(int id) {
+    if (id != res::kModeChooseSubject) return CKwPlaceDlg::OnCommand(id);
+    // Only a lowest-level subject can take a mode.
+    if (isNew_) ChooseSubjectInto(*subjectEdit_, db_, kCodeChooseLowest);
+    return true;
 }
 
 void CCkModeEditDlg::ShowName() {
@@ -315,7 +336,8 @@ CCkConvertDlg::CCkConvertDlg(int mode, CDaoDatabase* db, QWidget* parent)
     SetControlId(kindBox_, res::kConvertKind);
     auto* layout = new QGridLayout(this);
     layout->addWidget(new QLabel(QStringLiteral("&K.会计科目："), this), 0, 0);
-    layout->addWidget(subjectEdit_, 0, 1, 1, 3);
+    layout->addWidget(subjectEdit_, 0, 1, 1, 2);
+    layout->addWidget(AddButton(res::kConvertChooseSubject, QStringLiteral("...")), 0, 3);
     layout->addWidget(new QLabel(QStringLiteral("&M.名    称："), this), 1, 0);
     layout->addWidget(nameLabel_, 1, 1, 1, 3);
     layout->addWidget(new QLabel(QStringLiteral("&H.核算方式："), this), 2, 0);
@@ -348,6 +370,13 @@ void CCkConvertDlg::OnInitDialog() {
     kindBox_->setCurrentIndex(0);
     bySubject_->setChecked(true);
     kindBox_->setEnabled(true);
+}
+
+bool CCkConvertDlg::OnCommand(int id) {
+    if (id != res::kConvertChooseSubject) return CKwPlaceDlg::OnCommand(id);
+    // The subject converted is the parent of the sub-accounts: any level.
+    ChooseSubjectInto(*subjectEdit_, db_, kCodeChooseAny);
+    return true;
 }
 
 bool CCkConvertDlg::Validate() {

@@ -13,6 +13,7 @@ class CKwEdit;
 class QCheckBox;
 class QComboBox;
 class QLabel;
+class QPushButton;
 class QRadioButton;
 class CCkModeDlg;
 
@@ -65,6 +66,7 @@ class CCkModeEditDlg : public CKwPlaceDlg {
   public:
     CCkModeEditDlg(bool isNew, std::string code, CDaoDatabase* db, QWidget* parent = nullptr);
     const std::string& Code() const { return code_; }
+    bool OnCommand(int id) override;
 
   protected:
     void OnInitDialog() override;
@@ -78,6 +80,7 @@ class CCkModeEditDlg : public CKwPlaceDlg {
     CDaoDatabase* db_;
     CKwEdit* subjectEdit_;
     QLabel* nameLabel_;
+    QPushButton* chooseSubject_;
     QComboBox* firstBox_;
     QComboBox* secondBox_;
     QCheckBox* unitCheck_;
@@ -91,6 +94,7 @@ class CCkConvertDlg : public CKwPlaceDlg {
   public:
     // `mode` 0: convert sub-accounts; 1: cancel a part of the mode.
     CCkConvertDlg(int mode, CDaoDatabase* db, QWidget* parent = nullptr);
+    bool OnCommand(int id) override;
 
   protected:
     void OnInitDialog() override;

@@ -40,7 +40,8 @@ CCkOpenDlg::CCkOpenDlg(CDaoDatabase* db, int dialogId, QWidget* parent)
       unreviewedCheck_(new QCheckBox(QStringLiteral("&5.包含未核凭证"), this)),
       multiColumnCheck_(new QCheckBox(QStringLiteral("多栏账,栏按："), this)),
       columnBox_(new QComboBox(this)),
-      hideEmptyCheck_(new QCheckBox(QStringLiteral("隐藏空栏"), this)) {
+      hideEmptyCheck_(new QCheckBox(QStringLiteral("隐藏空栏"), this)),
+      toLabel_(new QLabel(QStringLiteral("至"), this)) {
     setWindowTitle(QStringLiteral("打开"));
     SetControlId(monthBox_[0], res::kOpenStartMonth);
     SetControlId(monthBox_[1], res::kOpenEndMonth);
@@ -80,7 +81,7 @@ CCkOpenDlg::CCkOpenDlg(CDaoDatabase* db, int dialogId, QWidget* parent)
     }
     auto* period = new QHBoxLayout;
     period->addWidget(monthBox_[0]);
-    period->addWidget(new QLabel(QStringLiteral("至"), this));
+    period->addWidget(toLabel_);
     period->addWidget(monthBox_[1]);
     period->addWidget(unreviewedCheck_);
     layout->addLayout(period, r++, 0, 1, 4);
@@ -122,7 +123,8 @@ void CCkOpenDlg::OnInitDialog() {
     multiColumnCheck_->setChecked(m_bMultiCol != 0);
     hideEmptyCheck_->setChecked(m_bHideEmpty != 0);
     for (QWidget* w : {static_cast<QWidget*>(unreviewedCheck_), static_cast<QWidget*>(multiColumnCheck_),
-                       static_cast<QWidget*>(columnBox_), static_cast<QWidget*>(hideEmptyCheck_)})
+                       static_cast<QWidget*>(columnBox_), static_cast<QWidget*>(hideEmptyCheck_),
+                       static_cast<QWidget*>(toLabel_)})
         w->setVisible(m_bPeriod != 0);
     OnSubjectChanged();
     for (int k : {0, 1})

@@ -63,6 +63,7 @@ class CCkOpenDlg : public CKwDlg {
     QCheckBox* multiColumnCheck_;
     QComboBox* columnBox_;
     QCheckBox* hideEmptyCheck_;
+    QLabel* toLabel_;  // "至" between the two months
 
     void OnMultiColumn();
 };

@@ -14,7 +14,6 @@
 #include "core/sys_cs_row.h"
 #include "platform/prompt.h"
 #include "projects/ck_dw.h"
-#include "projects/ck_dw_dlg.h"
 #include "projects/ck_unit_data.h"
 #include "res/command_ids.h"
 #include "res/project_ids.h"
@@ -56,14 +55,18 @@ constexpr ExtraCommand kImportCommand = {res::kCmdImportUnitData, "从对应账�
 
 // ---- CCkReportInList
 
-CCkReportInList::CCkReportInList(CDaoDatabase* db, QWidget* parent) : CKwListCtrl(parent), db_(db) {}
+CCkReportInList::CCkReportInList(CDaoDatabase* db, QWidget* parent) : CCkDwList(db, nullptr, parent) {}
 
-void CCkReportInList::Fill(const Strings& select) {
+void CCkReportInList::Fill(const std::string& select) {
+    FillSelecting(select.empty() ? Strings{} : Strings{select});
+}
+
+void CCkReportInList::FillSelecting(const Strings& select) {
     setEnabled(false);
     DeleteAllItems();
     std::vector<CCkDw> units;
     std::vector<int> marks;
-    CCkDw::ListReportedIn(db_, month_, units, marks);
+    CCkDw::ListReportedIn(Database(), month_, units, marks);
     for (std::size_t i = 0; i < units.size(); ++i)
         AddRow({units[i].KNO, units[i].NA, marks[i] ? "√" : "", units[i].Path});
     ClearSelection();
@@ -79,7 +82,7 @@ bool CCkReportInList::IsCommandEnabled(int id) const {
         case res::kCmdImportUnitData:
             return IsCommandAllowed(id);
         default:
-            return CKwListCtrl::IsCommandEnabled(id);
+            return CCkDwList::IsCommandEnabled(id);
     }
 }
 
@@ -92,18 +95,8 @@ bool CCkReportInList::IsCommandAllowed(int id) const {
         case res::kCmdImportUnitData:
             return Holds("0141") &&
                    (selected > 1 || (selected == 1 && !GetItemText(GetFirstSelected(), 3).empty()));
-        // The unit list's rules: units are edited with the subject right and copied, never moved.
-        case res::kCmdNew:
-            return Holds("0111");
-        case res::kCmdOpen:
-        case res::kCmdModify:
-        case res::kCmdDelete:
-            return selected == 1 && Holds("0111");
-        case res::kCmdCut:
-        case res::kCmdPaste:
-            return false;
         default:
-            return true;
+            return CCkDwList::IsCommandAllowed(id);
     }
 }
 
@@ -119,11 +112,12 @@ bool CCkReportInList::OnCommand(int id) {
             OnImport();
             return true;
         default:
-            return CKwListCtrl::OnCommand(id);
+            return CCkDwList::OnCommand(id);
     }
 }
 
 void CCkReportInList::AdjustContextMenu(QMenu& popup) {
+    // The list base's menu, not the unit list's: the new items go in before 剪切, which goes after.
     CKwListCtrl::AdjustContextMenu(popup);
     QAction* cut = nullptr;
     for (QAction* action : popup.actions())
@@ -141,33 +135,8 @@ void CCkReportInList::AdjustContextMenu(QMenu& popup) {
     ui::RemoveMenuCommands(popup, {res::kCmdCut});
 }
 
-std::string CCkReportInList::GetDatabaseName() const {
-    return db_->name();
-}
-
 int CCkReportInList::GetColumnFormat(int column) const {
     return column == 2 ? 2 : 0;
-}
-
-void CCkReportInList::NewItem() {
-    if (!IsCommandAllowed(res::kCmdNew)) return;
-    CCkDwEditDlg edit(true, {}, db_, window());
-    if (edit.exec() == QDialog::Accepted) Fill({edit.Code()});
-}
-
-void CCkReportInList::OpenItem() {
-    ModifyItem();
-}
-
-void CCkReportInList::ModifyItem() {
-    if (!IsCommandAllowed(res::kCmdModify)) return;
-    CCkDwEditDlg edit(false, GetItemText(GetFirstSelected(), 0), db_, window());
-    if (edit.exec() == QDialog::Accepted) Fill({edit.Code()});
-}
-
-void CCkReportInList::DeleteItems() {
-    if (!IsCommandAllowed(res::kCmdDelete)) return;
-    if (CCkDw::Delete(GetItemText(GetFirstSelected(), 0), db_)) Fill();
 }
 
 void CCkReportInList::DeleteData(const std::string& month) {
@@ -176,8 +145,8 @@ void CCkReportInList::DeleteData(const std::string& month) {
     if (codes.empty()) return;
     const std::string period = month.empty() ? std::string("全年") : month + "月";
     if (!platform::prompt().ask("真的要删除被选择单位" + period + "的报入数据吗？")) return;
-    DeleteReportedIn(db_, month, codes);
-    Fill(codes);
+    DeleteReportedIn(Database(), month, codes);
+    FillSelecting(codes);
     platform::prompt().message("数据删除完毕！", platform::Icon::Information);
 }
 
@@ -188,9 +157,9 @@ void CCkReportInList::OnImport() {
         CKwWaitWnd wait;
         for (const std::string& code : codes) {
             CCkDw unit;
-            if (unit.Load(code, db_) && !unit.Path.empty()) unit.ImportReportedIn(db_);
+            if (unit.Load(code, Database()) && !unit.Path.empty()) unit.ImportReportedIn(Database());
         }
-        Fill(codes);
+        FillSelecting(codes);
     }
     platform::prompt().message("数据汇入完毕！", platform::Icon::Information);
 }
@@ -228,6 +197,9 @@ void CCkReportInDlg::OnInitDialog() {
     list_->Init();
     list_->AddExtendedStyle(0x21);
     list_->SetColumns({60, 150, 80, 300}, {"代码", "名称", "报入数据", "账套位置"});
+    // The columns are known only now, after the window took its first size.
+    list_->updateGeometry();
+    resize(size().expandedTo(sizeHint()));
     list_->Fill();
 }
 
@@ -238,7 +210,7 @@ void CCkReportInDlg::OnMonthChange() {
     list_->SetMonth(month);
     CCkReportInList::Strings selected;
     list_->GetSelectedItems(selected);
-    list_->Fill(selected);
+    list_->FillSelecting(selected);
 }
 
 void CCkReportInDlg::reject() {

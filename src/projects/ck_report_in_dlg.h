@@ -6,13 +6,15 @@
 #include <string>
 
 #include "core/data_access.h"
+#include "projects/ck_dw_dlg.h"
 #include "ui/kw_dlg.h"
-#include "ui/list_ctrl.h"
 
 class QComboBox;
 class CCkReportInDlg;
 
-class CCkReportInList : public CKwListCtrl {
+// The unit list with a mark per unit that has reported-in rows in the month; adding, changing, copying
+// and pasting units work as in the unit directory.
+class CCkReportInList : public CCkDwList {
     Q_OBJECT
 
   public:
@@ -21,18 +23,14 @@ class CCkReportInList : public CKwListCtrl {
     const std::string& Month() const { return month_; }
     void SetMonth(std::string month) { month_ = std::move(month); }
     // Refills the list from CKDW and PM; the units of `select` are selected again.
-    void Fill(const Strings& select = {});
+    void FillSelecting(const Strings& select);
+    void Fill(const std::string& select = {}) override;
 
     bool IsCommandEnabled(int id) const override;
     bool OnCommand(int id) override;
     void AdjustContextMenu(QMenu& popup) override;
     bool IsCommandAllowed(int id) const override;
-    std::string GetDatabaseName() const override;
     int GetColumnFormat(int column) const override;
-    void NewItem() override;
-    void OpenItem() override;
-    void ModifyItem() override;
-    void DeleteItems() override;
 
     // 43816 with the month, 43817 with "" (every month): asks, then deletes.
     void DeleteData(const std::string& month);
@@ -40,7 +38,6 @@ class CCkReportInList : public CKwListCtrl {
     void OnImport();
 
   private:
-    CDaoDatabase* db_;
     std::string month_;
 };
 

@@ -97,8 +97,10 @@ CkPmGroupQuery BuildCkPmGroupQuery(const CCkRptConditions& c) {
         if ((element == kCkPlace1 || element == kCkPlace2) && c.kinds[static_cast<std::size_t>(element)] >= 0)
             bound(" And KNO" + std::to_string(element) + " Like ",
                   std::to_string(c.kinds[static_cast<std::size_t>(element)]) + "*");
+    // A place's kind and code limit the rows only where the layout shows that place: a place no row
+    // element uses would otherwise keep out every line without a project of its kind.
     for (const std::size_t place : {0U, 1U})
-        if (c.kinds[place] >= 0)
+        if (c.kinds[place] >= 0 && c.UsesElement(static_cast<int>(place)))
             bound(" And KNO" + std::to_string(place) + " Like ",
                   std::to_string(c.kinds[place]) + JetPattern(c.code[place]) + "*");
     if (!c.unit.empty()) bound(" And DW Like ", JetPattern(c.unit) + "*");

@@ -7,6 +7,7 @@
 #include "core/number_text.h"
 #include "core/root_app.h"
 #include "ledger/account_subject.h"
+#include "platform/database.h"
 #include "projects/ck_rpt_cond_dlg.h"
 #include "projects/ck_type.h"
 #include "ui/kw_wait_wnd.h"
@@ -82,16 +83,8 @@ void CCkRptDoc::DefineDefaultColumns(CFormDef* def) {
     const auto add = [def](int type, int widths, int less, int more, const std::string& spec) {
         def->columns.emplace_back().Set(type, widths, less, more, spec);
     };
-    for (const int element : m_Cond.elements) {
-        if (element == kCkUnit) add(121, 303, 0, 0, "单\\位/STRING/MID");
-        if (element == kCkSubject) add(31, 505, 0, 0, "会计\\科目/STRING/LEFT");
-        if (!IsProject(element)) continue;
-        const std::string place = std::to_string(element + 1);
-        add(kProjectColumn + element, 808, 0, 0, "第" + place + "项目/STRING/LEFT");
-        for (int level = 0; level <= m_Cond.levels[static_cast<std::size_t>(element)]; ++level)
-            add(101 + 10 * element + level, 202, 0, 0,
-                "第" + place + "项目第" + std::to_string(level + 1) + "级/STRING/MID");
-    }
+    for (const KeyColumn& key : KeyColumns())
+        add(key.type, key.widths, 0, 0, key.spec);
     add(100 + kNameColumn, 3030, 0, 0, "名    称/STRING/LEFT");
     for (int i = 0; i < subjects.GetSize(); ++i) {
         const std::string name = StrReplace(subjects[i].GetName(), "/", "\\");
@@ -99,6 +92,44 @@ void CCkRptDoc::DefineDefaultColumns(CFormDef* def) {
     }
     def->columns.insert(def->columns.end(), amounts.begin(), amounts.end());
     NormaliseDisplayFlags(def);
+}
+
+std::vector<CCkRptDoc::KeyColumn> CCkRptDoc::KeyColumns() const {
+    std::vector<KeyColumn> columns;
+    for (const int element : m_Cond.elements) {
+        if (element == kCkUnit) columns.push_back({121, 303, "单\\位/STRING/MID"});
+        if (element == kCkSubject) columns.push_back({kSubjectColumn, 505, "会计\\科目/STRING/LEFT"});
+        if (!IsProject(element)) continue;
+        const std::string place = std::to_string(element + 1);
+        columns.push_back({kProjectColumn + element, 808, "第" + place + "项目/STRING/LEFT"});
+        for (int level = 0; level <= m_Cond.levels[static_cast<std::size_t>(element)]; ++level)
+            columns.push_back({101 + 10 * element + level, 202,
+                               "第" + place + "项目第" + std::to_string(level + 1) + "级/STRING/MID"});
+    }
+    return columns;
+}
+
+void CCkRptDoc::OnDefinitionLoaded(CFormDef* def) {
+    std::vector<int> stored, wanted;
+    for (const CFormColumn& column : def->columns)
+        if (column.Code() != 0 && column.Code() != kNameColumn) stored.push_back(column.Code());
+    for (const KeyColumn& key : KeyColumns())
+        wanted.push_back(key.type % 100);
+    m_bLayoutRebuilt = !def->columns.empty() && stored != wanted;
+    if (!m_bLayoutRebuilt) return;
+    DefineDefaultColumns(def);
+    def->topWords.clear();
+}
+
+void CCkRptDoc::OnInitDocumentDone(CFormDef* def) {
+    if (!m_bLayoutRebuilt) return;
+    m_bLayoutRebuilt = false;
+    DefineDefaultTopWords(def);
+    // Columns and headings of the new layout replace the stored ones together.
+    platform::Transaction work(*GetDatabase());
+    def->SaveColumns();
+    def->SaveTopWords();
+    work.commit();
 }
 
 int CCkRptDoc::GetColumnDisplayRule(CFormDef* def, int column) {

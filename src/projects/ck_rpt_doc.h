@@ -32,6 +32,10 @@ class CCkRptDoc : public CKwDoc {
     bool QueryParameters(int mode) override;
     void LoadData() override;
     void DefineDefaultTopWords(CFormDef* def) override;
+    // A stored form whose key columns belong to another row layout gets the columns of this one (its
+    // amount columns kept), with their headings, and is stored so.
+    void OnDefinitionLoaded(CFormDef* def) override;
+    void OnInitDocumentDone(CFormDef* def) override;
 
     // The three row keys of a body row (its hidden cells).
     CkRowKeys RowKeys(const Row& row) const;
@@ -48,6 +52,14 @@ class CCkRptDoc : public CKwDoc {
 
   private:
     void StoreConditions();
+    struct KeyColumn {
+        int type;
+        int widths;
+        std::string spec;
+    };
+    // The columns of the row elements, in the order of the levels.
+    std::vector<KeyColumn> KeyColumns() const;
+    bool m_bLayoutRebuilt = false;
     void BuildRows(std::size_t level, int namePosition, CkRowKeys& keys, std::array<int, 3>& levels);
     bool HasMatchingGroup(const CkRowKeys& keys) const;
     void FillKeyColumns();

@@ -110,13 +110,15 @@ void CCkType::CopyFromYear(int kind, int group, CDaoDatabase* source, CDaoDataba
                            CStatusText* status) {
     CZwDataType::CopyFromYear(kind, group, source, target, status);
     constexpr int kAccounts = 0;
-    constexpr int kTemplates = 3;
+    // The project and unit openings go with the accounts' balances (会计账余额), whose P0 sums they
+    // make up, never without them.
+    constexpr int kBalances = 4;
     switch (kind * 100 + group) {
         case kAccounts:
             CopyProjectSubjectsFromYear(source, target);
             CopyUnitsFromYear(source, target);
             break;
-        case kTemplates:
+        case kBalances:
             CarryProjectUnitBalances(source, target, status);
             break;
         default:

@@ -162,6 +162,11 @@ void CCkDataFileDlg::OnInitDialog() {
     ownBox_->setEnabled(reporting);
     reportedInBox_->setEnabled(reporting);
     if (reporting) OnRangeClick(0);
+    // The date and the operator came after the window took its size: it grows to show them whole.
+    for (QLabel* field : {date_, operator_})
+        field->setMinimumWidth(field->sizeHint().width());
+    layout()->activate();
+    resize(size().expandedTo(minimumSizeHint()));
 }
 
 void CCkDataFileDlg::SetControls() {

@@ -79,6 +79,7 @@ inline constexpr int kModeList = 1000;
 inline constexpr int kDlgAccountingModeEdit = 953;
 inline constexpr int kModeSubject = 1004;
 inline constexpr int kModeSubjectName = 1005;
+inline constexpr int kModeChooseSubject = 1006;
 inline constexpr int kModeFirstKind = 1007;
 inline constexpr int kModeSecondKind = 1008;
 inline constexpr int kModeUnit = 1009;
@@ -88,6 +89,7 @@ inline constexpr int kModeCredit = 1086;
 // Dialog 961: converting sub-accounts into projects or units, and cancelling a mode.
 inline constexpr int kDlgConvert = 961;
 inline constexpr int kConvertSubject = 1058;
+inline constexpr int kConvertChooseSubject = 1059;
 inline constexpr int kConvertSubjectName = 1060;
 inline constexpr int kConvertBySubject = 1056;
 inline constexpr int kConvertByUnit = 1057;
@@ -122,6 +124,10 @@ inline constexpr int kPrjEditDirection = 1020;
 inline constexpr int kPrjEditQuantity = 1011;
 inline constexpr int kPrjEditPrice = 1013;
 inline constexpr int kPrjEditAmount = 1014;
+inline constexpr int kPrjEditUnitLabel = 1067;
+inline constexpr int kPrjEditQuantityLabel = 1068;
+inline constexpr int kPrjEditPriceLabel = 1069;
+inline constexpr int kPrjEditAmountLabel = 1070;
 inline constexpr int kUnitEditDirection = 1021;
 inline constexpr int kUnitEditAmount = 1022;
 

@@ -37,7 +37,9 @@ class CZwPzList : public CKwListCtrl {
     void DeleteSelected();
     void ReviewSelected(int command);
     void PasteVouchers();
-    // Copies one voucher from another year file into this one, unreviewed and made by the operator.
+    // Copies one voucher from another year file into this one, unreviewed and made by the operator,
+    // with the project and unit breakdown of its lines; a voucher whose breakdown does not fit this
+    // file is refused with a message.
     bool CopyVoucherFrom(CDaoDatabase* source, const std::string& key);
 
     bool IsCommandEnabled(int id) const override;

@@ -158,9 +158,8 @@ TEST(DocumentSetupMenu, TheLedgerTabListsTheProjectLedgersKindsAndItsVoucherIsTh
     EXPECT_NE(app.GetMainFrame()->findChild<CCkKjView*>(), nullptr);
 }
 
-// The windows of the project frame carry menu 316 as their "设置(&S)": its project and unit items
-// run from inside the window, those that need every window closed greyed; the balance comparison
-// keeps the ledger's menu 309.
+// The windows of the project frame carry menu 316 as their "设置(&S)", its project and unit items
+// greyed (they need every window closed); the balance comparison keeps the ledger's menu 309.
 TEST(DocumentSetupMenu, ProjectWindowsCarryTheProjectSetUpMenuAndTheComparisonTheLedgers) {
     shelltest::TemporaryHome home;
     platform::ScopedScriptedPrompt prompt;
@@ -181,18 +180,25 @@ TEST(DocumentSetupMenu, ProjectWindowsCarryTheProjectSetUpMenuAndTheComparisonTh
     QApplication::processEvents();
     EXPECT_TRUE(hasItems(LedgerSetupCommands()));
     EXPECT_TRUE(hasItems(ProjectSetupCommands()));
-    // The operator holds 0112, 0140 and 0141: with a window open only the report-out and the
-    // reported-in data stay greyed.
+    // The operator holds 0112, 0140 and 0141, yet with a window open every project and unit item is
+    // greyed: a conversion under an open voucher would leave its breakdown with old codes.
     QAction* units = FindItem(*SetupMenu(bar), res::kCmdUnits);
     ASSERT_NE(units, nullptr);
     QMenu* projectMenu = qobject_cast<QMenu*>(units->associatedObjects().value(0));
     ASSERT_NE(projectMenu, nullptr);
     emit projectMenu->aboutToShow();
-    const std::vector<int> greyed = {res::kCmdReportOut, res::kCmdLoadReportedData,
-                                     res::kCmdReportedDataManagement};
+    for (const LedgerSetupCommand& command : ProjectSetupCommands())
+        EXPECT_FALSE(FindItem(*projectMenu, command.id)->isEnabled()) << command.id;
+    // The attached table (F6) answers 项目科目 and 单位或部门 itself.
+    CCkpzChild* child = nullptr;
+    for (QWidget* widget : app.GetMainFrame()->findChildren<QWidget*>())
+        if (auto* frame = dynamic_cast<CCkpzChild*>(widget)) child = frame;
+    ASSERT_NE(child, nullptr);
+    child->SwitchPane();
+    emit projectMenu->aboutToShow();
     for (const LedgerSetupCommand& command : ProjectSetupCommands()) {
-        const bool open = std::find(greyed.begin(), greyed.end(), command.id) == greyed.end();
-        EXPECT_EQ(FindItem(*projectMenu, command.id)->isEnabled(), open) << command.id;
+        const bool own = command.id == res::kCmdUnits || command.id == res::kCmdProjectSubjects;
+        EXPECT_EQ(FindItem(*projectMenu, command.id)->isEnabled(), own) << command.id;
     }
     bool ran = false;
     test::answerModal<CCkDwDlg>([&ran](CCkDwDlg& directory) {

@@ -184,6 +184,32 @@ TEST_F(SanLTest, AnAccountPageShowsUnitPricesOnlyWhereQuantityAndAmountAgree) {
     EXPECT_EQ(Cell(2, kDirection), "贷");
 }
 
+// A year total shows its balance quantity and price in the quantity form, so its direction and
+// balance amount too; the amount form's year totals and the year-end line show none.
+TEST_F(SanLTest, TheQuantityFormsYearTotalsShowTheirWholeBalance) {
+    Accounts({{"1403"}});
+    Sql("Update SUBT Set FZ='1',FZN='吨' Where KNO='1403'");
+    CZwSanLDoc& book = Open("1403");
+    ASSERT_EQ(book.Kind(), CZwSanLDoc::kQuantityBook);
+    std::vector<CZwBookQtyLine> lines(2);
+    lines[0].m_strSummary = "  本 月 合 计";
+    lines[1].m_strSummary = "  本 年 累 计";
+    for (CZwBookQtyLine& line : lines) {
+        line.m_dBalanceQty = 4;
+        line.m_dBalance = 10;
+    }
+    ASSERT_EQ(book.FillQuantityRows(lines), 2);
+    EXPECT_EQ(Column(kBalanceQty), (Strings{"4", "4"}));
+    EXPECT_EQ(Column(kDirection), (Strings{"借", "借"}));
+    EXPECT_EQ(Column(kBalance), (Strings{"10", "10"}));
+
+    std::vector<CZwBookLine> amounts(1);
+    amounts[0].m_strSummary = "  本 年 累 计";
+    amounts[0].m_dBalance = 10;
+    ASSERT_EQ(book.FillAmountRows(amounts), 1);
+    EXPECT_EQ(Column(kBalance), Strings{""});
+}
+
 TEST_F(SanLTest, ALongColumnCaptionIsSplitOnACharacterBoundary) {
     Accounts({{"1001"}});
     CZwSanLDoc& book = Open("1001");

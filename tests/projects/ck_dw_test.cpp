@@ -1,6 +1,9 @@
+#include <QAction>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPushButton>
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -11,6 +14,7 @@
 #include "res/command_ids.h"
 #include "res/project_ids.h"
 #include "ui/dialog_fixture.h"
+#include "ui/list_commands.h"
 
 namespace {
 
@@ -218,6 +222,50 @@ TEST_F(CkDwDlgTest, TheChooserAnswersTheSelectedUnit) {
     EXPECT_EQ(dialog.result(), QDialog::Accepted);
     EXPECT_EQ(dialog.CurrentUnit().NA, "分厂");
     EXPECT_EQ(dialog.ChosenCodes(), Strings{"002"});
+}
+
+// Units are copied, never moved: the list's menu has no 剪切 at all.
+TEST_F(CkDwDlgTest, TheContextMenuOffersCopyButNoCut) {
+    CCkDwDlg dialog(0, "", &db);
+    dialog.show();
+    std::vector<int> ids;
+    for (QAction* item : dialog.List().ContextMenu().actions())
+        ids.push_back(ui::MenuCommandId(*item));
+    EXPECT_EQ(std::ranges::count(ids, res::kCmdCut), 0);
+    EXPECT_EQ(std::ranges::count(ids, res::kCmdCopy), 1);
+}
+
+// With the opening right alone, the opening list changes a unit's opening amount and nothing else.
+struct CkDwOpeningTest : CkDwTest {
+    test::TestDialogHost host;
+    void SetUp() override {
+        Sql("Delete From PWR Where OPNO='102'");
+        Sql("Insert Into PWR(OPNO,PWR) Values('102','0112')");
+        ASSERT_TRUE(set.logOn("102"));
+        Sql("Insert Into Subt(KNO,NA,CLAS,OP,FZ,FZN,DL,DLF,DLW,K0,K1,DW) "
+            "Values('2241','其他应付款',1,'a','0','','0',1,0,'','','1')");
+        Unit("001", "总部");
+    }
+};
+
+TEST_F(CkDwOpeningTest, OnlyTheOpeningAmountIsEdited) {
+    CCkDwDlg dialog(0, "", &db);
+    dialog.SetOpening("2241", "", "");
+    dialog.show();
+    EXPECT_FALSE(dialog.List().IsCommandEnabled(res::kCmdNew));
+    test::answerModal<CCkDwEditDlg>([](CCkDwEditDlg& edit) {
+        for (const int id : {res::kUnitEditCode, res::kUnitEditName, res::kUnitEditPath})
+            EXPECT_TRUE(edit.control<QLineEdit>(id)->isReadOnly()) << id;
+        // The buttons stand below the opening amount.
+        EXPECT_GT(edit.control(res::kIdOk)->y(), edit.control(res::kUnitEditAmount)->geometry().bottom());
+        edit.control<QLineEdit>(res::kUnitEditCode)->setText(QStringLiteral("009"));
+        edit.control<QLineEdit>(res::kUnitEditName)->setText(QStringLiteral("改名"));
+        edit.control<QLineEdit>(res::kUnitEditAmount)->setText(QStringLiteral("80"));
+        edit.OnCommand(res::kIdOk);
+    });
+    dialog.List().SendCommand(res::kCmdModify);
+    EXPECT_EQ(Rows("Select KNO||NA From CKDW"), Strings{"001总部"});
+    EXPECT_EQ(Rows("Select DW||'/'||(F*MY) From PM Where KNO='2241'"), Strings{"001/80.0"});
 }
 
 }  // namespace

@@ -122,6 +122,14 @@ struct BalanceTable : ::testing::Test {
         QTimer::singleShot(0, [c, refusedAccount] {
             auto* dlg = qobject_cast<CCkBalanceCondDlg*>(QApplication::activeModalWidget());
             ASSERT_NE(dlg, nullptr);
+            // The buttons stand below every field, over none.
+            for (const int id : {res::kIdOk, res::kIdCancel}) {
+                const QRect button = dlg->control(id)->geometry();
+                EXPECT_GT(button.top(), dlg->control(res::kBalanceCondUnit)->geometry().bottom());
+                for (const QWidget* field : dlg->findChildren<QLineEdit*>())
+                    EXPECT_FALSE(field->parentWidget() == dlg && field->isVisible() &&
+                                 button.intersects(field->geometry()));
+            }
             dlg->control<QRadioButton>(res::kBookQueryWithAmounts)->click();
             const std::pair<int, const char*> dates[] = {{res::kBookQueryStartMonth, "03"},
                                                          {res::kBookQueryStartDay, "01"},

@@ -3,8 +3,10 @@
 #include "projects/ck_km_dlg.h"
 
 #include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTreeView>
 
 #include "projects/ck_km.h"
 #include "projects/ck_km_edit_dlg.h"
@@ -173,6 +175,64 @@ TEST_F(CkKmDlgTest, KindNameAndQuantitySwitchShowInTheKindsAndColumns) {
     dialog.OnCommand(res::kPrjKindName);
     EXPECT_EQ(dialog.control<QComboBox>(res::kPrjKind)->currentText(), QStringLiteral("1工程项目"));
     EXPECT_EQ(dialog.CodeList().GetColumnCount(), 3);
+}
+
+// Outside openings dialog 956 shows no opening rows, and the rows below close up.
+TEST_F(CkKmDlgTest, TheEditDialogShowsNoOpeningRowsOutsideOpenings) {
+    CCkKmEditDlg edit(&db, 1, "", "01", false);
+    edit.show();
+    for (const int label : {res::kPrjEditUnitLabel, res::kPrjEditQuantityLabel, res::kPrjEditPriceLabel,
+                            res::kPrjEditAmountLabel})
+        EXPECT_FALSE(edit.control<QLabel>(label)->isVisible()) << label;
+    QWidget* name = edit.control(res::kPrjEditName);
+    EXPECT_LT(edit.control(res::kIdOk)->y(), name->y() + 3 * name->height());
+}
+
+// With the opening right alone, the opening list changes figures only: code, name and unit stay.
+struct CkKmOpeningTest : test::ProjectsTest {
+    test::TestDialogHost host;
+
+    void SetUp() override {
+        Sql("Delete From PWR Where OPNO='102'");
+        Sql("Insert Into PWR(OPNO,PWR) Values('102','0112')");
+        ASSERT_TRUE(set.logOn("102"));
+        Sql("Insert Into PRG(KNO,Na,UN) Values('101','工程','吨')");
+        Sql("Insert Into Subt(KNO,NA,CLAS,OP,FZ,FZN,DL,DLF,DLW,K0,K1,DW) "
+            "Values('2241','其他应付款',1,'a','0','','0',1,0,'1','','')");
+        SetSysParamText(&db, 1, 1, "工程");
+    }
+};
+
+TEST_F(CkKmOpeningTest, OnlyTheOpeningFiguresAreEditedAndShownAligned) {
+    KmDialog dialog(&db, kCodeBrowse, "1", false);
+    dialog.SetOpening({"2241", "", "", 0});
+    dialog.show();
+    test::answerModal<CCkKmEditDlg>([](CCkKmEditDlg& edit) {
+        for (const int id : {res::kPrjEditCode, res::kPrjEditName, res::kPrjEditUnit})
+            EXPECT_TRUE(edit.control<QLineEdit>(id)->isReadOnly()) << id;
+        for (const int label :
+             {res::kPrjEditQuantityLabel, res::kPrjEditPriceLabel, res::kPrjEditAmountLabel})
+            EXPECT_TRUE(edit.control<QLabel>(label)->isVisible()) << label;
+        edit.control<QLineEdit>(res::kPrjEditCode)->setText(QStringLiteral("09"));
+        edit.control<QLineEdit>(res::kPrjEditName)->setText(QStringLiteral("改名"));
+        edit.control<QLineEdit>(res::kPrjEditQuantity)->setText(QStringLiteral("5"));
+        edit.control<QLineEdit>(res::kPrjEditAmount)->setText(QStringLiteral("50"));
+        edit.OnCommand(res::kIdOk);
+    });
+    dialog.Select("01");
+    dialog.OnCommand(res::kPrjOpen);
+    EXPECT_EQ(Rows("Select KNO||NA||UN From PRG"), Strings{"101工程吨"});
+    EXPECT_EQ(Rows("Select KNO0||'/'||(F*MY)||'/'||NU From PM Where KNO='2241'"), Strings{"101/50.0/5.0"});
+    // 代码 名称 单位 | 方向 | 数量 单价 金额
+    const auto* view = dialog.CodeList().findChild<QTreeView*>();
+    ASSERT_NE(view, nullptr);
+    const auto alignment = [view](int column) {
+        return view->model()->index(0, column).data(Qt::TextAlignmentRole).toInt() & Qt::AlignHorizontal_Mask;
+    };
+    EXPECT_EQ(alignment(1), Qt::AlignLeft);
+    EXPECT_EQ(alignment(3), Qt::AlignHCenter);
+    for (const int column : {4, 5, 6})
+        EXPECT_EQ(alignment(column), Qt::AlignRight) << column;
 }
 
 }  // namespace

@@ -2,10 +2,15 @@
 // selections that cannot take opening balances.
 #include "projects/ck_mode_dlg.h"
 
+#include <algorithm>
+
 #include <QCheckBox>
 #include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 
+#include "ledger/account_subject_dlg.h"
 #include "projects/ck_km.h"
 #include "projects/ck_open_dlg.h"
 #include "projects_fixture.h"
@@ -65,6 +70,41 @@ TEST_F(CkModeDlgTest, ModesFollowTheRulesOfTheTwoKinds) {
     }
 }
 
+// The "..." buttons of 953 and 961 fill the subject field from the account chooser; typing stays possible.
+TEST_F(CkModeDlgTest, TheSubjectChoosersFillTheSubjectField) {
+    const auto choose = [&](CKwDlg& dialog, int button, int edit, int name) {
+        test::answerModalWhenIdle<CZwSubtDlg>([](CZwSubtDlg& chooser) {
+            chooser.CodeList().ClearSelection();
+            chooser.CodeList().SelectItems({"2241"});
+            chooser.OnCommand(res::kIdOk);
+        });
+        dialog.OnCommand(button);
+        EXPECT_EQ(dialog.control<QLineEdit>(edit)->text(), QStringLiteral("2241"));
+        EXPECT_EQ(dialog.control<QLabel>(name)->text(), QStringLiteral("其他应付款"));
+    };
+    {
+        CCkModeEditDlg edit(true, {}, &db);
+        edit.show();
+        choose(edit, res::kModeChooseSubject, res::kModeSubject, res::kModeSubjectName);
+        edit.OnCommand(res::kIdOk);
+        EXPECT_EQ(Rows("Select OP||K0 From Subt Where KNO='2241'"), std::vector<std::string>{"a0"});
+    }
+    {
+        CCkModeEditDlg change(false, "2241", &db);
+        change.show();
+        EXPECT_FALSE(change.control<QPushButton>(res::kModeChooseSubject)->isEnabled());
+    }
+    CCkConvertDlg convert(1, &db);
+    convert.show();
+    // 952 opens wide enough for its four columns.
+    CCkModeDlg modes(0, {}, &db);
+    modes.show();
+    EXPECT_GE(modes.List().width(), 90 + 180 + 160 + 60);
+    choose(convert, res::kConvertChooseSubject, res::kConvertSubject, res::kConvertSubjectName);
+    convert.OnCommand(res::kIdOk);
+    EXPECT_EQ(Rows("Select OP||K0 From Subt Where KNO='2241'"), std::vector<std::string>{"0"});
+}
+
 TEST_F(CkModeDlgTest, TheOpeningSelectionRefusesWhatCannotTakeOpenings) {
     Sql("Insert Into PRG(KNO,Na,UN) "
         "Values('101','甲',''),('10101','甲一',''),('301','丙',''),('401','乙','')");
@@ -87,6 +127,8 @@ TEST_F(CkModeDlgTest, TheOpeningSelectionRefusesWhatCannotTakeOpenings) {
         Sql(std::string("Update Subt Set K1='") + c.secondKind + "' Where KNO='1122'");
         CCkOpeningDlg selection(c.place, &db);
         selection.show();
+        for (const QLabel* label : selection.findChildren<QLabel*>())
+            EXPECT_FALSE(label->isVisible() && label->text() == QStringLiteral("至"));
         const bool bound = std::string(c.name) != "a subject without the mode";
         selection.control<QLineEdit>(res::kOpenSubject)->setText(bound ? "1122" : "2241");
         for (const auto& [id, text] : {std::pair{res::kOpenFirst, c.first}, {res::kOpenSecond, c.second}})
@@ -103,6 +145,10 @@ TEST_F(CkModeDlgTest, TheLedgerConditionsOfferTheSubjectsColumnsAndTakeAnyMonths
     subject.SetCode("2241");
     CCkBookCondDlg conditions(subject, CCkKm(), CCkKm(), CCkDw(), 0, "05", "03", &db);
     conditions.show();
+    const auto to = std::ranges::count_if(conditions.findChildren<QLabel*>(), [](const QLabel* label) {
+        return label->isVisible() && label->text() == QStringLiteral("至");
+    });
+    EXPECT_EQ(to, 1);
     auto* columns = conditions.control<QComboBox>(res::kOpenColumnMode);
     ASSERT_EQ(columns->count(), 1);
     EXPECT_EQ(columns->itemText(0), QStringLiteral("(2)单位"));

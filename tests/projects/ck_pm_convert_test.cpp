@@ -182,7 +182,10 @@ TEST_F(CkPmTest, TheYearCarryBringsProjectsUnitsAndOpeningsPerCombination) {
         "Values('1122','科目',1,'a','0','','0',1,0,'1','','1')",
         platform::dbFailOnError);
     type.CopyFromYear(0, 0, &db, &newDb, nullptr);
+    // The entry templates alone carry no balance; the accounts' balances carry their breakdown.
     type.CopyFromYear(0, 3, &db, &newDb, nullptr);
+    EXPECT_EQ(GetSqlLong(&newDb, "Select Count(*) From PM"), 0);
+    type.CopyFromYear(0, 4, &db, &newDb, nullptr);
     platform::Statement rows(newDb, "Select KNO0||' '||JC||' '||F||' '||MY From PM Where CER='' Order By 1");
     Strings openings;
     while (rows.step())

@@ -167,6 +167,10 @@ struct CkRptTable : test::ProjectsTest {
     // A table of the conditions, with its form made afresh.
     std::unique_ptr<CCkRptDoc> Open(const CCkRptConditions& conditions) {
         CFormDef::DeleteForm(261, 0, &db);
+        return Reopen(conditions);
+    }
+    // The same over the form as it is stored.
+    std::unique_ptr<CCkRptDoc> Reopen(const CCkRptConditions& conditions) {
         auto doc = std::make_unique<CCkRptDoc>();
         doc->SetFormKey(1, 261, 0, "项目、单位明细表", 1);
         doc->AttachForm();
@@ -270,6 +274,26 @@ TEST_F(CkRptTable, TheRangeAndTheReviewDecideWhichLinesCount) {
     quoted.unit = "0'1";
     quoted.subject = "5101'";
     EXPECT_NO_THROW(EXPECT_EQ(LeafTotal(*Open(quoted)), 0));
+}
+
+TEST_F(CkRptTable, PlacesOutsideTheLayoutLimitNothingAndANewLayoutGetsItsColumns) {
+    // The first opening's kinds 0 and 1: lines without a second project still count.
+    CCkRptConditions conditions = CCkRptConditions::Defaults(3);
+    for (const std::array<int, 3> elements :
+         {std::array<int, 3>{kCkPlace1, kCkNone, kCkNone}, std::array<int, 3>{kCkUnit, kCkNone, kCkNone}}) {
+        conditions.elements = elements;
+        EXPECT_DOUBLE_EQ(LeafTotal(*Open(conditions)), 120) << elements[0];
+    }
+    // The form stored for the unit layout, opened with projects then units, shows that layout's
+    // columns each time and keeps its amount column.
+    const auto byProject = Reopen(Layout({kCkPlace1, kCkNone, kCkNone}, "03"));
+    EXPECT_GE(byProject->FindDisplayColumn(CCkRptDoc::kLevelColumn), 0);
+    EXPECT_LT(byProject->FindDisplayColumn(CCkRptDoc::kUnitColumn), 0);
+    EXPECT_DOUBLE_EQ(LeafTotal(*byProject), 120);
+    const auto byUnit = Reopen(Layout({kCkUnit, kCkNone, kCkNone}, "03"));
+    EXPECT_LT(byUnit->FindDisplayColumn(CCkRptDoc::kLevelColumn), 0);
+    EXPECT_GE(byUnit->FindDisplayColumn(CCkRptDoc::kUnitColumn), 0);
+    EXPECT_EQ(Shown(*byUnit), (Strings{"一分厂|70", "二分厂|50"}));
 }
 
 TEST_F(CkRptTable, OneGroupedStatementReadsPmOnce) {

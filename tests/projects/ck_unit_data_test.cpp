@@ -1,7 +1,9 @@
 // Unit data files: written from one year file, loaded into another as the unit's reported-in rows,
 // managed (deleted, taken in from the unit's own account set) in dialog 965, and the three commands
 // reached through the set-up menu of the running program.
+#include <QApplication>
 #include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <filesystem>
 #include <fstream>
@@ -13,6 +15,7 @@
 #include "core/store_refusal.h"
 #include "platform/sql_error.h"
 #include "projects/ck_dw.h"
+#include "projects/ck_dw_dlg.h"
 #include "projects/ck_report_in_dlg.h"
 #include "projects/ck_setup_menu.h"
 #include "projects/ck_unit_data.h"
@@ -331,6 +334,44 @@ TEST_F(CkUnitDataTest, TakingInFromAUnitsAccountSetFollowsBackslashPathsAndRepla
     EXPECT_EQ(Rows("Select MY From PM Where DW='008'"), Strings{"3.0"});
 }
 
+// The list of 965 is the unit list: it opens wide enough for its columns, pastes units copied in
+// another year file and adds units one after the other.
+TEST_F(CkUnitDataTest, TheReportedInListPastesUnitsAndAddsThemInARow) {
+    Sql("Insert Into CKDW(KNO,Na,Path) Values('001','总部','')");
+    test::AccountSet other(app, 2007);
+    Exec(other.db(), "Insert Into CKDW(KNO,Na,Path) Values('001','一部','x'),('004','四部','')");
+    test::TestDialogHost host;
+    {
+        CCkDwDlg source(0, "", &other.db());
+        source.show();
+        source.List().ClearSelection();
+        source.List().SelectItems({"001", "004"});
+        ASSERT_TRUE(source.List().SendCommand(res::kCmdCopy));
+    }
+    CCkReportInDlg dialog(&db);
+    dialog.show();
+    CCkReportInList& list = dialog.List();
+    EXPECT_GE(list.width(), 60 + 150 + 80 + 300);
+    ASSERT_TRUE(list.SendCommand(res::kCmdPaste));
+    EXPECT_EQ(Rows("Select KNO||NA||Path From CKDW Order By KNO"),
+              (Strings{"001总部", "002一部", "004四部"}));
+    EXPECT_EQ(list.GetItemCount(), 3);
+    EXPECT_EQ(list.GetSelectedCount(), 2);
+
+    test::answerModal<CCkDwEditDlg>([](CCkDwEditDlg& edit) {
+        EXPECT_EQ(edit.control<QLineEdit>(res::kUnitEditCode)->text(), QStringLiteral("005"));
+        edit.control<QLineEdit>(res::kUnitEditName)->setText(QStringLiteral("五部"));
+        edit.OnCommand(res::kIdOk);
+        test::answerModal<CCkDwEditDlg>([](CCkDwEditDlg& next) {
+            EXPECT_EQ(next.control<QLineEdit>(res::kUnitEditCode)->text(), QStringLiteral("006"));
+            next.reject();
+        });
+    });
+    ASSERT_TRUE(list.SendCommand(res::kCmdNew));
+    EXPECT_EQ(list.GetItemCount(), 4);
+    EXPECT_EQ(list.GetItemText(3, 1), "五部");
+}
+
 // The running program: 设置 → 分项目、单位核算 holds the three commands; they run for the holders of
 // 0141 only, the report-out only with an own unit code, and the load dialog stays open for more files.
 TEST(CkUnitDataMenu, TheThreeCommandsRunFromTheSetUpMenu) {
@@ -370,6 +411,11 @@ TEST(CkUnitDataMenu, TheThreeCommandsRunFromTheSetUpMenu) {
     test::answerModal<CCkDataFileDlg>([&](CCkDataFileDlg& dialog) {
         EXPECT_EQ(dialog.windowTitle(), QStringLiteral("报出数据"));
         EXPECT_EQ(dialog.control<QLineEdit>(res::kUnitDataCode)->text(), QStringLiteral("005"));
+        for (const int id : {res::kUnitDataDate, res::kUnitDataOperator}) {
+            const auto* field = dialog.control<QLabel>(id);
+            EXPECT_GE(field->contentsRect().width(), field->fontMetrics().horizontalAdvance(field->text()))
+                << field->text().toStdString();
+        }
         dialog.control<QComboBox>(res::kUnitDataMonth)->setCurrentIndex(2);
         dialog.OnMonthCloseUp();
         EXPECT_EQ(dialog.Params()[unit_data::kMonth].CsVal, "03");

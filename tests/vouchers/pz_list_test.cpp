@@ -194,6 +194,73 @@ TEST_F(PzListTest, PastingCopiesFromAnotherYearFileUnreviewed) {
     EXPECT_EQ(prompt.texts(), Strings{"不能在本账中粘贴凭证！"});
 }
 
+// A voucher with lines on a subject kept by project or unit comes with its breakdown, or not at all.
+TEST_F(PzListTest, PastingBringsTheProjectBreakdownOrRefusesTheVoucher) {
+    LogOn("102");
+    test::AccountSet other{app};
+    CDaoDatabase& source = other.db();
+    UpdateLedgerSchema(&source);
+    for (CDaoDatabase* file : {&db, &source}) {
+        file->execute(
+            "Insert Into Subt(KNO,NA,CLAS,OP,FZ,FZN,DL,DLF,DLW,K0,K1,DW) "
+            "Values('1122','应收工程款',1,'a','0','','0',1,0,'1','','1')",
+            platform::dbFailOnError);
+        file->execute("Insert Into CKDW(KNO,Na,Path) Values('001','一部','')", platform::dbFailOnError);
+    }
+    Sql("Insert Into PRG(KNO,Na,UN) Values('101','甲',''),('102','乙','')");
+    source.execute("Insert Into PRG(KNO,Na,UN) Values('101','甲',''),('102','乙',''),('103','丙','')",
+                   platform::dbFailOnError);
+    const auto voucher = [&](const char* cer, std::vector<std::pair<const char*, double>> breakdown) {
+        const std::string key = std::string("'20060310','03','") + cer + "'";
+        source.execute(
+            "Insert Into CerDir(T,TT,CER,OPP,OPN,PN,LY,MK,bz) Values(" + key + ",'101','103',0,'0','4','0')",
+            platform::dbFailOnError);
+        source.execute("Insert Into P0(T,TT,CER,RN,MRY,KNO,F,MY,NU,MK) Values(" + key +
+                           ",1,'工程款','1122',1,30,0,'4'),(" + key + ",2,'工程款','1001',-1,30,0,'4')",
+                       platform::dbFailOnError);
+        int rn = 1;
+        for (const auto& [project, amount] : breakdown)
+            source.execute(
+                "Insert Into PM(T,TT,CER,RN,MRY,KNO,KNO0,KNO1,DW,F,MY,NU,MK,OPNO,LY,bz,JC) Values(" + key +
+                    "," + std::to_string(rn++) + ",'工程款','1122','" + project + "','','001',1," +
+                    std::to_string(amount) + ",0,'4','101','0','0','0')",
+                platform::dbFailOnError);
+    };
+    voucher("0001", {{"101", 10}, {"102", 20}});  // arrives with its breakdown
+    voucher("0002", {{"101", 10}, {"103", 20}});  // project 103 is not kept here
+    voucher("0003", {});                          // no breakdown at all
+    voucher("0004", {{"101", 10}});               // a breakdown short of its line
+
+    CZwPzList list(&db, settings, 0);
+    list.Init();
+    list.BuildFilter();
+    ui::WriteClipboardItems(res::kVoucherClipboardFormat, false, source.name(),
+                            {"03_0001", "03_0002", "03_0003", "03_0004"});
+    list.SendCommand(res::kCmdPaste);
+    const auto refusal = [](const char* key) {
+        return std::string("凭证") + key + "的分项目、单位核算明细与本账套不符，不能粘贴！";
+    };
+    EXPECT_EQ(prompt.texts(), (Strings{refusal("03_0004"), refusal("03_0003"), refusal("03_0002")}));
+    EXPECT_EQ(Column("Select TT||CER From CerDir"), Strings{"030001"});
+    EXPECT_EQ(Column("Select CER||KNO From P0 Order By RN"), (Strings{"00011122", "00011001"}));
+    EXPECT_EQ(Column("Select TT||CER||RN||KNO0||DW||F||'/'||MY||MK||OPNO||JC From PM Order By RN"),
+              (Strings{"03000111010011/10.001020", "03000121020011/20.001020"}));
+
+    // A breakdown that fails half-way leaves neither the voucher nor any of its rows.
+    prompt.clear();
+    Sql("Delete From CerDir");
+    Sql("Delete From P0");
+    Sql("Delete From PM");
+    Sql("Create Trigger pm_fault Before Insert On PM When New.RN=2 Begin Select Raise(Abort,'disk full'); "
+        "End");
+    ui::WriteClipboardItems(res::kVoucherClipboardFormat, false, source.name(), {"03_0001"});
+    list.SendCommand(res::kCmdPaste);
+    EXPECT_EQ(prompt.texts().size(), 1u);
+    EXPECT_EQ(Column("Select (Select Count(*) From CerDir)||(Select Count(*) From P0)||"
+                     "(Select Count(*) From PM)"),
+              Strings{"000"});
+}
+
 TEST_F(PzListTest, CommandsFollowModeSelectionAndPermissions) {
     LogOn("102");
     Voucher("01", "0001", "101");
