@@ -176,16 +176,18 @@ void FetchBatchCache::readSums(CDaoDatabase& db, Group& group) {
         // Code by code through the covering index: each account's lines of the period are one range
         // of P04, whatever statistics the file has. Grouping the period's lines instead lets the
         // planner read a month through its index, looking up every line and sorting them.
+        platform::Statement first(db, "Select Min(KNO) From P0");
         platform::Statement next(db, "Select Min(KNO) From P0 Where KNO > ?");
         platform::Statement read(db, "Select KNO" + family.sums +
                                          " From P0 Indexed By P04 Where KNO = ? And " + conditions +
                                          " Group By KNO");
-        std::string code;
-        for (next.bind(1, code); next.step() && !next.isNull(0); next.reset(), next.bind(1, code)) {
-            code = next.text(0);
+        for (platform::Statement* seek = &first; seek->step() && !seek->isNull(0); seek = &next) {
+            const std::string code = seek->text(0);
             read.reset();
             read.bind(1, code);
             if (read.step()) add(read);
+            next.reset();
+            next.bind(1, code);
         }
     } else {
         platform::Statement read(
