@@ -51,7 +51,11 @@ long ResetPeak() {
 }
 
 long PeakSince(long base) {
-    return StatusField("VmHWM:") - base;
+    return Peak() - base;
+}
+
+long Peak() {
+    return StatusField("VmHWM:");
 }
 
 }  // namespace bench

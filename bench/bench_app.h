@@ -32,5 +32,7 @@ BenchApp& App();
 // above `base` since.
 long ResetPeak();
 long PeakSince(long base);
+// The resident set's high-water mark in kB.
+long Peak();
 
 }  // namespace bench

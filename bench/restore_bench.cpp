@@ -184,15 +184,17 @@ bool ReplaySqlDump(const std::string& path, sqlite3* db) {
 void BM_RestoreYearFile(benchmark::State& state) {
     platform::ScopedScriptedPrompt prompt;
     const Restorable& r = Prepare(state.range(0));
-    long peak = 0;
+    long peak = 0, resident = 0;
     for (auto _ : state) {
         const long base = bench::ResetPeak();
         if (!RestoreYearFile(App(), r.dump)) state.SkipWithError("restore failed");
         peak = std::max(peak, bench::PeakSince(base));
+        resident = std::max(resident, bench::Peak());
     }
     Check(state);
-    // How far the resident set rose above where it stood when the restore began.
+    // How far the resident set rose above where it stood when the restore began, and its highest.
     state.counters["peak_kB"] = static_cast<double>(peak);
+    state.counters["resident_kB"] = static_cast<double>(resident);
 }
 
 // The bare side: the SQL dump of the same year replayed into a new file with the program's page
