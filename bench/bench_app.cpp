@@ -1,5 +1,7 @@
 #include "bench_app.h"
 
+#include <cstdlib>
+#include <fstream>
 #include <stdexcept>
 
 namespace bench {
@@ -30,6 +32,30 @@ std::map<std::int64_t, std::string>& YearFiles() {
 BenchApp& App() {
     static BenchApp app;
     return app;
+}
+
+namespace {
+
+long StatusField(const std::string& name) {
+    std::ifstream status("/proc/self/status");
+    for (std::string line; std::getline(status, line);)
+        if (line.starts_with(name)) return std::strtol(line.c_str() + name.size(), nullptr, 10);
+    return 0;
+}
+
+}  // namespace
+
+long ResetPeak() {
+    std::ofstream("/proc/self/clear_refs") << "5";
+    return StatusField("VmRSS:");
+}
+
+long PeakSince(long base) {
+    return Peak() - base;
+}
+
+long Peak() {
+    return StatusField("VmHWM:");
 }
 
 }  // namespace bench

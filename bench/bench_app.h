@@ -28,4 +28,11 @@ std::map<std::int64_t, std::string>& YearFiles();
 // The program's one application, made on first use.
 BenchApp& App();
 
+// The resident set in kB, with the high-water mark set back to it; and how far the mark has risen
+// above `base` since.
+long ResetPeak();
+long PeakSince(long base);
+// The resident set's high-water mark in kB.
+long Peak();
+
 }  // namespace bench

@@ -26,6 +26,8 @@
 namespace {
 
 using bench::App;
+using bench::PeakSince;
+using bench::ResetPeak;
 using bench::YearFiles;
 
 namespace fs = std::filesystem;
@@ -57,20 +59,6 @@ void Sizes(benchmark::internal::Benchmark* b) {
 }
 
 // Peak resident memory growth of a call, in kB (the kernel's high-water mark reset before it).
-long ResetPeak() {
-    std::ofstream("/proc/self/clear_refs") << "5";
-    std::ifstream status("/proc/self/status");
-    for (std::string line; std::getline(status, line);)
-        if (line.starts_with("VmRSS:")) return std::stol(line.substr(6));
-    return 0;
-}
-long PeakSince(long base) {
-    std::ifstream status("/proc/self/status");
-    for (std::string line; std::getline(status, line);)
-        if (line.starts_with("VmHWM:")) return std::stol(line.substr(6)) - base;
-    return 0;
-}
-
 CKwDataArray Chart(CDaoDatabase* db) {
     CKwDataArray accounts;
     platform::Statement rows(*db, "Select KNO,FZ From Subt Order By KNO");
@@ -272,9 +260,10 @@ void BM_BookDocumentBusyAccount(benchmark::State& state) {
 BENCHMARK(BM_BookDocumentBusyAccount)->Apply(Sizes)->Unit(benchmark::kMillisecond);
 
 // The same book by one ordered select: the opening balance, then each reviewed line with its running
-// balance, into plain rows.
+// balance, into plain rows; through the open year's connection, whose page cache the document warms.
 void BM_RawBookRunningBalance(benchmark::State& state) {
-    auto db = LedgerFile(state.range(0));
+    App().LogOn(YearFiles().at(state.range(0)));
+    CDaoDatabase* db = App().GetYearDatabase();
     struct Row {
         std::string t, cer, mry, opno;
         double debit, credit, balance;

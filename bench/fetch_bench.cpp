@@ -5,8 +5,12 @@
 // subtrees.
 #include <benchmark/benchmark.h>
 
+#include <time.h>
+
+#include <algorithm>
 #include <cmath>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -95,9 +99,18 @@ void RunGrouped(benchmark::State& state, const std::vector<std::string>& queries
     }
 }
 
-constexpr const char* kYjmQuery = "Select KNO,Sum(F*MY) As S From P0 Where MK='4' And TT<='06' Group By KNO";
-constexpr const char* kFjQuery =
-    "Select KNO,Sum(MY) As S From P0 Where MK='4' And TT='06' And CER<>'' And F=1 Group By KNO";
+// The engine's best plan on a file without statistics: every account code found by one seek past the
+// last (a skip over the index), and its lines of the period summed from one range of the covering
+// index P04. Grouping the period's lines instead reads the month through P0_TT_CER with a lookup per
+// line and a sort.
+std::string PerCodeQuery(const std::string& sum, const std::string& conditions) {
+    return "With Recursive Codes(KNO) As (Select Min(KNO) From P0 Union All Select (Select Min(KNO) From P0 "
+           "Where KNO>Codes.KNO) From Codes Where KNO Is Not Null) Select KNO,(Select " +
+           sum + " From P0 Indexed By P04 Where P0.KNO=Codes.KNO And MK='4' And " + conditions +
+           ") As S From Codes Where KNO Is Not Null";
+}
+const std::string kYjmQuery = PerCodeQuery("Sum(F*MY)", "TT<='06'");
+const std::string kFjQuery = PerCodeQuery("Sum(MY)", "TT='06' And CER<>'' And F=1");
 
 void BM_YjmBatch(benchmark::State& state) {
     RunBatch(state, {"yjm"});
@@ -134,6 +147,78 @@ void BM_Yjm20Single(benchmark::State& state) {
     }
 }
 
+// A sheet of 834 stepped with 下一个 cell by cell: every account's balance and its month's debits
+// side by side for the first codes of the chart (the busiest account among them), each click timed.
+std::vector<std::string> SheetCodes() {
+    std::vector<std::string> codes = AccountCodes();
+    codes.resize(std::min<std::size_t>(codes.size(), 6));
+    return codes;
+}
+
+// The slowest click of a walk, in milliseconds of CPU time of the thread.
+class SlowestClick {
+  public:
+    void Start() { start_ = Now(); }
+    void Stop() { slowest_ = std::max(slowest_, Now() - start_); }
+    double Milliseconds() const { return slowest_ * 1e3; }
+
+  private:
+    static double Now() {
+        timespec now{};
+        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+        return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
+    }
+    double start_ = 0, slowest_ = 0;
+};
+
+void BM_SheetSteps(benchmark::State& state) {
+    std::string value;
+    int type = 0;
+    const std::string& ledger = Ledger(state.range(0));
+    const std::vector<std::string> codes = SheetCodes();
+    for (auto _ : state) {
+        FetchCalculator calc(ledger);
+        LedgerFetchBatch batch(calc);
+        batch.StepByStep(true);
+        SlowestClick click;
+        double checksum = 0;
+        for (const std::string& code : codes)
+            for (const char* name : {"yjm", "fj"}) {
+                click.Start();
+                if (!calc.Calculate(std::string(name) + "(" + code + ",6)", value, type))
+                    state.SkipWithError("a formula failed");
+                click.Stop();
+                checksum += std::fabs(std::round(TextToDouble(value) * 100) / 100);
+            }
+        state.counters["checksum"] = checksum;
+        state.counters["slowest_ms"] = click.Milliseconds();
+    }
+}
+// The same cells, each by the one statement over its account's range of the covering index.
+void BM_SheetCellStatements(benchmark::State& state) {
+    Ledger(state.range(0));
+    CDaoDatabase& db = *App().GetYearDatabase();
+    const std::vector<std::string> codes = SheetCodes();
+    for (auto _ : state) {
+        SlowestClick click;
+        double checksum = 0;
+        for (const std::string& code : codes)
+            for (const std::string& sum : {std::string("Total(F*MY)"), std::string("Total(MY)")}) {
+                const bool balance = sum == "Total(F*MY)";
+                click.Start();
+                platform::Statement cell(
+                    db, "Select " + sum + " From P0 Indexed By P04 Where KNO>=? And KNO<? And MK='4' And " +
+                            (balance ? "TT<='06'" : "TT='06' And CER<>'' And F=1"));
+                cell.bind(1, code).bind(2, code + ".");
+                cell.step();
+                checksum += std::fabs(std::round(cell.real(0) * 100) / 100);
+                click.Stop();
+            }
+        state.counters["checksum"] = checksum;
+        state.counters["slowest_ms"] = click.Milliseconds();
+    }
+}
+
 // 834's 下一个: the first step of a report calculation evaluates one cell inside the walk's batch,
 // which expects one cell at a time until the run.
 void BM_OneCellStep(benchmark::State& state) {
@@ -141,11 +226,18 @@ void BM_OneCellStep(benchmark::State& state) {
     int type = 0;
     const std::string& ledger = Ledger(state.range(0));
     for (auto _ : state) {
-        FetchCalculator calc(ledger);
-        LedgerFetchBatch batch(calc);
-        batch.StepByStep(true);
-        if (!calc.Calculate("yjm(1001,6)", value, type)) state.SkipWithError("the formula failed");
+        // The walk's calculator and batch exist before the click (834 makes them when it opens).
+        state.PauseTiming();
+        auto calc = std::make_unique<FetchCalculator>(ledger);
+        auto batch = std::make_unique<LedgerFetchBatch>(*calc);
+        batch->StepByStep(true);
+        state.ResumeTiming();
+        if (!calc->Calculate("yjm(1001,6)", value, type)) state.SkipWithError("the formula failed");
         state.counters["checksum"] = std::round(TextToDouble(value) * 100) / 100;
+        state.PauseTiming();
+        batch.reset();
+        calc.reset();
+        state.ResumeTiming();
     }
 }
 // The same cell's number by one statement over the account's lines.
@@ -172,6 +264,8 @@ BENCHMARK(BM_FjGroupedQuery)->Apply(Sizes)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ReportBatch)->Apply(Sizes)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ReportGroupedQueries)->Apply(Sizes)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Yjm20Single)->Apply(Sizes)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SheetSteps)->Apply(Sizes)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SheetCellStatements)->Apply(Sizes)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_OneCellStep)->Apply(Sizes)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_OneCellStatement)->Apply(Sizes)->Unit(benchmark::kMillisecond);
 

@@ -15,7 +15,7 @@ fi
 command -v sqlite3 >/dev/null 2>&1 || { echo "sqlite3 not found: comparison skipped"; exit 0; }
 
 tmp=${TMPDIR:-/tmp}
-year_file=${1:-$tmp/drov-bench-ledger-v2-1000000/2006.yqd}
+year_file=${1:-$tmp/drov-bench-ledger-v3-1000000/2006.yqd}
 bench_books=${2:-build/bench/bench_books}
 journal=$tmp/drov-bench-ledger.journal
 

@@ -185,7 +185,7 @@ std::int64_t MakeLedgerYearFile(const std::string& path, const LedgerShape& shap
     });
     store();
     work->commit();
-    db.execute("Analyze", platform::dbFailOnError);
+    // No statistics: a user's year file has only what the program itself writes.
     return lines;
 }
 
@@ -193,7 +193,7 @@ std::string CachedLedgerYearFile(const LedgerShape& shape) {
     // The folder's name says the generator's version: a file of an earlier one is never taken for
     // this one's. The file is named by its year, as the program opens year files.
     const auto folder = std::filesystem::temp_directory_path() /
-                        ("drov-bench-ledger-v2-" + std::string(shape.projectLines ? "pm-" : "") +
+                        ("drov-bench-ledger-v3-" + std::string(shape.projectLines ? "pm-" : "") +
                          std::to_string(shape.lines));
     std::filesystem::create_directories(folder);
     const auto path = folder / (std::to_string(shape.year) + ".yqd");

@@ -5,6 +5,7 @@
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -15,6 +16,7 @@
 #include <vector>
 
 #include "admin/backup_restore.h"
+#include "bench_app.h"
 #include "core/kw_mdb_bak.h"
 #include "ledger/zw_data_type.h"
 #include "ledger_generator.h"
@@ -182,9 +184,17 @@ bool ReplaySqlDump(const std::string& path, sqlite3* db) {
 void BM_RestoreYearFile(benchmark::State& state) {
     platform::ScopedScriptedPrompt prompt;
     const Restorable& r = Prepare(state.range(0));
-    for (auto _ : state)
+    long peak = 0, resident = 0;
+    for (auto _ : state) {
+        const long base = bench::ResetPeak();
         if (!RestoreYearFile(App(), r.dump)) state.SkipWithError("restore failed");
+        peak = std::max(peak, bench::PeakSince(base));
+        resident = std::max(resident, bench::Peak());
+    }
     Check(state);
+    // How far the resident set rose above where it stood when the restore began, and its highest.
+    state.counters["peak_kB"] = static_cast<double>(peak);
+    state.counters["resident_kB"] = static_cast<double>(resident);
 }
 
 // The bare side: the SQL dump of the same year replayed into a new file with the program's page

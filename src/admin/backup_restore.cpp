@@ -13,6 +13,7 @@
 
 #include "core/kw_mdb_bak.h"
 #include "core/op_log.h"
+#include "core/planner_statistics.h"
 #include "core/root_app.h"
 #include "platform/prompt.h"
 
@@ -183,9 +184,8 @@ bool RestoreYearFile(CRootApp& app, const std::string& backup) {
     CKwDataFile& file = app.GetDataFile();
     const std::string current = db->name();
     const std::string copy = SafetyCopyPathOf(current);
-    // Reads of the year file go through a memory map while the restore runs: the safety copy and the
-    // dropping of the old tables read every page once, and the map spares a system call per page.
-    const platform::PragmaScope mapped(*db, "mmap_size", std::int64_t{1} << 30);
+    // No memory map: the copy and the dropping of the old tables read every page once, and a mapped
+    // year file would stay resident whole (gigabytes for a large ledger) for a system call per page.
     if (!KeepSafetyCopy(*db, copy)) {
         platform::prompt().message(
             "复制当前数据文件：\n" + current + "\n\t成\n" + copy + "\n时出错，请退出查看该文件！",
@@ -221,6 +221,8 @@ bool RestoreYearFile(CRootApp& app, const std::string& backup) {
         file.GetIdentityCode(true);
         return false;
     }
+    // Every row is new: the planner's picture of the file is made again.
+    RefreshPlannerStatistics(*db);
     platform::prompt().message("数据恢复成功！\n  请退出重新注册。", platform::Icon::Information);
     CKwOpLog(kOpRestore, "成功地进行了数据恢复");
     return true;

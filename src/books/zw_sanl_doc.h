@@ -7,6 +7,7 @@
 //
 // Every row carries two hidden cells after the displayed ones: the line's date (eight digits) and its
 // voucher number; the view's page carrying, red rules and voucher look-up read them.
+#include <array>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -147,6 +148,9 @@ class CZwSanLDoc : public CKwDoc {
 
   private:
     bool m_bInsertingColumns = false;
+    // Where each column code sits among the displayed columns (-1: not shown), found once per fill
+    // by ClearRows rather than by a search of the form's columns for every cell of every line.
+    std::array<int, sanl_column::kOperator + 1> m_nCellPositions{};
 };
 
 namespace sanl {

@@ -23,6 +23,8 @@ double UnitPrice(double amount, double quantity) {
 void CZwSanLDoc::ClearRows() {
     m_Rows.clear();
     m_RowMarks.clear();
+    for (std::size_t code = 0; code < m_nCellPositions.size(); ++code)
+        m_nCellPositions[code] = FindDisplayColumn(static_cast<int>(code));
 }
 
 void CZwSanLDoc::AppendRow(const std::string& date, const std::string& voucher, Row& row) {
@@ -34,8 +36,8 @@ void CZwSanLDoc::AppendRow(const std::string& date, const std::string& voucher, 
 }
 
 void CZwSanLDoc::SetCell(Row& row, int code, const std::string& text) const {
-    const int position = FindDisplayColumn(code);
-    if (position >= 0) row[position] = text;
+    const int position = m_nCellPositions[static_cast<std::size_t>(code)];
+    if (position >= 0) row[static_cast<std::size_t>(position)] = text;
 }
 
 void CZwSanLDoc::SetTextCells(Row& row, const std::string& year, const std::string& month,

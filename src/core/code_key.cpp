@@ -130,6 +130,17 @@ std::string boundSubtreeCondition(std::string_view column, std::string_view code
     return "(" + c + ">=? And " + c + "<? And (" + c + "=? Or " + c + ">=?))";
 }
 
+std::string boundPrefixCondition(std::string_view column, std::string_view prefix,
+                                 std::vector<std::string>& values) {
+    const std::string c(column);
+    if (const auto end = prefixEnd(prefix)) {
+        values.insert(values.end(), {std::string(prefix), *end});
+        return "(" + c + ">=? And " + c + "<?)";
+    }
+    values.push_back(jetLiteral(prefix) + "*");
+    return c + " Like ?";
+}
+
 std::string renameStatement(std::string_view table, std::string_view column, std::string_view oldCode,
                             std::string_view newCode, std::string_view separator) {
     const std::string c(column);

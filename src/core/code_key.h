@@ -41,6 +41,11 @@ std::string subtreeCondition(std::string_view column, std::string_view code,
 std::string boundSubtreeCondition(std::string_view column, std::string_view code,
                                   std::vector<std::string>& values, std::string_view separator = "-");
 
+// "C Like 'prefix*'" (the prefix literal) with a "?" for each text, the texts appended to `values`:
+// the index range "(C>=? And C<?)" where likeCondition would make one, else the Like.
+std::string boundPrefixCondition(std::string_view column, std::string_view prefix,
+                                 std::vector<std::string>& values);
+
 // "Update T Set C='new'||Mid(C,n) Where <subtree of old>" with n one past the old code's
 // length in GBK bytes: moves a code and the codes below it to a new prefix, keeping their tails.
 std::string renameStatement(std::string_view table, std::string_view column, std::string_view oldCode,

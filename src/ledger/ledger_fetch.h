@@ -28,9 +28,9 @@ class LedgerFetchBatch {
     LedgerFetchBatch(const LedgerFetchBatch&) = delete;
     LedgerFetchBatch& operator=(const LedgerFetchBatch&) = delete;
 
-    // While set, formulas come one at a time (a user stepping through a sheet): the first over a
-    // period reads its own account's lines, the second has the grouped sums made. Off (at first),
-    // the first formula makes them, as a run through a whole sheet wants.
+    // While set, formulas come one at a time (a user stepping through a sheet): each reads its own
+    // account's lines, so no click pays for grouping the whole ledger; sums a run made are reused.
+    // Off (at first), the first formula makes them, as a run through a whole sheet wants.
     void StepByStep(bool steps);
 
   private:

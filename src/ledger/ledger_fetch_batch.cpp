@@ -65,6 +65,12 @@ bool SameFile(const std::string& a, const std::string& b) {
 
 }  // namespace
 
+bool HasIndex(CDaoDatabase& db, const char* name) {
+    platform::Statement index(db, "Select 1 From sqlite_master Where type = 'index' And name = ?");
+    index.bind(1, std::string_view(name));
+    return index.step();
+}
+
 void GroupedSums::Sort() {
     std::ranges::sort(rows_, {}, &Row::code);
 }
@@ -141,15 +147,14 @@ bool FetchBatchCache::Grouped(CDaoDatabase& db, const std::string& table, const 
         return g.ledger == ledger.id && g.table == table && g.period == period && g.flags == flags &&
                g.family == family;
     });
-    if (group == groups_.end()) {
-        groups_.push_back({ledger.id, table, period, flags, family, false, {}, {}});
-        if (stepByStep_) return false;
-        group = std::prev(groups_.end());
-    }
+    // One cell at a time, a formula reads its own account's lines: grouping every account costs a
+    // whole report's read, which a click must not pay. Sums a run has read are still used.
     const bool mainLedger = table != "PM";
-    if (!group->grouped) {
+    if (group == groups_.end()) {
+        if (stepByStep_) return false;
+        groups_.push_back({ledger.id, table, period, flags, family, {}, {}});
+        group = std::prev(groups_.end());
         if (mainLedger) readSums(db, *group);
-        group->grouped = true;
     }
     if (mainLedger && plainCode) {
         source = {&db, {}, {}, {}, true, &group->sums, ColumnOf(family, column)};
@@ -162,11 +167,34 @@ bool FetchBatchCache::Grouped(CDaoDatabase& db, const std::string& table, const 
 
 void FetchBatchCache::readSums(CDaoDatabase& db, Group& group) {
     const FamilySql family = FamilyColumns(group.family);
-    platform::Statement read(db, "Select KNO" + family.sums + " From P0 Where MK = '4' And " + group.period +
-                                     group.flags + " Group By KNO");
+    const std::string conditions = "MK = '4' And " + group.period + group.flags;
     // A sum of no lines is Null in the engine and nought here, as Total reads it from a table.
-    while (read.step())
+    const auto add = [&](platform::Statement& read) {
         group.sums.Add(read.text(0), read.real(1), family.count > 1 ? read.real(2) : 0.0);
+    };
+    if (HasIndex(db, "P04")) {
+        // Code by code through the covering index: each account's lines of the period are one range
+        // of P04, whatever statistics the file has. Grouping the period's lines instead lets the
+        // planner read a month through its index, looking up every line and sorting them.
+        platform::Statement first(db, "Select Min(KNO) From P0");
+        platform::Statement next(db, "Select Min(KNO) From P0 Where KNO > ?");
+        platform::Statement read(db, "Select KNO" + family.sums +
+                                         " From P0 Indexed By P04 Where KNO = ? And " + conditions +
+                                         " Group By KNO");
+        for (platform::Statement* seek = &first; seek->step() && !seek->isNull(0); seek = &next) {
+            const std::string code = seek->text(0);
+            read.reset();
+            read.bind(1, code);
+            if (read.step()) add(read);
+            next.reset();
+            next.bind(1, code);
+        }
+    } else {
+        platform::Statement read(
+            db, "Select KNO" + family.sums + " From P0 Where " + conditions + " Group By KNO");
+        while (read.step())
+            add(read);
+    }
     group.sums.Sort();
 }
 

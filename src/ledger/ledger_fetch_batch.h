@@ -10,6 +10,9 @@
 
 namespace ledger_fetch {
 
+// Whether the file has an index of that name (a ledger file of another year may predate it).
+bool HasIndex(CDaoDatabase& db, const char* name);
+
 // The sums of one family per account code of the main ledger, in code order (bytewise, as the
 // grouped tables compare their codes): a formula on one plain code adds up its subtree here instead
 // of asking the engine.
@@ -60,9 +63,8 @@ class FetchBatchCache : public CalculationCache {
     // The grouped sums of `ledger`'s `table` ("P0" or "PM") over `period` and the flag condition
     // that hold the sum `column` (FMY, JNU, ...) with its family, into `source`: for a formula on a
     // `plainCode` of P0 the sums in memory, else a table. Step by step, false with `source` untouched
-    // the first time a table, period, flags and family are asked for: one formula reads its own
-    // account's lines, which costs less than grouping every account, and the second one groups them.
-    // Throws SqlError.
+    // unless a run has grouped them already: each formula reads its own account's lines, which costs
+    // less than grouping every account. Throws SqlError.
     bool Grouped(CDaoDatabase& ledger, const std::string& table, const std::string& period,
                  const std::string& flags, const std::string& column, bool plainCode, SumSource& source);
     // While stepping, every formula asks whether other connections have committed since the last
@@ -87,9 +89,8 @@ class FetchBatchCache : public CalculationCache {
         std::string period;
         std::string flags;
         int family{};
-        bool grouped = false;  // false while only one formula has asked for it
-        GroupedSums sums;      // P0 only
-        std::string name;      // the table, made when a formula needs one
+        GroupedSums sums;  // P0 only
+        std::string name;  // the table, made when a formula needs one
     };
     Ledger& find(CDaoDatabase& db);
     static std::int64_t othersVersion(CDaoDatabase& db);

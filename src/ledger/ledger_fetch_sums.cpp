@@ -73,6 +73,14 @@ bool ReadDoubleFrom(CCaculateChild& calc, CDaoDatabase* db, const std::string& s
     }
 }
 
+// The table of one account's sum read from the ledger itself. P0 through the covering index P04,
+// the account's range of it: without statistics the planner would read a month's lines through
+// P0_TT_CER, looking up each of them.
+std::string LinesOf(const SumSource& source) {
+    if (source.table == "P0" && source.db && HasIndex(*source.db, "P04")) return "P0 Indexed By P04";
+    return source.table;
+}
+
 // A sum over a batch's grouped table. The formulas of a sheet differ in their codes alone, so with
 // the codes bound they share one compiled statement instead of compiling one each.
 bool ReadGroupedDouble(CCaculateChild& calc, const SumSource& source, const std::string& sql, double& value) {
@@ -207,11 +215,12 @@ bool FetchAccountSum(FetchCall& call, const std::string& name, bool amounts, std
         sql = "Select Total(" + grouped + ") From " + source.table + " Where Mk = '4' And " + query.account +
               " " + source.period;
     else if (movement)
-        sql = "Select iif(Count(*)>0,Sum(" + column + "),0) From " + source.table + " Where Mk = '4' And " +
-              query.account + " " + source.period + " And f=" + direction + source.flags;
+        sql = "Select iif(Count(*)>0,Sum(" + column + "),0) From " + LinesOf(source) +
+              " Where Mk = '4' And " + query.account + " " + source.period + " And f=" + direction +
+              source.flags;
     else
-        sql = "Select iif(Count(*)>0,Sum(f*" + column + "),0) From " + source.table + " Where Mk = '4' And " +
-              query.account + " " + source.period + source.flags;
+        sql = "Select iif(Count(*)>0,Sum(f*" + column + "),0) From " + LinesOf(source) +
+              " Where Mk = '4' And " + query.account + " " + source.period + source.flags;
     if (!source.sums && !ReadSum(call.calc, source, sql, sum)) return false;
     // Credit-positive balances and movements turn the debit-positive sum round.
     if (name.front() != 'f' && name[1] == 'd') sum = -sum;

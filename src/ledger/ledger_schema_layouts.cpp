@@ -79,8 +79,11 @@ constexpr ColumnLayout kPmColumns[] = {
     Text("KNO1", 16), Text("DW", 4),   Long("F"),     Double("MY"),    Double("NU"),    Text("MK", 1),
     Text("TT", 2),    Text("OPNO", 3), Text("LY", 1), Text("bz", 1),   Text("JC", 1),
 };
+// PM4 covers the project balance table and the sums of the project ledgers (account, month, date,
+// voucher number, review mark, the codes and the figures), so they never look up the table's rows.
 constexpr IndexLayout kPmIndexes[] = {
-    {"PM_TT_CER", "TT,CER"}, {"PM0", "KNO"}, {"PM1", "KNO0"}, {"PM2", "KNO1"}, {"PM3", "DW"},
+    {"PM_TT_CER", "TT,CER"}, {"PM0", "KNO"}, {"PM1", "KNO0"},
+    {"PM2", "KNO1"},         {"PM3", "DW"},  {"PM4", "KNO,TT,T,CER,MK,JC,KNO0,KNO1,DW,F,MY,NU"},
 };
 
 std::string TypeText(const ColumnLayout& column) {

@@ -97,6 +97,16 @@ void AddBookIndex(CDaoDatabase* db) {
             db->execute(CreateIndexStatement(kP0Layout, index), platform::dbFailOnError);
 }
 
+bool LacksProjectBookIndex(CDaoDatabase* db) {
+    return HasProjects(db) &&
+           GetSqlLong(db, "Select Count(*) From sqlite_master Where type='index' And name='PM4'") == 0;
+}
+void AddProjectBookIndex(CDaoDatabase* db) {
+    for (const auto& index : kPmLayout.indexes)
+        if (index.name == std::string_view("PM4"))
+            db->execute(CreateIndexStatement(kPmLayout, index), platform::dbFailOnError);
+}
+
 struct UpgradeStep {
     bool (*needed)(CDaoDatabase*);
     const char* message;  // announced before the change; none for a silent step
@@ -111,6 +121,7 @@ constexpr UpgradeStep kUpgradeSteps[] = {
     {LacksProjectQuantities, "该年度数据需要升级：支持分项目的数量核算！", AddProjectQuantities, false},
     {LacksUnitPaths, "该年度数据需要升级：支持单位的账套位置！", AddUnitPaths, false},
     {LacksBookIndex, nullptr, AddBookIndex, false},
+    {LacksProjectBookIndex, nullptr, AddProjectBookIndex, false},
     {LacksEntryTypes, "该年度数据需要升级：支持分录类型定义！", AddEntryTypes, true},
     {LacksEntryTypeSwitches, nullptr, AddEntryTypeSwitches, false},
 };

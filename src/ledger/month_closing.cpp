@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "core/op_log.h"
+#include "core/planner_statistics.h"
 #include "platform/database.h"
 #include "platform/prompt.h"
 #include "platform/sql_quote.h"
@@ -79,6 +80,8 @@ bool MarkClosed(const std::string& month, bool empty, CDaoDatabase* db, const Fi
         return false;
     db->execute("Update SysTab Set MM=MM+1", platform::dbFailOnError);
     work.commit();
+    // A closed month's lines are the bulk of what the file gained since the last closing.
+    RefreshPlannerStatistics(*db);
     CKwOpLog(kLedgerModule, kCloseOperation, month + " 月份结账");
     return true;
 }

@@ -57,9 +57,18 @@ std::string PmSelectionCondition(const PmSelection& selection, std::vector<std::
         return "?" + std::to_string(firstIndex + static_cast<int>(values.size() - before) - 1);
     };
     std::string where = "Where JC='0' And KNO=" + parameter(selection.account);
+    // A code prefix is a range, compared on the entries of PM4 the account's range reads: no pattern
+    // match per row. The "+" keeps the planner on PM4 (the codes' own indexes would look a row up
+    // for each entry, and small files' statistics favour them).
     const auto startsWith = [&](const char* column, const std::string& prefix) {
         if (prefix.empty()) return;
-        where += std::string(" And ") + column + " Like " + parameter(code_key::jetLiteral(prefix) + "*");
+        std::vector<std::string> bounds;
+        const std::string condition =
+            code_key::boundPrefixCondition("+" + std::string(column), prefix, bounds);
+        where += " And ";
+        std::size_t next = 0;
+        for (const char c : condition)
+            where += c == '?' ? parameter(std::move(bounds[next++])) : std::string(1, c);
     };
     startsWith("KNO0", selection.projects[0]);
     startsWith("KNO1", selection.projects[1]);

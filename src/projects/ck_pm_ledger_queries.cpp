@@ -17,14 +17,32 @@ bool OwnOpeningRow(const std::string& startMonth, std::int64_t count) {
     return startMonth == "01" && count <= 1;
 }
 
+// The rows before the first month shown: the opening sums read them from the covering index PM4.
+const char* const kBeforeStart = " And (TT<? Or Cer='')";
+
+// The summary and operator of the rows before the start (the largest of each, as one opening row
+// has them): read apart from the sums, which need no row of the table.
+void OpeningRowTexts(const CkBoundWhere& where, const std::string& startMonth, CDaoDatabase* db,
+                     std::string& summary, std::string& operatorCode) {
+    platform::Statement texts(*db,
+                              "Select RTrim(Max(Mry)),RTrim(Max(OPNO)) From PM " + where.text + kBeforeStart);
+    BindTexts(texts, {startMonth}, BindTexts(texts, where.values));
+    if (!texts.step()) return;
+    summary = texts.text(0);
+    operatorCode = texts.text(1);
+}
+
 }  // namespace
 
 CkBoundWhere BindPmCondition(const CkPmSelection& selection) {
     CkBoundWhere where{"Where JC='0' And KNO=?", {selection.account}};
+    // A code prefix is a range, compared on the entries of PM4 the account's range reads: no pattern
+    // match per row. The "+" keeps the planner on PM4 (the codes' own indexes would look a row up
+    // for each entry, and small files' statistics favour them).
     const auto startsWith = [&where](const char* column, const std::string& prefix) {
         if (prefix.empty()) return;
-        where.text += std::string(" And ") + column + " Like ?";
-        where.values.push_back(code_key::jetLiteral(prefix) + "*");
+        where.text +=
+            " And " + code_key::boundPrefixCondition("+" + std::string(column), prefix, where.values);
     };
     startsWith("KNO0", selection.projects[0]);
     startsWith("KNO1", selection.projects[1]);
@@ -46,18 +64,14 @@ int QueryPmLedger(const CkPmSelection& selection, const std::string& startMonth,
     MonthWalk<CZwBookLine> walk(lines, dates, startMonth);
     const std::string of = kOfVouchers;
 
-    platform::Statement opening(
-        *db, "Select Count(*),Sum(MY*" + of + "*(abs(F)+F)/2),Sum(MY*" + of +
-                 "*(abs(F)-F)/2),Sum(F*MY),RTrim(Max(Mry)),RTrim(Max(OPNO)) From PM " + where.text +
-                 " And (TT<? Or Cer='')");
+    platform::Statement opening(*db, "Select Count(*),Sum(MY*" + of + "*(abs(F)+F)/2),Sum(MY*" + of +
+                                         "*(abs(F)-F)/2),Sum(F*MY) From PM " + where.text + kBeforeStart);
     BindTexts(opening, {startMonth}, BindTexts(opening, where.values));
     if (opening.step() && opening.int64(0) > 0) {
         CZwBookLine line;
         line.m_strSummary = kOpeningCaption;
-        if (OwnOpeningRow(startMonth, opening.int64(0))) {
-            line.m_strSummary = opening.text(4);
-            line.m_strOperator = opening.text(5);
-        }
+        if (OwnOpeningRow(startMonth, opening.int64(0)))
+            OpeningRowTexts(where, startMonth, db, line.m_strSummary, line.m_strOperator);
         line.m_dDebit = opening.real(1);
         line.m_dCredit = opening.real(2);
         line.m_dBalance = opening.real(3);
@@ -107,16 +121,16 @@ int QueryPmQtyLedger(const CkPmSelection& selection, const std::string& startMon
     MonthWalk<CZwBookQtyLine> walk(lines, dates, startMonth);
     const std::string of = kOfVouchers;
 
-    platform::Statement opening(
-        *db, "Select Count(*),Sum(NU*" + of + "*(abs(F)+F)/2),Sum(MY*" + of + "*(abs(F)+F)/2),Sum(NU*" + of +
-                 "*(abs(F)-F)/2),Sum(MY*" + of +
-                 "*(abs(F)-F)/2),Sum(F*NU),Sum(F*MY),RTrim(Max(Mry)),RTrim(Max(OPNO)) From PM " + where.text +
-                 " And (TT<? Or Cer='')");
+    platform::Statement opening(*db, "Select Count(*),Sum(NU*" + of + "*(abs(F)+F)/2),Sum(MY*" + of +
+                                         "*(abs(F)+F)/2),Sum(NU*" + of + "*(abs(F)-F)/2),Sum(MY*" + of +
+                                         "*(abs(F)-F)/2),Sum(F*NU),Sum(F*MY) From PM " + where.text +
+                                         kBeforeStart);
     BindTexts(opening, {startMonth}, BindTexts(opening, where.values));
     if (opening.step() && opening.int64(0) > 0) {
         CZwBookQtyLine line;
-        line.m_strSummary = OwnOpeningRow(startMonth, opening.int64(0)) ? opening.text(7) : kOpeningCaption;
-        line.m_strOperator = opening.text(8);
+        std::string summary;
+        OpeningRowTexts(where, startMonth, db, summary, line.m_strOperator);
+        line.m_strSummary = OwnOpeningRow(startMonth, opening.int64(0)) ? summary : kOpeningCaption;
         line.m_dDebitQty = opening.real(1);
         line.m_dDebit = opening.real(2);
         line.m_dCreditQty = opening.real(3);

@@ -113,6 +113,8 @@ TEST_F(Restore, TheIndexesComeBackOverTheRestoredRows) {
     EXPECT_EQ(indexes(), before);
     EXPECT_EQ(GetSqlText(&db(), "Pragma integrity_check"), "ok") << "every index holds every row";
     EXPECT_EQ(Unit(), "甲's 公司");
+    // The planner's statistics describe the restored rows.
+    EXPECT_GT(GetSqlLong(&db(), "Select Count(*) From sqlite_stat1"), 0);
 }
 
 TEST_F(Restore, RestoringTheUnloadDumpItselfKeepsTheDump) {

@@ -4,6 +4,8 @@
 #include "books/book_conditions.h"
 #include "books/book_queries.h"
 #include "books_fixture.h"
+#include "common/statement_log.h"
+#include "core/planner_statistics.h"
 #include "ledger/account_subject.h"
 
 namespace bookstest {
@@ -267,6 +269,39 @@ TEST_F(BooksTest, AnAccountsRowsAreFoundThroughAnIndex) {
             details += plan.text(3) + "\n";
         EXPECT_NE(details.find("USING INDEX"), std::string::npos) << details;
         EXPECT_EQ(details.find("SCAN P0\n"), std::string::npos) << details;
+    }
+}
+
+// The book of an account and the balance table read the ledger by account code with and without
+// statistics: never the month through P0_TT_CER, never the whole table.
+TEST_F(BookLinesTest, TheBooksReadByAccountWithAndWithoutStatistics) {
+    for (const bool statistics : {false, true}) {
+        SCOPED_TRACE(statistics ? "with statistics" : "without statistics");
+        if (statistics) RefreshPlannerStatistics(db);
+        std::vector<std::string> statements;
+        {
+            test::StatementLog log(db);
+            EXPECT_FALSE(Book("02").empty());
+            CKwDataArray accounts;
+            CZwSubt subject(CZwSubt::ledgerMode);
+            subject.SetCode("1001");
+            accounts.Add(subject);
+            BalanceSums sums;
+            int kinds = 0;
+            ZwLoadBalances(CZwBookLine(), false, false, false, false, "", "20060201", "20060331", "P0", &db,
+                           kinds, accounts, sums);
+            statements = log.texts();
+        }
+        int read = 0;
+        for (const std::string& sql : statements) {
+            if (sql.find("From P0") == std::string::npos && sql.find("FROM P0") == std::string::npos)
+                continue;
+            ++read;
+            const std::string plan = test::QueryPlan(db, sql);
+            EXPECT_EQ(plan.find("P0_TT_CER"), std::string::npos) << sql << "\n" << plan;
+            EXPECT_EQ(plan.find("SCAN P0;"), std::string::npos) << sql << "\n" << plan;
+        }
+        EXPECT_GE(read, 3);  // the book's opening and lines, the balances
     }
 }
 

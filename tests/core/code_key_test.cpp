@@ -48,6 +48,19 @@ TEST_F(CodeKeyTest, ConditionsPickWhatTheJetPatternPicks) {
             "(KNO=" + platform::sqlQuote(code) + " Or KNO Like '" + code_key::likeLiteral(code) + "-*')";
         EXPECT_EQ(rows(condition), rows(jet)) << code << ": " << condition;
     }
+    // A bound prefix picks what Like 'prefix*' picks, its own characters taken literally.
+    for (const char* prefix :
+         {"1001", "1001-", "ab", "AB-", "ab@", "abz", "1001*", "1001[", "记账", "1001?"}) {
+        std::vector<std::string> values;
+        std::string condition = code_key::boundPrefixCondition("KNO", prefix, values);
+        std::string bound;
+        std::size_t next = 0;
+        for (const char c : condition)
+            bound += c == '?' ? platform::sqlQuote(values.at(next++)) : std::string(1, c);
+        EXPECT_EQ(next, values.size());
+        EXPECT_EQ(rows(bound), rows("KNO Like " + platform::sqlQuote(code_key::jetLiteral(prefix) + "*")))
+            << prefix << ": " << condition;
+    }
 }
 
 TEST_F(CodeKeyTest, PrefixesAndSubtreesAreIndexRanges) {

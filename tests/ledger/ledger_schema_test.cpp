@@ -86,8 +86,9 @@ TEST_F(NewLedgerFile, IndexesCoverTheirColumns) {
         Column(db,
                "Select m.tbl_name||'('||(Select group_concat(name,',') From pragma_index_info(m.name))||')' "
                "From sqlite_master m Where m.type='index' Order By m.rowid"),
-        (Texts{"AST(KNO)", "SUBT(KNO)", "SUBT(CLAS,KNO)", "P0(TT,CER)", "P0(KNO,T)", "P0(KNO,TT)", "P0(KNO,TT,CER,MK,F,MY,NU)", "PRG(KNO)",
-               "CKDW(KNO)", "PM(TT,CER)", "PM(KNO)", "PM(KNO0)", "PM(KNO1)", "PM(DW)", "CERDIR(T,CER)",
+        (Texts{"AST(KNO)", "SUBT(KNO)", "SUBT(CLAS,KNO)", "P0(TT,CER)", "P0(KNO,T)", "P0(KNO,TT)",
+               "P0(KNO,TT,CER,MK,F,MY,NU)", "PRG(KNO)", "CKDW(KNO)", "PM(TT,CER)", "PM(KNO)", "PM(KNO0)",
+               "PM(KNO1)", "PM(DW)", "PM(KNO,TT,T,CER,MK,JC,KNO0,KNO1,DW,F,MY,NU)", "CERDIR(T,CER)",
                "CERDIR(TT,CER)", "WBR(WNO,T)"}));
 }
 

@@ -87,6 +87,8 @@ TEST_F(MonthClosingTest, ClosesACleanMonthThenOffersTheNext) {
     EXPECT_EQ(CloseNextMonth(&db), CloseOutcome::Closed);
     EXPECT_EQ(prompt.texts().back(), kCloseQuestion);
     EXPECT_EQ(Mm(), 1);
+    // The planner learns the grown ledger: statistics for the voucher lines' indexes.
+    EXPECT_GT(GetSqlLong(&db, "Select Count(*) From sqlite_stat1 Where tbl='P0' And idx='P04'"), 0);
     EXPECT_EQ(ClosingEntries(), 1);
     EXPECT_EQ(NextClosingMonth(&db), "02");
     EXPECT_EQ(FindClosingObstacle("02", &db), kUnreviewedVouchers);

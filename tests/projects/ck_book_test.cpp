@@ -12,7 +12,9 @@
 
 #include "books/book_queries.h"
 #include "books/zw_sanl_doc.h"
+#include "common/statement_log.h"
 #include "core/fixed_text.h"
+#include "core/planner_statistics.h"
 #include "core/print_setting.h"
 #include "forms/kw_template_list.h"
 #include "platform/sql_quote.h"
@@ -199,6 +201,37 @@ TEST_F(CkBookTest, OpeningLineMonthTotalsAndBoundCodes) {
         std::vector<CZwBookLine> none;
         EXPECT_EQ(QueryPmLedger(Select("5101", code), "01", "12", none, &db), 0);
         EXPECT_EQ(QueryPmMonthLedger(Select("5101", "", "", code), "01", "12", none, &db), 0);
+    }
+}
+
+// The ledgers of a project prefix read PM through PM4 (the sums without a look-up of a row), with and
+// without statistics, and a prefix is an index range, never a pattern matched per row.
+TEST_F(CkBookTest, TheLedgersReadPmThroughItsIndex) {
+    for (const bool statistics : {false, true}) {
+        SCOPED_TRACE(statistics ? "with statistics" : "without statistics");
+        if (statistics) RefreshPlannerStatistics(db);
+        std::vector<std::string> statements;
+        {
+            test::StatementLog log(db);
+            std::vector<CZwBookLine> lines;
+            QueryPmLedger(Select("5101", "1"), "02", "12", lines, &db);
+            QueryPmMonthLedger(Select("5101", "1"), "02", "12", lines, &db);
+            EXPECT_FALSE(lines.empty());
+            statements = log.texts();
+        }
+        int read = 0;
+        for (const std::string& sql : statements) {
+            if (sql.find("From PM") == std::string::npos) continue;
+            ++read;
+            EXPECT_EQ(sql.find("Like"), std::string::npos) << sql;
+            const std::string plan = test::QueryPlan(db, sql);
+            const bool sums = sql.find("Mry") == std::string::npos && sql.find("MRY") == std::string::npos;
+            EXPECT_NE(plan.find(sums ? "USING COVERING INDEX PM4 (KNO=?" : "INDEX PM4 (KNO=?"),
+                      std::string::npos)
+                << sql << "\n"
+                << plan;
+        }
+        EXPECT_GE(read, 4);  // opening and lines of each ledger
     }
 }
 

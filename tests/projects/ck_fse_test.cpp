@@ -14,7 +14,9 @@
 #include <tuple>
 
 #include "books/book_queries.h"
+#include "common/statement_log.h"
 #include "core/number_text.h"
+#include "core/planner_statistics.h"
 #include "forms/kw_template_list.h"
 #include "ledger/account_subject.h"
 #include "platform/database.h"
@@ -393,17 +395,29 @@ TEST_F(PmBalanceQueryTest, SubCodeQuantitiesCountOnlyOutsideTheQuantityKind) {
     EXPECT_EQ(shown, 0);
 }
 
-TEST_F(PmBalanceQueryTest, TheStatementReadsPmThroughAnIndex) {
-    std::vector<std::string> values;
-    const std::string where = PmSelectionCondition({"5101", {"101", ""}, "", false}, values);
-    platform::Statement plan(db,
-                             "Explain Query Plan Select Sum(MY),KNO0 From PM " + where + " Group By KNO0");
-    for (std::size_t i = 0; i < values.size(); ++i)
-        plan.bind(static_cast<int>(i) + 1, values[i]);
-    std::string detail;
-    while (plan.step())
-        detail += plan.text(3) + ";";
-    EXPECT_NE(detail.find("USING INDEX"), std::string::npos) << detail;
+// The table's one statement reads the covering index PM4 with and without statistics: no row of PM
+// is looked up, and a project prefix is a range, never a pattern matched per row.
+TEST_F(PmBalanceQueryTest, TheStatementReadsTheCoveringIndex) {
+    for (const bool statistics : {false, true}) {
+        SCOPED_TRACE(statistics ? "with statistics" : "without statistics");
+        if (statistics) RefreshPlannerStatistics(db);
+        std::vector<std::string> statements;
+        {
+            test::StatementLog log(db);
+            PmBalanceQuery query;
+            query.selection.projects[0] = "101";
+            Strings codes{"101", "10101"}, names{"", ""};
+            BalanceSums sums;
+            int shown = 0;
+            Run(query, shown, codes, names, sums);
+            EXPECT_EQ(sums[sumDebit], (std::vector<double>{14, 4}));
+            statements = log.texts();
+        }
+        ASSERT_EQ(statements.size(), 1u);
+        EXPECT_EQ(statements[0].find("Like"), std::string::npos) << statements[0];
+        const std::string plan = test::QueryPlan(db, statements[0]);
+        EXPECT_NE(plan.find("USING COVERING INDEX PM4 (KNO=?"), std::string::npos) << plan;
+    }
 }
 
 }  // namespace
