@@ -170,10 +170,13 @@ bool CFormChildFrm::CreateStatusBar() {
     m_pPanes[0] = new QLabel(m_pStatusBar);
     m_pStatusBar->addWidget(m_pPanes[0], 1);
     m_pPanes[1] = new QLabel(m_pStatusBar);
-    m_pPanes[2] = new QLabel(QStringLiteral("CAP"), m_pStatusBar);
-    m_pPanes[3] = new QLabel(QStringLiteral("NUM"), m_pStatusBar);
+    // The lock-key indicators read as the main window's do; the toolkit cannot tell their state, so they stay grey.
+    m_pPanes[2] = new QLabel(QStringLiteral("大写"), m_pStatusBar);
+    m_pPanes[3] = new QLabel(QStringLiteral("数字"), m_pStatusBar);
+    m_pPanes[2]->setEnabled(false);
+    m_pPanes[3]->setEnabled(false);
     // The operator pane is five times as wide as an indicator.
-    const int indicator = m_pPanes[3]->fontMetrics().horizontalAdvance(QStringLiteral("NUM")) + 8;
+    const int indicator = m_pPanes[3]->fontMetrics().horizontalAdvance(m_pPanes[3]->text()) + 8;
     m_pPanes[1]->setMinimumWidth(indicator * 5);
     for (int pane = 1; pane < 4; ++pane)
         m_pStatusBar->addPermanentWidget(m_pPanes[pane]);

@@ -413,10 +413,13 @@ void CKwbbChildFrm::CreateStatusBar() {
     m_pStatusBar = new QStatusBar(m_pBody);
     for (int pane = 0; pane < 5; ++pane)
         m_pPanes[pane] = new QLabel(m_pStatusBar);
-    m_pPanes[3]->setText(QStringLiteral("CAP"));
-    m_pPanes[4]->setText(QStringLiteral("NUM"));
+    // The lock-key indicators read as the main window's do; the toolkit cannot tell their state, so they stay grey.
+    m_pPanes[3]->setText(QStringLiteral("大写"));
+    m_pPanes[4]->setText(QStringLiteral("数字"));
+    m_pPanes[3]->setEnabled(false);
+    m_pPanes[4]->setEnabled(false);
     m_pStatusBar->addWidget(m_pPanes[0], 1);
-    const int indicator = m_pPanes[3]->fontMetrics().horizontalAdvance(QStringLiteral("CAP")) + 8;
+    const int indicator = m_pPanes[3]->fontMetrics().horizontalAdvance(m_pPanes[3]->text()) + 8;
     m_pPanes[2]->setMinimumWidth(indicator * 5 / 2);
     for (int pane = 1; pane < 5; ++pane)
         m_pStatusBar->addPermanentWidget(m_pPanes[pane]);
