@@ -1,5 +1,6 @@
 #include "vouchers/pz_list_dlg.h"
 
+
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDialogButtonBox>
@@ -8,6 +9,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "core/month_calendar.h"
 #include "ledger/voucher_class.h"
 #include "res/list_ids.h"
 #include "res/voucher_ids.h"
@@ -190,8 +192,8 @@ void CZwPzListDlg::reject() {
 int RunVoucherListDialog(CDaoDatabase* db, std::vector<std::string>& settings, int mode, QWidget* parent,
                          bool* browse) {
     const int m = mode == 1 ? 1 : 0;
-    EnsureVoucherListSettings(settings, kSettingsCount[m],
-                              static_cast<int>(GetSqlLong(db, "Select PY From SysTab")));
+    EnsureVoucherListSettings(settings, kSettingsCount[m], static_cast<int>(GetSqlLong(db, "Select PY From SysTab")),
+                              BooksOpenMonth(db));
     CZwPzListDlg dialog(db, settings, m, parent);
     const int result = dialog.exec();
     if (browse) *browse = dialog.List().Browse();

@@ -1,13 +1,16 @@
 // What a user sees when the program starts: Chinese toolkit texts, and a refusal in a message box.
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QCoreApplication>
+#include <QLabel>
 #include <QLocale>
 #include <QTranslator>
 #include <memory>
 #include <utility>
 
 #include "platform/scripted_prompt.h"
+#include "shell/about_dlg.h"
 #include "shell/frame_fixture.h"
 #include "shell/toolkit_translations.h"
 
@@ -35,6 +38,18 @@ TEST(StartTexts, TheToolkitsLocaleIsChineseWhateverTheDesktopSays) {
     QLocale::setDefault(before);
     for (const auto& [name, value] : {std::pair{"LC_ALL", all}, {"LC_TIME", time}, {"LC_CTYPE", ctype}})
         value.isNull() ? qunsetenv(name) : qputenv(name, value);
+}
+
+TEST(StartTexts, TheAboutBoxShowsTheProgramsNameOnOneLine) {
+    CAboutDlg about("Quibra财务软件(A4.2增强简版)", "4.2");
+    about.show();
+    QApplication::processEvents();
+    const auto labels = about.findChildren<QLabel*>();
+    ASSERT_FALSE(labels.empty());
+    const QLabel* title = labels.front();
+    EXPECT_TRUE(title->text().startsWith(QStringLiteral("Quibra")));
+    EXPECT_FALSE(title->wordWrap());
+    EXPECT_GE(title->width(), title->fontMetrics().horizontalAdvance(title->text()));
 }
 
 TEST(StartTexts, RefusedStartIsShownInAMessageBox) {
