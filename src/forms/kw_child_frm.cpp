@@ -11,6 +11,7 @@
 #include "core/root_app.h"
 #include "forms/form_menus.h"
 #include "forms/kw_doc.h"
+#include "forms/window_list_menu.h"
 #include "res/command_ids.h"
 #include "res/forms_ids.h"
 #include "res/menu_ids.h"
@@ -248,6 +249,12 @@ void CFormChildFrm::MergeMenus(QMenu& bar) {
         }
     }
     bar.addMenu(view);
-    bar.addMenu(BuildPopup(document, 2, QStringLiteral("窗口(&W)"), bar));
+    QMenu* windows = BuildPopup(document, 2, QStringLiteral("窗口(&W)"), bar);
+    QObject::connect(windows, &QMenu::aboutToShow, windows, [windows] {
+        CKwApp* app = CKwApp::Instance();
+        CKwMainFrm* main = app ? app->GetMainFrame() : nullptr;
+        if (main && main->MdiClient()) ListDocumentWindows(*windows, *main->MdiClient());
+    });
+    bar.addMenu(windows);
     bar.addMenu(BuildPopup(main, 3, QStringLiteral("帮助(&H)"), bar));
 }
