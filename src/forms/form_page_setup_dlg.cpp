@@ -25,6 +25,7 @@
 #include "ui/font_dialog.h"
 #include "ui/list_commands.h"
 #include "ui/print_colour.h"
+#include "res/command_ids.h"
 
 namespace {
 
@@ -74,7 +75,7 @@ constexpr FontRow kFontRows[] = {
 };
 
 // The list commands the font list has no use for.
-constexpr int kRefusedCommands[] = {43004, 43007, 57634, 57635, 57637, 57642};
+constexpr int kRefusedCommands[] = {res::kCmdNew, res::kCmdDelete, res::kCmdCopy, res::kCmdCut, res::kCmdPaste, res::kCmdSelectAll};
 
 std::string FontStyle(const KwLogFont& font) {
     const bool regular = font.lfWeight == 400;
