@@ -13,8 +13,8 @@
 #include "core/root_app.h"
 #include "platform/prompt.h"
 #include "res/admin_ids.h"
-#include "ui/kw_edit.h"
 #include "res/command_ids.h"
+#include "ui/kw_edit.h"
 
 namespace {
 
@@ -60,7 +60,8 @@ void CMonthList::AdjustContextMenu(QMenu& popup) {
     CKwListCtrl::AdjustContextMenu(popup);
     for (QAction* action : popup.actions()) {
         const int id = action->data().toInt();
-        if (id == res::kCmdNew || id == res::kCmdOpen || id == res::kCmdDelete || id == res::kCmdCopy || id == res::kCmdCut || id == res::kCmdPaste)
+        if (id == res::kCmdNew || id == res::kCmdOpen || id == res::kCmdDelete || id == res::kCmdCopy ||
+            id == res::kCmdCut || id == res::kCmdPaste)
             popup.removeAction(action);
     }
     // "修改" comes first: the separator now standing second goes.

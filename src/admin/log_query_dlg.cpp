@@ -65,7 +65,8 @@ void CLogTaskList::Refresh() {
 void CLogTaskList::AdjustContextMenu(QMenu& popup) {
     for (QAction* action : popup.actions()) {
         const int id = action->data().toInt();
-        if (id == res::kCmdNew || id == res::kCmdModify || id == res::kCmdCut || id == res::kCmdCopy || id == res::kCmdPaste)
+        if (id == res::kCmdNew || id == res::kCmdModify || id == res::kCmdCut || id == res::kCmdCopy ||
+            id == res::kCmdPaste)
             popup.removeAction(action);
     }
 }

@@ -13,8 +13,8 @@
 #include "core/root_app.h"
 #include "platform/prompt.h"
 #include "res/admin_ids.h"
-#include "ui/kw_wait_wnd.h"
 #include "res/command_ids.h"
+#include "ui/kw_wait_wnd.h"
 
 namespace {
 

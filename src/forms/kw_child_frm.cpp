@@ -171,7 +171,8 @@ bool CFormChildFrm::CreateStatusBar() {
     m_pPanes[0] = new QLabel(m_pStatusBar);
     m_pStatusBar->addWidget(m_pPanes[0], 1);
     m_pPanes[1] = new QLabel(m_pStatusBar);
-    // The lock-key indicators read as the main window's do; the toolkit cannot tell their state, so they stay grey.
+    // The lock-key indicators read as the main window's do; the toolkit cannot tell their state, so they stay
+    // grey.
     m_pPanes[2] = new QLabel(QStringLiteral("大写"), m_pStatusBar);
     m_pPanes[3] = new QLabel(QStringLiteral("数字"), m_pStatusBar);
     m_pPanes[2]->setEnabled(false);

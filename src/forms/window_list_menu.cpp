@@ -27,7 +27,8 @@ void ListDocumentWindows(QMenu& menu, const QMdiArea& area) {
     int number = 0;
     for (QMdiSubWindow* window : windows) {
         ++number;
-        const QString prefix = number < 10 ? QStringLiteral("&%1 ").arg(number) : QStringLiteral("%1 ").arg(number);
+        const QString prefix =
+            number < 10 ? QStringLiteral("&%1 ").arg(number) : QStringLiteral("%1 ").arg(number);
         QAction* item = menu.addAction(prefix + window->windowTitle());
         item->setProperty(kListedWindow, true);
         item->setCheckable(true);

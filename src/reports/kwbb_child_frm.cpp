@@ -413,7 +413,8 @@ void CKwbbChildFrm::CreateStatusBar() {
     m_pStatusBar = new QStatusBar(m_pBody);
     for (int pane = 0; pane < 5; ++pane)
         m_pPanes[pane] = new QLabel(m_pStatusBar);
-    // The lock-key indicators read as the main window's do; the toolkit cannot tell their state, so they stay grey.
+    // The lock-key indicators read as the main window's do; the toolkit cannot tell their state, so they stay
+    // grey.
     m_pPanes[3]->setText(QStringLiteral("大写"));
     m_pPanes[4]->setText(QStringLiteral("数字"));
     m_pPanes[3]->setEnabled(false);

@@ -39,14 +39,10 @@ struct LinePreset {
     int inner;
 };
 constexpr LinePreset kLinePresets[] = {
-    {res::kCmdFrameThickGridThin, 2, true, 1},
-    {res::kCmdFrameThickNoGrid, 2, true, 0},
-    {res::kCmdFrameThinGridThin, 1, true, 1},
-    {res::kCmdFrameThick, 2, true, -1},
-    {res::kCmdFrameThin, 1, true, -1},
-    {res::kCmdGridThick, -1, false, 2},
-    {res::kCmdGridThin, -1, false, 1},
-    {res::kCmdGridNone, -1, false, 0},
+    {res::kCmdFrameThickGridThin, 2, true, 1}, {res::kCmdFrameThickNoGrid, 2, true, 0},
+    {res::kCmdFrameThinGridThin, 1, true, 1},  {res::kCmdFrameThick, 2, true, -1},
+    {res::kCmdFrameThin, 1, true, -1},         {res::kCmdGridThick, -1, false, 2},
+    {res::kCmdGridThin, -1, false, 1},         {res::kCmdGridNone, -1, false, 0},
     {res::kCmdLinesNone, 0, false, 0},
 };
 

@@ -50,8 +50,8 @@ CKwFolderDlg::CKwFolderDlg(std::string initialPath, QWidget* parent)
 
 void CKwFolderDlg::OnInitDialog() {
     CKwDlg::OnInitDialog();
-    // The tree opens where the initial path is, each folder on the way expanded; without one (or when it does not
-    // exist) on the first root. Selecting fills the edit; the initial path is then put back as typed.
+    // The tree opens where the initial path is, each folder on the way expanded; without one (or when it does
+    // not exist) on the first root. Selecting fills the edit; the initial path is then put back as typed.
     QModelIndex start = model_->index(0, 0);
     std::error_code ec;
     if (!path_.empty() && std::filesystem::is_directory(path_, ec)) {

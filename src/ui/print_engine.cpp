@@ -69,7 +69,8 @@ std::string PrintFileProposal() {
         if (const auto* area = window->findChild<QMdiArea*>())
             if (const QMdiSubWindow* active = area->activeSubWindow()) caption = active->windowTitle();
     if (caption.trimmed().isEmpty()) caption = QString::fromStdString(platform::applicationTitle());
-    // Characters that other file systems refuse in a name are written as "_", so the file can be copied anywhere.
+    // Characters that other file systems refuse in a name are written as "_", so the file can be copied
+    // anywhere.
     for (QChar& c : caption)
         if (QStringLiteral("/\\:*?\"<>|").contains(c) || c.unicode() < 0x20) c = u'_';
     return caption.trimmed().toStdString() + ".pdf";
@@ -120,8 +121,8 @@ bool CKwPrinter::Print(int commandId) {
 }
 
 bool CKwPrinter::ChooseOutputFile(CPrintInfo& info) const {
-    const auto path =
-        platform::prompt().chooseSaveFile("印出到文件", PrintFileProposal(), "打印机文件 (*.pdf);;所有文件 (*)");
+    const auto path = platform::prompt().chooseSaveFile("印出到文件", PrintFileProposal(),
+                                                        "打印机文件 (*.pdf);;所有文件 (*)");
     if (!path) return false;
     info.printer->setOutputFileName(QString::fromStdString(*path));
     return true;

@@ -1,6 +1,5 @@
 #include "vouchers/kwzwpz_all_doc.h"
 
-
 #include <QDialog>
 
 #include "core/month_calendar.h"

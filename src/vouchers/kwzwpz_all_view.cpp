@@ -9,11 +9,11 @@
 #include "forms/form_data_type.h"
 #include "ledger/account_subject.h"
 #include "res/command_ids.h"
+#include "res/forms_ids.h"
 #include "res/ledger_ids.h"
 #include "shell/info_box.h"
 #include "vouchers/kwzwpz_all_sum.h"
 #include "vouchers/voucher_head.h"
-#include "res/forms_ids.h"
 
 namespace {
 

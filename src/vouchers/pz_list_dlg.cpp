@@ -1,6 +1,5 @@
 #include "vouchers/pz_list_dlg.h"
 
-
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDialogButtonBox>
@@ -192,8 +191,8 @@ void CZwPzListDlg::reject() {
 int RunVoucherListDialog(CDaoDatabase* db, std::vector<std::string>& settings, int mode, QWidget* parent,
                          bool* browse) {
     const int m = mode == 1 ? 1 : 0;
-    EnsureVoucherListSettings(settings, kSettingsCount[m], static_cast<int>(GetSqlLong(db, "Select PY From SysTab")),
-                              BooksOpenMonth(db));
+    EnsureVoucherListSettings(settings, kSettingsCount[m],
+                              static_cast<int>(GetSqlLong(db, "Select PY From SysTab")), BooksOpenMonth(db));
     CZwPzListDlg dialog(db, settings, m, parent);
     const int result = dialog.exec();
     if (browse) *browse = dialog.List().Browse();

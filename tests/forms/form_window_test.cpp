@@ -176,7 +176,8 @@ TEST_F(FormWindows, TheWindowMenuListsTheOpenDocumentsAndActivatesTheChosenOne) 
     };
     for (int twice = 0; twice < 2; ++twice) {  // shown again, the list is made anew, not appended
         emit menu->aboutToShow();
-        EXPECT_EQ(listed(), QStringList({"&1 " + windows[0]->windowTitle(), "&2 " + windows[1]->windowTitle() + "*"}));
+        EXPECT_EQ(listed(),
+                  QStringList({"&1 " + windows[0]->windowTitle(), "&2 " + windows[1]->windowTitle() + "*"}));
     }
     for (QAction* action : menu->actions())
         if (action->text().startsWith("&1")) action->trigger();

@@ -22,7 +22,8 @@ TEST(StartTexts, ToolkitButtonsAreChinese) {
     EXPECT_EQ(QCoreApplication::translate("QPlatformTheme", "Cancel"), QStringLiteral("取消"));
     EXPECT_EQ(QCoreApplication::translate("QPlatformTheme", "&Yes"), QStringLiteral("是(&Y)"));
     // File types in the toolkit's file dialogs, which its own catalogue leaves English.
-    EXPECT_EQ(QCoreApplication::translate("QAbstractFileIconProvider", "%1 File").arg("bak"), QStringLiteral("bak 文件"));
+    EXPECT_EQ(QCoreApplication::translate("QAbstractFileIconProvider", "%1 File").arg("bak"),
+              QStringLiteral("bak 文件"));
     QCoreApplication::removeTranslator(installed.get());
 }
 

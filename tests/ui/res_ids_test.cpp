@@ -141,10 +141,12 @@ TEST(ResIds, CodeOutsideResWritesCommandIdsByTheirNames) {
         int lineNumber = 0;
         for (std::string line; std::getline(file, line);) {
             ++lineNumber;
-            if (const auto first = line.find_first_not_of(" \t"); first != std::string::npos && line[first] == '#')
+            if (const auto first = line.find_first_not_of(" \t");
+                first != std::string::npos && line[first] == '#')
                 continue;
             std::string code = std::regex_replace(line.substr(0, line.find("//")), literal, "\"\"");
-            for (auto it = std::sregex_iterator(code.begin(), code.end(), number); it != std::sregex_iterator(); ++it) {
+            for (auto it = std::sregex_iterator(code.begin(), code.end(), number);
+                 it != std::sregex_iterator(); ++it) {
                 const auto named = commandNames.find(std::stol((*it)[2].str()));
                 if (named != commandNames.end())
                     ADD_FAILURE() << path.lexically_relative(src).string() << ":" << lineNumber << " writes "
