@@ -17,6 +17,7 @@
 #include "res/menu_ids.h"
 #include "shell/kw_app.h"
 #include "shell/main_frame.h"
+#include "shell/mdi_client.h"
 #include "shell/menu_builder.h"
 
 CKwChildFrm::CKwChildFrm(int resourceId, CKwDoc* document)
