@@ -69,6 +69,7 @@ std::string PrintFileProposal() {
         if (const auto* area = window->findChild<QMdiArea*>())
             if (const QMdiSubWindow* active = area->activeSubWindow()) caption = active->windowTitle();
     if (caption.trimmed().isEmpty()) caption = QString::fromStdString(platform::applicationTitle());
+    if (caption.trimmed().isEmpty()) caption = QString::fromStdString(MainWindowTitle());
     // Characters that other file systems refuse in a name are written as "_", so the file can be copied
     // anywhere.
     for (QChar& c : caption)
