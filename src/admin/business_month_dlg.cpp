@@ -13,6 +13,7 @@
 #include "core/root_app.h"
 #include "platform/prompt.h"
 #include "res/admin_ids.h"
+#include "res/command_ids.h"
 #include "ui/kw_edit.h"
 
 namespace {
@@ -20,8 +21,6 @@ namespace {
 constexpr int kOpBusinessMonth = 7;
 constexpr int kRows = 13;
 constexpr int kIconMonth = 609;
-constexpr int kCmdOpen = 43005;
-constexpr int kCmdModify = 43006;
 const std::string kWord = "业务";
 
 }  // namespace
@@ -61,7 +60,8 @@ void CMonthList::AdjustContextMenu(QMenu& popup) {
     CKwListCtrl::AdjustContextMenu(popup);
     for (QAction* action : popup.actions()) {
         const int id = action->data().toInt();
-        if (id == 43004 || id == kCmdOpen || id == 43007 || id == 57634 || id == 57635 || id == 57637)
+        if (id == res::kCmdNew || id == res::kCmdOpen || id == res::kCmdDelete || id == res::kCmdCopy ||
+            id == res::kCmdCut || id == res::kCmdPaste)
             popup.removeAction(action);
     }
     // "修改" comes first: the separator now standing second goes.
@@ -70,7 +70,7 @@ void CMonthList::AdjustContextMenu(QMenu& popup) {
 }
 
 bool CMonthList::IsCommandAllowed(int id) const {
-    if (id == kCmdOpen || id == kCmdModify) return GetSelectedCount() == 1;
+    if (id == res::kCmdOpen || id == res::kCmdModify) return GetSelectedCount() == 1;
     return true;
 }
 

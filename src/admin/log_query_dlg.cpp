@@ -13,6 +13,7 @@
 #include "core/root_app.h"
 #include "platform/prompt.h"
 #include "res/admin_ids.h"
+#include "res/command_ids.h"
 
 namespace {
 
@@ -64,14 +65,15 @@ void CLogTaskList::Refresh() {
 void CLogTaskList::AdjustContextMenu(QMenu& popup) {
     for (QAction* action : popup.actions()) {
         const int id = action->data().toInt();
-        if (id == 43004 || id == 43006 || id == 57635 || id == 57634 || id == 57637)
+        if (id == res::kCmdNew || id == res::kCmdModify || id == res::kCmdCut || id == res::kCmdCopy ||
+            id == res::kCmdPaste)
             popup.removeAction(action);
     }
 }
 
 bool CLogTaskList::IsCommandAllowed(int id) const {
-    if (id == 43005) return GetItemCount() == 1;
-    if (id == 43007) return GetItemCount() >= 1;
+    if (id == res::kCmdOpen) return GetItemCount() == 1;
+    if (id == res::kCmdDelete) return GetItemCount() >= 1;
     return true;
 }
 

@@ -60,7 +60,8 @@ std::string LogCellText(int code, const CLogEntry& entry) {
 
 std::string LogHeadText(const std::string& note, const CKwOpLog& task, const std::string& fallback) {
     if (note == "任务号") return std::to_string(task.nTask);
-    if (note == "线程号") return std::to_string(-static_cast<long long>(task.nThreadID));
+    // This system stores the thread number as the kernel gives it, positive; older logs stored it negated.
+    if (note == "线程号") return std::to_string(std::llabs(static_cast<long long>(task.nThreadID)));
     if (note == "机器名") return task.sComputer;
     if (note == "用户名") return task.sUser;
     if (note != "操作时间") return fallback;
@@ -69,7 +70,7 @@ std::string LogHeadText(const std::string& note, const CKwOpLog& task, const std
                        ":" + Part(a, 11, 12) + ":" + Part(a, 13, 14) + "至";
     const std::string& b = task.sT2;
     // A period still open, or whose end was never written, has no end to show.
-    return text + (b > a ? Part(b, 9, 10) + ":" + Part(b, 11, 12) + ":" + Part(b, 13, 14) : " ?");
+    return text + (b > a ? Part(b, 9, 10) + ":" + Part(b, 11, 12) + ":" + Part(b, 13, 14) : "（未结束）");
 }
 
 std::string LogPeriodCondition(const std::string& time, const std::string& computer) {

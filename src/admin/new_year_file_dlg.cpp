@@ -58,12 +58,12 @@ CNewYearFileDlg::CNewYearFileDlg(QWidget* parent, std::string folderWhenNoneOpen
     auto* layout = new QGridLayout(this);
     layout->addWidget(new QLabel(QStringLiteral("路径:"), this), 0, 0);
     layout->addWidget(pathEdit_, 0, 1, 1, 2);
-    layout->addWidget(AddButton(res::kNewYearBrowse, QStringLiteral("&B")), 0, 3);
+    layout->addWidget(AddButton(res::kNewYearBrowse, QStringLiteral("&B.浏览")), 0, 3);
     layout->addWidget(new QLabel(QStringLiteral("输入新建年度:"), this), 1, 0);
     layout->addWidget(yearEdit_, 1, 1);
     layout->addWidget(new QLabel(QStringLiteral("已有年度文件->"), this), 2, 0);
     layout->addWidget(years_, 2, 1, 2, 1);
-    layout->addWidget(new QLabel(QStringLiteral("删除: Delete"), this), 2, 2, 1, 2);
+    layout->addWidget(new QLabel(QStringLiteral("删除：按 Delete 键"), this), 2, 2, 1, 2);
     layout->addWidget(
         new QLabel(QStringLiteral("    注意：当建立了新年\n度文件后，请使用年末转\n账功能转账。\n"
                                   "    删除年度文件之前请\n做好备份。"),

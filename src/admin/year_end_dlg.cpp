@@ -13,6 +13,7 @@
 #include "core/root_app.h"
 #include "platform/prompt.h"
 #include "res/admin_ids.h"
+#include "res/command_ids.h"
 #include "ui/kw_wait_wnd.h"
 
 namespace {
@@ -20,8 +21,6 @@ namespace {
 constexpr int kOpYearEnd = 6;
 constexpr int kIconEmpty = 612;
 constexpr int kIconFilled = 613;
-constexpr int kCmdOpen = 43005;
-constexpr int kCmdSelectAll = 57642;
 
 QString ToQ(const std::string& text) {
     return QString::fromStdString(text);
@@ -37,8 +36,8 @@ void CYearEndList::AdjustContextMenu(QMenu& popup) {
     for (int i = 0; i < actions.size(); ++i) {
         QAction* action = actions[i];
         const int id = action->data().toInt();
-        if (id == kCmdSelectAll) fromSelectAll = true;
-        if (id == kCmdOpen) {
+        if (id == res::kCmdSelectAll) fromSelectAll = true;
+        if (id == res::kCmdOpen) {
             action->setText(QStringLiteral("结转"));
             continue;
         }

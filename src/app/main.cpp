@@ -11,11 +11,13 @@
 #include "shell/toolkit_translations.h"
 
 int main(int argc, char** argv) {
+    UseChineseLocale();
     QApplication app(argc, argv);
     // The toolkit has just set the C library's locale from the desktop, whose numbers may have a decimal
     // comma. Stored numbers always use a point: the core's writers and readers ignore the locale, and
     // this keeps any other library call from reading or writing a comma.
     std::setlocale(LC_NUMERIC, "C");
+    std::setlocale(LC_TIME, "C");
     InstallToolkitTranslations(app);
     platform::QtPrompt qtPrompt;
     platform::installPrompt(&qtPrompt);

@@ -1,6 +1,5 @@
 #include "books/zw_fasheng.h"
 
-#include <QDate>
 #include <QDialog>
 #include <cmath>
 #include <cstdio>
@@ -97,7 +96,7 @@ void CZwFaShengEDoc::OnFormAttached() {
     if (saved.size() != kParameters) {
         CKwMonthArray calendar;
         calendar.Load(GetDatabase());
-        const int month = QDate::currentDate().month();
+        const int month = BooksOpenMonth(GetDatabase());
         saved = {calendar.GetMonthDate(GetDatabase(), month, false),
                  calendar.GetMonthDate(GetDatabase(), month, true),
                  "",

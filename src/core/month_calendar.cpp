@@ -102,3 +102,7 @@ void WriteDefaultMonthCalendar(CDaoDatabase* db, int year) {
                 platform::dbFailOnError);
     work.commit();
 }
+
+int BooksOpenMonth(CDaoDatabase* db) {
+    return std::clamp(static_cast<int>(GetSqlLong(db, "Select MM From SysTab")) + 1, 1, 12);
+}

@@ -54,3 +54,7 @@ class CKwMonthArray {
 // Replaces the calendar with the default one of the year: month n begins on the first of calendar
 // month n, and the year ends on 31 December. One unit of work: a failure keeps the old calendar.
 void WriteDefaultMonthCalendar(CDaoDatabase* db, int year);
+
+// The books' current month: the first month not yet closed (SYSTAB's MM + 1), the twelfth when every month is
+// closed. Windows that ask for a month propose it.
+int BooksOpenMonth(CDaoDatabase* db);

@@ -21,6 +21,7 @@
 
 #include "core/fixed_text.h"
 #include "platform/prompt.h"
+#include "res/command_ids.h"
 #include "res/form_view_ids.h"
 #include "ui/font_dialog.h"
 #include "ui/list_commands.h"
@@ -74,7 +75,8 @@ constexpr FontRow kFontRows[] = {
 };
 
 // The list commands the font list has no use for.
-constexpr int kRefusedCommands[] = {43004, 43007, 57634, 57635, 57637, 57642};
+constexpr int kRefusedCommands[] = {res::kCmdNew, res::kCmdDelete, res::kCmdCopy,
+                                    res::kCmdCut, res::kCmdPaste,  res::kCmdSelectAll};
 
 std::string FontStyle(const KwLogFont& font) {
     const bool regular = font.lfWeight == 400;

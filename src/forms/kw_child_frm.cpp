@@ -11,11 +11,13 @@
 #include "core/root_app.h"
 #include "forms/form_menus.h"
 #include "forms/kw_doc.h"
+#include "forms/window_list_menu.h"
 #include "res/command_ids.h"
 #include "res/forms_ids.h"
 #include "res/menu_ids.h"
 #include "shell/kw_app.h"
 #include "shell/main_frame.h"
+#include "shell/mdi_client.h"
 #include "shell/menu_builder.h"
 
 CKwChildFrm::CKwChildFrm(int resourceId, CKwDoc* document)
@@ -170,10 +172,14 @@ bool CFormChildFrm::CreateStatusBar() {
     m_pPanes[0] = new QLabel(m_pStatusBar);
     m_pStatusBar->addWidget(m_pPanes[0], 1);
     m_pPanes[1] = new QLabel(m_pStatusBar);
-    m_pPanes[2] = new QLabel(QStringLiteral("CAP"), m_pStatusBar);
-    m_pPanes[3] = new QLabel(QStringLiteral("NUM"), m_pStatusBar);
+    // The lock-key indicators read as the main window's do; the toolkit cannot tell their state, so they stay
+    // grey.
+    m_pPanes[2] = new QLabel(QStringLiteral("大写"), m_pStatusBar);
+    m_pPanes[3] = new QLabel(QStringLiteral("数字"), m_pStatusBar);
+    m_pPanes[2]->setEnabled(false);
+    m_pPanes[3]->setEnabled(false);
     // The operator pane is five times as wide as an indicator.
-    const int indicator = m_pPanes[3]->fontMetrics().horizontalAdvance(QStringLiteral("NUM")) + 8;
+    const int indicator = m_pPanes[3]->fontMetrics().horizontalAdvance(m_pPanes[3]->text()) + 8;
     m_pPanes[1]->setMinimumWidth(indicator * 5);
     for (int pane = 1; pane < 4; ++pane)
         m_pStatusBar->addPermanentWidget(m_pPanes[pane]);
@@ -245,6 +251,12 @@ void CFormChildFrm::MergeMenus(QMenu& bar) {
         }
     }
     bar.addMenu(view);
-    bar.addMenu(BuildPopup(document, 2, QStringLiteral("窗口(&W)"), bar));
+    QMenu* windows = BuildPopup(document, 2, QStringLiteral("窗口(&W)"), bar);
+    QObject::connect(windows, &QMenu::aboutToShow, windows, [windows] {
+        CKwApp* app = CKwApp::Instance();
+        CKwMainFrm* main = app ? app->GetMainFrame() : nullptr;
+        if (main && main->MdiClient()) ListDocumentWindows(*windows, *main->MdiClient());
+    });
+    bar.addMenu(windows);
     bar.addMenu(BuildPopup(main, 3, QStringLiteral("帮助(&H)"), bar));
 }

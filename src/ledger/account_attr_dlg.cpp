@@ -136,6 +136,8 @@ void CZwSubtAttrDlg::OnInitDialog() {
         for (int i = 0; i < currencies_->count(); ++i)
             if (CurrencyCode(currencies_->itemText(i)) == state.sFzn) currencies_->setCurrentIndex(i);
     }
+    // With a single currency there is nothing to choose: it stands ready for 外币核算.
+    if (currencies_->currentIndex() < 0 && currencies_->count() == 1) currencies_->setCurrentIndex(0);
     UpdateAuxiliaryEdits();
 
     ShowMark(multiColumn_, state.eMultiColumn);

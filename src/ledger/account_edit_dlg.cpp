@@ -10,8 +10,10 @@
 #include <cmath>
 
 #include "core/fixed_text.h"
+#include "core/month_calendar.h"
 #include "core/number_text.h"
 #include "ledger/account_subject.h"
+#include "ledger/currency_store.h"
 #include "ledger/opening_balance.h"
 #include "res/account_edit_ids.h"
 #include "ui/kw_edit.h"
@@ -28,6 +30,18 @@ QString Price(double x) {
     while (text.endsWith('0') && text.indexOf('.') < text.size() - 3)
         text.chop(1);
     return text;
+}
+
+// The rate an opening in the currency starts from: the latest dated on or before the year's first day,
+// else the currency's first rate; 0 when the currency has none.
+double OpeningRate(const std::string& currency, CDaoDatabase* db) {
+    RateList rates;
+    if (GetRates(currency, rates, db) == 0) return 0;
+    const std::string start = CKwMonthArray().GetMonthDate(db, 1, false);
+    const CRateRec* chosen = &rates.front();
+    for (const CRateRec& rate : rates)
+        if (rate.T <= start) chosen = &rate;
+    return chosen->MY1 > 0.00001 ? chosen->MY2 / chosen->MY1 : 0;
 }
 
 double Number(const CKwEdit* edit) {
@@ -186,12 +200,19 @@ void CZwSubtEditDlg::ShowOpening(const CZwSubt& source) {
     }
     const std::string& fzn = source.m_strValue.at(CZwSubt::sFzn);
     unitLabel_->setText(QString::fromStdString(fz == "2" ? GetCurrencyName(fzn, db_) : fzn));
+    // A currency opening without figures yet proposes the rate table's rate, so the amount follows the
+    // foreign amount typed.
+    if (fz == "2" && !bound && priceEdit_->text().isEmpty())
+        if (const double rate = OpeningRate(fzn, db_); rate > 0) priceEdit_->setText(Price(rate));
     if (!isNew_) (withQuantity ? quantityEdit_ : amountEdit_)->setFocus();
 }
 
 bool CZwSubtEditDlg::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::FocusOut) {
-        if (watched == priceEdit_)
+        // A quantity typed against a known price (the proposed rate) gives the amount, not a cleared price.
+        const bool priceGivesAmount = watched == quantityEdit_ && std::fabs(Number(amountEdit_)) < 0.000001 &&
+                                      !priceEdit_->text().isEmpty();
+        if (watched == priceEdit_ || priceGivesAmount)
             UpdateAmount();
         else if (watched == quantityEdit_ || watched == amountEdit_)
             UpdatePrice();

@@ -176,7 +176,8 @@ int CCkBookDoc::ChooseKind(const bool lowestWithQuantity[2]) const {
 }
 
 void CCkBookDoc::BuildHeadTexts(const bool lowest[2]) {
-    m_strHead = {"账户：(" + m_subject.GetCode() + ")" + m_subject.GetName(), "", ""};
+    const std::string& code = m_subject.GetCode();
+    m_strHead = {code.empty() ? std::string() : "账户：(" + code + ")" + m_subject.GetName(), "", ""};
     for (int k : {0, 1}) {
         const std::string code = m_prj[k].GetCode();
         if (code.size() <= 1) continue;

@@ -110,7 +110,9 @@ void CCkFseDoc::MakeHeadTexts(int quantities[2]) {
     CDaoDatabase* db = GetDatabase();
     for (std::string& text : m_strHeadTexts)
         text.clear();
-    m_strHeadTexts[0] = "账户：(" + m_subject.GetCode() + ")" + m_subject.GetName();
+    // With no account chosen the head names none, rather than an empty "()".
+    if (!m_subject.GetCode().empty())
+        m_strHeadTexts[0] = "账户：(" + m_subject.GetCode() + ")" + m_subject.GetName();
     std::string projects;
     for (int j : {0, 1}) {
         quantities[j] = 0;

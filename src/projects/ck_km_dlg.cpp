@@ -103,8 +103,9 @@ CCkKmDlg::CCkKmDlg(CDaoDatabase* db, int mode, std::string presetCode, bool kind
 
 void CCkKmDlg::AfterInit() {
     kindBox_->clear();
+    // A kind not yet named is only its digit; say so, since the 项目名 button names it.
     for (const std::string& name : GetProjectItemNames(Database()))
-        kindBox_->addItem(QString::fromStdString(name));
+        kindBox_->addItem(QString::fromStdString(name.size() == 1 ? name + " 未命名" : name));
     kindBox_->setCurrentIndex(kind_);
     kindBox_->setEnabled(kindSelectable_);
     control(res::kPrjKindName)->setEnabled(mayEdit_);

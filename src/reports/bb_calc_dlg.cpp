@@ -24,7 +24,9 @@ QLabel* Field(QWidget* parent, int id) {
 
 CBbCalcDlg::CBbCalcDlg(const CKwbbDoc& document, QWidget* parent)
     : CKwDlg(res::kDlgReportCalc, parent), m_pWalk(std::make_unique<CBbCalcWalk>(document)) {
-    setWindowTitle(QString::fromStdString("报表计算：" + m_pWalk->DisplayName()));
+    // The name leads formulas back to the report with backslashes between its parts; a caption shows "/".
+    setWindowTitle(QStringLiteral("报表计算：") +
+                   QString::fromStdString(m_pWalk->DisplayName()).replace(u'\\', u'/'));
     auto* layout = new QVBoxLayout(this);
     auto* form = new QFormLayout;
     m_pCell = Field(this, res::kReportCalcCell);

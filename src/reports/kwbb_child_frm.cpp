@@ -86,43 +86,43 @@ constexpr MenuItem kMenu304[] = {
 };
 
 constexpr ToolButton kMainButtons[] = {
-    {57600, "新建"},
-    {57601, "打开"},
+    {res::kCmdFileNew, "新建"},
+    {res::kCmdFileOpen, "打开"},
     {res::kCmdFileSave, "保存"},
     {0, {}},
-    {43313, "母表状态"},
-    {43314, "子表状态"},
-    {43316, "取数公式状态"},
-    {43315, "审核公式状态"},
+    {res::kCmdEditMother, "母表状态"},
+    {res::kCmdEditSub, "子表状态"},
+    {res::kCmdEditFetch, "取数公式状态"},
+    {res::kCmdEditAudit, "审核公式状态"},
     {0, {}},
-    {43325, "逐行打印"},
-    {43326, "逐栏打印"},
+    {res::kCmdPrintByRow, "逐行打印"},
+    {res::kCmdPrintByCol, "逐栏打印"},
     {0, {}},
-    {57609, "打印预览"},
-    {57607, "打印"},
+    {res::kCmdPrintPreview, "打印预览"},
+    {res::kCmdPrint, "打印"},
     {0, {}},
-    {43319, "报表计算"},
-    {43320, "报表审核"},
-    {43323, "报表汇总"},
-    {43002, "计算器"},
+    {res::kCmdReportCalc, "报表计算"},
+    {res::kCmdReportAudit, "报表审核"},
+    {res::kCmdReportSum, "报表汇总"},
+    {res::kCmdCalculator, "计算器"},
     {0, {}},
-    {57635, "剪切"},
-    {57634, "复制"},
-    {57637, "粘贴"},
+    {res::kCmdCut, "剪切"},
+    {res::kCmdCopy, "复制"},
+    {res::kCmdPaste, "粘贴"},
     {0, {}},
-    {57643, "撤消"},
-    {57644, "重新执行"},
+    {res::kCmdUndo, "撤消"},
+    {res::kCmdRedo, "重新执行"},
     {0, {}},
-    {57664, "关于"},
-    {57669, "帮助"},
+    {res::kCmdAbout, "关于"},
+    {res::kCmdContextHelp, "帮助"},
     {0, {}},
-    {43339, "框粗"},
-    {43340, "框细"},
+    {res::kCmdFrameThick, "框粗"},
+    {res::kCmdFrameThin, "框细"},
     {0, {}},
-    {43341, "网粗"},
-    {43342, "网细"},
-    {43343, "去掉网格线"},
-    {33354, "去掉边框线"},
+    {res::kCmdGridThick, "网粗"},
+    {res::kCmdGridThin, "网细"},
+    {res::kCmdGridNone, "去掉网格线"},
+    {res::kCmdLinesNone, "去掉边框线"},
 };
 
 // The format bar by position: a box (id 1070-1072 with its width), a separator or a button.
@@ -413,10 +413,14 @@ void CKwbbChildFrm::CreateStatusBar() {
     m_pStatusBar = new QStatusBar(m_pBody);
     for (int pane = 0; pane < 5; ++pane)
         m_pPanes[pane] = new QLabel(m_pStatusBar);
-    m_pPanes[3]->setText(QStringLiteral("CAP"));
-    m_pPanes[4]->setText(QStringLiteral("NUM"));
+    // The lock-key indicators read as the main window's do; the toolkit cannot tell their state, so they stay
+    // grey.
+    m_pPanes[3]->setText(QStringLiteral("大写"));
+    m_pPanes[4]->setText(QStringLiteral("数字"));
+    m_pPanes[3]->setEnabled(false);
+    m_pPanes[4]->setEnabled(false);
     m_pStatusBar->addWidget(m_pPanes[0], 1);
-    const int indicator = m_pPanes[3]->fontMetrics().horizontalAdvance(QStringLiteral("CAP")) + 8;
+    const int indicator = m_pPanes[3]->fontMetrics().horizontalAdvance(m_pPanes[3]->text()) + 8;
     m_pPanes[2]->setMinimumWidth(indicator * 5 / 2);
     for (int pane = 1; pane < 5; ++pane)
         m_pStatusBar->addPermanentWidget(m_pPanes[pane]);

@@ -39,15 +39,11 @@ struct LinePreset {
     int inner;
 };
 constexpr LinePreset kLinePresets[] = {
-    {res::kCmdFrameThickGridThin, 2, true, 1},
-    {res::kCmdFrameThickNoGrid, 2, true, 0},
-    {res::kCmdFrameThinGridThin, 1, true, 1},
-    {43339, 2, true, -1},
-    {43340, 1, true, -1},
-    {43341, -1, false, 2},
-    {43342, -1, false, 1},
-    {43343, -1, false, 0},
-    {33354, 0, false, 0},
+    {res::kCmdFrameThickGridThin, 2, true, 1}, {res::kCmdFrameThickNoGrid, 2, true, 0},
+    {res::kCmdFrameThinGridThin, 1, true, 1},  {res::kCmdFrameThick, 2, true, -1},
+    {res::kCmdFrameThin, 1, true, -1},         {res::kCmdGridThick, -1, false, 2},
+    {res::kCmdGridThin, -1, false, 1},         {res::kCmdGridNone, -1, false, 0},
+    {res::kCmdLinesNone, 0, false, 0},
 };
 
 // The font attribute a style command switches: its on and off codes.

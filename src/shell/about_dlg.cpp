@@ -3,6 +3,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QVBoxLayout>
+#include <algorithm>
 
 #include "res/operator_ids.h"
 
@@ -15,10 +16,10 @@ CAboutDlg::CAboutDlg(const std::string& productTitle, const std::string& version
     larger.setPointSizeF(larger.pointSizeF() * 1.5);
     title->setFont(larger);
     title->setAlignment(Qt::AlignCenter);
-    title->setWordWrap(true);
+    // The name is one line: wrapping would break it inside a word, so the dialog grows to it instead.
+    title->setWordWrap(false);
     layout->addWidget(title, 1);
     layout->addWidget(AddButton(res::kIdOk, QStringLiteral("确定")), 0, Qt::AlignRight);
-    // Room to read: some thirty characters wide and a few lines high.
     const int unit = fontMetrics().height();
-    setMinimumSize(unit * 20, unit * 8);
+    setMinimumSize(std::max(unit * 20, title->sizeHint().width() + 2 * unit), unit * 8);
 }

@@ -31,7 +31,8 @@
 namespace {
 
 constexpr int kClockMilliseconds = 1000;
-constexpr const char* kClockFormat = "%4d年%2d月%2d日  %2d时%2d分%2d秒";
+// Zero-padded, so a time never reads "2时29分 7秒".
+constexpr const char* kClockFormat = "%4d年%02d月%02d日  %02d时%02d分%02d秒";
 // Digits of equal width in the dialog fonts; the "8"s stand for any of them.
 constexpr const char* kWidestClock = "8888年88月88日  88时88分88秒";
 constexpr int kPathColumn = 2;

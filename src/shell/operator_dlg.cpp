@@ -106,6 +106,7 @@ void COperatorDlg::OnInitDialog() {
 
 bool COperatorDlg::Validate() {
     operators_->ModifyItem();
+    OnOperatorSelected();
     return false;
 }
 
@@ -113,10 +114,11 @@ void COperatorDlg::OnOperatorSelected() {
     const int row = operators_->GetFirstSelected();
     if (row < 0 || row >= static_cast<int>(operators_->Records().size())) return;
     const CStr3Rec& op = operators_->Records()[static_cast<std::size_t>(row)];
+    // The label follows a rename of the operator already shown, too.
+    label_->setText(QString::fromStdString("“" + op.code + op.name + "”的操作权限："));
     if (op.code == permissions_->OperatorCode()) return;
     permissions_->SetOperator(op.code);
     permissions_->Fill();
-    label_->setText(QString::fromStdString("“" + op.code + op.name + "”的操作权限："));
 }
 
 void COperatorDlg::OnTabChanged(int tab) {

@@ -5,6 +5,8 @@
 #include <string>
 #include <string_view>
 
+#include "res/bar_ids.h"
+
 inline constexpr int kTemplateBoxGroup = 1201;
 inline constexpr int kTemplateBoxPlacementItem = -1;
 inline constexpr int kTemplateBoxTabItem = -2;
@@ -13,7 +15,7 @@ inline constexpr char kTemplateBoxTabName[] = "初始模块标签索引";
 struct BarPlacement {
     int width = 250;
     int height = 150;
-    int dockBarId = 59420;  // the left side
+    int dockBarId = res::kDockBarLeft;
     bool operator==(const BarPlacement&) const = default;
 };
 

@@ -1,5 +1,6 @@
 #include "ui/kw_folder_dlg.h"
 
+#include <QDir>
 #include <QFileSystemModel>
 #include <QGridLayout>
 #include <QHeaderView>
@@ -49,10 +50,18 @@ CKwFolderDlg::CKwFolderDlg(std::string initialPath, QWidget* parent)
 
 void CKwFolderDlg::OnInitDialog() {
     CKwDlg::OnInitDialog();
-    // Selecting the first root fills the edit; the initial path is then put back.
-    const QModelIndex first = model_->index(0, 0);
-    tree_->expand(first);
-    tree_->setCurrentIndex(first);
+    // The tree opens where the initial path is, each folder on the way expanded; without one (or when it does
+    // not exist) on the first root. Selecting fills the edit; the initial path is then put back as typed.
+    QModelIndex start = model_->index(0, 0);
+    std::error_code ec;
+    if (!path_.empty() && std::filesystem::is_directory(path_, ec)) {
+        const QModelIndex at = model_->index(QDir::cleanPath(QString::fromStdString(path_)));
+        if (at.isValid()) start = at;
+    }
+    for (QModelIndex up = start; up.isValid(); up = up.parent())
+        tree_->expand(up);
+    tree_->setCurrentIndex(start);
+    tree_->scrollTo(start);
     UpdateData(false);
 }
 

@@ -4,6 +4,7 @@
 #include <QPainter>
 #include <algorithm>
 
+#include "platform/prompt.h"
 #include "res/ui_ids.h"
 #include "ui/dialog_host.h"
 #include "ui/dialog_units.h"
@@ -29,6 +30,8 @@ ProgressFrame ComputeProgressFrame(const QRect& barControl, int position, int to
 CKwProgressDlg::CKwProgressDlg(QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint), bar_(new QWidget(this)) {
     CKwDlg::SetControlId(bar_, res::kProgressBar);
+    // Frameless, but task bars and window lists still name it: by the program, not by its file name.
+    setWindowTitle(QString::fromStdString(platform::applicationTitle()));
     auto* layout = new QHBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(bar_);

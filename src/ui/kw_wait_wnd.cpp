@@ -73,6 +73,7 @@ CKwWaitWnd::WaitCursor::~WaitCursor() {
 
 CKwWaitWnd::CKwWaitWnd() : window_(std::make_unique<QDialog>(nullptr, Qt::Dialog | Qt::FramelessWindowHint)) {
     window_->setObjectName(QStringLiteral("kwWaitWindow"));
+    window_->setWindowTitle(QString::fromStdString(platform::applicationTitle()));
     auto* layout = new QHBoxLayout(window_.get());
     layout->setContentsMargins(0, 0, 0, 0);
     auto* picture = new QLabel(window_.get());

@@ -1,6 +1,8 @@
 #include "ui/print_engine.h"
 
 #include <QCoreApplication>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QPrinter>
 #include <QWidget>
 #include <algorithm>
@@ -48,10 +50,31 @@ class MainWindowLock {
 CPrintInfo::CPrintInfo() = default;
 CPrintInfo::~CPrintInfo() = default;
 
-std::string PrintDocumentName() {
+namespace {
+
+std::string MainWindowTitle() {
     QWidget* window = mainWindow();
-    const std::string title = window ? window->windowTitle().toStdString() : platform::applicationTitle();
-    return platform::gbkLeft(title, 31);
+    return window ? window->windowTitle().toStdString() : platform::applicationTitle();
+}
+
+}  // namespace
+
+std::string PrintDocumentName() {
+    return platform::gbkLeft(MainWindowTitle(), 31);
+}
+
+std::string PrintFileProposal() {
+    QString caption;
+    if (QWidget* window = mainWindow())
+        if (const auto* area = window->findChild<QMdiArea*>())
+            if (const QMdiSubWindow* active = area->activeSubWindow()) caption = active->windowTitle();
+    if (caption.trimmed().isEmpty()) caption = QString::fromStdString(platform::applicationTitle());
+    if (caption.trimmed().isEmpty()) caption = QString::fromStdString(MainWindowTitle());
+    // Characters that other file systems refuse in a name are written as "_", so the file can be copied
+    // anywhere.
+    for (QChar& c : caption)
+        if (QStringLiteral("/\\:*?\"<>|").contains(c) || c.unicode() < 0x20) c = u'_';
+    return caption.trimmed().toStdString() + ".pdf";
 }
 
 CKwPrinter::CKwPrinter() = default;
@@ -78,7 +101,9 @@ bool CKwPrinter::Print(int commandId) {
     if (info.printToFile && !ChooseOutputFile(info)) return false;
 
     QPrinter& printer = *info.printer;
-    printer.setDocName(QString::fromStdString(PrintDocumentName()));
+    // A PDF keeps its whole title; only a job on a printer's queue has the short name.
+    const bool pdf = printer.outputFormat() == QPrinter::PdfFormat;
+    printer.setDocName(QString::fromStdString(pdf ? MainWindowTitle() : PrintDocumentName()));
     CPrintDC dc(printer);
     OnBeginPrinting(dc, info);
     MainWindowLock lock;
@@ -97,8 +122,8 @@ bool CKwPrinter::Print(int commandId) {
 }
 
 bool CKwPrinter::ChooseOutputFile(CPrintInfo& info) const {
-    const auto path =
-        platform::prompt().chooseSaveFile("印出到文件", "Output.pdf", "打印机文件 (*.pdf);;所有文件 (*)");
+    const auto path = platform::prompt().chooseSaveFile("印出到文件", PrintFileProposal(),
+                                                        "打印机文件 (*.pdf);;所有文件 (*)");
     if (!path) return false;
     info.printer->setOutputFileName(QString::fromStdString(*path));
     return true;

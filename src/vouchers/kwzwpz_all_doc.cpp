@@ -2,6 +2,7 @@
 
 #include <QDialog>
 
+#include "core/month_calendar.h"
 #include "core/number_text.h"
 #include "core/root_app.h"
 #include "ledger/account_subject_rows.h"
@@ -64,7 +65,8 @@ void CKwzwpzAllDoc::OnFormAttached() {
     m_strPrefix.clear();
     SetHiddenCount(1);
     CRootApp* app = CRootApp::Instance();
-    EnsureVoucherListSettings(FormSettings(), kPzListSettingCount, app ? app->GetDataFile().GetYear() : 0);
+    EnsureVoucherListSettings(FormSettings(), kPzListSettingCount, app ? app->GetDataFile().GetYear() : 0,
+                              BooksOpenMonth(GetDatabase()));
     m_strKeys = FormSettings()[settingSelection];
 }
 

@@ -9,6 +9,7 @@
 #include "forms/form_data_type.h"
 #include "ledger/account_subject.h"
 #include "res/command_ids.h"
+#include "res/forms_ids.h"
 #include "res/ledger_ids.h"
 #include "shell/info_box.h"
 #include "vouchers/kwzwpz_all_sum.h"
@@ -17,10 +18,8 @@
 namespace {
 
 // The commands of the table.
-constexpr int kOpenLedger = 43111;
 constexpr int kSubLevel = res::kCmdForward;
 constexpr int kLevelUp = res::kCmdBack;
-constexpr int kRefresh = 43112;
 
 QAction* FindAction(QMenu& popup, int id) {
     for (QAction* action : popup.actions())
@@ -34,13 +33,13 @@ CKwzwpzAllView::CKwzwpzAllView(CKwzwpzAllDoc* doc, QWidget* parent)
     : CForthView(doc, parent), m_pSummary(doc) {
     const auto enabled = [this](CommandState& state) { state.Enable(IsCommandEnabled(state.Id())); };
     Commands().On(
-        kOpenLedger, [this] { OnOpenLedger(); }, enabled);
+        res::kCmdLookUp, [this] { OnOpenLedger(); }, enabled);
     Commands().On(
         kSubLevel, [this] { OnSubLevel(); }, enabled);
     Commands().On(
         kLevelUp, [this] { OnLevelUp(); }, enabled);
     Commands().On(
-        kRefresh, [this] { OnRefresh(); }, enabled);
+        res::kCmdRefreshView, [this] { OnRefresh(); }, enabled);
     ResetView();
 }
 
@@ -184,17 +183,17 @@ void CKwzwpzAllView::BuildContextMenu(QMenu& popup) {
         return action;
     };
     QAction* cut = FindAction(popup, res::kCmdCut);
-    popup.insertAction(cut, make(kOpenLedger, "查分类账"));
+    popup.insertAction(cut, make(res::kCmdLookUp, "查分类账"));
     popup.insertSeparator(cut);
     popup.insertAction(cut, make(kSubLevel, "按子目汇总"));
     popup.insertAction(cut, make(kLevelUp, "后退"));
     if (cut) popup.insertSeparator(cut);
-    popup.insertAction(FindAction(popup, res::kCmdSelectAll), make(kRefresh, "刷新"));
+    popup.insertAction(FindAction(popup, res::kCmdSelectAll), make(res::kCmdRefreshView, "刷新"));
 }
 
 bool CKwzwpzAllView::IsCommandEnabled(int id) {
     switch (id) {
-        case kOpenLedger:
+        case res::kCmdLookUp:
             return CurrentCell().area == "TEXT";
         case kSubLevel:
             return HasSubAccounts(CurrentAccount());

@@ -8,6 +8,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "core/month_calendar.h"
 #include "ledger/voucher_class.h"
 #include "res/list_ids.h"
 #include "res/voucher_ids.h"
@@ -191,7 +192,7 @@ int RunVoucherListDialog(CDaoDatabase* db, std::vector<std::string>& settings, i
                          bool* browse) {
     const int m = mode == 1 ? 1 : 0;
     EnsureVoucherListSettings(settings, kSettingsCount[m],
-                              static_cast<int>(GetSqlLong(db, "Select PY From SysTab")));
+                              static_cast<int>(GetSqlLong(db, "Select PY From SysTab")), BooksOpenMonth(db));
     CZwPzListDlg dialog(db, settings, m, parent);
     const int result = dialog.exec();
     if (browse) *browse = dialog.List().Browse();

@@ -1,10 +1,12 @@
 #include "vouchers/voucher_list_filter.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <ctime>
 #include <initializer_list>
 
 #include "core/code_key.h"
+#include "core/dates.h"
 
 namespace {
 
@@ -34,15 +36,17 @@ VoucherListWhere VoucherListCondition(const CZwPzFilter& filter, const std::stri
     return where;
 }
 
-void EnsureVoucherListSettings(std::vector<std::string>& settings, int count, int year) {
+void EnsureVoucherListSettings(std::vector<std::string>& settings, int count, int year, int month) {
     if (static_cast<int>(settings.size()) == count) return;
     const std::time_t now = std::time(nullptr);
     std::tm local{};
     localtime_r(&now, &local);
     settings.assign(static_cast<std::size_t>(count), "");
-    settings[settingMonth] = twoDigits(local.tm_mon + 1);
+    settings[settingMonth] = twoDigits(month);
     settings[settingNumber] = "0001";
-    settings[settingDate] = std::to_string(year * 10000 + (local.tm_mon + 1) * 100 + local.tm_mday);
+    // Today's day of that month, or its last day when the month is shorter.
+    const int day = std::min(local.tm_mday, DaysInMonth(year, month));
+    settings[settingDate] = std::to_string(year * 10000 + month * 100 + day);
     for (int flag : {settingCanReview, settingCanCancel, settingUnreviewed, settingReviewed})
         settings[static_cast<std::size_t>(flag)] = "0";
 }

@@ -43,8 +43,9 @@ VoucherListWhere VoucherListCondition(const CZwPzFilter& filter, const std::stri
                                       const std::string& closedMonth);
 
 // Settings as the opener keeps them: `count` texts (11 for the summary, 14 for the voucher
-// document), filled with the defaults when the list has another length.
-void EnsureVoucherListSettings(std::vector<std::string>& settings, int count, int year);
+// document), filled with the defaults when the list has another length; `month` is the one proposed
+// (the books' current month).
+void EnsureVoucherListSettings(std::vector<std::string>& settings, int count, int year, int month);
 CZwPzFilter FilterFromSettings(const std::vector<std::string>& settings);
 // Writes every element but the selection.
 void FilterToSettings(const CZwPzFilter& filter, std::vector<std::string>& settings);

@@ -2,6 +2,7 @@
 
 #include <QDialog>
 #include <QEventLoop>
+#include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
@@ -154,6 +155,33 @@ TEST_F(FormWindows, ListOpensAMaximisedFrameWithMergedMenusAndClosingBringsTheBo
     EXPECT_TRUE(app.frame().IsBarVisible(res::kBarToolBar));
     EXPECT_TRUE(app.IsTemplateBoxVisible());
     EXPECT_EQ(app.script.alive, 0);
+}
+
+TEST_F(FormWindows, TheWindowMenuListsTheOpenDocumentsAndActivatesTheChosenOne) {
+    Select(kModule, 0);
+    app.type->OpenDocument();
+    Select(kModule, 1);
+    app.type->OpenDocument();
+    const QList<QMdiSubWindow*> windows = app.frame().MdiClient()->subWindowList(QMdiArea::CreationOrder);
+    ASSERT_EQ(windows.size(), 2);
+    ASSERT_EQ(app.frame().ActiveChild(), windows[1]);
+
+    QMenu* menu = app.frame().menuBar()->actions()[3]->menu();
+    ASSERT_NE(menu, nullptr);
+    const auto listed = [menu] {
+        QStringList texts;
+        for (QAction* action : menu->actions())
+            if (action->isCheckable()) texts << action->text() + (action->isChecked() ? "*" : "");
+        return texts;
+    };
+    for (int twice = 0; twice < 2; ++twice) {  // shown again, the list is made anew, not appended
+        emit menu->aboutToShow();
+        EXPECT_EQ(listed(),
+                  QStringList({"&1 " + windows[0]->windowTitle(), "&2 " + windows[1]->windowTitle() + "*"}));
+    }
+    for (QAction* action : menu->actions())
+        if (action->text().startsWith("&1")) action->trigger();
+    EXPECT_EQ(app.frame().MdiClient()->activeSubWindow(), windows[0]);
 }
 
 TEST_F(FormWindows, AnItemThatRefusesNewOpensOnlyExistingData) {

@@ -97,6 +97,17 @@ TEST_F(AccountAttrTest, OneAccountTakesAUnitOrACurrencyAndNeedsIt) {
     EXPECT_EQ(Attributes("5502-3"), (Strings{"5502-3:212:0:1:0"}));
 }
 
+TEST_F(AccountAttrTest, ASingleCurrencyStandsReadyForForeignCurrencyAccounting) {
+    Sql("Delete From WBT Where WNO='12'");
+    CZwSubtAttrDlg dialog(CZwSubt::ledgerMode, &db, "5502", {"5502-3"});
+    dialog.show();
+    Check(dialog, res::kAttrCurrencyCheck)->click();
+    EXPECT_EQ(dialog.control<QComboBox>(res::kAttrCurrencyCombo)->currentText(), "0001 美元");
+    dialog.OnCommand(res::kIdOk);
+    EXPECT_EQ(dialog.result(), QDialog::Accepted);
+    EXPECT_EQ(Attributes("5502-3"), (Strings{"5502-3:20001:0:1:0"}));
+}
+
 TEST_F(AccountAttrTest, SummaryAndBoundAccountsKeepWhatTheDialogMayNotGiveThem) {
     // A summary account takes a multi-column book but no auxiliary accounting.
     CZwSubtAttrDlg summary(CZwSubt::ledgerMode, &db, "1002", {"1002-1"});

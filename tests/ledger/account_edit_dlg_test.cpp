@@ -1,6 +1,8 @@
 // The account edit dialog opened offscreen: what it shows and what OK stores.
 #include "ledger/account_edit_dlg.h"
 
+#include <QApplication>
+#include <QFocusEvent>
 #include <QLabel>
 #include <QRadioButton>
 
@@ -55,6 +57,25 @@ TEST_F(AccountEditDlgTest, ChangeShowsTheOpeningBalanceAndOkReplacesIt) {
               (Strings{"1001-2备用金", "1001-3找零"}));
     EXPECT_EQ(Column("Select KNO||'|'||F||'|'||MY||'|'||NU From P0 Where CER=''"),
               (Strings{"1001-3|-1|55.5|5.0"}));
+}
+
+TEST_F(AccountEditDlgTest, ACurrencyOpeningProposesTheRateAndTheForeignAmountGivesTheAmount) {
+    Sql("Insert Into WBT(WNO,NA,HO) Values('0001','美元','')");
+    Sql("Insert Into WBR(WNO,T,MY1,MY2) Values('0001','" + std::to_string(set.year()) + "0101',100,690)");
+    Sql("Insert Into WBR(WNO,T,MY1,MY2) Values('0001','" + std::to_string(set.year()) + "0601',100,700)");
+    Sql("Update SUBT Set FZ='2',FZN='0001' Where KNO='1001-2'");
+    CZwSubtEditDlg dialog(CZwSubt::ledgerMode, &db, "1001-2", "1001", false);
+    dialog.SetOpeningMode(true);
+    dialog.show();
+    EXPECT_EQ(Text(dialog, res::kAccountPriceEdit), "6.90");  // the rate at the year's start
+    EXPECT_EQ(dialog.control<QLabel>(res::kAccountUnitStatic)->text(), "美元");
+    auto* foreign = dialog.control<CKwEdit>(res::kAccountQuantityEdit);
+    foreign->setFocus();
+    test::setEditText(dialog, res::kAccountQuantityEdit, "200");
+    QFocusEvent out(QEvent::FocusOut);
+    QApplication::sendEvent(foreign, &out);
+    EXPECT_EQ(Text(dialog, res::kAccountAmountEdit), "1380.00");
+    EXPECT_EQ(Text(dialog, res::kAccountPriceEdit), "6.90");
 }
 
 TEST_F(AccountEditDlgTest, NewAccountProposesTheNextCodeAndRefusesADuplicate) {

@@ -64,7 +64,7 @@ TEST_F(CkKmDlgTest, ShowsALevelAndStepsIntoASubject) {
     dialog.show();
     EXPECT_EQ(dialog.Column(0), (Strings{"01", "02"}));
     EXPECT_EQ(dialog.Column(1), (Strings{"工程", "厂房"}));
-    EXPECT_EQ(dialog.control<QComboBox>(res::kPrjKind)->currentText(), QStringLiteral("1"));
+    EXPECT_EQ(dialog.control<QComboBox>(res::kPrjKind)->currentText(), QStringLiteral("1 未命名"));
     EXPECT_EQ(dialog.control<QComboBox>(res::kPrjLevelLength)->currentText(), QStringLiteral("2"));
     dialog.Select("01");
     dialog.OnCommand(res::kPrjOpen);

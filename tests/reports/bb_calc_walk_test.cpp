@@ -130,3 +130,11 @@ TEST_F(CalcFixture, TheViewCommandStoresResultsAndFormulasAsOneUndoStep) {
 }
 
 }  // namespace
+
+TEST_F(CalcFixture, TheCaptionOfAReportInTheYearFileSeparatesItsPartsWithSlashes) {
+    doc.m_nSaveKind = 1;
+    doc.m_nReportNo = 3;
+    doc.m_strSubNo = "2";
+    const CBbCalcDlg dialog(doc);
+    EXPECT_EQ(dialog.windowTitle(), QStringLiteral("报表计算：/3/2"));
+}

@@ -10,6 +10,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <filesystem>
 
 #include "logon_fixture.h"
@@ -191,6 +192,11 @@ TEST_F(LogOnDlgTest, ClockAndButtonsKeepTheirWidthsAndTheListShowsDetails) {
     auto* clock = dialog.control<QLabel>(res::kLogOnClock);
     EXPECT_EQ(clock->minimumWidth(), clock->maximumWidth());
     EXPECT_GE(clock->width(), clock->fontMetrics().horizontalAdvance(clock->text()));
+    // Every part of the time has its two digits: "02时29分07秒", never "2时29分 7秒".
+    EXPECT_TRUE(QRegularExpression(QStringLiteral("^\\d{4}年\\d\\d月\\d\\d日  \\d\\d时\\d\\d分\\d\\d秒$"))
+                    .match(clock->text())
+                    .hasMatch())
+        << clock->text().toStdString();
     auto* cancel = dialog.control<QPushButton>(res::kIdCancel);
     EXPECT_LE(cancel->width(), cancel->sizeHint().width() + 2);
     EXPECT_EQ(Files(dialog)->GetViewStyle(), res::kViewReport);

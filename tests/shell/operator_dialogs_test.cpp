@@ -200,6 +200,7 @@ TEST_F(OperatorDialogTest, TheAdministratorKeepsHisCodeAndTheLoggedOnNameFollows
     EXPECT_TRUE(dialog.isVisible());
     EXPECT_EQ(app.GetDataFile().GetOperatorName(), "老板");
     EXPECT_EQ(Rows(dialog.Operators(), false), (Texts{"101 老板", "102 ×××"}));
+    EXPECT_EQ(LabelText(dialog), "“101老板”的操作权限：");  // the label names him by his new name
 }
 
 TEST_F(OperatorDialogTest, PasswordsChangeInTwoStagesAndAnEmptyOneIsRemoved) {

@@ -94,4 +94,20 @@ TEST(KwFolderDlg, SelectingAFolderInTheTreeShowsItsPath) {
     EXPECT_EQ(dialog.control<QLineEdit>(res::kFolderPath)->text().toStdString(), folder.file("data"));
 }
 
+TEST(KwFolderDlg, TheTreeOpensAtTheCurrentFolderWithTheWayThereExpanded) {
+    test::TempFolder folder("folder");
+    fs::create_directories(folder.file("组/2026"));
+    test::TestDialogHost host;
+    CKwFolderDlg dialog(folder.file("组") + "/");
+    dialog.show();
+    auto* tree = dialog.control<QTreeView>(res::kFolderTree);
+    auto* model = qobject_cast<QFileSystemModel*>(tree->model());
+    const QModelIndex current = tree->currentIndex();
+    EXPECT_EQ(model->filePath(current).toStdString(), folder.file("组"));
+    EXPECT_TRUE(tree->isExpanded(current));
+    EXPECT_TRUE(tree->isExpanded(current.parent()));
+    // The edit keeps the path as it was given.
+    EXPECT_EQ(dialog.control<QLineEdit>(res::kFolderPath)->text().toStdString(), folder.file("组") + "/");
+}
+
 }  // namespace

@@ -2,6 +2,8 @@
 
 #include <QImage>
 #include <QMainWindow>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 
 #include "core/sys_cs_row.h"
 #include "dialog_fixture.h"
@@ -137,4 +139,20 @@ TEST(PrintEngine, ADocumentThatCannotStartIsReportedAndTheMainWindowComesBack) {
     EXPECT_EQ(printing.prompt.texts(), std::vector<std::string>{"无法启动打印作业。"});
     EXPECT_TRUE(window.isEnabled());
     EXPECT_EQ(PrintDocumentName(), "Quibra财务软件(A4.2增强简版)--");  // 30 of 31 bytes: no half character
+}
+
+TEST(PrintEngine, PrintingToAFileProposesTheActiveDocumentsCaption) {
+    test::TestDialogHost host;
+    QMainWindow window;
+    window.setWindowTitle("账务处理系统");
+    host.mainWindow = &window;
+    EXPECT_EQ(PrintFileProposal(), "账务处理系统.pdf");  // no document window: the program's title
+
+    auto* area = new QMdiArea(&window);
+    window.setCentralWidget(area);
+    QMdiSubWindow* sub = area->addSubWindow(new QWidget);
+    sub->setWindowTitle("记账凭证:记/01 2026年12月");
+    sub->show();
+    area->setActiveSubWindow(sub);
+    EXPECT_EQ(PrintFileProposal(), "记账凭证_记_01 2026年12月.pdf");
 }

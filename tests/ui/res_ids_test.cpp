@@ -1,6 +1,7 @@
 // The ids of src/res: one header owns each name, and a command id has one name. All headers are
 // included together here, so a name defined in two headers fails to compile; the test reads the
-// headers' text to find a command id given a second name.
+// headers' text to find a command id given a second name, and the rest of src/ to find a command id
+// written as a bare number or a local constant instead of its name.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -119,6 +120,40 @@ TEST(ResIds, OneHeaderOwnsEachName) {
         headersByName[d.name].push_back(d.header);
     for (const auto& [name, headers] : headersByName)
         EXPECT_EQ(headers.size(), 1u) << name << " is defined " << headers.size() << " times";
+}
+
+// The code is read as text: comments and string literals are dropped, then every five-digit number that
+// is a command id of src/res counts as one written without its name.
+TEST(ResIds, CodeOutsideResWritesCommandIdsByTheirNames) {
+    std::map<long, std::string> commandNames;
+    for (const auto& d : ReadDefinitions())
+        if (std::isdigit(static_cast<unsigned char>(d.value.front())) && IsCommandId(d.value))
+            commandNames.emplace(std::stol(d.value, nullptr, 0), d.name);
+    ASSERT_FALSE(commandNames.empty());
+    static const std::regex literal(R"("([^"\\]|\\.)*")");
+    static const std::regex number(R"((^|[^\w.])([0-9]{5})(?![\w.]))");
+    const std::filesystem::path src = std::filesystem::path(YQ_RES_DIR).parent_path();
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(src)) {
+        const std::filesystem::path& path = entry.path();
+        if (path.parent_path() == YQ_RES_DIR) continue;
+        if (path.extension() != ".cpp" && path.extension() != ".h") continue;
+        std::ifstream file(path);
+        int lineNumber = 0;
+        for (std::string line; std::getline(file, line);) {
+            ++lineNumber;
+            if (const auto first = line.find_first_not_of(" \t");
+                first != std::string::npos && line[first] == '#')
+                continue;
+            std::string code = std::regex_replace(line.substr(0, line.find("//")), literal, "\"\"");
+            for (auto it = std::sregex_iterator(code.begin(), code.end(), number);
+                 it != std::sregex_iterator(); ++it) {
+                const auto named = commandNames.find(std::stol((*it)[2].str()));
+                if (named != commandNames.end())
+                    ADD_FAILURE() << path.lexically_relative(src).string() << ":" << lineNumber << " writes "
+                                  << named->first << " for res::" << named->second;
+            }
+        }
+    }
 }
 
 }  // namespace

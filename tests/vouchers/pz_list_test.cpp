@@ -6,6 +6,7 @@
 #include <QMenu>
 #include <functional>
 
+#include "core/month_calendar.h"
 #include "core/op_log.h"
 #include "forms/form_storage.h"
 #include "forms/kw_doc_template.h"
@@ -369,6 +370,19 @@ TEST_F(PzListTest, TheVoucherTemplateOpensTheListAsItWasLeft) {
     open();
     EXPECT_EQ(shown, (Strings{"01_0001", "02_0001"}));
     EXPECT_EQ(selected, 1);
+}
+
+TEST_F(PzListTest, AFirstOpeningProposesTheBooksCurrentMonth) {
+    LogOn("102");
+    Sql("Update SysTab Set MM=1");  // January closed: February is the month being kept
+    Strings first;
+    test::answerModal<CZwPzListDlg>([&](CZwPzListDlg& dialog) { dialog.reject(); });
+    ASSERT_EQ(RunVoucherListDialog(&db, first, 1), QDialog::Rejected);
+    ASSERT_FALSE(first.empty());
+    EXPECT_EQ(first[settingMonth], "02");
+    EXPECT_EQ(first[settingDate].substr(0, 6), "200602");
+    Sql("Update SysTab Set MM=12");  // every month closed: the last one
+    EXPECT_EQ(BooksOpenMonth(&db), 12);
 }
 
 }  // namespace
