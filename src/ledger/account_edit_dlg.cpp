@@ -13,6 +13,7 @@
 #include "core/number_text.h"
 #include "ledger/account_subject.h"
 #include "ledger/opening_balance.h"
+#include "platform/prompt.h"
 #include "res/account_edit_ids.h"
 #include "ui/kw_edit.h"
 
@@ -226,5 +227,8 @@ bool CZwSubtEditDlg::Validate() {
     const bool saved = isNew_ ? edit_.SaveNew(input_, fullCode_, focusCode)
                               : edit_.SaveChanged(code_, input_, fullCode_, focusCode);
     if (focusCode) levelEdit_->setFocus();
+    // Codes are kept as numbers: a typed "01" is stored as "1", and the user is told so.
+    if (const std::string level = CZwSubtEdit::NormalizeLevel(input_.sLevel); saved && level != input_.sLevel)
+        platform::prompt().message(LevelStoredMessage(input_.sLevel, level));
     return saved;
 }

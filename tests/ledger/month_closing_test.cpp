@@ -85,7 +85,8 @@ TEST_F(MonthClosingTest, ClosesACleanMonthThenOffersTheNext) {
 
     prompt.queueAnswer(platform::Answer::Yes);
     EXPECT_EQ(CloseNextMonth(&db), CloseOutcome::Closed);
-    EXPECT_EQ(prompt.texts().back(), kCloseQuestion);
+    EXPECT_EQ(prompt.texts().back(), "01月份已结账！");
+    EXPECT_EQ(prompt.texts().end()[-2], kCloseQuestion);
     EXPECT_EQ(Mm(), 1);
     EXPECT_EQ(ClosingEntries(), 1);
     EXPECT_EQ(NextClosingMonth(&db), "02");
@@ -124,7 +125,7 @@ TEST_F(MonthClosingTest, AVoucherWrittenWhileAskingStopsTheClosing) {
 TEST_F(MonthClosingTest, EmptyMonthAsksAndDecemberIsTheLast) {
     prompt.queueAnswer(platform::Answer::Yes);
     EXPECT_EQ(CloseNextMonth(&db), CloseOutcome::Closed);
-    EXPECT_EQ(prompt.texts(), Strings{kEmptyMonthQuestion});
+    EXPECT_EQ(prompt.texts(), (Strings{kEmptyMonthQuestion, "01月份已结账！"}));
     EXPECT_EQ(Mm(), 1);
 
     Sql("Update SysTab Set MM=12");
