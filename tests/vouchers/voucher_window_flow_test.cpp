@@ -216,8 +216,8 @@ TEST_F(VoucherWindowFlow, TypedSavedReviewedAndPrinted) {
     const std::string second = next.Doc()->m_Head.CER;
     ASSERT_NE(second, first);
     // Stored, and told that it does not balance instead of that every line is right.
-    EXPECT_EQ(next.Doc()->InfoLines(),
-              (Strings{"借贷不平（借-贷=20.00），存盘后不能复核！", "有效记录：2行", "存盘成功！"}));
+    EXPECT_EQ(next.Doc()->InfoLines(), (Strings{"文档存盘信息：", "借贷不平（借-贷=20.00），存盘后不能复核！",
+                                                "有效记录：2行", "存盘成功！"}));
 
     // Another operator reviews both with F11: the unbalanced one is refused and stays unreviewed.
     Become("103");
@@ -317,19 +317,21 @@ TEST_F(VoucherWindowFlow, ShiftTabLeavesNothingSelectedBehind) {
     struct Case {
         int tabs;  // Tab (or Shift+Tab when negative) presses to the field it starts from
         const char* left;
+        const char* filled;  // typed there first, the field being empty
         const char* reached;
         const char* typed;
     };
     const Case cases[] = {
-        {0, "凭证号", "制证日", "9"},
-        {2, "附件数", "凭证号", "7"},
-        {-1, "制证日", "制证月", "2"},
+        {0, "凭证号", "", "制证日", "9"},
+        {2, "附件数", "3", "凭证号", "7"},
+        {-1, "制证日", "", "制证月", "2"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.left);
         for (int i = 0; i < std::abs(c.tabs); ++i)
             Key(c.tabs > 0 ? Qt::Key_Tab : Qt::Key_Backtab);
         ASSERT_EQ(Where(), std::string("HEAD ") + c.left);
+        Type(c.filled);
         const std::string kept = HeadText(c.left);
         ASSERT_FALSE(kept.empty());
         test::sendKey(View(), Qt::Key_Tab, Qt::ShiftModifier);
