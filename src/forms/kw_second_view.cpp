@@ -268,7 +268,9 @@ void CSecondView::UpdateEditScroll() {
 }
 
 void CSecondView::PlaceCaret() {
-    SetCaretPos(CaretX(m_Cur.caret) - horizontalScrollBar()->value(),
+    // In the gap before the character at the caret, not over its first pixels: at the start of a
+    // field the first character would otherwise read as a bar ("0001" as "|001").
+    SetCaretPos(CaretX(m_Cur.caret) - kCaretWidth - horizontalScrollBar()->value(),
                 GetAreaRowY(m_Cur.row, ScreenDevice(), m_Cur.area));
 }
 

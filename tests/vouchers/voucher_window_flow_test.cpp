@@ -5,6 +5,7 @@
 
 #include <QApplication>
 #include <QMouseEvent>
+#include <QScrollBar>
 #include <QStatusBar>
 #include <algorithm>
 #include <cstdlib>
@@ -287,6 +288,10 @@ TEST_F(VoucherWindowFlow, TheHeadDatesNumbersAndCountsTheVoucher) {
     ASSERT_TRUE(doc.ParseNoteRef("制证年", line, cell, tail));
     Click(view.GetCellRect(line, cell, "HEAD", screen));
     EXPECT_EQ(Where(), "HEAD 制证年");
+    // At the start of the field the caret stands in the gap before the first character, not over it.
+    Key(Qt::Key_Home);
+    static_cast<CKwFormView&>(view).PlaceCaret();
+    EXPECT_LT(view.CaretRect().right(), view.CaretX(0) - view.horizontalScrollBar()->value());
     Key(Qt::Key_Down);
     for (int i = 0; i < 8; ++i)
         Key(Qt::Key_Backtab);
