@@ -3,11 +3,12 @@
 # qt6-translations-l10n gives the toolkit's own buttons and dialogs their Chinese texts; libqt6svg6
 # draws the program's icon. fonts-noto-cjk is there beside fonts-wqy-microhei because most Chinese
 # desktops have it: its radicals share the ideographs' glyphs, and the printing tests prove that the
-# printed PDFs still read back right with it installed.
+# printed PDFs still read back right with it installed. openbox (and xprop from x11-utils, to see it
+# ready) frames the windows of the tests that need a window manager (scripts/with_window_manager.sh).
 YQ_PACKAGES=(
     g++ cmake ninja-build ccache pkg-config
     qt6-base-dev libgl-dev libsqlite3-dev libgtest-dev libbenchmark-dev
-    xvfb xauth fonts-wqy-microhei fonts-noto-cjk
+    xvfb xauth openbox x11-utils fonts-wqy-microhei fonts-noto-cjk
     poppler-utils qt6-translations-l10n libqt6svg6
 )
 

@@ -19,7 +19,6 @@
 
 namespace {
 
-constexpr int kCaretWidth = 2;
 constexpr int kCaretBlinkMs = 530;
 constexpr int kSavedWidthFallback = 8;
 
@@ -366,6 +365,10 @@ void CKwFormView::EnsureRowVisible() {
 void CKwFormView::CreateCaret(int height) {
     m_nCaretHeight = height;
     m_pCaret->resize(kCaretWidth, std::max(1, height));
+}
+
+QRect CKwFormView::CaretRect() const {
+    return m_pCaret->geometry();
 }
 
 void CKwFormView::SetCaretPos(int x, int y) {

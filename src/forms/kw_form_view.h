@@ -137,6 +137,9 @@ class CKwFormView : public QAbstractScrollArea, public CommandTarget, public KwD
     // Places the caret on the current cell at its caret index.
     virtual void PlaceCaret();
     bool IsCaretShown() const { return m_bCaretShown; }
+    // The caret's box in the viewport.
+    QRect CaretRect() const;
+    static constexpr int kCaretWidth = 2;
 
     // ---- Printing and page setup.
     bool IsOverlayPrinting() const { return m_bOverlay; }

@@ -35,6 +35,8 @@ QWidget* MakeFormView(CKwDoc& document, QWidget* parent) {
 void CSecondView::ResetView() {
     m_bDeleting = false;
     CKwFormView::ResetView();
+    // A form that opens on a note field has its proposed text selected, ready to be typed over.
+    SelectNoteText();
 }
 
 void CSecondView::OnInitialUpdate() {
@@ -175,8 +177,11 @@ void CSecondView::mousePressEvent(QMouseEvent* event) {
     m_Modifiers = event->modifiers();
     if (!SelectByHeader(hit, m_Modifiers & Qt::ShiftModifier)) {
         const FormArea area = ParseFormArea(hit.name);
+        const bool entering = hit.row != m_Cur.row || hit.column != m_Cur.column || hit.name != m_Cur.area;
         if (hit.name == "TEXT" || area == FormArea::kHead || area == FormArea::kFoot)
             MoveToCell(hit.row, hit.column, 0, hit.name, p.x(), std::max(1, p.y()), true);
+        // A click into another field selects its text; a click inside the field places the caret.
+        if (entering && !(m_Modifiers & Qt::ShiftModifier)) SelectNoteText();
     }
     m_Modifiers = {};
     m_nCapture = 1;
@@ -263,7 +268,9 @@ void CSecondView::UpdateEditScroll() {
 }
 
 void CSecondView::PlaceCaret() {
-    SetCaretPos(CaretX(m_Cur.caret) - horizontalScrollBar()->value(),
+    // In the gap before the character at the caret, not over its first pixels: at the start of a
+    // field the first character would otherwise read as a bar ("0001" as "|001").
+    SetCaretPos(CaretX(m_Cur.caret) - kCaretWidth - horizontalScrollBar()->value(),
                 GetAreaRowY(m_Cur.row, ScreenDevice(), m_Cur.area));
 }
 

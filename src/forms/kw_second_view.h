@@ -56,6 +56,10 @@ class CSecondView : public CKwFormView {
     virtual void DeleteChar(bool backspace);
     // Reads the current cell's text and type again and makes it the entered cell.
     void LoadCurrentCell();
+    // Selects the whole text of the current note field, as an edit field does when it is entered,
+    // so that typing replaces a proposed value even when it fills the field. Body cells keep the
+    // caret at the start.
+    void SelectNoteText();
     bool HasSelection() const;
     bool HasCellSelection() const;  // anchor and current cell differ
     int BodyRowsFitting() const { return GetRowsPerPage(false); }

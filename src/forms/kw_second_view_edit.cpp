@@ -56,6 +56,17 @@ void CSecondView::LoadCurrentCell() {
     m_strEnteredText = cell.text;
 }
 
+void CSecondView::SelectNoteText() {
+    const FormArea area = ParseFormArea(m_Cur.area);
+    if (area != FormArea::kHead && area != FormArea::kFoot) return;
+    KwCellText cell;
+    if (!GetCellText(m_Cur.row, m_Cur.column, m_Cur.area, cell, 0)) return;
+    m_Anchor = m_Cur;
+    m_Anchor.caret = 0;
+    m_Cur.caret = platform::gbkLength(cell.text);
+    Repaint();
+}
+
 int CSecondView::CaretFromX(int row, int column, std::string_view area, int x) {
     KwCellText cell;
     if (!GetCellText(row, column, area, cell, 0)) return 0;
@@ -137,7 +148,13 @@ bool CSecondView::TypeText(std::string_view text) {
         EnsureRowVisible();
         return false;
     }
-    if (m_Anchor.caret != m_Cur.caret) DeleteInCell();
+    if (m_Anchor.caret != m_Cur.caret) {
+        // A refused character leaves the selected text as it was, instead of deleting it.
+        CFormEditModel replaced = CurrentEditor();
+        replaced.DeleteSelection();
+        if (!replaced.Insert(text)) return false;
+        DeleteInCell();
+    }
     const CFormUndoItem before = CurrentUndoState();
     CFormEditModel editor = CurrentEditor();
     if (!editor.Insert(text)) return false;
@@ -248,16 +265,18 @@ void CSecondView::MoveHorizontal(bool right, bool keepCaret) {
     const int column = m_Cur.column + (right ? 1 : -1);
     if (column < 0 || column >= cells) return;
     MoveToCell(m_Cur.row, column, 0, m_Cur.area);
+    if (keepCaret) SelectNoteText();
 }
 
 void CSecondView::MoveEnter() {
     const int cells = m_Cur.area == "TEXT" ? m_Geo.ColumnCount() : m_Geo.GetCellCount(m_Cur.row, m_Cur.area);
     if (m_Cur.column + 1 < cells) {
         MoveToCell(m_Cur.row, m_Cur.column + 1, 0, m_Cur.area);
-        return;
+    } else {
+        MoveToCell(m_Cur.row, 0, 0, m_Cur.area);
+        MoveVertical(true);
     }
-    MoveToCell(m_Cur.row, 0, 0, m_Cur.area);
-    MoveVertical(true);
+    SelectNoteText();
 }
 
 void CSecondView::PageRows(bool down) {
@@ -305,10 +324,11 @@ bool CSecondView::OnGridKey(int key, Qt::KeyboardModifiers modifiers) {
             DeleteChar(false);
             break;
         case Qt::Key_Tab:
-            MoveHorizontal(!shift, true);
-            break;
         case Qt::Key_Backtab:
-            MoveHorizontal(false, true);
+            // Shift+Tab comes with Shift held; moving by Tab never extends the selection, or one
+            // Delete after it would empty the field left behind as well.
+            m_Modifiers &= ~Qt::ShiftModifier;
+            MoveHorizontal(key == Qt::Key_Tab && !shift, true);
             break;
         case Qt::Key_Return:
         case Qt::Key_Enter:

@@ -16,6 +16,11 @@ struct CZwSubtEditInput {
     bool bOpeningShown = false;  // the opening rows were shown (opening mode, leaf account)
 };
 
+// What the user is told when a typed level is stored as its number: "代码“01”已存为“1”：...".
+inline std::string LevelStoredMessage(const std::string& typed, const std::string& stored) {
+    return "代码“" + typed + "”已存为“" + stored + "”：账户代码按数值保存，不保留前面的0。";
+}
+
 class CZwSubtEdit {
   public:
     CZwSubtEdit(int mode, CDaoDatabase* db);

@@ -15,6 +15,7 @@
 #include "ledger/account_subject.h"
 #include "ledger/currency_store.h"
 #include "ledger/opening_balance.h"
+#include "platform/prompt.h"
 #include "res/account_edit_ids.h"
 #include "ui/kw_edit.h"
 
@@ -247,5 +248,8 @@ bool CZwSubtEditDlg::Validate() {
     const bool saved = isNew_ ? edit_.SaveNew(input_, fullCode_, focusCode)
                               : edit_.SaveChanged(code_, input_, fullCode_, focusCode);
     if (focusCode) levelEdit_->setFocus();
+    // Codes are kept as numbers: a typed "01" is stored as "1", and the user is told so.
+    if (const std::string level = CZwSubtEdit::NormalizeLevel(input_.sLevel); saved && level != input_.sLevel)
+        platform::prompt().message(LevelStoredMessage(input_.sLevel, level));
     return saved;
 }

@@ -121,5 +121,7 @@ CloseOutcome CloseNextMonth(CDaoDatabase* db) {
         }
     }
     if (!Ask(empty ? kEmptyMonthQuestion : kCloseQuestion)) return CloseOutcome::Declined;
-    return MarkClosed(month, empty, db, looked) ? CloseOutcome::Closed : CloseOutcome::Refused;
+    if (!MarkClosed(month, empty, db, looked)) return CloseOutcome::Refused;
+    platform::prompt().message(MonthClosedMessage(month));
+    return CloseOutcome::Closed;
 }

@@ -16,6 +16,11 @@ inline constexpr const char* kEmptyMonthQuestion =
     "进行月结，则月结后将永远不能在本月处理任何账务。\r\r您是否坚持现在就做月结？";
 inline constexpr const char* kCloseQuestion = "结账后，永远不能操纵本月数据。\r\r立即结账吗？";
 
+// What the user is told once the month is closed: "03月份已结账！".
+inline std::string MonthClosedMessage(const std::string& month) {
+    return month + "月份已结账！";
+}
+
 // The month after the last closed one, two digits: "01" to "12", "13" once December is closed.
 std::string NextClosingMonth(CDaoDatabase* db);
 // The caption of the month to close, "2006 年 03 月".

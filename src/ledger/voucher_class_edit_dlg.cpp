@@ -30,8 +30,14 @@ CZwCerClsEditDlg::CZwCerClsEditDlg(CDaoDatabase* db, CStr2Rec start, bool add, Q
     layout->addWidget(code_, 0, 1, 1, 2);
     layout->addWidget(new QLabel(QStringLiteral("类别名称："), this), 1, 0);
     layout->addWidget(name_, 1, 1, 1, 2);
-    layout->addWidget(AddButton(res::kVoucherClassOkButton, QStringLiteral("&S.确认")), 2, 1);
-    layout->addWidget(AddButton(res::kIdCancel, QStringLiteral("&X.取消")), 2, 2);
+    codeHint_ = new QLabel(this);
+    SetControlId(codeHint_, res::kVoucherClassCodeHint);
+    codeHint_->setWordWrap(true);
+    codeHint_->hide();
+    layout->addWidget(codeHint_, 2, 0, 1, 3);
+    layout->addWidget(AddButton(res::kVoucherClassOkButton, QStringLiteral("&S.确认")), 3, 1);
+    layout->addWidget(AddButton(res::kIdCancel, QStringLiteral("&X.取消")), 3, 2);
+    connect(code_, &CKwEdit::inputRefused, this, [this] { ShowCodeHint(); });
     connect(code_, &QLineEdit::textChanged, this, [this] { UpdateOk(); });
     connect(name_, &QLineEdit::textChanged, this, [this] { UpdateOk(); });
 }
@@ -65,6 +71,12 @@ void CZwCerClsEditDlg::OnInitDialog() {
     code_->setText(QString::fromStdString(record_.m_strCode));
     name_->setText(QString::fromStdString(record_.m_strName));
     UpdateOk();
+}
+
+// A refused character in the class code says what the code may hold instead of doing nothing.
+void CZwCerClsEditDlg::ShowCodeHint() {
+    codeHint_->setText(QString::fromStdString(CodeHint(requiredLength_)));
+    codeHint_->show();
 }
 
 void CZwCerClsEditDlg::UpdateOk() {

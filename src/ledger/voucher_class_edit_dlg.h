@@ -8,6 +8,13 @@
 #include "ui/kw_place_dlg.h"
 
 class CKwEdit;
+class QLabel;
+
+// What the dialog says when the class code refuses a character.
+inline std::string CodeHint(int length) {
+    return "类别字只能用数字0-9或大写字母A-Z（不能用汉字或小写字母），最多" + std::to_string(length) +
+           "个字符。";
+}
 
 class CZwCerClsEditDlg : public CKwPlaceDlg {
     Q_OBJECT
@@ -31,6 +38,7 @@ class CZwCerClsEditDlg : public CKwPlaceDlg {
     int RequiredLength() const;
     long Count(const char* sql) const;
     void UpdateOk();
+    void ShowCodeHint();
     void Fail(const char* text, CKwEdit* focus);
 
     CDaoDatabase* db_;
@@ -41,4 +49,5 @@ class CZwCerClsEditDlg : public CKwPlaceDlg {
 
     CKwEdit* code_ = nullptr;
     CKwEdit* name_ = nullptr;
+    QLabel* codeHint_ = nullptr;
 };

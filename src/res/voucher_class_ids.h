@@ -17,5 +17,6 @@ inline constexpr int kDlgVoucherClassEdit = 876;
 inline constexpr int kVoucherClassOkButton = 1010;
 inline constexpr int kVoucherClassCodeEdit = 1011;
 inline constexpr int kVoucherClassNameEdit = 1012;
+inline constexpr int kVoucherClassCodeHint = 1013;  // what a class code may hold, shown on a refusal
 
 }  // namespace res

@@ -50,6 +50,7 @@ void CKwEdit::keyPressEvent(QKeyEvent* event) {
     const QString typed = event->text();
     if (!typed.isEmpty() && !isControlText(typed) && !Accepts(Candidate(typed))) {
         event->accept();
+        emit inputRefused();
         return;
     }
     QLineEdit::keyPressEvent(event);
@@ -61,6 +62,7 @@ void CKwEdit::inputMethodEvent(QInputMethodEvent* event) {
     if (!committed.isEmpty() && event->replacementLength() == 0 && !Accepts(Candidate(committed))) {
         QInputMethodEvent withoutCommit(event->preeditString(), event->attributes());
         QLineEdit::inputMethodEvent(&withoutCommit);
+        emit inputRefused();
         return;
     }
     QLineEdit::inputMethodEvent(event);
@@ -75,6 +77,7 @@ void CKwEdit::CheckChangedText(const QString& changed) {
         restoring_ = true;
         setText(QString::fromStdString(lastValid_));
         restoring_ = false;
+        emit inputRefused();
     }
 }
 

@@ -22,6 +22,10 @@ class CKwEdit : public QLineEdit {
     // What F12 does: the calculator with the field's number.
     void OpenCalculator();
 
+  signals:
+    // Typed, composed or pasted text was refused, so that a dialog can say what the field takes.
+    void inputRefused();
+
   protected:
     void keyPressEvent(QKeyEvent* event) override;
     void inputMethodEvent(QInputMethodEvent* event) override;

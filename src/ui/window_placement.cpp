@@ -1,6 +1,7 @@
 #include "ui/window_placement.h"
 
 #include <QWidget>
+#include <QWindow>
 
 #include "core/window_places.h"
 #include "ui/dialog_host.h"
@@ -13,6 +14,21 @@ QPoint FrameOffset(const QWidget& window) {
     return window.geometry().topLeft() - window.frameGeometry().topLeft();
 }
 
+// The widget keeps its own copy of its frame, refreshed only when it moves or resizes; a window
+// manager reports the frame after that, so the copy of a window that has not moved since can stay
+// empty. The native window's answer is the current one.
+QRect NativeFrame(const QWidget& window) {
+    const QWindow* handle = window.windowHandle();
+    return handle && handle->handle() ? handle->frameGeometry() : window.frameGeometry();
+}
+
+QPoint NativeFrameOffset(const QWidget& window) {
+    const QWindow* handle = window.windowHandle();
+    if (!handle || !handle->handle()) return FrameOffset(window);
+    const QMargins margins = handle->frameMargins();
+    return {margins.left(), margins.top()};
+}
+
 // The stored corner is the frame's, and a dialog is placed while it opens, before the window
 // manager has framed it: its own frame is not known yet, and a plain move would put the client area
 // at the corner with the title bar above it, so the dialog would climb by a title bar each time it
@@ -22,13 +38,13 @@ QPoint UnknownFrameOffset(const QWidget& window) {
         window.parentWidget() ? window.parentWidget()->window() : dialogHost().MainWindow();
     if (!window.isWindow() || window.windowFlags().testFlag(Qt::FramelessWindowHint)) return {};
     if (!below || below == &window || !below->isVisible()) return {};
-    return FrameOffset(*below);
+    return NativeFrameOffset(*below);
 }
 
 }  // namespace
 
 void SaveRect(CWindowPlaces& places, int dialogId, const QWidget& window) {
-    const QRect frame = window.frameGeometry();
+    const QRect frame = NativeFrame(window);
     places.SaveRect(dialogId,
                     {frame.left(), frame.top(), frame.left() + frame.width(), frame.top() + frame.height()});
 }

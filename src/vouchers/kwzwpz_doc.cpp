@@ -174,7 +174,22 @@ void CKwzwpzDoc::DefineDefaultNotes(CFormDef* def) {
 }
 
 bool CKwzwpzDoc::IsReadOnly() {
-    return !HasRight("16") || m_nBrowse != 0 || !m_Head.OPN.empty() || m_Head.OPP != OperatorCode();
+    return !ReadOnlyReason().empty();
+}
+
+std::string CKwzwpzDoc::ReadOnlyReason() {
+    const struct {
+        bool holds;
+        const char* reason;
+    } reasons[] = {
+        {!HasRight("16"), "您无记账凭证制作权，凭证只能查看，不能修改。"},
+        {m_nBrowse != 0, "浏览凭证时只能查看，不能修改。"},
+        {!m_Head.OPN.empty(), "此凭证已复核，只能查看，不能修改。"},
+        {m_Head.OPP != OperatorCode(), "此凭证由其他操作员制作，只能查看，不能修改。"},
+    };
+    for (const auto& r : reasons)
+        if (r.holds) return r.reason;
+    return {};
 }
 
 bool CKwzwpzDoc::QueryParameters(int mode) {

@@ -50,6 +50,8 @@ class CKwzwpzDoc : public CKwDoc {
     int GetColumnDisplayRule(CFormDef* def, int column) override;
     void DefineDefaultNotes(CFormDef* def) override;
     bool IsReadOnly() override;
+    // Why the voucher may not be changed, "" when it may.
+    std::string ReadOnlyReason();
     bool QueryParameters(int mode) override;
     bool OpenWithArguments(const std::vector<std::string>& args) override;
     void NewData() override;

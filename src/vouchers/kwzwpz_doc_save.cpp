@@ -15,6 +15,7 @@
 #include "platform/sql_error.h"
 #include "vouchers/kwzwpz_doc.h"
 #include "vouchers/voucher_generator_hooks.h"
+#include "vouchers/voucher_review.h"
 #include "vouchers/voucher_store.h"
 
 namespace {
@@ -214,7 +215,10 @@ bool CKwzwpzDoc::WriteVoucher(std::string& logText, std::vector<CPzLine>& lines)
     m_StoredHead = m_Head;
     m_nOpened = 1;
     const int problems = CollectVoucherLines(lines);
-    if (problems == 0) {
+    if (problems == 0 && std::fabs(LinesBalance(lines)) > kBalanceTolerance) {
+        // Stored all the same, but the review will refuse it: say so now.
+        InfoAdd("借贷不平（借-贷=" + FormatNumber(LinesBalance(lines), 0, 2, 2) + "），存盘后不能复核！");
+    } else if (problems == 0) {
         InfoAdd("全部记录行正确！");
     } else {
         char text[64];

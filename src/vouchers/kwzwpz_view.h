@@ -81,6 +81,10 @@ class CKwzwpzView : public CForthView {
     bool m_bGeneratorFill = false;
     bool m_bExternalFill = false;
 
+    // A key that would change a voucher that may not be changed says why in the status bar.
+    bool TypeText(std::string_view text) override;
+    void DeleteChar(bool backspace) override;
+
   protected:
     void keyPressEvent(QKeyEvent* event) override;
 
@@ -91,6 +95,7 @@ class CKwzwpzView : public CForthView {
     bool IsAccountPosition(int column) const;
     void WriteNumber(int row, int code, double value, int decimals);
     void Changed();
+    void ShowReadOnlyReason();
 
     CKwzwpzDoc* m_pVoucher;  // not owned
     bool m_bDrawingPrint = false;

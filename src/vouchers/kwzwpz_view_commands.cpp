@@ -2,6 +2,7 @@
 #include <QAction>
 #include <QKeyEvent>
 #include <QMenu>
+#include <QStatusBar>
 #include <cmath>
 
 #include "core/data_file.h"
@@ -10,12 +11,14 @@
 #include "core/root_app.h"
 #include "core/typed_value.h"
 #include "forms/form_data_type.h"
+#include "forms/kw_child_frm.h"
 #include "forms/view_context_items.h"
 #include "ledger/account_subject_dlg.h"
 #include "ledger/entry_template_dlg.h"
 #include "ledger/voucher_class.h"
 #include "platform/prompt.h"
 #include "res/command_ids.h"
+#include "res/menu_ids.h"
 #include "res/print_ids.h"
 #include "res/voucher_ids.h"
 #include "vouchers/exchange_carry.h"
@@ -81,6 +84,29 @@ void CKwzwpzView::RegisterVoucherCommands() {
     // Save As makes a new voucher of the operator; a voucher made by the generator keeps its source.
     Commands().OnUpdate(res::kCmdFileSaveAs,
                         [this](CommandState& state) { state.Enable(m_pVoucher->IsSaveAsEnabled()); });
+    // A new voucher needs the right to make one, not a voucher on screen that may be changed: a
+    // reviewed one shown must not keep the operator from starting the next.
+    Commands().OnUpdate(res::kCmdFileNew, [](CommandState& state) { state.Enable(HasRight("0116")); });
+}
+
+bool CKwzwpzView::TypeText(std::string_view text) {
+    if (!IsEditable()) ShowReadOnlyReason();
+    return CForthView::TypeText(text);
+}
+
+void CKwzwpzView::DeleteChar(bool backspace) {
+    if (!IsEditable()) ShowReadOnlyReason();
+    CForthView::DeleteChar(backspace);
+}
+
+void CKwzwpzView::ShowReadOnlyReason() {
+    const std::string reason = m_pVoucher->ReadOnlyReason();
+    if (reason.empty()) return;
+    for (QWidget* w = parentWidget(); w; w = w->parentWidget())
+        if (auto* frame = dynamic_cast<CFormChildFrm*>(w); frame && frame->StatusBar()) {
+            frame->StatusBar()->showMessage(QString::fromStdString(reason));
+            return;
+        }
 }
 
 namespace {

@@ -13,7 +13,6 @@ namespace {
 
 using platform::sqlQuote;
 
-constexpr double kBalanceTolerance = 0.001;
 constexpr const char* kClosedRefusal = "已被月结，不能取消它的复核！";
 
 std::string voucherKey(const std::string& month, const std::string& number) {
@@ -23,7 +22,6 @@ std::string voucherKey(const std::string& month, const std::string& number) {
 // The first refusal of the voucher's lines, "" when they may be reviewed.
 std::string checkLines(const std::vector<CPzLine>& lines, CDaoDatabase* db) {
     bool debit = false, credit = false;
-    double balance = 0;
     for (const CPzLine& line : lines) {
         (IsCreditLine(line) ? credit : debit) = true;
         if (line.m_strSummary.empty()) return "有空摘要的分录行，不能复核！";
@@ -31,13 +29,23 @@ std::string checkLines(const std::vector<CPzLine>& lines, CDaoDatabase* db) {
             db, "Select Count(*) From Subt Where " + code_key::subtreeCondition("KNO", line.m_strAccount));
         if (accounts < 1) return "科目：" + line.m_strAccount + "不存在，不能复核！";
         if (accounts > 1) return "科目：" + line.m_strAccount + "非最低级，不能复核！";
-        balance += line.m_nDirection * line.m_dAmount;
     }
-    if (std::fabs(balance) > kBalanceTolerance) return "借贷不平，不能复核！";
+    if (std::fabs(LinesBalance(lines)) > kBalanceTolerance) return "借贷不平，不能复核！";
     if (!debit) return "此凭证没有借方分录，不能复核！";
     if (!credit) return "此凭证没有贷方分录，不能复核！";
     return {};
 }
+
+}  // namespace
+
+double LinesBalance(const std::vector<CPzLine>& lines) {
+    double balance = 0;
+    for (const CPzLine& line : lines)
+        balance += line.m_nDirection * line.m_dAmount;
+    return balance;
+}
+
+namespace {
 
 // The header, the lines and the related rows take the new state together.
 void setState(const std::string& month, const std::string& number, const std::string& mk,

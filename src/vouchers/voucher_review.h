@@ -2,6 +2,7 @@
 // Reviewing a voucher, which is also its posting (MK "4" in its header and lines), and taking the
 // review back. Each check refuses with the text the caller shows; nothing is written then.
 #include <string>
+#include <vector>
 
 #include "core/data_access.h"
 #include "ledger/entry_type.h"
@@ -19,6 +20,11 @@ int CancelVoucherReview(std::string& message, const std::string& month, const st
 inline bool IsCreditLine(const CPzLine& line) {
     return line.m_nDirection < 0;
 }
+
+// Debits less credits of the lines; the review refuses a voucher whose balance is beyond
+// kBalanceTolerance.
+double LinesBalance(const std::vector<CPzLine>& lines);
+inline constexpr double kBalanceTolerance = 0.001;
 
 // False when every pattern of entry A on each side overlaps a pattern of entry B on the same side
 // (the two entries cross); true otherwise.

@@ -15,6 +15,7 @@
 #include "platform/gbk.h"
 #include "platform/sql_quote.h"
 #include "shell/interchange_file.h"
+#include "vouchers/voucher_store.h"
 #include "vouchers/voucher_text.h"
 
 namespace {
@@ -24,6 +25,7 @@ using platform::sqlQuote;
 
 constexpr const char* kTrimmed = " \n\t\r\n";
 constexpr int kLargestImportNumber = 9999;
+constexpr const char* kMonthClosedRefusal = "本月已作月结，不能再作凭证！";
 
 std::string fixed(double value, int decimals) {
     return FixedText(value, decimals);  // a point whatever the desktop locale writes
@@ -225,6 +227,10 @@ std::string ReadVoucherFile(std::string_view description, CDaoDatabase* db) {
     for (const ImportedVoucher& v : vouchers) {
         if (v.TT != month) {
             month = v.TT;
+            // Read inside the import's unit of work, so a month closed meanwhile is seen too.
+            if (IsMonthClosed(month, db))
+                return "凭证导入失败：" + month + "月份的凭证" + v.voucherClass + v.fileNumber + "：" +
+                       kMonthClosedRefusal;
             next = GetSqlLong(db, "Select Count(*) From CerDir Where TT=" + sqlQuote(month));
         }
         // The numbers follow the month's vouchers; a number some earlier voucher already has is passed by.

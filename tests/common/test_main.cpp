@@ -30,10 +30,11 @@ bool TakeOption(int& argc, char** argv, std::string_view option) {
 }  // namespace
 
 #if defined(__SANITIZE_ADDRESS__)
-// Memory that fontconfig's font cache (through the toolkit) and the C library's locale loader keep
-// until the process ends: not ours to free, so the leak checker leaves it out.
+// Memory that fontconfig's font cache (through the toolkit), the C library's locale loader and, for
+// the tests run under a window manager, the X11 connection keep until the process ends: not ours to
+// free, so the leak checker leaves it out.
 extern "C" const char* __lsan_default_suppressions() {
-    return "leak:libfontconfig.so\nleak:__argz_add_sep\n";
+    return "leak:libfontconfig.so\nleak:__argz_add_sep\nleak:libQt6XcbQpa.so\nleak:libxcb\n";
 }
 #endif
 

@@ -7,6 +7,7 @@
 #include <QRadioButton>
 
 #include "core/month_calendar.h"
+#include "ledger/account_edit.h"
 #include "ledger/account_subject.h"
 #include "ledger/opening_balance.h"
 #include "ledger_fixture.h"
@@ -52,6 +53,7 @@ TEST_F(AccountEditDlgTest, ChangeShowsTheOpeningBalanceAndOkReplacesIt) {
     dialog.OnCommand(res::kIdOk);
     EXPECT_EQ(dialog.result(), QDialog::Accepted);
     EXPECT_EQ(dialog.FullCode(), "1001-3");
+    EXPECT_EQ(prompt.lastText(), LevelStoredMessage("03", "3"));  // not changed without a word
     EXPECT_EQ(dialog.Direction(), -1);
     EXPECT_EQ(Column("Select KNO||NA From SUBT Where KNO Like '1001-*' Order By KNO"),
               (Strings{"1001-2备用金", "1001-3找零"}));
@@ -91,9 +93,11 @@ TEST_F(AccountEditDlgTest, NewAccountProposesTheNextCodeAndRefusesADuplicate) {
     EXPECT_TRUE(dialog.isVisible());  // the record base refused the duplicate; the dialog stays open
     EXPECT_FALSE(prompt.lastText().empty());
 
+    prompt.clear();
     test::setEditText(dialog, res::kAccountLevelEdit, "3");
     dialog.OnCommand(res::kIdOk);
     EXPECT_EQ(dialog.result(), QDialog::Accepted);
+    EXPECT_TRUE(prompt.texts().empty());
     EXPECT_EQ(dialog.FullCode(), "1001-3");
     EXPECT_EQ(Column("Select NA From SUBT Where KNO='1001-3'"), (Strings{"备用金"}));
 }

@@ -85,7 +85,8 @@ TEST_F(MonthClosingTest, ClosesACleanMonthThenOffersTheNext) {
 
     prompt.queueAnswer(platform::Answer::Yes);
     EXPECT_EQ(CloseNextMonth(&db), CloseOutcome::Closed);
-    EXPECT_EQ(prompt.texts().back(), kCloseQuestion);
+    EXPECT_EQ(prompt.texts().back(), "01月份已结账！");
+    EXPECT_EQ(prompt.texts().end()[-2], kCloseQuestion);
     EXPECT_EQ(Mm(), 1);
     // The planner learns the grown ledger: statistics for the voucher lines' indexes.
     EXPECT_GT(GetSqlLong(&db, "Select Count(*) From sqlite_stat1 Where tbl='P0' And idx='P04'"), 0);
@@ -126,7 +127,7 @@ TEST_F(MonthClosingTest, AVoucherWrittenWhileAskingStopsTheClosing) {
 TEST_F(MonthClosingTest, EmptyMonthAsksAndDecemberIsTheLast) {
     prompt.queueAnswer(platform::Answer::Yes);
     EXPECT_EQ(CloseNextMonth(&db), CloseOutcome::Closed);
-    EXPECT_EQ(prompt.texts(), Strings{kEmptyMonthQuestion});
+    EXPECT_EQ(prompt.texts(), (Strings{kEmptyMonthQuestion, "01月份已结账！"}));
     EXPECT_EQ(Mm(), 1);
 
     Sql("Update SysTab Set MM=12");

@@ -3,9 +3,11 @@
 #include "ledger/voucher_class_dlg.h"
 
 #include <QCoreApplication>
+#include <QLabel>
 #include <QMenu>
 
 #include "account_dialog_fixture.h"
+#include "common/key_press.h"
 #include "core/op_log.h"
 #include "ledger/voucher_class_edit_dlg.h"
 #include "res/command_ids.h"
@@ -83,6 +85,22 @@ TEST_F(VoucherClassDlgTest, ClassCodesShareOneLengthAndNeverRepeat) {
         }
         EXPECT_EQ(dialog.isVisible(), *c.message != '\0');
         EXPECT_EQ(Stored(), c.stored);
+    }
+}
+
+TEST_F(VoucherClassDlgTest, ARefusedCodeCharacterSaysWhatIsAllowed) {
+    CZwCerClsEditDlg dialog(&db, {"", "收款凭证"}, true);
+    dialog.show();
+    QWidget* code = dialog.control(res::kVoucherClassCodeEdit);
+    QWidget* hint = dialog.control(res::kVoucherClassCodeHint);
+    test::typeText(code, "S");
+    EXPECT_TRUE(hint->isHidden());
+    for (const char* refused : {"收", "f"}) {
+        SCOPED_TRACE(refused);
+        test::typeText(code, refused);
+        EXPECT_EQ(Text(dialog, res::kVoucherClassCodeEdit), "S");
+        EXPECT_FALSE(hint->isHidden());
+        EXPECT_EQ(static_cast<QLabel*>(hint)->text().toStdString(), CodeHint(2));
     }
 }
 

@@ -200,6 +200,18 @@ TEST_F(ImportTest, AFailureLeavesNothingImported) {
     EXPECT_EQ(tdb.transactionDepth(), 0);
 }
 
+TEST_F(ImportTest, AClosedMonthRefusesTheWholeImportNamingTheVoucher) {
+    TargetSql("Update SysTab Set MM=1");
+    Write(kVoucherTextFile,
+          "2\t20060210\t收\t3\t甲\t1001\t\t0\t0\t10\t0\t0\t0\tx\tx\tx\t0\t1\r\n"
+          "1\t20060110\t付\t5\t乙\t2001\t\t0\t0\t10\t0\t0\t0\tx\tx\tx\t0\t1\r\n");
+    EXPECT_EQ(ImportVoucherFile(Description(), &tdb),
+              "凭证导入失败：01月份的凭证付5：本月已作月结，不能再作凭证！");
+    EXPECT_EQ(TargetRows("Select Count(*) From CerDir"), Strings{"0"});
+    EXPECT_EQ(TargetRows("Select Count(*) From P0"), Strings{"0"});
+    EXPECT_EQ(tdb.transactionDepth(), 0);
+}
+
 TEST_F(ImportTest, NumbersBeyondFourDigitsAreRefused) {
     TargetSql(
         "With Recursive n(i) As (Select 1 Union All Select i+1 From n Where i<9999) "

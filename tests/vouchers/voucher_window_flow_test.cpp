@@ -5,11 +5,15 @@
 
 #include <QApplication>
 #include <QMouseEvent>
+#include <QScrollBar>
+#include <QStatusBar>
 #include <algorithm>
+#include <cstdlib>
 #include <functional>
 #include <memory>
 #include <stdexcept>
 
+#include "forms/kw_child_frm.h"
 #include "forms/kw_doc.h"
 #include "forms/kw_template_list.h"
 #include "ledger/account_subject_dlg.h"
@@ -128,6 +132,18 @@ struct VoucherWindowFlow : ::testing::Test {
         app.who = who;
         ASSERT_TRUE(app.LogOn(true));
     }
+    std::string StatusMessage() {
+        CFormChildFrm* frame = app.frame().findChild<CFormChildFrm*>();
+        return frame ? frame->StatusBar()->currentMessage().toStdString() : std::string();
+    }
+    std::string HeadText(const char* field) {
+        int line = 0, cell = 0;
+        bool tail = false;
+        if (!View()->Doc()->ParseNoteRef(field, line, cell, tail)) return "?";
+        KwCellText text;
+        View()->GetCellText(line, cell, tail ? "FOOT" : "HEAD", text, 0);
+        return text.text;
+    }
     // Where the caret is: the area, row and column, or the head or tail field's name.
     std::string Where() {
         const KwCellPos& at = View()->CurrentCell();
@@ -135,13 +151,6 @@ struct VoucherWindowFlow : ::testing::Test {
         const CKwzwpzDoc& doc = *View()->Doc();
         const auto& lines = at.area == "HEAD" ? doc.m_HeadNotes : doc.m_TailNotes;
         return at.area + " " + doc.Definition().notes.at(lines.at(at.row).notes.at(at.column)).sNote;
-    }
-    // Replaces the current cell's text as typed: to its end, everything deleted, the new text typed.
-    void Retype(const std::string& text) {
-        Key(Qt::Key_End);
-        for (int i = 0; i < 12; ++i)
-            Key(Qt::Key_Backspace);
-        Type(text);
     }
     void Click(const KwRect& box) {
         const QPointF centre((box.left + box.right) / 2.0, (box.top + box.bottom) / 2.0);
@@ -207,6 +216,9 @@ TEST_F(VoucherWindowFlow, TypedSavedReviewedAndPrinted) {
     ASSERT_TRUE(app.ExecuteCommand(res::kCmdFileSave));
     const std::string second = next.Doc()->m_Head.CER;
     ASSERT_NE(second, first);
+    // Stored, and told that it does not balance instead of that every line is right.
+    EXPECT_EQ(next.Doc()->InfoLines(), (Strings{"文档存盘信息：", "借贷不平（借-贷=20.00），存盘后不能复核！",
+                                                "有效记录：2行", "存盘成功！"}));
 
     // Another operator reviews both with F11: the unbalanced one is refused and stays unreviewed.
     Become("103");
@@ -221,6 +233,15 @@ TEST_F(VoucherWindowFlow, TypedSavedReviewedAndPrinted) {
     for (const std::string& text : {std::string("记账凭证"), "第" + first + "号", std::string("库存现金"),
                                     std::string("100.00"), std::string("复核员(103)")})
         EXPECT_NE(printed.find(text), std::string::npos) << text << "\n" << printed;
+
+    // Typing into the reviewed voucher changes nothing and says why; a new voucher can still be
+    // started from its window.
+    Key(Qt::Key_Down);
+    Type("9");
+    Key(Qt::Key_Backspace);
+    EXPECT_EQ(StatusMessage(), "此凭证已复核，只能查看，不能修改。");
+    EXPECT_EQ(reviewed.Doc()->Cell(0, pz_column::kAccount), "1001");
+    EXPECT_TRUE(app.QueryCommand(res::kCmdFileNew).IsEnabled());
 
     Close();
     OpenStored(month + "_" + second);
@@ -238,9 +259,12 @@ TEST_F(VoucherWindowFlow, TheHeadDatesNumbersAndCountsTheVoucher) {
     const FormDevice screen = view.ScreenDevice();
     ASSERT_GT(view.Geometry().GetCellCount(0, "HEAD"), 0);
 
-    // The caret starts on the number; the second class's number is typed there.
+    // The caret starts on the number, proposed in the field's full width: the first key typed
+    // replaces it.
     EXPECT_EQ(Where(), "HEAD 凭证号");
-    Retype("B1");
+    EXPECT_EQ(HeadText("凭证号").size(), 4u);
+    Type("B1");
+    EXPECT_EQ(HeadText("凭证号"), "B1");
     struct Step {
         int key;
         const char* where;
@@ -256,7 +280,7 @@ TEST_F(VoucherWindowFlow, TheHeadDatesNumbersAndCountsTheVoucher) {
     for (const Step& step : steps) {
         Key(step.key);
         ASSERT_EQ(Where(), step.where) << "after key " << std::hex << step.key;
-        if (step.typed) Retype(step.typed);
+        if (step.typed) Type(step.typed);  // over the field's selected text
     }
     // A click in a head field's box selects it, and Down brings the caret back to the body.
     int line = 0, cell = 0;
@@ -264,6 +288,10 @@ TEST_F(VoucherWindowFlow, TheHeadDatesNumbersAndCountsTheVoucher) {
     ASSERT_TRUE(doc.ParseNoteRef("制证年", line, cell, tail));
     Click(view.GetCellRect(line, cell, "HEAD", screen));
     EXPECT_EQ(Where(), "HEAD 制证年");
+    // At the start of the field the caret stands in the gap before the first character, not over it.
+    Key(Qt::Key_Home);
+    static_cast<CKwFormView&>(view).PlaceCaret();
+    EXPECT_LT(view.CaretRect().right(), view.CaretX(0) - view.horizontalScrollBar()->value());
     Key(Qt::Key_Down);
     for (int i = 0; i < 8; ++i)
         Key(Qt::Key_Backtab);
@@ -285,6 +313,52 @@ TEST_F(VoucherWindowFlow, TheHeadDatesNumbersAndCountsTheVoucher) {
     for (const std::string& text :
          {year + " 年 3 月 15 日", std::string("第B001号"), std::string("附件： 3")})
         EXPECT_NE(printed.find(text), std::string::npos) << text << "\n" << printed;
+}
+
+// Shift+Tab arrives with Shift held; it moves without selecting the field or cell it leaves, so one
+// Delete empties only the field it came to, and digits typed there are taken.
+TEST_F(VoucherWindowFlow, ShiftTabLeavesNothingSelectedBehind) {
+    CKwzwpzView& view = NewVoucher();
+    struct Case {
+        int tabs;  // Tab (or Shift+Tab when negative) presses to the field it starts from
+        const char* left;
+        const char* filled;  // typed there first, the field being empty
+        const char* reached;
+        const char* typed;
+    };
+    const Case cases[] = {
+        {0, "凭证号", "", "制证日", "9"},
+        {2, "附件数", "3", "凭证号", "7"},
+        {-1, "制证日", "", "制证月", "2"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.left);
+        for (int i = 0; i < std::abs(c.tabs); ++i)
+            Key(c.tabs > 0 ? Qt::Key_Tab : Qt::Key_Backtab);
+        ASSERT_EQ(Where(), std::string("HEAD ") + c.left);
+        Type(c.filled);
+        const std::string kept = HeadText(c.left);
+        ASSERT_FALSE(kept.empty());
+        test::sendKey(View(), Qt::Key_Tab, Qt::ShiftModifier);
+        ASSERT_EQ(Where(), std::string("HEAD ") + c.reached);
+        EXPECT_FALSE(view.HasCellSelection());
+        Key(Qt::Key_Delete);
+        EXPECT_EQ(HeadText(c.left), kept);
+        EXPECT_EQ(HeadText(c.reached), "");
+        Type(c.typed);
+        EXPECT_EQ(HeadText(c.reached), c.typed);
+    }
+
+    // In the lines: back from the account to the summary, Delete takes one character of the summary.
+    ToFirstLine();
+    Type("提现");
+    Key(Qt::Key_Tab);
+    Type("1001");
+    Key(Qt::Key_Backtab);
+    EXPECT_FALSE(view.HasCellSelection());
+    Key(Qt::Key_Delete);
+    EXPECT_EQ(view.Doc()->Cell(0, pz_column::kSummary), "现");
+    EXPECT_EQ(view.Doc()->Cell(0, pz_column::kAccount), "1001");
 }
 
 TEST_F(VoucherWindowFlow, ASaveThatFailsKeepsTheWindowAndWhatWasTyped) {
