@@ -6,6 +6,7 @@
 #include <QMenu>
 #include <functional>
 
+#include "core/fixed_text.h"
 #include "core/month_calendar.h"
 #include "core/op_log.h"
 #include "forms/form_storage.h"
@@ -224,7 +225,7 @@ TEST_F(PzListTest, PastingBringsTheProjectBreakdownOrRefusesTheVoucher) {
             source.execute(
                 "Insert Into PM(T,TT,CER,RN,MRY,KNO,KNO0,KNO1,DW,F,MY,NU,MK,OPNO,LY,bz,JC) Values(" + key +
                     "," + std::to_string(rn++) + ",'工程款','1122','" + project + "','','001',1," +
-                    std::to_string(amount) + ",0,'4','101','0','0','0')",
+                    FixedText(amount, 2) + ",0,'4','101','0','0','0')",
                 platform::dbFailOnError);
     };
     voucher("0001", {{"101", 10}, {"102", 20}});  // arrives with its breakdown
