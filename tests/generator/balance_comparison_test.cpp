@@ -4,8 +4,6 @@
 
 #include <QComboBox>
 
-#include "app/zw_app.h"
-#include "fixtures/account_set.h"
 #include "forms/kw_doc_template.h"
 #include "generator/inventory_file.h"
 #include "generator/pz_maker.h"
@@ -13,22 +11,16 @@
 #include "generator/pz_maker_my_doc.h"
 #include "ledger/zw_data_type.h"
 #include "platform/scripted_prompt.h"
+#include "program_fixture.h"
 #include "ui/dialog_fixture.h"
 
 namespace {
 
 using Strings = std::vector<std::string>;
 
-struct BalanceComparison : ::testing::Test {
-    platform::ScopedScriptedPrompt prompt;
-    CZwApp app;
-    std::unique_ptr<test::AccountSet> set;
-    std::unique_ptr<CDaoDatabase> source;
-
+struct BalanceComparison : generatortest::ProgramTest {
     void SetUp() override {
-        app.SetProgramNames();
-        app.RegisterModuleTypes();
-        set = std::make_unique<test::AccountSet>(app);
+        ProgramTest::SetUp();
         ASSERT_TRUE(set->logOn());
         for (const char* code : {"1243", "1243-1", "1243-2"})
             Sql(std::string("Insert Into SUBT(KNO,NA,CLAS,OP,FZ,FZN,DL,DLF,DLW,K0,K1,DW) Values('") + code +

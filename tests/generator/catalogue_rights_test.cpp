@@ -9,15 +9,14 @@
 #include <QMenu>
 #include <QTabBar>
 
-#include "app/zw_app.h"
 #include "common/key_press.h"
 #include "core/op_log.h"
-#include "fixtures/account_set.h"
 #include "generator/inventory_code_dlg.h"
 #include "generator/inventory_file.h"
 #include "generator/inventory_list_dlg.h"
 #include "generator/inventory_records.h"
 #include "platform/scripted_prompt.h"
+#include "program_fixture.h"
 #include "res/command_ids.h"
 #include "res/generator_ids.h"
 #include "res/menu_ids.h"
@@ -44,16 +43,9 @@ bool Before(const Strings& texts, const std::string& first, const std::string& s
     return a != texts.end() && b != texts.end() && a < b;
 }
 
-struct CatalogueRights : ::testing::Test {
-    platform::ScopedScriptedPrompt prompt;
-    CZwApp app;
-    std::unique_ptr<test::AccountSet> set;
-    std::unique_ptr<CDaoDatabase> source;
-
+struct CatalogueRights : generatortest::ProgramTest {
     void SetUp() override {
-        app.SetProgramNames();
-        app.RegisterModuleTypes();
-        set = std::make_unique<test::AccountSet>(app);
+        ProgramTest::SetUp();
         set->db().execute("Insert Into OPR(OPNO,NA,PSD) Values('103','会计','')", platform::dbFailOnError);
         source = CreateInventoryFile(set->folder() + "/2006.CHD");
         source->execute("Insert Into Frd(CLAS,YW,KNO,NA,ISGOODS) Values(1,'0','1','甲','1')",

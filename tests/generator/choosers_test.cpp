@@ -5,8 +5,6 @@
 #include <QDir>
 #include <QFileInfo>
 
-#include "app/zw_app.h"
-#include "fixtures/account_set.h"
 #include "generator/inventory_code_dlg.h"
 #include "generator/inventory_file.h"
 #include "generator/inventory_list_dlg.h"
@@ -14,6 +12,7 @@
 #include "generator/pz_maker_link_edit_dlg.h"
 #include "generator/pz_maker_source_dlg.h"
 #include "platform/scripted_prompt.h"
+#include "program_fixture.h"
 #include "res/command_ids.h"
 #include "res/generator_ids.h"
 #include "res/ledger_ids.h"
@@ -24,16 +23,9 @@ namespace {
 
 using Strings = std::vector<std::string>;
 
-struct Choosers : ::testing::Test {
-    platform::ScopedScriptedPrompt prompt;
-    CZwApp app;
-    std::unique_ptr<test::AccountSet> set;
-    std::unique_ptr<CDaoDatabase> source;
-
+struct Choosers : generatortest::ProgramTest {
     void SetUp() override {
-        app.SetProgramNames();
-        app.RegisterModuleTypes();
-        set = std::make_unique<test::AccountSet>(app);
+        ProgramTest::SetUp();
         // Operator 102 of a new year file holds the catalogue rights.
         ASSERT_TRUE(set->logOn("102"));
     }

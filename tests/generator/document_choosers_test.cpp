@@ -9,13 +9,12 @@
 #include <QMenu>
 #include <QPushButton>
 
-#include "app/zw_app.h"
 #include "core/op_log.h"
-#include "fixtures/account_set.h"
 #include "generator/inventory_code_dlg.h"
 #include "generator/inventory_file.h"
 #include "generator/pz_maker_choosers.h"
 #include "platform/scripted_prompt.h"
+#include "program_fixture.h"
 #include "res/command_ids.h"
 #include "res/generator_ids.h"
 #include "res/ui_ids.h"
@@ -58,16 +57,9 @@ QAction* Action(const CKwListCtrl& list, int id) {
     return nullptr;
 }
 
-struct DocumentChoosers : ::testing::Test {
-    platform::ScopedScriptedPrompt prompt;
-    CZwApp app;
-    std::unique_ptr<test::AccountSet> set;
-    std::unique_ptr<CDaoDatabase> source;
-
+struct DocumentChoosers : generatortest::ProgramTest {
     void SetUp() override {
-        app.SetProgramNames();
-        app.RegisterModuleTypes();
-        set = std::make_unique<test::AccountSet>(app);
+        ProgramTest::SetUp();
         ASSERT_TRUE(set->logOn("102"));
         ASSERT_TRUE(CKwOpLog::Open());
         source = CreateInventoryFile(set->folder() + "/2006.CHD");
