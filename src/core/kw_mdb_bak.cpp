@@ -19,6 +19,7 @@
 #include "platform/gbk.h"
 #include "platform/prompt.h"
 #include "platform/sql_quote.h"
+#include "platform/whole_file.h"
 
 namespace {
 
@@ -80,7 +81,7 @@ std::string RightTrimmed(std::string text) {
 
 class CKwMDBBak::Writer {
   public:
-    explicit Writer(std::ofstream& file) : file_(file) {}
+    explicit Writer(platform::WholeFileWriter& file) : file_(file) {}
     void Int(std::int32_t value) {
         const auto u = static_cast<std::uint32_t>(value);
         const char bytes[4] = {static_cast<char>(u & 0xFF), static_cast<char>((u >> 8) & 0xFF),
@@ -119,9 +120,9 @@ class CKwMDBBak::Writer {
         Put(bytes, 2);
     }
     void Put(const char* data, std::size_t n) {
-        if (!file_.write(data, static_cast<std::streamsize>(n))) throw FileError("write");
+        if (!file_.write(std::string_view(data, n))) throw FileError("write");
     }
-    std::ofstream& file_;
+    platform::WholeFileWriter& file_;
 };
 
 // Every declared length and count is checked against the bytes the file still holds before anything
@@ -264,17 +265,16 @@ int CKwMDBBak::CountTables() const {
 }
 
 bool CKwMDBBak::WriteFile(const std::string& path) {
-    std::ofstream file(path, std::ios::binary | std::ios::trunc);
-    if (!file) {
+    // The dump replaces the old file only when it is whole: a failed table or write keeps the old one.
+    platform::WholeFileWriter file(path);
+    if (!file.open()) {
         Stop("无效的文件名。");
         return false;
     }
-    bool stored = false;
     try {
         Writer out(file);
-        stored = StoreAll(out);
-        file.flush();
-        if (!file) throw FileError("flush");
+        if (!StoreAll(out)) return false;
+        if (!file.commit()) throw FileError("commit");
     } catch (const FileError&) {
         Stop("保存文档失败。");
         return false;
@@ -282,7 +282,7 @@ bool CKwMDBBak::WriteFile(const std::string& path) {
         Stop(error.what());
         return false;
     }
-    return stored;
+    return true;
 }
 
 bool CKwMDBBak::StoreAll(Writer& out) {

@@ -3,11 +3,10 @@
 // Data files are GB18030 text with CRLF line ends, as every data file of the interface.
 #include <algorithm>
 #include <array>
-#include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
-#include <memory>
 #include <set>
 
 #include "core/number_text.h"
@@ -15,6 +14,7 @@
 #include "core/text_basics.h"
 #include "core/text_file.h"
 #include "platform/gbk.h"
+#include "platform/whole_file.h"
 #include "reports/bb_catalog.h"
 #include "reports/bb_data_type.h"
 #include "reports/kwbb_data.h"
@@ -38,10 +38,6 @@ enum Field { kYear, kPeriod, kRow, kColumn, kType, kValue, kFieldCount };
 constexpr std::array<std::string_view, kFieldCount> kFieldNames{"会计年度", "会计期间", "行号",
                                                                 "列号",     "类型",     "值"};
 
-struct FileCloser {
-    void operator()(std::FILE* file) const { std::fclose(file); }
-};
-
 CDaoDatabase* YearDatabase() {
     return CRootApp::Instance() ? CRootApp::Instance()->GetYearDatabase() : nullptr;
 }
@@ -54,9 +50,10 @@ std::string DataFileName(int number) {
     return "报表" + std::to_string(number) + ".txt";
 }
 
+// The data file replaces the old one only when it is written whole.
 void ExportReport(CDaoDatabase* db, int number, int year) {
-    std::unique_ptr<std::FILE, FileCloser> file(std::fopen(DataFileName(number).c_str(), "wb"));
-    if (!file) return;
+    platform::WholeFileWriter file(DataFileName(number));
+    if (!file.open()) return;
     std::vector<CBbCatalogItem> subTables;
     QueryCatalog(bb::WithNumber("Where nNo=%d And sSubNo<>'' And Instr(sSubNo,'\\')=0 Order By nNo", number),
                  subTables, db);
@@ -78,9 +75,10 @@ void ExportReport(CDaoDatabase* db, int number, int year) {
             const std::string line =
                 std::to_string(year) + "\t" + subTable.sSubNo + "\t" + std::to_string(k / sheet.nColNum + 1) +
                 "\t" + std::to_string(k % sheet.nColNum + 1) + "\t" + (numeric ? "1" : "2") + "\t" + value;
-            WriteTextToFile(file.get(), line, "\r\n");
+            file.write(platform::toGb18030(line + "\r\n"));
         }
     }
+    file.commit();
 }
 
 // Where each known field stands in a data line; -1 when the description does not give it.

@@ -2,9 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 
+#include "common/file_size_limit.h"
 #include "common/temp_folder.h"
 #include "core/core_test_app.h"
 #include "platform/database.h"
@@ -43,6 +45,15 @@ class TableDump : public ::testing::Test {
     std::string Bytes(const std::string& path) {
         std::ifstream in(path, std::ios::binary);
         return {std::istreambuf_iterator<char>(in), {}};
+    }
+    void WriteOld(const std::string& path) { std::ofstream(path, std::ios::binary) << "old dump"; }
+    // The dump files in the folder, a temporary one beside the dump included.
+    std::vector<std::string> DumpFolder() {
+        std::vector<std::string> names;
+        for (const auto& entry : std::filesystem::directory_iterator(dir.path()))
+            if (entry.path().filename().string().starts_with("dump"))
+                names.push_back(entry.path().filename().string());
+        return names;
     }
     std::vector<std::string> Rows(const std::string& sql) {
         std::vector<std::string> rows;
@@ -271,10 +282,33 @@ TEST_F(TableDump, RestoreOfAnotherTableCountAsksFirst) {
     EXPECT_EQ(Rows("Select Count(*) From Extra"), std::vector<std::string>{"0"}) << "nothing was touched";
 }
 
-TEST_F(TableDump, ATableWithAnotherColumnTypeStopsTheDump) {
+TEST_F(TableDump, ATableWithAnotherColumnTypeStopsTheDumpAndKeepsTheOldFile) {
     db->execute("Create Table Dated (T DateTime)", platform::dbFailOnError);
+    WriteOld(dir.file("dump.bak"));
     EXPECT_FALSE(CKwMDBBak(db.get()).WriteFile(dir.file("dump.bak")));
     EXPECT_EQ(prompt.lastText(), "Dated表中有无效的栏，备份失败！");
+    EXPECT_EQ(Bytes(dir.file("dump.bak")), "old dump");
+    EXPECT_EQ(DumpFolder(), std::vector<std::string>{"dump.bak"});
+}
+
+TEST_F(TableDump, ADumpCutShortKeepsTheOldFileWhole) {
+    const std::string path = dir.file("dump.bak");
+    WriteOld(path);
+    {
+        test::FileSizeLimit limit(64);
+        EXPECT_FALSE(CKwMDBBak(db.get()).WriteFile(path));
+    }
+    EXPECT_EQ(prompt.lastText(), "保存文档失败。");
+    EXPECT_EQ(Bytes(path), "old dump");
+    EXPECT_EQ(DumpFolder(), std::vector<std::string>{"dump.bak"}) << "no temporary file is left";
+    // With room again the dump replaces the old file.
+    ASSERT_TRUE(CKwMDBBak(db.get()).WriteFile(path));
+    EXPECT_EQ(Bytes(path).substr(0, 10), std::string("\x09\x02\x03\x06\x04\x08\x1B\x15\x10\x07", 10));
+}
+
+TEST_F(TableDump, ADumpWhereNoFileCanBeMadeSaysSo) {
+    EXPECT_FALSE(CKwMDBBak(db.get()).WriteFile(dir.file("missing/dump.bak")));
+    EXPECT_EQ(prompt.lastText(), "无效的文件名。");
 }
 
 }  // namespace

@@ -2,10 +2,12 @@
 // system menu's exchange commands.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 
+#include "common/file_size_limit.h"
 #include "common/temp_folder.h"
 #include "platform/gbk.h"
 #include "report_fixture.h"
@@ -88,6 +90,26 @@ TEST_F(ReportFixture, ReportsAreDescribedAndTheirPeriodsWrittenOneFilePerReport)
         "2006\t1\t1\t1\t2\t项目\r\n2006\t1\t1\t2\t2\t12\r\n2006\t1\t2\t1\t1\t3.5\r\n2006\t1\t2\t2\t2\t\r\n"
         "2006\t2\t1\t1\t2\t项目\r\n2006\t2\t1\t2\t2\t\r\n2006\t2\t2\t1\t2\t\r\n2006\t2\t2\t2\t1\t-4\r\n");
     EXPECT_EQ(ReadUtf8(exchange.file("报表7.txt")), "2006\t12\t1\t1\t2\tO'Neil\r\n");
+}
+
+TEST_F(ReportFixture, AnExportCutShortKeepsTheOldDataFilesWhole) {
+    AddReports(db());
+    test::TempFolder exchange("exchange");
+    WriteGb(exchange.file("报表3.txt"), "旧的\r\n");
+    WriteGb(exchange.file("报表7.txt"), "旧的\r\n");
+    ScopedCurrentFolder current;
+    ASSERT_TRUE(current.Enter(exchange.path()));
+    {
+        test::FileSizeLimit limit(16);
+        type.ExportText();
+    }
+    Texts names;
+    for (const auto& entry : fs::directory_iterator(exchange.path()))
+        names.push_back(entry.path().filename().string());
+    std::ranges::sort(names);
+    EXPECT_EQ(names, (Texts{"报表3.txt", "报表7.txt"})) << "no temporary file is left";
+    EXPECT_EQ(ReadUtf8(exchange.file("报表3.txt")), "旧的\r\n");
+    EXPECT_EQ(ReadUtf8(exchange.file("报表7.txt")), "旧的\r\n");
 }
 
 TEST_F(ReportFixture, ImportedLinesOutsideTheSheetOrTheYearAreSkipped) {

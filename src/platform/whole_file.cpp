@@ -1,0 +1,59 @@
+#include "platform/whole_file.h"
+
+#include <cerrno>
+
+namespace platform {
+
+namespace {
+
+// Large blocks, so that a dump of millions of small items costs few system calls.
+constexpr std::size_t kBlock = std::size_t{1} << 20;
+
+WholeFileWriter::Failure FailureOf(QFileDevice::FileError error) {
+    return error == QFileDevice::ResourceError ? WholeFileWriter::Failure::DiskFull
+                                               : WholeFileWriter::Failure::Write;
+}
+
+}  // namespace
+
+WholeFileWriter::WholeFileWriter(const std::string& path) : file_(QString::fromStdString(path)) {}
+
+bool WholeFileWriter::open() {
+    errno = 0;
+    // Unbuffered, so that a short write shows at once: the commit does not look at a failed flush.
+    if (file_.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) return true;
+    const bool denied = file_.error() == QFileDevice::PermissionsError || errno == EACCES || errno == EPERM;
+    failure_ = denied ? Failure::Denied : Failure::Open;
+    return false;
+}
+
+bool WholeFileWriter::write(std::string_view bytes) {
+    if (failure_ != Failure::None) return false;
+    buffer_.append(bytes);
+    return buffer_.size() < kBlock || flushBuffer();
+}
+
+bool WholeFileWriter::flushBuffer() {
+    if (failure_ != Failure::None) return false;
+    const auto size = static_cast<qint64>(buffer_.size());
+    if (size > 0 && file_.write(buffer_.data(), size) != size) {
+        failure_ = FailureOf(file_.error());
+        file_.cancelWriting();
+        return false;
+    }
+    buffer_.clear();
+    return true;
+}
+
+bool WholeFileWriter::commit() {
+    if (!file_.isOpen()) return false;
+    if (!flushBuffer()) {
+        file_.commit();  // cancelled: removes the temporary file
+        return false;
+    }
+    if (file_.commit()) return true;
+    failure_ = FailureOf(file_.error());
+    return false;
+}
+
+}  // namespace platform

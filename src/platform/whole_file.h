@@ -1,0 +1,35 @@
+#pragma once
+// A file the user keeps, replaced whole: the bytes go to a temporary file beside it, which is synced
+// and renamed over the old one only once every byte is written. A full disk, a failed write or a
+// crash in between leaves the old file as it was and no temporary file behind.
+#include <QSaveFile>
+#include <string>
+#include <string_view>
+
+namespace platform {
+
+class WholeFileWriter {
+  public:
+    enum class Failure { None, Denied, Open, DiskFull, Write };
+
+    explicit WholeFileWriter(const std::string& path);
+    WholeFileWriter(const WholeFileWriter&) = delete;
+    WholeFileWriter& operator=(const WholeFileWriter&) = delete;
+
+    // False when the temporary file cannot be made (failure() tells denied from other causes).
+    bool open();
+    // Buffered; false once any write has failed, and every later write is dropped.
+    bool write(std::string_view bytes);
+    // Writes what is buffered, syncs and renames; false (the old file kept) after any failure.
+    bool commit();
+    Failure failure() const { return failure_; }
+
+  private:
+    bool flushBuffer();
+
+    QSaveFile file_;
+    std::string buffer_;
+    Failure failure_ = Failure::None;
+};
+
+}  // namespace platform
