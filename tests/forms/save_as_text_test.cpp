@@ -1,14 +1,12 @@
 #include "forms/save_as_text.h"
 
 #include <gtest/gtest.h>
-#include <sys/resource.h>
 
-#include <csignal>
 #include <filesystem>
-
 #include <fstream>
 #include <iterator>
 
+#include "common/file_size_limit.h"
 #include "core/data_access.h"
 #include "kw_doc_fixture.h"
 
@@ -125,33 +123,12 @@ TEST_F(SaveAsTextTest, FileThatCannotBeCreatedIsReported) {
     EXPECT_EQ(remembered(), "");
 }
 
-// A file-size limit for the scope: a write past it fails as on a full disk.
-class ScopedFileSizeLimit {
-  public:
-    explicit ScopedFileSizeLimit(rlim_t bytes) : oldSignal_(std::signal(SIGXFSZ, SIG_IGN)) {
-        getrlimit(RLIMIT_FSIZE, &old_);
-        rlimit limit = old_;
-        limit.rlim_cur = bytes;
-        setrlimit(RLIMIT_FSIZE, &limit);
-    }
-    ~ScopedFileSizeLimit() {
-        setrlimit(RLIMIT_FSIZE, &old_);
-        std::signal(SIGXFSZ, oldSignal_);
-    }
-    ScopedFileSizeLimit(const ScopedFileSizeLimit&) = delete;
-    ScopedFileSizeLimit& operator=(const ScopedFileSizeLimit&) = delete;
-
-  private:
-    rlimit old_{};
-    void (*oldSignal_)(int);
-};
-
 TEST_F(SaveAsTextTest, WriteThatFailsIsReportedAndLeavesNoFile) {
     const auto doc = open(kColumns, {{"甲乙丙丁", "1", "", ""}});
     const std::string file = path("full.TXT");
     bool saved = true;
     {
-        ScopedFileSizeLimit limit(4);
+        test::FileSizeLimit limit(4);
         saved = save_as_text::SaveDocumentAsText(*doc, {0}, file);
     }
 

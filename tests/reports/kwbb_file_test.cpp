@@ -1,11 +1,10 @@
 #include <gtest/gtest.h>
-#include <sys/resource.h>
 
-#include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 
+#include "common/file_size_limit.h"
 #include "common/temp_folder.h"
 #include "platform/scripted_prompt.h"
 #include "reports/kwbb_archive.h"
@@ -86,27 +85,6 @@ std::string SmallSheetBytes() {
            "1+1" +
            I32(4) + "\x02\xD7\xA2";  // variable
 }
-
-// Writes past `bytes` fail (EFBIG, its signal ignored) while the object lives.
-class FileSizeLimit {
-  public:
-    explicit FileSizeLimit(rlim_t bytes) {
-        ::getrlimit(RLIMIT_FSIZE, &old_);
-        previous_ = std::signal(SIGXFSZ, SIG_IGN);
-        const rlimit limit{bytes, old_.rlim_max};
-        ::setrlimit(RLIMIT_FSIZE, &limit);
-    }
-    ~FileSizeLimit() {
-        ::setrlimit(RLIMIT_FSIZE, &old_);
-        std::signal(SIGXFSZ, previous_);
-    }
-    FileSizeLimit(const FileSizeLimit&) = delete;
-    FileSizeLimit& operator=(const FileSizeLimit&) = delete;
-
-  private:
-    rlimit old_{};
-    void (*previous_)(int) = nullptr;
-};
 
 struct FileFixture : ::testing::Test {
     test::TempFolder folder;
@@ -239,7 +217,7 @@ TEST_F(FileFixture, AWriteCutShortLeavesTheOldFileWhole) {
         ASSERT_TRUE(SmallSheet().SaveFile(path));
         const std::string before = ReadBytes(path);
         {
-            FileSizeLimit limit(1024);
+            test::FileSizeLimit limit(1024);
             EXPECT_FALSE(big.SaveFile(path));
         }
         EXPECT_EQ(prompt.lastText(), "保存文档失败。");
