@@ -19,6 +19,7 @@
 #include "core/root_app.h"
 #include "core/sys_cs_row.h"
 #include "platform/prompt.h"
+#include "platform/whole_file.h"
 #include "res/admin_ids.h"
 #include "ui/kw_edit.h"
 #include "ui/kw_folder_dlg.h"
@@ -226,9 +227,10 @@ void CBackupDlg::Copy() {
     bool copied = false;
     {
         CKwWaitWnd wait;
-        // The dump must never be copied onto itself: that would empty it.
-        copied = !fs::equivalent(dumpPath_, targetPath_, ec) &&
-                 fs::copy_file(dumpPath_, targetPath_, fs::copy_options::overwrite_existing, ec);
+        // The dump must never be copied onto itself; an older backup at the target is replaced only by a
+        // whole copy.
+        copied =
+            !fs::equivalent(dumpPath_, targetPath_, ec) && platform::CopyFileWhole(dumpPath_, targetPath_);
     }
     if (!copied) {
         CKwOpLog(kOpBackup, "数据备份失败。");

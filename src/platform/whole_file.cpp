@@ -1,6 +1,8 @@
 #include "platform/whole_file.h"
 
 #include <cerrno>
+#include <fstream>
+#include <vector>
 
 namespace platform {
 
@@ -54,6 +56,20 @@ bool WholeFileWriter::commit() {
     if (file_.commit()) return true;
     failure_ = FailureOf(file_.error());
     return false;
+}
+
+bool CopyFileWhole(const std::string& from, const std::string& to) {
+    std::ifstream in(from, std::ios::binary);
+    if (!in) return false;
+    WholeFileWriter out(to);
+    if (!out.open()) return false;
+    std::vector<char> block(kBlock);
+    while (in) {
+        in.read(block.data(), static_cast<std::streamsize>(block.size()));
+        const auto got = static_cast<std::size_t>(in.gcount());
+        if (got > 0 && !out.write(std::string_view(block.data(), got))) return false;
+    }
+    return in.eof() && out.commit();
 }
 
 }  // namespace platform

@@ -32,4 +32,8 @@ class WholeFileWriter {
     Failure failure_ = Failure::None;
 };
 
+// Copies the file at `from` over `to` the same way: the old `to` is replaced only once every byte is
+// copied. False (the old file kept) when `from` cannot be read or the copy cannot be written whole.
+bool CopyFileWhole(const std::string& from, const std::string& to);
+
 }  // namespace platform

@@ -1,12 +1,11 @@
 // Commands 43132 and 43131: export and import of the standard-interface data. The application writes
 // the description file "Format.int" with its own sections and those of the module types; each module
 // type writes and reads its data files in the same folder.
-#include <cstdio>
-#include <memory>
 
 #include "core/month_calendar.h"
 #include "core/number_text.h"
-#include "core/text_file.h"
+#include "platform/gbk.h"
+#include "platform/whole_file.h"
 #include "shell/interchange_file.h"
 #include "shell/interchange_folder.h"
 #include "shell/kw_app.h"
@@ -17,17 +16,11 @@ namespace {
 
 constexpr int kMonths = 12;
 
-struct FileCloser {
-    void operator()(std::FILE* file) const { std::fclose(file); }
-};
-
 // The text as the system's 8-bit text file: GB18030, every line ending with a carriage return and a
-// line feed.
+// line feed. The old description is replaced only once the new one is written whole.
 bool WriteDescriptionFile(const std::string& name, const std::string& text) {
-    std::unique_ptr<std::FILE, FileCloser> file(std::fopen(name.c_str(), "wb"));
-    if (!file) return false;
-    WriteTextToFile(file.get(), StrReplace(text, "\n", "\r\n"), "");
-    return true;
+    platform::WholeFileWriter file(name);
+    return file.open() && file.write(platform::toGb18030(StrReplace(text, "\n", "\r\n"))) && file.commit();
 }
 
 }  // namespace

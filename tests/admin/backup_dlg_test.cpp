@@ -10,9 +10,11 @@
 #include <QPushButton>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <regex>
 
 #include "admin/backup_restore.h"
+#include "common/file_size_limit.h"
 #include "core/sys_cs_row.h"
 #include "fixtures/account_set.h"
 #include "fixtures/test_app.h"
@@ -75,6 +77,26 @@ TEST_F(BackupDialog, UnloadThenCopyToTheChosenFolder) {
     dialog.OnCommand(res::kIdOk);
     EXPECT_EQ(dialog.GetState(), CBackupDlg::kCopied);
     EXPECT_TRUE(fs::exists(dialog.GetTargetPath()));
+}
+
+TEST_F(BackupDialog, ACopyCutShortKeepsTheOlderBackupWhole) {
+    CBackupDlg dialog(CBackupDlg::kBackup);
+    dialog.show();
+    dialog.OnCommand(res::kIdOk);
+    ASSERT_EQ(dialog.GetState(), CBackupDlg::kUnloaded);
+    dialog.ChooseFolder(media.path());
+    std::ofstream(dialog.GetTargetPath(), std::ios::binary) << "an older backup";
+    prompt.queueAnswer(platform::Answer::Yes);  // 覆盖它吗？
+    {
+        test::FileSizeLimit limit(64);  // the disk fills in the middle of the copy
+        dialog.OnCommand(res::kIdOk);
+    }
+    EXPECT_EQ(prompt.lastText(), "拷贝失败！");
+    EXPECT_NE(dialog.GetState(), CBackupDlg::kCopied);
+    std::ifstream kept(dialog.GetTargetPath(), std::ios::binary);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(kept), {}), "an older backup");
+    EXPECT_EQ(std::distance(fs::directory_iterator(media.path()), fs::directory_iterator()),
+              2);  // + settings.db
 }
 
 TEST_F(BackupDialog, RestoreListsTheDumpsOfTheFolderItNamesAndEndsReadyToLogOnAgain) {

@@ -6,6 +6,7 @@
 #include <fstream>
 #include <iterator>
 
+#include "common/file_size_limit.h"
 #include "common/temp_folder.h"
 #include "logon_fixture.h"
 #include "platform/gbk.h"
@@ -234,6 +235,20 @@ TEST_F(Interchange, AnExportWhereTheDescriptionCannotBeWrittenEndsSilently) {
     EXPECT_TRUE(prompt.texts().empty());
     EXPECT_FALSE(fs::exists(exchange.file("km.txt")));
     EXPECT_EQ(fs::current_path(), before);
+}
+
+TEST_F(Interchange, AnExportCutShortKeepsTheOldDescriptionWhole) {
+    WriteDescription("[旧]\n");
+    const std::string old = Description();
+    {
+        test::FileSizeLimit limit(16);  // the new description is longer: the disk fills mid-way
+        app.ExecuteCommand(res::kCmdExportInterface);
+    }
+    EXPECT_EQ(Description(), old);
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(exchange.path()))
+        names.push_back(entry.path().filename().string());
+    EXPECT_EQ(names, std::vector<std::string>{"Format.int"});  // no temporary file left, no data file written
 }
 
 }  // namespace
