@@ -178,14 +178,15 @@ void FetchBatchCache::readSums(CDaoDatabase& db, Group& group) {
         // planner read a month through its index, looking up every line and sorting them.
         platform::Statement first(db, "Select Min(KNO) From P0");
         platform::Statement next(db, "Select Min(KNO) From P0 Where KNO > ?");
-        platform::Statement read(db, "Select KNO" + family.sums +
-                                         " From P0 Indexed By P04 Where KNO = ? And " + conditions +
-                                         " Group By KNO");
+        // Not grouped by the code it is given: a Group By would compare every line's code with the
+        // last one's through the GBK collation. A code with no line in the period sums to Null.
+        platform::Statement read(
+            db, "Select ?1" + family.sums + " From P0 Indexed By P04 Where KNO = ?1 And " + conditions);
         for (platform::Statement* seek = &first; seek->step() && !seek->isNull(0); seek = &next) {
             const std::string code = seek->text(0);
             read.reset();
             read.bind(1, code);
-            if (read.step()) add(read);
+            if (read.step() && !(read.isNull(1) && (family.count < 2 || read.isNull(2)))) add(read);
             next.reset();
             next.bind(1, code);
         }
