@@ -52,10 +52,11 @@ struct EntryColumns {
     int date = 0, voucher = 1, summary = 2, month = 3, operatorNo = -1;
 };
 
-template <class Line>
+// `Lines` takes the lines as they come (push_back, size): an array, or a document's rows.
+template <class Line, class Lines = std::vector<Line>>
 class MonthWalk {
   public:
-    MonthWalk(std::vector<Line>& lines, const MonthDates& dates, const std::string& startMonth)
+    MonthWalk(Lines& lines, const MonthDates& dates, const std::string& startMonth)
         : lines_(lines), dates_(dates), month_(startMonth) {}
 
     Line year, monthTotal, current;
@@ -117,7 +118,7 @@ class MonthWalk {
         ++finished_;
     }
 
-    std::vector<Line>& lines_;
+    Lines& lines_;
     const MonthDates& dates_;
     std::string month_;
     int rows_ = 0;

@@ -34,23 +34,33 @@ void Reserve(std::vector<Line>& lines, CDaoDatabase* db, const std::string& tabl
 // The rows of an account list, counted in the KNO index, and whether every one of them is on the
 // list's single code: the busy lowest-level account of a book is then read by its code, whose index
 // gives the lines in date order, instead of sorting the whole year's lines.
+// Whether the list is one code with nothing below it. Any code after the account's own and before the
+// end of its subtree ("code." follows every "code-..."): one index seek. Codes there that are not below
+// it only send the book the longer way.
+bool OnOneCode(CDaoDatabase* db, const std::string& table, const std::string& accountList) {
+    if (accountList.find_first_of(";?*") != std::string::npos) return false;
+    platform::Statement below(*db, "Select 1 From " + table + " Where KNO>? And KNO<? Limit 1");
+    below.bind(1, accountList).bind(2, accountList + ".");
+    return !below.step();
+}
+
 template <class Line>
 bool ReserveOnOneCode(std::vector<Line>& lines, CDaoDatabase* db, const std::string& table,
                       const std::string& accounts, const std::string& accountList) {
-    if (accountList.find_first_of(";?*") == std::string::npos) {
-        // Any code after the account's own and before the end of its subtree ("code." follows every
-        // "code-..."): one index seek. Codes there that are not below it only send the book the longer way.
-        platform::Statement below(*db, "Select 1 From " + table + " Where KNO>? And KNO<? Limit 1");
-        below.bind(1, accountList).bind(2, accountList + ".");
-        if (!below.step()) {
-            platform::Statement own(*db, "Select Count(*) From " + table + " Where KNO=?");
-            own.bind(1, accountList);
-            lines.reserve(lines.size() + static_cast<std::size_t>(own.step() ? own.int64(0) : 0) + 25);
-            return true;
-        }
+    if (OnOneCode(db, table, accountList)) {
+        platform::Statement own(*db, "Select Count(*) From " + table + " Where KNO=?");
+        own.bind(1, accountList);
+        lines.reserve(lines.size() + static_cast<std::size_t>(own.step() ? own.int64(0) : 0) + 25);
+        return true;
     }
     Reserve(lines, db, table, accounts);
     return false;
+}
+
+// A document's rows grow as they come; nothing to count first.
+bool ReserveOnOneCode(CZwBookLineSink&, CDaoDatabase* db, const std::string& table, const std::string&,
+                      const std::string& accountList) {
+    return OnOneCode(db, table, accountList);
 }
 
 // The engine's Trim and RTrim, which take off blanks only, done on the text read.
@@ -59,16 +69,15 @@ void TrimBlanks(std::string& text, bool leading) {
     if (leading) text.erase(0, std::min(text.find_first_not_of(' '), text.size()));
 }
 
-}  // namespace
-
-int ZwLoadBookLines(const CZwBookLine& context, bool includeUnreviewed, bool secondFlag,
-                    const std::string& accountList, const std::string& startMonth,
-                    const std::string& endMonth, std::vector<CZwBookLine>& lines, CDaoDatabase* db) {
+template <class Lines>
+int LoadBookLines(const CZwBookLine& context, bool includeUnreviewed, bool secondFlag,
+                  const std::string& accountList, const std::string& startMonth, const std::string& endMonth,
+                  Lines& lines, CDaoDatabase* db) {
     const std::string filter = books::AndClause(ZwReviewedFilter(context, includeUnreviewed, secondFlag));
     const std::string accounts = ZwAccountListCondition(context, accountList);
     const std::string& table = context.m_strKey;
     const MonthDates dates(db);
-    MonthWalk<CZwBookLine> walk(lines, dates, startMonth);
+    MonthWalk<CZwBookLine, Lines> walk(lines, dates, startMonth);
 
     // The sums read the covering index alone; a single opening row of the year's start shows its own
     // summary and operator, read from the row only then.
@@ -97,8 +106,9 @@ int ZwLoadBookLines(const CZwBookLine& context, bool includeUnreviewed, bool sec
     const bool oneCode = ReserveOnOneCode(lines, db, table, accounts, accountList);
     // "+TT" keeps the planner off the month index: a year of months is most of the ledger, while the
     // account range is a small part of it.
-    platform::Statement rows(*db, "Select T,CER,MRY,0.5*(1+F)*MY,0.5*(1-F)*MY,TT,OPNO From " + table +
-                                      " Where " + (oneCode ? "KNO=" + sqlQuote(accountList) : accounts) +
+    // F and MY as they are: the debit and credit are worked out here, not stored with every sorted row.
+    platform::Statement rows(*db, "Select T,CER,MRY,F,MY,TT,OPNO From " + table + " Where " +
+                                      (oneCode ? "KNO=" + sqlQuote(accountList) : accounts) +
                                       " And CER<>'' And +TT>=" + sqlQuote(startMonth) +
                                       " And +TT<=" + sqlQuote(endMonth) + filter +
                                       (IsMainLedger(table) ? " Order By T,CER,Rn" : " Order By T,OPNO,Rn"));
@@ -106,10 +116,29 @@ int ZwLoadBookLines(const CZwBookLine& context, bool includeUnreviewed, bool sec
         row.textInto(6, line.m_strOperator);
         TrimBlanks(line.m_strVoucher, true);
         TrimBlanks(line.m_strSummary, false);
-        line.m_dDebit = row.real(3);
-        line.m_dCredit = row.real(4);
+        // 0.5*(1+F)*MY and 0.5*(1-F)*MY, Null (nought) without a direction.
+        const double direction = row.real(3), amount = row.real(4);
+        const bool directed = !row.isNull(3);
+        line.m_dDebit = directed ? 0.5 * (1 + direction) * amount : 0.0;
+        line.m_dCredit = directed ? 0.5 * (1 - direction) * amount : 0.0;
         line.m_dBalance += line.m_dDebit - line.m_dCredit;
     });
+}
+
+}  // namespace
+
+int ZwLoadBookLines(const CZwBookLine& context, bool includeUnreviewed, bool secondFlag,
+                    const std::string& accountList, const std::string& startMonth,
+                    const std::string& endMonth, std::vector<CZwBookLine>& lines, CDaoDatabase* db) {
+    return LoadBookLines(context, includeUnreviewed, secondFlag, accountList, startMonth, endMonth, lines,
+                         db);
+}
+
+int ZwLoadBookLines(const CZwBookLine& context, bool includeUnreviewed, bool secondFlag,
+                    const std::string& accountList, const std::string& startMonth,
+                    const std::string& endMonth, CZwBookLineSink& lines, CDaoDatabase* db) {
+    return LoadBookLines(context, includeUnreviewed, secondFlag, accountList, startMonth, endMonth, lines,
+                         db);
 }
 
 int ZwLoadMonthSummary(const CZwBookLine& context, bool includeUnreviewed, bool secondFlag,

@@ -18,6 +18,19 @@ int ZwLoadBookLines(const CZwBookLine& context, bool includeUnreviewed, bool sec
                     const std::string& accountList, const std::string& startMonth,
                     const std::string& endMonth, std::vector<CZwBookLine>& lines, CDaoDatabase* db);
 
+// Where the lines of a book go as they are read: a document makes each its row at once instead of
+// holding the book twice (tens of thousands of lines for a busy account). The line handed over is
+// the reader's buffer, reused for the next one.
+class CZwBookLineSink {
+  public:
+    virtual ~CZwBookLineSink() = default;
+    virtual void push_back(const CZwBookLine& line) = 0;
+    virtual std::size_t size() const = 0;
+};
+int ZwLoadBookLines(const CZwBookLine& context, bool includeUnreviewed, bool secondFlag,
+                    const std::string& accountList, const std::string& startMonth,
+                    const std::string& endMonth, CZwBookLineSink& lines, CDaoDatabase* db);
+
 // One line per month of an account list ("本 月 合 计", and "本 年 累 计" after the first month).
 int ZwLoadMonthSummary(const CZwBookLine& context, bool includeUnreviewed, bool secondFlag,
                        const std::string& accountList, const std::string& startMonth,

@@ -165,14 +165,14 @@ int CZwSanLDoc::LoadBookLines() {
             break;
         }
         default: {
-            std::vector<CZwBookLine> lines;
             const CZwBookLine context(LineTable());
-            if (m_bDetail)
-                ZwLoadBookLines(context, m_bIncludeUnreviewed, m_bSecondOption, m_strAccount, m_strStartMonth,
-                                m_strEndMonth, lines, db);
-            else
-                ZwLoadMonthSummary(context, m_bIncludeUnreviewed, m_bSecondOption, m_strAccount,
-                                   m_strStartMonth, m_strEndMonth, lines, db);
+            if (m_bDetail) {
+                filled = LoadDetailRows(context);
+                break;
+            }
+            std::vector<CZwBookLine> lines;
+            ZwLoadMonthSummary(context, m_bIncludeUnreviewed, m_bSecondOption, m_strAccount, m_strStartMonth,
+                               m_strEndMonth, lines, db);
             filled = FillAmountRows(lines);
             break;
         }

@@ -127,13 +127,22 @@ class CZwSanLDoc : public CKwDoc {
     // Takes out every column within 0.00001 of zero in all lines (all of them without a line): its
     // code, name, width and amounts; the debit columns follow.
     void DropEmptyColumns(std::vector<CZwBookColLine>& lines);
-    // Empties the rows; AppendRow adds one with its two hidden cells.
-    void ClearRows();
-    void AppendRow(const std::string& date, const std::string& voucher, Row& row);
+    // Empties the rows, with room for `expected` of them; AppendRow adds one with its two hidden cells
+    // (the date and the voucher).
+    void ClearRows(std::size_t expected = 0);
+    Row NewRow() const;
+    void AppendRow(Row& row, const std::string& year, const std::string& month, const std::string& day,
+                   const std::string& voucher);
+    // The row of a line of the amount book; the year-end row after a last balance when the year was
+    // carried forward (answers 1 when it was added).
+    void AppendAmountRow(const CZwBookLine& line);
+    int AppendYearEndRow(double balance);
+    // The detail amount book read straight into the rows; answers the number of rows.
+    int LoadDetailRows(const CZwBookLine& context);
     // Date, voucher, summary and operator cells of a row.
     void SetTextCells(Row& row, const std::string& year, const std::string& month, const std::string& day,
                       const std::string& voucher, const std::string& summary, const std::string& op) const;
-    void SetCell(Row& row, int code, const std::string& text) const;
+    void SetCell(Row& row, int code, std::string text) const;
     // Direction and balance of a line, blank for the year-end line and, unless `yearTotals` says
     // otherwise, for the year totals.
     enum class YearTotalBalance { Blank, Shown };

@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "books/book_queries.h"
 #include "books/zw_sanl_doc.h"
 #include "core/month_calendar.h"
 #include "ui/kw_wait_wnd.h"
@@ -20,24 +21,33 @@ double UnitPrice(double amount, double quantity) {
 
 }  // namespace
 
-void CZwSanLDoc::ClearRows() {
+void CZwSanLDoc::ClearRows(std::size_t expected) {
     m_Rows.clear();
     m_RowMarks.clear();
+    m_Rows.reserve(expected);
+    m_RowMarks.reserve(expected);
     for (std::size_t code = 0; code < m_nCellPositions.size(); ++code)
         m_nCellPositions[code] = FindDisplayColumn(static_cast<int>(code));
 }
 
-void CZwSanLDoc::AppendRow(const std::string& date, const std::string& voucher, Row& row) {
-    const int displayed = GetDisplayCount();
-    row[displayed + kHiddenDate] = date;
+CKwDoc::Row CZwSanLDoc::NewRow() const {
+    return Row(static_cast<std::size_t>(GetDisplayCount() + GetHiddenCount()));
+}
+
+void CZwSanLDoc::AppendRow(Row& row, const std::string& year, const std::string& month,
+                           const std::string& day, const std::string& voucher) {
+    const auto displayed = static_cast<std::size_t>(GetDisplayCount());
+    std::string& date = row[displayed + kHiddenDate];
+    date.reserve(year.size() + month.size() + day.size());
+    date.append(year).append(month).append(day);
     row[displayed + kHiddenVoucher] = voucher;
     m_Rows.push_back(std::move(row));
     m_RowMarks.emplace_back(displayed, '0');
 }
 
-void CZwSanLDoc::SetCell(Row& row, int code, const std::string& text) const {
+void CZwSanLDoc::SetCell(Row& row, int code, std::string text) const {
     const int position = m_nCellPositions[static_cast<std::size_t>(code)];
-    if (position >= 0) row[static_cast<std::size_t>(position)] = text;
+    if (position >= 0) row[static_cast<std::size_t>(position)] = std::move(text);
 }
 
 void CZwSanLDoc::SetTextCells(Row& row, const std::string& year, const std::string& month,
@@ -71,34 +81,68 @@ bool CZwSanLDoc::YearEndDate(std::string& year, std::string& month, std::string&
     return true;
 }
 
+void CZwSanLDoc::AppendAmountRow(const CZwBookLine& line) {
+    Row row = NewRow();
+    SetTextCells(row, line.m_strYear, line.m_strMonth, line.m_strDay, line.m_strVoucher, line.m_strSummary,
+                 line.m_strOperator);
+    SetCell(row, kDebit, sanl::Amount(line.m_dDebit, 0, 2));
+    SetCell(row, kCredit, sanl::Amount(line.m_dCredit, 0, 2));
+    SetBalanceCells(row, line.m_strVoucher, line.m_strSummary, line.m_dBalance);
+    AppendRow(row, line.m_strYear, line.m_strMonth, line.m_strDay, line.m_strVoucher);
+}
+
+int CZwSanLDoc::AppendYearEndRow(double balance) {
+    if (std::fabs(balance) <= 0.00001 || !YearIsCarriedForward()) return 0;
+    CZwBookLine end;
+    if (!YearEndDate(end.m_strYear, end.m_strMonth, end.m_strDay)) return 0;
+    end.m_strSummary = kYearEnd;
+    AppendAmountRow(end);
+    return 1;
+}
+
 int CZwSanLDoc::FillAmountRows(std::vector<CZwBookLine>& lines) {
     CKwWaitWnd wait;
-    ClearRows();
+    ClearRows(lines.size() + 1);
     if (lines.empty()) return 0;
-    if (std::fabs(lines.back().m_dBalance) > 0.00001 && YearIsCarriedForward()) {
-        CZwBookLine end;
-        if (YearEndDate(end.m_strYear, end.m_strMonth, end.m_strDay)) {
-            end.m_strSummary = kYearEnd;
-            lines.push_back(end);
+    for (const CZwBookLine& line : lines)
+        AppendAmountRow(line);
+    return static_cast<int>(lines.size()) + AppendYearEndRow(lines.back().m_dBalance);
+}
+
+int CZwSanLDoc::LoadDetailRows(const CZwBookLine& context) {
+    // Each line becomes its row as it is read.
+    class Rows : public CZwBookLineSink {
+      public:
+        explicit Rows(CZwSanLDoc& doc) : doc_(doc) {}
+        void push_back(const CZwBookLine& line) override {
+            doc_.AppendAmountRow(line);
+            balance = line.m_dBalance;
+            ++count_;
         }
+        std::size_t size() const override { return count_; }
+        double balance = 0;
+
+      private:
+        CZwSanLDoc& doc_;
+        std::size_t count_ = 0;
+    };
+    CKwWaitWnd wait;
+    ClearRows();
+    Rows rows(*this);
+    try {
+        ZwLoadBookLines(context, m_bIncludeUnreviewed, m_bSecondOption, m_strAccount, m_strStartMonth,
+                        m_strEndMonth, rows, GetDatabase());
+    } catch (...) {
+        ClearRows();  // no half a book
+        throw;
     }
-    for (const CZwBookLine& line : lines) {
-        Row row;
-        std::string mark;
-        MakeEmptyRow(row, mark);
-        SetTextCells(row, line.m_strYear, line.m_strMonth, line.m_strDay, line.m_strVoucher,
-                     line.m_strSummary, line.m_strOperator);
-        SetCell(row, kDebit, sanl::Amount(line.m_dDebit, 0, 2));
-        SetCell(row, kCredit, sanl::Amount(line.m_dCredit, 0, 2));
-        SetBalanceCells(row, line.m_strVoucher, line.m_strSummary, line.m_dBalance);
-        AppendRow(line.m_strYear + line.m_strMonth + line.m_strDay, line.m_strVoucher, row);
-    }
-    return static_cast<int>(lines.size());
+    if (rows.size() == 0) return 0;
+    return static_cast<int>(rows.size()) + AppendYearEndRow(rows.balance);
 }
 
 int CZwSanLDoc::FillQuantityRows(std::vector<CZwBookQtyLine>& lines) {
     CKwWaitWnd wait;
-    ClearRows();
+    ClearRows(lines.size() + 1);
     if (lines.empty()) return 0;
     const CZwBookQtyLine& last = lines.back();
     if (std::fabs(last.m_dBalance) + std::fabs(last.m_dBalanceQty) > 0.000001 && YearIsCarriedForward()) {
@@ -109,11 +153,7 @@ int CZwSanLDoc::FillQuantityRows(std::vector<CZwBookQtyLine>& lines) {
         }
     }
     for (const CZwBookQtyLine& line : lines) {
-        Row row;
-        std::string mark;
-        MakeEmptyRow(row, mark);
-        SetTextCells(row, line.m_strYear, line.m_strMonth, line.m_strDay, line.m_strVoucher,
-                     line.m_strSummary, line.m_strOperator);
+        Row row = NewRow();
         SetCell(row, kDebitQty, sanl::Amount(line.m_dDebitQty, 0, 4));
         SetCell(row, kCreditQty, sanl::Amount(line.m_dCreditQty, 0, 4));
         SetCell(row, kDebit, sanl::Amount(line.m_dDebit, 0, 2));
@@ -124,14 +164,16 @@ int CZwSanLDoc::FillQuantityRows(std::vector<CZwBookQtyLine>& lines) {
         SetCell(row, kBalanceQty, sanl::Amount(std::fabs(line.m_dBalanceQty), 0, 4));
         // The year totals show their balance quantity and price, so their amount and direction too.
         SetBalanceCells(row, line.m_strVoucher, line.m_strSummary, line.m_dBalance, YearTotalBalance::Shown);
-        AppendRow(line.m_strYear + line.m_strMonth + line.m_strDay, line.m_strVoucher, row);
+        SetTextCells(row, line.m_strYear, line.m_strMonth, line.m_strDay, line.m_strVoucher,
+                     line.m_strSummary, line.m_strOperator);
+        AppendRow(row, line.m_strYear, line.m_strMonth, line.m_strDay, line.m_strVoucher);
     }
     return static_cast<int>(lines.size());
 }
 
 int CZwSanLDoc::FillMultiColumnRows(int count, std::vector<CZwBookColLine>& lines) {
     CKwWaitWnd wait;
-    ClearRows();
+    ClearRows(lines.size() + 1);
     if (lines.empty()) return 0;
     const CZwBookColLine& last = lines.back();
     const bool open = std::ranges::any_of(last.m_dAmounts, [](double x) { return std::fabs(x) > 0.000001; });
@@ -144,16 +186,15 @@ int CZwSanLDoc::FillMultiColumnRows(int count, std::vector<CZwBookColLine>& line
         }
     }
     const int summary = FindDisplayColumn(kSummary);
+    const int displayed = GetDisplayCount();
     for (const CZwBookColLine& line : lines) {
-        Row row;
-        std::string mark;
-        const int displayed = MakeEmptyRow(row, mark);
-        SetTextCells(row, line.m_strYear, line.m_strMonth, line.m_strDay, line.m_strVoucher,
-                     line.m_strSummary, "");
+        Row row = NewRow();
         for (int j = 0; summary >= 0 && j < count && j < static_cast<int>(line.m_dAmounts.size()); ++j)
             if (summary + 1 + j < displayed) row[summary + 1 + j] = sanl::Amount(line.m_dAmounts[j], 0, 2);
         SetBalanceCells(row, line.m_strVoucher, line.m_strSummary, line.m_dBalance);
-        AppendRow(line.m_strYear + line.m_strMonth + line.m_strDay, line.m_strVoucher, row);
+        SetTextCells(row, line.m_strYear, line.m_strMonth, line.m_strDay, line.m_strVoucher,
+                     line.m_strSummary, {});
+        AppendRow(row, line.m_strYear, line.m_strMonth, line.m_strDay, line.m_strVoucher);
     }
     return static_cast<int>(lines.size());
 }

@@ -47,6 +47,8 @@ std::string FormatDigits(double x, int width, int minDecimals, int maxDecimals, 
     minDecimals = std::max(minDecimals, 0);
     maxDecimals = std::max(maxDecimals, minDecimals);
 
+    // Nought is written blank whatever the decimals: a book's line has one of its two amounts empty.
+    if (x == 0.0) return std::string(columns, ' ');
     // Rounded once to its text: the digits shown are the digits of that text. Written on the stack;
     // only magnitudes beyond its room take the general writer.
     const double nudged = x + (x >= 0 ? 1e-10 : -1e-10);
