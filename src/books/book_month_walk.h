@@ -48,9 +48,16 @@ class MonthDates {
 };
 
 // Where an entry's texts stand in the statement's columns; no operator column when it is below 0.
+// `trimmed`: the texts lose their trailing blanks as the engine's RTrim takes them off (padded
+// fixed-width texts of older files), here rather than by a function call per column and row.
 struct EntryColumns {
     int date = 0, voucher = 1, summary = 2, month = 3, operatorNo = -1;
+    bool trimmed = false;
 };
+
+inline void TrimTrailingBlanks(std::string& text) {
+    text.erase(text.find_last_not_of(' ') + 1);
+}
 
 // `Lines` takes the lines as they come (push_back, size): an array, or a document's rows.
 template <class Line, class Lines = std::vector<Line>>
@@ -79,12 +86,19 @@ class MonthWalk {
         std::string month, date;
         while (rows.step()) {
             rows.textInto(columns.month, month);
+            if (columns.trimmed) TrimTrailingBlanks(month);
             Row(month);
             rows.textInto(columns.date, date);
+            if (columns.trimmed) TrimTrailingBlanks(date);
             SetDate(current, date);
             rows.textInto(columns.voucher, current.m_strVoucher);
             rows.textInto(columns.summary, current.m_strSummary);
             if (columns.operatorNo >= 0) rows.textInto(columns.operatorNo, current.m_strOperator);
+            if (columns.trimmed) {
+                TrimTrailingBlanks(current.m_strVoucher);
+                TrimTrailingBlanks(current.m_strSummary);
+                if (columns.operatorNo >= 0) TrimTrailingBlanks(current.m_strOperator);
+            }
             read(current, rows);
             monthTotal.Accumulate(current);
             lines_.push_back(current);

@@ -1,5 +1,7 @@
 #include "projects/ck_pm_ledger_queries.h"
 
+#include <cmath>
+
 #include "books/book_month_walk.h"
 #include "core/code_key.h"
 #include "core/month_calendar.h"
@@ -30,6 +32,15 @@ void OpeningRowTexts(const CkBoundWhere& where, const std::string& startMonth, C
     if (!texts.step()) return;
     summary = texts.text(0);
     operatorCode = texts.text(1);
+}
+
+// The engine's X*(abs(F)+F)/2 and X*(abs(F)-F)/2 of a row, worked out here rather than stored with
+// every sorted row: a Null direction reads as nought and gives nought, as the engine's Null does.
+double DebitHalf(double amount, double direction) {
+    return amount * (std::fabs(direction) + direction) / 2;
+}
+double CreditHalf(double amount, double direction) {
+    return amount * (std::fabs(direction) - direction) / 2;
 }
 
 }  // namespace
@@ -78,15 +89,15 @@ int QueryPmLedger(const CkPmSelection& selection, const std::string& startMonth,
         walk.Open(line);
     }
 
-    platform::Statement rows(
-        *db,
-        "Select MY*(abs(F)+F)/2,MY*(abs(F)-F)/2,RTrim(T),RTrim(CER),RTrim(MRY),RTrim(TT),"
-        "RTrim(OPNO) From PM " +
-            where.text + " And CER<>'' And TT>=? And TT<=? Order By T,CER,Rn");
+    platform::Statement rows(*db, "Select F,MY,T,CER,MRY,TT,OPNO From PM " + where.text +
+                                      " And CER<>'' And TT>=? And TT<=? Order By T,CER,Rn");
     BindTexts(rows, {startMonth, endMonth}, BindTexts(rows, where.values));
-    return walk.Rows(rows, EntryColumns{2, 3, 4, 5, 6}, [](CZwBookLine& line, platform::Statement& row) {
-        line.m_dDebit = row.real(0);
-        line.m_dCredit = row.real(1);
+    const EntryColumns columns{
+        .date = 2, .voucher = 3, .summary = 4, .month = 5, .operatorNo = 6, .trimmed = true};
+    return walk.Rows(rows, columns, [](CZwBookLine& line, platform::Statement& row) {
+        const double direction = row.real(0);
+        line.m_dDebit = DebitHalf(row.real(1), direction);
+        line.m_dCredit = CreditHalf(row.real(1), direction);
         line.m_dBalance += line.m_dDebit - line.m_dCredit;
     });
 }
@@ -140,17 +151,17 @@ int QueryPmQtyLedger(const CkPmSelection& selection, const std::string& startMon
         walk.Open(line);
     }
 
-    platform::Statement rows(
-        *db,
-        "Select NU*(abs(F)+F)/2,MY*(abs(F)+F)/2,NU*(abs(F)-F)/2,MY*(abs(F)-F)/2,RTrim(T),"
-        "RTrim(CER),RTrim(MRY),RTrim(TT),RTrim(OPNO) From PM " +
-            where.text + " And CER<>'' And TT>=? And TT<=? Order By T,CER,Rn");
+    platform::Statement rows(*db, "Select F,NU,MY,T,CER,MRY,TT,OPNO From PM " + where.text +
+                                      " And CER<>'' And TT>=? And TT<=? Order By T,CER,Rn");
     BindTexts(rows, {startMonth, endMonth}, BindTexts(rows, where.values));
-    return walk.Rows(rows, EntryColumns{4, 5, 6, 7, 8}, [](CZwBookQtyLine& line, platform::Statement& row) {
-        line.m_dDebitQty = row.real(0);
-        line.m_dDebit = row.real(1);
-        line.m_dCreditQty = row.real(2);
-        line.m_dCredit = row.real(3);
+    const EntryColumns columns{
+        .date = 3, .voucher = 4, .summary = 5, .month = 6, .operatorNo = 7, .trimmed = true};
+    return walk.Rows(rows, columns, [](CZwBookQtyLine& line, platform::Statement& row) {
+        const double direction = row.real(0);
+        line.m_dDebitQty = DebitHalf(row.real(1), direction);
+        line.m_dDebit = DebitHalf(row.real(2), direction);
+        line.m_dCreditQty = CreditHalf(row.real(1), direction);
+        line.m_dCredit = CreditHalf(row.real(2), direction);
         line.m_dBalanceQty += line.m_dDebitQty - line.m_dCreditQty;
         line.m_dBalance += line.m_dDebit - line.m_dCredit;
     });
