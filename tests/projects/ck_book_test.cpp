@@ -204,6 +204,23 @@ TEST_F(CkBookTest, OpeningLineMonthTotalsAndBoundCodes) {
     }
 }
 
+// Summaries stored padded with blanks (fixed-width columns of older files) read as the engine's
+// RTrim gives them.
+TEST_F(CkBookTest, PaddedSummariesReadTrimmed) {
+    db.execute("Update PM Set MRY=MRY||'   ' Where CER<>''", platform::dbFailOnError);
+    std::vector<CZwBookLine> lines;
+    std::vector<CZwBookQtyLine> quantities;
+    QueryPmLedger(Select("5101", "1"), "01", "12", lines, &db);
+    QueryPmQtyLedger(Select("5101", "1"), "01", "12", quantities, &db);
+    ASSERT_GT(lines.size(), 3u);
+    ASSERT_GT(quantities.size(), 3u);
+    for (const CZwBookLine& line : lines)
+        EXPECT_NE(line.m_strSummary.back(), ' ') << line.m_strSummary;
+    for (const CZwBookQtyLine& line : quantities)
+        EXPECT_NE(line.m_strSummary.back(), ' ') << line.m_strSummary;
+    EXPECT_EQ(lines[1].m_strSummary, "摘要记01");
+}
+
 // The ledgers of a project prefix read PM through PM4 (the sums without a look-up of a row), with and
 // without statistics, and a prefix is an index range, never a pattern matched per row.
 TEST_F(CkBookTest, TheLedgersReadPmThroughItsIndex) {
