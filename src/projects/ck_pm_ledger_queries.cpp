@@ -95,9 +95,9 @@ int QueryPmLedger(const CkPmSelection& selection, const std::string& startMonth,
     const EntryColumns columns{
         .date = 2, .voucher = 3, .summary = 4, .month = 5, .operatorNo = 6, .trimmed = true};
     return walk.Rows(rows, columns, [](CZwBookLine& line, platform::Statement& row) {
-        const double direction = row.real(0);
-        line.m_dDebit = DebitHalf(row.real(1), direction);
-        line.m_dCredit = CreditHalf(row.real(1), direction);
+        const double direction = row.real(0), amount = row.real(1);
+        line.m_dDebit = DebitHalf(amount, direction);
+        line.m_dCredit = CreditHalf(amount, direction);
         line.m_dBalance += line.m_dDebit - line.m_dCredit;
     });
 }
@@ -157,11 +157,11 @@ int QueryPmQtyLedger(const CkPmSelection& selection, const std::string& startMon
     const EntryColumns columns{
         .date = 3, .voucher = 4, .summary = 5, .month = 6, .operatorNo = 7, .trimmed = true};
     return walk.Rows(rows, columns, [](CZwBookQtyLine& line, platform::Statement& row) {
-        const double direction = row.real(0);
-        line.m_dDebitQty = DebitHalf(row.real(1), direction);
-        line.m_dDebit = DebitHalf(row.real(2), direction);
-        line.m_dCreditQty = CreditHalf(row.real(1), direction);
-        line.m_dCredit = CreditHalf(row.real(2), direction);
+        const double direction = row.real(0), quantity = row.real(1), amount = row.real(2);
+        line.m_dDebitQty = DebitHalf(quantity, direction);
+        line.m_dDebit = DebitHalf(amount, direction);
+        line.m_dCreditQty = CreditHalf(quantity, direction);
+        line.m_dCredit = CreditHalf(amount, direction);
         line.m_dBalanceQty += line.m_dDebitQty - line.m_dCreditQty;
         line.m_dBalance += line.m_dDebit - line.m_dCredit;
     });
