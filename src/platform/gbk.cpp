@@ -4,8 +4,10 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cerrno>
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <stdexcept>
 
@@ -249,9 +251,40 @@ int gbkFind(std::string_view haystack, std::string_view needle, int start) {
     return 0;
 }
 
-int gbkCompare(std::string_view a, std::string_view b, bool ignoreAsciiCase) {
-    // ASCII compares as itself: the common keys (codes, numbers, flags) never leave this loop.
+namespace {
+
+// Where two texts first differ (the shorter one's length when one begins the other), eight bytes at a
+// time: index keys share long beginnings (account codes, dates, a voucher class).
+std::size_t firstDifference(std::string_view a, std::string_view b) {
+    const std::size_t n = std::min(a.size(), b.size());
     std::size_t i = 0;
+    if constexpr (std::endian::native == std::endian::little) {
+        for (; i + 8 <= n; i += 8) {
+            std::uint64_t x, y;
+            std::memcpy(&x, a.data() + i, 8);
+            std::memcpy(&y, b.data() + i, 8);
+            if (x != y) return i + static_cast<std::size_t>(std::countr_zero(x ^ y) / 8);
+        }
+    }
+    while (i < n && a[i] == b[i])
+        ++i;
+    return i;
+}
+
+bool isContinuation(std::string_view text, std::size_t i) {
+    return i < text.size() && (static_cast<unsigned char>(text[i]) & 0xC0) == 0x80;
+}
+
+}  // namespace
+
+int gbkCompare(std::string_view a, std::string_view b, bool ignoreAsciiCase) {
+    // Equal bytes compare equal however they decode: the comparison starts at the character where the
+    // texts part (a byte that continues a character belongs to the one before it).
+    std::size_t i = firstDifference(a, b);
+    if (i == a.size() && i == b.size()) return 0;
+    while (i > 0 && (isContinuation(a, i) || isContinuation(b, i)))
+        --i;
+    // ASCII compares as itself: the common keys (codes, numbers, flags) never leave this loop.
     const std::size_t n = std::min(a.size(), b.size());
     for (; i < n; ++i) {
         auto x = static_cast<unsigned char>(a[i]);

@@ -68,6 +68,15 @@ TEST(Gbk, CompareOrdersByGbkBytes) {
         // the trail byte of a double-byte character is never folded: 81 41 and 81 61 differ
         {platform::fromGb18030("\x81\x41"), platform::fromGb18030("\x81\x61"), true, -1},
         {"\xF0\x9F\x98\x80", "\xE4\xB8\x80", false, -1},  // U+1F600 is 94 39 FC 36, before 一 (D2 BB)
+        // texts parting inside a character compare whole characters: 一 (E4 B8 80, GBK D2 BB) after
+        // 丁 (E4 B8 81, GBK B6 A1), also behind a long shared beginning and a folded letter
+        {"记一", "记丁", false, 1},
+        {"1001-01-01A一", "1001-01-01a丁", true, 1},
+        // a character cut short at the end reads as its lead byte: C3 as U+00C3 (81 30 87 31) comes
+        // after the whole À (U+00C0, 81 30 86 38) it begins; E4 (81 30 8A 31) before 丂 (81 40)
+        {"X\xC3", "X\xC3\x80", false, 1},
+        {"X\xE4\xB8", "X丂", false, -1},
+        {"1234567890abcdefgh", "1234567890abcdefgi", false, -1},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(platform::gbkCompare(c.a, c.b, c.ignoreCase), c.expected) << c.a << " " << c.b;
