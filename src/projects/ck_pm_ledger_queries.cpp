@@ -13,6 +13,8 @@ using namespace book_walk;
 
 // Opening rows (no voucher number) count in the balance but in neither side's sums.
 const char* const kOfVouchers = "iif(CER='',0,1)";
+// The entries of the months from the start month to the end month.
+const char* const kEntriesOfMonths = " And CER<>'' And TT>=? And TT<=?";
 
 // A start month of "01" with a single opening row shows that row's own summary.
 bool OwnOpeningRow(const std::string& startMonth, std::int64_t count) {
@@ -41,6 +43,17 @@ double DebitHalf(double amount, double direction) {
 }
 double CreditHalf(double amount, double direction) {
     return amount * (std::fabs(direction) - direction) / 2;
+}
+
+// Room for the entries of the months and their total lines, counted on the covering index PM4 alone:
+// a project's ledger runs to tens of thousands of lines, and an array grown step by step moves them
+// and takes fresh memory several times over.
+template <class Line>
+void ReserveEntries(const CkBoundWhere& where, const std::string& startMonth, const std::string& endMonth,
+                    std::vector<Line>& lines, CDaoDatabase* db) {
+    platform::Statement count(*db, "Select Count(*) From PM " + where.text + kEntriesOfMonths);
+    BindTexts(count, {startMonth, endMonth}, BindTexts(count, where.values));
+    if (count.step()) lines.reserve(lines.size() + static_cast<std::size_t>(count.int64(0)) + 26);
 }
 
 }  // namespace
@@ -89,8 +102,9 @@ int QueryPmLedger(const CkPmSelection& selection, const std::string& startMonth,
         walk.Open(line);
     }
 
-    platform::Statement rows(*db, "Select F,MY,T,CER,MRY,TT,OPNO From PM " + where.text +
-                                      " And CER<>'' And TT>=? And TT<=? Order By T,CER,Rn");
+    ReserveEntries(where, startMonth, endMonth, lines, db);
+    platform::Statement rows(
+        *db, "Select F,MY,T,CER,MRY,TT,OPNO From PM " + where.text + kEntriesOfMonths + " Order By T,CER,Rn");
     BindTexts(rows, {startMonth, endMonth}, BindTexts(rows, where.values));
     const EntryColumns columns{
         .date = 2, .voucher = 3, .summary = 4, .month = 5, .operatorNo = 6, .trimmed = true};
@@ -151,8 +165,9 @@ int QueryPmQtyLedger(const CkPmSelection& selection, const std::string& startMon
         walk.Open(line);
     }
 
+    ReserveEntries(where, startMonth, endMonth, lines, db);
     platform::Statement rows(*db, "Select F,NU,MY,T,CER,MRY,TT,OPNO From PM " + where.text +
-                                      " And CER<>'' And TT>=? And TT<=? Order By T,CER,Rn");
+                                      kEntriesOfMonths + " Order By T,CER,Rn");
     BindTexts(rows, {startMonth, endMonth}, BindTexts(rows, where.values));
     const EntryColumns columns{
         .date = 3, .voucher = 4, .summary = 5, .month = 6, .operatorNo = 7, .trimmed = true};
