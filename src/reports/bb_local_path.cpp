@@ -25,8 +25,10 @@ bool SameIgnoringCase(std::string_view a, std::string_view b) {
 std::string MatchInFolder(const fs::path& folder, std::string_view name) {
     std::vector<std::string> names;
     std::error_code ec;
-    for (const auto& entry : fs::directory_iterator(folder.empty() ? fs::path(".") : folder, ec)) {
-        std::string found = entry.path().filename().string();
+    // A folder that cannot be read further ends the search as one without the name (no exception).
+    for (fs::directory_iterator it(folder.empty() ? fs::path(".") : folder, ec), end; !ec && it != end;
+         it.increment(ec)) {
+        std::string found = it->path().filename().string();
         if (SameIgnoringCase(found, name)) names.push_back(std::move(found));
     }
     if (names.empty()) return {};
