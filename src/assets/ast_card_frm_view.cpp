@@ -515,7 +515,7 @@ bool CAstCardFrmView::Save() {
         card.Insert(db);
         work.commit();
     } catch (const platform::SqlError& error) {
-        platform::prompt().message(std::string("数据库错误：") + error.what(), platform::Icon::Stop);
+        platform::prompt().message(platform::sqlErrorText(error), platform::Icon::Stop);
         return false;
     }
     // A card the list does not show yet (saved under a new code, or a remembered code without a

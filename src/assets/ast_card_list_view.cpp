@@ -94,7 +94,7 @@ void CAstCardListView::DeleteItems() {
             CAstRecord::Delete(code, db);
         work.commit();
     } catch (const platform::SqlError& error) {
-        platform::prompt().message(std::string("数据库错误：") + error.what(), platform::Icon::Stop);
+        platform::prompt().message(platform::sqlErrorText(error), platform::Icon::Stop);
         return;
     }
     FillList();

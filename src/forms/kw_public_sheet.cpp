@@ -195,7 +195,7 @@ bool CKwPublicSheet::Validate() {
         try {
             SaveFormProperties(original, edited, app ? app->GetSettingsDatabase() : nullptr);
         } catch (const platform::SqlError& error) {
-            platform::prompt().message(std::string("数据库错误：") + error.what(), platform::Icon::Stop);
+            platform::prompt().message(platform::sqlErrorText(error), platform::Icon::Stop);
             return false;
         }
     }

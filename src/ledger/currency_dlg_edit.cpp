@@ -109,7 +109,7 @@ bool CZwCurrencyEditDlg::Validate() {
     try {
         stored = add_ ? InsertCurrency(saved, db_) : UpdateCurrency(oldCode_, saved, db_);
     } catch (const platform::SqlError& error) {
-        platform::prompt().message(std::string("数据库错误：") + error.what(), platform::Icon::Stop);
+        platform::prompt().message(platform::sqlErrorText(error), platform::Icon::Stop);
         return false;
     }
     if (!stored) {

@@ -19,7 +19,7 @@ namespace {
 constexpr int kLogCurrencies = 20;
 
 void ShowFailure(const platform::SqlError& error) {
-    platform::prompt().message(std::string("数据库错误：") + error.what(), platform::Icon::Stop);
+    platform::prompt().message(platform::sqlErrorText(error), platform::Icon::Stop);
 }
 
 }  // namespace

@@ -20,7 +20,7 @@ constexpr int kLedgerModule = 1;
 constexpr int kLogTemplates = 6;
 
 void ShowFailure(const platform::SqlError& error) {
-    platform::prompt().message(std::string("数据库错误：") + error.what(), platform::Icon::Stop);
+    platform::prompt().message(platform::sqlErrorText(error), platform::Icon::Stop);
 }
 
 }  // namespace

@@ -147,7 +147,7 @@ bool CZwRateEditDlg::Validate() {
     try {
         stored = add_ ? InsertRate(currency_, rate, db_) : ReplaceRate(currency_, oldDate_, rate, db_);
     } catch (const platform::SqlError& error) {
-        platform::prompt().message(std::string("数据库错误：") + error.what(), platform::Icon::Stop);
+        platform::prompt().message(platform::sqlErrorText(error), platform::Icon::Stop);
         return false;
     }
     if (!stored) return Refuse("当前设置日期的汇率已存在，重新指定一个日期！", year_);

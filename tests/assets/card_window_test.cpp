@@ -238,7 +238,21 @@ TEST_F(CardWindowTest, ARefusedWriteKeepsTheStoredCardAndIsReported) {
     Open("171", "171-1");
     Set(res::kAstPrice, "777");
     EXPECT_FALSE(Form().Save());
-    EXPECT_EQ(prompt.lastText().rfind("数据库错误：", 0), 0u) << prompt.lastText();
+    EXPECT_EQ(prompt.lastText(), "本次修改未能保存，已撤销：refused");
+    EXPECT_EQ(Count("KNO='171-1' And mmy=0"), 1);
+}
+
+// Another program holding the write lock is told in words, not in the engine's text.
+TEST_F(CardWindowTest, AnotherProgramHoldingTheLockIsTold) {
+    CDaoDatabase& year = *Open("171", "171-1").GetDatabase();
+    Set(res::kAstPrice, "777");
+    platform::Database other(year.name());
+    other.beginTrans();
+    year.setBusyTimeout(0);  // the wait has run out at once
+    EXPECT_FALSE(Form().Save());
+    year.setBusyTimeout(5000);
+    other.rollback();
+    EXPECT_EQ(prompt.lastText(), platform::kDataFileBusy);
     EXPECT_EQ(Count("KNO='171-1' And mmy=0"), 1);
 }
 

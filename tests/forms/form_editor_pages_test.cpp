@@ -403,7 +403,7 @@ TEST_F(FormEditorPages, AFailedSaveKeepsTheSheetOpen) {
     prompt.clear();
     sheet.OnCommand(res::kIdOk);
     EXPECT_TRUE(sheet.isVisible());
-    EXPECT_EQ(prompt.lastText().rfind("数据库错误：", 0), 0u) << prompt.lastText();
+    EXPECT_EQ(prompt.lastText().rfind("本次修改未能保存，已撤销：", 0), 0u) << prompt.lastText();
     CFormDef stored(&set.db(), test::kDocModule, test::kDocForm);
     ASSERT_TRUE(stored.LoadDefinition());
     EXPECT_TRUE(stored.IsEqual(doc->Definition()));
