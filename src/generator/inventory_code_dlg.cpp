@@ -8,6 +8,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include <array>
+
 #include "core/code_key.h"
 #include "core/fixed_text.h"
 #include "core/number_text.h"
@@ -41,12 +43,12 @@ struct ButtonCommand {
     int command;
     const char* text;
 };
-constexpr ButtonCommand kTreeButtons[] = {
-    {res::kTreeEnter, res::kCmdForward, "&I.进下级"},
-    {res::kTreeModify, res::kCmdModify, "&M.修改"},
-    {res::kTreeDelete, res::kCmdDelete, "&D.删除"},
-    {res::kTreeBack, res::kCmdBack, "&X.关闭"},
-};
+std::array<ButtonCommand, 4> ListButtons(const CInventoryTreeDlg::TreeButtonIds& ids) {
+    return {{{ids.enter, res::kCmdForward, ids.enterText},
+             {res::kTreeModify, res::kCmdModify, "&M.修改"},
+             {res::kTreeDelete, res::kCmdDelete, "&D.删除"},
+             {ids.back, res::kCmdBack, "&X.关闭"}}};
+}
 
 bool IsEditing(int id) {
     return std::ranges::find(kEditingCommands, id) != std::end(kEditingCommands);
@@ -109,11 +111,13 @@ bool CInventoryTreeDlg::OnCommand(int id) {
         OpenAll();
         return true;
     }
-    if (id == res::kTreeBack && CurrentCode().empty()) {
+    const TreeButtonIds ids = TreeButtons();
+    if (id == ids.open) return CCodeListDlg::OnCommand(res::kIdOk);
+    if (id == ids.back && CurrentCode().empty()) {
         reject();
         return true;
     }
-    for (const ButtonCommand& b : kTreeButtons)
+    for (const ButtonCommand& b : ListButtons(ids))
         if (b.button == id) {
             CodeList().SendCommand(b.command);
             return true;
@@ -121,11 +125,21 @@ bool CInventoryTreeDlg::OnCommand(int id) {
     return CCodeListDlg::OnCommand(id);
 }
 
+CInventoryTreeDlg::TreeButtonIds CInventoryTreeDlg::TreeButtons() const {
+    return {res::kTreeOpen, res::kTreeEnter, res::kTreeBack, "&I.进下级"};
+}
+
 void CInventoryTreeDlg::AfterInit() {
-    if (control(res::kTreeEnter)) return;
+    const TreeButtonIds ids = TreeButtons();
+    if (control(ids.enter)) return;
+    // The OK button opens the selected entry (it still presses OK) under the dialog's own id.
+    if (auto* ok = control<QPushButton>(res::kIdOk)) {
+        ok->setText(QStringLiteral("&O.打开"));
+        SetControlId(ok, ids.open);
+    }
     auto* row = new QHBoxLayout;
     row->addStretch(1);
-    for (const ButtonCommand& b : kTreeButtons)
+    for (const ButtonCommand& b : ListButtons(ids))
         row->addWidget(AddButton(b.button, QString::fromUtf8(b.text)));
     static_cast<QVBoxLayout*>(layout())->addLayout(row);
     control(res::kTreeModify)->setEnabled(mayEdit_);
@@ -134,7 +148,7 @@ void CInventoryTreeDlg::AfterInit() {
 }
 
 void CInventoryTreeDlg::UpdateBackButton() {
-    if (auto* back = control<QPushButton>(res::kTreeBack))
+    if (auto* back = control<QPushButton>(TreeButtons().back))
         back->setText(CurrentCode().empty() ? QStringLiteral("&X.关闭") : QStringLiteral("&X.后退"));
 }
 
@@ -388,6 +402,10 @@ void CFrdSelectDlg::ChangeKind(int kind) {
     SetCurrentCode(kindCodes_[kind]);
     SetupColumns();
     FillList();
+}
+
+CInventoryTreeDlg::TreeButtonIds CFrdSelectDlg::TreeButtons() const {
+    return {res::kPartnerOpen, res::kPartnerEnter, res::kPartnerBack, "&I.进子目"};
 }
 
 std::string CFrdSelectDlg::LogCode(const std::string& code) const {

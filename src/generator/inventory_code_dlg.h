@@ -23,6 +23,12 @@ class CInventoryTreeDlg : public CCodeListDlg {
     CInventoryTreeDlg(int dialogId, CDaoDatabase* db, int mode, std::string presetCode, const char* right,
                       QWidget* parent);
 
+    // The ids of the open (the dialog's OK), enter and back buttons, and the enter button's text.
+    struct TreeButtonIds {
+        int open, enter, back;
+        const char* enterText;
+    };
+
     // Adds a class group (false) or an entry (true) below the current code.
     void AddEntry(bool item);
     // 打开全部: no code chosen, which means every entry (modes above choosing a lowest code).
@@ -47,6 +53,8 @@ class CInventoryTreeDlg : public CCodeListDlg {
     virtual std::string LogCode(const std::string& code) const { return code; }
     // The menu text of the entry add (44218).
     virtual const char* AddEntryText() const = 0;
+    // The catalogue's by default.
+    virtual TreeButtonIds TreeButtons() const;
 
     void FillList() override;
     bool IsDialogCommandAllowed(int id) override;
@@ -55,7 +63,7 @@ class CInventoryTreeDlg : public CCodeListDlg {
     bool IsAddedListCommand(int id) const override;
     bool IsListCommandAllowed(int id) const override;
     void AcceptSelection() override;
-    // The buttons 进下级, 修改, 删除 and 关闭/后退 below the list.
+    // The buttons 进下级, 修改, 删除 and 关闭/后退 below the list; the OK button becomes 打开.
     void AfterInit() override;
     bool CodeExists(const std::string& code) override;
     bool IsCodeUsed(const std::string& code) override;
@@ -123,6 +131,7 @@ class CFrdSelectDlg : public CInventoryTreeDlg {
     void AdjustContextMenu(QMenu& popup, CCodeListCtrl& list) override;
     using CInventoryTreeDlg::AdjustContextMenu;
     void AfterInit() override;
+    TreeButtonIds TreeButtons() const override;
     unsigned GetClipboardFormat() const override { return 517; }
     // The partner kind travels on the clipboard as a last line: only partners of the same kind paste.
     void CopyItems(bool cut) override;

@@ -45,12 +45,16 @@ inline constexpr int kTreeDelete = 1003;
 inline constexpr int kTreeBack = 1006;
 inline constexpr int kTreeModify = 1009;
 inline constexpr int kTreeEnter = 1011;
+inline constexpr int kTreeOpen = 1005;
 inline constexpr int kStockCostEdit = 1026;
 inline constexpr int kStockTaxEdit = 1094;
 inline constexpr int kStockNameFilter = 1096;
 inline constexpr int kCmdAddStockItem = 44218;
 // Dialog 941: open all (button and command), the partner kind.
 inline constexpr int kPartnerOpenAll = 1055;
+inline constexpr int kPartnerOpen = 1053;
+inline constexpr int kPartnerEnter = 1054;
+inline constexpr int kPartnerBack = 1066;
 inline constexpr int kPartnerKindCombo = 1047;
 inline constexpr int kCmdOpenAll = 44231;
 

@@ -208,6 +208,39 @@ TEST_F(Choosers, WarehousePasteStopsAtNinetyNine) {
     dialog.exec();
 }
 
+// Each directory has its own buttons: 941 opens with 1053, enters with 1054 "&I.进子目" and goes back
+// with 1066; the stock catalogue 917 with 1005, 1011 "&I.进下级" and 1006.
+TEST_F(Choosers, TheDirectoriesButtonsCarryTheirOwnIds) {
+    MakeSource();
+    const auto text = [](const CKwDlg& c, int id) {
+        const QWidget* button = c.control(id);
+        return button ? button->property("text").toString().toStdString() : std::string("(none)");
+    };
+    {
+        CFrdSelectDlg dialog(source.get(), kCodeChooseAny, 0, "");
+        test::answerModalWhenIdle<CFrdSelectDlg>([&](CFrdSelectDlg& c) {
+            EXPECT_EQ(text(c, res::kPartnerOpen), "&O.打开");
+            EXPECT_EQ(text(c, res::kPartnerEnter), "&I.进子目");
+            EXPECT_EQ(text(c, res::kPartnerBack), "&X.关闭");
+            EXPECT_EQ(c.control(res::kTreeEnter), nullptr);
+            EXPECT_EQ(c.control(res::kTreeBack), nullptr);
+            c.CodeList().ClearSelection();
+            c.CodeList().SelectItems({"1"});
+            c.OnCommand(res::kPartnerOpen);
+        });
+        EXPECT_EQ(dialog.exec(), QDialog::Accepted);
+        EXPECT_EQ(dialog.CurrentCode(), "1");
+    }
+    CStoreQueryDlg dialog(source.get(), kCodeBrowse, "");
+    test::answerModalWhenIdle<CStoreQueryDlg>([&](CStoreQueryDlg& c) {
+        EXPECT_EQ(text(c, res::kTreeOpen), "&O.打开");
+        EXPECT_EQ(text(c, res::kTreeEnter), "&I.进下级");
+        EXPECT_EQ(text(c, res::kTreeBack), "&X.关闭");
+        c.OnCommand(res::kTreeBack);
+    });
+    EXPECT_EQ(dialog.exec(), QDialog::Rejected);
+}
+
 TEST_F(Choosers, PartnersAndMoneyAccountsAreAddedThroughTheirEdits) {
     MakeSource();
     {
@@ -235,7 +268,7 @@ TEST_F(Choosers, PartnersAndMoneyAccountsAreAddedThroughTheirEdits) {
     for (const int kind : {1, 0}) {
         CFrdSelectDlg dialog(source.get(), kCodeBrowse, kind, "3");
         test::answerModalWhenIdle<CFrdSelectDlg>([](CFrdSelectDlg& c) {
-            c.CodeList().SendCommand(res::kCmdForward);
+            c.OnCommand(res::kPartnerEnter);
             EXPECT_EQ(c.CurrentCode(), "3");
             c.CodeList().SendCommand(res::kCmdPaste);
             c.reject();
