@@ -177,7 +177,24 @@ std::unique_ptr<CDaoDatabase> CreateInventoryFile(const std::string& path) {
     return db;
 }
 
+bool UsesWriteAheadLog(CDaoDatabase& db, std::string_view schema) {
+    platform::Statement mode(db, "PRAGMA " + std::string(schema) + ".journal_mode");
+    if (!mode.step()) return false;
+    const std::string text = mode.text(0);
+    return text.size() == 3 && (text[0] | 0x20) == 'w' && (text[1] | 0x20) == 'a' && (text[2] | 0x20) == 'l';
+}
+
 void UpgradeInventoryFile(CDaoDatabase& db) {
+    // Another client may have left the file on a write-ahead log, under which one transaction over the
+    // year file and this one no longer commits both or neither. The engine changes the mode back only
+    // while no other connection has the file open; if one has, a save that needs both files refuses.
+    if (UsesWriteAheadLog(db, "main")) {
+        try {
+            platform::Statement back(db, "PRAGMA main.journal_mode=DELETE");
+            back.step();
+        } catch (const platform::SqlError&) {
+        }
+    }
     std::vector<std::string> rebuild;
     for (const Table& table : Schema())
         if (NeedsRebuild(db, table.name)) rebuild.emplace_back(table.name);

@@ -8,6 +8,7 @@
 // existing file lacks.
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "core/data_access.h"
@@ -15,9 +16,13 @@
 // Creates an empty inventory data file at `path` (which must not exist): every table, and SysCsTab.
 std::unique_ptr<CDaoDatabase> CreateInventoryFile(const std::string& path);
 
-// Rebuilds the tables an earlier version created with this program's collation and length checks as
-// plain tables (rows and extra columns kept) and adds the generator's indexes; one unit of work, and
-// nothing to do for a file that is up to date.
+// Whether the database of the connection's `schema` ("main", "chd") keeps a write-ahead log.
+bool UsesWriteAheadLog(CDaoDatabase& db, std::string_view schema);
+
+// Puts a file another client left on a write-ahead log back on the rollback journal (when no other
+// connection has it open), then rebuilds the tables an earlier version created with this program's collation
+// and length checks as plain tables (rows and extra columns kept) and adds the generator's indexes; one unit
+// of work, and nothing to do for a file that is up to date.
 void UpgradeInventoryFile(CDaoDatabase& db);
 
 // What the file lacks of the schema: "Table" for a missing table, "Table.Column" for a missing column,

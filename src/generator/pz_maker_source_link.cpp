@@ -1,5 +1,8 @@
 #include "generator/pz_maker_source_link.h"
 
+#include "generator/inventory_file.h"
+#include "platform/sql_error.h"
+
 bool CPzMakerSourceLink::IsAttached(CDaoDatabase& ledger) {
     platform::Statement list(ledger, "Select Count(*) From pragma_database_list Where name='chd'");
     return list.step() && list.int64(0) > 0;
@@ -9,6 +12,13 @@ CPzMakerSourceLink::CPzMakerSourceLink(CDaoDatabase& ledger, const std::string& 
     if (IsAttached(ledger)) return;
     ledger.execute("Attach Database ? As chd", {std::string_view(path)});
     own_ = true;
+    // Under a write-ahead log a transaction over both files commits each file on its own: a crash
+    // between the two would keep the voucher without its marks, or the marks without the voucher.
+    if (UsesWriteAheadLog(ledger, kSchema)) {
+        ledger.execute("Detach Database chd", platform::dbFailOnError);
+        own_ = false;
+        throw platform::SqlError(kWriteAheadLogRefusal, "PRAGMA chd.journal_mode");
+    }
 }
 
 CPzMakerSourceLink::~CPzMakerSourceLink() {

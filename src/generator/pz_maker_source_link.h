@@ -11,9 +11,12 @@
 class CPzMakerSourceLink {
   public:
     static constexpr std::string_view kSchema = "chd";
+    // Why a file on a write-ahead log (left so by another program that still has it open) is not used.
+    static constexpr const char* kWriteAheadLogRefusal =
+        "存货数据文件正由其他程序以预写日志方式打开，凭证与单据标记不能一同保存，请关闭该程序后重试！";
 
     // Throws SqlError when the file cannot be attached (the connection is inside a transaction, or the
-    // file is no database).
+    // file is no database) or keeps a write-ahead log.
     CPzMakerSourceLink(CDaoDatabase& ledger, const std::string& path);
     ~CPzMakerSourceLink();
     CPzMakerSourceLink(const CPzMakerSourceLink&) = delete;

@@ -4,8 +4,10 @@
 #include <sqlite3.h>
 
 #include "core/fixed_text.h"
+#include "generator/inventory_file.h"
 #include "generator/inventory_records.h"
 #include "generator/pz_maker_run.h"
+#include "generator/pz_maker_source_link.h"
 #include "generator_fixture.h"
 
 namespace generatortest {
@@ -93,6 +95,34 @@ TEST_F(InventoryFile, APlainClientWritesDocumentsTheGeneratorReadsAndMarks) {
     CGdDirRec head;
     ASSERT_TRUE(ZwReadGdDir(0, "000009", head, source.get()));
     EXPECT_EQ(head.TT + "_" + head.Cer, "03_记01");
+}
+
+// A file another program left on a write-ahead log goes back on the rollback journal when the
+// generator opens it; while that program still has it open, a save over both files is refused and the
+// year file's connection is left without the attachment.
+TEST_F(InventoryFile, AFileOnAWriteAheadLogIsPutBackOrRefused) {
+    source.reset();
+    {
+        PlainClient client(sourcePath);
+        ASSERT_EQ(client.Run("PRAGMA journal_mode=WAL"), "");
+        ASSERT_EQ(client.Run("Begin; Select Count(*) From sqlite_master"), "");  // it is reading
+        CDaoDatabase held(sourcePath);
+        ASSERT_TRUE(UsesWriteAheadLog(held, "main"));
+        UpgradeInventoryFile(held);  // the client still reads it: it stays as it is
+        EXPECT_TRUE(UsesWriteAheadLog(held, "main"));
+        try {
+            CPzMakerSourceLink link(db, sourcePath);
+            ADD_FAILURE() << "attached a file on a write-ahead log";
+        } catch (const platform::SqlError& error) {
+            EXPECT_STREQ(error.what(), CPzMakerSourceLink::kWriteAheadLogRefusal);
+        }
+        EXPECT_FALSE(CPzMakerSourceLink::IsAttached(db));
+    }
+    CDaoDatabase alone(sourcePath);
+    UpgradeInventoryFile(alone);
+    EXPECT_FALSE(UsesWriteAheadLog(alone, "main"));
+    CPzMakerSourceLink link(db, sourcePath);
+    EXPECT_TRUE(CPzMakerSourceLink::IsAttached(db));
 }
 
 struct EarlierInventoryFile : ::testing::Test {
