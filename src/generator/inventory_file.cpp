@@ -178,10 +178,9 @@ std::unique_ptr<CDaoDatabase> CreateInventoryFile(const std::string& path) {
 }
 
 bool UsesWriteAheadLog(CDaoDatabase& db, std::string_view schema) {
+    // The engine names the mode in lower case.
     platform::Statement mode(db, "PRAGMA " + std::string(schema) + ".journal_mode");
-    if (!mode.step()) return false;
-    const std::string text = mode.text(0);
-    return text.size() == 3 && (text[0] | 0x20) == 'w' && (text[1] | 0x20) == 'a' && (text[2] | 0x20) == 'l';
+    return mode.step() && mode.text(0) == "wal";
 }
 
 void UpgradeInventoryFile(CDaoDatabase& db) {
