@@ -1,12 +1,11 @@
 #include "generator/pz_maker_choosers.h"
 
-#include <QDate>
+#include <algorithm>
 #include <cstdio>
 
 #include "core/root_app.h"
 #include "core/sys_cs_row.h"
 #include "generator/inventory_records.h"
-#include "platform/sql_quote.h"
 
 namespace {
 
@@ -25,25 +24,11 @@ std::string TwoDigits(int n) {
 CPzMakerChooserRun::CPzMakerChooserRun(CPzMaker& maker, CDaoDatabase* source, QWidget* parent)
     : CPzMakerRun(maker, source), source_(source), parent_(parent) {}
 
-int CPzMakerChooserRun::GetMonthOfDate(const std::string& date, CDaoDatabase* source) {
-    const long n = GetSqlLong(
-        source, "Select Count(*) From SysCsTab Where CS=4 And Trim(CsVal)<=" + platform::sqlQuote(date));
-    if (n < 13) return static_cast<int>(n);
-    // The year's last day still belongs to December.
-    return GetSqlLong(source, "Select Count(*) From SysCsTab Where CS=4 And Trim(CsVal)=" +
-                                  platform::sqlQuote(date)) == 1
-               ? 12
-               : 13;
-}
-
-std::string CPzMakerChooserRun::TodaysMonth() const {
-    const CRootApp* app = CRootApp::Instance();
-    const int year = app ? const_cast<CRootApp*>(app)->GetDataFile().GetYear() : QDate::currentDate().year();
-    const QDate today = QDate::currentDate();
-    char date[16];
-    std::snprintf(date, sizeof date, "%04d%02d%02d", year, today.month(), today.day());
-    const int month = GetMonthOfDate(date, source_);
-    return month >= 2 && month <= 12 ? TwoDigits(month) : std::string("01");
+// The lists first show the month the books are in: the first month not closed (December once all are).
+std::string CPzMakerChooserRun::OpenMonth() {
+    CRootApp* app = CRootApp::Instance();
+    const int closed = app ? app->GetDataFile().GetMonth(true) : 0;
+    return TwoDigits(std::clamp(closed + 1, 1, 12));
 }
 
 std::vector<std::string> CPzMakerChooserRun::ReadConditions(int csn, std::size_t count) const {
@@ -51,7 +36,7 @@ std::vector<std::string> CPzMakerChooserRun::ReadConditions(int csn, std::size_t
     CSysCsRow(source_).ReadValues(kConditionGroup, csn, 0, texts);
     if (texts.size() == count) return texts;
     texts.resize(count);
-    texts[1] = TodaysMonth();
+    texts[1] = OpenMonth();
     for (std::size_t i = 2; i < count; ++i)
         texts[i] =
             (csn == kDocumentConditions && i >= 5) || (csn == kSettlementConditions && i == 4) ? "0" : "";

@@ -16,9 +16,6 @@ class CPzMakerChooserRun : public CPzMakerRun {
   public:
     CPzMakerChooserRun(CPzMaker& maker, CDaoDatabase* source, QWidget* parent);
 
-    // The business month (1-12) of an eight-digit date on the data file's calendar.
-    static int GetMonthOfDate(const std::string& date, CDaoDatabase* source);
-
   protected:
     bool ChooseDocuments() override;
     bool ChooseSettlements() override;
@@ -27,7 +24,7 @@ class CPzMakerChooserRun : public CPzMakerRun {
   private:
     // The saved list conditions (count texts), with the defaults where there are not exactly count.
     std::vector<std::string> ReadConditions(int csn, std::size_t count) const;
-    std::string TodaysMonth() const;
+    static std::string OpenMonth();
 
     CDaoDatabase* source_;
     QWidget* parent_;

@@ -7,7 +7,9 @@
 
 #include "core/number_text.h"
 #include "core/root_app.h"
+#include "generator/chooser_refusals.h"
 #include "generator/inventory_records.h"
+#include "platform/prompt.h"
 #include "res/command_ids.h"
 #include "res/generator_ids.h"
 #include "res/list_ids.h"
@@ -57,6 +59,7 @@ void CPzMakerCostDlg::OnInitDialog() {
     list_->AddExtendedStyle(res::kListGridLines | res::kListFullRowSelect);
     list_->SetColumns({80, 100, 150, 150, 150, 150}, {"月份", "操作员", "销售成本凭证", "内部调拨凭证",
                                                       "领用存货成本凭证", "移库存货成本凭证"});
+    list_->WidenToColumns();
     Fill();
     list_->setFocus();
 }
@@ -93,7 +96,8 @@ void CPzMakerCostDlg::DeleteListItems() {
     Fill();
 }
 
-// A sheet whose voucher of the run's kind is made already cannot be chosen again.
+// A sheet whose voucher of the run's kind is made already cannot be chosen again, nor one whose rows of
+// that kind hold amounts a voucher cannot; either is said.
 bool CPzMakerCostDlg::Validate() {
     const int item = list_->GetFirstSelected();
     if (list_->GetSelectedCount() != 1 || item < 0) return false;
@@ -102,5 +106,10 @@ bool CPzMakerCostDlg::Validate() {
     std::string mark = list_->GetItemText(item, voucherKind_ + 1);
     while (!mark.empty() && mark.back() == ' ')
         mark.pop_back();
-    return mark.empty();
+    // The run's kind reads the rows of the same business kind.
+    const std::string refusal = mark.empty() ? UnbookableCostSheetText(source_, voucherKind_, chosen_)
+                                             : BookedCostSheetText(chosen_, mark);
+    if (refusal.empty()) return true;
+    platform::prompt().message(refusal, platform::Icon::Stop);
+    return false;
 }

@@ -6,6 +6,8 @@
 #include <QLabel>
 #include <QMenu>
 #include <QPushButton>
+#include <QScreen>
+#include <QStyle>
 #include <QVBoxLayout>
 #include <algorithm>
 
@@ -14,6 +16,7 @@
 #include "generator/inventory_code_dlg.h"
 #include "generator/inventory_records.h"
 #include "generator/pz_maker.h"
+#include "platform/prompt.h"
 #include "platform/sql_quote.h"
 #include "res/command_ids.h"
 #include "res/generator_ids.h"
@@ -70,6 +73,21 @@ CPzMakerChooserList::CPzMakerChooserList(CDaoDatabase* source, int icon, QDialog
                                          CPzMakerChooserOwner& owner, QWidget* parent)
     : CKwListCtrl(parent), source_(source), icon_(icon), dialog_(dialog), owner_(owner) {
     setMinimumHeight(fontMetrics().height() * kRowsShown);
+}
+
+void CPzMakerChooserList::WidenToColumns() {
+    int wanted = style()->pixelMetric(QStyle::PM_ScrollBarExtent) +
+                 4 * style()->pixelMetric(QStyle::PM_DefaultFrameWidth);
+    for (int c = 0; c < GetColumnCount(); ++c)
+        wanted += GetColumnWidth(c);
+    if (const QScreen* shown = screen())
+        wanted = std::min(wanted, shown->availableGeometry().width() * 9 / 10);
+    QLayout* layout = window()->layout();
+    if (wanted <= width() || !layout) return;
+    // The layout widens the window to the list's minimum; the user may narrow it again afterwards.
+    setMinimumWidth(wanted);
+    layout->activate();
+    setMinimumWidth(0);
 }
 
 void CPzMakerChooserList::AdjustContextMenu(QMenu& popup) {
@@ -180,6 +198,7 @@ void CPzMakerHeadListDlg::OnInitDialog() {
     list_->Init();
     list_->AddExtendedStyle(res::kListGridLines | res::kListFullRowSelect);
     SetupColumns();
+    list_->WidenToColumns();
     Fill();
     list_->SelectItems({filters_[kNumberFilter]});
     FillOperators();
@@ -369,18 +388,30 @@ bool CPzMakerHeadListDlg::OnListCommand(int id) {
     return true;
 }
 
-// The numbers of the selected heads without a voucher, six characters each, in list order; OK stays
-// open when there is none.
+// The numbers of the selected heads without a voucher, six characters each, in list order. OK stays open
+// when there is none, saying which chosen heads are booked on which voucher, or when a chosen head
+// cannot be booked.
 bool CPzMakerHeadListDlg::Validate() {
     chosen_.clear();
+    std::vector<std::string> free;
+    std::vector<BookedDocument> booked;
     for (int i = 0; i < list_->GetItemCount(); ++i) {
+        if (!list_->IsItemSelected(i)) continue;
         const Row& row = rows_[static_cast<std::size_t>(i)];
-        if (!list_->IsItemSelected(i) || !row.voucher.empty()) continue;
-        chosen_ += DocumentKeyText(row.number);
+        if (row.voucher.empty())
+            free.push_back(row.number);
+        else
+            booked.push_back({row.number, row.voucher});
     }
     const int current = list_->GetFocusedItem();
     if (current >= 0) filters_[kNumberFilter] = rows_[static_cast<std::size_t>(current)].number;
-    return !chosen_.empty();
+    const std::string refusal = free.empty() ? BookedDocumentsText(booked)
+                                             : UnbookableDocumentsText(source_, Documents(), kind_, free);
+    if (!refusal.empty()) platform::prompt().message(refusal, platform::Icon::Stop);
+    if (!refusal.empty() || free.empty()) return false;
+    for (const std::string& number : free)
+        chosen_ += DocumentKeyText(number);
+    return true;
 }
 
 // ---- CPzMakerGdListDlg

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "core/data_access.h"
+#include "generator/chooser_refusals.h"
 #include "ui/kw_dlg.h"
 #include "ui/list_ctrl.h"
 
@@ -35,6 +36,8 @@ class CPzMakerChooserList : public CKwListCtrl {
   public:
     CPzMakerChooserList(CDaoDatabase* source, int icon, QDialog& dialog, CPzMakerChooserOwner& owner,
                         QWidget* parent);
+    // Opens the dialog wide enough to show every column, as far as the screen allows.
+    void WidenToColumns();
     void AdjustContextMenu(QMenu& popup) override;
     bool IsCommandEnabled(int id) const override;
     bool IsCommandAllowed(int id) const override;
@@ -129,6 +132,8 @@ class CPzMakerHeadListDlg : public CKwDlg, public CPzMakerChooserOwner {
                              std::string& accountant) const = 0;
     // The menu items in front of Cut, and what goes of the list's own.
     virtual void AddMenuItems(QMenu& popup, QAction* cut) = 0;
+    // What the chosen numbers are: goods documents or settlement sheets.
+    virtual ChosenDocuments Documents() const = 0;
     // The partner kind of the list; -1 when it has no partner.
     virtual int PartnerKind() const { return kind_; }
 
@@ -177,6 +182,7 @@ class CPzMakerGdListDlg : public CPzMakerHeadListDlg {
     bool SameVoucher(const std::string& number, std::string& condition,
                      std::string& accountant) const override;
     void AddMenuItems(QMenu& popup, QAction* cut) override;
+    ChosenDocuments Documents() const override { return ChosenDocuments::Goods; }
     int PartnerKind() const override { return kind_ == 5 ? -1 : kind_; }
 
   private:
@@ -199,4 +205,5 @@ class CPzMakerJsListDlg : public CPzMakerHeadListDlg {
     bool SameVoucher(const std::string& number, std::string& condition,
                      std::string& accountant) const override;
     void AddMenuItems(QMenu& popup, QAction* cut) override;
+    ChosenDocuments Documents() const override { return ChosenDocuments::Settlements; }
 };

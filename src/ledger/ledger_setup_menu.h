@@ -5,6 +5,7 @@
 #include <span>
 
 #include "res/ledger_ids.h"
+#include "res/voucher_ids.h"
 #include "shell/menu_table.h"
 
 namespace setup_menu {
@@ -30,11 +31,12 @@ inline constexpr MenuItem kGenerator[] = {
     {res::kCmdGeneratorLinks, "凭证生成器的数据关联"},
     {res::kCmdSelectGenerator, "选择当前在使用凭证生成器"},
 };
-// The voucher runs and the month's end.
+// The voucher window's own commands (grey elsewhere) and the month's end.
 inline constexpr MenuItem kVouchers[] = {
     {res::kCmdReviewVouchers, "凭证复核登账\tF11"},
     {res::kCmdCancelReview, "取消凭证复核\tF11"},
     {res::kCmdExchangeCarry, "结转汇兑损益"},
+    {res::kCmdVoucherGenerator, "凭证生成器..."},
     {res::kCmdNextNumber, "产生最大凭证号"},
     {res::kCmdFirstFreeNumber, "产生连续凭证号"},
     {},

@@ -12,8 +12,10 @@
 #include "core/op_log.h"
 #include "generator/inventory_code_dlg.h"
 #include "generator/inventory_file.h"
+#include "generator/pz_maker.h"
 #include "generator/pz_maker_choosers.h"
 #include "platform/scripted_prompt.h"
+#include "platform/sql_quote.h"
 #include "program_fixture.h"
 #include "res/command_ids.h"
 #include "res/generator_ids.h"
@@ -49,6 +51,13 @@ Strings Items(const QComboBox& combo) {
 void Select(CKwListCtrl& list, const Strings& numbers) {
     list.ClearSelection();
     list.SelectItems(numbers);
+}
+
+int ColumnsWidth(const CKwListCtrl& list) {
+    int width = 0;
+    for (int c = 0; c < list.GetColumnCount(); ++c)
+        width += list.GetColumnWidth(c);
+    return width;
 }
 
 QAction* Action(const CKwListCtrl& list, int id) {
@@ -92,6 +101,7 @@ TEST_F(DocumentChoosers, TheStockDocumentListFiltersAndHandsBackOnlyFreeDocument
         CKwListCtrl& list = d.List();
         EXPECT_EQ(list.GetColumnCount(), 7);
         EXPECT_GE(list.height(), 3 * list.fontMetrics().height());
+        EXPECT_GE(list.width(), ColumnsWidth(list));
         EXPECT_EQ(d.control<QLabel>(res::kChooserPartnerCaption)->text().toStdString(), "F收货");
         EXPECT_EQ(d.PartnerLabel(), "3 甲组");
         QComboBox& maker = *d.OperatorCombo(res::kChooserMakerCombo);
@@ -135,11 +145,11 @@ TEST_F(DocumentChoosers, TheStockDocumentListFiltersAndHandsBackOnlyFreeDocument
         list.SendCommand(res::kCmdShowWithVoucher);
         EXPECT_EQ(Column(list, 0).size(), 2u);
 
-        // Only booked documents chosen: the list stays open without a word.
+        // Only booked documents chosen: the list stays open and says which voucher holds them.
         Select(list, {"000001"});
         d.accept();
         EXPECT_TRUE(d.isVisible());
-        EXPECT_TRUE(prompt.texts().empty());
+        EXPECT_EQ(prompt.texts(), Strings{"单据：“000001”已生成凭证！,会计凭证：03_0001"});
         // The month combo closed without a choice lists every month.
         d.OnMonthClosed(3);
         d.OnMonthClosed(-1);
@@ -194,8 +204,9 @@ TEST_F(DocumentChoosers, TheSettlementListCountsAnUnchosenMonthAsJanuary) {
         "('1','000033','02','20060211','31','102','','','')");
     Strings filters{"", "02", "", "", "0"};
     CPzMakerJsListDlg dialog(1, filters, "应收账款结算单", 643, source.get());
-    test::answerModalWhenIdle<CPzMakerJsListDlg>([](CPzMakerJsListDlg& d) {
+    test::answerModalWhenIdle<CPzMakerJsListDlg>([this](CPzMakerJsListDlg& d) {
         EXPECT_EQ(d.control<QPushButton>(res::kIdOk)->text().toStdString(), "打开(&S)");
+        EXPECT_GE(d.List().width(), ColumnsWidth(d.List()));
         EXPECT_EQ(d.control<QLabel>(res::kChooserPartnerCaption)->text().toStdString(), "F客户");
         EXPECT_EQ(Column(d.List(), 0), Strings{"000033"});
         d.OnMonthClosed(-1);
@@ -213,6 +224,7 @@ TEST_F(DocumentChoosers, TheSettlementListCountsAnUnchosenMonthAsJanuary) {
         Select(d.List(), {"000031"});
         d.accept();
         EXPECT_TRUE(d.isVisible());
+        EXPECT_EQ(prompt.lastText(), "单据：“000031”已生成凭证！,会计凭证：01_0002");
         d.OnOperatorClosed(res::kChooserMakerCombo, 0);
         Select(d.List(), {"000031", "000032"});
         d.accept();
@@ -235,6 +247,7 @@ TEST_F(DocumentChoosers, TheCostSheetChooserRefusesABookedMonthAndDeletesTheLast
         EXPECT_FALSE(list.IsCommandEnabled(res::kCmdDelete));
         d.accept();
         EXPECT_TRUE(d.isVisible());
+        EXPECT_EQ(prompt.lastText(), "03月份的此类凭证已生成！,会计凭证：03_0002");
         Select(list, {"4  月"});
         EXPECT_TRUE(list.IsCommandEnabled(res::kCmdDelete));
         list.SendCommand(res::kCmdDelete);
@@ -248,6 +261,112 @@ TEST_F(DocumentChoosers, TheCostSheetChooserRefusesABookedMonthAndDeletesTheLast
     ASSERT_EQ(dialog.exec(), QDialog::Accepted);
     EXPECT_EQ(dialog.ChosenMonth(), 3);
     EXPECT_EQ(GetSqlLong(source.get(), "Select Count(*) From SysCsTab Where Cs=6"), 1);
+}
+
+// With no saved conditions the lists open on the month the books are in, not on January.
+TEST_F(DocumentChoosers, TheListsProposeTheFirstMonthNotClosed) {
+    set->db().execute("Update SYSTAB Set MM=2", platform::dbFailOnError);
+    set->db().execute("Insert Into SysCsTab(Cs,CsN,CsNa,CsVal) Values(9131,1,'在使用凭证生成器索引','6')",
+                      platform::dbFailOnError);
+    CPzMaker maker;
+    maker.Init(&set->db());
+    std::unique_ptr<CDaoDatabase> file;
+    ASSERT_TRUE(maker.OpenCurrentSource(file));
+    int month = -1;
+    test::answerModalWhenIdle<CPzMakerGdListDlg>([&month](CPzMakerGdListDlg& d) {
+        month = d.MonthCombo().currentIndex();
+        d.reject();
+    });
+    CPzMakerChooserRun run(maker, file.get(), nullptr);
+    EXPECT_EQ(run.Run(), 0);
+    EXPECT_EQ(month, 3);
+}
+
+// Documents whose number or amounts a voucher cannot carry are refused at the chooser by name and
+// field, instead of giving lines without amounts that then save nothing.
+TEST_F(DocumentChoosers, DocumentsAVoucherCannotCarryAreRefusedByNumberAndField) {
+    const std::string longNumber(100 * 1024, '7');
+    const struct Case {
+        const char* name;
+        std::vector<std::pair<std::string, std::string>> documents;  // number, its line's MY,MYS,TAX
+        std::string refusal;                                         // "" when handed on
+    } cases[] = {
+        {"sales amount 1e308",
+         {{"000005", "0,1e308,0"}},
+         "单据：“000005”的销售金额（MYS）超出凭证金额的范围（整数最多14位），不能生成凭证！"},
+        {"cost -1e308",
+         {{"000005", "-1e308,10,0"}},
+         "单据：“000005”的成本金额（MY）超出凭证金额的范围（整数最多14位），不能生成凭证！"},
+        {"tax stored as the integer 9.2e18",
+         {{"000005", "0,10,9200000000000000000"}},
+         "单据：“000005”的税额（TAX）超出凭证金额的范围（整数最多14位），不能生成凭证！"},
+        {"two documents together",
+         {{"000005", "0,60000000000000,0"}, {"000006", "0,60000000000000,0"}},
+         "所选单据合计的销售金额（MYS）超出凭证金额的范围（整数最多14位），不能生成凭证！"},
+        {"fourteen digits", {{"000005", "0,99999999999999.99,0"}}, ""},
+        {"a number of 100 KB",
+         {{longNumber, "0,10,0"}},
+         "单据：“77777777777777777777…”的流水号（GNO）超过6个字节，不能生成凭证！"},
+        {"a number of four bytes",
+         {{"单据", "0,10,0"}},
+         "单据：“单据”的流水号（GNO）不足6个字节，不能生成凭证！"},
+        {"a Chinese number of six bytes", {{"销货01", "0,10,0"}}, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Src("Delete From GdDir Where PTT='05'");
+        Src("Delete From P3 Where PTT='05'");
+        for (const auto& [number, amounts] : c.documents) {
+            Src("Insert Into GdDir(Yw,GNo,PTT,PT,FNo,Op0,Op1,TT,Cer,STT,SCer) Values('1'," +
+                platform::sqlQuote(number) + ",'05','20060501','3','102','103','','','','')");
+            Src("Insert Into P3(YW,GNO,PTT,RN,F,MY,MYS,TAX) Values('1'," + platform::sqlQuote(number) +
+                ",'05',1,-1," + amounts + ")");
+        }
+        prompt.clear();
+        Strings filters{"", "05", "", "", "", "0", "0"};
+        CPzMakerGdListDlg dialog(1, filters, "销货单", 654, source.get());
+        bool stayed = false;
+        test::answerModalWhenIdle<CPzMakerGdListDlg>([&stayed](CPzMakerGdListDlg& d) {
+            for (int i = 0; i < d.List().GetItemCount(); ++i)
+                d.List().SetItemSelected(i, true);
+            d.accept();
+            stayed = d.isVisible();
+            if (stayed) d.reject();
+        });
+        dialog.exec();
+        EXPECT_EQ(stayed, !c.refusal.empty());
+        EXPECT_EQ(prompt.lastText(), c.refusal);
+    }
+
+    // The settlement list and the cost sheet name their documents and fields the same way.
+    Src("Insert Into MoneySheetDir(Yw,JNo,JTT,JT,FNo,Op2,TT,Cer) "
+        "Values('1','000041','05','20060501','3','102',"
+        "'','')");
+    Src("Insert Into MoneySheet(Yw,JNo,KNo,GNo,F,My) Values('1','000041','1','1',1,1e308)");
+    Strings settlementFilters{"", "05", "", "", "0"};
+    CPzMakerJsListDlg settlements(1, settlementFilters, "应收账款结算单", 643, source.get());
+    test::answerModalWhenIdle<CPzMakerJsListDlg>([](CPzMakerJsListDlg& d) {
+        d.List().SetItemSelected(0, true);
+        d.accept();
+        EXPECT_TRUE(d.isVisible());
+        d.reject();
+    });
+    settlements.exec();
+    EXPECT_EQ(prompt.lastText(),
+              "单据：“000041”的结算金额（My）超出凭证金额的范围（整数最多14位），不能生成凭证！");
+
+    Src("Insert Into SysCsTab(Cs,CsN,CsNa,CsVal) Values(6,5,'','102')");
+    Src("Insert Into P3(YW,GNO,PTT,RN,F,MY,MYS,TAX) Values('1','000008','05',1,-1,1e309,10,0)");
+    CPzMakerCostDlg sheets(5, "出库成本计算表", 659, source.get());
+    sheets.SetVoucherKind(1);
+    test::answerModalWhenIdle<CPzMakerCostDlg>([](CPzMakerCostDlg& d) {
+        d.accept();
+        EXPECT_TRUE(d.isVisible());
+        d.reject();
+    });
+    sheets.exec();
+    EXPECT_EQ(prompt.lastText(),
+              "单据：“000008”的成本金额（MY）超出凭证金额的范围（整数最多14位），不能生成凭证！");
 }
 
 }  // namespace

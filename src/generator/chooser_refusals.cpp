@@ -1,0 +1,121 @@
+#include "generator/chooser_refusals.h"
+
+#include <cstdio>
+
+#include "generator/pz_maker.h"
+#include "platform/gbk.h"
+
+namespace {
+
+// A 100 KB number is named by its beginning.
+constexpr int kNumberShown = 20;
+// Beyond these, a list of booked documents ends with their count.
+constexpr std::size_t kBookedShown = 10;
+
+struct AmountField {
+    const char* column;
+    const char* name;
+};
+
+// Where the lines of the chosen documents lie and which of their amounts the generator books.
+struct LineSource {
+    const char* table;
+    const char* number;
+    std::vector<AmountField> amounts;
+};
+
+const LineSource& GoodsLines() {
+    static const LineSource lines{"P3", "GNO", {{"MY", "成本金额"}, {"MYS", "销售金额"}, {"TAX", "税额"}}};
+    return lines;
+}
+
+const LineSource& SettlementLines() {
+    static const LineSource lines{"MoneySheet", "JNO", {{"My", "结算金额"}}};
+    return lines;
+}
+
+const LineSource& CostSheetRows() {
+    static const LineSource lines{"P3", "GNO", {{"MY", "成本金额"}, {"MYS", "销售金额"}}};
+    return lines;
+}
+
+std::string Shown(const std::string& number) {
+    return platform::gbkLength(number) > kNumberShown ? platform::gbkLeft(number, kNumberShown) + "…"
+                                                      : number;
+}
+
+std::string TwoDigits(int n) {
+    char text[8];
+    std::snprintf(text, sizeof text, "%02d", n);
+    return text;
+}
+
+std::string AmountRefusal(const std::string& whose, const AmountField& field) {
+    return whose + "的" + field.name + "（" + field.column +
+           "）超出凭证金额的范围（整数最多14位），不能生成凭证！";
+}
+
+// The documents' totals of each amount, one grouped statement: the first document, or all together,
+// whose total of a field is beyond what a voucher line holds. Totals of magnitudes bound every line the
+// relations sum them into; Total() neither overflows on integers nor stops on text.
+std::string CheckAmounts(CDaoDatabase* source, const LineSource& lines, const std::string& where,
+                         const std::vector<std::string>& values) {
+    std::string sql = std::string("Select RTrim(") + lines.number + ")";
+    for (const AmountField& field : lines.amounts)
+        sql += std::string(",Total(Abs(") + field.column + "))";
+    sql += std::string(" From ") + lines.table + " Where " + where + " Group By RTrim(" + lines.number +
+           ") Order By 1";
+    platform::Statement rows(*source, sql);
+    for (std::size_t i = 0; i < values.size(); ++i)
+        rows.bind(static_cast<int>(i) + 1, std::string_view(values[i]));
+    std::vector<double> all(lines.amounts.size(), 0.0);
+    while (rows.step()) {
+        for (std::size_t f = 0; f < lines.amounts.size(); ++f) {
+            const double total = rows.real(static_cast<int>(f) + 1);
+            if (!(total <= kVoucherAmountLimit))
+                return AmountRefusal("单据：“" + Shown(rows.text(0)) + "”", lines.amounts[f]);
+            all[f] += total;
+        }
+    }
+    for (std::size_t f = 0; f < lines.amounts.size(); ++f)
+        if (!(all[f] <= kVoucherAmountLimit)) return AmountRefusal("所选单据合计", lines.amounts[f]);
+    return {};
+}
+
+}  // namespace
+
+std::string BookedDocumentsText(const std::vector<BookedDocument>& booked) {
+    std::string text;
+    for (std::size_t i = 0; i < booked.size() && i < kBookedShown; ++i)
+        text += (i ? "\n" : "") + std::string("单据：“") + Shown(booked[i].number) +
+                "”已生成凭证！,会计凭证：" + booked[i].voucher;
+    if (booked.size() > kBookedShown) text += "\n……共" + std::to_string(booked.size()) + "张单据已生成凭证。";
+    return text;
+}
+
+std::string BookedCostSheetText(int month, const std::string& voucher) {
+    return TwoDigits(month) + "月份的此类凭证已生成！,会计凭证：" + voucher;
+}
+
+std::string UnbookableDocumentsText(CDaoDatabase* source, ChosenDocuments kind, int yw,
+                                    const std::vector<std::string>& numbers) {
+    const LineSource& lines = kind == ChosenDocuments::Goods ? GoodsLines() : SettlementLines();
+    // The voucher's key keeps six bytes per document and finds documents by exactly those bytes.
+    for (const std::string& number : numbers)
+        if (const int width = platform::gbkLength(number); width != kDocumentNumberWidth)
+            return "单据：“" + Shown(number) + "”的流水号（" + lines.number + "）" +
+                   (width > kDocumentNumberWidth ? "超过" : "不足") + std::to_string(kDocumentNumberWidth) +
+                   "个字节，不能生成凭证！";
+    if (numbers.empty()) return {};
+    std::vector<std::string> values{std::to_string(yw)};
+    std::string where = std::string("YW=? And RTrim(") + lines.number + ") In (";
+    for (std::size_t i = 0; i < numbers.size(); ++i) {
+        where += i ? ",?" : "?";
+        values.push_back(numbers[i]);
+    }
+    return CheckAmounts(source, lines, where + ")", values);
+}
+
+std::string UnbookableCostSheetText(CDaoDatabase* source, int yw, int month) {
+    return CheckAmounts(source, CostSheetRows(), "PTT=? And YW=?", {TwoDigits(month), std::to_string(yw)});
+}
