@@ -69,15 +69,15 @@ struct InventoryFileExample : vouchertest::VoucherWindowTest {
                   {"1243", "0", ""},
                   {"2121", "0", ""},
                   {"2171", "0", ""},
-                  {"2171-01", "0", ""},
-                  {"2171-02", "0", ""},
+                  {"2171-1", "0", ""},
+                  {"2171-2", "0", ""},
                   {"5401", "0", ""}});
         // The relations the page lists, as 凭证生成器的数据关联 stores them.
         CPzMaker maker;
         maker.Init(&db);
         const std::pair<int, PzRelation> relations[] = {
-            {0, {"1243", "01", "01"}}, {4, {"2171-01", ""}}, {6, {"2121", "01"}}, {7, {"1131", "01"}},
-            {1, {"5101", ""}},         {5, {"2171-02", ""}}, {2, {"5401", ""}},
+            {0, {"1243", "01", "01"}}, {4, {"2171-1", ""}}, {6, {"2121", "01"}}, {7, {"1131", "01"}},
+            {1, {"5101", ""}},         {5, {"2171-2", ""}}, {2, {"5401", ""}},
         };
         for (auto [rn, relation] : relations) {
             relation.resize(6);
@@ -134,12 +134,12 @@ TEST_F(InventoryFileExample, ThePagesExampleGivesThePromisedVouchersAndMarks) {
         EXPECT_TRUE(MissingInventoryParts(&file).empty());
     }
     EXPECT_EQ(Generate(0, "0001"),
-              (Strings{"购进 1243 1000/", "进项税 2171-01 170/", "应付购货款 2121 /1170"}));
+              (Strings{"购进 1243 1000/", "进项税 2171-1 170/", "应付购货款 2121 /1170"}));
     EXPECT_EQ(Src("Select TT||'_'||Cer From GdDir Where Yw='0' And GNo='000001'"), "03_0001");
     EXPECT_EQ(Src("Select TT||'_'||CER From P3 Where YW='0' And GNO='000001'"), "03_0001");
 
     EXPECT_EQ(Generate(6, "0002"),
-              (Strings{"应收销货款 1131 702/", "销售收入 5101 /600", "销项税 2171-02 /102"}));
+              (Strings{"应收销货款 1131 702/", "销售收入 5101 /600", "销项税 2171-2 /102"}));
     EXPECT_EQ(Src("Select STT||'_'||SCer||'|'||TT||'_'||Cer From GdDir Where Yw='1'"), "03_0002|_");
     EXPECT_EQ(Src("Select TT||'_'||CER From P3 Where YW='1'"), "_");
 
