@@ -26,6 +26,8 @@ class CZwBookLineSink {
     virtual ~CZwBookLineSink() = default;
     virtual void push_back(const CZwBookLine& line) = 0;
     virtual std::size_t size() const = 0;
+    // Room for about `count` more lines, when the loader knows it cheaply.
+    virtual void reserve(std::size_t /*count*/) {}
 };
 int ZwLoadBookLines(const CZwBookLine& context, bool includeUnreviewed, bool secondFlag,
                     const std::string& accountList, const std::string& startMonth,
