@@ -49,9 +49,9 @@ using BalanceSums = std::array<std::vector<double>, 6>;
 
 // Per account of `accounts` (account-subject records): debit and credit amounts and quantities from the
 // start date, amount and quantity balances up to the end date, each account carrying its sub-accounts'
-// figures. One grouped query. Drops level accounts and accounts without amounts when asked; `kinds`
-// receives 1 (quantity accounts only), 2 (foreign currency only), 3 (both) or 0. Answers the number
-// of accounts kept.
+// figures. One grouped query (whole months of P0: one index range per account). Drops level accounts and
+// accounts without amounts when asked; `kinds` receives 1 (quantity accounts only), 2 (foreign currency
+// only), 3 (both) or 0. Answers the number of accounts kept.
 int ZwLoadBalances(const CZwBookLine& context, bool includeUnreviewed, bool secondFlag,
                    bool dropLevelBalances, bool dropWithoutAmounts, const std::string& account,
                    const std::string& startDate, const std::string& endDate, const std::string& table,
