@@ -1,5 +1,7 @@
 #include "bench_app.h"
 
+#include <sys/resource.h>
+
 #include <cstdlib>
 #include <fstream>
 #include <stdexcept>
@@ -56,6 +58,12 @@ long PeakSince(long base) {
 
 long Peak() {
     return StatusField("VmHWM:");
+}
+
+long MinorFaults() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_minflt;
 }
 
 }  // namespace bench

@@ -34,5 +34,8 @@ long ResetPeak();
 long PeakSince(long base);
 // The resident set's high-water mark in kB.
 long Peak();
+// The process's minor page faults so far: memory taken fresh from the system (each costs several
+// microseconds on a virtual machine).
+long MinorFaults();
 
 }  // namespace bench

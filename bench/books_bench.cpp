@@ -6,6 +6,7 @@
 
 #include <QApplication>
 
+#include <array>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -14,6 +15,7 @@
 #include <vector>
 
 #include "bench_app.h"
+#include "book_rows.h"
 #include "books/book_queries.h"
 #include "books/zw_sanl_doc.h"
 #include "core/data_access.h"
@@ -130,6 +132,59 @@ void BM_RawBalancesBestPlan(benchmark::State& state) {
 }
 BENCHMARK(BM_RawBalancesBestPlan)->Apply(Sizes)->Unit(benchmark::kMillisecond);
 
+// 106 for one month (June) against a seek per code: every account code found by one seek past the
+// last, and its lines up to the month's end summed from one range of the covering index P04.
+void BM_LoadBalancesOneMonth(benchmark::State& state) {
+    auto db = LedgerFile(state.range(0));
+    const CKwDataArray chart = Chart(db.get());
+    for (auto _ : state) {
+        CKwDataArray accounts = chart;
+        BalanceSums sums;
+        int kinds = 0;
+        ZwLoadBalances(CZwBookLine(), false, false, false, false, "", "20060601", "20060630", "P0", db.get(),
+                       kinds, accounts, sums);
+        double checksum = 0;
+        for (int i = 0; i < accounts.GetSize(); ++i)
+            if (accounts[i].GetCode().size() == kBusy.size())
+                for (const std::size_t j : {sumDebit, sumCredit, sumBalance})
+                    checksum += sums[j][static_cast<std::size_t>(i)];
+        state.counters["checksum"] = checksum;
+    }
+}
+BENCHMARK(BM_LoadBalancesOneMonth)->Apply(Sizes)->Unit(benchmark::kMillisecond);
+
+void BM_RawBalancesOneMonthPerCode(benchmark::State& state) {
+    auto db = LedgerFile(state.range(0));
+    const std::string june = " And TT>='06' And Cer<>'' Then ";
+    const std::string sums = "Select Sum(Case When F>0" + june + "MY Else 0 End),Sum(Case When F>0" + june +
+                             "NU Else 0 End),Sum(Case When F<0" + june + "MY Else 0 End),Sum(Case When F<0" +
+                             june +
+                             "NU Else 0 End),Sum(F*MY),Sum(F*NU) From P0 Indexed By P04 Where KNO=? And "
+                             "MK='4' And TT<='06'";
+    for (auto _ : state) {
+        std::map<std::string, std::array<double, 6>> figures;
+        double checksum = 0;
+        platform::Statement next(*db, "Select Min(KNO) From P0 Where KNO>?");
+        platform::Statement code(*db, sums);
+        for (std::string kno;;) {
+            next.reset();
+            next.bind(1, kno);
+            if (!next.step() || next.isNull(0)) break;
+            kno = next.text(0);
+            code.reset();
+            code.bind(1, kno);
+            code.step();
+            std::array<double, 6>& f = figures[kno];
+            for (int j = 0; j < 6; ++j)
+                f[static_cast<std::size_t>(j)] = code.real(j);
+            checksum += f[0] + f[2] + f[4];
+        }
+        benchmark::DoNotOptimize(figures);
+        state.counters["checksum"] = checksum;
+    }
+}
+BENCHMARK(BM_RawBalancesOneMonthPerCode)->Apply(Sizes)->Unit(benchmark::kMillisecond);
+
 void BM_LoadBookLinesBusyAccount(benchmark::State& state) {
     auto db = LedgerFile(state.range(0));
     for (auto _ : state) {
@@ -231,22 +286,13 @@ void BM_SaveVoucherRaw(benchmark::State& state) {
 }
 BENCHMARK(BM_SaveVoucherRaw)->Unit(benchmark::kMicrosecond);
 
-// The closing balance of a book's rows: the last row with a balance, its direction's sign.
-double ClosingBalance(const CZwSanLDoc& book) {
-    const int direction = book.FindDisplayColumn(sanl_column::kDirection);
-    const int balance = book.FindDisplayColumn(sanl_column::kBalance);
-    for (auto row = book.m_Rows.rbegin(); row != book.m_Rows.rend(); ++row)
-        if (!(*row)[static_cast<std::size_t>(balance)].empty())
-            return ((*row)[static_cast<std::size_t>(direction)] == "贷" ? -1 : 1) *
-                   TextToDouble((*row)[static_cast<std::size_t>(balance)]);
-    return 0;
-}
-
 // 会计账簿 (102) of the busiest account over the year, as the program opens it: the document's load
 // (query, rows, formatted amounts, the form's recalculation).
 void BM_BookDocumentBusyAccount(benchmark::State& state) {
     App().LogOn(YearFiles().at(state.range(0)));
+    long faults = 0;
     for (auto _ : state) {
+        const long before = bench::MinorFaults();
         CZwSanLDoc book;
         book.SetFormKey(1, 102, 0, "会计账簿", 1);
         book.AttachForm();
@@ -254,8 +300,10 @@ void BM_BookDocumentBusyAccount(benchmark::State& state) {
         book.InitDocument();
         book.LoadData();
         state.counters["rows"] = static_cast<double>(book.m_Rows.size());
-        state.counters["checksum"] = ClosingBalance(book);
+        state.counters["checksum"] = bench::ClosingBalance(book);
+        faults += bench::MinorFaults() - before;
     }
+    state.counters["minor_faults"] = static_cast<double>(faults) / static_cast<double>(state.iterations());
 }
 BENCHMARK(BM_BookDocumentBusyAccount)->Apply(Sizes)->Unit(benchmark::kMillisecond);
 

@@ -1,42 +1,50 @@
-// The project and unit balance table (row 106 on an account kept by project and unit) against the bare
-// grouped statement giving the same figures, on the generated year file of 10^6 voucher lines whose
-// accounts under "1001" are kept by project and unit (two PM rows per line). The table's side is its
-// read path: the listed project codes and QueryPmBalances; formatting the rows is the ledger balance
-// table's own and is left out of both sides.
+// The project and unit books against the bare statements giving the same figures, on the generated
+// year files whose accounts under "1001" are kept by project and unit (two PM rows per line): 10^5 and
+// 10^6 voucher lines, 10^7 with YQ_BENCH_HUGE=1. The balance table's side is its read path (the listed
+// project codes and QueryPmBalances; formatting the rows is the ledger balance table's own and is left
+// out of both sides); the detail ledger is timed as its query and as the document the user opens.
+// Every side reads through the open year's connection, as the program does.
 #include <benchmark/benchmark.h>
 
+#include <QApplication>
+
 #include <cmath>
-#include <cstdlib>
 #include <map>
 #include <string>
 #include <vector>
 
-#include "core/number_text.h"
+#include "bench_app.h"
+#include "book_rows.h"
 #include "ledger_generator.h"
 #include "platform/database.h"
+#include "projects/ck_book_doc.h"
 #include "projects/ck_fse_doc.h"
 #include "projects/ck_pm_balance_query.h"
 #include "projects/ck_pm_ledger_queries.h"
 
 namespace {
 
+using bench::App;
+
 const std::string kSubject = "1001-01-01";
 const std::string kStart = "20060301", kEnd = "20060930";
 
-std::int64_t Lines() {
-    const char* text = std::getenv("YQ_BENCH_LINES");
-    const int lines = text ? TextToInt(text) : 0;
-    return lines > 0 ? lines : 1'000'000;
+// The year file with PM rows of each size, made by main before the application exists.
+std::map<std::int64_t, std::string>& PmFiles() {
+    static std::map<std::int64_t, std::string> files;
+    return files;
 }
 
-const std::string& YearFile() {
-    static const std::string path = [] {
-        bench::LedgerShape shape;
-        shape.lines = Lines();
-        shape.projectLines = true;
-        return bench::CachedLedgerYearFile(shape);
-    }();
-    return path;
+void Sizes(benchmark::internal::Benchmark* b) {
+    for (const std::int64_t lines : bench::LedgerSizes())
+        b->Arg(lines);
+}
+
+// The open year's connection on the file of the benchmark's size: both sides of every pair read
+// through its warm page cache.
+CDaoDatabase& Db(const benchmark::State& state) {
+    App().LogOn(PmFiles().at(state.range(0)));
+    return *App().GetYearDatabase();
 }
 
 // Debit, credit and balance of every code in cents, summed: both sides must agree to the cent.
@@ -49,15 +57,9 @@ std::int64_t Checksum(const std::vector<double>& debit, const std::vector<double
     return sum;
 }
 
-// One connection for both sides of every pair, so each reads through the same warm page cache.
-CDaoDatabase& Db() {
-    static CDaoDatabase db(YearFile());
-    return db;
-}
-
 // Every first project of the subject, all levels, March to September.
 void BM_ProjectBalanceTable(benchmark::State& state) {
-    CDaoDatabase& db = Db();
+    CDaoDatabase& db = Db(state);
     std::int64_t checksum = 0;
     std::size_t codesListed = 0;
     for (auto _ : state) {
@@ -81,7 +83,7 @@ void BM_ProjectBalanceTable(benchmark::State& state) {
 // month, date, voucher, mark, codes, figures), joined to the project codes they lie under, summed per
 // code.
 void BM_BareGroupedStatement(benchmark::State& state) {
-    CDaoDatabase& db = Db();
+    CDaoDatabase& db = Db(state);
     const char* sql =
         "Select P.KNO,Sum(G.D),Sum(G.C),Sum(G.B) From PRG P Join "
         "(Select KNO0,Sum(iif(F>0 And T>=?1 And CER<>'',MY,0)) As D,Sum(iif(F<0 And T>=?1 And CER<>'',MY,0)) "
@@ -110,7 +112,7 @@ void BM_BareGroupedStatement(benchmark::State& state) {
 const CkPmSelection kDetail{kSubject, {"1", ""}, "", false};
 
 void BM_ProjectDetailLedger(benchmark::State& state) {
-    CDaoDatabase& db = Db();
+    CDaoDatabase& db = Db(state);
     for (auto _ : state) {
         std::vector<CZwBookLine> lines;
         QueryPmLedger(kDetail, "03", "09", lines, &db);
@@ -122,7 +124,7 @@ void BM_ProjectDetailLedger(benchmark::State& state) {
 // The same lines by the engine's best plan on the year file's indexes: the opening sum from the
 // covering index, then one ordered select of the entries with their running balance.
 void BM_BareDetailLedger(benchmark::State& state) {
-    CDaoDatabase& db = Db();
+    CDaoDatabase& db = Db(state);
     struct Row {
         std::string t, cer, mry, opno;
         double debit, credit, balance;
@@ -147,9 +149,88 @@ void BM_BareDetailLedger(benchmark::State& state) {
     }
 }
 
-BENCHMARK(BM_ProjectBalanceTable)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_BareGroupedStatement)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_ProjectDetailLedger)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_BareDetailLedger)->Unit(benchmark::kMillisecond);
+// 项目、单位明细账 as the user opens it with the same choice (first projects "1", all units, the
+// ledger's entries): the stored conditions, the form, the rows with their formatted amounts and the
+// form's recalculation.
+const std::vector<std::string> kDocumentConditions = {"03",     "09", kSubject, "1", "1", "0", "1",
+                                                      kSubject, "1",  "",       "",  "0", "0", "1"};
+
+void BM_ProjectLedgerDocument(benchmark::State& state) {
+    Db(state);
+    long faults = 0;
+    for (auto _ : state) {
+        const long before = bench::MinorFaults();
+        CCkBookDoc book;
+        book.SetFormKey(1, 260, 0, "项目、单位明细账", 1);
+        book.AttachForm();
+        book.FormSettings() = kDocumentConditions;
+        book.OnFormAttached();
+        book.InitDocument();
+        book.LoadData();
+        state.counters["rows"] = static_cast<double>(book.m_Rows.size());
+        state.counters["checksum"] = bench::ClosingBalance(book);
+        faults += bench::MinorFaults() - before;
+    }
+    state.counters["minor_faults"] = static_cast<double>(faults) / static_cast<double>(state.iterations());
+}
+
+// What the document shows, by the engine's best plan under the document's own conditions (the account
+// keeps second projects and units: every second project is "2..."): the opening debit, credit and
+// balance from the covering index, then the entries in one ordered select with their running balance,
+// into plain rows.
+void BM_BareDocumentLedger(benchmark::State& state) {
+    CDaoDatabase& db = Db(state);
+    struct Row {
+        std::string t, cer, mry, opno;
+        double debit, credit, balance;
+    };
+    const std::string where =
+        "Where JC='0' And KNO=?1 And KNO0>='1' And KNO0<'2' And KNO1>='2' And KNO1<'3' And MK='4'";
+    for (auto _ : state) {
+        platform::Statement opening(
+            db,
+            "Select Total(iif(F>0 And CER<>'',MY,0)),Total(iif(F<0 And CER<>'',MY,0)),"
+            "Total(F*MY) From PM " +
+                where + " And (TT<'03' Or CER='')");
+        opening.bind(1, kSubject);
+        opening.step();
+        std::vector<Row> rows{{{}, {}, {}, {}, opening.real(0), opening.real(1), opening.real(2)}};
+        double balance = rows.front().balance;
+        platform::Statement detail(db, "Select T,CER,MRY,OPNO,F,MY From PM " + where +
+                                           " And CER<>'' And TT>='03' And TT<='09' Order By T,CER,RN");
+        detail.bind(1, kSubject);
+        while (detail.step()) {
+            const double amount = detail.real(5) * static_cast<double>(detail.int64(4));
+            balance += amount;
+            rows.push_back({detail.text(0), detail.text(1), detail.text(2), detail.text(3),
+                            amount > 0 ? amount : 0, amount < 0 ? -amount : 0, balance});
+        }
+        state.counters["rows"] = static_cast<double>(rows.size());
+        state.counters["checksum"] = std::round(balance * 100) / 100;
+    }
+}
+
+BENCHMARK(BM_ProjectBalanceTable)->Apply(Sizes)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BareGroupedStatement)->Apply(Sizes)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ProjectDetailLedger)->Apply(Sizes)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BareDetailLedger)->Apply(Sizes)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ProjectLedgerDocument)->Apply(Sizes)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BareDocumentLedger)->Apply(Sizes)->Unit(benchmark::kMillisecond);
 
 }  // namespace
+
+int main(int argc, char** argv) {
+    // The document shows a wait window while it fills its rows.
+    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication qt(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    for (const std::int64_t lines : bench::LedgerSizes()) {
+        bench::LedgerShape shape;
+        shape.lines = lines;
+        shape.projectLines = true;
+        PmFiles()[lines] = bench::CachedLedgerYearFile(shape);
+    }
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

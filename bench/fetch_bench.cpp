@@ -171,11 +171,20 @@ class SlowestClick {
     double start_ = 0, slowest_ = 0;
 };
 
-void BM_SheetSteps(benchmark::State& state) {
+// Six lowest-level accounts spread over the chart: each click reads a few hundred lines at 10^5, so
+// the walk's own work per click (its advance, the formula, the ledger's version) shows.
+std::vector<std::string> LeafSheetCodes() {
+    const std::vector<std::string> leaves = bench::LeafCodes();
+    std::vector<std::string> codes;
+    for (std::size_t i = 0; i < 6; ++i)
+        codes.push_back(leaves[(i * 29 + 1) % leaves.size()]);
+    return codes;
+}
+
+void SheetSteps(benchmark::State& state, const std::vector<std::string>& codes) {
     std::string value;
     int type = 0;
     const std::string& ledger = Ledger(state.range(0));
-    const std::vector<std::string> codes = SheetCodes();
     for (auto _ : state) {
         FetchCalculator calc(ledger);
         LedgerFetchBatch batch(calc);
@@ -195,10 +204,9 @@ void BM_SheetSteps(benchmark::State& state) {
     }
 }
 // The same cells, each by the one statement over its account's range of the covering index.
-void BM_SheetCellStatements(benchmark::State& state) {
+void SheetCellStatements(benchmark::State& state, const std::vector<std::string>& codes) {
     Ledger(state.range(0));
     CDaoDatabase& db = *App().GetYearDatabase();
-    const std::vector<std::string> codes = SheetCodes();
     for (auto _ : state) {
         SlowestClick click;
         double checksum = 0;
@@ -217,6 +225,19 @@ void BM_SheetCellStatements(benchmark::State& state) {
         state.counters["checksum"] = checksum;
         state.counters["slowest_ms"] = click.Milliseconds();
     }
+}
+
+void BM_SheetSteps(benchmark::State& state) {
+    SheetSteps(state, SheetCodes());
+}
+void BM_SheetCellStatements(benchmark::State& state) {
+    SheetCellStatements(state, SheetCodes());
+}
+void BM_LeafSheetSteps(benchmark::State& state) {
+    SheetSteps(state, LeafSheetCodes());
+}
+void BM_LeafCellStatements(benchmark::State& state) {
+    SheetCellStatements(state, LeafSheetCodes());
 }
 
 // 834's 下一个: the first step of a report calculation evaluates one cell inside the walk's batch,
@@ -266,6 +287,8 @@ BENCHMARK(BM_ReportGroupedQueries)->Apply(Sizes)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Yjm20Single)->Apply(Sizes)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SheetSteps)->Apply(Sizes)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SheetCellStatements)->Apply(Sizes)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LeafSheetSteps)->Apply(Sizes)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LeafCellStatements)->Apply(Sizes)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_OneCellStep)->Apply(Sizes)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_OneCellStatement)->Apply(Sizes)->Unit(benchmark::kMillisecond);
 

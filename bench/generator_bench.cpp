@@ -157,8 +157,11 @@ void BM_GenerateAndSaveRaw(benchmark::State& state) {
     double checksum = 0;
     for (auto _ : state) {
         ledger.execute("Attach Database ? As chd", {std::string_view(files.inventory)});
-        ledger.execute("Create Temp Table If Not Exists Chosen(Pos Integer Primary Key, No Text Unique)",
-                       platform::dbFailOnError);
+        // The documents' numbers compare as the inventory file declares its key columns (NOCASE), so
+        // the engine matches them on the files' own indexes.
+        ledger.execute(
+            "Create Temp Table If Not Exists Chosen(Pos Integer Primary Key, No Text Collate NoCase Unique)",
+            platform::dbFailOnError);
         ledger.execute("Delete From temp.Chosen", platform::dbFailOnError);
         for (std::size_t at = 0; at + 6 <= files.key.size(); at += 6)
             ledger.execute("Insert Into temp.Chosen(No) Values(?)",

@@ -1,9 +1,11 @@
 #!/bin/sh
-# The generated year as a plain-text journal, and the time hledger takes (whole process) for the
-# balance of every account over March to September, beside the balance table's own figure from
-# bench_books. Skipped when hledger is not installed; nothing here installs it.
+# The generated year as a plain-text journal, and the time hledger takes for the balance of every
+# account over March to September, beside the balance table's: both as whole processes, from their
+# start to the answer (hledger reading its journal; bench_first_book logging on to the year file as
+# the program does and reading 106's figures once). Skipped when hledger is not installed; nothing here
+# installs it.
 #
-#   bench/hledger_compare.sh [year file] [bench_books binary]
+#   bench/hledger_compare.sh [year file] [bench_first_book binary]
 #
 # The year file defaults to the 10^6-line file of bench/ledger_generator in the temporary folder.
 set -eu
@@ -16,11 +18,11 @@ command -v sqlite3 >/dev/null 2>&1 || { echo "sqlite3 not found: comparison skip
 
 tmp=${TMPDIR:-/tmp}
 year_file=${1:-$tmp/drov-bench-ledger-v3-1000000/2006.yqd}
-bench_books=${2:-build/bench/bench_books}
+first_book=${2:-build/bench/bench_first_book}
 journal=$tmp/drov-bench-ledger.journal
 
 if [ ! -f "$year_file" ]; then
-    echo "no year file at $year_file: run $bench_books once first"
+    echo "no year file at $year_file: run build/bench/bench_books once first"
     exit 1
 fi
 
@@ -62,19 +64,20 @@ hledger -f "$journal" balance -b 2006-03-01 -e 2006-10-01 -O csv |
             exit bad != 0
         }'
 
-# hledger's whole process, three runs.
-for run in 1 2 3; do
+# Both whole processes, three runs each, in turn. GNU time's %U and %S are the process's CPU times.
+timed() {
     if [ -x /usr/bin/time ]; then
-        /usr/bin/time -f "hledger balance, March to September, run $run: %e s wall, %U s user, %S s system" \
-            hledger -f "$journal" balance -b 2006-03-01 -e 2006-10-01 >/dev/null
+        /usr/bin/time -f "$1, run $run: %e s wall, %U s user, %S s system" "$@" >/dev/null
     else
         start=$(date +%s.%N)
-        hledger -f "$journal" balance -b 2006-03-01 -e 2006-10-01 >/dev/null
+        "$@" >/dev/null
         end=$(date +%s.%N)
-        echo "hledger balance, March to September, run $run: $(echo "$end - $start" | bc) s wall"
+        echo "$1, run $run: $(echo "$end - $start" | bc) s wall"
+    fi
+}
+for run in 1 2 3; do
+    timed hledger -f "$journal" balance -b 2006-03-01 -e 2006-10-01
+    if [ -x "$first_book" ]; then
+        timed "$first_book" "$year_file" program 1 3 9
     fi
 done
-if [ -x "$bench_books" ]; then
-    "$bench_books" --benchmark_filter='BM_LoadBalances/1000000' --benchmark_repetitions=3 \
-        --benchmark_report_aggregates_only=true
-fi

@@ -7,6 +7,7 @@
 #include <stdexcept>
 
 #include "core/code_key.h"
+#include "core/planner_statistics.h"
 #include "ledger/ledger_schema.h"
 #include "platform/database.h"
 #include "shell/kw_app.h"
@@ -110,6 +111,19 @@ std::vector<std::string> LeafCodes() {
 }
 
 std::vector<std::int64_t> LedgerSizes() {
+    // A list of sizes ("100000,10000000") runs those alone: one size's files can then be made by a
+    // process of its own, or one size timed in fresh processes.
+    if (const char* sizes = std::getenv("YQ_BENCH_SIZES"); sizes && *sizes) {
+        std::vector<std::int64_t> out;
+        for (const char* p = sizes; *p;) {
+            char* end = nullptr;
+            const long long n = std::strtoll(p, &end, 10);
+            if (end == p) break;
+            if (n > 0) out.push_back(n);
+            p = *end == ',' ? end + 1 : end;
+        }
+        if (!out.empty()) return out;
+    }
     const char* huge = std::getenv("YQ_BENCH_HUGE");
     if (huge && *huge == '1') return {100'000, 1'000'000, 10'000'000};
     return {100'000, 1'000'000};
@@ -189,7 +203,38 @@ std::int64_t MakeLedgerYearFile(const std::string& path, const LedgerShape& shap
     return lines;
 }
 
+namespace {
+
+// The same year after a month closing: a copy of the file without statistics, sampled as the closing
+// samples it.
+std::string WithStatistics(const std::string& plain, const LedgerShape& shape) {
+    const auto folder = std::filesystem::temp_directory_path() /
+                        ("drov-bench-ledger-v3-stat-" + std::string(shape.projectLines ? "pm-" : "") +
+                         std::to_string(shape.lines));
+    std::filesystem::create_directories(folder);
+    const auto path = folder / (std::to_string(shape.year) + ".yqd");
+    if (std::filesystem::exists(path) &&
+        std::filesystem::last_write_time(path) >= std::filesystem::last_write_time(plain))
+        return path.string();
+    const auto partial = folder / "partial.yqd";
+    std::filesystem::copy_file(plain, partial, std::filesystem::copy_options::overwrite_existing);
+    {
+        CDaoDatabase db(partial.string());
+        RefreshPlannerStatistics(db);
+    }
+    std::filesystem::rename(partial, path);
+    return path.string();
+}
+
+}  // namespace
+
 std::string CachedLedgerYearFile(const LedgerShape& shape) {
+    const std::string plain = CachedPlainLedgerYearFile(shape);
+    const char* statistics = std::getenv("YQ_BENCH_STATS");
+    return statistics && *statistics == '1' ? WithStatistics(plain, shape) : plain;
+}
+
+std::string CachedPlainLedgerYearFile(const LedgerShape& shape) {
     // The folder's name says the generator's version: a file of an earlier one is never taken for
     // this one's. The file is named by its year, as the program opens year files.
     const auto folder = std::filesystem::temp_directory_path() /

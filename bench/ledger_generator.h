@@ -33,15 +33,19 @@ inline constexpr const char* kBusyAccount = "1001-01-01";
 std::vector<std::string> AccountCodes();
 std::vector<std::string> LeafCodes();
 
-// The ledger sizes a benchmark runs on: 10^5 and 10^6 lines, and 10^7 when YQ_BENCH_HUGE=1.
+// The ledger sizes a benchmark runs on: 10^5 and 10^6 lines, and 10^7 when YQ_BENCH_HUGE=1;
+// YQ_BENCH_SIZES=n[,n...] names them instead.
 std::vector<std::int64_t> LedgerSizes();
 
 // Makes the year file at `path` (replacing any file there). Answers the number of voucher lines.
 std::int64_t MakeLedgerYearFile(const std::string& path, const LedgerShape& shape = {});
 
 // The year file of the shape in the temporary folder, made once and reused while its voucher line
-// count matches: a million lines take a while to write.
+// count matches: a million lines take a while to write. With YQ_BENCH_STATS=1 the same year as a
+// month closing leaves it, with the planner's statistics (a copy kept in a folder of its own).
 std::string CachedLedgerYearFile(const LedgerShape& shape = {});
+// The file without statistics, whatever YQ_BENCH_STATS says.
+std::string CachedPlainLedgerYearFile(const LedgerShape& shape = {});
 
 // One line of a generated voucher: the values of one P0 row.
 struct VoucherLine {

@@ -1,4 +1,5 @@
-// The balance table's figures: one grouped query over the ledger, then every ledger account's sums
+// The balance table's figures: one grouped query over the ledger (or, for whole months of the main
+// ledger, one range of its covering index per account), then every ledger account's sums
 // added to the listed accounts it lies in, found through its code's ancestors rather than a scan of
 // the list, so the work grows with the ledger's accounts, never with its lines.
 #include <cmath>
@@ -34,20 +35,52 @@ std::optional<std::pair<std::string, std::string>> WholeMonths(CDaoDatabase* db,
     return std::pair{month(first), month(last)};
 }
 
-// Whole months filter on TT, which the covering index P04 holds beside CER and the figures, so the
-// query reads that index alone in account order; "+TT" keeps the planner off the month index, which
-// would look up every row of a year. A period of odd days filters on the dates and reads the rows.
-std::string BalanceStatement(CDaoDatabase* db, const std::string& filter, const std::string& account,
+// The six sums of a period's lines, the debits and credits from `from` on ("And TT>='03' And Cer<>'',").
+std::string SumColumns(const std::string& from) {
+    return "Sum(iif(F>0" + from + "MY,0)),Sum(iif(F>0" + from + "NU,0)),Sum(iif(F<0" + from +
+           "MY,0)),Sum(iif(F<0" + from + "NU,0)),Sum(F*MY),Sum(F*NU)";
+}
+
+// A period of odd days filters on the dates and reads the rows. Whole months filter on TT, which the
+// covering index P04 holds beside CER and the figures, so the query reads that index alone in account
+// order; "+TT" keeps the planner off the month index, which would look up every row of a year.
+std::string BalanceStatement(const std::optional<std::pair<std::string, std::string>>& months,
+                             const std::string& filter, const std::string& account,
                              const std::string& startDate, const std::string& endDate,
                              const std::string& table) {
-    const auto months = WholeMonths(db, startDate, endDate);
     const std::string from =
         (months ? " And TT>=" + sqlQuote(months->first) : " And T>=" + sqlQuote(startDate)) + " And Cer<>'',";
-    std::string sql = "Select Sum(iif(F>0" + from + "MY,0)),Sum(iif(F>0" + from + "NU,0)),Sum(iif(F<0" +
-                      from + "MY,0)),Sum(iif(F<0" + from + "NU,0)),Sum(F*MY),Sum(F*NU),KNO From " + table +
+    std::string sql = "Select " + SumColumns(from) + ",KNO From " + table +
                       (months ? " Where +TT<=" + sqlQuote(months->second) : " Where T<=" + sqlQuote(endDate));
     if (!account.empty()) sql += " And " + code_key::subtreeCondition("KNO", account);
     return sql + books::AndClause(filter) + " Group By KNO";
+}
+
+bool IsMainLedger(const std::string& table) {
+    return table.size() == 2 && (table[0] == 'P' || table[0] == 'p') && table[1] == '0';
+}
+
+// Whole months of the main ledger: each account code is found by one seek past the last, and its
+// lines up to the end month are summed from its own range of the covering index P04, so the months
+// after the period are never read. Codes whose lines the filter drops give no row, as in a group.
+template <class Add>
+void ReadBalancesByCode(CDaoDatabase* db, const std::pair<std::string, std::string>& months,
+                        const std::string& filter, const std::string& account, Add add) {
+    const std::string subtree = account.empty() ? "" : " And " + code_key::subtreeCondition("KNO", account);
+    platform::Statement next(*db, "Select Min(KNO) From P0 Where KNO>?" + subtree);
+    platform::Statement sums(*db, "Select " +
+                                      SumColumns(" And TT>=" + sqlQuote(months.first) + " And Cer<>'',") +
+                                      ",Count(*) From P0 Where KNO=? And TT<=" + sqlQuote(months.second) +
+                                      books::AndClause(filter));
+    for (std::string code;;) {
+        next.reset();
+        next.bind(1, code);
+        if (!next.step() || next.isNull(0)) return;
+        code = next.text(0);
+        sums.reset();
+        sums.bind(1, code);
+        if (sums.step() && sums.int64(6) > 0) add(code, sums);
+    }
 }
 
 int KindOf(const CKwData& account) {
@@ -89,12 +122,9 @@ int ZwLoadBalances(const CZwBookLine& context, bool includeUnreviewed, bool seco
     for (std::size_t i = 0; i < count; ++i)
         byCode[accounts[static_cast<int>(i)].GetCode()].push_back(i);
 
-    platform::Statement rows(
-        *db, BalanceStatement(db, ZwReviewedFilter(context, includeUnreviewed, secondFlag), account,
-                              startDate, endDate, table));
-    while (rows.step()) {
-        // The row's own code, then each ancestor: the text before its last "-".
-        for (std::string code = rows.text(6);;) {
+    // A row's sums go to its own code, then to each ancestor: the text before its last "-".
+    const auto add = [&](std::string code, const platform::Statement& row) {
+        for (;;) {
             const auto found = byCode.find(code);
             if (found != byCode.end())
                 for (const std::size_t i : found->second) {
@@ -102,13 +132,22 @@ int ZwLoadBalances(const CZwBookLine& context, bool includeUnreviewed, bool seco
                     for (std::size_t j = 0; j < sums.size(); ++j) {
                         const bool quantity = j % 2 == 1;
                         if (quantity && !quantities) continue;
-                        sums[j][i] = RoundTo(sums[j][i], quantity ? 4 : 2) + rows.real(static_cast<int>(j));
+                        sums[j][i] = RoundTo(sums[j][i], quantity ? 4 : 2) + row.real(static_cast<int>(j));
                     }
                 }
             const std::size_t dash = code.rfind('-');
             if (dash == std::string::npos) break;
             code.resize(dash);
         }
+    };
+    const std::string filter = ZwReviewedFilter(context, includeUnreviewed, secondFlag);
+    const auto months = WholeMonths(db, startDate, endDate);
+    if (months && IsMainLedger(table)) {
+        ReadBalancesByCode(db, *months, filter, account, add);
+    } else {
+        platform::Statement rows(*db, BalanceStatement(months, filter, account, startDate, endDate, table));
+        while (rows.step())
+            add(rows.text(6), rows);
     }
 
     if (dropLevelBalances)

@@ -23,17 +23,14 @@ bool IsMainLedger(const std::string& table) {
 
 // Room for the rows of an account condition on KNO alone and a total line per month, counted in the
 // KNO index without touching the table: a book of a busy account is tens of thousands of lines, and
-// growing the array step by step would copy and fault in several times its final size.
-template <class Line>
-void Reserve(std::vector<Line>& lines, CDaoDatabase* db, const std::string& table,
-             const std::string& accounts) {
+// growing the array (or a document's rows) step by step would copy and fault in several times its
+// final size.
+template <class Lines>
+void Reserve(Lines& lines, CDaoDatabase* db, const std::string& table, const std::string& accounts) {
     const long rows = GetSqlLong(db, "Select Count(*) From " + table + " Where " + accounts);
     lines.reserve(lines.size() + static_cast<std::size_t>(rows) + 25);
 }
 
-// The rows of an account list, counted in the KNO index, and whether every one of them is on the
-// list's single code: the busy lowest-level account of a book is then read by its code, whose index
-// gives the lines in date order, instead of sorting the whole year's lines.
 // Whether the list is one code with nothing below it. Any code after the account's own and before the
 // end of its subtree ("code." follows every "code-..."): one index seek. Codes there that are not below
 // it only send the book the longer way.
@@ -44,9 +41,11 @@ bool OnOneCode(CDaoDatabase* db, const std::string& table, const std::string& ac
     return !below.step();
 }
 
-template <class Line>
-bool ReserveOnOneCode(std::vector<Line>& lines, CDaoDatabase* db, const std::string& table,
-                      const std::string& accounts, const std::string& accountList) {
+// The busy lowest-level account of a book is read by its code, whose index gives the lines in date
+// order, instead of sorting the whole year's lines; its rows are counted in that index.
+template <class Lines>
+bool ReserveOnOneCode(Lines& lines, CDaoDatabase* db, const std::string& table, const std::string& accounts,
+                      const std::string& accountList) {
     if (OnOneCode(db, table, accountList)) {
         platform::Statement own(*db, "Select Count(*) From " + table + " Where KNO=?");
         own.bind(1, accountList);
@@ -55,12 +54,6 @@ bool ReserveOnOneCode(std::vector<Line>& lines, CDaoDatabase* db, const std::str
     }
     Reserve(lines, db, table, accounts);
     return false;
-}
-
-// A document's rows grow as they come; nothing to count first.
-bool ReserveOnOneCode(CZwBookLineSink&, CDaoDatabase* db, const std::string& table, const std::string&,
-                      const std::string& accountList) {
-    return OnOneCode(db, table, accountList);
 }
 
 // The engine's Trim and RTrim, which take off blanks only, done on the text read.

@@ -26,6 +26,8 @@ class CZwBookLineSink {
     virtual ~CZwBookLineSink() = default;
     virtual void push_back(const CZwBookLine& line) = 0;
     virtual std::size_t size() const = 0;
+    // Room for about `count` more lines, when the loader knows it cheaply.
+    virtual void reserve(std::size_t /*count*/) {}
 };
 int ZwLoadBookLines(const CZwBookLine& context, bool includeUnreviewed, bool secondFlag,
                     const std::string& accountList, const std::string& startMonth,
@@ -47,9 +49,9 @@ using BalanceSums = std::array<std::vector<double>, 6>;
 
 // Per account of `accounts` (account-subject records): debit and credit amounts and quantities from the
 // start date, amount and quantity balances up to the end date, each account carrying its sub-accounts'
-// figures. One grouped query. Drops level accounts and accounts without amounts when asked; `kinds`
-// receives 1 (quantity accounts only), 2 (foreign currency only), 3 (both) or 0. Answers the number
-// of accounts kept.
+// figures. One grouped query (whole months of P0: one index range per account). Drops level accounts and
+// accounts without amounts when asked; `kinds` receives 1 (quantity accounts only), 2 (foreign currency
+// only), 3 (both) or 0. Answers the number of accounts kept.
 int ZwLoadBalances(const CZwBookLine& context, bool includeUnreviewed, bool secondFlag,
                    bool dropLevelBalances, bool dropWithoutAmounts, const std::string& account,
                    const std::string& startDate, const std::string& endDate, const std::string& table,

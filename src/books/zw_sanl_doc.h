@@ -8,12 +8,15 @@
 // Every row carries two hidden cells after the displayed ones: the line's date (eight digits) and its
 // voucher number; the view's page carrying, red rules and voucher look-up read them.
 #include <array>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "books/book_line.h"
 #include "forms/kw_doc.h"
+
+class CZwBookLineSink;
 
 // Column codes of the book forms.
 namespace sanl_column {
@@ -137,8 +140,10 @@ class CZwSanLDoc : public CKwDoc {
     // carried forward (answers 1 when it was added).
     void AppendAmountRow(const CZwBookLine& line);
     int AppendYearEndRow(double balance);
-    // The detail amount book read straight into the rows; answers the number of rows.
+    // The detail amount book read straight into the rows; answers the number of rows. `load` hands
+    // the book's lines to the sink it is given; a failure leaves no rows and is passed on.
     int LoadDetailRows(const CZwBookLine& context);
+    int LoadDetailRows(const std::function<void(CZwBookLineSink&)>& load);
     // Date, voucher, summary and operator cells of a row.
     void SetTextCells(Row& row, const std::string& year, const std::string& month, const std::string& day,
                       const std::string& voucher, const std::string& summary, const std::string& op) const;

@@ -110,6 +110,13 @@ int CZwSanLDoc::FillAmountRows(std::vector<CZwBookLine>& lines) {
 }
 
 int CZwSanLDoc::LoadDetailRows(const CZwBookLine& context) {
+    return LoadDetailRows([&](CZwBookLineSink& rows) {
+        ZwLoadBookLines(context, m_bIncludeUnreviewed, m_bSecondOption, m_strAccount, m_strStartMonth,
+                        m_strEndMonth, rows, GetDatabase());
+    });
+}
+
+int CZwSanLDoc::LoadDetailRows(const std::function<void(CZwBookLineSink&)>& load) {
     // Each line becomes its row as it is read.
     class Rows : public CZwBookLineSink {
       public:
@@ -120,6 +127,10 @@ int CZwSanLDoc::LoadDetailRows(const CZwBookLine& context) {
             ++count_;
         }
         std::size_t size() const override { return count_; }
+        void reserve(std::size_t count) override {
+            doc_.m_Rows.reserve(doc_.m_Rows.size() + count + 1);
+            doc_.m_RowMarks.reserve(doc_.m_RowMarks.size() + count + 1);
+        }
         double balance = 0;
 
       private:
@@ -130,8 +141,7 @@ int CZwSanLDoc::LoadDetailRows(const CZwBookLine& context) {
     ClearRows();
     Rows rows(*this);
     try {
-        ZwLoadBookLines(context, m_bIncludeUnreviewed, m_bSecondOption, m_strAccount, m_strStartMonth,
-                        m_strEndMonth, rows, GetDatabase());
+        load(rows);
     } catch (...) {
         ClearRows();  // no half a book
         throw;

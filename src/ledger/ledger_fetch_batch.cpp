@@ -107,11 +107,16 @@ void FetchBatchCache::StepByStep(bool steps) {
         ledger.askOthers = true;
 }
 
-FetchBatchCache::Ledger& FetchBatchCache::find(CDaoDatabase& db) {
-    const std::int64_t own = sqlite3_total_changes64(db.handle());
+FetchBatchCache::Ledger* FetchBatchCache::locate(CDaoDatabase& db) {
     const auto known = std::ranges::find_if(
         ledgers_, [&](const Ledger& l) { return l.file == db.name() || SameFile(l.file, db.name()); });
-    if (known == ledgers_.end()) {
+    return known == ledgers_.end() ? nullptr : &*known;
+}
+
+FetchBatchCache::Ledger& FetchBatchCache::find(CDaoDatabase& db) {
+    const std::int64_t own = sqlite3_total_changes64(db.handle());
+    Ledger* const known = locate(db);
+    if (!known) {
         ledgers_.push_back({db.name(), static_cast<int>(ledgers_.size()), {othersVersion(db), own}});
         return ledgers_.back();
     }
@@ -126,6 +131,7 @@ FetchBatchCache::Ledger& FetchBatchCache::find(CDaoDatabase& db) {
     if (now != ledger.version) {
         forget(ledger);
         ledger.version = now;
+        ledger.coveringIndex.reset();
     }
     return ledger;
 }
@@ -141,12 +147,21 @@ void FetchBatchCache::forget(const Ledger& ledger) {
 bool FetchBatchCache::Grouped(CDaoDatabase& db, const std::string& table, const std::string& period,
                               const std::string& flags, const std::string& column, bool plainCode,
                               SumSource& source) {
-    const Ledger& ledger = find(db);
     const int family = FamilyOf(column);
-    auto group = std::ranges::find_if(groups_, [&](const Group& g) {
-        return g.ledger == ledger.id && g.table == table && g.period == period && g.flags == flags &&
-               g.family == family;
-    });
+    const auto sameSums = [&](int id) {
+        return [&, id](const Group& g) {
+            return g.ledger == id && g.table == table && g.period == period && g.flags == flags &&
+                   g.family == family;
+        };
+    };
+    // Stepping, a formula whose sums no run has kept reads its own lines: the file's state is asked
+    // only where kept sums would be read, not with a read transaction of its own at every click.
+    Ledger* const stepped = stepByStep_ ? locate(db) : nullptr;
+    const bool kept = stepped && std::ranges::any_of(groups_, sameSums(stepped->id));
+    Ledger& ledger = stepped && !kept ? *stepped : find(db);
+    if (!ledger.coveringIndex) ledger.coveringIndex = HasIndex(db, "P04");
+    source.coveringIndex = ledger.coveringIndex;
+    auto group = std::ranges::find_if(groups_, sameSums(ledger.id));
     // One cell at a time, a formula reads its own account's lines: grouping every account costs a
     // whole report's read, which a click must not pay. Sums a run has read are still used.
     const bool mainLedger = table != "PM";

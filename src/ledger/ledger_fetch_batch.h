@@ -2,6 +2,7 @@
 // Grouped sums for a run of fetch formulas over one ledger (see LedgerFetchBatch in ledger_fetch.h).
 #include <list>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -50,6 +51,9 @@ struct SumSource {
     bool grouped = false;
     const GroupedSums* sums = nullptr;
     int column = 0;
+    // Whether P0 has its covering index P04, when a batch knows it: asked once per state of the file
+    // instead of a read of the schema (a read transaction of its own) for every formula.
+    std::optional<bool> coveringIndex = std::nullopt;
 };
 
 // The private connection of a batch, holding the grouped tables: each is made once from one grouped
@@ -82,6 +86,7 @@ class FetchBatchCache : public CalculationCache {
         int id{};
         Version version;
         bool askOthers = false;  // read the file's data version at the next formula
+        std::optional<bool> coveringIndex = std::nullopt;
     };
     struct Group {
         int ledger{};
@@ -93,6 +98,8 @@ class FetchBatchCache : public CalculationCache {
         std::string name;  // the table, made when a formula needs one
     };
     Ledger& find(CDaoDatabase& db);
+    // The file's entry without asking its state; null before its first formula.
+    Ledger* locate(CDaoDatabase& db);
     static std::int64_t othersVersion(CDaoDatabase& db);
     void forget(const Ledger& ledger);
     // Reads the grouped sums of P0 into the group's memory.

@@ -77,7 +77,9 @@ bool ReadDoubleFrom(CCaculateChild& calc, CDaoDatabase* db, const std::string& s
 // the account's range of it: without statistics the planner would read a month's lines through
 // P0_TT_CER, looking up each of them.
 std::string LinesOf(const SumSource& source) {
-    if (source.table == "P0" && source.db && HasIndex(*source.db, "P04")) return "P0 Indexed By P04";
+    if (source.table == "P0" && source.db &&
+        (source.coveringIndex ? *source.coveringIndex : HasIndex(*source.db, "P04")))
+        return "P0 Indexed By P04";
     return source.table;
 }
 

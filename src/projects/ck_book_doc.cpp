@@ -208,11 +208,14 @@ int CCkBookDoc::LoadBookLines() {
             break;
         }
         default: {
+            if (m_bDetail) {
+                filled = LoadDetailRows([&](CZwBookLineSink& rows) {
+                    QueryPmLedger(Selection(), m_strStartMonth, m_strEndMonth, rows, db);
+                });
+                break;
+            }
             std::vector<CZwBookLine> lines;
-            if (m_bDetail)
-                QueryPmLedger(Selection(), m_strStartMonth, m_strEndMonth, lines, db);
-            else
-                QueryPmMonthLedger(Selection(), m_strStartMonth, m_strEndMonth, lines, db);
+            QueryPmMonthLedger(Selection(), m_strStartMonth, m_strEndMonth, lines, db);
             filled = FillAmountRows(lines);
             break;
         }

@@ -1,6 +1,7 @@
 #include "projects/ck_pm_ledger_queries.h"
 
 #include <cmath>
+#include <type_traits>
 
 #include "books/book_month_walk.h"
 #include "core/code_key.h"
@@ -48,9 +49,9 @@ double CreditHalf(double amount, double direction) {
 // Room for the entries of the months and their total lines, counted on the covering index PM4 alone:
 // a project's ledger runs to tens of thousands of lines, and an array grown step by step moves them
 // and takes fresh memory several times over.
-template <class Line>
+template <class Lines>
 void ReserveEntries(const CkBoundWhere& where, const std::string& startMonth, const std::string& endMonth,
-                    std::vector<Line>& lines, CDaoDatabase* db) {
+                    Lines& lines, CDaoDatabase* db) {
     platform::Statement count(*db, "Select Count(*) From PM " + where.text + kEntriesOfMonths);
     BindTexts(count, {startMonth, endMonth}, BindTexts(count, where.values));
     if (count.step()) lines.reserve(lines.size() + static_cast<std::size_t>(count.int64(0)) + 26);
@@ -81,11 +82,15 @@ int BindTexts(platform::Statement& statement, const std::vector<std::string>& va
     return first;
 }
 
-int QueryPmLedger(const CkPmSelection& selection, const std::string& startMonth, const std::string& endMonth,
-                  std::vector<CZwBookLine>& lines, CDaoDatabase* db) {
+namespace {
+
+// The entry ledger into an array (reserved first) or straight into a document's rows.
+template <class Lines>
+int PmLedger(const CkPmSelection& selection, const std::string& startMonth, const std::string& endMonth,
+             Lines& lines, CDaoDatabase* db) {
     const CkBoundWhere where = BindPmCondition(selection);
     const MonthDates dates(db);
-    MonthWalk<CZwBookLine> walk(lines, dates, startMonth);
+    MonthWalk<CZwBookLine, Lines> walk(lines, dates, startMonth);
     const std::string of = kOfVouchers;
 
     platform::Statement opening(*db, "Select Count(*),Sum(MY*" + of + "*(abs(F)+F)/2),Sum(MY*" + of +
@@ -102,7 +107,9 @@ int QueryPmLedger(const CkPmSelection& selection, const std::string& startMonth,
         walk.Open(line);
     }
 
-    ReserveEntries(where, startMonth, endMonth, lines, db);
+    // A document's rows take each line as it comes: no count first.
+    if constexpr (!std::is_base_of_v<CZwBookLineSink, Lines>)
+        ReserveEntries(where, startMonth, endMonth, lines, db);
     platform::Statement rows(
         *db, "Select F,MY,T,CER,MRY,TT,OPNO From PM " + where.text + kEntriesOfMonths + " Order By T,CER,Rn");
     BindTexts(rows, {startMonth, endMonth}, BindTexts(rows, where.values));
@@ -114,6 +121,18 @@ int QueryPmLedger(const CkPmSelection& selection, const std::string& startMonth,
         line.m_dCredit = CreditHalf(amount, direction);
         line.m_dBalance += line.m_dDebit - line.m_dCredit;
     });
+}
+
+}  // namespace
+
+int QueryPmLedger(const CkPmSelection& selection, const std::string& startMonth, const std::string& endMonth,
+                  std::vector<CZwBookLine>& lines, CDaoDatabase* db) {
+    return PmLedger(selection, startMonth, endMonth, lines, db);
+}
+
+int QueryPmLedger(const CkPmSelection& selection, const std::string& startMonth, const std::string& endMonth,
+                  CZwBookLineSink& lines, CDaoDatabase* db) {
+    return PmLedger(selection, startMonth, endMonth, lines, db);
 }
 
 int QueryPmMonthLedger(const CkPmSelection& selection, const std::string& startMonth,

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "books/book_line.h"
+#include "books/book_queries.h"
 #include "core/data_access.h"
 
 // Which PM rows a ledger shows: the account exactly, the code prefixes given (first project KNO0 and
@@ -33,6 +34,9 @@ CkBoundWhere BindPmCondition(const CkPmSelection& selection);
 // second month with entries on. Appends to `lines`; answers their number.
 int QueryPmLedger(const CkPmSelection& selection, const std::string& startMonth, const std::string& endMonth,
                   std::vector<CZwBookLine>& lines, CDaoDatabase* db);
+// The same lines handed to a document's rows as they are read (nothing counted beforehand).
+int QueryPmLedger(const CkPmSelection& selection, const std::string& startMonth, const std::string& endMonth,
+                  CZwBookLineSink& lines, CDaoDatabase* db);
 
 // The opening line, then per month with rows "本  月  合  计" and, from the second month on,
 // "本  年  累  计". Opening rows of a later month count in its balance only.
