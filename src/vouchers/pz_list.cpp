@@ -17,6 +17,7 @@
 #include "ui/kw_progress_dlg.h"
 #include "vouchers/voucher_breakdown_copy.h"
 #include "vouchers/voucher_generator_hooks.h"
+#include "vouchers/voucher_paste_accounts.h"
 #include "vouchers/voucher_review.h"
 #include "vouchers/voucher_store.h"
 
@@ -257,11 +258,15 @@ bool CZwPzList::CopyVoucherFrom(CDaoDatabase* source, const std::string& key) {
     head.OPP = CurrentOperatorCode();
     head.OPN.clear();
     head.MK = "0";
-    // Header, lines and their project breakdown arrive together or not at all, and never in a month
-    // closed meanwhile.
+    // Header, lines and their project breakdown arrive together or not at all, never in a month
+    // closed meanwhile nor on an account this file lacks.
     platform::Transaction work(*db_);
     if (IsMonthClosed(head.TT, db_)) return false;
     if (!InsertVoucherHead(head, db_)) return false;
+    if (const std::string refusal = PastedAccountRefusal(head, lines, db_); !refusal.empty()) {
+        say(refusal);
+        return false;
+    }
     InsertVoucherLines(head, lines, db_);
     if (const std::string refusal = CopyVoucherBreakdown(source, month, head, lines, db_); !refusal.empty()) {
         say(refusal);
