@@ -59,8 +59,8 @@ bool CKwzwpzDoc::FollowGeneratorSource(const CVoucherHead& old, bool stored,
     const bool cleared = lines.empty();
     const bool moved = !cleared && (old.TT != m_Head.TT || old.CER != m_Head.CER);
     if (stored && IsGenerated(old) && (cleared || moved) && m_bSourceUnavailable) {
-        // Lines the window showed with amounts came out empty (every account refused): the user was
-        // not asked about the marks, so nothing is saved.
+        // The marks cannot follow: they stay as they are where the user agreed. Lines the window
+        // showed with amounts that came out empty (every account refused) were never asked about.
         followed = m_bMarksLeftAgreed;
         if (!followed) platform::prompt().message("打开关联数据文件失败！", platform::Icon::Stop);
     } else if (stored && IsGenerated(old) && cleared) {
