@@ -210,6 +210,17 @@ std::string CPzMaker::NewSourceFilePath(const std::string& pattern) const {
     return QDir::cleanPath(place.dir().absoluteFilePath(file)).toStdString();
 }
 
+std::string CPzMaker::SourceFileName(int source) const {
+    if (source < 0 || source >= static_cast<int>(m_Sources.size())) return {};
+    const std::string& pattern = m_Sources[static_cast<std::size_t>(source)].FilePattern;
+    if (pattern.empty()) return {};
+    const QFileInfo place = PatternPlace(pattern, GetParentFolder(m_pLedger->name()));
+    QString name = place.fileName();
+    if (const qsizetype star = name.indexOf(QLatin1Char('*')); star >= 0)
+        name.replace(star, 1, QString::number(YearOf(m_pLedger)));
+    return QDir::cleanPath(place.dir().absoluteFilePath(name)).toStdString();
+}
+
 int CPzMaker::GetCurrentIndex() const {
     return static_cast<int>(GetSqlLong(
         m_pLedger, "Select iif(Count(*)>0,val(max(CsVal)),-1) From SysCsTab Where Cs=9131 And CsN=1"));

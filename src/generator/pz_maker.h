@@ -38,6 +38,19 @@ struct CPzMakerTarget {
     std::vector<std::string> Tables, MonthFields, NumberFields;
 };
 
+// How attaching a data source for a voucher's marks ended.
+struct CPzMakerAttachment {
+    enum class State {
+        Attached,     // `link` holds the attachment (empty when an outer one is in place)
+        NoSource,     // the kind or mark belongs to no data source: no marks to keep
+        Unavailable,  // the file cannot be opened (moved, renamed, not a data file): `file` names it
+        Refused,      // the file opens but cannot be used now; the user was told why
+    };
+    State state = State::Refused;
+    std::unique_ptr<CPzMakerSourceLink> link;
+    std::string file;
+};
+
 // One row of PzMakerKno: account code, then the source codes FNO1-FNO5.
 using PzRelation = std::vector<std::string>;
 
@@ -93,6 +106,13 @@ class CPzMaker {
     // Attaches the data source of a generator kind (kind >= 0) or of a source mark; null (the user
     // was told) when it cannot be opened.
     std::unique_ptr<CPzMakerSourceLink> AttachSource(int kind, const std::string& mark);
+    // The same, telling the user only of a file that opens but cannot be used (a write-ahead log):
+    // whether a voucher may go on without its marks where the file cannot be opened at all is the
+    // caller's question.
+    CPzMakerAttachment TryAttachSource(int kind, const std::string& mark);
+    // The data file of the source as the user knows it: the file found last, else where its pattern
+    // points for this year ("<folder>/2006.CHD").
+    std::string SourceFileName(int source) const;
     // The source mark of a voucher made by the generator kind; "0" outside the catalogue.
     std::string SourceMark(int kind) const;
     bool CheckSourceFree(int kind, const std::string& documents, std::string& mark);

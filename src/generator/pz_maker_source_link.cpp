@@ -8,8 +8,17 @@ bool CPzMakerSourceLink::IsAttached(CDaoDatabase& ledger) {
     return list.step() && list.int64(0) > 0;
 }
 
+bool CPzMakerSourceLink::IsWriteAheadLogRefusal(const platform::SqlError& error) {
+    const std::string_view text = error.what();
+    return text == kWriteAheadLogRefusal || text == kYearFileWriteAheadLogRefusal;
+}
+
 CPzMakerSourceLink::CPzMakerSourceLink(CDaoDatabase& ledger, const std::string& path) : ledger_(ledger) {
     if (IsAttached(ledger)) return;
+    // The connection learns a mode another program set at its next read of the file.
+    platform::Statement(ledger, "Select Count(*) From main.sqlite_master").step();
+    if (UsesWriteAheadLog(ledger, "main"))
+        throw platform::SqlError(kYearFileWriteAheadLogRefusal, "PRAGMA main.journal_mode");
     ledger.execute("Attach Database ? As chd", {std::string_view(path)});
     own_ = true;
     // Under a write-ahead log a transaction over both files commits each file on its own: a crash

@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "core/data_access.h"
+#include "platform/sql_error.h"
 
 class CPzMakerSourceLink {
   public:
@@ -14,15 +15,22 @@ class CPzMakerSourceLink {
     // Why a file on a write-ahead log (left so by another program that still has it open) is not used.
     static constexpr const char* kWriteAheadLogRefusal =
         "存货数据文件正由其他程序以预写日志方式打开，凭证与单据标记不能一同保存，请关闭该程序后重试！";
+    // The same for the year file: the program puts it back on the rollback journal when it opens it,
+    // which the engine cannot do while another program still has the file open.
+    static constexpr const char* kYearFileWriteAheadLogRefusal =
+        "年度数据文件正由其他程序以预写日志方式打开，凭证与单据标记不能一同保存，请关闭该程序后重试！";
 
     // Throws SqlError when the file cannot be attached (the connection is inside a transaction, or the
-    // file is no database) or keeps a write-ahead log.
+    // file is no database), or when it or the year file keeps a write-ahead log: then nothing is
+    // attached and nothing written.
     CPzMakerSourceLink(CDaoDatabase& ledger, const std::string& path);
     ~CPzMakerSourceLink();
     CPzMakerSourceLink(const CPzMakerSourceLink&) = delete;
     CPzMakerSourceLink& operator=(const CPzMakerSourceLink&) = delete;
 
     static bool IsAttached(CDaoDatabase& ledger);
+    // Whether the refusal is one of the two above, a sentence of its own for the user.
+    static bool IsWriteAheadLogRefusal(const platform::SqlError& error);
 
   private:
     CDaoDatabase& ledger_;

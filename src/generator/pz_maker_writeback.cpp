@@ -86,24 +86,50 @@ std::string CPzMaker::SourceMark(int kind) const {
 }
 
 std::unique_ptr<CPzMakerSourceLink> CPzMaker::AttachSource(int kind, const std::string& mark) {
+    CPzMakerAttachment attached = TryAttachSource(kind, mark);
+    if (attached.state == CPzMakerAttachment::State::Unavailable ||
+        attached.state == CPzMakerAttachment::State::NoSource)
+        Stop(kOpenFailed);
+    return std::move(attached.link);
+}
+
+CPzMakerAttachment CPzMaker::TryAttachSource(int kind, const std::string& mark) {
+    using State = CPzMakerAttachment::State;
     int source = -1;
     if (kind >= 0 && kind < static_cast<int>(m_Kinds.size()))
         source = m_Kinds[static_cast<std::size_t>(kind)].SourceIndex;
     else if (const CPzMakerTarget* target = TargetByMark(mark.empty() ? '\0' : mark[0]))
         source = target->SourceIndex;
-    if (source >= 0 && CPzMakerSourceLink::IsAttached(*m_pLedger))
-        return std::make_unique<CPzMakerSourceLink>(*m_pLedger, std::string());
-    std::unique_ptr<CDaoDatabase> file;
-    if (source >= 0 && OpenSource(source, file)) {
+    CPzMakerAttachment attached;
+    if (source < 0) {
+        attached.state = State::NoSource;
+        return attached;
+    }
+    try {
+        if (CPzMakerSourceLink::IsAttached(*m_pLedger)) {
+            attached.link = std::make_unique<CPzMakerSourceLink>(*m_pLedger, std::string());
+            attached.state = State::Attached;
+            return attached;
+        }
+        // Named before the search, which forgets the pattern of a file it cannot open.
+        const std::string named = SourceFileName(source);
+        std::unique_ptr<CDaoDatabase> file;
+        if (!OpenSource(source, file)) {
+            attached.state = State::Unavailable;
+            attached.file = named;
+            return attached;
+        }
         const std::string path = file->name();
         file.reset();
-        try {
-            return std::make_unique<CPzMakerSourceLink>(*m_pLedger, path);
-        } catch (const platform::SqlError&) {
-        }
+        attached.link = std::make_unique<CPzMakerSourceLink>(*m_pLedger, path);
+        attached.state = State::Attached;
+    } catch (const platform::SqlError& error) {
+        // A file on a write-ahead log has its own sentence; anything else keeps the open-failure one.
+        Stop(CPzMakerSourceLink::IsWriteAheadLogRefusal(error) ? error.what() : kOpenFailed);
+        attached.link.reset();
+        attached.state = State::Refused;
     }
-    Stop(kOpenFailed);
-    return nullptr;
+    return attached;
 }
 
 bool CPzMaker::CheckSourceFree(int kind, const std::string& documents, std::string& mark) {

@@ -5,6 +5,7 @@
 #include "generator/pz_maker.h"
 #include "generator/pz_maker_choosers.h"
 #include "generator/pz_maker_source_link.h"
+#include "platform/prompt.h"
 
 bool GeneratorRunForVoucher(CDaoDatabase* ledger, QWidget* parent, int& kind, std::string& key,
                             std::vector<CPzLine>& lines) {
@@ -36,13 +37,20 @@ class SourceAttachment : public VoucherSourceAttachment {
 
 }  // namespace
 
-std::unique_ptr<VoucherSourceAttachment> GeneratorAttachSource(CDaoDatabase* ledger, int kind,
-                                                               const std::string& mark) {
+VoucherSourceAccess GeneratorAttachSource(CDaoDatabase* ledger, int kind, const std::string& mark) {
+    using State = CPzMakerAttachment::State;
     CPzMaker maker;
     maker.Init(ledger);
-    auto link = maker.AttachSource(kind, mark);
-    if (!link) return nullptr;
-    return std::make_unique<SourceAttachment>(std::move(link));
+    CPzMakerAttachment attached = maker.TryAttachSource(kind, mark);
+    VoucherSourceAccess access;
+    // A mark of no data source has no documents to follow; documents to claim need their file.
+    if (attached.state == State::Attached || attached.state == State::NoSource)
+        access.attachment = std::make_unique<SourceAttachment>(std::move(attached.link));
+    else if (attached.state == State::Unavailable && kind < 0)
+        access.unavailableFile = attached.file;
+    else if (attached.state == State::Unavailable)
+        platform::prompt().message("打开关联数据文件失败！", platform::Icon::Stop);
+    return access;
 }
 
 bool GeneratorClaimSource(CDaoDatabase* ledger, int kind, const std::string& documents,

@@ -21,8 +21,9 @@ bool GeneratorRunForVoucher(CDaoDatabase* ledger, QWidget* parent, int& kind, st
 
 // The marks of a generated voucher in its documents, for the voucher store and list (see
 // VoucherGeneratorHooks): each on a catalogue of its own built on the year file.
-std::unique_ptr<VoucherSourceAttachment> GeneratorAttachSource(CDaoDatabase* ledger, int kind,
-                                                               const std::string& mark);
+// A file that cannot be opened is refused for documents to claim (the user told) and handed back by
+// name for a voucher's mark, for the caller to ask whether to go on without the marks.
+VoucherSourceAccess GeneratorAttachSource(CDaoDatabase* ledger, int kind, const std::string& mark);
 bool GeneratorClaimSource(CDaoDatabase* ledger, int kind, const std::string& documents,
                           const std::string& month, const std::string& number, std::string& mark);
 bool GeneratorMarkSource(CDaoDatabase* ledger, const std::string& mark, const std::string& oldMonth,

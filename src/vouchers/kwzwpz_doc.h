@@ -153,12 +153,19 @@ class CKwzwpzDoc : public CKwDoc {
     // is attached to the year file's connection before the save's unit of work, and the marks are
     // claimed, moved or cleared inside it: they commit with the voucher or not at all.
     // The attachment this save needs (none when no generated documents are involved); false when the
-    // data file cannot be opened (the user was told).
+    // data file cannot be opened (the user was told) or the user would not save without the marks.
     bool AttachGeneratorSource(std::unique_ptr<VoucherSourceAttachment>& attachment);
+    // Whether saving moves or clears the stored voucher's marks: a new month or number, or no line
+    // with an amount left (the voucher is then deleted).
+    bool SaveMovesMarks();
     // Inside the save's unit of work, before the header is written, with the voucher as it was
     // stored (when `stored`): false (the user was told) refuses the save.
     bool FollowGeneratorSource(const CVoucherHead& old, bool stored, const std::vector<CPzLine>& lines);
 
+    // For the save under way: the data file of the stored voucher's marks cannot be opened, so they
+    // stay as they are; `m_bMarksLeftAgreed` when the user agreed to save without moving them.
+    bool m_bSourceUnavailable = false;
+    bool m_bMarksLeftAgreed = false;
     COutBox* m_pInfoBox = nullptr;  // the main frame's; not owned
     std::vector<std::string> m_Info;
 };

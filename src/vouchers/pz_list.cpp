@@ -17,6 +17,7 @@
 #include "ui/kw_progress_dlg.h"
 #include "vouchers/voucher_breakdown_copy.h"
 #include "vouchers/voucher_generator_hooks.h"
+#include "vouchers/voucher_paste_accounts.h"
 #include "vouchers/voucher_review.h"
 #include "vouchers/voucher_store.h"
 
@@ -125,17 +126,28 @@ int CZwPzList::StoreSelection() {
 }
 
 // The voucher and the marks of the documents the generator made it from go in one unit of work over
-// the year file and the attached data file: 1 deleted, 0 refused, -1 refused with the user told why.
+// the year file and the attached data file: 1 deleted, 0 refused, -1 refused with the user told why
+// (or not deleted as the user chose). A data file that cannot be opened at all would keep the voucher
+// for good: the user may delete it alone, its documents keeping their marks.
 int CZwPzList::DeleteGenerated(const CVoucherHead& head, const std::string& month,
                                const std::string& number) {
     const VoucherGeneratorHooks& hooks = GetVoucherGeneratorHooks();
-    const bool generated = !head.LY.empty() && head.LY != "0";
-    std::unique_ptr<VoucherSourceAttachment> source;
-    if (generated && hooks.attachSource && !(source = hooks.attachSource(db_, -1, head.LY))) return -1;
+    bool marked = !head.LY.empty() && head.LY != "0";
+    VoucherSourceAccess source;
+    if (marked && hooks.attachSource) {
+        source = hooks.attachSource(db_, -1, head.LY);
+        if (!source.attachment) {
+            if (source.unavailableFile.empty() ||
+                !AskToGoOnWithoutSourceMarks(source.unavailableFile,
+                                             "删除" + month + "月份 " + number + "号凭证"))
+                return -1;
+            marked = false;
+        }
+    }
     try {
         platform::Transaction work(*db_);
         if (!DeleteVoucher(month, number, db_, true)) return 0;
-        if (generated && hooks.clearSource && !hooks.clearSource(db_, head.LY, month, number)) return -1;
+        if (marked && hooks.clearSource && !hooks.clearSource(db_, head.LY, month, number)) return -1;
         work.commit();
     } catch (const platform::SqlError& error) {
         say(platform::sqlErrorText(error));
@@ -257,11 +269,15 @@ bool CZwPzList::CopyVoucherFrom(CDaoDatabase* source, const std::string& key) {
     head.OPP = CurrentOperatorCode();
     head.OPN.clear();
     head.MK = "0";
-    // Header, lines and their project breakdown arrive together or not at all, and never in a month
-    // closed meanwhile.
+    // Header, lines and their project breakdown arrive together or not at all, never in a month
+    // closed meanwhile nor on an account this file lacks.
     platform::Transaction work(*db_);
     if (IsMonthClosed(head.TT, db_)) return false;
     if (!InsertVoucherHead(head, db_)) return false;
+    if (const std::string refusal = PastedAccountRefusal(head, lines, db_); !refusal.empty()) {
+        say(refusal);
+        return false;
+    }
     InsertVoucherLines(head, lines, db_);
     if (const std::string refusal = CopyVoucherBreakdown(source, month, head, lines, db_); !refusal.empty()) {
         say(refusal);

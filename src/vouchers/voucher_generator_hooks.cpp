@@ -1,5 +1,7 @@
 #include "vouchers/voucher_generator_hooks.h"
 
+#include "platform/prompt.h"
+
 namespace {
 
 VoucherGeneratorHooks& Hooks() {
@@ -8,6 +10,12 @@ VoucherGeneratorHooks& Hooks() {
 }
 
 }  // namespace
+
+bool AskToGoOnWithoutSourceMarks(const std::string& file, const std::string& action) {
+    return platform::prompt().ask(
+        "关联数据文件“" + file + "”不能打开，单据上的凭证标记不能随之改变。\n仍要" + action + "吗？", {},
+        platform::Icon::Question, 1);
+}
 
 void SetVoucherGeneratorHooks(VoucherGeneratorHooks hooks) {
     Hooks() = std::move(hooks);

@@ -25,17 +25,25 @@ class VoucherSourceAttachment {
     virtual ~VoucherSourceAttachment() = default;
 };
 
+// What attaching the data file for a save or delete came to.
+struct VoucherSourceAccess {
+    // Attached for this save or delete; null otherwise.
+    std::unique_ptr<VoucherSourceAttachment> attachment;
+    // Without an attachment: the data file, when it cannot be opened at all (moved away, renamed, or
+    // not beside the year file the voucher was pasted into). The voucher may then be saved or deleted
+    // alone, if the user agrees, its documents keeping their marks. Empty: refused, the user was told.
+    std::string unavailableFile;
+};
+
 // The marks run inside the voucher's own unit of work on the year file, with the data file attached
 // before it began, so the voucher and its documents' marks commit together or not at all. A false
 // answer (the user was told) or an SqlError makes the caller roll the whole unit back.
 struct VoucherGeneratorHooks {
     // Runs the generator in use on the year file: false when it could not run or nothing was chosen.
     std::function<bool(CDaoDatabase* ledger, QWidget* parent, VoucherGeneratorResult& result)> run;
-    // Attaches the data file of a generator kind (kind >= 0) or of a voucher's source mark, outside
-    // any transaction; null when it cannot be opened (the user was told).
-    std::function<std::unique_ptr<VoucherSourceAttachment>(CDaoDatabase* ledger, int kind,
-                                                           const std::string& mark)>
-        attachSource;
+    // Attaches the data file of a generator kind (kind >= 0: documents to claim, which needs the
+    // file) or of a voucher's source mark, outside any transaction.
+    std::function<VoucherSourceAccess(CDaoDatabase* ledger, int kind, const std::string& mark)> attachSource;
     // Marks the documents still free with the voucher's month and number; false when one is taken
     // or missing. `mark` becomes the voucher's source mark.
     std::function<bool(CDaoDatabase* ledger, int kind, const std::string& key, const std::string& month,
@@ -51,6 +59,10 @@ struct VoucherGeneratorHooks {
                        const std::string& number)>
         clearSource;
 };
+
+// Asks whether a generated voucher is saved or deleted (`action`: "保存此凭证", "删除03月份 0001号凭证")
+// alone while its data file cannot be opened; No is the default.
+bool AskToGoOnWithoutSourceMarks(const std::string& file, const std::string& action);
 
 void SetVoucherGeneratorHooks(VoucherGeneratorHooks hooks);
 const VoucherGeneratorHooks& GetVoucherGeneratorHooks();

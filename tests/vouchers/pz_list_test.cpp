@@ -263,6 +263,38 @@ TEST_F(PzListTest, PastingBringsTheProjectBreakdownOrRefusesTheVoucher) {
               Strings{"000"});
 }
 
+// A voucher on an account this file lacks, or keeps only with accounts below it, would never pass
+// the review: it is refused at the paste, named with the account, and nothing of it arrives.
+TEST_F(PzListTest, PastingRefusesAVoucherOnAnAccountThisFileLacks) {
+    LogOn("102");
+    test::AccountSet other{app};
+    CDaoDatabase& source = other.db();
+    UpdateLedgerSchema(&source);
+    const auto voucher = [&](const char* cer, const char* account) {
+        const std::string key = std::string("'20060310','03','") + cer + "'";
+        source.execute(
+            "Insert Into CerDir(T,TT,CER,OPP,OPN,PN,LY,MK,bz) Values(" + key + ",'101','',0,'1','0','0')",
+            platform::dbFailOnError);
+        source.execute("Insert Into P0(T,TT,CER,RN,MRY,KNO,F,MY,NU,MK) Values(" + key + ",1,'购进','" +
+                           account + "',1,30,0,'0'),(" + key + ",2,'购进','2001',-1,30,0,'0')",
+                       platform::dbFailOnError);
+    };
+    voucher("0001", "1002-01");  // arrives
+    voucher("0002", "1243-1");   // no such account here
+    voucher("0003", "1002");     // here it has accounts below it
+
+    CZwPzList list(&db, settings, 0);
+    list.Init();
+    list.BuildFilter();
+    ui::WriteClipboardItems(res::kVoucherClipboardFormat, false, source.name(),
+                            {"03_0001", "03_0002", "03_0003"});
+    list.SendCommand(res::kCmdPaste);
+    EXPECT_EQ(prompt.texts(), (Strings{"凭证03_0003的科目1002在本账套中不是最低级科目，不能粘贴！",
+                                       "凭证03_0002的科目1243-1在本账套中不存在，不能粘贴！"}));
+    EXPECT_EQ(Column("Select TT||CER||LY From CerDir"), Strings{"0300011"});
+    EXPECT_EQ(Column("Select CER||KNO From P0 Order By RN"), (Strings{"00011002-01", "00012001"}));
+}
+
 TEST_F(PzListTest, CommandsFollowModeSelectionAndPermissions) {
     LogOn("102");
     Voucher("01", "0001", "101");

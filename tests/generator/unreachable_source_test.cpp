@@ -1,0 +1,192 @@
+// A generated voucher whose inventory file cannot be reached: moved away between two sessions, or
+// never beside the account set the voucher was pasted into, it can still be changed, renumbered and
+// deleted once the user agrees to leave its documents' marks; held on a write-ahead log by another
+// program, the save and the delete stop before anything is written.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+
+#include "generator/pz_maker_source_link.h"
+#include "held_open_process.h"
+#include "ledger/ledger_schema.h"
+#include "res/command_ids.h"
+#include "res/ledger_ids.h"
+#include "ui/list_clipboard.h"
+#include "voucher_generation_fixture.h"
+#include "vouchers/pz_list.h"
+
+namespace generatortest {
+namespace {
+
+using platform::Answer;
+
+struct UnreachableSource : VoucherGeneration {
+    std::vector<std::string> settings = std::vector<std::string>(14);
+
+    std::string Question(const std::string& file, const std::string& action) {
+        return "关联数据文件“" + file + "”不能打开，单据上的凭证标记不能随之改变。\n仍要" + action + "吗？";
+    }
+    // Each voucher of the year file as month_number:mark:lines.
+    std::string Vouchers(CDaoDatabase& ledger) {
+        return GetSqlText(&ledger,
+                          "Select Group_Concat(TT||'_'||CER||':'||LY||':'||(Select Count(*) From P0 p Where "
+                          "p.TT=c.TT And p.CER=c.CER)) From CerDir c");
+    }
+    void CaretOnNumber() {
+        for (int r = 0; r < static_cast<int>(doc->m_HeadNotes.size()); ++r)
+            for (int c = 0; c < static_cast<int>(doc->m_HeadNotes[r].notes.size()); ++c)
+                if (doc->Definition().notes.at(doc->m_HeadNotes[r].notes[c]).sNote == "凭证号")
+                    view->SetCurrentCell(KwCellPos{0, r, c, "HEAD"});
+    }
+    void LeaveSession() {
+        view.reset();
+        doc.reset();
+        app.GetDataFile().Close();
+    }
+
+    // The logged-on year file `ledger` holds the generated voucher 03_0001 whose data file `file`
+    // cannot be opened. A change of its lines keeps the marks right and asks nothing; the numbering
+    // command and the list's delete ask first: No changes nothing, Yes saves or deletes the voucher
+    // alone, in one unit of work.
+    void ChangeRenumberAndDelete(CDaoDatabase& ledger, const std::string& file) {
+        Open("03_0001");
+        doc->SetCell(0, pz_column::kSummary, "购进钢材");
+        prompt.clear();
+        ASSERT_TRUE(doc->SaveData(false));
+        EXPECT_TRUE(prompt.texts().empty());
+        EXPECT_EQ(GetSqlText(&ledger, "Select MRY From P0 Where CER='0001' And RN=1"), "购进钢材");
+
+        Open("03_0001");
+        View();
+        CaretOnNumber();
+        ASSERT_TRUE(view->IsCommandEnabled(res::kCmdNextNumber));
+        view->OnCommand(res::kCmdNextNumber);
+        ASSERT_EQ(doc->m_Head.CER, "0002");
+        prompt.queueAnswer(Answer::No);
+        EXPECT_FALSE(doc->SaveData(false));
+        EXPECT_EQ(prompt.texts(), Strings{Question(file, "保存此凭证")});
+        EXPECT_EQ(Vouchers(ledger), "03_0001:1:2");
+        // A fault while the voucher is rewritten leaves it as it was.
+        ledger.execute("Create Trigger refuse After Insert On P0 Begin Select Raise(Abort,'磁盘已满'); End",
+                       platform::dbFailOnError);
+        prompt.queueAnswer(Answer::Yes);
+        EXPECT_FALSE(doc->SaveData(false));
+        EXPECT_EQ(Vouchers(ledger), "03_0001:1:2");
+        ledger.execute("Drop Trigger refuse", platform::dbFailOnError);
+        prompt.queueAnswer(Answer::Yes);
+        ASSERT_TRUE(doc->SaveData(false));
+        EXPECT_EQ(Vouchers(ledger), "03_0002:1:2");
+
+        view.reset();
+        doc.reset();
+        CZwPzList list(&ledger, settings, 0);
+        list.Init();
+        list.BuildFilter();
+        ASSERT_EQ(list.GetItemCount(), 1);
+        list.SetItemSelected(0, true);
+        prompt.clear();
+        for (Answer answer : {Answer::Yes, Answer::No})
+            prompt.queueAnswer(answer);
+        list.DeleteSelected();
+        EXPECT_EQ(prompt.texts(),
+                  (Strings{"真的要删除这 1 张凭证吗？", Question(file, "删除03月份 0002号凭证")}));
+        EXPECT_EQ(Vouchers(ledger), "03_0002:1:2");
+        for (Answer answer : {Answer::Yes, Answer::Yes})
+            prompt.queueAnswer(answer);
+        list.DeleteSelected();
+        EXPECT_EQ(list.GetItemCount(), 0);
+        EXPECT_EQ(Vouchers(ledger), "");
+    }
+};
+
+TEST_F(UnreachableSource, MovedAwayBetweenSessionsTheVoucherGoesOnAloneWhenTheUserAgrees) {
+    Generate("0001");
+    const std::string file = set.folder() + "/2006.CHD";
+    const std::string moved = set.folder() + "/存货备份.CHD";
+    source.reset();
+    // Documents to claim need their file: moved away under the open window, nothing is saved.
+    ASSERT_EQ(std::rename(file.c_str(), moved.c_str()), 0);
+    EXPECT_FALSE(doc->SaveData(false));
+    EXPECT_EQ(prompt.lastText(), "打开关联数据文件失败！");
+    EXPECT_EQ(Vouchers(db), "");
+    ASSERT_EQ(std::rename(moved.c_str(), file.c_str()), 0);
+    ASSERT_TRUE(doc->SaveData(false));
+
+    LeaveSession();
+    ASSERT_EQ(std::rename(file.c_str(), moved.c_str()), 0);
+    ASSERT_TRUE(set.logOn("102"));
+    ChangeRenumberAndDelete(db, file);
+    // The documents keep the marks of the voucher as it was first saved.
+    source = std::make_unique<CDaoDatabase>(moved);
+    EXPECT_EQ(Marks(), (Strings{"000001:03_0001", "000002:03_0001", "000003:_"}));
+}
+
+TEST_F(UnreachableSource, PastedIntoAnotherAccountSetTheVoucherGoesOnAloneWhenTheUserAgrees) {
+    Generate("0001");
+    ASSERT_TRUE(doc->SaveData(false));
+    LeaveSession();
+    test::AccountSet other{app};
+    CDaoDatabase& target = other.db();
+    UpdateLedgerSchema(&target);
+    for (const char* account : {"'1243','科目',1", "'1243-1','科目',2", "'2121','科目',1"})
+        target.execute(std::string("Insert Into SUBT(KNO,NA,CLAS,OP,FZ,FZN,DL,DLF,DLW,K0,K1,DW) Values(") +
+                           account + ",'0','0','','0',0,0,'','','')",
+                       platform::dbFailOnError);
+    for (const char* code : {"0114", "0116", "0117", "0118", "0101"})
+        target.execute(std::string("Insert Into PWR(OPNO,PWR) Values('102','") + code + "')",
+                       platform::dbFailOnError);
+    ASSERT_TRUE(other.logOn("102"));
+    {
+        CZwPzList list(&target, settings, 0);
+        list.Init();
+        list.BuildFilter();
+        ui::WriteClipboardItems(res::kVoucherClipboardFormat, false, db.name(), {"03_0001"});
+        list.SendCommand(res::kCmdPaste);
+    }
+    ASSERT_EQ(Vouchers(target), "03_0001:1:2");
+    ChangeRenumberAndDelete(target, other.folder() + "/2006.CHD");
+    EXPECT_EQ(Marks(), (Strings{"000001:03_0001", "000002:03_0001", "000003:_"}));
+}
+
+// Under a write-ahead log the voucher and its marks would be two commits: another program holding
+// either file open on the log stops the save and the delete before anything is written, each with
+// its own sentence; once it is gone the inventory file goes back on the journal and the save runs.
+TEST_F(UnreachableSource, AFileHeldOnAWriteAheadLogByAnotherProgramStopsTheSaveBeforeAnyWrite) {
+    const std::string file = set.folder() + "/2006.CHD";
+    source.reset();
+    Generate("0001");
+    {
+        HeldOnWriteAheadLog held(file);
+        ASSERT_TRUE(held.held());
+        EXPECT_FALSE(doc->SaveData(false));
+        EXPECT_EQ(prompt.lastText(), CPzMakerSourceLink::kWriteAheadLogRefusal);
+        EXPECT_EQ(Vouchers(db), "");
+    }
+    ASSERT_TRUE(doc->SaveData(false));
+    {
+        HeldOnWriteAheadLog held(set.yearFile());
+        ASSERT_TRUE(held.held());
+        Open("03_0001");
+        doc->m_Head.CER = "0007";
+        doc->ShowHead();
+        prompt.clear();
+        EXPECT_FALSE(doc->SaveData(false));
+        EXPECT_EQ(prompt.texts(), Strings{CPzMakerSourceLink::kYearFileWriteAheadLogRefusal});
+        view.reset();
+        doc.reset();
+        CZwPzList list(&db, settings, 0);
+        list.Init();
+        list.BuildFilter();
+        ASSERT_EQ(list.GetItemCount(), 1);
+        list.SetItemSelected(0, true);
+        prompt.queueAnswer(Answer::Yes);
+        list.DeleteSelected();
+        EXPECT_EQ(prompt.lastText(), CPzMakerSourceLink::kYearFileWriteAheadLogRefusal);
+        EXPECT_EQ(Vouchers(db), "03_0001:1:2");
+    }
+    source = std::make_unique<CDaoDatabase>(file);
+    EXPECT_EQ(Marks(), (Strings{"000001:03_0001", "000002:03_0001", "000003:_"}));
+}
+
+}  // namespace
+}  // namespace generatortest
