@@ -1,6 +1,8 @@
 #include "admin/log_text.h"
 
+#include <algorithm>
 #include <cstdlib>
+#include <iterator>
 
 #include "platform/sql_quote.h"
 
@@ -18,6 +20,23 @@ std::string Trimmed(std::string text) {
     while (!text.empty() && text.front() == ' ')
         text.erase(0, 1);
     return text;
+}
+
+// The inventory catalogues kept through the voucher generator log under the inventory program's
+// modules 7 and 8, for which this program registers no module type: the viewer names them itself.
+struct OperationName {
+    int code;
+    const char* name;
+};
+constexpr OperationName kInventoryOperations[] = {
+    {700, "存货存放仓库设置"}, {701, "存货目录"},         {714, "成本计算单"},
+    {800, "往来客户目录"},     {802, "货币资金帐户目录"},
+};
+
+std::string OperationNameOf(const CLogEntry& entry) {
+    if (!entry.sOpName.empty()) return entry.sOpName;
+    const auto known = std::ranges::find(kInventoryOperations, entry.nTaskID, &OperationName::code);
+    return known == std::end(kInventoryOperations) ? std::string() : known->name;
 }
 
 }  // namespace
@@ -50,7 +69,7 @@ std::string LogCellText(int code, const CLogEntry& entry) {
         case 21:
             return std::to_string(entry.nTaskID);
         case 22:
-            return entry.sOpName;
+            return OperationNameOf(entry);
         case 23:
             return entry.sNote;
         default:

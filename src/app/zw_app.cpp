@@ -1,5 +1,6 @@
 #include "app/zw_app.h"
 
+#include <QGuiApplication>
 #include <memory>
 
 #include "admin/account_set_search_dlg.h"
@@ -50,6 +51,8 @@ void CZwApp::SetProgramNames() {
     m_strProgramName = "Drov";
     m_strProductTitle = "Quibra财务软件";
     m_strShortName = "Yq";
+    // A window without a title of its own is named after the program, not after its file.
+    QGuiApplication::setApplicationDisplayName(QString::fromStdString(m_strProductTitle));
 }
 
 void CZwApp::RegisterModuleTypes() {

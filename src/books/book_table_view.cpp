@@ -116,14 +116,25 @@ void CBookTableView::AddOption(int id, std::function<void()> apply, std::functio
         [checked = std::move(checked)](CommandState& state) { state.SetCheck(checked()); });
 }
 
-int CBookTableView::DrawOwnCell(CFormDC& dc, int row, int column, std::string_view area) {
+const std::string* CBookTableView::NameShownInCodeColumn(int row, int column, std::string_view area) const {
     if (!m_pDoc || area != "TEXT" || column != m_pDoc->FindDisplayColumn(2) ||
         m_pDoc->FindDisplayColumn(3) >= 0 || m_pDoc->GetHiddenCount() == 0 || row < 0 ||
         row >= static_cast<int>(m_pDoc->m_Rows.size()))
-        return 0;
+        return nullptr;
     const CKwDoc::Row& cells = m_pDoc->m_Rows[static_cast<std::size_t>(row)];
     const auto name = static_cast<std::size_t>(m_pDoc->GetDisplayCount());
-    if (name >= cells.size()) return 0;
-    DrawCellByName(row, column, dc, cells[name], m_pDoc->DisplayedWork(column).align, "TEXT", 0);
+    return name < cells.size() ? &cells[name] : nullptr;
+}
+
+int CBookTableView::DrawOwnCell(CFormDC& dc, int row, int column, std::string_view area) {
+    const std::string* name = NameShownInCodeColumn(row, column, area);
+    if (!name) return 0;
+    DrawCellByName(row, column, dc, *name, m_pDoc->DisplayedWork(column).align, "TEXT", 0);
     return 1;
+}
+
+bool CBookTableView::GetCellText(int row, int column, std::string_view area, KwCellText& cell, int flag) {
+    if (!CForthView::GetCellText(row, column, area, cell, flag)) return false;
+    if (const std::string* name = NameShownInCodeColumn(row, column, area)) cell.text = *name;
+    return true;
 }

@@ -44,6 +44,8 @@ class CBookTableView : public CForthView {
     // Where the name column is hidden, the code column shows the account's name from the row's first
     // hidden cell; the cell keeps the code, which the level commands read.
     int DrawOwnCell(CFormDC& dc, int row, int column, std::string_view area) override;
+    // The current cell shows that name too.
+    bool GetCellText(int row, int column, std::string_view area, KwCellText& cell, int flag) override;
 
   protected:
     virtual std::vector<MenuEntry> LeadingItems() const = 0;
@@ -58,5 +60,8 @@ class CBookTableView : public CForthView {
     void AddOption(int id, std::function<void()> apply, std::function<bool()> checked);
 
   private:
+    // The name the code column shows in the row, null where the column shows its code.
+    const std::string* NameShownInCodeColumn(int row, int column, std::string_view area) const;
+
     std::vector<int> m_Options;
 };

@@ -23,6 +23,14 @@
 CKwChildFrm::CKwChildFrm(int resourceId, CKwDoc* document)
     : m_nResourceId(resourceId), m_pDocument(document) {
     setAttribute(Qt::WA_DeleteOnClose);
+    // Ctrl+F4 is the main frame's key for closing the active document window; the same key on this
+    // window's system menu would make it ambiguous, and neither would fire.
+    if (QMenu* menu = systemMenu())
+        for (QAction* action : menu->actions()) {
+            QList<QKeySequence> keys = action->shortcuts();
+            keys.removeAll(QKeySequence(Qt::CTRL | Qt::Key_F4));
+            action->setShortcuts(keys);
+        }
     RegisterCommands();
 }
 
@@ -32,11 +40,7 @@ CKwChildFrm::~CKwChildFrm() {
 }
 
 void CKwChildFrm::RegisterCommands() {
-    // Help goes to the application's handlers, context help through the main frame.
-    for (const int id : {res::kCmdContextHelp, res::kCmdHelpFinder, res::kCmdHelpUsing})
-        Commands().On(id, [] {
-            if (CKwApp* app = CKwApp::Instance()) app->ExecuteCommand(res::kCmdHelp);
-        });
+    // No help file is shipped: the help commands have no handler on the route, so they are greyed.
     Commands().On(res::kCmdWindowCascade, [this] {
         if (QMdiArea* area = mdiArea()) area->cascadeSubWindows();
     });
@@ -75,6 +79,11 @@ void CKwChildFrm::closeEvent(QCloseEvent* event) {
     }
     m_bDocumentClosed = true;
     QMdiSubWindow::closeEvent(event);
+    // Only now has the window left the client area: the main frame's own menus, the module's
+    // set-up menu among them, come back when no document window is left.
+    if (!event->isAccepted()) return;
+    if (CKwApp* app = CKwApp::Instance())
+        if (CKwMainFrm* main = app->GetMainFrame()) main->OnChildWindowClosed();
 }
 
 CommandTarget* CKwChildFrm::RoutedView() const {

@@ -201,20 +201,6 @@ void CKwDocTemplate::OnDocumentClosed(CKwDoc* document) {
     if (auto* type = app ? dynamic_cast<CFormDataType*>(app->FindDataTypeByIndex(m_nTabIndex)) : nullptr)
         if (CKwTemplateList* list = type->GetTemplateList()) list->RefillKeepingSelection();
 
-    if (CKwMainFrm* main = app ? app->GetMainFrame() : nullptr) {
-        bool others = false;
-        for (QMdiSubWindow* window : main->MdiClient()->subWindowList())
-            if (std::ranges::find(closing, window) == closing.end()) others = true;
-        if (!others) {
-            main->ShowMenus(nullptr);
-            main->ShowControlBar(res::kBarToolBar, true);
-            main->ShowControlBar(res::kBarStatusBar, true);
-            if (!app->IsTemplateBoxVisible()) app->ShowTemplateBox(true);
-            main->InsertModuleMenu(app->GetCurrentDataType());
-            if (QWidget* box = main->TemplateBox()) box->setFocus();
-        }
-    }
-
     // The document is still on the call stack of its own close: it goes when control returns. A
     // modal dialog run before that spins the loop, fires the timer but deletes no frame yet, so
     // the frames keep their document until they go themselves.

@@ -137,6 +137,8 @@ void CInventoryTreeDlg::AfterInit() {
         ok->setText(QStringLiteral("&O.打开"));
         SetControlId(ok, ids.open);
     }
+    // 关闭 (or 后退) is the way out of a directory; Escape still cancels.
+    delete control(res::kIdCancel);
     auto* row = new QHBoxLayout;
     row->addStretch(1);
     for (const ButtonCommand& b : ListButtons(ids))

@@ -122,6 +122,6 @@ CloseOutcome CloseNextMonth(CDaoDatabase* db) {
     }
     if (!Ask(empty ? kEmptyMonthQuestion : kCloseQuestion)) return CloseOutcome::Declined;
     if (!MarkClosed(month, empty, db, looked)) return CloseOutcome::Refused;
-    platform::prompt().message(MonthClosedMessage(month));
+    platform::prompt().message(MonthClosedMessage(month), platform::Icon::Information);
     return CloseOutcome::Closed;
 }

@@ -21,6 +21,7 @@
 #include "res/command_ids.h"
 #include "res/project_ids.h"
 #include "ui/kw_edit.h"
+#include "ui/list_commands.h"
 
 namespace {
 
@@ -105,6 +106,11 @@ bool CCkModeList::IsCommandAllowed(int id) const {
         default:
             return true;
     }
+}
+
+void CCkModeList::AdjustContextMenu(QMenu& popup) {
+    CKwListCtrl::AdjustContextMenu(popup);
+    ui::RemoveMenuCommands(popup, {res::kCmdCut, res::kCmdCopy, res::kCmdPaste});
 }
 
 void CCkModeList::NewItem() {

@@ -25,6 +25,8 @@ class CCkModeList : public CKwListCtrl {
     void Fill(const std::string& select = {});
 
     bool IsCommandAllowed(int id) const override;
+    // Modes are not cut, copied or pasted: the menu does not offer it.
+    void AdjustContextMenu(QMenu& popup) override;
     void NewItem() override;
     void OpenItem() override;
     void ModifyItem() override;

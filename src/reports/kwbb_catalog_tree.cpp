@@ -483,6 +483,9 @@ void CKwbbTree::MakeSubTables(int command) {
     }
     SetKeyPath(path);
     FillTree();
+    const char* kind = units ? "单位子表" : command == res::kCmdMonthSubTables ? "月子表" : "季子表";
+    platform::prompt().message("已产生" + std::to_string(levels.size()) + "张" + kind + "。",
+                               platform::Icon::Information);
 }
 
 void CKwbbTree::Paste() {

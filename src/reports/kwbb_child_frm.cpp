@@ -433,8 +433,8 @@ void CKwbbChildFrm::CreateAccelerators() {
         int id;
     };
     // Alt+2, Alt+3, F1, F12, Ctrl+N and Ctrl+O are the main window's keys, which reach this window's
-    // view through the same route, and Ctrl+F4 is the sub-window's own close; claiming them here too
-    // would make each key ambiguous, and Qt fires neither.
+    // view through the same route, and Ctrl+F4 is the main frame's close of the active window; claiming
+    // them here too would make each key ambiguous, and Qt fires neither.
     static constexpr Key kKeys[] = {
         {"Ctrl+S", res::kCmdFileSave},      {"Ctrl+Z", res::kCmdUndo},   {"Alt+Backspace", res::kCmdUndo},
         {"Ctrl+Y", res::kCmdRedo},          {"F2", res::kCmdEditMother}, {"F3", res::kCmdEditSub},

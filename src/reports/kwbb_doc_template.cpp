@@ -89,17 +89,4 @@ CKwbbDoc* CKwbbDocTemplate::OpenReport(const ReportOpenRequest& request) {
 
 void CKwbbDocTemplate::OnFrameClosed(CKwbbChildFrm* frame) {
     std::erase_if(m_Frames, [frame](const QPointer<CKwbbChildFrm>& each) { return !each || each == frame; });
-    CKwApp* app = CKwApp::Instance();
-    CKwMainFrm* main = app ? app->GetMainFrame() : nullptr;
-    if (!main) return;
-    for (QMdiSubWindow* window : main->MdiClient()->subWindowList())
-        if (window != frame) return;
-    // The last document window went: the main frame's bars and the module's menu come back.
-    main->ShowMenus(nullptr);
-    app->ShowTemplateBox(true);
-    main->ShowControlBar(res::kBarStatusBar, true);
-    main->ShowControlBar(res::kBarToolBar, true);
-    main->InsertModuleMenu(app->GetCurrentDataType());
-    if (CKwDataType* type = app->GetCurrentDataType())
-        if (QWidget* window = type->GetTemplateWnd()) window->setFocus();
 }

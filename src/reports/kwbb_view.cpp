@@ -170,6 +170,13 @@ std::string CKwbbView::CurrentText() const {
     return m_doc.GetLayerText(sheet.ptCur.x, sheet.ptCur.y, m_doc.m_nEditMode);
 }
 
+std::string CKwbbView::ShownCurrentText() const {
+    std::string text = CurrentText();
+    if (!text.empty() || m_doc.m_nEditMode != 3) return text;
+    const CKwbbData& sheet = m_doc.m_dataMain;
+    return m_doc.GetDisplayText(sheet.ptCur.x, sheet.ptCur.y, true, false);
+}
+
 int CKwbbView::TextWidth(const std::string& text, int printable) const {
     CBbTextStyle style;
     style.scale = Geometry().Zoom() * 0.01;

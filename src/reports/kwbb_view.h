@@ -82,6 +82,9 @@ class CKwbbView : public QAbstractScrollArea, public CommandTarget {
     void EnsureCellVisible();
     // The text of the current cell's layer being edited.
     std::string CurrentText() const;
+    // What the current cell shows: the edited layer's text; in a sub-table a cell that keeps a
+    // mother text takes no sub-table text, so it shows that text as the other cells do.
+    std::string ShownCurrentText() const;
     // The caret rectangle in viewport pixels (empty when there is none).
     QRect CaretRect() const;
 

@@ -335,7 +335,7 @@ void CKwbbView::DrawCurrentCell(QPainter& painter, const CKwbbGeometry& geometry
     painter.setPen(highlight);
     painter.drawRect(rect.adjusted(2, 2, -3, -3));
     // The edited layer's raw text, from the cell's left; the caret shows where typing goes.
-    const std::string text = CurrentText();
+    const std::string text = ShownCurrentText();
     CBbTextStyle style;
     style.scale = geometry.Zoom() * 0.01;
     style.color = Contrast(kWindowText, selected);

@@ -243,3 +243,17 @@ void CKwMainFrm::InsertModuleMenu(CKwDataType* type) {
     }
     bar->update();
 }
+
+void CKwMainFrm::OnChildWindowClosed() {
+    if (!client_ || !client_->subWindowList().isEmpty()) return;
+    ShowMenus(nullptr);
+    ShowControlBar(res::kBarToolBar, true);
+    ShowControlBar(res::kBarStatusBar, true);
+    if (!app_.IsTemplateBoxVisible()) app_.ShowTemplateBox(true);
+    CKwDataType* type = app_.GetCurrentDataType();
+    InsertModuleMenu(type);
+    if (QWidget* window = type ? type->GetTemplateWnd() : nullptr)
+        window->setFocus();
+    else if (templateBox_)
+        templateBox_->setFocus();
+}

@@ -67,6 +67,10 @@ class CKwMainFrm : public QMainWindow, public CommandTarget {
     // The module's set-up menu as the second top-level menu "设置(&S)" while no document window is
     // active; a menu bar of exactly five menus first loses its second.
     void InsertModuleMenu(CKwDataType* type);
+    // A document window has closed and left the client area. When it was the last, the frame's own
+    // menus and bars come back, with the current module's set-up menu, and its template window takes
+    // the focus.
+    void OnChildWindowClosed();
 
     // A document window with a menu bar of its own names it in this property (a QMenu whose actions are
     // the bar's menus); the frame shows that bar while the window is active and its own otherwise.

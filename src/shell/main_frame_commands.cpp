@@ -87,6 +87,15 @@ void CKwMainFrm::CreateAccelerators() {
         connect(action, &QAction::triggered, this, [this, id] { router_.Execute(id); });
         addAction(action);
     }
+    // Ctrl+F4 is the client area's own key: the active document window closes as its close button
+    // would close it (a modified document asks first).
+    auto* close = new QAction(this);
+    close->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_F4));
+    close->setShortcutContext(Qt::WindowShortcut);
+    connect(close, &QAction::triggered, this, [this] {
+        if (QMdiSubWindow* child = ActiveChild()) child->close();
+    });
+    addAction(close);
     auto* timer = new QTimer(this);
     connect(timer, &QTimer::timeout, this, [this] { UpdateToolBarState(); });
     timer->start(kToolBarUpdateMs);

@@ -1,14 +1,28 @@
 #include "ui/kw_place_dlg.h"
 
+#include "core/window_places.h"
 #include "ui/dialog_host.h"
 #include "ui/guarded_command.h"
 #include "ui/window_placement.h"
 
 CKwPlaceDlg::CKwPlaceDlg(int dialogId, QWidget* parent, int iconId) : CKwDlg(dialogId, parent, iconId) {}
 
+void CKwPlaceDlg::setVisible(bool visible) {
+    // A window placed before it exists is placed by its frame: the window manager puts the frame's
+    // corner on the stored one, whatever borders it gives this dialog. A window kept off the screen
+    // gets no frame; it is placed when it opens.
+    if (visible && !testAttribute(Qt::WA_WState_Created) && !testAttribute(Qt::WA_DontShowOnScreen))
+        if (const CWindowPlaces* places = ui::dialogHost().WindowPlaces())
+            if (const auto saved = places->Find(DialogId())) {
+                move(saved->left, saved->top);
+                placedBeforeShowing_ = true;
+            }
+    CKwDlg::setVisible(visible);
+}
+
 void CKwPlaceDlg::OnInitDialog() {
     CKwDlg::OnInitDialog();
-    if (CWindowPlaces* places = ui::dialogHost().WindowPlaces()) {
+    if (CWindowPlaces* places = ui::dialogHost().WindowPlaces(); places && !placedBeforeShowing_) {
         if (placementMode_ == 0) {
             ui::RestorePos(*places, DialogId(), *this);
         } else {

@@ -15,6 +15,8 @@ class CKwPlaceDlg : public CKwDlg {
     void SetSaveOnCancel(bool on) { saveOnCancel_ = on; }
 
     void reject() override;
+    // Puts a dialog with a stored place on its corner before its window exists.
+    void setVisible(bool visible) override;
 
   protected:
     void OnInitDialog() override;
@@ -25,5 +27,6 @@ class CKwPlaceDlg : public CKwDlg {
     void StorePlacement();
 
     int placementMode_ = 0;
+    bool placedBeforeShowing_ = false;
     bool saveOnCancel_ = true;
 };

@@ -63,13 +63,18 @@ std::string PrintDocumentName() {
     return platform::gbkLeft(MainWindowTitle(), 31);
 }
 
-std::string PrintFileProposal() {
+std::string PrintDocumentTitle() {
     QString caption;
     if (QWidget* window = mainWindow())
         if (const auto* area = window->findChild<QMdiArea*>())
             if (const QMdiSubWindow* active = area->activeSubWindow()) caption = active->windowTitle();
     if (caption.trimmed().isEmpty()) caption = QString::fromStdString(platform::applicationTitle());
     if (caption.trimmed().isEmpty()) caption = QString::fromStdString(MainWindowTitle());
+    return caption.trimmed().toStdString();
+}
+
+std::string PrintFileProposal() {
+    QString caption = QString::fromStdString(PrintDocumentTitle());
     // Characters that other file systems refuse in a name are written as "_", so the file can be copied
     // anywhere.
     for (QChar& c : caption)
@@ -101,9 +106,10 @@ bool CKwPrinter::Print(int commandId) {
     if (info.printToFile && !ChooseOutputFile(info)) return false;
 
     QPrinter& printer = *info.printer;
-    // A PDF keeps its whole title; only a job on a printer's queue has the short name.
+    // A PDF is titled by the document it shows (the main window's title names the year file's
+    // path); a job on a printer's queue has the short name.
     const bool pdf = printer.outputFormat() == QPrinter::PdfFormat;
-    printer.setDocName(QString::fromStdString(pdf ? MainWindowTitle() : PrintDocumentName()));
+    printer.setDocName(QString::fromStdString(pdf ? PrintDocumentTitle() : PrintDocumentName()));
     CPrintDC dc(printer);
     OnBeginPrinting(dc, info);
     MainWindowLock lock;

@@ -81,6 +81,8 @@ class CKwPrinter {
 
 // The document name of a job: the main window's title cut to 31 GBK bytes.
 std::string PrintDocumentName();
+// The title of the printed document: the active document window's caption, else the program's title.
+std::string PrintDocumentTitle();
 // The file name proposed for printing to a file: the active document window's caption (else the program's
 // title) and ".pdf".
 std::string PrintFileProposal();

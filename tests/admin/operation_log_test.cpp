@@ -42,6 +42,18 @@ TEST(LogText, CellsOfAnEntry) {
         EXPECT_EQ(LogCellText(c.code, entry), c.text) << c.code;
     entry.sT = "2007";
     EXPECT_EQ(LogCellText(7, entry), "::") << "a short stamp gives empty parts";
+    // The generator's catalogue entries belong to no module type of this program, yet are named.
+    entry.sOpName.clear();
+    const struct {
+        int code;
+        const char* name;
+    } named[] = {{701, "存货目录"}, {800, "往来客户目录"}, {802, "货币资金帐户目录"}};
+    for (const auto& n : named) {
+        entry.nTaskID = n.code;
+        EXPECT_EQ(LogCellText(22, entry), n.name) << n.code;
+    }
+    entry.nTaskID = 799;
+    EXPECT_EQ(LogCellText(22, entry), "");
 }
 
 TEST(LogText, HeadOfAWorkPeriod) {

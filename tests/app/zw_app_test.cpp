@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <QGuiApplication>
+
 #include "app/zw_app.h"
 #include "vouchers/voucher_generator_hooks.h"
 
@@ -13,6 +15,7 @@ TEST(AccountingApp, NamesOfTheProgram) {
     EXPECT_EQ(app.GetProgramName(), "Drov");
     EXPECT_EQ(app.GetProductTitle(), "Quibra财务软件");
     EXPECT_EQ(app.GetShortName(), "Yq");
+    EXPECT_EQ(QGuiApplication::applicationDisplayName(), "Quibra财务软件");
     EXPECT_EQ(app.GetRegistryKey(), "Software\\ViVezav\\Drov\\A4.2增强简");
     EXPECT_EQ(app.GetInterchangeFileName(), "Format.int");
     EXPECT_EQ(CRootApp::Instance(), &app);

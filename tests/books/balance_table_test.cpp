@@ -202,6 +202,19 @@ TEST_F(BalanceTableTest, DrillsDownToTheSubAccountsAndBack) {
     EXPECT_FALSE(checked(res::kTableNextLevel));
 }
 
+// The full table shows names in its account column, the current row as well as the others.
+TEST_F(BalanceTableTest, TheCurrentRowShowsItsNameInTheAccountColumn) {
+    const auto doc = Table(1);
+    CZwFaShengEView view(doc.get());
+    ASSERT_LT(doc->FindDisplayColumn(3), 0) << "the name column is hidden";
+    const int row = RowOf(*doc, "1002");
+    Select(view, row);
+    KwCellText cell;
+    ASSERT_TRUE(view.GetCellText(row, doc->FindDisplayColumn(2), "TEXT", cell, 0));
+    EXPECT_EQ(cell.text, "科目1002");
+    EXPECT_EQ(view.CurrentBodyCell(2), "1002") << "the level commands still read the code";
+}
+
 TEST_F(BalanceTableTest, PrintsTheHeadTextsAndNamesInTheAccountColumn) {
     const auto doc = Table(1, "1002");
     CZwFaShengEView view(doc.get());

@@ -224,6 +224,7 @@ TEST_F(Choosers, TheDirectoriesButtonsCarryTheirOwnIds) {
             EXPECT_EQ(text(c, res::kPartnerBack), "&X.关闭");
             EXPECT_EQ(c.control(res::kTreeEnter), nullptr);
             EXPECT_EQ(c.control(res::kTreeBack), nullptr);
+            EXPECT_EQ(c.control(res::kIdCancel), nullptr);
             c.CodeList().ClearSelection();
             c.CodeList().SelectItems({"1"});
             c.OnCommand(res::kPartnerOpen);
@@ -236,6 +237,7 @@ TEST_F(Choosers, TheDirectoriesButtonsCarryTheirOwnIds) {
         EXPECT_EQ(text(c, res::kTreeOpen), "&O.打开");
         EXPECT_EQ(text(c, res::kTreeEnter), "&I.进下级");
         EXPECT_EQ(text(c, res::kTreeBack), "&X.关闭");
+        EXPECT_EQ(c.control(res::kIdCancel), nullptr);
         c.OnCommand(res::kTreeBack);
     });
     EXPECT_EQ(dialog.exec(), QDialog::Rejected);

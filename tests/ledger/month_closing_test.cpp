@@ -86,6 +86,7 @@ TEST_F(MonthClosingTest, ClosesACleanMonthThenOffersTheNext) {
     prompt.queueAnswer(platform::Answer::Yes);
     EXPECT_EQ(CloseNextMonth(&db), CloseOutcome::Closed);
     EXPECT_EQ(prompt.texts().back(), "01月份已结账！");
+    EXPECT_EQ(prompt.messages().back().icon, platform::Icon::Information);  // news, not a warning
     EXPECT_EQ(prompt.texts().end()[-2], kCloseQuestion);
     EXPECT_EQ(Mm(), 1);
     // The planner learns the grown ledger: statistics for the voucher lines' indexes.

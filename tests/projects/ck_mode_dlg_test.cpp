@@ -8,6 +8,7 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPushButton>
 
 #include "ledger/account_subject_dlg.h"
@@ -17,6 +18,7 @@
 #include "res/command_ids.h"
 #include "res/project_ids.h"
 #include "ui/dialog_fixture.h"
+#include "ui/list_commands.h"
 
 namespace {
 
@@ -100,6 +102,10 @@ TEST_F(CkModeDlgTest, TheSubjectChoosersFillTheSubjectField) {
     CCkModeDlg modes(0, {}, &db);
     modes.show();
     EXPECT_GE(modes.List().width(), 90 + 180 + 160 + 60);
+    // Its list's menu offers no cut, copy or paste, not even greyed.
+    for (const QAction* action : modes.List().ContextMenu().actions())
+        for (const int removed : {res::kCmdCut, res::kCmdCopy, res::kCmdPaste})
+            EXPECT_NE(ui::MenuCommandId(*action), removed) << action->text().toStdString();
     choose(convert, res::kConvertChooseSubject, res::kConvertSubject, res::kConvertSubjectName);
     convert.OnCommand(res::kIdOk);
     EXPECT_EQ(Rows("Select OP||K0 From Subt Where KNO='2241'"), std::vector<std::string>{"0"});

@@ -163,11 +163,15 @@ TEST_F(TreeFixture, MonthSubTablesAreMadeOnceBelowTheSelectedTable) {
     EXPECT_EQ(stored, expected);
     EXPECT_EQ(Selected(), "5/2/1");
     EXPECT_EQ(tree->currentItem()->childCount(), 12);
+    // The user is told what was made.
+    ASSERT_EQ(prompt.messages().size(), 1u);
+    EXPECT_EQ(prompt.messages()[0].text, "已产生12张月子表。");
+    EXPECT_EQ(prompt.messages()[0].icon, platform::Icon::Information);
 
     Select({"5", "2"});
     ASSERT_TRUE(tree->RunCommand(res::kCmdQuarterSubTables));
-    ASSERT_EQ(prompt.messages().size(), 1u);
-    EXPECT_EQ(prompt.messages()[0].text, "该表已有子表！");
+    ASSERT_EQ(prompt.messages().size(), 2u);
+    EXPECT_EQ(prompt.messages()[1].text, "该表已有子表！");
     EXPECT_EQ(CatalogKeys(5).size(), expected.size());
 }
 

@@ -145,6 +145,43 @@ TEST_F(ReportWindow, FormatBarZoomAndItsCommandToggle) {
     frame->close();
 }
 
+// A sub-table opens on A1 in its own text layer; a cell with a mother text keeps no sub-table text,
+// so A1 shows its mother text as the other cells do instead of looking empty.
+TEST_F(ReportWindow, ASubTableOpensShowingA1sMotherText) {
+    CKwbbData sheet = test::SizedSheet(2, 3);
+    sheet.sNa = "利润表";
+    sheet.aCells[0] = "利润表";
+    sheet.aCells[1] = "本月数";
+    CDaoDatabase* db = app.GetYearDatabase();
+    ASSERT_TRUE(sheet.SaveAllToDb(5, "", false, db));
+    ASSERT_TRUE(sheet.SaveChangesToDb(sheet, false, 5, "1", db));
+    ASSERT_NE(app.report->OpenReportDocument({}, 1, 5, "1", false), nullptr);
+    CKwbbChildFrm* frame = active();
+    ASSERT_NE(frame, nullptr);
+    EXPECT_EQ(frame->Document().m_nEditMode, 3);
+    EXPECT_EQ(frame->Document().m_dataMain.ptCur, (CBbPair{0, 0}));
+    EXPECT_EQ(frame->View().ShownCurrentText(), "利润表");
+    frame->View().MoveCurrentCell(2, 1);  // an empty cell shows what is typed into the sub-table
+    EXPECT_EQ(frame->View().ShownCurrentText(), "");
+    frame->close();
+}
+
+// No help file is shipped: the window's 帮助 button is greyed, as every help command is.
+TEST_F(ReportWindow, TheHelpButtonIsGreyedWithoutAHelpFile) {
+    tree().setCurrentItem(tree().topLevelItem(0));
+    ASSERT_TRUE(tree().RunCommand(res::kCmdNew));
+    CKwbbChildFrm* frame = active();
+    ASSERT_NE(frame, nullptr);
+    frame->UpdateBarStates();
+    QAction* help = nullptr;
+    for (QAction* action : frame->ToolBar()->actions())
+        if (action->text() == QStringLiteral("帮助")) help = action;
+    ASSERT_NE(help, nullptr);
+    EXPECT_FALSE(help->isEnabled());
+    EXPECT_FALSE(app.QueryCommand(res::kCmdContextHelp).IsEnabled());
+    frame->close();
+}
+
 TEST_F(ReportWindow, SplitPanesKeepTheirOwnScrollAndOnlyTheFirstRowAndColumnShowHeadings) {
     tree().setCurrentItem(tree().topLevelItem(0));
     ASSERT_TRUE(tree().RunCommand(res::kCmdNew));

@@ -4,6 +4,7 @@
 #include <QMainWindow>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QProcess>
 
 #include "core/sys_cs_row.h"
 #include "dialog_fixture.h"
@@ -155,4 +156,41 @@ TEST(PrintEngine, PrintingToAFileProposesTheActiveDocumentsCaption) {
     sub->show();
     area->setActiveSubWindow(sub);
     EXPECT_EQ(PrintFileProposal(), "记账凭证_记_01 2026年12月.pdf");
+}
+
+namespace {
+
+// The title in the file's document information, as a PDF reader shows it.
+std::string PdfTitle(const std::string& path) {
+    QProcess info;
+    info.start(QStringLiteral("pdfinfo"),
+               {QStringLiteral("-enc"), QStringLiteral("UTF-8"), QString::fromStdString(path)});
+    if (!info.waitForFinished()) return "(pdfinfo failed)";
+    for (const QString& line : QString::fromUtf8(info.readAllStandardOutput()).split(u'\n'))
+        if (line.startsWith(QStringLiteral("Title:"))) return line.mid(6).trimmed().toStdString();
+    return {};
+}
+
+}  // namespace
+
+TEST(PrintEngine, APdfIsTitledByTheDocumentItShowsNotByTheYearFilesPath) {
+    test::SettingsDb s;
+    test::TestDialogHost host;
+    QMainWindow window;
+    window.setWindowTitle("Quibra财务软件(A4.2增强简版)：一分厂(/home/会计/账套/2006.yqd)");
+    host.mainWindow = &window;
+    auto* area = new QMdiArea(&window);
+    window.setCentralWidget(area);
+    QMdiSubWindow* sub = area->addSubWindow(new QWidget);
+    sub->setWindowTitle("记账凭证:记/01 2026年12月");
+    sub->show();
+    area->setActiveSubWindow(sub);
+
+    test::PdfPrinting printing;
+    CKwPrinter job;
+    job.m_Fields = {field(1, "", "凭证", 300)};
+    const std::string pdf = s.dir.file("voucher.pdf");
+    printing.prompt.queuePath(pdf);
+    ASSERT_TRUE(job.Print(res::kCmdPrintDirect));
+    EXPECT_EQ(PdfTitle(pdf), "记账凭证:记/01 2026年12月");
 }

@@ -50,27 +50,37 @@ bool Framed(const QWidget& window) {
     return window.isVisible() && window.windowHandle() && !window.windowHandle()->frameMargins().isNull();
 }
 
+// Reopened three times, the dialog lands on its stored corner each time, whether the main window
+// it opens over is a framed window or maximised (where the window manager drops its borders, so its
+// frame is no guide to a dialog's).
 TEST(DialogPlacement, AReopenedDialogStaysWhereItWasPut) {
     ASSERT_EQ(QGuiApplication::platformName(), "xcb") << "run it through scripts/with_window_manager.sh";
-    test::TestDialogHost host;
-    QMainWindow main;
-    main.setGeometry(40, 60, 900, 700);
-    main.show();
-    ASSERT_TRUE(RunUntil([&] { return Framed(main); })) << "no window manager frames the windows";
-    host.mainWindow = &main;
-    const QPoint corner(300, 269);
-    host.places.SaveRect(kDialog, {corner.x(), corner.y(), corner.x() + 270, corner.y() + 150});
-    for (int opening = 1; opening <= 3; ++opening) {
-        SCOPED_TRACE(opening);
-        PlacedDlg dialog(&main);
-        dialog.show();
-        ASSERT_TRUE(RunUntil([&] { return Framed(dialog) && Frame(dialog).topLeft() == corner; }))
-            << "frame at " << Frame(dialog).x() << "," << Frame(dialog).y() << ", client at "
-            << dialog.geometry().x() << "," << dialog.geometry().y();
-        dialog.control<QPushButton>(res::kIdOk)->click();
-        const auto stored = host.places.Find(kDialog);
-        ASSERT_TRUE(stored);
-        EXPECT_EQ(QPoint(stored->left, stored->top), corner);
+    for (const bool maximised : {false, true}) {
+        SCOPED_TRACE(maximised ? "maximised main window" : "framed main window");
+        test::TestDialogHost host;
+        QMainWindow main;
+        main.setGeometry(40, 60, 900, 700);
+        if (maximised)
+            main.showMaximized();
+        else
+            main.show();
+        ASSERT_TRUE(RunUntil([&] { return Framed(main) && main.isMaximized() == maximised; }))
+            << "no window manager frames the windows";
+        host.mainWindow = &main;
+        const QPoint corner(300, 269);
+        host.places.SaveRect(kDialog, {corner.x(), corner.y(), corner.x() + 270, corner.y() + 150});
+        for (int opening = 1; opening <= 3; ++opening) {
+            SCOPED_TRACE(opening);
+            PlacedDlg dialog(&main);
+            dialog.show();
+            ASSERT_TRUE(RunUntil([&] { return Framed(dialog) && Frame(dialog).topLeft() == corner; }))
+                << "frame at " << Frame(dialog).x() << "," << Frame(dialog).y() << ", client at "
+                << dialog.geometry().x() << "," << dialog.geometry().y();
+            dialog.control<QPushButton>(res::kIdOk)->click();
+            const auto stored = host.places.Find(kDialog);
+            ASSERT_TRUE(stored);
+            EXPECT_EQ(QPoint(stored->left, stored->top), corner);
+        }
     }
 }
 

@@ -1,0 +1,164 @@
+// Document windows of the running program as the keyboard meets them: once the last one has closed
+// the main menu carries the module's 设置(&S) again and Alt+S opens it, and Ctrl+F4 closes the
+// active window, maximised as every document window is.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QMenuBar>
+#include <functional>
+#include <string>
+
+#include "app/zw_app.h"
+#include "common/key_press.h"
+#include "fixtures/started_app.h"
+#include "ledger/zw_data_type.h"
+#include "platform/database.h"
+#include "platform/scripted_prompt.h"
+#include "reports/bb_data_type.h"
+#include "shell/frame_fixture.h"
+#include "shell/main_frame.h"
+#include "shell/mdi_client.h"
+#include "shell/template_box.h"
+#include "ui/dialog_fixture.h"
+#include "vouchers/voucher_store.h"
+
+namespace {
+
+// The bookkeeper 102 logs on to a year file with a voucher of 一分厂's payables.
+class StartedZwApp : public test::StartedApp<CZwApp> {
+  public:
+    StartedZwApp() { who = "102"; }
+    void EndProcess(int /*code*/) override {}
+
+    void Seed(CDaoDatabase& db) override {
+        const auto sql = [&](const std::string& text) { db.execute(text, platform::dbFailOnError); };
+        sql("Insert Into SUBT(KNO,NA,CLAS,OP,FZ,FZN,DL,DLF,DLW,K0,K1,DW) "
+            "Values('1001','库存现金',1,'0','0','',0,0,0,'','','')");
+        sql("Insert Into SUBT(KNO,NA,CLAS,OP,FZ,FZN,DL,DLF,DLW,K0,K1,DW) "
+            "Values('2202','应付账款',2,'a','0','',0,0,0,'','','1')");
+        sql("Insert Into CKDW(KNO,Na,Path) Values('001','一分厂','')");
+        CVoucherHead head;
+        head.T = "20060110";
+        head.TT = "01";
+        head.CER = "0001";
+        head.OPP = "102";
+        ASSERT_EQ(InsertVoucherHead(head, &db), 1);
+        CPzLine debit;
+        debit.m_strSummary = "付货款";
+        debit.m_strAccount = "2202";
+        debit.m_nDirection = 1;
+        debit.m_dAmount = 100;
+        CPzLine credit = debit;
+        credit.m_strAccount = "1001";
+        credit.m_nDirection = -1;
+        InsertVoucherLines(head, {debit, credit}, &db);
+    }
+};
+
+struct WindowKind;
+
+struct Program : ::testing::Test {
+    shelltest::TemporaryHome home;
+    platform::ScopedScriptedPrompt prompt;
+    test::TestDialogHost dialogs;
+    StartedZwApp app;
+
+    void SetUp() override {
+        ASSERT_TRUE(app.InitInstance({}));
+        // The user works on the 复式账 tab.
+        app.GetMainFrame()->TemplateBox()->SelectModule(0);
+        QApplication::processEvents();
+    }
+
+    CKwMainFrm& Main() { return *app.GetMainFrame(); }
+    CZwDataType& Ledger() { return static_cast<CZwDataType&>(*app.GetDataTypes().front()); }
+    QMdiSubWindow* Active() { return Main().MdiClient()->currentSubWindow(); }
+
+    QMenu* SetupMenu() {
+        for (QAction* action : Main().menuBar()->actions())
+            if (action->text() == QStringLiteral("设置(&S)")) return action->menu();
+        return nullptr;
+    }
+
+    // Opens the window as the user does. A window that passed over the main window while it opened
+    // (the please-wait window) gives the main window its focus back, as a window manager does.
+    bool Open(const WindowKind& kind);
+
+    // The key as the keyboard sends it, to whatever has the focus.
+    void Press(int key, Qt::KeyboardModifiers modifiers, const QString& text = {}) {
+        QWidget* target = QApplication::focusWidget();
+        test::sendKey(target ? target : &Main(), key, modifiers, text);
+        QApplication::processEvents();
+    }
+};
+
+// The document windows a user opens first: a voucher, a new report and a project book.
+struct WindowKind {
+    const char* name;
+    std::function<bool(StartedZwApp&)> open;
+};
+
+const WindowKind kWindows[] = {
+    {"记账凭证",
+     [](StartedZwApp& app) {
+         return static_cast<CZwDataType&>(*app.GetDataTypes().front()).OpenFormWithArg(100, 0, "01_0001") !=
+                nullptr;
+     }},
+    {"报表",
+     [](StartedZwApp& app) {
+         auto& reports = static_cast<CBbDataType&>(*app.GetDataTypes().at(1));
+         return reports.OpenReportDocument({}, 1, -1, {}, false) != nullptr;
+     }},
+    {"项目、单位明细账",
+     [](StartedZwApp& app) {
+         return static_cast<CZwDataType&>(*app.GetDataTypes().front())
+                    .OpenForm(260, 0, {"2202", "", "", "001"}) != nullptr;
+     }},
+};
+
+bool Program::Open(const WindowKind& kind) {
+    if (!kind.open(app)) return false;
+    if (!QApplication::activeWindow()) Main().activateWindow();
+    QApplication::processEvents();
+    return QApplication::activeWindow() == &Main();
+}
+
+TEST_F(Program, TheSetUpMenuIsBackAndAltSOpensItOnceTheLastDocumentWindowHasClosed) {
+    ASSERT_NE(SetupMenu(), nullptr);
+    for (const WindowKind& kind : kWindows) {
+        SCOPED_TRACE(kind.name);
+        ASSERT_TRUE(Open(kind));
+        QMdiSubWindow* window = Active();
+        ASSERT_NE(window, nullptr);
+        // The close button of the maximised window.
+        ASSERT_TRUE(window->close());
+        QApplication::processEvents();
+        ASSERT_TRUE(Main().MdiClient()->subWindowList().isEmpty());
+
+        QMenu* setup = SetupMenu();
+        ASSERT_NE(setup, nullptr);
+        EXPECT_EQ(Main().menuBar()->actions().indexOf(setup->menuAction()), 1);
+        Press(Qt::Key_S, Qt::AltModifier, QStringLiteral("s"));
+        EXPECT_TRUE(setup->isVisible());
+        setup->hide();
+        QApplication::processEvents();
+    }
+}
+
+TEST_F(Program, CtrlF4ClosesTheActiveMaximisedDocumentWindow) {
+    for (const WindowKind& kind : kWindows) {
+        SCOPED_TRACE(kind.name);
+        ASSERT_TRUE(Open(kind));
+        QMdiSubWindow* window = Active();
+        ASSERT_NE(window, nullptr);
+        EXPECT_TRUE(window->isMaximized());
+        Press(Qt::Key_F4, Qt::ControlModifier);
+        EXPECT_TRUE(Main().MdiClient()->subWindowList().isEmpty());
+        EXPECT_NE(SetupMenu(), nullptr);
+    }
+    EXPECT_TRUE(prompt.messages().empty());
+}
+
+}  // namespace
