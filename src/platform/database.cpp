@@ -213,7 +213,7 @@ Database::Database(const std::string& path, OpenMode mode) : path_(path) {
         throw SqlError("数据库文件“" + path + "”已存在！", {});
     int rc = sqlite3_open_v2(path.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
     if (rc != SQLITE_OK) {
-        std::string message = db_ ? sqlite3_errmsg(db_) : "out of memory";
+        std::string message = db_ ? sqlite3_errmsg(db_) : "内存不足！";
         sqlite3_close(db_);
         db_ = nullptr;
         throw SqlError(message, {}, rc);
