@@ -477,6 +477,8 @@ int jetFieldType(std::string_view declaredType) {
 
 namespace {
 
+constexpr std::string_view kUndone = "本次修改未能保存，已撤销：";
+
 struct ResultCodeText {
     int code;
     const char* text;
@@ -497,18 +499,18 @@ constexpr ResultCodeText kResultCodeTexts[] = {
 }  // namespace
 
 std::string sqlErrorReason(const SqlError& error) {
+    // A text already worded for the user (a failed commit) keeps its reason.
+    const std::string_view text = error.what();
+    if (text.starts_with(kUndone)) return std::string(text.substr(kUndone.size()));
     const int primary = error.code() & 0xFF;
     for (const ResultCodeText& known : kResultCodeTexts)
         if (known.code == primary) return known.text;
-    return error.what();
+    return std::string(text);
 }
 
 std::string sqlErrorText(const SqlError& error) {
-    constexpr std::string_view kUndone = "本次修改未能保存，已撤销：";
     if ((error.code() & 0xFF) == SQLITE_BUSY) return kDataFileBusy;
-    const std::string reason = sqlErrorReason(error);
-    if (reason.starts_with(kUndone)) return reason;
-    return std::string(kUndone).append(reason);
+    return std::string(kUndone).append(sqlErrorReason(error));
 }
 
 bool refusedByConstraint(const SqlError& error) {
