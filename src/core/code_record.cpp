@@ -8,6 +8,7 @@
 #include "core/code_key.h"
 #include "platform/gbk.h"
 #include "platform/prompt.h"
+#include "platform/sql_error_kind.h"
 
 namespace {
 
@@ -221,8 +222,10 @@ int CKwData::InsertRow(int options, CDaoDatabase* db) {
     int inserted = 0;
     try {
         inserted = db->execute(sql, texts);
-    } catch (const platform::SqlError&) {
-        if (options & platform::dbFailOnError) throw;
+    } catch (const platform::SqlError& error) {
+        // Only the row's own values refused make a count of 0; a full disk, a held lock or a damaged
+        // file is told as what it is, and the engine may already have ended the transaction.
+        if ((options & platform::dbFailOnError) || !platform::refusedByConstraint(error)) throw;
     }
     if (inserted == 0) return 0;
     return Load(db, scopeSelf, true);

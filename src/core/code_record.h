@@ -118,7 +118,8 @@ class CKwData {
     // clauses for the mode. Answers the number of rows read.
     int LoadAll(CDaoDatabase* db, CKwDataArray& list, int mode, const std::string& where = {},
                 const std::string& order = {});
-    // Inserts this record; answers the number of rows that then carry its key (0 when it did not arrive).
+    // Inserts this record; answers the number of rows that then carry its key (0 when the engine refused
+    // the row's values). Any other engine error (a held lock, a full disk) passes on as SqlError.
     int InsertRow(int options, CDaoDatabase* db);
     // Gives the old record's subtree (mode) this record's key: code prefix replaced, levels shifted.
     // Fail-on-error: throws platform::SqlError.

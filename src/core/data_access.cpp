@@ -61,7 +61,7 @@ void KW_Dbset::Open(std::string_view sql) {
         columns.clear();
         for (const auto& name : names) {
             auto column = columnOf(*st, name);
-            if (!column) throw platform::SqlError("result column not found: " + name, std::string(sql));
+            if (!column) throw platform::SqlError("查询结果中没有“" + name + "”列！", std::string(sql));
             columns.push_back(*column);
         }
     };

@@ -4,6 +4,7 @@
 
 #include "core/system_helpers.h"
 #include "core/year_file_check.h"
+#include "platform/journal_mode.h"
 #include "platform/prompt.h"
 #include "platform/sql_quote.h"
 
@@ -82,6 +83,10 @@ bool CKwDataFile::Open(std::string path, std::string operatorCode, bool showMess
     } catch (const platform::SqlError&) {
         return Fail(kYearFileCannotOpen, showMessages);
     }
+    // Another client may have left the file on a write-ahead log, under which a transaction over the
+    // year file and an attached file commits each on its own. While another connection has the file
+    // open the engine keeps the log; the program works on and a save over both files refuses.
+    platform::leaveWriteAheadLog(*db);
     m_pDb = std::move(db);
     m_strFolder = check.folder;
     m_nYear = check.year;

@@ -279,7 +279,7 @@ bool CKwMDBBak::WriteFile(const std::string& path) {
         Stop("保存文档失败。");
         return false;
     } catch (const platform::SqlError& error) {
-        Stop(error.what());
+        Stop(platform::sqlErrorReason(error));
         return false;
     }
     return true;

@@ -91,6 +91,10 @@ int declaredWidth(std::string_view declared) {
     return static_cast<int>(width);
 }
 
+constexpr const char* kNoTransaction = "没有进行中的事务！";
+// A caller went on after an error upon which the engine ended the transaction itself.
+constexpr const char* kTransactionEnded = "本次修改未能保存，已撤销：写入中途出错，数据库已中止本次修改！";
+
 std::string savepointName(int depth) {
     return "kw_sp" + std::to_string(depth);
 }
@@ -203,11 +207,13 @@ void Statement::textInto(int column, std::string& out) const {
 Database::Database(const std::string& path, OpenMode mode) : path_(path) {
     namespace fs = std::filesystem;
     std::error_code ec;
-    if (mode == OpenMode::Existing && !fs::exists(path, ec)) throw SqlError("file not found: " + path, {});
-    if (mode == OpenMode::Create && fs::exists(path, ec)) throw SqlError("file already exists: " + path, {});
+    if (mode == OpenMode::Existing && !fs::exists(path, ec))
+        throw SqlError("数据库文件“" + path + "”不存在！", {});
+    if (mode == OpenMode::Create && fs::exists(path, ec))
+        throw SqlError("数据库文件“" + path + "”已存在！", {});
     int rc = sqlite3_open_v2(path.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
     if (rc != SQLITE_OK) {
-        std::string message = db_ ? sqlite3_errmsg(db_) : "out of memory";
+        std::string message = db_ ? sqlite3_errmsg(db_) : "内存不足！";
         sqlite3_close(db_);
         db_ = nullptr;
         throw SqlError(message, {}, rc);
@@ -269,7 +275,7 @@ sqlite3_stmt* Database::prepare(std::string_view sql, bool persistent) {
         sqlite3_finalize(stmt);
         throw SqlError(message, std::string(sql), rc);
     }
-    if (!stmt) throw SqlError("empty statement", std::string(sql), SQLITE_MISUSE);
+    if (!stmt) throw SqlError("SQL语句为空！", std::string(sql), SQLITE_MISUSE);
     if (hasFurtherStatement(db_, std::string_view(tail, text.data() + text.size() - tail))) {
         // Only one statement is ever run: a caller must not believe the rest ran too.
         sqlite3_finalize(stmt);
@@ -367,7 +373,8 @@ void Database::beginTrans() {
 }
 
 void Database::commitTrans() {
-    if (depth_ == 0) throw SqlError("commit without a transaction", {});
+    if (depth_ == 0) throw SqlError(kNoTransaction, {}, SQLITE_MISUSE);
+    if (engineEndedTransaction()) throw SqlError(kTransactionEnded, "COMMIT", SQLITE_ABORT);
     if (depth_ > 1) {
         runPlain("RELEASE " + savepointName(depth_ - 1));
         --depth_;
@@ -400,7 +407,9 @@ void Database::commitOutermost() {
 }
 
 void Database::rollback() {
-    if (depth_ == 0) throw SqlError("rollback without a transaction", {});
+    if (depth_ == 0) throw SqlError(kNoTransaction, {}, SQLITE_MISUSE);
+    // A second error would only hide the first: the engine has nothing left to roll back.
+    if (engineEndedTransaction()) return;
     --depth_;
     if (depth_ == 0) {
         runPlain("ROLLBACK");
@@ -408,6 +417,12 @@ void Database::rollback() {
         runPlain("ROLLBACK TO " + savepointName(depth_));
         runPlain("RELEASE " + savepointName(depth_));
     }
+}
+
+bool Database::engineEndedTransaction() {
+    if (depth_ == 0 || !sqlite3_get_autocommit(db_)) return false;
+    depth_ = 0;
+    return true;
 }
 
 std::vector<TableInfo> Database::tables() const {
@@ -435,7 +450,8 @@ std::vector<FieldInfo> Database::fields(std::string_view table) const {
         info.size = declaredWidth(declared);
         out.push_back(std::move(info));
     }
-    if (out.empty()) throw SqlError("no such table: " + std::string(table), std::string(table));
+    if (out.empty())
+        throw SqlError("数据表“" + std::string(table) + "”不存在！", std::string(table), SQLITE_ERROR);
     return out;
 }
 
@@ -459,26 +475,62 @@ int jetFieldType(std::string_view declaredType) {
     return dbText;
 }
 
-std::string sqlErrorText(const SqlError& error) {
-    constexpr std::string_view kUndone = "本次修改未能保存，已撤销：";
-    if ((error.code() & 0xFF) == SQLITE_BUSY) return kDataFileBusy;
+namespace {
+
+constexpr std::string_view kUndone = "本次修改未能保存，已撤销：";
+
+struct ResultCodeText {
+    int code;
+    const char* text;
+};
+
+// The failures a user can meet and mend outside the program, in the user's words.
+constexpr ResultCodeText kResultCodeTexts[] = {
+    {SQLITE_BUSY, "数据文件正被其他程序使用！"},
+    {SQLITE_LOCKED, "数据文件正被其他程序使用！"},
+    {SQLITE_FULL, "磁盘已满（或数据文件已达到其容许的大小），数据文件不能再写入！"},
+    {SQLITE_IOERR, "读写数据文件时发生输入输出错误（磁盘、网络或文件系统故障）！"},
+    {SQLITE_READONLY, "数据文件是只读的（或其所在文件夹不允许写入），不能写入！"},
+    {SQLITE_CANTOPEN, "打不开数据文件（文件不存在，或没有访问它的权限）！"},
+    {SQLITE_CORRUPT, "数据文件已损坏！"},
+    {SQLITE_NOTADB, "该文件不是数据库文件，或已损坏！"},
+};
+
+}  // namespace
+
+std::string sqlErrorReason(const SqlError& error) {
+    // A text already worded for the user (a failed commit) keeps its reason.
     const std::string_view text = error.what();
-    if (text.starts_with(kUndone)) return std::string(text);
-    return std::string(kUndone).append(text);
+    if (text.starts_with(kUndone)) return std::string(text.substr(kUndone.size()));
+    const int primary = error.code() & 0xFF;
+    for (const ResultCodeText& known : kResultCodeTexts)
+        if (known.code == primary) return known.text;
+    return std::string(text);
+}
+
+std::string sqlErrorText(const SqlError& error) {
+    if ((error.code() & 0xFF) == SQLITE_BUSY) return kDataFileBusy;
+    return std::string(kUndone).append(sqlErrorReason(error));
 }
 
 bool refusedByConstraint(const SqlError& error) {
     return (error.code() & 0xFF) == SQLITE_CONSTRAINT;
 }
 
+bool heldByAnotherConnection(const SqlError& error) {
+    const int primary = error.code() & 0xFF;
+    return primary == SQLITE_BUSY || primary == SQLITE_LOCKED;
+}
+
 // ---- Transaction ----
 
 Transaction::Transaction(Database& db) : db_(db) {
     db_.beginTrans();
+    depth_ = db_.transactionDepth();
 }
 
 Transaction::~Transaction() {
-    if (!active_) return;
+    if (!active_ || ended()) return;
     try {
         db_.rollback();
     } catch (...) {
@@ -486,14 +538,22 @@ Transaction::~Transaction() {
     }
 }
 
+bool Transaction::ended() const {
+    return db_.transactionDepth() < depth_;
+}
+
 void Transaction::commit() {
     if (!active_) return;
+    if (ended()) {
+        active_ = false;
+        throw SqlError(kTransactionEnded, "COMMIT", SQLITE_ABORT);
+    }
     try {
         db_.commitTrans();
     } catch (const SqlError&) {
         // An outermost commit that failed has already rolled back; a savepoint that could not be
         // released stays for the destructor to roll back.
-        if (db_.transactionDepth() == 0) active_ = false;
+        if (ended()) active_ = false;
         throw;
     }
     active_ = false;
@@ -502,7 +562,7 @@ void Transaction::commit() {
 void Transaction::rollback() {
     if (!active_) return;
     active_ = false;
-    db_.rollback();
+    if (!ended()) db_.rollback();
 }
 
 }  // namespace platform

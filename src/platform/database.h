@@ -135,6 +135,8 @@ class Database {
     // Workspace transactions; nested calls become savepoints. When the outermost COMMIT fails (another
     // program on the file holds a lock beyond the busy timeout, even after a second try), the work is
     // rolled back, the transaction has ended, and SqlError says so: the wrapper and the engine agree.
+    // When the engine has already ended the transaction (full disk, I/O error), rollback only ends the
+    // wrapper's too, and a commit or release throws that the work was undone.
     void beginTrans();
     void commitTrans();
     void rollback();
@@ -162,6 +164,9 @@ class Database {
     sqlite3_stmt* prepare(std::string_view sql, bool persistent);
     void runPlain(std::string_view sql);
     void commitOutermost();
+    // True (and the depth back at 0) when the engine ended the transaction by itself: it does so upon
+    // a full disk, an I/O error or running out of memory in the middle of the work.
+    bool engineEndedTransaction();
 
     sqlite3* db_ = nullptr;
     std::string path_;
@@ -244,7 +249,11 @@ class Transaction {
     bool active() const { return active_; }
 
   private:
+    // An inner unit's rollback after the engine ended the whole transaction ended this one too.
+    bool ended() const;
+
     Database& db_;
+    int depth_ = 0;  // the database's depth while this unit is open
     bool active_ = true;
 };
 

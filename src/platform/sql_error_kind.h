@@ -7,4 +7,7 @@ namespace platform {
 // to a held lock, a full disk or a damaged file.
 bool refusedByConstraint(const SqlError& error);
 
+// True when another connection held the file beyond the busy wait (a lock or a change in progress).
+bool heldByAnotherConnection(const SqlError& error);
+
 }  // namespace platform

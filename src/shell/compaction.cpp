@@ -1,10 +1,9 @@
 #include "shell/compaction.h"
 
-#include <exception>
+#include <algorithm>
 #include <filesystem>
 
-#include "platform/database.h"
-#include "platform/sql_quote.h"
+#include "platform/sql_error_kind.h"
 
 namespace fs = std::filesystem;
 
@@ -16,65 +15,33 @@ std::uintmax_t FileSize(const std::string& path) {
     return ec ? 0 : size;
 }
 
-bool Exists(const std::string& path) {
-    std::error_code ec;
-    return fs::exists(path, ec);
-}
-
-void VacuumInto(const std::string& file, const std::string& copy) {
-    platform::Database db(file);
-    db.execute("VACUUM INTO " + platform::sqlQuote(copy), platform::dbFailOnError);
-}
-
-// rename() replaces the target in one step: at every moment the file name holds either the old
-// file or the complete copy.
-bool RenameOver(const std::string& copy, const std::string& file) {
-    std::error_code ec;
-    fs::rename(copy, file, ec);
-    return !ec;
-}
-
 CompactionResult Fail(CompactionResult result, std::string message) {
     result.ok = false;
     result.message = std::move(message);
     return result;
 }
 
-CompactionResult Compact(const std::string& file, const std::string& copy, const CompactionSteps& steps) {
-    CompactionResult result;
-    result.sizeBefore = FileSize(file);
-    if (!Exists(file)) return Fail(result, "数据库文件“" + file + "” 不存在！");
-    // A leftover of an interrupted run is not trusted; it is removed below for the next attempt.
-    if (Exists(copy)) return Fail(result, "“" + copy + "” 已存在！");
-    try {
-        steps.writeCopy(file, copy);
-    } catch (const std::exception&) {
-        return Fail(result, "创建 “" + copy + "” 失败！");
-    }
-    result.sizeAfter = FileSize(copy);
-    if (result.sizeBefore > result.sizeAfter) {
-        if (!steps.replace(copy, file)) return Fail(result, "更新数据库文件“" + file + "” 失败！");
-    } else {
-        result.sizeAfter = result.sizeBefore;  // nothing gained: the file is kept as it is
-    }
-    return result;
+std::string Refusal(const std::string& file, const platform::SqlError& error) {
+    if (platform::heldByAnotherConnection(error))
+        return "其他操作员或程序正在修改数据库文件“" + file + "”，现在不能整理，文件未作任何改动！";
+    return "整理数据库文件“" + file + "”失败，文件未作任何改动：" + platform::sqlErrorReason(error);
 }
 
 }  // namespace
 
-CompactionSteps DefaultCompactionSteps() {
-    return {VacuumInto, RenameOver};
-}
-
-std::string CompactionCopyName(const std::string& file) {
-    return file + "_kwCopy";
-}
-
-CompactionResult CompactDatabaseFile(const std::string& file, const CompactionSteps& steps) {
-    const std::string copy = CompactionCopyName(file);
-    CompactionResult result = Compact(file, copy, steps);
+CompactionResult CompactDatabase(platform::Database& db) {
+    const std::string& file = db.name();
+    CompactionResult result;
     std::error_code ec;
-    fs::remove(copy, ec);
+    if (!fs::exists(file, ec)) return Fail(result, "数据库文件“" + file + "” 不存在！");
+    result.sizeBefore = FileSize(file);
+    try {
+        // The engine waits its busy time for another connection's change to end, then refuses.
+        db.execute("VACUUM", platform::dbFailOnError);
+    } catch (const platform::SqlError& error) {
+        return Fail(result, Refusal(file, error));
+    }
+    result.sizeAfter = std::min(FileSize(file), result.sizeBefore);
     return result;
 }
 

@@ -1,7 +1,7 @@
-// Commands 43113 and 43114: compaction of the open year data file and of the operation log. The
-// file is closed, compacted and always opened again; a file that cannot be opened again ends the
-// program, since nothing could be worked on any more.
-#include <functional>
+// Commands 43113 and 43114: compaction of the open year data file and of the operation log, in place
+// through the connection the program holds, so nothing is closed and reopened and other operators
+// keep working on the file.
+#include <memory>
 
 #include "core/op_log.h"
 #include "platform/prompt.h"
@@ -14,7 +14,7 @@ namespace {
 
 struct CompactionTexts {
     const char* heading;
-    const char* reopenFailure;
+    const char* openFailure;
     int logCode;
 };
 
@@ -25,42 +25,24 @@ void ShowPlain(const std::string& text) {
     platform::prompt().show({text, {}, platform::Buttons::Ok, platform::Icon::None, 0});
 }
 
-void CompactOpenFile(CKwApp& app, const CompactionTexts& texts, const std::string& name,
-                     const std::function<void()>& close, const std::function<bool()>& reopen) {
+void CompactOpenFile(const CompactionTexts& texts, CDaoDatabase& db) {
     CompactionResult result;
     {
         CKwWaitWnd wait;
-        close();
-        result = CompactDatabaseFile(name);
-    }
-    if (!reopen()) {
-        ShowPlain(texts.reopenFailure + name + "” 失败！");
-        app.ExitNow(1);
-        return;
+        result = CompactDatabase(db);
     }
     if (!result.ok) {
         ShowPlain(result.message);
         return;
     }
     CKwOpLog(texts.logCode, "");
-    ShowPlain(CompactionReport(texts.heading, name, result));
+    ShowPlain(CompactionReport(texts.heading, db.name(), result));
 }
 
 }  // namespace
 
 void CKwApp::OnCompactDataFile() {
-    CDaoDatabase* db = GetYearDatabase();
-    if (!db) return;
-    CKwDataFile& file = GetDataFile();
-    const std::string name = db->name();
-    const std::string operatorCode = file.GetOperatorCode();
-    CompactOpenFile(
-        *this, kDataFileTexts, name, [&file] { file.Close(); },
-        [&] {
-            if (!file.Open(name, operatorCode, false, GetDataExtension())) return false;
-            file.LoadPermissionCodes();
-            return true;
-        });
+    if (CDaoDatabase* db = GetYearDatabase()) CompactOpenFile(kDataFileTexts, *db);
 }
 
 void CKwApp::OnCompactLogFile() {
@@ -68,15 +50,14 @@ void CKwApp::OnCompactLogFile() {
         platform::prompt().message("日志开关未打开！", platform::Icon::Stop);
         return;
     }
-    const std::string name = GetLogDatabase() ? GetLogDatabase()->name() : CKwOpLog::GetFileName();
-    CompactOpenFile(
-        *this, kLogFileTexts, name, [this] { SetLogDatabase(nullptr); },
-        [this, &name] {
-            try {
-                SetLogDatabase(std::make_unique<CDaoDatabase>(name));
-                return true;
-            } catch (const platform::SqlError&) {
-                return false;
-            }
-        });
+    if (!GetLogDatabase()) {
+        const std::string name = CKwOpLog::GetFileName();
+        try {
+            SetLogDatabase(std::make_unique<CDaoDatabase>(name));
+        } catch (const platform::SqlError&) {
+            ShowPlain(kLogFileTexts.openFailure + name + "” 失败！");
+            return;
+        }
+    }
+    CompactOpenFile(kLogFileTexts, *GetLogDatabase());
 }

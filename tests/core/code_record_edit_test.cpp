@@ -86,6 +86,36 @@ TEST_F(CodeRecordTest, InsertRefusesWhatTheRulesOrTheTableRefuse) {
     EXPECT_EQ(prompt.lastText(), "插入失败，可能是某些字段不合要求！");
 }
 
+// A year file that takes no more (its disk is full): the insertion is told as that, in Chinese, and
+// neither the row nor the transaction is left behind.
+TEST_F(CodeRecordTest, AFullYearFileIsToldAsFullAndKeepsNothingHalfWritten) {
+    Seed({{"101", "现金"}});
+    db.execute("PRAGMA max_page_count=" + std::to_string(GetSqlLong(&db, "PRAGMA page_count")),
+               platform::dbFailOnError);
+    const std::string name = "人民币现金日记账户";
+    platform::PragmaScope quick(db, "synchronous", 0);
+    for (int code = 20000;; ++code) {  // rows as long as the new one, until none fits
+        try {
+            Seed({{std::to_string(code), name}});
+        } catch (const platform::SqlError&) {
+            break;
+        }
+    }
+    const Strings before = Codes();
+    try {
+        Subject("101-1", name).Insert(&db, true);
+        ADD_FAILURE() << "stored into a full file";
+    } catch (const platform::SqlError& error) {
+        EXPECT_EQ(platform::sqlErrorText(error),
+                  "本次修改未能保存，已撤销：磁盘已满（或数据文件已达到其容许的大小），数据文件不能再写入！");
+    }
+    EXPECT_EQ(prompt.texts(), Strings{});  // no word of fields that were not right
+    EXPECT_EQ(db.transactionDepth(), 0);
+    EXPECT_EQ(Codes(), before);
+    db.execute("PRAGMA max_page_count=100000", platform::dbFailOnError);  // room again
+    EXPECT_TRUE(Subject("101-1", name).Insert(&db, true));
+}
+
 TEST_F(CodeRecordTest, RenameMovesTheSubtreeAndItsReferences) {
     Seed({{"101", "现金"}, {"101-1", "人民币"}, {"101-1-3", "零钱"}, {"102", "银行"}});
     AddLine("101-1-3");

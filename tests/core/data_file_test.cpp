@@ -2,10 +2,12 @@
 
 #include <fstream>
 
+#include "common/other_program.h"
 #include "common/temp_folder.h"
 #include "core/data_file.h"
 #include "core/year_file_check.h"
 #include "core_test_app.h"
+#include "platform/journal_mode.h"
 #include "platform/registry.h"
 #include "platform/scripted_prompt.h"
 
@@ -124,6 +126,28 @@ TEST(DataFile, ReadsTheYearAndTheOperatorsPermissions) {
     EXPECT_FALSE(file.LoadPermissionCodes());
     EXPECT_EQ(file.GetPermissionCodes(), "");
     EXPECT_FALSE(file.HasPermission("0001"));
+}
+
+// A year file another client left on a write-ahead log is back on the rollback journal after the
+// log-on; while another program still reads it, it stays on its log and the log-on and the work go on.
+TEST(DataFile, AYearFileLeftOnAWriteAheadLogIsPutBackWhenNoOneElseReadsIt) {
+    test::TempFolder dir;
+    const std::string path = dir.file("2006.yqd");
+    MakeYearFile(path, 2006, {{"101", "管理员", {}}, {"102", "会计", {}}});
+    ASSERT_EQ(test::OtherProgram(path).run("PRAGMA journal_mode=WAL"), "ok,wal");
+    {
+        test::OtherProgram reader(path);
+        ASSERT_EQ(reader.run("SELECT COUNT(*) FROM OPR"), "ok,2");
+        CKwDataFile file;
+        ASSERT_TRUE(file.Open(path, "102", false, "yqd"));
+        EXPECT_EQ(platform::journalMode(*file.GetDatabase()), "wal");
+        file.GetDatabase()->execute("UPDATE SYSTAB SET MM=3", platform::dbFailOnError);
+        EXPECT_EQ(reader.run("SELECT MM FROM SYSTAB"), "ok,3");
+    }
+    CKwDataFile file;
+    ASSERT_TRUE(file.Open(path, "102", false, "yqd"));
+    EXPECT_EQ(platform::journalMode(*file.GetDatabase()), "delete");
+    EXPECT_EQ(file.GetMonthText(true), "03");
 }
 
 TEST(DataFile, RegistrySettingsStopAtTheFirstMissingValue) {

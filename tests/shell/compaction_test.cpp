@@ -1,5 +1,5 @@
-// Compaction of the year data file and the log: every row survives, a failure at any step leaves the
-// file as it was, and the commands reopen what they closed.
+// Compaction of the year data file and the log in place: every row survives, the program's connection
+// and every other program's go on working, and a change another program has open is never lost.
 #include "shell/compaction.h"
 
 #include <gtest/gtest.h>
@@ -8,6 +8,7 @@
 #include <fstream>
 #include <iterator>
 
+#include "common/other_program.h"
 #include "common/temp_folder.h"
 #include "operator_fixture.h"
 #include "platform/database.h"
@@ -22,6 +23,18 @@ using Texts = std::vector<std::string>;
 std::string Bytes(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// Rows filled and deleted again, so that the year file has space to give back.
+void LeaveFreePages(CDaoDatabase& db) {
+    db.execute("CREATE TABLE BIG(TX TEXT)", platform::dbFailOnError);
+    {
+        platform::Transaction work(db);
+        for (int i = 0; i < 300; ++i)
+            db.execute("INSERT INTO BIG VALUES('" + std::string(500, 'y') + "')", platform::dbFailOnError);
+        work.commit();
+    }
+    db.execute("DELETE FROM BIG", platform::dbFailOnError);
 }
 
 // A database whose deleted rows left free pages behind: 100 of 1000 rows remain, and a table of a
@@ -53,90 +66,41 @@ TEST(Compaction, EveryRowAndEveryTableSurviveInASmallerFile) {
     const std::string rows = Rows(file);
     const auto before = fs::file_size(file);
 
-    const CompactionResult result = CompactDatabaseFile(file);
+    platform::Database db(file);
+    const CompactionResult result = CompactDatabase(db);
     EXPECT_TRUE(result.ok) << result.message;
     EXPECT_EQ(result.sizeBefore, before);
     EXPECT_LT(result.sizeAfter, before);
     EXPECT_EQ(fs::file_size(file), result.sizeAfter);
     EXPECT_EQ(Rows(file), rows);
     EXPECT_EQ(rows, "100 0,10,20,30,40 留下");
-    EXPECT_FALSE(fs::exists(CompactionCopyName(file)));
+    db.execute("INSERT INTO T VALUES(7, '后来')", platform::dbFailOnError);  // the connection works on
 }
 
-TEST(Compaction, AFailureAtAnyStepLeavesTheFileAsItWasAndNoCopy) {
-    struct Case {
-        const char* label;
-        bool leftover;
-        bool copyFails;
-        bool replaceFails;
-        const char* message;  // "@" the file, "#" the copy
-    };
-    const Case cases[] = {
-        {"a copy left by an interrupted run", true, false, false, "“#” 已存在！"},
-        {"the copy breaks off half written", false, true, false, "创建 “#” 失败！"},
-        {"the copy cannot take the file's place", false, false, true, "更新数据库文件“@” 失败！"},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.label);
-        test::TempFolder folder("compact");
-        const std::string file = folder.file("2006.yqd");
-        const std::string copy = CompactionCopyName(file);
-        MakeFragmented(file);
-        const std::string original = Bytes(file);
-        if (c.leftover) std::ofstream(copy) << "leftover";
-        CompactionSteps steps = DefaultCompactionSteps();
-        if (c.copyFails) {
-            steps.writeCopy = [](const std::string&, const std::string& target) {
-                std::ofstream(target) << "half a database";
-                throw platform::SqlError("disk full", {});
-            };
-        }
-        if (c.replaceFails) steps.replace = [](const std::string&, const std::string&) { return false; };
-
-        const CompactionResult result = CompactDatabaseFile(file, steps);
-        EXPECT_FALSE(result.ok);
-        std::string message = c.message;
-        if (auto at = message.find('@'); at != std::string::npos) message.replace(at, 1, file);
-        if (auto hash = message.find('#'); hash != std::string::npos) message.replace(hash, 1, copy);
-        EXPECT_EQ(result.message, message);
-        EXPECT_TRUE(Bytes(file) == original);
-        EXPECT_FALSE(fs::exists(copy));
-        // The next attempt starts clean and succeeds.
-        EXPECT_TRUE(CompactDatabaseFile(file).ok);
-        EXPECT_EQ(Rows(file), "100 0,10,20,30,40 留下");
-    }
-}
-
-TEST(Compaction, AMissingFileIsReportedAndACompactFileIsKept) {
+TEST(Compaction, AMissingFileIsReportedAndACompactFileKeepsItsSize) {
     test::TempFolder folder("compact");
-    const std::string missing = folder.file("1999.yqd");
-    EXPECT_EQ(CompactDatabaseFile(missing).message, "数据库文件“" + missing + "” 不存在！");
-
     const std::string file = folder.file("2006.yqd");
-    { platform::Database(file, platform::Database::OpenMode::Create).execute("CREATE TABLE T(A LONG)"); }
-    const std::string original = Bytes(file);
-    const CompactionResult result = CompactDatabaseFile(file);
+    platform::Database db(file, platform::Database::OpenMode::Create);
+    db.execute("CREATE TABLE T(A LONG)", platform::dbFailOnError);
+    const auto size = fs::file_size(file);
+    const CompactionResult result = CompactDatabase(db);
     ASSERT_TRUE(result.ok);
-    EXPECT_TRUE(Bytes(file) == original);
-    const std::string size = std::to_string(original.size());
+    EXPECT_EQ(fs::file_size(file), size);
+    const std::string bytes = std::to_string(size);
     EXPECT_EQ(CompactionReport("当前年度文件：“", file, result), "当前年度文件：“" + file + "”\n\t整理前：" +
-                                                                     size + "个字节\n\t整理后：" + size +
+                                                                     bytes + "个字节\n\t整理后：" + bytes +
                                                                      "个字节\n\t压缩了：0个字节");
+
+    fs::remove(file);
+    EXPECT_EQ(CompactDatabase(db).message, "数据库文件“" + file + "” 不存在！");
 }
 
 struct CompactionCommand : shelltest::OperatorTest {
     platform::ScopedScriptedPrompt prompt;
 };
 
-TEST_F(CompactionCommand, TheYearFileIsCompactedReopenedForTheOperatorAndReported) {
-    db().execute("CREATE TABLE BIG(TX TEXT)", platform::dbFailOnError);
-    {
-        platform::Transaction work(db());
-        for (int i = 0; i < 300; ++i)
-            db().execute("INSERT INTO BIG VALUES('" + std::string(500, 'y') + "')", platform::dbFailOnError);
-        work.commit();
-    }
-    db().execute("DELETE FROM BIG", platform::dbFailOnError);
+TEST_F(CompactionCommand, TheYearFileIsCompactedForTheOperatorAndReported) {
+    LeaveFreePages(db());
     const std::string file = set.yearFile();
     const auto before = fs::file_size(file);
 
@@ -150,6 +114,38 @@ TEST_F(CompactionCommand, TheYearFileIsCompactedReopenedForTheOperatorAndReporte
     EXPECT_EQ(prompt.texts(), Texts{CompactionReport("当前年度文件：“", file, {true, {}, before, after})});
     EXPECT_EQ(prompt.messages()[0].icon, platform::Icon::None);
     EXPECT_EQ(log(), Texts{"8 整理数据文件"});
+}
+
+// Two other programs have the year file open: one is in the middle of a change, one only reads. The
+// compaction waits for the change, then refuses and changes nothing; once the change is committed it
+// compacts, and both go on writing into the same year file.
+TEST_F(CompactionCommand, AnotherProgramsChangeIsNeitherLostNorCutOff) {
+    LeaveFreePages(db());
+    const std::string file = set.yearFile();
+    test::OtherProgram writer(file);
+    test::OtherProgram reader(file);
+    ASSERT_EQ(reader.run("SELECT COUNT(*) FROM OPR"), "ok,2");
+    ASSERT_EQ(writer.run("BEGIN IMMEDIATE; INSERT INTO BIG VALUES('张三的凭证')"), "ok");
+    // The writer keeps its change open whatever the wait: a short one keeps the test quick.
+    db().setBusyTimeout(50);
+    const std::string before = Bytes(file);
+
+    ASSERT_TRUE(app.ExecuteCommand(res::kCmdCompactDataFile));
+    EXPECT_EQ(prompt.texts(),
+              Texts{"其他操作员或程序正在修改数据库文件“" + file + "”，现在不能整理，文件未作任何改动！"});
+    EXPECT_TRUE(Bytes(file) == before);
+    EXPECT_EQ(log(), Texts{});
+    ASSERT_EQ(writer.run("COMMIT"), "ok");
+
+    prompt.clear();
+    ASSERT_TRUE(app.ExecuteCommand(res::kCmdCompactDataFile));
+    ASSERT_EQ(prompt.texts().size(), 1u);
+    EXPECT_TRUE(prompt.texts()[0].starts_with("当前年度文件：“")) << prompt.texts()[0];
+    EXPECT_LT(fs::file_size(file), before.size());
+    EXPECT_EQ(writer.run("INSERT INTO BIG VALUES('李四的凭证')"), "ok");
+    EXPECT_EQ(reader.run("INSERT INTO BIG VALUES('王五的凭证')"), "ok");
+    EXPECT_EQ(column("SELECT TX FROM BIG ORDER BY rowid"), (Texts{"张三的凭证", "李四的凭证", "王五的凭证"}));
+    EXPECT_EQ(test::OtherProgram(file).run("SELECT COUNT(*) FROM BIG"), "ok,3");
 }
 
 TEST_F(CompactionCommand, TheLogIsCompactedOnlyWhileLoggingIsOn) {

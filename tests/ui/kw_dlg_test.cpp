@@ -142,7 +142,7 @@ TEST(KwDlg, AnErrorOfTheDialogsOwnOkIsToldAndTheDialogStaysWithWhatWasTyped) {
          [] { throw platform::SqlError("database is locked", "BEGIN IMMEDIATE", 5); },
          platform::kDataFileBusy},
         {"a full disk", [] { throw platform::SqlError("database or disk is full", "COMMIT", 13); },
-         "本次修改未能保存，已撤销：database or disk is full"},
+         "本次修改未能保存，已撤销：磁盘已满（或数据文件已达到其容许的大小），数据文件不能再写入！"},
         {"a store's refusal", [] { throw StoreRefusal("报表名称超过250个字节，不能存盘！"); },
          "报表名称超过250个字节，不能存盘！"},
         {"any other error", [] { throw std::out_of_range("stoi"); }, "“确定”未能完成：stoi！"},
