@@ -280,7 +280,8 @@ std::vector<BbLoadPair> PairForLoading(const std::vector<BbUploadRow>& rows, con
         return !pair.target.sSubNo.empty() && !InCatalog(catalog, pair.target.nNo, {}) &&
                !reports.contains(pair.target.nNo);
     });
-    std::ranges::stable_partition(pairs, [](const BbLoadPair& pair) { return pair.target.sSubNo.empty(); });
+    std::stable_partition(pairs.begin(), pairs.end(),
+                          [](const BbLoadPair& pair) { return pair.target.sSubNo.empty(); });
     // Each level above a target sub-table: made as "?" when neither side has it, taken from the year
     // file when both have it.
     for (std::size_t i = 0; i < pairs.size(); ++i) {
