@@ -36,7 +36,7 @@ bool Holds(std::string_view code) {
 }
 
 void ShowFailure(const platform::SqlError& error) {
-    platform::prompt().message(std::string("数据库操作失败：\n") + error.what(), platform::Icon::Stop);
+    platform::prompt().message(platform::sqlErrorText(error), platform::Icon::Stop);
 }
 
 QString Q(const std::string& text) {

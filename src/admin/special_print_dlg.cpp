@@ -51,7 +51,7 @@ constexpr EditOf kEdits[] = {
 };
 
 void ShowFailure(const platform::SqlError& error) {
-    platform::prompt().message(std::string("数据库操作失败：\n") + error.what(), platform::Icon::Stop);
+    platform::prompt().message(platform::sqlErrorText(error), platform::Icon::Stop);
 }
 
 int NumberOf(const CKwEdit& edit) {

@@ -9,6 +9,7 @@
 #include "platform/gbk.h"
 #include "platform/prompt.h"
 #include "platform/sql_error_kind.h"
+#include "platform/sql_read_error.h"
 
 namespace {
 
@@ -20,6 +21,11 @@ std::string trimmedBlanks(const std::string& s) {
 
 void showStop(const std::string& text) {
     platform::prompt().message(text, platform::Icon::Stop);
+}
+
+// A query another program's lock kept from reading is no fault of the statement: it is told in words.
+void showReadFailure(const platform::SqlError& error, const std::string& statementText) {
+    showStop(platform::readBlockedByLock(error) ? platform::kDataFileUnreadable : statementText);
 }
 
 }  // namespace
@@ -176,8 +182,8 @@ int CKwData::Load(CDaoDatabase* db, int mode, bool withOrder) {
         if (set.IsEOF()) return 0;
         CopyRow(set);
         set.MoveLast();
-    } catch (const platform::SqlError&) {
-        showStop("错误1：\n" + sql);
+    } catch (const platform::SqlError& error) {
+        showReadFailure(error, "错误1：\n" + sql);
         return 0;
     }
     return static_cast<int>(set.GetRecordCount());
@@ -192,8 +198,8 @@ int CKwData::LoadAll(CDaoDatabase* db, CKwDataArray& list, int mode, const std::
     SetDbsetColumnNames(set, desc);
     try {
         set.Open(sql);
-    } catch (const platform::SqlError&) {
-        showStop("错误2：\n" + sql);
+    } catch (const platform::SqlError& error) {
+        showReadFailure(error, "错误2：\n" + sql);
         return 0;
     }
     int count = 0;

@@ -22,8 +22,8 @@ constexpr int kEndCode = 1;    // the end of the work period
 constexpr int kNameWidth = 240;
 
 const char* const kTableStatements[] = {
-    "CREATE TABLE KwTask(nTask Long,nThreadID Long,sT1 Char(14),sT2 Char(14),sComputer Char(240),"
-    "sUser Char(240))",
+    ("CREATE TABLE KwTask(nTask Long,nThreadID Long,sT1 Char(14),sT2 Char(14),sComputer Char(240),"
+     "sUser Char(240))"),
     "CREATE TABLE KwLog(nTask Long,sOp Char(20),sT Char(14),nTaskID Long,sNote Char(240))",
     "CREATE TABLE KwLogOp(sOp Char(20))",
 };

@@ -72,7 +72,7 @@ CCardPageSetupDlg::CCardPageSetupDlg(const CCardPrintSetting& setting, CDaoDatab
         l->setBuddy(buddy);
         return l;
     };
-    const auto numberEdit = [this](int id, QWidget* parent) {
+    const auto numberEdit = [](int id, QWidget* parent) {
         auto* edit = new CKwEdit(parent);
         edit->SetInputMode("STRING DIGIT", kNumberDigits);
         edit->setMaxLength(kNumberDigits);

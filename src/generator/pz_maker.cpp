@@ -15,7 +15,6 @@
 namespace {
 
 constexpr int kSourceGroup = 9130;
-constexpr int kCurrentGroup = 9131;
 
 struct CategoryRow {
     const char* name;

@@ -29,7 +29,6 @@ namespace {
 
 constexpr std::size_t kNumberFilter = 0;
 constexpr std::size_t kMonthFilter = 1;
-constexpr std::size_t kNumberWidth = 6;
 constexpr int kRowsShown = 12;
 
 // The toggles of the menu: command, filter text ("confirmation" or "voucher") and the value it sets.

@@ -7,6 +7,7 @@
 #include <string>
 #include <utility>
 
+#include "core/store_refusal.h"
 #include "generator/pz_maker.h"
 #include "platform/prompt.h"
 #include "platform/sql_quote.h"
@@ -28,6 +29,20 @@ std::string At(const PzRelation& r, std::size_t i) {
 
 std::string Group(int fn, int rn) {
     return " Where Fn=" + std::to_string(fn) + " And Rn=" + std::to_string(rn);
+}
+
+// The width of PzMakerKno's code columns, in bytes of the 8-bit text.
+constexpr int kRelationCodeBytes = 25;
+
+// A code wider than its column (a source item of a wider catalogue, chosen from the inventory file)
+// is refused in words before anything is written, named by the caption of its column.
+void RefuseWideCodes(const CPzMakerCategory& category, const PzRelation& r) {
+    RefuseTooLong("会计科目", At(r, 0), kRelationCodeBytes);
+    for (std::size_t i = 1; i < r.size() && i <= category.ItemCaptions.size(); ++i) {
+        std::string caption = category.ItemCaptions[i - 1];
+        std::erase(caption, ' ');
+        RefuseTooLong(caption, r[i], kRelationCodeBytes);
+    }
 }
 
 long CountCodes(CDaoDatabase* db, int fn, int rn, const PzRelation& r) {
@@ -135,6 +150,7 @@ int CPzMaker::LoadLinks(int fn, int rn, std::vector<PzRelation>& rows) const {
 bool CPzMakerKno::Insert(int fn, int rn, const PzRelation& relation) const {
     const CPzMakerCategory* category = maker_.Category(fn, rn);
     if (!category) return false;
+    RefuseWideCodes(*category, relation);
     CDaoDatabase* db = maker_.Ledger();
     platform::Transaction work(*db);
     std::string values = std::to_string(fn) + "," + std::to_string(rn);
@@ -155,6 +171,7 @@ bool CPzMakerKno::Insert(int fn, int rn, const PzRelation& relation) const {
 bool CPzMakerKno::Update(int fn, int rn, const PzRelation& before, const PzRelation& after) const {
     const CPzMakerCategory* category = maker_.Category(fn, rn);
     if (!category) return false;
+    RefuseWideCodes(*category, after);
     CDaoDatabase* db = maker_.Ledger();
     platform::Transaction work(*db);
     std::string set = "ZWNO=" + sqlQuote(At(after, 0));

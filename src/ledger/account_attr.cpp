@@ -96,9 +96,10 @@ CZwSubtAttr::Result CZwSubtAttr::Save(const CZwSubtAttrInput& input) const {
     }
 
     const std::string accounts = several ? m_Codes[0] + "、" + m_Codes[1] + "等" : m_Codes[0];
-    CKwOpLog(m_nMode == CZwSubt::ledgerMode ? 1 : 2, 0, "修改科目：" + accounts + "的属性。");
     CKwDataArray records;
     CZwSubt(m_nMode).CopyRows(m_Codes, records);
     CKwData::ApplyCommonValues(m_pDb, mask, values, records);
+    // Logged once stored: a write the engine refused (a held lock) leaves no entry.
+    CKwOpLog(m_nMode == CZwSubt::ledgerMode ? 1 : 2, 0, "修改科目：" + accounts + "的属性。");
     return Result::Saved;
 }

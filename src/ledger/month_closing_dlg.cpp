@@ -3,6 +3,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QVBoxLayout>
 
 #include "core/root_app.h"
@@ -55,6 +56,10 @@ void CZwCloseMonthDlg::DoDataExchange(bool save) {
 }
 
 void CZwCloseMonthDlg::OnOK() {
-    control(res::kIdOk)->setEnabled(false);
+    QWidget* ok = control(res::kIdOk);
+    ok->setEnabled(false);
+    // A closing that failed (another program holding the file, say) keeps the dialog open: OK is
+    // there again for another try.
+    const auto enableAgain = qScopeGuard([ok] { ok->setEnabled(true); });
     EndDialog(CloseNextMonth(db_) == CloseOutcome::Closed ? Accepted : Rejected);
 }

@@ -297,7 +297,7 @@ std::vector<std::string> CCkFseDoc::TotalLine(const KwTotalsPage& page) const {
     const int displayed = GetDisplayCount();
     const std::vector<KwTotalColumn> columns = TotalColumnsOf(*this);
     const auto [first, last] = TotalRowRange(page);
-    const auto sum = [&](int code, int hiddenCell, int decimals) {
+    const auto sum = [&, first = first, last = last](int code, int hiddenCell, int decimals) {
         const int position = FindDisplayColumn(code);
         const auto cell = static_cast<std::size_t>(hiddenCell < 0 ? position : displayed + hiddenCell);
         double total = 0;

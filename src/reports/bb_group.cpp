@@ -151,7 +151,7 @@ bool StoreGroup(CDaoDatabase* db, int oldNumber, const BbGroup& group) {
 }
 
 void DeleteGroup(CDaoDatabase* db, int number) {
-    db->execute("Delete From SheetTab Where N1=?1", {Wide(number)});
+    db->execute("Delete From SheetTab Where N1=?1", {platform::SqlValue(Wide(number))});
     CKwOpLog(kReportModule, kGroupOperation, "删除报表组定义：" + Number(number));
 }
 
@@ -223,9 +223,9 @@ bool DeleteFormatRow(CDaoDatabase* db, int level, const int parents[3]) {
         platform::Statement used(*db, "Select Count(*) From SheetTab Where N2=?1");
         used.bind(1, n1);
         if (used.step() && used.int64(0) > 0) return false;
-        db->execute("Delete From Fmt1 Where N1=?1", {n1});
-        db->execute("Delete From Fmt2 Where N1=?1", {n1});
-        db->execute("Delete From Fmt3 Where N1=?1", {n1});
+        db->execute("Delete From Fmt1 Where N1=?1", {platform::SqlValue(n1)});
+        db->execute("Delete From Fmt2 Where N1=?1", {platform::SqlValue(n1)});
+        db->execute("Delete From Fmt3 Where N1=?1", {platform::SqlValue(n1)});
     } else if (level == 1) {
         db->execute("Delete From Fmt2 Where N1=?1 And N2=?2", {n1, n2});
         db->execute("Delete From Fmt3 Where N1=?1 And N2=?2", {n1, n2});

@@ -13,6 +13,7 @@
 
 #include "core/kw_mdb_bak.h"
 #include "core/root_app.h"
+#include "core/store_refusal.h"
 #include "core/sys_cs_row.h"
 #include "core/typed_value.h"
 #include "platform/prompt.h"
@@ -25,6 +26,7 @@ namespace {
 
 constexpr int kUnitGroup = 9010;
 constexpr int kUnitItem = 2;
+constexpr int kCatalogNameBytes = 60;  // bbInfo7.sNa
 constexpr const char* kUnitRowName = "上报表单位名称";
 constexpr const char* kTempPrefix = "BbDataMDB_";
 constexpr const char* kTempSuffix = ".bbdata";
@@ -278,7 +280,8 @@ std::vector<BbLoadPair> PairForLoading(const std::vector<BbUploadRow>& rows, con
         return !pair.target.sSubNo.empty() && !InCatalog(catalog, pair.target.nNo, {}) &&
                !reports.contains(pair.target.nNo);
     });
-    std::ranges::stable_partition(pairs, [](const BbLoadPair& pair) { return pair.target.sSubNo.empty(); });
+    std::stable_partition(pairs.begin(), pairs.end(),
+                          [](const BbLoadPair& pair) { return pair.target.sSubNo.empty(); });
     // Each level above a target sub-table: made as "?" when neither side has it, taken from the year
     // file when both have it.
     for (std::size_t i = 0; i < pairs.size(); ++i) {
@@ -323,6 +326,11 @@ int LoadReports(const std::vector<BbLoadPair>& pairs, CDaoDatabase* year, CDaoDa
         Stop("没有可载入的报表！");
         return 0;
     }
+    // Names wider than the catalogue's column are refused in words before anything is written; a
+    // sub-table new to the year file is named after the sending unit.
+    for (const BbLoadPair& pair : pairs)
+        RefuseTooLong(pair.target.sSubNo.empty() ? "报表名称" : "上报单位", pair.target.sNa,
+                      kCatalogNameBytes);
     int loaded = 0;
     try {
         // One unit of work for every chosen table: a failure anywhere leaves the year file as it was,

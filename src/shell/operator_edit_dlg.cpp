@@ -79,7 +79,7 @@ bool COperatorEditDlg::Validate() {
             store_.Modify(oldCode_, code_, name_);
         }
     } catch (const platform::SqlError& error) {
-        return Refuse(std::string("保存操作员失败：") + error.what(), codeEdit_);
+        return Refuse(platform::sqlErrorText(error), codeEdit_);
     }
     return true;
 }

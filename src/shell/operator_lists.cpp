@@ -33,7 +33,7 @@ void RemoveCommands(QMenu& popup, std::initializer_list<int> ids, bool firstSepa
 }
 
 void ShowFailure(const platform::SqlError& error) {
-    platform::prompt().message(std::string("操作员数据写入失败：") + error.what(), platform::Icon::Stop);
+    platform::prompt().message(platform::sqlErrorText(error), platform::Icon::Stop);
 }
 
 }  // namespace

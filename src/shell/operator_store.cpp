@@ -79,15 +79,15 @@ OperatorRefusal COperatorStore::Check(std::string_view code, std::string_view na
     return OperatorRefusal::None;
 }
 
+// Each change is logged once it is stored: a refused or failed write (the file locked by another
+// program, say) leaves no entry, and a retry that succeeds leaves exactly one.
 void COperatorStore::Add(std::string_view code, std::string_view name) {
-    CKwOpLog(kOperatorManagement, "增加操作员：" + OperatorText(name, code));
     db_.execute("Insert Into OPR(OPNO,NA,PSD) Values(" + sqlQuote(code) + "," + sqlQuote(name) + ",'')",
                 dbFailOnError);
+    CKwOpLog(kOperatorManagement, "增加操作员：" + OperatorText(name, code));
 }
 
 void COperatorStore::Modify(std::string_view oldCode, std::string_view newCode, std::string_view name) {
-    CKwOpLog(kOperatorManagement,
-             "修改操作员(" + std::string(oldCode) + ")为：" + OperatorText(name, newCode));
     // Permissions, module references and the operator move together, or the operator would lose
     // his permissions or his vouchers would name a code nobody has.
     platform::Transaction work(db_);
@@ -100,6 +100,8 @@ void COperatorStore::Modify(std::string_view oldCode, std::string_view newCode, 
                     " Where Opno=" + sqlQuote(oldCode),
                 dbFailOnError);
     work.commit();
+    CKwOpLog(kOperatorManagement,
+             "修改操作员(" + std::string(oldCode) + ")为：" + OperatorText(name, newCode));
 }
 
 bool COperatorStore::Delete(std::string_view code, std::string_view name) {
@@ -116,13 +118,13 @@ void COperatorStore::SetPermission(std::string_view code, std::string_view permi
                                    std::string_view itemText) {
     const std::string who = "(" + std::string(code) + ")";
     if (granted) {
-        CKwOpLog(kOperatorManagement, "为操作员" + who + "授权：" + std::string(itemText));
         db_.execute("Insert Into PWR(OPNO,PWR) Values(" + sqlQuote(code) + "," + sqlQuote(permission) + ")",
                     dbFailOnError);
+        CKwOpLog(kOperatorManagement, "为操作员" + who + "授权：" + std::string(itemText));
     } else {
-        CKwOpLog(kOperatorManagement, "取消操作员" + who + "的操作权：" + std::string(itemText));
         db_.execute("Delete From PWR Where OPNO=" + sqlQuote(code) + " And PWR=" + sqlQuote(permission),
                     dbFailOnError);
+        CKwOpLog(kOperatorManagement, "取消操作员" + who + "的操作权：" + std::string(itemText));
     }
 }
 

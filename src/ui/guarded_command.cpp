@@ -5,6 +5,7 @@
 #include "core/store_refusal.h"
 #include "platform/prompt.h"
 #include "platform/sql_error.h"
+#include "platform/sql_read_error.h"
 
 namespace ui {
 namespace {
@@ -31,7 +32,7 @@ bool RunGuarded(std::string_view action, const std::function<void()>& command) n
         command();
         return true;
     } catch (const platform::SqlError& error) {
-        Tell(platform::sqlErrorText(error));
+        Tell(platform::sqlFailureText(error));
     } catch (const StoreRefusal& refusal) {
         Tell(refusal.what());
     } catch (const std::exception& error) {

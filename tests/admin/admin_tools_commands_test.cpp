@@ -12,10 +12,12 @@
 #include "admin/sql_maintain_dlg.h"
 #include "admin/var_table_dlg.h"
 #include "app/zw_app.h"
+#include "common/second_process_lock.h"
 #include "core/var_table.h"
 #include "fixtures/account_set.h"
 #include "platform/gbk.h"
 #include "platform/scripted_prompt.h"
+#include "platform/sql_error.h"
 #include "res/admin_ids.h"
 #include "res/ledger_ids.h"
 #include "res/menu_ids.h"
@@ -73,6 +75,33 @@ TEST_F(AdminTools, TheSystemItemsOpenTheirDialogsOnTheYearFile) {
     EXPECT_TRUE(app.ExecuteCommand(res::kCmdSpecialPrint));
 }
 
+// Another program holds the year file's write lock: a new topic of the data check is refused in the
+// program's words and the dialog keeps what was typed.
+TEST_F(AdminTools, ANewDataCheckTopicRefusedByAnotherProgramsLockIsToldInWords) {
+    ASSERT_TRUE(set.logOn("103"));
+    logontest::AnswerWhenOpen<CDataCheckDlg>([this](CDataCheckDlg& dialog) {
+        test::SecondProcessLock lock(set.db().name());
+        ASSERT_TRUE(lock.held());
+        app.GetYearDatabase()->setBusyTimeout(0);  // the wait has run out at once
+        logontest::AnswerWhenOpen<CDataCheckTopicDlg>([this](CDataCheckTopicDlg& topic) {
+            topic.NumberEdit().setText("7");
+            topic.TopicEdit().setText("资产负债平衡");
+            topic.FormulaEdit().setText("1");
+            topic.accept();
+            EXPECT_EQ(prompt.lastText(), platform::kDataFileBusy);
+            EXPECT_TRUE(topic.isVisible());
+            EXPECT_EQ(topic.TopicEdit().text().toStdString(), "资产负债平衡");
+            topic.reject();
+        });
+        dialog.List().NewItem();
+        lock.release();
+        app.GetYearDatabase()->setBusyTimeout(5000);
+        dialog.reject();
+    });
+    EXPECT_TRUE(app.ExecuteCommand(res::kCmdDataCheck));
+    EXPECT_EQ(GetSqlLong(&set.db(), "Select Count(*) From SysCsTab Where CsVal='1'"), 0);
+}
+
 TEST_F(AdminTools, SqlMaintenanceCommitsOnlyWhatTheAdministratorConfirms) {
     ASSERT_TRUE(set.logOn("101"));
     const long before = GetSqlLong(&set.db(), "Select Count(*) From KwVar");
@@ -114,6 +143,29 @@ TEST_F(AdminTools, SqlFilesAreReadAndWrittenInGb18030) {
     EXPECT_TRUE(app.ExecuteCommand(res::kCmdSqlMaintain));
     std::ifstream saved(out, std::ios::binary);
     EXPECT_EQ(std::string(std::istreambuf_iterator<char>(saved), {}), platform::toGb18030(statement));
+}
+
+// A statement file can hold anything: a column whose type is hundreds of thousands of blanks is read
+// and run like any other, and the width check of the column before it stays.
+TEST_F(AdminTools, AStatementFileWithAColumnTypeOfBlanksRuns) {
+    ASSERT_TRUE(set.logOn("101"));
+    const std::string blanks(400000, ' ');
+    const std::string in = set.folder() + "/备注表.sql";
+    {
+        std::ofstream file(in, std::ios::binary);
+        file << platform::toGb18030("Create Table 备注表 (NA" + blanks + "Char(8), NB" + blanks + ")");
+    }
+    logontest::AnswerWhenOpen<CSqlMaintainDlg>([&](CSqlMaintainDlg& dialog) {
+        prompt.queuePath(in);
+        dialog.OnCommand(res::kSqlLoad);
+        prompt.queueAnswer(platform::Answer::Yes);
+        dialog.accept();
+        EXPECT_EQ(prompt.lastText(), "SQL语句处理完毕！提交吗？");
+        dialog.reject();
+    });
+    EXPECT_TRUE(app.ExecuteCommand(res::kCmdSqlMaintain));
+    EXPECT_EQ(set.db().execute("Insert Into 备注表(NA,NB) Values('现金账户','任意长的备注文字')"), 1);
+    EXPECT_EQ(set.db().execute("Insert Into 备注表(NA) Values('现金账户1')"), 0);  // nine bytes
 }
 
 TEST_F(AdminTools, TheTemplateVariablesAreEditedAndSavedFromTheSetUpMenu) {

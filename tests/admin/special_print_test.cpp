@@ -4,10 +4,12 @@
 #include <gtest/gtest.h>
 
 #include "admin/special_print.h"
+#include "common/second_process_lock.h"
 #include "core/sys_cs_row.h"
 #include "fixtures/account_set.h"
 #include "fixtures/test_app.h"
 #include "platform/scripted_prompt.h"
+#include "platform/sql_error.h"
 #include "res/admin_ids.h"
 #include "ui/kw_edit.h"
 #include "ui/print_engine.h"
@@ -117,6 +119,23 @@ TEST_F(SpecialPrintStore, TheFieldDialogRefusesLowAndRepeatedNumbers) {
         }
     }
     EXPECT_TRUE(PrintFieldExists(db(), kItem, 1001));
+}
+
+// Another program holds the year file's write lock: the field is refused in the program's words.
+TEST_F(SpecialPrintStore, TheFieldDialogTellsAnotherProgramsLockInWords) {
+    CPrintFieldEditDlg edit(db(), kItem, 0, true);
+    edit.show();
+    test::SecondProcessLock lock(db()->name());
+    ASSERT_TRUE(lock.held());
+    db()->setBusyTimeout(0);  // the wait has run out at once
+    edit.accept();
+    EXPECT_EQ(prompt.lastText(), platform::kDataFileBusy);
+    EXPECT_TRUE(edit.isVisible());
+    lock.release();
+    db()->setBusyTimeout(5000);
+    edit.accept();
+    EXPECT_EQ(edit.result(), QDialog::Accepted);
+    EXPECT_TRUE(PrintFieldExists(db(), kItem, 1000));
 }
 
 }  // namespace

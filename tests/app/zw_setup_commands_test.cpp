@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QApplication>
 #include <QMenu>
 #include <QMenuBar>
 #include <QTabBar>
+#include <QTimer>
 #include <algorithm>
 #include <map>
 #include <string>
@@ -11,6 +13,7 @@
 
 #include "app/zw_app.h"
 #include "app/zw_setup_commands.h"
+#include "common/second_process_lock.h"
 #include "fixtures/account_set.h"
 #include "fixtures/entry_types.h"
 #include "ledger/account_subject_dlg.h"
@@ -21,6 +24,7 @@
 #include "ledger/month_closing_dlg.h"
 #include "ledger/voucher_class_dlg.h"
 #include "platform/scripted_prompt.h"
+#include "platform/sql_read_error.h"
 #include "res/ledger_ids.h"
 #include "res/ledger_setup_dlg_ids.h"
 #include "shell/logon_fixture.h"
@@ -108,6 +112,39 @@ TEST(ZwSetupCommands, TheItemsWithDialogsOpenThemForOperatorsWhoMay) {
         dialog.reject();
     });
     EXPECT_TRUE(app.ExecuteCommand(res::kCmdEntryTemplates));
+}
+
+// Another program holds the year file for itself (an exclusive lock): a set-up dialog opened then
+// tells that the data could not be read, never that a change was undone, nor a statement.
+TEST(ZwSetupCommands, SetUpDialogsOpenedWhileAnotherProgramHoldsTheFileSayItCouldNotBeRead) {
+    platform::ScopedScriptedPrompt prompt;
+    CZwApp app;
+    app.SetProgramNames();
+    app.RegisterModuleTypes();
+    test::AccountSet set(app);
+    ASSERT_TRUE(set.logOn("102"));
+    // Whatever window opens is closed again at once; the messages are what the test reads.
+    QTimer closer;
+    QObject::connect(&closer, &QTimer::timeout, [] {
+        if (QWidget* modal = QApplication::activeModalWidget()) modal->close();
+    });
+    closer.start(0);
+    for (const int id :
+         {res::kCmdAccounts, res::kCmdOpeningBalances, res::kCmdVoucherClasses, res::kCmdCurrencies,
+          res::kCmdEntryTypes, res::kCmdEntryTemplates, res::kCmdCloseMonth}) {
+        SCOPED_TRACE(id);
+        prompt.clear();
+        {
+            test::SecondProcessLock lock(set.db().name(), test::LockKind::Exclusive);
+            ASSERT_TRUE(lock.held());
+            app.GetYearDatabase()->setBusyTimeout(0);  // the wait has run out at once
+            app.ExecuteCommand(id);
+        }
+        app.GetYearDatabase()->setBusyTimeout(5000);
+        ASSERT_FALSE(prompt.texts().empty());
+        for (const std::string& text : prompt.texts())
+            EXPECT_EQ(text, platform::kDataFileUnreadable);
+    }
 }
 
 TEST(ZwSetupCommands, TheLedgersTabBringsItsSetUpMenuIntoTheMainMenu) {

@@ -14,6 +14,7 @@
 #include <string_view>
 
 #include "common/decimal_comma.h"
+#include "common/second_process_lock.h"
 #include "common/temp_folder.h"
 
 namespace {
@@ -39,6 +40,8 @@ extern "C" const char* __lsan_default_suppressions() {
 #endif
 
 int main(int argc, char** argv) {
+    // Started again by a test as a second program holding a lock on a file.
+    if (const auto holderExit = test::RunLockHolderWhenAsked(argc, argv)) return *holderExit;
     const bool decimalComma = TakeOption(argc, argv, "--decimal-comma");
     setenv("QT_QPA_PLATFORM", "offscreen", 0);
     test::TempFolder config("config");

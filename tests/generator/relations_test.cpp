@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+
+#include "core/store_refusal.h"
 #include "generator_fixture.h"
 
 namespace generatortest {
@@ -38,6 +41,27 @@ TEST_F(Relations, InsertKeepsSourceCodesUniqueAndMarksTheAccount) {
     // Texts with quotes are stored as entered, never run as SQL.
     EXPECT_TRUE(Kno().Insert(0, 2, R("5101", "x' Or '1'='1")));
     EXPECT_EQ(Links(2).at(0).at(1), "x' Or '1'='1");
+}
+
+// The inventory file's codes may be wider than a relation's columns: such a code is refused in words,
+// named by its column, before anything is written, on insert and on change alike.
+TEST_F(Relations, ACodeWiderThanItsColumnIsRefusedInWords) {
+    const std::string wide = "01-钢材圆钢螺纹钢线材板材管";  // 27 bytes
+    const auto refusal = [](const std::function<void()>& store) {
+        try {
+            store();
+        } catch (const StoreRefusal& refused) {
+            return std::string(refused.what());
+        }
+        return std::string();
+    };
+    EXPECT_EQ(refusal([&] { Kno().Insert(0, 0, R("1243-01", "A", wide)); }), "存货超过25个字节，不能存盘！");
+    EXPECT_EQ(refusal([&] { Kno().Insert(0, 7, R("1243-01", wide)); }), "客户超过25个字节，不能存盘！");
+    EXPECT_TRUE(Kno().Insert(0, 0, R("1243-01", "A", "01")));
+    EXPECT_EQ(refusal([&] { Kno().Update(0, 0, R("1243-01", "A", "01"), R("1243-02", "A", wide)); }),
+              "存货超过25个字节，不能存盘！");
+    EXPECT_EQ(Links(0), (std::vector<PzRelation>{{"1243-01", "A", "01", "", "", ""}}));
+    EXPECT_EQ(Op("1243-02"), "0");
 }
 
 TEST_F(Relations, ChangingTheAccountMovesTheMark) {

@@ -13,6 +13,7 @@
 #include <functional>
 
 #include "common/temp_folder.h"
+#include "core/store_refusal.h"
 #include "report_fixture.h"
 #include "reports/bb_upload_dlg.h"
 #include "reports/kwbb_catalog_tree.h"
@@ -110,6 +111,31 @@ TEST_F(ExchangeFixture, ExportedTablesLoadIntoAnotherYearFileUnderTheirReporting
         << "report 12 takes the sent content and keeps its name; 12\\7 is named after the sender";
     EXPECT_EQ(Cells(year, 12, ""), Cells(&set.db(), 5, ""));
     EXPECT_EQ(Cells(year, 12, "7"), Cells(&set.db(), 5, "3"));
+}
+
+// A sub-table new to the receiving year file is named after the sending unit: a name wider than the
+// catalogue's names (a unit named in another program's data file) is refused in words before anything
+// is loaded.
+TEST_F(ExchangeFixture, ANameWiderThanTheCatalogueIsRefusedBeforeLoading) {
+    CBbExchangeDb temp;
+    ASSERT_TRUE(temp.Create());
+    StoreReport(temp.Database(), 5, "利润表");
+    temp.Database()->execute("Insert into bbInfo6(nNo,sSubNo,nx,ny,sValue) Values(5,'3',2,2,'250')");
+    const std::string wide = "华东区第一分公司下属第二核算单位暨第三业务部门合并报表专用单位";  // 62 bytes
+    const auto pairs = [](const std::string& unit) {
+        return std::vector<BbLoadPair>{{CBbCatalogItem(5, {}), CBbCatalogItem(12, {}, "利润表")},
+                                       {CBbCatalogItem(5, "3"), CBbCatalogItem(12, "7", unit)}};
+    };
+    std::string refusal;
+    try {
+        LoadReports(pairs(wide), db(), temp.Database());
+    } catch (const StoreRefusal& refused) {
+        refusal = refused.what();
+    }
+    EXPECT_EQ(refusal, "上报单位超过60个字节，不能存盘！");
+    EXPECT_EQ(Catalog(db()), Texts{});
+    EXPECT_EQ(LoadReports(pairs("甲单位"), db(), temp.Database()), 2);
+    EXPECT_EQ(Catalog(db()), (Texts{"12||利润表|", "12|7|甲单位|"}));
 }
 
 // A statement failing in the middle of the second table loaded rolls the first back too: the year

@@ -5,9 +5,12 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QTabBar>
+#include <memory>
 
+#include "common/second_process_lock.h"
 #include "operator_fixture.h"
 #include "platform/scripted_prompt.h"
+#include "platform/sql_error.h"
 #include "res/command_ids.h"
 #include "res/operator_ids.h"
 #include "shell/operator_dlg.h"
@@ -162,6 +165,43 @@ TEST_F(OperatorDialogTest, NewOperatorsAreProposedOneAfterAnotherUntilCancelled)
     EXPECT_EQ(Rows(dialog.Operators(), false), (Texts{"101 管理员", "102 ×××", "103 王五"}));
     EXPECT_EQ(dialog.Operators().GetSelectedIndexes(), std::vector<int>{2});
     EXPECT_EQ(column("SELECT COUNT(*) FROM PWR WHERE OPNO='103'"), Texts{"0"});
+}
+
+// Another program holds the year file's write lock: the new operator and the permission click are
+// refused in words, and nothing is logged that was not stored; once the lock is gone, the same OK
+// stores the operator and logs it once.
+TEST_F(OperatorDialogTest, ChangesRefusedByAnotherProgramsLockAreToldAndNotLogged) {
+    COperatorDlg dialog(app, db());
+    dialog.show();
+    dialog.Operators().ClearSelection();
+    dialog.Operators().SelectItem(1);
+    auto lock = std::make_unique<test::SecondProcessLock>(db().name());
+    ASSERT_TRUE(lock->held());
+    db().setBusyTimeout(0);  // the wait has run out at once
+
+    ClickBox(dialog.Permissions(), 0);
+    EXPECT_EQ(prompt.lastText(), platform::kDataFileBusy);
+    EXPECT_TRUE(dialog.Permissions().GetItemMark(0));
+    test::answerModal<COperatorEditDlg>([&](COperatorEditDlg& edit) {
+        edit.control<QLineEdit>(res::kOperatorName)->setText("王五");
+        for (int attempt = 0; attempt < 2; ++attempt) {
+            prompt.clear();
+            edit.control<QPushButton>(res::kIdOk)->click();
+            EXPECT_EQ(prompt.texts(), Texts{platform::kDataFileBusy});
+            EXPECT_TRUE(edit.isVisible());
+        }
+        EXPECT_EQ(column("SELECT COUNT(*) FROM OPR WHERE OPNO='103'"), Texts{"0"});
+        EXPECT_EQ(log(), Texts{});
+        lock.reset();
+        db().setBusyTimeout(5000);
+        test::answerModal<COperatorEditDlg>([](COperatorEditDlg& next) { next.reject(); });
+        edit.control<QPushButton>(res::kIdOk)->click();
+        EXPECT_FALSE(edit.isVisible());
+    });
+    dialog.Operators().SendCommand(res::kCmdNew);
+
+    EXPECT_EQ(column("SELECT NA FROM OPR WHERE OPNO='103'"), Texts{"王五"});
+    EXPECT_EQ(log(), Texts{"10 增加操作员：王五(103)"});
 }
 
 TEST_F(OperatorDialogTest, TheOperatorDialogRefusesBadInputAndKeepsTheNameToEightBytes) {
