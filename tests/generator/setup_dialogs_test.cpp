@@ -116,6 +116,8 @@ TEST_F(LinkDialog, NewRelationsAreCheckedAndShown) {
                 // The next one starts from the relation just entered, its account selected: the
                 // code typed replaces it, and Shift+Tab back from the next control selects it again.
                 EXPECT_EQ(again.Edit(0)->text(), "1243-01");
+                again.activateWindow();  // as the window manager does with a dialog that opens
+                QApplication::processEvents();
                 ASSERT_EQ(QApplication::focusWidget(), again.Edit(0));
                 test::typeText(again.Edit(0), "1243-02");
                 EXPECT_EQ(again.Edit(0)->text(), "1243-02");

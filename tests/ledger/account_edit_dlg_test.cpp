@@ -108,6 +108,8 @@ TEST_F(AccountEditDlgTest, TheProposedCodeIsTypedOver) {
     CZwSubtEditDlg dialog(CZwSubt::ledgerMode, &db, "1001-2", "1001", true);
     std::string code, name;
     test::answerModal<CZwSubtEditDlg>([&](CZwSubtEditDlg& edit) {
+        edit.activateWindow();  // as the window manager does with a dialog that opens
+        QApplication::processEvents();
         QWidget* level = edit.control(res::kAccountLevelEdit);
         ASSERT_EQ(QApplication::focusWidget(), level);
         test::typeText(level, "5");
