@@ -178,10 +178,12 @@ void CSecondView::mousePressEvent(QMouseEvent* event) {
     if (!SelectByHeader(hit, m_Modifiers & Qt::ShiftModifier)) {
         const FormArea area = ParseFormArea(hit.name);
         const bool entering = hit.row != m_Cur.row || hit.column != m_Cur.column || hit.name != m_Cur.area;
-        if (hit.name == "TEXT" || area == FormArea::kHead || area == FormArea::kFoot)
+        if (hit.name == "TEXT" || area == FormArea::kHead || area == FormArea::kFoot) {
             MoveToCell(hit.row, hit.column, 0, hit.name, p.x(), std::max(1, p.y()), true);
-        // A click into another field selects its text; a click inside the field places the caret.
-        if (entering && !(m_Modifiers & Qt::ShiftModifier)) SelectNoteText();
+            // A click into another field or cell selects its text, so what is typed replaces it; a
+            // click inside the field being edited places the caret.
+            if (entering && !(m_Modifiers & Qt::ShiftModifier)) SelectCellText();
+        }
     }
     m_Modifiers = {};
     m_nCapture = 1;

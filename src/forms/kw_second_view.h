@@ -60,6 +60,8 @@ class CSecondView : public CKwFormView {
     // so that typing replaces a proposed value even when it fills the field. Body cells keep the
     // caret at the start.
     void SelectNoteText();
+    // The same for any cell, body cells too: a click that enters a cell selects what it holds.
+    void SelectCellText();
     bool HasSelection() const;
     bool HasCellSelection() const;  // anchor and current cell differ
     int BodyRowsFitting() const { return GetRowsPerPage(false); }

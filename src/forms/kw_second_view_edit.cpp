@@ -58,7 +58,11 @@ void CSecondView::LoadCurrentCell() {
 
 void CSecondView::SelectNoteText() {
     const FormArea area = ParseFormArea(m_Cur.area);
-    if (area != FormArea::kHead && area != FormArea::kFoot) return;
+    if (area == FormArea::kHead || area == FormArea::kFoot) SelectCellText();
+}
+
+void CSecondView::SelectCellText() {
+    if (!IsEditArea(m_Cur.area)) return;
     KwCellText cell;
     if (!GetCellText(m_Cur.row, m_Cur.column, m_Cur.area, cell, 0)) return;
     m_Anchor = m_Cur;

@@ -5,6 +5,7 @@
 #include <QContextMenuEvent>
 #include <QKeyEvent>
 #include <QMenu>
+#include <QMouseEvent>
 #include <QPainter>
 #include <algorithm>
 #include <array>
@@ -250,6 +251,28 @@ void CCkKjView::UpdateVoucherAmount() {
     m_pVoucher->TakeBreakdownSum();
 }
 
+std::string CCkKjView::LockedReason() const {
+    if (IsEditable() || !m_pCkDoc->m_bProjectLine) return {};
+    if (std::string reason = m_pCkDoc->ReadOnlyReason(); !reason.empty()) return reason;
+    const int side = m_pCkDoc->m_nDir;
+    const char* amount = side > 0 ? "借方金额" : side < 0 ? "贷方金额" : "借方或贷方金额";
+    return std::string("请先把凭证的光标放到本分录的") + amount + "上，再在附表中录入明细。";
+}
+
+void CCkKjView::ExplainLock() {
+    if (const std::string reason = LockedReason(); !reason.empty() && m_pFrame) m_pFrame->ShowHint(reason);
+}
+
+bool CCkKjView::TypeText(std::string_view text) {
+    ExplainLock();
+    return CThirdView::TypeText(text);
+}
+
+void CCkKjView::DeleteChar(bool backspace) {
+    ExplainLock();
+    CThirdView::DeleteChar(backspace);
+}
+
 void CCkKjView::Changed() {
     m_bChanged = true;
     if (m_pVoucher) m_pVoucher->MarkBreakdownChanged();
@@ -486,6 +509,14 @@ void CCkKjView::OnNextPane() {
 void CCkKjView::focusInEvent(QFocusEvent* event) {
     CThirdView::focusInEvent(event);
     if (m_pFrame) m_pFrame->NoteActivePane(this);
+    // A click or F6 that brings the keyboard here while the table takes no typing says what to do.
+    ExplainLock();
+}
+
+void CCkKjView::mousePressEvent(QMouseEvent* event) {
+    // A click makes this the pane the keys go to, whoever delivered the click.
+    if (window()->focusWidget() != this) setFocus(Qt::MouseFocusReason);
+    CThirdView::mousePressEvent(event);
 }
 
 void CCkKjView::keyPressEvent(QKeyEvent* event) {

@@ -37,6 +37,13 @@ class CCkKjView : public CThirdView {
     void EnsurePmLine();
     // The breakdown's sum becomes the voucher line's amount (only while the table is editable).
     void UpdateVoucherAmount();
+    // Why typing in the table changes nothing now, empty while it takes typing: the voucher may not be
+    // changed, or the voucher's caret is not on the line's amount.
+    std::string LockedReason() const;
+    // The reason in the window's status bar, when there is one.
+    void ExplainLock();
+    bool TypeText(std::string_view text) override;
+    void DeleteChar(bool backspace) override;
 
     // ---- The grid's hooks.
     void ResetLayout() override;
@@ -80,6 +87,7 @@ class CCkKjView : public CThirdView {
     void paintEvent(QPaintEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void focusInEvent(QFocusEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
 
   private:

@@ -15,6 +15,7 @@
 #include "projects/ck_km.h"
 #include "projects/ck_km_dlg.h"
 #include "projects/ck_mode_dlg.h"
+#include "projects/ck_rpt_arrangement.h"
 #include "res/project_ids.h"
 #include "ui/kw_edit.h"
 #include "ui/list_padded_number.h"
@@ -152,9 +153,12 @@ CCkDetailCondDlg::CCkDetailCondDlg(CDaoDatabase* db, QWidget* parent)
         connect(box, &QCheckBox::clicked, this, [this] { OnSuppressClick(); });
     for (QCheckBox* box : {own_, reported_})
         connect(box, &QCheckBox::clicked, this, [this] { OnRangeClick(); });
+    connect(subject_, &QLineEdit::editingFinished, this, [this] { OnSubjectChange(); });
 }
 
 void CCkDetailCondDlg::OnInitDialog() {
+    // A remembered arrangement the subjects do not keep would open an empty table.
+    ProposeCkArrangement(m_Cond, ReadCkSubjectMode(m_Cond.subject, db_));
     CKwDlg::OnInitDialog();
     subject_->SetInputMode("STRING 0123456789-", 25);
     for (CKwEdit* code : code_)
@@ -185,14 +189,35 @@ void CCkDetailCondDlg::OnInitDialog() {
         rows_[i]->addItem(QString());
         for (const char* element : kRowElements)
             rows_[i]->addItem(QString::fromUtf8(element));
-        rows_[i]->setCurrentIndex(m_Cond.elements[i] + 1);
     }
+    ShowArrangement();
     money_->clear();
     for (const char* name : kCkMoneyUnitNames)
         money_->addItem(QString::fromUtf8(name));
     money_->setCurrentIndex(m_Cond.moneyUnit);
     expanded_ = true;
     OnMore();
+    OnProjectKindChange(0);
+    OnProjectKindChange(1);
+}
+
+void CCkDetailCondDlg::ShowArrangement() {
+    for (std::size_t i = 0; i < rows_.size(); ++i)
+        rows_[i]->setCurrentIndex(m_Cond.elements[i] + 1);
+    for (std::size_t p = 0; p < kind_.size(); ++p)
+        kind_[p]->setCurrentIndex(m_Cond.kinds[p] + 1);
+}
+
+void CCkDetailCondDlg::OnSubjectChange() {
+    UpdateData(true);
+    for (std::size_t i = 0; i < rows_.size(); ++i)
+        m_Cond.elements[i] = rows_[i]->currentIndex() - 1;
+    for (std::size_t p = 0; p < kind_.size(); ++p)
+        m_Cond.kinds[p] = kind_[p]->currentIndex() - 1;
+    if (!ProposeCkArrangement(m_Cond, ReadCkSubjectMode(m_Cond.subject, db_))) return;
+    UpdateData(false);
+    ShowArrangement();
+    OnRowElementChange();
     OnProjectKindChange(0);
     OnProjectKindChange(1);
 }
@@ -305,6 +330,7 @@ void CCkDetailCondDlg::OnBrowseSubject() {
     if (chooser.exec() == Accepted && !chooser.ChosenCodes().empty()) {
         m_Cond.subject = chooser.ChosenCodes().front();
         UpdateData(false);
+        OnSubjectChange();
     }
     subject_->setFocus();
 }

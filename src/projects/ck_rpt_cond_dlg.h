@@ -2,7 +2,8 @@
 // Dialog 960 "打开项目、单位明细表": the conditions of the project and unit detail table. It opens
 // collapsed (period, subject, projects, unit); "更多..." shows and enables the row layout, the output
 // properties of each row element, the summary range, the money unit and the unreviewed-voucher box.
-// At least one "消空行" box and one of "账簿记录"/"报入报表" always stay checked.
+// At least one "消空行" box and one of "账簿记录"/"报入报表" always stay checked. The row arrangement
+// proposed is one the chosen subject's accounting mode keeps (ck_rpt_arrangement.h).
 #include <array>
 
 #include "core/data_access.h"
@@ -35,6 +36,10 @@ class CCkDetailCondDlg : public CKwDlg {
   private:
     void OnMore();
     void OnRowElementChange();
+    // Another subject: an arrangement its accounting mode does not keep gives way to the mode's own.
+    void OnSubjectChange();
+    // The row and kind boxes from the conditions.
+    void ShowArrangement();
     void OnProjectKindChange(int place);
     void OnSuppressClick();
     void OnRangeClick();

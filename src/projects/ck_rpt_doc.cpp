@@ -4,13 +4,17 @@
 #include <QDialog>
 #include <algorithm>
 
+#include "core/month_calendar.h"
 #include "core/number_text.h"
 #include "core/root_app.h"
 #include "ledger/account_subject.h"
 #include "platform/database.h"
+#include "platform/prompt.h"
+#include "projects/ck_rpt_arrangement.h"
 #include "projects/ck_rpt_cond_dlg.h"
 #include "projects/ck_type.h"
 #include "ui/kw_wait_wnd.h"
+#include "ui/list_padded_number.h"
 
 namespace {
 
@@ -56,6 +60,8 @@ void CCkRptDoc::StoreConditions() {
 bool CCkRptDoc::QueryParameters(int /*mode*/) {
     CCkDetailCondDlg dialog(GetDatabase());
     dialog.m_Cond = m_Cond;
+    // The month being kept, whatever month was reported on last.
+    IntToPadded(BooksOpenMonth(GetDatabase()), dialog.m_Cond.month, 2, true);
     if (dialog.exec() != QDialog::Accepted) return false;
     m_Cond = dialog.m_Cond;
     StoreConditions();
@@ -174,6 +180,15 @@ std::string CCkRptDoc::HeadText(const std::string& note, const std::string& text
 // ---- Loading.
 
 void CCkRptDoc::LoadData() {
+    LoadRows();
+    // An empty table would look like a fault: the user is told why it has no rows.
+    if (m_Rows.empty())
+        platform::prompt().message(
+            CkEmptyTableReason(m_Cond, ReadCkSubjectMode(m_Cond.subject, GetDatabase())),
+            platform::Icon::Information);
+}
+
+void CCkRptDoc::LoadRows() {
     CKwWaitWnd wait;
     CDaoDatabase* db = GetDatabase();
     m_Captions = BuildCkLimitCaptions(m_Cond, db);

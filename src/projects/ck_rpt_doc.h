@@ -52,6 +52,7 @@ class CCkRptDoc : public CKwDoc {
 
   private:
     void StoreConditions();
+    void LoadRows();
     struct KeyColumn {
         int type;
         int widths;

@@ -3,6 +3,7 @@
 #include <QKeyEvent>
 #include <QMenu>
 #include <QSplitter>
+#include <QStatusBar>
 #include <QTimer>
 #include <QToolBar>
 #include <cmath>
@@ -20,6 +21,7 @@
 namespace {
 
 constexpr int kFlagStateMs = 250;
+constexpr const char* kNoBreakdown = "本分录的科目不分项目、单位核算，附表中没有明细可录入。";
 
 class CCkVoucherTemplate : public CKwDocTemplate {
   public:
@@ -164,6 +166,7 @@ void CCkView::LockAttached(int column, std::string_view area) {
         m_pAttached->FollowDocument();
     }
     m_pAttached->SetEditable((doc.m_nDir > 0 && column == debit) || (doc.m_nDir < 0 && column == credit));
+    if (m_pAttached->IsEditable() && m_pFrame) m_pFrame->ClearHint();
 }
 
 void CCkView::OnEnterCell(int row, int column, std::string_view area) {
@@ -223,9 +226,33 @@ CommandTarget* CCkpzChild::RoutedView() const {
 
 void CCkpzChild::SwitchPane() {
     if (!m_pVoucher || !m_pAttached) return;
-    QWidget* next = m_pActive == m_pAttached ? static_cast<QWidget*>(m_pVoucher.data()) : m_pAttached.data();
-    m_pActive = next;
-    next->setFocus();
+    // The pane that has (or, in an inactive window, will get) the keyboard decides.
+    const QWidget* focused = focusWidget();
+    const bool fromTable = focused ? focused == m_pAttached.data() || m_pAttached->isAncestorOf(focused)
+                                   : m_pActive == m_pAttached.data();
+    if (fromTable) {
+        m_pActive = m_pVoucher.data();
+        m_pVoucher->setFocus(Qt::OtherFocusReason);
+        return;
+    }
+    if (!m_pAttached->isEnabled()) {
+        ShowHint(kNoBreakdown);
+        return;
+    }
+    m_pActive = m_pAttached.data();
+    m_pAttached->setFocus(Qt::OtherFocusReason);
+    m_pAttached->ExplainLock();
+}
+
+void CCkpzChild::ShowHint(const std::string& text) {
+    m_strHint = text;
+    if (QStatusBar* bar = StatusBar()) bar->showMessage(QString::fromStdString(text));
+}
+
+void CCkpzChild::ClearHint() {
+    QStatusBar* bar = StatusBar();
+    if (bar && !m_strHint.empty() && bar->currentMessage().toStdString() == m_strHint) bar->clearMessage();
+    m_strHint.clear();
 }
 
 CommandRouter CCkpzChild::Route() const {

@@ -5,6 +5,7 @@
 #include <QComboBox>
 #include <QPointer>
 #include <memory>
+#include <string>
 
 #include "forms/kw_child_frm.h"
 #include "forms/kw_doc_template.h"
@@ -68,8 +69,13 @@ class CCkpzChild : public CFormChildFrm {
     CCkKjView* Attached() const;
     // The active pane takes the commands, as the splitter's active view did.
     CommandTarget* RoutedView() const override;
-    // F6: the other pane becomes active.
+    // F6: the other pane becomes active and takes the keyboard. A line without breakdown leaves the
+    // voucher active and says so in the status bar.
     void SwitchPane();
+    // A sentence in the window's status bar on why the keys change nothing; ClearHint takes it away
+    // again (only when it still shows).
+    void ShowHint(const std::string& text);
+    void ClearHint();
     void NoteActivePane(QWidget* pane) { m_pActive = pane; }
     QWidget* ActivePane() const { return m_pActive; }
     // The flag box takes its enabled state from the route of its command (control 1100).
@@ -88,6 +94,7 @@ class CCkpzChild : public CFormChildFrm {
     QPointer<CCkKjView> m_pAttached;
     QPointer<QWidget> m_pActive;
     QPointer<QComboBox> m_pFlagBox;
+    std::string m_strHint;
     QAction* m_pFlagAction = nullptr;  // the box's place in the tool bar, owned by the bar
 };
 

@@ -1,11 +1,13 @@
 #include "ui/kw_edit.h"
 
+#include <QFocusEvent>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
 
 #include "core/number_text.h"
 #include "core/typed_value.h"
 #include "ui/calc_dlg.h"
+#include "ui/select_on_focus.h"
 
 namespace {
 
@@ -54,6 +56,11 @@ void CKwEdit::keyPressEvent(QKeyEvent* event) {
         return;
     }
     QLineEdit::keyPressEvent(event);
+}
+
+void CKwEdit::focusInEvent(QFocusEvent* event) {
+    QLineEdit::focusInEvent(event);
+    ui::SelectTextOnFocus(*this, event->reason());
 }
 
 void CKwEdit::inputMethodEvent(QInputMethodEvent* event) {

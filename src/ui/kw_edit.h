@@ -1,8 +1,9 @@
 #pragma once
 // The edit field of the dialogs: it refuses input that would make its text break its value type
 // specification (typed characters are dropped; a paste or a text set by the program that breaks it
-// is replaced by the last valid text), and F12 opens the calculator with the field's number and
-// writes the result back when the field is writable.
+// is replaced by the last valid text), F12 opens the calculator with the field's number and writes
+// the result back when the field is writable, and focus arriving by the keyboard, a dialog opening or
+// the program selects the text (ui/select_on_focus.h), so a proposed value is typed over.
 #include <QLineEdit>
 #include <string>
 
@@ -28,6 +29,7 @@ class CKwEdit : public QLineEdit {
 
   protected:
     void keyPressEvent(QKeyEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
     void inputMethodEvent(QInputMethodEvent* event) override;
 
   private:

@@ -44,6 +44,11 @@ void CVoucherHead::InitNew(CDaoDatabase* db, const std::string& date) {
         month = 12;
         T = calendar.GetMonthDate(db, 12, true);
     }
+    // A closed month takes no voucher: proposing a date in it would only lead to a refused save.
+    if (const int open = BooksOpenMonth(db); month < open) {
+        month = open;
+        T = calendar.GetMonthDate(db, open, false);
+    }
     TT = (month < 10 ? "0" : "") + std::to_string(month);
     OPP = CurrentOperatorCode();
     CER = FirstFreeVoucherNumber("", TT, db);

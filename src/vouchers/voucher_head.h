@@ -25,8 +25,9 @@ class CVoucherHead {
     bool operator==(const CVoucherHead&) const = default;
 
     // A new voucher of the logged-on operator: the date (today in the file's year when it is not
-    // eight characters, moved into the year's business calendar), its month and the first free number
-    // of the first class. CER stays empty when the month's numbers are used up.
+    // eight characters, moved into the year's business calendar; a date in a closed month becomes the
+    // first day of the books' open month), its month and the first free number of the first class. CER
+    // stays empty when the month's numbers are used up.
     void InitNew(CDaoDatabase* db, const std::string& date);
 
     // TT + "_" + CER.

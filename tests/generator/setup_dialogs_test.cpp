@@ -113,7 +113,19 @@ TEST_F(LinkDialog, NewRelationsAreCheckedAndShown) {
             e.Edit(2)->setText("01");
             e.accept();
             test::answerModal<CPzMakerLinkEditDlg>([](CPzMakerLinkEditDlg& again) {
-                // The next one starts from the relation just entered.
+                // The next one starts from the relation just entered, its account selected: the
+                // code typed replaces it, and Shift+Tab back from the next control selects it again.
+                EXPECT_EQ(again.Edit(0)->text(), "1243-01");
+                again.activateWindow();  // as the window manager does with a dialog that opens
+                QApplication::processEvents();
+                ASSERT_EQ(QApplication::focusWidget(), again.Edit(0));
+                test::typeText(again.Edit(0), "1243-02");
+                EXPECT_EQ(again.Edit(0)->text(), "1243-02");
+                test::pressKey(again.Edit(0), Qt::Key_Tab);
+                ASSERT_NE(QApplication::focusWidget(), again.Edit(0));
+                test::sendKey(QApplication::focusWidget(), Qt::Key_Tab, Qt::ShiftModifier);
+                ASSERT_EQ(QApplication::focusWidget(), again.Edit(0));
+                test::typeText(again.Edit(0), "1243-01");
                 EXPECT_EQ(again.Edit(0)->text(), "1243-01");
                 again.reject();
             });

@@ -102,4 +102,31 @@ TEST_F(AccountEditDlgTest, NewAccountProposesTheNextCodeAndRefusesADuplicate) {
     EXPECT_EQ(Column("Select NA From SUBT Where KNO='1001-3'"), (Strings{"备用金"}));
 }
 
+// The proposed code is selected when the dialog opens, so the code typed replaces it; Tab to the name
+// and Shift+Tab back select each field's text the same way.
+TEST_F(AccountEditDlgTest, TheProposedCodeIsTypedOver) {
+    CZwSubtEditDlg dialog(CZwSubt::ledgerMode, &db, "1001-2", "1001", true);
+    std::string code, name;
+    test::answerModal<CZwSubtEditDlg>([&](CZwSubtEditDlg& edit) {
+        edit.activateWindow();  // as the window manager does with a dialog that opens
+        QApplication::processEvents();
+        QWidget* level = edit.control(res::kAccountLevelEdit);
+        ASSERT_EQ(QApplication::focusWidget(), level);
+        test::typeText(level, "5");
+        test::pressKey(level, Qt::Key_Tab);
+        QWidget* nameEdit = edit.control(res::kAccountNameEdit);
+        ASSERT_EQ(QApplication::focusWidget(), nameEdit);
+        test::typeText(nameEdit, "零用金");
+        test::sendKey(nameEdit, Qt::Key_Tab, Qt::ShiftModifier);
+        ASSERT_EQ(QApplication::focusWidget(), level);
+        test::typeText(level, "6");
+        code = Text(edit, res::kAccountLevelEdit).toStdString();
+        name = Text(edit, res::kAccountNameEdit).toStdString();
+        edit.reject();
+    });
+    dialog.exec();
+    EXPECT_EQ(code, "6");
+    EXPECT_EQ(name, "零用金");
+}
+
 }  // namespace

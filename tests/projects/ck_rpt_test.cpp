@@ -9,6 +9,7 @@
 #include <QLineEdit>
 #include <QMdiSubWindow>
 #include <QMenu>
+#include <functional>
 
 #include "core/number_text.h"
 #include "forms/acc_calc.h"
@@ -296,6 +297,25 @@ TEST_F(CkRptTable, PlacesOutsideTheLayoutLimitNothingAndANewLayoutGetsItsColumns
     EXPECT_EQ(Shown(*byUnit), (Strings{"一分厂|70", "二分厂|50"}));
 }
 
+// A table without rows says why: nothing posted up to the month (unreviewed vouchers left out), or a
+// row arrangement by a place the subject is not kept by.
+TEST_F(CkRptTable, AnEmptyTableSaysWhy) {
+    CCkRptConditions unit002 = Layout({kCkUnit, kCkNone, kCkNone}, "01");
+    unit002.unit = "002";
+    EXPECT_TRUE(Open(unit002)->m_Rows.empty());
+    EXPECT_EQ(prompt.lastText(),
+              "报告期01月及以前没有符合条件的项目、单位核算记录。未复核的凭证不计入，可在“更多..."
+              "”中选“包含未核凭证”。");
+    prompt.clear();
+    EXPECT_FALSE(Open(Layout({kCkUnit, kCkNone, kCkNone}, "03"))->m_Rows.empty());
+    EXPECT_TRUE(prompt.texts().empty());
+    CCkRptConditions byPlace2 = Layout({kCkPlace2, kCkNone, kCkNone}, "03");
+    byPlace2.kinds = {0, 1};
+    EXPECT_TRUE(Open(byPlace2)->m_Rows.empty());
+    EXPECT_EQ(prompt.lastText(),
+              "所选科目按第1项目×单位核算，按第2项目排列没有数据：请在“更多...”中把行排列改为第1项目×单位。");
+}
+
 TEST_F(CkRptTable, OneGroupedStatementReadsPmOnce) {
     CCkRptConditions conditions = Layout({kCkPlace1, kCkUnit, kCkNone}, "03");
     conditions.subject = "5101";
@@ -406,6 +426,38 @@ TEST_F(CkDetailCondDlgTest, MoreShowsTheLayoutAndOneBoxStaysChecked) {
     EXPECT_FALSE(money->isEnabled());
 }
 
+// Typing a subject proposes the row arrangement its accounting mode keeps, with the kinds of its places;
+// an arrangement the subject keeps stays as the user chose it.
+TEST_F(CkDetailCondDlgTest, TheSubjectProposesAnArrangementItKeeps) {
+    Sql("Insert Into SUBT(KNO,NA,CLAS,OP,FZ,FZN,DL,DLF,DLW,K0,K1,DW) Values"
+        "('5101','材料',1,'a','0','','0',1,0,'1','','1'),('5102','工具',1,'a','0','','0',1,0,'2','1','')");
+    auto dialog = Dialog();
+    dialog->OnCommand(res::kDetailMore);
+    const auto boxes = [&dialog] {
+        std::vector<int> indexes;
+        for (const int id : {res::kDetailRow1, res::kDetailRow2, res::kDetailRow3, res::kDetailFirstKind,
+                             res::kDetailSecondKind})
+            indexes.push_back(Control<QComboBox>(*dialog, id)->currentIndex());
+        return indexes;
+    };
+    QLineEdit* subject = Control<QLineEdit>(*dialog, res::kDetailSubject);
+    const auto type = [&](const char* code) {
+        subject->setText(QString::fromUtf8(code));
+        emit subject->editingFinished();
+    };
+    type("5101");  // first project of kind 1 × unit
+    EXPECT_EQ(boxes(), (std::vector<int>{1, 3, 0, 2, 2}));
+    Choose(*dialog, res::kDetailRow1, 3);  // unit × first project: kept, so it stays
+    Choose(*dialog, res::kDetailRow2, 1);
+    type("5101");
+    EXPECT_EQ(boxes(), (std::vector<int>{3, 1, 0, 2, 2}));
+    type("5102");  // first project of kind 2 × second project of kind 1
+    EXPECT_EQ(boxes(), (std::vector<int>{1, 2, 0, 3, 2}));
+    dialog->OnCommand(res::kIdOk);
+    EXPECT_EQ(dialog->m_Cond.elements, (std::array<int, 3>{kCkPlace1, kCkPlace2, kCkNone}));
+    EXPECT_EQ(dialog->m_Cond.kinds, (std::array<int, 2>{2, 1}));
+}
+
 // ---- In the running program.
 
 class CkRptApp : public shelltest::FrameApp {
@@ -453,6 +505,49 @@ struct CkRptWindow : ::testing::Test {
     test::TestDialogHost dialogs;
     CkRptApp app;
 };
+
+// With January closed, dialog 960 proposes 02月 and, over a subject kept by unit alone, the arrangement
+// 单位 instead of 第1项目 × 第2项目: the table opens with its rows. An arrangement chosen against the
+// subject's mode opens empty and says why.
+TEST_F(CkRptWindow, ProposesTheOpenMonthAndAnArrangementTheSubjectKeeps) {
+    Sql("Update SysTab Set MM=1");
+    const int row = List().FindRow(261, 0);
+    ASSERT_GE(row, 0);
+    const auto open = [&](std::function<void(CCkDetailCondDlg&)> answer) {
+        test::answerModalWhenIdle<CCkDetailCondDlg>(answer);
+        List().ClearSelection();
+        List().SelectItem(row);
+        app.ledgerType->OpenDocument();
+        QApplication::processEvents();
+    };
+    std::string month;
+    std::vector<int> rows;
+    open([&](CCkDetailCondDlg& dialog) {
+        month = dialog.control<QComboBox>(res::kDetailMonth)->currentText().toStdString();
+        for (const int id : {res::kDetailRow1, res::kDetailRow2, res::kDetailRow3})
+            rows.push_back(dialog.control<QComboBox>(id)->currentIndex());
+        dialog.OnCommand(res::kIdOk);
+    });
+    EXPECT_EQ(month, "02月");
+    EXPECT_EQ(rows, (std::vector<int>{3, 0, 0}));
+    ASSERT_NE(View(), nullptr);
+    EXPECT_EQ(Amounts(), (Strings{"001|40"}));
+    EXPECT_TRUE(prompt.texts().empty());
+
+    app.ExecuteCommand(res::kCmdFileClose);
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    open([](CCkDetailCondDlg& dialog) {
+        dialog.OnCommand(res::kDetailMore);
+        dialog.control<QComboBox>(res::kDetailRow1)->setCurrentIndex(1);
+        dialog.control<QComboBox>(res::kDetailRow2)->setCurrentIndex(2);
+        dialog.OnCommand(res::kIdOk);
+    });
+    ASSERT_NE(View(), nullptr);
+    EXPECT_EQ(View()->RptDoc()->m_Cond.elements, (std::array<int, 3>{kCkPlace1, kCkPlace2, kCkNone}));
+    EXPECT_EQ(Amounts(), Strings{"|"});  // the blank line the window shows under no rows
+    EXPECT_EQ(prompt.lastText(),
+              "所选科目按单位核算，按第1项目×第2项目排列没有数据：请在“更多...”中把行排列改为单位。");
+}
 
 TEST_F(CkRptWindow, OpensFromTheTemplateListAfterDialog960AndRefreshes) {
     const int row = List().FindRow(261, 0);

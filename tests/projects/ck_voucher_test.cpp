@@ -7,9 +7,12 @@
 #include <QApplication>
 #include <QMdiSubWindow>
 #include <QMenu>
+#include <QMouseEvent>
+#include <QStatusBar>
 #include <algorithm>
 #include <stdexcept>
 
+#include "common/key_press.h"
 #include "common/pdf_text.h"
 #include "forms/kw_doc.h"
 #include "forms/kw_template_list.h"
@@ -194,6 +197,27 @@ struct ProjectVoucher : ::testing::Test {
         ASSERT_TRUE(app.LogOn(true));
     }
 
+    // The widget the keyboard reaches, and keys and text sent to it as a keyboard sends them.
+    QWidget* Keyboard() { return QApplication::focusWidget(); }
+    void Press(int key) { test::pressKey(Keyboard(), key); }
+    void Type(const std::string& text) { test::typeText(Keyboard(), text); }
+    std::string Status() {
+        CCkpzChild* frame = app.frame().findChild<CCkpzChild*>();
+        return frame ? frame->StatusBar()->currentMessage().toStdString() : std::string();
+    }
+    void ClickTable(int row, int column) {
+        CCkKjView& table = *Attached();
+        const KwRect box = table.GetCellRect(row, column, "TEXT", table.ScreenDevice());
+        const QPointF centre((box.left + box.right) / 2.0, (box.top + box.bottom) / 2.0);
+        QWidget* viewport = table.viewport();
+        QMouseEvent press(QEvent::MouseButtonPress, centre, viewport->mapToGlobal(centre), Qt::LeftButton,
+                          Qt::LeftButton, Qt::NoModifier);
+        QMouseEvent release(QEvent::MouseButtonRelease, centre, viewport->mapToGlobal(centre), Qt::LeftButton,
+                            Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(viewport, &press);
+        QApplication::sendEvent(viewport, &release);
+    }
+
     shelltest::TemporaryHome home;
     platform::ScopedScriptedPrompt prompt;
     test::TestDialogHost dialogs;
@@ -315,6 +339,83 @@ TEST_F(ProjectVoucher, BreakdownSavedReadBackReviewedAndDeleted) {
     EXPECT_TRUE(Rows("Select RN From PM" + key).empty());
 }
 
+// A newcomer types a line kept by project with the keyboard: its amount, Enter, then F6 and digits. The
+// table takes the keyboard and says where the voucher's caret must be; the digits change neither pane.
+// A click on the table does the same. With the caret back on the amount, F6 and typing fill the
+// breakdown, whose sum becomes the line's amount, and the voucher is saved with it.
+TEST_F(ProjectVoucher, F6AndAClickGiveTheTableTheKeysAndSayWhenItTakesNone) {
+    app.frame().show();
+    app.frame().activateWindow();
+    QApplication::processEvents();
+    CCkView& view = NewVoucher();
+    CCkDoc& doc = *view.CkDoc();
+    view.setFocus();
+    QApplication::processEvents();
+    ASSERT_EQ(Keyboard(), &view);
+    const std::string month = doc.m_Head.TT;
+    Press(Qt::Key_Down);  // from the number to the lines, then back to the first one's summary
+    for (int i = 0; i < 8; ++i)
+        Press(Qt::Key_Backtab);
+    ASSERT_EQ(view.CurrentCell().area, "TEXT");
+    ASSERT_EQ(view.CurrentCell().column, doc.FindDisplayColumn(kSummary));
+    Type("领料");
+    Press(Qt::Key_Tab);
+    Type("5101");
+    Press(Qt::Key_Return);  // to the name
+    Press(Qt::Key_Return);  // to the debit
+    Type("30000");
+    Press(Qt::Key_Return);  // on to the credit
+    ASSERT_EQ(view.CurrentCell().column, doc.FindDisplayColumn(kCredit));
+    const std::string hint = "请先把凭证的光标放到本分录的借方金额上，再在附表中录入明细。";
+
+    Press(Qt::Key_F6);
+    EXPECT_EQ(Keyboard(), Attached());
+    EXPECT_EQ(Status(), hint);
+    Type("20000");
+    Press(Qt::Key_Backspace);
+    EXPECT_EQ(doc.Cell(0, kDebit), "30000");
+    EXPECT_EQ(doc.Cell(0, kCredit), "");
+    EXPECT_EQ(Cell(0, 3), "");
+
+    // F6 again goes back; a click on the table brings the keyboard there just as well.
+    Press(Qt::Key_F6);
+    EXPECT_EQ(Keyboard(), &view);
+    app.frame().findChild<CCkpzChild*>()->StatusBar()->clearMessage();
+    ClickTable(0, 1);
+    EXPECT_EQ(Keyboard(), Attached());
+    EXPECT_EQ(Status(), hint);
+    Type("9");
+    EXPECT_EQ(Cell(0, 1), "");
+
+    // The caret on the debit amount: the sentence goes, and F6 and typing fill the breakdown.
+    Press(Qt::Key_F6);
+    ASSERT_EQ(Keyboard(), &view);
+    Press(Qt::Key_Backtab);
+    ASSERT_EQ(view.CurrentCell().column, doc.FindDisplayColumn(kDebit));
+    EXPECT_EQ(Status(), "");
+    Press(Qt::Key_F6);
+    ASSERT_EQ(Keyboard(), Attached());
+    EXPECT_EQ(Status(), "");
+    Press(Qt::Key_Left);  // from the project cell clicked before to the summary
+    ASSERT_EQ(Attached()->CurrentCell().column, 0);
+    for (const Strings& row :
+         {Strings{"甲料", "01", "001", "12000"}, Strings{"乙料", "02", "002", "18000"}}) {
+        for (const std::string& cell : row) {
+            Type(cell);
+            Press(Qt::Key_Return);
+        }
+    }
+    EXPECT_EQ(doc.Cell(0, kDebit), "30000");
+    EXPECT_EQ(TableRows(), 3);  // the empty row Enter opened under the second
+    Press(Qt::Key_F6);
+    ASSERT_EQ(Keyboard(), &view);
+    ASSERT_TRUE(app.ExecuteCommand(res::kCmdFileSave));
+    const std::string key = " Where TT='" + month + "' And CER='" + doc.m_Head.CER + "'";
+    EXPECT_EQ(Rows("Select KNO,F,MY From P0" + key), Strings{"5101|1|30000.0"});
+    EXPECT_EQ(Rows("Select KNO0,DW,MY,Mry From PM" + key + " Order By RN"),
+              (Strings{"101|001|12000.0|甲料", "102|002|18000.0|乙料"}));
+}
+
 TEST_F(ProjectVoucher, BreakdownNotAddingUpIsRefusedWithNothingStored) {
     NewVoucher();
     // A breakdown typed before the amount gives the line its side and amount.
@@ -326,6 +427,10 @@ TEST_F(ProjectVoucher, BreakdownNotAddingUpIsRefusedWithNothingStored) {
     doc.SetCell(0, kDebit, "500");
     Line(1, "付款", "1001", -1, "500");
     EXPECT_FALSE(Attached()->isEnabled());  // an ordinary line has no breakdown
+    // F6 leaves the keys with the voucher and says why.
+    View()->OnCommand(res::kCmdSwitchWindow);
+    EXPECT_EQ(app.frame().findChild<CCkpzChild*>()->ActivePane(), View());
+    EXPECT_EQ(Status(), "本分录的科目不分项目、单位核算，附表中没有明细可录入。");
     app.ExecuteCommand(res::kCmdFileSave);
     EXPECT_EQ(prompt.lastText(), "分录的明细与金额不符\n\n不能存盘！");
     const Strings& info = doc.InfoLines();

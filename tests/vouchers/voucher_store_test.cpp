@@ -117,6 +117,16 @@ TEST_F(VoucherTest, InitNewKeepsTheDateInsideTheYear) {
     CVoucherHead today;
     today.InitNew(&db, "");
     EXPECT_EQ(today.T.substr(0, 4), "2006");
+
+    // With February closed a date up to its end moves to the first day of March; later ones stay.
+    db.execute("Update SysTab Set MM=2", platform::dbFailOnError);
+    for (const auto& [date, T] : {std::pair{"20060131", "20060301"}, std::pair{"20060228", "20060301"},
+                                  std::pair{"20060302", "20060302"}}) {
+        CVoucherHead head;
+        head.InitNew(&db, date);
+        EXPECT_EQ(head.T, T) << date;
+        EXPECT_EQ(head.TT, "03") << date;
+    }
 }
 
 struct RelatedRows : CKwDataType {

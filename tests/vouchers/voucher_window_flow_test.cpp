@@ -17,6 +17,7 @@
 #include "forms/kw_doc.h"
 #include "forms/kw_template_list.h"
 #include "ledger/account_subject_dlg.h"
+#include "ledger/month_closing.h"
 #include "ledger/zw_data_type.h"
 #include "platform/database.h"
 #include "platform/scripted_prompt.h"
@@ -313,6 +314,61 @@ TEST_F(VoucherWindowFlow, TheHeadDatesNumbersAndCountsTheVoucher) {
     for (const std::string& text :
          {year + " 年 3 月 15 日", std::string("第B001号"), std::string("附件： 3")})
         EXPECT_NE(printed.find(text), std::string::npos) << text << "\n" << printed;
+}
+
+// January typed, reviewed and closed: the next new voucher proposes the first day of February, not the
+// closed month's last day that the voucher before left behind, and its save is taken.
+TEST_F(VoucherWindowFlow, ANewVoucherAfterTheClosingProposesTheOpenMonth) {
+    NewVoucher();
+    Key(Qt::Key_Backtab);
+    Key(Qt::Key_Backtab);
+    ASSERT_EQ(Where(), "HEAD 制证月");
+    Type("1");
+    Key(Qt::Key_Tab);
+    Type("31");
+    ToFirstLine();
+    ASSERT_EQ(Where(), "TEXT 0,0");
+    Line("提现", "1001", "100", "");
+    Line("提现", "2001", "", "100");
+    ASSERT_TRUE(app.ExecuteCommand(res::kCmdFileSave));
+    const std::string january = View()->Doc()->m_Head.TT + "_" + View()->Doc()->m_Head.CER;
+    ASSERT_EQ(january.substr(0, 2), "01");
+    Become("103");
+    OpenStored(january);
+    Key(Qt::Key_F11);
+    prompt.queueAnswer(platform::Answer::Yes);
+    ASSERT_EQ(CloseNextMonth(&Db()), CloseOutcome::Closed);
+
+    Become("102");
+    CKwzwpzView& next = NewVoucher();
+    EXPECT_EQ(HeadText("制证月"), "02");
+    EXPECT_EQ(HeadText("制证日"), "01");
+    ToFirstLine();
+    Line("提现", "1001", "50", "");
+    Line("提现", "2001", "", "50");
+    ASSERT_TRUE(app.ExecuteCommand(res::kCmdFileSave));
+    EXPECT_EQ(next.Doc()->InfoLines().back(), "存盘成功！");
+    const std::string year = next.Doc()->m_Head.T.substr(0, 4);
+    EXPECT_EQ(Column("Select T||' '||TT From CerDir Order By TT"),
+              (Strings{year + "0131 01", year + "0201 02"}));
+}
+
+// A click on a line's cell that is not being edited selects what it holds, so the amount typed replaces
+// the one shown; a click inside the cell being edited places the caret instead.
+TEST_F(VoucherWindowFlow, AClickOnAnAmountSelectsItToBeTypedOver) {
+    CKwzwpzView& view = NewVoucher();
+    ToFirstLine();
+    Line("提现", "1001", "100", "");
+    ASSERT_EQ(Where(), "TEXT 1,0");
+    const int debit = view.Doc()->FindDisplayColumn(pz_column::kDebit);
+    const KwRect box = view.GetCellRect(0, debit, "TEXT", view.ScreenDevice());
+    Click(box);
+    ASSERT_EQ(Where(), "TEXT 0," + std::to_string(debit));
+    Type("250");
+    EXPECT_EQ(view.Doc()->Cell(0, pz_column::kDebit), "250");
+    Click(box);
+    Type("0");
+    EXPECT_EQ(view.Doc()->Cell(0, pz_column::kDebit), "2500");
 }
 
 // Shift+Tab arrives with Shift held; it moves without selecting the field or cell it leaves, so one
