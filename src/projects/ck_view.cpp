@@ -227,21 +227,35 @@ CommandTarget* CCkpzChild::RoutedView() const {
 void CCkpzChild::SwitchPane() {
     if (!m_pVoucher || !m_pAttached) return;
     // The pane that has (or, in an inactive window, will get) the keyboard decides.
+    const auto holds = [](const QWidget* pane, const QWidget* widget) {
+        return widget && (widget == pane || pane->isAncestorOf(widget));
+    };
     const QWidget* focused = focusWidget();
-    const bool fromTable = focused ? focused == m_pAttached.data() || m_pAttached->isAncestorOf(focused)
-                                   : m_pActive == m_pAttached.data();
+    const bool fromTable = holds(m_pAttached.data(), focused) ||
+                           (!holds(m_pVoucher.data(), focused) && m_pActive == m_pAttached.data());
     if (fromTable) {
         m_pActive = m_pVoucher.data();
         m_pVoucher->setFocus(Qt::OtherFocusReason);
         return;
     }
+    m_pActive = m_pAttached.data();
     if (!m_pAttached->isEnabled()) {
+        // The table still answers its own commands, but a disabled pane takes no keys: they go to
+        // the splitter, which drops them (F6 aside), rather than back into the voucher's cell.
+        if (QWidget* splitter = m_pAttached->parentWidget()) splitter->setFocus(Qt::OtherFocusReason);
         ShowHint(kNoBreakdown);
         return;
     }
-    m_pActive = m_pAttached.data();
     m_pAttached->setFocus(Qt::OtherFocusReason);
     m_pAttached->ExplainLock();
+}
+
+bool CCkpzChild::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() != QEvent::KeyPress || !m_pAttached || watched != m_pAttached->parentWidget())
+        return CFormChildFrm::eventFilter(watched, event);
+    const auto* key = static_cast<QKeyEvent*>(event);
+    if (key->key() == Qt::Key_F6 && key->modifiers() == Qt::NoModifier) SwitchPane();
+    return true;
 }
 
 void CCkpzChild::ShowHint(const std::string& text) {
@@ -284,6 +298,7 @@ void CCkpzChild::PlaceView(QWidget* view) {
         return;
     }
     auto* splitter = new QSplitter(Qt::Vertical);
+    splitter->installEventFilter(this);
     splitter->addWidget(view);
     auto* attached = new CCkKjView(voucher->CkDoc(), voucher, splitter);
     splitter->addWidget(attached);

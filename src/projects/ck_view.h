@@ -69,8 +69,9 @@ class CCkpzChild : public CFormChildFrm {
     CCkKjView* Attached() const;
     // The active pane takes the commands, as the splitter's active view did.
     CommandTarget* RoutedView() const override;
-    // F6: the other pane becomes active and takes the keyboard. A line without breakdown leaves the
-    // voucher active and says so in the status bar.
+    // F6: the other pane becomes active and takes the keyboard. A line without breakdown has a
+    // disabled table: it becomes the active pane for its commands, takes no keys (they are dropped,
+    // not sent to the voucher) and the status bar says why.
     void SwitchPane();
     // A sentence in the window's status bar on why the keys change nothing; ClearHint takes it away
     // again (only when it still shows).
@@ -84,6 +85,9 @@ class CCkpzChild : public CFormChildFrm {
     void OnFlagChosen();
 
   protected:
+    // Keys that reach the splitter while the disabled table is the active pane: F6 switches back,
+    // the others are dropped.
+    bool eventFilter(QObject* watched, QEvent* event) override;
     // The voucher view above, its attached table below, the flag box in the tool bar.
     void PlaceView(QWidget* view) override;
 

@@ -427,9 +427,10 @@ TEST_F(ProjectVoucher, BreakdownNotAddingUpIsRefusedWithNothingStored) {
     doc.SetCell(0, kDebit, "500");
     Line(1, "付款", "1001", -1, "500");
     EXPECT_FALSE(Attached()->isEnabled());  // an ordinary line has no breakdown
-    // F6 leaves the keys with the voucher and says why.
+    // F6 makes the table the active pane, which takes no keys, and says why.
     View()->OnCommand(res::kCmdSwitchWindow);
-    EXPECT_EQ(app.frame().findChild<CCkpzChild*>()->ActivePane(), View());
+    EXPECT_EQ(app.frame().findChild<CCkpzChild*>()->ActivePane(), Attached());
+    EXPECT_FALSE(View()->hasFocus());
     EXPECT_EQ(Status(), "本分录的科目不分项目、单位核算，附表中没有明细可录入。");
     app.ExecuteCommand(res::kCmdFileSave);
     EXPECT_EQ(prompt.lastText(), "分录的明细与金额不符\n\n不能存盘！");
