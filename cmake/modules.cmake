@@ -1,7 +1,11 @@
 # One library target per module folder; sources are every .cpp/.h in the folder tree,
-# so adding a file never means editing a CMakeLists shared with other work.
+# so adding a file never means editing a CMakeLists shared with other work. PCH names the precompiled
+# header set (cmake/pch.cmake): qt unless given.
 function(yq_module name)
-    cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
+    cmake_parse_arguments(ARG "" "PCH" "DEPS" ${ARGN})
+    if(NOT ARG_PCH)
+        set(ARG_PCH qt)
+    endif()
     file(GLOB_RECURSE sources CONFIGURE_DEPENDS
         ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
     if(NOT sources)
@@ -15,6 +19,7 @@ function(yq_module name)
     target_include_directories(yq_${name} PUBLIC ${PROJECT_SOURCE_DIR}/src)
     target_link_libraries(yq_${name} PUBLIC ${ARG_DEPS})
     yq_warnings(yq_${name})
+    yq_use_pch(yq_${name} ${ARG_PCH})
 endfunction()
 
 function(yq_warnings target)
@@ -29,9 +34,12 @@ endfunction()
 
 # One test executable per module folder, discovered test by test by CTest, and every test once more
 # as "comma:<test>" (label decimal_comma) in a locale that writes numbers with a decimal comma, as
-# many desktops do: numbers must read and write the same there.
+# many desktops do: numbers must read and write the same there. PCH as for yq_module: test_qt unless given.
 function(yq_test_module name)
-    cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
+    cmake_parse_arguments(ARG "" "PCH" "DEPS" ${ARGN})
+    if(NOT ARG_PCH)
+        set(ARG_PCH test_qt)
+    endif()
     file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
     if(NOT sources)
         return()
@@ -39,6 +47,7 @@ function(yq_test_module name)
     add_executable(tests_${name} ${sources})
     target_link_libraries(tests_${name} PRIVATE yq_test_support ${ARG_DEPS} GTest::gtest)
     yq_warnings(tests_${name})
+    yq_use_pch(tests_${name} ${ARG_PCH})
     # A test waiting on a dialog that never closes fails after the timeout instead of stalling the run.
     gtest_discover_tests(tests_${name}
         DISCOVERY_MODE PRE_TEST
