@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <cctype>
 
+#include "platform/journal_mode.h"
+
 namespace {
 
 struct Column {
@@ -177,23 +179,11 @@ std::unique_ptr<CDaoDatabase> CreateInventoryFile(const std::string& path) {
     return db;
 }
 
-bool UsesWriteAheadLog(CDaoDatabase& db, std::string_view schema) {
-    // The engine names the mode in lower case.
-    platform::Statement mode(db, "PRAGMA " + std::string(schema) + ".journal_mode");
-    return mode.step() && mode.text(0) == "wal";
-}
-
 void UpgradeInventoryFile(CDaoDatabase& db) {
     // Another client may have left the file on a write-ahead log, under which one transaction over the
     // year file and this one no longer commits both or neither. The engine changes the mode back only
     // while no other connection has the file open; if one has, a save that needs both files refuses.
-    if (UsesWriteAheadLog(db, "main")) {
-        try {
-            platform::Statement back(db, "PRAGMA main.journal_mode=DELETE");
-            back.step();
-        } catch (const platform::SqlError&) {
-        }
-    }
+    platform::leaveWriteAheadLog(db);
     std::vector<std::string> rebuild;
     for (const Table& table : Schema())
         if (NeedsRebuild(db, table.name)) rebuild.emplace_back(table.name);

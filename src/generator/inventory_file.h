@@ -16,9 +16,6 @@
 // Creates an empty inventory data file at `path` (which must not exist): every table, and SysCsTab.
 std::unique_ptr<CDaoDatabase> CreateInventoryFile(const std::string& path);
 
-// Whether the database of the connection's `schema` ("main", "chd") keeps a write-ahead log.
-bool UsesWriteAheadLog(CDaoDatabase& db, std::string_view schema);
-
 // Puts a file another client left on a write-ahead log back on the rollback journal (when no other
 // connection has it open), then rebuilds the tables an earlier version created with this program's collation
 // and length checks as plain tables (rows and extra columns kept) and adds the generator's indexes; one unit

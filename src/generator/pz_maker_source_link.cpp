@@ -1,6 +1,7 @@
 #include "generator/pz_maker_source_link.h"
 
 #include "generator/inventory_file.h"
+#include "platform/journal_mode.h"
 #include "platform/sql_error.h"
 
 bool CPzMakerSourceLink::IsAttached(CDaoDatabase& ledger) {
@@ -17,13 +18,13 @@ CPzMakerSourceLink::CPzMakerSourceLink(CDaoDatabase& ledger, const std::string& 
     if (IsAttached(ledger)) return;
     // The connection learns a mode another program set at its next read of the file.
     platform::Statement(ledger, "Select Count(*) From main.sqlite_master").step();
-    if (UsesWriteAheadLog(ledger, "main"))
+    if (platform::usesWriteAheadLog(ledger, "main"))
         throw platform::SqlError(kYearFileWriteAheadLogRefusal, "PRAGMA main.journal_mode");
     ledger.execute("Attach Database ? As chd", {std::string_view(path)});
     own_ = true;
     // Under a write-ahead log a transaction over both files commits each file on its own: a crash
     // between the two would keep the voucher without its marks, or the marks without the voucher.
-    if (UsesWriteAheadLog(ledger, kSchema)) {
+    if (platform::usesWriteAheadLog(ledger, kSchema)) {
         ledger.execute("Detach Database chd", platform::dbFailOnError);
         own_ = false;
         throw platform::SqlError(kWriteAheadLogRefusal, "PRAGMA chd.journal_mode");

@@ -9,6 +9,7 @@
 #include "generator/pz_maker_run.h"
 #include "generator/pz_maker_source_link.h"
 #include "generator_fixture.h"
+#include "platform/journal_mode.h"
 
 namespace generatortest {
 namespace {
@@ -107,9 +108,9 @@ TEST_F(InventoryFile, AFileOnAWriteAheadLogIsPutBackOrRefused) {
         ASSERT_EQ(client.Run("PRAGMA journal_mode=WAL"), "");
         ASSERT_EQ(client.Run("Begin; Select Count(*) From sqlite_master"), "");  // it is reading
         CDaoDatabase held(sourcePath);
-        ASSERT_TRUE(UsesWriteAheadLog(held, "main"));
+        ASSERT_TRUE(platform::usesWriteAheadLog(held, "main"));
         UpgradeInventoryFile(held);  // the client still reads it: it stays as it is
-        EXPECT_TRUE(UsesWriteAheadLog(held, "main"));
+        EXPECT_TRUE(platform::usesWriteAheadLog(held, "main"));
         try {
             CPzMakerSourceLink link(db, sourcePath);
             ADD_FAILURE() << "attached a file on a write-ahead log";
@@ -120,7 +121,7 @@ TEST_F(InventoryFile, AFileOnAWriteAheadLogIsPutBackOrRefused) {
     }
     CDaoDatabase alone(sourcePath);
     UpgradeInventoryFile(alone);
-    EXPECT_FALSE(UsesWriteAheadLog(alone, "main"));
+    EXPECT_FALSE(platform::usesWriteAheadLog(alone, "main"));
     CPzMakerSourceLink link(db, sourcePath);
     EXPECT_TRUE(CPzMakerSourceLink::IsAttached(db));
 }
