@@ -82,15 +82,7 @@ QMenu* SetupMenu(const QMenuBar& bar) {
     return nullptr;
 }
 
-// The first item of the menu, its sub-menus included, that carries the command.
-QAction* FindItem(const QMenu& menu, int id) {
-    for (QAction* action : menu.actions()) {
-        if (CommandIdOf(action) == id) return action;
-        if (action->menu())
-            if (QAction* found = FindItem(*action->menu(), id)) return found;
-    }
-    return nullptr;
-}
+using shelltest::FindItem;
 
 TEST(DocumentSetupMenu, TheVoucherWindowsSetUpMenuReviewsAndF11TakesTheReviewBack) {
     shelltest::TemporaryHome home;

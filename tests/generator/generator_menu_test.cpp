@@ -42,14 +42,7 @@ class GeneratorApp : public test::StartedApp<CZwApp> {
     }
 };
 
-QAction* FindItem(const QMenu& menu, int id) {
-    for (QAction* action : menu.actions()) {
-        if (CommandIdOf(action) == id) return action;
-        if (action->menu())
-            if (QAction* found = FindItem(*action->menu(), id)) return found;
-    }
-    return nullptr;
-}
+using shelltest::FindItem;
 
 TEST(GeneratorMenu, TheVoucherWindowsSetUpMenuRunsTheGeneratorFromTheBody) {
     shelltest::TemporaryHome home;

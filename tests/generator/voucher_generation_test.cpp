@@ -163,17 +163,9 @@ TEST_F(VoucherGeneration, SettlementsAndACostSheetAreChosenAndMarked) {
     const auto inUse = [this](int kind) {
         Sql("Update SysCsTab Set CsVal='" + std::to_string(kind) + "' Where Cs=9131");
     };
-    const auto open = [this](const std::string& number) {
-        Open();
-        View();
-        doc->m_Head.T = "20060310";
-        doc->m_Head.CER = number;
-        doc->ShowHead();
-        view->SetCurrentCell(KwCellPos{});
-    };
 
     inUse(8);
-    open("0001");
+    OpenMarchVoucher("0001");
     test::answerModalWhenIdle<CPzMakerJsListDlg>([](CPzMakerJsListDlg& d) {
         EXPECT_EQ(d.windowTitle().toStdString(), "应收账款结算单");
         d.SetMonthIndex(3);
@@ -190,7 +182,7 @@ TEST_F(VoucherGeneration, SettlementsAndACostSheetAreChosenAndMarked) {
     EXPECT_EQ(GetSqlText(source.get(), "Select TT||'_'||CER From MoneySheet Where JNO='000011'"), "03_0001");
 
     inUse(1);
-    open("0002");
+    OpenMarchVoucher("0002");
     test::answerModalWhenIdle<CPzMakerCostDlg>([](CPzMakerCostDlg& d) {
         // The last sheet is proposed.
         EXPECT_EQ(d.List().GetItemCount(), 2);

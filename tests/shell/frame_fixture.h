@@ -18,6 +18,7 @@
 #include "fixtures/started_app.h"
 #include "fixtures/test_app.h"
 #include "shell/main_frame.h"
+#include "shell/menu_builder.h"
 #include "shell/template_box.h"
 
 namespace shelltest {
@@ -123,5 +124,15 @@ class FrameApp : public test::StartedApp<test::TestApp> {
     std::string fileAtLogOn;
     std::optional<int> endedWith;
 };
+
+// The first item of the menu, its sub-menus included, that carries the command; null when none does.
+inline QAction* FindItem(const QMenu& menu, int id) {
+    for (QAction* action : menu.actions()) {
+        if (CommandIdOf(action) == id) return action;
+        if (action->menu())
+            if (QAction* found = FindItem(*action->menu(), id)) return found;
+    }
+    return nullptr;
+}
 
 }  // namespace shelltest
