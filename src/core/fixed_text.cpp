@@ -2,10 +2,48 @@
 
 #include <locale.h>
 
+#include <array>
 #include <charconv>
+#include <cmath>
+#include <cstdint>
 #include <cstdlib>
 
 namespace {
+
+// The value scaled to units of its last decimal and rounded to the nearest unit, when that can be
+// told from the scaled double alone. Below 2^50 every half unit is a double, and rounding the product
+// to the nearest double never carries it across one: the product falls on the same side of each half
+// as the exact value. Only a product landing on a half may have come from either side, or be an exact
+// half, which the exact writer rounds to even: those answer nothing.
+std::optional<std::uint64_t> ScaledUnits(double magnitude, int decimals) {
+    static constexpr std::array<double, 7> kScale = {1, 10, 100, 1e3, 1e4, 1e5, 1e6};
+    if (decimals < 0 || decimals >= static_cast<int>(kScale.size())) return std::nullopt;
+    const double scaled = magnitude * kScale[static_cast<std::size_t>(decimals)];
+    if (!(scaled < 0x1p50)) return std::nullopt;  // also NaN and infinities
+    const double whole = std::floor(scaled);
+    const double fraction = scaled - whole;
+    if (fraction == 0.5) return std::nullopt;
+    return static_cast<std::uint64_t>(whole) + (fraction > 0.5 ? 1U : 0U);
+}
+
+// Sign, at most 16 integer digits, the point and the decimals.
+constexpr std::ptrdiff_t kUnitsRoom = 2 + 16;
+
+// The units as "<integer>.<decimals digits>", the sign first, into at least kUnitsRoom + decimals.
+char* WriteUnits(bool negative, std::uint64_t units, int decimals, char* first, char* last) {
+    std::uint64_t divisor = 1;
+    for (int i = 0; i < decimals; ++i)
+        divisor *= 10;
+    char* out = first;
+    if (negative) *out++ = '-';
+    out = std::to_chars(out, last, units / divisor).ptr;
+    if (decimals == 0) return out;
+    *out++ = '.';
+    std::uint64_t rest = units % divisor;
+    for (int i = decimals - 1; i >= 0; --i, rest /= 10)
+        out[i] = static_cast<char>('0' + rest % 10);
+    return out + decimals;
+}
 
 locale_t CLocale() {
     static const locale_t c = newlocale(LC_ALL_MASK, "C", static_cast<locale_t>(nullptr));
@@ -14,8 +52,22 @@ locale_t CLocale() {
 
 }  // namespace
 
+std::optional<char*> WriteFixedText(double value, int decimals, char* first, char* last) {
+    if (decimals < 0) decimals = 0;
+    // "-0.00" for a negative that rounds to nought and for -0, as the exact writer gives.
+    if (const auto units = ScaledUnits(std::abs(value), decimals);
+        units && last - first >= kUnitsRoom + decimals)
+        return WriteUnits(std::signbit(value), *units, decimals, first, last);
+    const auto [end, ec] = std::to_chars(first, last, value, std::chars_format::fixed, decimals);
+    if (ec != std::errc()) return std::nullopt;
+    return end;
+}
+
 std::string FixedText(double value, int decimals) {
     if (decimals < 0) decimals = 0;
+    std::array<char, 64> buffer;
+    if (const auto end = WriteFixedText(value, decimals, buffer.data(), buffer.data() + buffer.size()))
+        return std::string(buffer.data(), *end);
     std::string out(64 + decimals, '\0');
     for (;;) {
         auto [end, ec] =

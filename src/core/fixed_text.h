@@ -8,6 +8,11 @@
 // The value with exactly `decimals` decimals (at least 0), correctly rounded, as "%.*lf" writes it.
 std::string FixedText(double value, int decimals);
 
+// The same text written into [first, last): answers its end, or nothing when it does not fit. Values
+// of up to six decimals below 2^50 units of the last decimal (every sum of money a ledger holds) take
+// a short integer path; the rest, and values whose scaled double is a half, the exact writer.
+std::optional<char*> WriteFixedText(double value, int decimals, char* first, char* last);
+
 // The number at the start of the text as "%lf" reads it after leading white space ("-.5", "3.",
 // "12abc" reads 12); nothing when no number starts there.
 std::optional<double> ReadLeadingDouble(std::string_view text);

@@ -55,10 +55,8 @@ std::string FormatDigits(double x, int width, int minDecimals, int maxDecimals, 
     std::array<char, 128> buffer;
     std::string large;
     std::string_view rounded;
-    if (auto [end, ec] = std::to_chars(buffer.data(), buffer.data() + buffer.size(), nudged,
-                                       std::chars_format::fixed, maxDecimals);
-        ec == std::errc())
-        rounded = std::string_view(buffer.data(), static_cast<std::size_t>(end - buffer.data()));
+    if (const auto end = WriteFixedText(nudged, maxDecimals, buffer.data(), buffer.data() + buffer.size()))
+        rounded = std::string_view(buffer.data(), static_cast<std::size_t>(*end - buffer.data()));
     else
         rounded = large = FixedText(nudged, maxDecimals);
     const int sign = TextSign(rounded, maxDecimals);
