@@ -14,6 +14,7 @@
 #include "ledger/month_closing.h"
 #include "ledger_generator.h"
 #include "platform/database.h"
+#include "platform/large_heap_pages.h"
 #include "platform/scripted_prompt.h"
 
 namespace {
@@ -110,6 +111,8 @@ BENCHMARK(BM_CloseMonthRaw)->Apply(Sizes);
 }  // namespace
 
 int main(int argc, char** argv) {
+    // The process starts as the program does.
+    platform::restartWithLargeHeapPages(argv);
     benchmark::Initialize(&argc, argv);
     for (const std::int64_t lines : bench::LedgerSizes())
         YearFiles()[lines] = ClosableCopy(lines);

@@ -21,6 +21,7 @@
 #include "ledger/ledger_fetch.h"
 #include "ledger_generator.h"
 #include "platform/database.h"
+#include "platform/large_heap_pages.h"
 
 namespace {
 
@@ -295,6 +296,8 @@ BENCHMARK(BM_OneCellStatement)->Apply(Sizes)->Unit(benchmark::kMillisecond);
 }  // namespace
 
 int main(int argc, char** argv) {
+    // The process starts as the program does.
+    platform::restartWithLargeHeapPages(argv);
     benchmark::Initialize(&argc, argv);
     for (const std::int64_t lines : bench::LedgerSizes())
         YearFiles()[lines] = bench::CachedLedgerYearFile({lines});

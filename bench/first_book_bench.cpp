@@ -20,6 +20,7 @@
 #include "core/number_text.h"
 #include "ledger/account_subject.h"
 #include "platform/database.h"
+#include "platform/large_heap_pages.h"
 
 namespace {
 
@@ -92,6 +93,8 @@ double EngineRun(platform::Database& db, const std::string& first, const std::st
 }  // namespace
 
 int main(int argc, char** argv) {
+    // The process starts as the program does.
+    platform::restartWithLargeHeapPages(argv);
     if (argc < 3) {
         std::fprintf(stderr,
                      "usage: %s <year file> program|engine|engine-mapped [runs] [first month] [last month]\n",

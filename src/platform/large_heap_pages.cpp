@@ -1,0 +1,49 @@
+#include "platform/large_heap_pages.h"
+
+#include <unistd.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+
+namespace platform {
+
+namespace {
+
+constexpr std::string_view kTunable = "glibc.malloc.hugetlb";
+// Set on the way: a system that drops the tunable (a program run set-user-id) is not started again.
+constexpr const char* kTried = "YQ_LARGE_HEAP_PAGES_TRIED";
+
+// Transparent large pages are "always" or "madvise" (the library advises its heap); "never" and a
+// kernel without them give nothing to ask for.
+bool systemGivesLargePages() {
+    std::ifstream setting("/sys/kernel/mm/transparent_hugepage/enabled");
+    const std::string text{std::istreambuf_iterator<char>(setting), std::istreambuf_iterator<char>()};
+    return text.find("[always]") != std::string::npos || text.find("[madvise]") != std::string::npos;
+}
+
+}  // namespace
+
+std::optional<std::string> withLargeHeapPages(std::string_view current) {
+    if (current.find(kTunable) != std::string_view::npos) return std::nullopt;
+    std::string tunables(current);
+    if (!tunables.empty()) tunables += ':';
+    return tunables.append(kTunable).append("=1");
+}
+
+void restartWithLargeHeapPages(char** argv) {
+    if (std::getenv(kTried) || !systemGivesLargePages()) return;
+    const char* current = std::getenv("GLIBC_TUNABLES");
+    const auto tunables = withLargeHeapPages(current ? current : "");
+    if (!tunables) return;
+    setenv(kTried, "1", 1);
+    setenv("GLIBC_TUNABLES", tunables->c_str(), 1);
+    execv("/proc/self/exe", argv);
+    // Not started again: go on with the heap as it is, leaving the environment as it was.
+    if (current)
+        setenv("GLIBC_TUNABLES", current, 1);
+    else
+        unsetenv("GLIBC_TUNABLES");
+}
+
+}  // namespace platform

@@ -1,0 +1,21 @@
+#pragma once
+// Fresh memory costs the process a page fault for every 4 KB page, on a virtual machine tens of
+// microseconds each: the first book after log-on fills a page cache of tens of megabytes, and a
+// document's rows take megabytes of small blocks. The C library backs its heap with 2 MB pages when a
+// tunable asks it to, and reads the tunable only as a process starts, so the program starts itself
+// once more with the tunable set, before it does anything else.
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace platform {
+
+// The tunables with the heap's large pages asked for, or nothing when `current` already says
+// anything about them (the user's own choice stands).
+std::optional<std::string> withLargeHeapPages(std::string_view current);
+
+// Replaces the process by the same program with the tunable set, when the system can give large
+// pages and the tunable is not set yet; returns when it does not (or cannot) start it again.
+void restartWithLargeHeapPages(char** argv);
+
+}  // namespace platform
