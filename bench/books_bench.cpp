@@ -23,7 +23,7 @@
 #include "ledger/account_subject.h"
 #include "ledger_generator.h"
 #include "platform/database.h"
-#include "platform/large_heap_pages.h"
+#include "platform/heap_setup.h"
 #include "vouchers/voucher_store.h"
 
 namespace {
@@ -340,7 +340,7 @@ BENCHMARK(BM_RawBookRunningBalance)->Apply(Sizes)->Unit(benchmark::kMillisecond)
 
 int main(int argc, char** argv) {
     // The process starts as the program does.
-    platform::restartWithLargeHeapPages(argv);
+    platform::setUpHeap(argv);
     // The documents show a wait window while they fill their rows.
     if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication qt(argc, argv);

@@ -17,7 +17,7 @@
 #include "book_rows.h"
 #include "ledger_generator.h"
 #include "platform/database.h"
-#include "platform/large_heap_pages.h"
+#include "platform/heap_setup.h"
 #include "projects/ck_book_doc.h"
 #include "projects/ck_fse_doc.h"
 #include "projects/ck_pm_balance_query.h"
@@ -222,7 +222,7 @@ BENCHMARK(BM_BareDocumentLedger)->Apply(Sizes)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv) {
     // The process starts as the program does.
-    platform::restartWithLargeHeapPages(argv);
+    platform::setUpHeap(argv);
     // The document shows a wait window while it fills its rows.
     if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication qt(argc, argv);

@@ -14,7 +14,7 @@
 #include "ledger/month_closing.h"
 #include "ledger_generator.h"
 #include "platform/database.h"
-#include "platform/large_heap_pages.h"
+#include "platform/heap_setup.h"
 #include "platform/scripted_prompt.h"
 
 namespace {
@@ -112,7 +112,7 @@ BENCHMARK(BM_CloseMonthRaw)->Apply(Sizes);
 
 int main(int argc, char** argv) {
     // The process starts as the program does.
-    platform::restartWithLargeHeapPages(argv);
+    platform::setUpHeap(argv);
     benchmark::Initialize(&argc, argv);
     for (const std::int64_t lines : bench::LedgerSizes())
         YearFiles()[lines] = ClosableCopy(lines);

@@ -21,7 +21,7 @@
 #include "ledger/ledger_fetch.h"
 #include "ledger_generator.h"
 #include "platform/database.h"
-#include "platform/large_heap_pages.h"
+#include "platform/heap_setup.h"
 
 namespace {
 
@@ -297,7 +297,7 @@ BENCHMARK(BM_OneCellStatement)->Apply(Sizes)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv) {
     // The process starts as the program does.
-    platform::restartWithLargeHeapPages(argv);
+    platform::setUpHeap(argv);
     benchmark::Initialize(&argc, argv);
     for (const std::int64_t lines : bench::LedgerSizes())
         YearFiles()[lines] = bench::CachedLedgerYearFile({lines});

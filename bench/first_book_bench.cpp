@@ -20,7 +20,7 @@
 #include "core/number_text.h"
 #include "ledger/account_subject.h"
 #include "platform/database.h"
-#include "platform/large_heap_pages.h"
+#include "platform/heap_setup.h"
 
 namespace {
 
@@ -94,7 +94,7 @@ double EngineRun(platform::Database& db, const std::string& first, const std::st
 
 int main(int argc, char** argv) {
     // The process starts as the program does.
-    platform::restartWithLargeHeapPages(argv);
+    platform::setUpHeap(argv);
     if (argc < 3) {
         std::fprintf(stderr,
                      "usage: %s <year file> program|engine|engine-mapped [runs] [first month] [last month]\n",

@@ -17,7 +17,7 @@
 #include "generator/pz_maker_source_link.h"
 #include "ledger_generator.h"
 #include "platform/database.h"
-#include "platform/large_heap_pages.h"
+#include "platform/heap_setup.h"
 #include "platform/scripted_prompt.h"
 #include "vouchers/voucher_store.h"
 
@@ -208,7 +208,7 @@ void BM_GenerateAndSaveRaw(benchmark::State& state) {
 
 int main(int argc, char** argv) {
     // The process starts as the program does.
-    platform::restartWithLargeHeapPages(argv);
+    platform::setUpHeap(argv);
     benchmark::Initialize(&argc, argv);
     for (const std::int64_t documents : {1'000, 10'000})
         Made()[documents] = MakeFiles(documents);

@@ -6,13 +6,13 @@
 #include <vector>
 
 #include "app/zw_app.h"
-#include "platform/large_heap_pages.h"
+#include "platform/heap_setup.h"
 #include "platform/prompt.h"
 #include "platform/qt_prompt.h"
 #include "shell/toolkit_translations.h"
 
 int main(int argc, char** argv) {
-    platform::restartWithLargeHeapPages(argv);
+    platform::setUpHeap(argv);
     UseChineseLocale();
     QApplication app(argc, argv);
     // The toolkit has just set the C library's locale from the desktop, whose numbers may have a decimal

@@ -1,6 +1,7 @@
 // The computed columns and the scale factors of a document.
 #include <cmath>
 #include <cstdio>
+#include <vector>
 
 #include "core/calculator_comments.h"
 #include "core/number_text.h"
@@ -127,16 +128,28 @@ void CKwDoc::Recalculate() {
 }
 
 void CKwDoc::RecalculateNumbers() {
+    struct NumberColumn {
+        std::size_t position;
+        const KwColumnWork* work;
+        double factor;
+    };
+    std::vector<NumberColumn> columns;
     for (int position = 0; position < GetDisplayCount(); ++position) {
         const KwColumnWork& work = DisplayedWork(position);
-        if (!IsNumericType(work.type)) continue;
-        const double factor = std::pow(10.0, work.scale);
-        for (Row& row : m_Rows) {
+        if (IsNumericType(work.type))
+            columns.push_back({static_cast<std::size_t>(position), &work, std::pow(10.0, work.scale)});
+    }
+    if (columns.empty()) return;
+    // Row by row: a book's rows run to megabytes, read once rather than once per numeric column.
+    for (Row& row : m_Rows) {
+        for (const NumberColumn& column : columns) {
             // An empty cell reads as nought, which is written empty again; a cell already written
             // as its number would be is left as it is.
-            if (position >= static_cast<int>(row.size()) || row[position].empty()) continue;
-            if (work.scale == 0 && IsPlainNumberText(row[position], work.maxDecimals)) continue;
-            row[position] = PlainNumber(CellNumber(row[position]) * factor, 0, work.maxDecimals);
+            if (column.position >= row.size()) break;
+            std::string& cell = row[column.position];
+            if (cell.empty()) continue;
+            if (column.work->scale == 0 && IsPlainNumberText(cell, column.work->maxDecimals)) continue;
+            cell = PlainNumber(CellNumber(cell) * column.factor, 0, column.work->maxDecimals);
         }
     }
 }

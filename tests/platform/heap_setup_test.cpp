@@ -1,6 +1,6 @@
 // The program starts itself again once with the heap's large pages asked for, keeping any tunable the
 // user set, and never loops.
-#include "platform/large_heap_pages.h"
+#include "platform/heap_setup.h"
 
 #include <gtest/gtest.h>
 #include <sys/wait.h>
@@ -52,7 +52,7 @@ TEST(LargeHeapPages, RestartsOnceWithTheTunable) {
         unsetenv("YQ_LARGE_HEAP_PAGES_TRIED");
         std::string self = "tests_platform", filter = "--gtest_filter=LargeHeapPages.WritesItsTunables";
         char* argv[] = {self.data(), filter.data(), nullptr};
-        platform::restartWithLargeHeapPages(argv);
+        platform::setUpHeap(argv);
         _exit(3);  // not started again
     }
     int status = 0;

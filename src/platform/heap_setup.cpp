@@ -1,5 +1,6 @@
-#include "platform/large_heap_pages.h"
+#include "platform/heap_setup.h"
 
+#include <malloc.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -44,6 +45,13 @@ void restartWithLargeHeapPages(char** argv) {
         setenv("GLIBC_TUNABLES", current, 1);
     else
         unsetenv("GLIBC_TUNABLES");
+}
+
+void setUpHeap(char** argv) {
+    restartWithLargeHeapPages(argv);
+    // Setting these also stops the library from moving its thresholds as blocks come and go.
+    mallopt(M_MMAP_THRESHOLD, 32 << 20);
+    mallopt(M_TRIM_THRESHOLD, 64 << 20);
 }
 
 }  // namespace platform

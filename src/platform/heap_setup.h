@@ -3,7 +3,8 @@
 // microseconds each: the first book after log-on fills a page cache of tens of megabytes, and a
 // document's rows take megabytes of small blocks. The C library backs its heap with 2 MB pages when a
 // tunable asks it to, and reads the tunable only as a process starts, so the program starts itself
-// once more with the tunable set, before it does anything else.
+// once more with the tunable set, before it does anything else; and it keeps the heap a closed
+// document freed for the next one instead of handing it back and faulting it in again.
 #include <optional>
 #include <string>
 #include <string_view>
@@ -17,5 +18,9 @@ std::optional<std::string> withLargeHeapPages(std::string_view current);
 // Replaces the process by the same program with the tunable set, when the system can give large
 // pages and the tunable is not set yet; returns when it does not (or cannot) start it again.
 void restartWithLargeHeapPages(char** argv);
+
+// Both, as the program starts: restarted with large pages, then blocks below 32 MB taken from the
+// heap and up to 64 MB of freed heap kept.
+void setUpHeap(char** argv);
 
 }  // namespace platform
