@@ -2,6 +2,7 @@
 
 #include <locale.h>
 
+#include <algorithm>
 #include <array>
 #include <charconv>
 #include <cmath>
@@ -29,20 +30,20 @@ std::optional<std::uint64_t> ScaledUnits(double magnitude, int decimals) {
 // Sign, at most 16 integer digits, the point and the decimals.
 constexpr std::ptrdiff_t kUnitsRoom = 2 + 16;
 
-// The units as "<integer>.<decimals digits>", the sign first, into at least kUnitsRoom + decimals.
-char* WriteUnits(bool negative, std::uint64_t units, int decimals, char* first, char* last) {
-    std::uint64_t divisor = 1;
-    for (int i = 0; i < decimals; ++i)
-        divisor *= 10;
-    char* out = first;
-    if (negative) *out++ = '-';
-    out = std::to_chars(out, last, units / divisor).ptr;
-    if (decimals == 0) return out;
-    *out++ = '.';
-    std::uint64_t rest = units % divisor;
-    for (int i = decimals - 1; i >= 0; --i, rest /= 10)
-        out[i] = static_cast<char>('0' + rest % 10);
-    return out + decimals;
+// The units as "<integer>.<decimals digits>", the sign first, into at least kUnitsRoom + decimals:
+// digit by digit from the right, the point after the decimals.
+char* WriteUnits(bool negative, std::uint64_t units, int decimals, char* first) {
+    std::array<char, kUnitsRoom + 8> text;
+    char* p = text.data() + text.size();
+    for (int i = 0; i < decimals; ++i, units /= 10)
+        *--p = static_cast<char>('0' + units % 10);
+    if (decimals > 0) *--p = '.';
+    do {
+        *--p = static_cast<char>('0' + units % 10);
+        units /= 10;
+    } while (units != 0);
+    if (negative) *--p = '-';
+    return std::copy(p, text.data() + text.size(), first);
 }
 
 locale_t CLocale() {
@@ -57,7 +58,7 @@ std::optional<char*> WriteFixedText(double value, int decimals, char* first, cha
     // "-0.00" for a negative that rounds to nought and for -0, as the exact writer gives.
     if (const auto units = ScaledUnits(std::abs(value), decimals);
         units && last - first >= kUnitsRoom + decimals)
-        return WriteUnits(std::signbit(value), *units, decimals, first, last);
+        return WriteUnits(std::signbit(value), *units, decimals, first);
     const auto [end, ec] = std::to_chars(first, last, value, std::chars_format::fixed, decimals);
     if (ec != std::errc()) return std::nullopt;
     return end;
