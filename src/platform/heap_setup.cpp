@@ -23,6 +23,13 @@ bool systemGivesLargePages() {
     return text.find("[always]") != std::string::npos || text.find("[madvise]") != std::string::npos;
 }
 
+// Under valgrind the process's own executable is the tool, which cannot be started as the program,
+// and the tool's heap is its own anyway.
+bool runByValgrind() {
+    const char* preload = std::getenv("LD_PRELOAD");
+    return preload && std::string_view(preload).find("vgpreload") != std::string_view::npos;
+}
+
 }  // namespace
 
 std::optional<std::string> withLargeHeapPages(std::string_view current) {
@@ -33,7 +40,7 @@ std::optional<std::string> withLargeHeapPages(std::string_view current) {
 }
 
 void restartWithLargeHeapPages(char** argv) {
-    if (std::getenv(kTried) || !systemGivesLargePages()) return;
+    if (std::getenv(kTried) || runByValgrind() || !systemGivesLargePages()) return;
     const char* current = std::getenv("GLIBC_TUNABLES");
     const auto tunables = withLargeHeapPages(current ? current : "");
     if (!tunables) return;
