@@ -21,7 +21,7 @@ set(YQ_PCH_QT
     <QString> <QTimer> <QWidget>)
 set(YQ_PCH_TEST <gtest/gtest.h>)
 
-option(YQ_PCH "Compile with precompiled headers" OFF)
+option(YQ_PCH "Compile with precompiled headers" ON)
 
 # host name, headers, libraries whose usage requirements (defines, PIC) the users of the set share
 function(yq_pch_host name)
