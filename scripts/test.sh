@@ -23,4 +23,8 @@ done
 yq_configure "$build" "$type" "${args[@]}"
 cmake --build "$build"
 export QT_QPA_PLATFORM=offscreen
+# The program starts itself again with its heap on large pages (src/platform/heap_setup.h); the test
+# processes are not started through it and get the same heap here, which also spares each of the
+# thousands of them a fifth of its start-up page faults.
+export GLIBC_TUNABLES="${GLIBC_TUNABLES:+$GLIBC_TUNABLES:}glibc.malloc.hugetlb=1"
 ctest --test-dir "$build" --output-on-failure -j "$(nproc)"
