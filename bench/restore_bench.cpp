@@ -21,6 +21,7 @@
 #include "ledger/zw_data_type.h"
 #include "ledger_generator.h"
 #include "platform/database.h"
+#include "platform/heap_setup.h"
 #include "platform/scripted_prompt.h"
 #include "shell/kw_app.h"
 
@@ -234,3 +235,12 @@ BENCHMARK(BM_RestoreDumpReplay)->Apply(Sizes);
 BENCHMARK(BM_RestorePageCopy)->Apply(Sizes);
 
 }  // namespace
+
+int main(int argc, char** argv) {
+    // The process starts as the program does: its resident memory is the program's.
+    platform::setUpHeap(argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
