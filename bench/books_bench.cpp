@@ -313,23 +313,14 @@ BENCHMARK(BM_BookDocumentBusyAccount)->Apply(Sizes)->Unit(benchmark::kMillisecon
 void BM_RawBookRunningBalance(benchmark::State& state) {
     App().LogOn(YearFiles().at(state.range(0)));
     CDaoDatabase* db = App().GetYearDatabase();
-    struct Row {
-        std::string t, cer, mry, opno;
-        double debit, credit, balance;
-    };
     for (auto _ : state) {
         platform::Statement opening(
             *db, "Select Total(F*MY) From P0 Where KNO='" + kBusy + "' And Cer='' And Mk='4'");
         double balance = opening.step() ? opening.real(0) : 0;
-        std::vector<Row> rows;
+        std::vector<bench::BareBookRow> rows;
         platform::Statement detail(*db, "Select T,CER,MRY,OPNO,F,MY From P0 Where KNO='" + kBusy +
                                             "' And CER<>'' And Mk='4' Order By T,CER,RN");
-        while (detail.step()) {
-            const double amount = detail.real(5) * static_cast<double>(detail.int64(4));
-            balance += amount;
-            rows.push_back({detail.text(0), detail.text(1), detail.text(2), detail.text(3),
-                            amount > 0 ? amount : 0, amount < 0 ? -amount : 0, balance});
-        }
+        balance = bench::AppendRunningRows(detail, balance, rows);
         state.counters["rows"] = static_cast<double>(rows.size());
         state.counters["checksum"] = std::round(balance * 100) / 100;
     }

@@ -126,25 +126,16 @@ void BM_ProjectDetailLedger(benchmark::State& state) {
 // covering index, then one ordered select of the entries with their running balance.
 void BM_BareDetailLedger(benchmark::State& state) {
     CDaoDatabase& db = Db(state);
-    struct Row {
-        std::string t, cer, mry, opno;
-        double debit, credit, balance;
-    };
     const std::string where = "Where JC='0' And KNO=?1 And KNO0>='1' And KNO0<'2' And MK='4'";
     for (auto _ : state) {
         platform::Statement opening(db, "Select Total(F*MY) From PM " + where + " And (TT<'03' Or CER='')");
         opening.bind(1, kSubject);
         double balance = opening.step() ? opening.real(0) : 0;
-        std::vector<Row> rows;
+        std::vector<bench::BareBookRow> rows;
         platform::Statement detail(db, "Select T,CER,MRY,OPNO,F,MY From PM " + where +
                                            " And CER<>'' And TT>='03' And TT<='09' Order By T,CER,RN");
         detail.bind(1, kSubject);
-        while (detail.step()) {
-            const double amount = detail.real(5) * static_cast<double>(detail.int64(4));
-            balance += amount;
-            rows.push_back({detail.text(0), detail.text(1), detail.text(2), detail.text(3),
-                            amount > 0 ? amount : 0, amount < 0 ? -amount : 0, balance});
-        }
+        balance = bench::AppendRunningRows(detail, balance, rows);
         state.counters["rows"] = static_cast<double>(rows.size());
         state.counters["checksum"] = std::round(balance * 100) / 100;
     }
@@ -181,10 +172,6 @@ void BM_ProjectLedgerDocument(benchmark::State& state) {
 // into plain rows.
 void BM_BareDocumentLedger(benchmark::State& state) {
     CDaoDatabase& db = Db(state);
-    struct Row {
-        std::string t, cer, mry, opno;
-        double debit, credit, balance;
-    };
     const std::string where =
         "Where JC='0' And KNO=?1 And KNO0>='1' And KNO0<'2' And KNO1>='2' And KNO1<'3' And MK='4'";
     for (auto _ : state) {
@@ -195,17 +182,13 @@ void BM_BareDocumentLedger(benchmark::State& state) {
                 where + " And (TT<'03' Or CER='')");
         opening.bind(1, kSubject);
         opening.step();
-        std::vector<Row> rows{{{}, {}, {}, {}, opening.real(0), opening.real(1), opening.real(2)}};
+        std::vector<bench::BareBookRow> rows{
+            {{}, {}, {}, {}, opening.real(0), opening.real(1), opening.real(2)}};
         double balance = rows.front().balance;
         platform::Statement detail(db, "Select T,CER,MRY,OPNO,F,MY From PM " + where +
                                            " And CER<>'' And TT>='03' And TT<='09' Order By T,CER,RN");
         detail.bind(1, kSubject);
-        while (detail.step()) {
-            const double amount = detail.real(5) * static_cast<double>(detail.int64(4));
-            balance += amount;
-            rows.push_back({detail.text(0), detail.text(1), detail.text(2), detail.text(3),
-                            amount > 0 ? amount : 0, amount < 0 ? -amount : 0, balance});
-        }
+        balance = bench::AppendRunningRows(detail, balance, rows);
         state.counters["rows"] = static_cast<double>(rows.size());
         state.counters["checksum"] = std::round(balance * 100) / 100;
     }
