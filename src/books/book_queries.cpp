@@ -1,6 +1,7 @@
 #include "books/book_queries.h"
 
 #include <algorithm>
+#include <type_traits>
 
 #include "books/book_conditions.h"
 #include "books/book_month_walk.h"
@@ -23,8 +24,7 @@ bool IsMainLedger(const std::string& table) {
 
 // Room for the rows of an account condition on KNO alone and a total line per month, counted in the
 // KNO index without touching the table: a book of a busy account is tens of thousands of lines, and
-// growing the array (or a document's rows) step by step would copy and fault in several times its
-// final size.
+// growing the array step by step would copy and fault in several times its final size.
 template <class Lines>
 void Reserve(Lines& lines, CDaoDatabase* db, const std::string& table, const std::string& accounts) {
     const long rows = GetSqlLong(db, "Select Count(*) From " + table + " Where " + accounts);
@@ -41,19 +41,17 @@ bool OnOneCode(CDaoDatabase* db, const std::string& table, const std::string& ac
     return !below.step();
 }
 
-// The busy lowest-level account of a book is read by its code, whose index gives the lines in date
-// order, instead of sorting the whole year's lines; its rows are counted in that index.
-template <class Lines>
-bool ReserveOnOneCode(Lines& lines, CDaoDatabase* db, const std::string& table, const std::string& accounts,
-                      const std::string& accountList) {
-    if (OnOneCode(db, table, accountList)) {
-        platform::Statement own(*db, "Select Count(*) From " + table + " Where KNO=?");
-        own.bind(1, accountList);
-        lines.reserve(lines.size() + static_cast<std::size_t>(own.step() ? own.int64(0) : 0) + 25);
-        return true;
-    }
-    Reserve(lines, db, table, accounts);
-    return false;
+// Whether every line of the one code lies in the months: then the book needs no comparison of the month
+// a line (three seeks in the code's month index). A month left empty, or one outside the months, keeps
+// the comparisons. Only the main ledger has that index.
+bool LinesWithinMonths(CDaoDatabase* db, const std::string& table, const std::string& code,
+                       const std::string& startMonth, const std::string& endMonth) {
+    if (!IsMainLedger(table)) return false;
+    const std::string lines = "Exists(Select 1 From " + table + " Where KNO=?1 And ";
+    platform::Statement outside(
+        *db, "Select " + lines + "TT<?2) Or " + lines + "TT>?3) Or " + lines + "TT Is Null)");
+    outside.bind(1, code).bind(2, startMonth).bind(3, endMonth);
+    return outside.step() && outside.int64(0) == 0;
 }
 
 // The engine's Trim and RTrim, which take off blanks only, done on the text read.
@@ -72,11 +70,17 @@ int LoadBookLines(const CZwBookLine& context, bool includeUnreviewed, bool secon
     const MonthDates dates(db);
     MonthWalk<CZwBookLine, Lines> walk(lines, dates, startMonth);
 
+    // The busy lowest-level account of a book is read by its code, whose index gives the lines in date
+    // order, instead of sorting the whole year's lines.
+    const bool oneCode = OnOneCode(db, table, accountList);
+    const std::string codes = oneCode ? "KNO=" + sqlQuote(accountList) : accounts;
+    const bool withinMonths = oneCode && LinesWithinMonths(db, table, accountList, startMonth, endMonth);
+
     // The sums read the covering index alone; a single opening row of the year's start shows its own
     // summary and operator, read from the row only then.
-    const std::string openingRows = " From " + table + " Where " + books::AccountListUnion(accountList) +
-                                    " And (TT<" + sqlQuote(startMonth) + " Or Cer='' Or Cer Is Null)" +
-                                    filter;
+    const std::string openingRows =
+        " From " + table + " Where " + (oneCode ? codes : books::AccountListUnion(accountList)) + " And (" +
+        (withinMonths ? "" : "TT<" + sqlQuote(startMonth) + " Or ") + "Cer='' Or Cer Is Null)" + filter;
     platform::Statement opening(*db, std::string("Select Sum(MY*iif(") + kDebitOfVouchers +
                                          ",1,0)),Sum(MY*iif(" + kCreditOfVouchers +
                                          ",1,0)),Sum(F*MY),Count(*)" + openingRows);
@@ -96,14 +100,15 @@ int LoadBookLines(const CZwBookLine& context, bool includeUnreviewed, bool secon
         walk.Open(line);
     }
 
-    const bool oneCode = ReserveOnOneCode(lines, db, table, accounts, accountList);
+    // A document's rows take each line as it comes: counting costs more there than growing them.
+    if constexpr (!std::is_base_of_v<CZwBookLineSink, Lines>) Reserve(lines, db, table, codes);
     // "+TT" keeps the planner off the month index: a year of months is most of the ledger, while the
     // account range is a small part of it.
     // F and MY as they are: the debit and credit are worked out here, not stored with every sorted row.
-    platform::Statement rows(*db, "Select T,CER,MRY,F,MY,TT,OPNO From " + table + " Where " +
-                                      (oneCode ? "KNO=" + sqlQuote(accountList) : accounts) +
-                                      " And CER<>'' And +TT>=" + sqlQuote(startMonth) +
-                                      " And +TT<=" + sqlQuote(endMonth) + filter +
+    const std::string months =
+        withinMonths ? "" : " And +TT>=" + sqlQuote(startMonth) + " And +TT<=" + sqlQuote(endMonth);
+    platform::Statement rows(*db, "Select T,CER,MRY,F,MY,TT,OPNO From " + table + " Where " + codes +
+                                      " And CER<>''" + months + filter +
                                       (IsMainLedger(table) ? " Order By T,CER,Rn" : " Order By T,OPNO,Rn"));
     return walk.Rows(rows, EntryColumns{.month = 5}, [](CZwBookLine& line, platform::Statement& row) {
         row.textInto(6, line.m_strOperator);

@@ -1,10 +1,12 @@
 // The rows of a book from the loaders' lines, with the year-end line when the year was carried forward.
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 #include "books/book_queries.h"
 #include "books/zw_sanl_doc.h"
 #include "core/month_calendar.h"
+#include "forms/form_column_text.h"
 #include "ui/kw_wait_wnd.h"
 
 namespace {
@@ -20,6 +22,22 @@ double UnitPrice(double amount, double quantity) {
 }
 
 }  // namespace
+
+// The rows write amounts with at most two decimals, no trailing zero and no scale, as the number pass
+// writes them; quantities, prices and computed columns it may still have to round or scale. Skipping the
+// pass where it changes nothing spares a busy account's book a read of every amount.
+void CZwSanLDoc::RecalculateNumbers() {
+    const std::array<int, 6> unitColumns = {
+        FindDisplayColumn(kDebitQty),   FindDisplayColumn(kCreditQty),   FindDisplayColumn(kBalanceQty),
+        FindDisplayColumn(kDebitPrice), FindDisplayColumn(kCreditPrice), FindDisplayColumn(kBalancePrice)};
+    for (int position = 0; position < GetDisplayCount(); ++position) {
+        const KwColumnWork& work = DisplayedWork(position);
+        if (!IsNumericType(work.type)) continue;
+        const bool asWritten = work.kind == kFixedColumn && work.scale == 0 && work.maxDecimals >= 2 &&
+                               std::ranges::find(unitColumns, position) == unitColumns.end();
+        if (!asWritten) return CKwDoc::RecalculateNumbers();
+    }
+}
 
 void CZwSanLDoc::ClearRows(std::size_t expected) {
     m_Rows.clear();
@@ -45,7 +63,12 @@ void CZwSanLDoc::AppendRow(Row& row, const std::string& year, const std::string&
     m_RowMarks.emplace_back(displayed, '0');
 }
 
-void CZwSanLDoc::SetCell(Row& row, int code, std::string text) const {
+void CZwSanLDoc::SetCell(Row& row, int code, const std::string& text) const {
+    const int position = m_nCellPositions[static_cast<std::size_t>(code)];
+    if (position >= 0) row[static_cast<std::size_t>(position)].assign(text);
+}
+
+void CZwSanLDoc::SetCell(Row& row, int code, std::string&& text) const {
     const int position = m_nCellPositions[static_cast<std::size_t>(code)];
     if (position >= 0) row[static_cast<std::size_t>(position)] = std::move(text);
 }

@@ -9,14 +9,11 @@
 #include <cstdint>
 #include <cstdlib>
 
-namespace {
-
-// The value scaled to units of its last decimal and rounded to the nearest unit, when that can be
-// told from the scaled double alone. Below 2^50 every half unit is a double, and rounding the product
-// to the nearest double never carries it across one: the product falls on the same side of each half
-// as the exact value. Only a product landing on a half may have come from either side, or be an exact
-// half, which the exact writer rounds to even: those answer nothing.
-std::optional<std::uint64_t> ScaledUnits(double magnitude, int decimals) {
+// Below 2^50 every half unit is a double, and rounding the product to the nearest double never carries
+// it across one: the product falls on the same side of each half as the exact value. Only a product landing
+// on a half may have come from either side, or be an exact half, which the exact writer rounds to even: those
+// answer nothing.
+std::optional<std::uint64_t> FixedUnits(double magnitude, int decimals) {
     static constexpr std::array<double, 7> kScale = {1, 10, 100, 1e3, 1e4, 1e5, 1e6};
     if (decimals < 0 || decimals >= static_cast<int>(kScale.size())) return std::nullopt;
     const double scaled = magnitude * kScale[static_cast<std::size_t>(decimals)];
@@ -26,6 +23,8 @@ std::optional<std::uint64_t> ScaledUnits(double magnitude, int decimals) {
     if (fraction == 0.5) return std::nullopt;
     return static_cast<std::uint64_t>(whole) + (fraction > 0.5 ? 1U : 0U);
 }
+
+namespace {
 
 // Sign, at most 16 integer digits, the point and the decimals.
 constexpr std::ptrdiff_t kUnitsRoom = 2 + 16;
@@ -56,7 +55,7 @@ locale_t CLocale() {
 std::optional<char*> WriteFixedText(double value, int decimals, char* first, char* last) {
     if (decimals < 0) decimals = 0;
     // "-0.00" for a negative that rounds to nought and for -0, as the exact writer gives.
-    if (const auto units = ScaledUnits(std::abs(value), decimals);
+    if (const auto units = FixedUnits(std::abs(value), decimals);
         units && last - first >= kUnitsRoom + decimals)
         return WriteUnits(std::signbit(value), *units, decimals, first);
     const auto [end, ec] = std::to_chars(first, last, value, std::chars_format::fixed, decimals);

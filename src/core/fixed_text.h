@@ -1,6 +1,7 @@
 #pragma once
 // printf's "%.*lf" and "%lf" without regard to the process locale (the GUI sets the user's locale,
 // which may write a decimal comma): numbers in stored texts and formulas always use ".".
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -12,6 +13,10 @@ std::string FixedText(double value, int decimals);
 // of up to six decimals below 2^50 units of the last decimal (every sum of money a ledger holds) take
 // a short integer path; the rest, and values whose scaled double is a half, the exact writer.
 std::optional<char*> WriteFixedText(double value, int decimals, char* first, char* last);
+
+// The magnitude (not negative) rounded to units of its `decimals`-th decimal, as the exact writer
+// rounds it, when the double alone tells: up to six decimals, below 2^50 units, not landing on a half.
+std::optional<std::uint64_t> FixedUnits(double magnitude, int decimals);
 
 // The number at the start of the text as "%lf" reads it after leading white space ("-.5", "3.",
 // "12abc" reads 12); nothing when no number starts there.

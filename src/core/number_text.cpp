@@ -41,6 +41,26 @@ int TextSign(std::string_view rounded, int decimals) {
     return rounded.front() == '-' ? -1 : 1;
 }
 
+// The digits of a rounding in units of its last decimal, the trailing zeros beyond `minDecimals` left
+// out, written at the end of the buffer.
+std::string_view UnitDigits(std::uint64_t units, int minDecimals, int decimals, std::array<char, 128>& buffer,
+                            std::size_t& integerDigits) {
+    for (; decimals > minDecimals && units % 10 == 0; --decimals)
+        units /= 10;
+    char* const end = buffer.data() + buffer.size();
+    char* p = end;
+    for (int i = 0; i < decimals; ++i, units /= 10)
+        *--p = static_cast<char>('0' + units % 10);
+    if (decimals > 0) *--p = '.';
+    const char* const point = p;
+    do {
+        *--p = static_cast<char>('0' + units % 10);
+        units /= 10;
+    } while (units != 0);
+    integerDigits = static_cast<std::size_t>(point - p);
+    return {p, static_cast<std::size_t>(end - p)};
+}
+
 // FormatNumber, with or without its thousands commas.
 std::string FormatDigits(double x, int width, int minDecimals, int maxDecimals, bool commas) {
     const std::size_t columns = static_cast<std::size_t>(std::abs(static_cast<long long>(width)));
@@ -49,26 +69,31 @@ std::string FormatDigits(double x, int width, int minDecimals, int maxDecimals, 
 
     // Nought is written blank whatever the decimals: a book's line has one of its two amounts empty.
     if (x == 0.0) return std::string(columns, ' ');
-    // Rounded once to its text: the digits shown are the digits of that text. Written on the stack;
-    // only magnitudes beyond its room take the general writer.
+    // Rounded once: the digits shown are the digits of that rounding. Amounts take their units from the
+    // double and are written on the stack; the rest is rounded by the exact writer to a text.
     const double nudged = x + (x >= 0 ? 1e-10 : -1e-10);
     std::array<char, 128> buffer;
     std::string large;
-    std::string_view rounded;
-    if (const auto end = WriteFixedText(nudged, maxDecimals, buffer.data(), buffer.data() + buffer.size()))
-        rounded = std::string_view(buffer.data(), static_cast<std::size_t>(*end - buffer.data()));
-    else
-        rounded = large = FixedText(nudged, maxDecimals);
-    const int sign = TextSign(rounded, maxDecimals);
-    if (sign == 0) return std::string(columns, ' ');
-    std::string_view digits = rounded;
-    if (digits.front() == '-') digits.remove_prefix(1);
-    const std::size_t point = digits.find('.');
-    const std::size_t integerDigits = point == std::string_view::npos ? digits.size() : point;
-    while (point != std::string_view::npos &&
-           digits.size() - point - 1 > static_cast<std::size_t>(minDecimals) && digits.back() == '0')
-        digits.remove_suffix(1);
-    if (digits.back() == '.') digits.remove_suffix(1);
+    std::string_view digits;  // without the sign; no trailing zero beyond minDecimals, no bare point
+    std::size_t integerDigits = 0;
+    int sign = 0;
+    if (const auto units = FixedUnits(std::fabs(nudged), maxDecimals)) {
+        if (*units == 0) return std::string(columns, ' ');
+        sign = nudged < 0 ? -1 : 1;
+        digits = UnitDigits(*units, minDecimals, maxDecimals, buffer, integerDigits);
+    } else {
+        const std::string_view rounded = large = FixedText(nudged, maxDecimals);
+        sign = TextSign(rounded, maxDecimals);
+        if (sign == 0) return std::string(columns, ' ');
+        digits = rounded;
+        if (digits.front() == '-') digits.remove_prefix(1);
+        const std::size_t point = digits.find('.');
+        integerDigits = point == std::string_view::npos ? digits.size() : point;
+        while (point != std::string_view::npos &&
+               digits.size() - point - 1 > static_cast<std::size_t>(minDecimals) && digits.back() == '0')
+            digits.remove_suffix(1);
+        if (digits.back() == '.') digits.remove_suffix(1);
+    }
 
     const std::size_t minus = sign < 0 ? 1 : 0;
     if (columns >= 1 && digits.size() + minus > columns) return std::string(columns, '*');

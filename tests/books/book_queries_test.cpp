@@ -98,6 +98,29 @@ TEST_F(BookLinesTest, OpeningOfALaterMonthCountsTheEarlierMonths) {
                                   });
 }
 
+// A book of one code reads its lines without comparing their months only while every line lies in the
+// book's months: a later month, a month left empty or one no calendar has stays out of the book.
+TEST_F(BookLinesTest, LinesOutsideTheBooksMonthsStayOut) {
+    const std::vector<CZwBookLine> throughMarch = Book("01");
+    Simple("04", "记01", "1001", 1, 7);
+    Sql("Insert Into P0(T,TT,CER,MK,RN,MRY,KNO,OPNO,LY,bz,F,MY,NU) "
+        "Values('20060415',Null,'记09','4',1,'无月','1001','101','0','0',1,3,0)");
+    Sql("Insert Into P0(T,TT,CER,MK,RN,MRY,KNO,OPNO,LY,bz,F,MY,NU) "
+        "Values('20060416','13','记10','4',1,'十三月','1001','101','0','0',1,5,0)");
+    const auto summaries = [](const std::vector<CZwBookLine>& lines) {
+        std::vector<std::string> texts;
+        for (const CZwBookLine& line : lines)
+            texts.push_back(line.m_strVoucher + line.m_strSummary);
+        return texts;
+    };
+    EXPECT_EQ(summaries(Book("01")), summaries(throughMarch));
+    std::vector<CZwBookLine> year;
+    ZwLoadBookLines(CZwBookLine("P0"), false, false, "1001", "01", "12", year, &db);
+    ASSERT_EQ(year.size(), throughMarch.size() + 2);  // April's line and its year total
+    EXPECT_EQ(year[year.size() - 2].m_strVoucher, "记01");
+    EXPECT_DOUBLE_EQ(year.back().m_dBalance, 657);
+}
+
 TEST_F(BookLinesTest, MonthSummary) {
     std::vector<CZwBookLine> lines;
     ZwLoadMonthSummary(CZwBookLine("P0"), false, false, "1001", "02", "03", lines, &db);

@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <array>
+#include <charconv>
 #include <clocale>
 #include <cmath>
+#include <random>
 
 #include "common/decimal_comma.h"
 #include "core/fixed_text.h"
@@ -89,6 +92,39 @@ TEST(NumberText, PlainNumbers) {
         if (c.plain) {
             EXPECT_EQ(PlainNumber(TextToDouble(c.text), 0, c.decimals), c.text) << c.text;
         }
+    }
+}
+
+// Amounts written from their units agree with the digits of the exact writer's rounding, the trailing
+// zeros beyond the minimum left out: sums of money, any fraction, the last decimal's halves.
+TEST(NumberText, PlainNumbersAgreeWithTheExactRounding) {
+    const auto exact = [](double x, int minimum, int maximum) {
+        if (x == 0) return std::string();
+        std::array<char, 400> text;
+        const double nudged = x + (x >= 0 ? 1e-10 : -1e-10);
+        const auto end =
+            std::to_chars(text.begin(), text.end(), nudged, std::chars_format::fixed, maximum).ptr;
+        std::string digits(text.begin(), end);
+        if (digits.find_first_of("123456789") == std::string::npos) return std::string();
+        const std::size_t point = digits.find('.');
+        while (point != std::string::npos && digits.size() - point - 1 > static_cast<std::size_t>(minimum) &&
+               digits.back() == '0')
+            digits.pop_back();
+        if (digits.back() == '.') digits.pop_back();
+        return digits;
+    };
+    std::mt19937_64 random(20261213);
+    std::uniform_int_distribution<std::int64_t> cents(-100'000'000'000'000, 100'000'000'000'000);
+    std::uniform_real_distribution<double> wide(-1e9, 1e9);
+    std::uniform_int_distribution<int> decimals(0, 6);
+    for (int i = 0; i < 100'000; ++i) {
+        const int maximum = decimals(random), minimum = std::min(decimals(random), maximum);
+        const double amount = static_cast<double>(cents(random)) / 100;
+        const double any = wide(random) / std::pow(10.0, maximum);
+        const double half = (std::floor(any * std::pow(10.0, maximum)) + 0.5) / std::pow(10.0, maximum);
+        for (const double x : {amount, any, half, amount / 1e12})
+            ASSERT_EQ(PlainNumber(x, minimum, maximum), exact(x, minimum, maximum))
+                << x << " " << minimum << " " << maximum;
     }
 }
 
