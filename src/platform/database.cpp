@@ -211,7 +211,10 @@ Database::Database(const std::string& path, OpenMode mode) : path_(path) {
         throw SqlError("数据库文件“" + path + "”不存在！", {});
     if (mode == OpenMode::Create && fs::exists(path, ec))
         throw SqlError("数据库文件“" + path + "”已存在！", {});
-    int rc = sqlite3_open_v2(path.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    // A connection and its statements stay on the thread that opened it (the program's is the GUI's):
+    // no lock of the connection's around every call that reads a row's column.
+    int rc = sqlite3_open_v2(path.c_str(), &db_,
+                             SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
     if (rc != SQLITE_OK) {
         std::string message = db_ ? sqlite3_errmsg(db_) : "内存不足！";
         sqlite3_close(db_);

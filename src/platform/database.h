@@ -110,6 +110,8 @@ class Statement {
     CachedStatement* entry_ = nullptr;  // null for a statement of its own, finalized at the end
 };
 
+// One connection to a file. A connection and its statements are used by one thread at a time: the
+// engine does not lock them itself.
 class Database {
   public:
     enum class OpenMode { Existing, Create, ExistingOrCreate };
