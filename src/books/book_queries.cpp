@@ -41,9 +41,9 @@ bool OnOneCode(CDaoDatabase* db, const std::string& table, const std::string& ac
     return !below.step();
 }
 
-// Whether every line of the one code lies in the months: then the book needs no comparison of the month
-// a line (three seeks in the code's month index). A month left empty, or one outside the months, keeps
-// the comparisons. Only the main ledger has that index.
+// Whether every line of the one code lies in the months (three seeks in the code's month index): then
+// the book compares no line's month. A month left empty, or one outside the months, keeps the
+// comparisons. Only the main ledger has that index.
 bool LinesWithinMonths(CDaoDatabase* db, const std::string& table, const std::string& code,
                        const std::string& startMonth, const std::string& endMonth) {
     if (!IsMainLedger(table)) return false;

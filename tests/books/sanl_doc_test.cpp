@@ -66,6 +66,40 @@ TEST_F(SanLTest, TheAccountChoosesKindTitleAndCaptions) {
     EXPECT_EQ(doc->GetFormNumber(), 0);
 }
 
+// The amounts stand as the rows wrote them while the form's columns show them unscaled with two
+// decimals or more; a column set to fewer decimals, or to a scale, still has its cells rounded or scaled.
+TEST_F(SanLTest, TheAmountColumnsAsTheFormShowsThem) {
+    Accounts({{"1001"}, {"2001"}});
+    Simple("01", "记01", "1001", 1, 12.5);
+    Simple("01", "记02", "1001", -1, 1234.25);
+    struct Case {
+        int more;
+        int scale;
+        Strings debit, credit;
+    };
+    const Case cases[] = {
+        {2, 0, {"12.5", "", "12.5"}, {"", "1234.25", "1234.25"}},
+        {4, 0, {"12.5", "", "12.5"}, {"", "1234.25", "1234.25"}},
+        {0, 0, {"13", "", "13"}, {"", "1234", "1234"}},
+        {2, 1, {"125", "", "125"}, {"", "12342.5", "12342.5"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.more << " decimals, scale " << c.scale);
+        Open("1001");
+        for (CFormColumn& column : doc->Definition().columns) {
+            if (column.Code() != kDebit && column.Code() != kCredit) continue;
+            column.nMore = c.more;
+            CColumnSpec spec = column.ParseColumnSpec();
+            spec.scale = c.scale;
+            column.BuildColumnSpec(spec);
+        }
+        doc->Definition().StoreDefinition();
+        Open("1001");
+        EXPECT_EQ(Column(kDebit), c.debit);
+        EXPECT_EQ(Column(kCredit), c.credit);
+    }
+}
+
 TEST_F(SanLTest, AYearEndLineFollowsAnOpenBalanceOfACarriedForwardYear) {
     Accounts({{"1001"}});
     struct Case {
