@@ -149,9 +149,8 @@ class CZwSanLDoc : public CKwDoc {
     // Date, voucher, summary and operator cells of a row.
     void SetTextCells(Row& row, const std::string& year, const std::string& month, const std::string& day,
                       const std::string& voucher, const std::string& summary, const std::string& op) const;
-    // A cell of the code when it is shown; copied into the row's own string, or moved when made for it.
-    void SetCell(Row& row, int code, const std::string& text) const;
-    void SetCell(Row& row, int code, std::string&& text) const;
+    // The cell of the code, when it is shown.
+    void SetCell(Row& row, int code, std::string_view text) const;
     // Direction and balance of a line, blank for the year-end line and, unless `yearTotals` says
     // otherwise, for the year totals.
     enum class YearTotalBalance { Blank, Shown };

@@ -26,11 +26,13 @@ std::optional<std::uint64_t> FixedUnits(double magnitude, int decimals) {
 
 namespace {
 
-// Sign, at most 16 integer digits, the point and the decimals.
-constexpr std::ptrdiff_t kUnitsRoom = 2 + 16;
+locale_t CLocale() {
+    static const locale_t c = newlocale(LC_ALL_MASK, "C", static_cast<locale_t>(nullptr));
+    return c;
+}
 
-// The units as "<integer>.<decimals digits>", the sign first, into at least kUnitsRoom + decimals:
-// digit by digit from the right, the point after the decimals.
+}  // namespace
+
 char* WriteUnits(bool negative, std::uint64_t units, int decimals, char* first) {
     std::array<char, kUnitsRoom + 8> text;
     char* p = text.data() + text.size();
@@ -44,13 +46,6 @@ char* WriteUnits(bool negative, std::uint64_t units, int decimals, char* first) 
     if (negative) *--p = '-';
     return std::copy(p, text.data() + text.size(), first);
 }
-
-locale_t CLocale() {
-    static const locale_t c = newlocale(LC_ALL_MASK, "C", static_cast<locale_t>(nullptr));
-    return c;
-}
-
-}  // namespace
 
 std::optional<char*> WriteFixedText(double value, int decimals, char* first, char* last) {
     if (decimals < 0) decimals = 0;

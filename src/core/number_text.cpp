@@ -41,26 +41,6 @@ int TextSign(std::string_view rounded, int decimals) {
     return rounded.front() == '-' ? -1 : 1;
 }
 
-// The digits of a rounding in units of its last decimal, the trailing zeros beyond `minDecimals` left
-// out, written at the end of the buffer.
-std::string_view UnitDigits(std::uint64_t units, int minDecimals, int decimals, std::array<char, 128>& buffer,
-                            std::size_t& integerDigits) {
-    for (; decimals > minDecimals && units % 10 == 0; --decimals)
-        units /= 10;
-    char* const end = buffer.data() + buffer.size();
-    char* p = end;
-    for (int i = 0; i < decimals; ++i, units /= 10)
-        *--p = static_cast<char>('0' + units % 10);
-    if (decimals > 0) *--p = '.';
-    const char* const point = p;
-    do {
-        *--p = static_cast<char>('0' + units % 10);
-        units /= 10;
-    } while (units != 0);
-    integerDigits = static_cast<std::size_t>(point - p);
-    return {p, static_cast<std::size_t>(end - p)};
-}
-
 // FormatNumber, with or without its thousands commas.
 std::string FormatDigits(double x, int width, int minDecimals, int maxDecimals, bool commas) {
     const std::size_t columns = static_cast<std::size_t>(std::abs(static_cast<long long>(width)));
@@ -80,7 +60,12 @@ std::string FormatDigits(double x, int width, int minDecimals, int maxDecimals, 
     if (const auto units = FixedUnits(std::fabs(nudged), maxDecimals)) {
         if (*units == 0) return std::string(columns, ' ');
         sign = nudged < 0 ? -1 : 1;
-        digits = UnitDigits(*units, minDecimals, maxDecimals, buffer, integerDigits);
+        std::uint64_t shown = *units;
+        int decimals = maxDecimals;
+        for (; decimals > minDecimals && shown % 10 == 0; --decimals)
+            shown /= 10;
+        digits = std::string_view(buffer.data(), WriteUnits(false, shown, decimals, buffer.data()));
+        integerDigits = digits.size() - (decimals > 0 ? static_cast<std::size_t>(decimals) + 1 : 0);
     } else {
         const std::string_view rounded = large = FixedText(nudged, maxDecimals);
         sign = TextSign(rounded, maxDecimals);
