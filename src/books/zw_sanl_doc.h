@@ -149,8 +149,10 @@ class CZwSanLDoc : public CKwDoc {
     // Date, voucher, summary and operator cells of a row.
     void SetTextCells(Row& row, const std::string& year, const std::string& month, const std::string& day,
                       const std::string& voucher, const std::string& summary, const std::string& op) const;
-    // The cell of the code, when it is shown.
-    void SetCell(Row& row, int code, std::string_view text) const;
+    // The cell of the code, when it is shown: a copy of the line's text, or the cell's own new text
+    // (an amount written for it) moved in.
+    void SetCell(Row& row, int code, const std::string& text) const;
+    void SetCell(Row& row, int code, std::string&& text) const;
     // Direction and balance of a line, blank for the year-end line and, unless `yearTotals` says
     // otherwise, for the year totals.
     enum class YearTotalBalance { Blank, Shown };

@@ -63,9 +63,14 @@ void CZwSanLDoc::AppendRow(Row& row, const std::string& year, const std::string&
     m_RowMarks.emplace_back(displayed, '0');
 }
 
-void CZwSanLDoc::SetCell(Row& row, int code, std::string_view text) const {
+void CZwSanLDoc::SetCell(Row& row, int code, const std::string& text) const {
     const int position = m_nCellPositions[static_cast<std::size_t>(code)];
-    if (position >= 0) row[static_cast<std::size_t>(position)].assign(text);
+    if (position >= 0) row[static_cast<std::size_t>(position)] = text;
+}
+
+void CZwSanLDoc::SetCell(Row& row, int code, std::string&& text) const {
+    const int position = m_nCellPositions[static_cast<std::size_t>(code)];
+    if (position >= 0) row[static_cast<std::size_t>(position)] = std::move(text);
 }
 
 void CZwSanLDoc::SetTextCells(Row& row, const std::string& year, const std::string& month,
