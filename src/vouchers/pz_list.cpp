@@ -269,6 +269,9 @@ bool CZwPzList::CopyVoucherFrom(CDaoDatabase* source, const std::string& key) {
     head.OPP = CurrentOperatorCode();
     head.OPN.clear();
     head.MK = "0";
+    // The documents a generated voucher booked live in its own set's inventory file: here it is a
+    // voucher like one entered by hand, and its delete or renumbering touches no document.
+    head.LY = "0";
     // Header, lines and their project breakdown arrive together or not at all, never in a month
     // closed meanwhile nor on an account this file lacks.
     platform::Transaction work(*db_);

@@ -291,7 +291,8 @@ TEST_F(PzListTest, PastingRefusesAVoucherOnAnAccountThisFileLacks) {
     list.SendCommand(res::kCmdPaste);
     EXPECT_EQ(prompt.texts(), (Strings{"凭证03_0003的科目1002在本账套中不是最低级科目，不能粘贴！",
                                        "凭证03_0002的科目1243-1在本账套中不存在，不能粘贴！"}));
-    EXPECT_EQ(Column("Select TT||CER||LY From CerDir"), Strings{"0300011"});
+    // It arrives without the source mark it had there.
+    EXPECT_EQ(Column("Select TT||CER||LY From CerDir"), Strings{"0300010"});
     EXPECT_EQ(Column("Select CER||KNO From P0 Order By RN"), (Strings{"00011002-01", "00012001"}));
 }
 
