@@ -15,7 +15,13 @@ constexpr std::size_t kBookedShown = 10;
 struct AmountField {
     const char* column;
     const char* name;
+    unsigned bit = 0;
 };
+
+constexpr AmountField kAmountFields[] = {{"MY", "成本金额", kCostAmount},
+                                         {"MYS", "销售金额", kSalesAmount},
+                                         {"TAX", "税额", kTaxAmount},
+                                         {"My", "结算金额", kSettlementAmount}};
 
 // Where the lines of the chosen documents lie and which of their amounts the generator books.
 struct LineSource {
@@ -25,17 +31,17 @@ struct LineSource {
 };
 
 const LineSource& GoodsLines() {
-    static const LineSource lines{"P3", "GNO", {{"MY", "成本金额"}, {"MYS", "销售金额"}, {"TAX", "税额"}}};
+    static const LineSource lines{"P3", "GNO", {kAmountFields[0], kAmountFields[1], kAmountFields[2]}};
     return lines;
 }
 
 const LineSource& SettlementLines() {
-    static const LineSource lines{"MoneySheet", "JNO", {{"My", "结算金额"}}};
+    static const LineSource lines{"MoneySheet", "JNO", {kAmountFields[3]}};
     return lines;
 }
 
 const LineSource& CostSheetRows() {
-    static const LineSource lines{"P3", "GNO", {{"MY", "成本金额"}, {"MYS", "销售金额"}}};
+    static const LineSource lines{"P3", "GNO", {kAmountFields[0], kAmountFields[1]}};
     return lines;
 }
 
@@ -44,25 +50,44 @@ std::string Shown(const std::string& number) {
                                                       : number;
 }
 
+// "“000001”、“000002”", the count after the first few.
+std::string DocumentsText(const std::vector<std::string>& documents) {
+    std::string text;
+    for (std::size_t i = 0; i < documents.size() && i < kBookedShown; ++i)
+        text += (i ? "、“" : "“") + Shown(documents[i]) + "”";
+    if (documents.size() > kBookedShown) text += "等" + std::to_string(documents.size()) + "张单据";
+    return text;
+}
+
 std::string TwoDigits(int n) {
     char text[8];
     std::snprintf(text, sizeof text, "%02d", n);
     return text;
 }
 
-std::string AmountRefusal(const std::string& whose, const AmountField& field) {
-    return whose + "的" + field.name + "（" + field.column +
-           "）超出凭证金额的范围（整数最多14位），不能生成凭证！";
+std::string FieldText(const AmountField& field) {
+    return std::string(field.name) + "（" + field.column + "）";
 }
 
-// The documents' totals of each amount, one grouped statement: the first document, or all together,
-// whose total of a field is beyond what a voucher line holds. Totals of magnitudes bound every line the
-// relations sum them into; Total() neither overflows on integers nor stops on text.
+std::string AmountRefusal(const std::string& whose, const AmountField& field) {
+    return whose + "的" + FieldText(field) + "超出凭证金额的范围（整数最多14位），不能生成凭证！";
+}
+
+std::string NotANumberRefusal(const std::string& number, const AmountField& field) {
+    return "单据：“" + Shown(number) + "”的" + FieldText(field) + "不是数值，不能生成凭证！";
+}
+
+// The documents' totals of each amount, one grouped statement: the first document whose amount is
+// stored as text or bytes (the engine would read it as 0, booking the document without it), or the
+// first document, or all together, whose total of a field is beyond what a voucher line holds. An
+// empty amount (NULL) is no amount. Totals of magnitudes bound the lines of one field; the run checks
+// the lines it makes of several. Total() neither overflows on integers nor stops on text.
 std::string CheckAmounts(CDaoDatabase* source, const LineSource& lines, const std::string& where,
                          const std::vector<std::string>& values) {
     std::string sql = std::string("Select RTrim(") + lines.number + ")";
     for (const AmountField& field : lines.amounts)
-        sql += std::string(",Total(Abs(") + field.column + "))";
+        sql += std::string(",Total(Abs(") + field.column + ")),Total(TypeOf(" + field.column +
+               ") In ('text','blob'))";
     sql += std::string(" From ") + lines.table + " Where " + where + " Group By RTrim(" + lines.number +
            ") Order By 1";
     platform::Statement rows(*source, sql);
@@ -71,7 +96,9 @@ std::string CheckAmounts(CDaoDatabase* source, const LineSource& lines, const st
     std::vector<double> all(lines.amounts.size(), 0.0);
     while (rows.step()) {
         for (std::size_t f = 0; f < lines.amounts.size(); ++f) {
-            const double total = rows.real(static_cast<int>(f) + 1);
+            const int column = 1 + 2 * static_cast<int>(f);
+            if (rows.real(column + 1) > 0) return NotANumberRefusal(rows.text(0), lines.amounts[f]);
+            const double total = rows.real(column);
             if (!(total <= kVoucherAmountLimit))
                 return AmountRefusal("单据：“" + Shown(rows.text(0)) + "”", lines.amounts[f]);
             all[f] += total;
@@ -83,6 +110,21 @@ std::string CheckAmounts(CDaoDatabase* source, const LineSource& lines, const st
 }
 
 }  // namespace
+
+std::string OversizedLineText(const std::vector<std::string>& documents, unsigned fields,
+                              const std::string& account, int direction) {
+    std::string names;
+    for (const AmountField& field : kAmountFields)
+        if (fields & field.bit) names += (names.empty() ? "" : "、") + FieldText(field);
+    return "单据：" + DocumentsText(documents) + "的" + names + "记入科目“" + account + "”" +
+           (direction < 0 ? "贷方" : "借方") + "的金额超出凭证金额的范围（整数最多14位），不能生成凭证！";
+}
+
+std::string NotANumberText(const std::string& document, unsigned field) {
+    for (const AmountField& f : kAmountFields)
+        if (f.bit == field) return NotANumberRefusal(document, f);
+    return {};
+}
 
 std::string BookedDocumentsText(const std::vector<BookedDocument>& booked) {
     std::string text;

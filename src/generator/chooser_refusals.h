@@ -7,8 +7,24 @@
 
 #include "core/data_access.h"
 
-// The most a voucher's amount columns hold: fourteen integer digits and two decimals.
+// The most a voucher's amount columns hold: fourteen integer digits and two decimals. As a double it is
+// the largest below 1e14, so an amount within it still has fourteen integer digits once rounded to cents.
 inline constexpr double kVoucherAmountLimit = 99999999999999.99;
+
+// The amounts of the inventory file a generated line is summed from, as bits of a set.
+enum AmountFields : unsigned {
+    kCostAmount = 1,        // P3.MY
+    kSalesAmount = 2,       // P3.MYS
+    kTaxAmount = 4,         // P3.TAX
+    kSettlementAmount = 8,  // MoneySheet.My
+};
+
+// The generated line of the account on the side (1 debit, -1 credit) whose amount, summed from these
+// fields of these documents, is beyond what a voucher's amount cell holds (or no number at all).
+std::string OversizedLineText(const std::vector<std::string>& documents, unsigned fields,
+                              const std::string& account, int direction);
+// The document whose amount in the field (one bit) is stored as text or bytes, not as a number.
+std::string NotANumberText(const std::string& document, unsigned field);
 
 // A chosen document and its voucher as the lists show it ("03_0001").
 struct BookedDocument {

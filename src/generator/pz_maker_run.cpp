@@ -1,8 +1,11 @@
 #include "generator/pz_maker_run.h"
 
+#include <algorithm>
 #include <cmath>
+#include <set>
 
 #include "core/sys_cs_row.h"
+#include "generator/chooser_refusals.h"
 #include "platform/prompt.h"
 
 namespace {
@@ -16,6 +19,25 @@ constexpr int kYw[] = {0, 1, 2, 3, 4, 5, 1, 0, 1};
 
 bool Match(const std::string& sourceCode, const std::string& relationCode) {
     return IsCodeWithin(sourceCode, relationCode, "-");
+}
+
+// Which amounts of a source row are stored as text or bytes, as AmountFields bits, for the columns in
+// the order of the bits given.
+std::string NotNumbersSql(std::initializer_list<std::pair<const char*, unsigned>> columns) {
+    std::string sql;
+    for (const auto& [column, bit] : columns)
+        sql += std::string(sql.empty() ? "" : "+") + "(TypeOf(" + column + ") In ('text','blob'))*" +
+               std::to_string(bit);
+    return sql;
+}
+
+// The first source line with an amount that is no number: its document and field.
+template <class Line>
+std::string NotANumber(const std::vector<Line>& lines) {
+    for (const Line& line : lines)
+        if (line.NotNumbers != 0)
+            return NotANumberText(line.Document, line.NotNumbers & (~line.NotNumbers + 1));
+    return {};
 }
 
 }  // namespace
@@ -38,11 +60,12 @@ int CPzMakerRun::Run() {
 
 template <class Line, class Takes, class Amount>
 void CPzMakerRun::AddLines(const std::vector<Line>& lines, int f, int category, const std::string& summary,
-                           Takes takes, Amount amount) {
+                           unsigned fields, Takes takes, Amount amount) {
     const int source = maker_.Kinds()[static_cast<std::size_t>(maker_.CurrentIndex())].SourceIndex;
     std::vector<PzRelation> relations;
     maker_.LoadLinks(source, category, relations);
     std::vector<CPzLine> entries(relations.size());
+    std::vector<Origin> origins(relations.size(), Origin{{}, fields});
     for (std::size_t i = 0; i < relations.size(); ++i) {
         entries[i].m_strSummary = summary;
         entries[i].m_strAccount = relations[i][0];
@@ -52,9 +75,13 @@ void CPzMakerRun::AddLines(const std::vector<Line>& lines, int f, int category, 
         for (std::size_t i = 0; i < relations.size(); ++i)
             if (takes(line, relations[i])) {
                 entries[i].m_dAmount += amount(line);
+                std::vector<std::string>& documents = origins[i].documents;
+                if (documents.empty() || documents.back() != line.Document)
+                    documents.push_back(line.Document);
                 break;
             }
     m_Lines.insert(m_Lines.end(), entries.begin(), entries.end());
+    m_Origins.insert(m_Origins.end(), origins.begin(), origins.end());
 }
 
 void CPzMakerRun::AddDocumentLines(const std::vector<DocumentLine>& lines, int f, int category,
@@ -63,8 +90,12 @@ void CPzMakerRun::AddDocumentLines(const std::vector<DocumentLine>& lines, int f
     const bool byDirection = kind == 4 || kind == 5;
     const bool payableTax = Option(2) == 0 && Option(7) != 0;
     const bool receivableTax = Option(3) == 0 && Option(6) != 0;
+    static constexpr unsigned kFields[] = {kCostAmount, kSalesAmount, kCostAmount, kCostAmount,
+                                           kTaxAmount,  kTaxAmount,   kCostAmount, kSalesAmount};
+    unsigned fields = category >= 0 && category < 8 ? kFields[category] : kCostAmount;
+    if ((category == 6 && payableTax) || (category == 7 && receivableTax)) fields |= kTaxAmount;
     AddLines(
-        lines, f, category, summary,
+        lines, f, category, summary, fields,
         [&](const DocumentLine& l, const PzRelation& r) {
             if (byDirection && l.F != f) return false;
             if (category == 0) return Match(l.KNo, r[2]) && Match(l.CNo, r[1]);
@@ -92,8 +123,11 @@ void CPzMakerRun::AddDocumentLines(const std::vector<DocumentLine>& lines, int f
 void CPzMakerRun::AddCostSheetLines(const std::vector<CostRow>& rows, int f, int category,
                                     const std::string& summary) {
     const bool byDirection = maker_.CurrentIndex() == 4;
+    const unsigned fields = category == 9    ? kSalesAmount
+                            : category == 10 ? kSalesAmount | kCostAmount
+                                             : kCostAmount;
     AddLines(
-        rows, f, category, summary,
+        rows, f, category, summary, fields,
         [&](const CostRow& row, const PzRelation& r) {
             if (byDirection && row.F != f) return false;
             const std::string& code = category == 0 ? r[2] : r[1];
@@ -111,7 +145,7 @@ void CPzMakerRun::AddCostSheetLines(const std::vector<CostRow>& rows, int f, int
 void CPzMakerRun::AddSettlementLines(const std::vector<SettlementLine>& lines, int f, int category,
                                      const std::string& summary) {
     AddLines(
-        lines, f, category, summary,
+        lines, f, category, summary, kSettlementAmount,
         [&](const SettlementLine& l, const PzRelation& r) {
             return Match(category == 8 ? l.KNo : l.FNo, r[1]);
         },
@@ -124,13 +158,14 @@ std::vector<CPzMakerRun::DocumentLine> CPzMakerRun::LoadDocumentLines() const {
     FillChosenDocuments(*source_, m_strKey);
     platform::Statement set(
         *source_,
-        "Select Trim(p.CNO),Trim(p.KNO),Trim(p.FNO),p.F,p.MY,p.MYS,p.Tax From temp.PzMakerChosen c "
-        "Cross Join P3 p On p.YW=? And p.GNO=c.No Order By c.Pos,p.RN");
+        "Select Trim(p.CNO),Trim(p.KNO),Trim(p.FNO),p.F,p.MY,p.MYS,p.Tax,RTrim(p.GNO)," +
+            NotNumbersSql({{"p.MY", kCostAmount}, {"p.MYS", kSalesAmount}, {"p.Tax", kTaxAmount}}) +
+            " From temp.PzMakerChosen c Cross Join P3 p On p.YW=? And p.GNO=c.No Order By c.Pos,p.RN");
     const std::string yw = std::to_string(m_nYw);
     set.bind(1, std::string_view(yw));
     while (set.step())
         lines.push_back({set.text(0), set.text(1), set.text(2), static_cast<int>(set.int64(3)), set.real(4),
-                         set.real(5), set.real(6)});
+                         set.real(5), set.real(6), set.text(7), static_cast<unsigned>(set.int64(8))});
     return lines;
 }
 
@@ -138,18 +173,22 @@ std::vector<CPzMakerRun::SettlementLine> CPzMakerRun::LoadSettlementLines() cons
     std::vector<SettlementLine> lines;
     FillChosenDocuments(*source_, m_strKey);
     platform::Statement set(*source_,
-                            "Select Trim(m.FNO),Trim(m.KNO),m.My From temp.PzMakerChosen c "
-                            "Cross Join MoneySheet m On m.Yw=? And m.JNO=c.No Order By c.Pos,m.GNo");
+                            "Select Trim(m.FNO),Trim(m.KNO),m.My,RTrim(m.JNO)," +
+                                NotNumbersSql({{"m.My", kSettlementAmount}}) +
+                                " From temp.PzMakerChosen c Cross Join MoneySheet m On m.Yw=? And m.JNO=c.No "
+                                "Order By c.Pos,m.GNo");
     const std::string yw = std::to_string(m_nYw);
     set.bind(1, std::string_view(yw));
     while (set.step())
-        lines.push_back({set.text(0), set.text(1), set.real(2)});
+        lines.push_back(
+            {set.text(0), set.text(1), set.real(2), set.text(3), static_cast<unsigned>(set.int64(4))});
     return lines;
 }
 
 int CPzMakerRun::MakeFromGoodsDocs() {
     if (!ChooseDocuments()) return 0;
     const std::vector<DocumentLine> lines = LoadDocumentLines();
+    if (const std::string reason = NotANumber(lines); !reason.empty()) return Refuse(reason);
     switch (maker_.CurrentIndex()) {
         case 0:
             AddDocumentLines(lines, kDebit, 0, "购进");
@@ -166,26 +205,27 @@ int CPzMakerRun::MakeFromGoodsDocs() {
             if (Option(3) == 0) AddDocumentLines(lines, kCredit, 5, "销项税");
             break;
     }
-    CompactLines(m_Lines);
-    return 1;
+    return Finish();
 }
 
 int CPzMakerRun::MakeFromCostSheet() {
     if (!ChooseCostMonth()) return 0;
     std::vector<CostRow> rows;
     {
-        platform::Statement set(*source_,
-                                "Select Trim(KNO),Trim(CNO),Trim(FNO),F,MY,MYS From P3 Where PTT=? And YW=?");
+        platform::Statement set(*source_, "Select Trim(KNO),Trim(CNO),Trim(FNO),F,MY,MYS,RTrim(GNO)," +
+                                              NotNumbersSql({{"MY", kCostAmount}, {"MYS", kSalesAmount}}) +
+                                              " From P3 Where PTT=? And YW=?");
         const std::string yw = std::to_string(m_nYw);
         set.bind(1, std::string_view(m_strKey)).bind(2, std::string_view(yw));
         while (set.step())
             rows.push_back({set.text(0), set.text(1), set.text(2), static_cast<long>(set.int64(3)),
-                            set.real(4), set.real(5)});
+                            set.real(4), set.real(5), set.text(6), static_cast<unsigned>(set.int64(7))});
     }
     if (rows.empty()) {
         platform::prompt().message("本月无此类存货单据!", platform::Icon::Stop);
         return 0;
     }
+    if (const std::string reason = NotANumber(rows); !reason.empty()) return Refuse(reason);
     struct Step {
         int kind, f, category;
         const char* summary;
@@ -197,13 +237,13 @@ int CPzMakerRun::MakeFromCostSheet() {
     };
     for (const Step& step : kSteps)
         if (step.kind == maker_.CurrentIndex()) AddCostSheetLines(rows, step.f, step.category, step.summary);
-    CompactLines(m_Lines);
-    return 1;
+    return Finish();
 }
 
 int CPzMakerRun::MakeFromSettlements() {
     if (!ChooseSettlements()) return 0;
     const std::vector<SettlementLine> lines = LoadSettlementLines();
+    if (const std::string reason = NotANumber(lines); !reason.empty()) return Refuse(reason);
     if (maker_.CurrentIndex() == 7) {
         AddSettlementLines(lines, kDebit, 6, "付货款");
         AddSettlementLines(lines, kCredit, 8, "付货款");
@@ -211,20 +251,58 @@ int CPzMakerRun::MakeFromSettlements() {
         AddSettlementLines(lines, kDebit, 8, "收货款");
         AddSettlementLines(lines, kCredit, 7, "收货款");
     }
-    CompactLines(m_Lines);
+    return Finish();
+}
+
+int CPzMakerRun::Refuse(const std::string& reason) {
+    platform::prompt().message(reason, platform::Icon::Stop);
+    m_Lines.clear();
+    m_Origins.clear();
+    m_strKey.clear();
+    return 0;
+}
+
+// The voucher window shows each amount rounded to cents in fourteen integer digits: a merged line
+// beyond that is refused here, naming what it was summed from, before any document is marked.
+int CPzMakerRun::Finish() {
+    const std::vector<std::size_t> into = CompactLines(m_Lines);
+    std::vector<Origin> merged(m_Lines.size());
+    for (std::size_t i = 0; i < into.size(); ++i) {
+        if (into[i] == kDropped) continue;
+        Origin& origin = merged[into[i]];
+        origin.fields |= m_Origins[i].fields;
+        origin.documents.insert(origin.documents.end(), m_Origins[i].documents.begin(),
+                                m_Origins[i].documents.end());
+    }
+    m_Origins = std::move(merged);
+    for (std::size_t i = 0; i < m_Lines.size(); ++i) {
+        if (std::fabs(m_Lines[i].m_dAmount) <= kVoucherAmountLimit) continue;
+        std::vector<std::string> documents;
+        std::set<std::string> named;
+        for (const std::string& document : m_Origins[i].documents)
+            if (named.insert(document).second) documents.push_back(document);
+        return Refuse(OversizedLineText(documents, m_Origins[i].fields, m_Lines[i].m_strAccount,
+                                        m_Lines[i].m_nDirection));
+    }
     return 1;
 }
 
-void CPzMakerRun::CompactLines(std::vector<CPzLine>& lines) {
-    std::erase_if(lines, [](const CPzLine& line) { return std::fabs(line.m_dAmount) <= kNoAmount; });
-    for (std::size_t i = 0; i < lines.size(); ++i)
-        for (std::size_t j = i + 1; j < lines.size();) {
-            if (lines[j].m_strAccount == lines[i].m_strAccount &&
-                lines[j].m_nDirection == lines[i].m_nDirection) {
-                lines[i].m_dAmount += lines[j].m_dAmount;
-                lines.erase(lines.begin() + static_cast<long>(j));
-            } else {
-                ++j;
-            }
+std::vector<std::size_t> CPzMakerRun::CompactLines(std::vector<CPzLine>& lines) {
+    std::vector<std::size_t> into(lines.size(), kDropped);
+    std::vector<CPzLine> kept;
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        if (std::fabs(lines[i].m_dAmount) <= kNoAmount) continue;
+        const auto same = std::find_if(kept.begin(), kept.end(), [&](const CPzLine& line) {
+            return line.m_strAccount == lines[i].m_strAccount && line.m_nDirection == lines[i].m_nDirection;
+        });
+        if (same == kept.end()) {
+            into[i] = kept.size();
+            kept.push_back(lines[i]);
+        } else {
+            same->m_dAmount += lines[i].m_dAmount;
+            into[i] = static_cast<std::size_t>(same - kept.begin());
         }
+    }
+    lines = std::move(kept);
+    return into;
 }

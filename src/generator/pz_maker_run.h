@@ -21,21 +21,31 @@ class CPzMakerRun {
     const std::vector<CPzLine>& Lines() const { return m_Lines; }
 
     // Drops lines of no amount, then merges the lines of one account and direction into the first.
-    static void CompactLines(std::vector<CPzLine>& lines);
+    // For each line given: the index of the line it went into, kDropped when it was dropped.
+    static std::vector<std::size_t> CompactLines(std::vector<CPzLine>& lines);
+    static constexpr std::size_t kDropped = static_cast<std::size_t>(-1);
 
+    // Each source line knows its document and which of its amounts are stored as text or bytes
+    // (AmountFields bits): those read as 0 and are refused.
     struct DocumentLine {
         std::string CNo, KNo, FNO;
         int F = 0;
         double My = 0, Mys = 0, Tax = 0;
+        std::string Document;
+        unsigned NotNumbers = 0;
     };
     struct CostRow {
         std::string KNO, CNO, FNO;
         long F = 0;
         double MY = 0, MYS = 0;
+        std::string Document;
+        unsigned NotNumbers = 0;
     };
     struct SettlementLine {
         std::string FNo, KNo;
         double My = 0;
+        std::string Document;
+        unsigned NotNumbers = 0;
     };
 
   protected:
@@ -61,14 +71,24 @@ class CPzMakerRun {
     void AddSettlementLines(const std::vector<SettlementLine>& lines, int f, int category,
                             const std::string& summary);
     // One entry line per relation of the category; the amount of each source line goes to the first
-    // relation that takes it.
+    // relation that takes it. The fields are the AmountFields bits the amount is summed from.
     template <class Line, class Takes, class Amount>
     void AddLines(const std::vector<Line>& lines, int f, int category, const std::string& summary,
-                  Takes takes, Amount amount);
+                  unsigned fields, Takes takes, Amount amount);
+    // The lines compacted and checked: 1, or 0 after saying why a voucher cannot take them.
+    int Finish();
+    // Says why nothing is handed on, drops what was built: 0.
+    int Refuse(const std::string& reason);
     // An inventory option by its number; unset counts as 1.
     int Option(int number) const;
 
     CPzMaker& maker_;
     CDaoDatabase* source_;
     std::vector<CPzLine> m_Lines;
+    // Beside each entry line: the documents and fields its amount is summed from.
+    struct Origin {
+        std::vector<std::string> documents;
+        unsigned fields = 0;
+    };
+    std::vector<Origin> m_Origins;
 };

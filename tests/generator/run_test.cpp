@@ -104,6 +104,99 @@ TEST_F(GeneratorRun, AReceiptBooksMoneyAgainstTheReceivable) {
     EXPECT_EQ(Run(8, "000008"), (Strings{"收货款 1001 1 100.00", "收货款 1002-01 -1 100.00"}));
 }
 
+// The run checks the lines it makes, not the fields alone: sums of two fields, a difference, and the
+// lines of several documents merged on one account must each fit a voucher's amount cell; an amount
+// stored as text or bytes would read as 0. Each is refused by document and field, and nothing is
+// handed on.
+TEST_F(GeneratorRun, LinesAVoucherCannotHoldAreRefusedByDocumentAndField) {
+    Relate(0, {"1243-02", "", ""});
+    Relate(4, {"2171", ""});
+    Relate(6, {"2121", ""});
+    Relate(9, {"1002-01", ""});
+    Relate(10, {"1002-02", ""});
+    Relate(7, {"1131", ""});
+    Relate(8, {"1001", ""});
+    // Input tax booked apart, the payable with the tax.
+    Src("Insert Into SysCsTab(Cs,CsN,CsNa,CsVal) Values(1,2,'','0'),(1,7,'','1')");
+    const auto purchase = [](const char* gno, const char* amounts) {
+        return std::string("Insert Into P3(Rn,GNO,Yw,PTT,CNO,KNO,FNO,F,MY,MYS,Tax) Values(1,'") + gno +
+               "','0','03','A','01','K1',1," + amounts + ")";
+    };
+    const auto transfer = [](const char* amounts) {
+        return std::string(
+                   "Insert Into P3(Rn,GNO,Yw,PTT,CNO,KNO,FNO,F,MY,MYS,Tax) Values(1,'000009','2','03',"
+                   "'A','01','R1',-1,") +
+               amounts + ",0)";
+    };
+    const std::string beyond = "超出凭证金额的范围（整数最多14位），不能生成凭证！";
+    const struct Case {
+        const char* name;
+        int kind;
+        const char* key;
+        Strings rows;
+        std::string refusal;  // "" when the lines are handed on
+    } cases[] = {
+        {"payable of cost and tax",
+         0,
+         "000001",
+         {purchase("000001", "9e13,0,9e13")},
+         "单据：“000001”的成本金额（MY）、税额（TAX）记入科目“2121”贷方的金额" + beyond},
+        {"two documents on one account",
+         0,
+         "000001000002",
+         {purchase("000001", "6e13,0,0"), purchase("000002", "6e13,0,0")},
+         "单据：“000001”、“000002”的成本金额（MY）记入科目“1243-02”借方的金额" + beyond},
+        {"a cost beyond any number",
+         0,
+         "000001",
+         {purchase("000001", "1e999,0,0")},
+         "单据：“000001”的成本金额（MY）记入科目“1243-02”借方的金额" + beyond},
+        {"price difference far below zero",
+         2,
+         "03",
+         {transfer("9e13,-9e13")},
+         "单据：“000009”的成本金额（MY）、销售金额（MYS）记入科目“1002-02”贷方的金额" + beyond},
+        {"payable at the limit", 0, "000001", {purchase("000001", "49999999999999.98,0,50000000000000")}, ""},
+        {"cost stored as NaN",
+         0,
+         "000001",
+         {purchase("000001", "'NaN',0,10")},
+         "单据：“000001”的成本金额（MY）不是数值，不能生成凭证！"},
+        {"tax stored as letters",
+         0,
+         "000001",
+         {purchase("000001", "10,0,'abc'")},
+         "单据：“000001”的税额（TAX）不是数值，不能生成凭证！"},
+        {"cost an empty text",
+         0,
+         "000001",
+         {purchase("000001", "'',0,10")},
+         "单据：“000001”的成本金额（MY）不是数值，不能生成凭证！"},
+        {"retail amount stored as bytes",
+         2,
+         "03",
+         {transfer("10,X'00FF'")},
+         "单据：“000009”的销售金额（MYS）不是数值，不能生成凭证！"},
+        {"settlement stored as letters",
+         8,
+         "000008",
+         {"Insert Into MoneySheet(JNO,Yw,GNo,FNO,KNO,My) Values('000008','1','1','K2','X1','abc')"},
+         "单据：“000008”的结算金额（My）不是数值，不能生成凭证！"},
+        {"no sales amount in a purchase", 0, "000001", {purchase("000001", "10,Null,1")}, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Src("Delete From P3");
+        Src("Delete From MoneySheet");
+        for (const std::string& row : c.rows)
+            Src(row);
+        prompt.clear();
+        const Strings lines = Run(c.kind, c.key, c.refusal.empty() ? 1 : 0);
+        EXPECT_EQ(lines.empty(), !c.refusal.empty());
+        EXPECT_EQ(prompt.lastText(), c.refusal);
+    }
+}
+
 TEST(CompactLines, DropsNoAmountsThenMergesAccountAndDirection) {
     auto line = [](const char* account, int f, double amount, const char* summary) {
         CPzLine l;
@@ -115,7 +208,8 @@ TEST(CompactLines, DropsNoAmountsThenMergesAccountAndDirection) {
     };
     std::vector<CPzLine> lines = {line("1001", 1, 0.00001, "a"), line("1001", 1, 0.00002, "b"),
                                   line("1002", 1, 5, "c"), line("1001", -1, 3, "d"), line("1001", 1, 7, "e")};
-    CPzMakerRun::CompactLines(lines);
+    EXPECT_EQ(CPzMakerRun::CompactLines(lines),
+              (std::vector<std::size_t>{CPzMakerRun::kDropped, 0, 1, 2, 0}));
     ASSERT_EQ(lines.size(), 3u);
     EXPECT_EQ(lines[0].m_strSummary, "b");
     EXPECT_DOUBLE_EQ(lines[0].m_dAmount, 7.00002);
