@@ -70,7 +70,9 @@ class CKwzwpzView : public CForthView {
     // Runs dialog 877 for the template and the voucher's date; true with the lines after OK.
     virtual bool RunTemplateUse(const std::string& number, int year, int month, int day,
                                 std::vector<CPzLine>& lines);
-    void AppendEntryLines(const std::vector<CPzLine>& lines);
+    // The lines put in before the caret's line; false, with a message, when there are none or a cell
+    // refuses a line's text (then none goes in).
+    bool AppendEntryLines(const std::vector<CPzLine>& lines);
     // F2: the number on the field "凭证号", the account chooser elsewhere.
     void OnF2();
     // Enter on an account cell that names no single account opens the chooser; true when it did.
@@ -96,6 +98,8 @@ class CKwzwpzView : public CForthView {
     void WriteNumber(int row, int code, double value, int decimals);
     void Changed();
     void ShowReadOnlyReason();
+    // Why a cell of the new rows from `row` on would refuse one of the lines; "" when none does.
+    std::string RefusedEntryLine(const std::vector<CPzLine>& lines, int row);
 
     CKwzwpzDoc* m_pVoucher;  // not owned
     bool m_bDrawingPrint = false;

@@ -47,6 +47,44 @@ std::string OperatorCode() {
     return file ? file->GetOperatorCode() : std::string();
 }
 
+// The text a line puts into the cell of the column (by code); "" leaves the cell alone. A line without
+// direction keeps its amount on the debit side instead of losing it.
+std::string EntryCellText(const CPzLine& line, int code) {
+    switch (code) {
+        case kSummary:
+            return line.m_strSummary;
+        case kAccount:
+            return line.m_strAccount;
+        case kDebit:
+            return line.m_nDirection >= 0 ? PlainNumber(line.m_dAmount, 0, 2) : std::string();
+        case kCredit:
+            return line.m_nDirection < 0 ? PlainNumber(line.m_dAmount, 0, 2) : std::string();
+        case kQuantity:
+            return PlainNumber(line.m_dQuantity, 0, 4);
+        default:
+            return {};
+    }
+}
+
+struct EntryColumn {
+    int code;
+    const char* name;
+};
+constexpr EntryColumn kEntryColumns[] = {{kSummary, "摘要"},
+                                         {kAccount, "会计科目"},
+                                         {kDebit, "借方金额"},
+                                         {kCredit, "贷方金额"},
+                                         {kQuantity, "外币或数量"}};
+
+// Why the cell of the type does not take the text, for the user.
+std::string CellRefusal(const KwCellType& type) {
+    if (type.spec.starts_with("NUMBER"))
+        return "超出此栏的范围（整数最多" + std::to_string(type.first) + "位，小数最多" +
+               std::to_string(type.second) + "位）";
+    if (type.spec.starts_with("CLASSNOSTRING")) return "不是有效的科目代码";
+    return "含有此栏不能接受的字符";
+}
+
 }  // namespace
 
 void CKwzwpzView::RegisterVoucherCommands() {
@@ -368,19 +406,45 @@ void CKwzwpzView::OnVoucherGenerator() {
     if (!hooks.run) return;
     VoucherGeneratorResult result;
     if (!hooks.run(m_pVoucher->GetDatabase(), this, result)) return;
+    // Generated lines go in whole, also where the user could not type. Only a voucher that holds them
+    // all names their documents: saved, it marks them booked.
+    m_bGeneratorFill = true;
+    const bool appended = AppendEntryLines(result.lines);
+    m_bGeneratorFill = false;
+    if (!appended) return;
     m_pVoucher->m_nGenerator = result.kind;
     m_pVoucher->m_strGeneratorSource = result.key;
-    // Generated lines go in whole, also where the user could not type.
-    m_bGeneratorFill = true;
-    AppendEntryLines(result.lines);
-    m_bGeneratorFill = false;
     CKwOpLog(1, 8, "");
 }
 
-void CKwzwpzView::AppendEntryLines(const std::vector<CPzLine>& lines) {
+// The first line a cell of the voucher would refuse, said for the user; "" when every cell takes its
+// text. The cells' types are those of the first new row: a column has one type in every row.
+std::string CKwzwpzView::RefusedEntryLine(const std::vector<CPzLine>& lines, int row) {
+    const CKwzwpzDoc& doc = *m_pVoucher;
+    for (std::size_t i = 0; i < lines.size(); ++i)
+        for (const EntryColumn& column : kEntryColumns) {
+            const std::string text = EntryCellText(lines[i], column.code);
+            const int position = doc.FindDisplayColumn(column.code);
+            // A quantity without its column is kept hidden with the line.
+            if (text.empty() || (position < 0 && column.code == kQuantity)) continue;
+            std::string why = "没有此栏";
+            if (position >= 0) {
+                KwCellText cell;
+                GetCellText(row, position, "TEXT", cell, 0);
+                const KwCellType type = CellTypeOf(cell, "TEXT");
+                if (CheckTypedValue(text, "", 0, type.spec, type.first, type.second)) continue;
+                why = CellRefusal(type);
+            }
+            return "第" + std::to_string(i + 1) + "行分录（摘要“" + lines[i].m_strSummary + "”）的" +
+                   column.name + "“" + text + "”" + why + "，所有分录都未填入凭证！";
+        }
+    return {};
+}
+
+bool CKwzwpzView::AppendEntryLines(const std::vector<CPzLine>& lines) {
     if (lines.empty()) {
         platform::prompt().message("没有有效的凭证分录行！");
-        return;
+        return false;
     }
     CKwzwpzDoc& doc = *m_pVoucher;
     const int at = InBody() ? std::clamp(CurrentCell().row, 0, static_cast<int>(doc.m_Rows.size())) : 0;
@@ -391,6 +455,14 @@ void CKwzwpzView::AppendEntryLines(const std::vector<CPzLine>& lines) {
         doc.m_Rows.insert(doc.m_Rows.begin() + at + static_cast<long>(i), row);
         doc.m_RowMarks.insert(doc.m_RowMarks.begin() + at + static_cast<long>(i), mark);
         doc.Hidden(at + static_cast<int>(i), CKwzwpzDoc::kHiddenFz).assign(1, '0');
+    }
+    // A line the cells refuse is not dropped: the lines stay out, all of them, and the user is told.
+    if (const std::string refusal = RefusedEntryLine(lines, at); !refusal.empty()) {
+        const auto first = static_cast<long>(at), last = first + static_cast<long>(lines.size());
+        doc.m_Rows.erase(doc.m_Rows.begin() + first, doc.m_Rows.begin() + last);
+        doc.m_RowMarks.erase(doc.m_RowMarks.begin() + first, doc.m_RowMarks.begin() + last);
+        platform::prompt().message(refusal, platform::Icon::Stop);
+        return false;
     }
     m_Geo.bodyRows = static_cast<int>(doc.m_Rows.size());
     // The caret starts the new lines in their first column, as though the user had typed them.
@@ -403,32 +475,12 @@ void CKwzwpzView::AppendEntryLines(const std::vector<CPzLine>& lines) {
         for (int position = 0; position < doc.GetDisplayCount(); ++position) {
             if (!m_bExternalFill && !CanEditCell(row, position, "TEXT")) continue;
             const int code = doc.Definition().columns.at(doc.GetDisplayColumn(position)).Code();
-            // A line without direction keeps its amount on the debit side instead of losing it.
-            const std::string amount = PlainNumber(line.m_dAmount, 0, 2);
-            std::string text;
-            switch (code) {
-                case kSummary:
-                    text = line.m_strSummary;
-                    break;
-                case kAccount:
-                    text = line.m_strAccount;
-                    break;
-                case kDebit:
-                    text = line.m_nDirection >= 0 ? amount : std::string();
-                    break;
-                case kCredit:
-                    text = line.m_nDirection < 0 ? amount : std::string();
-                    break;
-                case kQuantity:
-                    text = PlainNumber(line.m_dQuantity, 0, 4);
-                    break;
-                default:
-                    break;
-            }
+            const std::string text = EntryCellText(line, code);
             if (text.empty()) continue;
             KwCellText cell;
             GetCellText(row, position, "TEXT", cell, 0);
             const KwCellType type = CellTypeOf(cell, "TEXT");
+            // Checked above for every line; a column the account brings in keeps only what it takes.
             if (!CheckTypedValue(text, "", 0, type.spec, type.first, type.second)) continue;
             doc.m_Rows.at(row).at(position) = text;
             OnCellChanged(text, row, position, "TEXT");
@@ -444,4 +496,5 @@ void CKwzwpzView::AppendEntryLines(const std::vector<CPzLine>& lines) {
     UpdateScrollSizes(true);
     EnsureRowVisible();
     Changed();
+    return true;
 }

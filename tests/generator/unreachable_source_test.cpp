@@ -1,7 +1,7 @@
-// A generated voucher whose inventory file cannot be reached: moved away between two sessions, or
-// never beside the account set the voucher was pasted into, it can still be changed, renumbered and
-// deleted once the user agrees to leave its documents' marks; held on a write-ahead log by another
-// program, the save and the delete stop before anything is written.
+// A generated voucher whose inventory file cannot be reached: moved away between two sessions, it
+// can still be changed, renumbered and deleted once the user agrees to leave its documents' marks;
+// pasted into another account set it is no generated voucher there; held on a write-ahead log by
+// another program, the save and the delete stop before anything is written.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -121,7 +121,10 @@ TEST_F(UnreachableSource, MovedAwayBetweenSessionsTheVoucherGoesOnAloneWhenTheUs
     EXPECT_EQ(Marks(), (Strings{"000001:03_0001", "000002:03_0001", "000003:_"}));
 }
 
-TEST_F(UnreachableSource, PastedIntoAnotherAccountSetTheVoucherGoesOnAloneWhenTheUserAgrees) {
+// A generated voucher pasted into another account set arrives as one entered by hand: its documents
+// are in its own set's inventory file, so renumbering and deleting it there neither ask about nor
+// touch the other set's inventory file, whose documents may carry the same month and number.
+TEST_F(UnreachableSource, PastedIntoAnotherAccountSetTheVoucherArrivesWithoutItsSourceMark) {
     Generate("0001");
     ASSERT_TRUE(doc->SaveData(false));
     LeaveSession();
@@ -135,6 +138,23 @@ TEST_F(UnreachableSource, PastedIntoAnotherAccountSetTheVoucherGoesOnAloneWhenTh
     for (const char* code : {"0114", "0116", "0117", "0118", "0101"})
         target.execute(std::string("Insert Into PWR(OPNO,PWR) Values('102','") + code + "')",
                        platform::dbFailOnError);
+    target.execute("Insert Into SysCsTab(Cs,CsN,CsNa,CsVal) Values(9131,1,'在使用凭证生成器索引','0')",
+                   platform::dbFailOnError);
+    // The other set's own purchase, booked there on 03_0001.
+    std::unique_ptr<CDaoDatabase> otherSource = CreateInventoryFile(other.folder() + "/2006.CHD");
+    otherSource->execute(
+        "Insert Into GdDir(GNO,Yw,PTT,PT,FNO,Op0,TT,CER,STT,SCER) "
+        "Values('000001','0','03','20060305','K1','102','03','0001','','')",
+        platform::dbFailOnError);
+    otherSource->execute(
+        "Insert Into P3(Rn,GNO,Yw,PTT,CNO,KNO,FNO,F,MY,MYS,Tax,TT,CER) "
+        "Values(1,'000001','0','03','A','01-001','K1',1,70,0,0,'03','0001')",
+        platform::dbFailOnError);
+    const auto otherMarks = [&otherSource] {
+        return GetSqlText(otherSource.get(),
+                          "Select (Select Group_Concat(TT||'_'||CER) From GdDir)||' '||"
+                          "(Select Group_Concat(TT||'_'||CER) From P3)");
+    };
     ASSERT_TRUE(other.logOn("102"));
     {
         CZwPzList list(&target, settings, 0);
@@ -143,8 +163,28 @@ TEST_F(UnreachableSource, PastedIntoAnotherAccountSetTheVoucherGoesOnAloneWhenTh
         ui::WriteClipboardItems(res::kVoucherClipboardFormat, false, db.name(), {"03_0001"});
         list.SendCommand(res::kCmdPaste);
     }
-    ASSERT_EQ(Vouchers(target), "03_0001:1:2");
-    ChangeRenumberAndDelete(target, other.folder() + "/2006.CHD");
+    ASSERT_EQ(Vouchers(target), "03_0001:0:2");
+
+    Open("03_0001");
+    doc->m_Head.CER = "0002";
+    doc->ShowHead();
+    prompt.clear();
+    ASSERT_TRUE(doc->SaveData(false));
+    EXPECT_TRUE(prompt.texts().empty());
+    EXPECT_EQ(Vouchers(target), "03_0002:0:2");
+    view.reset();
+    doc.reset();
+    CZwPzList list(&target, settings, 0);
+    list.Init();
+    list.BuildFilter();
+    ASSERT_EQ(list.GetItemCount(), 1);
+    list.SetItemSelected(0, true);
+    prompt.queueAnswer(Answer::Yes);
+    list.DeleteSelected();
+    EXPECT_EQ(prompt.texts(), Strings{"真的要删除这 1 张凭证吗？"});
+    EXPECT_EQ(Vouchers(target), "");
+    EXPECT_EQ(otherMarks(), "03_0001 03_0001");
+    // The documents it was made from keep their own set's voucher.
     EXPECT_EQ(Marks(), (Strings{"000001:03_0001", "000002:03_0001", "000003:_"}));
 }
 
