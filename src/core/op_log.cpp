@@ -153,7 +153,7 @@ void CKwOpLog::NewTask(CKwOpLog& task, CDaoDatabase* db) {
                     std::to_string(task.nTask) + "," + std::to_string(task.nThreadID) + "," +
                     sqlQuote(task.sT1) + "," + sqlQuote(task.sT2) + "," + sqlQuote(task.sComputer) + "," +
                     sqlQuote(task.sUser) + ")",
-                platform::dbDenyWrite);
+                platform::dbDenyWrite | platform::dbFailUnlessRefused);
     if (GetSqlLong(db, "Select Count(*) From KwTask Where nTask=" + std::to_string(task.nTask)) <= 1)
         work.commit();
     else
@@ -162,7 +162,8 @@ void CKwOpLog::NewTask(CKwOpLog& task, CDaoDatabase* db) {
 
 void CKwOpLog::AddOperatorText(std::string_view operatorText, CDaoDatabase* db) {
     platform::Transaction work(*db);
-    db->execute("Insert Into KwLogOp(sOp) Values(" + sqlQuote(operatorText) + ")", platform::dbDenyWrite);
+    db->execute("Insert Into KwLogOp(sOp) Values(" + sqlQuote(operatorText) + ")",
+                platform::dbDenyWrite | platform::dbFailUnlessRefused);
     if (GetSqlLong(db, "Select Count(*) From KwLogOp Where sOp=" + sqlQuote(operatorText)) < 2)
         work.commit();
     else

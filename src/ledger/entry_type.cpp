@@ -106,7 +106,7 @@ bool CEntryType::Load(const std::string& code, CDaoDatabase* db) {
 bool CEntryType::Insert(CDaoDatabase* db) const {
     platform::Transaction work(*db);
     db->execute("Insert Into Flxz(KNO,NA,KNOJ,KNOD,Use0,Use1) Values(" + valuesOf(*this) + ")",
-                platform::dbDenyWrite);
+                platform::dbDenyWrite | platform::dbFailUnlessRefused);
     if (GetSqlLong(db, "Select Count(*) From Flxz Where KNO=" + platform::sqlQuote(m_strCode)) != 1) {
         work.rollback();
         showStop("该顺序码已被使用！");
@@ -123,7 +123,7 @@ bool CEntryType::Update(const std::string& oldCode, CDaoDatabase* db) const {
                     ",KNOJ=" + sqlQuote(m_strDebit) + ",KNOD=" + sqlQuote(m_strCredit) + ",Use0='" +
                     std::to_string(m_nUse0) + "',Use1='" + std::to_string(m_nUse1) +
                     "' Where KNO=" + sqlQuote(oldCode),
-                platform::dbDenyWrite);
+                platform::dbDenyWrite | platform::dbFailUnlessRefused);
     if (GetSqlLong(db, "Select Count(*) From Flxz Where KNO=" + sqlQuote(m_strCode)) != 1) {
         work.rollback();
         showStop("目标顺序码已存在！");
