@@ -343,12 +343,8 @@ int Database::execute(std::string_view sql, int options) {
     try {
         while (st.step()) {
         }
-    } catch (const SqlError& error) {
+    } catch (const SqlError&) {
         if (options & dbFailOnError) throw;
-        // A refusal that ended the whole transaction (a rule with ROLLBACK) is no "0 rows" either:
-        // the caller's further statements would run outside it.
-        const bool transactionEnded = depth_ > 0 && sqlite3_get_autocommit(db_);
-        if ((options & dbFailUnlessRefused) && (!refusedByConstraint(error) || transactionEnded)) throw;
         return 0;
     }
     return sqlite3_changes(db_);

@@ -22,12 +22,8 @@ namespace platform {
 // Options of Database::execute, with the values the system's code passes.
 enum ExecuteOption : int {
     dbNone = 0,
-    dbDenyWrite = 1,      // inside a transaction: other connections may not write until it ends
-    dbFailOnError = 128,  // a failing statement throws and changes nothing
-    // A statement the engine refuses for its values (a CHECK, NOT NULL or UNIQUE rule) changes nothing
-    // and answers 0 rows; any other failure (a full disk, an I/O error, a read-only file, a held lock)
-    // throws. For writes whose caller reads 0 rows as "taken" or "not stored".
-    dbFailUnlessRefused = 256
+    dbDenyWrite = 1,     // inside a transaction: other connections may not write until it ends
+    dbFailOnError = 128  // a failing statement throws and changes nothing
 };
 
 // Engine field types as the system knows them.
@@ -130,9 +126,8 @@ class Database {
     const std::string& name() const { return path_; }
 
     // Runs a statement that returns no rows; answers the number of rows it changed.
-    // Without dbFailOnError a statement that fails while running is ignored (0 rows), with
-    // dbFailUnlessRefused only the engine's refusal of the values is; a statement that cannot be
-    // compiled, or text holding a further statement, always throws.
+    // Without dbFailOnError a statement that fails while running is ignored (0 rows);
+    // a statement that cannot be compiled, or text holding a further statement, always throws.
     int execute(std::string_view sql, int options = dbNone);
     // Runs a statement with bound parameters (always fail-on-error). Repeated writes pass their values
     // here so that one compiled statement serves them all.

@@ -10,6 +10,7 @@
 
 #include "common/temp_folder.h"
 #include "platform/database.h"
+#include "platform/refusable_write.h"
 
 using namespace platform;
 
@@ -160,16 +161,16 @@ TEST_F(EngineFailure, EachKindOfFileFailureHasItsOwnSentence) {
 
 // A write whose caller reads 0 rows as "taken" or "not stored": only the table's own refusal of the values
 // answers so, and the transaction goes on; every other failure is an error the caller passes on.
-TEST_F(EngineFailure, UnderFailUnlessRefusedOnlyARefusalAnswersNoRow) {
-    constexpr int kWrite = dbDenyWrite | dbFailUnlessRefused;
+TEST_F(EngineFailure, AWriteUnlessRefusedAnswersNoRowOnlyForARefusal) {
+    const auto write = [&](const char* sql) { return executeUnlessRefused(db, sql, dbDenyWrite); };
     db.execute("Create Table K (NA Text Check(Length(NA)<=4) Unique)", dbFailOnError);
     db.execute("Insert Into K Values('甲')", dbFailOnError);
     for (const char* refused : {"Insert Into K Values('甲')", "Insert Into K Values('一二三四五')",
                                 "Update K Set NA='一二三四五'"}) {
         SCOPED_TRACE(refused);
         Transaction work(db);
-        EXPECT_EQ(db.execute(refused, kWrite), 0);
-        EXPECT_EQ(db.execute("Insert Into K Values('乙')", kWrite), 1);
+        EXPECT_EQ(write(refused), 0);
+        EXPECT_EQ(write("Insert Into K Values('乙')"), 1);
         work.commit();
         db.execute("Delete From K Where NA='乙'", dbFailOnError);
     }
@@ -185,25 +186,25 @@ TEST_F(EngineFailure, UnderFailUnlessRefusedOnlyARefusalAnswersNoRow) {
          [&] {
              other.beginTrans();
              db.setBusyTimeout(0);
-             db.execute("Insert Into K Values('乙')", kWrite);
+             write("Insert Into K Values('乙')");
          },
          SQLITE_BUSY},
         {"a file only to be read",
          [&] {
              db.execute("PRAGMA query_only=1", dbFailOnError);
-             db.execute("Insert Into K Values('乙')", kWrite);
+             write("Insert Into K Values('乙')");
          },
          SQLITE_READONLY},
         {"a refusal that ended the whole transaction",
          [&] {
              Transaction work(db);
-             db.execute("Insert Or Rollback Into K Values('甲')", kWrite);
+             write("Insert Or Rollback Into K Values('甲')");
          },
          SQLITE_CONSTRAINT},
         {"a full file",
          [&] {
              FillUp(db);
-             db.execute("Insert Into T Values('满满的一行文字')", kWrite);
+             write("Insert Into T Values('满满的一行文字')");
          },
          SQLITE_FULL},
     };
