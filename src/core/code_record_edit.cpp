@@ -98,7 +98,7 @@ bool CKwData::Modify(CDaoDatabase* db, const CKwData& oldRecord, bool showMessag
 
     const std::string newCode = GetCode();
     platform::Transaction work(*db);
-    stored->DeleteRows(platform::dbDenyWrite, scopeSelf, db);
+    stored->DeleteRows(platform::dbDenyWrite | platform::dbFailOnError, scopeSelf, db);
     if (Clone()->Load(db, scopeSelf, false) > 0) {
         work.rollback();
         say(showMessages, "目标代码“" + newCode + "”产生重码，不能修改！");
@@ -149,13 +149,13 @@ bool CKwData::DeleteWithCheck(CDaoDatabase* db, bool showMessages) {
     }
     platform::Transaction work(*db);
     if (answer == 1) {
-        DeleteRows(platform::dbDenyWrite, scopeSubtree, db);
+        DeleteRows(platform::dbDenyWrite | platform::dbFailOnError, scopeSubtree, db);
         work.commit();
         return true;
     }
     // Merge into the parent: the rows below move up a level, the references follow.
     const std::string parentCode = code_key::parentOf(GetCode(), desc.strSeparator);
-    DeleteRows(platform::dbDenyWrite, scopeSelf, db);
+    DeleteRows(platform::dbDenyWrite | platform::dbFailOnError, scopeSelf, db);
     const std::unique_ptr<CKwData> merged = Clone();
     merged->SetCode(parentCode);
     merged->UpdateRow(db, *this, scopeSubtree);

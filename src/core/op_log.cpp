@@ -10,6 +10,7 @@
 
 #include "core/root_app.h"
 #include "platform/gbk.h"
+#include "platform/refusable_write.h"
 #include "platform/sql_quote.h"
 #include "platform/system_info.h"
 
@@ -149,11 +150,12 @@ void CKwOpLog::NewTask(CKwOpLog& task, CDaoDatabase* db) {
                      : static_cast<std::int32_t>(GetSqlLong(db, "SELECT Max(nTask) FROM KwTask") + 1);
     // Another run may take the same number at the same moment: keep the row only when it is alone.
     platform::Transaction work(*db);
-    db->execute("Insert into KwTask(nTask,nThreadID,sT1,sT2,sComputer,sUser) Values(" +
-                    std::to_string(task.nTask) + "," + std::to_string(task.nThreadID) + "," +
-                    sqlQuote(task.sT1) + "," + sqlQuote(task.sT2) + "," + sqlQuote(task.sComputer) + "," +
-                    sqlQuote(task.sUser) + ")",
-                platform::dbDenyWrite);
+    platform::executeUnlessRefused(*db,
+                                   "Insert into KwTask(nTask,nThreadID,sT1,sT2,sComputer,sUser) Values(" +
+                                       std::to_string(task.nTask) + "," + std::to_string(task.nThreadID) +
+                                       "," + sqlQuote(task.sT1) + "," + sqlQuote(task.sT2) + "," +
+                                       sqlQuote(task.sComputer) + "," + sqlQuote(task.sUser) + ")",
+                                   platform::dbDenyWrite);
     if (GetSqlLong(db, "Select Count(*) From KwTask Where nTask=" + std::to_string(task.nTask)) <= 1)
         work.commit();
     else
@@ -162,7 +164,8 @@ void CKwOpLog::NewTask(CKwOpLog& task, CDaoDatabase* db) {
 
 void CKwOpLog::AddOperatorText(std::string_view operatorText, CDaoDatabase* db) {
     platform::Transaction work(*db);
-    db->execute("Insert Into KwLogOp(sOp) Values(" + sqlQuote(operatorText) + ")", platform::dbDenyWrite);
+    platform::executeUnlessRefused(*db, "Insert Into KwLogOp(sOp) Values(" + sqlQuote(operatorText) + ")",
+                                   platform::dbDenyWrite);
     if (GetSqlLong(db, "Select Count(*) From KwLogOp Where sOp=" + sqlQuote(operatorText)) < 2)
         work.commit();
     else

@@ -5,6 +5,7 @@
 #include "core/fixed_text.h"
 #include "core/text_basics.h"
 #include "ledger/account_subject.h"
+#include "platform/refusable_write.h"
 #include "platform/sql_quote.h"
 
 namespace {
@@ -25,10 +26,11 @@ std::string rateKey(const std::string& code, const std::string& date) {
 
 // Writes one row and keeps it only when exactly one row then carries its key. Deny-write keeps
 // another program on the same file from adding the same key between the write and the count; a
-// write that stored nothing (an over-long text, say) is a failure too.
+// write the table refused (an over-long text, say) is a failure too; any other engine failure (a full
+// disk, a held lock) leaves as platform::SqlError.
 bool uniqueWrite(CDaoDatabase* db, const std::string& statement, const std::string& keyCondition) {
     platform::Transaction work(*db);
-    if (db->execute(statement, platform::dbDenyWrite) < 1) return false;
+    if (platform::executeUnlessRefused(*db, statement, platform::dbDenyWrite) < 1) return false;
     if (GetSqlLong(db, "Select Count(*) " + keyCondition) >= 2) return false;
     work.commit();
     return true;
@@ -95,7 +97,7 @@ bool UpdateCurrency(const std::string& oldCode, const CStr3Rec& currency, CDaoDa
     platform::Transaction work(*db);
     const std::string update = "Update Wbt Set WNO=" + sqlQuote(newCode) + ",NA=" + sqlQuote(currency.name) +
                                ",HO=" + sqlQuote(currency.password) + " Where WNO=" + sqlQuote(oldCode);
-    if (db->execute(update, platform::dbDenyWrite) < 1) return false;
+    if (platform::executeUnlessRefused(*db, update, platform::dbDenyWrite) < 1) return false;
     if (GetSqlLong(db, "Select Count(*) " + currencyKey(newCode)) >= 2) return false;
     if (newCode != oldCode) {
         db->execute("Update Wbr Set WNO=" + sqlQuote(newCode) + " Where WNO=" + sqlQuote(oldCode),

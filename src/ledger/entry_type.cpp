@@ -5,6 +5,7 @@
 
 #include "core/text_basics.h"
 #include "platform/prompt.h"
+#include "platform/refusable_write.h"
 #include "platform/sql_quote.h"
 #include "ui/list_padded_number.h"
 
@@ -105,8 +106,9 @@ bool CEntryType::Load(const std::string& code, CDaoDatabase* db) {
 
 bool CEntryType::Insert(CDaoDatabase* db) const {
     platform::Transaction work(*db);
-    db->execute("Insert Into Flxz(KNO,NA,KNOJ,KNOD,Use0,Use1) Values(" + valuesOf(*this) + ")",
-                platform::dbDenyWrite);
+    platform::executeUnlessRefused(
+        *db, "Insert Into Flxz(KNO,NA,KNOJ,KNOD,Use0,Use1) Values(" + valuesOf(*this) + ")",
+        platform::dbDenyWrite);
     if (GetSqlLong(db, "Select Count(*) From Flxz Where KNO=" + platform::sqlQuote(m_strCode)) != 1) {
         work.rollback();
         showStop("该顺序码已被使用！");
@@ -119,11 +121,12 @@ bool CEntryType::Insert(CDaoDatabase* db) const {
 bool CEntryType::Update(const std::string& oldCode, CDaoDatabase* db) const {
     using platform::sqlQuote;
     platform::Transaction work(*db);
-    db->execute("Update Flxz Set KNO=" + sqlQuote(m_strCode) + ",NA=" + sqlQuote(m_strName) +
-                    ",KNOJ=" + sqlQuote(m_strDebit) + ",KNOD=" + sqlQuote(m_strCredit) + ",Use0='" +
-                    std::to_string(m_nUse0) + "',Use1='" + std::to_string(m_nUse1) +
-                    "' Where KNO=" + sqlQuote(oldCode),
-                platform::dbDenyWrite);
+    platform::executeUnlessRefused(
+        *db,
+        "Update Flxz Set KNO=" + sqlQuote(m_strCode) + ",NA=" + sqlQuote(m_strName) + ",KNOJ=" +
+            sqlQuote(m_strDebit) + ",KNOD=" + sqlQuote(m_strCredit) + ",Use0='" + std::to_string(m_nUse0) +
+            "',Use1='" + std::to_string(m_nUse1) + "' Where KNO=" + sqlQuote(oldCode),
+        platform::dbDenyWrite);
     if (GetSqlLong(db, "Select Count(*) From Flxz Where KNO=" + sqlQuote(m_strCode)) != 1) {
         work.rollback();
         showStop("目标顺序码已存在！");

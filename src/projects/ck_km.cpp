@@ -252,7 +252,7 @@ bool CCkKm::Modify(CDaoDatabase* db, const CCkKm& oldRecord, bool showMessages) 
     }
     // Delete and insert are one unit of work, so a refused insert keeps the old row.
     platform::Transaction work(*db);
-    stored.DeleteRows(platform::dbDenyWrite, scopeSelf, db);
+    stored.DeleteRows(platform::dbDenyWrite | platform::dbFailOnError, scopeSelf, db);
     if (CCkKm(newCode).Load(db, scopeSelf, false) > 0) {
         work.rollback();
         say(showMessages, "目标代码“" + newCode + "”产生重码，不能修改！");
@@ -290,7 +290,7 @@ bool CCkKm::Delete(CDaoDatabase* db, bool showMessages) {
         return false;
     }
     platform::Transaction work(*db);
-    DeleteRows(platform::dbDenyWrite, scopeSubtree, db);
+    DeleteRows(platform::dbDenyWrite | platform::dbFailOnError, scopeSubtree, db);
     work.commit();
     return true;
 }

@@ -11,6 +11,7 @@
 #include "core/text_basics.h"
 #include "ledger/voucher_class.h"
 #include "platform/gbk.h"
+#include "platform/refusable_write.h"
 #include "platform/sql_quote.h"
 
 namespace {
@@ -192,7 +193,9 @@ int InsertVoucherHead(const CVoucherHead& head, CDaoDatabase* db) {
                                "," + sqlQuote(head.TT) + "," + sqlQuote(head.CER) + "," + sqlQuote(head.OPP) +
                                "," + sqlQuote(head.OPN) + "," + std::to_string(head.PN) + "," +
                                sqlQuote(head.LY) + "," + sqlQuote(head.MK) + "," + sqlQuote(head.bz) + ")";
-    if (db->execute(insert, platform::dbDenyWrite) < 1) return 0;
+    // Only the table's own refusal of the values is "not stored"; a full disk or a held lock is told as
+    // what it is, not as a taken number.
+    if (platform::executeUnlessRefused(*db, insert, platform::dbDenyWrite) < 1) return 0;
     if (GetSqlLong(db, "Select Count(*) From CerDir Where " + voucherKey(head.TT, head.CER)) != 1) return 0;
     work.commit();
     return 1;

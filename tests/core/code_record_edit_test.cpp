@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "code_record_fixture.h"
 
 using test::CodeRecordTest;
@@ -114,6 +116,32 @@ TEST_F(CodeRecordTest, AFullYearFileIsToldAsFullAndKeepsNothingHalfWritten) {
     EXPECT_EQ(Codes(), before);
     db.execute("PRAGMA max_page_count=100000", platform::dbFailOnError);  // room again
     EXPECT_TRUE(Subject("101-1", name).Insert(&db, true));
+}
+
+// A year file that cannot be written: deleting and renaming say so and keep the rows, instead of a
+// delete reported done or a rename refused as a duplicate code.
+TEST_F(CodeRecordTest, AFileThatCannotBeWrittenIsToldSoOnDeleteAndRename) {
+    Seed({{"101", "现金"}, {"102", "银行"}});
+    const Strings before = Rows();
+    db.execute("PRAGMA query_only=1", platform::dbFailOnError);
+    const std::pair<const char*, std::function<bool()>> writes[] = {
+        {"delete", [&] { return Subject("102", "").DeleteWithCheck(&db, true); }},
+        {"rename", [&] { return Subject("101", "库存现金").Modify(&db, Subject("101", ""), true); }},
+    };
+    for (const auto& [label, write] : writes) {
+        SCOPED_TRACE(label);
+        try {
+            write();
+            ADD_FAILURE() << "written into a read-only file";
+        } catch (const platform::SqlError& error) {
+            EXPECT_EQ(platform::sqlErrorText(error),
+                      "本次修改未能保存，已撤销：数据文件是只读的（或其所在文件夹不允许写入），不能写入！");
+        }
+        EXPECT_EQ(db.transactionDepth(), 0);
+    }
+    EXPECT_EQ(prompt.texts(), Strings{});
+    db.execute("PRAGMA query_only=0", platform::dbFailOnError);
+    EXPECT_EQ(Rows(), before);
 }
 
 TEST_F(CodeRecordTest, RenameMovesTheSubtreeAndItsReferences) {

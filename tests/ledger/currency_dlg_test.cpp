@@ -4,6 +4,9 @@
 
 #include <QLineEdit>
 #include <QPushButton>
+#include <functional>
+
+#include "common/page_limit.h"
 
 #include "ledger/currency_dlg_edit.h"
 #include "ledger/currency_store.h"
@@ -167,6 +170,64 @@ TEST_F(CurrencyDlgTest, TheListsFollowAddsAndDeletesAndAReferencedCurrencyStays)
     dialog.OnCommand(res::kCurrencyDelete);
     EXPECT_EQ(test::listRows(dialog.Currencies()), Strings{"0001|美元|"});
     EXPECT_EQ(Column("Select Count(*) From WBR"), Strings{"2"});
+}
+
+// A currency or a rate added to a file that takes no more: the dialog tells the full disk, not a taken
+// code or date, and stays for another try, with nothing stored; with room again the same add goes through.
+TEST_F(CurrencyDlgTest, AnAddMeetingAFullDiskIsToldSoAndStoresNothing) {
+    ASSERT_TRUE(InsertCurrency({"0001", "美元", ""}, &db));
+    const auto four = [](int n) { return std::to_string(10000 + n).substr(1); };
+    struct Case {
+        const char* label;
+        std::function<void(int)> fill;  // the n-th row, shorter than the one added and before it
+        std::function<bool()> add;      // true when the dialog stored the row and closed
+        const char* stored;
+    };
+    const Case cases[] = {
+        {"a currency",
+         [&](int n) { db.execute("Insert Into WBT(WNO) Values(?)", {std::string_view(four(n + 1))}); },
+         [&] {
+             CZwCurrencyEditDlg edit(&db, {}, true);
+             edit.show();
+             test::setEditText(edit, res::kCurrencyCodeEdit, "9000");
+             test::setEditText(edit, res::kCurrencyNameEdit, "欧元");
+             edit.OnCommand(res::kCurrencyEditOk);
+             return edit.result() == QDialog::Accepted;
+         },
+         "Select Count(*) From WBT Where WNO='9000'"},
+        {"a rate",
+         [&](int n) {
+             db.execute("Insert Into WBR(WNO,T) Values('0001',?)", {std::string_view("1990" + four(n))});
+         },
+         [&] {
+             CZwRateEditDlg edit(&db, "0001", {}, true);
+             edit.show();
+             test::setEditText(edit, res::kRateYearEdit, "2006");
+             test::setEditText(edit, res::kRateMonthEdit, "3");
+             test::setEditText(edit, res::kRateDayEdit, "1");
+             test::setEditText(edit, res::kRateForeignEdit, "100");
+             test::setEditText(edit, res::kRateHomeEdit, "820");
+             edit.OnCommand(res::kRateEditOk);
+             return edit.result() == QDialog::Accepted;
+         },
+         "Select Count(*) From WBR Where T='20060301'"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        ASSERT_GT(test::FillToPageLimit(db, c.fill), 0);
+        prompt.clear();
+        EXPECT_FALSE(c.add());
+        EXPECT_EQ(
+            prompt.texts(),
+            Strings{
+                "本次修改未能保存，已撤销：磁盘已满（或数据文件已达到其容许的大小），数据文件不能再写入！"});
+        EXPECT_EQ(Count(c.stored), 0);
+        EXPECT_EQ(db.transactionDepth(), 0);
+
+        test::LiftPageLimit(db);
+        EXPECT_TRUE(c.add());
+        EXPECT_EQ(Count(c.stored), 1);
+    }
 }
 
 TEST_F(CurrencyDlgTest, PastingIntoTheFileTheCurrenciesCameFromIsRefused) {

@@ -10,6 +10,7 @@
 
 #include "common/temp_folder.h"
 #include "platform/database.h"
+#include "platform/refusable_write.h"
 
 using namespace platform;
 
@@ -156,6 +157,67 @@ TEST_F(EngineFailure, EachKindOfFileFailureHasItsOwnSentence) {
         EXPECT_EQ(sqlErrorReason(error), reason) << error.what();
         EXPECT_EQ(sqlErrorText(error), kUndone + reason);
     }
+}
+
+// A write whose caller reads 0 rows as "taken" or "not stored": only the table's own refusal of the values
+// answers so, and the transaction goes on; every other failure is an error the caller passes on.
+TEST_F(EngineFailure, AWriteUnlessRefusedAnswersNoRowOnlyForARefusal) {
+    const auto write = [&](const char* sql) { return executeUnlessRefused(db, sql, dbDenyWrite); };
+    db.execute("Create Table K (NA Text Check(Length(NA)<=4) Unique)", dbFailOnError);
+    db.execute("Insert Into K Values('甲')", dbFailOnError);
+    for (const char* refused : {"Insert Into K Values('甲')", "Insert Into K Values('一二三四五')",
+                                "Update K Set NA='一二三四五'"}) {
+        SCOPED_TRACE(refused);
+        Transaction work(db);
+        EXPECT_EQ(write(refused), 0);
+        EXPECT_EQ(write("Insert Into K Values('乙')"), 1);
+        work.commit();
+        db.execute("Delete From K Where NA='乙'", dbFailOnError);
+    }
+
+    Database other(path);
+    struct Case {
+        const char* label;
+        std::function<void()> write;
+        int code;
+    };
+    const Case cases[] = {
+        {"another program's lock",
+         [&] {
+             other.beginTrans();
+             db.setBusyTimeout(0);
+             write("Insert Into K Values('乙')");
+         },
+         SQLITE_BUSY},
+        {"a file only to be read",
+         [&] {
+             db.execute("PRAGMA query_only=1", dbFailOnError);
+             write("Insert Into K Values('乙')");
+         },
+         SQLITE_READONLY},
+        {"a refusal that ended the whole transaction",
+         [&] {
+             Transaction work(db);
+             write("Insert Or Rollback Into K Values('甲')");
+         },
+         SQLITE_CONSTRAINT},
+        {"a full file",
+         [&] {
+             FillUp(db);
+             write("Insert Into T Values('满满的一行文字')");
+         },
+         SQLITE_FULL},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        EXPECT_EQ(errorOf(c.write).code() & 0xFF, c.code);
+        EXPECT_EQ(db.transactionDepth(), 0);
+        if (other.transactionDepth() > 0) other.rollback();
+        db.execute("PRAGMA query_only=0", dbFailOnError);
+    }
+    Statement rows(db, "Select group_concat(NA) From K");
+    ASSERT_TRUE(rows.step());
+    EXPECT_EQ(rows.text(0), "甲");
 }
 
 }  // namespace

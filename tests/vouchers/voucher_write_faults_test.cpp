@@ -1,12 +1,17 @@
-// Voucher writes against another program on the same year file: a month it closes while a write waits
-// for the lock takes nothing, and a write that fails is told, not thrown.
+// Voucher writes against another program on the same year file, and into a file that takes no more: a
+// month closed while a write waits for the lock takes nothing, and a write that fails is told as what
+// it is, not thrown and not as a taken number.
 #include <sqlite3.h>
 
 #include <QApplication>
 #include <functional>
 
+#include "common/page_limit.h"
 #include "platform/sql_error.h"
+#include "res/command_ids.h"
 #include "res/ledger_ids.h"
+#include "res/voucher_ids.h"
+#include "ui/list_clipboard.h"
 #include "voucher_window_fixture.h"
 #include "vouchers/make_voucher.h"
 #include "vouchers/pz_list.h"
@@ -18,6 +23,8 @@ namespace {
 using namespace pz_column;
 
 constexpr int kUsualBusyTimeoutMs = 5000;
+constexpr const char* kFullDisk =
+    "本次修改未能保存，已撤销：磁盘已满（或数据文件已达到其容许的大小），数据文件不能再写入！";
 
 // Another program that holds the write lock from before the writer's first look at the closed month,
 // and closes `month` the moment the writer starts to wait for the lock; then the writer gets it.
@@ -68,6 +75,19 @@ struct VoucherWriteFaults : VoucherWindowTest {
         head.CER = number;
         head.OPP = "102";
         return head;
+    }
+
+    // Headers of month 03 alone, numbered 0001 on and shorter than any a writer stores, added through
+    // the program's connection until the file takes no more: a voucher of the same day numbered after
+    // them then meets the full disk with its header, in the table and in both its indexes.
+    void FillUpWithHeaders() {
+        const int added = test::FillToPageLimit(Year(), [&](int n) {
+            const std::string number = std::to_string(10000 + n).substr(1);
+            Year().execute("Insert Into CerDir(T,TT,CER) Values('20060310','03',?)",
+                           {std::string_view(number)});
+        });
+        ASSERT_GT(added, 0);
+        ASSERT_LT(added, 900);  // all of them before the number written
     }
 };
 
@@ -159,6 +179,79 @@ TEST_F(VoucherWriteFaults, AFailedWriteIsToldAndTheWorkGoesOn) {
     other.rollback();
     Year().setBusyTimeout(kUsualBusyTimeoutMs);
     EXPECT_EQ(Column("Select CER||'/'||Coalesce(OPN,'') From CerDir"), Strings{"0001/"});
+}
+
+// A new voucher, a made one and a pasted one, each written into a file that takes no more: the user reads
+// that the disk is full, not that the number is taken; nothing of the voucher is stored, and with room
+// again the same write goes through, after which its number is taken indeed.
+TEST_F(VoucherWriteFaults, AVoucherMeetingAFullDiskIsToldSoAndLeavesNothing) {
+    LogOn("102");
+    test::AccountSet other{app};
+    UpdateLedgerSchema(&other.db());
+    other.db().execute(
+        "Insert Into CerDir(T,TT,CER,OPP,OPN,PN,LY,MK,bz) "
+        "Values('20060310','03','0900','101','',0,'0','0','0')",
+        platform::dbFailOnError);
+    other.db().execute(
+        "Insert Into P0(T,TT,CER,RN,MRY,KNO,F,MY,NU,MK) "
+        "Values('20060310','03','0900',1,'摘要','1001',1,5,0,'0')",
+        platform::dbFailOnError);
+    CZwPzList list(&Year(), settings, 0);
+    list.Init();
+    list.BuildFilter();
+
+    constexpr const char* kSaved = "存盘";
+    struct Case {
+        const char* writer;
+        std::function<std::string()> write;
+        long lines;         // stored with the voucher
+        std::string taken;  // what a second write of the number answers
+    };
+    const Case cases[] = {
+        {"the voucher window's save",
+         [&] {
+             Open();
+             doc->m_Head.T = "20060310";
+             doc->m_Head.CER = "0900";
+             doc->ShowHead();
+             Row(0, {{kSummary, "收款"}, {kAccount, "1001"}, {kDebit, "50"}});
+             Row(1, {{kSummary, "收款"}, {kAccount, "2001"}, {kCredit, "50"}});
+             return doc->SaveData(false) ? kSaved : prompt.lastText();
+         },
+         2, "该凭证号已存在，不能存盘！"},
+        {"a made voucher",
+         [&] {
+             const std::string refusal = StoreMadeVoucher(Head("0900"), Balanced(), &Year());
+             return refusal.empty() ? kSaved : refusal;
+         },
+         2, "该凭证号已存在，不能存盘！"},
+        {"a pasted voucher",
+         [&] {
+             prompt.clear();
+             ui::WriteClipboardItems(res::kVoucherClipboardFormat, false, other.db().name(), {"03_0900"});
+             EXPECT_TRUE(list.SendCommand(res::kCmdPaste));
+             return prompt.texts().empty() ? kSaved : prompt.lastText();
+         },
+         1, kSaved},  // a taken number is passed over without a word
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.writer);
+        FillUpWithHeaders();
+        EXPECT_EQ(c.write(), kFullDisk);
+        EXPECT_EQ(Year().transactionDepth(), 0);
+        EXPECT_EQ(Count("Select Count(*) From CerDir Where CER='0900'"), 0);
+        EXPECT_EQ(Count("Select Count(*) From P0"), 0);
+
+        test::LiftPageLimit(Year());
+        Sql("Delete From CerDir");
+        EXPECT_EQ(c.write(), kSaved);
+        EXPECT_EQ(Column("Select CER||'/'||OPP From CerDir"), Strings{"0900/102"});
+        EXPECT_EQ(Count("Select Count(*) From P0 Where CER='0900'"), c.lines);
+        EXPECT_EQ(c.write(), c.taken);
+        EXPECT_EQ(Count("Select Count(*) From CerDir"), 1);
+        Sql("Delete From CerDir");
+        Sql("Delete From P0");
+    }
 }
 
 }  // namespace
