@@ -225,16 +225,18 @@ void CBackupDlg::Copy() {
     if (fs::exists(targetPath_, ec) && !platform::prompt().ask("“" + targetPath_ + "”已存在，覆盖它吗？"))
         return;
     bool copied = false;
+    auto failure = platform::WholeFileWriter::Failure::None;
     {
         CKwWaitWnd wait;
         // The dump must never be copied onto itself; an older backup at the target is replaced only by a
         // whole copy.
-        copied =
-            !fs::equivalent(dumpPath_, targetPath_, ec) && platform::CopyFileWhole(dumpPath_, targetPath_);
+        copied = !fs::equivalent(dumpPath_, targetPath_, ec) &&
+                 platform::CopyFileWhole(dumpPath_, targetPath_, &failure);
     }
     if (!copied) {
+        Exclaim(failure == platform::WholeFileWriter::Failure::DiskFull ? DiskFullText(targetPath_)
+                                                                        : "拷贝失败！");
         CKwOpLog(kOpBackup, "数据备份失败。");
-        Exclaim("拷贝失败！");
         return;
     }
     CKwOpLog(kOpBackup, "成功地进行了数据备份。");

@@ -16,6 +16,7 @@
 #include "core/planner_statistics.h"
 #include "core/root_app.h"
 #include "platform/prompt.h"
+#include "platform/sql_read_error.h"
 
 namespace fs = std::filesystem;
 
@@ -48,6 +49,7 @@ bool WriteAll(int fd, const char* data, std::size_t size) {
     while (size > 0) {
         const ssize_t written = ::write(fd, data, size);
         if (written < 0 && errno == EINTR) continue;
+        if (written == 0) errno = ENOSPC;
         if (written <= 0) return false;
         data += written;
         size -= static_cast<std::size_t>(written);
@@ -55,10 +57,23 @@ bool WriteAll(int fd, const char* data, std::size_t size) {
     return true;
 }
 
+// The operation log is another file: another program holding it costs the entry, not the restore.
+void LogRestore(std::string_view note) {
+    try {
+        CKwOpLog(kOpRestore, note);
+    } catch (const platform::SqlError&) {
+    }
+}
+
+bool IsDiskFull(int systemError) {
+    return systemError == ENOSPC || systemError == EFBIG || systemError == EDQUOT;
+}
+
 // The year file's pages, read through the connection's own file handle, into a new file at `path`,
 // synced to disk. The caller holds a transaction, so no other connection writes the file meanwhile.
 // No second descriptor is opened on the year file: closing one would drop the connection's locks.
-bool CopyPagesOf(CDaoDatabase& db, const std::string& path) {
+// A write that failed for want of room sets `diskFull`.
+bool CopyPagesOf(CDaoDatabase& db, const std::string& path, bool& diskFull) {
     sqlite3_file* file = nullptr;
     if (sqlite3_file_control(db.handle(), "main", SQLITE_FCNTL_FILE_POINTER, &file) != SQLITE_OK || !file ||
         !file->pMethods)
@@ -76,8 +91,12 @@ bool CopyPagesOf(CDaoDatabase& db, const std::string& path) {
         const int n = static_cast<int>(std::min(kBlock, size - offset));
         ok = file->pMethods->xRead(file, block.data(), n, offset) == SQLITE_OK &&
              WriteAll(fd, block.data(), static_cast<std::size_t>(n));
+        diskFull = !ok && IsDiskFull(errno);
     }
-    ok = ::fsync(fd) == 0 && ok;
+    if (ok && ::fsync(fd) != 0) {
+        ok = false;
+        diskFull = IsDiskFull(errno);
+    }
     ok = ::close(fd) == 0 && ok;
     return ok;
 }
@@ -85,27 +104,32 @@ bool CopyPagesOf(CDaoDatabase& db, const std::string& path) {
 // The safety copy a restore keeps: the year file's bytes as they stand, taken inside a transaction
 // that changes nothing. That copies at the speed of the disk, where the engine's page copy goes page
 // by page through a second page cache. A file kept with a write-ahead log, whose newest pages lie in
-// the log beside it, gets the engine's copy.
-bool KeepSafetyCopy(CDaoDatabase& db, const std::string& path) {
+// the log beside it, gets the engine's copy. Answers what went wrong, "" when the copy is whole.
+std::string KeepSafetyCopy(CDaoDatabase& db, const std::string& path) {
+    const std::string failed =
+        "复制当前数据文件：\n" + db.name() + "\n\t成\n" + path + "\n时出错，请退出查看该文件！";
     std::string mode;
     try {
         platform::Statement journal(db, "PRAGMA journal_mode");
         if (journal.step()) mode = Lower(journal.text(0));
-    } catch (const platform::SqlError&) {
-        return false;
+    } catch (const platform::SqlError& error) {
+        return platform::sqlFailureText(error);
     }
-    if (db.transactionDepth() != 0 || mode.empty() || mode == "wal") return CopyDatabaseTo(db, path);
+    if (db.transactionDepth() != 0 || mode.empty() || mode == "wal")
+        return CopyDatabaseTo(db, path) ? std::string() : failed;
     std::error_code ec;
     fs::remove(path, ec);
-    bool copied = false;
+    std::string failure;
     try {
+        // Taking the write lock first: another program's lock refuses here, before anything is copied.
         platform::Transaction reading(db);
-        copied = CopyPagesOf(db, path);
-    } catch (const platform::SqlError&) {
-        copied = false;
+        bool diskFull = false;
+        if (!CopyPagesOf(db, path, diskFull)) failure = diskFull ? DiskFullText(path) : failed;
+    } catch (const platform::SqlError& error) {
+        failure = platform::sqlFailureText(error);
     }
-    if (!copied) fs::remove(path, ec);
-    return copied;
+    if (!failure.empty()) fs::remove(path, ec);
+    return failure;
 }
 
 }  // namespace
@@ -186,15 +210,13 @@ bool RestoreYearFile(CRootApp& app, const std::string& backup) {
     const std::string copy = SafetyCopyPathOf(current);
     // No memory map: the copy and the dropping of the old tables read every page once, and a mapped
     // year file would stay resident whole (gigabytes for a large ledger) for a system call per page.
-    if (!KeepSafetyCopy(*db, copy)) {
-        platform::prompt().message(
-            "复制当前数据文件：\n" + current + "\n\t成\n" + copy + "\n时出错，请退出查看该文件！",
-            platform::Icon::Stop);
+    if (const std::string failure = KeepSafetyCopy(*db, copy); !failure.empty()) {
+        platform::prompt().message(failure, platform::Icon::Stop);
         return false;
     }
     const std::string oldCode = file.GetIdentityCode();
     bool keep = false;
-    {
+    try {
         // The rebuild and the identity question are one unit of work: the old data come back unless the
         // user keeps the new ones, also when the program ends on the way.
         platform::Transaction work(*db);
@@ -205,10 +227,14 @@ bool RestoreYearFile(CRootApp& app, const std::string& backup) {
                                               newCode + "”，\n两者不一致！\n用备份件替换当前数据文件吗？",
                                           {}, platform::Icon::Question, 1);
         } else {
-            CKwOpLog(kOpRestore, "数据恢复失败。");
+            LogRestore("数据恢复失败。");
             platform::prompt().message("数据恢复失败！\n  系统将试图复原原数据！", platform::Icon::Stop);
         }
         if (keep) work.commit();
+    } catch (const platform::SqlError& error) {
+        // Another program reading the file keeps the commit from writing: the rebuild is undone whole.
+        keep = false;
+        platform::prompt().message(platform::sqlErrorText(error), platform::Icon::Stop);
     }
     if (!keep) {
         // The rolled-back unit of work has put the old data back; the copy is there for the case it has not.
@@ -224,6 +250,6 @@ bool RestoreYearFile(CRootApp& app, const std::string& backup) {
     // Every row is new: the planner's picture of the file is made again.
     RefreshPlannerStatistics(*db);
     platform::prompt().message("数据恢复成功！\n  请退出重新注册。", platform::Icon::Information);
-    CKwOpLog(kOpRestore, "成功地进行了数据恢复");
+    LogRestore("成功地进行了数据恢复");
     return true;
 }

@@ -93,6 +93,6 @@ SqlRunOutcome RunMaintenanceSql(CDaoDatabase& db, std::string_view text,
         return {SqlRunResult::Committed, {}};
     } catch (const platform::SqlError& error) {
         return Show(SqlRunResult::Failed,
-                    std::string("SQL语句执行失败，数据未作任何修改：\n") + error.what());
+                    "SQL语句执行失败，数据未作任何修改：\n" + platform::sqlErrorReason(error));
     }
 }

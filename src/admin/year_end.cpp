@@ -1,17 +1,27 @@
 #include "admin/year_end.h"
 
+#include <sqlite3.h>
+
+#include <algorithm>
 #include <filesystem>
 #include <sstream>
 
 #include "core/data_file.h"
 #include "core/data_type.h"
 #include "core/root_app.h"
+#include "platform/sql_read_error.h"
 
 namespace {
 
 constexpr int kYearsBack = 10;
 constexpr int kSharedGroup = 100;
 constexpr int kTabFactor = 1000;
+
+// Failures of the file itself, which every item after would meet in turn (each after the busy wait).
+bool StopsTheBatch(const platform::SqlError& error) {
+    constexpr int kFileCodes[] = {SQLITE_BUSY, SQLITE_LOCKED, SQLITE_FULL, SQLITE_IOERR, SQLITE_READONLY};
+    return std::ranges::find(kFileCodes, error.code() & 0xFF) != std::end(kFileCodes);
+}
 
 }  // namespace
 
@@ -54,22 +64,50 @@ bool TablesEmpty(CDaoDatabase* db, const std::string& tables) {
     return true;
 }
 
-std::vector<std::string> TransferItems(const CRootApp& app, const std::vector<TransferItem>& items,
-                                       CDaoDatabase* source, CDaoDatabase* target, CStatusText* status) {
-    std::vector<std::string> failed;
-    for (const TransferItem& item : items) {
+TransferOutcome TransferItems(const CRootApp& app, const std::vector<TransferItem>& items,
+                              CDaoDatabase* source, CDaoDatabase* target, CStatusText* status) {
+    TransferOutcome outcome;
+    for (std::size_t i = 0; i < items.size(); ++i) {
+        const TransferItem& item = items[i];
         CKwDataType* type = app.FindDataTypeByIndex(item.code / kTabFactor);
         if (!type) {
-            failed.push_back(item.name);
+            outcome.failed.push_back(item.name);
             continue;
         }
         try {
             platform::Transaction work(*target);
             type->CopyFromYear(item.code / 100 % 10, item.code % 100, source, target, status);
             work.commit();
-        } catch (const std::exception&) {
-            failed.push_back(item.name);
+            outcome.done.push_back(item.name);
+        } catch (const platform::SqlError& error) {
+            if (StopsTheBatch(error)) {
+                outcome.stopReason = platform::sqlFailureText(error);
+                for (std::size_t j = i; j < items.size(); ++j)
+                    outcome.notRun.push_back(items[j].name);
+                break;
+            }
+            outcome.failed.push_back(item.name + "：" + platform::sqlErrorReason(error));
+        } catch (const std::exception& error) {
+            outcome.failed.push_back(item.name + "：" + error.what());
         }
     }
-    return failed;
+    return outcome;
+}
+
+std::string TransferReport(const TransferOutcome& outcome) {
+    if (outcome.failed.empty() && outcome.stopReason.empty()) return {};
+    const auto lines = [](const std::vector<std::string>& names) {
+        std::string text;
+        for (const std::string& name : names)
+            text += "\n" + name;
+        return names.empty() ? std::string("\n（无）") : text;
+    };
+    std::string text;
+    if (!outcome.stopReason.empty())
+        text =
+            outcome.stopReason + "\n年末转账已停止，下列项目未结转，其数据未改变：" + lines(outcome.notRun);
+    if (!outcome.failed.empty())
+        text += (text.empty() ? "" : "\n") + std::string("下列项目结转失败，其数据未改变：") +
+                lines(outcome.failed);
+    return text + "\n已结转完毕的项目：" + lines(outcome.done);
 }

@@ -26,7 +26,18 @@ std::vector<TransferItem> CollectTransferItems(const CRootApp& app);
 // True when every listed table is empty in the database.
 bool TablesEmpty(CDaoDatabase* db, const std::string& tables);
 
-// Runs the items' copies, each as one unit of work; answers the names of the items whose copy failed
-// (their tables are left as they were).
-std::vector<std::string> TransferItems(const CRootApp& app, const std::vector<TransferItem>& items,
-                                       CDaoDatabase* source, CDaoDatabase* target, CStatusText* status);
+struct TransferOutcome {
+    std::vector<std::string> done;    // the items copied, in order
+    std::vector<std::string> failed;  // the items whose copy failed by itself, each with its reason
+    std::vector<std::string> notRun;  // the items left when the batch stopped
+    std::string stopReason;           // why the batch stopped; "" when every item was tried
+};
+
+// Runs the items' copies, each as one unit of work; a failed item leaves its tables as they were. A
+// failure of the file rather than of the item (another program's lock, a full disk, an I/O error, a
+// read-only file) would meet every item after it in turn: the batch stops there.
+TransferOutcome TransferItems(const CRootApp& app, const std::vector<TransferItem>& items,
+                              CDaoDatabase* source, CDaoDatabase* target, CStatusText* status);
+
+// The message the user reads after a transfer that did not go through whole; "" when it did.
+std::string TransferReport(const TransferOutcome& outcome);

@@ -116,10 +116,15 @@ void CYearEndDlg::OnInitDialog() {
 }
 
 void CYearEndDlg::FillItems() {
+    // The marks are read before the list is emptied: a read that fails leaves the list as it was.
+    std::vector<TransferItem> items = CollectTransferItems(*CRootApp::Instance());
+    std::vector<int> icons;
+    for (const TransferItem& item : items)
+        icons.push_back(TablesEmpty(file_->GetDatabase(), item.tables) ? 0 : 1);
     list_->DeleteAllItems();
-    items_ = CollectTransferItems(*CRootApp::Instance());
-    for (const TransferItem& item : items_)
-        list_->AddRow({item.name}, TablesEmpty(file_->GetDatabase(), item.tables) ? 0 : 1);
+    items_ = std::move(items);
+    for (std::size_t i = 0; i < items_.size(); ++i)
+        list_->AddRow({items_[i].name}, icons[i]);
 }
 
 void CYearEndDlg::SetStatusText(std::string_view text) {
@@ -142,30 +147,32 @@ void CYearEndDlg::Transfer() {
         platform::prompt().message("未选择结转项目！", platform::Icon::None);
         return;
     }
-    std::vector<std::string> failed;
+    TransferOutcome outcome;
     {
         CKwWaitWnd wait;
         okButton_->setEnabled(false);
         arrow_->hide();
         progress_->show();
         timer_->start(10);
-        failed = TransferItems(*CRootApp::Instance(), chosen, source_.get(), file_->GetDatabase(), this);
-        FillItems();
+        outcome = TransferItems(*CRootApp::Instance(), chosen, source_.get(), file_->GetDatabase(), this);
+        try {
+            FillItems();
+        } catch (const platform::SqlError&) {
+            // Another program holds the file for itself: the list keeps its marks, the report follows.
+        }
         status_->clear();
         timer_->stop();
         progress_->hide();
         arrow_->show();
     }
     const std::string years = sourceYear_ + "到" + std::to_string(file_->GetYear());
-    if (failed.empty()) {
+    const std::string report = TransferReport(outcome);
+    if (report.empty()) {
         CKwOpLog(kOpYearEnd, "转账：" + years);
         platform::prompt().message("结转完毕！", platform::Icon::None);
     } else {
-        std::string names;
-        for (const std::string& name : failed)
-            names += "\n" + name;
         CKwOpLog(kOpYearEnd, "转账失败：" + years);
-        platform::prompt().message("下列项目结转失败，其数据未改变：" + names, platform::Icon::Stop);
+        platform::prompt().message(report, platform::Icon::Stop);
     }
     okButton_->setEnabled(true);
 }

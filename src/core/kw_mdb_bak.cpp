@@ -18,7 +18,9 @@
 #include "platform/database.h"
 #include "platform/gbk.h"
 #include "platform/prompt.h"
+#include "platform/sql_error_kind.h"
 #include "platform/sql_quote.h"
+#include "platform/sql_read_error.h"
 #include "platform/whole_file.h"
 
 namespace {
@@ -76,6 +78,10 @@ std::string RightTrimmed(std::string text) {
 }
 
 }  // namespace
+
+std::string DiskFullText(const std::string& path) {
+    return "在存取 " + path + " 时磁盘已满。";
+}
 
 // ---- The archive: little-endian items in a buffered stream.
 
@@ -276,10 +282,13 @@ bool CKwMDBBak::WriteFile(const std::string& path) {
         if (!StoreAll(out)) return false;
         if (!file.commit()) throw FileError("commit");
     } catch (const FileError&) {
-        Stop("保存文档失败。");
+        Stop(file.failure() == platform::WholeFileWriter::Failure::DiskFull ? DiskFullText(path)
+                                                                            : "保存文档失败。");
         return false;
     } catch (const platform::SqlError& error) {
-        Stop(platform::sqlErrorReason(error));
+        // Nothing is changed by a dump: a read kept off by another program's lock is told as such.
+        Stop(platform::readBlockedByLock(error) ? std::string(platform::kDataFileUnreadable)
+                                                : platform::sqlErrorReason(error));
         return false;
     }
     return true;
@@ -342,7 +351,8 @@ bool CKwMDBBak::StoreTable(const std::string& table, Writer& out) {
     set.m_strTextName = texts;
     try {
         set.Open("Select " + columns + " From " + table);
-    } catch (const platform::SqlError&) {
+    } catch (const platform::SqlError& error) {
+        if (platform::heldByAnotherConnection(error)) throw;  // the file's reason, not the table's
         Stop(table + "表中的记录行无法打开，备份失败！");
         return false;
     }
@@ -392,7 +402,6 @@ bool CKwMDBBak::ReadFile(const std::string& path, int mode) {
 
 bool CKwMDBBak::LoadAll(int mode, Reader& in) {
     if (!m_pDb) return false;
-    const int tableCount = CountTables();
     CRootApp* app = CRootApp::Instance();
     m_strSignature = in.Bytes();
     if (m_strSignature != ExpectedSignature()) return false;
@@ -411,7 +420,7 @@ bool CKwMDBBak::LoadAll(int mode, Reader& in) {
     constexpr std::uint64_t kSmallestBlock = 1 + 4 + 5 * 4;
     if (blocks < 0) throw FileError("blocks");
     in.Need(static_cast<std::uint64_t>(blocks), kSmallestBlock);
-    if (mode == kRestore && blocks != tableCount &&
+    if (mode == kRestore && blocks != CountTables() &&
         !platform::prompt().ask("备份集中的表数目与当前数据文件中的表数目不一致，还要恢复吗？"))
         return false;
     // One unit of work: a rebuild that fails or is cut short by the end of the process leaves the

@@ -10,6 +10,10 @@
 
 #include "core/data_access.h"
 
+// The message of a file that could not be written whole because the disk (or the file's allowed
+// size) is full.
+std::string DiskFullText(const std::string& path);
+
 class CKwMDBBak {
   public:
     // Read modes.

@@ -11,9 +11,11 @@ namespace {
 // Large blocks, so that a dump of millions of small items costs few system calls.
 constexpr std::size_t kBlock = std::size_t{1} << 20;
 
-WholeFileWriter::Failure FailureOf(QFileDevice::FileError error) {
-    return error == QFileDevice::ResourceError ? WholeFileWriter::Failure::DiskFull
-                                               : WholeFileWriter::Failure::Write;
+// A file grown past what the system lets it have (a quota, a size limit) is a full disk to the user.
+WholeFileWriter::Failure FailureOf(QFileDevice::FileError error, int systemError) {
+    const bool full = error == QFileDevice::ResourceError || systemError == ENOSPC || systemError == EFBIG ||
+                      systemError == EDQUOT;
+    return full ? WholeFileWriter::Failure::DiskFull : WholeFileWriter::Failure::Write;
 }
 
 }  // namespace
@@ -38,8 +40,9 @@ bool WholeFileWriter::write(std::string_view bytes) {
 bool WholeFileWriter::flushBuffer() {
     if (failure_ != Failure::None) return false;
     const auto size = static_cast<qint64>(buffer_.size());
+    errno = 0;
     if (size > 0 && file_.write(buffer_.data(), size) != size) {
-        failure_ = FailureOf(file_.error());
+        failure_ = FailureOf(file_.error(), errno);
         file_.cancelWriting();
         return false;
     }
@@ -53,23 +56,29 @@ bool WholeFileWriter::commit() {
         file_.commit();  // cancelled: removes the temporary file
         return false;
     }
+    errno = 0;
     if (file_.commit()) return true;
-    failure_ = FailureOf(file_.error());
+    failure_ = FailureOf(file_.error(), errno);
     return false;
 }
 
-bool CopyFileWhole(const std::string& from, const std::string& to) {
-    std::ifstream in(from, std::ios::binary);
-    if (!in) return false;
+bool CopyFileWhole(const std::string& from, const std::string& to, WholeFileWriter::Failure* failure) {
     WholeFileWriter out(to);
-    if (!out.open()) return false;
+    const auto fail = [&](WholeFileWriter::Failure why) {
+        if (failure) *failure = why;
+        return false;
+    };
+    std::ifstream in(from, std::ios::binary);
+    if (!in) return fail(WholeFileWriter::Failure::Open);
+    if (!out.open()) return fail(out.failure());
     std::vector<char> block(kBlock);
     while (in) {
         in.read(block.data(), static_cast<std::streamsize>(block.size()));
         const auto got = static_cast<std::size_t>(in.gcount());
-        if (got > 0 && !out.write(std::string_view(block.data(), got))) return false;
+        if (got > 0 && !out.write(std::string_view(block.data(), got))) return fail(out.failure());
     }
-    return in.eof() && out.commit();
+    if (!in.eof()) return fail(WholeFileWriter::Failure::Write);
+    return out.commit() || fail(out.failure());
 }
 
 }  // namespace platform

@@ -33,7 +33,9 @@ class WholeFileWriter {
 };
 
 // Copies the file at `from` over `to` the same way: the old `to` is replaced only once every byte is
-// copied. False (the old file kept) when `from` cannot be read or the copy cannot be written whole.
-bool CopyFileWhole(const std::string& from, const std::string& to);
+// copied. False (the old file kept) when `from` cannot be read or the copy cannot be written whole;
+// `failure`, when given, then tells why.
+bool CopyFileWhole(const std::string& from, const std::string& to,
+                   WholeFileWriter::Failure* failure = nullptr);
 
 }  // namespace platform

@@ -15,10 +15,14 @@
 
 #include "admin/backup_restore.h"
 #include "common/file_size_limit.h"
+#include "common/other_program.h"
+#include "common/second_process_lock.h"
+#include "core/kw_mdb_bak.h"
 #include "core/sys_cs_row.h"
 #include "fixtures/account_set.h"
 #include "fixtures/test_app.h"
 #include "platform/scripted_prompt.h"
+#include "platform/sql_read_error.h"
 #include "res/admin_ids.h"
 #include "ui/dialog_fixture.h"
 
@@ -91,12 +95,63 @@ TEST_F(BackupDialog, ACopyCutShortKeepsTheOlderBackupWhole) {
         test::FileSizeLimit limit(64);  // the disk fills in the middle of the copy
         dialog.OnCommand(res::kIdOk);
     }
-    EXPECT_EQ(prompt.lastText(), "拷贝失败！");
+    EXPECT_EQ(prompt.lastText(), DiskFullText(dialog.GetTargetPath()));
     EXPECT_NE(dialog.GetState(), CBackupDlg::kCopied);
     std::ifstream kept(dialog.GetTargetPath(), std::ios::binary);
     EXPECT_EQ(std::string(std::istreambuf_iterator<char>(kept), {}), "an older backup");
     EXPECT_EQ(std::distance(fs::directory_iterator(media.path()), fs::directory_iterator()),
               2);  // + settings.db
+}
+
+// The disk fills while the dump is written: the user reads that the disk is full and no dump is left.
+TEST_F(BackupDialog, AnUnloadOntoAFullDiskSaysSo) {
+    CBackupDlg dialog(CBackupDlg::kBackup);
+    dialog.show();
+    const std::string dump = DumpPathOf(set.yearFile());
+    {
+        test::FileSizeLimit limit(64);
+        dialog.OnCommand(res::kIdOk);
+    }
+    EXPECT_EQ(prompt.lastText(), DiskFullText(dump));
+    EXPECT_EQ(dialog.GetState(), CBackupDlg::kNothingUnloaded);
+    EXPECT_FALSE(fs::exists(dump));
+}
+
+// Another program holds the year file: while it changes it, the dump reads the committed rows, every
+// one; while it holds the file for itself the dump cannot read and says why.
+TEST_F(BackupDialog, AnUnloadBesideAnotherProgramsLock) {
+    CDaoDatabase& db = *app.GetYearDatabase();
+    db.execute("CREATE TABLE Other(TX TEXT)", platform::dbFailOnError);
+    ASSERT_EQ(test::OtherProgram(db.name()).run("INSERT INTO Other VALUES('他人的凭证')"), "ok");
+    const struct {
+        test::LockKind kind;
+        CBackupDlg::State state;
+        const char* message;  // "" for none
+    } cases[] = {
+        {test::LockKind::Write, CBackupDlg::kUnloaded, ""},
+        {test::LockKind::Exclusive, CBackupDlg::kNothingUnloaded, platform::kDataFileUnreadable},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(static_cast<int>(c.kind));
+        prompt.clear();
+        fs::remove(DumpPathOf(set.yearFile()));
+        CBackupDlg dialog(CBackupDlg::kBackup);
+        dialog.show();
+        {
+            test::SecondProcessLock lock(db.name(), c.kind);
+            ASSERT_TRUE(lock.held());
+            db.setBusyTimeout(50);
+            dialog.OnCommand(res::kIdOk);
+        }
+        db.setBusyTimeout(5000);
+        EXPECT_EQ(dialog.GetState(), c.state);
+        if (*c.message)
+            EXPECT_EQ(prompt.lastText(), c.message);
+        else
+            EXPECT_TRUE(prompt.texts().empty()) << prompt.lastText();
+        EXPECT_EQ(fs::exists(DumpPathOf(set.yearFile())), c.state == CBackupDlg::kUnloaded);
+        EXPECT_EQ(GetSqlText(&db, "SELECT TX FROM Other"), "他人的凭证");
+    }
 }
 
 TEST_F(BackupDialog, RestoreListsTheDumpsOfTheFolderItNamesAndEndsReadyToLogOnAgain) {

@@ -11,7 +11,10 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <optional>
 
+#include "common/other_program.h"
+#include "common/second_process_lock.h"
 #include "core/kw_mdb_bak.h"
 #include "fixtures/account_set.h"
 #include "fixtures/test_app.h"
@@ -160,6 +163,39 @@ TEST_F(Restore, AFailedRebuildLeavesTheOriginal) {
     EXPECT_FALSE(RestoreYearFile(app, dump));
     EXPECT_EQ(Unit(), "乙");
     EXPECT_EQ(GetSqlLong(&db(), "SELECT COUNT(*) FROM OPR"), 2);
+}
+
+// Another program holds the year file: changing it, holding it for itself, or only reading it (the
+// rebuild runs, the commit cannot write). Each time the restore is refused with the lock sentence, no
+// exception leaves it, the year file keeps what it had and the other program's committed row is there.
+TEST_F(Restore, AnotherProgramsHoldRefusesTheRestoreAndKeepsEveryRow) {
+    enum class Hold { Writing, Exclusive, Reading };
+    db().execute("CREATE TABLE Other(TX TEXT)", platform::dbFailOnError);
+    ASSERT_EQ(test::OtherProgram(db().name()).run("INSERT INTO Other VALUES('他人的凭证')"), "ok");
+    db().execute("UPDATE SYSTAB SET NA='乙'", platform::dbFailOnError);
+    for (const Hold hold : {Hold::Writing, Hold::Exclusive, Hold::Reading}) {
+        SCOPED_TRACE(static_cast<int>(hold));
+        prompt.clear();
+        bool restored = true;
+        {
+            test::OtherProgram reader(db().name());
+            std::optional<test::SecondProcessLock> lock;
+            if (hold == Hold::Reading)
+                ASSERT_EQ(reader.run("BEGIN; SELECT COUNT(*) FROM Other"), "ok,1");
+            else
+                lock.emplace(db().name(),
+                             hold == Hold::Writing ? test::LockKind::Write : test::LockKind::Exclusive);
+            db().setBusyTimeout(50);
+            EXPECT_NO_THROW(restored = RestoreYearFile(app, dump));
+        }
+        db().setBusyTimeout(5000);
+        EXPECT_FALSE(restored);
+        EXPECT_EQ(prompt.lastText(), platform::kDataFileBusy);
+        EXPECT_EQ(db().transactionDepth(), 0);
+        EXPECT_EQ(Unit(), "乙");
+        EXPECT_EQ(GetSqlText(&db(), "SELECT TX FROM Other"), "他人的凭证");
+        EXPECT_EQ(GetSqlText(&db(), "Pragma integrity_check"), "ok");
+    }
 }
 
 // A prompt that ends its process the moment a restore asks about a failing row.

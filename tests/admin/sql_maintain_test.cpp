@@ -3,6 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+
+#include "common/other_program.h"
+#include "common/second_process_lock.h"
 #include "common/temp_folder.h"
 #include "platform/scripted_prompt.h"
 
@@ -67,6 +71,37 @@ TEST_F(SqlMaintenance, RunsOneStatementAndKeepsItOnlyWhenConfirmed) {
         } else {
             EXPECT_TRUE(prompt.messages().empty());
         }
+    }
+}
+
+// Another program holds the file: in a change of its own, for itself, or only reading (which lets the
+// statement run but keeps the commit from writing). Each time the statement is told as refused in the
+// program's words, nothing of it stays, and the other program's committed rows are all there.
+TEST_F(SqlMaintenance, AnotherProgramsHoldIsToldInWordsAndNothingIsHalfDone) {
+    enum class Hold { Writing, Exclusive, Reading };
+    for (const Hold hold : {Hold::Writing, Hold::Exclusive, Hold::Reading}) {
+        SCOPED_TRACE(static_cast<int>(hold));
+        prompt.clear();
+        db.setBusyTimeout(50);
+        SqlRunOutcome outcome;
+        {
+            test::OtherProgram other(db.name());
+            ASSERT_EQ(other.run("INSERT INTO U(a) VALUES('他人')"), "ok");
+            std::optional<test::SecondProcessLock> lock;
+            if (hold == Hold::Reading)
+                ASSERT_EQ(other.run("BEGIN; SELECT COUNT(*) FROM T"), "ok,2");
+            else
+                lock.emplace(db.name(),
+                             hold == Hold::Writing ? test::LockKind::Write : test::LockKind::Exclusive);
+            outcome = RunMaintenanceSql(db, "Delete From T", [] { return true; });
+        }
+        db.setBusyTimeout(5000);
+        EXPECT_EQ(outcome.result, SqlRunResult::Failed);
+        EXPECT_EQ(prompt.lastText(), "SQL语句执行失败，数据未作任何修改：\n数据文件正被其他程序使用！");
+        EXPECT_EQ(db.transactionDepth(), 0);
+        EXPECT_EQ(Count("T"), 2);
+        EXPECT_EQ(GetSqlText(&db, "Select group_concat(a) From U"), "u,他人");
+        db.execute("Delete From U Where a='他人'", platform::dbFailOnError);
     }
 }
 

@@ -3,9 +3,12 @@
 
 #include <gtest/gtest.h>
 
+#include <sqlite3.h>
+
 #include <QCoreApplication>
 
 #include "admin/year_end_dlg.h"
+#include "common/second_process_lock.h"
 #include "core/data_type.h"
 #include "fixtures/account_set.h"
 #include "fixtures/test_app.h"
@@ -13,7 +16,8 @@
 
 namespace {
 
-// A module type with the copy groups given; its copy of group 2 fails.
+// A module type with the copy groups given; its copy of group 2 fails, and so does the copy of
+// `refusedGroup` as another program's lock refuses a write.
 class CopyType : public CKwDataType {
   public:
     CopyType(int index, std::vector<int> codes) : codes_(std::move(codes)) { m_nIndex = index; }
@@ -32,7 +36,9 @@ class CopyType : public CKwDataType {
                             std::to_string(kind * 100 + group) + ",'','x')",
                         platform::dbFailOnError);
         if (group == 2) throw platform::SqlError("no room", {});
+        if (group == refusedGroup) throw platform::SqlError("database is locked", "INSERT", SQLITE_BUSY);
     }
+    int refusedGroup = -1;
 
   private:
     std::vector<int> codes_;
@@ -76,7 +82,7 @@ TEST_F(YearEnd, AFailedCopyIsReportedAndLeavesItsTablesAlone) {
     dialog.List().SelectItem(0);
     dialog.List().SetItemSelected(1, true);
     dialog.Transfer();
-    EXPECT_EQ(prompt.lastText(), "下列项目结转失败，其数据未改变：\n组2");
+    EXPECT_EQ(prompt.lastText(), "下列项目结转失败，其数据未改变：\n组2：no room\n已结转完毕的项目：\n组1");
     CDaoDatabase* db = app.GetYearDatabase();
     EXPECT_EQ(GetSqlLong(db, "SELECT COUNT(*) FROM SysCsTab WHERE CS=77 AND CSN=1"), 1);
     EXPECT_EQ(GetSqlLong(db, "SELECT COUNT(*) FROM SysCsTab WHERE CS=77 AND CSN=2"), 0);
@@ -84,6 +90,66 @@ TEST_F(YearEnd, AFailedCopyIsReportedAndLeavesItsTablesAlone) {
     dialog.List().SelectItem(4);
     dialog.Transfer();
     EXPECT_EQ(prompt.lastText(), "结转完毕！");
+}
+
+// A failure of the file (here another program's lock) would meet every later item after its own wait:
+// the batch stops there and says what was done, what failed by itself and what was not tried.
+TEST_F(YearEnd, AFailureOfTheFileStopsTheBatchAndSaysWhatWasDone) {
+    test::AccountSet set(app, 2007);
+    set.addYear(2006);
+    ASSERT_TRUE(set.logOn());
+    first.refusedGroup = 5;  // group 105
+    CDaoDatabase* db = app.GetYearDatabase();
+    const TransferOutcome outcome = TransferItems(app, CollectTransferItems(app), nullptr, db, nullptr);
+    EXPECT_EQ(outcome.done, std::vector<std::string>{"组1"});
+    EXPECT_EQ(outcome.failed, std::vector<std::string>{"组2：no room"});
+    EXPECT_EQ(outcome.notRun, (std::vector<std::string>{"组105", "组106", "组3"}));
+    EXPECT_EQ(outcome.stopReason, platform::kDataFileBusy);
+    EXPECT_EQ(TransferReport(outcome),
+              std::string(platform::kDataFileBusy) +
+                  "\n年末转账已停止，下列项目未结转，其数据未改变：\n组105\n组106\n组3"
+                  "\n下列项目结转失败，其数据未改变：\n组2：no room"
+                  "\n已结转完毕的项目：\n组1");
+    EXPECT_EQ(
+        GetSqlText(db, "SELECT group_concat(CSN) FROM (SELECT CSN FROM SysCsTab WHERE CS=77 ORDER BY CSN)"),
+        "1");
+}
+
+// Another program holds the target year file in a write or an exclusive transaction: the first item
+// waits once and the transfer stops with the lock sentence; once the program lets go, it goes through.
+TEST_F(YearEnd, AnotherProgramsLockStopsTheTransferAtTheFirstItem) {
+    test::AccountSet set(app, 2007);
+    set.addYear(2006);
+    ASSERT_TRUE(set.logOn());
+    CYearEndDlg dialog(&app.GetDataFile());
+    dialog.show();
+    ASSERT_TRUE(dialog.HasSource());
+    CDaoDatabase* db = app.GetYearDatabase();
+    db->execute("INSERT INTO SysCsTab(CS,CSN,CSNA,CSVAL) VALUES(78,1,'','已有')", platform::dbFailOnError);
+    for (const test::LockKind kind : {test::LockKind::Write, test::LockKind::Exclusive}) {
+        SCOPED_TRACE(static_cast<int>(kind));
+        prompt.clear();
+        {
+            test::SecondProcessLock lock(db->name(), kind);
+            ASSERT_TRUE(lock.held());
+            db->setBusyTimeout(100);
+            dialog.List().SelectItem(0);
+            dialog.List().SetItemSelected(2, true);
+            dialog.List().SetItemSelected(4, true);
+            dialog.Transfer();
+            ASSERT_FALSE(prompt.texts().empty());
+            EXPECT_EQ(prompt.texts().front(), std::string(platform::kDataFileBusy) +
+                                                  "\n年末转账已停止，下列项目未结转，其数据未改变：\n组1\n组1"
+                                                  "05\n组3\n已结转完毕的项目：\n（无）");
+        }
+        db->setBusyTimeout(5000);
+        EXPECT_EQ(GetSqlLong(db, "SELECT COUNT(*) FROM SysCsTab WHERE CS=77"), 0);
+        EXPECT_EQ(GetSqlText(db, "SELECT CSVAL FROM SysCsTab WHERE CS=78"), "已有");
+    }
+    prompt.clear();
+    dialog.Transfer();  // the same three items
+    EXPECT_EQ(prompt.lastText(), "结转完毕！");
+    EXPECT_EQ(GetSqlLong(db, "SELECT COUNT(*) FROM SysCsTab WHERE CS=77"), 3);
 }
 
 TEST_F(YearEnd, TablesEmptyLooksAtEveryTable) {

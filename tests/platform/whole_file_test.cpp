@@ -62,7 +62,7 @@ TEST(WholeFileWriter, AWriteCutShortKeepsTheOldFileWhole) {
             EXPECT_EQ(written, blocks == 0) << "a failed write says so, and so does every later one";
             EXPECT_FALSE(file.commit());
         }
-        EXPECT_EQ(file.failure(), platform::WholeFileWriter::Failure::Write);
+        EXPECT_EQ(file.failure(), platform::WholeFileWriter::Failure::DiskFull) << "the size allowed is full";
         EXPECT_EQ(Bytes(path), "old");
         EXPECT_EQ(Names(folder.path()), std::vector<std::string>{"a.bak"});
     }
