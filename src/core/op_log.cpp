@@ -10,6 +10,7 @@
 
 #include "core/root_app.h"
 #include "platform/gbk.h"
+#include "platform/sql_error_kind.h"
 #include "platform/sql_quote.h"
 #include "platform/system_info.h"
 
@@ -54,7 +55,8 @@ bool CreateLog(CRootApp& app, const std::string& name) {
     }
 }
 
-// Opens an existing log; one that lacks a table (an empty file, say) gets the missing ones.
+// Opens an existing log; one that lacks a table (an empty file, say) gets the missing ones. A log that
+// another program holds is not unreadable: that error goes to the caller, and the file stays as it is.
 bool OpenExistingLog(CRootApp& app, const std::string& name) {
     try {
         auto db = std::make_unique<CDaoDatabase>(name);
@@ -63,7 +65,8 @@ bool OpenExistingLog(CRootApp& app, const std::string& name) {
             if (!TableExists(db.get(), tables[i])) db->execute(kTableStatements[i], platform::dbFailOnError);
         app.SetLogDatabase(std::move(db));
         return true;
-    } catch (const platform::SqlError&) {
+    } catch (const platform::SqlError& error) {
+        if (platform::heldByAnotherConnection(error)) throw;
         return false;
     }
 }
@@ -153,7 +156,7 @@ void CKwOpLog::NewTask(CKwOpLog& task, CDaoDatabase* db) {
                     std::to_string(task.nTask) + "," + std::to_string(task.nThreadID) + "," +
                     sqlQuote(task.sT1) + "," + sqlQuote(task.sT2) + "," + sqlQuote(task.sComputer) + "," +
                     sqlQuote(task.sUser) + ")",
-                platform::dbDenyWrite);
+                platform::dbDenyWrite | platform::dbFailOnError);
     if (GetSqlLong(db, "Select Count(*) From KwTask Where nTask=" + std::to_string(task.nTask)) <= 1)
         work.commit();
     else
@@ -162,7 +165,8 @@ void CKwOpLog::NewTask(CKwOpLog& task, CDaoDatabase* db) {
 
 void CKwOpLog::AddOperatorText(std::string_view operatorText, CDaoDatabase* db) {
     platform::Transaction work(*db);
-    db->execute("Insert Into KwLogOp(sOp) Values(" + sqlQuote(operatorText) + ")", platform::dbDenyWrite);
+    db->execute("Insert Into KwLogOp(sOp) Values(" + sqlQuote(operatorText) + ")",
+                platform::dbDenyWrite | platform::dbFailOnError);
     if (GetSqlLong(db, "Select Count(*) From KwLogOp Where sOp=" + sqlQuote(operatorText)) < 2)
         work.commit();
     else
@@ -191,10 +195,9 @@ bool CKwOpLog::BeginWork(std::string_view previousOperatorText) {
     CKwOpLog& task = app->GetOpLog();
     const std::string current = app->GetDataFile().GetOperatorText();
     CDaoDatabase* db = app->GetLogDatabase();
-    if (db && db->name() == GetFileName()) {
+    const bool sameLog = db && db->name() == GetFileName();
+    if (sameLog) {
         if (previousOperatorText == current) return true;  // the same operator logged on again
-        AddEntry(task.nTask, previousOperatorText, LogTimeStamp(), kStartCode, EndNote(previousOperatorText),
-                 db);
     } else if (db) {
         // Another year or folder: the task goes on in that file's log under the same identity.
         EndWork(std::string(previousOperatorText));
@@ -208,9 +211,21 @@ bool CKwOpLog::BeginWork(std::string_view previousOperatorText) {
         task.sT2 = task.sT1;
     }
     db = app->GetLogDatabase();
-    NewTask(task, db);
-    Write(kStartCode, StartNote(current));
-    AddOperatorText(current, db);
+    // The start is written whole or not at all (another program may hold the log); a log opened here
+    // is closed again on failure, so that a retry begins it afresh.
+    try {
+        platform::Transaction work(*db);
+        if (sameLog)
+            AddEntry(task.nTask, previousOperatorText, LogTimeStamp(), kStartCode,
+                     EndNote(previousOperatorText), db);
+        NewTask(task, db);
+        Write(kStartCode, StartNote(current));
+        AddOperatorText(current, db);
+        work.commit();
+    } catch (const platform::SqlError&) {
+        if (!sameLog) app->SetLogDatabase(nullptr);
+        throw;
+    }
     return true;
 }
 
