@@ -2,6 +2,7 @@
 #include <QApplication>
 #include <clocale>
 #include <cstdlib>
+#include <exception>
 #include <string>
 #include <vector>
 
@@ -9,6 +10,7 @@
 #include "platform/heap_setup.h"
 #include "platform/prompt.h"
 #include "platform/qt_prompt.h"
+#include "platform/sql_read_error.h"
 #include "shell/toolkit_translations.h"
 
 int main(int argc, char** argv) {
@@ -27,11 +29,20 @@ int main(int argc, char** argv) {
     CZwApp accounting;
     // What the toolkit did not take as its own options.
     const std::vector<std::string> arguments(argv + 1, argv + argc);
-    if (!accounting.InitInstance(arguments)) {
+    // No error ends the program unexplained: one that reaches this far is told, and the data closed.
+    try {
+        if (!accounting.InitInstance(arguments)) {
+            accounting.ExitInstance();
+            return EXIT_FAILURE;
+        }
+        const int result = app.exec();
         accounting.ExitInstance();
-        return EXIT_FAILURE;
+        return result;
+    } catch (const platform::SqlError& error) {
+        platform::prompt().message(platform::sqlFailureText(error), platform::Icon::Stop);
+    } catch (const std::exception&) {
+        platform::prompt().message("程序运行出错，不能继续！", platform::Icon::Stop);
     }
-    const int result = app.exec();
     accounting.ExitInstance();
-    return result;
+    return EXIT_FAILURE;
 }

@@ -1,6 +1,5 @@
 #include "app/zw_app.h"
 
-#include <QGuiApplication>
 #include <memory>
 
 #include "admin/account_set_search_dlg.h"
@@ -51,8 +50,8 @@ void CZwApp::SetProgramNames() {
     m_strProgramName = "Drov";
     m_strProductTitle = "Quibra财务软件";
     m_strShortName = "Yq";
-    // A window without a title of its own is named after the program, not after its file.
-    QGuiApplication::setApplicationDisplayName(QString::fromStdString(m_strProductTitle));
+    // No display name for the toolkit: it would append it to every window's title, and the program's
+    // titles already begin with the product's name.
 }
 
 void CZwApp::RegisterModuleTypes() {

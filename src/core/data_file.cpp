@@ -6,6 +6,7 @@
 #include "core/year_file_check.h"
 #include "platform/journal_mode.h"
 #include "platform/prompt.h"
+#include "platform/sql_error_kind.h"
 #include "platform/sql_quote.h"
 
 using platform::sqlQuote;
@@ -80,8 +81,9 @@ bool CKwDataFile::Open(std::string path, std::string operatorCode, bool showMess
     std::unique_ptr<CDaoDatabase> db;
     try {
         db = std::make_unique<CDaoDatabase>(check.path);
-    } catch (const platform::SqlError&) {
-        return Fail(kYearFileCannotOpen, showMessages);
+    } catch (const platform::SqlError& error) {
+        return Fail(platform::heldByAnotherConnection(error) ? kYearFileHeld : kYearFileCannotOpen,
+                    showMessages);
     }
     // Another client may have left the file on a write-ahead log, under which a transaction over the
     // year file and an attached file commits each on its own. While another connection has the file
@@ -110,9 +112,11 @@ bool CKwDataFile::ReadSysTab(bool showMessages) {
     set.m_strTextName = {"Expr1002", "Expr1003", "Expr1004", "Expr1005", "Expr1006"};
     try {
         set.Open("SELECT PY,MM,rtrim(NA),rtrim(KJ),rtrim(AN),rtrim(T1),rtrim(T13) FROM SYSTAB");
-    } catch (const platform::SqlError&) {
-        // A database without the table holds no environment either.
-        return Fail(kYearFileNoSysTab, showMessages);
+    } catch (const platform::SqlError& error) {
+        // Another program holding the file is told as such; a database without the table holds no
+        // environment either.
+        return Fail(platform::heldByAnotherConnection(error) ? kYearFileHeld : kYearFileNoSysTab,
+                    showMessages);
     }
     if (set.IsEOF()) {
         return Fail(kYearFileNoSysTab, showMessages);

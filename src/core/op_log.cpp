@@ -11,6 +11,7 @@
 #include "core/root_app.h"
 #include "platform/gbk.h"
 #include "platform/refusable_write.h"
+#include "platform/sql_error_kind.h"
 #include "platform/sql_quote.h"
 #include "platform/system_info.h"
 
@@ -55,7 +56,8 @@ bool CreateLog(CRootApp& app, const std::string& name) {
     }
 }
 
-// Opens an existing log; one that lacks a table (an empty file, say) gets the missing ones.
+// Opens an existing log; one that lacks a table (an empty file, say) gets the missing ones. A log that
+// another program holds is not unreadable: that error goes to the caller, and the file stays as it is.
 bool OpenExistingLog(CRootApp& app, const std::string& name) {
     try {
         auto db = std::make_unique<CDaoDatabase>(name);
@@ -64,7 +66,8 @@ bool OpenExistingLog(CRootApp& app, const std::string& name) {
             if (!TableExists(db.get(), tables[i])) db->execute(kTableStatements[i], platform::dbFailOnError);
         app.SetLogDatabase(std::move(db));
         return true;
-    } catch (const platform::SqlError&) {
+    } catch (const platform::SqlError& error) {
+        if (platform::heldByAnotherConnection(error)) throw;
         return false;
     }
 }
@@ -194,10 +197,9 @@ bool CKwOpLog::BeginWork(std::string_view previousOperatorText) {
     CKwOpLog& task = app->GetOpLog();
     const std::string current = app->GetDataFile().GetOperatorText();
     CDaoDatabase* db = app->GetLogDatabase();
-    if (db && db->name() == GetFileName()) {
+    const bool sameLog = db && db->name() == GetFileName();
+    if (sameLog) {
         if (previousOperatorText == current) return true;  // the same operator logged on again
-        AddEntry(task.nTask, previousOperatorText, LogTimeStamp(), kStartCode, EndNote(previousOperatorText),
-                 db);
     } else if (db) {
         // Another year or folder: the task goes on in that file's log under the same identity.
         EndWork(std::string(previousOperatorText));
@@ -211,9 +213,21 @@ bool CKwOpLog::BeginWork(std::string_view previousOperatorText) {
         task.sT2 = task.sT1;
     }
     db = app->GetLogDatabase();
-    NewTask(task, db);
-    Write(kStartCode, StartNote(current));
-    AddOperatorText(current, db);
+    // The start is written whole or not at all (another program may hold the log); a log opened here
+    // is closed again on failure, so that a retry begins it afresh.
+    try {
+        platform::Transaction work(*db);
+        if (sameLog)
+            AddEntry(task.nTask, previousOperatorText, LogTimeStamp(), kStartCode,
+                     EndNote(previousOperatorText), db);
+        NewTask(task, db);
+        Write(kStartCode, StartNote(current));
+        AddOperatorText(current, db);
+        work.commit();
+    } catch (const platform::SqlError&) {
+        if (!sameLog) app->SetLogDatabase(nullptr);
+        throw;
+    }
     return true;
 }
 

@@ -55,7 +55,8 @@ class CKwOpLog {
     static void AddEntry(int task, std::string_view operatorText, std::string_view stamp, int code,
                          std::string_view note, CDaoDatabase* db);
     // Starts or continues the work period after a log-on. False when the log database can be neither
-    // opened nor created; the caller then ends the program.
+    // opened nor created; the caller then ends the program. Throws platform::SqlError, having written
+    // nothing, when another program holds the log file.
     static bool BeginWork(std::string_view previousOperatorText);
     // Ends the work period: end time of the task, an end entry, the log database closed.
     static void EndWork(std::string operatorText);

@@ -7,6 +7,8 @@
 #include <filesystem>
 #include <utility>
 
+#include "platform/sql_read_error.h"
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -84,7 +86,7 @@ YearFileCheck CheckYearFile(std::string_view pathText, std::string_view extensio
 }
 
 std::string YearFileErrorText(int code, int year, std::string_view extension) {
-    static constexpr std::array<std::pair<int, const char*>, 11> texts{{
+    static constexpr std::array<std::pair<int, const char*>, 12> texts{{
         {kYearFileNotFound, "该文件不存在！"},
         {kYearFileEmptyName, "文件名为空！"},
         {kYearFileIsFolder, "Quibra账务数据文件不能是文件夹！"},
@@ -96,6 +98,7 @@ std::string YearFileErrorText(int code, int year, std::string_view extension) {
         {kYearFileNoOperators, "本账套无操作员！"},
         {kYearFileNoSuchOperator, "无此操作员！"},
         {kYearFileCannotOpen, "无法打开此文件！"},
+        {kYearFileHeld, platform::kDataFileUnreadable},
     }};
     if (code == kYearFileWrongYear)
         return "文件名中的年度与实际账务年度不相符！\n文件名应当改为：“" + std::to_string(year) + "." +

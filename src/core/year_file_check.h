@@ -1,6 +1,6 @@
 #pragma once
 // The checks a year data file passes before it is opened, and the texts of every refusal of the
-// year file's opening (codes -1 to -13).
+// year file's opening (codes -1 to -14).
 #include <string>
 #include <string_view>
 
@@ -16,7 +16,8 @@ enum YearFileError : int {
     kYearFileWrongYear = -10,
     kYearFileNoOperators = -11,
     kYearFileNoSuchOperator = -12,
-    kYearFileCannotOpen = -13
+    kYearFileCannotOpen = -13,
+    kYearFileHeld = -14  // another program held the file beyond the wait: it could not be read
 };
 
 struct YearFileCheck {

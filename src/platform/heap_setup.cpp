@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 
@@ -30,7 +31,30 @@ bool runByValgrind() {
     return preload && std::string_view(preload).find("vgpreload") != std::string_view::npos;
 }
 
+// The file the shell would run for a program name: a name with a slash as it stands (from the current
+// folder), a bare name from the first folder of the search path that holds it.
+std::optional<std::filesystem::path> programFile(std::string_view argv0, std::string_view searchPath) {
+    if (argv0.empty()) return std::nullopt;
+    if (argv0.find('/') != std::string_view::npos) return std::filesystem::path(argv0);
+    while (true) {
+        const std::size_t colon = searchPath.find(':');
+        const std::string_view folder = searchPath.substr(0, colon);
+        const std::filesystem::path candidate =
+            std::filesystem::path(folder.empty() ? "." : std::string(folder)) / std::string(argv0);
+        if (access(candidate.c_str(), X_OK) == 0) return candidate;
+        if (colon == std::string_view::npos) return std::nullopt;
+        searchPath.remove_prefix(colon + 1);
+    }
+}
+
 }  // namespace
+
+bool isOwnExecutable(const std::filesystem::path& executable, std::string_view argv0,
+                     std::string_view searchPath) {
+    const auto program = programFile(argv0, searchPath);
+    std::error_code ec;
+    return program && std::filesystem::equivalent(executable, *program, ec) && !ec;
+}
 
 std::optional<std::string> withLargeHeapPages(std::string_view current) {
     if (current.find(kTunable) != std::string_view::npos) return std::nullopt;
@@ -41,6 +65,11 @@ std::optional<std::string> withLargeHeapPages(std::string_view current) {
 
 void restartWithLargeHeapPages(char** argv) {
     if (std::getenv(kTried) || runByValgrind() || !systemGivesLargePages()) return;
+    // Started through the dynamic loader (or any other runner), the process's executable is that
+    // runner, which would take the first argument as its program: the start goes on as it is.
+    const char* searchPath = std::getenv("PATH");
+    if (!argv || !argv[0] || !isOwnExecutable("/proc/self/exe", argv[0], searchPath ? searchPath : ""))
+        return;
     const char* current = std::getenv("GLIBC_TUNABLES");
     const auto tunables = withLargeHeapPages(current ? current : "");
     if (!tunables) return;

@@ -5,6 +5,7 @@
 // tunable asks it to, and reads the tunable only as a process starts, so the program starts itself
 // once more with the tunable set, before it does anything else; and it keeps the heap a closed
 // document freed for the next one instead of handing it back and faulting it in again.
+#include <filesystem>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -15,8 +16,15 @@ namespace platform {
 // anything about them (the user's own choice stands).
 std::optional<std::string> withLargeHeapPages(std::string_view current);
 
+// True when `executable` (the process's own, /proc/self/exe) is the file `argv0` names, a bare name
+// looked up on `searchPath` as the shell does. False when the process runs under another program, such
+// as the dynamic loader started with the program as its argument, or a tool like valgrind.
+bool isOwnExecutable(const std::filesystem::path& executable, std::string_view argv0,
+                     std::string_view searchPath);
+
 // Replaces the process by the same program with the tunable set, when the system can give large
-// pages and the tunable is not set yet; returns when it does not (or cannot) start it again.
+// pages, the tunable is not set yet and the process's executable is the program itself; returns when it does
+// not (or cannot) start it again.
 void restartWithLargeHeapPages(char** argv);
 
 // Both, as the program starts: restarted with large pages, then blocks below 32 MB taken from the

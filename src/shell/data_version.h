@@ -13,7 +13,7 @@ constexpr int kDataVersion = 5;
 struct DataVersionStamp {
     int version = -1;  // -1 without stamps
     int origin = -1;
-    std::string program;  // the stamping program, "" when unknown
+    std::string program;  // the stamping program (item 2, read even without item 1), "" when unknown
 };
 
 DataVersionStamp ReadDataVersion(CDaoDatabase* db);
@@ -23,5 +23,6 @@ DataVersionStamp ReadDataVersion(CDaoDatabase* db);
 bool AcceptDataVersion(const DataVersionStamp& stamp);
 
 // Stamps the file with this program's data version, origin 0, and its product and version text,
-// rewriting each stamp that is missing or differs.
+// rewriting each stamp that is missing or differs, in one unit of work. Throws platform::SqlError
+// (nothing written) when the file cannot take it.
 void StampDataVersion(CDaoDatabase* db, std::string_view productTitle, std::string_view version);

@@ -162,7 +162,14 @@ class CKwApp : public CRootApp, public CommandTarget {
     bool CreateMainFrame();
     void SelectStartTab();
     std::optional<LogOnChoice> PreselectLogOn(bool relogon);
-    bool CompleteLogOn(const LogOnChoice& choice, const std::string& previousOperatorText);
+    // After the chosen file has opened: its writes (calendar, module tables, data-version stamp, the
+    // log's start), then the program set up for it. Retry when another program held a file that had to
+    // be written (the user was told, nothing was written half, the year file is closed again); Ended
+    // when the run was ended because no log could be made.
+    enum class LogOnEnd { Done, Retry, Ended };
+    LogOnEnd CompleteLogOn(const LogOnChoice& choice, const std::string& previousOperatorText);
+    // The year file's own writes of a log-on, each a whole unit of work.
+    void PrepareYearFile(CDaoDatabase* db);
 
     std::unique_ptr<CKwMainFrm> m_pMainFrame;
     std::unique_ptr<CPrinterSelection> m_pPrinters;

@@ -3,6 +3,10 @@
 #include "core/month_calendar.h"
 #include "core/op_log.h"
 #include "core/system_helpers.h"
+#include "core/year_file_check.h"
+#include "platform/prompt.h"
+#include "platform/sql_error.h"
+#include "platform/sql_read_error.h"
 #include "shell/data_version.h"
 #include "shell/kw_app.h"
 #include "shell/logon_checks.h"
@@ -27,24 +31,45 @@ bool CKwApp::LogOn(bool relogon) {
     const std::string previousText = file.GetOperatorText();
     const CStr3Rec previous = OperatorOf(file);
     const bool first = GetYearDatabase() == nullptr;
-    const std::optional<LogOnChoice> preselected = PreselectLogOn(relogon);
+    std::optional<LogOnChoice> preselected = PreselectLogOn(relogon);
     if (!preselected) return false;
+    const LogOnChoice previousChoice = *preselected;
     file.Close();
 
-    std::optional<LogOnChoice> chosen = RunLogOnDialog(*preselected, previous);
-    if (!chosen) {
-        if (first) return false;
-        chosen = preselected;  // a cancelled re-log-on goes back to the previous file and operator
+    // Until a log-on completes: a file that another program holds brings the dialog back with the same
+    // choice, so the user can try again once the other program is done (or choose another file).
+    while (true) {
+        std::optional<LogOnChoice> chosen = RunLogOnDialog(*preselected, previous);
+        if (!chosen) {
+            if (first) return false;
+            chosen = previousChoice;  // a cancelled re-log-on goes back to the previous file and operator
+        }
+        if (!OpenForOperator(file, chosen->file, chosen->operatorCode, GetDataExtension())) {
+            if (file.LastError() == kYearFileHeld) {
+                preselected = chosen;
+                continue;
+            }
+            if (first) return false;
+            // Nothing is open any more to work on: the run ends, in order. The previous operator's work
+            // is ended here, by name, since the failed open may have changed the data file's operator.
+            try {
+                CKwOpLog::EndWork(previousText);
+            } catch (const platform::SqlError&) {
+                // A log that another program holds keeps its entries as they are; the run still ends.
+            }
+            ExitNow(0);
+            return false;
+        }
+        switch (CompleteLogOn(*chosen, previousText)) {
+            case LogOnEnd::Done:
+                return true;
+            case LogOnEnd::Ended:
+                return false;
+            case LogOnEnd::Retry:
+                preselected = chosen;
+                break;
+        }
     }
-    if (!OpenForOperator(file, chosen->file, chosen->operatorCode, GetDataExtension())) {
-        if (first) return false;
-        // Nothing is open any more to work on: the run ends, in order. The previous operator's work is
-        // ended here, by name, since the failed open may have changed the data file's operator.
-        CKwOpLog::EndWork(previousText);
-        ExitNow(0);
-        return false;
-    }
-    return CompleteLogOn(*chosen, previousText);
 }
 
 std::optional<LogOnChoice> CKwApp::PreselectLogOn(bool relogon) {
@@ -77,32 +102,45 @@ std::optional<LogOnChoice> CKwApp::PreselectLogOn(bool relogon) {
     return choice;
 }
 
-bool CKwApp::CompleteLogOn(const LogOnChoice& choice, const std::string& previousOperatorText) {
+CKwApp::LogOnEnd CKwApp::CompleteLogOn(const LogOnChoice& choice, const std::string& previousOperatorText) {
     CKwDataFile& file = GetDataFile();
+    // The writes come first, the year file's before the log's: a failed log start then leaves only
+    // whole units in the year file, which the retry finds done, and the log never a start twice.
+    try {
+        file.LoadPermissionCodes();
+        PrepareYearFile(GetYearDatabase());
+        if (!CKwOpLog::BeginWork(previousOperatorText)) {
+            // Logging is on but there is no log to write to.
+            ExitNow(1);
+            return LogOnEnd::Ended;
+        }
+    } catch (const platform::SqlError& error) {
+        file.Close();
+        platform::prompt().message("未能完成登录：" + platform::sqlFailureText(error),
+                                   platform::Icon::Exclamation);
+        return LogOnEnd::Retry;
+    }
     file.SetRootFolder(choice.rootFolder);
     file.SetDialogMode(choice.dialogMode);
     file.SetListStyle(choice.listStyle);
-    file.LoadPermissionCodes();
     CKwDataFile::SaveSettings(
         {file.GetFilePath(), file.GetOperatorCode(), choice.rootFolder, choice.dialogMode, choice.listStyle},
         GetProgramName(), GetVersionText());
-    if (!CKwOpLog::BeginWork(previousOperatorText)) {
-        // Logging is on but there is no log to write to.
-        ExitNow(1);
-        return false;
-    }
     UpdateMainFrameTitle();
-
-    CDaoDatabase* db = GetYearDatabase();
-    if (GetSqlLong(db, "Select Count(*) From SysCsTab Where CS=4 And Len(RTrim(CsVal))=8") != kCalendarMonths)
-        WriteDefaultMonthCalendar(db, file.GetYear());
-    StampDataVersion(db, GetProductTitle(), GetVersionText());
     RestoreTemplateBoxPlacement();
     for (const auto& type : GetDataTypes()) {
-        type->CreateTables(db);
         type->LoadTemplateWndStyle();
         type->RefreshTemplateWnd();
     }
     ShowTemplateBox(true);
-    return true;
+    return LogOnEnd::Done;
+}
+
+void CKwApp::PrepareYearFile(CDaoDatabase* db) {
+    if (GetSqlLong(db, "Select Count(*) From SysCsTab Where CS=4 And Len(RTrim(CsVal))=8") != kCalendarMonths)
+        WriteDefaultMonthCalendar(db, GetDataFile().GetYear());
+    for (const auto& type : GetDataTypes())
+        type->CreateTables(db);
+    // Stamped once the modules' tables are up to date: the stamp says the upgrade has been made.
+    StampDataVersion(db, GetProductTitle(), GetVersionText());
 }

@@ -1,6 +1,7 @@
 #include "shell/logon_checks.h"
 
 #include "platform/prompt.h"
+#include "platform/sql_read_error.h"
 #include "shell/data_version.h"
 
 bool OpenForOperator(CKwDataFile& file, const std::string& path, const std::string& operatorCode,
@@ -24,7 +25,15 @@ LogOnRefusal CheckLogOnChoice(CKwDataFile& file, const CStr3Rec& previous, std::
         platform::prompt().message("操作员口令不正确！", platform::Icon::Exclamation);
         return LogOnRefusal::WrongPassword;
     }
-    const DataVersionStamp stamp = ReadDataVersion(file.GetDatabase());
+    DataVersionStamp stamp;
+    try {
+        stamp = ReadDataVersion(file.GetDatabase());
+    } catch (const platform::SqlError& error) {
+        // Another program holds the file: the user may try again once it is done.
+        file.Close();
+        platform::prompt().message(platform::sqlFailureText(error), platform::Icon::Exclamation);
+        return LogOnRefusal::Unreadable;
+    }
     file.Close();
     return AcceptDataVersion(stamp) ? LogOnRefusal::None : LogOnRefusal::DataVersion;
 }

@@ -17,8 +17,9 @@ bool OpenForOperator(CKwDataFile& file, const std::string& path, const std::stri
 // (same name and password) may change files with an empty password.
 bool IsPasswordAccepted(const CKwDataFile& file, const CStr3Rec& previous, std::string_view typed);
 
-enum class LogOnRefusal { None, WrongPassword, DataVersion };
+enum class LogOnRefusal { None, WrongPassword, DataVersion, Unreadable };
 
 // The checks after the chosen file has been opened, with their messages. A wrong password leaves the
-// file open; otherwise the file is closed once its data version has been read.
+// file open; otherwise the file is closed once its data version has been read (or could not be, as
+// another program held the file: Unreadable).
 LogOnRefusal CheckLogOnChoice(CKwDataFile& file, const CStr3Rec& previous, std::string_view typedPassword);

@@ -361,6 +361,7 @@ bool CLogOnDlg::Validate() {
             passwordEdit_->setFocus();
             return false;
         case LogOnRefusal::DataVersion:
+        case LogOnRefusal::Unreadable:
             files_->setFocus();
             return false;
         case LogOnRefusal::None:

@@ -2,6 +2,7 @@
 #include <QApplication>
 #include <cstdlib>
 #include <iostream>
+#include <memory>
 #include <optional>
 
 #include "core/sys_cs_row.h"
@@ -11,6 +12,7 @@
 #include "shell/kw_app.h"
 #include "shell/main_frame.h"
 #include "shell/program_icon.h"
+#include "shell/splash_dlg.h"
 #include "shell/startup_command_line.h"
 #include "shell/template_box.h"
 #include "shell/template_box_placement.h"
@@ -28,10 +30,17 @@ bool RefuseStart(const std::string& why) {
 }  // namespace
 
 bool CKwApp::InitInstance(const std::vector<std::string>& arguments) {
-    const std::string settings = DefaultSettingsPath();
-    if (!OpenSettingsDatabase(settings)) return RefuseStart("无法打开或建立设置数据库：" + settings);
-    SetProgramNames();
     QApplication::setWindowIcon(ProgramIcon());
+    // The start-up window stays until the main window shows; every failed step below closes it.
+    auto splash = std::make_unique<CSplashDlg>();
+    const std::string settings = DefaultSettingsPath();
+    if (!OpenSettingsDatabase(settings)) {
+        splash.reset();
+        return RefuseStart("无法打开或建立设置数据库：" + settings);
+    }
+    SetProgramNames();
+    splash->SetProgramName(GetVersionText().empty() ? GetProductTitle()
+                                                    : GetProductTitle() + "(" + GetVersionText() + "版)");
     InstallPrinters();
     RegisterModuleTypes();
     if (!CreateMainFrame()) return false;
@@ -40,10 +49,13 @@ bool CKwApp::InitInstance(const std::vector<std::string>& arguments) {
         {GetProgramName(), GetModuleFilePath(), GetProductTitle(), GetDataExtension(), GetDataTypeName()},
         UserDataHome());
     const StartRequest request = ParseCommandLine(arguments);
-    if (request.kind == StartRequest::Kind::Other)
+    if (request.kind == StartRequest::Kind::Other) {
+        splash.reset();
         return RefuseStart("用法：" + GetProgramName() + " [年度数据文件]");
+    }
     m_strCommandLineFile = request.file;
     m_pMainFrame->ShowMaximized();
+    splash.reset();
     if (!LogOn(false)) return false;
     SelectStartTab();
     return true;

@@ -15,7 +15,8 @@ TEST(AccountingApp, NamesOfTheProgram) {
     EXPECT_EQ(app.GetProgramName(), "Drov");
     EXPECT_EQ(app.GetProductTitle(), "Quibra财务软件");
     EXPECT_EQ(app.GetShortName(), "Yq");
-    EXPECT_EQ(QGuiApplication::applicationDisplayName(), "Quibra财务软件");
+    // A display name would be appended by the toolkit to titles that already carry the product's name.
+    EXPECT_EQ(QGuiApplication::applicationDisplayName(), QCoreApplication::applicationName());
     EXPECT_EQ(app.GetRegistryKey(), "Software\\ViVezav\\Drov\\A4.2增强简");
     EXPECT_EQ(app.GetInterchangeFileName(), "Format.int");
     EXPECT_EQ(CRootApp::Instance(), &app);

@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -50,7 +51,8 @@ TEST(LargeHeapPages, RestartsOnceWithTheTunable) {
         setenv("YQ_TEST_TUNABLES_OUT", out.c_str(), 1);
         setenv("GLIBC_TUNABLES", "glibc.malloc.arena_max=4", 1);
         unsetenv("YQ_LARGE_HEAP_PAGES_TRIED");
-        std::string self = "tests_platform", filter = "--gtest_filter=LargeHeapPages.WritesItsTunables";
+        std::string self = std::filesystem::read_symlink("/proc/self/exe").string(),
+                    filter = "--gtest_filter=LargeHeapPages.WritesItsTunables";
         char* argv[] = {self.data(), filter.data(), nullptr};
         platform::setUpHeap(argv);
         _exit(3);  // not started again
@@ -62,6 +64,44 @@ TEST(LargeHeapPages, RestartsOnceWithTheTunable) {
     std::ifstream written(out);
     const std::string tunables{std::istreambuf_iterator<char>(written), std::istreambuf_iterator<char>()};
     EXPECT_EQ(tunables, "glibc.malloc.arena_max=4:glibc.malloc.hugetlb=1");
+}
+
+// The restart runs /proc/self/exe with the same arguments: only right when that file is the program the
+// arguments name. Started through the loader or under a tool, the executable is the runner.
+TEST(LargeHeapPages, RestartsOnlyWhenTheExecutableIsTheProgramItself) {
+    namespace fs = std::filesystem;
+    test::TempFolder folder{"programs"};
+    const fs::path bin = folder.file("bin"), other = folder.file("other");
+    fs::create_directories(bin);
+    fs::create_directories(other);
+    const fs::path program = bin / "drov", loader = other / "ld-linux-x86-64.so.2", tool = other / "memcheck";
+    for (const fs::path& file : {program, loader, tool}) {
+        std::ofstream(file) << "#!/bin/sh\n" << file.filename().string() << '\n';
+        fs::permissions(file, fs::perms::owner_all);
+    }
+    fs::create_symlink(program, other / "drov-link");
+    const std::string path = other.string() + ":" + bin.string();
+    struct Case {
+        const char* label;
+        fs::path executable;
+        std::string argv0;
+        bool restart;
+    };
+    const Case cases[] = {
+        {"started by its path", program, program.string(), true},
+        {"started by name from the search path", program, "drov", true},
+        {"started through a link to it", program, (other / "drov-link").string(), true},
+        {"started through the dynamic loader", loader, program.string(), false},
+        {"started through the loader by name", loader, "drov", false},
+        {"run under a tool", tool, program.string(), false},
+        {"a name the search path does not hold", program, "yq", false},
+        {"no name", program, "", false},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(platform::isOwnExecutable(c.executable, c.argv0, path), c.restart) << c.label;
+    // The running test itself, as /proc/self/exe.
+    EXPECT_TRUE(platform::isOwnExecutable("/proc/self/exe", fs::read_symlink("/proc/self/exe").string(), ""));
+    EXPECT_FALSE(platform::isOwnExecutable("/proc/self/exe", program.string(), ""));
 }
 
 }  // namespace

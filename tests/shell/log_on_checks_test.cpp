@@ -84,13 +84,23 @@ TEST(LogOnChecks, LowerVersionsAreUpgradedOnlyWithConsent) {
         platform::ScopedScriptedPrompt prompt;
         prompt.queueAnswer(platform::Answer::No);
         EXPECT_FALSE(AcceptDataVersion(unstamped));
-        EXPECT_EQ(prompt.texts(), (Texts{"这是低版本软件“”创建的数据文件，要升级数据吗？"}));
+        EXPECT_EQ(prompt.texts(), (Texts{"这是低版本软件创建的数据文件，要升级数据吗？"}));
         EXPECT_EQ(prompt.messages()[0].buttons, platform::Buttons::YesNoCancel);
     }
     {
         platform::ScopedScriptedPrompt prompt;
         prompt.queueAnswer(platform::Answer::Yes);
         EXPECT_TRUE(AcceptDataVersion(unstamped));
+    }
+    // A file that names its maker without a version row: the question names the maker.
+    db.execute("INSERT INTO SysCsTab(Cs,CsN,CsNa,CsVal) VALUES(9133,2,'','Quibra财务软件（A3.0版）')",
+               platform::dbFailOnError);
+    {
+        platform::ScopedScriptedPrompt prompt;
+        prompt.queueAnswer(platform::Answer::Cancel);
+        EXPECT_FALSE(AcceptDataVersion(ReadDataVersion(&db)));
+        EXPECT_EQ(prompt.texts(),
+                  (Texts{"这是低版本软件“Quibra财务软件（A3.0版）”创建的数据文件，要升级数据吗？"}));
     }
     StampDataVersion(&db, app.GetProductTitle(), app.GetVersionText());
     CSysCsRow rows(&db);

@@ -110,7 +110,7 @@ TEST_F(LogOnDlgTest, PreselectedFileAndOperatorAreChosenAndEnterInThePasswordPre
     auto* password = dialog.control<QLineEdit>(res::kLogOnPassword);
     password->setFocus();
     test::pressKey(password, Qt::Key_Return);
-    EXPECT_EQ(prompt.texts(), Texts{"这是低版本软件“”创建的数据文件，要升级数据吗？"});
+    EXPECT_EQ(prompt.texts(), Texts{"这是低版本软件创建的数据文件，要升级数据吗？"});
     EXPECT_TRUE(dialog.isVisible());
     prompt.queueAnswer(platform::Answer::Yes);
     test::pressKey(password, Qt::Key_Return);
@@ -149,7 +149,7 @@ TEST_F(LogOnDlgTest, RefusalsKeepTheDialogOpen) {
          "(9133,1,'0','6')",
          1,
          "secret",
-         {"这是高版本软件“”创建的数据文件,不能打开！"}},
+         {"这是高版本软件创建的数据文件,不能打开！"}},
         {"no operator", "(9133,1,'0','5')", -1, "", {"未选择操作员！"}},
     };
     for (const Case& c : cases) {

@@ -110,7 +110,7 @@ TEST_F(LogOnOperators, AcceptanceChecksTellWhyAChoiceIsRefused) {
         CKwDataFile file;
         ASSERT_TRUE(OpenForOperator(file, set.yearFile(), "99", "yqd"));
         EXPECT_EQ(CheckLogOnChoice(file, {}, "abc"), LogOnRefusal::DataVersion);
-        EXPECT_EQ(prompt.texts(), Texts{"这是高版本软件“”创建的数据文件,不能打开！"});
+        EXPECT_EQ(prompt.texts(), Texts{"这是高版本软件创建的数据文件,不能打开！"});
     }
 }
 

@@ -69,7 +69,7 @@ TEST(LogOnRoadDialog, AReLogOnProposesTheOperatorChosenInTheDialogNotTheRemember
     EXPECT_EQ(again, "103");
     EXPECT_EQ(inOtherYear, "103");
     EXPECT_EQ(prompt.texts(), (std::vector<std::string>{"操作员口令不正确！",
-                                                        "这是低版本软件“”创建的数据文件，要升级数据吗？"}));
+                                                        "这是低版本软件创建的数据文件，要升级数据吗？"}));
 }
 
 }  // namespace
