@@ -152,6 +152,10 @@ void SetVoucherClassMarksHook(VoucherClassMarksHook hook) {
 bool RenameVoucherClass(const std::string& oldCode, const CStr2Rec& record, CDaoDatabase* db,
                         std::string* refusal) {
     const bool recoded = record.m_strCode != oldCode;
+    // A code already taken is refused before the marks' file is looked for.
+    if (recoded &&
+        countOf(db, classCountSql(record.m_strCode) + " And Trim(CNO)<>" + platform::sqlQuote(oldCode)) > 0)
+        return false;
     // Asked before the unit of work: the marks' file is attached to the connection outside it.
     VoucherClassMarksAccess marks;
     if (recoded && MarksHook()) {
