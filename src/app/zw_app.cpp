@@ -22,6 +22,7 @@
 #include "generator/pz_maker_my_doc.h"
 #include "generator/voucher_generator_services.h"
 #include "ledger/entry_type.h"
+#include "ledger/voucher_class.h"
 #include "ledger/zw_data_type.h"
 #include "projects/ck_type.h"
 #include "reports/bb_data_type.h"
@@ -41,6 +42,8 @@ CZwApp::CZwApp() {
     SetReportVariableEditor(RunVarTableDialog);
     // The voucher window runs the generator and keeps its source documents marked through these.
     SetVoucherGeneratorHooks(GeneratorVoucherHooks());
+    // A renamed voucher class takes the generator's marks of its vouchers along.
+    SetVoucherClassMarksHook(GeneratorClassMarks);
 }
 
 void CZwApp::SetProgramNames() {

@@ -10,6 +10,7 @@
 #include "generator/inventory_file.h"
 #include "platform/gbk.h"
 #include "platform/prompt.h"
+#include "platform/sql_error_kind.h"
 #include "platform/sql_quote.h"
 
 namespace {
@@ -168,8 +169,9 @@ const CPzMakerCategory* CPzMaker::Category(int fn, int rn) const {
     return &categories[static_cast<std::size_t>(rn)];
 }
 
-bool CPzMaker::OpenSource(int source, std::unique_ptr<CDaoDatabase>& target) {
+bool CPzMaker::OpenSource(int source, std::unique_ptr<CDaoDatabase>& target, bool* busy) {
     target.reset();
+    if (busy) *busy = false;
     if (source < 0 || source >= static_cast<int>(m_Sources.size())) return false;
     CPzMakerSource& s = m_Sources[static_cast<std::size_t>(source)];
     if (s.FilePattern.empty()) return false;
@@ -190,7 +192,13 @@ bool CPzMaker::OpenSource(int source, std::unique_ptr<CDaoDatabase>& target) {
                 UpgradeInventoryFile(*target);
                 return true;
             }
-        } catch (const platform::SqlError&) {
+        } catch (const platform::SqlError& error) {
+            // A file another program holds is there: the caller may try again once it is free.
+            if (busy && platform::heldByAnotherConnection(error)) {
+                target.reset();
+                *busy = true;
+                return false;
+            }
         }
         break;
     }

@@ -44,11 +44,13 @@ struct CPzMakerAttachment {
         Attached,     // `link` holds the attachment (empty when an outer one is in place)
         NoSource,     // the kind or mark belongs to no data source: no marks to keep
         Unavailable,  // the file cannot be opened (moved, renamed, not a data file): `file` names it
-        Refused,      // the file opens but cannot be used now; the user was told why
+        Refused,      // the file opens but cannot be used now: `reason` says why (told when asked to)
+        Busy,         // another program holds the file: nothing may change now; `file` names it
     };
     State state = State::Refused;
     std::unique_ptr<CPzMakerSourceLink> link;
     std::string file;
+    std::string reason;
 };
 
 // One row of PzMakerKno: account code, then the source codes FNO1-FNO5.
@@ -71,8 +73,9 @@ class CPzMaker {
 
     // Finds the year's file of the data source beside the year file (or by its stored pattern) and
     // opens it into `target`, which is closed first. A failure leaves the source's pattern empty,
-    // so this catalogue never opens it again.
-    bool OpenSource(int source, std::unique_ptr<CDaoDatabase>& target);
+    // so this catalogue never opens it again. With `busy` given, a file another program holds (locked,
+    // or in the middle of a write) is no failure of that kind: *busy is set, the pattern kept.
+    bool OpenSource(int source, std::unique_ptr<CDaoDatabase>& target, bool* busy = nullptr);
     // Where OpenSource would find the year's file of a pattern "folder/*.EXT" that finds none: the
     // existing folder, the year and the extension; "" when the pattern names no such place.
     std::string NewSourceFilePath(const std::string& pattern) const;
@@ -106,10 +109,14 @@ class CPzMaker {
     // Attaches the data source of a generator kind (kind >= 0) or of a source mark; null (the user
     // was told) when it cannot be opened.
     std::unique_ptr<CPzMakerSourceLink> AttachSource(int kind, const std::string& mark);
-    // The same, telling the user only of a file that opens but cannot be used (a write-ahead log):
-    // whether a voucher may go on without its marks where the file cannot be opened at all is the
-    // caller's question.
-    CPzMakerAttachment TryAttachSource(int kind, const std::string& mark);
+    // The same, telling the user (when `tell`) only of a file that opens but cannot be used (a
+    // write-ahead log): whether a voucher may go on without its marks where the file cannot be opened
+    // at all is the caller's question, as is what to say of a file another program holds. A file that
+    // names another account set as its ledger (SysCsTab Cs=0) counts as one that cannot be opened.
+    CPzMakerAttachment TryAttachSource(int kind, const std::string& mark, bool tell = true);
+    // Whether the opened data file belongs to this account set: its ledger place (SysCsTab Cs=0,
+    // CsN=0) is empty, names the year file's folder, or names a folder that no longer exists.
+    bool BelongsToLedger(CDaoDatabase& file) const;
     // The data file of the source as the user knows it: the file found last, else where its pattern
     // points for this year ("<folder>/2006.CHD").
     std::string SourceFileName(int source) const;
@@ -125,6 +132,12 @@ class CPzMaker {
                     const std::string& newMonth, const std::string& newNumber);
     // False when the marks could not be cleared (the user was told).
     bool ClearSource(const std::string& mark, const std::string& month, const std::string& number);
+    // With the data file attached and inside the caller's unit of work: every mark naming a voucher
+    // whose number begins with the old class code takes the new code (one statement per marked
+    // column, then the cost sheets whose slots change).
+    void RenameClassMarks(const std::string& oldCode, const std::string& newCode);
+    // The documents (and cost sheets) whose marks name the voucher, "单据“000001”、…" style; "" for none.
+    std::string DocumentsMarkedBy(const std::string& month, const std::string& number);
 
     CDaoDatabase* Ledger() const { return m_pLedger; }
     const std::vector<CPzMakerSource>& Sources() const { return m_Sources; }
@@ -145,6 +158,8 @@ class CPzMaker {
                const std::string& newMonth, const std::string& newNumber);
     // The month of the cost sheet whose slot holds the voucher's mark: 0 when none (the user was
     // told), -1 when the sheets of the earlier layout leave it open (the user was told).
+    // False (the user told which documents) when marks already carry the month and number.
+    bool NumberFree(const std::string& month, const std::string& number);
     int FindCostSheet(char mark, const std::string& month, const std::string& number);
     void SetCostSlot(int sheet, int slot, const std::string& value);
     const CPzMakerTarget* TargetByMark(char mark) const;

@@ -2,13 +2,21 @@
 // moved when it is renumbered, cleared when it is deleted. The data file is attached to the year
 // file's connection, so the marks and the voucher are one transaction over both files; every step
 // is one set statement over the chosen documents (temp.PzMakerChosen), with all texts bound.
+#include <QDir>
+#include <QFileInfo>
+#include <algorithm>
 #include <string>
 
+#include "core/path_helpers.h"
+#include "core/sys_cs_row.h"
 #include "generator/cost_sheet_marks.h"
 #include "generator/pz_maker.h"
 #include "generator/pz_maker_source_link.h"
+#include "platform/gbk.h"
 #include "platform/prompt.h"
 #include "platform/sql_error.h"
+#include "platform/sql_error_kind.h"
+#include "platform/sql_quote.h"
 
 namespace {
 
@@ -90,10 +98,12 @@ std::unique_ptr<CPzMakerSourceLink> CPzMaker::AttachSource(int kind, const std::
     if (attached.state == CPzMakerAttachment::State::Unavailable ||
         attached.state == CPzMakerAttachment::State::NoSource)
         Stop(kOpenFailed);
+    else if (attached.state == CPzMakerAttachment::State::Busy)
+        Stop(platform::kDataFileBusy);
     return std::move(attached.link);
 }
 
-CPzMakerAttachment CPzMaker::TryAttachSource(int kind, const std::string& mark) {
+CPzMakerAttachment CPzMaker::TryAttachSource(int kind, const std::string& mark, bool tell) {
     using State = CPzMakerAttachment::State;
     int source = -1;
     if (kind >= 0 && kind < static_cast<int>(m_Kinds.size()))
@@ -105,31 +115,56 @@ CPzMakerAttachment CPzMaker::TryAttachSource(int kind, const std::string& mark) 
         attached.state = State::NoSource;
         return attached;
     }
+    // Named before the search, which forgets the pattern of a file it cannot open.
+    attached.file = SourceFileName(source);
     try {
         if (CPzMakerSourceLink::IsAttached(*m_pLedger)) {
             attached.link = std::make_unique<CPzMakerSourceLink>(*m_pLedger, std::string());
             attached.state = State::Attached;
             return attached;
         }
-        // Named before the search, which forgets the pattern of a file it cannot open.
-        const std::string named = SourceFileName(source);
         std::unique_ptr<CDaoDatabase> file;
-        if (!OpenSource(source, file)) {
-            attached.state = State::Unavailable;
-            attached.file = named;
+        bool busy = false;
+        if (!OpenSource(source, file, &busy)) {
+            attached.state = busy ? State::Busy : State::Unavailable;
             return attached;
         }
-        const std::string path = file->name();
+        attached.file = file->name();
+        // Another account set's file put in place of this one's: its documents are not this set's.
+        if (!BelongsToLedger(*file)) {
+            attached.state = State::Unavailable;
+            return attached;
+        }
         file.reset();
-        attached.link = std::make_unique<CPzMakerSourceLink>(*m_pLedger, path);
+        attached.link = std::make_unique<CPzMakerSourceLink>(*m_pLedger, attached.file);
         attached.state = State::Attached;
     } catch (const platform::SqlError& error) {
-        // A file on a write-ahead log has its own sentence; anything else keeps the open-failure one.
-        Stop(CPzMakerSourceLink::IsWriteAheadLogRefusal(error) ? error.what() : kOpenFailed);
         attached.link.reset();
+        if (platform::heldByAnotherConnection(error)) {
+            attached.state = State::Busy;
+            return attached;
+        }
+        // A file on a write-ahead log has its own sentence; anything else keeps the open-failure one.
+        attached.reason = CPzMakerSourceLink::IsWriteAheadLogRefusal(error) ? error.what() : kOpenFailed;
+        if (tell) Stop(attached.reason);
         attached.state = State::Refused;
     }
     return attached;
+}
+
+// A folder that no longer exists is taken for this set moved elsewhere, not for another set.
+bool CPzMaker::BelongsToLedger(CDaoDatabase& file) const {
+    CSysCsRow registered;
+    if (CSysCsRow(&file).Read(0, 0, registered) <= 0) return true;
+    QString place = QString::fromStdString(registered.CsVal).trimmed();
+    if (place.isEmpty()) return true;
+    place.replace(QLatin1Char('\\'), QLatin1Char('/'));
+    QFileInfo pattern(place);
+    if (pattern.isRelative())
+        pattern = QFileInfo(QDir(QString::fromStdString(GetParentFolder(file.name()))), place);
+    const QString named = pattern.dir().canonicalPath();
+    return named.isEmpty() ||
+           named == QFileInfo(QString::fromStdString(m_pLedger->name())).dir().canonicalPath();
 }
 
 bool CPzMaker::CheckSourceFree(int kind, const std::string& documents, std::string& mark) {
@@ -177,7 +212,7 @@ bool CPzMaker::WriteBackSource(int kind, const std::string& documents, const std
 
 bool CPzMaker::WriteBack(int kind, const std::string& documents, const std::string& month,
                          const std::string& number) {
-    if (!CheckNotGenerated(kind, documents)) return false;
+    if (!CheckNotGenerated(kind, documents) || !NumberFree(month, number)) return false;
     CDaoDatabase& db = *m_pLedger;
     if (IsCostKind(kind)) {
         const std::string yw = std::to_string(kind);
@@ -225,16 +260,24 @@ bool CPzMaker::ClearSource(const std::string& mark, const std::string& month, co
 }
 
 // The cost sheet is found before the documents move: a sheet of the earlier layout may need their
-// months to tell which sheet a cut mark belongs to.
+// months to tell which sheet a cut mark belongs to. Only documents of the target's own kinds follow,
+// and never onto a number that marks of another voucher already carry.
 bool CPzMaker::Rekey(const CPzMakerTarget& target, const std::string& oldMonth, const std::string& oldNumber,
                      const std::string& newMonth, const std::string& newNumber) {
+    const bool moved = newMonth != oldMonth || newNumber != oldNumber;
+    if (moved && !newNumber.empty() && !NumberFree(newMonth, newNumber)) return false;
     const int sheet = IsCostMark(target.Mark) ? FindCostSheet(target.Mark, oldMonth, oldNumber) : 0;
-    if (sheet < 0) return false;
+    if (IsCostMark(target.Mark) && sheet <= 0) return false;
+    std::string kinds;
+    for (std::size_t k = 0; k < m_Kinds.size(); ++k)
+        if (&m_Targets[static_cast<std::size_t>(m_Kinds[k].TargetIndex)] == &target)
+            kinds += (kinds.empty() ? "" : ",") + platform::sqlQuote(DocumentsOf(static_cast<int>(k)).yw);
+    if (kinds.empty()) return true;
     for (std::size_t j = 0; j < target.Tables.size(); ++j) {
         const std::string& m = target.MonthFields[j];
         const std::string& n = target.NumberFields[j];
         m_pLedger->execute("Update chd." + target.Tables[j] + " Set " + m + "=?1," + n + "=?2 Where " + m +
-                               "=?3 And " + n + "=?4",
+                               "=?3 And " + n + "=?4 And Yw In (" + kinds + ")",
                            {std::string_view(newMonth), std::string_view(newNumber),
                             std::string_view(oldMonth), std::string_view(oldNumber)});
     }
@@ -242,6 +285,76 @@ bool CPzMaker::Rekey(const CPzMakerTarget& target, const std::string& oldMonth, 
         SetCostSlot(sheet, target.Mark - '2',
                     newNumber.empty() ? std::string() : CostMarkOf(newMonth, newNumber));
     return true;
+}
+
+// Marks left by a voucher deleted or renumbered without its data file name a number that another
+// voucher may take later: joining them would book those documents twice.
+bool CPzMaker::NumberFree(const std::string& month, const std::string& number) {
+    const std::string marked = DocumentsMarkedBy(month, number);
+    if (marked.empty()) return true;
+    Stop(marked + "已记有" + month + "月份 " + number +
+         "号凭证的标记，不能再记入其他单据，请改用其他凭证号！");
+    return false;
+}
+
+std::string CPzMaker::DocumentsMarkedBy(const std::string& month, const std::string& number) {
+    constexpr int kNamed = 5;
+    platform::Statement documents(
+        *m_pLedger,
+        "Select GNO From chd.GdDir Where (TT=?1 And CER=?2) Or (STT=?1 And SCER=?2) "
+        "Union Select JNO From chd.MoneySheetDir Where TT=?1 And CER=?2 Order By 1");
+    documents.bind(1, std::string_view(month)).bind(2, std::string_view(number));
+    std::string named;
+    int count = 0;
+    for (; documents.step(); ++count)
+        if (count < kNamed) named += (named.empty() ? "单据“" : "、“") + documents.text(0) + "”";
+    if (count > kNamed) named += "等" + std::to_string(count) + "张单据";
+    const std::string mark = CostMarkOf(month, number);
+    platform::Statement sheets(*m_pLedger, "Select CsN,CsNa From chd.SysCsTab Where Cs=6 Order By CsN");
+    while (sheets.step()) {
+        const CostSheetMarks marks = CostSheetMarks::Parse(sheets.text(1));
+        // A mark the earlier layout cut names several numbers at once, none of them for certain.
+        for (int slot = 0; slot < static_cast<int>(marks.held.size()); ++slot)
+            if (marks.Holds(slot, mark) && !marks.HoldsCutMark(slot, mark)) {
+                named += (named.empty() ? "" : "及") + std::to_string(sheets.int64(0)) + "月份的成本计算表";
+                break;
+            }
+    }
+    return named;
+}
+
+void CPzMaker::RenameClassMarks(const std::string& oldCode, const std::string& newCode) {
+    const std::string length = std::to_string(platform::gbkLength(oldCode));
+    std::vector<std::pair<std::string, std::string>> done;
+    for (const CPzMakerTarget& target : m_Targets)
+        for (std::size_t j = 0; j < target.Tables.size(); ++j) {
+            std::pair<std::string, std::string> column{target.Tables[j], target.NumberFields[j]};
+            if (std::find(done.begin(), done.end(), column) != done.end()) continue;
+            const std::string& n = column.second;
+            m_pLedger->execute("Update chd." + column.first + " Set " + n + "=?1||Right(" + n + ",Len(" + n +
+                                   ")-" + length + ") Where Left(Trim(" + n + ")," + length + ")=?2",
+                               {std::string_view(newCode), std::string_view(oldCode)});
+            done.push_back(std::move(column));
+        }
+    // A slot holds "month_number": the class code follows the month's "_".
+    std::vector<std::pair<std::int64_t, std::string>> changed;
+    platform::Statement sheets(*m_pLedger, "Select CsN,CsNa From chd.SysCsTab Where Cs=6 Order By CsN");
+    while (sheets.step()) {
+        CostSheetMarks marks = CostSheetMarks::Parse(sheets.text(1));
+        bool renamed = false;
+        for (int slot = 0; slot < static_cast<int>(marks.held.size()); ++slot) {
+            const std::string held = marks.Slot(slot);
+            const std::size_t cut = held.find('_');
+            if (cut == std::string::npos || held.compare(cut + 1, oldCode.size(), oldCode) != 0) continue;
+            marks.Set(slot, held.substr(0, cut + 1) + newCode + held.substr(cut + 1 + oldCode.size()));
+            renamed = true;
+        }
+        if (renamed) changed.emplace_back(sheets.int64(0), marks.Text());
+    }
+    sheets.reset();
+    for (const auto& [sheet, text] : changed)
+        m_pLedger->execute("Update chd.SysCsTab Set CsNa=? Where Cs=6 And CsN=?",
+                           {std::string_view(text), sheet});
 }
 
 int CPzMaker::FindCostSheet(char mark, const std::string& month, const std::string& number) {

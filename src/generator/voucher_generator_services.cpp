@@ -1,11 +1,14 @@
 #include "generator/voucher_generator_services.h"
 
+#include <algorithm>
 #include <memory>
 
 #include "generator/pz_maker.h"
 #include "generator/pz_maker_choosers.h"
 #include "generator/pz_maker_source_link.h"
+#include "platform/gbk.h"
 #include "platform/prompt.h"
+#include "platform/sql_error.h"
 
 bool GeneratorRunForVoucher(CDaoDatabase* ledger, QWidget* parent, int& kind, std::string& key,
                             std::vector<CPzLine>& lines) {
@@ -50,6 +53,8 @@ VoucherSourceAccess GeneratorAttachSource(CDaoDatabase* ledger, int kind, const 
         access.unavailableFile = attached.file;
     else if (attached.state == State::Unavailable)
         platform::prompt().message("打开关联数据文件失败！", platform::Icon::Stop);
+    else if (attached.state == State::Busy)
+        platform::prompt().message(platform::kDataFileBusy, platform::Icon::Stop);
     return access;
 }
 
@@ -75,6 +80,66 @@ bool GeneratorClearSource(CDaoDatabase* ledger, const std::string& mark, const s
     CPzMaker maker;
     maker.Init(ledger);
     return maker.ClearSource(mark, month, number);
+}
+
+namespace {
+
+// The data file attached for a class rename, with the catalogue that moves its marks.
+class ClassMarks : public VoucherClassMarks {
+  public:
+    ClassMarks(std::unique_ptr<CPzMaker> maker, std::unique_ptr<CPzMakerSourceLink> link)
+        : maker_(std::move(maker)), link_(std::move(link)) {}
+    void Rename(const std::string& oldCode, const std::string& newCode) override {
+        maker_->RenameClassMarks(oldCode, newCode);
+    }
+
+  private:
+    std::unique_ptr<CPzMaker> maker_;
+    std::unique_ptr<CPzMakerSourceLink> link_;
+};
+
+}  // namespace
+
+VoucherClassMarksAccess GeneratorClassMarks(CDaoDatabase* ledger, const std::string& oldCode) {
+    using State = CPzMakerAttachment::State;
+    auto maker = std::make_unique<CPzMaker>();
+    maker->Init(ledger);
+    // Only vouchers of the class that carry a mark of a data source need its file.
+    const std::string length = std::to_string(platform::gbkLength(oldCode));
+    platform::Statement marks(*ledger, "Select Distinct Trim(LY) From CerDir Where Left(Trim(CER)," + length +
+                                           ")=? And LY<>'0' And LY<>''");
+    marks.bind(1, std::string_view(oldCode));
+    std::string mark;
+    const auto& targets = maker->Targets();
+    while (mark.empty() && marks.step())
+        if (const std::string ly = marks.text(0);
+            std::any_of(targets.begin(), targets.end(),
+                        [&](const auto& t) { return !ly.empty() && t.Mark == ly[0]; }))
+            mark = ly;
+    marks.reset();
+    VoucherClassMarksAccess access;
+    if (mark.empty()) return access;
+    CPzMakerAttachment attached = maker->TryAttachSource(-1, mark, false);
+    const std::string file = attached.file.empty() ? std::string("（未设置）") : attached.file;
+    switch (attached.state) {
+        case State::Attached:
+            access.marks = std::make_unique<ClassMarks>(std::move(maker), std::move(attached.link));
+            break;
+        case State::NoSource:
+            break;
+        case State::Busy:
+            access.refusal = "关联数据文件“" + file + "”正被其他程序使用，凭证类别未修改，请稍后再试！";
+            break;
+        case State::Unavailable:
+            access.refusal =
+                "关联数据文件“" + file +
+                "”不能打开（或不属于本账套），生成凭证在单据上的标记不能随之改变，凭证类别未修改！";
+            break;
+        case State::Refused:
+            access.refusal = "关联数据文件“" + file + "”：" + attached.reason + "凭证类别未修改！";
+            break;
+    }
+    return access;
 }
 
 VoucherGeneratorHooks GeneratorVoucherHooks() {

@@ -7,6 +7,7 @@
 
 #include "core/data_access.h"
 #include "ledger/pz_line.h"
+#include "ledger/voucher_class.h"
 #include "vouchers/voucher_generator_hooks.h"
 
 class QWidget;
@@ -31,6 +32,12 @@ bool GeneratorMarkSource(CDaoDatabase* ledger, const std::string& mark, const st
                          const std::string& newNumber);
 bool GeneratorClearSource(CDaoDatabase* ledger, const std::string& mark, const std::string& month,
                           const std::string& number);
+
+// For a rename of the voucher class `oldCode`: nothing when no voucher of the class carries marks of a
+// data source; else the data file attached, ready to move the marks inside the rename's unit of
+// work; else (missing, unreadable, another account set's, or held by another program) a refusal
+// naming the file. Nobody is told here.
+VoucherClassMarksAccess GeneratorClassMarks(CDaoDatabase* ledger, const std::string& oldCode);
 
 // The hooks the voucher window and list run the generator through.
 VoucherGeneratorHooks GeneratorVoucherHooks();

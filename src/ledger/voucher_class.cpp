@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cctype>
 
+#include "core/data_type.h"
+#include "core/root_app.h"
 #include "platform/gbk.h"
 #include "platform/sql_quote.h"
 
@@ -31,6 +33,35 @@ std::string positiveDigits(std::string_view text) {
 
 long countOf(CDaoDatabase* db, const std::string& sql) {
     return GetSqlLong(db, sql);
+}
+
+VoucherClassMarksHook& MarksHook() {
+    static VoucherClassMarksHook hook;
+    return hook;
+}
+
+// The columns that hold voucher numbers in the tables module types register for a voucher's
+// deletion, state and references: "table", "month field,number field[,value field]".
+std::vector<std::pair<std::string, std::string>> RelatedNumberColumns() {
+    std::vector<std::pair<std::string, std::string>> columns;
+    CRootApp* app = CRootApp::Instance();
+    if (!app) return columns;
+    for (const auto& type : app->GetDataTypes())
+        for (const char* key :
+             {"CERDIR_DELETE", "CERDIR_UPDATE_CER", "CERDIR_UPDATE_MK", "CERDIR_UPDATE_OPNO"}) {
+            std::vector<std::string> tables, fields;
+            type->GetTableList(key, tables, fields);
+            for (std::size_t i = 0; i < tables.size() && i < fields.size(); ++i) {
+                const std::size_t first = fields[i].find(',');
+                if (first == std::string::npos) continue;
+                std::string number = fields[i].substr(first + 1, fields[i].find(',', first + 1) - first - 1);
+                std::pair<std::string, std::string> column{tables[i], std::move(number)};
+                if (!column.second.empty() &&
+                    std::find(columns.begin(), columns.end(), column) == columns.end())
+                    columns.push_back(std::move(column));
+            }
+        }
+    return columns;
 }
 
 std::string classCountSql(const std::string& code) {
@@ -114,7 +145,26 @@ bool AddVoucherClass(const CStr2Rec& record, CDaoDatabase* db) {
     return true;
 }
 
-bool RenameVoucherClass(const std::string& oldCode, const CStr2Rec& record, CDaoDatabase* db) {
+void SetVoucherClassMarksHook(VoucherClassMarksHook hook) {
+    MarksHook() = std::move(hook);
+}
+
+bool RenameVoucherClass(const std::string& oldCode, const CStr2Rec& record, CDaoDatabase* db,
+                        std::string* refusal) {
+    const bool recoded = record.m_strCode != oldCode;
+    // A code already taken is refused before the marks' file is looked for.
+    if (recoded &&
+        countOf(db, classCountSql(record.m_strCode) + " And Trim(CNO)<>" + platform::sqlQuote(oldCode)) > 0)
+        return false;
+    // Asked before the unit of work: the marks' file is attached to the connection outside it.
+    VoucherClassMarksAccess marks;
+    if (recoded && MarksHook()) {
+        marks = MarksHook()(db, oldCode);
+        if (!marks.refusal.empty()) {
+            if (refusal) *refusal = marks.refusal;
+            return false;
+        }
+    }
     const std::string oldQuoted = platform::sqlQuote(oldCode);
     const std::string newQuoted = platform::sqlQuote(record.m_strCode);
     platform::Transaction work(*db);
@@ -124,14 +174,19 @@ bool RenameVoucherClass(const std::string& oldCode, const CStr2Rec& record, CDao
                         " Where Trim(CNO)=" + oldQuoted,
                     platform::dbDenyWrite);
     if (renamed == 0 || countOf(db, classCountSql(record.m_strCode)) > 1) return false;
-    if (record.m_strCode != oldCode) {
+    if (recoded) {
         // The first L bytes of every voucher number of the class are the class code; opening rows
-        // carry no number and are left alone.
+        // carry no number and are left alone. One statement per column, whatever the vouchers.
         const std::string length = std::to_string(platform::gbkLength(oldCode));
-        for (const char* table : {"CerDir", "P0"})
-            db->execute(std::string("Update ") + table + " Set CER=" + newQuoted + "||Right(CER,Len(CER)-" +
-                            length + ") Where Left(Trim(CER)," + length + ")=" + oldQuoted,
+        std::vector<std::pair<std::string, std::string>> columns = {{"CerDir", "CER"}, {"P0", "CER"}};
+        for (auto& column : RelatedNumberColumns())
+            if (std::find(columns.begin(), columns.end(), column) == columns.end())
+                columns.push_back(std::move(column));
+        for (const auto& [table, n] : columns)
+            db->execute("Update " + table + " Set " + n + "=" + newQuoted + "||Right(" + n + ",Len(" + n +
+                            ")-" + length + ") Where Left(Trim(" + n + ")," + length + ")=" + oldQuoted,
                         platform::dbFailOnError);
+        if (marks.marks) marks.marks->Rename(oldCode, record.m_strCode);
     }
     work.commit();
     return true;

@@ -2,6 +2,8 @@
 // Voucher classes (table CerCls) and the voucher numbers built on them: a number is a class code
 // followed by digits, four characters in all ("A003", "AB12"). None of these functions speaks to the
 // user; the callers report.
+#include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -26,8 +28,31 @@ std::string GetVoucherClassName(const std::string& code, CDaoDatabase* db);
 int FindStr2RecByCode(const std::string& code, const std::vector<CStr2Rec>& classes);
 // False, with nothing changed, when the code exists, any voucher exists or the table refuses the row.
 bool AddVoucherClass(const CStr2Rec& record, CDaoDatabase* db);
-// Gives a class a new code and name, and the vouchers of the class the new code, in one unit of work.
-// False, with nothing changed, when the new code belongs to another class, the old code names no class
-// or the table refuses the values. Engine errors leave as
-// platform::SqlError after rollback.
-bool RenameVoucherClass(const std::string& oldCode, const CStr2Rec& record, CDaoDatabase* db);
+// Marks that files other than the year file keep of the vouchers of a class (the voucher generator's
+// in its data file, attached to the year file's connection while this lives).
+class VoucherClassMarks {
+  public:
+    virtual ~VoucherClassMarks() = default;
+    // Inside the rename's unit of work: every mark of a voucher of the old class takes the new code.
+    virtual void Rename(const std::string& oldCode, const std::string& newCode) = 0;
+};
+
+struct VoucherClassMarksAccess {
+    std::unique_ptr<VoucherClassMarks> marks;  // null: no marks to move
+    std::string refusal;                       // not empty: the rename must not go on, and why
+};
+
+// Filled in by the application: the marks of a class about to be renamed, asked before the rename's
+// unit of work begins. Empty: the vouchers carry no marks elsewhere.
+using VoucherClassMarksHook =
+    std::function<VoucherClassMarksAccess(CDaoDatabase* db, const std::string& oldCode)>;
+void SetVoucherClassMarksHook(VoucherClassMarksHook hook);
+
+// Gives a class a new code and name, and the vouchers of the class the new code, in one unit of work
+// with everything named by a voucher's number: its lines, the rows module types register for voucher
+// numbers and the marks of the hook above. False, with nothing changed, when the new code belongs to
+// another class, the old code names no class, the table refuses the values or the marks cannot move
+// (then `refusal`, when given, says why, naming the file). Engine errors leave as platform::SqlError
+// after rollback.
+bool RenameVoucherClass(const std::string& oldCode, const CStr2Rec& record, CDaoDatabase* db,
+                        std::string* refusal = nullptr);

@@ -8,6 +8,7 @@
 #include "ledger/voucher_class.h"
 #include "platform/gbk.h"
 #include "platform/prompt.h"
+#include "platform/sql_error.h"
 #include "res/voucher_class_ids.h"
 #include "ui/kw_edit.h"
 
@@ -114,9 +115,18 @@ bool CZwCerClsEditDlg::Validate() {
         Fail(text.c_str(), code_);
         return false;
     }
-    const bool stored = add_ ? AddVoucherClass(record_, db_) : RenameVoucherClass(openedCode_, record_, db_);
+    std::string refusal;
+    bool stored = false;
+    try {
+        stored =
+            add_ ? AddVoucherClass(record_, db_) : RenameVoucherClass(openedCode_, record_, db_, &refusal);
+    } catch (const platform::SqlError& error) {
+        // Rolled back over both files: another program holding one of them may let go soon.
+        Fail(platform::sqlErrorText(error).c_str(), code_);
+        return false;
+    }
     if (!stored) {
-        Fail("类别字已存在，请重输!", code_);
+        Fail(refusal.empty() ? "类别字已存在，请重输!" : refusal.c_str(), code_);
         return false;
     }
     CKwOpLog(1, kOperationVoucherClasses,

@@ -5,10 +5,12 @@
 #include <QCoreApplication>
 #include <QLabel>
 #include <QMenu>
+#include <memory>
 
 #include "account_dialog_fixture.h"
 #include "common/key_press.h"
 #include "core/op_log.h"
+#include "ledger/voucher_class.h"
 #include "ledger/voucher_class_edit_dlg.h"
 #include "res/command_ids.h"
 #include "res/voucher_class_ids.h"
@@ -86,6 +88,40 @@ TEST_F(VoucherClassDlgTest, ClassCodesShareOneLengthAndNeverRepeat) {
         EXPECT_EQ(dialog.isVisible(), *c.message != '\0');
         EXPECT_EQ(Stored(), c.stored);
     }
+}
+
+// The marks other files keep of the class's vouchers decide the rename: a refusal is what the user
+// reads, and marks that fail to move take the whole rename back.
+TEST_F(VoucherClassDlgTest, ARenameTheMarksCannotFollowChangesNothing) {
+    struct FailingMarks : VoucherClassMarks {
+        void Rename(const std::string&, const std::string&) override {
+            throw platform::SqlError("disk I/O error", "Update chd.GdDir", 10);
+        }
+    };
+    Classes({"A"});
+    Voucher("A001");
+    const auto rename = [&](VoucherClassMarksAccess answer) {
+        auto shared = std::make_shared<VoucherClassMarksAccess>(std::move(answer));
+        SetVoucherClassMarksHook([shared](CDaoDatabase*, const std::string& code) {
+            EXPECT_EQ(code, "A");
+            return std::move(*shared);
+        });
+        prompt.clear();
+        CZwCerClsEditDlg dialog(&db, {"A", "A类"}, false);
+        dialog.show();
+        test::setEditText(dialog, res::kVoucherClassCodeEdit, "B");
+        dialog.OnCommand(res::kVoucherClassOkButton);
+        SetVoucherClassMarksHook({});
+        return prompt.lastText();
+    };
+    EXPECT_EQ(rename({nullptr, "关联数据文件“/帐套/2006.CHD”正被其他程序使用，凭证类别未修改，请稍后再试！"}),
+              "关联数据文件“/帐套/2006.CHD”正被其他程序使用，凭证类别未修改，请稍后再试！");
+    EXPECT_EQ(rename({std::make_unique<FailingMarks>(), ""}),
+              "本次修改未能保存，已撤销：读写数据文件时发生输入输出错误（磁盘、网络或文件系统故障）！");
+    EXPECT_EQ(Stored(), Strings{"A:A类"});
+    EXPECT_EQ(Column("Select CER From CerDir"), Strings{"A001"});
+    EXPECT_EQ(rename({}), "");
+    EXPECT_EQ(Column("Select CER From CerDir"), Strings{"B001"});
 }
 
 TEST_F(VoucherClassDlgTest, ARefusedCodeCharacterSaysWhatIsAllowed) {
