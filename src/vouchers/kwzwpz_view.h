@@ -71,7 +71,7 @@ class CKwzwpzView : public CForthView {
     virtual bool RunTemplateUse(const std::string& number, int year, int month, int day,
                                 std::vector<CPzLine>& lines);
     // The lines put in before the caret's line; false, with a message, when there are none or a cell
-    // refuses a line's text (then none goes in).
+    // refuses a generated line's text (then none goes in).
     bool AppendEntryLines(const std::vector<CPzLine>& lines);
     // F2: the number on the field "凭证号", the account chooser elsewhere.
     void OnF2();

@@ -456,8 +456,11 @@ bool CKwzwpzView::AppendEntryLines(const std::vector<CPzLine>& lines) {
         doc.m_RowMarks.insert(doc.m_RowMarks.begin() + at + static_cast<long>(i), mark);
         doc.Hidden(at + static_cast<int>(i), CKwzwpzDoc::kHiddenFz).assign(1, '0');
     }
-    // A line the cells refuse is not dropped: the lines stay out, all of them, and the user is told.
-    if (const std::string refusal = RefusedEntryLine(lines, at); !refusal.empty()) {
+    // A generated line the cells refuse is not dropped, nor its amount or account: the voucher would
+    // then name documents it does not book. The lines stay out, all of them, and the user is told.
+    // Lines of a template or a carry keep what their cells take.
+    if (const std::string refusal = m_bGeneratorFill ? RefusedEntryLine(lines, at) : std::string();
+        !refusal.empty()) {
         const auto first = static_cast<long>(at), last = first + static_cast<long>(lines.size());
         doc.m_Rows.erase(doc.m_Rows.begin() + first, doc.m_Rows.begin() + last);
         doc.m_RowMarks.erase(doc.m_RowMarks.begin() + first, doc.m_RowMarks.begin() + last);
@@ -480,7 +483,8 @@ bool CKwzwpzView::AppendEntryLines(const std::vector<CPzLine>& lines) {
             KwCellText cell;
             GetCellText(row, position, "TEXT", cell, 0);
             const KwCellType type = CellTypeOf(cell, "TEXT");
-            // Checked above for every line; a column the account brings in keeps only what it takes.
+            // Generated lines were checked above; other lines, and a column the account brings in, keep
+            // only what their cells take.
             if (!CheckTypedValue(text, "", 0, type.spec, type.first, type.second)) continue;
             doc.m_Rows.at(row).at(position) = text;
             OnCellChanged(text, row, position, "TEXT");
