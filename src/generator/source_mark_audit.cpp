@@ -338,9 +338,9 @@ constexpr const char* kClearPurpose = "清除单据上的凭证标记";
 }  // namespace
 
 std::optional<SourceMarkAudit> AuditSourceMarks(CDaoDatabase& ledger) {
-    Attachment attachment(ledger);
-    if (!attachment.Attach(kAuditPurpose, false)) return std::nullopt;
     try {
+        Attachment attachment(ledger);
+        if (!attachment.Attach(kAuditPurpose, false)) return std::nullopt;
         // Only reads: another program may write meanwhile, and a clear checks each mark again.
         SourceMarkAudit audit;
         ListStaleDocuments(ledger, MarkFields(attachment.Maker()), audit.stale);
@@ -355,9 +355,9 @@ std::optional<SourceMarkAudit> AuditSourceMarks(CDaoDatabase& ledger) {
 
 bool ClearStaleSourceMarks(CDaoDatabase& ledger, const std::vector<StaleSourceMark>& rows) {
     if (rows.empty()) return true;
-    Attachment attachment(ledger);
-    if (!attachment.Attach(kClearPurpose, true)) return false;
     try {
+        Attachment attachment(ledger);
+        if (!attachment.Attach(kClearPurpose, true)) return false;
         platform::Transaction work(ledger);
         ClearDocuments(ledger, MarkFields(attachment.Maker()), rows);
         ClearSheets(ledger, attachment.Maker(), rows);
