@@ -10,7 +10,9 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
 
+#include "admin/data_check_marks_dlg.h"
 #include "admin/list_menu.h"
 #include "admin/var_table_dlg.h"
 #include "core/root_app.h"
@@ -262,17 +264,19 @@ CDataCheckDlg::CDataCheckDlg(CDaoDatabase* db, int year, QWidget* parent)
       months_(new QComboBox(this)),
       ok_(AddButton(res::kIdOk, QStringLiteral("&S.检测"))),
       cancel_(AddButton(res::kIdCancel, QStringLiteral("&X.取消"))),
-      variables_(AddButton(res::kDataCheckVariables, QStringLiteral("&V.变量表"))) {
+      variables_(AddButton(res::kDataCheckVariables, QStringLiteral("&V.变量表"))),
+      marks_(AddButton(res::kDataCheckMarks, QStringLiteral("&M.单据标记"))) {
     setWindowTitle(QStringLiteral("数据关系检测..."));
     SetControlId(list_, res::kDataCheckList);
     SetControlId(months_, res::kDataCheckMonth);
     auto* layout = new QGridLayout(this);
-    layout->addWidget(list_, 0, 0, 1, 5);
+    layout->addWidget(list_, 0, 0, 1, 6);
     layout->addWidget(new QLabel(QStringLiteral("月份："), this), 1, 0);
     layout->addWidget(months_, 1, 1);
     layout->addWidget(variables_, 1, 2);
-    layout->addWidget(ok_, 1, 3);
-    layout->addWidget(cancel_, 1, 4);
+    layout->addWidget(marks_, 1, 3);
+    layout->addWidget(ok_, 1, 4);
+    layout->addWidget(cancel_, 1, 5);
 }
 
 void CDataCheckDlg::OnInitDialog() {
@@ -296,9 +300,20 @@ void CDataCheckDlg::OnInitDialog() {
 }
 
 bool CDataCheckDlg::OnCommand(int id) {
+    if (id == res::kDataCheckMarks) {
+        OnSourceMarks();
+        return true;
+    }
     if (id != res::kDataCheckVariables) return CKwDlg::OnCommand(id);
     OnVariables();
     return true;
+}
+
+void CDataCheckDlg::OnSourceMarks() {
+    std::optional<SourceMarkAudit> audit = AuditSourceMarks(*db_);
+    if (!audit) return;
+    CDataCheckMarksDlg marks(db_, std::move(*audit), this);
+    marks.exec();
 }
 
 void CDataCheckDlg::OnVariables() {
@@ -322,7 +337,7 @@ bool CDataCheckDlg::Validate() {
 }
 
 void CDataCheckDlg::EnableControls(bool on) {
-    for (QWidget* control : std::initializer_list<QWidget*>{ok_, cancel_, variables_, list_, months_})
+    for (QWidget* control : std::initializer_list<QWidget*>{ok_, cancel_, variables_, marks_, list_, months_})
         control->setEnabled(on);
 }
 

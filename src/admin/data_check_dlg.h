@@ -80,6 +80,8 @@ class CDataCheckDlg : public CKwDlg {
     std::vector<int> m_numbers;
     bool OnCommand(int id) override;
     void OnVariables();
+    // Lists the marks generated vouchers left in the inventory file (dialog 799).
+    void OnSourceMarks();
     // The check of the selected rows, or of all when none is selected.
     void RunCheck();
 
@@ -97,4 +99,5 @@ class CDataCheckDlg : public CKwDlg {
     QPushButton* ok_;
     QPushButton* cancel_;
     QPushButton* variables_;
+    QPushButton* marks_;
 };

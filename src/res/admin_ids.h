@@ -125,4 +125,11 @@ inline constexpr int kFieldWidth = 1014;
 inline constexpr int kCmdPrintChart = 43019;
 inline constexpr int kCmdPrintDefaults = 43203;
 
+// Marks generated vouchers left in the inventory file 799, opened from the data-relationship check.
+inline constexpr int kDataCheckMarks = 1070;  // the button of dialog 797
+inline constexpr int kDlgDataCheckMarks = 799;
+inline constexpr int kMarksStaleList = 1000;
+inline constexpr int kMarksUnnamedList = 1001;
+inline constexpr int kMarksClear = 1002;
+
 }  // namespace res

@@ -1,0 +1,233 @@
+// Marks left behind in the inventory file where the user let a generated voucher be renumbered or
+// deleted while its file was away: listed by the data-relationship check and cleared there.
+#include "generator/source_mark_audit.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+
+#include "common/second_process_lock.h"
+#include "generator_fixture.h"
+#include "platform/sql_error.h"
+#include "platform/sql_read_error.h"
+#include "voucher_generation_fixture.h"
+#include "vouchers/pz_list.h"
+
+namespace generatortest {
+namespace {
+
+using platform::Answer;
+
+Strings StaleRows(const SourceMarkAudit& audit) {
+    Strings rows;
+    for (const StaleSourceMark& row : audit.stale)
+        rows.push_back(row.document + " " + row.number + " " + row.voucher + " " + row.place);
+    return rows;
+}
+
+Strings UnnamedRows(const SourceMarkAudit& audit) {
+    Strings rows;
+    for (const UnnamedGeneratedVoucher& row : audit.unnamed)
+        rows.push_back(row.voucher + " " + row.mark + " " + row.generator);
+    return rows;
+}
+
+// Vouchers generated, renumbered and deleted through the voucher window and list.
+struct LeftMarks : VoucherGeneration {
+    std::string file, away;
+    std::vector<std::string> settings = std::vector<std::string>(14);
+
+    void SetUp() override {
+        VoucherGeneration::SetUp();
+        file = set.folder() + "/2006.CHD";
+        away = set.folder() + "/存货备份.CHD";
+    }
+    // Generated voucher 03_0001 of purchases 000001 and 000002, saved.
+    void GenerateAndSave() {
+        Generate("0001");
+        ASSERT_TRUE(doc->SaveData(false));
+        view.reset();
+        doc.reset();
+    }
+    void MoveAway() {
+        source.reset();
+        ASSERT_EQ(std::rename(file.c_str(), away.c_str()), 0);
+    }
+    void BringBack() {
+        ASSERT_EQ(std::rename(away.c_str(), file.c_str()), 0);
+        source = std::make_unique<CDaoDatabase>(file);
+    }
+    SourceMarkAudit Audit() {
+        std::optional<SourceMarkAudit> audit = AuditSourceMarks(db);
+        EXPECT_TRUE(audit.has_value());
+        return audit.value_or(SourceMarkAudit{});
+    }
+};
+
+TEST_F(LeftMarks, ConsistentFilesListNothing) {
+    GenerateAndSave();
+    const SourceMarkAudit audit = Audit();
+    EXPECT_TRUE(audit.stale.empty());
+    EXPECT_TRUE(audit.unnamed.empty());
+    EXPECT_TRUE(prompt.texts().empty());
+}
+
+TEST_F(LeftMarks, ADocumentWhoseVoucherWasDeletedWhileTheFileWasAwayIsListedAndCleared) {
+    GenerateAndSave();
+    MoveAway();
+    {
+        CZwPzList list(&db, settings, 0);
+        list.Init();
+        list.BuildFilter();
+        ASSERT_EQ(list.GetItemCount(), 1);
+        list.SetItemSelected(0, true);
+        for (Answer answer : {Answer::Yes, Answer::Yes})
+            prompt.queueAnswer(answer);
+        list.DeleteSelected();
+    }
+    ASSERT_EQ(GetSqlLong(&db, "Select Count(*) From CerDir"), 0);
+    BringBack();
+    ASSERT_EQ(Marks(), (Strings{"000001:03_0001", "000002:03_0001", "000003:_"}));
+
+    const SourceMarkAudit audit = Audit();
+    EXPECT_EQ(StaleRows(audit), (Strings{"购货单 000001 03_0001 GdDir.TT/CER、P3.TT/CER",
+                                         "购货单 000002 03_0001 GdDir.TT/CER、P3.TT/CER"}));
+    EXPECT_TRUE(audit.unnamed.empty());
+    // Clearing one leaves the other marked.
+    ASSERT_TRUE(ClearStaleSourceMarks(db, {audit.stale[0]}));
+    EXPECT_EQ(Marks(), (Strings{"000001:_", "000002:03_0001", "000003:_"}));
+    EXPECT_EQ(P3Marked("03", "0001"), 1);
+    ASSERT_TRUE(ClearStaleSourceMarks(db, Audit().stale));
+    EXPECT_EQ(P3Marked("03", "0001"), 0);
+    EXPECT_TRUE(Audit().stale.empty());
+    // Free again: the purchases can be booked once more.
+    CPzMaker maker;
+    maker.Init(&db);
+    std::string mark;
+    EXPECT_TRUE(maker.CheckSourceFree(0, "000001000002", mark));
+}
+
+// Renumbered while the file was away, the voucher is named by no document; its documents name the
+// number it had, which a voucher typed by hand has taken since.
+TEST_F(LeftMarks, AVoucherRenumberedWhileTheFileWasAwayAndItsDocumentsAreBothListed) {
+    GenerateAndSave();
+    MoveAway();
+    Open("03_0001");
+    doc->m_Head.CER = "0002";
+    doc->ShowHead();
+    prompt.queueAnswer(Answer::Yes);
+    ASSERT_TRUE(doc->SaveData(false));
+    ASSERT_EQ(Ly("03", "0002"), "1");
+    ASSERT_EQ(Voucher("03", "0001"), 1);
+    BringBack();
+
+    const SourceMarkAudit audit = Audit();
+    EXPECT_EQ(StaleRows(audit), (Strings{"购货单 000001 03_0001 GdDir.TT/CER、P3.TT/CER",
+                                         "购货单 000002 03_0001 GdDir.TT/CER、P3.TT/CER"}));
+    EXPECT_EQ(UnnamedRows(audit), Strings{"03_0002 1 存货购进、存货损溢"});
+    ASSERT_TRUE(ClearStaleSourceMarks(db, audit.stale));
+    EXPECT_EQ(Marks(), (Strings{"000001:_", "000002:_", "000003:_"}));
+    EXPECT_EQ(UnnamedRows(Audit()), Strings{"03_0002 1 存货购进、存货损溢"});
+}
+
+// Marks of every kind written straight into the files.
+struct StoredMarks : GeneratorTest {
+    void SetUp() override {
+        GeneratorTest::SetUp();
+        // Generated vouchers of March: purchase 0001, sales cost 0003, sales revenue 0002, payment
+        // 0004, and purchase 0010 that no document names; 0006 typed by hand. The cost voucher
+        // 05_转01 of April's sheet, which the earlier layout cut to "05_转0".
+        for (const char* voucher :
+             {"'03','0001','1'", "'03','0003','2'", "'03','0002','6'", "'03','0004','7'", "'03','0010','1'",
+              "'03','0006','0'", "'05','转01','2'"})
+            Sql(std::string("Insert Into CerDir(T,TT,CER,LY) Values('20060331',") + voucher + ")");
+        Src("Insert Into GdDir(GNO,Yw,PTT,TT,CER,STT,SCER) Values('000001','0','03','03','0001','',''),"
+            "('000005','1','03','03','0003','03','0002'),('000006','1','03','','','03','0006')");
+        Src("Insert Into P3(GNO,Yw,PTT,TT,CER) Values('000001','0','03','03','0001'),"
+            "('000005','1','03','03','0003'),('000006','1','03','','')");
+        Src("Insert Into MoneySheetDir(JNO,Yw,TT,CER) "
+            "Values('000007','0','03','0004'),('000008','1','03','0009')");
+        Src("Insert Into MoneySheet(JNO,Yw,TT,CER) "
+            "Values('000007','0','03','0004'),('000008','1','03','0009'),"
+            "('000008','1','03','0009')");
+        // March: the sales cost voucher (made) and the transfer cost voucher (gone); April cut.
+        Src("Insert Into SysCsTab(Cs,CsN,CsNa,CsVal) Values(6,3,'03_000303_0005',''),(6,4,'05_转0','')");
+    }
+    SourceMarkAudit Audit() {
+        std::optional<SourceMarkAudit> audit = AuditSourceMarks(db);
+        EXPECT_TRUE(audit.has_value());
+        return audit.value_or(SourceMarkAudit{});
+    }
+};
+
+TEST_F(StoredMarks, MarksNamingNoGeneratedVoucherAreListedAndClearedAndNoOthers) {
+    const SourceMarkAudit audit = Audit();
+    // A mark naming a voucher typed by hand names no generated voucher; a cost sheet's slot is
+    // listed under its generator.
+    EXPECT_EQ(StaleRows(audit),
+              (Strings{"销货单 000006 03_0006 GdDir.STT/SCER",
+                       "应收账款结算单 000008 03_0009 MoneySheetDir.TT/CER、MoneySheet.TT/CER",
+                       "出库成本计算表 03 03_0005 SysCsTab.CsNa 内部调拨成本"}));
+    EXPECT_EQ(UnnamedRows(audit), Strings{"03_0010 1 存货购进、存货损溢"});
+
+    ASSERT_TRUE(ClearStaleSourceMarks(db, audit.stale));
+    EXPECT_EQ(SrcText("Select Group_Concat(GNO||':'||TT||'_'||CER||'/'||STT||'_'||SCER,' ') From GdDir"),
+              "000001:03_0001/_ 000005:03_0003/03_0002 000006:_/_");
+    EXPECT_EQ(SrcText("Select Group_Concat(JNO||':'||TT||'_'||CER,' ') From MoneySheet"),
+              "000007:03_0004 000008:_ 000008:_");
+    EXPECT_EQ(SrcText("Select Group_Concat(JNO||':'||TT||'_'||CER,' ') From MoneySheetDir"),
+              "000007:03_0004 000008:_");
+    EXPECT_EQ(SrcText("Select Trim(CsNa) From SysCsTab Where Cs=6 And CsN=3"), "03_0003");
+    EXPECT_EQ(SrcText("Select CsNa From SysCsTab Where Cs=6 And CsN=4"), "05_转0");
+    EXPECT_EQ(GetSqlLong(&db, "Select Count(*) From CerDir"), 7);
+    EXPECT_TRUE(Audit().stale.empty());
+}
+
+// Between the list and the clear a voucher took a listed number: its mark stays. A failure in the
+// middle of the clear leaves every mark as it was.
+TEST_F(StoredMarks, AClearIsOneUnitOfWorkAndSparesAMarkWhoseVoucherCameBack) {
+    const SourceMarkAudit audit = Audit();
+    ASSERT_EQ(audit.stale.size(), 3u);
+    Src("Create Trigger refuse Before Update On MoneySheet Begin Select Raise(Abort,'磁盘已满'); End");
+    EXPECT_FALSE(ClearStaleSourceMarks(db, audit.stale));
+    EXPECT_EQ(prompt.lastText(), "本次修改未能保存，已撤销：磁盘已满");
+    EXPECT_EQ(StaleRows(Audit()).size(), 3u);
+    EXPECT_EQ(SrcText("Select STT||'_'||SCER From GdDir Where GNO='000006'"), "03_0006");
+    Src("Drop Trigger refuse");
+
+    Sql("Update CerDir Set LY='6' Where CER='0006'");
+    ASSERT_TRUE(ClearStaleSourceMarks(db, audit.stale));
+    EXPECT_EQ(SrcText("Select STT||'_'||SCER From GdDir Where GNO='000006'"), "03_0006");
+    EXPECT_TRUE(Audit().stale.empty());
+}
+
+TEST_F(StoredMarks, AMissingFileIsNamedAndABusyOneToldInTheProgramsWords) {
+    source.reset();
+    const std::string away = set.folder() + "/别处.CHD";
+    ASSERT_EQ(std::rename(sourcePath.c_str(), away.c_str()), 0);
+    EXPECT_FALSE(AuditSourceMarks(db).has_value());
+    EXPECT_EQ(prompt.lastText(),
+              "存货数据文件“" + sourcePath + "”不存在或不能打开，不能检查单据上的凭证标记！");
+    ASSERT_EQ(std::rename(away.c_str(), sourcePath.c_str()), 0);
+
+    const SourceMarkAudit audit = Audit();
+    {
+        // Another program writing: the list reads, the clear waits and gives up.
+        test::SecondProcessLock lock(sourcePath, test::LockKind::Write);
+        ASSERT_TRUE(lock.held());
+        EXPECT_EQ(Audit().stale.size(), 3u);
+        EXPECT_FALSE(ClearStaleSourceMarks(db, audit.stale));
+        EXPECT_EQ(prompt.lastText(), platform::kDataFileBusy);
+    }
+    {
+        test::SecondProcessLock lock(sourcePath, test::LockKind::Exclusive);
+        ASSERT_TRUE(lock.held());
+        prompt.clear();
+        EXPECT_FALSE(AuditSourceMarks(db).has_value());
+        EXPECT_EQ(prompt.texts(), Strings{platform::kDataFileUnreadable});
+    }
+    EXPECT_EQ(Audit().stale.size(), 3u);
+}
+
+}  // namespace
+}  // namespace generatortest
