@@ -4,7 +4,6 @@
 // with one of those marks.
 #include "generator/source_mark_audit.h"
 
-#include <QFileInfo>
 #include <algorithm>
 #include <cctype>
 #include <map>
@@ -16,7 +15,6 @@
 #include "generator/pz_maker_source_link.h"
 #include "platform/prompt.h"
 #include "platform/sql_error.h"
-#include "platform/sql_error_kind.h"
 #include "platform/sql_quote.h"
 #include "platform/sql_read_error.h"
 
@@ -163,19 +161,6 @@ class Attachment {
     bool Attach(const char* purpose, bool writing) {
         constexpr int kInventorySource = 0;
         const std::string named = maker_.SourceFileName(kInventorySource);
-        // A file another program holds is busy, not missing: said in the program's own words before
-        // the generator's search would take it for a file it cannot open.
-        if (!named.empty() && QFileInfo::exists(QString::fromStdString(named))) {
-            try {
-                // Opening reads the file's schema, which another program's exclusive lock refuses.
-                CDaoDatabase probe(named, CDaoDatabase::OpenMode::Existing);
-            } catch (const platform::SqlError& error) {
-                if (platform::heldByAnotherConnection(error)) {
-                    Stop(writing ? platform::kDataFileBusy : platform::kDataFileUnreadable);
-                    return false;
-                }
-            }
-        }
         // A purchase voucher's way to its file: the inventory file serves every generator.
         CPzMakerAttachment attached = maker_.TryAttachSource(0, {});
         switch (attached.state) {
@@ -183,6 +168,10 @@ class Attachment {
                 link_ = std::move(attached.link);
                 return true;
             case CPzMakerAttachment::State::Refused:
+                return false;
+            case CPzMakerAttachment::State::Busy:
+                // Held by another program: busy, not missing.
+                Stop(writing ? platform::kDataFileBusy : platform::kDataFileUnreadable);
                 return false;
             default:
                 break;
