@@ -44,7 +44,7 @@ void CKwbbData::SetDefaults() {
     nLpFact = 100;
     nScrFact = 100;
     rectBound = {200, 250, 200, 200};
-    rectStatic = {1, 2, 1, 1};
+    rectStatic = bb::kDefaultFixed;
     sizePaper = {2100, 2970};
     nPrintMode = 0;
     ptCur = ptSelFrom = ptSelTo = {};
@@ -66,6 +66,23 @@ void CKwbbData::SetDefaults() {
     aLineType.assign(1, CBbPair{1, 1});
     aLineColor.assign(1, CBbPair{bb::kDefaultGridColor, bb::kDefaultGridColor});
     varTable.Clear();
+}
+
+namespace {
+
+// Leading and trailing fixed counts cut down to leave at least one body line of `count`.
+void FitFixed(std::int32_t& leading, std::int32_t& trailing, std::int32_t count) {
+    const std::int32_t most = std::max(count - 1, 0);
+    trailing = std::min(trailing, std::max(most - leading, 0));
+    leading = std::min(leading, most - trailing);
+}
+
+}  // namespace
+
+void CKwbbData::FitDefaultFixed() {
+    if (rectStatic != bb::kDefaultFixed) return;
+    FitFixed(rectStatic.left, rectStatic.right, nColNum);
+    FitFixed(rectStatic.top, rectStatic.bottom, nRowNum);
 }
 
 void CKwbbData::Assign(const CKwbbData& other) {

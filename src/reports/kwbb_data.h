@@ -47,6 +47,8 @@ inline constexpr std::int32_t kMaxColumns = 702;
 inline bool SizeFits(std::int64_t rows, std::int64_t columns) {
     return rows >= 0 && rows <= kMaxRows && columns >= 0 && columns <= kMaxColumns;
 }
+// The fixed reference columns and rows a new sheet is printed with: left, top, right, bottom.
+inline constexpr CBbRect kDefaultFixed{1, 2, 1, 1};
 }  // namespace bb
 
 class CKwbbData {
@@ -59,6 +61,10 @@ class CKwbbData {
     // grid point of an empty sheet, no variables. Every per-cell and per-point array is emptied too,
     // so the sheet is consistent afterwards.
     void SetDefaults();
+    // A sheet that still has the default fixed columns and rows keeps as many of them as leave one
+    // body column and one body row to print, the trailing ones given up first. Any other set-up is
+    // the user's and stays as it is.
+    void FitDefaultFixed();
     // Copies everything but the variable table, which the target keeps.
     void Assign(const CKwbbData& other);
 

@@ -44,11 +44,21 @@ void InsertCopies(std::vector<T>& values, std::size_t at, int count, std::ptrdif
     values.insert(values.begin() + static_cast<std::ptrdiff_t>(at), static_cast<std::size_t>(count), value);
 }
 
+bool IsEmpty(const CKwbbData& sheet) {
+    return sheet.nRowNum <= 0 || sheet.nColNum <= 0;
+}
+
+// A sheet's first rows and columns settle its default fixed ones: a small table keeps a body to print.
+void FitFixedOnceFilled(CKwbbData& sheet, bool wasEmpty) {
+    if (wasEmpty && !IsEmpty(sheet)) sheet.FitDefaultFixed();
+}
+
 }  // namespace
 
 void CKwbbDoc::InsertRows(int start, int count) {
     CKwbbData& sheet = m_dataMain;
     if (count <= 0) return;
+    const bool wasEmpty = IsEmpty(sheet);
     FitArrays(sheet);
     const int rows = sheet.nRowNum;
     const int columns = sheet.nColNum;
@@ -94,11 +104,13 @@ void CKwbbDoc::InsertRows(int start, int count) {
     sheet.aNumFormat.insert(sheet.aNumFormat.begin() + at, cells, CBbPair{2, 2});
     sheet.aCells.insert(sheet.aCells.begin() + at, cells, std::string());
     sheet.nRowNum += count;
+    FitFixedOnceFilled(sheet, wasEmpty);
 }
 
 void CKwbbDoc::InsertCols(int start, int count) {
     CKwbbData& sheet = m_dataMain;
     if (count <= 0) return;
+    const bool wasEmpty = IsEmpty(sheet);
     FitArrays(sheet);
     const int rows = sheet.nRowNum;
     const int columns = sheet.nColNum;
@@ -138,6 +150,7 @@ void CKwbbDoc::InsertCols(int start, int count) {
                             static_cast<std::size_t>(count), std::string());
     }
     sheet.nColNum += count;
+    FitFixedOnceFilled(sheet, wasEmpty);
 }
 
 namespace {

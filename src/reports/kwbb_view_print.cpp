@@ -10,6 +10,7 @@
 #include <QPainter>
 #include <QPrintPreviewDialog>
 #include <QPrinter>
+#include <string>
 
 #include "platform/prompt.h"
 #include "reports/bb_page_setup_dlg.h"
@@ -34,6 +35,19 @@ double FactorOf(int resolution, int size) {
 
 int PenUnitOf(const PrinterCaps& caps) {
     return caps.horzSize > 0 ? std::max(1, caps.horzRes / (caps.horzSize * 4)) : 1;
+}
+
+// Why a sheet gives no page: no cells, fixed rows or columns taking every one, or no room on paper.
+std::string NothingToPrint(const CKwbbDoc& doc) {
+    const CKwbbData& sheet = doc.m_dataMain;
+    CBbRect body;
+    if (sheet.nRowNum <= 0 || sheet.nColNum <= 0) return "报表没有行、栏，没有可打印的内容！";
+    if (!doc.GetSheetLengthWidth(body))
+        return "固定参照行、栏占满了整张报表，没有可打印的内容！\n请在“打印页面设置”中减少固定行数或固定栏数"
+               "。";
+    return "页边距和固定参照行、栏占满了纸张，没有打印正文的地方！\n请在“打印页面设置”中调整页边距、固定行数"
+           "、"
+           "固定栏数或打印比例。";
 }
 
 class CKwbbPrinter : public CKwPrinter {
@@ -91,7 +105,10 @@ bool CKwbbPrinter::PreparePages(CPrintInfo& info) {
     if (narrow) platform::prompt().message(std::string(narrow) + "边纸边距太小！", platform::Icon::Stop);
 
     const CBbPair pages = doc_.CountPages(sheet.nLpFact);
-    if (pages.x * pages.y == 0) return false;
+    if (pages.x * pages.y == 0) {
+        platform::prompt().message(NothingToPrint(doc_), platform::Icon::Stop);
+        return false;
+    }
     doc_.m_nPagesAcross = pages.x;
     doc_.m_nPagesDown = pages.y;
     doc_.m_nFirstPageCol = 0;

@@ -232,13 +232,21 @@ void CKwMainFrm::ShowMenus(QMenu* bar) {
 
 void CKwMainFrm::InsertModuleMenu(CKwDataType* type) {
     QMenuBar* bar = menuBar();
-    if (const QList<QAction*> menus = bar->actions(); menus.size() == 5) bar->removeAction(menus[1]);
-    if (!ActiveChild() && type) {
+    // Only the menu put in here goes: a document window's bar may have five menus of its own, and
+    // the frame's menus kept aside while it shows must not bring an earlier module's menu back.
+    if (moduleMenu_) {
+        QAction* earlier = moduleMenu_->menuAction();
+        bar->removeAction(earlier);
+        ownMenus_.removeAll(earlier);
+        moduleMenu_ = nullptr;
+    }
+    if (!ActiveChild() && !showingChildMenus_ && type) {
         if (QMenu* setup = type->GetModuleMenu()) {
             setup->setTitle(QStringLiteral("设置(&S)"));
             const QList<QAction*> menus = bar->actions();
             bar->insertMenu(menus.size() > 1 ? menus[1] : nullptr, setup);
             WatchMenu(*setup);
+            moduleMenu_ = setup;
         }
     }
     bar->update();

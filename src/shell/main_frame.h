@@ -5,6 +5,8 @@
 // and keys through the active view, its document and child frame, itself and the application, and
 // stores the template box's placement and tab when it closes.
 #include <QMainWindow>
+#include <QMenu>
+#include <QPointer>
 #include <memory>
 #include <string>
 
@@ -18,7 +20,6 @@ class CMdiClient;
 class COutBox;
 class QLabel;
 class QMdiSubWindow;
-class QMenu;
 class QToolBar;
 
 class CKwMainFrm : public QMainWindow, public CommandTarget {
@@ -65,7 +66,7 @@ class CKwMainFrm : public QMainWindow, public CommandTarget {
     void SetMessageText(const QString& text);
 
     // The module's set-up menu as the second top-level menu "设置(&S)" while no document window is
-    // active; a menu bar of exactly five menus first loses its second.
+    // active, in place of the one this put there before (the others stay).
     void InsertModuleMenu(CKwDataType* type);
     // A document window has closed and left the client area. When it was the last, the frame's own
     // menus and bars come back, with the current module's set-up menu, and its template window takes
@@ -116,4 +117,5 @@ class CKwMainFrm : public QMainWindow, public CommandTarget {
     QLabel* panes_[4] = {};
     QList<QAction*> ownMenus_;  // the frame's menus while a document window's bar is shown
     bool showingChildMenus_ = false;
+    QPointer<QMenu> moduleMenu_;  // the module's set-up menu now in the bar (or kept in ownMenus_)
 };

@@ -16,6 +16,7 @@
 #include <QToolBar>
 #include <algorithm>
 #include <cstdio>
+#include <filesystem>
 #include <functional>
 #include <iterator>
 #include <limits>
@@ -32,6 +33,7 @@
 #include "report_fixture.h"
 #include "reports/bb_data_type.h"
 #include "reports/bb_page_setup_dlg.h"
+#include "reports/bb_row_col_dlg.h"
 #include "reports/kwbb_catalog_tree.h"
 #include "reports/kwbb_child_frm.h"
 #include "reports/kwbb_doc.h"
@@ -141,6 +143,47 @@ TEST(ReportPages, NoRoomForBodyCellsGivesNoPages) {
     EXPECT_EQ(doc.CountPages(100).y, 15);  // 770 a strip: two strips a page
     doc.TogglePrintByCol();
     EXPECT_FALSE(doc.m_bPrintByRow) << "the two print modes exclude each other";
+}
+
+// A new report gets its rows and columns from 增加行、栏: its default fixed ones (上边 2, 下边 1,
+// 左边 1, 右边 1) leave a body to print on a small table, the trailing ones given up first.
+TEST(ReportPages, ANewSheetsDefaultFixedRowsAndColumnsLeaveABody) {
+    const struct {
+        int rows;
+        int columns;
+        CBbRect fixed;
+    } cases[] = {
+        {7, 2, {1, 2, 0, 1}}, {3, 3, {1, 2, 1, 0}}, {2, 1, {0, 1, 0, 0}},
+        {1, 1, {0, 0, 0, 0}}, {4, 3, {1, 2, 1, 1}}, {60, 20, {1, 2, 1, 1}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.rows) + " x " + std::to_string(c.columns));
+        CKwbbDoc doc;
+        doc.InsertRows(0, c.rows);
+        EXPECT_EQ(doc.m_dataMain.rectStatic, bb::kDefaultFixed) << "rows alone are no table yet";
+        doc.InsertCols(0, c.columns);
+        EXPECT_EQ(doc.m_dataMain.rectStatic, c.fixed);
+        const CBbPair pages = doc.CountPages(100);
+        EXPECT_GT(pages.x * pages.y, 0);
+        // Growing it later changes nothing.
+        doc.InsertCols(0, 3);
+        EXPECT_EQ(doc.m_dataMain.rectStatic, c.fixed);
+    }
+    // A set-up that is no longer the default is the user's: it stays, even leaving nothing.
+    CKwbbDoc doc;
+    doc.m_dataMain.rectStatic = {2, 0, 0, 0};
+    doc.InsertCols(0, 2);
+    doc.InsertRows(0, 7);
+    EXPECT_EQ(doc.m_dataMain.rectStatic, (CBbRect{2, 0, 0, 0}));
+    EXPECT_EQ(doc.CountPages(100), (CBbPair{}));
+    // So does a stored one: a small report saved with the default reads back as it was saved.
+    test::TempFolder folder;
+    platform::ScopedScriptedPrompt prompt;
+    const std::string path = folder.file("small.kvz");
+    ASSERT_TRUE(test::SizedSheet(7, 2).SaveFile(path));
+    CKwbbData stored;
+    ASSERT_TRUE(stored.LoadFile(path));
+    EXPECT_EQ(stored.rectStatic, bb::kDefaultFixed);
 }
 
 // A report file from elsewhere with negative fixed columns or margins past any int: read back, its
@@ -346,6 +389,22 @@ struct ReportPrinting : ::testing::Test {
         sheet.aColWidth[0] = 500;
         frame->View().MoveCurrentCell(0, 0);
     }
+    // 编辑 → 增加行、栏 on the new report; the title cell and every other cell named by its place.
+    void AddRowsAndColumns(int rows, int columns) {
+        test::answerModal<CBbRowColDlg>([&](CBbRowColDlg& dialog) {
+            test::setEditText(dialog, res::kRowsColsRows, std::to_string(rows));
+            test::setEditText(dialog, res::kRowsColsColumns, std::to_string(columns));
+            dialog.OnCommand(res::kIdOk);
+        });
+        ASSERT_TRUE(app.ExecuteCommand(res::kCmdInsertRowsCols));
+        CKwbbDoc& doc = frame->Document();
+        ASSERT_EQ(doc.m_dataMain.nRowNum, rows);
+        ASSERT_EQ(doc.m_dataMain.nColNum, columns);
+        for (int row = 0; row < rows; ++row)
+            for (int column = 0; column < columns; ++column)
+                doc.SetLayerText(column, row, ColumnIndexToLetters(column) + std::to_string(row + 1), 0);
+        doc.SetLayerText(0, 0, "收支表", 0);
+    }
     std::vector<std::string> PrintToPdf(const std::string& name) {
         const std::string pdf = out.file(name);
         prompt.queuePath(pdf);
@@ -422,6 +481,74 @@ TEST_F(ReportPrinting, SetUpThroughTheMenuPrintedToPdfWithFixedRowsAndColumnsOnE
     EXPECT_EQ(std::count(words.begin(), words.end(), "B2"), 7);
     EXPECT_EQ(std::count(words.begin(), words.end(), "B9"), 1);
     EXPECT_EQ(std::count(words.begin(), words.end(), "B10"), 0);
+}
+
+// A 7 × 2 report made through 增加行、栏 and printed without touching its page set-up.
+TEST_F(ReportPrinting, ASmallNewReportPrintsToPdfWithTheDefaultSetUp) {
+    AddRowsAndColumns(7, 2);
+    CKwbbDoc& doc = frame->Document();
+    EXPECT_EQ(doc.m_dataMain.rectStatic, (CBbRect{1, 2, 0, 1}));
+    const std::vector<std::string> pages = PrintToPdf("small.pdf");
+    ASSERT_EQ(pages.size(), 1u);
+    const std::set<std::string> words = Words(pages[0]);
+    for (const char* cell : {"收支表", "A2", "B2", "A3", "B3", "B6", "A7", "B7"})
+        EXPECT_TRUE(words.count(cell)) << cell;
+    EXPECT_TRUE(prompt.messages().empty()) << prompt.lastText();
+
+    int shown = -1;
+    test::answerModal<QPrintPreviewDialog>([&](QPrintPreviewDialog& dialog) {
+        auto* preview = dialog.findChild<QPrintPreviewWidget*>();
+        preview->updatePreview();
+        shown = preview->pageCount();
+        dialog.reject();
+    });
+    ASSERT_TRUE(app.ExecuteCommand(res::kCmdPrintPreview));
+    EXPECT_EQ(shown, 1);
+}
+
+// A set-up of the user's that leaves no body cells, or no room on the paper, is named when printing
+// or previewing; nothing is printed.
+TEST_F(ReportPrinting, ASetUpLeavingNothingToPrintSaysSo) {
+    AddRowsAndColumns(7, 2);
+    CKwbbData& sheet = frame->Document().m_dataMain;
+    const struct {
+        const char* what;
+        std::vector<std::pair<int, const char*>> fields;
+        const char* message;
+    } cases[] = {
+        {"both columns fixed",
+         {{res::kPageSetupFixedLeft, "1"}, {res::kPageSetupFixedRight, "1"}},
+         "固定参照行、栏占满了整张报表，没有可打印的内容！\n请在“打印页面设置”中减少固定行数或固定栏数。"},
+        {"every row fixed",
+         {{res::kPageSetupFixedTop, "4"}, {res::kPageSetupFixedBottom, "3"}},
+         "固定参照行、栏占满了整张报表，没有可打印的内容！\n请在“打印页面设置”中减少固定行数或固定栏数。"},
+        {"margins as wide as the paper",
+         {{res::kPageSetupLeft, "105"}, {res::kPageSetupRight, "105"}},
+         "页边距和固定参照行、栏占满了纸张，没有打印正文的地方！\n请在“打印页面设置”中调整页边距、固定行数、"
+         "固定栏数或打印比例。"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        sheet.rectStatic = {1, 2, 0, 1};
+        sheet.rectBound = {200, 250, 200, 200};
+        test::answerModal<CBbPageSetupDlg>([&c](CBbPageSetupDlg& dialog) {
+            for (const auto& [id, text] : c.fields)
+                dialog.control<QLineEdit>(id)->setText(QString::fromUtf8(text));
+            dialog.OnCommand(res::kIdOk);
+            if (dialog.isVisible()) dialog.reject();
+        });
+        ASSERT_TRUE(app.ExecuteCommand(res::kCmdPageSetup));
+        ASSERT_TRUE(prompt.messages().empty()) << "the dialog took the set-up: " << prompt.lastText();
+        for (const int command : {res::kCmdPrint, res::kCmdPrintPreview}) {
+            SCOPED_TRACE(command);
+            const std::string pdf = out.file("nothing.pdf");
+            prompt.queuePath(pdf);
+            ASSERT_TRUE(app.ExecuteCommand(command));
+            EXPECT_EQ(prompt.texts(), (std::vector<std::string>{c.message}));
+            EXPECT_FALSE(std::filesystem::exists(pdf));
+            prompt.clear();
+        }
+    }
 }
 
 TEST_F(ReportPrinting, PreviewShowsThePagesAndLeavesTheBarsAsTheyWere) {

@@ -134,12 +134,25 @@ TEST_F(MainFrame, TheSetUpMenuFollowsTheTabWhileNoDocumentIsActive) {
     EXPECT_EQ(MenuTitles(), withSetup);
 }
 
-TEST_F(MainFrame, OnlyAMenuBarOfFiveLosesItsSecondMenu) {
-    frame().menuBar()->addMenu(QStringLiteral("窗口(&W)"));
-    frame().menuBar()->addMenu(QStringLiteral("其他"));
-    ASSERT_EQ(MenuTitles().size(), 7);
+TEST_F(MainFrame, ATabChangeTakesAwayOnlyTheSetUpMenuItPutThere) {
+    // Five menus without 设置: none of them goes.
     app.box().SelectModule(1);
-    EXPECT_EQ(MenuTitles().size(), 7);
+    frame().menuBar()->addMenu(QStringLiteral("窗口(&W)"));
+    const QStringList five = {"文件(&F)", "系统(&X)", "查看(&V)", "帮助(&H)", "窗口(&W)"};
+    ASSERT_EQ(MenuTitles(), five);
+    app.box().SelectModule(1);
+    EXPECT_EQ(MenuTitles(), five);
+    // Seven with it: 设置 alone goes and comes back.
+    app.box().SelectModule(0);
+    frame().menuBar()->addMenu(QStringLiteral("其他"));
+    const QStringList seven = {"文件(&F)", "设置(&S)", "系统(&X)", "查看(&V)",
+                               "帮助(&H)", "窗口(&W)", "其他"};
+    ASSERT_EQ(MenuTitles(), seven);
+    app.box().SelectModule(1);
+    EXPECT_EQ(MenuTitles(),
+              QStringList({"文件(&F)", "系统(&X)", "查看(&V)", "帮助(&H)", "窗口(&W)", "其他"}));
+    app.box().SelectModule(0);
+    EXPECT_EQ(MenuTitles(), seven);
 }
 
 TEST_F(MainFrame, RenamingATabAcceptsAnEmptyLabelAndStoresIt) {
