@@ -6,7 +6,9 @@
 #include "core/year_file_check.h"
 #include "platform/journal_mode.h"
 #include "platform/prompt.h"
+#include "platform/sql_error_kind.h"
 #include "platform/sql_quote.h"
+#include "platform/sql_read_error.h"
 
 using platform::sqlQuote;
 
@@ -15,6 +17,12 @@ namespace {
 // The account-set group folder the log-on dialog starts from.
 std::string DefaultRootFolder() {
     return GetDataDrive() + "/Quibra数据/";
+}
+
+// A file another program holds for itself is no broken file: the user is told so and may try again.
+bool TellHeld(bool showMessages) {
+    if (showMessages) platform::prompt().message(platform::kDataFileUnreadable, platform::Icon::Stop);
+    return false;
 }
 
 }  // namespace
@@ -80,7 +88,11 @@ bool CKwDataFile::Open(std::string path, std::string operatorCode, bool showMess
     std::unique_ptr<CDaoDatabase> db;
     try {
         db = std::make_unique<CDaoDatabase>(check.path);
-    } catch (const platform::SqlError&) {
+    } catch (const platform::SqlError& error) {
+        if (platform::heldByAnotherConnection(error)) {
+            m_nLastError = kYearFileCannotOpen;
+            return TellHeld(showMessages);
+        }
         return Fail(kYearFileCannotOpen, showMessages);
     }
     // Another client may have left the file on a write-ahead log, under which a transaction over the
@@ -110,7 +122,11 @@ bool CKwDataFile::ReadSysTab(bool showMessages) {
     set.m_strTextName = {"Expr1002", "Expr1003", "Expr1004", "Expr1005", "Expr1006"};
     try {
         set.Open("SELECT PY,MM,rtrim(NA),rtrim(KJ),rtrim(AN),rtrim(T1),rtrim(T13) FROM SYSTAB");
-    } catch (const platform::SqlError&) {
+    } catch (const platform::SqlError& error) {
+        if (platform::heldByAnotherConnection(error)) {
+            m_nLastError = kYearFileCannotOpen;
+            return TellHeld(showMessages);
+        }
         // A database without the table holds no environment either.
         return Fail(kYearFileNoSysTab, showMessages);
     }
