@@ -6,6 +6,8 @@
 #include <cctype>
 
 #include "platform/journal_mode.h"
+#include "platform/prompt.h"
+#include "platform/sql_error_kind.h"
 
 namespace {
 
@@ -112,7 +114,7 @@ void RunPlain(CDaoDatabase& db, const std::string& sql) {
     if (sqlite3_exec(db.handle(), sql.c_str(), nullptr, nullptr, &error) != SQLITE_OK) {
         const std::string message = error ? error : db.lastError();
         sqlite3_free(error);
-        throw platform::SqlError(message, sql);
+        throw platform::SqlError(message, sql, sqlite3_extended_errcode(db.handle()));
     }
 }
 
@@ -139,8 +141,28 @@ bool NeedsRebuild(CDaoDatabase& db, const std::string& table) {
     return text.find("COLLATE GBK") != std::string::npos || text.find("LEN(") != std::string::npos;
 }
 
-// Rebuilds the table with its own columns (every one, also those another program added) declared plain.
+bool IsOwnIndex(const std::string& name) {
+    return std::ranges::any_of(
+        kIndexes, [&](const Index& index) { return sqlite3_stricmp(index.name, name.c_str()) == 0; });
+}
+
+// The definitions of the indexes and triggers another program made on the table, indexes first: the
+// table's drop takes them along. Our own indexes are made again by name.
+std::vector<std::string> OutsideDefinitions(CDaoDatabase& db, const std::string& table) {
+    std::vector<std::string> definitions;
+    platform::Statement found(db,
+                              "Select name,sql From sqlite_master Where type In ('index','trigger') And "
+                              "tbl_name=? Collate NOCASE And sql Is Not Null Order By type='trigger',rowid");
+    found.bind(1, std::string_view(table));
+    while (found.step())
+        if (!IsOwnIndex(found.text(0))) definitions.push_back(found.text(1));
+    return definitions;
+}
+
+// Rebuilds the table with its own columns (every one, also those another program added) declared plain,
+// with the other program's indexes and triggers on it made again as they were.
 void RebuildPlain(CDaoDatabase& db, const std::string& table) {
+    const std::vector<std::string> outside = OutsideDefinitions(db, table);
     std::vector<Column> columns;
     std::vector<std::string> names, types;
     {
@@ -160,7 +182,19 @@ void RebuildPlain(CDaoDatabase& db, const std::string& table) {
     CreatePlainTable(db, rebuilt, columns);
     RunPlain(db, "Insert Into " + rebuilt + "(" + list + ") Select " + list + " From " + table);
     RunPlain(db, "Drop Table " + table);
-    RunPlain(db, "Alter Table " + rebuilt + " Rename To " + table);
+    // Another program's triggers on other tables may name the table, which is gone for this moment: the
+    // engine's renaming would check them and refuse. The names stay as they were, so nothing needs
+    // rewriting.
+    RunPlain(db, "PRAGMA legacy_alter_table=ON");
+    try {
+        RunPlain(db, "Alter Table " + rebuilt + " Rename To " + table);
+    } catch (const platform::SqlError&) {
+        RunPlain(db, "PRAGMA legacy_alter_table=OFF");
+        throw;
+    }
+    RunPlain(db, "PRAGMA legacy_alter_table=OFF");
+    for (const std::string& definition : outside)
+        RunPlain(db, definition);
 }
 
 }  // namespace
@@ -195,12 +229,20 @@ void UpgradeInventoryFile(CDaoDatabase& db) {
         if (found.step() && found.int64(0) == 0 && TableExists(&db, index.table)) missing.push_back(&index);
     }
     if (rebuild.empty() && missing.empty()) return;
-    platform::Transaction work(db);
-    for (const std::string& table : rebuild)
-        RebuildPlain(db, table);
-    for (const Index& index : kIndexes)
-        if (TableExists(&db, index.table)) CreateIndex(db, index);
-    work.commit();
+    try {
+        platform::Transaction work(db);
+        for (const std::string& table : rebuild)
+            RebuildPlain(db, table);
+        for (const Index& index : kIndexes)
+            if (TableExists(&db, index.table)) CreateIndex(db, index);
+        work.commit();
+    } catch (const platform::SqlError& error) {
+        // The file stays as it was; the user learns that another program holds it before the caller
+        // reports the file as not opened.
+        if (platform::heldByAnotherConnection(error))
+            platform::prompt().message(platform::sqlErrorText(error), platform::Icon::Stop);
+        throw;
+    }
 }
 
 std::vector<std::string> MissingInventoryParts(CDaoDatabase* db) {

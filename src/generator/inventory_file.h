@@ -18,8 +18,9 @@ std::unique_ptr<CDaoDatabase> CreateInventoryFile(const std::string& path);
 
 // Puts a file another client left on a write-ahead log back on the rollback journal (when no other
 // connection has it open), then rebuilds the tables an earlier version created with this program's collation
-// and length checks as plain tables (rows and extra columns kept) and adds the generator's indexes; one unit
-// of work, and nothing to do for a file that is up to date.
+// and length checks as plain tables (rows, extra columns and another program's indexes and triggers
+// kept) and adds the generator's indexes; one unit of work, and nothing to do for a file that is up to
+// date. Throws SqlError when the work is refused; another program's lock is told to the user first.
 void UpgradeInventoryFile(CDaoDatabase& db);
 
 // What the file lacks of the schema: "Table" for a missing table, "Table.Column" for a missing column,

@@ -16,6 +16,7 @@
 #include "core/store_refusal.h"
 #include "core/sys_cs_row.h"
 #include "core/typed_value.h"
+#include "platform/gbk.h"
 #include "platform/prompt.h"
 #include "platform/sql_error.h"
 #include "reports/kwbb_data.h"
@@ -27,6 +28,7 @@ namespace {
 constexpr int kUnitGroup = 9010;
 constexpr int kUnitItem = 2;
 constexpr int kCatalogNameBytes = 60;  // bbInfo7.sNa
+constexpr int kUnitNameBytes = 200;    // SysCsTab.CSVAL, where the file keeps the unit's name
 constexpr const char* kUnitRowName = "上报表单位名称";
 constexpr const char* kTempPrefix = "BbDataMDB_";
 constexpr const char* kTempSuffix = ".bbdata";
@@ -183,6 +185,11 @@ bool ExportReports(const std::vector<BbUploadRow>& rows, const std::string& unit
                    const std::string& file) {
     if (rows.empty()) {
         Stop("未选择源报表！");
+        return false;
+    }
+    // Refused before anything is written, the year file's catalogue included.
+    if (platform::gbkLength(unit) > kUnitNameBytes) {
+        Stop(TooLongText("上报单位", kUnitNameBytes));
         return false;
     }
     CBbExchangeDb temp;

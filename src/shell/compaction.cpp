@@ -1,5 +1,7 @@
 #include "shell/compaction.h"
 
+#include <sqlite3.h>
+
 #include <algorithm>
 #include <filesystem>
 
@@ -21,10 +23,27 @@ CompactionResult Fail(CompactionResult result, std::string message) {
     return result;
 }
 
-std::string Refusal(const std::string& file, const platform::SqlError& error) {
-    if (platform::heldByAnotherConnection(error))
-        return "其他操作员或程序正在修改数据库文件“" + file + "”，现在不能整理，文件未作任何改动！";
-    return "整理数据库文件“" + file + "”失败，文件未作任何改动：" + platform::sqlErrorReason(error);
+// After a refusal for another connection: whether one holds the write lock (a change in progress or a
+// file held for itself), asked without waiting. When none does, the others only read.
+bool AnotherConnectionWrites(platform::Database& db) {
+    int wait = 0;
+    {
+        platform::Statement current(db, "PRAGMA busy_timeout");
+        if (current.step()) wait = static_cast<int>(current.int64(0));
+    }
+    db.setBusyTimeout(0);
+    const int rc = sqlite3_exec(db.handle(), "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
+    if (rc == SQLITE_OK) sqlite3_exec(db.handle(), "ROLLBACK", nullptr, nullptr, nullptr);
+    db.setBusyTimeout(wait);
+    return rc != SQLITE_OK;
+}
+
+std::string Refusal(platform::Database& db, const std::string& file, const platform::SqlError& error) {
+    if (!platform::heldByAnotherConnection(error))
+        return "整理数据库文件“" + file + "”失败，文件未作任何改动：" + platform::sqlErrorReason(error);
+    const char* doing = AnotherConnectionWrites(db) ? "修改" : "读取";
+    return "其他操作员或程序正在" + std::string(doing) + "数据库文件“" + file +
+           "”，现在不能整理，文件未作任何改动！";
 }
 
 }  // namespace
@@ -39,7 +58,7 @@ CompactionResult CompactDatabase(platform::Database& db) {
         // The engine waits its busy time for another connection's change to end, then refuses.
         db.execute("VACUUM", platform::dbFailOnError);
     } catch (const platform::SqlError& error) {
-        return Fail(result, Refusal(file, error));
+        return Fail(result, Refusal(db, file, error));
     }
     result.sizeAfter = std::min(FileSize(file), result.sizeBefore);
     return result;

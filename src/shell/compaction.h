@@ -3,9 +3,9 @@
 // rebuilds the file under its own exclusive lock and journal, through the connection the program
 // already holds. Other operators and programs keep the file open all along, see it whole before and
 // after, and go on writing; a crash in the middle leaves the journal to restore the file. While
-// another connection is in the middle of a change the engine cannot take its lock: the compaction is
-// refused with the reason and nothing changes. The file is never replaced, so no connection is ever
-// left holding a file that is no longer the year file.
+// another connection is in the middle of a change, or only reading, the engine cannot take its lock:
+// the compaction is refused, saying which of the two, and nothing changes. The file is never replaced, so no
+// connection is ever left holding a file that is no longer the year file.
 #include <cstdint>
 #include <string>
 #include <string_view>

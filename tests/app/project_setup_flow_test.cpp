@@ -138,7 +138,7 @@ TEST(ProjectSetupFlow, MarkConvertEnterOpeningsAndCarryTheYear) {
     set.addYear(2007);
     CDaoDatabase next(set.yearFile(2007));
     const std::vector<TransferItem> items = CollectTransferItems(app);
-    EXPECT_TRUE(TransferItems(app, items, &db, &next, nullptr).empty());
+    EXPECT_EQ(TransferReport(TransferItems(app, items, &db, &next, nullptr)), "");
     EXPECT_EQ(Column(next, "Select KNO||' '||KNO0||' '||DW||' '||(F*MY) From PM Where CER='' Order By 1"),
               (Strings{"1122 301  70.0", "1122 302  30.0", "2241 301 001 100.0", "2241 302 002 -40.0"}));
     EXPECT_EQ(Column(next, "Select KNO||' '||(F*MY) From P0 Where CER='' Order By KNO"),

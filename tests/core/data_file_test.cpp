@@ -10,6 +10,7 @@
 #include "platform/journal_mode.h"
 #include "platform/registry.h"
 #include "platform/scripted_prompt.h"
+#include "platform/sql_read_error.h"
 
 using coretest::MakeYearFile;
 using coretest::Operator;
@@ -148,6 +149,23 @@ TEST(DataFile, AYearFileLeftOnAWriteAheadLogIsPutBackWhenNoOneElseReadsIt) {
     ASSERT_TRUE(file.Open(path, "102", false, "yqd"));
     EXPECT_EQ(platform::journalMode(*file.GetDatabase()), "delete");
     EXPECT_EQ(file.GetMonthText(true), "03");
+}
+
+// Another program holds the year file for itself: the opening says so (after the busy wait), not that
+// the file cannot be opened; once the program lets go, the file opens.
+TEST(DataFile, AFileAnotherProgramHoldsForItselfIsToldAsHeld) {
+    test::TempFolder dir;
+    const std::string path = dir.file("2006.yqd");
+    MakeYearFile(path, 2006, {{"101", "管理员", {}}});
+    test::OtherProgram other(path);
+    ASSERT_EQ(other.run("BEGIN EXCLUSIVE"), "ok");
+    platform::ScopedScriptedPrompt prompt;
+    CKwDataFile file;
+    EXPECT_FALSE(file.Open(path, "101", true, "yqd"));
+    EXPECT_EQ(file.LastError(), kYearFileHeld);
+    EXPECT_EQ(prompt.texts(), std::vector<std::string>{platform::kDataFileUnreadable});
+    ASSERT_EQ(other.run("COMMIT"), "ok");
+    EXPECT_TRUE(file.Open(path, "101", true, "yqd"));
 }
 
 TEST(DataFile, RegistrySettingsStopAtTheFirstMissingValue) {

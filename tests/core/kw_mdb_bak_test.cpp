@@ -298,7 +298,7 @@ TEST_F(TableDump, ADumpCutShortKeepsTheOldFileWhole) {
         test::FileSizeLimit limit(64);
         EXPECT_FALSE(CKwMDBBak(db.get()).WriteFile(path));
     }
-    EXPECT_EQ(prompt.lastText(), "保存文档失败。");
+    EXPECT_EQ(prompt.lastText(), DiskFullText(path));
     EXPECT_EQ(Bytes(path), "old dump");
     EXPECT_EQ(DumpFolder(), std::vector<std::string>{"dump.bak"}) << "no temporary file is left";
     // With room again the dump replaces the old file.

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
+#include "common/other_program.h"
 #include "core/fixed_text.h"
 #include "generator/inventory_file.h"
 #include "generator/inventory_records.h"
@@ -10,6 +11,7 @@
 #include "generator/pz_maker_source_link.h"
 #include "generator_fixture.h"
 #include "platform/journal_mode.h"
+#include "platform/scripted_prompt.h"
 
 namespace generatortest {
 namespace {
@@ -158,6 +160,57 @@ TEST_F(EarlierInventoryFile, IsRebuiltPlainWithItsRowsAndIndexed) {
     PlainClient client(path);
     EXPECT_EQ(client.Run("Insert Into GdDir(Yw,GNo,PTT,Extra) Values('0','000002','03','丙')"), "");
     EXPECT_EQ(client.Run("Insert Into CH(KNO,NA) Values('01','原料')"), "");
+}
+
+// The inventory program's own index and triggers on a rebuilt table, and its trigger on another table
+// that names it, come through the rebuild as they were and go on working.
+TEST_F(EarlierInventoryFile, KeepsAnotherProgramsIndexesAndTriggers) {
+    const char* outside[] = {
+        "Create Index GdDir_Cer_Outside On GdDir(Cer)",
+        "Create Trigger GdDir_Counted After Insert On GdDir Begin Insert Into CH(KNO,NA) "
+        "Values(new.GNo,'单据'); "
+        "End",
+        "Create Trigger CH_Marks After Delete On CH Begin Update GdDir Set Cer='删' Where GNo=old.KNO; End",
+    };
+    const auto definitions = [](CDaoDatabase& db) {
+        return GetSqlText(&db,
+                          "Select Group_Concat(name||':'||sql,';') From (Select name,sql From sqlite_master "
+                          "Where name In ('GdDir_Cer_Outside','GdDir_Counted','CH_Marks') Order By name)");
+    };
+    {
+        CDaoDatabase db(path);
+        for (const char* sql : outside)
+            ASSERT_EQ(sqlite3_exec(db.handle(), sql, nullptr, nullptr, nullptr), SQLITE_OK) << sql;
+        const std::string before = definitions(db);
+        UpgradeInventoryFile(db);
+        EXPECT_EQ(Schema(db).find("GBK"), std::string::npos);
+        EXPECT_EQ(definitions(db), before);
+        EXPECT_EQ(GetSqlText(&db, "Pragma integrity_check"), "ok");
+    }
+    PlainClient client(path);
+    EXPECT_EQ(client.Run("Insert Into GdDir(Yw,GNo,PTT,Cer) Values('0','000002','03','')"), "");
+    EXPECT_EQ(client.Run("Delete From CH Where KNO='000002'"), "");
+    CDaoDatabase db(path);
+    EXPECT_EQ(GetSqlText(&db, "Select Cer From GdDir Where GNo='000002'"), "删");
+    EXPECT_EQ(
+        GetSqlLong(&db, "Select Count(*) From pragma_index_list('GdDir') Where name='GdDir_Cer_Outside'"), 1);
+}
+
+// Another program reading the file keeps the upgrade from writing: the user reads the lock sentence,
+// the file stays as it was, and the refusal reaches the caller.
+TEST_F(EarlierInventoryFile, AnotherProgramsReadRefusesTheUpgradeInWords) {
+    platform::ScopedScriptedPrompt prompt;
+    CDaoDatabase db(path);
+    const std::string before = Schema(db);
+    {
+        test::OtherProgram reader(path);
+        ASSERT_EQ(reader.run("BEGIN; SELECT COUNT(*) FROM sqlite_master"), "ok,3");
+        db.setBusyTimeout(50);
+        EXPECT_THROW(UpgradeInventoryFile(db), platform::SqlError);
+    }
+    EXPECT_EQ(prompt.texts(), std::vector<std::string>{platform::kDataFileBusy});
+    EXPECT_EQ(Schema(db), before);
+    EXPECT_EQ(GetSqlText(&db, "Select GNo||Extra From GdDir"), "000001甲乙");
 }
 
 TEST_F(EarlierInventoryFile, AFailingRebuildLeavesTheFileAsItWas) {

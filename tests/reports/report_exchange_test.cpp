@@ -138,6 +138,24 @@ TEST_F(ExchangeFixture, ANameWiderThanTheCatalogueIsRefusedBeforeLoading) {
     EXPECT_EQ(Catalog(db()), (Texts{"12||利润表|", "12|7|甲单位|"}));
 }
 
+// The unit's name goes into the file's settings, 200 bytes wide: a wider one is refused in words
+// before anything is written, the year file's reporting numbers included.
+TEST_F(ExchangeFixture, AUnitNameWiderThanTheFileKeepsIsRefusedBeforeExporting) {
+    StoreReport(db(), 5, "利润表");
+    test::TempFolder out;
+    const std::string file = out.file("报表数据.bbdata");
+    const std::vector<BbUploadRow> rows = {{"12", "5", "利润表"}};
+    std::string wide;
+    for (int i = 0; i < 101; ++i)
+        wide += "单";  // 202 bytes
+    EXPECT_FALSE(ExportReports(rows, wide, db(), file));
+    EXPECT_EQ(prompt.lastText(), "上报单位超过200个字节，不能存盘！");
+    EXPECT_FALSE(std::filesystem::exists(file));
+    EXPECT_EQ(Catalog(db()), Texts{"5||利润表|"});
+    EXPECT_TRUE(ExportReports(rows, wide.substr(0, 100 * 3), db(), file));
+    EXPECT_EQ(Catalog(db()), Texts{"5||利润表|12"});
+}
+
 // A statement failing in the middle of the second table loaded rolls the first back too: the year
 // file keeps its old tables whole, and the load done again afterwards brings every table.
 TEST_F(ExchangeFixture, ALoadIsOneUnitOfWorkOverEveryChosenTable) {

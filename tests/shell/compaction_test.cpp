@@ -148,6 +148,25 @@ TEST_F(CompactionCommand, AnotherProgramsChangeIsNeitherLostNorCutOff) {
     EXPECT_EQ(test::OtherProgram(file).run("SELECT COUNT(*) FROM BIG"), "ok,3");
 }
 
+// Another program that only reads keeps the engine from writing the compacted file all the same: the
+// refusal says it reads, not that it changes the file, and nothing changes.
+TEST_F(CompactionCommand, AnotherProgramThatOnlyReadsIsToldAsReading) {
+    LeaveFreePages(db());
+    const std::string file = set.yearFile();
+    test::OtherProgram reader(file);
+    ASSERT_EQ(reader.run("BEGIN; SELECT COUNT(*) FROM OPR"), "ok,2");
+    db().setBusyTimeout(50);
+    const std::string before = Bytes(file);
+
+    ASSERT_TRUE(app.ExecuteCommand(res::kCmdCompactDataFile));
+    EXPECT_EQ(prompt.texts(),
+              Texts{"其他操作员或程序正在读取数据库文件“" + file + "”，现在不能整理，文件未作任何改动！"});
+    EXPECT_TRUE(Bytes(file) == before);
+    EXPECT_EQ(db().transactionDepth(), 0);
+    ASSERT_EQ(reader.run("COMMIT"), "ok");
+    db().execute("INSERT INTO BIG VALUES('之后')", platform::dbFailOnError);  // the connection works on
+}
+
 TEST_F(CompactionCommand, TheLogIsCompactedOnlyWhileLoggingIsOn) {
     app.SetLogging(false);
     app.ExecuteCommand(res::kCmdCompactLogFile);
