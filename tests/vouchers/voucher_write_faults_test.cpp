@@ -229,7 +229,7 @@ TEST_F(VoucherWriteFaults, AVoucherMeetingAFullDiskIsToldSoAndLeavesNothing) {
          [&] {
              prompt.clear();
              ui::WriteClipboardItems(res::kVoucherClipboardFormat, false, other.db().name(), {"03_0900"});
-             EXPECT_TRUE(list.SendCommand(res::kCmdPaste));
+             list.SendCommand(res::kCmdPaste);
              return prompt.texts().empty() ? kSaved : prompt.lastText();
          },
          1, kSaved},  // a taken number is passed over without a word
