@@ -6,8 +6,6 @@
 #include <cctype>
 
 #include "platform/journal_mode.h"
-#include "platform/prompt.h"
-#include "platform/sql_error_kind.h"
 
 namespace {
 
@@ -229,20 +227,14 @@ void UpgradeInventoryFile(CDaoDatabase& db) {
         if (found.step() && found.int64(0) == 0 && TableExists(&db, index.table)) missing.push_back(&index);
     }
     if (rebuild.empty() && missing.empty()) return;
-    try {
-        platform::Transaction work(db);
-        for (const std::string& table : rebuild)
-            RebuildPlain(db, table);
-        for (const Index& index : kIndexes)
-            if (TableExists(&db, index.table)) CreateIndex(db, index);
-        work.commit();
-    } catch (const platform::SqlError& error) {
-        // The file stays as it was; the user learns that another program holds it before the caller
-        // reports the file as not opened.
-        if (platform::heldByAnotherConnection(error))
-            platform::prompt().message(platform::sqlErrorText(error), platform::Icon::Stop);
-        throw;
-    }
+    // A failure leaves the file as it was and reaches the caller, which tells a file another program
+    // holds from one it cannot open.
+    platform::Transaction work(db);
+    for (const std::string& table : rebuild)
+        RebuildPlain(db, table);
+    for (const Index& index : kIndexes)
+        if (TableExists(&db, index.table)) CreateIndex(db, index);
+    work.commit();
 }
 
 std::vector<std::string> MissingInventoryParts(CDaoDatabase* db) {

@@ -12,6 +12,7 @@
 #include "platform/prompt.h"
 #include "platform/sql_error_kind.h"
 #include "platform/sql_quote.h"
+#include "platform/sql_read_error.h"
 
 namespace {
 
@@ -241,8 +242,12 @@ bool CPzMaker::OpenCurrentSource(std::unique_ptr<CDaoDatabase>& target) {
         platform::prompt().message("未选择在使用凭证生成器", platform::Icon::Stop);
         return false;
     }
-    if (!OpenSource(m_Kinds[static_cast<std::size_t>(m_nCurrent)].SourceIndex, target)) {
-        platform::prompt().message("未选择在使用凭证生成器的相关数据文件路径", platform::Icon::Stop);
+    bool busy = false;
+    if (!OpenSource(m_Kinds[static_cast<std::size_t>(m_nCurrent)].SourceIndex, target, &busy)) {
+        // A file another program holds is there: it is not a path left unset.
+        platform::prompt().message(
+            busy ? platform::kDataFileUnreadable : "未选择在使用凭证生成器的相关数据文件路径",
+            platform::Icon::Stop);
         return false;
     }
     return true;

@@ -12,6 +12,7 @@
 #include "generator_fixture.h"
 #include "platform/journal_mode.h"
 #include "platform/scripted_prompt.h"
+#include "platform/sql_error_kind.h"
 
 namespace generatortest {
 namespace {
@@ -198,7 +199,8 @@ TEST_F(EarlierInventoryFile, KeepsAnotherProgramsIndexesAndTriggers) {
 
 // Another program reading the file keeps the upgrade from writing: the user reads the lock sentence,
 // the file stays as it was, and the refusal reaches the caller.
-TEST_F(EarlierInventoryFile, AnotherProgramsReadRefusesTheUpgradeInWords) {
+// The upgrade itself says nothing: its callers tell a held file from one they cannot open.
+TEST_F(EarlierInventoryFile, AnotherProgramsReadRefusesTheUpgradeAndLeavesTheFile) {
     platform::ScopedScriptedPrompt prompt;
     CDaoDatabase db(path);
     const std::string before = Schema(db);
@@ -206,9 +208,14 @@ TEST_F(EarlierInventoryFile, AnotherProgramsReadRefusesTheUpgradeInWords) {
         test::OtherProgram reader(path);
         ASSERT_EQ(reader.run("BEGIN; SELECT COUNT(*) FROM sqlite_master"), "ok,3");
         db.setBusyTimeout(50);
-        EXPECT_THROW(UpgradeInventoryFile(db), platform::SqlError);
+        try {
+            UpgradeInventoryFile(db);
+            ADD_FAILURE() << "the upgrade went through another program's read";
+        } catch (const platform::SqlError& error) {
+            EXPECT_TRUE(platform::heldByAnotherConnection(error));
+        }
     }
-    EXPECT_EQ(prompt.texts(), std::vector<std::string>{platform::kDataFileBusy});
+    EXPECT_TRUE(prompt.texts().empty());
     EXPECT_EQ(Schema(db), before);
     EXPECT_EQ(GetSqlText(&db, "Select GNo||Extra From GdDir"), "000001甲乙");
 }
