@@ -6,6 +6,7 @@
 #include "core/data_type.h"
 #include "core/root_app.h"
 #include "platform/gbk.h"
+#include "platform/refusable_write.h"
 #include "platform/sql_quote.h"
 
 namespace {
@@ -134,10 +135,11 @@ int FindStr2RecByCode(const std::string& code, const std::vector<CStr2Rec>& clas
 bool AddVoucherClass(const CStr2Rec& record, CDaoDatabase* db) {
     platform::Transaction work(*db);
     // A row the table refuses (a name too long) is no class added.
-    const int added =
-        db->execute("Insert Into CerCls(CNO,NA) Values(" + platform::sqlQuote(record.m_strCode) + "," +
-                        platform::sqlQuote(record.m_strName) + ")",
-                    platform::dbDenyWrite);
+    const int added = platform::executeUnlessRefused(*db,
+                                                     "Insert Into CerCls(CNO,NA) Values(" +
+                                                         platform::sqlQuote(record.m_strCode) + "," +
+                                                         platform::sqlQuote(record.m_strName) + ")",
+                                                     platform::dbDenyWrite);
     if (added != 1 || countOf(db, classCountSql(record.m_strCode)) > 1 ||
         countOf(db, "Select Count(*) From CerDir") > 0)
         return false;  // the transaction rolls back
@@ -169,10 +171,11 @@ bool RenameVoucherClass(const std::string& oldCode, const CStr2Rec& record, CDao
     const std::string newQuoted = platform::sqlQuote(record.m_strCode);
     platform::Transaction work(*db);
     // No class renamed (gone, or values the table refuses): the vouchers keep their numbers too.
-    const int renamed =
-        db->execute("Update CerCls Set CNO=" + newQuoted + ",NA=" + platform::sqlQuote(record.m_strName) +
-                        " Where Trim(CNO)=" + oldQuoted,
-                    platform::dbDenyWrite);
+    const int renamed = platform::executeUnlessRefused(*db,
+                                                       "Update CerCls Set CNO=" + newQuoted +
+                                                           ",NA=" + platform::sqlQuote(record.m_strName) +
+                                                           " Where Trim(CNO)=" + oldQuoted,
+                                                       platform::dbDenyWrite);
     if (renamed == 0 || countOf(db, classCountSql(record.m_strCode)) > 1) return false;
     if (recoded) {
         // The first L bytes of every voucher number of the class are the class code; opening rows

@@ -15,6 +15,7 @@
 #include "ledger/voucher_class_edit_dlg.h"
 #include "platform/gbk.h"
 #include "platform/prompt.h"
+#include "platform/sql_error.h"
 #include "platform/sql_quote.h"
 #include "res/command_ids.h"
 #include "res/list_ids.h"
@@ -132,10 +133,15 @@ void CZwCerClsList::Paste() {
         return;
     }
     std::string log = "从" + source + "粘贴凭证类别：";
-    for (const std::string& code : codes) {
-        // A class that exists, or a year that has vouchers, refuses the add; the others still come.
-        AddVoucherClass({code, GetVoucherClassName(code, sourceDb.get())}, db_);
-        log += code + " ";
+    try {
+        for (const std::string& code : codes) {
+            // A class that exists, or a year that has vouchers, refuses the add; the others still come.
+            AddVoucherClass({code, GetVoucherClassName(code, sourceDb.get())}, db_);
+            log += code + " ";
+        }
+    } catch (const platform::SqlError& error) {
+        // A full disk or another program's lock stops the paste; the classes before it stay.
+        platform::prompt().message(platform::sqlErrorText(error), platform::Icon::Stop);
     }
     sourceDb.reset();
     Refill();
