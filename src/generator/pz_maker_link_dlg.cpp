@@ -3,6 +3,7 @@
 #include <QAbstractItemView>
 #include <QComboBox>
 #include <QGridLayout>
+#include <QHBoxLayout>
 #include <QItemSelectionModel>
 #include <QLabel>
 #include <QMenu>
@@ -198,6 +199,11 @@ CPzMakerLinkDlg::CPzMakerLinkDlg(CDaoDatabase* ledger, QWidget* parent)
     layout->addWidget(new QLabel(QStringLiteral("&G.关联："), this), 2, 1);
     layout->addWidget(types_, 3, 0);
     layout->addWidget(links_, 3, 1);
+    // Enter does not close this dialog; the button and Escape do.
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch(1);
+    buttons->addWidget(AddButton(res::kIdCancel, QStringLiteral("&X.关闭")));
+    layout->addLayout(buttons, 4, 0, 1, 2);
     layout->setColumnStretch(1, 1);
     resize(720, 420);
     connect(combo_, qOverload<int>(&QComboBox::activated), this, [this] { OnSourceChanged(); });

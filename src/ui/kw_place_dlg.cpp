@@ -8,27 +8,19 @@
 CKwPlaceDlg::CKwPlaceDlg(int dialogId, QWidget* parent, int iconId) : CKwDlg(dialogId, parent, iconId) {}
 
 void CKwPlaceDlg::setVisible(bool visible) {
-    // A window placed before it exists is placed by its frame: the window manager puts the frame's
-    // corner on the stored one, whatever borders it gives this dialog. A window kept off the screen
-    // gets no frame; it is placed when it opens.
-    if (visible && !testAttribute(Qt::WA_WState_Created) && !testAttribute(Qt::WA_DontShowOnScreen))
+    // Placed before the window shows, so the window manager maps it where it belongs; the client area
+    // goes where it was, and the frame, whatever it is, around it.
+    if (visible && !isVisible())
         if (const CWindowPlaces* places = ui::dialogHost().WindowPlaces())
-            if (const auto saved = places->Find(DialogId())) {
-                move(saved->left, saved->top);
-                placedBeforeShowing_ = true;
-            }
+            placedBeforeShowing_ = ui::RestorePos(*places, DialogId(), *this) == 1;
     CKwDlg::setVisible(visible);
 }
 
 void CKwPlaceDlg::OnInitDialog() {
     CKwDlg::OnInitDialog();
-    if (CWindowPlaces* places = ui::dialogHost().WindowPlaces(); places && !placedBeforeShowing_) {
-        if (placementMode_ == 0) {
-            ui::RestorePos(*places, DialogId(), *this);
-        } else {
-            ui::Restore(*places, DialogId(), *this, placementMode_);
-        }
-    }
+    if (CWindowPlaces* places = ui::dialogHost().WindowPlaces();
+        places && !placedBeforeShowing_ && placementMode_ != ui::kPlaceKeep)
+        ui::Restore(*places, DialogId(), *this, placementMode_);
     KeepInsideMainWindow();
 }
 

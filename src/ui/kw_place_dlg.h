@@ -15,7 +15,7 @@ class CKwPlaceDlg : public CKwDlg {
     void SetSaveOnCancel(bool on) { saveOnCancel_ = on; }
 
     void reject() override;
-    // Puts a dialog with a stored place on its corner before its window exists.
+    // Puts a dialog with a stored place on its corner before it shows.
     void setVisible(bool visible) override;
 
   protected:

@@ -10,9 +10,11 @@ namespace ui {
 inline constexpr int kPlaceKeep = 0;
 inline constexpr int kPlaceBottomRight = 10;
 
-// Stores the window's screen rectangle (frame included) under the dialog id.
+// Stores the window's client rectangle on the screen under the dialog id. The frame is left out: a
+// window manager draws it around the client area wherever that is put, and a window that has not been
+// framed yet has none to tell.
 void SaveRect(CWindowPlaces& places, int dialogId, const QWidget& window);
-// Moves the window to the stored top-left corner, keeping its own size; 1 moved, 0 not.
+// Puts the window's client area at the stored top-left corner, keeping its own size; 1 moved, 0 not.
 int RestorePos(const CWindowPlaces& places, int dialogId, QWidget& window);
 // RestorePos, and when nothing is stored, the placement of the mode. The reference window is the
 // given one, else the main window (unless useParent), else the window's parent. 0 when nothing is

@@ -6,6 +6,7 @@
 #include <cstdio>
 
 #include "core/fixed_text.h"
+#include "core/month_calendar.h"
 #include "core/number_text.h"
 #include "core/root_app.h"
 #include "forms/form_data_type.h"
@@ -18,6 +19,7 @@
 #include "shell/main_frame.h"
 #include "ui/list_padded_number.h"
 #include "vouchers/pz_list_dlg.h"
+#include "vouchers/voucher_list_filter.h"
 #include "vouchers/voucher_store.h"
 
 namespace {
@@ -77,13 +79,23 @@ std::string Number(double value, int decimals) {
     return PlainNumber(value, 0, decimals);
 }
 
-std::string DefaultSettingsDate(CDaoDatabase* db) {
-    const QDate today = QDate::currentDate();
+int OpenYear(CDaoDatabase* db) {
     CKwDataFile* file = DataFile();
-    const int year = file && db ? file->GetYear() : today.year();
-    char text[16];
-    std::snprintf(text, sizeof text, "%04d%02d%02d", year, today.month(), today.day());
-    return text;
+    return file && db ? file->GetYear() : QDate::currentDate().year();
+}
+
+// A new voucher starts from the date of the one saved last. Without one, the books' open month comes
+// first: a new year's first vouchers belong to its first month not closed, whatever month the
+// calendar shows; today's date serves when it falls in that month.
+std::string NewVoucherDate(CDaoDatabase* db, const std::string& saved) {
+    if (!saved.empty() || !db) return saved;
+    const QDate today = QDate::currentDate();
+    char date[16];
+    std::snprintf(date, sizeof date, "%04d%02d%02d", OpenYear(db), today.month(), today.day());
+    const CKwMonthArray calendar;
+    const int open = BooksOpenMonth(db);
+    return calendar.CountMonthsUpTo(date, db) == open ? std::string(date)
+                                                      : calendar.GetMonthDate(db, open, false);
 }
 
 }  // namespace
@@ -108,10 +120,10 @@ void CKwzwpzDoc::OnFormAttached() {
     m_strGeneratorSource.clear();
     std::vector<std::string>& settings = FormSettings();
     if (static_cast<int>(settings.size()) != kSettingsSize) {
-        char month[8];
-        std::snprintf(month, sizeof month, "%02d", QDate::currentDate().month());
-        settings = {month, "0001", DefaultSettingsDate(GetDatabase()), "0", "0", "", "", "", "", "0", "0", "",
-                    "1",   "1"};
+        // The voucher list proposes the books' open month, as the new voucher does.
+        CDaoDatabase* db = GetDatabase();
+        EnsureVoucherListSettings(settings, kSettingsSize, OpenYear(db), db ? BooksOpenMonth(db) : 1);
+        settings[12] = settings[13] = "1";
     }
     SetHiddenCount(3);
 }
@@ -234,7 +246,9 @@ bool CKwzwpzDoc::OpenWithArguments(const std::vector<std::string>& args) {
 
 void CKwzwpzDoc::NewData() {
     CKwDoc::NewData();
-    m_Head.InitNew(GetDatabase(), FormSettings().size() > 11 ? FormSettings()[11] : std::string());
+    m_Head.InitNew(
+        GetDatabase(),
+        NewVoucherDate(GetDatabase(), FormSettings().size() > 11 ? FormSettings()[11] : std::string()));
     m_StoredHead.Clear();
     m_nOpened = 0;
     ShowHead();

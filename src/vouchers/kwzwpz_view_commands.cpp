@@ -247,7 +247,16 @@ void CKwzwpzView::keyPressEvent(QKeyEvent* event) {
         event->accept();
         return;
     }
+    const KwCellPos from = CurrentCell();
     CForthView::keyPressEvent(event);
+    // A line's cell reached by Tab, Shift+Tab or Enter is typed over, as a head field is.
+    const int key = event->key();
+    const bool moving =
+        key == Qt::Key_Tab || key == Qt::Key_Backtab || key == Qt::Key_Return || key == Qt::Key_Enter;
+    const KwCellPos& to = CurrentCell();
+    if (moving && to.area == "TEXT" &&
+        (to.row != from.row || to.column != from.column || from.area != to.area))
+        SelectCellText();
 }
 
 bool CKwzwpzView::OnEnterKey() {

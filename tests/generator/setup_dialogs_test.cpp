@@ -159,6 +159,37 @@ TEST_F(LinkDialog, NewRelationsAreCheckedAndShown) {
     dialog.exec();
 }
 
+// Codes typed key by key into 增加凭证生成器数据关联项 stay in their fields and are stored: the account,
+// then Tab past its 浏览 to the warehouse and on to the stock item.
+TEST_F(LinkDialog, CodesTypedIntoTheFieldsStay) {
+    CPzMakerLinkDlg dialog(&db);
+    test::answerModal<CPzMakerLinkDlg>([this](CPzMakerLinkDlg& d) {
+        test::answerModal<CPzMakerLinkEditDlg>([](CPzMakerLinkEditDlg& e) {
+            e.activateWindow();  // as the window manager does with a dialog that opens
+            QApplication::processEvents();
+            ASSERT_EQ(QApplication::focusWidget(), e.Edit(0));
+            const char* typed[] = {"1243-01", "A", "01-001"};
+            for (int field = 0; field < 3; ++field) {
+                SCOPED_TRACE(field);
+                ASSERT_EQ(QApplication::focusWidget(), e.Edit(field));
+                test::typeText(e.Edit(field), typed[field]);
+                test::pressKey(e.Edit(field), Qt::Key_Tab);  // past the field's 浏览
+                test::pressKey(QApplication::focusWidget(), Qt::Key_Tab);
+                QApplication::processEvents();
+                EXPECT_EQ(e.Edit(field)->text().toStdString(), typed[field]);
+            }
+            e.accept();
+            EXPECT_FALSE(e.isVisible());
+            test::answerModal<CPzMakerLinkEditDlg>([](CPzMakerLinkEditDlg& again) { again.reject(); });
+        });
+        d.Links().NewItem();
+        EXPECT_EQ(test::listRows(d.Links()), Strings{"1243-01|A|01-001"});
+        d.reject();
+    });
+    dialog.exec();
+    EXPECT_TRUE(prompt.texts().empty());
+}
+
 TEST_F(LinkDialog, DeletingSelectsTheRowAtTheSameIndexOrTheLast) {
     CPzMaker maker;
     maker.Init(&db);

@@ -32,7 +32,7 @@ TEST(KwPlaceDlg, OpensAtTheStoredCornerKeepingItsOwnSize) {
     host.places.SaveRect(kDialog, {50, 60, 650, 660});
     PlacedDlg dialog;
     dialog.show();
-    EXPECT_EQ(dialog.frameGeometry().topLeft(), QPoint(50, 60));
+    EXPECT_EQ(dialog.geometry().topLeft(), QPoint(50, 60));
     EXPECT_EQ(dialog.size(), QSize(200, 100));
 }
 
@@ -61,9 +61,9 @@ TEST(KwPlaceDlg, ClosingStoresThePlacementAsTheCaseAllows) {
         const auto stored = host.places.Find(kDialog);
         ASSERT_EQ(stored.has_value(), c.stored);
         if (!stored) continue;
-        const QRect frame = dialog.frameGeometry();
-        EXPECT_EQ(*stored, (PlaceRect{frame.left(), frame.top(), frame.left() + frame.width(),
-                                      frame.top() + frame.height()}));
+        const QRect client = dialog.geometry();
+        EXPECT_EQ(*stored, (PlaceRect{client.left(), client.top(), client.left() + client.width(),
+                                      client.top() + client.height()}));
     }
 }
 
@@ -80,22 +80,36 @@ TEST(KwPlaceDlg, CornerOutsideTheMainWindowMovesToHalfItsSize) {
     EXPECT_EQ(dialog.pos(), QPoint(mainFrame.width() / 2, mainFrame.height() / 2));
 }
 
-// Reopened at its stored place, a dialog must not climb by a title bar each time: until the window
-// manager has framed it (no frame known, as for a window kept off the screen), the frame of the
-// window below stands for its own, so the frame lands on the stored corner.
-TEST(KwPlaceDlg, BeforeItsFrameIsKnownTheDialogTakesTheFrameOfTheWindowBelow) {
-    test::TestDialogHost host;
-    QMainWindow main;
-    main.setGeometry(20, 30, 600, 400);
-    main.show();
-    host.mainWindow = &main;
-    const QPoint mainFrame = main.geometry().topLeft() - main.frameGeometry().topLeft();
-    ASSERT_FALSE(mainFrame.isNull());
-    host.places.SaveRect(kDialog, {50, 60, 250, 160});
-    PlacedDlg dialog;
-    dialog.setAttribute(Qt::WA_DontShowOnScreen);
-    dialog.show();
-    EXPECT_EQ(dialog.geometry().topLeft(), QPoint(50, 60) + mainFrame);
+// Moved by the user and reopened three times, over a framed main window and with the dialog kept off
+// the screen or not, the dialog comes back where it was left each time: it neither climbs by its
+// title bar nor takes the frame of the window below for its own.
+TEST(KwPlaceDlg, AReopenedDialogStaysWhereTheUserLeftIt) {
+    for (const bool offTheScreen : {false, true}) {
+        SCOPED_TRACE(offTheScreen ? "kept off the screen" : "shown");
+        test::TestDialogHost host;
+        QMainWindow main;
+        main.setGeometry(20, 30, 600, 400);
+        main.show();
+        host.mainWindow = &main;
+        ASSERT_NE(main.geometry().topLeft(), main.frameGeometry().topLeft()) << "the main window has a frame";
+        const QPoint left(140, 150);
+        {
+            PlacedDlg first;
+            first.show();
+            first.move(left);
+            const QPoint client = first.geometry().topLeft();
+            first.control<QPushButton>(res::kIdOk)->click();
+            for (int opening = 1; opening <= 3; ++opening) {
+                SCOPED_TRACE(opening);
+                PlacedDlg dialog;
+                dialog.setAttribute(Qt::WA_DontShowOnScreen, offTheScreen);
+                dialog.show();
+                EXPECT_EQ(dialog.geometry().topLeft(), client);
+                EXPECT_EQ(dialog.size(), QSize(200, 100));
+                dialog.control<QPushButton>(opening == 2 ? res::kIdCancel : res::kIdOk)->click();
+            }
+        }
+    }
 }
 
 TEST(KwPlaceDlg, ModeTenWithNothingStoredGoesToTheMainWindowsBottomRightCorner) {

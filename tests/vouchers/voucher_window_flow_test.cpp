@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QComboBox>
 #include <QMouseEvent>
 #include <QScrollBar>
 #include <QStatusBar>
@@ -24,11 +25,13 @@
 #include "platform/sql_error.h"
 #include "res/command_ids.h"
 #include "res/ui_ids.h"
+#include "res/voucher_ids.h"
 #include "shell/frame_fixture.h"
 #include "ui/dialog_fixture.h"
 #include "ui/print_selection.h"
 #include "voucher_window_fixture.h"
 #include "vouchers/kwzwpz_view.h"
+#include "vouchers/pz_list_dlg.h"
 #include "vouchers/voucher_list_doc.h"
 
 namespace {
@@ -371,6 +374,57 @@ TEST_F(VoucherWindowFlow, AClickOnAnAmountSelectsItToBeTypedOver) {
     EXPECT_EQ(view.Doc()->Cell(0, pz_column::kDebit), "2500");
 }
 
+// In a new year no month is closed: the first new voucher proposes a date in January, the books' open
+// month, whatever month the calendar shows; the voucher list opened afterwards proposes January too.
+TEST_F(VoucherWindowFlow, AFreshYearProposesItsOpenMonth) {
+    CKwzwpzView& view = NewVoucher();
+    EXPECT_EQ(HeadText("制证月"), "01");
+    EXPECT_EQ(view.Doc()->m_Head.TT, "01");
+    EXPECT_EQ(view.Doc()->m_Head.T.substr(4, 2), "01");
+    Close();
+    std::string listed = "?";
+    test::answerModalWhenIdle<CZwPzListDlg>([&](CZwPzListDlg& list) {
+        listed = list.control<QComboBox>(res::kIdcVoucherMonth)->currentText().toStdString();
+        list.reject();
+    });
+    CKwTemplateList& templates = *app.ledgerType->GetTemplateList();
+    templates.ClearSelection();
+    templates.SelectItem(templates.FindRow(100, 0));
+    app.ledgerType->OpenDocument();
+    EXPECT_EQ(listed, "01");
+}
+
+// Tab, Shift+Tab and Enter select what the line's cell they reach holds, so what is typed replaces
+// it, a summary as an amount; a click inside the cell being edited still only places the caret.
+TEST_F(VoucherWindowFlow, TypingOverALinesCellReplacesIt) {
+    CKwzwpzView& view = NewVoucher();
+    CKwzwpzDoc& doc = *view.Doc();
+    ToFirstLine();
+    Line("购进", "1001", "100", "");
+    Line("购进", "2001", "", "100");
+    const int credit = doc.FindDisplayColumn(pz_column::kCredit);
+    ASSERT_EQ(credit, doc.GetDisplayCount() - 1) << "Enter from the credit goes to the next line";
+    Key(Qt::Key_Up);
+    Key(Qt::Key_Tab);
+    Key(Qt::Key_Backtab);
+    ASSERT_EQ(Where(), "TEXT 1,0");
+    Type("购进钢材");
+    EXPECT_EQ(doc.Cell(1, pz_column::kSummary), "购进钢材");
+    for (int column = 0; column < credit; ++column)
+        Key(Qt::Key_Tab);
+    ASSERT_EQ(Where(), "TEXT 1," + std::to_string(credit));
+    Type("80");
+    EXPECT_EQ(doc.Cell(1, pz_column::kCredit), "80");
+    Key(Qt::Key_Up);
+    Key(Qt::Key_Return);
+    ASSERT_EQ(Where(), "TEXT 1,0");
+    Type("付款");
+    EXPECT_EQ(doc.Cell(1, pz_column::kSummary), "付款");
+    Click(view.GetCellRect(1, 0, "TEXT", view.ScreenDevice()));
+    Type("给甲");
+    EXPECT_EQ(doc.Cell(1, pz_column::kSummary), "付款给甲");
+}
+
 // Shift+Tab arrives with Shift held; it moves without selecting the field or cell it leaves, so one
 // Delete empties only the field it came to, and digits typed there are taken.
 TEST_F(VoucherWindowFlow, ShiftTabLeavesNothingSelectedBehind) {
@@ -405,7 +459,8 @@ TEST_F(VoucherWindowFlow, ShiftTabLeavesNothingSelectedBehind) {
         EXPECT_EQ(HeadText(c.reached), c.typed);
     }
 
-    // In the lines: back from the account to the summary, Delete takes one character of the summary.
+    // In the lines as in the head: back from the account to the summary, Delete empties the summary
+    // reached, and only it.
     ToFirstLine();
     Type("提现");
     Key(Qt::Key_Tab);
@@ -413,7 +468,7 @@ TEST_F(VoucherWindowFlow, ShiftTabLeavesNothingSelectedBehind) {
     Key(Qt::Key_Backtab);
     EXPECT_FALSE(view.HasCellSelection());
     Key(Qt::Key_Delete);
-    EXPECT_EQ(view.Doc()->Cell(0, pz_column::kSummary), "现");
+    EXPECT_EQ(view.Doc()->Cell(0, pz_column::kSummary), "");
     EXPECT_EQ(view.Doc()->Cell(0, pz_column::kAccount), "1001");
 }
 
