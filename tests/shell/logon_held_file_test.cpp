@@ -58,21 +58,26 @@ void MakeLogWithAnotherRun(const std::string& path) {
         platform::dbFailOnError);
 }
 
-TEST(LogOnHeldFile, TellsTheUserKeepsTheDialogAndLogsOnOnceTheOtherProgramLetsGo) {
-    struct Case {
-        Target target;
-        int hold;             // index into kHolds
-        std::string message;  // what the user reads first
-    };
-    const Case cases[] = {
-        {Target::YearFile, 0, kBusy},
-        {Target::YearFile, 1, kBusy},
-        {Target::YearFile, 2, platform::kDataFileUnreadable},
-        {Target::LogFile, 0, kBusy},
-        {Target::LogFile, 1, kBusy},
-        {Target::LogFile, 2, std::string("未能完成登录：") + platform::kDataFileUnreadable},
-    };
-    for (const Case& c : cases) {
+struct HeldCase {
+    Target target;
+    int hold;             // index into kHolds
+    std::string message;  // what the user reads first
+};
+
+const HeldCase kHeldCases[] = {
+    {Target::YearFile, 0, kBusy},
+    {Target::YearFile, 1, kBusy},
+    {Target::YearFile, 2, platform::kDataFileUnreadable},
+    {Target::LogFile, 0, kBusy},
+    {Target::LogFile, 1, kBusy},
+    {Target::LogFile, 2, std::string("未能完成登录：") + platform::kDataFileUnreadable},
+};
+
+// Each case waits out the engine's busy time once or twice: the year file's and the log file's run
+// as tests of their own.
+void LogOnBesideAnotherProgram(Target target) {
+    for (const HeldCase& c : kHeldCases) {
+        if (c.target != target) continue;
         const Hold& hold = kHolds[c.hold];
         SCOPED_TRACE(std::string(c.target == Target::YearFile ? "year file, " : "log file, ") + hold.label);
         HeldFileApp app;
@@ -117,6 +122,14 @@ TEST(LogOnHeldFile, TellsTheUserKeepsTheDialogAndLogsOnOnceTheOtherProgramLetsGo
         EXPECT_EQ(logontest::LogEntries(logFile), (Texts{"7 0 别人的记录", "1 0 操作员：×××(102) 开始工作",
                                                          "1 1 操作员：×××(102) 结束工作"}));
     }
+}
+
+TEST(LogOnHeldFile, AYearFileHeldByAnotherProgramIsToldAndTheDialogComesBackForARetry) {
+    LogOnBesideAnotherProgram(Target::YearFile);
+}
+
+TEST(LogOnHeldFile, ALogFileHeldByAnotherProgramIsToldAndTheDialogComesBackForARetry) {
+    LogOnBesideAnotherProgram(Target::LogFile);
 }
 
 // 系统 → 重新注册 as another operator while another program holds the log or the year file: the program
