@@ -3,8 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
-#include <QElapsedTimer>
-#include <QEventLoop>
 #include <QGuiApplication>
 #include <QMainWindow>
 #include <QProcess>
@@ -12,22 +10,13 @@
 #include <functional>
 
 #include "app/zw_app.h"
+#include "framed_window.h"
 #include "platform/prompt.h"
 #include "platform/qt_prompt.h"
 
 namespace {
 
-bool RunUntil(const std::function<bool()>& done) {
-    QElapsedTimer clock;
-    clock.start();
-    while (!done()) {
-        if (clock.elapsed() > 5000) return false;
-        QEventLoop loop;
-        QTimer::singleShot(10, &loop, &QEventLoop::quit);
-        loop.exec();
-    }
-    return true;
-}
+using wmtest::RunUntil;
 
 // The title the window manager reads from the window (_NET_WM_NAME), "" when there is none.
 std::string ShownTitle(const QWidget& window) {
