@@ -38,6 +38,7 @@
 #include "res/report_group_ids.h"
 #include "res/report_ids.h"
 #include "res/save_text_ids.h"
+#include "res/splash_ids.h"
 #include "res/ui_ids.h"
 #include "res/voucher_class_ids.h"
 #include "res/voucher_ids.h"
@@ -46,20 +47,20 @@ namespace {
 
 // Every header of src/res, all included above.
 const std::set<std::string> kIncludedHeaders = {
-    "account_edit_ids.h", "account_subject_ids.h",
-    "admin_ids.h",        "asset_ids.h",
-    "bar_ids.h",          "books_ids.h",
-    "card_ids.h",         "command_ids.h",
-    "form_edit_ids.h",    "form_view_ids.h",
-    "forms_ids.h",        "generator_ids.h",
-    "ledger_ids.h",       "ledger_setup_dlg_ids.h",
-    "list_ids.h",         "logon_ids.h",
-    "make_voucher_ids.h", "menu_ids.h",
-    "operator_ids.h",     "print_ids.h",
-    "project_ids.h",      "report_group_ids.h",
-    "report_ids.h",       "save_text_ids.h",
-    "ui_ids.h",           "voucher_class_ids.h",
-    "voucher_ids.h",
+    "account_edit_ids.h",  "account_subject_ids.h",
+    "admin_ids.h",         "asset_ids.h",
+    "bar_ids.h",           "books_ids.h",
+    "card_ids.h",          "command_ids.h",
+    "form_edit_ids.h",     "form_view_ids.h",
+    "forms_ids.h",         "generator_ids.h",
+    "ledger_ids.h",        "ledger_setup_dlg_ids.h",
+    "list_ids.h",          "logon_ids.h",
+    "make_voucher_ids.h",  "menu_ids.h",
+    "operator_ids.h",      "print_ids.h",
+    "project_ids.h",       "report_group_ids.h",
+    "report_ids.h",        "save_text_ids.h",
+    "splash_ids.h",        "ui_ids.h",
+    "voucher_class_ids.h", "voucher_ids.h",
 };
 
 struct IdDefinition {
