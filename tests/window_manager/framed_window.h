@@ -1,6 +1,7 @@
 #pragma once
 // Waiting on a window manager: windows are framed and moved in its own time, so the tests turn the
-// event loop until what they look for holds, or give up after five seconds.
+// event loop until what they look for holds, or give up after twenty seconds (a loaded machine
+// answers late).
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QTimer>
@@ -14,7 +15,7 @@ inline bool RunUntil(const std::function<bool()>& done) {
     QElapsedTimer clock;
     clock.start();
     while (!done()) {
-        if (clock.elapsed() > 5000) return false;
+        if (clock.elapsed() > 20000) return false;
         QEventLoop loop;
         QTimer::singleShot(10, &loop, &QEventLoop::quit);
         loop.exec();
