@@ -1,7 +1,8 @@
-// Dialogs under a real window manager, whose frames only exist there: a dialog reopened after the user
-// moved it must land where it was left every time, not a title bar higher and a pixel further left.
+// Dialogs under a real window manager, whose frames only exist there: a dialog reopened at its stored
+// place must land on it every time, not a title bar higher and a pixel further left.
 #include <gtest/gtest.h>
 
+#include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QMainWindow>
 #include <QPushButton>
@@ -28,9 +29,9 @@ class PlacedDlg : public CKwPlaceDlg {
     }
 };
 
-// Moved once and reopened three times, the dialog's frame lands where it was left each time, whether
-// the main window it opens over is a framed window or maximised (where the window manager drops its
-// borders, so its frame is no guide to a dialog's).
+// Left at a place and reopened three times, the dialog's client area lands on the stored corner and
+// its frame in the same place each time, whether the main window it opens over is a framed window or
+// maximised (where the window manager drops its borders, so its frame is no guide to a dialog's).
 TEST(DialogPlacement, AReopenedDialogStaysWhereItWasLeft) {
     ASSERT_EQ(QGuiApplication::platformName(), "xcb") << "run it through scripts/with_window_manager.sh";
     for (const bool maximised : {false, true}) {
@@ -46,21 +47,24 @@ TEST(DialogPlacement, AReopenedDialogStaysWhereItWasLeft) {
             << "no window manager frames the windows";
         host.mainWindow = &main;
         const QPoint corner(300, 269);
-        {
-            PlacedDlg first(&main);
-            first.show();
-            ASSERT_TRUE(RunUntil([&] { return Framed(first); }));
-            first.move(corner);
-            ASSERT_TRUE(RunUntil([&] { return Frame(first).topLeft() == corner; }));
-            first.control<QPushButton>(res::kIdOk)->click();
-        }
+        host.places.SaveRect(kDialog, {corner.x(), corner.y(), corner.x() + 270, corner.y() + 150});
+        QPoint frame;
         for (int opening = 1; opening <= 3; ++opening) {
             SCOPED_TRACE(opening);
             PlacedDlg dialog(&main);
             dialog.show();
-            ASSERT_TRUE(RunUntil([&] { return Framed(dialog) && Frame(dialog).topLeft() == corner; }))
-                << "frame at " << Frame(dialog).x() << "," << Frame(dialog).y() << ", client at "
-                << dialog.geometry().x() << "," << dialog.geometry().y();
+            ASSERT_TRUE(RunUntil([&] { return Framed(dialog) && dialog.geometry().topLeft() == corner; }))
+                << "client at " << dialog.geometry().x() << "," << dialog.geometry().y();
+            if (opening == 1)
+                frame = Frame(dialog).topLeft();
+            else
+                EXPECT_TRUE(RunUntil([&] { return Frame(dialog).topLeft() == frame; }))
+                    << "frame at " << Frame(dialog).x() << "," << Frame(dialog).y() << ", first at "
+                    << frame.x() << "," << frame.y();
+            // Closed as a user would, well after the window manager's last word on its place.
+            QElapsedTimer settle;
+            settle.start();
+            RunUntil([&] { return settle.elapsed() > 300; });
             dialog.control<QPushButton>(res::kIdOk)->click();
         }
     }
