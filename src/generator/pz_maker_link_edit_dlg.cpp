@@ -90,11 +90,22 @@ CKwEdit* CPzMakerLinkEditDlg::Edit(int i) const {
     return i >= 0 && i < static_cast<int>(edits_.size()) ? edits_[static_cast<std::size_t>(i)] : nullptr;
 }
 
+// The controls depend on the category and texts set after construction, and are built before the
+// dialog is placed and mapped: a dialog its layout resized just after the window manager had mapped it
+// now and then came back at the screen's corner.
+void CPzMakerLinkEditDlg::setVisible(bool visible) {
+    if (visible && edits_.empty()) BuildControls();
+    CKwPlaceDlg::setVisible(visible);
+}
+
 void CPzMakerLinkEditDlg::OnInitDialog() {
     CKwPlaceDlg::OnInitDialog();
     setWindowTitle(QString::fromUtf8(add_ ? "增加凭证生成器数据关联项" : "修改凭证生成器数据关联项"));
     opening_ = texts_;
-    if (!edits_.empty()) return;
+    if (!edits_.empty()) edits_.front()->setFocus();
+}
+
+void CPzMakerLinkEditDlg::BuildControls() {
     const CPzMakerCategory* category = maker_.Category(fn_, rn_);
     for (int i = 0; i <= n_; ++i) {
         const std::string caption = i == 0 ? "&K.会计科目："
@@ -125,7 +136,6 @@ void CPzMakerLinkEditDlg::OnInitDialog() {
     buttons->addWidget(AddButton(res::kIdOk, QStringLiteral("&S.确认")));
     buttons->addWidget(AddButton(res::kIdCancel, QStringLiteral("&X.取消")));
     grid_->addLayout(buttons, n_ + 1, 0, 1, 3);
-    edits_.front()->setFocus();
 }
 
 void CPzMakerLinkEditDlg::ReadEdits() {

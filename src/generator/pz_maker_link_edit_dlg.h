@@ -25,12 +25,14 @@ class CPzMakerLinkEditDlg : public CKwPlaceDlg {
     // Edit 0 the account, 1 to n the source codes (tests).
     CKwEdit* Edit(int i) const;
     bool OnCommand(int id) override;
+    void setVisible(bool visible) override;
 
   protected:
     void OnInitDialog() override;
     bool Validate() override;
 
   private:
+    void BuildControls();
     bool Fail(const char* text, int edit);
     void ReadEdits();
 

@@ -16,6 +16,7 @@
 #include "fixtures/started_app.h"
 #include "framed_window.h"
 #include "generator/pz_maker.h"
+#include "generator/pz_maker_link_edit_dlg.h"
 #include "ledger/account_edit_dlg.h"
 #include "ledger/currency_dlg_edit.h"
 #include "ledger/rate_dlg.h"
@@ -84,8 +85,12 @@ const Case kCases[] = {
      [](const Opened& at) {
          return std::make_unique<CMakeVoucherDlg>(at.db, "01", "生成会计记账凭证", at.main);
      }},
-    // 增加凭证生成器数据关联项 is left out for now: under openbox it now and then reopens
-    // with its client area at the screen's corner, a fault not yet understood.
+    {"增加凭证生成器数据关联项",
+     [](const Opened& at) -> std::unique_ptr<CKwPlaceDlg> {
+         auto dialog = std::make_unique<CPzMakerLinkEditDlg>(2, *at.maker, nullptr, at.main);
+         dialog->SetCategory(0);
+         return dialog;
+     }},
 };
 
 // Runs the dialog modally, as the program does, with `whileOpen` once it shows; Cancel closes it when
