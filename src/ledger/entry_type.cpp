@@ -3,7 +3,9 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "core/store_refusal.h"
 #include "core/text_basics.h"
+#include "platform/gbk.h"
 #include "platform/prompt.h"
 #include "platform/refusable_write.h"
 #include "platform/sql_quote.h"
@@ -57,6 +59,22 @@ std::string valuesOf(const CEntryType& t) {
            "'";
 }
 
+// The sentence for the first text wider than its column, or none: the engine would refuse such a row
+// all the same, and its refusal must not read as a taken code.
+std::string tooLongField(const CEntryType& t) {
+    const struct {
+        const char* what;
+        const std::string& text;
+        int width;
+    } fields[] = {{"代码", t.m_strCode, 4},
+                  {"名称", t.m_strName, 250},
+                  {"借方科目", t.m_strDebit, 250},
+                  {"贷方科目", t.m_strCredit, 250}};
+    for (const auto& field : fields)
+        if (platform::gbkLength(field.text) > field.width) return TooLongText(field.what, field.width);
+    return {};
+}
+
 // The usage broken by the voucher's finding.
 bool breaks(int usage, int found) {
     if (usage == CEntryType::usageForbidden) return found != CEntryType::entryAbsent;
@@ -105,6 +123,10 @@ bool CEntryType::Load(const std::string& code, CDaoDatabase* db) {
 }
 
 bool CEntryType::Insert(CDaoDatabase* db) const {
+    if (const std::string refusal = tooLongField(*this); !refusal.empty()) {
+        showStop(refusal.c_str());
+        return false;
+    }
     platform::Transaction work(*db);
     platform::executeUnlessRefused(
         *db, "Insert Into Flxz(KNO,NA,KNOJ,KNOD,Use0,Use1) Values(" + valuesOf(*this) + ")",
@@ -120,6 +142,10 @@ bool CEntryType::Insert(CDaoDatabase* db) const {
 
 bool CEntryType::Update(const std::string& oldCode, CDaoDatabase* db) const {
     using platform::sqlQuote;
+    if (const std::string refusal = tooLongField(*this); !refusal.empty()) {
+        showStop(refusal.c_str());
+        return false;
+    }
     platform::Transaction work(*db);
     platform::executeUnlessRefused(
         *db,

@@ -145,6 +145,24 @@ TEST_F(LedgerTest, EntryTypeStorage) {
     EXPECT_EQ(prompt.lastText(), "该顺序码已被使用！");
     EXPECT_FALSE(Type("0009", "", "", 1, 1).Update("0001", &db));
     EXPECT_EQ(prompt.lastText(), "目标顺序码已存在！");
+    // A text wider than its column is named, not taken for a used code; nothing changes.
+    const std::string digits(251, '1');
+    CEntryType wide = Type("0003", digits.c_str(), "", 1, 1);
+    EXPECT_FALSE(wide.Insert(&db));
+    EXPECT_EQ(prompt.lastText(), "借方科目超过250个字节，不能存盘！");
+    wide = Type("00011", "", "", 1, 1);
+    EXPECT_FALSE(wide.Update("0001", &db));
+    EXPECT_EQ(prompt.lastText(), "代码超过4个字节，不能存盘！");
+    wide = Type("0003", "", "", 1, 1);
+    wide.m_strName.clear();
+    for (int i = 0; i < 126; ++i)
+        wide.m_strName += "乙";  // 252 bytes in GBK, 378 in UTF-8
+    EXPECT_FALSE(wide.Insert(&db));
+    EXPECT_EQ(prompt.lastText(), "名称超过250个字节，不能存盘！");
+    wide.m_strName.resize(wide.m_strName.size() - 3);  // 250 bytes fit
+    EXPECT_TRUE(wide.Insert(&db));
+    EXPECT_EQ(Column("Select KNO From Flxz Order By KNO"), (Strings{"0001", "0003", "0009"}));
+    ASSERT_TRUE(CEntryType::Delete("0003", &db));
 
     ASSERT_TRUE(Type("0002", "1001", "2001", 0, 0).Update("0001", &db));
     std::vector<CEntryType> all;
