@@ -244,11 +244,7 @@ bool CKwDataFile::LoadPermissionCodes() {
     if (!m_pDb) return false;
     KW_Dbset set(0, 0, 1, m_pDb.get());
     set.m_strTextName = {"EXpr1000"};
-    try {
-        set.Open("select trim(pwr) from pwr where opno = " + sqlQuote(m_strOperatorCode));
-    } catch (const platform::SqlError&) {
-        return false;
-    }
+    set.Open("select trim(pwr) from pwr where opno = " + sqlQuote(m_strOperatorCode));
     if (set.IsEOF()) return false;
     for (; !set.IsEOF(); set.MoveNext())
         m_strPermissions += set.m_strValue[0] + " ";

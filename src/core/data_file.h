@@ -77,7 +77,9 @@ class CKwDataFile {
     void SetDialogMode(int mode) { m_nDialogMode = mode; }
     void SetListStyle(int style) { m_nListStyle = style; }
 
-    // Reads the operator's PWR codes into the permission text, each code followed by a blank.
+    // Reads the operator's PWR codes into the permission text, each code followed by a blank; false
+    // when there are none. A read the engine cannot do throws SqlError: an operator silently without
+    // rights would find every command grey.
     bool LoadPermissionCodes();
     bool HasPermission(std::string_view code) const;
     bool HasModulePermission(int module, std::string_view item) const;

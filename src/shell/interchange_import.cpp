@@ -11,6 +11,7 @@
 #include "core/text_file.h"
 #include "platform/gbk.h"
 #include "platform/prompt.h"
+#include "platform/sql_error.h"
 #include "platform/sql_quote.h"
 #include "shell/data_version.h"
 #include "shell/interchange_file.h"
@@ -128,7 +129,13 @@ std::string FailureText(const std::exception_ptr& failure) {
 bool Reopen(CKwApp& app, const std::string& path, const std::string& operatorCode) {
     CKwDataFile& file = app.GetDataFile();
     if (!file.Open(path, operatorCode, false, app.GetDataExtension())) return false;
-    file.LoadPermissionCodes();
+    try {
+        file.LoadPermissionCodes();
+    } catch (const platform::SqlError&) {
+        // Held by another program at this moment: the log-on that follows says so and retries.
+        file.Close();
+        return false;
+    }
     return true;
 }
 

@@ -24,6 +24,10 @@ CStr3Rec OperatorOf(const CKwDataFile& file) {
     return {file.GetOperatorCode(), file.GetOperatorName(), file.GetOperatorPassword()};
 }
 
+std::string LogOnFailureText(const std::string& reason, const std::string& path) {
+    return "未能完成登录：" + reason + "\n文件：" + path;
+}
+
 }  // namespace
 
 bool CKwApp::LogOn(bool relogon) {
@@ -106,9 +110,13 @@ CKwApp::LogOnEnd CKwApp::CompleteLogOn(const LogOnChoice& choice, const std::str
     CKwDataFile& file = GetDataFile();
     // The writes come first, the year file's before the log's: a failed log start then leaves only
     // whole units in the year file, which the retry finds done, and the log never a start twice.
+    // The user learns which file another program holds: the log beside the year file is not one a
+    // user thinks of.
+    std::string writing = file.GetFilePath();
     try {
         file.LoadPermissionCodes();
         PrepareYearFile(GetYearDatabase());
+        writing = CKwOpLog::GetFileName();
         if (!CKwOpLog::BeginWork(previousOperatorText)) {
             // Logging is on but there is no log to write to.
             ExitNow(1);
@@ -116,7 +124,7 @@ CKwApp::LogOnEnd CKwApp::CompleteLogOn(const LogOnChoice& choice, const std::str
         }
     } catch (const platform::SqlError& error) {
         file.Close();
-        platform::prompt().message("未能完成登录：" + platform::sqlFailureText(error),
+        platform::prompt().message(LogOnFailureText(platform::sqlFailureText(error), writing),
                                    platform::Icon::Exclamation);
         return LogOnEnd::Retry;
     }

@@ -166,6 +166,10 @@ TEST(DataFile, AFileAnotherProgramHoldsForItselfIsToldAsHeld) {
     EXPECT_EQ(prompt.texts(), std::vector<std::string>{platform::kDataFileUnreadable});
     ASSERT_EQ(other.run("COMMIT"), "ok");
     EXPECT_TRUE(file.Open(path, "101", true, "yqd"));
+    // Held again once open: the rights cannot be read, and that is not "no rights".
+    ASSERT_EQ(other.run("BEGIN EXCLUSIVE"), "ok");
+    EXPECT_THROW(file.LoadPermissionCodes(), platform::SqlError);
+    ASSERT_EQ(other.run("COMMIT"), "ok");
 }
 
 TEST(DataFile, RegistrySettingsStopAtTheFirstMissingValue) {

@@ -62,15 +62,16 @@ struct HeldCase {
     Target target;
     int hold;             // index into kHolds
     std::string message;  // what the user reads first
+    bool namesFile;       // followed by "\n文件：" and the held file
 };
 
 const HeldCase kHeldCases[] = {
-    {Target::YearFile, 0, kBusy},
-    {Target::YearFile, 1, kBusy},
-    {Target::YearFile, 2, platform::kDataFileUnreadable},
-    {Target::LogFile, 0, kBusy},
-    {Target::LogFile, 1, kBusy},
-    {Target::LogFile, 2, std::string("未能完成登录：") + platform::kDataFileUnreadable},
+    {Target::YearFile, 0, kBusy, true},
+    {Target::YearFile, 1, kBusy, true},
+    {Target::YearFile, 2, platform::kDataFileUnreadable, false},
+    {Target::LogFile, 0, kBusy, true},
+    {Target::LogFile, 1, kBusy, true},
+    {Target::LogFile, 2, std::string("未能完成登录：") + platform::kDataFileUnreadable, true},
 };
 
 // Each case waits out the engine's busy time once or twice: the year file's and the log file's run
@@ -89,8 +90,8 @@ void LogOnBesideAnotherProgram(Target target) {
         set.db().execute("DELETE FROM SysCsTab WHERE Cs=9133", platform::dbFailOnError);
         const long rowsBefore = GetSqlLong(&set.db(), "Select Count(*) From SysCsTab");
 
-        auto other =
-            std::make_unique<test::OtherProgram>(c.target == Target::YearFile ? set.yearFile() : logFile);
+        const std::string held = c.target == Target::YearFile ? set.yearFile() : logFile;
+        auto other = std::make_unique<test::OtherProgram>(held);
         ASSERT_EQ(other->run(hold.begin).substr(0, 2), "ok");
         // The year file held but readable: while it is held, the stamp is not in it.
         const bool readable = c.target == Target::YearFile && c.hold != 2;
@@ -105,7 +106,7 @@ void LogOnBesideAnotherProgram(Target target) {
 
         platform::ScopedScriptedPrompt prompt;
         ASSERT_TRUE(app.LogOn(false));
-        EXPECT_EQ(prompt.texts(), Texts{c.message});
+        EXPECT_EQ(prompt.texts(), Texts{c.namesFile ? c.message + "\n文件：" + held : c.message});
         ASSERT_EQ(app.preselections.size(), 2u);
         EXPECT_EQ(app.preselections[1].file, set.yearFile());  // the dialog again, on the same choice
         EXPECT_EQ(app.preselections[1].operatorCode, "102");
@@ -142,7 +143,7 @@ TEST(LogOnHeldFile, AReLogOnMeetingAHeldFileStaysAliveAndRetries) {
         Texts messages;
     };
     const Case cases[] = {
-        {"log file being read", Target::LogFile, 0, {kBusy}},
+        {"log file being read", Target::LogFile, 0, {kBusy + "\n文件："}},
         {"year file held exclusively", Target::YearFile, 2, {platform::kDataFileUnreadable}},
     };
     for (const Case& c : cases) {
@@ -151,6 +152,8 @@ TEST(LogOnHeldFile, AReLogOnMeetingAHeldFileStaysAliveAndRetries) {
         logontest::ScopedHome home(app);
         test::AccountSet set(app, 2006);
         const std::string logFile = logontest::LogFileOf(set, 2006);
+        Texts messages = c.messages;
+        if (messages.front().ends_with("文件：")) messages.front() += logFile;
         app.answers.push_back(ScriptedLogOnApp::choose(set.yearFile(), "102"));
         ASSERT_TRUE(app.LogOn(false));
 
@@ -164,7 +167,7 @@ TEST(LogOnHeldFile, AReLogOnMeetingAHeldFileStaysAliveAndRetries) {
         app.answers.push_back(ScriptedLogOnApp::choose(set.yearFile(), "101"));
         platform::ScopedScriptedPrompt prompt;
         ASSERT_TRUE(app.LogOn(true));
-        EXPECT_EQ(prompt.texts(), c.messages);
+        EXPECT_EQ(prompt.texts(), messages);
         ASSERT_EQ(app.preselections.size(), 3u);
         EXPECT_EQ(app.preselections[2].operatorCode, "101");
         EXPECT_TRUE(app.exitCodes.empty());
@@ -187,7 +190,7 @@ TEST(LogOnHeldFile, ACancelledFirstLogOnAfterARefusalEndsTheStartQuietly) {
     app.answers.push_back(ScriptedLogOnApp::choose(set.yearFile(), "102"));
     platform::ScopedScriptedPrompt prompt;
     EXPECT_FALSE(app.LogOn(false));
-    EXPECT_EQ(prompt.texts(), Texts{kBusy});
+    EXPECT_EQ(prompt.texts(), Texts{kBusy + "\n文件：" + set.yearFile()});
     EXPECT_EQ(app.GetYearDatabase(), nullptr);
     EXPECT_TRUE(app.exitCodes.empty());
     EXPECT_EQ(ReadDataVersion(&set.db()).version, -1);
