@@ -10,7 +10,9 @@
 
 #include "core/root_app.h"
 #include "platform/gbk.h"
+#include "platform/prompt.h"
 #include "platform/refusable_write.h"
+#include "platform/sql_error.h"
 #include "platform/sql_error_kind.h"
 #include "platform/sql_quote.h"
 #include "platform/system_info.h"
@@ -100,8 +102,16 @@ std::string CKwOpLog::CutNote(std::string_view note) {
 void CKwOpLog::Write(int code, std::string_view note) {
     CRootApp* app = CRootApp::Instance();
     if (!app) return;
-    AddEntry(app->GetOpLog().nTask, app->GetDataFile().GetOperatorText(), LogTimeStamp(), code, note,
-             app->GetLogDatabase());
+    // The entry follows the command's own work, which stands: a log another program holds, or a full
+    // disk, is told as what failed, never as the command undone.
+    try {
+        AddEntry(app->GetOpLog().nTask, app->GetDataFile().GetOperatorText(), LogTimeStamp(), code, note,
+                 app->GetLogDatabase());
+    } catch (const platform::SqlError& error) {
+        platform::prompt().message(
+            "未能记入操作日志“" + GetFileName() + "”：" + platform::sqlErrorReason(error),
+            platform::Icon::Exclamation);
+    }
 }
 
 void CKwOpLog::AddEntry(int task, std::string_view operatorText, std::string_view stamp, int code,
@@ -221,7 +231,7 @@ bool CKwOpLog::BeginWork(std::string_view previousOperatorText) {
             AddEntry(task.nTask, previousOperatorText, LogTimeStamp(), kStartCode,
                      EndNote(previousOperatorText), db);
         NewTask(task, db);
-        Write(kStartCode, StartNote(current));
+        AddEntry(task.nTask, current, LogTimeStamp(), kStartCode, StartNote(current), db);
         AddOperatorText(current, db);
         work.commit();
     } catch (const platform::SqlError&) {

@@ -49,7 +49,8 @@ class CKwOpLog {
     std::string sUser;
 
     // ---- Writing, through the application's log database and task.
-    // An entry for the operator logged on now.
+    // An entry for the operator logged on now. An entry the log cannot take is told to the user and
+    // does not throw: the command it records is done.
     static void Write(int code, std::string_view note);
     // Nothing while logging is off or without a database. An empty note becomes the operation's name.
     static void AddEntry(int task, std::string_view operatorText, std::string_view stamp, int code,

@@ -3,10 +3,12 @@
 #include <filesystem>
 #include <fstream>
 
+#include "common/other_program.h"
 #include "common/temp_folder.h"
 #include "core/op_log.h"
 #include "core_test_app.h"
 #include "platform/gbk.h"
+#include "platform/scripted_prompt.h"
 #include "platform/system_info.h"
 
 namespace fs = std::filesystem;
@@ -150,6 +152,22 @@ TEST_F(OpLogTest, NotesAreCutOnCharactersAndNamedWhenEmpty) {
     EXPECT_EQ(notes[4], "操作员注册");
     EXPECT_EQ(notes[5], "");
     EXPECT_EQ(CKwOpLog::GetOperationName(104), "结账");
+}
+
+// Another program writing in the log when a command has done its work: the user learns that the entry
+// is missing and from which file; nothing throws, as nothing of the command was undone.
+TEST_F(OpLogTest, AnEntryTheHeldLogCannotTakeIsToldAndThrowsNothing) {
+    ASSERT_TRUE(logOn(2006, "101"));
+    test::OtherProgram other(logName(2006));
+    ASSERT_EQ(other.run("BEGIN IMMEDIATE"), "ok");
+    platform::ScopedScriptedPrompt prompt;
+    EXPECT_NO_THROW(CKwOpLog(1, 4, "结账"));
+    EXPECT_EQ(prompt.texts(), std::vector<std::string>{"未能记入操作日志“" + logName(2006) +
+                                                       "”：数据文件正被其他程序使用！"});
+    ASSERT_EQ(other.run("COMMIT"), "ok");
+    CKwOpLog(1, 4, "结账");
+    EXPECT_EQ(codesAndNotes(entries(app.GetLogDatabase())).back(), std::make_pair(104, std::string("结账")));
+    EXPECT_EQ(prompt.texts().size(), 1u);
 }
 
 TEST_F(OpLogTest, EntriesOfOneSecondShowTheHigherCodeFirst) {
