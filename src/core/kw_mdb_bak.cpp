@@ -530,7 +530,10 @@ bool CKwMDBBak::LoadTable(Reader& in) {
             for (const std::string& value : texts)
                 insert->bindValue(index++, std::string_view(value));
             insert->step();
-        } catch (const platform::SqlError&) {
+        } catch (const platform::SqlError& error) {
+            // A row the table refuses may be skipped; a full disk or a held file ends the load, as
+            // every later row would meet it too.
+            if (platform::failedOnTheFile(error)) throw;
             std::string values;
             for (const std::int32_t value : longs)
                 values += (values.empty() ? "" : ",") + std::to_string(value);

@@ -525,6 +525,12 @@ bool heldByAnotherConnection(const SqlError& error) {
     return primary == SQLITE_BUSY || primary == SQLITE_LOCKED;
 }
 
+bool failedOnTheFile(const SqlError& error) {
+    const int primary = error.code() & 0xFF;
+    return std::ranges::any_of(kResultCodeTexts,
+                               [primary](const ResultCodeText& known) { return known.code == primary; });
+}
+
 // ---- Transaction ----
 
 Transaction::Transaction(Database& db) : db_(db) {

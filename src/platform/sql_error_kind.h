@@ -10,4 +10,8 @@ bool refusedByConstraint(const SqlError& error);
 // True when another connection held the file beyond the busy wait (a lock or a change in progress).
 bool heldByAnotherConnection(const SqlError& error);
 
+// True when the failure is the file's, not the statement's: held, full, unreadable, read-only, damaged.
+// Every later write meets it too, so it ends the whole unit of work.
+bool failedOnTheFile(const SqlError& error);
+
 }  // namespace platform

@@ -1,6 +1,7 @@
 #include "core/kw_mdb_bak.h"
 
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 #include <filesystem>
 #include <fstream>
@@ -309,6 +310,43 @@ TEST_F(TableDump, ADumpCutShortKeepsTheOldFileWhole) {
 TEST_F(TableDump, ADumpWhereNoFileCanBeMadeSaysSo) {
     EXPECT_FALSE(CKwMDBBak(db.get()).WriteFile(dir.file("missing/dump.bak")));
     EXPECT_EQ(prompt.lastText(), "无效的文件名。");
+}
+
+// Loading a dump: a row the table refuses may be skipped at the user's word; a full disk is no row's
+// fault and ends the load at once, with the database as it was.
+TEST_F(TableDump, ARefusedRowIsAskedAboutAndAFullDiskEndsTheLoad) {
+    // The dump holds a value wider than the column of the table the load rebuilds.
+    db->execute("Drop Table KwReportSQL", platform::dbFailOnError);
+    db->execute("Create Table KwReportSQL (Q Text)", platform::dbFailOnError);
+    db->execute("Insert Into KwReportSQL Values('十个字节以上的文本')", platform::dbFailOnError);
+    const std::string path = dir.file("dump.bak");
+    ASSERT_TRUE(CKwMDBBak(db.get()).WriteFile(path));
+    prompt.queueAnswer(platform::Answer::Yes);
+    ASSERT_TRUE(CKwMDBBak(db.get()).ReadFile(path, CKwMDBBak::kRestore));
+    ASSERT_EQ(prompt.texts().size(), 1u);
+    EXPECT_TRUE(prompt.texts()[0].starts_with("执行下列语句出错：\nInsert Into KwReportSQL"))
+        << prompt.texts()[0];
+    EXPECT_EQ(Rows("Select Count(*) From Zeta"), std::vector<std::string>{"2"});
+
+    // Rows enough to outgrow a file held to its present pages.
+    for (int i = 0; i < 2000; ++i)
+        db->execute(
+            "Insert Into Zeta Values(" + std::to_string(i) + ", '" + std::string(100, 'x') + "', 0, 0)",
+            platform::dbFailOnError);
+    ASSERT_TRUE(CKwMDBBak(db.get()).WriteFile(path));
+    db->execute("Delete From Zeta", platform::dbFailOnError);
+    db->execute("Vacuum", platform::dbFailOnError);
+    db->execute("PRAGMA max_page_count=" + Rows("PRAGMA page_count").front(), platform::dbFailOnError);
+    prompt.clear();
+    try {
+        CKwMDBBak(db.get()).ReadFile(path, CKwMDBBak::kRestore);
+        ADD_FAILURE() << "the load went on at a full disk";
+    } catch (const platform::SqlError& error) {
+        EXPECT_EQ(error.code() & 0xFF, SQLITE_FULL) << error.what();
+    }
+    EXPECT_TRUE(prompt.texts().empty()) << prompt.texts().front();
+    EXPECT_EQ(Rows("Select Count(*) From Zeta"), std::vector<std::string>{"0"});
+    EXPECT_EQ(Rows("Select Count(*) From KwReportSQL"), std::vector<std::string>{"0"});
 }
 
 }  // namespace
