@@ -32,6 +32,22 @@ void say(const std::string& text) {
     platform::prompt().message(text, platform::Icon::None);
 }
 
+std::string Listed(const std::vector<std::string>& keys) {
+    std::string text;
+    for (const std::string& key : keys)
+        text += (text.empty() ? "" : "、") + key;
+    return text;
+}
+
+// Why a paste stopped, and of several vouchers those stored before it and those not stored.
+std::string PasteStoppedText(const std::string& reason, const std::vector<std::string>& stored,
+                             const std::vector<std::string>& left) {
+    std::string text = reason;
+    if (stored.size() + left.size() < 2) return text;
+    if (!stored.empty()) text += "\n已粘贴的凭证：" + Listed(stored);
+    return text + "\n未粘贴的凭证：" + Listed(left);
+}
+
 QAction* actionOf(QMenu& popup, int id) {
     for (QAction* action : popup.actions())
         if (ui::MenuCommandId(*action) == id) return action;
@@ -243,12 +259,19 @@ void CZwPzList::PasteVouchers() {
         return;
     }
     Strings copied;
-    {
+    auto key = keys.rbegin();
+    try {
         Progress progress(static_cast<int>(keys.size()), true);
-        for (auto key = keys.rbegin(); key != keys.rend(); ++key) {
+        for (; key != keys.rend(); ++key) {
             progress.Step();
             if (CopyVoucherFrom(sourceDb.get(), *key)) copied.push_back(*key);
         }
+    } catch (const platform::SqlError& error) {
+        // Each voucher is a unit of work of its own: the one that failed went back whole, those before
+        // it are stored. The user learns which, as a second paste would pass the stored ones over.
+        platform::prompt().message(
+            PasteStoppedText(platform::sqlErrorText(error), copied, Strings(key, keys.rend())),
+            platform::Icon::Stop);
     }
     BuildFilter();
     SelectItems(copied);

@@ -254,5 +254,40 @@ TEST_F(VoucherWriteFaults, AVoucherMeetingAFullDiskIsToldSoAndLeavesNothing) {
     }
 }
 
+// Two vouchers pasted into a file with room for the small one alone: the small one is stored, the large
+// one not at all, and the user reads which is which.
+TEST_F(VoucherWriteFaults, APasteStoppedByAFullDiskNamesWhatWasPastedAndWhatWasNot) {
+    LogOn("102");
+    test::AccountSet other{app};
+    UpdateLedgerSchema(&other.db());
+    for (const char* number : {"0901", "0902"})
+        other.db().execute(std::string("Insert Into CerDir(T,TT,CER,OPP,OPN,PN,LY,MK,bz) "
+                                       "Values('20060310','03','") +
+                               number + "','101','',0,'0','0','0')",
+                           platform::dbFailOnError);
+    const std::string summary(40, 'x');
+    for (int line = 1; line <= 1 + 1000; ++line)
+        other.db().execute("Insert Into P0(T,TT,CER,RN,MRY,KNO,F,MY,NU,MK) Values('20060310','03','" +
+                               std::string(line == 1 ? "0901" : "0902") + "'," + std::to_string(line) + ",'" +
+                               summary + "','1001',1,5,0,'0')",
+                           platform::dbFailOnError);
+    CZwPzList list(&Year(), settings, 0);
+    list.Init();
+    list.BuildFilter();
+    // Room for a few pages more: the one-line voucher fits, the one of 1000 lines does not.
+    Year().execute("PRAGMA max_page_count=" + std::to_string(Count("PRAGMA page_count") + 4),
+                   platform::dbFailOnError);
+    // Pasted from the last key to the first.
+    ui::WriteClipboardItems(res::kVoucherClipboardFormat, false, other.db().name(), {"03_0902", "03_0901"});
+    prompt.clear();
+    list.SendCommand(res::kCmdPaste);
+    EXPECT_EQ(prompt.texts(),
+              Strings{std::string(kFullDisk) + "\n已粘贴的凭证：03_0901\n未粘贴的凭证：03_0902"});
+    EXPECT_EQ(Column("Select CER From CerDir"), Strings{"0901"});
+    EXPECT_EQ(Count("Select Count(*) From P0"), 1);
+    EXPECT_EQ(Year().transactionDepth(), 0);
+    test::LiftPageLimit(Year());
+}
+
 }  // namespace
 }  // namespace vouchertest
