@@ -437,7 +437,8 @@ bool CKwMDBBak::LoadAll(int mode, Reader& in) {
         const platform::PragmaScope cache(*m_pDb, "cache_size", -kSortRunKiB);
         for (const std::string& index : indexes)
             m_pDb->execute(index, platform::dbFailOnError);
-    } catch (const platform::SqlError&) {
+    } catch (const platform::SqlError& error) {
+        if (platform::failedOnTheFile(error)) throw;  // the caller tells the full disk as what it is
         Stop("创建当前年度数据文件失败！");
         return false;
     }
@@ -470,14 +471,16 @@ bool CKwMDBBak::Rebuild(std::vector<std::string>& indexes) {
         for (const platform::TableInfo& info : m_pDb->tables())
             if ((static_cast<std::uint32_t>(info.attributes) & kSkippedAttributes) == 0)
                 m_pDb->execute("DROP TABLE \"" + info.name + "\"", platform::dbFailOnError);
-    } catch (const platform::SqlError&) {
+    } catch (const platform::SqlError& error) {
+        if (platform::failedOnTheFile(error)) throw;
         Stop("删除当前数据文件失败！");
         return false;
     }
     try {
         if (CRootApp* app = CRootApp::Instance()) app->CreateSystemTables(m_pDb);
         indexes = SetIndexesAside();
-    } catch (const platform::SqlError&) {
+    } catch (const platform::SqlError& error) {
+        if (platform::failedOnTheFile(error)) throw;
         Stop("创建当前年度数据文件失败！");
         return false;
     }

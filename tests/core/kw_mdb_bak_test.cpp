@@ -26,9 +26,13 @@ void MakeTables(CDaoDatabase* db) {
 
 class DumpApp : public coretest::CoreApp {
   public:
-    void CreateSystemTables(CDaoDatabase* db) override { MakeTables(db); }
+    void CreateSystemTables(CDaoDatabase* db) override {
+        MakeTables(db);
+        if (indexed) db->execute("Create Index ZetaS On Zeta(S)", platform::dbFailOnError);
+    }
     int GetProgramKind() const override { return kind; }
     int kind = 4;
+    bool indexed = false;  // the system tables come with a plain index
 };
 
 class TableDump : public ::testing::Test {
@@ -336,17 +340,27 @@ TEST_F(TableDump, ARefusedRowIsAskedAboutAndAFullDiskEndsTheLoad) {
     ASSERT_TRUE(CKwMDBBak(db.get()).WriteFile(path));
     db->execute("Delete From Zeta", platform::dbFailOnError);
     db->execute("Vacuum", platform::dbFailOnError);
-    db->execute("PRAGMA max_page_count=" + Rows("PRAGMA page_count").front(), platform::dbFailOnError);
-    prompt.clear();
-    try {
-        CKwMDBBak(db.get()).ReadFile(path, CKwMDBBak::kRestore);
-        ADD_FAILURE() << "the load went on at a full disk";
-    } catch (const platform::SqlError& error) {
-        EXPECT_EQ(error.code() & 0xFF, SQLITE_FULL) << error.what();
+    // The file held to ever more pages meets the full disk wherever the load is, rows or indexes, until
+    // the whole load fits.
+    app.indexed = true;
+    const int pages = std::stoi(Rows("PRAGMA page_count").front());
+    for (int limit = pages;; ++limit) {
+        SCOPED_TRACE(limit);
+        db->execute("PRAGMA max_page_count=" + std::to_string(limit), platform::dbFailOnError);
+        prompt.clear();
+        try {
+            if (CKwMDBBak(db.get()).ReadFile(path, CKwMDBBak::kRestore)) break;
+            ADD_FAILURE() << "a load that failed without a word";
+            break;
+        } catch (const platform::SqlError& error) {
+            EXPECT_EQ(error.code() & 0xFF, SQLITE_FULL) << error.what();
+        }
+        EXPECT_TRUE(prompt.texts().empty()) << prompt.texts().front();
+        EXPECT_EQ(Rows("Select Count(*) From Zeta"), std::vector<std::string>{"0"});
+        EXPECT_EQ(Rows("Select Count(*) From KwReportSQL"), std::vector<std::string>{"0"});
+        if (HasFailure()) break;
     }
-    EXPECT_TRUE(prompt.texts().empty()) << prompt.texts().front();
-    EXPECT_EQ(Rows("Select Count(*) From Zeta"), std::vector<std::string>{"0"});
-    EXPECT_EQ(Rows("Select Count(*) From KwReportSQL"), std::vector<std::string>{"0"});
+    EXPECT_EQ(Rows("Select Count(*) From Zeta"), std::vector<std::string>{"2002"});
 }
 
 }  // namespace
