@@ -5,6 +5,7 @@
 
 #include "core/store_refusal.h"
 #include "core/text_basics.h"
+#include "ledger/ledger_schema_layouts.h"
 #include "platform/gbk.h"
 #include "platform/prompt.h"
 #include "platform/refusable_write.h"
@@ -65,13 +66,15 @@ std::string tooLongField(const CEntryType& t) {
     const struct {
         const char* what;
         const std::string& text;
-        int width;
-    } fields[] = {{"代码", t.m_strCode, 4},
-                  {"名称", t.m_strName, 250},
-                  {"借方科目", t.m_strDebit, 250},
-                  {"贷方科目", t.m_strCredit, 250}};
-    for (const auto& field : fields)
-        if (platform::gbkLength(field.text) > field.width) return TooLongText(field.what, field.width);
+        std::string_view column;
+    } fields[] = {{"代码", t.m_strCode, "KNO"},
+                  {"名称", t.m_strName, "NA"},
+                  {"借方科目", t.m_strDebit, "KNOj"},
+                  {"贷方科目", t.m_strCredit, "KNOd"}};
+    for (const auto& field : fields) {
+        const int width = ledger::TextWidth(ledger::kFlxzLayout, field.column);
+        if (platform::gbkLength(field.text) > width) return TooLongText(field.what, width);
+    }
     return {};
 }
 

@@ -115,6 +115,12 @@ const TableLayout kPrgLayout{"PRG", kPrgColumns, kPrgIndexes};
 const TableLayout kCkDwLayout{"CKDW", kCkDwColumns, kCkDwIndexes};
 const TableLayout kPmLayout{"PM", kPmColumns, kPmIndexes};
 
+int TextWidth(const TableLayout& table, std::string_view column) {
+    for (const ColumnLayout& each : table.columns)
+        if (each.name == column) return each.width;
+    return 0;
+}
+
 std::string CreateTableStatement(const TableLayout& table) {
     std::string sql = "CREATE TABLE " + std::string(table.name) + "(";
     for (std::size_t i = 0; i < table.columns.size(); ++i) {

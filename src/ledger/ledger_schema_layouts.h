@@ -44,6 +44,9 @@ extern const TableLayout kPrgLayout;
 extern const TableLayout kCkDwLayout;
 extern const TableLayout kPmLayout;
 
+// The declared width of a text column, in GBK bytes; 0 for a column the table lacks.
+int TextWidth(const TableLayout& table, std::string_view column);
+
 // "CREATE TABLE name(col TYPE,...)" in the engine's types (CHAR(n), LONG, DOUBLE).
 std::string CreateTableStatement(const TableLayout& table);
 // "CREATE INDEX name ON table(columns)".
