@@ -9,6 +9,7 @@
 #include "core/op_log.h"
 #include "core/root_app.h"
 #include "core/sys_cs_row.h"
+#include "platform/sql_error.h"
 #include "platform/sql_quote.h"
 #include "shell/data_version.h"
 
@@ -93,13 +94,17 @@ std::string ChooseSourceYear(const std::vector<std::string>& years, std::string_
     return source;
 }
 
-bool CopyYearInfo(CRootApp& app, CDaoDatabase* source, CDaoDatabase* target, int newYear) {
+bool CopyYearInfo(CRootApp& app, CDaoDatabase* source, CDaoDatabase* target, int newYear,
+                  std::string* reason) {
     try {
         KW_Dbset set(0, 0, 7, source);
         set.m_strTextName = {"Expr1000", "Expr1001", "Expr1002", "Expr1003",
                              "Expr1004", "Expr1005", "Expr1006"};
         set.Open("SELECT TRIM(NA),TRIM(KJ),TRIM(AN),TRIM(JT),TRIM(T1),TRIM(T13),TRIM(PY) FROM SYSTAB");
-        if (set.IsEOF()) return false;
+        if (set.IsEOF()) {
+            if (reason) *reason = "该年度文件无环境信息！";
+            return false;
+        }
         const std::vector<std::string> info = set.m_strValue;
         set.Close();
         target->execute("INSERT INTO SYSTAB(NA,KJ,AN,PY,MM,JT,T1,T13) VALUES(" + sqlQuote(info[0]) + "," +
@@ -114,7 +119,8 @@ bool CopyYearInfo(CRootApp& app, CDaoDatabase* source, CDaoDatabase* target, int
                 target->execute("Delete From SYSCSTAB Where CS=" + std::to_string(group),
                                 platform::dbFailOnError);
         }
-    } catch (const platform::SqlError&) {
+    } catch (const platform::SqlError& error) {
+        if (reason) *reason = platform::sqlErrorReason(error);
         return false;
     }
     CKwOpLog(0, 5, "建立年数据文件：" + std::to_string(newYear));
@@ -126,13 +132,14 @@ NewYearFileOutcome BuildYearFile(CRootApp& app, const std::string& folder, const
     const std::string path = YearFilePath(folder, year, app.GetDataExtension());
     std::unique_ptr<CDaoDatabase> db;
     // A file that did not get all of its rows could never be opened and would block the year: it goes.
-    const auto fail = [&](NewYearFileError error, std::string file) {
+    const auto fail = [&](NewYearFileError error, std::string file, std::string reason) {
         if (db) {
             db.reset();
             std::error_code ec;
+            fs::remove(path + "-journal", ec);
             fs::remove(path, ec);
         }
-        return NewYearFileOutcome{error, std::move(file)};
+        return NewYearFileOutcome{error, std::move(file), std::move(reason)};
     };
     const int yearNumber = std::atoi(year.c_str());
     try {
@@ -143,8 +150,8 @@ NewYearFileOutcome BuildYearFile(CRootApp& app, const std::string& folder, const
             // Made entirely by this program: it carries this program's data version.
             StampDataVersion(db.get(), app.GetProductTitle(), app.GetVersionText());
         }
-    } catch (const platform::SqlError&) {
-        return fail(NewYearFileError::CannotCreate, path);
+    } catch (const platform::SqlError& error) {
+        return fail(NewYearFileError::CannotCreate, path, platform::sqlErrorReason(error));
     }
     if (existingYears.empty()) return {NewYearFileError::None, path};
 
@@ -153,10 +160,11 @@ NewYearFileOutcome BuildYearFile(CRootApp& app, const std::string& folder, const
     std::unique_ptr<CDaoDatabase> source;
     try {
         source = std::make_unique<CDaoDatabase>(sourcePath);
-    } catch (const platform::SqlError&) {
-        return fail(NewYearFileError::CannotOpenSource, sourcePath);
+    } catch (const platform::SqlError& error) {
+        return fail(NewYearFileError::CannotOpenSource, sourcePath, platform::sqlErrorReason(error));
     }
-    if (!CopyYearInfo(app, source.get(), db.get(), yearNumber))
-        return fail(NewYearFileError::CannotCopy, sourcePath);
+    std::string reason;
+    if (!CopyYearInfo(app, source.get(), db.get(), yearNumber, &reason))
+        return fail(NewYearFileError::CannotCopy, sourcePath, reason);
     return {NewYearFileError::None, path};
 }

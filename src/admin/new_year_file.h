@@ -30,14 +30,16 @@ std::string ChooseSourceYear(const std::vector<std::string>& years, std::string_
 // Carries the year information of the source into the new, empty target: the SYSTAB row (month
 // closing starts over), the system tables and every module type's copy, the calendar moved by the
 // difference of the years; the form-settings groups 9000 and 6 are dropped. False when the source
-// has no SYSTAB row or a step fails.
-bool CopyYearInfo(CRootApp& app, CDaoDatabase* source, CDaoDatabase* target, int newYear);
+// has no SYSTAB row or a step fails; `reason` then receives why, for the user.
+bool CopyYearInfo(CRootApp& app, CDaoDatabase* source, CDaoDatabase* target, int newYear,
+                  std::string* reason = nullptr);
 
 enum class NewYearFileError { None, CannotCreate, CannotOpenSource, CannotCopy };
 
 struct NewYearFileOutcome {
     NewYearFileError error = NewYearFileError::None;
-    std::string file;  // the file the outcome speaks of: the new one, or the source that failed
+    std::string file;    // the file the outcome speaks of: the new one, or the source that failed
+    std::string reason;  // why it failed (a full disk, another program's lock, ...); may be ""
 };
 
 // Creates "<folder><year>.<extension>" (the folder as MakeYearFolder gives it) from the folder's

@@ -200,16 +200,17 @@ void CNewYearFileDlg::CreateYearFile() {
         CKwWaitWnd wait;
         outcome = BuildYearFile(App(), *folder, year_, ListedYears());
     }
+    const std::string why = outcome.reason.empty() ? std::string() : "\n" + outcome.reason;
     switch (outcome.error) {
         case NewYearFileError::CannotCreate:
-            ShowStop("创建年度文件“" + outcome.file + "” 失败！");
+            ShowStop("创建年度文件“" + outcome.file + "” 失败！" + why);
             yearEdit_->setFocus();
             return;
         case NewYearFileError::CannotOpenSource:
-            ShowStop("打开年度文件“" + outcome.file + "” 失败！");
+            ShowStop("打开年度文件“" + outcome.file + "” 失败！" + why);
             return;
         case NewYearFileError::CannotCopy:
-            ShowStop("从年度文件“" + outcome.file + "”拷贝信息失败！");
+            ShowStop("从年度文件“" + outcome.file + "”拷贝信息失败！" + why);
             return;
         case NewYearFileError::None:
             break;

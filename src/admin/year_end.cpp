@@ -3,12 +3,14 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <cctype>
 #include <filesystem>
 #include <sstream>
 
 #include "core/data_file.h"
 #include "core/data_type.h"
 #include "core/root_app.h"
+#include "ledger/carry_forward.h"
 #include "platform/sql_read_error.h"
 
 namespace {
@@ -18,9 +20,28 @@ constexpr int kSharedGroup = 100;
 constexpr int kTabFactor = 1000;
 
 // Failures of the file itself, which every item after would meet in turn (each after the busy wait).
+bool SameTableName(const std::string& a, std::string_view b) {
+    return std::ranges::equal(a, b, [](char x, char y) {
+        return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
+    });
+}
+
 bool StopsTheBatch(const platform::SqlError& error) {
     constexpr int kFileCodes[] = {SQLITE_BUSY, SQLITE_LOCKED, SQLITE_FULL, SQLITE_IOERR, SQLITE_READONLY};
     return std::ranges::find(kFileCodes, error.code() & 0xFF) != std::end(kFileCodes);
+}
+
+// True when a carried item holds the chart of accounts or the ledger's lines, whose openings the
+// transfer may have left unbalanced.
+bool CarriedOpenings(const std::vector<TransferItem>& items, const TransferOutcome& outcome) {
+    for (const TransferItem& item : items) {
+        if (std::ranges::find(outcome.done, item.name) == outcome.done.end()) continue;
+        std::istringstream tables(item.tables);
+        std::string table;
+        while (tables >> table)
+            if (SameTableName(table, "Subt") || SameTableName(table, "P0")) return true;
+    }
+    return false;
 }
 
 }  // namespace
@@ -89,6 +110,13 @@ TransferOutcome TransferItems(const CRootApp& app, const std::vector<TransferIte
             outcome.failed.push_back(item.name + "：" + platform::sqlErrorReason(error));
         } catch (const std::exception& error) {
             outcome.failed.push_back(item.name + "：" + error.what());
+        }
+    }
+    if (CarriedOpenings(items, outcome)) {
+        try {
+            outcome.notice = OpeningsNotice(source, target);
+        } catch (const platform::SqlError&) {
+            // A file without the ledger's tables has no openings to tell of.
         }
     }
     return outcome;

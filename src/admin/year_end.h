@@ -31,6 +31,7 @@ struct TransferOutcome {
     std::vector<std::string> failed;  // the items whose copy failed by itself, each with its reason
     std::vector<std::string> notRun;  // the items left when the batch stopped
     std::string stopReason;           // why the batch stopped; "" when every item was tried
+    std::string notice;  // after accounts or balances were carried: openings the user must look at
 };
 
 // Runs the items' copies, each as one unit of work; a failed item leaves its tables as they were. A

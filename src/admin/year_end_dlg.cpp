@@ -167,12 +167,14 @@ void CYearEndDlg::Transfer() {
     }
     const std::string years = sourceYear_ + "到" + std::to_string(file_->GetYear());
     const std::string report = TransferReport(outcome);
+    const std::string notice = outcome.notice.empty() ? std::string() : "\n" + outcome.notice;
     if (report.empty()) {
         CKwOpLog(kOpYearEnd, "转账：" + years);
-        platform::prompt().message("结转完毕！", platform::Icon::None);
+        platform::prompt().message("结转完毕！" + notice,
+                                   notice.empty() ? platform::Icon::None : platform::Icon::Exclamation);
     } else {
         CKwOpLog(kOpYearEnd, "转账失败：" + years);
-        platform::prompt().message(report, platform::Icon::Stop);
+        platform::prompt().message(report + notice, platform::Icon::Stop);
     }
     okButton_->setEnabled(true);
 }

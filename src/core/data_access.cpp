@@ -4,6 +4,9 @@
 #include <filesystem>
 #include <optional>
 
+#include "core/table_copy.h"
+#include "platform/sql_error_kind.h"
+
 namespace {
 
 bool sameName(std::string_view a, std::string_view b) {
@@ -170,9 +173,22 @@ bool FieldExists(CDaoDatabase* db, std::string_view table, std::string_view fiel
     return false;
 }
 
-bool CopyTableRows(CDaoDatabase* src, CDaoDatabase* dst, std::string_view table,
-                   const std::vector<std::string>& keyNames, CopyStatus status, void* statusContext) {
+namespace {
+
+// The row the destination refused, told by its key values (or its place when no key was given).
+std::string RefusedRowText(std::string_view table, const std::string& keyText, long rowNumber) {
+    const std::string row =
+        keyText.empty() ? "第" + std::to_string(rowNumber) + "行" : "关键字为“" + keyText + "”的一行";
+    return "数据表“" + std::string(table) + "”中" + row +
+           "不能存入（文字超出栏目宽度，或不合栏目的其他规定），该表未拷贝！";
+}
+
+}  // namespace
+
+bool CopyTableRowsOrThrow(CDaoDatabase* src, CDaoDatabase* dst, std::string_view table,
+                          const std::vector<std::string>& keyNames, CopyStatus status, void* statusContext) {
     if (!TableExists(src, table) || !TableExists(dst, table)) return false;
+    const std::string tableName(table);
     // Columns in the order longs, doubles, texts; any other type refuses the whole copy.
     std::vector<platform::FieldInfo> longs, doubles, texts;
     for (const auto& f : src->fields(table)) {
@@ -188,7 +204,8 @@ bool CopyTableRows(CDaoDatabase* src, CDaoDatabase* dst, std::string_view table,
                 texts.push_back(f);
                 break;
             default:
-                return false;
+                throw platform::SqlError(
+                    "数据表“" + tableName + "”的栏目“" + f.name + "”的类型不能拷贝，该表未拷贝！", tableName);
         }
     }
     std::vector<platform::FieldInfo> columns = longs;
@@ -207,7 +224,6 @@ bool CopyTableRows(CDaoDatabase* src, CDaoDatabase* dst, std::string_view table,
             keyColumns.push_back(static_cast<int>(i));
         }
     }
-    const std::string tableName(table);
     const std::size_t firstText = longs.size() + doubles.size();
     // Values are bound, not formatted, so doubles are copied exactly and quotes in texts do no harm.
     auto bindValue = [&](platform::Statement& st, int slot, const platform::Statement& row, int column) {
@@ -220,39 +236,48 @@ bool CopyTableRows(CDaoDatabase* src, CDaoDatabase* dst, std::string_view table,
         else
             st.bind(slot, rightTrimmed(row.text(column)));
     };
-    try {
-        // One unit of work on the destination: a failure leaves it as it was, and the rows are not
-        // each committed (and synced to disk) on their own.
-        platform::Transaction work(*dst);
-        platform::Statement select(*src, "Select " + list + " From " + tableName);
-        platform::Statement insert(*dst, "Insert Into " + tableName + "(" + list + ") Values(" + marks + ")");
-        std::optional<platform::Statement> countKey;
-        if (!keyNames.empty())
-            countKey.emplace(*dst, "Select Count(*) From " + tableName + " Where " + keyCondition);
-        while (select.step()) {
-            if (status) {
-                std::string keyText;
-                for (int c : keyColumns)
-                    keyText += rightTrimmed(select.text(c)) + "  ";
-                status(statusContext, keyText);
-            }
-            if (countKey) {
-                countKey->reset();
-                for (std::size_t k = 0; k < keyColumns.size(); ++k)
-                    bindValue(*countKey, static_cast<int>(k + 1), select, keyColumns[k]);
-                countKey->step();
-                if (countKey->int64(0) > 0) continue;
-            }
-            insert.reset();
-            for (std::size_t c = 0; c < columns.size(); ++c)
-                bindValue(insert, static_cast<int>(c + 1), select, static_cast<int>(c));
-            insert.step();
+    // One unit of work on the destination: a failure leaves it as it was, and the rows are not
+    // each committed (and synced to disk) on their own.
+    platform::Transaction work(*dst);
+    platform::Statement select(*src, "Select " + list + " From " + tableName);
+    platform::Statement insert(*dst, "Insert Into " + tableName + "(" + list + ") Values(" + marks + ")");
+    std::optional<platform::Statement> countKey;
+    if (!keyNames.empty())
+        countKey.emplace(*dst, "Select Count(*) From " + tableName + " Where " + keyCondition);
+    for (long rowNumber = 1; select.step(); ++rowNumber) {
+        std::string keyText;
+        for (int c : keyColumns)
+            keyText += (keyText.empty() ? "" : "  ") + rightTrimmed(select.text(c));
+        if (status) status(statusContext, keyText.empty() ? keyText : keyText + "  ");
+        if (countKey) {
+            countKey->reset();
+            for (std::size_t k = 0; k < keyColumns.size(); ++k)
+                bindValue(*countKey, static_cast<int>(k + 1), select, keyColumns[k]);
+            countKey->step();
+            if (countKey->int64(0) > 0) continue;
         }
-        work.commit();
+        insert.reset();
+        for (std::size_t c = 0; c < columns.size(); ++c)
+            bindValue(insert, static_cast<int>(c + 1), select, static_cast<int>(c));
+        try {
+            insert.step();
+        } catch (const platform::SqlError& error) {
+            if (!platform::refusedByConstraint(error)) throw;
+            throw platform::SqlError(RefusedRowText(table, keyText, rowNumber), error.statement(),
+                                     error.code());
+        }
+    }
+    work.commit();
+    return true;
+}
+
+bool CopyTableRows(CDaoDatabase* src, CDaoDatabase* dst, std::string_view table,
+                   const std::vector<std::string>& keyNames, CopyStatus status, void* statusContext) {
+    try {
+        return CopyTableRowsOrThrow(src, dst, table, keyNames, status, statusContext);
     } catch (const platform::SqlError&) {
         return false;
     }
-    return true;
 }
 
 std::string CopyAllTables(const std::string& srcPath, const std::string& dstPath) {

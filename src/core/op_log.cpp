@@ -44,18 +44,34 @@ std::string TaskIdentity(const CKwOpLog& task) {
     return " Where nThreadID=" + std::to_string(task.nThreadID) + " And sT1=" + sqlQuote(task.sT1);
 }
 
-// Creates a log database with its tables in one unit of work, so no half-made log is left behind.
-bool CreateLog(CRootApp& app, const std::string& name) {
+// Creates a log database with its tables in one unit of work. A log that cannot be made (a full disk,
+// a folder that takes no files) is removed again, so no empty log is left behind, and the engine's
+// error goes to the caller, which tells it.
+void CreateLog(CRootApp& app, const std::string& name) {
     try {
         auto db = std::make_unique<CDaoDatabase>(name, CDaoDatabase::OpenMode::Create);
         platform::Transaction work(*db);
         CKwOpLog::CreateTables(db.get());
         work.commit();
         app.SetLogDatabase(std::move(db));
-        return true;
     } catch (const platform::SqlError&) {
-        return false;
+        std::error_code ec;
+        std::filesystem::remove(name + "-journal", ec);
+        std::filesystem::remove(name, ec);
+        throw;
     }
+}
+
+// The end of the run's work period in one unit of work: the task's end time and the end entry.
+void WriteEnd(CRootApp& app, CDaoDatabase* db, std::string operatorText) {
+    const CKwOpLog& task = app.GetOpLog();
+    const std::string identity = TaskIdentity(task);
+    platform::Transaction work(*db);
+    if (GetSqlLong(db, "Select Count(*) From KwTask" + identity) > 0)
+        db->execute("Update KwTask Set sT2=" + sqlQuote(LogTimeStamp()) + identity, platform::dbFailOnError);
+    if (operatorText.empty()) operatorText = app.GetDataFile().GetOperatorText();
+    CKwOpLog::AddEntry(task.nTask, operatorText, LogTimeStamp(), kEndCode, EndNote(operatorText), db);
+    work.commit();
 }
 
 // Opens an existing log; one that lacks a table (an empty file, say) gets the missing ones. A log that
@@ -144,12 +160,14 @@ bool CKwOpLog::Open() {
     if (!app || !app->IsLogging()) return false;
     const std::string name = GetFileName();
     std::error_code ec;
-    if (!std::filesystem::exists(name, ec)) return CreateLog(*app, name);
-    if (OpenExistingLog(*app, name)) return true;
-    // The unreadable log is kept aside for whoever wants to look at it, and a fresh one started.
-    std::filesystem::rename(name, name + "." + LogTimeStamp() + ".bad", ec);
-    if (ec) return false;
-    return CreateLog(*app, name);
+    if (std::filesystem::exists(name, ec)) {
+        if (OpenExistingLog(*app, name)) return true;
+        // The unreadable log is kept aside for whoever wants to look at it, and a fresh one started.
+        std::filesystem::rename(name, name + "." + LogTimeStamp() + ".bad", ec);
+        if (ec) return false;
+    }
+    CreateLog(*app, name);
+    return true;
 }
 
 void CKwOpLog::NewTask(CKwOpLog& task, CDaoDatabase* db) {
@@ -211,8 +229,14 @@ bool CKwOpLog::BeginWork(std::string_view previousOperatorText) {
     if (sameLog) {
         if (previousOperatorText == current) return true;  // the same operator logged on again
     } else if (db) {
-        // Another year or folder: the task goes on in that file's log under the same identity.
-        EndWork(std::string(previousOperatorText));
+        // Another year or folder: the task goes on in that file's log under the same identity. A
+        // previous log that cannot take the end stays open, so that the retry ends it there.
+        try {
+            WriteEnd(*app, db, std::string(previousOperatorText));
+        } catch (const platform::SqlError& error) {
+            throw LogFileError(error, db->name());
+        }
+        app->SetLogDatabase(nullptr);
         if (!Open()) return false;
     } else {
         if (!Open()) return false;
@@ -244,16 +268,10 @@ bool CKwOpLog::BeginWork(std::string_view previousOperatorText) {
 void CKwOpLog::EndWork(std::string operatorText) {
     CRootApp* app = CRootApp::Instance();
     if (!app || !app->GetLogDatabase()) return;
-    CDaoDatabase* db = app->GetLogDatabase();
-    const CKwOpLog& task = app->GetOpLog();
     // The log is closed however the writing ends.
     struct CloseLog {
         CRootApp& app;
         ~CloseLog() { app.SetLogDatabase(nullptr); }
     } closeLog{*app};
-    const std::string identity = TaskIdentity(task);
-    if (GetSqlLong(db, "Select Count(*) From KwTask" + identity) > 0)
-        db->execute("Update KwTask Set sT2=" + sqlQuote(LogTimeStamp()) + identity, platform::dbFailOnError);
-    if (operatorText.empty()) operatorText = app->GetDataFile().GetOperatorText();
-    AddEntry(task.nTask, operatorText, LogTimeStamp(), kEndCode, EndNote(operatorText), db);
+    WriteEnd(*app, app->GetLogDatabase(), std::move(operatorText));
 }

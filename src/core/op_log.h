@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "core/data_access.h"
+#include "platform/sql_error.h"
 
 // Local time as fourteen digits, year first, so stamps sort as texts in time order.
 std::string LogTimeStamp();
@@ -55,14 +56,28 @@ class CKwOpLog {
     // Nothing while logging is off or without a database. An empty note becomes the operation's name.
     static void AddEntry(int task, std::string_view operatorText, std::string_view stamp, int code,
                          std::string_view note, CDaoDatabase* db);
-    // Starts or continues the work period after a log-on. False when the log database can be neither
-    // opened nor created; the caller then ends the program. Throws platform::SqlError, having written
-    // nothing, when another program holds the log file.
+    // A failure of a log file other than the open year file's (the previous year's log at a re-log-on
+    // into another year), with that file's name for the user.
+    class LogFileError : public platform::SqlError {
+      public:
+        LogFileError(const platform::SqlError& error, std::string file)
+            : platform::SqlError(error), file_(std::move(file)) {}
+        const std::string& file() const { return file_; }
+
+      private:
+        std::string file_;
+    };
+
+    // Starts or continues the work period after a log-on. False when an unreadable log can be neither
+    // opened nor set aside; the caller then ends the program. Throws platform::SqlError, having written
+    // nothing, when another program holds the log file or a new log cannot be created (a full disk);
+    // LogFileError when the previous log cannot take its end, which then stays open for the retry.
     static bool BeginWork(std::string_view previousOperatorText);
     // Ends the work period: end time of the task, an end entry, the log database closed.
     static void EndWork(std::string operatorText);
     // Opens or creates the log database of the open year file. An existing file that cannot be
-    // opened is set aside under another name and a fresh log is created in its place.
+    // opened is set aside under another name and a fresh log is created in its place. A log that
+    // cannot be created is removed again and the engine's error thrown.
     static bool Open();
     static void CreateTables(CDaoDatabase* db);
     static std::string GetFileName();

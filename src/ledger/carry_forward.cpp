@@ -1,11 +1,13 @@
 #include "ledger/carry_forward.h"
 
 #include <cmath>
+#include <set>
 #include <string>
 #include <vector>
 
 #include "core/code_record.h"
 #include "core/fixed_text.h"
+#include "core/table_copy.h"
 #include "ledger/account_subject.h"
 #include "platform/sql_quote.h"
 
@@ -72,9 +74,11 @@ void ZwCarryAccounts(int mode, CDaoDatabase* oldDb, CDaoDatabase* newDb, const C
     platform::Transaction work(*newDb);
     if (GetSqlLong(newDb, "Select Count(*) From " + subject.LineTable()) == 0) {
         CarryProgress status = progress;
-        // A copy that fails leaves the new chart untouched; the transfer must hear of it.
-        if (!CopyTableRows(oldDb, newDb, subject.SubjectTable(), {"KNo"}, copyStatus, &status))
-            throw platform::SqlError("结转会计科目失败", "copy " + subject.SubjectTable());
+        // A copy that fails leaves the new chart untouched; the transfer hears why, with the engine's
+        // code, so that a full disk or a lock stops the rest of it.
+        if (!CopyTableRowsOrThrow(oldDb, newDb, subject.SubjectTable(), {"KNo"}, copyStatus, &status))
+            throw platform::SqlError("结转会计科目失败：数据表“" + subject.SubjectTable() + "”不存在！",
+                                     "copy " + subject.SubjectTable());
     } else {
         CZwSubt reader(mode);
         CKwDataArray accounts;
@@ -98,6 +102,30 @@ void ZwCarryBalances(int mode, CDaoDatabase* oldDb, CDaoDatabase* newDb, int ope
         carryBalance(newDb, subject, b, date);
     }
     work.commit();
+}
+
+std::string OpeningsNotice(CDaoDatabase* oldDb, CDaoDatabase* newDb) {
+    constexpr double kCent = 0.005;
+    const CZwSubt subject(CZwSubt::ledgerMode);
+    std::set<std::string> oldCodes;
+    for (platform::Statement codes(*oldDb, "Select Rtrim(KNo) From " + subject.SubjectTable()); codes.step();)
+        oldCodes.insert(codes.text(0));
+    std::string gone;
+    double total = 0;
+    platform::Statement openings(*newDb, "Select Rtrim(KNo),Sum(F*MY) From " + subject.LineTable() +
+                                             " Where Cer='' Or Cer Is Null Group By Rtrim(KNo)");
+    while (openings.step()) {
+        const double amount = openings.real(1);
+        total += amount;
+        if (std::fabs(amount) >= kCent && !oldCodes.contains(openings.text(0)))
+            gone += "\n" + openings.text(0) + "  " + FixedText(amount, 2);
+    }
+    std::string text;
+    if (!gone.empty()) text = "下列科目上年度已没有，新年度仍有其期初余额（借方为正）：" + gone;
+    if (std::fabs(total) >= kCent)
+        text += (text.empty() ? "" : "\n") + std::string("新年度的期初余额借贷不平衡，") +
+                (total > 0 ? "借方" : "贷方") + "多出" + FixedText(std::fabs(total), 2) + "！";
+    return text;
 }
 
 void ZwCarryExchangeRates(CDaoDatabase* oldDb, CDaoDatabase* newDb, const CarryProgress& progress) {

@@ -22,6 +22,12 @@ void ZwCarryAccounts(int mode, CDaoDatabase* oldDb, CDaoDatabase* newDb, const C
 void ZwCarryBalances(int mode, CDaoDatabase* oldDb, CDaoDatabase* newDb, int openYear,
                      const CarryProgress& progress = {});
 
+// What the user must hear of the new file's openings after a transfer (ledger mode): the accounts
+// that keep openings there although the old year's chart no longer has them (renamed or deleted
+// there after the new year was made: the transfer leaves them, and the renamed account's openings
+// come in besides), and a debit total that no longer equals the credit total. "" when neither.
+std::string OpeningsNotice(CDaoDatabase* oldDb, CDaoDatabase* newDb);
+
 // Writes each currency's latest rate of the old year, with its old date, into the new file's Wbr;
 // currencies missing in the new Wbt are skipped.
 void ZwCarryExchangeRates(CDaoDatabase* oldDb, CDaoDatabase* newDb, const CarryProgress& progress = {});

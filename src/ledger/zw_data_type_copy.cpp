@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "core/data_type.h"
+#include "core/table_copy.h"
 #include "ledger/account_subject.h"
 #include "ledger/carry_forward.h"
 #include "ledger/zw_data_type.h"
@@ -47,7 +48,7 @@ constexpr int kRateGroup = 101;
 
 void CopyKeyed(CDaoDatabase* source, CDaoDatabase* target, const char* table,
                const std::vector<std::string>& key) {
-    if (!CopyTableRows(source, target, table, key))
+    if (!CopyTableRowsOrThrow(source, target, table, key))
         throw platform::SqlError("拷贝表“" + std::string(table) + "”失败！", table);
 }
 

@@ -10,6 +10,7 @@
 #include "core/data_type.h"
 #include "core/fixed_text.h"
 #include "core/number_text.h"
+#include "core/table_copy.h"
 #include "ledger/account_subject.h"
 #include "platform/gbk.h"
 #include "platform/prompt.h"
@@ -463,7 +464,7 @@ void CopyProjectSubjectsFromYear(CDaoDatabase* source, CDaoDatabase* target) {
     const int same = type ? type->Params().CompareParams(source, target) : 3;
     if (same != 1 && same != 3) return;
     if (GetSqlLong(target, "Select Count(*) From PM") == 0) {
-        if (!CopyTableRows(source, target, "PRG", {"KNO"}))
+        if (!CopyTableRowsOrThrow(source, target, "PRG", {"KNO"}))
             throw platform::SqlError("拷贝表“PRG”失败！", "PRG");
         return;
     }
@@ -477,14 +478,17 @@ void CopyUnitsFromYear(CDaoDatabase* source, CDaoDatabase* target) {
     CCkType* type = GetCkType();
     if ((type ? type->Params().CompareParams(source, target) : 3) != 3) return;
     if (GetSqlLong(target, "Select Count(*) From PM") == 0) {
-        if (!CopyTableRows(source, target, "CKDW", {"KNO"}))
+        if (!CopyTableRowsOrThrow(source, target, "CKDW", {"KNO"}))
             throw platform::SqlError("拷贝表“CKDW”失败！", "CKDW");
         return;
     }
+    // Units the new year holds already stay as they are, without a word: a transfer run again
+    // meets every one of them.
+    const std::vector<std::string> present = sortedCodes(target, "Select Rtrim(KNO) From CKDW");
     std::vector<CCkDw> units;
     CCkDw::LoadAll(units, source);
     for (CCkDw& unit : units)
-        unit.Insert(target);
+        if (!std::ranges::binary_search(present, unit.KNO)) unit.Insert(target);
 }
 
 void CarryProjectUnitBalances(CDaoDatabase* source, CDaoDatabase* target, CStatusText* status) {

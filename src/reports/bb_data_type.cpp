@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "core/root_app.h"
+#include "core/table_copy.h"
 #include "forms/acc_calc.h"
 #include "forms/kw_doc_template.h"
 #include "platform/prompt.h"
@@ -119,8 +120,9 @@ void CBbDataType::GetCopyGroups(std::vector<int>& codes, std::vector<std::string
 
 void CBbDataType::CopyFromYear(int kind, int group, CDaoDatabase* source, CDaoDatabase* target,
                                CStatusText* /*status*/) {
+    // A table that cannot be copied fails the group, told with the table and why.
     for (const TableKeys& table : CopyGroupTables(kind * 100 + group))
-        CopyTableRows(source, target, table.table, table.keys);
+        CopyTableRowsOrThrow(source, target, table.table, table.keys);
 }
 
 std::optional<ReportSheet> CBbDataType::LoadFile(const std::string& path) const {

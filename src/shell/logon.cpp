@@ -86,8 +86,21 @@ std::optional<LogOnChoice> CKwApp::PreselectLogOn(bool relogon) {
     choice.rootFolder = DefaultRootFolder();
     const std::string commandLineFile = relogon ? std::string() : GetCommandLineFile();
     if (!commandLineFile.empty()) {
-        // The open-data-file dialog shows the file; its operators are chosen there.
-        if (!file.Open(commandLineFile, "", true, GetDataExtension())) return std::nullopt;
+        // The open-data-file dialog shows the file; its operators are chosen there. A file another
+        // program holds is named, and the dialog opens on it for a retry.
+        if (!file.Open(commandLineFile, "", false, GetDataExtension())) {
+            if (file.LastError() != kYearFileHeld) {
+                platform::prompt().message(
+                    YearFileErrorText(file.LastError(), file.GetYear(), file.GetExtension()),
+                    platform::Icon::None);
+                return std::nullopt;
+            }
+            platform::prompt().message(
+                std::string(platform::kDataFileUnreadable) + "\n文件：" + commandLineFile,
+                platform::Icon::Exclamation);
+            choice.file = commandLineFile;
+            return choice;
+        }
         choice.file = file.GetFilePath();
         return choice;
     }
@@ -124,7 +137,10 @@ CKwApp::LogOnEnd CKwApp::CompleteLogOn(const LogOnChoice& choice, const std::str
         }
     } catch (const platform::SqlError& error) {
         file.Close();
-        platform::prompt().message(LogOnFailureText(platform::sqlFailureText(error), writing),
+        // The previous year's log, at a re-log-on into another year, is not the one named above.
+        if (const auto* logError = dynamic_cast<const CKwOpLog::LogFileError*>(&error))
+            writing = logError->file();
+        platform::prompt().message(LogOnFailureText(LogOnFailureReason(error), writing),
                                    platform::Icon::Exclamation);
         return LogOnEnd::Retry;
     }

@@ -13,6 +13,15 @@ bool OpenForOperator(CKwDataFile& file, const std::string& path, const std::stri
     return false;
 }
 
+std::string LogOnFailureReason(const platform::SqlError& error) {
+    constexpr std::string_view kMissingTable = "no such table: ";
+    const std::string_view text = error.what();
+    if (text.starts_with(kMissingTable))
+        return "年度文件已损坏：缺少数据表“" + std::string(text.substr(kMissingTable.size())) +
+               "”，请从备份恢复或选择其他年度文件！";
+    return platform::sqlFailureText(error);
+}
+
 bool IsPasswordAccepted(const CKwDataFile& file, const CStr3Rec& previous, std::string_view typed) {
     const bool sameOperator =
         file.GetOperatorName() == previous.name && file.GetOperatorPassword() == previous.password;
@@ -31,7 +40,7 @@ LogOnRefusal CheckLogOnChoice(CKwDataFile& file, const CStr3Rec& previous, std::
     } catch (const platform::SqlError& error) {
         // Another program holds the file: the user may try again once it is done.
         file.Close();
-        platform::prompt().message(platform::sqlFailureText(error), platform::Icon::Exclamation);
+        platform::prompt().message(LogOnFailureReason(error), platform::Icon::Exclamation);
         return LogOnRefusal::Unreadable;
     }
     file.Close();

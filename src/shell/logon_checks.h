@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "core/data_file.h"
+#include "platform/sql_error.h"
 #include "shell/logon_types.h"
 
 // Opens the year file for exactly that operator, with messages. A code that OPR does not hold is
@@ -23,3 +24,7 @@ enum class LogOnRefusal { None, WrongPassword, DataVersion, Unreadable };
 // file open; otherwise the file is closed once its data version has been read (or could not be, as
 // another program held the file: Unreadable).
 LogOnRefusal CheckLogOnChoice(CKwDataFile& file, const CStr3Rec& previous, std::string_view typedPassword);
+
+// Why a log-on could not read or write the year file, for the user: a table the year file lacks makes
+// it a damaged file (no retry will mend it), anything else is told as the engine's failure.
+std::string LogOnFailureReason(const platform::SqlError& error);

@@ -16,7 +16,9 @@
 #include <ctime>
 #include <filesystem>
 
+#include "core/year_file_check.h"
 #include "platform/prompt.h"
+#include "platform/sql_read_error.h"
 #include "res/list_ids.h"
 #include "res/logon_ids.h"
 #include "shell/kw_app.h"
@@ -36,6 +38,8 @@ constexpr const char* kClockFormat = "%4d年%02d月%02d日  %02d时%02d分%02d�
 // Digits of equal width in the dialog fonts; the "8"s stand for any of them.
 constexpr const char* kWidestClock = "8888年88月88日  88时88分88秒";
 constexpr int kPathColumn = 2;
+// The account-set name column of a file another program holds: its name cannot be read.
+constexpr const char* kHeldFileName = "（正被其他程序使用）";
 constexpr int kCodeRole = Qt::UserRole;
 
 QString ToQ(const std::string& text) {
@@ -221,12 +225,15 @@ void CLogOnDlg::FillFileList() {
             yearText_ = years_->currentText().toStdString();
             const std::string extension = DataExtension();
             for (const std::string& path : FindYearFiles(folderText_, std::stoi(yearText_), extension)) {
-                // Only files that open are offered; the others are simply not listed.
+                // Files that open are offered, and those another program holds (named as such, to be
+                // read again at 打开); files that are not year files are simply not listed.
                 CKwDataFile probe;
-                if (!probe.Open(path, "101", false, extension)) continue;
-                const int row =
-                    files_->AddRow({probe.GetUnitName(), probe.GetSupervisor(), probe.GetFilePath()}, 0);
-                if (chosen < 0 && SamePathIgnoringCase(probe.GetFilePath(), file_)) chosen = row;
+                const bool opened = probe.Open(path, "101", false, extension);
+                if (!opened && probe.LastError() != kYearFileHeld) continue;
+                const std::string listed = opened ? probe.GetFilePath() : path;
+                const int row = files_->AddRow(
+                    {opened ? probe.GetUnitName() : kHeldFileName, probe.GetSupervisor(), listed}, 0);
+                if (chosen < 0 && SamePathIgnoringCase(listed, file_)) chosen = row;
             }
         }
         if (chosen < 0 && files_->GetItemCount() > 0) chosen = 0;
@@ -263,6 +270,23 @@ void CLogOnDlg::FillOperators() {
     }
     if (selected < 0) return;
     passwordEdit_->setFocus();
+}
+
+// A chosen file without operators may be one another program held when the list was read: still held,
+// the user is told which file; let go, the list is read again and its operators can be chosen.
+bool CLogOnDlg::RereadHeldFile() {
+    CKwDataFile probe;
+    if (!probe.Open(file_, "101", false, DataExtension())) {
+        if (probe.LastError() != kYearFileHeld) return false;
+        platform::prompt().message(std::string(platform::kDataFileUnreadable) + "\n文件：" + file_,
+                                   platform::Icon::Exclamation);
+        files_->setFocus();
+        return true;
+    }
+    probe.Close();
+    CKwWaitWnd wait;
+    FillFileList();
+    return operators_->count() > 0;
 }
 
 std::string CLogOnDlg::SelectedFile() const {
@@ -344,6 +368,7 @@ bool CLogOnDlg::Validate() {
         return false;
     }
     file_ = SelectedFile();
+    if (operators_->count() == 0 && RereadHeldFile()) return false;
     if (operators_->currentIndex() < 0) {
         prompt.message("未选择操作员！", platform::Icon::Exclamation);
         operators_->setFocus();

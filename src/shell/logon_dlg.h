@@ -42,6 +42,7 @@ class CLogOnDlg : public CKwDlg {
     void FillYears();
     void FillFileList();
     void FillOperators();
+    bool RereadHeldFile();
     std::string SelectedFile() const;
     std::string SelectedOperator() const;
     void OnYearChanged();

@@ -4,6 +4,7 @@
 #include "core/month_calendar.h"
 #include "core/print_setting.h"
 #include "core/sys_cs_row.h"
+#include "core/table_copy.h"
 #include "platform/sql_quote.h"
 #include "shell/kw_app.h"
 #include "shell/parallel_lists.h"
@@ -102,7 +103,7 @@ void CKwApp::CopySystemTables(CDaoDatabase* source, CDaoDatabase* target) {
     for (const auto& table : kCopiedTables) {
         // An older file may lack a table; one that both files hold must copy in full.
         if (!TableExists(source, table.name) || !TableExists(target, table.name)) continue;
-        if (!CopyTableRows(source, target, table.name, table.key))
+        if (!CopyTableRowsOrThrow(source, target, table.name, table.key))
             throw platform::SqlError("拷贝表“" + std::string(table.name) + "”失败！", table.name);
     }
     for (const auto& type : GetDataTypes())

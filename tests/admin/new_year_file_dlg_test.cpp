@@ -7,7 +7,11 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <filesystem>
+#include <functional>
+#include <memory>
 
+#include "common/file_size_limit.h"
+#include "common/other_program.h"
 #include "fixtures/account_set.h"
 #include "fixtures/test_app.h"
 #include "platform/scripted_prompt.h"
@@ -84,6 +88,45 @@ TEST_F(NewYearFileDlgTest, CreatingAskesFirstAndStaysOpenForTheNext) {
     dialog.control<QPushButton>(res::kIdOk)->click();
     EXPECT_EQ(prompt.lastText(), "账套文件夹名无效！");
     EXPECT_EQ(prompt.messages().back().icon, platform::Icon::Stop);
+}
+
+// A new year that cannot be made says why, and leaves no file of the year behind.
+TEST_F(NewYearFileDlgTest, AFailureToCreateSaysWhyAndLeavesNoFile) {
+    struct Case {
+        const char* label;
+        std::function<std::shared_ptr<void>()> fault;  // held while the year is created
+        std::string message;
+    };
+    const std::string created = set.folder() + "/2008.yqd";
+    const std::string source = set.folder() + "/2007.yqd";
+    const Case cases[] = {
+        {"disk refusing the new file's writes", [] { return std::make_shared<test::FileSizeLimit>(1024); },
+         "创建年度文件“" + created +
+             "” 失败！\n读写数据文件时发生输入输出错误（磁盘、网络或文件系统故障）！"},
+        {"source held exclusively",
+         [&] {
+             auto other = std::make_shared<test::OtherProgram>(source);
+             EXPECT_EQ(other->run("BEGIN EXCLUSIVE").substr(0, 2), "ok");
+             return other;
+         },
+         "从年度文件“" + source + "”拷贝信息失败！\n数据文件正被其他程序使用！"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        CNewYearFileDlg dialog;
+        dialog.show();
+        Edit(dialog, res::kNewYearYear)->setText("2008");
+        platform::ScopedScriptedPrompt prompt;
+        prompt.queueAnswer(platform::Answer::Yes);
+        {
+            const std::shared_ptr<void> fault = c.fault();
+            dialog.control<QPushButton>(res::kIdOk)->click();
+        }
+        EXPECT_EQ(prompt.lastText(), c.message);
+        EXPECT_FALSE(fs::exists(created));
+        EXPECT_FALSE(fs::exists(created + "-journal"));
+        EXPECT_EQ(Years(dialog), (Texts{"2006", "2007"}));
+    }
 }
 
 TEST_F(NewYearFileDlgTest, DeleteKeyDeletesAConfirmedYearButNeverTheOpenOne) {

@@ -13,8 +13,10 @@
 #include <QRegularExpression>
 #include <filesystem>
 
+#include "common/other_program.h"
 #include "logon_fixture.h"
 #include "platform/scripted_prompt.h"
+#include "platform/sql_read_error.h"
 #include "res/command_ids.h"
 #include "res/list_ids.h"
 #include "res/logon_ids.h"
@@ -167,6 +169,35 @@ TEST_F(LogOnDlgTest, RefusalsKeepTheDialogOpen) {
         EXPECT_EQ(prompt.texts(), c.messages);
         EXPECT_TRUE(dialog.isVisible());
     }
+}
+
+// A year file another program holds when the dialog opens is listed as held; 打开 names it while it is
+// held, and reads the list again once it is free, so the user can choose its operator and log on.
+TEST_F(LogOnDlgTest, AFileHeldByAnotherProgramIsListedAndReadAgainAtOpen) {
+    auto other = std::make_unique<test::OtherProgram>(fileB);
+    ASSERT_EQ(other->run("BEGIN EXCLUSIVE").substr(0, 2), "ok");
+    CLogOnDlg dialog("102", fileB, group.path());
+    dialog.show();
+    EXPECT_EQ(Years(dialog)->currentText(), "2007");
+    EXPECT_EQ(Column(Files(dialog), 0), Texts{"（正被其他程序使用）"});
+    EXPECT_EQ(Column(Files(dialog), 2), Texts{fileB});
+    EXPECT_EQ(Operators(dialog)->count(), 0);
+    platform::ScopedScriptedPrompt prompt;
+    dialog.control<QPushButton>(res::kIdOk)->click();
+    EXPECT_EQ(prompt.texts(), Texts{std::string(platform::kDataFileUnreadable) + "\n文件：" + fileB});
+    EXPECT_TRUE(dialog.isVisible());
+
+    other.reset();
+    dialog.control<QPushButton>(res::kIdOk)->click();
+    EXPECT_EQ(prompt.texts().size(), 1u) << "the list is read again without a word";
+    EXPECT_EQ(Column(Files(dialog), 0), Texts{"乙公司"});
+    EXPECT_EQ(Items(Operators(dialog)), (Texts{"101 管理员", "102 ×××"}));
+    EXPECT_EQ(Operators(dialog)->currentIndex(), 1);
+    dialog.control<QLineEdit>(res::kLogOnPassword)->setText("secret");
+    dialog.control<QPushButton>(res::kIdOk)->click();
+    EXPECT_EQ(prompt.texts().size(), 1u);
+    EXPECT_FALSE(dialog.isVisible());
+    EXPECT_EQ(dialog.DataFile().GetOperatorCode(), "102");
 }
 
 TEST_F(LogOnDlgTest, OnlyTheAdministratorAndAnotherCodePreselectedLeavesNoOperatorChosen) {
