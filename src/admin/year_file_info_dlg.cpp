@@ -144,11 +144,17 @@ void CYearFileInfoDlg::SetLogSwitch(bool on) {
     app.SetLogging(on);
     if (settings) rows.Delete(0, 0);
     if (on) {
-        if (CKwOpLog::BeginWork(file_->GetOperatorText())) return;
-        // A log that cannot be opened leaves logging off; the program goes on.
+        // A log that cannot be opened or created (another program's lock, a full disk) leaves logging
+        // off, saying why; the program goes on.
+        std::string why;
+        try {
+            if (CKwOpLog::BeginWork(file_->GetOperatorText())) return;
+        } catch (const platform::SqlError& error) {
+            why = "\n" + platform::sqlErrorReason(error);
+        }
         app.SetLogging(false);
         on = false;
-        platform::prompt().message("日志文件无法打开，日志开关仍为关闭！", platform::Icon::Stop);
+        platform::prompt().message("日志文件无法打开，日志开关仍为关闭！" + why, platform::Icon::Stop);
     }
     CSysCsRow row;
     row.Set(0, 0, "日志开关", "0");

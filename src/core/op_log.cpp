@@ -48,18 +48,20 @@ std::string TaskIdentity(const CKwOpLog& task) {
 // a folder that takes no files) is removed again, so no empty log is left behind, and the engine's
 // error goes to the caller, which tells it.
 void CreateLog(CRootApp& app, const std::string& name) {
+    // The engine makes the file at its first write; a file that is there already is refused here.
+    auto db = std::make_unique<CDaoDatabase>(name, CDaoDatabase::OpenMode::Create);
     try {
-        auto db = std::make_unique<CDaoDatabase>(name, CDaoDatabase::OpenMode::Create);
         platform::Transaction work(*db);
         CKwOpLog::CreateTables(db.get());
         work.commit();
-        app.SetLogDatabase(std::move(db));
     } catch (const platform::SqlError&) {
+        db.reset();
         std::error_code ec;
         std::filesystem::remove(name + "-journal", ec);
         std::filesystem::remove(name, ec);
         throw;
     }
+    app.SetLogDatabase(std::move(db));
 }
 
 // The end of the run's work period in one unit of work: the task's end time and the end entry.

@@ -109,7 +109,7 @@ TEST_F(NewYearFileDlgTest, AFailureToCreateSaysWhyAndLeavesNoFile) {
              EXPECT_EQ(other->run("BEGIN EXCLUSIVE").substr(0, 2), "ok");
              return other;
          },
-         "从年度文件“" + source + "”拷贝信息失败！\n数据文件正被其他程序使用！"},
+         "打开年度文件“" + source + "” 失败！\n数据文件正被其他程序使用！"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.label);
