@@ -3,6 +3,8 @@
 // after a rename in the old year says which openings it left behind.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -11,7 +13,6 @@
 #include "fixtures/account_set.h"
 #include "platform/scripted_prompt.h"
 #include "platform/sql_quote.h"
-#include "ui/dialog_fixture.h"
 
 namespace {
 
@@ -20,7 +21,6 @@ using Texts = std::vector<std::string>;
 struct YearEndTransfer : ::testing::Test {
     platform::ScopedScriptedPrompt prompt;
     CZwApp app;
-    test::TestDialogHost host;
     std::unique_ptr<test::AccountSet> set;
     std::unique_ptr<CDaoDatabase> old;
 
