@@ -19,13 +19,13 @@ constexpr int kYearsBack = 10;
 constexpr int kSharedGroup = 100;
 constexpr int kTabFactor = 1000;
 
-// Failures of the file itself, which every item after would meet in turn (each after the busy wait).
 bool SameTableName(const std::string& a, std::string_view b) {
     return std::ranges::equal(a, b, [](char x, char y) {
         return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
     });
 }
 
+// Failures of the file itself, which every item after would meet in turn (each after the busy wait).
 bool StopsTheBatch(const platform::SqlError& error) {
     constexpr int kFileCodes[] = {SQLITE_BUSY, SQLITE_LOCKED, SQLITE_FULL, SQLITE_IOERR, SQLITE_READONLY};
     return std::ranges::find(kFileCodes, error.code() & 0xFF) != std::end(kFileCodes);
