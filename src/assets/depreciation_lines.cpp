@@ -23,6 +23,18 @@ std::unordered_map<std::string, double> PostedBalances(const std::string& monthT
     return balances;
 }
 
+// The month's depreciation voucher wherever it now stands: a voucher re-dated into another month keeps
+// its summary, and its month stays depreciated. "" when there is none.
+std::string MadeDepreciationText(const std::string& monthText, const std::string& summary, CDaoDatabase* db) {
+    platform::Statement made(*db,
+                             "Select Rtrim(TT),Rtrim(CER) From P0 Where MRY=? Order By TT<>?,TT,CER Limit 1");
+    made.bind(1, std::string_view(summary)).bind(2, std::string_view(monthText));
+    if (!made.step()) return {};
+    const std::string month = made.text(0), number = made.text(1);
+    if (month == monthText) return "本月已生成固定资产折旧凭证(" + number + ")，不能重复计提！";
+    return "本月已生成固定资产折旧凭证(" + number + "，现在" + month + "月)，不能重复计提！";
+}
+
 std::string WithCode(const char* format, const std::string& code) {
     char text[256];
     std::snprintf(text, sizeof text, format, code.c_str());
@@ -34,10 +46,7 @@ std::string WithCode(const char* format, const std::string& code) {
 std::string BuildDepreciationLines(const std::string& monthText, int year, CDaoDatabase* db,
                                    std::vector<CPzLine>& lines) {
     const std::string summary = DepreciationSummary(monthText);
-    platform::Statement made(*db, "Select Min(Rtrim(CER)) From P0 Where TT=? And MRY=?");
-    made.bind(1, std::string_view(monthText)).bind(2, std::string_view(summary));
-    if (made.step() && !made.isNull(0))
-        return "本月已生成固定资产折旧凭证(" + made.text(0) + ")，不能重复计提！";
+    if (const std::string made = MadeDepreciationText(monthText, summary, db); !made.empty()) return made;
 
     const auto balances = PostedBalances(monthText, db);
     auto balance = [&](const std::string& code) {

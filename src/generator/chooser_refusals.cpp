@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "core/fixed_text.h"
 #include "generator/pz_maker.h"
 #include "platform/gbk.h"
 
@@ -69,6 +70,14 @@ std::string FieldText(const AmountField& field) {
     return std::string(field.name) + "（" + field.column + "）";
 }
 
+// "成本金额（MY）、税额（TAX）" for the bits.
+std::string FieldNames(unsigned fields) {
+    std::string names;
+    for (const AmountField& field : kAmountFields)
+        if (fields & field.bit) names += (names.empty() ? "" : "、") + FieldText(field);
+    return names;
+}
+
 std::string AmountRefusal(const std::string& whose, const AmountField& field) {
     return whose + "的" + FieldText(field) + "超出凭证金额的范围（整数最多14位），不能生成凭证！";
 }
@@ -113,11 +122,31 @@ std::string CheckAmounts(CDaoDatabase* source, const LineSource& lines, const st
 
 std::string OversizedLineText(const std::vector<std::string>& documents, unsigned fields,
                               const std::string& account, int direction) {
-    std::string names;
-    for (const AmountField& field : kAmountFields)
-        if (fields & field.bit) names += (names.empty() ? "" : "、") + FieldText(field);
-    return "单据：" + DocumentsText(documents) + "的" + names + "记入科目“" + account + "”" +
+    return "单据：" + DocumentsText(documents) + "的" + FieldNames(fields) + "记入科目“" + account + "”" +
            (direction < 0 ? "贷方" : "借方") + "的金额超出凭证金额的范围（整数最多14位），不能生成凭证！";
+}
+
+std::string LeftOutText(const std::vector<LeftOutLines>& groups,
+                        const std::vector<std::string>& emptyDocuments, bool made) {
+    if (groups.empty() && emptyDocuments.empty()) return {};
+    std::string text;
+    if (!groups.empty()) text = "下列单据行不在任何数据关联之内，未记入凭证：";
+    for (std::size_t i = 0; i < groups.size() && i < kBookedShown; ++i) {
+        const LeftOutLines& group = groups[i];
+        text += "\n单据：" + DocumentsText(group.documents) + "的" + FieldNames(group.fields) + " " +
+                FixedText(group.amount, 2) + "（类别“" + group.category + "”";
+        for (const std::string& code : group.codes)
+            text += "，" + code;
+        text += "）";
+    }
+    if (groups.size() > kBookedShown) text += "\n……共" + std::to_string(groups.size()) + "处。";
+    if (!groups.empty() && made)
+        text += "\n凭证可能不平衡，请在“设置凭证生成器的数据关联”中补充关联（完备性检测可查出缺少的关联）。";
+    if (!emptyDocuments.empty())
+        text += (text.empty() ? "" : "\n") + std::string("单据：") + DocumentsText(emptyDocuments) +
+                (made ? "的金额均为空或为零，没有记入凭证（凭证存盘后仍标记为已生成凭证）。"
+                      : "的金额均为空或为零，没有记入凭证。");
+    return made ? text : text + "\n没有有效的凭证分录行！";
 }
 
 std::string NotANumberText(const std::string& document, unsigned field) {

@@ -26,6 +26,21 @@ std::string OversizedLineText(const std::vector<std::string>& documents, unsigne
 // The document whose amount in the field (one bit) is stored as text or bytes, not as a number.
 std::string NotANumberText(const std::string& document, unsigned field);
 
+// Source lines of a run that no relation of a category takes, for one category, codes and fields.
+struct LeftOutLines {
+    std::string category;            // the category's name
+    std::vector<std::string> codes;  // the items' codes with their captions: "客户“C01”"
+    unsigned fields = 0;             // AmountFields bits
+    double amount = 0;
+    std::vector<std::string> documents;
+};
+
+// What a run leaves out of its voucher: the lines no relation takes (documents, fields, amount,
+// category, codes) and the documents that gave no amount at all; "" when nothing is. With lines
+// `made` the voucher may not balance; without, the text ends as a run that gives no line.
+std::string LeftOutText(const std::vector<LeftOutLines>& groups,
+                        const std::vector<std::string>& emptyDocuments, bool made);
+
 // A chosen document and its voucher as the lists show it ("03_0001").
 struct BookedDocument {
     std::string number;

@@ -15,6 +15,7 @@
 #include "core/number_text.h"
 #include "core/op_log.h"
 #include "core/root_app.h"
+#include "generator/inventory_code_relations.h"
 #include "generator/inventory_records.h"
 #include "platform/gbk.h"
 #include "platform/prompt.h"
@@ -253,7 +254,9 @@ bool CInventoryTreeDlg::CanDeleteCode(const std::string& code) {
 }
 
 void CInventoryTreeDlg::DeleteCode(const std::string& code) {
-    if (Record(code)->DeleteWithCheck(Database(), true))
+    // A code merged into its parent takes its relations along.
+    const CInventoryCodeChange change(Database());
+    if (Record(code)->DeleteWithCheck(change.Database(), true))
         CKwOpLog(LogModule(), LogOperation(), "删除：" + LogCode(code));
 }
 
@@ -263,8 +266,13 @@ bool CInventoryTreeDlg::PasteCode(CDaoDatabase* source, const std::string& oldCo
     if (original->Load(source, scopeSelf, false) < 1) return false;
     auto copy = original->Clone();
     copy->SetCode(newCode);
-    const bool done =
-        move ? copy->Modify(Database(), *original, true) : copy->Paste(Database(), source, *original, true);
+    bool done = false;
+    if (move) {
+        const CInventoryCodeChange change(Database());
+        done = copy->Modify(change.Database(), *original, true);
+    } else {
+        done = copy->Paste(Database(), source, *original, true);
+    }
     if (!done) return false;
     newCode = copy->GetCode();
     CKwOpLog(LogModule(), LogOperation(),
@@ -566,7 +574,15 @@ bool CInventoryEntryDlg::Validate() {
 }
 
 bool CInventoryEntryDlg::Save() {
-    if (!(isNew_ ? record_->Insert(db_, true) : record_->Modify(db_, *before_, true))) return false;
+    if (isNew_) {
+        if (!record_->Insert(db_, true)) return false;
+    } else if (record_->GetCode() == before_->GetCode()) {
+        if (!record_->Modify(db_, *before_, true)) return false;
+    } else {
+        // A new code takes the year file's relations along in the same unit of work.
+        const CInventoryCodeChange change(db_);
+        if (!record_->Modify(change.Database(), *before_, true)) return false;
+    }
     if (auto* group = dynamic_cast<CChSubt*>(record_.get());
         group && !isNew_ && !item_ &&
         std::abs(group->TaxRate() - before_->m_dValue[CChSubt::dTaxRate]) > 0.0001)

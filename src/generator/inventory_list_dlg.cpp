@@ -9,6 +9,7 @@
 
 #include "core/op_log.h"
 #include "core/root_app.h"
+#include "generator/inventory_code_relations.h"
 #include "platform/prompt.h"
 #include "res/command_ids.h"
 #include "res/generator_ids.h"
@@ -303,6 +304,13 @@ bool CChEditDlg::Fail(const char* text, CKwEdit* focus) {
     return false;
 }
 
+// A new code takes the year file's relations along in the same unit of work.
+bool CChEditDlg::UpdateWarehouse() {
+    if (record_.KNo == before_.KNo) return UpdateGdLib(before_, record_, db_);
+    const CInventoryCodeChange change(db_);
+    return UpdateGdLib(before_, record_, change.Database());
+}
+
 bool CChEditDlg::Validate() {
     const int number = DigitsValue(code_->text().toStdString());
     if (number <= 0 || number > kLastWarehouse)
@@ -313,7 +321,7 @@ bool CChEditDlg::Validate() {
     record_.Nt.resize(notes_.size());
     for (std::size_t i = 0; i < notes_.size(); ++i)
         record_.Nt[i] = notes_[i]->text().toStdString();
-    if (!(isNew_ ? InsertGdLib(record_, db_) : UpdateGdLib(before_, record_, db_)))
+    if (!(isNew_ ? InsertGdLib(record_, db_) : UpdateWarehouse()))
         return Fail("该代码对应的仓库已存在，请重新给定代码！", code_);
     CKwOpLog(kStockModule, kWarehouseOperation,
              isNew_ ? "增加：" + record_.KNo : "修改：" + before_.KNo + "->" + record_.KNo);
@@ -412,6 +420,13 @@ CAcctEditDlg::CAcctEditDlg(CDaoDatabase* db, const CMoneyDirRec& record, bool is
     grid->addLayout(buttons, 2, 0, 1, 2);
 }
 
+// A new code takes the year file's relations along in the same unit of work.
+bool CAcctEditDlg::UpdateAccount(const CMoneyDirRec& record) {
+    if (record.KNo == oldCode_) return UpdateMoneyDir(oldCode_, record, db_);
+    const CInventoryCodeChange change(db_);
+    return UpdateMoneyDir(oldCode_, record, change.Database());
+}
+
 bool CAcctEditDlg::Validate() {
     const int number = DigitsValue(code_->text().toStdString());
     if (number <= 0 || number > 9999) {
@@ -428,7 +443,7 @@ bool CAcctEditDlg::Validate() {
         return false;
     }
     const CMoneyDirRec record{code_text_, name, {}};
-    if (!(isNew_ ? InsertMoneyDir(record, db_) : UpdateMoneyDir(oldCode_, record, db_))) {
+    if (!(isNew_ ? InsertMoneyDir(record, db_) : UpdateAccount(record))) {
         platform::prompt().message("账户代码“" + code_text_ + "”已存在！重输。");
         code_->setFocus();
         return false;

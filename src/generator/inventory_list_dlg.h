@@ -103,6 +103,7 @@ class CChEditDlg : public CKwPlaceDlg {
 
   private:
     bool Fail(const char* text, CKwEdit* focus);
+    bool UpdateWarehouse();
 
     CDaoDatabase* db_;
     CStr2ArrRec record_, before_;
@@ -142,6 +143,8 @@ class CAcctEditDlg : public CKwPlaceDlg {
     bool Validate() override;
 
   private:
+    bool UpdateAccount(const CMoneyDirRec& record);
+
     CDaoDatabase* db_;
     std::string oldCode_;
     std::string code_text_;

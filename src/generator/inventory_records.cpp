@@ -14,6 +14,7 @@
 #include "core/sys_cs_row.h"
 #include "core/typed_value.h"
 #include "generator/cost_sheet_marks.h"
+#include "generator/inventory_code_relations.h"
 #include "generator/inventory_text_width.h"
 #include "platform/gbk.h"
 #include "platform/sql_quote.h"
@@ -115,6 +116,7 @@ void CFrd::GetReferenceSql(std::vector<std::string>& places) const {
 void CFrd::CascadeRename(CDaoDatabase* db, const CKwData& oldRecord) const {
     RenameCodes(db, {"P3", "GdDir", "MoneySheetDir", "MoneySheet"}, "FNO", GetCode(), oldRecord.GetCode(),
                 " And YW=" + sqlQuote(oldRecord.m_strValue[sYw]));
+    MoveRelationCodes(db, PartnerCodeKind(oldRecord.m_strValue[sYw]), oldRecord.GetCode(), GetCode());
 }
 
 void CFrd::GetFieldRules(std::vector<CKwFieldRule>& rules) const {
@@ -152,6 +154,7 @@ void CChSubt::GetReferenceSql(std::vector<std::string>& places) const {
 
 void CChSubt::CascadeRename(CDaoDatabase* db, const CKwData& oldRecord) const {
     RenameCodes(db, {"P3", "GdPrice", "GdNum"}, "KNO", GetCode(), oldRecord.GetCode(), "");
+    MoveRelationCodes(db, InventoryCodeKind::StockItem, oldRecord.GetCode(), GetCode());
 }
 
 void CChSubt::GetFieldRules(std::vector<CKwFieldRule>& rules) const {
@@ -331,6 +334,7 @@ bool UpdateGdLib(const CStr2ArrRec& before, const CStr2ArrRec& after, CDaoDataba
         for (const char* sql : {"Update P3 Set CNo=? Where CNo=?", "Update BenToZw Set CNo=? Where CNo=?",
                                 "Update GdLib Set KNo=? Where KNo=?"})
             db->execute(sql, std::vector<std::string>{after.KNo, before.KNo});
+        MoveRelationCodes(db, InventoryCodeKind::Warehouse, before.KNo, after.KNo);
         if (BoundCount(db, "Select Count(*) From GdLib Where KNo=?", {after.KNo}) > 1) return false;
     }
     std::string sql = "Update GdLib Set Na=?";
@@ -417,6 +421,7 @@ bool UpdateMoneyDir(const std::string& oldCode, const CMoneyDirRec& record, CDao
         return true;
     }
     db->execute("Update MoneySheet Set KNo=? Where KNo=?", std::vector<std::string>{record.KNo, oldCode});
+    MoveRelationCodes(db, InventoryCodeKind::MoneyAccount, oldCode, record.KNo);
     return CommitIfUnique(work, record.KNo, db);
 }
 

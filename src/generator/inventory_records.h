@@ -9,7 +9,8 @@
 #include "core/code_record.h"
 
 // A partner of one kind (YW "0" purchase, "1" sales customers, "2" retail points, "3" units): a code
-// tree per kind. A code change follows into the documents and settlements of the same kind.
+// tree per kind. A code change follows into the documents and settlements of the same kind, and into
+// the year file's relations when the file is attached to its connection (CInventoryCodeChange).
 class CFrd : public CKwDataOf<CFrd> {
   public:
     enum Text { sYw = 0, sKno, sNa, sIsGoods, sFno, sNt0 };
@@ -37,7 +38,7 @@ class CFrd : public CKwDataOf<CFrd> {
 };
 
 // A stock item ("1" in ISGOODS) or class group ("0") of the stock catalogue CH. A code change follows
-// into P3, GdPrice and GdNum.
+// into P3, GdPrice and GdNum, and into the year file's relations as a partner's does.
 class CChSubt : public CKwDataOf<CChSubt> {
   public:
     enum Double { dBen = 0, dTaxRate = 1 };
@@ -105,7 +106,8 @@ int LoadGdLib(std::vector<CStr2ArrRec>& list, CDaoDatabase* db);
 bool InsertGdLib(const CStr2ArrRec& record, CDaoDatabase* db);
 // False when P3 uses the warehouse.
 bool DeleteGdLib(const std::string& code, CDaoDatabase* db);
-// A code change follows into P3 and BenToZw; false (nothing of it written) when the new code exists.
+// A code change follows into P3 and BenToZw (and the relations, as a partner's does); false (nothing of
+// it written) when the new code exists.
 bool UpdateGdLib(const CStr2ArrRec& before, const CStr2ArrRec& after, CDaoDatabase* db);
 // Position of the code in the code-ordered list, -1 when no code sorts at or before it.
 int GetGdLibIndex(const std::string& code, CDaoDatabase* db);
@@ -136,7 +138,8 @@ bool DeleteMoneyDir(const std::string& code, CDaoDatabase* db);
 std::string NextMoneyDirCode(CDaoDatabase* db);
 // False (nothing written) when the code then is not unique.
 bool InsertMoneyDir(const CMoneyDirRec& record, CDaoDatabase* db);
-// A code change follows into the settlement lines; false (nothing written) when the code is taken.
+// A code change follows into the settlement lines (and the relations, as a partner's does); false
+// (nothing written) when the code is taken.
 bool UpdateMoneyDir(const std::string& oldCode, const CMoneyDirRec& record, CDaoDatabase* db);
 
 bool LoadMoneySheetDir(int kind, const std::string& number, CMoneySheetDirRec& head, CDaoDatabase* db);

@@ -31,6 +31,17 @@ std::string NotNumbersSql(std::initializer_list<std::pair<const char*, unsigned>
     return sql;
 }
 
+// How a step treats a source line: whether it applies (a step by direction takes the lines of its
+// side), whether a relation takes it, its amount and its codes as the category's items name them.
+template <class Applies, class Takes, class Amount, class Codes>
+struct LineRule {
+    unsigned fields;
+    Applies applies;
+    Takes takes;
+    Amount amount;
+    Codes codes;
+};
+
 // The first source line with an amount that is no number: its document and field.
 template <class Line>
 std::string NotANumber(const std::vector<Line>& lines) {
@@ -58,30 +69,80 @@ int CPzMakerRun::Run() {
     return MakeFromSettlements();
 }
 
-template <class Line, class Takes, class Amount>
+template <class Line, class Rule>
 void CPzMakerRun::AddLines(const std::vector<Line>& lines, int f, int category, const std::string& summary,
-                           unsigned fields, Takes takes, Amount amount) {
+                           const Rule& rule) {
     const int source = maker_.Kinds()[static_cast<std::size_t>(maker_.CurrentIndex())].SourceIndex;
     std::vector<PzRelation> relations;
     maker_.LoadLinks(source, category, relations);
     std::vector<CPzLine> entries(relations.size());
-    std::vector<Origin> origins(relations.size(), Origin{{}, fields});
+    std::vector<Origin> origins(relations.size(), Origin{{}, rule.fields});
     for (std::size_t i = 0; i < relations.size(); ++i) {
         entries[i].m_strSummary = summary;
         entries[i].m_strAccount = relations[i][0];
         entries[i].m_nDirection = f;
     }
-    for (const Line& line : lines)
-        for (std::size_t i = 0; i < relations.size(); ++i)
-            if (takes(line, relations[i])) {
-                entries[i].m_dAmount += amount(line);
-                std::vector<std::string>& documents = origins[i].documents;
-                if (documents.empty() || documents.back() != line.Document)
-                    documents.push_back(line.Document);
-                break;
-            }
+    const std::string* lastWithAmount = nullptr;
+    for (const Line& line : lines) {
+        if (!rule.applies(line)) continue;
+        const double value = rule.amount(line);
+        const bool some = std::fabs(value) > kNoAmount;
+        if (some && (!lastWithAmount || *lastWithAmount != line.Document)) {
+            m_WithAmount.insert(line.Document);
+            lastWithAmount = &line.Document;
+        }
+        std::size_t i = 0;
+        while (i < relations.size() && !rule.takes(line, relations[i]))
+            ++i;
+        if (i == relations.size()) {
+            if (some) NoteLeftOut(category, rule.codes(line), rule.fields, line.Document, value);
+            continue;
+        }
+        entries[i].m_dAmount += value;
+        std::vector<std::string>& documents = origins[i].documents;
+        if (documents.empty() || documents.back() != line.Document) documents.push_back(line.Document);
+    }
     m_Lines.insert(m_Lines.end(), entries.begin(), entries.end());
     m_Origins.insert(m_Origins.end(), origins.begin(), origins.end());
+}
+
+template <class Line>
+void CPzMakerRun::NoteDocuments(const std::vector<Line>& lines) {
+    std::unordered_set<std::string> seen;
+    for (const Line& line : lines)
+        if ((m_Documents.empty() || m_Documents.back() != line.Document) && seen.insert(line.Document).second)
+            m_Documents.push_back(line.Document);
+}
+
+void CPzMakerRun::NoteLeftOut(int category, std::vector<std::string> codes, unsigned fields,
+                              const std::string& document, double amount) {
+    const int source = maker_.Kinds()[static_cast<std::size_t>(maker_.CurrentIndex())].SourceIndex;
+    const CPzMakerCategory* named = maker_.Category(source, category);
+    // The codes as the category's items name them: "仓库“A”".
+    std::vector<std::string> items;
+    for (std::size_t i = 0; i < codes.size(); ++i) {
+        std::string caption =
+            named && i < named->ItemCaptions.size() ? named->ItemCaptions[i] : std::string();
+        std::erase(caption, ' ');
+        items.push_back(caption + "“" + codes[i] + "”");
+    }
+    std::string key = std::to_string(category) + '\x1f' + std::to_string(fields);
+    for (const std::string& item : items)
+        key += '\x1f' + item;
+    const auto [at, added] = m_LeftOutIndex.try_emplace(key, m_LeftOut.size());
+    if (added)
+        m_LeftOut.push_back(
+            {named ? named->Name : std::to_string(category), std::move(items), fields, 0, {}});
+    LeftOutLines& group = m_LeftOut[at->second];
+    group.amount += amount;
+    if (group.documents.empty() || group.documents.back() != document) group.documents.push_back(document);
+}
+
+std::vector<std::string> CPzMakerRun::EmptyDocuments() const {
+    std::vector<std::string> empty;
+    for (const std::string& document : m_Documents)
+        if (!m_WithAmount.contains(document)) empty.push_back(document);
+    return empty;
 }
 
 void CPzMakerRun::AddDocumentLines(const std::vector<DocumentLine>& lines, int f, int category,
@@ -94,30 +155,34 @@ void CPzMakerRun::AddDocumentLines(const std::vector<DocumentLine>& lines, int f
                                            kTaxAmount,  kTaxAmount,   kCostAmount, kSalesAmount};
     unsigned fields = category >= 0 && category < 8 ? kFields[category] : kCostAmount;
     if ((category == 6 && payableTax) || (category == 7 && receivableTax)) fields |= kTaxAmount;
-    AddLines(
-        lines, f, category, summary, fields,
-        [&](const DocumentLine& l, const PzRelation& r) {
-            if (byDirection && l.F != f) return false;
-            if (category == 0) return Match(l.KNo, r[2]) && Match(l.CNo, r[1]);
-            if (category >= 1 && category <= 5) return Match(l.KNo, r[1]);
-            if (category == 6 || category == 7) return Match(l.FNO, r[1]);
-            return false;
-        },
-        [&](const DocumentLine& l) {
-            switch (category) {
-                case 1:
-                    return l.Mys;
-                case 4:
-                case 5:
-                    return l.Tax;
-                case 6:
-                    return l.My + (payableTax ? l.Tax : 0);
-                case 7:
-                    return l.Mys + (receivableTax ? l.Tax : 0);
-                default:
-                    return l.My;
-            }
-        });
+    AddLines(lines, f, category, summary,
+             LineRule{fields, [&](const DocumentLine& l) { return !byDirection || l.F == f; },
+                      [&](const DocumentLine& l, const PzRelation& r) {
+                          if (category == 0) return Match(l.KNo, r[2]) && Match(l.CNo, r[1]);
+                          if (category >= 1 && category <= 5) return Match(l.KNo, r[1]);
+                          if (category == 6 || category == 7) return Match(l.FNO, r[1]);
+                          return false;
+                      },
+                      [&](const DocumentLine& l) {
+                          switch (category) {
+                              case 1:
+                                  return l.Mys;
+                              case 4:
+                              case 5:
+                                  return l.Tax;
+                              case 6:
+                                  return l.My + (payableTax ? l.Tax : 0);
+                              case 7:
+                                  return l.Mys + (receivableTax ? l.Tax : 0);
+                              default:
+                                  return l.My;
+                          }
+                      },
+                      [&](const DocumentLine& l) {
+                          if (category == 0) return std::vector<std::string>{l.CNo, l.KNo};
+                          if (category == 6 || category == 7) return std::vector<std::string>{l.FNO};
+                          return std::vector<std::string>{l.KNo};
+                      }});
 }
 
 void CPzMakerRun::AddCostSheetLines(const std::vector<CostRow>& rows, int f, int category,
@@ -126,30 +191,36 @@ void CPzMakerRun::AddCostSheetLines(const std::vector<CostRow>& rows, int f, int
     const unsigned fields = category == 9    ? kSalesAmount
                             : category == 10 ? kSalesAmount | kCostAmount
                                              : kCostAmount;
-    AddLines(
-        rows, f, category, summary, fields,
-        [&](const CostRow& row, const PzRelation& r) {
-            if (byDirection && row.F != f) return false;
-            const std::string& code = category == 0 ? r[2] : r[1];
-            const std::string& item = (category == 3 || category == 9 || category == 10) ? row.FNO : row.KNO;
-            if (!Match(item, code)) return false;
-            return category != 0 || Match(row.CNO, r[1]);
-        },
-        [&](const CostRow& row) {
-            if (category == 9) return row.MYS;
-            if (category == 10) return row.MYS - row.MY;
-            return row.MY;
-        });
+    const bool byPartner = category == 3 || category == 9 || category == 10;
+    AddLines(rows, f, category, summary,
+             LineRule{fields, [&](const CostRow& row) { return !byDirection || row.F == f; },
+                      [&](const CostRow& row, const PzRelation& r) {
+                          const std::string& code = category == 0 ? r[2] : r[1];
+                          if (!Match(byPartner ? row.FNO : row.KNO, code)) return false;
+                          return category != 0 || Match(row.CNO, r[1]);
+                      },
+                      [&](const CostRow& row) {
+                          if (category == 9) return row.MYS;
+                          if (category == 10) return row.MYS - row.MY;
+                          return row.MY;
+                      },
+                      [&](const CostRow& row) {
+                          if (category == 0) return std::vector<std::string>{row.CNO, row.KNO};
+                          return std::vector<std::string>{byPartner ? row.FNO : row.KNO};
+                      }});
 }
 
 void CPzMakerRun::AddSettlementLines(const std::vector<SettlementLine>& lines, int f, int category,
                                      const std::string& summary) {
-    AddLines(
-        lines, f, category, summary, kSettlementAmount,
-        [&](const SettlementLine& l, const PzRelation& r) {
-            return Match(category == 8 ? l.KNo : l.FNo, r[1]);
-        },
-        [](const SettlementLine& l) { return l.My; });
+    AddLines(lines, f, category, summary,
+             LineRule{kSettlementAmount, [](const SettlementLine&) { return true; },
+                      [&](const SettlementLine& l, const PzRelation& r) {
+                          return Match(category == 8 ? l.KNo : l.FNo, r[1]);
+                      },
+                      [](const SettlementLine& l) { return l.My; },
+                      [&](const SettlementLine& l) {
+                          return std::vector<std::string>{category == 8 ? l.KNo : l.FNo};
+                      }});
 }
 
 // One statement over all chosen documents, in the order they were chosen, each by its lines' order.
@@ -189,6 +260,7 @@ int CPzMakerRun::MakeFromGoodsDocs() {
     if (!ChooseDocuments()) return 0;
     const std::vector<DocumentLine> lines = LoadDocumentLines();
     if (const std::string reason = NotANumber(lines); !reason.empty()) return Refuse(reason);
+    m_Documents = SplitDocumentNumbers(m_strKey);
     switch (maker_.CurrentIndex()) {
         case 0:
             AddDocumentLines(lines, kDebit, 0, "购进");
@@ -226,6 +298,7 @@ int CPzMakerRun::MakeFromCostSheet() {
         return 0;
     }
     if (const std::string reason = NotANumber(rows); !reason.empty()) return Refuse(reason);
+    NoteDocuments(rows);
     struct Step {
         int kind, f, category;
         const char* summary;
@@ -244,6 +317,7 @@ int CPzMakerRun::MakeFromSettlements() {
     if (!ChooseSettlements()) return 0;
     const std::vector<SettlementLine> lines = LoadSettlementLines();
     if (const std::string reason = NotANumber(lines); !reason.empty()) return Refuse(reason);
+    m_Documents = SplitDocumentNumbers(m_strKey);
     if (maker_.CurrentIndex() == 7) {
         AddSettlementLines(lines, kDebit, 6, "付货款");
         AddSettlementLines(lines, kCredit, 8, "付货款");
@@ -284,6 +358,11 @@ int CPzMakerRun::Finish() {
         return Refuse(OversizedLineText(documents, m_Origins[i].fields, m_Lines[i].m_strAccount,
                                         m_Lines[i].m_nDirection));
     }
+    // Lines are left out only as the relations have it; the user hears of it before any voucher holds
+    // the rest, and a run left with no line names its documents.
+    const std::string leftOut = LeftOutText(m_LeftOut, EmptyDocuments(), !m_Lines.empty());
+    if (m_Lines.empty() && !leftOut.empty()) return Refuse(leftOut);
+    if (!leftOut.empty()) platform::prompt().message(leftOut, platform::Icon::Exclamation);
     return 1;
 }
 

@@ -2,8 +2,11 @@
 // One generator run: the documents of the generator kind in use, chosen by the user, turned into the
 // entry lines of one voucher through the data relations of each category the kind books to.
 #include <string>
+#include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
+#include "generator/chooser_refusals.h"
 #include "generator/pz_maker.h"
 #include "ledger/pz_line.h"
 
@@ -70,12 +73,21 @@ class CPzMakerRun {
     void AddCostSheetLines(const std::vector<CostRow>& rows, int f, int category, const std::string& summary);
     void AddSettlementLines(const std::vector<SettlementLine>& lines, int f, int category,
                             const std::string& summary);
-    // One entry line per relation of the category; the amount of each source line goes to the first
-    // relation that takes it. The fields are the AmountFields bits the amount is summed from.
-    template <class Line, class Takes, class Amount>
+    // One entry line per relation of the category; the amount of each source line the step applies to
+    // goes to the first relation that takes it. The rule's fields are the AmountFields bits the amount
+    // is summed from; a line with an amount that no relation takes is noted as left out, by its codes.
+    template <class Line, class Rule>
     void AddLines(const std::vector<Line>& lines, int f, int category, const std::string& summary,
-                  unsigned fields, Takes takes, Amount amount);
-    // The lines compacted and checked: 1, or 0 after saying why a voucher cannot take them.
+                  const Rule& rule);
+    // The documents of the run in their order, before any step.
+    template <class Line>
+    void NoteDocuments(const std::vector<Line>& lines);
+    void NoteLeftOut(int category, std::vector<std::string> codes, unsigned fields,
+                     const std::string& document, double amount);
+    // The documents none of whose lines gave an amount to any step.
+    std::vector<std::string> EmptyDocuments() const;
+    // The lines compacted and checked: 1, or 0 after saying why a voucher cannot take them. Source
+    // lines left out, and documents that gave nothing, are told before the lines are handed on.
     int Finish();
     // Says why nothing is handed on, drops what was built: 0.
     int Refuse(const std::string& reason);
@@ -91,4 +103,9 @@ class CPzMakerRun {
         unsigned fields = 0;
     };
     std::vector<Origin> m_Origins;
+    // What the steps left out, grouped by category, codes and fields, in the order met.
+    std::vector<LeftOutLines> m_LeftOut;
+    std::unordered_map<std::string, std::size_t> m_LeftOutIndex;
+    std::vector<std::string> m_Documents;
+    std::unordered_set<std::string> m_WithAmount;
 };
