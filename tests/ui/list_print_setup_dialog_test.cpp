@@ -148,16 +148,17 @@ TEST_F(PageSetupTest, ConfirmStoresTheSettingsAndCancelDoesNot) {
 TEST_F(PageSetupTest, ASettingsFileThatTakesNoWriteIsToldWithItsReason) {
     const struct {
         const char* what;
+        const char* title;
         const char* reason;
         bool held;
     } cases[] = {
-        {"an I/O error", "读写数据文件时发生输入输出错误（磁盘、网络或文件系统故障）！", false},
-        {"another program's lock", "数据文件正被其他程序使用！", true},
+        {"an I/O error", "现金日记账", "读写数据文件时发生输入输出错误（磁盘、网络或文件系统故障）！", false},
+        {"another program's lock", "银行日记账", "数据文件正被其他程序使用！", true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         auto dialog = open();
-        test::setEditText(*dialog, res::kPageTitle, c.what);
+        test::setEditText(*dialog, res::kPageTitle, c.title);
         prompt.clear();
         {
             std::optional<test::FileSizeLimit> limit;
@@ -175,10 +176,10 @@ TEST_F(PageSetupTest, ASettingsFileThatTakesNoWriteIsToldWithItsReason) {
         EXPECT_EQ(prompt.texts(), std::vector<std::string>{
                                       std::string("列表的打印设置未能保存，原有设置保持不变：") + c.reason});
         EXPECT_TRUE(dialog->isVisible());
-        EXPECT_NE(stored().title, c.what);
+        EXPECT_NE(stored().title, c.title);
         confirm(*dialog);
         EXPECT_FALSE(dialog->isVisible());
-        EXPECT_EQ(stored().title, c.what);
+        EXPECT_EQ(stored().title, c.title);
     }
 }
 
