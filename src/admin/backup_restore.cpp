@@ -236,17 +236,26 @@ bool RestoreYearFile(CRootApp& app, const std::string& backup) {
         keep = false;
         platform::prompt().message(platform::sqlErrorText(error), platform::Icon::Stop);
     }
+    std::error_code ec;
     if (!keep) {
         // The rolled-back unit of work has put the old data back; the copy is there for the case it has not.
         const bool intact = db->transactionDepth() == 0 && file.GetIdentityCode(true) == oldCode;
         if (!intact && !CopyFileIntoDatabase(copy, *db)) {
+            // The copy is then the only place the old data are left: it stays, and the user learns where.
             platform::prompt().message(
-                "复原原数据失败！\n  当前数据文件被破坏，您只有新建一套账，\n然后从其它备件中恢复数据！",
+                "复原原数据失败！\n  当前数据文件被破坏，您只有新建一套账，\n然后从其它备件中恢复数据！\n"
+                "恢复前的数据保存在文件：\n" +
+                    copy,
                 platform::Icon::Stop);
+            file.GetIdentityCode(true);
+            return false;
         }
         file.GetIdentityCode(true);
+        fs::remove(copy, ec);
         return false;
     }
+    // The restore was accepted: a copy of the replaced data, as large as the year file, serves nobody.
+    fs::remove(copy, ec);
     // Every row is new: the planner's picture of the file is made again.
     RefreshPlannerStatistics(*db);
     platform::prompt().message("数据恢复成功！\n  请退出重新注册。", platform::Icon::Information);

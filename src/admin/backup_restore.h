@@ -38,4 +38,6 @@ bool CopyFileIntoDatabase(const std::string& path, CDaoDatabase& db);
 
 // Rebuilds the open year file from the dump after keeping a safety copy; asks before accepting a
 // dump of another identity code. Anything but success leaves the old data in place (the user was told).
+// The copy goes once the year file holds the restored or the old data again; it stays, and the user is
+// told where, only when the old data could not be put back.
 bool RestoreYearFile(CRootApp& app, const std::string& backup);

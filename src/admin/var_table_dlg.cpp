@@ -110,9 +110,11 @@ bool CVarEditDlg::Validate() {
         name_->setFocus();
         return false;
     }
-    if (QString::fromStdString(var_.m_strExp).size() > kVarExpressionLength) {
-        platform::prompt().message("变量值不能超过200个字符！", platform::Icon::Stop);
-        expression_->setFocus();
+    if (const std::string refusal = OverlongVarText(var_); !refusal.empty()) {
+        platform::prompt().message(refusal, platform::Icon::Stop);
+        QWidget* field = refusal.starts_with("说明") ? static_cast<QWidget*>(note_) : expression_;
+        if (refusal.starts_with("变量名")) field = name_;
+        field->setFocus();
         return false;
     }
     if (!previousName_.empty() && var_.m_strName == previousName_) return true;
@@ -299,6 +301,13 @@ bool CVarTableDlg::OnCommand(int id) {
 }
 
 bool CVarTableDlg::Validate() {
+    // Pasted variables come without the edit dialog's checks.
+    for (const CKwVar& var : list_->Table().m_vars) {
+        if (const std::string refusal = OverlongVarText(var); !refusal.empty()) {
+            platform::prompt().message("变量“" + var.m_strName + "”的" + refusal, platform::Icon::Stop);
+            return false;
+        }
+    }
     result_ = list_->Table();
     return true;
 }

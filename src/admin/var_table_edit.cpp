@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "core/store_refusal.h"
+#include "platform/gbk.h"
 #include "platform/prompt.h"
 
 namespace {
@@ -20,6 +22,21 @@ bool IsValidVarName(std::string_view name) {
 
 std::string VarNameRuleText() {
     return "变量名必须是以“#”开始且由“数字、字母”构\r\r成的非空字符串！“#”必须在第一位。";
+}
+
+std::string OverlongVarText(const CKwVar& var) {
+    const struct {
+        const char* what;
+        const std::string& text;
+        int limit;
+    } fields[] = {
+        {"变量名", var.m_strName, kVarNameLength},
+        {"变量值", var.m_strExp, kVarExpressionLength},
+        {"说明", var.m_strNote, kVarNoteLength},
+    };
+    for (const auto& field : fields)
+        if (platform::gbkLength(field.text) > field.limit) return TooLongText(field.what, field.limit);
+    return {};
 }
 
 std::string VarTypeText(int type) {

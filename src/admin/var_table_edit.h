@@ -7,10 +7,15 @@
 
 #include "core/var_table.h"
 
-// KWVAR's column sizes; longer input is refused so that saving a table never loses a variable.
+// KWVAR's column sizes in GBK bytes; longer input is refused so that saving a table never loses a
+// variable and never meets the column's own check.
 inline constexpr int kVarNameLength = 10;
 inline constexpr int kVarExpressionLength = 200;
 inline constexpr int kVarNoteLength = 60;
+
+// The sentence refusing the first of the variable's texts wider than its column ("变量值超过200个字节，
+// 不能存盘！"); "" when every text fits.
+std::string OverlongVarText(const CKwVar& var);
 
 // Longer than "#", begins with "#" and holds no second "#".
 bool IsValidVarName(std::string_view name);

@@ -64,8 +64,9 @@ void OnTemplateVariables(CDaoDatabase* db) {
         EditTemplateVariables(
             db, [db](const CKwVarTable& table) { return RunVarTableDialog(table, db->name()); });
     } catch (const platform::SqlError& error) {
-        platform::prompt().message(std::string("分录模板变量表未能保存：\n") + error.what(),
-                                   platform::Icon::Stop);
+        platform::prompt().message(
+            "分录模板变量表未能保存，原有变量保持不变：\n" + platform::sqlErrorReason(error),
+            platform::Icon::Stop);
     }
 }
 

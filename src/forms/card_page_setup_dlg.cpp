@@ -212,8 +212,10 @@ bool CCardPageSetupDlg::Validate() {
     if (!m_pDb) return true;
     try {
         s.Save(m_pDb);
-    } catch (const platform::SqlError&) {
-        return Refuse("卡片的打印设置未能保存，原有设置保持不变！", res::kCardTitle);
+    } catch (const platform::SqlError& error) {
+        return Refuse(
+            ("卡片的打印设置未能保存，原有设置保持不变：" + platform::sqlErrorReason(error)).c_str(),
+            res::kCardTitle);
     }
     return true;
 }

@@ -175,7 +175,8 @@ void CKwFormView::OnPageSetup() {
     try {
         setting.Save(db, m_nPrintKey, setting.FieldMode);
     } catch (const platform::SqlError& error) {
-        platform::prompt().message("页面设置未能保存：" + std::string(error.what()), platform::Icon::Stop);
+        platform::prompt().message("页面设置未能保存：" + platform::sqlErrorReason(error),
+                                   platform::Icon::Stop);
         return;
     }
     if (m_pDoc) CKwOpLog(res::kLogFormPageSetup, "设置了“" + m_pDoc->GetTitle() + "”的页面属性");

@@ -1,5 +1,6 @@
 #include "reports/bb_upload.h"
 
+#include <sqlite3.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -64,6 +65,49 @@ pid_t TempOwner(std::string_view name) {
     return error == std::errc() && pid > 0 && end < name.data() + name.size() && *end == '_' ? pid : 0;
 }
 
+// The system's temporary folder as the environment names it, also when it is missing or no folder:
+// the user then learns which name to mend.
+fs::path TempFolder() {
+    std::error_code ec;
+    fs::path folder = fs::temp_directory_path(ec);
+    if (!ec) return folder;
+    for (const char* name : {"TMPDIR", "TMP", "TEMP", "TEMPDIR"})
+        if (const char* value = std::getenv(name); value && *value) return value;
+    return "/tmp";
+}
+
+bool DiskFull(int systemError) {
+    return systemError == ENOSPC || systemError == EFBIG || systemError == EDQUOT;
+}
+
+// Why the temporary folder took no database, in the user's words, naming the folder.
+std::string TempFolderCause(const fs::path& folder, int systemError) {
+    const std::string named = "临时文件夹“" + folder.string() + "”";
+    if (DiskFull(systemError)) return named + "已满（或已达到容许的大小）";
+    if (systemError == EIO) return "读写" + named + "时发生输入输出错误";
+    return named + "不能写入（不存在、只读或没有写入的权限）";
+}
+
+// The same for an engine failure on the temporary database: the system's error behind it where the
+// engine keeps one.
+std::string TempFolderCause(const fs::path& folder, CDaoDatabase* db, const platform::SqlError& error) {
+    switch (error.code() & 0xFF) {
+        case SQLITE_FULL:
+            return TempFolderCause(folder, ENOSPC);
+        case SQLITE_IOERR:
+        case SQLITE_CANTOPEN: {
+            const int systemError = db ? sqlite3_system_errno(db->handle()) : 0;
+            if (systemError != 0) return TempFolderCause(folder, systemError);
+            return TempFolderCause(folder, (error.code() & 0xFF) == SQLITE_IOERR ? EIO : EACCES);
+        }
+        case SQLITE_READONLY:
+        case SQLITE_PERM:
+            return TempFolderCause(folder, EROFS);
+        default:
+            return "临时数据库出错：" + platform::sqlErrorReason(error);
+    }
+}
+
 bool ProcessEnded(pid_t pid) {
     return ::kill(pid, 0) != 0 && errno == ESRCH;
 }
@@ -121,11 +165,12 @@ CBbExchangeDb::~CBbExchangeDb() {
 bool CBbExchangeDb::Create() {
     if (!Delete()) return false;
     std::error_code ec;
+    const fs::path folder = TempFolder();
     const std::string name = std::string(kTempPrefix) + std::to_string(::getpid()) + "_XXXXXX" + kTempSuffix;
-    std::string pattern = (fs::temp_directory_path(ec) / name).string();
+    std::string pattern = (folder / name).string();
     const int fd = ::mkstemps(pattern.data(), static_cast<int>(std::string_view(kTempSuffix).size()));
     if (fd < 0) {
-        Stop("建立临时数据库“" + pattern + "”失败！");
+        Stop(TempFolderCause(folder, errno) + "，不能建立临时数据库！");
         return false;
     }
     ::close(fd);
@@ -133,14 +178,19 @@ bool CBbExchangeDb::Create() {
     try {
         m_pDb = std::make_unique<CDaoDatabase>(m_strPath, CDaoDatabase::OpenMode::ExistingOrCreate);
         if (CRootApp* app = CRootApp::Instance()) app->CreateSystemTables(m_pDb.get());
-    } catch (const platform::SqlError&) {
+    } catch (const platform::SqlError& error) {
+        const std::string cause = TempFolderCause(folder, m_pDb.get(), error);
         m_pDb.reset();
-        Stop("建立临时数据库“" + m_strPath + "”失败！");
+        Stop(cause + "，不能建立临时数据库！");
         fs::remove(m_strPath, ec);
         m_strPath.clear();
         return false;
     }
     return true;
+}
+
+std::string CBbExchangeDb::FailureCause(const platform::SqlError& error) const {
+    return TempFolderCause(fs::path(m_strPath).parent_path(), m_pDb.get(), error);
 }
 
 int RemoveStaleExchangeDbs(const std::string& folder) {
@@ -234,7 +284,18 @@ bool ExportReports(const std::vector<BbUploadRow>& rows, const std::string& unit
 bool OpenDataFile(const std::string& file, CBbExchangeDb& temp, std::vector<BbUploadRow>& rows,
                   std::string& unit) {
     if (!temp.Create()) return false;
-    if (!CKwMDBBak(temp.Database()).ReadFile(file, CKwMDBBak::kImport)) return false;
+    bool read = false;
+    try {
+        read = CKwMDBBak(temp.Database()).ReadFile(file, CKwMDBBak::kImport);
+    } catch (const platform::SqlError& error) {
+        // Only the temporary database is written while the file is read: nothing of the user's changed.
+        Stop(temp.FailureCause(error) + "，报表数据文件“" + file + "”未能打开！");
+    }
+    if (!read) {
+        // No load may start from a database the file went only part of the way into.
+        temp.Delete();
+        return false;
+    }
     rows.clear();
     std::vector<CBbCatalogItem> items;
     QueryCatalog("Order by nNo,sSubNo", items, temp.Database());

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "core/data_access.h"
+#include "platform/sql_error.h"
 #include "reports/bb_catalog.h"
 
 // The temporary database: a file of its own in the temporary folder, never beside the program,
@@ -25,6 +26,8 @@ class CBbExchangeDb {
     // Closes and deletes the file; a stop message and false when it cannot be deleted.
     bool Delete();
     bool IsOpen() const { return m_pDb != nullptr; }
+    // Why a write into the database failed, naming its folder: full, not writable, an I/O error.
+    std::string FailureCause(const platform::SqlError& error) const;
     CDaoDatabase* Database() const { return m_pDb.get(); }
     const std::string& Path() const { return m_strPath; }
 

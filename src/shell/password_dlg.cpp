@@ -104,7 +104,8 @@ bool CPasswordDlg::SaveNewPassword() {
     try {
         COperatorStore(app_, *file.GetDatabase()).SetPassword(file.GetOperatorCode(), firstText_);
     } catch (const platform::SqlError& error) {
-        platform::prompt().message(std::string("口令保存失败：") + error.what(), platform::Icon::Stop);
+        platform::prompt().message("口令保存失败，原口令不变：" + platform::sqlErrorReason(error),
+                                   platform::Icon::Stop);
         return false;
     }
     platform::prompt().show({firstText_.empty() ? "您的口令已被取消!" : "您的口令设置成功，请牢记之！",

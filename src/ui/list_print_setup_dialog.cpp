@@ -290,8 +290,10 @@ bool CListPageSetupDlg::Validate() {
     if (!db_) return true;
     try {
         s.Save(db_);
-    } catch (const platform::SqlError&) {
-        return Refuse("列表的打印设置未能保存，原有设置保持不变！", res::kPageTitle);
+    } catch (const platform::SqlError& error) {
+        return Refuse(
+            ("列表的打印设置未能保存，原有设置保持不变：" + platform::sqlErrorReason(error)).c_str(),
+            res::kPageTitle);
     }
     return true;
 }

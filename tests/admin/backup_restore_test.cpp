@@ -126,18 +126,43 @@ TEST_F(Restore, RestoringTheUnloadDumpItselfKeepsTheDump) {
     const std::string before = Bytes(unload);
     EXPECT_TRUE(RestoreYearFile(app, unload));
     EXPECT_EQ(Bytes(unload), before);
-    EXPECT_TRUE(fs::exists(SafetyCopyPathOf(db().name())));
 }
 
-TEST_F(Restore, TheSafetyCopyIsTheYearFileAsItWasBefore) {
-    db().execute("UPDATE SYSTAB SET NA='乙'", platform::dbFailOnError);
-    const long lines = GetSqlLong(&db(), "SELECT COUNT(*) FROM OPR");
-    EXPECT_TRUE(RestoreYearFile(app, dump));
-    ASSERT_EQ(Unit(), "甲's 公司");
-    CDaoDatabase copy(SafetyCopyPathOf(db().name()), CDaoDatabase::OpenMode::Existing);
-    EXPECT_EQ(GetSqlText(&copy, "Pragma integrity_check"), "ok");
-    EXPECT_EQ(GetSqlText(&copy, "SELECT NA FROM SYSTAB"), "乙");
-    EXPECT_EQ(GetSqlLong(&copy, "SELECT COUNT(*) FROM OPR"), lines);
+// A prompt that looks at the safety copy when the restore asks about the identity code, then answers.
+class CopyReadingPrompt : public platform::ScopedScriptedPrompt {
+  public:
+    CopyReadingPrompt(std::string copy, platform::Answer answer) : copy_(std::move(copy)), answer_(answer) {}
+    platform::Answer show(const platform::Message& message) override {
+        ScriptedPrompt::show(message);
+        if (message.buttons != platform::Buttons::YesNo) return platform::Answer::Ok;
+        CDaoDatabase copy(copy_, CDaoDatabase::OpenMode::Existing);
+        seen = GetSqlText(&copy, "Pragma integrity_check") + "|" +
+               GetSqlText(&copy, "SELECT NA FROM SYSTAB") + "|" +
+               std::to_string(GetSqlLong(&copy, "SELECT COUNT(*) FROM OPR"));
+        return answer_;
+    }
+    std::string seen;
+
+  private:
+    std::string copy_;
+    platform::Answer answer_;
+};
+
+// While the restore runs, the copy holds the year file as it was; once the year file holds the
+// restored or the old data again, the copy (as large as the year file) is gone.
+TEST_F(Restore, TheSafetyCopyIsTheYearFileAsItWasBeforeAndGoesOnceTheRestoreEnds) {
+    db().execute("UPDATE SYSTAB SET NA='乙', AN='NEW'", platform::dbFailOnError);
+    app.GetDataFile().GetIdentityCode(true);
+    const std::string copy = SafetyCopyPathOf(db().name());
+    for (const platform::Answer answer : {platform::Answer::No, platform::Answer::Yes}) {
+        SCOPED_TRACE(answer == platform::Answer::Yes ? "kept" : "put back");
+        CopyReadingPrompt reading(copy, answer);
+        const bool restored = RestoreYearFile(app, dump);
+        EXPECT_EQ(restored, answer == platform::Answer::Yes);
+        EXPECT_EQ(reading.seen, "ok|乙|2");
+        EXPECT_EQ(Unit(), restored ? "甲's 公司" : "乙");
+        EXPECT_FALSE(fs::exists(copy));
+    }
 }
 
 TEST_F(Restore, AnotherIdentityCodeAndNoPutsTheOriginalBack) {
@@ -163,6 +188,7 @@ TEST_F(Restore, AFailedRebuildLeavesTheOriginal) {
     EXPECT_FALSE(RestoreYearFile(app, dump));
     EXPECT_EQ(Unit(), "乙");
     EXPECT_EQ(GetSqlLong(&db(), "SELECT COUNT(*) FROM OPR"), 2);
+    EXPECT_FALSE(fs::exists(SafetyCopyPathOf(db().name()))) << "the old data are back in the year file";
 }
 
 // Another program holds the year file: changing it, holding it for itself, or only reading it (the

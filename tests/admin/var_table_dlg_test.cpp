@@ -57,8 +57,8 @@ TEST(VarTable, TheVariableDialogChecksNameAndLength) {
         {"#a", "#b", 1, "变量名“#b”已被使用！"},
         {"", "#a", 1, "变量名“#a”已被使用！"},
         {"", "#", 1, "变量名必须是以“#”开始"},
-        {"", "#c", 201, "变量值不能超过200个字符！"},
-        {"", "#c", 200, ""},
+        {"", "#c", 101, "变量值超过200个字节，不能存盘！"},  // the column counts a Chinese character twice
+        {"", "#c", 100, ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -73,6 +73,27 @@ TEST(VarTable, TheVariableDialogChecksNameAndLength) {
             EXPECT_TRUE(prompt.lastText().starts_with(c.message)) << prompt.lastText();
         }
     }
+}
+
+// Pasted variables bypass the edit dialog: the table's OK refuses one wider than its column in words,
+// before the store's own check could refuse it in the engine's.
+TEST(VarTable, TheTableRefusesAPastedVariableWiderThanItsColumn) {
+    std::string note;
+    for (int i = 0; i < 31; ++i)
+        note += "说";  // 62 bytes
+    CKwVarTable table;
+    table.m_vars = {{"#a", "1", 4, ""}, {"#b", "2", 4, note}};
+    platform::ScopedScriptedPrompt prompt;
+    CVarTableDlg dialog(table, "y.yqd");
+    dialog.show();
+    dialog.accept();
+    EXPECT_NE(dialog.result(), QDialog::Accepted);
+    EXPECT_EQ(prompt.texts(), std::vector<std::string>{"变量“#b”的说明超过60个字节，不能存盘！"});
+    dialog.List().ClearSelection();
+    dialog.List().SetItemSelected(1, true);
+    dialog.List().DeleteItems();
+    dialog.accept();
+    EXPECT_EQ(dialog.result(), QDialog::Accepted);
 }
 
 TEST(VarTable, DeletingSelectedRowsKeepsTheOthersAndSelectsTheFirstPosition) {

@@ -6,7 +6,10 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QRadioButton>
+#include <optional>
 
+#include "common/file_size_limit.h"
+#include "common/second_process_lock.h"
 #include "core/data_access.h"
 #include "core/op_log.h"
 #include "form_view_fixture.h"
@@ -291,6 +294,66 @@ TEST_F(PageSetupTest, PageSetupCommandStoresTheSettingAndLogsIt) {
     });
     view.OnCommand(res::kCmdPageSetup);
     EXPECT_EQ(view.PrintSetting().PageRow, 60);
+}
+
+// A year file that takes no write (an I/O error, another program's lock): the user reads why, the
+// stored setting stays and nothing is logged; the same command stores it once the fault is gone.
+TEST_F(PageSetupTest, AYearFileThatTakesNoWriteIsToldWithItsReasonAndNothingIsLogged) {
+    ASSERT_TRUE(CKwOpLog::BeginWork(""));
+    auto doc = open(SampleColumns(), SampleRows(3));
+    CKwFormView view(doc.get());
+    view.resize(640, 480);
+    view.show();
+    const auto setUp = [&] {
+        AnswerModal<CFormPageSetupDlg>([](CFormPageSetupDlg& dialog) {
+            dialog.control<QLineEdit>(res::kFormPageRow)->setText("6.0");
+            dialog.OnCommand(res::kIdOk);
+        });
+        view.OnCommand(res::kCmdPageSetup);
+    };
+    const auto storedRow = [&] {
+        CPrintSetting stored;
+        stored.Load(&set.db(), kDocModule, std::to_string(kDocForm));
+        return stored.PageRow;
+    };
+    const auto logged = [&] {
+        return GetSqlLong(app.GetLogDatabase(), "Select Count(*) From KwLog Where nTaskID=16");
+    };
+    const int before = storedRow();
+    ASSERT_NE(before, 60);
+    const struct {
+        const char* what;
+        const char* reason;
+        bool held;
+    } cases[] = {
+        {"an I/O error", "读写数据文件时发生输入输出错误（磁盘、网络或文件系统故障）！", false},
+        {"another program's lock", "数据文件正被其他程序使用！", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        prompt.clear();
+        {
+            std::optional<test::FileSizeLimit> limit;
+            std::optional<test::SecondProcessLock> lock;
+            if (c.held) {
+                lock.emplace(set.db().name());
+                ASSERT_TRUE(lock->held());
+                set.db().setBusyTimeout(0);
+            } else {
+                limit.emplace(64);
+            }
+            setUp();
+        }
+        set.db().setBusyTimeout(5000);
+        EXPECT_EQ(prompt.texts(), std::vector<std::string>{std::string("页面设置未能保存：") + c.reason});
+        EXPECT_EQ(storedRow(), before);
+        EXPECT_EQ(logged(), 0);
+    }
+    prompt.clear();
+    setUp();
+    EXPECT_TRUE(prompt.texts().empty());
+    EXPECT_EQ(storedRow(), 60);
+    EXPECT_EQ(logged(), 1);
 }
 
 }  // namespace

@@ -11,8 +11,11 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <optional>
 
+#include "common/file_size_limit.h"
 #include "common/temp_folder.h"
+#include "core/kw_mdb_bak.h"
 #include "core/store_refusal.h"
 #include "report_fixture.h"
 #include "reports/bb_upload_dlg.h"
@@ -226,6 +229,95 @@ TEST(ExchangeTempFiles, ThoseOfEndedRunsAreRemoved) {
     EXPECT_TRUE(std::filesystem::path(temp.Path()).filename().string().starts_with("BbDataMDB_" + own + "_"));
     RemoveStaleExchangeDbs(std::filesystem::path(temp.Path()).parent_path().string());
     EXPECT_TRUE(std::filesystem::exists(temp.Path())) << "this run's own database stays";
+}
+
+// The system's temporary folder named by TMPDIR for the test's span.
+class ScopedTmpDir {
+  public:
+    explicit ScopedTmpDir(const std::string& folder) {
+        if (const char* old = std::getenv("TMPDIR")) saved_ = old;
+        Point(folder);
+    }
+    ~ScopedTmpDir() {
+        if (saved_) {
+            setenv("TMPDIR", saved_->c_str(), 1);
+        } else {
+            unsetenv("TMPDIR");
+        }
+    }
+    ScopedTmpDir(const ScopedTmpDir&) = delete;
+    ScopedTmpDir& operator=(const ScopedTmpDir&) = delete;
+    static void Point(const std::string& folder) { setenv("TMPDIR", folder.c_str(), 1); }
+
+  private:
+    std::optional<std::string> saved_;
+};
+
+// Opening a report data file writes only the temporary database. A temporary folder that is not
+// there, or that fills while the database is made or while the file is read into it, is named to the
+// user with what is wrong with it, and nothing is said to be undone; no temporary file stays, the
+// list stays empty, the year file keeps its reports, and the same file opens once the folder takes it.
+TEST_F(ExchangeFixture, ATemporaryFolderThatTakesNoDatabaseIsNamedAndChangesNothing) {
+    // A report whose rows need far more room than the temporary database's empty tables.
+    CKwbbData sheet = test::SizedSheet(80, 12);
+    sheet.sNa = "收支明细表";
+    for (std::string& cell : sheet.aCells)
+        cell = "本月收入合计金额";
+    ASSERT_TRUE(sheet.SaveAllToDb(5, "", false, db()));
+    test::TempFolder out;
+    const std::string file = out.file("甲单位报表数据.bbdata");
+    ASSERT_TRUE(ExportReports({{"12", "5", "收支明细表"}}, "甲单位", db(), file));
+    const Texts catalog = Catalog(db());
+
+    test::TempFolder tmp{"tmp"};
+    ScopedTmpDir pointed(tmp.path());
+    std::uintmax_t empty = 0;
+    std::uintmax_t read = 0;
+    {
+        CBbExchangeDb probe;
+        ASSERT_TRUE(probe.Create());
+        empty = std::filesystem::file_size(probe.Path());
+        ASSERT_TRUE(CKwMDBBak(probe.Database()).ReadFile(file, CKwMDBBak::kImport));
+        read = std::filesystem::file_size(probe.Path());
+    }
+    ASSERT_GT(read, empty + 32768);
+    const std::string missing = tmp.file("不存在");
+    const std::string full = "临时文件夹“" + tmp.path() + "”已满（或已达到容许的大小），";
+    const struct {
+        const char* what;
+        std::string folder;
+        rlim_t limit;
+        std::string told;
+    } cases[] = {
+        {"no such folder", missing, RLIM_INFINITY,
+         "临时文件夹“" + missing + "”不能写入（不存在、只读或没有写入的权限），不能建立临时数据库！"},
+        {"full while the database is made", tmp.path(), empty / 2, full + "不能建立临时数据库！"},
+        {"full while the file is read in", tmp.path(), (empty + read) / 2,
+         full + "报表数据文件“" + file + "”未能打开！"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        test::answerModal<CBbUploadDlg>([&](CBbUploadDlg& dialog) {
+            prompt.clear();
+            ScopedTmpDir::Point(c.folder);
+            {
+                test::FileSizeLimit limit(c.limit);
+                dialog.SetFile(file);
+            }
+            EXPECT_EQ(prompt.texts(), Texts{c.told});
+            EXPECT_EQ(dialog.List().GetItemCount(), 0);
+            EXPECT_FALSE(dialog.TempDatabase().IsOpen());
+            EXPECT_TRUE(std::filesystem::is_empty(tmp.path())) << "no temporary file stays";
+            ScopedTmpDir::Point(tmp.path());
+            dialog.SetFile(file);
+            EXPECT_EQ(prompt.texts().back(),
+                      "已成功打开报表数据文件：\n\t" + file + "，\n请选择要载入的报表！");
+            EXPECT_EQ(dialog.List().GetItemCount(), 1);
+            dialog.reject();
+        });
+        ASSERT_TRUE(CKwbbTree(type).RunCommand(res::kCmdLoadReports));
+        EXPECT_EQ(Catalog(db()), catalog);
+    }
 }
 
 TEST_F(ExchangeFixture, RowsPairOnlyWithTargetsOfTheirKindAndMissingLevelsAreMade) {

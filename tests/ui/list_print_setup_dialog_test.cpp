@@ -2,12 +2,16 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
 
+#include "common/file_size_limit.h"
+#include "common/second_process_lock.h"
 #include "core/sys_cs_row.h"
 #include "dialog_fixture.h"
 #include "print_test_support.h"
@@ -137,6 +141,46 @@ TEST_F(PageSetupTest, ConfirmStoresTheSettingsAndCancelDoesNot) {
     test::setEditText(*cancelled, res::kPageTitle, "不要");
     cancelled->control<QPushButton>(res::kIdCancel)->click();
     EXPECT_EQ(stored().title, "明细账");
+}
+
+// A settings file that takes no write (an I/O error, another program's lock): the user reads why, the
+// dialog stays with what was typed, the stored settings stay, and the same confirm stores them after.
+TEST_F(PageSetupTest, ASettingsFileThatTakesNoWriteIsToldWithItsReason) {
+    const struct {
+        const char* what;
+        const char* title;
+        const char* reason;
+        bool held;
+    } cases[] = {
+        {"an I/O error", "现金日记账", "读写数据文件时发生输入输出错误（磁盘、网络或文件系统故障）！", false},
+        {"another program's lock", "银行日记账", "数据文件正被其他程序使用！", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto dialog = open();
+        test::setEditText(*dialog, res::kPageTitle, c.title);
+        prompt.clear();
+        {
+            std::optional<test::FileSizeLimit> limit;
+            std::optional<test::SecondProcessLock> lock;
+            if (c.held) {
+                lock.emplace(s.db.name());
+                ASSERT_TRUE(lock->held());
+                s.db.setBusyTimeout(0);
+            } else {
+                limit.emplace(64);
+            }
+            confirm(*dialog);
+        }
+        s.db.setBusyTimeout(5000);
+        EXPECT_EQ(prompt.texts(), std::vector<std::string>{
+                                      std::string("列表的打印设置未能保存，原有设置保持不变：") + c.reason});
+        EXPECT_TRUE(dialog->isVisible());
+        EXPECT_NE(stored().title, c.title);
+        confirm(*dialog);
+        EXPECT_FALSE(dialog->isVisible());
+        EXPECT_EQ(stored().title, c.title);
+    }
 }
 
 TEST_F(PageSetupTest, ABodyRowHeightOfZeroIsRefused) {
