@@ -5,6 +5,7 @@
 
 #include "core/text_basics.h"
 #include "platform/database.h"
+#include "platform/gbk.h"
 #include "platform/prompt.h"
 
 namespace code_refs {
@@ -54,6 +55,25 @@ std::vector<std::string> ReadCodes(CDaoDatabase* db, const char* table) {
 bool HasCodeBeginningWith(const std::vector<std::string>& sorted, const std::string& prefix) {
     const auto at = std::ranges::lower_bound(sorted, prefix);
     return at != sorted.end() && at->starts_with(prefix);
+}
+
+// The declared width of a text column, 0 when it has none.
+int ColumnWidth(CDaoDatabase* db, const TextPlace& place) {
+    for (const platform::FieldInfo& field : db->fields(place.table))
+        if (ToUpperAscii(field.name) == ToUpperAscii(place.column)) return field.size;
+    return 0;
+}
+
+// The references whose rewritten text no longer fits its column.
+std::vector<TextReference> TooLong(CDaoDatabase* db, const std::vector<TextReference>& references) {
+    std::vector<TextReference> refused;
+    std::vector<int> widths(TextPlaces().size(), -1);
+    for (const TextReference& reference : references) {
+        int& width = widths[reference.place];
+        if (width < 0) width = ColumnWidth(db, TextPlaces()[reference.place]);
+        if (width > 0 && platform::gbkLength(reference.rewritten) > width) refused.push_back(reference);
+    }
+    return refused;
 }
 
 }  // namespace
@@ -148,6 +168,12 @@ bool ChangeWithTexts(CDaoDatabase* db, const CodeChange& change, const std::func
     const std::vector<TextReference> references = FindTextReferences(db, change);
     if (change.newCode.empty() && !references.empty()) {
         TellDeleteRefused(references, change);
+        return false;
+    }
+    if (const auto refused = TooLong(db, references); !refused.empty()) {
+        platform::prompt().message(KindName(change.kind) + "“" + change.oldCode + "”改为“" + change.newCode +
+                                       "”后，下列地方的文字超长，不能修改！\n" + DescribeReferences(refused),
+                                   platform::Icon::Stop);
         return false;
     }
     if (!AskToCarry(references, change, note)) return false;
