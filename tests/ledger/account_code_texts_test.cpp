@@ -52,7 +52,7 @@ TEST_F(AccountCodeTextsTest, ARenameAsksAndCarriesTheTextsAlongOrChangesNothing)
     Answer(false);
     EXPECT_FALSE(edit.SaveChanged("6602", Input("", "6610"), code, focus));
     EXPECT_EQ(Texts(), before);
-    EXPECT_EQ(Count("Select Count(*) From Subt Where KNO Like '6602*'"), 2);
+    EXPECT_EQ(Count("Select Count(*) From Subt Where KNO In ('6602','6602-1')"), 2);
     const std::string question = prompt.lastText();
     for (const char* where : {"分录类型0001（费用）的借方科目", "分录模板7（计提）第1行的科目",
                               "分录模板7（计提）第1行的金额公式", "分录模板变量#fy"})
