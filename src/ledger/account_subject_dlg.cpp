@@ -474,8 +474,8 @@ bool CZwSubtDlg::CanDeleteCode(const std::string& code) {
     if (account.CheckDelete(Database(), refusal) != 0) return true;
     // Say where formulas, entry types and template lines still name it.
     if (subjectMode_ == CZwSubt::ledgerMode)
-        refusal +=
-            "\n" + code_refs::DescribeReferences(TextsNaming(Database(), code_refs::CodeKind::account, code));
+        if (const auto texts = TextsNaming(Database(), code_refs::CodeKind::account, code); !texts.empty())
+            refusal += "\n" + code_refs::DescribeReferences(texts);
     platform::prompt().message(refusal);
     return false;
 }
