@@ -3,6 +3,7 @@
 #include <cmath>
 #include <exception>
 
+#include "core/code_places.h"
 #include "core/var_table.h"
 #include "forms/acc_calc.h"
 #include "res/admin_ids.h"
@@ -42,6 +43,40 @@ std::vector<DataCheckState> EvaluateDataChecks(CDaoDatabase* db, int year, int m
         states.push_back(CheckStateOf(evaluated, value));
     }
     return states;
+}
+
+std::vector<std::string> MissingTopicCodes(CDaoDatabase* db, const std::vector<std::string>& where,
+                                           const std::vector<std::string>& formulas,
+                                           std::vector<bool>& missing) {
+    const code_refs::MissingCodeCheck check(db);
+    CKwVarTable variables;
+    variables.Load(db);
+    std::vector<std::string> lines;
+    missing.assign(formulas.size(), false);
+    for (std::size_t i = 0; i < formulas.size() && i < where.size(); ++i) {
+        std::vector<std::string> found = check.Check(where[i], formulas[i]);
+        for (const CKwVar& variable : variables.m_vars) {
+            if (variable.m_strName.size() < 2 || formulas[i].find(variable.m_strName) == std::string::npos)
+                continue;
+            for (std::string& line : check.Check(where[i] + "的变量" + variable.m_strName, variable.m_strExp))
+                found.push_back(std::move(line));
+        }
+        missing[i] = !found.empty();
+        lines.insert(lines.end(), found.begin(), found.end());
+    }
+    return lines;
+}
+
+void RegisterCheckTopicCodePlaces() {
+    code_refs::RegisterCoreTextPlaces();
+    code_refs::RegisterTextPlace({"SysCsTab",
+                                  "CsVal",
+                                  "Cs=" + std::to_string(res::kCsDataCheckTopics),
+                                  {"CsN", "RTrim(CsNa)"},
+                                  [](const std::vector<std::string>& k) {
+                                      return "数据关系检测主题" + k.at(0) + "（" + k.at(1) + "）";
+                                  },
+                                  code_refs::TextSyntax::formula});
 }
 
 std::vector<CSysCsRow> ReadCheckTopics(CDaoDatabase* db) {

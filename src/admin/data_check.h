@@ -25,6 +25,17 @@ void EnsureCheckVariables(CDaoDatabase* db);
 std::vector<DataCheckState> EvaluateDataChecks(CDaoDatabase* db, int year, int month,
                                                const std::vector<std::string>& formulas);
 
+// Codes that the formulas name (themselves or through the variables of module 0) and that the year
+// file's chart, project and unit lists or entry types do not have: one line per code, "<topic>：...",
+// with `where` naming each formula's topic. `missing` gets, per formula, whether it names one; such a
+// topic does not pass, whatever its value.
+std::vector<std::string> MissingTopicCodes(CDaoDatabase* db, const std::vector<std::string>& where,
+                                           const std::vector<std::string>& formulas,
+                                           std::vector<bool>& missing);
+
+// Puts the topics' formulas (SysCsTab group 9005) on the map of code references.
+void RegisterCheckTopicCodePlaces();
+
 // The topic rows ordered by number.
 std::vector<CSysCsRow> ReadCheckTopics(CDaoDatabase* db);
 // One above the highest topic number, 1 when there is none.

@@ -23,6 +23,7 @@
 #include "res/admin_ids.h"
 #include "res/command_ids.h"
 #include "res/ui_ids.h"
+#include "shell/info_box.h"
 #include "ui/kw_edit.h"
 #include "ui/kw_wait_wnd.h"
 #include "ui/list_clipboard.h"
@@ -353,16 +354,29 @@ void CDataCheckDlg::RunCheck() {
         for (int row = 0; row < list_->GetItemCount(); ++row)
             rows.push_back(row);
     std::vector<std::string> formulas;
-    for (int row : rows)
+    std::vector<std::string> topics;
+    for (int row : rows) {
         formulas.push_back(list_->GetItemText(row, 2));
+        topics.push_back("主题" + list_->GetItemText(row, 0) + "（" + list_->GetItemText(row, 1) + "）");
+    }
     EnableControls(false);
     std::vector<DataCheckState> states;
-    {
+    std::vector<bool> missing;
+    std::vector<std::string> lines;
+    try {
         CKwWaitWnd wait;
         states = EvaluateDataChecks(db_, year_, month, formulas);
+        lines = MissingTopicCodes(db_, topics, formulas, missing);
+    } catch (const platform::SqlError& error) {
+        EnableControls(true);
+        ShowFailure(error);
+        return;
     }
+    // A topic that names a code the year file no longer has proves nothing, whatever its value.
     for (std::size_t i = 0; i < rows.size(); ++i)
-        m_states[static_cast<std::size_t>(rows[i])] = states[i];
+        m_states[static_cast<std::size_t>(rows[i])] =
+            i < missing.size() && missing[i] ? kCheckError : states[i];
+    ShowInfoLines(lines);
     EnableControls(true);
     list_->Fill(true);
 }

@@ -5,6 +5,7 @@
 #include "admin/account_set_search_dlg.h"
 #include "admin/backup_dlg.h"
 #include "admin/business_month_dlg.h"
+#include "admin/data_check.h"
 #include "admin/data_check_dlg.h"
 #include "admin/log_doc.h"
 #include "admin/new_year_file_dlg.h"
@@ -22,9 +23,11 @@
 #include "generator/pz_maker_my_doc.h"
 #include "generator/voucher_generator_services.h"
 #include "ledger/entry_type.h"
+#include "ledger/ledger_code_places.h"
 #include "ledger/voucher_class.h"
 #include "ledger/zw_data_type.h"
 #include "projects/ck_type.h"
+#include "reports/bb_code_places.h"
 #include "reports/bb_data_type.h"
 #include "reports/bb_variable_editor.h"
 #include "res/menu_ids.h"
@@ -44,6 +47,10 @@ CZwApp::CZwApp() {
     SetVoucherGeneratorHooks(GeneratorVoucherHooks());
     // A renamed voucher class takes the generator's marks of its vouchers along.
     SetVoucherClassMarksHook(GeneratorClassMarks);
+    // A change of code asks the map of code references about the texts of every module.
+    RegisterLedgerCodePlaces();
+    RegisterReportCodePlaces();
+    RegisterCheckTopicCodePlaces();
 }
 
 void CZwApp::SetProgramNames() {

@@ -127,6 +127,9 @@ class CKwData {
     int DeleteRows(int options, int mode, CDaoDatabase* db) const;
 
     bool IsReferenced(CDaoDatabase* db) const;
+    // Whether stored texts (formulas, patterns) name the code or a code below it; a delete counts
+    // them as references. None by default.
+    virtual bool IsNamedInTexts(CDaoDatabase* /*db*/) const { return false; }
     bool Validate(bool showMessages) const;
     int GetMaxCodeLength(CDaoDatabase* db) const;
     std::string NextCode(CDaoDatabase* db) const;

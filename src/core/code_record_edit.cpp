@@ -120,7 +120,7 @@ bool CKwData::Modify(CDaoDatabase* db, const CKwData& oldRecord, bool showMessag
 }
 
 int CKwData::CheckDelete(CDaoDatabase* db, std::string& message) {
-    if (!IsReferenced(db)) return 1;
+    if (!IsReferenced(db) && !IsNamedInTexts(db)) return 1;
     const std::string code = GetCode();
     message = "“" + code + "”已被引用，不能删除！";
     const CKwFieldDesc desc = GetFieldDesc();

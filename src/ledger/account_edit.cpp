@@ -8,6 +8,7 @@
 #include "core/fixed_text.h"
 #include "core/op_log.h"
 #include "ledger/account_subject.h"
+#include "ledger/ledger_code_places.h"
 #include "ledger/opening_balance.h"
 #include "platform/gbk.h"
 #include "platform/prompt.h"
@@ -136,7 +137,13 @@ bool CZwSubtEdit::SaveNew(const CZwSubtEditInput& input, std::string& fullCode, 
     CZwSubt record(m_nMode);
     record.SetCode(input.sPrefix + level);
     record.SetName(input.sName);
-    if (!record.Insert(m_pDb, true)) return false;
+    const auto insert = [&] { return record.Insert(m_pDb, true); };
+    const std::string parentCode =
+        input.sPrefix.empty() ? std::string() : input.sPrefix.substr(0, input.sPrefix.size() - 1);
+    // A first sub-account takes over what named its parent; template lines naming it are asked about.
+    const bool firstChild = m_nMode == CZwSubt::ledgerMode && !parentCode.empty() && IsLeaf(parentCode);
+    if (!(firstChild ? AddFirstSubAccountWithTexts(m_pDb, parentCode, record.GetCode(), insert) : insert()))
+        return false;
     fullCode = record.GetCode();
     CKwOpLog(LogModule(), kOperationSubjects, "增加科目：" + input.sName + "(" + fullCode + ")");
     if (input.bOpeningShown && std::fabs(input.dAmount) > 0.0001)
@@ -164,7 +171,13 @@ bool CZwSubtEdit::SaveChanged(const std::string& oldCode, const CZwSubtEditInput
     changed.SetCode(input.sPrefix + level);
     changed.SetName(input.sName);
     const bool differs = changed.GetCode() != old.GetCode() || changed.GetName() != old.GetName();
-    if (differs && !changed.Modify(m_pDb, old, true)) return false;
+    const auto modify = [&] { return changed.Modify(m_pDb, old, true); };
+    // A new code takes the texts that name the old one along, when the user agrees.
+    const bool recoded = m_nMode == CZwSubt::ledgerMode && changed.GetCode() != old.GetCode();
+    if (differs && !(recoded ? ChangeCodeWithTexts(m_pDb, code_refs::CodeKind::account, old.GetCode(),
+                                                   changed.GetCode(), modify)
+                             : modify()))
+        return false;
     fullCode = changed.GetCode();
     CKwOpLog(LogModule(), kOperationSubjects,
              "修改科目：" + old.GetName() + "(" + old.GetCode() + ")成" + changed.GetName() + "(" + fullCode +

@@ -3,6 +3,7 @@
 #include "core/code_key.h"
 #include "core/root_app.h"
 #include "core/typed_value.h"
+#include "ledger/ledger_code_places.h"
 #include "platform/sql_quote.h"
 
 namespace {
@@ -100,6 +101,11 @@ void CZwSubt::CascadeRename(CDaoDatabase* db, const CKwData& oldRecord) const {
     for (const Place& place : places)
         db->execute(code_key::renameStatement(place.table, place.column, oldCode, newCode),
                     platform::dbFailOnError);
+}
+
+bool CZwSubt::IsNamedInTexts(CDaoDatabase* db) const {
+    return IsLedgerMode() && !GetCode().empty() &&
+           !TextsNaming(db, code_refs::CodeKind::account, GetCode()).empty();
 }
 
 void CZwSubt::AdjustChangeMask(CDaoDatabase* db, CKwData& mask, const CKwData& newValues) {

@@ -31,6 +31,8 @@ class CZwSubt : public CKwDataOf<CZwSubt> {
     void InitFields() override;
     void GetReferenceSql(std::vector<std::string>& places) const override;
     void CascadeRename(CDaoDatabase* db, const CKwData& oldRecord) const override;
+    // Report formulas, variables, check topics, entry types and template lines (ledger mode).
+    bool IsNamedInTexts(CDaoDatabase* db) const override;
     void GetFieldRules(std::vector<CKwFieldRule>& rules) const override;
     // The typed-value check lets a code end with "-" (a level still being typed); a stored code may not.
     bool ValidateField(const CKwFieldRule& rule) const override;

@@ -17,6 +17,7 @@
 #include "ledger/account_attr_dlg.h"
 #include "ledger/account_edit_dlg.h"
 #include "ledger/account_subject_rows.h"
+#include "ledger/ledger_code_places.h"
 #include "ledger/opening_balance.h"
 #include "platform/gbk.h"
 #include "platform/prompt.h"
@@ -471,6 +472,10 @@ bool CZwSubtDlg::CanDeleteCode(const std::string& code) {
     account.SetCode(code);
     std::string refusal;
     if (account.CheckDelete(Database(), refusal) != 0) return true;
+    // Say where formulas, entry types and template lines still name it.
+    if (subjectMode_ == CZwSubt::ledgerMode)
+        if (const auto texts = TextsNaming(Database(), code_refs::CodeKind::account, code); !texts.empty())
+            refusal += "\n" + code_refs::DescribeReferences(texts);
     platform::prompt().message(refusal);
     return false;
 }
@@ -478,8 +483,14 @@ bool CZwSubtDlg::CanDeleteCode(const std::string& code) {
 void CZwSubtDlg::DeleteCode(const std::string& code) {
     CZwSubt account(subjectMode_);
     account.SetCode(code);
-    if (account.DeleteWithCheck(Database(), true))
-        CKwOpLog(LogModule(), kOperationSubjects, "删除科目：" + code);
+    std::string refusal;
+    const auto remove = [&] { return account.DeleteWithCheck(Database(), true); };
+    // A merge into the parent takes the texts that name the account to the parent.
+    const bool merge = subjectMode_ == CZwSubt::ledgerMode && account.CheckDelete(Database(), refusal) == 2;
+    const bool done = merge ? ChangeCodeWithTexts(Database(), code_refs::CodeKind::account, code,
+                                                  code_key::parentOf(code), remove)
+                            : remove();
+    if (done) CKwOpLog(LogModule(), kOperationSubjects, "删除科目：" + code);
 }
 
 int CZwSubtDlg::CollectCodes(CDaoDatabase* db, Strings& codes) {
@@ -505,7 +516,12 @@ bool CZwSubtDlg::PasteCode(CDaoDatabase* source, const std::string& oldCode, std
         if (old.Load(source, scopeSelf) != 1) return false;
         CZwSubt moved(old);
         moved.SetCode(newCode);
-        done = moved.Modify(Database(), old, true);
+        const auto modify = [&] { return moved.Modify(Database(), old, true); };
+        const bool carries =
+            subjectMode_ == CZwSubt::ledgerMode && source == Database() && moved.GetCode() != old.GetCode();
+        done = carries ? ChangeCodeWithTexts(Database(), code_refs::CodeKind::account, old.GetCode(),
+                                             moved.GetCode(), modify)
+                       : modify();
         if (done) newCode = moved.GetCode();
     } else {
         CZwSubt target(subjectMode_);

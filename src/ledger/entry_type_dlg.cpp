@@ -9,6 +9,7 @@
 #include "core/clipboard_text.h"
 #include "core/root_app.h"
 #include "ledger/entry_type_dlg_edit.h"
+#include "ledger/ledger_code_places.h"
 #include "platform/prompt.h"
 #include "res/command_ids.h"
 #include "res/ledger_setup_dlg_ids.h"
@@ -171,7 +172,11 @@ void CEntryTypeList::ModifyItem() {
 void CEntryTypeList::DeleteItems() {
     const int row = GetFirstSelected();
     if (row < 0) return;
-    CEntryType::Delete(GetItemText(row, 0), db_);
+    // Formulas that fetch along the type keep it (they are told, and nothing is deleted).
+    const std::string code = GetItemText(row, 0);
+    if (!ChangeCodeWithTexts(db_, code_refs::CodeKind::entryType, code, {},
+                             [&] { return CEntryType::Delete(code, db_); }))
+        return;
     Refill();
     if (GetItemCount() == 0) return;
     ClearSelection();

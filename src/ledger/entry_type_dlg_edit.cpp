@@ -8,6 +8,7 @@
 #include <array>
 
 #include "ledger/account_subject_dlg.h"
+#include "ledger/ledger_code_places.h"
 #include "platform/prompt.h"
 #include "res/ledger_setup_dlg_ids.h"
 #include "ui/kw_edit.h"
@@ -159,7 +160,13 @@ bool CEntryTypeEditDlg::Validate() {
             return Refuse("分录使用情况不正确！", side.combo);
     }
 
-    const bool stored = add_ ? edited_.Insert(db_) : edited_.Update(code_, db_);
+    // A new code takes the formulas that name the old one along (tp, tpp), when the user agrees.
+    const auto update = [&] { return edited_.Update(code_, db_); };
+    const bool stored =
+        add_ ? edited_.Insert(db_)
+        : edited_.m_strCode == code_
+            ? update()
+            : ChangeCodeWithTexts(db_, code_refs::CodeKind::entryType, code_, edited_.m_strCode, update);
     if (!stored) {
         codeEdit_->setFocus();
         return false;

@@ -13,6 +13,7 @@
 #include "core/number_text.h"
 #include "core/root_app.h"
 #include "core/sys_cs_row.h"
+#include "ledger/ledger_code_places.h"
 #include "platform/prompt.h"
 #include "projects/ck_pm_rec.h"
 #include "projects/ck_type.h"
@@ -145,7 +146,11 @@ void CCkDwList::ModifyItem() {
 void CCkDwList::DeleteItems() {
     if (!IsCommandAllowed(res::kCmdDelete)) return;
     const int row = GetFirstSelected();
-    if (!CCkDw::Delete(GetItemText(row, 0), db_)) return;
+    // Formulas, entry types and template lines that name the unit keep it: nothing is deleted then.
+    const std::string code = GetItemText(row, 0);
+    if (!ChangeCodeWithTexts(db_, code_refs::CodeKind::unit, code, {},
+                             [&] { return CCkDw::Delete(code, db_); }))
+        return;
     Fill();
     ClearSelection();
     if (GetItemCount() > 0) SelectItem(std::min(row, GetItemCount() - 1));
@@ -386,7 +391,14 @@ bool CCkDwEditDlg::Validate() {
     unit.KNO = code;
     unit.NA = name;
     unit.Path = path;
-    const bool saved = isNew_ ? unit.Insert(db_) : unit.Update(loaded_.KNO, db_);
+    const auto update = [&] { return unit.Update(loaded_.KNO, db_); };
+    // A new code takes the texts that name the old one along, when the user agrees; the report's unit
+    // sub-tables keep their numbers, as the unit list's change of code always left them.
+    const bool saved = isNew_ ? unit.Insert(db_)
+                       : code == loaded_.KNO
+                           ? update()
+                           : ChangeCodeWithTexts(db_, code_refs::CodeKind::unit, loaded_.KNO, code, update,
+                                                 "报表的单位子表不随之改名。");
     if (!saved) {
         codeEdit_->setFocus();
         return false;

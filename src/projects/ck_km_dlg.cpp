@@ -12,6 +12,7 @@
 #include "core/number_text.h"
 #include "core/root_app.h"
 #include "core/sys_cs_row.h"
+#include "ledger/ledger_code_places.h"
 #include "platform/prompt.h"
 #include "projects/ck_km.h"
 #include "projects/ck_km_edit_dlg.h"
@@ -372,8 +373,15 @@ bool CCkKmDlg::EditCode(std::string& code, bool isNew) {
 
 bool CCkKmDlg::CanDeleteCode(const std::string& code) {
     std::string message;
-    if (CCkKm(Full(code)).CanDelete(Database(), message)) return true;
-    platform::prompt().message(message);
+    if (!CCkKm(Full(code)).CanDelete(Database(), message)) {
+        platform::prompt().message(message);
+        return false;
+    }
+    // Formulas, entry types and template lines that name the project keep it.
+    const auto texts = TextsNaming(Database(), code_refs::CodeKind::project, Full(code));
+    if (texts.empty()) return true;
+    code_refs::TellDeleteRefused(texts,
+                                 {code_refs::CodeKind::project, Full(code), {}, code_refs::Match::subtree});
     return false;
 }
 

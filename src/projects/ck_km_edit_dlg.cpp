@@ -10,6 +10,7 @@
 #include <utility>
 
 #include "core/number_text.h"
+#include "ledger/ledger_code_places.h"
 #include "platform/prompt.h"
 #include "projects/ck_pm_rec.h"
 #include "projects/ck_type.h"
@@ -180,7 +181,13 @@ bool CCkKmEditDlg::Validate() {
     edited.SetCode(std::to_string(kind_) + parentPath_ + segment);
     edited.SetName(name);
     edited.SetUnit(quantity_ != 0 ? Text(unitEdit_) : std::string());
-    const bool done = isNew_ ? edited.Insert(db_, true) : edited.Modify(db_, old_, true);
+    const auto modify = [&] { return edited.Modify(db_, old_, true); };
+    // A new code takes the texts that name the old one along, when the user agrees.
+    const bool done = isNew_ ? edited.Insert(db_, true)
+                      : edited.GetCode() == old_.GetCode()
+                          ? modify()
+                          : ChangeCodeWithTexts(db_, code_refs::CodeKind::project, old_.GetCode(),
+                                                edited.GetCode(), modify);
     if (!done) {
         codeEdit_->setFocus();
         return false;

@@ -2,8 +2,10 @@
 
 #include <algorithm>
 
+#include "core/code_places.h"
 #include "core/fixed_text.h"
 #include "core/number_text.h"
+#include "core/root_app.h"
 #include "reports/bb_walk_areas.h"
 #include "reports/kwbb_doc.h"
 
@@ -134,4 +136,31 @@ void CBbCalcWalk::Run(bool pauseOnError) {
     }
     // A run that paused goes on one cell at a time, each seeing the ledger as it is then.
     m_batch.StepByStep(true);
+}
+
+std::vector<std::string> CBbCalcWalk::MissingCodes() const {
+    std::vector<std::string> lines;
+    CDaoDatabase* db = CRootApp::Instance() ? CRootApp::Instance()->GetYearDatabase() : nullptr;
+    if (!db) return lines;
+    const code_refs::MissingCodeCheck check(db);
+    const CKwbbData& sheet = m_doc.m_dataMain;
+    const auto add = [&lines](std::vector<std::string> found) {
+        for (std::string& line : found)
+            if (std::ranges::find(lines, line) == lines.end()) lines.push_back(std::move(line));
+    };
+    for (const CBbRect& area : m_areas) {
+        for (int row = area.top; row <= area.bottom; ++row) {
+            for (int column = area.left; column <= area.right; ++column) {
+                const std::size_t index = sheet.CellIndex(column, row);
+                if (index >= m_formulas.size() || m_formulas[index].empty()) continue;
+                const std::string where = m_strName + " " + BbCellName(column, row);
+                add(check.Check(where, m_formulas[index]));
+                for (const CKwVar& variable : m_calc.m_VarTable.m_vars)
+                    if (variable.m_strName.size() > 1 &&
+                        m_formulas[index].find(variable.m_strName) != std::string::npos)
+                        add(check.Check(m_strName + "的变量" + variable.m_strName, variable.m_strExp));
+            }
+        }
+    }
+    return lines;
 }

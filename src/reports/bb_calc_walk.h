@@ -42,6 +42,9 @@ class CBbCalcWalk {
     // The working copies, one text per cell (row by row).
     const std::vector<std::string>& Texts() const { return m_calc.m_CurrentReport.m_cells; }
     const std::vector<std::string>& Formulas() const { return m_formulas; }
+    // The codes the formulas of the areas name (themselves or through the report's variables) that
+    // the open year file does not have, one line each with the cell: for the info box.
+    std::vector<std::string> MissingCodes() const;
     int Pass() const { return m_nPass; }
 
   private:

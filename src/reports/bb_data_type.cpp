@@ -9,6 +9,7 @@
 #include "forms/acc_calc.h"
 #include "forms/kw_doc_template.h"
 #include "platform/prompt.h"
+#include "reports/bb_code_places.h"
 #include "reports/bb_upload.h"
 #include "reports/kwbb_catalog_tree.h"
 #include "reports/kwbb_data.h"
@@ -54,6 +55,8 @@ CBbDataType::CBbDataType() = default;
 CBbDataType::~CBbDataType() = default;
 
 void CBbDataType::RegisterTemplates() {
+    // Renames and deletes of codes find the report formulas through the map of code references.
+    RegisterReportCodePlaces();
     m_nIndex = kModule;
     m_nResourceId = kResourceId;
     m_strLabel = "报表";

@@ -3,6 +3,8 @@
 #include <QListWidget>
 
 #include "res/menu_ids.h"
+#include "shell/kw_app.h"
+#include "shell/main_frame.h"
 #include "ui/kw_dlg.h"
 
 COutBox::COutBox(QMainWindow* frame)
@@ -25,4 +27,14 @@ void COutBox::Clear() {
 
 void COutBox::AddLine(std::string_view text) {
     list_->addItem(QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())));
+}
+
+void ShowInfoLines(const std::vector<std::string>& lines) {
+    CKwApp* app = CKwApp::Instance();
+    CKwMainFrm* frame = app ? app->GetMainFrame() : nullptr;
+    if (lines.empty() || !frame || !frame->InfoBox()) return;
+    frame->InfoBox()->Clear();
+    for (const std::string& line : lines)
+        frame->InfoBox()->AddLine(line);
+    frame->ShowControlBar(res::kBarInfoBox, true);
 }

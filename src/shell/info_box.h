@@ -2,7 +2,9 @@
 // The info box: a docking bar with a list of text lines into which operations of every module write
 // their findings. Lines stay in the order added; they fill a column of 360 pixels from top to bottom
 // and go on in the next column to the right.
+#include <string>
 #include <string_view>
+#include <vector>
 
 #include "ui/kw_bar.h"
 
@@ -24,3 +26,7 @@ class COutBox : public CKwBar {
   private:
     QListWidget* list_;
 };
+
+// Empties the main frame's info box, writes the lines into it and shows it; nothing happens without
+// lines or without a main frame.
+void ShowInfoLines(const std::vector<std::string>& lines);

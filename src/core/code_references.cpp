@@ -1,0 +1,306 @@
+#include "core/code_references.h"
+
+#include <algorithm>
+#include <array>
+#include <cstdio>
+#include <functional>
+#include <optional>
+
+#include "core/calculator_arguments.h"
+#include "core/calculator_tokenizer.h"
+#include "core/calculator_values.h"
+#include "core/text_basics.h"
+
+namespace code_refs {
+namespace {
+
+constexpr std::string_view kBlanks = " \t\r\n";
+// An argument written only in these characters is a pattern as it stands (as the fetch functions
+// take it); anything else is an expression.
+constexpr std::string_view kPatternChars = "0123456789-\\;*?";
+
+// A code token found in a text: its kind and its byte range.
+struct Token {
+    CodeKind kind;
+    std::size_t begin;
+    std::size_t end;
+};
+using Visitor = std::function<void(const Token&)>;
+
+// What a fetch function's arguments hold.
+struct CallShape {
+    std::vector<int> patterns;  // argument positions of account patterns
+    int entryTypes = -1;        // argument position of entry-type codes
+    int file = -1;              // argument position of the ledger file
+};
+
+constexpr std::array<std::string_view, 7> kTwoPatternNames{"k", "kj", "jk", "kd", "dk", "tl", "tll"};
+constexpr std::array<std::string_view, 7> kSlotNames{"pzt", "p", "jp", "pj", "dp", "pd", "pk"};
+
+bool IsLetter(char c) {
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+}
+
+// The shape of a ledger fetch function by its name as written; nothing for any other function.
+std::optional<CallShape> ShapeOf(std::string_view written) {
+    if (std::ranges::find(kSlotNames, written) != kSlotNames.end()) return std::nullopt;
+    std::string name(written);
+    std::string digits;
+    if (name.empty() || !IsLetter(name.front())) return std::nullopt;
+    const auto first = std::ranges::find_if(name, [](char c) { return c >= '0' && c <= '9'; });
+    if (first != name.end()) {
+        digits.assign(first, name.end());
+        if (!IsAllDigits(digits)) return std::nullopt;
+        name.erase(first, name.end());
+    }
+    if (std::ranges::find(kTwoPatternNames, name) != kTwoPatternNames.end()) return CallShape{{0, 1}, -1, 3};
+    if (name == "tp" || name == "tpp") return CallShape{{}, 0, 2};
+    std::string lower = name;
+    std::ranges::transform(lower, lower.begin(),
+                           [](char c) { return c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c; });
+    // The balance and movement families: letters of y, t, f, n with j, d, c, m in any order.
+    if (lower.size() > 3 || lower.find_first_not_of("ytfnjdcm") != std::string::npos) return std::nullopt;
+    if (lower.find_first_of("ytfn") == std::string::npos) return std::nullopt;
+    return CallShape{{0}, -1, 2};
+}
+
+// The range without the blanks at both ends.
+std::pair<std::size_t, std::size_t> Trimmed(std::string_view text, std::size_t begin, std::size_t end) {
+    while (begin < end && kBlanks.find(text[begin]) != std::string_view::npos)
+        ++begin;
+    while (end > begin && kBlanks.find(text[end - 1]) != std::string_view::npos)
+        --end;
+    return {begin, end};
+}
+
+// Calls `each` with the ranges of the separated fields of [begin, end), double quotes respected.
+template <typename Each>
+void Fields(std::string_view text, std::size_t begin, std::size_t end, char separator, Each&& each) {
+    bool quoted = false;
+    std::size_t start = begin;
+    for (std::size_t i = begin; i <= end; ++i) {
+        if (i < end && text[i] == '"') quoted = !quoted;
+        if (i == end || (!quoted && text[i] == separator)) {
+            each(start, i);
+            start = i + 1;
+        }
+    }
+}
+
+constexpr std::array<std::optional<CodeKind>, 5> kPartKinds{CodeKind::account, CodeKind::project,
+                                                            CodeKind::project, CodeKind::unit, std::nullopt};
+
+void VisitPattern(std::string_view text, std::size_t begin, std::size_t end, const Visitor& visit) {
+    std::size_t part = 0;
+    Fields(text, begin, end, '\\', [&](std::size_t from, std::size_t to) {
+        const auto kind = part < kPartKinds.size() ? kPartKinds[part] : std::nullopt;
+        ++part;
+        if (!kind) return;
+        Fields(text, from, to, ';', [&](std::size_t a, std::size_t b) {
+            const auto [first, last] = Trimmed(text, a, b);
+            if (first < last) visit({*kind, first, last});
+        });
+    });
+}
+
+void VisitFormula(std::string_view text, std::size_t begin, std::size_t end, const Visitor& visit);
+
+// A pattern argument: written out, or one quoted text; an expression is searched for calls only.
+void VisitPatternArgument(std::string_view text, std::size_t begin, std::size_t end, const Visitor& visit) {
+    const auto [first, last] = Trimmed(text, begin, end);
+    const std::string_view arg = text.substr(first, last - first);
+    if (!arg.empty() && AllCharsInSet(arg, kPatternChars))
+        VisitPattern(text, first, last, visit);
+    else if (arg.size() >= 2 && arg.front() == '"' && arg.back() == '"' && arg.find('"', 1) == arg.size() - 1)
+        VisitPattern(text, first + 1, last - 1, visit);
+    else
+        VisitFormula(text, begin, end, visit);
+}
+
+// Entry-type codes: a number written out, or a quoted text of numbers joined by ";".
+void VisitEntryTypeArgument(std::string_view text, std::size_t begin, std::size_t end, const Visitor& visit) {
+    const auto [first, last] = Trimmed(text, begin, end);
+    const std::string_view arg = text.substr(first, last - first);
+    if (!arg.empty() && IsAllDigits(arg)) {
+        visit({CodeKind::entryType, first, last});
+        return;
+    }
+    if (arg.size() < 2 || arg.front() != '"' || arg.back() != '"' || arg.find('"', 1) != arg.size() - 1) {
+        VisitFormula(text, begin, end, visit);
+        return;
+    }
+    Fields(text, first + 1, last - 1, ';', [&](std::size_t a, std::size_t b) {
+        const auto [from, to] = Trimmed(text, a, b);
+        if (from < to && IsAllDigits(text.substr(from, to - from))) visit({CodeKind::entryType, from, to});
+    });
+}
+
+// The arguments of one call; those of a fetch function by their meaning, the others searched for calls.
+void VisitCall(std::string_view text, std::string_view name, std::size_t open, std::size_t close,
+               const Visitor& visit) {
+    const std::string_view arguments = text.substr(open, close - open);
+    const auto shape = ShapeOf(name);
+    const int count = CountArgs(arguments);
+    // A fetch from another ledger file names that file's codes, not this one's.
+    bool otherFile = false;
+    if (shape && shape->file < count) {
+        const std::string file = TrimChars(GetArgPosition(arguments, shape->file).text, kBlanks);
+        otherFile = !file.empty() && file != "#z";
+    }
+    for (int i = 0; i < count; ++i) {
+        const ArgPosition position = GetArgPosition(arguments, i);
+        const std::size_t from = open + static_cast<std::size_t>(position.start);
+        const std::size_t to = open + static_cast<std::size_t>(position.end);
+        if (shape && !otherFile && std::ranges::find(shape->patterns, i) != shape->patterns.end())
+            VisitPatternArgument(text, from, to, visit);
+        else if (shape && !otherFile && shape->entryTypes == i)
+            VisitEntryTypeArgument(text, from, to, visit);
+        else
+            VisitFormula(text, from, to, visit);
+    }
+}
+
+// The end of a call's brackets opened at `open` (the closing bracket's position, or `end`).
+std::size_t CloseOf(std::string_view text, std::size_t open, std::size_t end) {
+    int depth = 0;
+    bool quoted = false;
+    for (std::size_t i = open; i < end; ++i) {
+        const char c = text[i];
+        if (c == '"') quoted = !quoted;
+        if (quoted) continue;
+        if (c == '(' || c == '[') ++depth;
+        if ((c == ')' || c == ']') && --depth == 0) return i;
+    }
+    return end;
+}
+
+void VisitFormula(std::string_view text, std::size_t begin, std::size_t end, const Visitor& visit) {
+    std::size_t i = begin;
+    while (i < end) {
+        const char c = text[i];
+        if (c == '"') {
+            const std::size_t close = text.find('"', i + 1);
+            i = close == std::string_view::npos || close >= end ? end : close + 1;
+            continue;
+        }
+        if (!calc::IsNameChar(c) || c == '#') {
+            ++i;
+            continue;
+        }
+        std::size_t j = i;
+        while (j < end && calc::IsNameChar(text[j]))
+            ++j;
+        // A variable's name ("#fy") is no function.
+        const bool variable = i > begin && text[i - 1] == '#';
+        if (j < end && (text[j] == '(' || text[j] == '[') && !variable) {
+            const std::size_t close = CloseOf(text, j, end);
+            VisitCall(text, text.substr(i, j - i), j + 1, close, visit);
+            i = close < end ? close + 1 : end;
+            continue;
+        }
+        i = j;
+    }
+}
+
+void Visit(std::string_view text, TextSyntax syntax, const Visitor& visit) {
+    if (syntax == TextSyntax::pattern)
+        VisitPattern(text, 0, text.size(), visit);
+    else
+        VisitFormula(text, 0, text.size(), visit);
+}
+
+std::string EntryTypeCode(std::string_view digits) {
+    std::array<char, 16> code{};
+    std::snprintf(code.data(), code.size(), "%04d", calc::ReadInt(digits));
+    return code.data();
+}
+
+// What a token that names the changed code becomes; nothing when it names another code.
+std::optional<std::string> Replacement(std::string_view token, const CodeChange& change) {
+    const std::string& old = change.oldCode;
+    if (old.empty()) return std::nullopt;
+    const bool exact = change.match == Match::exact;
+    switch (change.kind) {
+        case CodeKind::account:
+            if (token == old) return change.newCode;
+            if (!exact && token.size() > old.size() + 1 && token.starts_with(old) && token[old.size()] == '-')
+                return change.newCode + std::string(token.substr(old.size()));
+            return std::nullopt;
+        case CodeKind::project:
+            // Project codes are levels of fixed lengths: a code that begins with another lies below it.
+            if (token == old) return change.newCode;
+            if (!exact && token.starts_with(old))
+                return change.newCode + std::string(token.substr(old.size()));
+            return std::nullopt;
+        case CodeKind::unit:
+            return token == old ? std::optional<std::string>(change.newCode) : std::nullopt;
+        case CodeKind::entryType:
+            if (!IsAllDigits(old) || EntryTypeCode(token) != EntryTypeCode(old)) return std::nullopt;
+            return change.newCode;
+    }
+    return std::nullopt;
+}
+
+}  // namespace
+
+std::string KindName(CodeKind kind) {
+    switch (kind) {
+        case CodeKind::account:
+            return "科目";
+        case CodeKind::project:
+            return "项目";
+        case CodeKind::unit:
+            return "单位";
+        case CodeKind::entryType:
+            return "分录类型";
+    }
+    return {};
+}
+
+bool Names(std::string_view text, TextSyntax syntax, const CodeChange& change) {
+    if (change.oldCode.empty()) return false;
+    bool found = false;
+    Visit(text, syntax, [&](const Token& token) {
+        if (!found && token.kind == change.kind)
+            found = Replacement(text.substr(token.begin, token.end - token.begin), change).has_value();
+    });
+    return found;
+}
+
+std::string Rewrite(std::string_view text, TextSyntax syntax, const CodeChange& change) {
+    struct Edit {
+        std::size_t begin, end;
+        std::string text;
+    };
+    std::vector<Edit> edits;
+    Visit(text, syntax, [&](const Token& token) {
+        if (token.kind != change.kind) return;
+        if (auto replacement = Replacement(text.substr(token.begin, token.end - token.begin), change))
+            edits.push_back({token.begin, token.end, std::move(*replacement)});
+    });
+    std::ranges::sort(edits, {}, &Edit::begin);
+    std::string out;
+    out.reserve(text.size() + 8 * edits.size());
+    std::size_t at = 0;
+    for (const Edit& edit : edits) {
+        if (edit.begin < at) continue;  // tokens never overlap; guard all the same
+        out.append(text.substr(at, edit.begin - at)).append(edit.text);
+        at = edit.end;
+    }
+    out.append(text.substr(at));
+    return out;
+}
+
+std::vector<NamedCode> NamedCodes(std::string_view text, TextSyntax syntax) {
+    std::vector<NamedCode> codes;
+    Visit(text, syntax, [&](const Token& token) {
+        const std::string_view code = text.substr(token.begin, token.end - token.begin);
+        if (code.find_first_of("*?") != std::string_view::npos) return;
+        NamedCode named{token.kind,
+                        token.kind == CodeKind::entryType ? EntryTypeCode(code) : std::string(code)};
+        if (std::ranges::find(codes, named) == codes.end()) codes.push_back(std::move(named));
+    });
+    return codes;
+}
+
+}  // namespace code_refs

@@ -1,0 +1,53 @@
+#pragma once
+// Codes named inside texts: the ledger fetch functions' code arguments in formulas (report cells,
+// variables, check topics, template formulas) and the account patterns of entry types and template
+// lines. A pattern is "account\first project\second project\unit\flag", each part a ";" list; in a
+// formula it stands as the function's first argument, written out (6602, 6602-1, 5001\10101) or as a
+// quoted text ("5001\\\001"). Only these tokens are codes: 16602 and 66021 never name 6602, and an
+// argument computed by an expression names nothing that can be read off the text.
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace code_refs {
+
+enum class CodeKind { account, project, unit, entryType };
+
+// How a stored text names codes.
+enum class TextSyntax {
+    formula,  // calculator formula: the fetch functions' code arguments
+    pattern,  // account pattern as entry types and template lines keep it
+};
+
+// Which named codes a change concerns.
+enum class Match {
+    subtree,  // the code and the codes below it (an account's sub-accounts, a project's sub-projects)
+    exact,    // the code itself only
+};
+
+// A code that changes; an empty new code is a delete (the text is then only searched).
+struct CodeChange {
+    CodeKind kind = CodeKind::account;
+    std::string oldCode;
+    std::string newCode;
+    Match match = Match::subtree;
+};
+
+// The name of a kind as a user reads it: "科目", "项目", "单位", "分录类型".
+std::string KindName(CodeKind kind);
+
+// True when the text names the changed code.
+bool Names(std::string_view text, TextSyntax syntax, const CodeChange& change);
+// The text with each token that names the old code rewritten to the new one; every other byte stays.
+std::string Rewrite(std::string_view text, TextSyntax syntax, const CodeChange& change);
+
+// One code a text names, written out (patterns with wildcards are not codes); entry-type codes with
+// their four digits.
+struct NamedCode {
+    CodeKind kind = CodeKind::account;
+    std::string code;
+    bool operator==(const NamedCode&) const = default;
+};
+std::vector<NamedCode> NamedCodes(std::string_view text, TextSyntax syntax);
+
+}  // namespace code_refs

@@ -1,0 +1,83 @@
+// Codes named inside formulas and patterns: which tokens a change of code rewrites, and which it
+// leaves alone.
+#include "core/code_references.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using code_refs::CodeChange;
+using code_refs::CodeKind;
+using code_refs::Match;
+using code_refs::NamedCode;
+using code_refs::TextSyntax;
+
+struct RewriteCase {
+    const char* name;
+    TextSyntax syntax;
+    CodeChange change;
+    const char* text;
+    const char* expected;  // the text itself when nothing names the code
+};
+
+const CodeChange kAccount{CodeKind::account, "6602", "6610"};
+const CodeChange kProject{CodeKind::project, "101", "104"};
+const CodeChange kUnit{CodeKind::unit, "001", "009"};
+const CodeChange kEntryType{CodeKind::entryType, "0001", "0003"};
+const CodeChange kFirstChild{CodeKind::account, "1001", "1001-1", Match::exact};
+
+const RewriteCase kRewrites[] = {
+    {"code as number", TextSyntax::formula, kAccount, "yjm(6602,12)", "yjm(6610,12)"},
+    {"sub-code", TextSyntax::formula, kAccount, "yjm(6602,12)-yjm(6602-1,12)", "yjm(6610,12)-yjm(6610-1,12)"},
+    {"longer codes alone", TextSyntax::formula, kAccount, "yjm(16602,12)+yjm(66021,12)+yjm(6602,1)",
+     "yjm(16602,12)+yjm(66021,12)+yjm(6610,1)"},
+    {"numbers outside code arguments", TextSyntax::formula, kAccount, "6602+round(6602,2)+yjm(1001,6602)",
+     "6602+round(6602,2)+yjm(1001,6602)"},
+    {"quoted path", TextSyntax::formula, kAccount, "yjm(\"6602\\10101\",12)", "yjm(\"6610\\10101\",12)"},
+    {"list and flag digits", TextSyntax::formula, kAccount, "fd12(6602;6602-3;1001, 1:3)",
+     "fd12(6610;6610-3;1001, 1:3)"},
+    {"both accounts of a transfer", TextSyntax::formula, kAccount, "tl(1001,6602)+k(6602-1,2241)",
+     "tl(1001,6610)+k(6610-1,2241)"},
+    {"nested calls", TextSyntax::formula, kAccount, "abs(YJM(6602)+iif(1,nd(6602),0))",
+     "abs(YJM(6610)+iif(1,nd(6610),0))"},
+    {"text literal and variable", TextSyntax::formula, kAccount, "\"yjm(6602)\"+#yjm(6602)",
+     "\"yjm(6602)\"+#yjm(6602)"},
+    {"another ledger file", TextSyntax::formula, kAccount, "yjm(6602,12,\"2024.yqd\")+yjm(6602,12,#z)",
+     "yjm(6602,12,\"2024.yqd\")+yjm(6610,12,#z)"},
+    {"wildcard pattern", TextSyntax::formula, kAccount, "yjm(66*,12)+yjm(6602-*,12)",
+     "yjm(66*,12)+yjm(6610-*,12)"},
+    {"project in a quoted path", TextSyntax::formula, kProject, "yjm(\"5001\\10101\",12)+yjm(\"101\\10101\")",
+     "yjm(\"5001\\10401\",12)+yjm(\"101\\10401\")"},
+    {"second project", TextSyntax::formula, kProject, "yjm(5001\\\\10102)", "yjm(5001\\\\10402)"},
+    {"unit in a quoted path", TextSyntax::formula, kUnit, "yjm(\"5001\\\\\\001\",12)+yjm(\"001\\001\")",
+     "yjm(\"5001\\\\\\009\",12)+yjm(\"001\\001\")"},
+    {"entry type as number", TextSyntax::formula, kEntryType, "tp(0001,12)+tpp(1)+tp(0010)",
+     "tp(0003,12)+tpp(0003)+tp(0010)"},
+    {"entry types as text", TextSyntax::formula, kEntryType, "tp(\"0002;0001\",12)", "tp(\"0002;0003\",12)"},
+    {"entry type is no account", TextSyntax::formula, kEntryType, "yjm(0001)", "yjm(0001)"},
+    {"template pattern", TextSyntax::pattern, kProject, "5001\\10101\\201\\001", "5001\\10401\\201\\001"},
+    {"template pattern unit", TextSyntax::pattern, kUnit, "5001\\10101\\201\\001", "5001\\10101\\201\\009"},
+    {"entry type pattern list", TextSyntax::pattern, kAccount, "6602;6602-1;16602", "6610;6610-1;16602"},
+    {"first child takes the code itself", TextSyntax::pattern, kFirstChild, "1001;1001-2", "1001-1;1001-2"},
+};
+
+TEST(CodeReferences, RewritesOnlyTheCodesOwnTokens) {
+    for (const RewriteCase& c : kRewrites) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(code_refs::Rewrite(c.text, c.syntax, c.change), c.expected);
+        EXPECT_EQ(code_refs::Names(c.text, c.syntax, c.change), std::string(c.text) != c.expected);
+    }
+}
+
+TEST(CodeReferences, NamedCodesOfAFormula) {
+    const auto codes = code_refs::NamedCodes(
+        "yjm(6602-1,12)+yjm(\"5001\\10101\\\\001\")+tp(\"1;0002\")+yjm(66*)+yjm(#a)+yjm(6602-1)",
+        TextSyntax::formula);
+    const std::vector<NamedCode> expected{
+        {CodeKind::account, "6602-1"}, {CodeKind::account, "5001"},   {CodeKind::project, "10101"},
+        {CodeKind::unit, "001"},       {CodeKind::entryType, "0001"}, {CodeKind::entryType, "0002"},
+    };
+    EXPECT_EQ(codes, expected);
+}
+
+}  // namespace
