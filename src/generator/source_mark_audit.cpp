@@ -67,7 +67,7 @@ void ListHeads(CDaoDatabase& db, const MarkedHeads& h, std::vector<StaleSourceMa
     const std::string keptKey =
         h.cost ? "k.Yw=d.Yw And k.GNo='' And k.PTT=d.PTT" : std::string("k.Yw=d.Yw And k.GNo=d.") + h.key;
     platform::Statement read(
-        db, std::string("Select d.Yw,d.") + h.key + ",Coalesce(d.PTT,'')," + m + "," + n +
+        db, std::string("Select d.Yw,d.") + h.key + (h.cost ? ",Coalesce(d.PTT,'')," : ",'',") + m + "," + n +
                 ",Coalesce(w.TT,''),Coalesce(w.CER,''),w.LY,k.LY From chd." + h.table +
                 " d Left Join (Select b.LY,b.Yw,b.GNo,b.PTT,b.TT,b.CER From main.PzMakerBooked b Where b.LY "
                 "In (" +
