@@ -63,10 +63,11 @@ constexpr ColumnLayout kPzMakerKnoColumns[] = {
 
 // What each generated voucher booked in the generator's data file: one row per document, or per
 // cost sheet (its month in PTT, the document number empty); St 'K' marks a mark found naming no
-// voucher when the record was first built, kept as it was.
+// voucher when the record was first built, kept as it was. Number and month are as wide as the
+// inventory file may hold them, which checks no widths.
 constexpr ColumnLayout kPzMakerBookedColumns[] = {
-    Text("TT", 2),  Text("CER", 4), Text("LY", 1), Text("Yw", 1),
-    Text("GNo", 6), Text("PTT", 2), Text("St", 1),
+    Text("TT", 2),   Text("CER", 4),  Text("LY", 1), Text("Yw", 1),
+    Text("GNo", 50), Text("PTT", 50), Text("St", 1),
 };
 constexpr IndexLayout kPzMakerBookedIndexes[] = {{"PzMakerBooked_TT_CER", "TT,CER"},
                                                  {"PzMakerBooked_Yw_GNo", "Yw,GNo"}};
