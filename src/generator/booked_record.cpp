@@ -38,10 +38,13 @@ const std::vector<MarkedColumns>& Columns() {
 }
 
 // Whether the record row `b` is held by a living voucher: a head of its month, number and mark in
-// CerDir, or the voucher being saved (?1, ?2, ?3).
+// CerDir, or the voucher being saved (?1, ?2, ?3). A voucher's rows go with its deletion, so rows
+// whose number no head holds are those of a voucher whose head is still to be written in the same
+// unit of work; a head of another mark on that number (typed by hand since) holds none of them.
 constexpr const char* kLiving =
-    "(b.St='' And (Exists(Select 1 From main.CerDir c Where c.TT=b.TT And c.CER=b.CER And Trim(c.LY)=b.LY) "
-    "Or (b.TT=?1 And b.CER=?2 And b.LY=?3)))";
+    "(b.St='' And b.CER<>'' And (Exists(Select 1 From main.CerDir c Where c.TT=b.TT And c.CER=b.CER And "
+    "Trim(c.LY)=b.LY) Or Not Exists(Select 1 From main.CerDir c Where c.TT=b.TT And c.CER=b.CER) Or "
+    "(b.TT=?1 And b.CER=?2 And b.LY=?3)))";
 
 std::vector<std::string> PendingValues(const BookedVoucher* pending) {
     // No mark is empty: without a voucher being saved the second test matches nothing.

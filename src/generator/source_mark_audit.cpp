@@ -41,8 +41,10 @@ constexpr MarkedHeads kHeads[] = {
     {"'2','3','4','5'", "'1','2','3','4'", "GdDir", "GNo", "TT", "CER", "GdDir.TT/CER、P3.TT/CER", true},
 };
 
+// As the generator's mirror counts them (booked_record.cpp).
 constexpr const char* kLivingRow =
-    "b.St='' And Exists(Select 1 From main.CerDir c Where c.TT=b.TT And c.CER=b.CER And Trim(c.LY)=b.LY)";
+    "b.St='' And b.CER<>'' And (Exists(Select 1 From main.CerDir c Where c.TT=b.TT And c.CER=b.CER And "
+    "Trim(c.LY)=b.LY) Or Not Exists(Select 1 From main.CerDir c Where c.TT=b.TT And c.CER=b.CER))";
 
 std::string KindName(const MarkedHeads& heads, const std::string& yw) {
     static const char* const goods[] = {"购货单",     "销货单",     "内部调拨单",
