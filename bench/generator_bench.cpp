@@ -91,7 +91,7 @@ void Reset(benchmark::State& state, const Files& files, CDaoDatabase& ledger) {
     CDaoDatabase inventory(files.inventory);
     for (const char* table : {"GdDir", "P3"})
         inventory.execute(std::string("Update ") + table + " Set TT='',CER=''", platform::dbFailOnError);
-    for (const char* table : {"CerDir", "P0"})
+    for (const char* table : {"CerDir", "P0", "PzMakerBooked"})
         ledger.execute(std::string("Delete From ") + table + " Where TT='03' And CER='0001'",
                        platform::dbFailOnError);
     state.ResumeTiming();

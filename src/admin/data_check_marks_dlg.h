@@ -1,8 +1,8 @@
 #pragma once
-// Dialog 799, opened from the data-relationship check (数据关系检测 → 单据标记): the marks generated
-// vouchers left behind in the inventory file. One list shows the documents and cost sheets whose mark
-// names no generated voucher, the other the generated vouchers no document names; 清除标记 clears the
-// marks of the selected documents.
+// Dialog 799, opened from the data-relationship check (数据关系检测 → 单据标记): the inventory file's
+// marks that differ from what the year file records its generated vouchers booked. One list shows the
+// documents and cost sheets with the voucher that booked each, the other the generated vouchers for
+// which nothing is recorded; 改正标记 frees the selected kept marks and writes the marks from the record.
 #include "generator/source_mark_audit.h"
 #include "ui/kw_dlg.h"
 
@@ -18,7 +18,7 @@ class CDataCheckMarksDlg : public CKwDlg {
     CKwListCtrl& StaleList() const { return *stale_; }
     CKwListCtrl& UnnamedList() const { return *unnamed_; }
     bool OnCommand(int id) override;
-    // Clears the marks of the selected rows of the first list after asking, then lists again.
+    // Puts the marks of the selected rows of the first list right after asking, then lists again.
     void ClearSelected();
 
   protected:

@@ -1,5 +1,7 @@
 #include "generator/pz_maker.h"
 
+#include <sqlite3.h>
+
 #include <QDir>
 #include <QFileInfo>
 #include <cstdio>
@@ -77,6 +79,12 @@ int YearOf(CDaoDatabase* ledger) {
         if (const int year = const_cast<CRootApp*>(app)->GetDataFile().GetYear(); year > 0) return year;
     }
     return std::atoi(GetFileBaseName(ledger->name()).c_str());
+}
+
+bool FailedWhileWriting(const platform::SqlError& error) {
+    const int primary = error.code() & 0xFF;
+    return primary == SQLITE_FULL || primary == SQLITE_IOERR || primary == SQLITE_READONLY ||
+           primary == SQLITE_NOMEM;
 }
 
 // A relative pattern is searched in the folder of the year file; "\" of stored patterns reads as "/".
@@ -200,6 +208,12 @@ bool CPzMaker::OpenSource(int source, std::unique_ptr<CDaoDatabase>& target, boo
                 *busy = true;
                 return false;
             }
+            // A full disk or a failing device met while an old file is upgraded is no missing file:
+            // the caller tells it as what it is.
+            if (busy && FailedWhileWriting(error)) {
+                target.reset();
+                throw;
+            }
         }
         break;
     }
@@ -243,7 +257,14 @@ bool CPzMaker::OpenCurrentSource(std::unique_ptr<CDaoDatabase>& target) {
         return false;
     }
     bool busy = false;
-    if (!OpenSource(m_Kinds[static_cast<std::size_t>(m_nCurrent)].SourceIndex, target, &busy)) {
+    bool opened = false;
+    try {
+        opened = OpenSource(m_Kinds[static_cast<std::size_t>(m_nCurrent)].SourceIndex, target, &busy);
+    } catch (const platform::SqlError& error) {
+        platform::prompt().message(platform::sqlErrorText(error), platform::Icon::Stop);
+        return false;
+    }
+    if (!opened) {
         // A file another program holds is there: it is not a path left unset.
         platform::prompt().message(
             busy ? platform::kDataFileUnreadable : "未选择在使用凭证生成器的相关数据文件路径",

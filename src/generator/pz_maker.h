@@ -53,6 +53,9 @@ struct CPzMakerAttachment {
     std::string reason;
 };
 
+// Why a data file whose SysCsTab Cs=0 names another existing account set is not used, and the way out.
+std::string ForeignSourceText(const std::string& file, const std::string& ledger);
+
 // One row of PzMakerKno: account code, then the source codes FNO1-FNO5.
 using PzRelation = std::vector<std::string>;
 
@@ -113,7 +116,10 @@ class CPzMaker {
     // write-ahead log): whether a voucher may go on without its marks where the file cannot be opened
     // at all is the caller's question, as is what to say of a file another program holds. A file that
     // names another account set as its ledger (SysCsTab Cs=0) counts as one that cannot be opened.
-    CPzMakerAttachment TryAttachSource(int kind, const std::string& mark, bool tell = true);
+    // A file attached here (not an outer attachment) gets its marks written from the year file's record
+    // first (`mirror`), in a unit of work of its own; the record is built first where it is missing.
+    CPzMakerAttachment TryAttachSource(int kind, const std::string& mark, bool tell = true,
+                                       bool mirror = true);
     // Whether the opened data file belongs to this account set: its ledger place (SysCsTab Cs=0,
     // CsN=0) is empty, names the year file's folder, or names a folder that no longer exists.
     bool BelongsToLedger(CDaoDatabase& file) const;
@@ -156,11 +162,8 @@ class CPzMaker {
                    const std::string& number);
     bool Rekey(const CPzMakerTarget& target, const std::string& oldMonth, const std::string& oldNumber,
                const std::string& newMonth, const std::string& newNumber);
-    // The month of the cost sheet whose slot holds the voucher's mark: 0 when none (the user was
-    // told), -1 when the sheets of the earlier layout leave it open (the user was told).
     // False (the user told which documents) when marks already carry the month and number.
     bool NumberFree(const std::string& month, const std::string& number);
-    int FindCostSheet(char mark, const std::string& month, const std::string& number);
     void SetCostSlot(int sheet, int slot, const std::string& value);
     const CPzMakerTarget* TargetByMark(char mark) const;
 

@@ -43,14 +43,16 @@ bool ReportIncomplete(CDaoDatabase* db) {
 }
 
 // A file that another account set registered in as its ledger is used here from now on: the user is
-// told which file that is, so that two account sets sharing one data file do not go unnoticed.
+// told which file that is, so that two account sets sharing one data file do not go unnoticed, and
+// that its marks are written from this set's vouchers from now on.
 void TellWhenRegisteredElsewhere(CDaoDatabase* file, const std::string& ledgerPlace) {
     CSysCsRow registered;
     if (CSysCsRow(file).Read(0, 0, registered) <= 0 || registered.CsVal.empty() ||
         registered.CsVal == ledgerPlace)
         return;
     platform::prompt().message("数据文件“" + file->name() + "”原属会计账套“" + registered.CsVal +
-                                   "”，现由本账套“" + ledgerPlace + "”使用此文件。",
+                                   "”，现由本账套“" + ledgerPlace +
+                                   "”使用此文件，单据上的凭证标记将按本账套的生成凭证改写。",
                                platform::Icon::Information);
 }
 

@@ -9,6 +9,7 @@
 
 #include "core/path_helpers.h"
 #include "core/sys_cs_row.h"
+#include "generator/booked_record.h"
 #include "generator/cost_sheet_marks.h"
 #include "generator/pz_maker.h"
 #include "generator/pz_maker_source_link.h"
@@ -21,14 +22,9 @@
 namespace {
 
 constexpr const char* kOpenFailed = "打开关联数据文件失败！";
-constexpr const char* kNoCostMark = "在存货数据文件中找不到成本凭证记录！";
 
 bool IsCostKind(int kind) {
     return kind >= 1 && kind <= 4;
-}
-
-bool IsCostMark(char mark) {
-    return mark >= '2' && mark <= '5';
 }
 
 int MonthNumber(const std::string& month) {
@@ -79,7 +75,26 @@ std::string FirstTaken(CDaoDatabase& db, const DocumentTable& d) {
     return first.step() ? first.text(0) : std::string();
 }
 
+// Why an attachment that opened the file could not be used: a write-ahead log has its own sentence,
+// a full disk or a failing device is told as such, anything else keeps the open-failure one.
+std::string AttachFailureText(const platform::SqlError& error) {
+    if (CPzMakerSourceLink::IsWriteAheadLogRefusal(error)) return error.what();
+    return platform::failedOnTheFile(error) ? platform::sqlErrorText(error) : std::string(kOpenFailed);
+}
+
+// The folder another account set registered in the file, as stored ("" when none).
+std::string RegisteredLedger(CDaoDatabase& file) {
+    CSysCsRow registered;
+    if (CSysCsRow(&file).Read(0, 0, registered) <= 0) return {};
+    return QString::fromStdString(registered.CsVal).trimmed().toStdString();
+}
+
 }  // namespace
+
+std::string ForeignSourceText(const std::string& file, const std::string& ledger) {
+    return "关联数据文件“" + file + "”属于会计账套“" + ledger +
+           "”，不是本账套的数据文件。若本账套使用此文件，请在“设置→凭证生成器的数据源文件”中重新确认。";
+}
 
 const CPzMakerTarget* CPzMaker::TargetByMark(char mark) const {
     for (const CPzMakerTarget& target : m_Targets)
@@ -103,7 +118,7 @@ std::unique_ptr<CPzMakerSourceLink> CPzMaker::AttachSource(int kind, const std::
     return std::move(attached.link);
 }
 
-CPzMakerAttachment CPzMaker::TryAttachSource(int kind, const std::string& mark, bool tell) {
+CPzMakerAttachment CPzMaker::TryAttachSource(int kind, const std::string& mark, bool tell, bool mirror) {
     using State = CPzMakerAttachment::State;
     int source = -1;
     if (kind >= 0 && kind < static_cast<int>(m_Kinds.size()))
@@ -132,20 +147,27 @@ CPzMakerAttachment CPzMaker::TryAttachSource(int kind, const std::string& mark, 
         attached.file = file->name();
         // Another account set's file put in place of this one's: its documents are not this set's.
         if (!BelongsToLedger(*file)) {
+            attached.reason = ForeignSourceText(attached.file, RegisteredLedger(*file));
             attached.state = State::Unavailable;
             return attached;
         }
         file.reset();
         attached.link = std::make_unique<CPzMakerSourceLink>(*m_pLedger, attached.file);
         attached.state = State::Attached;
+        // The file is back: its marks are written again from what the year file records.
+        if (mirror) {
+            platform::Transaction work(*m_pLedger);
+            BuildBookedRecord(*m_pLedger, *this);
+            MirrorBookedRecord(*m_pLedger);
+            work.commit();
+        }
     } catch (const platform::SqlError& error) {
         attached.link.reset();
         if (platform::heldByAnotherConnection(error)) {
             attached.state = State::Busy;
             return attached;
         }
-        // A file on a write-ahead log has its own sentence; anything else keeps the open-failure one.
-        attached.reason = CPzMakerSourceLink::IsWriteAheadLogRefusal(error) ? error.what() : kOpenFailed;
+        attached.reason = AttachFailureText(error);
         if (tell) Stop(attached.reason);
         attached.state = State::Refused;
     }
@@ -221,6 +243,7 @@ bool CPzMaker::WriteBack(int kind, const std::string& documents, const std::stri
                        {std::string_view(month), std::string_view(number), std::string_view(yw),
                         std::string_view(documents)});
         SetCostSlot(MonthNumber(documents), kind - 1, CostMarkOf(month, number));
+        RecordClaim(db, kind, SourceMark(kind)[0], documents, month, number);
         return true;
     }
     const DocumentTable d = DocumentsOf(kind);
@@ -240,6 +263,7 @@ bool CPzMaker::WriteBack(int kind, const std::string& documents, const std::stri
     if (const std::string lines = LinesOf(kind); !lines.empty())
         db.execute("Update chd." + lines + set,
                    {std::string_view(month), std::string_view(number), std::string_view(d.yw)});
+    RecordClaim(db, kind, SourceMark(kind)[0], {}, month, number);
     return true;
 }
 
@@ -259,31 +283,18 @@ bool CPzMaker::ClearSource(const std::string& mark, const std::string& month, co
     return MarkSource(mark, month, number, "", "");
 }
 
-// The cost sheet is found before the documents move: a sheet of the earlier layout may need their
-// months to tell which sheet a cut mark belongs to. Only documents of the target's own kinds follow,
-// and never onto a number that marks of another voucher already carry.
+// The record moves first and the marks are written from it: only the documents and cost sheet the
+// voucher booked follow, whatever their marks say now, and never onto a number that marks of another
+// voucher already carry.
 bool CPzMaker::Rekey(const CPzMakerTarget& target, const std::string& oldMonth, const std::string& oldNumber,
                      const std::string& newMonth, const std::string& newNumber) {
     const bool moved = newMonth != oldMonth || newNumber != oldNumber;
     if (moved && !newNumber.empty() && !NumberFree(newMonth, newNumber)) return false;
-    const int sheet = IsCostMark(target.Mark) ? FindCostSheet(target.Mark, oldMonth, oldNumber) : 0;
-    if (IsCostMark(target.Mark) && sheet <= 0) return false;
-    std::string kinds;
-    for (std::size_t k = 0; k < m_Kinds.size(); ++k)
-        if (&m_Targets[static_cast<std::size_t>(m_Kinds[k].TargetIndex)] == &target)
-            kinds += (kinds.empty() ? "" : ",") + platform::sqlQuote(DocumentsOf(static_cast<int>(k)).yw);
-    if (kinds.empty()) return true;
-    for (std::size_t j = 0; j < target.Tables.size(); ++j) {
-        const std::string& m = target.MonthFields[j];
-        const std::string& n = target.NumberFields[j];
-        m_pLedger->execute("Update chd." + target.Tables[j] + " Set " + m + "=?1," + n + "=?2 Where " + m +
-                               "=?3 And " + n + "=?4 And Yw In (" + kinds + ")",
-                           {std::string_view(newMonth), std::string_view(newNumber),
-                            std::string_view(oldMonth), std::string_view(oldNumber)});
-    }
-    if (sheet > 0)
-        SetCostSlot(sheet, target.Mark - '2',
-                    newNumber.empty() ? std::string() : CostMarkOf(newMonth, newNumber));
+    const std::string mark(1, target.Mark);
+    MoveBookedRecord(*m_pLedger, mark, oldMonth, oldNumber, newMonth, newNumber);
+    // The voucher being saved is not in CerDir yet: what it booked stays booked.
+    const BookedVoucher saved{newMonth, newNumber, mark};
+    MirrorBookedRecord(*m_pLedger, newNumber.empty() ? nullptr : &saved);
     return true;
 }
 
@@ -355,43 +366,8 @@ void CPzMaker::RenameClassMarks(const std::string& oldCode, const std::string& n
     for (const auto& [sheet, text] : changed)
         m_pLedger->execute("Update chd.SysCsTab Set CsNa=? Where Cs=6 And CsN=?",
                            {std::string_view(text), sheet});
-}
-
-int CPzMaker::FindCostSheet(char mark, const std::string& month, const std::string& number) {
-    const int slot = mark - '2';
-    const std::string wanted = CostMarkOf(month, number);
-    std::vector<std::pair<int, CostSheetMarks>> cut;
-    platform::Statement sheets(*m_pLedger, "Select CsN,CsNa From chd.SysCsTab Where Cs=6 Order By CsN");
-    while (sheets.step()) {
-        const int csn = static_cast<int>(sheets.int64(0));
-        CostSheetMarks marks = CostSheetMarks::Parse(sheets.text(1));
-        if (marks.HoldsCutMark(slot, wanted))
-            cut.emplace_back(csn, std::move(marks));
-        else if (marks.Holds(slot, wanted))
-            return csn;
-    }
-    if (cut.empty()) {
-        Stop(kNoCostMark);
-        return 0;
-    }
-    if (cut.size() == 1) return cut.front().first;
-    // Several sheets hold the same cut mark: the voucher's documents name the month they were costed in.
-    platform::Statement costed(*m_pLedger,
-                               "Select Distinct PTT From chd.P3 Where Yw=? And TT=? And CER=? And PTT<>''");
-    const std::string yw = std::to_string(slot + 1);
-    costed.bind(1, std::string_view(yw)).bind(2, std::string_view(month)).bind(3, std::string_view(number));
-    std::vector<int> months;
-    while (costed.step())
-        months.push_back(std::atoi(costed.text(0).c_str()));
-    if (months.size() == 1)
-        for (const auto& [sheet, marks] : cut)
-            if (sheet == months.front()) return sheet;
-    std::string named;
-    for (const auto& [sheet, marks] : cut)
-        named += (named.empty() ? "" : "、") + std::to_string(sheet);
-    Stop(named + "月份的成本计算表都记有凭证“" + cut.front().second.Slot(slot) +
-         "”，不能确定是哪一张，请核对存货数据文件！");
-    return -1;
+    // The record took the new code with the vouchers: whatever the text rename missed follows it.
+    MirrorBookedRecord(*m_pLedger);
 }
 
 void CPzMaker::SetCostSlot(int sheet, int slot, const std::string& value) {

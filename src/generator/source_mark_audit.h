@@ -1,12 +1,15 @@
 #pragma once
-// Marks a generated voucher can leave behind in the inventory file. Where the user let a voucher be
-// renumbered or deleted while its inventory file could not be opened, its documents (and cost sheet)
-// keep naming a month and number that is no generated voucher of the year file any more, and the
-// renumbered voucher is named by no document. The data-relationship check lists both and clears the
-// marks whose voucher is gone, so that the documents can be booked again.
+// Marks in the inventory file that differ from what the year file records its generated vouchers
+// booked (table PzMakerBooked): a document or cost sheet whose mark names another number than the
+// living voucher that booked it (renumbered, re-dated or renamed while the file was away), a mark no
+// living voucher records (its voucher deleted while the file was away), and marks kept as they were
+// when the record was first built because they named no voucher then. The data-relationship check
+// lists them with the voucher that booked each, and puts the chosen ones right: a booked mark is
+// written again with its voucher's number, an unbooked one is freed; nothing a living voucher books
+// is ever freed.
 //
 // Both functions attach the inventory file to the year file's connection as the generator does and
-// work in one unit of work over both files, one statement per marked table. They tell the user why
+// work in one unit of work over both files, one statement per marked column. They tell the user why
 // they could not (a file another program holds in the program's lock sentence, a missing file by
 // name) and then answer nothing.
 #include <optional>
@@ -15,23 +18,22 @@
 
 #include "core/data_access.h"
 
-// A document or cost sheet whose mark names no generated voucher of the year file.
+// A document or cost sheet whose mark differs from the record.
 struct StaleSourceMark {
     std::string document;  // what the user knows it by: "购货单", "应付账款结算单", "出库成本计算表"
     std::string number;   // the document's number; the cost sheet's month ("03")
-    std::string voucher;  // the mark as the lists show it: "03_0001"
+    std::string voucher;  // the mark as stored: "03_0001", "" when it carries none
+    std::string booker;   // the living voucher that booked it: "03_收01", "" when none
+    bool kept = false;    // a mark kept from before the record, naming no voucher
     std::string place;  // where the mark is kept: "GdDir.TT/CER、P3.TT/CER", "SysCsTab.CsNa 存货销售成本"
 
-    // What finds the mark again when it is cleared.
-    std::string marks;                 // the source marks of the vouchers that may own it
-    std::string yw;                    // the document's kind (its Yw)
-    std::string month, voucherNumber;  // as stored
-    std::vector<std::string> tables;   // the tables that hold it
-    int sheet = 0;                     // the cost sheet's month (1-12), 0 for a document
-    int slot = -1;                     // the cost sheet's slot
+    // What finds the record's row again.
+    std::string ly;   // the source mark of the vouchers that write it
+    std::string yw;   // the document's kind (its Yw)
+    std::string ptt;  // the cost sheet's month, "" for a document
 };
 
-// A generated voucher (source mark not "0") that no document and no cost sheet names.
+// A generated voucher (source mark not "0") for which the year file records no document or sheet.
 struct UnnamedGeneratedVoucher {
     std::string voucher;    // "03_0002"
     std::string date;       // as stored, yyyymmdd
@@ -44,10 +46,11 @@ struct SourceMarkAudit {
     std::vector<UnnamedGeneratedVoucher> unnamed;  // by month and number
 };
 
-// Both lists; nothing when the inventory file could not be read (the user was told why).
+// Both lists; nothing when the inventory file could not be read (the user was told why). A year file
+// without a record gets it built from the marks first.
 std::optional<SourceMarkAudit> AuditSourceMarks(CDaoDatabase& ledger);
 
-// Clears the marks of the rows whose voucher is still gone, all in one unit of work: a mark another
-// voucher has taken since it was listed stays. False (nothing changed, the user told why) when the
-// files could not be written.
-bool ClearStaleSourceMarks(CDaoDatabase& ledger, const std::vector<StaleSourceMark>& rows);
+// Lets go of the kept marks among the rows and writes every mark again from the record, in one unit
+// of work: booked marks take their voucher's number, marks nothing books are freed. False (nothing
+// changed, the user told why) when the files could not be written.
+bool PutRightSourceMarks(CDaoDatabase& ledger, const std::vector<StaleSourceMark>& rows);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <memory>
 
+#include "generator/booked_record.h"
 #include "generator/pz_maker.h"
 #include "generator/pz_maker_choosers.h"
 #include "generator/pz_maker_source_link.h"
@@ -14,6 +15,9 @@ bool GeneratorRunForVoucher(CDaoDatabase* ledger, QWidget* parent, int& kind, st
                             std::vector<CPzLine>& lines) {
     CPzMaker maker;
     maker.Init(ledger);
+    // The lists show the marks as the year file records them: a file that was away is put right
+    // first. A file another program holds is read as it is.
+    if (const int current = maker.GetCurrentIndex(); current >= 0) maker.TryAttachSource(current, {}, false);
     std::unique_ptr<CDaoDatabase> source;
     if (!maker.OpenCurrentSource(source)) return false;
     kind = maker.CurrentIndex();
@@ -38,6 +42,20 @@ class SourceAttachment : public VoucherSourceAttachment {
     std::unique_ptr<CPzMakerSourceLink> link_;
 };
 
+// The voucher may go on without its file: what it booked follows in the year file, and the marks are
+// put right when the file is back (once the record exists).
+VoucherSourceAccess UnavailableAccess(CDaoDatabase& ledger, const CPzMakerAttachment& attached) {
+    VoucherSourceAccess access;
+    access.unavailableFile = attached.file;
+    const bool recorded = BookedRecordBuilt(ledger);
+    if (!attached.reason.empty())
+        access.reason = attached.reason + (recorded ? "单据上的凭证标记在该文件能使用时按凭证改正。" : "");
+    else if (recorded)
+        access.reason = "关联数据文件“" + attached.file +
+                        "”不能打开，单据上的凭证标记暂不能随之改变，在该文件能使用时按凭证改正。";
+    return access;
+}
+
 }  // namespace
 
 VoucherSourceAccess GeneratorAttachSource(CDaoDatabase* ledger, int kind, const std::string& mark) {
@@ -50,9 +68,10 @@ VoucherSourceAccess GeneratorAttachSource(CDaoDatabase* ledger, int kind, const 
     if (attached.state == State::Attached || attached.state == State::NoSource)
         access.attachment = std::make_unique<SourceAttachment>(std::move(attached.link));
     else if (attached.state == State::Unavailable && kind < 0)
-        access.unavailableFile = attached.file;
+        access = UnavailableAccess(*ledger, attached);
     else if (attached.state == State::Unavailable)
-        platform::prompt().message("打开关联数据文件失败！", platform::Icon::Stop);
+        platform::prompt().message(attached.reason.empty() ? "打开关联数据文件失败！" : attached.reason,
+                                   platform::Icon::Stop);
     else if (attached.state == State::Busy)
         platform::prompt().message(platform::kDataFileBusy, platform::Icon::Stop);
     return access;
@@ -80,6 +99,12 @@ bool GeneratorClearSource(CDaoDatabase* ledger, const std::string& mark, const s
     CPzMaker maker;
     maker.Init(ledger);
     return maker.ClearSource(mark, month, number);
+}
+
+void GeneratorMoveRecord(CDaoDatabase* ledger, const std::string& mark, const std::string& oldMonth,
+                         const std::string& oldNumber, const std::string& newMonth,
+                         const std::string& newNumber) {
+    MoveBookedRecord(*ledger, mark, oldMonth, oldNumber, newMonth, newNumber);
 }
 
 namespace {
@@ -121,6 +146,11 @@ VoucherClassMarksAccess GeneratorClassMarks(CDaoDatabase* ledger, const std::str
     if (mark.empty()) return access;
     CPzMakerAttachment attached = maker->TryAttachSource(-1, mark, false);
     const std::string file = attached.file.empty() ? std::string("（未设置）") : attached.file;
+    // Once the year file records what its vouchers booked, the record takes the new code with them
+    // and the marks follow when the file can be used again.
+    if ((attached.state == State::Unavailable || attached.state == State::Refused) &&
+        BookedRecordBuilt(*ledger))
+        return access;
     switch (attached.state) {
         case State::Attached:
             access.marks = std::make_unique<ClassMarks>(std::move(maker), std::move(attached.link));
@@ -146,5 +176,9 @@ VoucherGeneratorHooks GeneratorVoucherHooks() {
     return {[](CDaoDatabase* ledger, QWidget* parent, VoucherGeneratorResult& result) {
                 return GeneratorRunForVoucher(ledger, parent, result.kind, result.key, result.lines);
             },
-            GeneratorAttachSource, GeneratorClaimSource, GeneratorMarkSource, GeneratorClearSource};
+            GeneratorAttachSource,
+            GeneratorClaimSource,
+            GeneratorMarkSource,
+            GeneratorClearSource,
+            GeneratorMoveRecord};
 }

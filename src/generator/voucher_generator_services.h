@@ -32,6 +32,10 @@ bool GeneratorMarkSource(CDaoDatabase* ledger, const std::string& mark, const st
                          const std::string& newNumber);
 bool GeneratorClearSource(CDaoDatabase* ledger, const std::string& mark, const std::string& month,
                           const std::string& number);
+// Without the data file: the year file's record of what the voucher booked follows it alone.
+void GeneratorMoveRecord(CDaoDatabase* ledger, const std::string& mark, const std::string& oldMonth,
+                         const std::string& oldNumber, const std::string& newMonth,
+                         const std::string& newNumber);
 
 // For a rename of the voucher class `oldCode`: nothing when no voucher of the class carries marks of a
 // data source; else the data file attached, ready to move the marks inside the rename's unit of

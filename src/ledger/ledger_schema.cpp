@@ -30,6 +30,7 @@ void CreateWhenMissing(CDaoDatabase* db, const TableLayout& table) {
 void UpdateLedgerSchema(CDaoDatabase* db) {
     // Every year file needs the voucher generator's relations and the asset cards, old or new.
     CreateWhenMissing(db, kPzMakerKnoLayout);
+    CreateWhenMissing(db, kPzMakerBookedLayout);
     CreateWhenMissing(db, kAstLayout);
     if (!TableExists(db, kSubtLayout.name))
         CreateLedgerTables(db);

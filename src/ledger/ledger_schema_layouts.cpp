@@ -61,6 +61,17 @@ constexpr ColumnLayout kPzMakerKnoColumns[] = {
     Text("FNO2", 25), Text("FNO3", 25), Text("FNO4", 25), Text("FNO5", 25),
 };
 
+// What each generated voucher booked in the generator's data file: one row per document, or per
+// cost sheet (its month in PTT, the document number empty); St 'K' marks a mark found naming no
+// voucher when the record was first built, kept as it was. Number and month are as wide as the
+// inventory file may hold them, which checks no widths.
+constexpr ColumnLayout kPzMakerBookedColumns[] = {
+    Text("TT", 2),   Text("CER", 4),  Text("LY", 1), Text("Yw", 1),
+    Text("GNo", 50), Text("PTT", 50), Text("St", 1),
+};
+constexpr IndexLayout kPzMakerBookedIndexes[] = {{"PzMakerBooked_TT_CER", "TT,CER"},
+                                                 {"PzMakerBooked_Yw_GNo", "Yw,GNo"}};
+
 constexpr ColumnLayout kAstColumns[] = {
     Text("KNO", 25), Text("ggtz", 60), Text("cfdd", 60), Text("sybm", 30), Double("uy"),   Double("nu"),
     Text("dw", 10),  Double("mmy"),    Double("Amy"),    Double("zy"),     Text("MO", 25), Text("ZO", 25),
@@ -110,6 +121,7 @@ const TableLayout kWbtLayout{"WBT", kWbtColumns, {}};
 const TableLayout kWbrLayout{"WBR", kWbrColumns, kWbrIndexes};
 const TableLayout kFlxzLayout{"Flxz", kFlxzColumns, {}};
 const TableLayout kPzMakerKnoLayout{"PzMakerKno", kPzMakerKnoColumns, {}};
+const TableLayout kPzMakerBookedLayout{"PzMakerBooked", kPzMakerBookedColumns, kPzMakerBookedIndexes};
 const TableLayout kAstLayout{"AST", kAstColumns, kAstIndexes};
 const TableLayout kPrgLayout{"PRG", kPrgColumns, kPrgIndexes};
 const TableLayout kCkDwLayout{"CKDW", kCkDwColumns, kCkDwIndexes};

@@ -39,6 +39,7 @@ extern const TableLayout kWbtLayout;
 extern const TableLayout kWbrLayout;
 extern const TableLayout kFlxzLayout;
 extern const TableLayout kPzMakerKnoLayout;
+extern const TableLayout kPzMakerBookedLayout;
 extern const TableLayout kAstLayout;
 extern const TableLayout kPrgLayout;
 extern const TableLayout kCkDwLayout;

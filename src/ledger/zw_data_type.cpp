@@ -82,6 +82,9 @@ constexpr std::pair<int, const char*> kOperations[] = {
 // Voucher headers and lines name their operators.
 constexpr std::pair<const char*, const char*> kOperatorColumns[] = {
     {"cerdir", "opp"}, {"cerdir", "opn"}, {"P0", "opno"}};
+// What a generated voucher booked follows its number through class renames, and a voucher deleted
+// from the list lets go of it.
+constexpr std::pair<const char*, const char*> kBookedDocuments[] = {{"PzMakerBooked", "TT,CER"}};
 
 struct DefaultVariable {
     const char* name;
@@ -144,6 +147,7 @@ void CZwDataType::GetPermissionGroups(std::vector<std::string>& codes, std::vect
 void CZwDataType::GetTableList(std::string_view kind, std::vector<std::string>& tables,
                                std::vector<std::string>& columns) {
     if (kind == "OPR") Append(kOperatorColumns, tables, columns);
+    if (kind == "CERDIR_UPDATE_CER") Append(kBookedDocuments, tables, columns);
 }
 
 void CZwDataType::GetCommonOperationNames(std::vector<int>& numbers, std::vector<std::string>& names) {

@@ -43,7 +43,7 @@ bool CKwzwpzDoc::AttachGeneratorSource(std::unique_ptr<VoucherSourceAttachment>&
         // a save that leaves the marks where they are needs no question.
         m_bSourceUnavailable = true;
         if (!SaveMovesMarks()) return true;
-        m_bMarksLeftAgreed = AskToGoOnWithoutSourceMarks(access.unavailableFile, "保存此凭证");
+        m_bMarksLeftAgreed = AskToGoOnWithoutSourceMarks(access.unavailableFile, "保存此凭证", access.reason);
         if (m_bMarksLeftAgreed) return true;
     }
     if (!m_strGeneratorSource.empty()) m_Head.LY = "0";
@@ -63,6 +63,10 @@ bool CKwzwpzDoc::FollowGeneratorSource(const CVoucherHead& old, bool stored,
         // showed with amounts that came out empty (every account refused) were never asked about.
         followed = m_bMarksLeftAgreed;
         if (!followed) platform::prompt().message("打开关联数据文件失败！", platform::Icon::Stop);
+        // What the voucher booked moves in the year file all the same.
+        if (followed && hooks.moveRecord)
+            hooks.moveRecord(db, old.LY, old.TT, old.CER, cleared ? std::string() : m_Head.TT,
+                             cleared ? std::string() : m_Head.CER);
     } else if (stored && IsGenerated(old) && cleared) {
         // Saved without lines the voucher is gone: its documents are free again.
         if (hooks.clearSource) followed = hooks.clearSource(db, old.LY, old.TT, old.CER);

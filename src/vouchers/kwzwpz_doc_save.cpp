@@ -10,6 +10,7 @@
 #include "core/root_app.h"
 #include "ledger/entry_type.h"
 #include "ledger/ledger_dates.h"
+#include "ledger/voucher_class.h"
 #include "platform/database.h"
 #include "platform/prompt.h"
 #include "platform/sql_error.h"
@@ -31,6 +32,14 @@ std::string RowPrefix(int n) {
     char text[32];
     std::snprintf(text, sizeof text, "第%d行：", n);
     return text;
+}
+
+// A number the store refused: taken, or of a class that is gone (renamed while the window was open).
+std::string NumberRefusedText(const std::string& number, CDaoDatabase* db) {
+    std::vector<CStr2Rec> classes;
+    if (LoadVoucherClasses(classes, db) > 0 && FindVoucherClassOfNumber(number, db).empty())
+        return "凭证号“" + number + "”的凭证类别已不存在（可能已被改名），不能存盘！";
+    return kNumberInUse;
 }
 
 // Texts of ZwCheckDate's codes -1 to -4.
@@ -243,7 +252,7 @@ bool CKwzwpzDoc::WriteVoucher(std::string& logText, std::vector<CPzLine>& lines)
     } else {
         const CVoucherHead head = m_Head;
         if (!InsertVoucherHead(head, db)) {
-            FailSave(kNumberInUse);
+            FailSave(NumberRefusedText(head.CER, db));
             return false;
         }
         if (!SaveLineBreakdown(head, lines, db)) return false;

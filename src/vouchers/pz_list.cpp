@@ -149,21 +149,25 @@ int CZwPzList::DeleteGenerated(const CVoucherHead& head, const std::string& mont
                                const std::string& number) {
     const VoucherGeneratorHooks& hooks = GetVoucherGeneratorHooks();
     bool marked = !head.LY.empty() && head.LY != "0";
+    bool alone = false;
     VoucherSourceAccess source;
     if (marked && hooks.attachSource) {
         source = hooks.attachSource(db_, -1, head.LY);
         if (!source.attachment) {
             if (source.unavailableFile.empty() ||
                 !AskToGoOnWithoutSourceMarks(source.unavailableFile,
-                                             "删除" + month + "月份 " + number + "号凭证"))
+                                             "删除" + month + "月份 " + number + "号凭证", source.reason))
                 return -1;
             marked = false;
+            alone = true;
         }
     }
     try {
         platform::Transaction work(*db_);
         if (!DeleteVoucher(month, number, db_, true)) return 0;
         if (marked && hooks.clearSource && !hooks.clearSource(db_, head.LY, month, number)) return -1;
+        // Without its file the voucher still lets go of what it booked; the marks follow later.
+        if (alone && hooks.moveRecord) hooks.moveRecord(db_, head.LY, month, number, {}, {});
         work.commit();
     } catch (const platform::SqlError& error) {
         say(platform::sqlErrorText(error));

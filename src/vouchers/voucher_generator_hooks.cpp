@@ -11,10 +11,11 @@ VoucherGeneratorHooks& Hooks() {
 
 }  // namespace
 
-bool AskToGoOnWithoutSourceMarks(const std::string& file, const std::string& action) {
-    return platform::prompt().ask(
-        "关联数据文件“" + file + "”不能打开，单据上的凭证标记不能随之改变。\n仍要" + action + "吗？", {},
-        platform::Icon::Question, 1);
+bool AskToGoOnWithoutSourceMarks(const std::string& file, const std::string& action,
+                                 const std::string& reason) {
+    const std::string why =
+        reason.empty() ? "关联数据文件“" + file + "”不能打开，单据上的凭证标记不能随之改变。" : reason;
+    return platform::prompt().ask(why + "\n仍要" + action + "吗？", {}, platform::Icon::Question, 1);
 }
 
 void SetVoucherGeneratorHooks(VoucherGeneratorHooks hooks) {

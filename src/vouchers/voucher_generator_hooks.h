@@ -33,6 +33,8 @@ struct VoucherSourceAccess {
     // not beside the year file the voucher was pasted into). The voucher may then be saved or deleted
     // alone, if the user agrees, its documents keeping their marks. Empty: refused, the user was told.
     std::string unavailableFile;
+    // With `unavailableFile`: what to ask in place of the common sentence, when there is more to say.
+    std::string reason;
 };
 
 // The marks run inside the voucher's own unit of work on the year file, with the data file attached
@@ -58,11 +60,19 @@ struct VoucherGeneratorHooks {
     std::function<bool(CDaoDatabase* ledger, const std::string& mark, const std::string& month,
                        const std::string& number)>
         clearSource;
+    // Without the data file: what the voucher booked follows its new month and number in the year
+    // file alone (an empty new number lets go of it); the marks follow when the file is back.
+    std::function<void(CDaoDatabase* ledger, const std::string& mark, const std::string& oldMonth,
+                       const std::string& oldNumber, const std::string& newMonth,
+                       const std::string& newNumber)>
+        moveRecord;
 };
 
 // Asks whether a generated voucher is saved or deleted (`action`: "保存此凭证", "删除03月份 0001号凭证")
-// alone while its data file cannot be opened; No is the default.
-bool AskToGoOnWithoutSourceMarks(const std::string& file, const std::string& action);
+// alone while its data file cannot be opened (`reason`, when given, says why in place of the common
+// sentence); No is the default.
+bool AskToGoOnWithoutSourceMarks(const std::string& file, const std::string& action,
+                                 const std::string& reason = {});
 
 void SetVoucherGeneratorHooks(VoucherGeneratorHooks hooks);
 const VoucherGeneratorHooks& GetVoucherGeneratorHooks();

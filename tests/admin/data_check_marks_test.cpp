@@ -1,6 +1,6 @@
 // The data-relationship check's list of marks generated vouchers left in the inventory file, reached
 // from the program's menu: a purchase still marked by a voucher the year file no longer holds is
-// listed and cleared.
+// listed (kept as it was when the year file's record of generated vouchers was built) and freed.
 #include <gtest/gtest.h>
 
 #include <QPushButton>
@@ -49,16 +49,23 @@ TEST_F(DataCheckMarks, APurchaseMarkedByAVoucherThatIsGoneIsListedAndClearedFrom
             EXPECT_EQ(marks.StaleList().GetItemText(0, 0), "购货单");
             EXPECT_EQ(marks.StaleList().GetItemText(0, 1), "000001");
             EXPECT_EQ(marks.StaleList().GetItemText(0, 2), "03_0001");
+            EXPECT_EQ(marks.StaleList().GetItemText(0, 3), "（无，原标记保留）");
             EXPECT_EQ(marks.UnnamedList().GetItemCount(), 0);
+            // Wide enough for its columns.
+            int columns = 0;
+            for (int c = 0; c < marks.StaleList().GetColumnCount(); ++c)
+                columns += marks.StaleList().GetColumnWidth(c);
+            EXPECT_GE(marks.width(), columns);
             auto* clear = marks.control<QPushButton>(res::kMarksClear);
             ASSERT_NE(clear, nullptr);
             ASSERT_TRUE(clear->isEnabled());
             clear->click();  // nothing selected
-            EXPECT_EQ(prompt.lastText(), "请先选择要清除凭证标记的单据！");
+            EXPECT_EQ(prompt.lastText(), "请先选择要改正凭证标记的单据！");
             marks.StaleList().SetItemSelected(0, true);
             prompt.queueAnswer(platform::Answer::Yes);
             clear->click();
-            EXPECT_EQ(prompt.lastText(), "真的要清除这 1 项单据上的凭证标记吗？");
+            EXPECT_EQ(prompt.lastText(),
+                      "真的要改正这 1 项单据上的凭证标记吗？\n有生成凭证的改记该凭证，没有的清除标记。");
             EXPECT_EQ(marks.StaleList().GetItemCount(), 0);
             EXPECT_FALSE(clear->isEnabled());
             marks.reject();

@@ -45,7 +45,7 @@ TEST_F(SetupDialogs, AFileRegisteredByAnotherAccountSetSaysWhichFileIsUsed) {
     const std::string ours = set.folder() + "/*.yqd";
     EXPECT_EQ(prompt.texts(),
               (Strings{"数据文件“" + source->name() + "”原属会计账套“/sets/other/*.yqd”，现由本账套“" + ours +
-                       "”使用此文件。"}));
+                       "”使用此文件，单据上的凭证标记将按本账套的生成凭证改写。"}));
     EXPECT_EQ(Row(source.get(), 0, 0), "会计账套|" + ours);
 }
 

@@ -1,5 +1,6 @@
-// Marks left behind in the inventory file where the user let a generated voucher be renumbered or
-// deleted while its file was away: listed by the data-relationship check and cleared there.
+// Marks that differ from what the year file records its generated vouchers booked, where the user let
+// a voucher be renumbered or deleted while its file was away: listed by the data-relationship check
+// with the voucher that booked each, and put right there.
 #include "generator/source_mark_audit.h"
 
 #include <gtest/gtest.h>
@@ -21,7 +22,11 @@ using platform::Answer;
 Strings StaleRows(const SourceMarkAudit& audit) {
     Strings rows;
     for (const StaleSourceMark& row : audit.stale)
-        rows.push_back(row.document + " " + row.number + " " + row.voucher + " " + row.place);
+        rows.push_back(row.document + " " + row.number + " " + row.voucher + " " +
+                       (row.kept             ? "保留"
+                        : row.booker.empty() ? "无"
+                                             : row.booker) +
+                       " " + row.place);
     return rows;
 }
 
@@ -90,14 +95,12 @@ TEST_F(LeftMarks, ADocumentWhoseVoucherWasDeletedWhileTheFileWasAwayIsListedAndC
     ASSERT_EQ(Marks(), (Strings{"000001:03_0001", "000002:03_0001", "000003:_"}));
 
     const SourceMarkAudit audit = Audit();
-    EXPECT_EQ(StaleRows(audit), (Strings{"购货单 000001 03_0001 GdDir.TT/CER、P3.TT/CER",
-                                         "购货单 000002 03_0001 GdDir.TT/CER、P3.TT/CER"}));
+    EXPECT_EQ(StaleRows(audit), (Strings{"购货单 000001 03_0001 无 GdDir.TT/CER、P3.TT/CER",
+                                         "购货单 000002 03_0001 无 GdDir.TT/CER、P3.TT/CER"}));
     EXPECT_TRUE(audit.unnamed.empty());
-    // Clearing one leaves the other marked.
-    ASSERT_TRUE(ClearStaleSourceMarks(db, {audit.stale[0]}));
-    EXPECT_EQ(Marks(), (Strings{"000001:_", "000002:03_0001", "000003:_"}));
-    EXPECT_EQ(P3Marked("03", "0001"), 1);
-    ASSERT_TRUE(ClearStaleSourceMarks(db, Audit().stale));
+    // No voucher booked them any more: putting right frees both, heads and lines.
+    ASSERT_TRUE(PutRightSourceMarks(db, {audit.stale[0]}));
+    EXPECT_EQ(Marks(), (Strings{"000001:_", "000002:_", "000003:_"}));
     EXPECT_EQ(P3Marked("03", "0001"), 0);
     EXPECT_TRUE(Audit().stale.empty());
     // Free again: the purchases can be booked once more.
@@ -107,8 +110,8 @@ TEST_F(LeftMarks, ADocumentWhoseVoucherWasDeletedWhileTheFileWasAwayIsListedAndC
     EXPECT_TRUE(maker.CheckSourceFree(0, "000001000002", mark));
 }
 
-// Renumbered while the file was away, the voucher is named by no document; its documents name the
-// number it had, which a voucher typed by hand has taken since.
+// Renumbered while the file was away, the voucher still books its documents, which name the number
+// it had, now taken by a voucher typed by hand.
 TEST_F(LeftMarks, AVoucherRenumberedWhileTheFileWasAwayAndItsDocumentsAreBothListed) {
     GenerateAndSave();
     MoveAway();
@@ -122,12 +125,14 @@ TEST_F(LeftMarks, AVoucherRenumberedWhileTheFileWasAwayAndItsDocumentsAreBothLis
     BringBack();
 
     const SourceMarkAudit audit = Audit();
-    EXPECT_EQ(StaleRows(audit), (Strings{"购货单 000001 03_0001 GdDir.TT/CER、P3.TT/CER",
-                                         "购货单 000002 03_0001 GdDir.TT/CER、P3.TT/CER"}));
-    EXPECT_EQ(UnnamedRows(audit), Strings{"03_0002 1 存货购进、存货损溢"});
-    ASSERT_TRUE(ClearStaleSourceMarks(db, audit.stale));
-    EXPECT_EQ(Marks(), (Strings{"000001:_", "000002:_", "000003:_"}));
-    EXPECT_EQ(UnnamedRows(Audit()), Strings{"03_0002 1 存货购进、存货损溢"});
+    EXPECT_EQ(StaleRows(audit), (Strings{"购货单 000001 03_0001 03_0002 GdDir.TT/CER、P3.TT/CER",
+                                         "购货单 000002 03_0001 03_0002 GdDir.TT/CER、P3.TT/CER"}));
+    EXPECT_TRUE(audit.unnamed.empty());
+    // Put right, they name the voucher that booked them; the hand-typed 0001 takes none.
+    ASSERT_TRUE(PutRightSourceMarks(db, audit.stale));
+    EXPECT_EQ(Marks(), (Strings{"000001:03_0002", "000002:03_0002", "000003:_"}));
+    EXPECT_EQ(P3Marked("03", "0002"), 2);
+    EXPECT_TRUE(Audit().stale.empty());
 }
 
 // Marks of every kind written straight into the files.
@@ -164,13 +169,16 @@ TEST_F(StoredMarks, MarksNamingNoGeneratedVoucherAreListedAndClearedAndNoOthers)
     const SourceMarkAudit audit = Audit();
     // A mark naming a voucher typed by hand names no generated voucher; a cost sheet's slot is
     // listed under its generator.
+    // The record is built from these marks: those naming no generated voucher are kept as they are
+    // and listed, the cut slot of April is listed with the voucher it names in full.
     EXPECT_EQ(StaleRows(audit),
-              (Strings{"销货单 000006 03_0006 GdDir.STT/SCER",
-                       "应收账款结算单 000008 03_0009 MoneySheetDir.TT/CER、MoneySheet.TT/CER",
-                       "出库成本计算表 03 03_0005 SysCsTab.CsNa 内部调拨成本"}));
+              (Strings{"销货单 000006 03_0006 保留 GdDir.STT/SCER",
+                       "应收账款结算单 000008 03_0009 保留 MoneySheetDir.TT/CER、MoneySheet.TT/CER",
+                       "出库成本计算表 03 03_0005 保留 SysCsTab.CsNa 内部调拨成本",
+                       "出库成本计算表 04 05_转0 05_转01 SysCsTab.CsNa 存货销售成本"}));
     EXPECT_EQ(UnnamedRows(audit), Strings{"03_0010 1 存货购进、存货损溢"});
 
-    ASSERT_TRUE(ClearStaleSourceMarks(db, audit.stale));
+    ASSERT_TRUE(PutRightSourceMarks(db, audit.stale));
     EXPECT_EQ(SrcText("Select Group_Concat(GNO||':'||TT||'_'||CER||'/'||STT||'_'||SCER,' ') From GdDir"),
               "000001:03_0001/_ 000005:03_0003/03_0002 000006:_/_");
     EXPECT_EQ(SrcText("Select Group_Concat(JNO||':'||TT||'_'||CER,' ') From MoneySheet"),
@@ -178,27 +186,28 @@ TEST_F(StoredMarks, MarksNamingNoGeneratedVoucherAreListedAndClearedAndNoOthers)
     EXPECT_EQ(SrcText("Select Group_Concat(JNO||':'||TT||'_'||CER,' ') From MoneySheetDir"),
               "000007:03_0004 000008:_");
     EXPECT_EQ(SrcText("Select Trim(CsNa) From SysCsTab Where Cs=6 And CsN=3"), "03_0003");
-    EXPECT_EQ(SrcText("Select CsNa From SysCsTab Where Cs=6 And CsN=4"), "05_转0");
+    EXPECT_EQ(SrcText("Select CsNa From SysCsTab Where Cs=6 And CsN=4"), "05_转01");
     EXPECT_EQ(GetSqlLong(&db, "Select Count(*) From CerDir"), 7);
     EXPECT_TRUE(Audit().stale.empty());
 }
 
-// Between the list and the clear a voucher took a listed number: its mark stays. A failure in the
-// middle of the clear leaves every mark as it was.
-TEST_F(StoredMarks, AClearIsOneUnitOfWorkAndSparesAMarkWhoseVoucherCameBack) {
+// A failure in the middle of putting right leaves every mark and the record as they were; kept
+// marks not chosen stay kept.
+TEST_F(StoredMarks, PuttingRightIsOneUnitOfWorkAndFreesOnlyTheChosenKeptMarks) {
     const SourceMarkAudit audit = Audit();
-    ASSERT_EQ(audit.stale.size(), 3u);
+    ASSERT_EQ(audit.stale.size(), 4u);
     Src("Create Trigger refuse Before Update On MoneySheet Begin Select Raise(Abort,'磁盘已满'); End");
-    EXPECT_FALSE(ClearStaleSourceMarks(db, audit.stale));
+    EXPECT_FALSE(PutRightSourceMarks(db, audit.stale));
     EXPECT_EQ(prompt.lastText(), "本次修改未能保存，已撤销：磁盘已满");
-    EXPECT_EQ(StaleRows(Audit()).size(), 3u);
+    EXPECT_EQ(StaleRows(Audit()), StaleRows(audit));
     EXPECT_EQ(SrcText("Select STT||'_'||SCER From GdDir Where GNO='000006'"), "03_0006");
     Src("Drop Trigger refuse");
 
-    Sql("Update CerDir Set LY='6' Where CER='0006'");
-    ASSERT_TRUE(ClearStaleSourceMarks(db, audit.stale));
-    EXPECT_EQ(SrcText("Select STT||'_'||SCER From GdDir Where GNO='000006'"), "03_0006");
-    EXPECT_TRUE(Audit().stale.empty());
+    ASSERT_TRUE(PutRightSourceMarks(db, {audit.stale[0]}));
+    EXPECT_EQ(SrcText("Select STT||'_'||SCER From GdDir Where GNO='000006'"), "_");
+    EXPECT_EQ(SrcText("Select Group_Concat(JNO||':'||TT||'_'||CER,' ') From MoneySheetDir"),
+              "000007:03_0004 000008:03_0009");
+    EXPECT_EQ(Audit().stale.size(), 2u);
 }
 
 TEST_F(StoredMarks, AMissingFileIsNamedAndABusyOneToldInTheProgramsWords) {
@@ -215,8 +224,8 @@ TEST_F(StoredMarks, AMissingFileIsNamedAndABusyOneToldInTheProgramsWords) {
         // Another program writing: the list reads, the clear waits and gives up.
         test::SecondProcessLock lock(sourcePath, test::LockKind::Write);
         ASSERT_TRUE(lock.held());
-        EXPECT_EQ(Audit().stale.size(), 3u);
-        EXPECT_FALSE(ClearStaleSourceMarks(db, audit.stale));
+        EXPECT_EQ(Audit().stale.size(), 4u);
+        EXPECT_FALSE(PutRightSourceMarks(db, audit.stale));
         EXPECT_EQ(prompt.lastText(), platform::kDataFileBusy);
     }
     {
@@ -226,7 +235,7 @@ TEST_F(StoredMarks, AMissingFileIsNamedAndABusyOneToldInTheProgramsWords) {
         EXPECT_FALSE(AuditSourceMarks(db).has_value());
         EXPECT_EQ(prompt.texts(), Strings{platform::kDataFileUnreadable});
     }
-    EXPECT_EQ(Audit().stale.size(), 3u);
+    EXPECT_EQ(Audit().stale.size(), 4u);
 }
 
 }  // namespace

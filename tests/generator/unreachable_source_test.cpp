@@ -24,7 +24,9 @@ struct UnreachableSource : VoucherGeneration {
     std::vector<std::string> settings = std::vector<std::string>(14);
 
     std::string Question(const std::string& file, const std::string& action) {
-        return "关联数据文件“" + file + "”不能打开，单据上的凭证标记不能随之改变。\n仍要" + action + "吗？";
+        return "关联数据文件“" + file +
+               "”不能打开，单据上的凭证标记暂不能随之改变，在该文件能使用时按凭证改正。\n仍要" + action +
+               "吗？";
     }
     // Each voucher of the year file as month_number:mark:lines.
     std::string Vouchers(CDaoDatabase& ledger) {

@@ -77,6 +77,8 @@ TEST_F(VoucherGeneration, GeneratedFromTheWindowSavedMarkedRenumberedAndDeleted)
 
 TEST_F(VoucherGeneration, DocumentsTakenMeanwhileStopTheSaveBeforeTheLedgerIsWritten) {
     Generate("0001");
+    // Another window's voucher 0009 booked it meanwhile: its record and its mark.
+    Sql("Insert Into PzMakerBooked(TT,CER,LY,Yw,GNo,PTT,St) Values('03','0009','1','0','000002','','')");
     Src("Update GdDir Set TT='03',CER='0009' Where GNO='000002'");
     EXPECT_FALSE(doc->SaveData(false));
     EXPECT_EQ(prompt.lastText(), "单据：“000002”已生成凭证！,");

@@ -8,6 +8,7 @@
 #include <filesystem>
 
 #include "common/second_process_lock.h"
+#include "generator/source_mark_audit.h"
 #include "ledger/voucher_class.h"
 #include "platform/sql_error_kind.h"
 #include "projects/ck_type.h"
@@ -116,38 +117,16 @@ TEST_F(ClassRename, TheRenameTakesProjectRowsAndInventoryMarksAlongOrChangesNoth
         EXPECT_EQ(GetSqlText(&db, "Select Group_Concat(CNO) From CerCls"), "转,付");
     };
     std::string refusal;
-    const std::string moved = set.folder() + "/存货.bak";
     source.reset();
 
-    // Away: refused, naming the file.
-    ASSERT_EQ(std::rename(file.c_str(), moved.c_str()), 0);
-    EXPECT_FALSE(RenameVoucherClass("转", {"记", "记账"}, &db, &refusal));
-    EXPECT_EQ(refusal,
-              "关联数据文件“" + file +
-                  "”不能打开（或不属于本账套），生成凭证在单据上的标记不能随之改变，凭证类别未修改！");
-    ASSERT_EQ(std::rename(moved.c_str(), file.c_str()), 0);
-    unchanged();
-
-    // Held by another program: locked outright, the rename is refused before anything is written;
-    // in the middle of a write, the rename rolls back over both files.
-    {
-        test::SecondProcessLock held(file, test::LockKind::Exclusive);
+    // Held by another program, locked outright or in the middle of a write: the rename is refused
+    // before anything is written, and can be done once the file is free.
+    for (test::LockKind kind : {test::LockKind::Exclusive, test::LockKind::Write}) {
+        test::SecondProcessLock held(file, kind);
         ASSERT_TRUE(held.held());
         refusal.clear();
         EXPECT_FALSE(RenameVoucherClass("转", {"记", "记账"}, &db, &refusal));
         EXPECT_EQ(refusal, "关联数据文件“" + file + "”正被其他程序使用，凭证类别未修改，请稍后再试！");
-    }
-    unchanged();
-    {
-        test::SecondProcessLock held(file, test::LockKind::Write);
-        ASSERT_TRUE(held.held());
-        try {
-            RenameVoucherClass("转", {"记", "记账"}, &db);
-            ADD_FAILURE() << "renamed under another program's write";
-        } catch (const platform::SqlError& error) {
-            EXPECT_TRUE(platform::heldByAnotherConnection(error)) << error.what();
-            EXPECT_EQ(platform::sqlErrorText(error), platform::kDataFileBusy);
-        }
     }
     unchanged();
 
@@ -225,17 +204,13 @@ TEST_F(VoucherNumberMarks, MarksOfAVoucherThatIsGoneKeepTheirNumberFromAnyOther)
     EXPECT_FALSE(maker.MarkSource("1", "03", "0001", "03", "0005"));
     EXPECT_EQ(Marks(), (Strings{"000001:03_0001", "000002:03_0005", "000003:_"}));
 
-    // A cost document of the same month and number is another voucher's: the purchase's clear
-    // leaves it alone.
+    // A document marked with the number after the record was built is no voucher's: the next
+    // attachment frees it, and a cost voucher that booked nothing moves nothing.
     Src("Insert Into GdDir(GNO,Yw,PTT,TT,CER) Values('000011','1','03','03','0001')");
     ASSERT_TRUE(maker.ClearSource("1", "03", "0001"));
-    EXPECT_EQ(Marks(), (Strings{"000001:_", "000002:03_0005", "000003:_", "000011:03_0001"}));
-
-    // A cost voucher whose sheet holds no mark of it: its documents are not moved without the sheet.
-    prompt.clear();
-    EXPECT_FALSE(maker.MarkSource("2", "03", "0001", "03", "0009"));
-    EXPECT_EQ(prompt.lastText(), "在存货数据文件中找不到成本凭证记录！");
-    EXPECT_EQ(Marks(), (Strings{"000001:_", "000002:03_0005", "000003:_", "000011:03_0001"}));
+    EXPECT_EQ(Marks(), (Strings{"000001:_", "000002:03_0005", "000003:_", "000011:_"}));
+    EXPECT_TRUE(maker.MarkSource("2", "03", "0001", "03", "0009"));
+    EXPECT_EQ(Marks(), (Strings{"000001:_", "000002:03_0005", "000003:_", "000011:_"}));
 }
 
 // Another program holding the inventory file is waited for: the lock sentence, nothing changed, and
@@ -289,6 +264,307 @@ TEST_F(VoucherNumberMarks, ABusyInventoryFileIsNotAMissingOne) {
     EXPECT_EQ(DeleteInList("03_0001"), 0);
     EXPECT_EQ(InventoryFile(), "000001:/ 000002:/ 000003:/ P3:000001 P3:000002 P3:000003");
 }
+
+}  // namespace
+}  // namespace generatortest
+
+namespace generatortest {
+namespace {
+
+// The program's own commands on generated vouchers while the inventory file is there, away, or of
+// another account set, each sequence ending with the next attachment of the file (or the check's own
+// putting right) and a reading of both files.
+struct Sequences : VoucherNumberMarks {
+    std::string away;
+
+    void SetUp() override {
+        VoucherNumberMarks::SetUp();
+        Classes({"转", "付", "收"});
+        away = set.folder() + "/存货.bak";
+        Src("Insert Into GdDir(GNO,Yw,PTT,TT,CER,STT,SCER) Values('000011','1','03','','','','')");
+        Src("Insert Into P3(Rn,GNO,Yw,PTT,TT,CER) Values(1,'000011','1','03','','')");
+        Src("Insert Into SysCsTab(Cs,CsN,CsNa,CsVal) Values(6,3,'','102')");
+        source.reset();
+    }
+    void MoveAway() { ASSERT_EQ(std::rename(file.c_str(), away.c_str()), 0); }
+    // A change the inventory program makes.
+    void Inventory(const std::string& sql) { CDaoDatabase(file).execute(sql, platform::dbFailOnError); }
+    void BringBack() { ASSERT_EQ(std::rename(away.c_str(), file.c_str()), 0); }
+    // Through the voucher window, answering Yes to going on without the file.
+    void Renumber(const std::string& key, const std::string& number) {
+        Open(key);
+        doc->m_Head.CER = number;
+        doc->ShowHead();
+        prompt.queueAnswer(Answer::Yes);
+        ASSERT_TRUE(doc->SaveData(false)) << prompt.lastText();
+        view.reset();
+        doc.reset();
+        prompt.clear();
+    }
+    // Through the voucher list, answering Yes to the deletion and to going on without the file.
+    void Delete(const std::string& key) {
+        prompt.queueAnswer(Answer::Yes);
+        DeleteInList(key);
+        prompt.clear();
+    }
+    void Rename(const std::string& from, const std::string& to) {
+        std::string refusal;
+        ASSERT_TRUE(RenameVoucherClass(from, {to, "类"}, &db, &refusal)) << refusal;
+    }
+    // The next attachment of the inventory file, as any save, delete or run makes it.
+    void Attach() { ASSERT_NE(GeneratorAttachSource(&db, 0, {}).attachment, nullptr) << prompt.lastText(); }
+    std::string Record() {
+        return GetSqlText(&db,
+                          "Select Group_Concat(x,' ') From (Select TT||CER||':'||LY||Yw||GNo||PTT||St x "
+                          "From PzMakerBooked Order By 1)");
+    }
+    bool Offered(int kind, const std::string& documents) {
+        CPzMaker maker;
+        maker.Init(&db);
+        std::string mark;
+        const bool free = maker.CheckSourceFree(kind, documents, mark);
+        prompt.clear();
+        return free;
+    }
+};
+
+struct Sequence {
+    const char* name;
+    void (*steps)(Sequences&);
+    bool byCheck;           // ended by the check's own putting right, not by an attachment
+    const char* inventory;  // both files read afterwards
+    const char* record;
+    const char* offered;  // of purchases 000001, 000002 and March's sales cost: which may be booked again
+};
+
+const Sequence kSequences[] = {
+    {"renumbered into another class with the file away",
+     [](Sequences& s) {
+         s.Generated("转01", 0, "000001");
+         s.Generated("转03", 1, "03");
+         s.MoveAway();
+         s.Renumber("03_转01", "收01");
+         s.Renumber("03_转03", "收02");
+         s.BringBack();
+     },
+     true,
+     "000001:03收01/ 000002:/ 000003:/ 000011:03收02/ P3:00000103收01 P3:000002 P3:000003 P3:00001103收02 "
+     "S3:03_收02",
+     "03收01:10000001 03收02:2103", "000002"},
+    {"a purchase deleted and the cost voucher renumbered onto its number with the file away",
+     [](Sequences& s) {
+         s.Generated("付01", 0, "000001");
+         s.Generated("转01", 1, "03");
+         s.MoveAway();
+         s.Delete("03_付01");
+         s.Renumber("03_转01", "付01");
+         s.BringBack();
+     },
+     false,
+     "000001:/ 000002:/ 000003:/ 000011:03付01/ P3:000001 P3:000002 P3:000003 P3:00001103付01 S3:03_付01",
+     "03付01:2103", "000001 000002"},
+    {"classes renamed 付 to 记 and 转 to 付 over a purchase and a cost voucher",
+     [](Sequences& s) {
+         s.Generated("付01", 0, "000001");
+         s.Generated("转01", 1, "03");
+         s.Rename("付", "记");
+         s.Rename("转", "付");
+     },
+     false,
+     "000001:03记01/ 000002:/ 000003:/ 000011:03付01/ P3:00000103记01 P3:000002 P3:000003 P3:00001103付01 "
+     "S3:03_付01",
+     "03付01:2103 03记01:10000001", "000002"},
+    {"a class renamed onto the number marks of a voucher deleted with the file away carry",
+     [](Sequences& s) {
+         s.Generated("转01", 0, "000001");
+         s.Generated("付01", 0, "000002");
+         s.MoveAway();
+         s.Delete("03_付01");
+         s.BringBack();
+         s.Rename("付", "记");
+         s.Rename("转", "付");
+     },
+     false, "000001:03付01/ 000002:/ 000003:/ 000011:/ P3:00000103付01 P3:000002 P3:000003 P3:000011 S3:",
+     "03付01:10000001", "000002 03"},
+    {"a class renamed while the file is away",
+     [](Sequences& s) {
+         s.Generated("转01", 0, "000001");
+         s.Generated("转02", 1, "03");
+         s.MoveAway();
+         s.Rename("转", "记");
+         s.BringBack();
+     },
+     false,
+     "000001:03记01/ 000002:/ 000003:/ 000011:03记02/ P3:00000103记01 P3:000002 P3:000003 P3:00001103记02 "
+     "S3:03_记02",
+     "03记01:10000001 03记02:2103", "000002"},
+    {"a cost voucher whose cost sheet the inventory program deleted, then deleted itself",
+     [](Sequences& s) {
+         s.Generated("转01", 1, "03");
+         s.Generated("转02", 0, "000002");
+         s.Inventory("Delete From SysCsTab Where Cs=6");
+         s.Delete("03_转01");
+     },
+     false, "000001:/ 000002:03转02/ 000003:/ 000011:/ P3:000001 P3:00000203转02 P3:000003 P3:000011",
+     "03转02:10000002", "000001"},
+    {"issue 71's: 转 to 记, 付 to 转, then the new 03/转01 deleted",
+     [](Sequences& s) {
+         s.Generated("转01", 0, "000001");
+         s.Generated("付01", 0, "000002");
+         s.Generated("转02", 1, "03");
+         s.Rename("转", "记");
+         s.Rename("付", "转");
+         s.Delete("03_转01");
+     },
+     false,
+     "000001:03记01/ 000002:/ 000003:/ 000011:03记02/ P3:00000103记01 P3:000002 P3:000003 P3:00001103记02 "
+     "S3:03_记02",
+     "03记01:10000001 03记02:2103", "000002"},
+};
+
+// A year file from before the record: March's sales cost booked by 03/转08 on a sheet of the earlier
+// layout (its slot cut to "03_转0"), and purchase 000001 marked by 03/转09, a voucher that is gone.
+TEST_F(Sequences, AnEarlierLayoutSheetIsRecordedAndFollowsTheClassRenamedToACode) {
+    ASSERT_EQ(Voucher("03", "转08"), 1);
+    Sql("Update CerDir Set LY='2' Where CER='转08'");
+    {
+        CDaoDatabase own(file);
+        own.execute("Update SysCsTab Set CsNa='03_转0' Where Cs=6 And CsN=3", platform::dbFailOnError);
+        own.execute("Update GdDir Set TT='03',CER='转08' Where GNO='000011'", platform::dbFailOnError);
+        own.execute("Update P3 Set TT='03',CER='转08' Where GNO='000011'", platform::dbFailOnError);
+        own.execute("Update GdDir Set TT='03',CER='转09' Where GNO='000001'", platform::dbFailOnError);
+        own.execute("Update P3 Set TT='03',CER='转09' Where GNO='000001'", platform::dbFailOnError);
+    }
+    Rename("转", "AB");
+    EXPECT_EQ(InventoryFile(),
+              "000001:03AB09/ 000002:/ 000003:/ 000011:03AB08/ P3:00000103AB09 P3:000002 P3:000003 "
+              "P3:00001103AB08 S3:03_AB08");
+    // The mark of the gone voucher is kept as it was and listed; only the user frees it.
+    std::optional<SourceMarkAudit> audit = AuditSourceMarks(db);
+    ASSERT_TRUE(audit.has_value());
+    ASSERT_EQ(audit->stale.size(), 1u);
+    EXPECT_EQ(audit->stale[0].number, "000001");
+    EXPECT_EQ(audit->stale[0].voucher, "03_AB09");
+    EXPECT_TRUE(audit->stale[0].kept);
+    EXPECT_TRUE(audit->unnamed.empty());
+    ASSERT_TRUE(PutRightSourceMarks(db, audit->stale));
+    // The cost voucher can be deleted, and its sheet is free again.
+    Delete("03_AB08");
+    EXPECT_EQ(Count("Select Count(*) From CerDir"), 0);
+    EXPECT_EQ(InventoryFile(),
+              "000001:/ 000002:/ 000003:/ 000011:/ P3:000001 P3:000002 P3:000003 P3:000011 S3:       ");
+    EXPECT_TRUE(Offered(1, "03"));
+}
+
+// A copy of the account set in another folder finds its own inventory file registered to the
+// original: it is told so and how to take the file, and once taken, the file follows its vouchers.
+TEST_F(Sequences, ACopiedAccountSetIsToldHowToTakeItsOwnInventoryFile) {
+    Generated("转01", 0, "000001");
+    {
+        CDaoDatabase own(file);
+        own.execute("Insert Into SysCsTab(Cs,CsN,CsNa,CsVal) Values(0,0,'会计账套',?)",
+                    {set.folder() + "/*.yqd"});
+    }
+    const std::filesystem::path copy = std::filesystem::path(set.folder()).parent_path() / "复制的账套";
+    std::filesystem::remove_all(copy);
+    std::filesystem::create_directory(copy);
+    std::filesystem::copy_file(set.yearFile(), copy / "2006.yqd");
+    std::filesystem::copy_file(file, copy / "2006.CHD");
+    CDaoDatabase copied((copy / "2006.yqd").string());
+    const VoucherSourceAccess refused = GeneratorAttachSource(&copied, -1, "1");
+    EXPECT_EQ(refused.attachment, nullptr);
+    EXPECT_EQ(refused.reason,
+              "关联数据文件“" + (copy / "2006.CHD").string() + "”属于会计账套“" + set.folder() +
+                  "/*.yqd”，不是本账套的数据文件。若本账套使用此文件，请在“设置→凭证生成器的数据源"
+                  "文件”中重新确认。单据上的凭证标记在该文件能使用时按凭证改正。");
+    {
+        CDaoDatabase own((copy / "2006.CHD").string());
+        own.execute("Update SysCsTab Set CsVal=? Where Cs=0", {copy.string() + "/*.yqd"});
+    }
+    copied.execute("Update CerDir Set CER='转05' Where CER='转01'", platform::dbFailOnError);
+    copied.execute("Update PzMakerBooked Set CER='转05' Where CER='转01'", platform::dbFailOnError);
+    EXPECT_NE(GeneratorAttachSource(&copied, -1, "1").attachment, nullptr);
+    CDaoDatabase copiedFile((copy / "2006.CHD").string());
+    EXPECT_EQ(GetSqlText(&copiedFile, "Select TT||CER From GdDir Where GNO='000001'"), "03转05");
+    CDaoDatabase original(file);
+    EXPECT_EQ(GetSqlText(&original, "Select TT||CER From GdDir Where GNO='000001'"), "03转01");
+    std::filesystem::remove_all(copy);
+}
+
+// A fault met in the inventory file after the year file's part of a renumbering leaves both as they
+// were; the same renumbering goes through once the fault is gone.
+TEST_F(Sequences, AFaultBetweenTheTwoFilesWritesLeavesBothAsTheyWere) {
+    Generated("转01", 0, "000001");
+    const std::string before = InventoryFile() + "|" + Record();
+    {
+        CDaoDatabase own(file);
+        own.execute("Create Trigger refuse Before Update On P3 Begin Select Raise(Abort,'磁盘已满'); End",
+                    platform::dbFailOnError);
+    }
+    Open("03_转01");
+    doc->m_Head.CER = "转02";
+    doc->ShowHead();
+    EXPECT_FALSE(doc->SaveData(false));
+    EXPECT_EQ(Count("Select Count(*) From CerDir Where CER='转01' And LY='1'"), 1);
+    EXPECT_EQ(InventoryFile() + "|" + Record(), before);
+    {
+        CDaoDatabase own(file);
+        own.execute("Drop Trigger refuse", platform::dbFailOnError);
+    }
+    view.reset();
+    doc.reset();
+    Renumber("03_转01", "转02");
+    EXPECT_EQ(Record(), "03转02:10000001");
+    EXPECT_EQ(InventoryFile(),
+              "000001:03转02/ 000002:/ 000003:/ 000011:/ P3:00000103转02 P3:000002 P3:000003 "
+              "P3:000011 S3:");
+}
+
+// A voucher window left open while its class was renamed cannot save the old number: it says why.
+TEST_F(Sequences, AWindowSavedAfterItsClassWasRenamedSaysTheClassIsGone) {
+    ASSERT_EQ(Voucher("03", "转01"), 1);
+    Open("03_转01");
+    Rename("转", "记");
+    prompt.clear();
+    EXPECT_FALSE(doc->SaveData(false));
+    EXPECT_EQ(prompt.lastText(), "凭证号“转01”的凭证类别已不存在（可能已被改名），不能存盘！");
+    EXPECT_EQ(Count("Select Count(*) From CerDir Where CER='记01'"), 1);
+}
+
+struct SequenceTable : Sequences, ::testing::WithParamInterface<Sequence> {};
+
+TEST_P(SequenceTable, EachDocumentAndSheetIsBookedByAtMostOneLivingVoucherWhoseNumberItsMarkNames) {
+    {
+        const Sequence& sequence = GetParam();
+        SCOPED_TRACE(sequence.name);
+        sequence.steps(*this);
+        if (sequence.byCheck) {
+            const std::optional<SourceMarkAudit> audit = AuditSourceMarks(db);
+            ASSERT_TRUE(audit.has_value());
+            // Every listed mark is shown with the voucher that booked it, none is to be freed.
+            for (const StaleSourceMark& row : audit->stale)
+                EXPECT_FALSE(row.booker.empty()) << row.document << row.number;
+            EXPECT_TRUE(audit->unnamed.empty());
+            ASSERT_TRUE(PutRightSourceMarks(db, audit->stale));
+        } else {
+            Attach();
+        }
+        EXPECT_EQ(InventoryFile(), sequence.inventory);
+        EXPECT_EQ(Record(), sequence.record);
+        std::string offered;
+        for (const auto& [kind, documents] : {std::pair{0, "000001"}, {0, "000002"}, {1, "03"}})
+            if (Offered(kind, documents)) offered += (offered.empty() ? "" : " ") + std::string(documents);
+        EXPECT_EQ(offered, sequence.offered);
+        const std::optional<SourceMarkAudit> after = AuditSourceMarks(db);
+        ASSERT_TRUE(after.has_value());
+        EXPECT_TRUE(after->stale.empty());
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Commands, SequenceTable, ::testing::ValuesIn(kSequences),
+                         [](const ::testing::TestParamInfo<Sequence>& info) {
+                             return "Sequence" + std::to_string(info.index);
+                         });
 
 }  // namespace
 }  // namespace generatortest

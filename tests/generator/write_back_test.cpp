@@ -103,8 +103,9 @@ TEST_F(WriteBack, CostSheetSlotsAreCheckedWrittenRenamedAndCleared) {
 
     maker.ClearSource("5", "03", "0005");
     EXPECT_EQ(Sheet(3), "03_0007");
+    // A voucher that booked nothing any more frees nothing else.
     maker.ClearSource("5", "03", "0005");
-    EXPECT_EQ(prompt.lastText(), "在存货数据文件中找不到成本凭证记录！");
+    EXPECT_EQ(Sheet(3), "03_0007");
 }
 
 // Cost vouchers of the Chinese class 转 (as imports bring them) for the sheets of March and April,
@@ -135,25 +136,26 @@ TEST_F(WriteBack, CostMarksOfChineseVoucherClassesKeepTheirWholeNumber) {
 }
 
 // Sheets marked before slots were measured in GBK bytes hold "05_转0" for both 05_转01 and 05_转02:
-// the documents costed in each month tell them apart, and where nothing does the user is told.
-TEST_F(WriteBack, CutMarksOfEarlierSheetsFindTheirVoucher) {
+// the documents costed in each month tell them apart when the year file's record is first built, and
+// the slots are written whole from then on; a cut mark nothing tells apart is kept as it is.
+TEST_F(WriteBack, CutMarksOfEarlierSheetsAreRecordedAsTheVoucherTheirDocumentsName) {
+    for (const char* number : {"转01", "转02"})
+        Sql(std::string("Insert Into CerDir(T,TT,CER,LY) Values('20060531','05','") + number + "','2')");
     AddSheet(3, "05_转0");
     AddSheet(4, "05_转0");
+    AddSheet(5, "06_转0");
+    Src("Insert Into GdDir(GNO,Yw,PTT,TT,CER) "
+        "Values('000011','1','03','05','转01'),('000012','1','04','05','转02')");
     Src("Insert Into P3(GNO,Yw,PTT,TT,CER) "
         "Values('000011','1','03','05','转01'),('000012','1','04','05','转02')");
     ASSERT_TRUE(maker.ClearSource("2", "05", "转02"));
-    EXPECT_EQ(Sheet(3), "05_转0");
+    EXPECT_EQ(Sheet(3), "05_转01");
     EXPECT_EQ(Sheet(4), "");
     ASSERT_TRUE(maker.MarkSource("2", "05", "转01", "05", "转04"));
     EXPECT_EQ(Sheet(3), "05_转04");
-
-    AddSheet(5, "06_转0");
-    AddSheet(6, "06_转0");
-    EXPECT_FALSE(maker.ClearSource("2", "06", "转01"));
-    EXPECT_EQ(prompt.lastText(),
-              "5、6月份的成本计算表都记有凭证“06_转0”，不能确定是哪一张，请核对存货数据文件！");
+    EXPECT_EQ(SrcText("Select Group_Concat(GNO||':'||TT||CER,' ') From P3 Where GNO In ('000011','000012')"),
+              "000011:05转04 000012:");
     EXPECT_EQ(Sheet(5), "06_转0");
-    EXPECT_EQ(Sheet(6), "06_转0");
     std::string mark;
     EXPECT_FALSE(maker.CheckSourceFree(1, "05", mark));
 }

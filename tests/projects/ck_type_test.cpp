@@ -63,7 +63,9 @@ TEST_F(ProjectsTest, RightsAndRelatedTablesAddTheProjectBreakdown) {
     EXPECT_EQ(codes.back() + names.back(), "41数据报出载入");
 
     const std::pair<std::string, std::string> related[] = {
-        {"CERDIR_DELETE", "PM TT,Cer"}, {"CERDIR_UPDATE_MK", "PM TT,Cer,Mk"}, {"CERDIR_UPDATE_CER", ""}};
+        {"CERDIR_DELETE", "PM TT,Cer"},
+        {"CERDIR_UPDATE_MK", "PM TT,Cer,Mk"},
+        {"CERDIR_UPDATE_CER", "PzMakerBooked TT,CER"}};
     for (const auto& [key, expected] : related) {
         Strings tables, fields;
         type.GetTableList(key, tables, fields);

@@ -1,0 +1,45 @@
+#pragma once
+// What each generated voucher booked, kept in the year file (table PzMakerBooked) with the voucher:
+// its documents (source mark, kind Yw and number) or, for a cost voucher, the month of its cost
+// sheet. The record is written in the voucher's own unit of work and follows its month and number
+// whether or not the inventory file can be opened; the marks in the inventory file (GdDir TT/CER and
+// STT/SCER, P3, MoneySheetDir, MoneySheet, the cost-sheet slots) are a mirror written from it.
+//
+// A year file made before the record existed gets it built from the marks at the first attachment
+// of its inventory file. A mark that names no generated voucher then is kept as it is (St 'K'): it is
+// neither rewritten nor freed until the user frees it through the data-relationship check.
+#include <string>
+
+#include "core/data_access.h"
+
+class CPzMaker;
+
+// A voucher being saved: its head is not in CerDir yet while its marks are rewritten, but what it
+// booked is still booked.
+struct BookedVoucher {
+    std::string month, number, mark;
+};
+
+// Whether the record of the year file was built (SysCsTab Cs=9132).
+bool BookedRecordBuilt(CDaoDatabase& ledger);
+
+// Inside the caller's unit of work, year file only.
+// The documents of the chosen key (temp.PzMakerChosen, filled) or, for a cost kind, the cost sheet's
+// month become the voucher's; rows left of an earlier voucher of that number go first.
+void RecordClaim(CDaoDatabase& ledger, int kind, char mark, const std::string& costMonth,
+                 const std::string& month, const std::string& number);
+// The voucher's record takes the new month and number; an empty new number lets go of it.
+void MoveBookedRecord(CDaoDatabase& ledger, const std::string& mark, const std::string& oldMonth,
+                      const std::string& oldNumber, const std::string& newMonth,
+                      const std::string& newNumber);
+
+// Inside the caller's unit of work, with the inventory file attached as "chd".
+// Builds the record from the marks when the year file has none yet.
+void BuildBookedRecord(CDaoDatabase& ledger, const CPzMaker& maker);
+// Rewrites every mark that differs from what a living generated voucher (or `pending`) records, and
+// frees every mark no living voucher records and the record does not keep; one statement per marked
+// column, then the cost sheets that change.
+void MirrorBookedRecord(CDaoDatabase& ledger, const BookedVoucher* pending = nullptr);
+// Lets go of kept marks (St 'K') of the documents and cost sheets in temp.SourceMarkPutRight
+// (LY, Yw, No, PTT): the next mirror frees them.
+void ReleaseKeptMarks(CDaoDatabase& ledger);
