@@ -1,12 +1,19 @@
 // Speed of the voucher text exchange over a year of many lines: each file is written from one
-// grouped or joined query, whatever the number of accounts and vouchers.
+// grouped or joined query, whatever the number of accounts and vouchers. And the voucher window's save
+// of changed vouchers in a grown year (bench/ledger_generator, 10^6 lines).
 #include <benchmark/benchmark.h>
 
 #include <filesystem>
 #include <string>
 
+#include "bench_app.h"
 #include "core/data_access.h"
+#include "core/op_log.h"
 #include "ledger/ledger_schema.h"
+#include "ledger_generator.h"
+#include "platform/scripted_prompt.h"
+#include "vouchers/kwzwpz_doc.h"
+#include "vouchers/voucher_head.h"
 #include "vouchers/voucher_store.h"
 #include "vouchers/voucher_text.h"
 
@@ -64,5 +71,56 @@ void BM_ExportVouchersText(benchmark::State& state) {
         ExportVouchersText(db.get());
 }
 BENCHMARK(BM_ExportVouchersText)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
+
+// A copy of the grown year, so that the saves leave the generator's file as it is.
+std::string SaveCopy(std::int64_t lines) {
+    namespace fs = std::filesystem;
+    const fs::path folder = fs::temp_directory_path() / ("drov-bench-voucher-save-" + std::to_string(lines));
+    fs::create_directories(folder);
+    const fs::path file = folder / "2006.yqd";
+    fs::copy_file(bench::CachedPlainLedgerYearFile({lines}), file, fs::copy_options::overwrite_existing);
+    return file.string();
+}
+
+// 10^3 unreviewed vouchers of the maker 101, each opened in the voucher document (untimed), its first
+// summary changed and saved: the delete and insert of the header and lines in one unit of work.
+void BM_SaveChangedVouchers(benchmark::State& state) {
+    const std::string file = SaveCopy(state.range(0));
+    bench::App().LogOn(file);
+    CKwOpLog::BeginWork("");
+    CDaoDatabase* db = bench::App().GetYearDatabase();
+    platform::ScopedScriptedPrompt prompt;
+    std::vector<std::string> keys;
+    platform::Statement chosen(*db,
+                               "Select TT||'_'||CER From CerDir Where OPN='' And OPP='101' Order By TT,CER "
+                               "Limit 1000");
+    while (chosen.step())
+        keys.push_back(chosen.text(0));
+    int round = 0;
+    for (auto _ : state) {
+        ++round;
+        for (const std::string& key : keys) {
+            state.PauseTiming();
+            CKwzwpzDoc doc;
+            doc.SetFormKey(0, 100, 0, "记账凭证", 1);
+            doc.AttachForm();
+            doc.OpenWithArguments({key});
+            doc.InitDocument();
+            doc.LoadData();
+            doc.SetCell(0, pz_column::kSummary, "改" + std::to_string(round));
+            state.ResumeTiming();
+            if (!doc.SaveData(false)) {
+                state.SkipWithError(("not saved: " + key + " " + prompt.lastText()).c_str());
+                return;
+            }
+        }
+    }
+    state.counters["vouchers"] = static_cast<double>(keys.size());
+}
+BENCHMARK(BM_SaveChangedVouchers)
+    ->Arg(1'000'000)
+    ->Iterations(1)
+    ->Repetitions(3)
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -69,21 +69,35 @@ FileVersion VersionOf(CDaoDatabase* db) {
     return {others.step() ? others.int64(0) : 0, sqlite3_total_changes64(db->handle())};
 }
 
+// Why the closing stops at its last look: the closed month moved, or the month's vouchers changed while
+// the question was open; "" when the month may close.
+std::string ChangedWhileAsking(const std::string& month, bool empty, CDaoDatabase* db) {
+    if (const std::string next = NextClosingMonth(db); next != month)
+        return next > month ? month + "月份已在您确认之前由其他操作员结账！"
+                            : "已结账的月份在您确认之前被其他操作员改变，请重新结账！";
+    if (empty)
+        return VoucherCount(month, db) != 0 ? "在您确认之前，其他操作员在本月存入了凭证，请重新结账！"
+                                            : std::string();
+    const std::string obstacle = FindClosingObstacle(month, db);
+    return obstacle.empty() ? obstacle : "在您确认之前，其他操作员改动了本月的凭证：\n\n" + obstacle;
+}
+
 // Advances MM from the month before `month`, in one unit of work with a last look at the vouchers
-// unless the file is as it was at the first look (`looked`). False, with nothing changed, when another
-// program closed the month or changed its vouchers meanwhile.
-bool MarkClosed(const std::string& month, bool empty, CDaoDatabase* db, const FileVersion& looked) {
+// unless the file is as it was at the first look (`looked`). Why not, with nothing changed, when another
+// program closed the month or changed its vouchers meanwhile; "" once closed.
+std::string MarkClosed(const std::string& month, bool empty, CDaoDatabase* db, const FileVersion& looked) {
     platform::Transaction work(*db);
-    if (NextClosingMonth(db) != month) return false;
-    const bool unchanged = VersionOf(db) == looked;
-    if (!unchanged && (empty ? VoucherCount(month, db) != 0 : !FindClosingObstacle(month, db).empty()))
-        return false;
+    // A file untouched since the first look needs no second one.
+    const bool untouched = NextClosingMonth(db) == month && VersionOf(db) == looked;
+    if (std::string changed = untouched ? std::string() : ChangedWhileAsking(month, empty, db);
+        !changed.empty())
+        return changed;
     db->execute("Update SysTab Set MM=MM+1", platform::dbFailOnError);
     work.commit();
     // A closed month's lines are the bulk of what the file gained since the last closing.
     RefreshPlannerStatistics(*db);
     CKwOpLog(kLedgerModule, kCloseOperation, month + " 月份结账");
-    return true;
+    return {};
 }
 
 }  // namespace
@@ -121,7 +135,10 @@ CloseOutcome CloseNextMonth(CDaoDatabase* db) {
         }
     }
     if (!Ask(empty ? kEmptyMonthQuestion : kCloseQuestion)) return CloseOutcome::Declined;
-    if (!MarkClosed(month, empty, db, looked)) return CloseOutcome::Refused;
+    if (const std::string refused = MarkClosed(month, empty, db, looked); !refused.empty()) {
+        Refuse(refused);
+        return CloseOutcome::Refused;
+    }
     platform::prompt().message(MonthClosedMessage(month), platform::Icon::Information);
     return CloseOutcome::Closed;
 }

@@ -251,6 +251,7 @@ void CKwzwpzDoc::NewData() {
         NewVoucherDate(GetDatabase(), FormSettings().size() > 11 ? FormSettings()[11] : std::string()));
     m_StoredHead.Clear();
     m_nOpened = 0;
+    m_LoadedVoucher.reset();
     ShowHead();
     CKwDataFile* file = DataFile();
     m_strMaker = (file ? file->GetOperatorName() : std::string()) + "(" + m_Head.OPP + ")";
@@ -273,6 +274,7 @@ void CKwzwpzDoc::LoadTexts() {
 void CKwzwpzDoc::LoadData() {
     m_StoredHead = m_Head;
     m_nOpened = 1;
+    KeepLoadedVoucher();
     LoadTexts();
     LoadVoucher();
     if ((NeedsForeignColumns() ? 1 : 0) != m_nVariant) {
@@ -372,6 +374,7 @@ bool CKwzwpzDoc::StepVoucher(int direction) {
         m_nBrowseIndex = position;
         m_Head = m_StoredHead = head;
         m_nOpened = 1;
+        KeepLoadedVoucher();
         LoadTexts();
         LoadVoucher();
         if ((NeedsForeignColumns() ? 1 : 0) != m_nVariant) {

@@ -8,11 +8,13 @@
 // without the name column), the account's auxiliary mark FZ and the quantity or foreign amount.
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "forms/kw_doc.h"
 #include "ledger/pz_line.h"
+#include "vouchers/stored_voucher.h"
 #include "vouchers/voucher_head.h"
 
 class VoucherSourceAttachment;
@@ -143,6 +145,15 @@ class CKwzwpzDoc : public CKwDoc {
   private:
     void FailSave(const std::string& text);
     std::string OperatorText(const std::string& code) const;
+    // What the window loaded of the stored voucher, for the save's comparison (none once a save
+    // deleted it).
+    void KeepLoadedVoucher();
+    // Inside the save's unit of work, before the stored voucher is replaced: why it must not be, ""
+    // when the year file holds it as the window loaded it.
+    std::string ChangedSinceLoaded();
+    // Why the voucher now stored under the loaded month and number (`now`, null when none is) is not
+    // the one the window loaded.
+    std::string StoredVoucherChange(const StoredVoucher* now);
     void LoadTexts();
     // The save's checks, then its writes: false when the save failed (the user was told).
     bool CheckAndWriteVoucher(std::string& logText, std::vector<CPzLine>& lines);
@@ -166,6 +177,12 @@ class CKwzwpzDoc : public CKwDoc {
     // stay as they are; `m_bMarksLeftAgreed` when the user agreed to save without moving them.
     bool m_bSourceUnavailable = false;
     bool m_bMarksLeftAgreed = false;
+    // The stored voucher as the window loaded or last saved it; empty for a new voucher and after a
+    // save that deleted it.
+    std::optional<StoredVoucher> m_LoadedVoucher;
+    // Rows whose account the window had accepted and that the chart no longer takes as a lowest-level
+    // account (renamed, deleted or given sub-accounts meanwhile), set by CollectVoucherLines.
+    std::string m_strLostAccountRows;
     COutBox* m_pInfoBox = nullptr;  // the main frame's; not owned
     std::vector<std::string> m_Info;
 };

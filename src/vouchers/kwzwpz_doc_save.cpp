@@ -15,6 +15,7 @@
 #include "platform/prompt.h"
 #include "platform/sql_error.h"
 #include "vouchers/kwzwpz_doc.h"
+#include "vouchers/stored_voucher.h"
 #include "vouchers/voucher_generator_hooks.h"
 #include "vouchers/voucher_review.h"
 #include "vouchers/voucher_store.h"
@@ -45,10 +46,49 @@ std::string NumberRefusedText(const std::string& number, CDaoDatabase* db) {
 // Texts of ZwCheckDate's codes -1 to -4.
 constexpr const char* kDateErrors[] = {"时间位数不足", "年份太小", "月份超界", "日期超界"};
 
+constexpr const char* kEditsKept = "\n\n您的修改没有存盘，仍留在窗口中：可以复制，或另存为新凭证。";
+
+// Whether the row's account cell was marked as wrong when it was typed: such a row is left out as it
+// always was; one accepted then and refused now was changed under the window.
+bool MarkedWhenTyped(const std::vector<std::string>& marks, int row, int position) {
+    return row < static_cast<int>(marks.size()) && position >= 0 &&
+           position < static_cast<int>(marks[row].size()) && marks[row][position] == '1';
+}
+
 }  // namespace
+
+void CKwzwpzDoc::KeepLoadedVoucher() {
+    m_LoadedVoucher.emplace();
+    m_LoadedVoucher->head = m_StoredHead;
+    if (CDaoDatabase* db = GetDatabase())
+        LoadVoucherLines(m_StoredHead.TT, m_StoredHead.CER, m_LoadedVoucher->lines, db);
+}
+
+std::string CKwzwpzDoc::StoredVoucherChange(const StoredVoucher* now) {
+    const std::string key = m_StoredHead.Key();
+    const auto who = [this](const std::string& code) {
+        const std::string text = OperatorText(code);
+        return text.empty() ? code : text;
+    };
+    if (!now) return "凭证" + key + "已被其他操作员删除（或改了凭证号），不能存盘！";
+    if (!now->head.OPN.empty()) return "原凭证已被复核，不能存盘！\n\n复核：" + who(now->head.OPN);
+    if (!m_LoadedVoucher || now->head.OPP != m_LoadedVoucher->head.OPP)
+        return "凭证号" + key + "现在是其他操作员新存的凭证（制证：" + who(now->head.OPP) +
+               "），原凭证已不在，不能存盘！";
+    return "凭证" + key + "已被其他操作员修改（制证：" + who(now->head.OPP) + "），不能存盘！";
+}
+
+std::string CKwzwpzDoc::ChangedSinceLoaded() {
+    StoredVoucher now;
+    const bool stored = ReadStoredVoucher(m_StoredHead.TT, m_StoredHead.CER, now, GetDatabase());
+    if (!stored && !m_LoadedVoucher) return {};  // deleted by this window's last save, and still free
+    if (stored && m_LoadedVoucher && SameStoredVoucher(*m_LoadedVoucher, now)) return {};
+    return StoredVoucherChange(stored ? &now : nullptr) + kEditsKept;
+}
 
 int CKwzwpzDoc::CollectVoucherLines(std::vector<CPzLine>& lines) {
     InfoAdd("文档存盘信息：");
+    m_strLostAccountRows.clear();
     const int rows = static_cast<int>(m_Rows.size());
     int problems = 0;
     for (int r = 0; r < rows; ++r) {
@@ -74,6 +114,11 @@ int CKwzwpzDoc::CollectVoucherLines(std::vector<CPzLine>& lines) {
         const AccountInfo account = LookUpAccount(line.m_strAccount, GetDatabase());
         if (account.count != 1) {
             InfoAdd(prefix + (account.count == 0 ? "会计科目不存在" : "会计科目非最低级"));
+            if (!line.m_strAccount.empty() && !MarkedWhenTyped(m_RowMarks, r, FindDisplayColumn(kAccount)))
+                m_strLostAccountRows +=
+                    prefix + "会计科目“" + line.m_strAccount + "”" +
+                    (account.count == 0 ? "已不存在（已被改名或删除）" : "已有下级科目，不再是最低级科目") +
+                    "\n";
             // A row with an amount and no account is as faulty as one with a wrong account: it would
             // otherwise vanish from the voucher while the save reports every row correct.
             ++problems;
@@ -216,8 +261,16 @@ bool CKwzwpzDoc::WriteVoucher(std::string& logText, std::vector<CPzLine>& lines)
     }
     if (m_nOpened) {
         logText = "修改凭证：";
+        // Another operator may have changed, reviewed, deleted or replaced the voucher since this
+        // window loaded it: replacing it then would undo their work without a word.
+        if (const std::string changed = ChangedSinceLoaded(); !changed.empty()) {
+            FailSave(changed);
+            return false;
+        }
         if (!DeleteVoucher(m_StoredHead.TT, m_StoredHead.CER, db, false)) {
-            FailSave("原凭证已被复核，不能存盘！");
+            StoredVoucher now;
+            const bool stored = ReadStoredVoucher(m_StoredHead.TT, m_StoredHead.CER, now, db);
+            FailSave(StoredVoucherChange(stored ? &now : nullptr) + kEditsKept);
             return false;
         }
     }
@@ -234,6 +287,11 @@ bool CKwzwpzDoc::WriteVoucher(std::string& logText, std::vector<CPzLine>& lines)
         std::snprintf(text, sizeof text, "一共有 %d 行记录有问题", problems);
         InfoAdd(text);
     }
+    if (!m_strLostAccountRows.empty()) {
+        // Leaving such a line out would store the voucher without it, out of balance, as a success.
+        FailSave(m_strLostAccountRows + "\n请重新选择这些行的会计科目。" + kCannotSave);
+        return false;
+    }
     if (const std::string kept = KeepsProjectLines() ? std::string() : FindProjectKeptAccount(lines);
         !kept.empty()) {
         FailSave("科目" + kept + "分项目、单位核算，只能在“复式账”的记账凭证中存盘" + kCannotSave);
@@ -247,6 +305,7 @@ bool CKwzwpzDoc::WriteVoucher(std::string& logText, std::vector<CPzLine>& lines)
     m_StoredHead.LY = m_Head.LY;
     std::vector<std::string>& settings = FormSettings();
     if (settings.size() < kSettingsSize) settings.resize(kSettingsSize);
+    std::optional<StoredVoucher> written;
     if (lines.empty()) {
         InfoAdd("无有效记录！");
     } else {
@@ -257,6 +316,7 @@ bool CKwzwpzDoc::WriteVoucher(std::string& logText, std::vector<CPzLine>& lines)
         }
         if (!SaveLineBreakdown(head, lines, db)) return false;
         InsertVoucherLines(m_Head, lines, db);
+        written = AsWritten(head, lines);
         char text[64];
         std::snprintf(text, sizeof text, "有效记录：%d行", static_cast<int>(lines.size()));
         InfoAdd(text);
@@ -267,6 +327,7 @@ bool CKwzwpzDoc::WriteVoucher(std::string& logText, std::vector<CPzLine>& lines)
     }
     settings[11] = m_Head.T;
     work.commit();
+    m_LoadedVoucher = std::move(written);
     return true;
 }
 

@@ -2,6 +2,7 @@
 #include "ledger/month_closing.h"
 
 #include <functional>
+#include <utility>
 
 #include "core/fixed_text.h"
 #include "core/op_log.h"
@@ -97,31 +98,50 @@ TEST_F(MonthClosingTest, ClosesACleanMonthThenOffersTheNext) {
 }
 
 // A voucher left unreviewed while the question is open stops the closing, whether this connection
-// or another one (another user of the file) wrote it; an untouched file is not looked at again.
-TEST_F(MonthClosingTest, AVoucherWrittenWhileAskingStopsTheClosing) {
+// or another one (another user of the file) wrote it, and so does a closing by another program; the
+// user is told which. An untouched file is not looked at again.
+TEST_F(MonthClosingTest, AChangeWhileAskingStopsTheClosingAndSaysWhy) {
     struct ChangingPrompt : platform::ScriptedPrompt {
         std::function<void()> change;
         platform::Answer show(const platform::Message& message) override {
-            change();
+            if (change) std::exchange(change, nullptr)();
             return ScriptedPrompt::show(message);
         }
     };
     CDaoDatabase other(db.name());
-    for (const bool otherConnection : {false, true}) {
-        SCOPED_TRACE(otherConnection ? "another connection" : "this connection");
+    const struct Case {
+        const char* name;
+        bool otherConnection, empty;
+        const char* sql;
+        std::string told;
+        long mm;
+    } cases[] = {
+        {"unreviewed here", false, false, "Update CerDir Set MK='0'",
+         std::string("在您确认之前，其他操作员改动了本月的凭证：\n\n") + kUnreviewedVouchers, 0},
+        {"unreviewed by another", true, false, "Update CerDir Set MK='0'",
+         std::string("在您确认之前，其他操作员改动了本月的凭证：\n\n") + kUnreviewedVouchers, 0},
+        {"closed by another", true, false, "Update SysTab Set MM=1", "01月份已在您确认之前由其他操作员结账！",
+         1},
+        {"saved into an empty month", true, true,
+         "Insert Into CerDir(T,CER,OPP,OPN,PN,LY,MK,TT,bz) "
+         "Values('20060110','0001','102','',0,'0','0','01','')",
+         "在您确认之前，其他操作员在本月存入了凭证，请重新结账！", 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
         Sql("Delete From CerDir");
         Sql("Delete From P0");
-        Voucher("01", "0001");
+        Sql("Update SysTab Set MM=0");
+        if (!c.empty) Voucher("01", "0001");
         ChangingPrompt asking;
-        asking.change = [&] {
-            const std::string sql = "Update CerDir Set MK='0'";
-            (otherConnection ? other : db).execute(sql, platform::dbFailOnError);
-        };
+        asking.change = [&] { (c.otherConnection ? other : db).execute(c.sql, platform::dbFailOnError); };
         asking.queueAnswer(platform::Answer::Yes);
         platform::Prompt* previous = platform::installPrompt(&asking);
         EXPECT_EQ(CloseNextMonth(&db), CloseOutcome::Refused);
         platform::installPrompt(previous);
-        EXPECT_EQ(Mm(), 0);
+        EXPECT_EQ(asking.lastText(), c.told);
+        EXPECT_EQ(asking.messages().back().icon, platform::Icon::Stop);
+        EXPECT_EQ(Mm(), c.mm);
     }
 }
 

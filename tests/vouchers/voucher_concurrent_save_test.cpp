@@ -1,0 +1,325 @@
+// Two operators on one year file. A has a voucher open in the voucher window and edits it (or types a
+// new one); B acts through the program's own commands on a connection of their own, or as another
+// program on the file; then A saves. A save never replaces, brings back or cuts down what B stored:
+// it is refused with the reason and who, the year file keeps B's work, and A's window keeps A's edits.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <functional>
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "common/key_press.h"
+#include "common/other_program.h"
+#include "forms/kw_template_list.h"
+#include "ledger/account_subject.h"
+#include "ledger/zw_data_type.h"
+#include "platform/database.h"
+#include "platform/scripted_prompt.h"
+#include "res/command_ids.h"
+#include "res/forms_ids.h"
+#include "shell/frame_fixture.h"
+#include "ui/dialog_fixture.h"
+#include "vouchers/kwzwpz_doc.h"
+#include "vouchers/kwzwpz_view.h"
+#include "vouchers/voucher_list_doc.h"
+#include "vouchers/voucher_store.h"
+
+namespace {
+
+using Strings = std::vector<std::string>;
+using namespace pz_column;
+
+class TwoDesksApp : public shelltest::FrameApp {
+  public:
+    TwoDesksApp() { who = "102"; }
+    void RegisterModuleTypes() override {
+        auto type = std::make_unique<CZwDataType>();
+        type->SetTemplateMaker(100, MakeVoucherTemplate);
+        ledgerType = &static_cast<CZwDataType&>(RegisterDataType(std::move(type)));
+    }
+    // The chart, the class 收, the makers 102 and 104, the reviewer 103, and 01_收01 of 102: office
+    // costs paid in cash.
+    void Seed(CDaoDatabase& db) override {
+        const auto sql = [&](const std::string& text) { db.execute(text, platform::dbFailOnError); };
+        for (const char* account :
+             {"'1001','库存现金',1", "'2001','短期借款',1", "'6602','管理费用',1", "'6602-1','办公费',2"})
+            sql(std::string("Insert Into SUBT(KNO,NA,CLAS,OP,FZ,FZN,DL,DLF,DLW,K0,K1,DW) Values(") + account +
+                ",'0','0','','0',0,0,'','','')");
+        sql("Insert Into CerCls(CNO,NA) Values('收','收款凭证')");
+        sql("Update OPR Set NA='王会计' Where OPNO='102'");
+        sql("Insert Into OPR(OPNO,NA,PSD) Values('103','李复核','')");
+        sql("Insert Into OPR(OPNO,NA,PSD) Values('104','赵出纳','')");
+        for (const char* holder : {"102", "103", "104"})
+            for (const char* code : {"0114", "0116", "0117", "0118"})
+                sql(std::string("Insert Into PWR(OPNO,PWR) Values('") + holder + "','" + code + "')");
+        StoreVoucher(db, Head("20060115", "102"),
+                     {Line("办公费", "6602-1", 1, 100), Line("办公费", "1001", -1, 100)});
+    }
+
+    static CVoucherHead Head(const std::string& date, const std::string& maker) {
+        CVoucherHead head;
+        head.T = date;
+        head.TT = date.substr(4, 2);
+        head.CER = "收01";
+        head.OPP = maker;
+        return head;
+    }
+    static CPzLine Line(const std::string& summary, const std::string& account, int f, double amount) {
+        CPzLine line;
+        line.m_strSummary = summary;
+        line.m_strAccount = account;
+        line.m_nDirection = f;
+        line.m_dAmount = amount;
+        return line;
+    }
+    // What the voucher window's save writes, through the voucher store, in one unit of work.
+    static void StoreVoucher(CDaoDatabase& db, const CVoucherHead& head, const std::vector<CPzLine>& lines) {
+        platform::Transaction work(db);
+        if (!InsertVoucherHead(head, &db)) throw std::runtime_error("number taken");
+        InsertVoucherLines(head, lines, &db);
+        work.commit();
+    }
+
+    CZwDataType* ledgerType = nullptr;
+};
+
+struct TwoDesks : ::testing::Test {
+    void SetUp() override { ASSERT_TRUE(app.Start()); }
+
+    CKwzwpzView* View() { return app.frame().findChild<CKwzwpzView*>(); }
+    CDaoDatabase& Db() { return app.set->db(); }
+    Strings Column(const std::string& sql) {
+        Strings out;
+        platform::Statement st(Db(), sql);
+        while (st.step())
+            out.push_back(st.text(0));
+        return out;
+    }
+    void Key(int key) { test::pressKey(View(), key, {}); }
+    void Type(const std::string& text) { test::typeText(View(), text); }
+    // From the number in the head down to the first line's summary.
+    void ToFirstLine() {
+        Key(Qt::Key_Down);
+        for (int i = 0; i < 8; ++i)
+            Key(Qt::Key_Backtab);
+    }
+    CKwzwpzView& OpenStored(const std::string& key) {
+        app.ledgerType->OpenFormWithArg(100, 0, key);
+        QApplication::processEvents();
+        if (!View()) throw std::runtime_error("no voucher window");
+        return *View();
+    }
+    CKwzwpzView& NewVoucher() {
+        CKwTemplateList& list = *app.ledgerType->GetTemplateList();
+        list.ClearSelection();
+        list.SelectItem(list.FindRow(100, 0));
+        app.ledgerType->NewDocument();
+        QApplication::processEvents();
+        if (!View()) throw std::runtime_error("no voucher window");
+        return *View();
+    }
+    // The year file holds no line without its header and no voucher out of balance.
+    void ExpectSoundYearFile() {
+        EXPECT_EQ(Column("Select Count(*) From P0 Where CER<>'' And Not Exists (Select * From CerDir h Where "
+                         "h.TT=P0.TT And h.CER=P0.CER)"),
+                  Strings{"0"});
+        EXPECT_EQ(
+            Column("Select Count(*) From (Select Sum(F*MY) s From P0 Group By TT,CER) Where Abs(s)>0.001"),
+            Strings{"0"});
+        EXPECT_EQ(Column("PRAGMA integrity_check"), Strings{"ok"});
+    }
+    std::string Stored() {
+        const Strings lines = Column(
+            "Select h.OPP||' '||Coalesce(h.OPN,'')||' '||p.MRY||' '||p.KNO||' '||p.F||' '||p.MY From CerDir "
+            "h Join P0 p "
+            "On p.TT=h.TT And p.CER=h.CER Where h.TT='01' And h.CER='收01' Order By p.RN");
+        std::string all;
+        for (const std::string& line : lines)
+            all += line + ";";
+        return all;
+    }
+
+    shelltest::TemporaryHome home;
+    platform::ScopedScriptedPrompt prompt;
+    test::TestDialogHost dialogs;
+    TwoDesksApp app;
+};
+
+constexpr const char* kKept = "\n\n您的修改没有存盘，仍留在窗口中：可以复制，或另存为新凭证。";
+constexpr const char* kOriginal = "102  办公费 6602-1 1 100.0;102  办公费 1001 -1 100.0;";
+
+TEST_F(TwoDesks, ASaveNeverUndoesWhatAnotherOperatorStoredMeanwhile) {
+    // B's own commands run on a connection of B's own; "another program" is a second process.
+    std::unique_ptr<CDaoDatabase> desk;
+    std::unique_ptr<test::OtherProgram> other;
+    const auto b = [&]() -> CDaoDatabase& { return *desk; };
+    const auto plain = [&](const std::string& sql) { EXPECT_EQ(other->run(sql), "ok") << sql; };
+    const auto bSaves = [&](const std::string& summary) {
+        platform::Transaction work(b());
+        ASSERT_TRUE(DeleteVoucher("01", "收01", &b(), false));
+        TwoDesksApp::StoreVoucher(
+            b(), TwoDesksApp::Head("20060115", "102"),
+            {TwoDesksApp::Line(summary, "6602-1", 1, 100), TwoDesksApp::Line(summary, "1001", -1, 100)});
+        work.commit();
+    };
+    const auto account = [](const std::string& code) {
+        CZwSubt record(CZwSubt::ledgerMode);
+        record.SetCode(code);
+        record.SetName("办公费");
+        return record;
+    };
+    const struct Case {
+        const char* name;
+        bool newVoucher;  // A holds a new voucher typed on 6602-1, not 01_收01
+        std::function<void()> bActs;
+        std::string told;    // "" for a save that goes through
+        std::string stored;  // 01_收01 afterwards
+    } cases[] = {
+        {"nobody else acts", false, [] {}, "", "102  A改 6602-1 1 100.0;102  办公费 1001 -1 100.0;"},
+        {"the same maker changes the summary at another desk and saves", false, [&] { bSaves("B改"); },
+         "凭证01_收01已被其他操作员修改（制证：王会计(102)），不能存盘！",
+         "102  B改 6602-1 1 100.0;102  B改 1001 -1 100.0;"},
+        {"B deletes it from the voucher list", false,
+         [&] { ASSERT_TRUE(DeleteVoucher("01", "收01", &b(), true)); },
+         "凭证01_收01已被其他操作员删除（或改了凭证号），不能存盘！", ""},
+        {"B deletes it and saves a new voucher, proposed the same number", false,
+         [&] {
+             ASSERT_TRUE(DeleteVoucher("01", "收01", &b(), true));
+             ASSERT_EQ(FirstFreeVoucherNumber("收", "01", &b()), "收01");
+             TwoDesksApp::StoreVoucher(
+                 b(), TwoDesksApp::Head("20060120", "102"),
+                 {TwoDesksApp::Line("借款", "1001", 1, 50), TwoDesksApp::Line("借款", "2001", -1, 50)});
+         },
+         "凭证01_收01已被其他操作员修改（制证：王会计(102)），不能存盘！",
+         "102  借款 1001 1 50.0;102  借款 2001 -1 50.0;"},
+        {"another maker's program stores a voucher under the freed number", false,
+         [&] {
+             plain("Delete From P0 Where TT='01' And CER='收01'");
+             plain("Delete From CerDir Where TT='01' And CER='收01'");
+             plain(
+                 "Insert Into CerDir(T,TT,CER,OPP,OPN,PN,LY,MK,bz) "
+                 "Values('20060120','01','收01','104','',0,'0','0','0')");
+             plain(
+                 "Insert Into P0(T,TT,CER,MK,RN,MRY,KNO,OPNO,LY,bz,F,MY,NU) "
+                 "Values('20060120','01','收01','0',1,"
+                 "'收现','1001','104','0','0',1,80,0),('20060120','01','收01','0',2,'收现','2001','104','0',"
+                 "'0',-1,80,0)");
+         },
+         "凭证号01_收01现在是其他操作员新存的凭证（制证：赵出纳(104)），原凭证已不在，不能存盘！",
+         "104  收现 1001 1 80.0;104  收现 2001 -1 80.0;"},
+        {"the reviewer's program reviews it", false,
+         [&] {
+             plain("Update CerDir Set OPN='103',MK='4' Where TT='01' And CER='收01'");
+             plain("Update P0 Set MK='4' Where TT='01' And CER='收01'");
+         },
+         "原凭证已被复核，不能存盘！\n\n复核：李复核(103)",
+         "102 103 办公费 6602-1 1 100.0;102 103 办公费 1001 -1 100.0;"},
+        {"B renames 6602-1 to 6602-9", false,
+         [&] { ASSERT_TRUE(account("6602-9").Modify(&b(), account("6602-1"), false)); },
+         "凭证01_收01已被其他操作员修改（制证：王会计(102)），不能存盘！",
+         "102  办公费 6602-9 1 100.0;102  办公费 1001 -1 100.0;"},
+        {"B adds the first sub-account 6602-1-1", false,
+         [&] { ASSERT_TRUE(account("6602-1-1").Insert(&b(), false)); },
+         "第1行：会计科目“6602-"
+         "1”已有下级科目，不再是最低级科目\n\n请重新选择这些行的会计科目。\n\n不能存盘！",
+         kOriginal},
+        {"B renames 6602-1 under a new voucher", true,
+         [&] { ASSERT_TRUE(account("6602-9").Modify(&b(), account("6602-1"), false)); },
+         "第1行：会计科目“6602-1”已不存在（已被改名或删除）\n\n请重新选择这些行的会计科目。\n\n不能存盘！",
+         ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        // Each case on the seeded file: the same voucher, chart and nothing else.
+        Db().execute("Delete From P0", platform::dbFailOnError);
+        Db().execute("Delete From CerDir", platform::dbFailOnError);
+        Db().execute("Delete From SUBT Where KNO In ('6602-1','6602-9','6602-1-1')", platform::dbFailOnError);
+        Db().execute(
+            "Insert Into SUBT(KNO,NA,CLAS,OP,FZ,FZN,DL,DLF,DLW,K0,K1,DW) "
+            "Values('6602-1','办公费',2,'0','0','','0',0,0,'','','')",
+            platform::dbFailOnError);
+        if (!c.newVoucher)
+            TwoDesksApp::StoreVoucher(Db(), TwoDesksApp::Head("20060115", "102"),
+                                      {TwoDesksApp::Line("办公费", "6602-1", 1, 100),
+                                       TwoDesksApp::Line("办公费", "1001", -1, 100)});
+        desk = std::make_unique<CDaoDatabase>(Db().name());
+        other = std::make_unique<test::OtherProgram>(Db().name());
+        prompt.clear();
+
+        CKwzwpzView& view = c.newVoucher ? NewVoucher() : OpenStored("01_收01");
+        CKwzwpzDoc& doc = *view.Doc();
+        ToFirstLine();
+        if (c.newVoucher) {
+            for (const char* cell : {"办公费", "6602-1"}) {
+                Type(cell);
+                Key(Qt::Key_Tab);
+            }
+            Key(Qt::Key_Tab);
+            Type("100");
+            ASSERT_EQ(doc.Cell(0, kAccount), "6602-1");
+            doc.SetCell(1, kSummary, "办公费");
+            doc.SetCell(1, kAccount, "1001");
+            doc.SetCell(1, kCredit, "100");
+        } else {
+            Type("A改");
+            Key(Qt::Key_Tab);
+        }
+        const std::string edited = doc.Cell(0, kSummary);
+        ASSERT_EQ(edited, c.newVoucher ? "办公费" : "A改");
+
+        c.bActs();
+        desk.reset();
+        other.reset();
+        EXPECT_TRUE(app.ExecuteCommand(res::kCmdFileSave));
+        if (c.told.empty()) {
+            EXPECT_EQ(doc.InfoLines().back(), "存盘成功！") << prompt.lastText();
+            // Saved again from the same window: what it stored is what it now holds.
+            doc.SetCell(0, kSummary, "A改");
+            EXPECT_TRUE(app.ExecuteCommand(res::kCmdFileSave));
+            EXPECT_EQ(doc.InfoLines().back(), "存盘成功！") << prompt.lastText();
+        } else {
+            const bool lineRefused = c.told.starts_with("第");
+            EXPECT_EQ(prompt.lastText(), lineRefused ? c.told : c.told + kKept);
+            EXPECT_EQ(doc.InfoLines().back(), "存盘失败！");
+            EXPECT_EQ(doc.Cell(0, kSummary), edited);  // the window keeps A's edits
+        }
+        EXPECT_EQ(Stored(), c.stored);
+        ExpectSoundYearFile();
+        if (!c.told.empty()) prompt.queueAnswer(platform::Answer::No);  // closing asks about the kept edits
+        app.ExecuteCommand(res::kCmdFileClose);
+        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QApplication::processEvents();
+        ASSERT_EQ(View(), nullptr);
+    }
+}
+
+// The edits kept after a refusal go in as a new voucher (另存为), and the refusal's voucher stays.
+TEST_F(TwoDesks, RefusedEditsCanBeSavedAsANewVoucher) {
+    CKwzwpzView& view = OpenStored("01_收01");
+    CKwzwpzDoc& doc = *view.Doc();
+    ToFirstLine();
+    Type("A改");
+    Key(Qt::Key_Tab);
+    {
+        CDaoDatabase desk(Db().name());
+        ASSERT_TRUE(DeleteVoucher("01", "收01", &desk, true));
+        TwoDesksApp::StoreVoucher(
+            desk, TwoDesksApp::Head("20060120", "102"),
+            {TwoDesksApp::Line("借款", "1001", 1, 50), TwoDesksApp::Line("借款", "2001", -1, 50)});
+    }
+    EXPECT_TRUE(app.ExecuteCommand(res::kCmdFileSave));
+    EXPECT_EQ(doc.InfoLines().back(), "存盘失败！");
+
+    doc.m_Head.CER = "收02";
+    doc.ShowHead();
+    EXPECT_TRUE(app.ExecuteCommand(res::kCmdFileSaveAs));
+    EXPECT_EQ(doc.InfoLines().back(), "存盘成功！") << prompt.lastText();
+    EXPECT_EQ(Column("Select CER||' '||MRY||' '||MY From P0 Where TT='01' Order By CER,RN"),
+              (Strings{"收01 借款 50.0", "收01 借款 50.0", "收02 A改 100.0", "收02 办公费 100.0"}));
+    ExpectSoundYearFile();
+}
+
+}  // namespace
