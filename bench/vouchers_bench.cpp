@@ -79,6 +79,9 @@ std::string SaveCopy(std::int64_t lines) {
     fs::create_directories(folder);
     const fs::path file = folder / "2006.yqd";
     fs::copy_file(bench::CachedPlainLedgerYearFile({lines}), file, fs::copy_options::overwrite_existing);
+    // The maker of the generated vouchers may make vouchers (right 0116).
+    CDaoDatabase(file.string())
+        .execute("Insert Into PWR(OPNO,PWR) Values('101','0116')", platform::dbFailOnError);
     return file.string();
 }
 

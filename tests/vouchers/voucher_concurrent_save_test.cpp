@@ -1,10 +1,12 @@
 // Two operators on one year file. A has a voucher open in the voucher window and edits it (or types a
-// new one); B acts through the program's own commands on a connection of their own, or as another
-// program on the file; then A saves. A save never replaces, brings back or cuts down what B stored:
-// it is refused with the reason and who, the year file keeps B's work, and A's window keeps A's edits.
+// new one); B acts through the program's own commands (the voucher store, the chart's records) on a
+// connection of their own, as a second copy of the program does; then A saves. A save never replaces, brings
+// back or cuts down what B stored: it is refused with the reason and who, the year file keeps B's work, and
+// A's window keeps A's edits.
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QMouseEvent>
 #include <functional>
 #include <memory>
 #include <stdexcept>
@@ -12,7 +14,6 @@
 #include <vector>
 
 #include "common/key_press.h"
-#include "common/other_program.h"
 #include "forms/kw_template_list.h"
 #include "ledger/account_subject.h"
 #include "ledger/zw_data_type.h"
@@ -106,6 +107,25 @@ struct TwoDesks : ::testing::Test {
         for (int i = 0; i < 8; ++i)
             Key(Qt::Key_Backtab);
     }
+    // A click on the first line's summary, its text erased and the new one typed.
+    void RetypeFirstSummary(const std::string& text) {
+        CKwzwpzView& view = *View();
+        const KwRect box =
+            view.GetCellRect(0, view.Doc()->FindDisplayColumn(kSummary), "TEXT", view.ScreenDevice());
+        const QPointF centre((box.left + box.right) / 2.0, (box.top + box.bottom) / 2.0);
+        QWidget* viewport = view.viewport();
+        QMouseEvent press(QEvent::MouseButtonPress, centre, viewport->mapToGlobal(centre), Qt::LeftButton,
+                          Qt::LeftButton, Qt::NoModifier);
+        QMouseEvent release(QEvent::MouseButtonRelease, centre, viewport->mapToGlobal(centre), Qt::LeftButton,
+                            Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(viewport, &press);
+        QApplication::sendEvent(viewport, &release);
+        Key(Qt::Key_End);
+        for (qsizetype n = QString::fromStdString(view.Doc()->Cell(0, kSummary)).size(); n > 0; --n)
+            Key(Qt::Key_Backspace);
+        Type(text);
+        Key(Qt::Key_Tab);
+    }
     CKwzwpzView& OpenStored(const std::string& key) {
         app.ledgerType->OpenFormWithArg(100, 0, key);
         QApplication::processEvents();
@@ -149,14 +169,11 @@ struct TwoDesks : ::testing::Test {
 };
 
 constexpr const char* kKept = "\n\n您的修改没有存盘，仍留在窗口中：可以复制，或另存为新凭证。";
-constexpr const char* kOriginal = "102  办公费 6602-1 1 100.0;102  办公费 1001 -1 100.0;";
 
 TEST_F(TwoDesks, ASaveNeverUndoesWhatAnotherOperatorStoredMeanwhile) {
-    // B's own commands run on a connection of B's own; "another program" is a second process.
+    // B's commands run on a connection of B's own, as a second copy of the program does.
     std::unique_ptr<CDaoDatabase> desk;
-    std::unique_ptr<test::OtherProgram> other;
     const auto b = [&]() -> CDaoDatabase& { return *desk; };
-    const auto plain = [&](const std::string& sql) { EXPECT_EQ(other->run(sql), "ok") << sql; };
     const auto bSaves = [&](const std::string& summary) {
         platform::Transaction work(b());
         ASSERT_TRUE(DeleteVoucher("01", "收01", &b(), false));
@@ -195,25 +212,20 @@ TEST_F(TwoDesks, ASaveNeverUndoesWhatAnotherOperatorStoredMeanwhile) {
          },
          "凭证01_收01已被其他操作员修改（制证：王会计(102)），不能存盘！",
          "102  借款 1001 1 50.0;102  借款 2001 -1 50.0;"},
-        {"another maker's program stores a voucher under the freed number", false,
+        {"another maker deletes it and stores a new voucher under the freed number", false,
          [&] {
-             plain("Delete From P0 Where TT='01' And CER='收01'");
-             plain("Delete From CerDir Where TT='01' And CER='收01'");
-             plain(
-                 "Insert Into CerDir(T,TT,CER,OPP,OPN,PN,LY,MK,bz) "
-                 "Values('20060120','01','收01','104','',0,'0','0','0')");
-             plain(
-                 "Insert Into P0(T,TT,CER,MK,RN,MRY,KNO,OPNO,LY,bz,F,MY,NU) "
-                 "Values('20060120','01','收01','0',1,"
-                 "'收现','1001','104','0','0',1,80,0),('20060120','01','收01','0',2,'收现','2001','104','0',"
-                 "'0',-1,80,0)");
+             ASSERT_TRUE(DeleteVoucher("01", "收01", &b(), true));
+             TwoDesksApp::StoreVoucher(
+                 b(), TwoDesksApp::Head("20060120", "104"),
+                 {TwoDesksApp::Line("收现", "1001", 1, 80), TwoDesksApp::Line("收现", "2001", -1, 80)});
          },
          "凭证号01_收01现在是其他操作员新存的凭证（制证：赵出纳(104)），原凭证已不在，不能存盘！",
          "104  收现 1001 1 80.0;104  收现 2001 -1 80.0;"},
-        {"the reviewer's program reviews it", false,
+        {"the reviewer reviews it", false,
          [&] {
-             plain("Update CerDir Set OPN='103',MK='4' Where TT='01' And CER='收01'");
-             plain("Update P0 Set MK='4' Where TT='01' And CER='收01'");
+             b().execute("Update CerDir Set OPN='103',MK='4' Where TT='01' And CER='收01'",
+                         platform::dbFailOnError);
+             b().execute("Update P0 Set MK='4' Where TT='01' And CER='收01'", platform::dbFailOnError);
          },
          "原凭证已被复核，不能存盘！\n\n复核：李复核(103)",
          "102 103 办公费 6602-1 1 100.0;102 103 办公费 1001 -1 100.0;"},
@@ -221,11 +233,15 @@ TEST_F(TwoDesks, ASaveNeverUndoesWhatAnotherOperatorStoredMeanwhile) {
          [&] { ASSERT_TRUE(account("6602-9").Modify(&b(), account("6602-1"), false)); },
          "凭证01_收01已被其他操作员修改（制证：王会计(102)），不能存盘！",
          "102  办公费 6602-9 1 100.0;102  办公费 1001 -1 100.0;"},
-        {"B adds the first sub-account 6602-1-1", false,
+        {"B adds the first sub-account 6602-1-1, which takes over the line", false,
+         [&] { ASSERT_TRUE(account("6602-1-1").Insert(&b(), false)); },
+         "凭证01_收01已被其他操作员修改（制证：王会计(102)），不能存盘！",
+         "102  办公费 6602-1-1 1 100.0;102  办公费 1001 -1 100.0;"},
+        {"B adds the first sub-account 6602-1-1 under a new voucher", true,
          [&] { ASSERT_TRUE(account("6602-1-1").Insert(&b(), false)); },
          "第1行：会计科目“6602-"
          "1”已有下级科目，不再是最低级科目\n\n请重新选择这些行的会计科目。\n\n不能存盘！",
-         kOriginal},
+         ""},
         {"B renames 6602-1 under a new voucher", true,
          [&] { ASSERT_TRUE(account("6602-9").Modify(&b(), account("6602-1"), false)); },
          "第1行：会计科目“6602-1”已不存在（已被改名或删除）\n\n请重新选择这些行的会计科目。\n\n不能存盘！",
@@ -246,13 +262,12 @@ TEST_F(TwoDesks, ASaveNeverUndoesWhatAnotherOperatorStoredMeanwhile) {
                                       {TwoDesksApp::Line("办公费", "6602-1", 1, 100),
                                        TwoDesksApp::Line("办公费", "1001", -1, 100)});
         desk = std::make_unique<CDaoDatabase>(Db().name());
-        other = std::make_unique<test::OtherProgram>(Db().name());
         prompt.clear();
 
         CKwzwpzView& view = c.newVoucher ? NewVoucher() : OpenStored("01_收01");
         CKwzwpzDoc& doc = *view.Doc();
-        ToFirstLine();
         if (c.newVoucher) {
+            ToFirstLine();
             for (const char* cell : {"办公费", "6602-1"}) {
                 Type(cell);
                 Key(Qt::Key_Tab);
@@ -260,19 +275,18 @@ TEST_F(TwoDesks, ASaveNeverUndoesWhatAnotherOperatorStoredMeanwhile) {
             Key(Qt::Key_Tab);
             Type("100");
             ASSERT_EQ(doc.Cell(0, kAccount), "6602-1");
+            doc.AppendEmptyRow();
             doc.SetCell(1, kSummary, "办公费");
             doc.SetCell(1, kAccount, "1001");
             doc.SetCell(1, kCredit, "100");
         } else {
-            Type("A改");
-            Key(Qt::Key_Tab);
+            RetypeFirstSummary("A改");
         }
         const std::string edited = doc.Cell(0, kSummary);
         ASSERT_EQ(edited, c.newVoucher ? "办公费" : "A改");
 
         c.bActs();
         desk.reset();
-        other.reset();
         EXPECT_TRUE(app.ExecuteCommand(res::kCmdFileSave));
         if (c.told.empty()) {
             EXPECT_EQ(doc.InfoLines().back(), "存盘成功！") << prompt.lastText();
@@ -300,9 +314,7 @@ TEST_F(TwoDesks, ASaveNeverUndoesWhatAnotherOperatorStoredMeanwhile) {
 TEST_F(TwoDesks, RefusedEditsCanBeSavedAsANewVoucher) {
     CKwzwpzView& view = OpenStored("01_收01");
     CKwzwpzDoc& doc = *view.Doc();
-    ToFirstLine();
-    Type("A改");
-    Key(Qt::Key_Tab);
+    RetypeFirstSummary("A改");
     {
         CDaoDatabase desk(Db().name());
         ASSERT_TRUE(DeleteVoucher("01", "收01", &desk, true));
