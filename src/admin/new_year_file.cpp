@@ -153,7 +153,7 @@ NewYearFileOutcome BuildYearFile(CRootApp& app, const std::string& folder, const
     } catch (const platform::SqlError& error) {
         return fail(NewYearFileError::CannotCreate, path, platform::sqlErrorReason(error));
     }
-    if (existingYears.empty()) return {NewYearFileError::None, path};
+    if (existingYears.empty()) return {NewYearFileError::None, path, {}};
 
     const std::string sourcePath =
         YearFilePath(folder, ChooseSourceYear(existingYears, year), app.GetDataExtension());
@@ -166,5 +166,5 @@ NewYearFileOutcome BuildYearFile(CRootApp& app, const std::string& folder, const
     std::string reason;
     if (!CopyYearInfo(app, source.get(), db.get(), yearNumber, &reason))
         return fail(NewYearFileError::CannotCopy, sourcePath, reason);
-    return {NewYearFileError::None, path};
+    return {NewYearFileError::None, path, {}};
 }

@@ -250,7 +250,8 @@ void CLogOnDlg::FillOperators() {
     }
     UpdateData(false);
     const std::string path = SelectedFile();
-    if (path.empty()) return;
+    // A file listed as held was waited for just now; its operators are read at 打开.
+    if (path.empty() || files_->GetItemText(files_->GetFirstSelected(), 0) == kHeldFileName) return;
 
     CStr3RecArray list;
     CKwDataFile probe;

@@ -84,7 +84,8 @@ TEST_F(YearEndTransfer, AFailedCopyNamesTheTableAndAFileFailureStopsTheTransfer)
     EXPECT_EQ(told.find("失败"), std::string::npos) << told;
     EXPECT_EQ(Count(Target(), "Select Count(*) From Subt"), accounts);
     EXPECT_EQ(Transfer({"会计科目"}), "结转完毕！");
-    EXPECT_EQ(Count(Target(), "Select Count(*) From Subt Where KNO Like '5???'"), 300);
+    EXPECT_EQ(Count(Target(), "Select Count(*) From Subt Where KNO>='5000' And KNO<'5300' And Len(KNO)=4"),
+              300);
 }
 
 // An account renamed in the old year after the new year was carried, and the accounts and balances

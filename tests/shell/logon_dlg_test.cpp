@@ -174,6 +174,11 @@ TEST_F(LogOnDlgTest, RefusalsKeepTheDialogOpen) {
 // A year file another program holds when the dialog opens is listed as held; 打开 names it while it is
 // held, and reads the list again once it is free, so the user can choose its operator and log on.
 TEST_F(LogOnDlgTest, AFileHeldByAnotherProgramIsListedAndReadAgainAtOpen) {
+    {
+        platform::Database b(fileB);  // this version's file: the log-on asks nothing about it
+        b.execute("DELETE FROM SysCsTab WHERE Cs=9133", platform::dbFailOnError);
+        b.execute("INSERT INTO SysCsTab(Cs,CsN,CsNa,CsVal) VALUES(9133,1,'0','5')", platform::dbFailOnError);
+    }
     auto other = std::make_unique<test::OtherProgram>(fileB);
     ASSERT_EQ(other->run("BEGIN EXCLUSIVE").substr(0, 2), "ok");
     CLogOnDlg dialog("102", fileB, group.path());
@@ -195,7 +200,7 @@ TEST_F(LogOnDlgTest, AFileHeldByAnotherProgramIsListedAndReadAgainAtOpen) {
     EXPECT_EQ(Operators(dialog)->currentIndex(), 1);
     dialog.control<QLineEdit>(res::kLogOnPassword)->setText("secret");
     dialog.control<QPushButton>(res::kIdOk)->click();
-    EXPECT_EQ(prompt.texts().size(), 1u);
+    EXPECT_EQ(prompt.texts().size(), 1u) << prompt.lastText();
     EXPECT_FALSE(dialog.isVisible());
     EXPECT_EQ(dialog.DataFile().GetOperatorCode(), "102");
 }

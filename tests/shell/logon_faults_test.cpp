@@ -48,8 +48,13 @@ TEST(LogOnFaults, ALogThatCannotBeCreatedIsToldAndLeftNoTraceAndTheRetryLogsOn) 
     logontest::ScopedHome home(app);
     test::AccountSet set(app, 2006);
     const std::string logFile = logontest::LogFileOf(set, 2006);
-    ASSERT_FALSE(fs::exists(logFile));
-    // Writes beyond the first kilobyte of any file fail: the stamped year file takes none at log-on.
+    // The year file has had its first log-on; its log is then deleted by the user.
+    app.answers.push_back(ScriptedLogOnApp::choose(set.yearFile(), "102"));
+    ASSERT_TRUE(app.LogOn(false));
+    app.ExitInstance();
+    ASSERT_TRUE(fs::remove(logFile));
+    app.preselections.clear();
+    // Writes beyond the first kilobyte of any file fail: the year file takes none at this log-on.
     std::optional<test::FileSizeLimit> disk(std::in_place, 1024);
     bool logLeftWhileFull = true;
     app.onDialog = [&](int opening) {
