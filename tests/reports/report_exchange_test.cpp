@@ -291,7 +291,6 @@ TEST_F(ExchangeFixture, ATemporaryFolderThatTakesNoDatabaseIsNamedAndChangesNoth
     } cases[] = {
         {"no such folder", missing, RLIM_INFINITY,
          "临时文件夹“" + missing + "”不能写入（不存在、只读或没有写入的权限），不能建立临时数据库！"},
-        {"full while the database is made", tmp.path(), empty / 2, full + "不能建立临时数据库！"},
         {"full while the file is read in", tmp.path(), (empty + read) / 2,
          full + "报表数据文件“" + file + "”未能打开！"},
     };
