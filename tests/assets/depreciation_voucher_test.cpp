@@ -5,10 +5,12 @@
 #include "assets/depreciation_lines.h"
 #include "core/fixed_text.h"
 #include "core/month_calendar.h"
+#include "core/op_log.h"
 #include "res/make_voucher_ids.h"
 #include "res/ui_ids.h"
 #include "ui/dialog_fixture.h"
 #include "ui/kw_edit.h"
+#include "vouchers/kwzwpz_doc.h"
 #include "vouchers/make_voucher.h"
 
 namespace assettest {
@@ -91,6 +93,53 @@ TEST_F(DepreciationVoucherTest, OneDepreciationVoucherAMonthFromTheDialog) {
     EXPECT_EQ(run(), "");
     EXPECT_EQ(prompt.texts().back(), "本月已生成固定资产折旧凭证(0002)，不能重复计提！");
     EXPECT_EQ(Count("Select Count(*) From CerDir Where TT='05'"), 2);
+}
+
+// January's depreciation voucher re-dated into February keeps its summary: January stays depreciated
+// (the refusal says where its voucher now stands), February is depreciated once of its own.
+TEST_F(DepreciationVoucherTest, AMonthsVoucherReDatedElsewhereStillCountsForItsMonth) {
+    test::TestDialogHost host;
+    Store(Card("1711", 0, "200512"));
+    Voucher("01", "0003", "102", {Line("1711", 1, 6000), Line("1001", -1, 6000)});
+    PostAll();
+    for (const char* right : {"0114", "0116", "0117", "0118", "0124", "0101"})
+        Sql(std::string("Insert Into PWR(OPNO,PWR) Values('102','") + right + "')");
+    ASSERT_TRUE(set.logOn("102"));
+    ASSERT_TRUE(CKwOpLog::BeginWork(""));
+    WriteDefaultMonthCalendar(&db, 2006);
+    auto depreciate = [&](const char* month, const char* day) {
+        CAstDeprVoucherDlg dialog(&db, month);
+        dialog.show();
+        dialog.control<CKwEdit>(res::kIdcMakeVoucherDay)->setText(day);
+        dialog.control<CKwEdit>(res::kIdcMakeVoucherAttachments)->setText("0");
+        dialog.OnCommand(res::kIdOk);
+        return dialog.result() == QDialog::Accepted ? dialog.Head().CER : std::string();
+    };
+    const std::string january = depreciate("01", "31");
+    ASSERT_FALSE(january.empty());
+
+    // The voucher window re-dates it into February.
+    CKwzwpzDoc doc;
+    doc.SetFormKey(0, 100, 0, "记账凭证", 1);
+    doc.AttachForm();
+    ASSERT_TRUE(doc.OpenWithArguments({"01_" + january}));
+    doc.InitDocument();
+    doc.LoadData();
+    doc.m_Head.T = "20060215";
+    doc.ShowHead();
+    ASSERT_TRUE(doc.SaveData(false));
+    ASSERT_EQ(Count("Select Count(*) From CerDir Where TT='02' And CER='" + january + "'"), 1);
+
+    prompt.clear();
+    EXPECT_EQ(depreciate("01", "31"), "");
+    EXPECT_EQ(prompt.texts().back(), "本月已生成固定资产折旧凭证(" + january + "，现在02月)，不能重复计提！");
+    const std::string february = depreciate("02", "28");
+    EXPECT_FALSE(february.empty());
+    EXPECT_EQ(depreciate("02", "28"), "");
+    EXPECT_EQ(prompt.texts().back(), "本月已生成固定资产折旧凭证(" + february + ")，不能重复计提！");
+    EXPECT_EQ(
+        Column("Select Distinct TT||' '||Rtrim(CER)||' '||MRY From P0 Where MRY Like '计提*' Order By 1"),
+        (Strings{"02 " + january + " 计提01月折旧", "02 " + february + " 计提02月折旧"}));
 }
 
 }  // namespace

@@ -1,65 +1,11 @@
 #include <gtest/gtest.h>
 
-#include "core/fixed_text.h"
-#include "generator/pz_maker_run.h"
-#include "generator_fixture.h"
+#include <functional>
+
+#include "generator_run_fixture.h"
 
 namespace generatortest {
 namespace {
-
-// A run whose choosers answer with a fixed key text (empty: the user cancels).
-class ChosenRun : public CPzMakerRun {
-  public:
-    ChosenRun(CPzMaker& maker, CDaoDatabase* source, std::string key)
-        : CPzMakerRun(maker, source), chosen_(std::move(key)) {}
-
-  protected:
-    bool ChooseDocuments() override { return Choose(); }
-    bool ChooseSettlements() override { return Choose(); }
-    bool ChooseCostMonth() override { return Choose(); }
-
-  private:
-    bool Choose() {
-        m_strKey = chosen_;
-        return !chosen_.empty();
-    }
-    std::string chosen_;
-};
-
-struct GeneratorRun : GeneratorTest {
-    std::unique_ptr<CPzMaker> maker;
-
-    void Relate(int rn, PzRelation relation) {
-        CPzMaker m;
-        m.Init(&db);
-        relation.resize(6);
-        ASSERT_TRUE(CPzMakerKno(m).Insert(0, rn, relation));
-    }
-    void Line(const char* gno, const char* yw, const char* cno, const char* kno, const char* fno, int f,
-              double my, double mys, double tax, const char* ptt = "") {
-        Src(std::string("Insert Into P3(Rn,GNO,Yw,PTT,CNO,KNO,FNO,F,MY,MYS,Tax) Values(1,'") + gno + "','" +
-            yw + "','" + ptt + "','" + cno + "','" + kno + "','" + fno + "'," + std::to_string(f) + "," +
-            FixedText(my, 6) + "," + FixedText(mys, 6) + "," + FixedText(tax, 6) + ")");
-    }
-    // Runs the generator kind on the key; the lines as "summary account F amount".
-    Strings Run(int kind, const std::string& key, int expected = 1) {
-        Sql("Delete From SysCsTab Where Cs=9131");
-        Sql("Insert Into SysCsTab(Cs,CsN,CsNa,CsVal) Values(9131,1,'在使用凭证生成器索引','" +
-            std::to_string(kind) + "')");
-        maker = std::make_unique<CPzMaker>();
-        maker->Init(&db);
-        std::unique_ptr<CDaoDatabase> opened;
-        EXPECT_TRUE(maker->OpenCurrentSource(opened));
-        ChosenRun run(*maker, opened.get(), key);
-        EXPECT_EQ(run.Run(), expected);
-        Strings out;
-        for (const CPzLine& l : run.Lines()) {
-            out.push_back(l.m_strSummary + " " + l.m_strAccount + " " + std::to_string(l.m_nDirection) + " " +
-                          FixedText(l.m_dAmount, 2));
-        }
-        return out;
-    }
-};
 
 TEST_F(GeneratorRun, APurchaseBooksStockTaxAndPayableByTheFirstMatchingRelation) {
     Relate(0, {"1243-01", "A", "01"});
@@ -194,6 +140,89 @@ TEST_F(GeneratorRun, LinesAVoucherCannotHoldAreRefusedByDocumentAndField) {
         const Strings lines = Run(c.kind, c.key, c.refusal.empty() ? 1 : 0);
         EXPECT_EQ(lines.empty(), !c.refusal.empty());
         EXPECT_EQ(prompt.lastText(), c.refusal);
+    }
+}
+
+// Lines within no relation stay out of the voucher, and the run says so before handing the rest on:
+// which documents, fields and amount, which category and codes. A run left with no line names its
+// documents.
+TEST_F(GeneratorRun, LinesLeftOutAreToldByDocumentFieldCategoryAndCode) {
+    Relate(0, {"1243-01", "A", "01"});
+    Relate(1, {"5101", ""});
+    Relate(6, {"2121", "K1"});
+    Relate(7, {"1131", "K2"});
+    Relate(8, {"1001", "X1"});
+    const std::string unbalanced =
+        "\n凭证可能不平衡，请在“设置凭证生成器的数据关联”中补充关联（完备性检测可查出缺少的关联）。";
+    const std::string emptyPurchase =
+        "Insert Into P3(Rn,GNO,Yw,CNO,KNO,FNO,F,MY,MYS,Tax) Values(1,'000003','0','A','01-001','K1',1,Null,"
+        "Null,Null)";
+    const struct Case {
+        const char* name;
+        int kind;
+        const char* key;
+        std::function<void()> rows;
+        Strings lines;
+        std::string told;
+    } cases[] = {
+        {"a sale to a customer of no relation",
+         6,
+         "000002",
+         [&] { Line("000002", "1", "A", "01-001", "9", -1, 0, 8873.86, 0); },
+         {"销售收入 5101 -1 8873.86"},
+         "下列单据行不在任何数据关联之内，未记入凭证：\n单据：“000002”的销售金额（MYS） 8873.86"
+         "（类别“应收账款(资产类)”，客户“9”）" +
+             unbalanced},
+        {"a loss of a warehouse and item of no relation, in two documents",
+         5,
+         "000006000007",
+         [&] {
+             Line("000006", "5", "A", "01-001", "", 1, 30, 0, 0);
+             Line("000006", "5", "B", "02", "", -1, 602.41, 0, 0);
+             Line("000007", "5", "B", "02", "", -1, 97.59, 0, 0);
+         },
+         {"处理存货损溢 1243-01 1 30.00"},
+         "下列单据行不在任何数据关联之内，未记入凭证：\n单据：“000006”、“000007”的成本金额（MY） 700.00"
+         "（类别“存货(资产类)”，仓库“B”，存货“02”）" +
+             unbalanced},
+        {"a receipt into a money account of no relation",
+         8,
+         "000008",
+         [&] { Src("Insert Into MoneySheet(JNO,Yw,GNo,FNO,KNO,My) Values('000008','1','1','K2','X2',60)"); },
+         {"收货款 1131 -1 60.00"},
+         "下列单据行不在任何数据关联之内，未记入凭证：\n单据：“000008”的结算金额（My） 60.00"
+         "（类别“货币资金(资产类)”，货币资金“X2”）" +
+             unbalanced},
+        {"a purchase of empty amounts alone",
+         0,
+         "000003",
+         [&] { Src(emptyPurchase); },
+         {},
+         "单据：“000003”的金额均为空或为零，没有记入凭证。\n没有有效的凭证分录行！"},
+        {"a purchase of empty amounts beside one booked",
+         0,
+         "000001000003",
+         [&] {
+             Line("000001", "0", "A", "01-001", "K1", 1, 100, 0, 0);
+             Src(emptyPurchase);
+         },
+         {"购进 1243-01 1 100.00", "应付购货款 2121 -1 100.00"},
+         "单据：“000003”的金额均为空或为零，没有记入凭证（凭证存盘后仍标记为已生成凭证）。"},
+        {"everything within a relation",
+         0,
+         "000001",
+         [&] { Line("000001", "0", "A", "01-001", "K1", 1, 100, 0, 0); },
+         {"购进 1243-01 1 100.00", "应付购货款 2121 -1 100.00"},
+         ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Src("Delete From P3");
+        Src("Delete From MoneySheet");
+        c.rows();
+        prompt.clear();
+        EXPECT_EQ(Run(c.kind, c.key, c.lines.empty() ? 0 : 1), c.lines);
+        EXPECT_EQ(prompt.texts(), c.told.empty() ? Strings{} : Strings{c.told});
     }
 }
 
