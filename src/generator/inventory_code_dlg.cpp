@@ -12,6 +12,7 @@
 
 #include "core/code_key.h"
 #include "core/fixed_text.h"
+#include "core/loaded_copy.h"
 #include "core/number_text.h"
 #include "core/op_log.h"
 #include "core/root_app.h"
@@ -263,8 +264,8 @@ bool CInventoryTreeDlg::PasteCode(CDaoDatabase* source, const std::string& oldCo
     if (original->Load(source, scopeSelf, false) < 1) return false;
     auto copy = original->Clone();
     copy->SetCode(newCode);
-    const bool done =
-        move ? copy->Modify(Database(), *original, true) : copy->Paste(Database(), source, *original, true);
+    const bool done = move ? ModifyAsLoaded(*copy, Database(), *original, true)
+                           : copy->Paste(Database(), source, *original, true);
     if (!done) return false;
     newCode = copy->GetCode();
     CKwOpLog(LogModule(), LogOperation(),
@@ -566,7 +567,7 @@ bool CInventoryEntryDlg::Validate() {
 }
 
 bool CInventoryEntryDlg::Save() {
-    if (!(isNew_ ? record_->Insert(db_, true) : record_->Modify(db_, *before_, true))) return false;
+    if (!(isNew_ ? record_->Insert(db_, true) : ModifyAsLoaded(*record_, db_, *before_, true))) return false;
     if (auto* group = dynamic_cast<CChSubt*>(record_.get());
         group && !isNew_ && !item_ &&
         std::abs(group->TaxRate() - before_->m_dValue[CChSubt::dTaxRate]) > 0.0001)

@@ -6,6 +6,7 @@
 
 #include "core/code_key.h"
 #include "core/fixed_text.h"
+#include "core/loaded_copy.h"
 #include "core/op_log.h"
 #include "ledger/account_subject.h"
 #include "ledger/opening_balance.h"
@@ -146,7 +147,7 @@ bool CZwSubtEdit::SaveNew(const CZwSubtEditInput& input, std::string& fullCode, 
 }
 
 bool CZwSubtEdit::SaveChanged(const std::string& oldCode, const CZwSubtEditInput& input,
-                              std::string& fullCode, bool& focusCode) const {
+                              std::string& fullCode, bool& focusCode, const CZwSubt* loaded) const {
     focusCode = false;
     const std::string level = NormalizeLevel(input.sLevel);
     if (level.empty()) {
@@ -157,14 +158,19 @@ bool CZwSubtEdit::SaveChanged(const std::string& oldCode, const CZwSubtEditInput
     CZwSubt old(m_nMode);
     old.SetCode(oldCode);
     if (old.Load(m_pDb, scopeSelf) < 1) {
-        platform::prompt().message("“" + oldCode + "”已不存在！");
+        platform::prompt().message(loaded ? StaleCopyText(LoadedCopy::State::Gone, "“" + oldCode + "”")
+                                          : "“" + oldCode + "”已不存在！");
+        return false;
+    }
+    if (loaded && !SameRecordValues(old, *loaded)) {
+        platform::prompt().message(StaleCopyText(LoadedCopy::State::Changed, "“" + oldCode + "”"));
         return false;
     }
     CZwSubt changed(old);
     changed.SetCode(input.sPrefix + level);
     changed.SetName(input.sName);
     const bool differs = changed.GetCode() != old.GetCode() || changed.GetName() != old.GetName();
-    if (differs && !changed.Modify(m_pDb, old, true)) return false;
+    if (differs && !ModifyAsLoaded(changed, m_pDb, old, true)) return false;
     fullCode = changed.GetCode();
     CKwOpLog(LogModule(), kOperationSubjects,
              "修改科目：" + old.GetName() + "(" + old.GetCode() + ")成" + changed.GetName() + "(" + fullCode +

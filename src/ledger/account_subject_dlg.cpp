@@ -12,6 +12,7 @@
 #include <algorithm>
 
 #include "core/code_key.h"
+#include "core/loaded_copy.h"
 #include "core/op_log.h"
 #include "core/root_app.h"
 #include "ledger/account_attr_dlg.h"
@@ -505,7 +506,7 @@ bool CZwSubtDlg::PasteCode(CDaoDatabase* source, const std::string& oldCode, std
         if (old.Load(source, scopeSelf) != 1) return false;
         CZwSubt moved(old);
         moved.SetCode(newCode);
-        done = moved.Modify(Database(), old, true);
+        done = ModifyAsLoaded(moved, Database(), old, true);
         if (done) newCode = moved.GetCode();
     } else {
         CZwSubt target(subjectMode_);

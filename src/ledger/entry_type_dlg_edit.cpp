@@ -159,7 +159,7 @@ bool CEntryTypeEditDlg::Validate() {
             return Refuse("分录使用情况不正确！", side.combo);
     }
 
-    const bool stored = add_ ? edited_.Insert(db_) : edited_.Update(code_, db_);
+    const bool stored = add_ ? edited_.Insert(db_) : edited_.Update(code_, db_, &stored_);
     if (!stored) {
         codeEdit_->setFocus();
         return false;

@@ -347,6 +347,7 @@ void CCkDwEditDlg::OnInitDialog() {
     if (opening_ && !isNew_) {
         double amount = 0.0, quantity = 0.0;
         OpeningLine(edited_.KNO).GetOpening(amount, quantity, db_);
+        shownOpening_ = std::pair{amount, quantity};
         const int sign = amount >= -0.00001 ? 1 : -1;
         directionBox_->setCurrentIndex(sign > 0 ? 0 : 1);
         amountEdit_->setText(QString::fromStdString(PlainNumber(sign * amount, 0, 2)));
@@ -355,10 +356,7 @@ void CCkDwEditDlg::OnInitDialog() {
 }
 
 bool CCkDwEditDlg::Validate() {
-    if (opening_) {
-        SaveOpening();
-        return true;
-    }
+    if (opening_) return SaveOpening();
     std::string code = codeEdit_->text().toStdString();
     if (!TextToIntPadded(code, GetCkParam(CCkParamList::kUnitCodeItem), false)) {
         platform::prompt().message("代码为空或代码不合适！", platform::Icon::Stop);
@@ -386,7 +384,7 @@ bool CCkDwEditDlg::Validate() {
     unit.KNO = code;
     unit.NA = name;
     unit.Path = path;
-    const bool saved = isNew_ ? unit.Insert(db_) : unit.Update(loaded_.KNO, db_);
+    const bool saved = isNew_ ? unit.Insert(db_) : unit.Update(loaded_.KNO, db_, &loaded_);
     if (!saved) {
         codeEdit_->setFocus();
         return false;
@@ -395,13 +393,13 @@ bool CCkDwEditDlg::Validate() {
     return true;
 }
 
-void CCkDwEditDlg::SaveOpening() {
+bool CCkDwEditDlg::SaveOpening() {
     CCkPmRec line = OpeningLine(edited_.KNO);
     const int sign = directionBox_->currentIndex() == 1 ? -1 : 1;
     const double x = TextToDouble(amountEdit_->text().toStdString());
     line.F = x * sign >= 0 ? 1 : -1;
     line.MY = std::fabs(x);
-    line.SaveOpening(db_);
+    return line.SaveOpening(db_, shownOpening_);
 }
 
 CCkPmRec CCkDwEditDlg::OpeningLine(const std::string& unit) const {
