@@ -67,7 +67,13 @@ bool CAstCardDoc::QueryParameters(int /*mode*/) {
 void CAstCardDoc::LoadData() {
     const std::string code = m_Card.KNO;
     if (!GetDatabase() || !m_Card.Load(true, code, GetDatabase())) m_Card.KNO = code;
+    TakeLoadedRow(m_Card.KNO);
     BuildCardFields(false);
+}
+
+void CAstCardDoc::TakeLoadedRow(const std::string& code) {
+    m_LoadedCode = code;
+    m_LoadedRow = GetDatabase() ? LoadedCopy::Read(GetDatabase(), AstRowSql(code)) : LoadedCopy();
 }
 
 bool CAstCardDoc::SaveData(bool /*saveAs*/) {

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "assets/ast_record.h"
+#include "core/loaded_copy.h"
 #include "forms/kw_card_doc.h"
 #include "ledger/account_subject.h"
 
@@ -57,6 +58,11 @@ class CAstCardDoc : public CKwCardDoc {
     CZwSubt m_GroupSubject{CZwSubt::ledgerMode};
     CAstRecord m_Card;
     CAstRecord m_SavedCard;
+    // The stored row of the card as last loaded or saved: a save under the same code refuses a row
+    // another operator changed or deleted since.
+    LoadedCopy m_LoadedRow;
+    std::string m_LoadedCode;
+    void TakeLoadedRow(const std::string& code);
     std::vector<std::string> m_CardCodes;
     std::vector<std::string> m_CardNames;
 

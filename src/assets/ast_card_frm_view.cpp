@@ -14,6 +14,7 @@
 #include "assets/ast_card_list_view.h"
 #include "core/fixed_text.h"
 #include "core/number_text.h"
+#include "core/store_refusal.h"
 #include "forms/form_page_draw.h"
 #include "ledger/account_subject_dlg.h"
 #include "platform/database.h"
@@ -511,9 +512,15 @@ bool CAstCardFrmView::Save() {
     try {
         // The old row goes only together with the new one's arrival.
         platform::Transaction work(*db);
+        // The card shown under its own code replaces only the row it was loaded from.
+        if (card.KNO == m_pAstDoc->m_LoadedCode)
+            RefuseStaleCopy(db, m_pAstDoc->m_LoadedRow, "卡片“" + card.KNO + "”");
         CAstRecord::Delete(card.KNO, db);
         card.Insert(db);
         work.commit();
+    } catch (const StoreRefusal& refusal) {
+        platform::prompt().message(refusal.what(), platform::Icon::Stop);
+        return false;
     } catch (const platform::SqlError& error) {
         platform::prompt().message(platform::sqlErrorText(error), platform::Icon::Stop);
         return false;
@@ -531,6 +538,7 @@ bool CAstCardFrmView::Save() {
         }
     }
     m_pAstDoc->m_SavedCard = m_pAstDoc->m_Card;
+    m_pAstDoc->TakeLoadedRow(card.KNO);
     Focus(res::kAstCode);
     return true;
 }

@@ -10,6 +10,7 @@
 #include "core/code_key.h"
 #include "core/number_text.h"
 #include "platform/database.h"
+#include "platform/sql_quote.h"
 
 namespace {
 
@@ -88,6 +89,10 @@ void CAstRecord::Delete(const std::string& code, CDaoDatabase* db) {
     platform::Statement erase(*db, "Delete From AST Where KNO=?");
     erase.bind(1, std::string_view(code));
     erase.step();
+}
+
+std::string AstRowSql(const std::string& code) {
+    return "Select * From AST Where KNO=" + platform::sqlQuote(code);
 }
 
 double PostedDebitBalance(const std::string& code, CDaoDatabase* db) {

@@ -36,4 +36,7 @@ int ListAstCodes(const std::string& parent, std::vector<std::string>& codes, std
                  CDaoDatabase* db);
 
 // The debit balance of the subject over the posted lines; 0 without any.
+// The statement that reads the whole stored row of a card.
+std::string AstRowSql(const std::string& code);
+
 double PostedDebitBalance(const std::string& code, CDaoDatabase* db);

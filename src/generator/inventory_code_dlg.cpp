@@ -12,6 +12,7 @@
 
 #include "core/code_key.h"
 #include "core/fixed_text.h"
+#include "core/loaded_copy.h"
 #include "core/number_text.h"
 #include "core/op_log.h"
 #include "core/root_app.h"
@@ -268,8 +269,9 @@ bool CInventoryTreeDlg::PasteCode(CDaoDatabase* source, const std::string& oldCo
     copy->SetCode(newCode);
     bool done = false;
     if (move) {
+        // A new code takes the year file's relations along in the same unit of work.
         const CInventoryCodeChange change(Database());
-        done = copy->Modify(change.Database(), *original, true);
+        done = ModifyAsLoaded(*copy, change.Database(), *original, true);
     } else {
         done = copy->Paste(Database(), source, *original, true);
     }
@@ -577,11 +579,11 @@ bool CInventoryEntryDlg::Save() {
     if (isNew_) {
         if (!record_->Insert(db_, true)) return false;
     } else if (record_->GetCode() == before_->GetCode()) {
-        if (!record_->Modify(db_, *before_, true)) return false;
+        if (!ModifyAsLoaded(*record_, db_, *before_, true)) return false;
     } else {
         // A new code takes the year file's relations along in the same unit of work.
         const CInventoryCodeChange change(db_);
-        if (!record_->Modify(change.Database(), *before_, true)) return false;
+        if (!ModifyAsLoaded(*record_, change.Database(), *before_, true)) return false;
     }
     if (auto* group = dynamic_cast<CChSubt*>(record_.get());
         group && !isNew_ && !item_ &&

@@ -6,6 +6,7 @@
 
 #include "core/code_key.h"
 #include "core/fixed_text.h"
+#include "core/loaded_copy.h"
 #include "core/op_log.h"
 #include "ledger/account_subject.h"
 #include "ledger/ledger_code_places.h"
@@ -153,7 +154,7 @@ bool CZwSubtEdit::SaveNew(const CZwSubtEditInput& input, std::string& fullCode, 
 }
 
 bool CZwSubtEdit::SaveChanged(const std::string& oldCode, const CZwSubtEditInput& input,
-                              std::string& fullCode, bool& focusCode) const {
+                              std::string& fullCode, bool& focusCode, const CZwSubt* loaded) const {
     focusCode = false;
     const std::string level = NormalizeLevel(input.sLevel);
     if (level.empty()) {
@@ -164,14 +165,19 @@ bool CZwSubtEdit::SaveChanged(const std::string& oldCode, const CZwSubtEditInput
     CZwSubt old(m_nMode);
     old.SetCode(oldCode);
     if (old.Load(m_pDb, scopeSelf) < 1) {
-        platform::prompt().message("“" + oldCode + "”已不存在！");
+        platform::prompt().message(loaded ? StaleCopyText(LoadedCopy::State::Gone, "“" + oldCode + "”")
+                                          : "“" + oldCode + "”已不存在！");
+        return false;
+    }
+    if (loaded && !SameRecordValues(old, *loaded)) {
+        platform::prompt().message(StaleCopyText(LoadedCopy::State::Changed, "“" + oldCode + "”"));
         return false;
     }
     CZwSubt changed(old);
     changed.SetCode(input.sPrefix + level);
     changed.SetName(input.sName);
     const bool differs = changed.GetCode() != old.GetCode() || changed.GetName() != old.GetName();
-    const auto modify = [&] { return changed.Modify(m_pDb, old, true); };
+    const auto modify = [&] { return ModifyAsLoaded(changed, m_pDb, old, true); };
     // A new code takes the texts that name the old one along, when the user agrees.
     const bool recoded = m_nMode == CZwSubt::ledgerMode && changed.GetCode() != old.GetCode();
     if (differs && !(recoded ? ChangeCodeWithTexts(m_pDb, code_refs::CodeKind::account, old.GetCode(),

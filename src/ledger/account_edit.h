@@ -5,6 +5,8 @@
 
 #include "core/code_record.h"
 
+class CZwSubt;
+
 // What the edit dialog hands over on OK.
 struct CZwSubtEditInput {
     std::string sPrefix;  // the parent's code and "-", "" at the top level
@@ -47,9 +49,10 @@ class CZwSubtEdit {
     // loses the opening amount, with its message.
     bool SaveNew(const CZwSubtEditInput& input, std::string& fullCode, bool& focusCode) const;
     // Changes the account `oldCode` to the input's code and name, then replaces its opening balance
-    // when the opening rows were shown. Same answers as SaveNew.
+    // when the opening rows were shown. Same answers as SaveNew. With `loaded` (the account as the
+    // dialog showed it) an account another operator changed or deleted meanwhile is refused.
     bool SaveChanged(const std::string& oldCode, const CZwSubtEditInput& input, std::string& fullCode,
-                     bool& focusCode) const;
+                     bool& focusCode, const CZwSubt* loaded = nullptr) const;
 
   private:
     int LogModule() const;

@@ -142,7 +142,10 @@ void CZwSubtEditDlg::OnInitDialog() {
 
     CZwSubt source(mode_);
     source.SetCode(code_);
-    if (code_.empty() || source.Load(db_, scopeSelf) != 1) source.Clear();
+    if (code_.empty() || source.Load(db_, scopeSelf) != 1)
+        source.Clear();
+    else if (!isNew_)
+        loaded_ = source;
     const std::string level = isNew_ ? edit_.NextCode(parentCode_) : code_.substr(input_.sPrefix.size());
     levelEdit_->setText(QString::fromStdString(level));
     nameEdit_->setText(QString::fromStdString(source.GetName()));
@@ -245,8 +248,9 @@ void CZwSubtEditDlg::DoDataExchange(bool save) {
 
 bool CZwSubtEditDlg::Validate() {
     bool focusCode = false;
-    const bool saved = isNew_ ? edit_.SaveNew(input_, fullCode_, focusCode)
-                              : edit_.SaveChanged(code_, input_, fullCode_, focusCode);
+    const bool saved =
+        isNew_ ? edit_.SaveNew(input_, fullCode_, focusCode)
+               : edit_.SaveChanged(code_, input_, fullCode_, focusCode, loaded_ ? &*loaded_ : nullptr);
     if (focusCode) levelEdit_->setFocus();
     // Codes are kept as numbers: a typed "01" is stored as "1", and the user is told so.
     if (const std::string level = CZwSubtEdit::NormalizeLevel(input_.sLevel); saved && level != input_.sLevel)

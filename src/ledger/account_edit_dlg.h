@@ -1,6 +1,7 @@
 #pragma once
 // Dialog 861: adds an account or changes one's code and name; in opening mode it also takes a leaf
 // account's opening balance. The checks and saves are CZwSubtEdit's.
+#include <optional>
 #include <string>
 
 #include "core/data_access.h"
@@ -53,6 +54,7 @@ class CZwSubtEditDlg : public CKwPlaceDlg {
     int lastDirection_ = 1;
     std::string fullCode_;
     CZwSubtEditInput input_;
+    std::optional<CZwSubt> loaded_;  // the account as shown, to tell another operator's change at the save
 
     CKwEdit* levelEdit_ = nullptr;
     QLabel* prefixLabel_ = nullptr;

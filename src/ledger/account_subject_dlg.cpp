@@ -12,6 +12,7 @@
 #include <algorithm>
 
 #include "core/code_key.h"
+#include "core/loaded_copy.h"
 #include "core/op_log.h"
 #include "core/root_app.h"
 #include "ledger/account_attr_dlg.h"
@@ -516,7 +517,7 @@ bool CZwSubtDlg::PasteCode(CDaoDatabase* source, const std::string& oldCode, std
         if (old.Load(source, scopeSelf) != 1) return false;
         CZwSubt moved(old);
         moved.SetCode(newCode);
-        const auto modify = [&] { return moved.Modify(Database(), old, true); };
+        const auto modify = [&] { return ModifyAsLoaded(moved, Database(), old, true); };
         const bool carries =
             subjectMode_ == CZwSubt::ledgerMode && source == Database() && moved.GetCode() != old.GetCode();
         done = carries ? ChangeCodeWithTexts(Database(), code_refs::CodeKind::account, old.GetCode(),

@@ -106,10 +106,15 @@ bool CZwCurrencyEditDlg::Validate() {
 
     const CStr3Rec saved{code_, name_, account_};
     bool stored = false;
+    std::string refusal;
     try {
-        stored = add_ ? InsertCurrency(saved, db_) : UpdateCurrency(oldCode_, saved, db_);
+        stored = add_ ? InsertCurrency(saved, db_) : UpdateCurrency(oldCode_, saved, db_, &record_, &refusal);
     } catch (const platform::SqlError& error) {
         platform::prompt().message(platform::sqlErrorText(error), platform::Icon::Stop);
+        return false;
+    }
+    if (!stored && !refusal.empty()) {
+        platform::prompt().show({refusal, kSetupMessageCaption, platform::Buttons::Ok, platform::Icon::Stop});
         return false;
     }
     if (!stored) {

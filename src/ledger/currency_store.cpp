@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "core/fixed_text.h"
+#include "core/loaded_copy.h"
 #include "core/text_basics.h"
 #include "ledger/account_subject.h"
 #include "platform/refusable_write.h"
@@ -92,9 +93,21 @@ bool InsertCurrency(const CStr3Rec& currency, CDaoDatabase* db) {
 
 // The rates and the accounts follow a new code in the same unit of work as the currency itself:
 // a failure part way would otherwise leave rates and accounts pointing at a code that is gone.
-bool UpdateCurrency(const std::string& oldCode, const CStr3Rec& currency, CDaoDatabase* db) {
+bool UpdateCurrency(const std::string& oldCode, const CStr3Rec& currency, CDaoDatabase* db,
+                    const CStr3Rec* loaded, std::string* refusal) {
     const std::string& newCode = currency.code;
     platform::Transaction work(*db);
+    // Read again under the write lock: a row gone or changed since the window loaded it is not
+    // overwritten, and not told as a taken code either.
+    std::string name;
+    std::string account;
+    const bool gone = !GetCurrency(oldCode, name, account, db);
+    if (gone || (loaded && (name != loaded->name || account != loaded->password))) {
+        if (refusal)
+            *refusal = StaleCopyText(gone ? LoadedCopy::State::Gone : LoadedCopy::State::Changed,
+                                     "代码为" + oldCode + "的外币");
+        return false;
+    }
     const std::string update = "Update Wbt Set WNO=" + sqlQuote(newCode) + ",NA=" + sqlQuote(currency.name) +
                                ",HO=" + sqlQuote(currency.password) + " Where WNO=" + sqlQuote(oldCode);
     if (platform::executeUnlessRefused(*db, update, platform::dbDenyWrite) < 1) return false;

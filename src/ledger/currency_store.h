@@ -34,7 +34,10 @@ bool InsertCurrency(const CStr3Rec& currency, CDaoDatabase* db);
 // (Subt and XM) in the same unit of work. False, with nothing changed, when the new code belongs to
 // another currency or oldCode is none. Throws platform::SqlError when a reference cannot be moved
 // (nothing is changed then either).
-bool UpdateCurrency(const std::string& oldCode, const CStr3Rec& currency, CDaoDatabase* db);
+// A currency gone meanwhile, or (given the currency as the window loaded it) changed since, is refused
+// too: `refusal` then receives the sentence to show, and stays empty for a taken code.
+bool UpdateCurrency(const std::string& oldCode, const CStr3Rec& currency, CDaoDatabase* db,
+                    const CStr3Rec* loaded = nullptr, std::string* refusal = nullptr);
 // Deletes the currency with its rates; false, with nothing changed, while an account refers to it.
 bool DeleteCurrency(const std::string& code, CDaoDatabase* db);
 // Copies one currency from another year file; a code that exists here stays as it is.

@@ -72,12 +72,23 @@ bool InsertAutDir(const CZwTemplateHead& head, CDaoDatabase* db) {
     });
 }
 
-bool UpdateAutDir(std::string_view oldNumber, const CZwTemplateHead& head, CDaoDatabase* db) {
+bool UpdateAutDir(std::string_view oldNumber, const CZwTemplateHead& head, CDaoDatabase* db,
+                  const CZwTemplateHead* loaded, LoadedCopy::State* stale) {
     const auto oldN = ParseTemplateNumber(oldNumber);
     const auto newN = ParseTemplateNumber(head.m_strNo);
     if (!oldN || !newN) return false;
     // Head and lines move together: a renumbered head never leaves its lines behind.
     return UnitOfWork(*db, [&] {
+        if (loaded) {
+            CZwTemplateHead now;
+            now.Load(oldNumber, db);
+            const bool gone = now.m_strNo.empty();
+            const LoadedCopy::State state = gone             ? LoadedCopy::State::Gone
+                                            : now == *loaded ? LoadedCopy::State::Same
+                                                             : LoadedCopy::State::Changed;
+            if (stale) *stale = state;
+            if (state != LoadedCopy::State::Same) return false;
+        }
         const std::string flag = std::to_string(head.m_nFlag);
         Run(*db, "Update AutDir Set N=?,NA=?,bz=? Where N=?", {*newN, head.m_strName, flag, *oldN});
         if (Count(*db, "Select Count(*) From AutDir Where N=?", {*newN}) > 1) return false;

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "core/data_access.h"
+#include "core/loaded_copy.h"
 
 // One row of AutDir.
 class CZwTemplateHead {
@@ -71,7 +72,10 @@ int FindAutDir(std::string_view number, const CZwTemplateHeadArray& heads);  // 
 long NextAutDirNumber(CDaoDatabase* db);                                     // highest number + 1
 bool InsertAutDir(const CZwTemplateHead& head, CDaoDatabase* db);  // false: number exists or refused
 // Renumbering moves the template's lines with it, in the same unit of work.
-bool UpdateAutDir(std::string_view oldNumber, const CZwTemplateHead& head, CDaoDatabase* db);
+// Given the head as the window loaded it, a head gone or changed since is refused and `stale` (when
+// given) says which; nothing is written then.
+bool UpdateAutDir(std::string_view oldNumber, const CZwTemplateHead& head, CDaoDatabase* db,
+                  const CZwTemplateHead* loaded = nullptr, LoadedCopy::State* stale = nullptr);
 bool DeleteAutDir(std::string_view number, CDaoDatabase* db);  // the head and all its lines
 
 // Template lines.
@@ -79,6 +83,8 @@ int ListAutCer(std::string_view templateNumber, CZwTemplateLineArray& lines, CDa
 int FindAutCer(std::string_view lineNumber, const CZwTemplateLineArray& lines);  // 0 when absent
 long NextAutCerNumber(std::string_view templateNumber, CDaoDatabase* db);
 bool InsertAutCer(std::string_view templateNumber, const CZwTemplateLine& line, CDaoDatabase* db);
+// The same check for a line loaded by the window.
 bool UpdateAutCer(std::string_view templateNumber, std::string_view oldLineNumber,
-                  const CZwTemplateLine& line, CDaoDatabase* db);
+                  const CZwTemplateLine& line, CDaoDatabase* db, const CZwTemplateLine* loaded = nullptr,
+                  LoadedCopy::State* stale = nullptr);
 bool DeleteAutCer(std::string_view templateNumber, std::string_view lineNumber, CDaoDatabase* db);

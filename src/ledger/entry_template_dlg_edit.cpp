@@ -109,7 +109,11 @@ bool CZwTemplateNameDlg::Validate() {
         return Refuse("模板名称过长，请重输!", name_, false, platform::Icon::Stop);
     head.m_nFlag = std::max(flag_->currentIndex(), 0);
 
-    const bool stored = add_ ? InsertAutDir(head, db_) : UpdateAutDir(openedNumber_, head, db_);
+    LoadedCopy::State stale = LoadedCopy::State::Same;
+    const bool stored =
+        add_ ? InsertAutDir(head, db_) : UpdateAutDir(openedNumber_, head, db_, &head_, &stale);
+    if (stale != LoadedCopy::State::Same)
+        return Refuse(StaleCopyText(stale, "分录模板" + openedNumber_), number_, true, platform::Icon::Stop);
     if (!stored) {
         CZwTemplateHead taken;
         taken.Load(head.m_strNo, db_);
@@ -241,8 +245,12 @@ bool CZwTemplateEditDlg::Validate() {
     if (!ParseTemplateNumber(line.m_strNo))
         return Refuse("分录序号只能是数字，请重输!", number_, true, platform::Icon::Exclamation);
 
-    const bool stored =
-        add_ ? InsertAutCer(template_, line, db_) : UpdateAutCer(template_, openedNumber_, line, db_);
+    LoadedCopy::State stale = LoadedCopy::State::Same;
+    const bool stored = add_ ? InsertAutCer(template_, line, db_)
+                             : UpdateAutCer(template_, openedNumber_, line, db_, &line_, &stale);
+    if (stale != LoadedCopy::State::Same)
+        return Refuse(StaleCopyText(stale, "模板" + template_ + "的分录" + openedNumber_), number_, true,
+                      platform::Icon::Stop);
     if (!stored) {
         CZwTemplateLineArray lines;
         ListAutCer(template_, lines, db_);

@@ -13,23 +13,39 @@ void CZwTemplateLine::UnpackF(long f) {
     m_nOption = static_cast<int>(std::labs(f)) - 1;
 }
 
+namespace {
+
+constexpr char kLineColumns[] = "Select RN,RTrim(MRY),Trim(KNO),F,Trim(FML),Trim(FMLNU) From AutCer ";
+
+CZwTemplateLine lineOf(const platform::Statement& st) {
+    CZwTemplateLine line;
+    line.m_strNo = std::to_string(st.int64(0));
+    line.m_strSummary = st.text(1);
+    line.m_strAccount = st.text(2);
+    line.UnpackF(static_cast<long>(st.int64(3)));
+    line.m_strFormula = st.text(4);
+    line.m_strQuantityFormula = st.text(5);
+    return line;
+}
+
+std::optional<CZwTemplateLine> readLine(CDaoDatabase& db, std::int64_t n, std::int64_t rn) {
+    platform::Statement st(db, std::string(kLineColumns) + "Where N=? And RN=?");
+    st.bind(1, n);
+    st.bind(2, rn);
+    if (!st.step()) return std::nullopt;
+    return lineOf(st);
+}
+
+}  // namespace
+
 int ListAutCer(std::string_view templateNumber, CZwTemplateLineArray& lines, CDaoDatabase* db) {
     const auto n = ParseTemplateNumber(templateNumber);
     if (!n) return 0;
-    platform::Statement st(
-        *db, "Select RN,RTrim(MRY),Trim(KNO),F,Trim(FML),Trim(FMLNU) From AutCer Where N=? Order By RN");
+    platform::Statement st(*db, std::string(kLineColumns) + "Where N=? Order By RN");
     st.bind(1, *n);
     int appended = 0;
-    for (; st.step(); ++appended) {
-        CZwTemplateLine line;
-        line.m_strNo = std::to_string(st.int64(0));
-        line.m_strSummary = st.text(1);
-        line.m_strAccount = st.text(2);
-        line.UnpackF(static_cast<long>(st.int64(3)));
-        line.m_strFormula = st.text(4);
-        line.m_strQuantityFormula = st.text(5);
-        lines.push_back(std::move(line));
-    }
+    for (; st.step(); ++appended)
+        lines.push_back(lineOf(st));
     return appended;
 }
 
@@ -60,12 +76,21 @@ bool InsertAutCer(std::string_view templateNumber, const CZwTemplateLine& line, 
 }
 
 bool UpdateAutCer(std::string_view templateNumber, std::string_view oldLineNumber,
-                  const CZwTemplateLine& line, CDaoDatabase* db) {
+                  const CZwTemplateLine& line, CDaoDatabase* db, const CZwTemplateLine* loaded,
+                  LoadedCopy::State* stale) {
     const auto n = ParseTemplateNumber(templateNumber);
     const auto oldRn = ParseTemplateNumber(oldLineNumber);
     const auto rn = ParseTemplateNumber(line.m_strNo);
     if (!n || !oldRn || !rn) return false;
     return UnitOfWork(*db, [&] {
+        if (loaded) {
+            const std::optional<CZwTemplateLine> now = readLine(*db, *n, *oldRn);
+            const LoadedCopy::State state = !now              ? LoadedCopy::State::Gone
+                                            : *now == *loaded ? LoadedCopy::State::Same
+                                                              : LoadedCopy::State::Changed;
+            if (stale) *stale = state;
+            if (state != LoadedCopy::State::Same) return false;
+        }
         Run(*db, "Update AutCer Set N=?,RN=?,MRY=?,KNO=?,F=?,FML=?,FMLNU=? Where N=? And RN=?",
             {*n, *rn, line.m_strSummary, line.m_strAccount, std::int64_t{line.PackedF()}, line.m_strFormula,
              line.m_strQuantityFormula, *n, *oldRn});

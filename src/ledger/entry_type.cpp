@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "core/loaded_copy.h"
 #include "core/store_refusal.h"
 #include "core/text_basics.h"
 #include "ledger/ledger_schema_layouts.h"
@@ -143,13 +144,20 @@ bool CEntryType::Insert(CDaoDatabase* db) const {
     return true;
 }
 
-bool CEntryType::Update(const std::string& oldCode, CDaoDatabase* db) const {
+bool CEntryType::Update(const std::string& oldCode, CDaoDatabase* db, const CEntryType* loaded) const {
     using platform::sqlQuote;
     if (const std::string refusal = tooLongField(*this); !refusal.empty()) {
         showStop(refusal.c_str());
         return false;
     }
     platform::Transaction work(*db);
+    CEntryType now;
+    const bool gone = !now.Load(oldCode, db);
+    if (gone || (loaded && !(now == *loaded))) {
+        const auto state = gone ? LoadedCopy::State::Gone : LoadedCopy::State::Changed;
+        showStop(StaleCopyText(state, "分录类型“" + oldCode + "”").c_str());
+        return false;
+    }
     platform::executeUnlessRefused(
         *db,
         "Update Flxz Set KNO=" + sqlQuote(m_strCode) + ",NA=" + sqlQuote(m_strName) + ",KNOJ=" +

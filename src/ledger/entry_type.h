@@ -35,9 +35,12 @@ class CEntryType {
     static int LoadAll(std::vector<CEntryType>& types, CDaoDatabase* db, const std::string& filter = {});
     // True when found; the record is left as it was otherwise.
     bool Load(const std::string& code, CDaoDatabase* db);
-    // Both refuse a code another row carries, with a message, and change nothing then.
+    bool operator==(const CEntryType& other) const = default;
+
+    // Both refuse a code another row carries, with a message, and change nothing then. Update also
+    // refuses a row gone meanwhile and, given the row as the window loaded it, a row changed since.
     bool Insert(CDaoDatabase* db) const;
-    bool Update(const std::string& oldCode, CDaoDatabase* db) const;
+    bool Update(const std::string& oldCode, CDaoDatabase* db, const CEntryType* loaded = nullptr) const;
     static bool Delete(const std::string& code, CDaoDatabase* db);
 
     // Whether the voucher contains the entry given by the two pattern lists, and its amount.

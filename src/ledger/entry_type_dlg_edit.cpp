@@ -161,7 +161,7 @@ bool CEntryTypeEditDlg::Validate() {
     }
 
     // A new code takes the formulas that name the old one along (tp, tpp), when the user agrees.
-    const auto update = [&] { return edited_.Update(code_, db_); };
+    const auto update = [&] { return edited_.Update(code_, db_, &stored_); };
     const bool stored =
         add_ ? edited_.Insert(db_)
         : edited_.m_strCode == code_

@@ -4,6 +4,7 @@
 #include <cctype>
 
 #include "core/data_type.h"
+#include "core/loaded_copy.h"
 #include "core/root_app.h"
 #include "platform/gbk.h"
 #include "platform/refusable_write.h"
@@ -152,7 +153,7 @@ void SetVoucherClassMarksHook(VoucherClassMarksHook hook) {
 }
 
 bool RenameVoucherClass(const std::string& oldCode, const CStr2Rec& record, CDaoDatabase* db,
-                        std::string* refusal) {
+                        std::string* refusal, const CStr2Rec* loaded) {
     const bool recoded = record.m_strCode != oldCode;
     // A code already taken is refused before the marks' file is looked for.
     if (recoded &&
@@ -170,6 +171,16 @@ bool RenameVoucherClass(const std::string& oldCode, const CStr2Rec& record, CDao
     const std::string oldQuoted = platform::sqlQuote(oldCode);
     const std::string newQuoted = platform::sqlQuote(record.m_strCode);
     platform::Transaction work(*db);
+    // Read again under the write lock: a class gone or changed since the window loaded it is not
+    // overwritten, and not told as a taken code either.
+    CStr2Rec now;
+    const bool gone = !FindVoucherClass(oldCode, now, db);
+    if (gone || (loaded && now.m_strName != loaded->m_strName)) {
+        if (refusal)
+            *refusal = StaleCopyText(gone ? LoadedCopy::State::Gone : LoadedCopy::State::Changed,
+                                     "凭证类别“" + oldCode + "”");
+        return false;
+    }
     // No class renamed (gone, or values the table refuses): the vouchers keep their numbers too.
     const int renamed = platform::executeUnlessRefused(*db,
                                                        "Update CerCls Set CNO=" + newQuoted +

@@ -54,5 +54,7 @@ void SetVoucherClassMarksHook(VoucherClassMarksHook hook);
 // another class, the old code names no class, the table refuses the values or the marks cannot move
 // (then `refusal`, when given, says why, naming the file). Engine errors leave as platform::SqlError
 // after rollback.
+// A class gone meanwhile, or (given the class as the window loaded it) renamed since, is refused with
+// `refusal` saying so.
 bool RenameVoucherClass(const std::string& oldCode, const CStr2Rec& record, CDaoDatabase* db,
-                        std::string* refusal = nullptr);
+                        std::string* refusal = nullptr, const CStr2Rec* loaded = nullptr);

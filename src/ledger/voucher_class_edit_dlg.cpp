@@ -62,10 +62,12 @@ int CZwCerClsEditDlg::RequiredLength() const {
 
 void CZwCerClsEditDlg::OnInitDialog() {
     CKwPlaceDlg::OnInitDialog();
-    if (add_)
+    if (add_) {
         record_.m_strCode.clear();
-    else
+    } else {
         openedCode_ = record_.m_strCode;
+        opened_ = record_;
+    }
     requiredLength_ = RequiredLength();
     setWindowTitle(QString::fromUtf8(add_ ? "增加凭证类别..." : "修改凭证类别..."));
     code_->SetInputMode(kCodeFilter, requiredLength_);
@@ -118,8 +120,8 @@ bool CZwCerClsEditDlg::Validate() {
     std::string refusal;
     bool stored = false;
     try {
-        stored =
-            add_ ? AddVoucherClass(record_, db_) : RenameVoucherClass(openedCode_, record_, db_, &refusal);
+        stored = add_ ? AddVoucherClass(record_, db_)
+                      : RenameVoucherClass(openedCode_, record_, db_, &refusal, &opened_);
     } catch (const platform::SqlError& error) {
         // Rolled back over both files: another program holding one of them may let go soon.
         Fail(platform::sqlErrorText(error).c_str(), code_);

@@ -45,6 +45,7 @@ class CZwCerClsEditDlg : public CKwPlaceDlg {
     CStr2Rec record_;
     bool add_;
     std::string openedCode_;
+    CStr2Rec opened_;  // the class as shown, to tell another operator's change at the save
     int requiredLength_ = 2;
 
     CKwEdit* code_ = nullptr;

@@ -6,6 +6,7 @@
 #include <initializer_list>
 #include <string_view>
 
+#include "core/loaded_copy.h"
 #include "core/measure_text.h"
 #include "core/month_calendar.h"
 #include "core/number_text.h"
@@ -106,8 +107,17 @@ bool CCkDw::Insert(CDaoDatabase* db) {
     return true;
 }
 
-bool CCkDw::Update(const std::string& oldCode, CDaoDatabase* db) {
+bool CCkDw::Update(const std::string& oldCode, CDaoDatabase* db, const CCkDw* loaded) {
     platform::Transaction work(*db);
+    // Read again under the write lock: a unit gone or changed since the window loaded it is not
+    // overwritten, and not told as a failed or taken code either.
+    CCkDw now;
+    const bool gone = !now.Load(oldCode, db);
+    if (gone || (loaded && !(now == *loaded))) {
+        const auto state = gone ? LoadedCopy::State::Gone : LoadedCopy::State::Changed;
+        stop(StaleCopyText(state, "单位“" + oldCode + "”").c_str());
+        return false;
+    }
     if (changedRows(db, "Update CkDw Set KNO=?,NA=?,Path=? Where KNO=?", {KNO, NA, Path, oldCode}) == 0) {
         work.rollback();
         stop("修改失败，可能是某些字段不合要求！");

@@ -20,7 +20,9 @@ class CCkDw {
     // 0 no unit, 1 exactly one (loaded), 2 more.
     int GetOnly(CDaoDatabase* db);
     bool Insert(CDaoDatabase* db);
-    bool Update(const std::string& oldCode, CDaoDatabase* db);
+    // Refuses a unit gone meanwhile and, given the unit as the window loaded it, one changed since.
+    bool Update(const std::string& oldCode, CDaoDatabase* db, const CCkDw* loaded = nullptr);
+    bool operator==(const CCkDw& other) const = default;
     static bool Delete(const std::string& code, CDaoDatabase* db);
     // Every unit with the subject's own opening amount for it (signed, 0 without a row), the projects
     // fixed where given; one grouped read. Answers the number of units.

@@ -352,6 +352,7 @@ void CCkDwEditDlg::OnInitDialog() {
     if (opening_ && !isNew_) {
         double amount = 0.0, quantity = 0.0;
         OpeningLine(edited_.KNO).GetOpening(amount, quantity, db_);
+        shownOpening_ = std::pair{amount, quantity};
         const int sign = amount >= -0.00001 ? 1 : -1;
         directionBox_->setCurrentIndex(sign > 0 ? 0 : 1);
         amountEdit_->setText(QString::fromStdString(PlainNumber(sign * amount, 0, 2)));
@@ -360,10 +361,7 @@ void CCkDwEditDlg::OnInitDialog() {
 }
 
 bool CCkDwEditDlg::Validate() {
-    if (opening_) {
-        SaveOpening();
-        return true;
-    }
+    if (opening_) return SaveOpening();
     std::string code = codeEdit_->text().toStdString();
     if (!TextToIntPadded(code, GetCkParam(CCkParamList::kUnitCodeItem), false)) {
         platform::prompt().message("代码为空或代码不合适！", platform::Icon::Stop);
@@ -391,7 +389,7 @@ bool CCkDwEditDlg::Validate() {
     unit.KNO = code;
     unit.NA = name;
     unit.Path = path;
-    const auto update = [&] { return unit.Update(loaded_.KNO, db_); };
+    const auto update = [&] { return unit.Update(loaded_.KNO, db_, &loaded_); };
     // A new code takes the texts that name the old one along, when the user agrees; the report's unit
     // sub-tables keep their numbers, as the unit list's change of code always left them.
     const bool saved = isNew_ ? unit.Insert(db_)
@@ -407,13 +405,13 @@ bool CCkDwEditDlg::Validate() {
     return true;
 }
 
-void CCkDwEditDlg::SaveOpening() {
+bool CCkDwEditDlg::SaveOpening() {
     CCkPmRec line = OpeningLine(edited_.KNO);
     const int sign = directionBox_->currentIndex() == 1 ? -1 : 1;
     const double x = TextToDouble(amountEdit_->text().toStdString());
     line.F = x * sign >= 0 ? 1 : -1;
     line.MY = std::fabs(x);
-    line.SaveOpening(db_);
+    return line.SaveOpening(db_, shownOpening_);
 }
 
 CCkPmRec CCkDwEditDlg::OpeningLine(const std::string& unit) const {

@@ -1,7 +1,9 @@
 #pragma once
 // Dialog 957 "单位或部门": the units and departments with their code length, as a directory or as a
 // chooser; dialog 958 adds or changes one unit.
+#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "core/data_access.h"
@@ -112,7 +114,7 @@ class CCkDwEditDlg : public CKwPlaceDlg {
 
   private:
     CCkPmRec OpeningLine(const std::string& unit) const;
-    void SaveOpening();
+    bool SaveOpening();
 
     bool isNew_;
     CDaoDatabase* db_;
@@ -122,6 +124,7 @@ class CCkDwEditDlg : public CKwPlaceDlg {
     CKwEdit* nameEdit_;
     CKwEdit* pathEdit_;
     const CCkDwDlg* opening_ = nullptr;
+    std::optional<std::pair<double, double>> shownOpening_;  // amount and quantity as shown
     QComboBox* directionBox_;
     CKwEdit* amountEdit_;
 };

@@ -9,6 +9,7 @@
 #include <cmath>
 #include <utility>
 
+#include "core/loaded_copy.h"
 #include "core/number_text.h"
 #include "ledger/ledger_code_places.h"
 #include "platform/prompt.h"
@@ -148,6 +149,7 @@ void CCkKmEditDlg::OnInitDialog() {
         amountEdit_->SetInputMode("NUMBER", 14, 2);
         double amount = 0.0, quantity = 0.0;
         OpeningRecord().GetOpening(amount, quantity, db_);
+        shownOpening_ = std::pair{amount, quantity};
         const int sign = amount >= -0.00001 && (amount > 0.00001 || quantity >= -0.00001) ? 1 : -1;
         directionBox_->setCurrentIndex(sign > 0 ? 0 : 1);
         amountEdit_->setText(Q(PlainNumber(sign * amount, 0, 2)));
@@ -160,10 +162,7 @@ void CCkKmEditDlg::OnInitDialog() {
 }
 
 bool CCkKmEditDlg::Validate() {
-    if (opening_.column >= 0) {
-        SaveOpening();
-        return true;
-    }
+    if (opening_.column >= 0) return SaveOpening();
     std::string segment = Text(codeEdit_);
     const bool fits = TextToIntPadded(segment, segmentLength_, false);
     if (segmentLength_ <= 0 || !fits || segment.empty()) {
@@ -181,7 +180,7 @@ bool CCkKmEditDlg::Validate() {
     edited.SetCode(std::to_string(kind_) + parentPath_ + segment);
     edited.SetName(name);
     edited.SetUnit(quantity_ != 0 ? Text(unitEdit_) : std::string());
-    const auto modify = [&] { return edited.Modify(db_, old_, true); };
+    const auto modify = [&] { return ModifyAsLoaded(edited, db_, old_, true); };
     // A new code takes the texts that name the old one along, when the user agrees.
     const bool done = isNew_ ? edited.Insert(db_, true)
                       : edited.GetCode() == old_.GetCode()
@@ -196,14 +195,14 @@ bool CCkKmEditDlg::Validate() {
     return true;
 }
 
-void CCkKmEditDlg::SaveOpening() {
+bool CCkKmEditDlg::SaveOpening() {
     const std::string& code = record_.GetCode();
     codePath_ = code.size() > 1 ? code.substr(1) : std::string();
     CCkPmRec line = OpeningRecord();
     line.F = directionBox_->currentIndex() == 1 ? -1 : 1;
     line.MY = TextToDouble(Text(amountEdit_));
     line.NU = quantity_ != 0 ? TextToDouble(Text(quantityEdit_)) : 0.0;
-    line.SaveOpening(db_);
+    return line.SaveOpening(db_, shownOpening_);
 }
 
 void CCkKmEditDlg::QuantityOrPriceEdited() {

@@ -1,7 +1,9 @@
 #pragma once
 // Dialog 956 adds or changes one project subject; dialog 963 "项目名、项目核算方式" names a project
 // kind and says whether it keeps quantities.
+#include <optional>
 #include <string>
+#include <utility>
 
 #include "core/data_access.h"
 #include "projects/ck_km.h"
@@ -43,7 +45,7 @@ class CCkKmEditDlg : public CKwPlaceDlg {
   private:
     // The PM opening line of the edited project's combination.
     CCkPmRec OpeningRecord() const;
-    void SaveOpening();
+    bool SaveOpening();
     // Quantity × price makes the amount, amount / quantity the price, as the user types.
     void QuantityOrPriceEdited();
     void AmountEdited();
@@ -66,6 +68,7 @@ class CCkKmEditDlg : public CKwPlaceDlg {
     QLabel* priceLabel_;
     QLabel* amountLabel_;
     CkOpeningPlace opening_;
+    std::optional<std::pair<double, double>> shownOpening_;  // amount and quantity as shown
     QComboBox* directionBox_;
     CKwEdit* quantityEdit_;
     CKwEdit* priceEdit_;

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "core/code_key.h"
+#include "core/loaded_copy.h"
 #include "core/month_calendar.h"
 #include "core/number_text.h"
 #include "core/root_app.h"
@@ -105,7 +106,7 @@ bool CCkPmRec::Insert(int jc, int rn, CDaoDatabase* db) const {
     return true;
 }
 
-bool CCkPmRec::SaveOpening(CDaoDatabase* db) {
+bool CCkPmRec::SaveOpening(CDaoDatabase* db, std::optional<std::pair<double, double>> shown) {
     CZwSubt subject(CZwSubt::ledgerMode);
     if (KNO.empty() || !subject.FindBoundSubject(KNO, db)) {
         stop("科目不存在，请重输!");
@@ -136,6 +137,16 @@ bool CCkPmRec::SaveOpening(CDaoDatabase* db) {
     bz = "0";
     Mk = 4;
     platform::Transaction work(*db);
+    if (shown) {
+        // Read again under the write lock: the figures replaced must be the ones the window showed.
+        double amount = 0.0;
+        double quantity = 0.0;
+        GetOpening(amount, quantity, db);
+        if (std::fabs(amount - shown->first) > 0.005 || std::fabs(quantity - shown->second) > 0.00005) {
+            stop(StaleCopyText(LoadedCopy::State::Changed, "该期初余额"));
+            return false;
+        }
+    }
     db->execute(std::string("Delete From PM Where ") + kCombination, {KNO, KNO0, KNO1, DW});
     Insert(0, 0, db);
     platform::Statement total(*db, "Select Coalesce(Sum(F*MY),0) From PM Where KNO=? And JC='0' And Cer=''");

@@ -3,7 +3,9 @@
 // project or unit, by first project (KNO0), second project (KNO1) and unit (DW). JC '0' marks the
 // organisation's own rows, JC '1' rows reported in by a unit. An opening row has an empty voucher
 // number, month "01" and MK '4'; the subject's P0 opening row holds the sum of its own PM openings.
+#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "core/data_access.h"
@@ -18,7 +20,9 @@ class CCkPmRec {
     // Validates the record as an opening line of its subject, projects and unit, then replaces that
     // combination's opening row and the subject's P0 opening row in one unit of work. The messages
     // of the refusals go through the prompt; false with nothing changed.
-    bool SaveOpening(CDaoDatabase* db);
+    // Given the opening as the window showed it (GetOpening's amount and quantity), an opening another
+    // operator changed since is refused with a message and nothing is written.
+    bool SaveOpening(CDaoDatabase* db, std::optional<std::pair<double, double>> shown = std::nullopt);
     // The signed opening amount and quantity of the record's combination (positive: debit).
     void GetOpening(double& amount, double& quantity, CDaoDatabase* db) const;
 

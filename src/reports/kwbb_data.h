@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "core/data_access.h"
+#include "core/loaded_copy.h"
 #include "core/var_table.h"
 
 class ByteWriter;
@@ -134,6 +135,9 @@ class CKwbbData {
     bool SaveChangesToDb(const CKwbbData& snapshot, bool compare, int number, const std::string& subNo,
                          CDaoDatabase* db);
     bool SaveAllToDb(int number, const std::string& subNo, bool wholeStrings, CDaoDatabase* db);
+    // The stored rows of report `number` (and of its sub-table `subNo`) as they are now, to tell at a
+    // later save whether another operator changed or deleted the report meanwhile.
+    static LoadedCopy StoredCopy(int number, const std::string& subNo, CDaoDatabase* db);
     // The message naming the first value too long for its column, empty when everything fits.
     std::string FindOverlongValue(const std::string& subNo, bool wholeStrings) const;
     // One sub-table's values from any year file, by a reference "<year file>/<number>/<levels>".

@@ -252,6 +252,13 @@ class CKwbbDoc {
     // only the parts that changed.
     CKwbbData m_dataStored;
     int m_nStoredNo = -1;
+    // The stored rows of m_nStoredNo as loaded or last saved: a save refuses a report another
+    // operator changed or deleted since.
+    LoadedCopy m_storedCopy;
+    // True, after a message, when the stored report is no longer what this window loaded or saved.
+    bool RefuseStaleReport(CDaoDatabase* db) const;
+    // SaveToDatabase; `checkStale` false when the caller checked before adjusting the sub-tables.
+    bool WriteToDatabase(bool checkStale);
     // Print modes of this window (not stored with the report) and the pages of the current job.
     bool m_bPrintByRow = false;
     bool m_bPrintByCol = false;

@@ -93,6 +93,7 @@ bool CKwbbDoc::OpenFromDatabase() {
     m_dataMain.varTable = sheet.varTable;
     m_dataStored = m_dataMain;
     m_nStoredNo = m_nReportNo;
+    m_storedCopy = CKwbbData::StoredCopy(m_nReportNo, m_strSubNo, db);
     ResetEditState();
     return true;
 }

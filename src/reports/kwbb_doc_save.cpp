@@ -185,18 +185,38 @@ bool CKwbbDoc::SaveToFiles(bool saveMother) {
     return true;
 }
 
+bool CKwbbDoc::RefuseStaleReport(CDaoDatabase* db) const {
+    if (m_nStoredNo != m_nReportNo) return false;
+    const LoadedCopy::State state = m_storedCopy.Recheck(db);
+    if (state == LoadedCopy::State::Same) return false;
+    std::string what = "报表(" + std::to_string(m_nReportNo) + ")" + m_dataStored.sNa;
+    if (m_bHasSubTable) what += "/" + m_strSubNo;
+    platform::prompt().message(StaleCopyText(state, what), platform::Icon::Stop);
+    return true;
+}
+
 bool CKwbbDoc::SaveToDatabase() {
+    return WriteToDatabase(true);
+}
+
+bool CKwbbDoc::WriteToDatabase(bool checkStale) {
     if (m_bReadOnly) return true;
     CDaoDatabase* db = Database();
     if (!db) return false;
+    // The check and the writes are one unit of work: nobody writes between them.
+    platform::Transaction work(*db);
+    if (checkStale && RefuseStaleReport(db)) return false;
     // Only the parts that differ from the stored report are rewritten; a report stored under another
-    // number, or no longer there, is written whole.
+    // number is written whole.
     const bool compare =
         m_nStoredNo >= 0 && m_nStoredNo == m_nReportNo &&
         GetSqlLong(db, "Select Count(*) From bbInfo Where nNo=" + std::to_string(m_nReportNo)) > 0;
     if (!m_dataMain.SaveChangesToDb(m_dataStored, compare, m_nReportNo, m_strSubNo, db)) return false;
+    LoadedCopy saved = CKwbbData::StoredCopy(m_nReportNo, m_strSubNo, db);
+    work.commit();
     m_dataStored = m_dataMain;
     m_nStoredNo = m_nReportNo;
+    m_storedCopy = std::move(saved);
     m_nChangeCount.fill(0);
     m_arrStructEdits.clear();
     return true;
@@ -243,8 +263,9 @@ bool CKwbbDoc::SaveReportData() {
     if (m_nSaveKind == 1) {
         // The adjusted sub-tables and the mother are one unit of work.
         platform::Transaction work(*db);
+        if (RefuseStaleReport(db)) return false;
         if (hasSubTables) AdjustStoredSubTables();
-        if (!SaveToDatabase()) return false;
+        if (!WriteToDatabase(false)) return false;
         work.commit();
         return true;
     }

@@ -10,6 +10,7 @@
 #include "core/text_basics.h"
 #include "platform/gbk.h"
 #include "platform/prompt.h"
+#include "platform/sql_quote.h"
 #include "reports/kwbb_data.h"
 #include "reports/kwbb_sql.h"
 
@@ -214,6 +215,19 @@ bool CKwbbData::SaveChangesToDb(const CKwbbData& snapshot, bool compare, int num
     if (!compare || !SameVariables(snapshot)) varTable.Save(db);
     work.commit();
     return true;
+}
+
+LoadedCopy CKwbbData::StoredCopy(int number, const std::string& subNo, CDaoDatabase* db) {
+    const std::string n = " Where nNo=" + std::to_string(number);
+    std::vector<std::string> statements;
+    for (const char* table : {"bbInfo", "bbInfo1", "bbInfo2", "bbInfo3", "bbInfo4", "bbInfo5"})
+        statements.push_back(std::string("Select * From ") + table + n);
+    const std::string sub = " And sSubNo=" + platform::sqlQuote(StoredSubNumber(subNo));
+    if (!subNo.empty()) statements.push_back("Select * From bbInfo6" + n + sub);
+    statements.push_back("Select * From bbInfo7" + n + sub);
+    statements.push_back("Select * From KWVAR Where nSoft=" + std::to_string(kReportModule) +
+                         " And nNo=" + std::to_string(number));
+    return LoadedCopy::Read(db, std::move(statements));
 }
 
 bool CKwbbData::SaveAllToDb(int number, const std::string& subNo, bool wholeStrings, CDaoDatabase* db) {

@@ -4,6 +4,7 @@
 #include <QLabel>
 #include <QPushButton>
 
+#include "core/store_refusal.h"
 #include "platform/prompt.h"
 #include "platform/sql_error.h"
 #include "res/operator_ids.h"
@@ -76,8 +77,10 @@ bool COperatorEditDlg::Validate() {
         if (isNew_) {
             store_.Add(code_, name_);
         } else if (Changed()) {
-            store_.Modify(oldCode_, code_, name_);
+            store_.Modify(oldCode_, code_, name_, &oldName_);
         }
+    } catch (const StoreRefusal& refusal) {
+        return Refuse(refusal.what(), nameEdit_);
     } catch (const platform::SqlError& error) {
         return Refuse(platform::sqlErrorText(error), codeEdit_);
     }

@@ -2,9 +2,11 @@
 
 #include <algorithm>
 
+#include "core/loaded_copy.h"
 #include "core/number_text.h"
 #include "core/op_log.h"
 #include "core/root_app.h"
+#include "core/store_refusal.h"
 #include "platform/gbk.h"
 #include "platform/sql_quote.h"
 #include "shell/logon_operators.h"
@@ -87,10 +89,17 @@ void COperatorStore::Add(std::string_view code, std::string_view name) {
     CKwOpLog(kOperatorManagement, "增加操作员：" + OperatorText(name, code));
 }
 
-void COperatorStore::Modify(std::string_view oldCode, std::string_view newCode, std::string_view name) {
+void COperatorStore::Modify(std::string_view oldCode, std::string_view newCode, std::string_view name,
+                            const std::string* loadedName) {
     // Permissions, module references and the operator move together, or the operator would lose
     // his permissions or his vouchers would name a code nobody has.
     platform::Transaction work(db_);
+    // Read again under the write lock: a gone operator's references must not move to a new code.
+    CStr3Rec stored;
+    const bool gone = !CheckOperatorPassword(oldCode, stored, &db_);
+    if (gone || (loadedName && stored.name != *loadedName))
+        throw StoreRefusal(StaleCopyText(gone ? LoadedCopy::State::Gone : LoadedCopy::State::Changed,
+                                         "操作员(" + std::string(oldCode) + ")"));
     if (newCode != oldCode) {
         db_.execute("Update PWR Set Opno=" + sqlQuote(newCode) + " Where Opno=" + sqlQuote(oldCode),
                     dbFailOnError);

@@ -45,7 +45,10 @@ class COperatorStore {
     void Add(std::string_view code, std::string_view name);
     // A changed code moves the operator's permissions and every module table's reference to the new
     // code together with OPR itself, in one unit of work: all or nothing.
-    void Modify(std::string_view oldCode, std::string_view newCode, std::string_view name);
+    // An operator gone meanwhile, or (given the name the window loaded) renamed since, is refused with
+    // StoreRefusal and nothing is written.
+    void Modify(std::string_view oldCode, std::string_view newCode, std::string_view name,
+                const std::string* loadedName = nullptr);
     // False, and nothing deleted, while a module table still refers to the operator.
     bool Delete(std::string_view code, std::string_view name);
     // Grants (or revokes) one permission code; `itemText` names it in the log.

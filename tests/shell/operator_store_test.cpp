@@ -2,6 +2,7 @@
 // permissions and passwords with their log entries.
 #include "shell/operator_store.h"
 
+#include "core/store_refusal.h"
 #include "operator_fixture.h"
 #include "platform/sql_error.h"
 
@@ -60,6 +61,36 @@ TEST_F(OperatorTest, ACodeChangeMovesPermissionsAndModuleReferencesWithTheOperat
     EXPECT_EQ(column("SELECT COUNT(*) FROM PWR WHERE OPNO='105'"), Texts{"5"});
     EXPECT_EQ(column("SELECT KNO||' '||OPNO FROM MOD1 ORDER BY KNO"), (Texts{"1001 101", "5501 105"}));
     EXPECT_EQ(log(), Texts{"10 修改操作员(102)为：李四(105)"});
+}
+
+// Two operators on one year file: B renames or deletes operator 102 while A's dialog shows him; A's
+// change is refused with what happened, and neither the operator nor his vouchers move.
+TEST_F(OperatorTest, AnOperatorChangedOrDeletedMeanwhileIsNotOverwritten) {
+    db().execute("INSERT INTO MOD1(KNO,OPNO) VALUES('5501','102')", platform::dbFailOnError);
+    const struct {
+        const char* b;
+        const char* told;
+        Texts held;
+    } cases[] = {
+        {"UPDATE OPR SET NA='王五' WHERE OPNO='102'",
+         "操作员(102)已被其他操作员修改",
+         {"101 管理员", "102 王五"}},
+        {"DELETE FROM OPR WHERE OPNO='102'", "操作员(102)已被其他操作员删除", {"101 管理员"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.b);
+        platform::Database other(db().name());
+        other.execute(c.b, platform::dbFailOnError);
+        const std::string shown = "×××";
+        try {
+            COperatorStore(app, db()).Modify("102", "105", "李四", &shown);
+            ADD_FAILURE() << "stored";
+        } catch (const StoreRefusal& refusal) {
+            EXPECT_NE(std::string(refusal.what()).find(c.told), std::string::npos) << refusal.what();
+        }
+        EXPECT_EQ(column("SELECT OPNO||' '||NA FROM OPR ORDER BY OPNO"), c.held);
+        EXPECT_EQ(column("SELECT KNO||' '||OPNO FROM MOD1 ORDER BY KNO"), (Texts{"1001 101", "5501 102"}));
+    }
 }
 
 TEST_F(OperatorTest, ACodeChangeThatFailsMidwayChangesNothing) {
