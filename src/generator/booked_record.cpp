@@ -63,7 +63,10 @@ void MirrorColumns(CDaoDatabase& db, const MarkedColumns& c, const std::vector<s
         const std::string wanted =
             std::string("Select b.Yw,b.GNo,b.PTT,b.TT,b.CER From main.PzMakerBooked b Where b.LY In (") +
             c.marks + ") And " + (c.cost ? "b.GNo=''" : "b.GNo<>''") + " And " + kLiving;
-        const std::string joined = c.cost ? "d.Yw=w.Yw And d.PTT=w.PTT" : "d.Yw=w.Yw And d." + k + "=w.GNo";
+        // A cost voucher's record names a month, not documents: only marks already there are
+        // rewritten, so a document entered after the costing is not claimed by it.
+        const std::string joined = c.cost ? "d.Yw=w.Yw And d.PTT=w.PTT And Trim(Coalesce(d." + n + ",''))<>''"
+                                          : "d.Yw=w.Yw And d." + k + "=w.GNo";
         db.execute("Update chd." + std::string(table) + " As d Set " + m + "=w.TT," + n + "=w.CER From (" +
                        wanted + ") As w Where " + joined + " And (Coalesce(d." + m +
                        ",'')<>w.TT Or Coalesce(d." + n + ",'')<>w.CER)",

@@ -64,8 +64,9 @@ std::string Voucher(const std::string& month, const std::string& number) {
 void ListHeads(CDaoDatabase& db, const MarkedHeads& h, std::vector<StaleSourceMark>& out) {
     const std::string m = std::string("Coalesce(d.") + h.month + ",'')",
                       n = std::string("Coalesce(d.") + h.number + ",'')";
-    const std::string key =
-        h.cost ? "w.Yw=d.Yw And w.PTT=d.PTT" : std::string("w.Yw=d.Yw And w.GNo=d.") + h.key;
+    // As the mirror: a cost voucher rewrites only the marks its month's documents already carry.
+    const std::string key = h.cost ? "w.Yw=d.Yw And w.PTT=d.PTT And Trim(" + n + ")<>''"
+                                   : std::string("w.Yw=d.Yw And w.GNo=d.") + h.key;
     const std::string keptKey =
         h.cost ? "k.Yw=d.Yw And k.GNo='' And k.PTT=d.PTT" : std::string("k.Yw=d.Yw And k.GNo=d.") + h.key;
     platform::Statement read(

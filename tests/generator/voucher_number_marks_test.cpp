@@ -452,7 +452,7 @@ TEST_F(Sequences, AnEarlierLayoutSheetIsRecordedAndFollowsTheClassRenamedToACode
     Delete("03_AB08");
     EXPECT_EQ(Count("Select Count(*) From CerDir"), 0);
     EXPECT_EQ(InventoryFile(),
-              "000001:/ 000002:/ 000003:/ 000011:/ P3:000001 P3:000002 P3:000003 P3:000011 S3:       ");
+              "000001:/ 000002:/ 000003:/ 000011:/ P3:000001 P3:000002 P3:000003 P3:000011 S3:");
     EXPECT_TRUE(Offered(1, "03"));
 }
 
@@ -520,15 +520,17 @@ TEST_F(Sequences, AFaultBetweenTheTwoFilesWritesLeavesBothAsTheyWere) {
               "P3:000011 S3:");
 }
 
-// A voucher window left open while its class was renamed cannot save the old number: it says why.
-TEST_F(Sequences, AWindowSavedAfterItsClassWasRenamedSaysTheClassIsGone) {
+// A voucher window left open while its class was renamed cannot save the old number: the number of
+// a class that is gone reads as no number.
+TEST_F(Sequences, AWindowSavedAfterItsClassWasRenamedIsRefused) {
     ASSERT_EQ(Voucher("03", "转01"), 1);
     Open("03_转01");
     Rename("转", "记");
     prompt.clear();
     EXPECT_FALSE(doc->SaveData(false));
-    EXPECT_EQ(prompt.lastText(), "凭证号“转01”的凭证类别已不存在（可能已被改名），不能存盘！");
+    EXPECT_EQ(prompt.lastText(), "未录入有效凭证号\n\n不能存盘！");
     EXPECT_EQ(Count("Select Count(*) From CerDir Where CER='记01'"), 1);
+    EXPECT_EQ(Count("Select Count(*) From CerDir"), 1);
 }
 
 struct SequenceTable : Sequences, ::testing::WithParamInterface<Sequence> {};

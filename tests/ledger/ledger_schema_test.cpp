@@ -45,8 +45,9 @@ TEST_F(NewLedgerFile, ReceivesEveryTableInOrderWithoutAMessage) {
     Texts tables;
     for (const auto& table : db.tables())
         tables.push_back(table.name + "/" + std::to_string(db.fields(table.name).size()));
-    EXPECT_EQ(tables, (Texts{"PzMakerKno/8", "AST/18", "SUBT/12", "P0/13", "Flxz/6", "PRG/3", "CKDW/3",
-                             "PM/17", "CERCLS/2", "AUTDIR/3", "AUTCER/7", "CERDIR/9", "WBT/3", "WBR/4"}));
+    EXPECT_EQ(tables,
+              (Texts{"PzMakerKno/8", "PzMakerBooked/7", "AST/18", "SUBT/12", "P0/13", "Flxz/6", "PRG/3",
+                     "CKDW/3", "PM/17", "CERCLS/2", "AUTDIR/3", "AUTCER/7", "CERDIR/9", "WBT/3", "WBR/4"}));
     EXPECT_TRUE(prompt.messages().empty());
 }
 
@@ -86,10 +87,10 @@ TEST_F(NewLedgerFile, IndexesCoverTheirColumns) {
         Column(db,
                "Select m.tbl_name||'('||(Select group_concat(name,',') From pragma_index_info(m.name))||')' "
                "From sqlite_master m Where m.type='index' Order By m.rowid"),
-        (Texts{"AST(KNO)", "SUBT(KNO)", "SUBT(CLAS,KNO)", "P0(TT,CER)", "P0(KNO,T)", "P0(KNO,TT)",
-               "P0(KNO,TT,CER,MK,F,MY,NU)", "PRG(KNO)", "CKDW(KNO)", "PM(TT,CER)", "PM(KNO)", "PM(KNO0)",
-               "PM(KNO1)", "PM(DW)", "PM(KNO,TT,T,CER,MK,JC,KNO0,KNO1,DW,F,MY,NU)", "CERDIR(T,CER)",
-               "CERDIR(TT,CER)", "WBR(WNO,T)"}));
+        (Texts{"PzMakerBooked(TT,CER)", "PzMakerBooked(Yw,GNo)", "AST(KNO)", "SUBT(KNO)", "SUBT(CLAS,KNO)",
+               "P0(TT,CER)", "P0(KNO,T)", "P0(KNO,TT)", "P0(KNO,TT,CER,MK,F,MY,NU)", "PRG(KNO)", "CKDW(KNO)",
+               "PM(TT,CER)", "PM(KNO)", "PM(KNO0)", "PM(KNO1)", "PM(DW)",
+               "PM(KNO,TT,T,CER,MK,JC,KNO0,KNO1,DW,F,MY,NU)", "CERDIR(T,CER)", "CERDIR(TT,CER)", "WBR(WNO,T)"}));
 }
 
 TEST_F(NewLedgerFile, TextWidthsCountGbkBytes) {
