@@ -234,7 +234,12 @@ bool CKwzwpzDoc::CheckAndWriteVoucher(std::string& logText, std::vector<CPzLine>
         return false;
     }
     if (m_Head.CER.empty()) {
-        FailSave(std::string("未录入有效凭证号") + kCannotSave);
+        // The number of a class renamed while the window was open reads back as no number: say that the
+        // class is gone rather than that no number was typed.
+        const bool classGone = m_nOpened && !m_StoredHead.CER.empty() &&
+                               NumberRefusedText(m_StoredHead.CER, GetDatabase()) != kNumberInUse;
+        FailSave(classGone ? NumberRefusedText(m_StoredHead.CER, GetDatabase())
+                           : std::string("未录入有效凭证号") + kCannotSave);
         return false;
     }
     CVoucherHead existing;

@@ -520,15 +520,14 @@ TEST_F(Sequences, AFaultBetweenTheTwoFilesWritesLeavesBothAsTheyWere) {
               "P3:000011 S3:");
 }
 
-// A voucher window left open while its class was renamed cannot save the old number: the number of
-// a class that is gone reads as no number.
+// A voucher window left open while its class was renamed cannot save the old number, and says why.
 TEST_F(Sequences, AWindowSavedAfterItsClassWasRenamedIsRefused) {
     ASSERT_EQ(Voucher("03", "转01"), 1);
     Open("03_转01");
     Rename("转", "记");
     prompt.clear();
     EXPECT_FALSE(doc->SaveData(false));
-    EXPECT_EQ(prompt.lastText(), "未录入有效凭证号\n\n不能存盘！");
+    EXPECT_EQ(prompt.lastText(), "凭证号“转01”的凭证类别已不存在（可能已被改名），不能存盘！");
     EXPECT_EQ(Count("Select Count(*) From CerDir Where CER='记01'"), 1);
     EXPECT_EQ(Count("Select Count(*) From CerDir"), 1);
 }
