@@ -64,10 +64,14 @@ TEST_F(YearEndTransfer, AFailedCopyNamesTheTableAndAFileFailureStopsTheTransfer)
                  platform::dbFailOnError);
     old->execute("Insert Into FMT2(N1,N2,Na) Values(1,1,'月报')", platform::dbFailOnError);
     old->execute("PRAGMA ignore_check_constraints=0", platform::dbFailOnError);
+    const auto groups = [&] {
+        return Count(Target(), "Select Count(*) From FMT1") + Count(Target(), "Select Count(*) From FMT2");
+    };
+    const long groupsBefore = groups();
     EXPECT_EQ(Transfer({"报表文件组"}),
               "下列项目结转失败，其数据未改变：\n报表文件组：数据表“FMT1”中关键字为“3”的一行不能存入"
               "（文字超出栏目宽度，或不合栏目的其他规定），该表未拷贝！\n已结转完毕的项目：\n（无）");
-    EXPECT_EQ(Count(Target(), "Select Count(*) From FMT1") + Count(Target(), "Select Count(*) From FMT2"), 0);
+    EXPECT_EQ(groups(), groupsBefore);
 
     // The chart of accounts into a file the disk lets grow no further.
     for (int i = 0; i < 300; ++i)

@@ -516,6 +516,8 @@ TEST_F(StoredReport, SavingWritesOnlyThePartsThatChanged) {
     std::unique_ptr<CKwbbDoc> doc = Open("");
     // A row no save of this report would write: it survives unless the texts are rewritten.
     db()->execute("Insert Into bbInfo5(nNo,sFlg,nx,ny,sValue) Values(1,'2',3,2,'留')");
+    // Taken as what the window loaded: otherwise the save rightly refuses a report changed under it.
+    doc->m_storedCopy = CKwbbData::StoredCopy(1, "", db());
     doc->m_dataMain.aRowHeight[0] = 99;
     ASSERT_TRUE(doc->SaveToDatabase());
     EXPECT_EQ(count("Select nValue From bbInfo3 Where nNo=1 And sFlg='1' And nxy=1"), 99);
