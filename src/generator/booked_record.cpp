@@ -52,6 +52,12 @@ std::vector<std::string> PendingValues(const BookedVoucher* pending) {
     return {pending->month, pending->number, pending->mark};
 }
 
+// A mark column holding more than blanks; the length test first spares most rows, which carry no
+// mark, the call of Trim.
+std::string Marked(const std::string& column) {
+    return "Length(" + column + ")>0 And Trim(" + column + ")<>''";
+}
+
 std::string Matching(const MarkedColumns& c, const std::string& key) {
     return c.cost ? "b.GNo='' And b.PTT=d.PTT" : "b.GNo=d." + key;
 }
@@ -65,15 +71,15 @@ void MirrorColumns(CDaoDatabase& db, const MarkedColumns& c, const std::vector<s
             c.marks + ") And " + (c.cost ? "b.GNo=''" : "b.GNo<>''") + " And " + kLiving;
         // A cost voucher's record names a month, not documents: only marks already there are
         // rewritten, so a document entered after the costing is not claimed by it.
-        const std::string joined = c.cost ? "d.Yw=w.Yw And d.PTT=w.PTT And Trim(Coalesce(d." + n + ",''))<>''"
-                                          : "d.Yw=w.Yw And d." + k + "=w.GNo";
+        const std::string joined =
+            c.cost ? "d.Yw=w.Yw And d.PTT=w.PTT And " + Marked("d." + n) : "d.Yw=w.Yw And d." + k + "=w.GNo";
         db.execute("Update chd." + std::string(table) + " As d Set " + m + "=w.TT," + n + "=w.CER From (" +
                        wanted + ") As w Where " + joined + " And (Coalesce(d." + m +
                        ",'')<>w.TT Or Coalesce(d." + n + ",'')<>w.CER)",
                    pending);
         db.execute("Update chd." + std::string(table) + " As d Set " + m + "=''," + n +
-                       "='' Where d.Yw In (" + c.kinds + ") And Trim(Coalesce(d." + n +
-                       ",''))<>'' And Not Exists(Select 1 From main.PzMakerBooked b Where b.Yw=d.Yw And " +
+                       "='' Where d.Yw In (" + c.kinds + ") And " + Marked("d." + n) +
+                       " And Not Exists(Select 1 From main.PzMakerBooked b Where b.Yw=d.Yw And " +
                        Matching(c, k) + " And b.LY In (" + c.marks + ") And (b.St='K' Or " + kLiving + "))",
                    pending);
     }
@@ -209,7 +215,7 @@ void BuildDocumentRecord(CDaoDatabase& db) {
         const std::string named = "Exists(Select 1 From main.CerDir v Where v.TT=d." + m + " And v.CER=d." +
                                   n + " And Trim(v.LY)='" + mark + "')";
         const std::string from = std::string(" From chd.") + table + " d Where d.Yw In (" + c.kinds +
-                                 ") And Trim(Coalesce(d." + n + ",''))<>'' And ";
+                                 ") And " + Marked("d." + n) + " And ";
         db.execute("Insert Into main.PzMakerBooked(TT,CER,LY,Yw,GNo,PTT,St) Select Distinct d." + m + ",d." +
                        n + ",'" + mark + "',d.Yw,d." + k + ",'',''" + from + named,
                    platform::dbFailOnError);
@@ -240,7 +246,7 @@ void RecordClaim(CDaoDatabase& ledger, int kind, char mark, const std::string& c
                                                     : std::to_string(kind);
     ledger.execute(
         "Insert Into main.PzMakerBooked(TT,CER,LY,Yw,GNo,PTT,St) Select ?1,?2,?3,?4,No,'','' From "
-        "temp.PzMakerChosen Order By Pos",
+        "temp.PzMakerChosen",
         {std::string_view(month), std::string_view(number), std::string_view(ly), std::string_view(yw)});
 }
 
