@@ -234,8 +234,10 @@ bool BookedRecordBuilt(CDaoDatabase& ledger) {
 
 void RecordClaim(CDaoDatabase& ledger, int kind, char mark, const std::string& costMonth,
                  const std::string& month, const std::string& number) {
-    ledger.execute("Delete From main.PzMakerBooked Where St='' And ((TT=?1 And CER=?2) Or CER='')",
-                   {std::string_view(month), std::string_view(number)});
+    // Detached rows named by month and number both, so that the index serves the whole delete.
+    ledger.execute(
+        "Delete From main.PzMakerBooked Where St='' And ((TT=?1 And CER=?2) Or (TT='' And CER=''))",
+        {std::string_view(month), std::string_view(number)});
     if (kind >= 1 && kind <= 4) {
         InsertRow(ledger, month, number, mark, costMonth, "");
         return;
@@ -253,8 +255,10 @@ void RecordClaim(CDaoDatabase& ledger, int kind, char mark, const std::string& c
 void MoveBookedRecord(CDaoDatabase& ledger, const std::string& mark, const std::string& oldMonth,
                       const std::string& oldNumber, const std::string& newMonth,
                       const std::string& newNumber) {
-    // Rows a deletion from the voucher list detached (month and number emptied) are gone for good.
-    ledger.execute("Delete From main.PzMakerBooked Where St='' And CER=''", platform::dbFailOnError);
+    // Rows a deletion from the voucher list detached (month and number emptied) are gone for good;
+    // both columns named, so that the index finds them in a record of many years.
+    ledger.execute("Delete From main.PzMakerBooked Where St='' And TT='' And CER=''",
+                   platform::dbFailOnError);
     if (newNumber.empty()) {
         ledger.execute("Delete From main.PzMakerBooked Where St='' And TT=? And CER=? And LY=?",
                        {std::string_view(oldMonth), std::string_view(oldNumber), std::string_view(mark)});
