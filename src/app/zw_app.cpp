@@ -20,6 +20,7 @@
 #include "books/marky_view.h"
 #include "books/zw_sanl_view.h"
 #include "books/zw_subt_prn.h"
+#include "forms/form_code_places.h"
 #include "generator/pz_maker_my_doc.h"
 #include "generator/voucher_generator_services.h"
 #include "ledger/entry_type.h"
@@ -51,6 +52,7 @@ CZwApp::CZwApp() {
     RegisterLedgerCodePlaces();
     RegisterReportCodePlaces();
     RegisterCheckTopicCodePlaces();
+    RegisterFormCodePlaces();
 }
 
 void CZwApp::SetProgramNames() {

@@ -140,8 +140,14 @@ void CarryTextReferences(CDaoDatabase* db, const std::vector<TextReference>& ref
 
 std::string DescribeReferences(const std::vector<TextReference>& references, std::size_t limit) {
     std::string list;
-    for (std::size_t i = 0; i < references.size() && i < limit; ++i)
-        list += references[i].where + "：" + references[i].text + "\n";
+    const auto& places = TextPlaces();
+    for (std::size_t i = 0; i < references.size() && i < limit; ++i) {
+        const TextReference& reference = references[i];
+        const std::string_view text = reference.place < places.size()
+                                          ? NamingPart(reference.text, places[reference.place].syntax)
+                                          : std::string_view(reference.text);
+        list += reference.where + "：" + std::string(text) + "\n";
+    }
     if (references.size() > limit) list += "……共" + std::to_string(references.size()) + "处\n";
     return list;
 }

@@ -202,11 +202,31 @@ void VisitFormula(std::string_view text, std::size_t begin, std::size_t end, con
     }
 }
 
+// Where the formula of a form column's text begins: after the fifth "/" (the formula itself may hold
+// "/"); the end of the text when it has fewer fields.
+std::size_t FormColumnFormula(std::string_view text) {
+    constexpr int kFieldsBeforeFormula = 5;
+    std::size_t at = 0;
+    for (int field = 0; field < kFieldsBeforeFormula; ++field) {
+        const std::size_t slash = text.find('/', at);
+        if (slash == std::string_view::npos) return text.size();
+        at = slash + 1;
+    }
+    return at;
+}
+
 void Visit(std::string_view text, TextSyntax syntax, const Visitor& visit) {
-    if (syntax == TextSyntax::pattern)
-        VisitPattern(text, 0, text.size(), visit);
-    else
-        VisitFormula(text, 0, text.size(), visit);
+    switch (syntax) {
+        case TextSyntax::pattern:
+            VisitPattern(text, 0, text.size(), visit);
+            return;
+        case TextSyntax::formColumn:
+            VisitFormula(text, FormColumnFormula(text), text.size(), visit);
+            return;
+        case TextSyntax::formula:
+            VisitFormula(text, 0, text.size(), visit);
+            return;
+    }
 }
 
 std::string EntryTypeCode(std::string_view digits) {
@@ -255,6 +275,10 @@ std::string KindName(CodeKind kind) {
             return "分录类型";
     }
     return {};
+}
+
+std::string_view NamingPart(std::string_view text, TextSyntax syntax) {
+    return syntax == TextSyntax::formColumn ? text.substr(FormColumnFormula(text)) : text;
 }
 
 bool Names(std::string_view text, TextSyntax syntax, const CodeChange& change) {

@@ -4,7 +4,8 @@
 // lines. A pattern is "account\first project\second project\unit\flag", each part a ";" list; in a
 // formula it stands as the function's first argument, written out (6602, 6602-1, 5001\10101) or as a
 // quoted text ("5001\\\001"). Only these tokens are codes: 16602 and 66021 never name 6602, and an
-// argument computed by an expression names nothing that can be read off the text.
+// argument computed by an expression names nothing that can be read off the text. Form columns keep
+// such a formula as the last field of their text.
 #include <string>
 #include <string_view>
 #include <vector>
@@ -17,6 +18,9 @@ enum class CodeKind { account, project, unit, entryType };
 enum class TextSyntax {
     formula,  // calculator formula: the fetch functions' code arguments
     pattern,  // account pattern as entry types and template lines keep it
+    // a form column's text "name/type/alignment/kind/scale/formula": the formula after the fifth "/",
+    // as a calculator formula; the fields before it name nothing
+    formColumn,
 };
 
 // Which named codes a change concerns.
@@ -35,6 +39,10 @@ struct CodeChange {
 
 // The name of a kind as a user reads it: "科目", "项目", "单位", "分录类型".
 std::string KindName(CodeKind kind);
+
+// The part of a stored text that can name codes, as the user edits it: a form column's formula, or
+// the whole text.
+std::string_view NamingPart(std::string_view text, TextSyntax syntax);
 
 // True when the text names the changed code.
 bool Names(std::string_view text, TextSyntax syntax, const CodeChange& change);

@@ -5,6 +5,7 @@
 
 #include "core/root_app.h"
 #include "core/sys_cs_row.h"
+#include "forms/form_code_places.h"
 #include "forms/form_menus.h"
 #include "forms/kw_doc.h"
 #include "forms/kw_doc_template.h"
@@ -27,6 +28,8 @@ CFormDataType::CFormDataType(int index, int resourceId) {
 CFormDataType::~CFormDataType() = default;
 
 void CFormDataType::Register() {
+    // Renames and deletes of codes find the forms' column formulas through the map of code references.
+    RegisterFormCodePlaces();
     RegisterTemplates();
     RegisterLogTemplate();
 }

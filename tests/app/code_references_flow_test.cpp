@@ -12,6 +12,7 @@
 #include "ledger/account_subject.h"
 #include "ledger/entry_type_dlg.h"
 #include "ledger/entry_type_dlg_edit.h"
+#include "ledger/ledger_code_places.h"
 #include "platform/scripted_prompt.h"
 #include "projects/ck_dw_dlg.h"
 #include "projects/ck_km_edit_dlg.h"
@@ -177,6 +178,86 @@ TEST_F(CodeReferencesFlow, CalculationAndCheckListCodesTheYearFileNoLongerHas) {
                                              {"yjm(6602,12)-yjm(6602-1,12)", "yjm(6602,12)"}, missing);
     EXPECT_EQ(topics, Strings{"主题1（费用）：科目“6602-1”不存在"});
     EXPECT_EQ(missing, (std::vector<bool>{true, false}));
+}
+
+// The forms' column formulas: the project and unit detail table's amount columns and a computed column;
+// its title carries the per-page totals mark, which the question leaves out.
+struct FormFormulaFlow : CodeReferencesFlow {
+    void SetUp() override {
+        CodeReferencesFlow::SetUp();
+        Sql("Insert Into KwFormList(nFlag,nForm,sFna,nOpen,nTopNum) "
+            "Values(261,0,char(9)||'项目、单位明细表',1,2)");
+        Sql("Insert Into KwFormFormula(nFlag,nForm,nCol,nType,nFact,nLess,nMore,sFormula) Values"
+            "(261,0,0,100,1515,0,2,'销售费用/NUMBER/RIGHT/1/0/y(6602)-y(6602-1,1)'),"
+            "(261,0,1,100,1515,0,2,'其他费用/NUMBER/RIGHT/1/0/y(16602)+y(66021)'),"
+            "(261,0,2,100,1515,0,2,'工程/NUMBER/RIGHT/1/0/y(5001\\10101\\\\001)'),"
+            "(261,0,3,100,1515,0,2,'类型/NUMBER/RIGHT/12/0/tp(0001)/100'),"
+            "(261,0,4,100,1515,0,2,'二部/NUMBER/RIGHT/1/0/y(5001\\\\\\002)')");
+    }
+    Strings Formulas() { return Column("Select sFormula From KwFormFormula Order By nCol"); }
+};
+
+struct FormCase {
+    std::size_t command;  // in kCommands
+    const char* column;   // the column the question names
+    Strings changed;      // the formulas after a Yes
+};
+
+const Strings kFormulas{"销售费用/NUMBER/RIGHT/1/0/y(6602)-y(6602-1,1)",
+                        "其他费用/NUMBER/RIGHT/1/0/y(16602)+y(66021)",
+                        "工程/NUMBER/RIGHT/1/0/y(5001\\10101\\\\001)", "类型/NUMBER/RIGHT/12/0/tp(0001)/100",
+                        "二部/NUMBER/RIGHT/1/0/y(5001\\\\\\002)"};
+
+Strings With(std::size_t column, const char* formula) {
+    Strings formulas = kFormulas;
+    formulas.at(column) = formula;
+    return formulas;
+}
+
+const FormCase kFormCases[] = {
+    {0, "“销售费用”栏的栏公式：y(6602)-y(6602-1,1)",
+     With(0, "销售费用/NUMBER/RIGHT/1/0/y(6610)-y(6610-1,1)")},
+    {1, "“工程”栏的栏公式：y(5001\\10101\\\\001)", With(2, "工程/NUMBER/RIGHT/1/0/y(5001\\10401\\\\001)")},
+    {2, "“工程”栏的栏公式：y(5001\\10101\\\\001)", With(2, "工程/NUMBER/RIGHT/1/0/y(5001\\10101\\\\009)")},
+    {3, "“类型”栏的栏公式：tp(0001)/100", With(3, "类型/NUMBER/RIGHT/12/0/tp(0003)/100")},
+};
+
+struct FormCommandFlow : FormFormulaFlow, ::testing::WithParamInterface<std::size_t> {};
+
+TEST_P(FormCommandFlow, TheQuestionNamesTheFormColumnAndYesCarriesItsFormula) {
+    const FormCase& c = kFormCases[GetParam()];
+    Answer(false);
+    EXPECT_FALSE(kCommands[c.command].run(*this));
+    ASSERT_FALSE(prompt.messages().empty());
+    const std::string question = prompt.messages().front().text;
+    EXPECT_NE(question.find(std::string("文档模板“项目、单位明细表”（模板号261，序号0）") + c.column),
+              std::string::npos)
+        << question;
+    EXPECT_EQ(question.find("其他费用"), std::string::npos) << "16602 and 66021 are other accounts";
+    EXPECT_EQ(Formulas(), kFormulas);
+
+    prompt.clear();
+    Answer(true);
+    EXPECT_TRUE(kCommands[c.command].run(*this)) << prompt.lastText();
+    EXPECT_EQ(Formulas(), c.changed);
+}
+
+INSTANTIATE_TEST_SUITE_P(Commands, FormCommandFlow, ::testing::Range<std::size_t>(0, std::size(kFormCases)),
+                         [](const auto& info) {
+                             return std::string(kCommands[kFormCases[info.param].command].id);
+                         });
+
+TEST_F(FormFormulaFlow, AUnitNamedOnlyByAFormColumnIsNotDeleted) {
+    bool deleted = false;
+    EXPECT_FALSE(ChangeCodeWithTexts(db, code_refs::CodeKind::unit, "002", {}, [&] {
+        deleted = true;
+        return true;
+    }));
+    EXPECT_FALSE(deleted);
+    EXPECT_NE(prompt.lastText().find("文档模板“项目、单位明细表”（模板号261，序号0）“二部”栏的栏公式"),
+              std::string::npos)
+        << prompt.lastText();
+    EXPECT_EQ(Formulas(), kFormulas);
 }
 
 }  // namespace

@@ -59,6 +59,14 @@ const RewriteCase kRewrites[] = {
     {"template pattern unit", TextSyntax::pattern, kUnit, "5001\\10101\\201\\001", "5001\\10101\\201\\009"},
     {"entry type pattern list", TextSyntax::pattern, kAccount, "6602;6602-1;16602", "6610;6610-1;16602"},
     {"first child takes the code itself", TextSyntax::pattern, kFirstChild, "1001;1001-2", "1001-1;1001-2"},
+    {"form column formula", TextSyntax::formColumn, kAccount, "销售费用/NUMBER/RIGHT/1/0/y(6602)/y(16602)",
+     "销售费用/NUMBER/RIGHT/1/0/y(6610)/y(16602)"},
+    {"form column fields before the formula", TextSyntax::formColumn, kAccount,
+     "y(6602)/NUMBER/RIGHT/12/0/#c1+yjm(66021)", "y(6602)/NUMBER/RIGHT/12/0/#c1+yjm(66021)"},
+    {"form column without a formula field", TextSyntax::formColumn, kAccount, "y(6602)/NUMBER/RIGHT/1",
+     "y(6602)/NUMBER/RIGHT/1"},
+    {"form column of the project table", TextSyntax::formColumn, kProject,
+     "工程/NUMBER/RIGHT/1/0/Y2(5001\\10101\\\\001,1)", "工程/NUMBER/RIGHT/1/0/Y2(5001\\10401\\\\001,1)"},
 };
 
 TEST(CodeReferences, RewritesOnlyTheCodesOwnTokens) {
@@ -78,6 +86,12 @@ TEST(CodeReferences, NamedCodesOfAFormula) {
         {CodeKind::unit, "001"},       {CodeKind::entryType, "0001"}, {CodeKind::entryType, "0002"},
     };
     EXPECT_EQ(codes, expected);
+}
+
+TEST(CodeReferences, TheNamingPartOfAFormColumnIsItsFormula) {
+    EXPECT_EQ(code_refs::NamingPart("费用/NUMBER/RIGHT/1/0/y(6602)/2", TextSyntax::formColumn), "y(6602)/2");
+    EXPECT_EQ(code_refs::NamingPart("费用/NUMBER", TextSyntax::formColumn), "");
+    EXPECT_EQ(code_refs::NamingPart("yjm(6602)", TextSyntax::formula), "yjm(6602)");
 }
 
 }  // namespace

@@ -110,4 +110,32 @@ TEST_F(AccountCodeTextsTest, AnEntryTypeRecodeCarriesItsFormulasAndADeleteIsRefu
         << prompt.lastText();
 }
 
+// Older year files keep an item table XM with its lines PX. No stored text names an item: the fetch
+// functions read P0 and PM, entry types and templates choose ledger accounts. So an item sharing a
+// ledger account's code is renamed and deleted without a word about the ledger's texts.
+TEST_F(AccountCodeTextsTest, AnItemOfTheOldItemTableLeavesTheLedgersTextsAlone) {
+    Sql("Create Table XM (KNO Char(25), NA Char(30), CLAS Long, OP Char(1), FZ Char(1), FZN Char(10), "
+        "DL Char(1), DLF Long, DLW Long, K0 Char(1), K1 Char(1), DW Char(1))");
+    Sql("Create Table PX (KNO Char(25), MY Double)");
+    Sql("Insert Into XM Values('6602','项目',1,'0','0','','0',0,0,'','',''),"
+        "('6602-1','子项',2,'0','0','','0',0,0,'','','')");
+    Sql("Insert Into PX Values('6602-1',1)");
+    const Strings before = Texts();
+    CZwSubtEdit edit(CZwSubt::itemMode, &db);
+    std::string code;
+    bool focus = false;
+    EXPECT_TRUE(edit.SaveChanged("6602", Input("", "6610"), code, focus)) << prompt.lastText();
+    EXPECT_TRUE(prompt.messages().empty()) << prompt.lastText();
+    EXPECT_EQ(Column("Select KNO From XM Order By KNO"), (Strings{"6610", "6610-1"}));
+    EXPECT_EQ(Column("Select KNO From PX"), Strings{"6610-1"});
+    EXPECT_EQ(Texts(), before);
+    EXPECT_EQ(Codes(), (Strings{"1001", "16602", "6602", "6602-1", "66021"}));
+
+    Sql("Delete From PX");
+    CZwSubt item(CZwSubt::itemMode);
+    item.SetCode("6610-1");
+    EXPECT_TRUE(item.DeleteWithCheck(&db, true)) << prompt.lastText();
+    EXPECT_EQ(Texts(), before);
+}
+
 }  // namespace
