@@ -271,7 +271,7 @@ TEST_F(ReportFilesFlow, TheQuestionListsTheFilesAndYesRewritesOnlyTheCodesOwnTok
     prompt.clear();
     Answer(true);
     EXPECT_TRUE(RenameInDialog()) << prompt.lastText();
-    EXPECT_EQ(AccountCodes(), (Strings{"6602-1", "66021", "6610"}));
+    EXPECT_EQ(AccountCodes(), (Strings{"66021", "6610", "6610-1"}));
     CKwbbData report = Load(kReport);
     EXPECT_EQ(Cell(report, 0, 0), "6602销售费用");
     EXPECT_EQ(Cell(report, 2, 4),
