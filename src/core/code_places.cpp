@@ -16,6 +16,11 @@ std::vector<TextPlace>& Registry() {
     return places;
 }
 
+OutsidePlaces& Outside() {
+    static OutsidePlaces outside;
+    return outside;
+}
+
 // The text a code token always contains, for a first cut in SQL: the code itself, or the number of
 // an entry type (written 0001 or 1).
 std::string SearchText(const CodeChange& change) {
@@ -69,6 +74,7 @@ std::vector<TextReference> TooLong(CDaoDatabase* db, const std::vector<TextRefer
     std::vector<TextReference> refused;
     std::vector<int> widths(TextPlaces().size(), -1);
     for (const TextReference& reference : references) {
+        if (reference.place == kOutsidePlace) continue;
         int& width = widths[reference.place];
         if (width < 0) width = ColumnWidth(db, TextPlaces()[reference.place]);
         if (width > 0 && platform::gbkLength(reference.rewritten) > width) refused.push_back(reference);
@@ -87,6 +93,10 @@ void RegisterTextPlace(TextPlace place) {
         *same = std::move(place);
     else
         places.push_back(std::move(place));
+}
+
+void SetOutsidePlaces(OutsidePlaces places) {
+    Outside() = std::move(places);
 }
 
 const std::vector<TextPlace>& TextPlaces() {
@@ -116,9 +126,11 @@ std::vector<TextReference> FindTextReferences(CDaoDatabase* db, const CodeChange
             for (std::size_t k = 0; k < keys.size(); ++k)
                 keys[k] = row.text(static_cast<int>(k + 2));
             std::string rewritten = change.newCode.empty() ? text : Rewrite(text, place.syntax, change);
-            found.push_back({i, row.int64(0), place.describe(keys), std::move(text), std::move(rewritten)});
+            found.push_back(
+                {i, row.int64(0), place.describe(keys), std::move(text), std::move(rewritten), {}});
         }
     }
+    if (!only && Outside().find) Outside().find(db, change, found);
     return found;
 }
 
@@ -159,6 +171,7 @@ bool AskToCarry(const std::vector<TextReference>& references, const CodeChange& 
     std::string text = kind + "“" + change.oldCode + "”改为“" + change.newCode + "”，下列地方还引用着“" +
                        change.oldCode + "”：\n" + DescribeReferences(references) + "\n";
     if (!note.empty()) text += note + "\n";
+    if (!Outside().note.empty()) text += Outside().note + "\n";
     text += "选“是”把这些引用一并改为“" + change.newCode + "”，选“否”取消这次修改。";
     return platform::prompt().ask(text, {}, platform::Icon::Question, 0);
 }
@@ -183,10 +196,17 @@ bool ChangeWithTexts(CDaoDatabase* db, const CodeChange& change, const std::func
         return false;
     }
     if (!AskToCarry(references, change, note)) return false;
+    // The files' new contents are on disk before the year file commits, so a full disk cancels
+    // everything; they replace the old files only after the commit.
+    std::unique_ptr<PendingFiles> files;
+    const bool inFiles =
+        std::ranges::any_of(references, [](const TextReference& r) { return r.file != nullptr; });
+    if (inFiles && Outside().prepare && !(files = Outside().prepare(references, change))) return false;
     platform::Transaction unit(*db);
     if (!work()) return false;
     CarryTextReferences(db, references);
     unit.commit();
+    if (files) files->Replace();
     return true;
 }
 

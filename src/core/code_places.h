@@ -7,6 +7,7 @@
 // named and, when the user agrees, carries the texts along in its own unit of work.
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -34,22 +35,57 @@ const std::vector<TextPlace>& TextPlaces();
 // The places of the system's own tables (KWVAR: variables of every owner).
 void RegisterCoreTextPlaces();
 
+// A file kept outside the year file (a report file in the account set's folder) whose texts name a
+// code.
+struct OutsideFile {
+    std::string path;   // on disk
+    std::string name;   // as the user reads it
+    std::string bytes;  // its whole content once the change is carried; empty for a delete
+};
+
 // One stored text that names a code.
 struct TextReference {
-    std::size_t place = 0;  // index in TextPlaces()
+    std::size_t place = 0;  // index in TextPlaces(), kOutsidePlace for a text kept in a file
     std::int64_t rowid = 0;
     std::string where;      // where it stands, in the user's words
     std::string text;       // as stored
     std::string rewritten;  // with the change applied
+    // The file holding it, shared by its texts; null in the year file.
+    std::shared_ptr<const OutsideFile> file;
+};
+inline constexpr std::size_t kOutsidePlace = static_cast<std::size_t>(-1);
+
+// Changed files written beside the old ones before the year file's unit of work commits; Replace
+// puts them in place after the commit. Destroyed without Replace, it removes what it wrote.
+class PendingFiles {
+  public:
+    virtual ~PendingFiles() = default;
+    // Tells the user of any file left with the old code.
+    virtual void Replace() = 0;
 };
 
+// Texts kept in files outside the year file (a module registers them; core reads no file format).
+// `find` appends the references to the change; `prepare` writes the new contents of the files the
+// references name and answers null, after telling the user why, when nothing may change; `note` is
+// said in every question about a change.
+struct OutsidePlaces {
+    std::function<void(CDaoDatabase* db, const CodeChange& change, std::vector<TextReference>& found)> find;
+    std::function<std::unique_ptr<PendingFiles>(const std::vector<TextReference>& references,
+                                                const CodeChange& change)>
+        prepare;
+    std::string note;
+};
+// Replaces what was set before; harmless to call again.
+void SetOutsidePlaces(OutsidePlaces places);
+
 // Every stored text that names the changed code: one statement per place (a table missing from the
-// file is skipped).
-// `only`, when given, limits the search to the places it accepts.
+// file is skipped), then the outside places' files.
+// `only`, when given, limits the search to the places it accepts (and leaves the files out).
 std::vector<TextReference> FindTextReferences(CDaoDatabase* db, const CodeChange& change,
                                               const std::function<bool(const TextPlace&)>& only = {});
-// Writes the rewritten texts; each place's update is prepared once. Fail-on-error: runs inside the
-// caller's unit of work, and an engine error leaves as platform::SqlError.
+// Writes the rewritten texts of the year file; each place's update is prepared once. Fail-on-error:
+// runs inside the caller's unit of work, and an engine error leaves as platform::SqlError. Texts kept
+// in files are left to ChangeWithTexts.
 void CarryTextReferences(CDaoDatabase* db, const std::vector<TextReference>& references);
 
 // The list of places as the question and refusals show it (at most `limit` lines, then a count).
@@ -65,6 +101,7 @@ void TellDeleteRefused(const std::vector<TextReference>& references, const CodeC
 
 // Runs a change of code with the texts that name it: finds them, asks (a delete with references is
 // refused), then runs `work` (the command's own writes) and carries the texts in one unit of work.
+// Changed files are written beside the old ones first and put in place once the unit has committed.
 // `work` answers false when it refused (its message shown); nothing is written then. False when the
 // user cancelled or `work` refused. Engine errors leave as platform::SqlError after the rollback.
 bool ChangeWithTexts(CDaoDatabase* db, const CodeChange& change, const std::function<bool()>& work,

@@ -5,6 +5,7 @@
 
 #include "core/code_places.h"
 #include "core/number_text.h"
+#include "reports/report_file_code_refs.h"
 
 namespace {
 
@@ -23,6 +24,7 @@ std::string Cell(const std::string& column, const std::string& row) {
 
 void RegisterReportCodePlaces() {
     code_refs::RegisterCoreTextPlaces();
+    RegisterReportFileCodePlaces();
     code_refs::RegisterTextPlace(
         {"bbInfo5",
          "sValue",

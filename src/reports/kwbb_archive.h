@@ -29,6 +29,9 @@ class ByteReader {
     std::string ReadText();
     bool AtEnd() const { return pos_ >= bytes_.size(); }
     std::size_t Remaining() const { return bytes_.size() - pos_; }
+    // The offset of the next byte to read.
+    std::size_t Position() const { return pos_; }
+    void Skip(std::size_t count) { Take(count); }
     // Throws ArchiveEnd unless `count` items of at least `itemBytes` bytes each can still follow, so a
     // damaged count never makes a huge allocation.
     void ExpectItems(std::int64_t count, std::size_t itemBytes) const;

@@ -4,11 +4,17 @@
 #include <gtest/gtest.h>
 
 #include <QLineEdit>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <map>
 
 #include "admin/data_check.h"
 #include "app/zw_app.h"
+#include "common/file_size_limit.h"
 #include "fixtures/account_set.h"
 #include "ledger/account_edit.h"
+#include "ledger/account_edit_dlg.h"
 #include "ledger/account_subject.h"
 #include "ledger/entry_type_dlg.h"
 #include "ledger/entry_type_dlg_edit.h"
@@ -17,8 +23,10 @@
 #include "projects/ck_dw_dlg.h"
 #include "projects/ck_km_edit_dlg.h"
 #include "reports/bb_calc_walk.h"
+#include "reports/bb_data_type.h"
 #include "reports/kwbb_doc.h"
 #include "reports/sized_sheet.h"
+#include "res/account_edit_ids.h"
 #include "res/ledger_setup_dlg_ids.h"
 #include "res/project_ids.h"
 #include "res/ui_ids.h"
@@ -258,6 +266,170 @@ TEST_F(FormFormulaFlow, AUnitNamedOnlyByAFormColumnIsNotDeleted) {
               std::string::npos)
         << prompt.lastText();
     EXPECT_EQ(Formulas(), kFormulas);
+}
+
+// Reports kept as files in the account set's folder: a report (fetch and audit layers, a variable),
+// a sub-table file whose extension is in small letters, and a report naming only 16602 and 66021.
+struct ReportFilesFlow : CodeReferencesFlow {
+    static constexpr const char* kReport = "2006/12/1.KVZ";
+    static constexpr const char* kSubTable = "2006/12/1/3.wmx";
+    static constexpr const char* kOther = "other.KVZ";
+
+    void SetUp() override {
+        CodeReferencesFlow::SetUp();
+        CKwbbData report = test::SizedSheet(7, 4);
+        Cell(report, 0, 0) = "6602销售费用";
+        Cell(report, 2, 4) =
+            "销售费用\x01yjm(6602,12)+yjm(6602-1,12)+yjm(16602,12)+yjm(66021,12)\x01yjm(6602,12)>=0";
+        Cell(report, 2, 5) = "\x01yjm(\"6602\\10101\",12)";
+        report.varTable.m_vars.push_back({"#fy", "yjm(6602,12)", 4, "费用"});
+        Save(kReport, report);
+        CKwbbData subTable = test::SizedSheet(2, 2);
+        Cell(subTable, 1, 1) = "yjm(6602-1,1)";
+        Save(kSubTable, subTable);
+        CKwbbData other = test::SizedSheet(2, 2);
+        Cell(other, 0, 0) = "\x01yjm(16602,12)+yjm(66021,12)";
+        Save(kOther, other);
+    }
+    static std::string& Cell(CKwbbData& sheet, int column, int row) {
+        return sheet.aCells.at(static_cast<std::size_t>(row * sheet.nColNum + column));
+    }
+    std::string Path(const char* relative) const { return set->folder() + "/" + relative; }
+    void Save(const char* relative, const CKwbbData& sheet) {
+        std::filesystem::create_directories(std::filesystem::path(Path(relative)).parent_path());
+        ASSERT_TRUE(sheet.SaveFile(Path(relative)));
+    }
+    CKwbbData Load(const char* relative) {
+        CKwbbData sheet;
+        EXPECT_TRUE(sheet.LoadFile(Path(relative))) << relative;
+        return sheet;
+    }
+    // Every report file of the account set's folder (and any temporary one beside it) with its bytes.
+    std::map<std::string, std::string> Files() const {
+        std::map<std::string, std::string> files;
+        for (const auto& entry : std::filesystem::recursive_directory_iterator(set->folder()))
+            if (const std::string name =
+                    QString::fromStdString(entry.path().filename().string()).toUpper().toStdString();
+                entry.is_regular_file() &&
+                (name.find(".KVZ") != std::string::npos || name.find(".WMX") != std::string::npos)) {
+                std::ifstream in(entry.path(), std::ios::binary);
+                files[entry.path().lexically_relative(set->folder()).generic_string()] =
+                    std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+            }
+        return files;
+    }
+    // 会计科目 → 修改: account 6602 becomes 6610 in the account dialog; true when it closed.
+    bool RenameInDialog() {
+        CZwSubtEditDlg dialog(CZwSubt::ledgerMode, db, "6602", "", false);
+        dialog.show();
+        test::setEditText(dialog, res::kAccountLevelEdit, "6610");
+        dialog.OnCommand(res::kIdOk);
+        return dialog.result() == QDialog::Accepted;
+    }
+    Strings AccountCodes() { return Column("Select KNO From Subt Where KNO Like '66*' Order By KNO"); }
+};
+
+TEST_F(ReportFilesFlow, TheQuestionListsTheFilesAndYesRewritesOnlyTheCodesOwnTokens) {
+    const auto before = Files();
+    const Strings texts = Texts();
+    Answer(false);
+    EXPECT_FALSE(RenameInDialog());
+    ASSERT_FALSE(prompt.messages().empty());
+    const std::string question = prompt.messages().front().text;
+    for (const char* line :
+         {"报表文件“2006/12/1.KVZ” C5的取数公式：yjm(6602,12)+yjm(6602-1,12)+yjm(16602,12)+yjm(66021,12)\n",
+          "报表文件“2006/12/1.KVZ” C5的审核公式：yjm(6602,12)>=0\n",
+          "报表文件“2006/12/1.KVZ” C6的取数公式：yjm(\"6602\\10101\",12)\n",
+          "报表文件“2006/12/1.KVZ”的变量#fy：yjm(6602,12)\n", "报表文件“2006/12/1/3.wmx” B2：yjm(6602-1,1)\n",
+          "账套文件夹以外保存的报表文件没有查找；打开任何报表按F5计算时，信息框都会列出其公式中已不存在的代码"
+          "。\n"})
+        EXPECT_NE(question.find(line), std::string::npos) << line << "\n" << question;
+    EXPECT_EQ(question.find("other.KVZ"), std::string::npos);
+    EXPECT_EQ(Files(), before);
+    EXPECT_EQ(Texts(), texts);
+
+    prompt.clear();
+    Answer(true);
+    EXPECT_TRUE(RenameInDialog()) << prompt.lastText();
+    EXPECT_EQ(AccountCodes(), (Strings{"66021", "6610", "6610-1"}));
+    CKwbbData report = Load(kReport);
+    EXPECT_EQ(Cell(report, 0, 0), "6602销售费用");
+    EXPECT_EQ(Cell(report, 2, 4),
+              "销售费用\x01yjm(6610,12)+yjm(6610-1,12)+yjm(16602,12)+yjm(66021,12)\x01yjm(6610,12)>=0");
+    EXPECT_EQ(Cell(report, 2, 5), "\x01yjm(\"6610\\10101\",12)");
+    ASSERT_EQ(report.varTable.m_vars.size(), 1u);
+    EXPECT_EQ(report.varTable.m_vars[0].m_strExp, "yjm(6610,12)");
+    EXPECT_EQ(report.varTable.m_vars[0].m_strNote, "费用");
+    CKwbbData subTable = Load(kSubTable);
+    EXPECT_EQ(Cell(subTable, 1, 1), "yjm(6610-1,1)");
+    const auto after = Files();
+    EXPECT_EQ(after.size(), before.size());  // no temporary file left
+    EXPECT_EQ(after.at(kOther), before.at(kOther));
+    EXPECT_EQ(Texts().front(), "yjm(6610,12)+yjm(16602,12)+yjm(66021,12)");
+}
+
+// A full disk while the new contents are written (a file-size limit: the small sub-table file is
+// written, the report file is cut short) cancels everything before the year file is touched.
+TEST_F(ReportFilesFlow, AFullDiskWhileWritingTheFilesLeavesEveryFileAndTheYearFileAsTheyWere) {
+    const auto before = Files();
+    const Strings texts = Texts();
+    Answer(true);
+    {
+        const test::FileSizeLimit limit(256);
+        EXPECT_FALSE(RenameInDialog());
+    }
+    EXPECT_EQ(prompt.lastText(),
+              "报表文件“2006/12/1.KVZ”的新内容不能写入：磁盘已满（或已达到容许的大小）。\n"
+              "科目“6602”没有改为“6610”，年度文件和报表文件都没有改动。");
+    EXPECT_EQ(Files(), before);
+    EXPECT_EQ(Texts(), texts);
+    EXPECT_EQ(AccountCodes(), (Strings{"6602", "6602-1", "66021"}));
+}
+
+// A report file open in a report window would be written back with the old code when the window is
+// saved: the change is refused until the window is closed.
+TEST_F(ReportFilesFlow, AReportFileOpenInAWindowRefusesTheChange) {
+    auto* reports = dynamic_cast<CBbDataType*>(app.FindDataTypeByIndex(CBbDataType::kModule));
+    ASSERT_NE(reports, nullptr);
+    ASSERT_NE(reports->OpenReportDocument(Path(kSubTable), 0, -1, "", false), nullptr);
+    const auto before = Files();
+    Answer(true);
+    EXPECT_FALSE(RenameInDialog());
+    EXPECT_EQ(prompt.lastText(),
+              "报表文件“2006/12/1/3.wmx”、“2006/12/1.KVZ”正在报表窗口中打开，窗口存盘时会写回旧的代码。\n"
+              "请先关闭报表窗口，再修改科目“6602”。");
+    EXPECT_EQ(Files(), before);
+    EXPECT_EQ(AccountCodes(), (Strings{"6602", "6602-1", "66021"}));
+}
+
+// A file that cannot be put in place once the year file has committed is named as left with the old
+// code (here it became a folder meanwhile); the other files are replaced.
+TEST_F(ReportFilesFlow, AFileThatCannotBeReplacedAfterTheCommitIsNamed) {
+    Answer(true);
+    const code_refs::CodeChange change{code_refs::CodeKind::account, "6602", "6610",
+                                       code_refs::Match::subtree};
+    EXPECT_TRUE(code_refs::ChangeWithTexts(db, change, [&] {
+        std::filesystem::remove(Path(kSubTable));
+        std::filesystem::create_directory(Path(kSubTable));
+        return true;
+    }));
+    EXPECT_NE(prompt.lastText().find("科目“6602”已改为“6610”，但下列报表文件未能更新，其中仍是“6602”：\n"
+                                     "报表文件“2006/12/1/3.wmx”："),
+              std::string::npos)
+        << prompt.lastText();
+    CKwbbData report = Load(kReport);
+    EXPECT_EQ(Cell(report, 2, 5), "\x01yjm(\"6610\\10101\",12)");
+    EXPECT_EQ(Texts().front(), "yjm(6610,12)+yjm(16602,12)+yjm(66021,12)");
+}
+
+// A delete is refused while a report file names the code, and the refusal says where.
+TEST_F(ReportFilesFlow, ADeleteRefusalNamesTheReportFiles) {
+    const auto texts = TextsNaming(db, code_refs::CodeKind::account, "6602-1");
+    Strings where;
+    for (const auto& text : texts)
+        where.push_back(text.where);
+    EXPECT_NE(std::ranges::find(where, "报表文件“2006/12/1.KVZ” C5的取数公式"), where.end());
+    EXPECT_NE(std::ranges::find(where, "报表文件“2006/12/1/3.wmx” B2"), where.end());
 }
 
 }  // namespace

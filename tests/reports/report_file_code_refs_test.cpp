@@ -1,0 +1,85 @@
+// The report files of a folder searched for a code: what is found, and the new content of a file
+// differs from the old one only in the changed texts.
+#include "reports/report_file_code_refs.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+#include "common/temp_folder.h"
+#include "platform/scripted_prompt.h"
+#include "reports/sized_sheet.h"
+
+namespace {
+
+using code_refs::CodeChange;
+using code_refs::CodeKind;
+using code_refs::Match;
+
+struct ReportFileCodeRefs : ::testing::Test {
+    platform::ScopedScriptedPrompt prompt;
+    test::TempFolder folder{"kvz"};
+
+    static CKwbbData Report(const std::string& fetch, const std::string& variable) {
+        CKwbbData sheet = test::SizedSheet(3, 3);
+        sheet.aCells[4] = "6602\x01" + fetch + "\x01";
+        sheet.aCells[8] = "\x01yjm(1001,1)";
+        sheet.varTable.m_vars.push_back({"#a", variable, 4, ""});
+        return sheet;
+    }
+    std::string Bytes(const std::string& name) const {
+        std::ifstream in(folder.file(name), std::ios::binary);
+        return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    }
+    void Write(const std::string& name, const std::string& bytes) const {
+        std::ofstream(folder.file(name), std::ios::binary) << bytes;
+    }
+};
+
+TEST_F(ReportFileCodeRefs, TheNewContentIsTheOldOneWithOnlyTheChangedTextsRewritten) {
+    ASSERT_TRUE(
+        Report("yjm(6602,12)+yjm(66021,12)", "yjm(\"6602\\10101\",1)").SaveFile(folder.file("a.kvz")));
+    ASSERT_TRUE(
+        Report("yjm(6610,12)+yjm(66021,12)", "yjm(\"6610\\10101\",1)").SaveFile(folder.file("b.KVZ")));
+    const std::string expected = Bytes("b.KVZ");
+    std::filesystem::remove(folder.file("b.KVZ"));
+
+    const auto found =
+        report_files::FindReferences(folder.path(), {CodeKind::account, "6602", "6610", Match::subtree});
+    ASSERT_EQ(found.size(), 2u);
+    EXPECT_EQ(found[0].where, "报表文件“a.kvz” B2的取数公式");
+    EXPECT_EQ(found[0].rewritten, "yjm(6610,12)+yjm(66021,12)");
+    EXPECT_EQ(found[1].where, "报表文件“a.kvz”的变量#a");
+    ASSERT_NE(found[0].file, nullptr);
+    EXPECT_EQ(found[0].file, found[1].file);
+    EXPECT_EQ(found[0].file->bytes, expected);
+    EXPECT_EQ(found[0].place, code_refs::kOutsidePlace);
+
+    // A delete only searches: nothing to write.
+    const auto searched =
+        report_files::FindReferences(folder.path(), {CodeKind::account, "6602", "", Match::subtree});
+    ASSERT_EQ(searched.size(), 2u);
+    EXPECT_TRUE(searched[0].file->bytes.empty());
+    EXPECT_TRUE(
+        report_files::FindReferences(folder.path(), {CodeKind::account, "1001-1", "1009", Match::subtree})
+            .empty());
+}
+
+TEST_F(ReportFileCodeRefs, FilesTheReportWindowCouldNotOpenAreLeftAloneWithoutAWord) {
+    ASSERT_TRUE(Report("yjm(6602,12)", "0").SaveFile(folder.file("whole.KVZ")));
+    const std::string whole = Bytes("whole.KVZ");
+    Write("cut.KVZ", whole.substr(0, whole.size() - 3));  // its last variable cut short
+    Write("foreign.KVZ", "not a report yjm(6602,12)");
+    Write("notes.txt", "yjm(6602,12)");
+    std::filesystem::create_directory(folder.file("sub"));
+    Write("sub/empty.WMX", "");
+    std::filesystem::remove(folder.file("whole.KVZ"));
+    EXPECT_TRUE(
+        report_files::FindReferences(folder.path(), {CodeKind::account, "6602", "6610", Match::subtree})
+            .empty());
+    EXPECT_TRUE(prompt.messages().empty());
+}
+
+}  // namespace
