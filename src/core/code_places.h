@@ -41,6 +41,7 @@ struct OutsideFile {
     std::string path;   // on disk
     std::string name;   // as the user reads it
     std::string bytes;  // its whole content once the change is carried; empty for a delete
+    std::string read;   // its content when it was searched, to see a change made since
 };
 
 // One stored text that names a code.

@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <optional>
 
 #include "core/path_helpers.h"
 #include "platform/database.h"
@@ -175,22 +176,40 @@ std::vector<TextReference> FileReferences(const fs::path& path, const std::strin
     file->path = path.string();
     file->name = name;
     if (!change.newCode.empty()) file->bytes = spliced.append(bytes, copied);
+    if (!change.newCode.empty()) file->read = bytes;
     for (TextReference& reference : found)
         reference.file = file;
     return found;
 }
+
+constexpr int kMaxDepth = 4;
 
 std::vector<fs::path> ReportFilesBelow(const fs::path& folder) {
     std::vector<fs::path> files;
     std::error_code error;
     fs::recursive_directory_iterator entry(folder, fs::directory_options::skip_permission_denied, error);
     for (; !error && entry != fs::recursive_directory_iterator(); entry.increment(error)) {
-        const std::string ext = GetFileExt(entry->path().filename().string());
+        // Reports lie a few levels below the account set (year, month, report, sub-table); a year
+        // file kept in a larger folder does not make every rename walk all of it.
         std::error_code kind;
+        if (entry->is_directory(kind) &&
+            (entry.depth() >= kMaxDepth || entry->path().filename().string().starts_with('.'))) {
+            entry.disable_recursion_pending();
+            continue;
+        }
+        const std::string ext = GetFileExt(entry->path().filename().string());
         if ((ext == "KVZ" || ext == "WMX") && entry->is_regular_file(kind)) files.push_back(entry->path());
     }
     std::ranges::sort(files);
     return files;
+}
+
+// The whole file; nothing when it cannot be read.
+std::optional<std::string> ReadAll(const fs::path& path) {
+    std::ifstream file(path, std::ios::binary);
+    std::string bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    if (!file && !file.eof()) return std::nullopt;
+    return bytes;
 }
 
 std::string Cause(int error) {
@@ -303,10 +322,9 @@ std::vector<TextReference> FindReferences(const std::string& folder, const CodeC
     std::vector<TextReference> found;
     if (folder.empty() || change.oldCode.empty()) return found;
     for (const fs::path& path : ReportFilesBelow(folder)) {
-        std::ifstream file(path, std::ios::binary);
-        const std::string bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
-        if (!file && !file.eof()) continue;
-        auto more = FileReferences(path, path.lexically_relative(folder).generic_string(), bytes, change);
+        const std::optional<std::string> bytes = ReadAll(path);
+        if (!bytes) continue;
+        auto more = FileReferences(path, path.lexically_relative(folder).generic_string(), *bytes, change);
         found.insert(found.end(), std::make_move_iterator(more.begin()), std::make_move_iterator(more.end()));
     }
     return found;
@@ -329,6 +347,15 @@ std::unique_ptr<code_refs::PendingFiles> Prepare(const std::vector<TextReference
                                    platform::Icon::Stop);
         return nullptr;
     }
+    // Another program may have saved a file while the question was open: its new content would be lost.
+    for (const auto& file : files)
+        if (ReadAll(file->path) != file->read) {
+            platform::prompt().message("报表文件“" + file->name + "”在查找之后已被其他程序修改，" +
+                                           ChangeText(change) + "没有改为“" + change.newCode +
+                                           "”，年度文件和报表文件都没有改动。请重新修改。",
+                                       platform::Icon::Stop);
+            return nullptr;
+        }
     auto pending = std::make_unique<TemporaryFiles>(change);
     for (const auto& file : files)
         if (!pending->Write(file)) return nullptr;

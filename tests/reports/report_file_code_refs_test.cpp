@@ -82,4 +82,25 @@ TEST_F(ReportFileCodeRefs, FilesTheReportWindowCouldNotOpenAreLeftAloneWithoutAW
     EXPECT_TRUE(prompt.messages().empty());
 }
 
+// A file another program saved while the question was open is not overwritten; a file kept deeper
+// than reports are kept, or in a hidden folder, is not searched.
+TEST_F(ReportFileCodeRefs, AFileChangedSinceTheSearchIsNotOverwrittenAndDeepFoldersAreNotWalked) {
+    const CodeChange change{CodeKind::account, "6602", "6610", Match::subtree};
+    ASSERT_TRUE(Report("yjm(6602,12)", "0").SaveFile(folder.file("a.KVZ")));
+    for (const char* deep : {"1/2/3/4/5", ".hidden"}) {
+        std::filesystem::create_directories(folder.file(deep));
+        ASSERT_TRUE(Report("yjm(6602,12)", "0").SaveFile(folder.file(std::string(deep) + "/b.KVZ")));
+    }
+    const auto found = report_files::FindReferences(folder.path(), change);
+    ASSERT_EQ(found.size(), 1u);
+    EXPECT_EQ(found[0].where, "报表文件“a.KVZ” B2的取数公式");
+
+    const std::string theirs = Bytes("a.KVZ") + " ";
+    Write("a.KVZ", theirs);
+    EXPECT_EQ(report_files::Prepare(found, change), nullptr);
+    EXPECT_NE(prompt.lastText().find("已被其他程序修改"), std::string::npos) << prompt.lastText();
+    EXPECT_EQ(Bytes("a.KVZ"), theirs);
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder.path()), {}), 3);  // no temporary
+}
+
 }  // namespace
