@@ -114,6 +114,22 @@ struct CatalogueRelations : GeneratorRun {
         CStoreQueryDlg dialog(source.get(), kCodeBrowse, opened);
         DeleteIn(dialog, code);
     }
+    // A stock entry cut and pasted into another group, as the user does in the catalogue.
+    void MoveStock(const std::string& code, const std::string& group) {
+        CStoreQueryDlg dialog(source.get(), kCodeBrowse, code);
+        test::answerModalWhenIdle<CStoreQueryDlg>([&](CStoreQueryDlg& d) {
+            d.CodeList().ClearSelection();
+            d.CodeList().SelectItems({code});
+            d.CodeList().SendCommand(res::kCmdCut);
+            d.OnCommand(res::kTreeBack);
+            d.CodeList().ClearSelection();
+            d.CodeList().SelectItems({group});
+            d.CodeList().SendCommand(res::kCmdForward);
+            d.CodeList().SendCommand(res::kCmdPaste);
+            d.reject();
+        });
+        dialog.exec();
+    }
     void DeleteWarehouse(const std::string& code) {
         CChDlg dialog(source.get(), code);
         DeleteIn(dialog, code);
@@ -320,6 +336,14 @@ TEST_F(CatalogueRelations, ADeleteOrAChangeThatWouldLeaveOrDoubleRelationsIsRefu
          "数据关联“货币资金(资产类)”（科目“1009”）已是货币资金“0007”，数据关联“货币资金(资产类)”（科目"
          "“1001”）的货币资金“X1”不能再改为“0007”\n"
          "请先在“设置→凭证生成器的数据关联”中删除不再需要的关联。"},
+        {"stock item 01-7 cut and pasted into group 02, an old relation naming 02-7",
+         {{2, {"5401-01", "01-7"}}, {2, {"5401-09", "02-7"}}},
+         "Insert Into CH(CLAS,KNO,NA,ISGOODS) Values(2,'01-7','铜','1')",
+         [](auto& t) { t.MoveStock("01-7", "02"); },
+         "存货“01-7”改为“02-7”后，下列数据关联将重复，代码不能更改！\n"
+         "数据关联“存货销售成本(损益类)”（科目“5401-09”）已是存货“02-7”，数据关联“存货销售成本(损益类)”（科目"
+         "“5401-01”）的存货“01-7”不能再改为“02-7”\n"
+         "请先在“设置→凭证生成器的数据关联”中删除不再需要的关联。"},
         {"stock item 02-1 merged into its group 02, both related in one category",
          {{2, {"5401-01", "02-1"}}, {2, {"5401-02", "02"}}},
          "Insert Into CH(CLAS,KNO,NA,ISGOODS) Values(2,'02-1','箱','1');"
@@ -348,7 +372,7 @@ TEST_F(CatalogueRelations, ADeleteOrAChangeThatWouldLeaveOrDoubleRelationsIsRefu
         for (const auto& [rn, relation] : c.more)
             Relate(rn, relation);
         Src("Delete From P3");
-        Src("Delete From CH Where KNO='02-1'");
+        Src("Delete From CH Where KNO In ('02-1','01-7','02-7')");
         for (const QString& sql : QString::fromUtf8(c.setup).split(';', Qt::SkipEmptyParts))
             Src(sql.toStdString());
         const Strings relations = Relations();
