@@ -297,3 +297,55 @@ void ReleaseKeptMarks(CDaoDatabase& ledger) {
         "Where r.LY=b.LY And r.Yw=b.Yw And r.No=b.GNo And r.PTT=b.PTT)",
         platform::dbFailOnError);
 }
+
+// ---- A file another account set registered, taken over.
+
+namespace {
+
+// The cost sheets' slots that no row of the record keeps or a living voucher books.
+std::vector<std::pair<char, std::string>> UnrecordedSlots(CDaoDatabase& db) {
+    std::set<SlotKey> known;
+    platform::Statement read(db, std::string("Select b.LY,b.PTT From main.PzMakerBooked b Where b.GNo='' And "
+                                             "b.LY In ('2','3','4','5') And (b.St='K' Or ") +
+                                     kLiving + ")");
+    for (int i = 1; i <= 3; ++i)
+        read.bind(i, std::string_view(""));
+    while (read.step())
+        known.insert({read.text(0)[0] - '2', read.text(1)});
+    read.reset();
+    std::vector<std::pair<char, std::string>> unrecorded;
+    platform::Statement sheets(db, "Select CsN,CsNa From chd.SysCsTab Where Cs=6 Order By CsN");
+    while (sheets.step()) {
+        const std::string month = TwoDigits(sheets.int64(0));
+        const CostSheetMarks marks = CostSheetMarks::Parse(sheets.text(1));
+        for (int slot = 0; slot < kCostSlots; ++slot)
+            if (!marks.Slot(slot).empty() && !known.contains({slot, month}))
+                unrecorded.emplace_back(static_cast<char>('2' + slot), month);
+    }
+    return unrecorded;
+}
+
+}  // namespace
+
+void KeepUnrecordedMarks(CDaoDatabase& ledger) {
+    for (const auto& [mark, month] : UnrecordedSlots(ledger))
+        InsertRow(ledger, "", "", mark, month, "K");
+    const std::vector<std::string> none(3);
+    for (const MarkedColumns& c : Columns()) {
+        const std::string n = c.number;
+        for (const auto& [table, key] : c.tables) {
+            const std::string k = key;
+            // A cost voucher's row names the month of its kind's documents; any other the document.
+            const std::string kept = c.cost
+                                         ? "Cast(d.Yw+1 As Text),d.Yw,'',d.PTT"
+                                         : "'" + std::string(c.marks).substr(1, 1) + "',d.Yw,d." + k + ",''";
+            ledger.execute(
+                "Insert Into main.PzMakerBooked(LY,Yw,GNo,PTT,TT,CER,St) Select Distinct " + kept +
+                    ",'','','K' From chd." + table + " d Where d.Yw In (" + c.kinds +
+                    ") And Trim(Coalesce(d." + n +
+                    ",''))<>'' And Not Exists(Select 1 From main.PzMakerBooked b Where b.Yw=d.Yw And " +
+                    Matching(c, k) + " And b.LY In (" + c.marks + ") And (b.St='K' Or " + kLiving + "))",
+                none);
+        }
+    }
+}

@@ -43,3 +43,7 @@ void MirrorBookedRecord(CDaoDatabase& ledger, const BookedVoucher* pending = nul
 // Lets go of kept marks (St 'K') of the documents and cost sheets in temp.SourceMarkPutRight
 // (LY, Yw, No, PTT): the next mirror frees them.
 void ReleaseKeptMarks(CDaoDatabase& ledger);
+// The inventory file taken over from another account set: every mark the next mirror would free (no
+// living voucher of this year file books it, the record keeps none) is kept as it is (St 'K'), so the
+// other set's bookings are listed by the data-relationship check and freed only by the user there.
+void KeepUnrecordedMarks(CDaoDatabase& ledger);

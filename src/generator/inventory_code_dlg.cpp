@@ -61,6 +61,11 @@ std::string& IsGoodsOf(CKwData& record) {
     return record.m_strValue[CFrd::sIsGoods];
 }
 
+InventoryCodeKind KindOf(const CKwData& record) {
+    if (dynamic_cast<const CChSubt*>(&record)) return InventoryCodeKind::StockItem;
+    return PartnerCodeKind(record.m_strValue[CFrd::sYw]);
+}
+
 std::string& NoteOf(CKwData& record, int i) {
     return record.m_strValue[record.m_strValue.size() - 10 + static_cast<std::size_t>(i)];
 }
@@ -249,9 +254,15 @@ bool CInventoryTreeDlg::EditCode(std::string& code, bool isNew) {
 bool CInventoryTreeDlg::CanDeleteCode(const std::string& code) {
     if (!mayEdit_) return false;
     std::string message;
-    if (Record(code)->CheckDelete(Database(), message) != 0) return true;
-    platform::prompt().message(message);
-    return false;
+    const auto record = Record(code);
+    const int answer = record->CheckDelete(Database(), message);
+    if (answer == 0) {
+        platform::prompt().message(message);
+        return false;
+    }
+    // Deleted outright, the code goes with the codes below it: relations naming any of them keep it. A
+    // merge into the group moves them instead.
+    return answer != 1 || !RefuseDeleteOfRelatedCode(Database(), KindOf(*record), code);
 }
 
 void CInventoryTreeDlg::DeleteCode(const std::string& code) {

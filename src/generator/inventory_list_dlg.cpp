@@ -206,6 +206,7 @@ void CChDlg::DeleteItems() {
     std::string log;
     for (int row : List().GetSelectedIndexes()) {
         const std::string code = List().GetItemText(row, 0);
+        if (RefuseDeleteOfRelatedCode(Database(), InventoryCodeKind::Warehouse, code)) continue;
         if (DeleteGdLib(code, Database()))
             log += code + " ";
         else
@@ -245,6 +246,7 @@ void CChDlg::Paste() {
         }
         CStr2ArrRec record;
         if (!ReadGdLib(code, record, source)) continue;
+        if (cut && RefuseDeleteOfRelatedCode(source, InventoryCodeKind::Warehouse, code)) continue;
         record.KNo = Padded(next, 2);
         if (!InsertGdLib(record, Database())) continue;
         ++next;
@@ -379,6 +381,7 @@ void CAcctListDlg::DeleteItems() {
     int deleted = 0;
     for (auto it = rows.rbegin(); it != rows.rend(); ++it) {
         const std::string code = List().GetItemText(*it, 0);
+        if (RefuseDeleteOfRelatedCode(Database(), InventoryCodeKind::MoneyAccount, code)) continue;
         if (!DeleteMoneyDir(code, Database())) {
             platform::prompt().message("“" + code + "”已被引用，不能删除！");
             continue;

@@ -8,7 +8,9 @@
 #include "core/op_log.h"
 #include "core/path_helpers.h"
 #include "core/sys_cs_row.h"
+#include "generator/booked_record.h"
 #include "generator/inventory_file.h"
+#include "generator/pz_maker_source_link.h"
 #include "platform/prompt.h"
 #include "res/generator_ids.h"
 #include "ui/kw_edit.h"
@@ -42,18 +44,28 @@ bool ReportIncomplete(CDaoDatabase* db) {
     return false;
 }
 
-// A file that another account set registered in as its ledger is used here from now on: the user is
-// told which file that is, so that two account sets sharing one data file do not go unnoticed, and
-// that its marks are written from this set's vouchers from now on.
-void TellWhenRegisteredElsewhere(CDaoDatabase* file, const std::string& ledgerPlace) {
+// A file that another account set registered in as its ledger is used here from now on. The marks
+// of that set's vouchers are not this set's to rewrite or free: every mark this set's record does not
+// know is kept as it is (the record built first where it is missing) before the file is registered
+// to this set, and the user is told which file it is and where the kept marks are listed and freed.
+void TakeOverWhenRegisteredElsewhere(CDaoDatabase& ledger, const CPzMaker& maker, CDaoDatabase* file,
+                                     const std::string& ledgerPlace) {
     CSysCsRow registered;
     if (CSysCsRow(file).Read(0, 0, registered) <= 0 || registered.CsVal.empty() ||
         registered.CsVal == ledgerPlace)
         return;
-    platform::prompt().message("数据文件“" + file->name() + "”原属会计账套“" + registered.CsVal +
-                                   "”，现由本账套“" + ledgerPlace +
-                                   "”使用此文件，单据上的凭证标记将按本账套的生成凭证改写。",
-                               platform::Icon::Information);
+    {
+        const CPzMakerSourceLink link(ledger, file->name());
+        platform::Transaction work(ledger);
+        BuildBookedRecord(ledger, maker);
+        KeepUnrecordedMarks(ledger);
+        work.commit();
+    }
+    platform::prompt().message(
+        "数据文件“" + file->name() + "”原属会计账套“" + registered.CsVal + "”，现由本账套“" + ledgerPlace +
+            "”使用此文件。单据上原有的、本账套没有记录的凭证标记予以保留，不随本账套的"
+            "凭证改写或清除；可在“数据关系检测→单据标记”中查看，确已不需要的由您清除。",
+        platform::Icon::Information);
 }
 
 }  // namespace
@@ -119,7 +131,7 @@ bool CPzMakerSourceDlg::Validate() {
             CSysCsRow row;
             row.Set(9130, static_cast<int>(i), source.Name, pattern);
             CSysCsRow(ledger_).Replace(row);
-            TellWhenRegisteredElsewhere(opened.get(), ledgerPlace);
+            TakeOverWhenRegisteredElsewhere(*ledger_, maker_, opened.get(), ledgerPlace);
             row.Set(0, 0, "会计账套", ledgerPlace);
             CSysCsRow(opened.get()).Replace(row);
         } else {

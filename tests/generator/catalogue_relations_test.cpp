@@ -1,6 +1,8 @@
 // A code renamed in the inventory file's catalogue dialogs moves the year file's relations that name
 // it, in the same unit of work as the file's own tables: the same document booked again balances, and
-// a fault in the relations' write leaves both files as they were.
+// a fault in the relations' write leaves both files as they were. A code deleted outright while
+// relations name it, or changed onto codes an old relation already has, is refused with those
+// relations named, and neither file changes.
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -9,6 +11,7 @@
 #include "generator/inventory_list_dlg.h"
 #include "generator/inventory_records.h"
 #include "generator_run_fixture.h"
+#include "res/command_ids.h"
 #include "res/generator_ids.h"
 #include "ui/dialog_fixture.h"
 #include "ui/kw_edit.h"
@@ -81,6 +84,67 @@ struct CatalogueRelations : GeneratorRun {
     bool RenameMoneyAccount(const std::string& code, const char* newCode) {
         CAcctEditDlg edit(source.get(), {code, "现金", ""}, false);
         return Confirm(edit, edit.CodeEdit(), newCode);
+    }
+
+    // A directory opened on the code, the code selected and deleted as the user does (a code tree
+    // asks first).
+    template <class Dialog>
+    void DeleteIn(Dialog& dialog, const std::string& code) {
+        test::answerModalWhenIdle<Dialog>([&](Dialog& d) {
+            auto& list = [&d]() -> CKwListCtrl& {
+                if constexpr (requires { d.CodeList(); })
+                    return d.CodeList();
+                else
+                    return d.List();
+            }();
+            list.ClearSelection();
+            list.SelectItems({code});
+            prompt.queueAnswer(platform::Answer::Yes);
+            list.SendCommand(res::kCmdDelete);
+            d.reject();
+        });
+        dialog.exec();
+    }
+    // A code tree opens on an entry's group with the entry selected, on a group's parent otherwise.
+    void DeletePartner(int kind, const std::string& code) {
+        CFrdSelectDlg dialog(source.get(), kCodeBrowse, kind, code);
+        DeleteIn(dialog, code);
+    }
+    void DeleteStock(const std::string& code, const std::string& opened) {
+        CStoreQueryDlg dialog(source.get(), kCodeBrowse, opened);
+        DeleteIn(dialog, code);
+    }
+    // A stock entry cut and pasted into another group, as the user does in the catalogue.
+    void MoveStock(const std::string& code, const std::string& group) {
+        CStoreQueryDlg dialog(source.get(), kCodeBrowse, code);
+        test::answerModalWhenIdle<CStoreQueryDlg>([&](CStoreQueryDlg& d) {
+            d.CodeList().ClearSelection();
+            d.CodeList().SelectItems({code});
+            d.CodeList().SendCommand(res::kCmdCut);
+            d.OnCommand(res::kTreeBack);
+            d.CodeList().ClearSelection();
+            d.CodeList().SelectItems({group});
+            d.CodeList().SendCommand(res::kCmdForward);
+            d.CodeList().SendCommand(res::kCmdPaste);
+            d.reject();
+        });
+        dialog.exec();
+    }
+    void DeleteWarehouse(const std::string& code) {
+        CChDlg dialog(source.get(), code);
+        DeleteIn(dialog, code);
+    }
+    void DeleteMoneyAccount(const std::string& code) {
+        CAcctListDlg dialog(source.get(), code);
+        DeleteIn(dialog, code);
+    }
+    // The inventory file's catalogue codes, read on its own connection.
+    std::string Catalogue() {
+        return SrcText(
+            "Select Group_Concat(x,' ') From (Select 'CH:'||KNO x From CH Union All Select 'Lib:'||KNo From "
+            "GdLib "
+            "Union All Select 'Frd'||YW||':'||KNO From Frd Union All Select 'Money:'||KNo From MoneyDir "
+            "Union All Select 'P3:'||KNO From P3 Order By 1)");
     }
 };
 
@@ -183,6 +247,146 @@ TEST_F(CatalogueRelations, AFaultInTheRelationsWriteLeavesBothFilesAsTheyWere) {
     prompt.clear();
     EXPECT_TRUE(RenamePartner(1, "C01", "9"));
     EXPECT_EQ(SrcText("Select Group_Concat(FNO) From MoneySheet"), "9");
+}
+
+// A delete that would leave relations naming the code (or a code below a deleted group) is refused
+// naming them; a change of code onto the codes an old relation has, and a merge into the group whose
+// relation has the same codes, are refused naming both relations. Either way both files stay as they
+// were; a code no relation names below it goes as before.
+TEST_F(CatalogueRelations, ADeleteOrAChangeThatWouldLeaveOrDoubleRelationsIsRefused) {
+    using Command = std::function<void(CatalogueRelations&)>;
+    const auto renamed = [](bool (CatalogueRelations::*rename)(const std::string&, const char*),
+                            const char* code, const char* newCode) {
+        return [=](CatalogueRelations& t) { EXPECT_FALSE((t.*rename)(code, newCode)); };
+    };
+    const auto partnerRenamed = [](int kind, const char* code, const char* newCode) {
+        return [=](CatalogueRelations& t) { EXPECT_FALSE(t.RenamePartner(kind, code, newCode)); };
+    };
+    const struct Case {
+        const char* name;
+        std::vector<std::pair<int, PzRelation>> more;  // relations beside RelateAll's
+        const char* setup;                             // of the inventory file
+        Command command;
+        std::string told;  // "" when the command goes through
+    } cases[] = {
+        {"customer C01 deleted",
+         {},
+         "",
+         [](auto& t) { t.DeletePartner(1, "C01"); },
+         "销货客户“C01”还在下列数据关联中被引用，不能删除！\n"
+         "数据关联“应收账款(资产类)”（科目“1131”）的客户：C01\n"
+         "请先在“设置→凭证生成器的数据关联”中删除或修改这些关联。"},
+        {"supplier K1 deleted, a customer's K1 not counted",
+         {},
+         "",
+         [](auto& t) { t.DeletePartner(0, "K1"); },
+         "购货客户“K1”还在下列数据关联中被引用，不能删除！\n"
+         "数据关联“应付账款(负债类)”（科目“2121”）的客户：K1\n"
+         "请先在“设置→凭证生成器的数据关联”中删除或修改这些关联。"},
+        {"stock group 02 deleted while a relation names its item 02-1",
+         {{2, {"5401", "02-1"}}},
+         "Insert Into CH(CLAS,KNO,NA,ISGOODS) Values(2,'02-1','箱','1')",
+         [](auto& t) { t.DeleteStock("02", ""); },
+         "存货“02”还在下列数据关联中被引用，不能删除！\n"
+         "数据关联“存货销售成本(损益类)”（科目“5401”）的存货：02-1\n"
+         "请先在“设置→凭证生成器的数据关联”中删除或修改这些关联。"},
+        {"warehouse A deleted",
+         {},
+         "",
+         [](auto& t) { t.DeleteWarehouse("A"); },
+         "仓库“A”还在下列数据关联中被引用，不能删除！\n"
+         "数据关联“存货(资产类)”（科目“1243-01”）的仓库：A\n"
+         "请先在“设置→凭证生成器的数据关联”中删除或修改这些关联。"},
+        {"money account X1 deleted",
+         {},
+         "",
+         [](auto& t) { t.DeleteMoneyAccount("X1"); },
+         "货币资金帐户“X1”还在下列数据关联中被引用，不能删除！\n"
+         "数据关联“货币资金(资产类)”（科目“1001”）的货币资金：X1\n"
+         "请先在“设置→凭证生成器的数据关联”中删除或修改这些关联。"},
+        {"customer C01 changed to 9, which an old relation names",
+         {{7, {"1139", "9"}}},
+         "",
+         partnerRenamed(1, "C01", "9"),
+         "销货客户“C01”改为“9”后，下列数据关联将重复，代码不能更改！\n"
+         "数据关联“应收账款(资产类)”（科目“1139”）已是客户“9”，数据关联“应收账款(资产类)”（科目“1131”）"
+         "的客户“C01”不能再改为“9”\n"
+         "请先在“设置→凭证生成器的数据关联”中删除不再需要的关联。"},
+        {"stock group 01 changed to 3, an old relation naming 3 in warehouse A",
+         {{0, {"1243-09", "A", "3"}}},
+         "",
+         renamed(&CatalogueRelations::RenameStock, "01", "3"),
+         "存货“01”改为“3”后，下列数据关联将重复，代码不能更改！\n"
+         "数据关联“存货(资产类)”（科目“1243-09”）已是仓库“A”、存货“3”，数据关联“存货(资产类)”（科目"
+         "“1243-01”）的存货“01”不能再改为“3”\n"
+         "请先在“设置→凭证生成器的数据关联”中删除不再需要的关联。"},
+        {"warehouse A changed to 05, an old relation naming 05 with the same stock",
+         {{0, {"1243-05", "05", "01"}}},
+         "",
+         renamed(&CatalogueRelations::RenameWarehouse, "A", "5"),
+         "仓库“A”改为“05”后，下列数据关联将重复，代码不能更改！\n"
+         "数据关联“存货(资产类)”（科目“1243-05”）已是仓库“05”、存货“01”，数据关联“存货(资产类)”（科目"
+         "“1243-01”）的仓库“A”不能再改为“05”\n"
+         "请先在“设置→凭证生成器的数据关联”中删除不再需要的关联。"},
+        {"money account X1 changed to 0007, which an old relation names",
+         {{8, {"1009", "0007"}}},
+         "",
+         renamed(&CatalogueRelations::RenameMoneyAccount, "X1", "7"),
+         "货币资金帐户“X1”改为“0007”后，下列数据关联将重复，代码不能更改！\n"
+         "数据关联“货币资金(资产类)”（科目“1009”）已是货币资金“0007”，数据关联“货币资金(资产类)”（科目"
+         "“1001”）的货币资金“X1”不能再改为“0007”\n"
+         "请先在“设置→凭证生成器的数据关联”中删除不再需要的关联。"},
+        {"stock item 01-7 cut and pasted into group 02, an old relation naming 02-7",
+         {{2, {"5401-01", "01-7"}}, {2, {"5401-09", "02-7"}}},
+         "Insert Into CH(CLAS,KNO,NA,ISGOODS) Values(2,'01-7','铜','1')",
+         [](auto& t) { t.MoveStock("01-7", "02"); },
+         "存货“01-7”改为“02-7”后，下列数据关联将重复，代码不能更改！\n"
+         "数据关联“存货销售成本(损益类)”（科目“5401-09”）已是存货“02-7”，数据关联“存货销售成本(损益类)”（科目"
+         "“5401-01”）的存货“01-7”不能再改为“02-7”\n"
+         "请先在“设置→凭证生成器的数据关联”中删除不再需要的关联。"},
+        {"stock item 02-1 merged into its group 02, both related in one category",
+         {{2, {"5401-01", "02-1"}}, {2, {"5401-02", "02"}}},
+         "Insert Into CH(CLAS,KNO,NA,ISGOODS) Values(2,'02-1','箱','1');"
+         "Insert Into P3(Rn,GNO,Yw,CNO,KNO,F,MY) Values(1,'000009','3','A','02-1',-1,10)",
+         [](auto& t) { t.DeleteStock("02-1", "02-1"); },
+         "存货“02-1”改为“02”后，下列数据关联将重复，代码不能更改！\n"
+         "数据关联“存货销售成本(损益类)”（科目“5401-02”）已是存货“02”，数据关联“存货销售成本(损益类)”（科目"
+         "“5401-01”）的存货“02-1”不能再改为“02”\n"
+         "请先在“设置→凭证生成器的数据关联”中删除不再需要的关联。"},
+        {"stock item 01-002 deleted: the relation on its group 01 stays",
+         {},
+         "",
+         [](auto& t) { t.DeleteStock("01-002", "01-002"); },
+         ""},
+    };
+    // The directories list codes by level, groups and entries apart.
+    Src("Update Frd Set CLAS=1,ISGOODS='1'");
+    Src("Update CH Set CLAS=1,ISGOODS='0' Where KNO In ('01','02')");
+    Src("Update CH Set CLAS=2,ISGOODS='1' Where KNO In ('01-001','01-002')");
+    // The rights to change warehouses, the stock catalogue and partners.
+    Sql("Insert Into PWR(OPNO,PWR) Values('101','0701'),('101','0702'),('101','0801')");
+    ASSERT_TRUE(set.logOn("101"));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        RelateAll();
+        for (const auto& [rn, relation] : c.more)
+            Relate(rn, relation);
+        Src("Delete From P3");
+        Src("Delete From CH Where KNO In ('02-1','01-7','02-7')");
+        for (const QString& sql : QString::fromUtf8(c.setup).split(';', Qt::SkipEmptyParts))
+            Src(sql.toStdString());
+        const Strings relations = Relations();
+        const std::string catalogue = Catalogue();
+        prompt.clear();
+        c.command(*this);
+        EXPECT_EQ(Relations(), relations);
+        if (c.told.empty()) {
+            EXPECT_EQ(SrcText("Select Count(*) From CH Where KNO='01-002'"), "0");
+            continue;
+        }
+        EXPECT_EQ(prompt.lastText(), c.told);
+        EXPECT_EQ(Catalogue(), catalogue);
+    }
 }
 
 }  // namespace

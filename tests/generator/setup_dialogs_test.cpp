@@ -43,9 +43,11 @@ TEST_F(SetupDialogs, AFileRegisteredByAnotherAccountSetSaysWhichFileIsUsed) {
     test::answerModal<CPzMakerSourceDlg>([](CPzMakerSourceDlg& d) { d.accept(); });
     EXPECT_EQ(dialog.exec(), QDialog::Accepted);
     const std::string ours = set.folder() + "/*.yqd";
-    EXPECT_EQ(prompt.texts(),
-              (Strings{"数据文件“" + source->name() + "”原属会计账套“/sets/other/*.yqd”，现由本账套“" + ours +
-                       "”使用此文件，单据上的凭证标记将按本账套的生成凭证改写。"}));
+    EXPECT_EQ(
+        prompt.texts(),
+        (Strings{"数据文件“" + source->name() + "”原属会计账套“/sets/other/*.yqd”，现由本账套“" + ours +
+                 "”使用此文件。单据上原有的、本账套没有记录的凭证标记予以保留，不随本账套的凭证改写或清除；"
+                 "可在“数据关系检测→单据标记”中查看，确已不需要的由您清除。"}));
     EXPECT_EQ(Row(source.get(), 0, 0), "会计账套|" + ours);
 }
 

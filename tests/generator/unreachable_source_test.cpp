@@ -4,7 +4,12 @@
 // another program, the save and the delete stop before anything is written.
 #include <gtest/gtest.h>
 
+#include <sqlite3.h>
+
 #include <cstdio>
+#include <string_view>
+
+#include "common/file_size_limit.h"
 
 #include "generator/pz_maker_source_link.h"
 #include "held_open_process.h"
@@ -19,6 +24,25 @@ namespace generatortest {
 namespace {
 
 using platform::Answer;
+
+// A full disk for the inventory file as the program opens it while this lives: every new connection
+// to a file named 2006.CHD may not grow beyond the pages it has.
+class InventoryFileFull {
+  public:
+    InventoryFileFull() { sqlite3_auto_extension(reinterpret_cast<void (*)()>(&Limit)); }
+    ~InventoryFileFull() { sqlite3_cancel_auto_extension(reinterpret_cast<void (*)()>(&Limit)); }
+    InventoryFileFull(const InventoryFileFull&) = delete;
+    InventoryFileFull& operator=(const InventoryFileFull&) = delete;
+
+  private:
+    static int Limit(sqlite3* db, const char**, const sqlite3_api_routines*) {
+        const char* name = sqlite3_db_filename(db, "main");
+        // A limit below the file's size holds it to the size it has.
+        if (name && std::string_view(name).ends_with("/2006.CHD"))
+            sqlite3_exec(db, "PRAGMA max_page_count=1", nullptr, nullptr, nullptr);
+        return SQLITE_OK;
+    }
+};
 
 struct UnreachableSource : VoucherGeneration {
     std::vector<std::string> settings = std::vector<std::string>(14);
@@ -188,6 +212,72 @@ TEST_F(UnreachableSource, PastedIntoAnotherAccountSetTheVoucherArrivesWithoutIts
     EXPECT_EQ(otherMarks(), "03_0001 03_0001");
     // The documents it was made from keep their own set's voucher.
     EXPECT_EQ(Marks(), (Strings{"000001:03_0001", "000002:03_0001", "000003:_"}));
+}
+
+// An inventory file of the earlier layout is rebuilt when the generator opens it. A full disk or a
+// failing device met there is told as what it is: the deletion of a generated voucher stops without
+// asking whether to go on without the file, and both files stay as they were; once the fault is gone
+// the deletion goes through over an upgraded file.
+TEST_F(UnreachableSource, AFullDiskOrAFailingDeviceWhileAnOldFileIsUpgradedIsToldAsSuch) {
+    const std::string file = set.folder() + "/2006.CHD";
+    Generate("0001");
+    ASSERT_TRUE(doc->SaveData(false));
+    LeaveSession();
+    source.reset();
+    {
+        // GdLib as earlier versions made it: this program's Create Table gives it our collation.
+        CDaoDatabase own(file);
+        for (const char* sql :
+             {"Drop Table GdLib",
+              "Create Table GdLib(KNo Char(14),Na Char(50),NT0 Char(50),NT1 Char(50),"
+              "NT2 Char(50),NT3 Char(50),NT4 Char(50),NT5 Char(50),NT6 Char(50),NT7 Char(50),"
+              "NT8 Char(50),NT9 Char(50))",
+              "Insert Into GdLib(KNo,Na) Values('A','一库')", "Vacuum"})
+            own.execute(sql, platform::dbFailOnError);
+    }
+    const auto inventory = [&file] {
+        CDaoDatabase own(file);
+        return GetSqlText(&own, "Select sql From sqlite_master Where name='GdLib'") + "|" +
+               GetSqlText(&own, "Select Group_Concat(GNO||':'||TT||'_'||CER) From GdDir") + "|" +
+               GetSqlText(&own, "Select Group_Concat(TT||'_'||CER) From P3") + "|" +
+               GetSqlText(&own, "Select KNo||Na From GdLib");
+    };
+    const std::string before = inventory();
+    ASSERT_NE(before.find("GBK"), std::string::npos);
+    ASSERT_TRUE(set.logOn("102"));
+    const auto deleteInList = [this] {
+        CZwPzList list(&db, settings, 0);
+        list.Init();
+        list.BuildFilter();
+        EXPECT_EQ(list.GetItemCount(), 1);
+        list.SetItemSelected(0, true);
+        prompt.clear();
+        prompt.queueAnswer(Answer::Yes);
+        list.DeleteSelected();
+    };
+    // Told as what it is, no question, both files as they were.
+    const auto told = [&](const char* cause) {
+        ASSERT_EQ(prompt.texts().size(), 2u) << prompt.lastText();
+        EXPECT_NE(prompt.lastText().find(cause), std::string::npos) << prompt.lastText();
+        EXPECT_EQ(prompt.lastText().find("仍要"), std::string::npos);
+        EXPECT_EQ(Vouchers(db), "03_0001:1:2");
+        EXPECT_EQ(inventory(), before);
+    };
+    {
+        const InventoryFileFull full;
+        deleteInList();
+    }
+    told("磁盘已满");
+    {
+        const test::FileSizeLimit nothingWritten(0);
+        deleteInList();
+    }
+    told("输入输出错误");
+    deleteInList();
+    EXPECT_EQ(Vouchers(db), "");
+    const std::string after = inventory();
+    EXPECT_EQ(after.find("GBK"), std::string::npos);
+    EXPECT_NE(after.find("|000001:_,000002:_,000003:_|_,_,_|A一库"), std::string::npos) << after;
 }
 
 // Under a write-ahead log the voucher and its marks would be two commits: another program holding

@@ -8,10 +8,12 @@
 #include <filesystem>
 
 #include "common/second_process_lock.h"
+#include "generator/pz_maker_source_dlg.h"
 #include "generator/source_mark_audit.h"
 #include "ledger/voucher_class.h"
 #include "platform/sql_error_kind.h"
 #include "projects/ck_type.h"
+#include "ui/kw_edit.h"
 #include "voucher_generation_fixture.h"
 #include "vouchers/pz_list.h"
 
@@ -489,6 +491,57 @@ TEST_F(Sequences, ACopiedAccountSetIsToldHowToTakeItsOwnInventoryFile) {
     CDaoDatabase original(file);
     EXPECT_EQ(GetSqlText(&original, "Select TT||CER From GdDir Where GNO='000001'"), "03转01");
     std::filesystem::remove_all(copy);
+}
+
+// Another account set (a year file of its own, its record built on its own inventory file) takes this
+// set's file over through 设置→凭证生成器的数据源文件: the marks of this set's vouchers, which its record
+// does not know, stay through its attachments; its check lists them as kept, and they go only when the
+// user frees them there.
+TEST_F(Sequences, ASetTakingOverAnotherSetsFileKeepsThatSetsMarksUntilTheUserFreesThem) {
+    const std::filesystem::path other = std::filesystem::path(set.folder()).parent_path() / "接手的账套";
+    std::filesystem::remove_all(other);
+    std::filesystem::create_directory(other);
+    std::filesystem::copy_file(set.yearFile(), other / "2006.yqd");
+    CreateInventoryFile((other / "2006.CHD").string());
+    CDaoDatabase taker((other / "2006.yqd").string());
+    ASSERT_NE(GeneratorAttachSource(&taker, 0, {}).attachment, nullptr);
+
+    Generated("转01", 0, "000001");
+    Generated("转02", 1, "03");
+    Inventory("Insert Into SysCsTab(Cs,CsN,CsNa,CsVal) Values(0,0,'会计账套','" + set.folder() + "/*.yqd')");
+    Attach();
+    const std::string booked = InventoryFile();
+    ASSERT_EQ(booked,
+              "000001:03转01/ 000002:/ 000003:/ 000011:03转02/ P3:00000103转01 P3:000002 P3:000003 "
+              "P3:00001103转02 S3:03_转02");
+
+    prompt.clear();
+    CPzMakerSourceDlg dialog(&taker);
+    test::answerModal<CPzMakerSourceDlg>([this](CPzMakerSourceDlg& d) {
+        d.Edit(0)->setText(QString::fromStdString(file));
+        d.accept();
+    });
+    ASSERT_EQ(dialog.exec(), QDialog::Accepted);
+    ASSERT_EQ(prompt.texts().size(), 1u);
+    EXPECT_NE(prompt.lastText().find("本账套没有记录的凭证标记予以保留"), std::string::npos);
+    // A run or a save attaches the file; the first set's marks stay.
+    ASSERT_NE(GeneratorAttachSource(&taker, 0, {}).attachment, nullptr) << prompt.lastText();
+    EXPECT_EQ(InventoryFile(), booked);
+    EXPECT_EQ(GetSqlText(&taker,
+                         "Select Group_Concat(LY||Yw||GNo||PTT||St,' ') From (Select * From "
+                         "PzMakerBooked Order By LY,Yw,GNo)"),
+              "10000001K 2103K");
+
+    std::optional<SourceMarkAudit> audit = AuditSourceMarks(taker);
+    ASSERT_TRUE(audit.has_value());
+    Strings listed;
+    for (const auto& row : audit->stale)
+        listed.push_back(row.number + ":" + row.voucher + (row.kept ? " kept" : ""));
+    EXPECT_EQ(listed, (Strings{"000001:03_转01 kept", "000011:03_转02 kept", "03:03_转02 kept"}));
+    ASSERT_TRUE(PutRightSourceMarks(taker, audit->stale));
+    EXPECT_EQ(InventoryFile(),
+              "000001:/ 000002:/ 000003:/ 000011:/ P3:000001 P3:000002 P3:000003 P3:000011 S3:");
+    std::filesystem::remove_all(other);
 }
 
 // A fault met in the inventory file after the year file's part of a renumbering leaves both as they
