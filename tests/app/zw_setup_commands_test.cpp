@@ -16,6 +16,8 @@
 #include "common/second_process_lock.h"
 #include "fixtures/account_set.h"
 #include "fixtures/entry_types.h"
+#include "fixtures/ledger_year_test.h"
+#include "fixtures/stored_voucher.h"
 #include "ledger/account_subject_dlg.h"
 #include "ledger/currency_dlg.h"
 #include "ledger/entry_template_dlg.h"
@@ -32,7 +34,6 @@
 #include "shell/menu_builder.h"
 #include "shell/template_box.h"
 #include "ui/dialog_fixture.h"
-#include "vouchers/voucher_store.h"
 
 namespace {
 
@@ -207,20 +208,9 @@ TEST(ZwSetupCommands, TheEntryTypeDialogChecksTheStoredVouchers) {
     ASSERT_TRUE(test::insertEntryType(db, "0002", "借款", "1002", "2001", CEntryType::usageFetchable,
                                       CEntryType::usageUnspecified));
     const auto voucher = [&](const char* month, const char* number, const char* debit, const char* credit) {
-        CVoucherHead head;
-        head.T = std::string("2006") + month + "10";
-        head.TT = month;
-        head.CER = number;
-        head.OPP = "102";
-        ASSERT_EQ(InsertVoucherHead(head, &db), 1);
-        CPzLine line;
-        line.m_strAccount = debit;
-        line.m_nDirection = 1;
-        line.m_dAmount = 50;
-        CPzLine other = line;
-        other.m_strAccount = credit;
-        other.m_nDirection = -1;
-        InsertVoucherLines(head, {line, other}, &db);
+        test::StoreVoucher(
+            db, std::string("2006") + month + "10", number,
+            {test::VoucherLine(debit, 1, 50, 0, ""), test::VoucherLine(credit, -1, 50, 0, "")});
     };
     voucher("01", "0001", "1002", "2001");
     voucher("03", "0001", "1001", "1002");
