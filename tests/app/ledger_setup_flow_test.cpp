@@ -8,9 +8,9 @@
 #include <QLineEdit>
 #include <QRadioButton>
 
-#include "app/zw_app.h"
 #include "common/query_rows.h"
 #include "fixtures/account_set.h"
+#include "fixtures/program_test.h"
 #include "ledger/account_attr_dlg.h"
 #include "ledger/account_edit_dlg.h"
 #include "ledger/account_subject_dlg.h"
@@ -74,9 +74,7 @@ void EnterOpening(CZwSubtDlg& dialog, const char* code, const char* amount, bool
 
 TEST(LedgerSetupFlow, ChartOpeningBalancesAndClassesSurviveALogOnAgain) {
     platform::ScopedScriptedPrompt prompt;
-    CZwApp app;
-    app.SetProgramNames();
-    app.RegisterModuleTypes();
+    test::ProgramApp app;
     test::AccountSet set(app);
     ASSERT_TRUE(set.logOn("102"));
 

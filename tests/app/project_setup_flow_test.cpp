@@ -9,10 +9,10 @@
 #include <QLineEdit>
 
 #include "admin/year_end.h"
-#include "app/zw_app.h"
 #include "common/query_rows.h"
 #include "core/root_app.h"
 #include "fixtures/account_set.h"
+#include "fixtures/program_test.h"
 #include "platform/scripted_prompt.h"
 #include "projects/ck_dw_dlg.h"
 #include "projects/ck_km_dlg.h"
@@ -44,9 +44,7 @@ void CancelSelection() {
 
 TEST(ProjectSetupFlow, MarkConvertEnterOpeningsAndCarryTheYear) {
     platform::ScopedScriptedPrompt prompt;
-    CZwApp app;
-    app.SetProgramNames();
-    app.RegisterModuleTypes();
+    test::ProgramApp app;
     test::AccountSet set(app);
     ASSERT_TRUE(set.logOn("102"));
     CDaoDatabase& db = set.db();

@@ -11,12 +11,12 @@
 #include <string>
 #include <vector>
 
-#include "app/zw_app.h"
 #include "app/zw_setup_commands.h"
 #include "common/second_process_lock.h"
 #include "fixtures/account_set.h"
 #include "fixtures/entry_types.h"
 #include "fixtures/ledger_year_test.h"
+#include "fixtures/program_test.h"
 #include "fixtures/stored_voucher.h"
 #include "ledger/account_subject_dlg.h"
 #include "ledger/currency_dlg.h"
@@ -73,9 +73,7 @@ TEST(ZwSetupCommands, PermissionsAndOpenDocumentsDecideTheItems) {
 
 TEST(ZwSetupCommands, TheItemsWithDialogsOpenThemForOperatorsWhoMay) {
     platform::ScopedScriptedPrompt prompt;
-    CZwApp app;
-    app.SetProgramNames();
-    app.RegisterModuleTypes();
+    test::ProgramApp app;
     test::AccountSet set(app);
     set.db().execute("Insert Into OPR(OPNO,NA,PSD) Values('103','出纳','')", platform::dbFailOnError);
     set.db().execute("Insert Into PWR(OPNO,PWR) Values('103','0112')", platform::dbFailOnError);
@@ -119,9 +117,7 @@ TEST(ZwSetupCommands, TheItemsWithDialogsOpenThemForOperatorsWhoMay) {
 // tells that the data could not be read, never that a change was undone, nor a statement.
 TEST(ZwSetupCommands, SetUpDialogsOpenedWhileAnotherProgramHoldsTheFileSayItCouldNotBeRead) {
     platform::ScopedScriptedPrompt prompt;
-    CZwApp app;
-    app.SetProgramNames();
-    app.RegisterModuleTypes();
+    test::ProgramApp app;
     test::AccountSet set(app);
     ASSERT_TRUE(set.logOn("102"));
     // Whatever window opens is closed again at once; the messages are what the test reads.
@@ -149,9 +145,7 @@ TEST(ZwSetupCommands, SetUpDialogsOpenedWhileAnotherProgramHoldsTheFileSayItCoul
 }
 
 TEST(ZwSetupCommands, TheLedgersTabBringsItsSetUpMenuIntoTheMainMenu) {
-    CZwApp app;
-    app.SetProgramNames();
-    app.RegisterModuleTypes();
+    test::ProgramApp app;
     CKwMainFrm frame(app);
     ASSERT_TRUE(frame.LoadFrame());
     frame.TemplateBox()->SelectModule(0);
@@ -197,9 +191,7 @@ TEST(ZwSetupCommands, TheLedgersTabBringsItsSetUpMenuIntoTheMainMenu) {
 TEST(ZwSetupCommands, TheEntryTypeDialogChecksTheStoredVouchers) {
     platform::ScopedScriptedPrompt prompt;
     test::TestDialogHost host;
-    CZwApp app;
-    app.SetProgramNames();
-    app.RegisterModuleTypes();
+    test::ProgramApp app;
     test::AccountSet set(app);
     ASSERT_TRUE(set.logOn("102"));
     CDaoDatabase& db = set.db();

@@ -10,10 +10,10 @@
 #include <string>
 #include <vector>
 
-#include "app/zw_app.h"
 #include "common/query_rows.h"
 #include "core/root_app.h"
 #include "core/store_refusal.h"
+#include "fixtures/program_test.h"
 #include "platform/sql_error.h"
 #include "projects/ck_dw.h"
 #include "projects/ck_dw_dlg.h"
@@ -371,9 +371,7 @@ TEST(CkUnitDataMenu, TheThreeCommandsRunFromTheSetUpMenu) {
     platform::ScopedScriptedPrompt prompt;
     test::TestDialogHost host;
     test::TempFolder files("ckbbmenu");
-    CZwApp app;
-    app.SetProgramNames();
-    app.RegisterModuleTypes();
+    test::ProgramApp app;
     test::AccountSet set(app);
     CDaoDatabase& db = set.db();
     Exec(db, "Insert Into OPR(OPNO,NA,PSD) Values('103','录入员','')");

@@ -16,6 +16,7 @@
 #include "common/operator_rights.h"
 #include "common/pdf_text.h"
 #include "common/query_rows.h"
+#include "fixtures/entry_templates.h"
 #include "fixtures/voucher_window_program.h"
 #include "forms/kw_doc.h"
 #include "forms/kw_template_list.h"
@@ -150,28 +151,8 @@ struct ProjectVoucher : ::testing::Test {
         return out;
     }
     int TableRows() { return Attached()->Geometry().bodyRows; }
-    struct TemplateLine {
-        const char* account;
-        int direction;
-        const char* amount;
-        const char* quantity;
-    };
-    void Template(const std::string& number, std::initializer_list<TemplateLine> lines) {
-        CZwTemplateHead head;
-        head.m_strNo = number;
-        head.m_strName = "领料";
-        ASSERT_TRUE(InsertAutDir(head, &Db()));
-        int n = 0;
-        for (const TemplateLine& l : lines) {
-            CZwTemplateLine line;
-            line.m_strNo = std::to_string(++n);
-            line.m_strSummary = "\"领料\"";
-            line.m_strAccount = l.account;
-            line.m_nDirection = l.direction;
-            line.m_strFormula = l.amount;
-            line.m_strQuantityFormula = l.quantity;
-            ASSERT_TRUE(InsertAutCer(number, line, &Db()));
-        }
+    void Template(const std::string& number, std::initializer_list<test::TemplateLineRow> lines) {
+        test::StoreEntryTemplate(Db(), number, "领料", lines);
     }
     void Close() {
         app.ExecuteCommand(res::kCmdFileClose);
@@ -504,7 +485,7 @@ TEST_F(ProjectVoucher, QuantityTimesPriceGivesTheAmountOfAKindKeptByQuantity) {
 
 TEST_F(ProjectVoucher, TemplateExpandsIntoProjectLinesAndAFailedEntryTakesItsLinesOut) {
     // Every project and unit combination of 5101 gets 10; its voucher line takes their sum.
-    Template("1", {{"5101", 1, "10", ""}, {"1001", -1, "40", ""}});
+    Template("1", {{"\"领料\"", "5101", 1, "10", ""}, {"\"领料\"", "1001", -1, "40", ""}});
     CCkView& view = NewVoucher();
     view.SetCurrentCell(KwCellPos{});  // in the body
 
@@ -528,7 +509,7 @@ TEST_F(ProjectVoucher, TemplateExpandsIntoProjectLinesAndAFailedEntryTakesItsLin
 
     // The quantity formula of 5101 fails after its combinations were worked out: the entry goes,
     // and its breakdown with it.
-    Template("2", {{"5101", 1, "10", "1/"}, {"1001", -1, "40", ""}});
+    Template("2", {{"\"领料\"", "5101", 1, "10", "1/"}, {"\"领料\"", "1001", -1, "40", ""}});
     CCkEntryTemplateDlg use("2", 2006, 3, 31, &Db());
     use.show();
     QApplication::processEvents();
