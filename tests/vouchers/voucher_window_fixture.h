@@ -62,6 +62,15 @@ struct VoucherWindowTest : VoucherTest {
             doc->SetCell(row, code, text);
     }
     int Position(int code) const { return doc->FindDisplayColumn(code); }
+    // A new voucher of 10 March numbered `number`, the caret in its body.
+    void OpenMarchVoucher(const std::string& number) {
+        Open();
+        View();
+        doc->m_Head.T = "20060310";
+        doc->m_Head.CER = number;
+        doc->ShowHead();
+        view->SetCurrentCell(KwCellPos{});
+    }
 };
 
 using test::PdfText;
