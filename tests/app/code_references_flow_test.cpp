@@ -12,7 +12,9 @@
 #include "admin/data_check.h"
 #include "app/zw_app.h"
 #include "common/file_size_limit.h"
+#include "common/query_rows.h"
 #include "fixtures/account_set.h"
+#include "fixtures/program_test.h"
 #include "ledger/account_edit.h"
 #include "ledger/account_edit_dlg.h"
 #include "ledger/account_subject.h"
@@ -36,16 +38,11 @@ namespace {
 
 using Strings = std::vector<std::string>;
 
-struct CodeReferencesFlow : ::testing::Test {
-    platform::ScopedScriptedPrompt prompt;
-    CZwApp app;
-    std::unique_ptr<test::AccountSet> set;
+struct CodeReferencesFlow : test::ProgramTest {
     CDaoDatabase* db = nullptr;
 
     void SetUp() override {
-        app.SetProgramNames();
-        app.RegisterModuleTypes();
-        set = std::make_unique<test::AccountSet>(app);
+        StartProgram();
         ASSERT_TRUE(set->logOn("101"));
         db = &set->db();
         for (const char* code : {"6602", "6602-1", "16602", "66021", "1001", "5001", "2241"})
@@ -67,12 +64,7 @@ struct CodeReferencesFlow : ::testing::Test {
         Sql("Insert Into SysCsTab(Cs,CsN,CsNa,CsVal) Values(9005,1,'费用','yjm(6602,12)-yjm(6602-1,12)')");
     }
     void Sql(const std::string& sql) { db->execute(sql, platform::dbFailOnError); }
-    Strings Column(const std::string& sql) {
-        Strings out;
-        for (platform::Statement st(*db, sql); st.step();)
-            out.push_back(st.text(0));
-        return out;
-    }
+    Strings Column(const std::string& sql) { return test::ColumnValues(*db, sql); }
     // Every text that may name a code, in a fixed order.
     Strings Texts() {
         Strings out = Column("Select sValue From bbInfo5 Order By ny");

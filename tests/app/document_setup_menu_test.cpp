@@ -14,7 +14,9 @@
 
 #include "app/zw_app.h"
 #include "app/zw_setup_commands.h"
-#include "fixtures/started_app.h"
+#include "fixtures/ledger_year_test.h"
+#include "fixtures/started_program.h"
+#include "fixtures/stored_voucher.h"
 #include "forms/kw_doc_template.h"
 #include "forms/kw_template_list.h"
 #include "generator/pz_maker_kind_dlg.h"
@@ -31,17 +33,15 @@
 #include "shell/menu_builder.h"
 #include "ui/dialog_fixture.h"
 #include "vouchers/kwzwpz_view.h"
-#include "vouchers/voucher_store.h"
 
 namespace {
 
 using Strings = std::vector<std::string>;
 
 // The accounting application whose log-on opens a fixture account set for the reviewer 103.
-class StartedZwApp : public test::StartedApp<CZwApp> {
+class StartedZwApp : public test::StartedProgram {
   public:
     StartedZwApp() { who = "103"; }
-    void EndProcess(int /*code*/) override {}
 
     // Three accounts, the reviewer 103 with the rights to see, review and take a review back (and those
     // of the project and unit set-up), and one balanced voucher of the maker 102.
@@ -57,21 +57,9 @@ class StartedZwApp : public test::StartedApp<CZwApp> {
         sql("Insert Into OPR(OPNO,NA,PSD) Values('103','复核员','')");
         for (const char* code : {"0101", "0112", "0114", "0116", "0117", "0118", "0140", "0141"})
             sql(std::string("Insert Into PWR(OPNO,PWR) Values('103','") + code + "')");
-        CVoucherHead head;
-        head.T = "20060110";
-        head.TT = "01";
-        head.CER = "0001";
-        head.OPP = "102";
-        ASSERT_EQ(InsertVoucherHead(head, &db), 1);
-        CPzLine debit;
-        debit.m_strSummary = "提现";
-        debit.m_strAccount = "1001";
-        debit.m_nDirection = 1;
-        debit.m_dAmount = 100;
-        CPzLine credit = debit;
-        credit.m_strAccount = "2001";
-        credit.m_nDirection = -1;
-        InsertVoucherLines(head, {debit, credit}, &db);
+        test::StoreVoucher(
+            db, "20060110", "0001",
+            {test::VoucherLine("1001", 1, 100, 0, "提现"), test::VoucherLine("2001", -1, 100, 0, "提现")});
     }
 };
 

@@ -12,7 +12,9 @@
 
 #include "app/zw_app.h"
 #include "common/key_press.h"
-#include "fixtures/started_app.h"
+#include "fixtures/ledger_year_test.h"
+#include "fixtures/started_program.h"
+#include "fixtures/stored_voucher.h"
 #include "ledger/zw_data_type.h"
 #include "platform/database.h"
 #include "platform/scripted_prompt.h"
@@ -22,16 +24,12 @@
 #include "shell/mdi_client.h"
 #include "shell/template_box.h"
 #include "ui/dialog_fixture.h"
-#include "vouchers/voucher_store.h"
 
 namespace {
 
 // The bookkeeper 102 logs on to a year file with a voucher of 一分厂's payables.
-class StartedZwApp : public test::StartedApp<CZwApp> {
+class StartedZwApp : public test::StartedProgram {
   public:
-    StartedZwApp() { who = "102"; }
-    void EndProcess(int /*code*/) override {}
-
     void Seed(CDaoDatabase& db) override {
         const auto sql = [&](const std::string& text) { db.execute(text, platform::dbFailOnError); };
         sql("Insert Into SUBT(KNO,NA,CLAS,OP,FZ,FZN,DL,DLF,DLW,K0,K1,DW) "
@@ -39,40 +37,22 @@ class StartedZwApp : public test::StartedApp<CZwApp> {
         sql("Insert Into SUBT(KNO,NA,CLAS,OP,FZ,FZN,DL,DLF,DLW,K0,K1,DW) "
             "Values('2202','应付账款',2,'a','0','',0,0,0,'','','1')");
         sql("Insert Into CKDW(KNO,Na,Path) Values('001','一分厂','')");
-        CVoucherHead head;
-        head.T = "20060110";
-        head.TT = "01";
-        head.CER = "0001";
-        head.OPP = "102";
-        ASSERT_EQ(InsertVoucherHead(head, &db), 1);
-        CPzLine debit;
-        debit.m_strSummary = "付货款";
-        debit.m_strAccount = "2202";
-        debit.m_nDirection = 1;
-        debit.m_dAmount = 100;
-        CPzLine credit = debit;
-        credit.m_strAccount = "1001";
-        credit.m_nDirection = -1;
-        InsertVoucherLines(head, {debit, credit}, &db);
+        test::StoreVoucher(db, "20060110", "0001",
+                           {test::VoucherLine("2202", 1, 100, 0, "付货款"),
+                            test::VoucherLine("1001", -1, 100, 0, "付货款")});
     }
 };
 
 struct WindowKind;
 
-struct Program : ::testing::Test {
-    shelltest::TemporaryHome home;
-    platform::ScopedScriptedPrompt prompt;
-    test::TestDialogHost dialogs;
-    StartedZwApp app;
-
+struct Program : test::StartedProgramTest<StartedZwApp> {
     void SetUp() override {
-        ASSERT_TRUE(app.InitInstance({}));
+        ASSERT_NO_FATAL_FAILURE(StartedProgramTest::SetUp());
         // The user works on the 复式账 tab.
         app.GetMainFrame()->TemplateBox()->SelectModule(0);
         QApplication::processEvents();
     }
 
-    CKwMainFrm& Main() { return *app.GetMainFrame(); }
     CZwDataType& Ledger() { return static_cast<CZwDataType&>(*app.GetDataTypes().front()); }
     QMdiSubWindow* Active() { return Main().MdiClient()->currentSubWindow(); }
 

@@ -8,8 +8,9 @@
 #include <QLineEdit>
 #include <QRadioButton>
 
-#include "app/zw_app.h"
+#include "common/query_rows.h"
 #include "fixtures/account_set.h"
+#include "fixtures/program_test.h"
 #include "ledger/account_attr_dlg.h"
 #include "ledger/account_edit_dlg.h"
 #include "ledger/account_subject_dlg.h"
@@ -71,19 +72,9 @@ void EnterOpening(CZwSubtDlg& dialog, const char* code, const char* amount, bool
     dialog.OnCommand(res::kSubtOpenButton);
 }
 
-Strings Column(CDaoDatabase& db, const std::string& sql) {
-    Strings out;
-    platform::Statement st(db, sql);
-    while (st.step())
-        out.push_back(st.text(0));
-    return out;
-}
-
 TEST(LedgerSetupFlow, ChartOpeningBalancesAndClassesSurviveALogOnAgain) {
     platform::ScopedScriptedPrompt prompt;
-    CZwApp app;
-    app.SetProgramNames();
-    app.RegisterModuleTypes();
+    test::ProgramApp app;
     test::AccountSet set(app);
     ASSERT_TRUE(set.logOn("102"));
 
@@ -141,12 +132,12 @@ TEST(LedgerSetupFlow, ChartOpeningBalancesAndClassesSurviveALogOnAgain) {
 
     ASSERT_TRUE(set.logOn("102"));
     CDaoDatabase& db = set.db();
-    EXPECT_EQ(Column(db, "Select KNO||' '||NA||' '||DL From SUBT Order By KNO"),
+    EXPECT_EQ(test::ColumnValues(db, "Select KNO||' '||NA||' '||DL From SUBT Order By KNO"),
               (Strings{"1001 库存现金 0", "1002 银行存款 0", "1002-1 工行 0", "2202 应付账款 0",
                        "4001 实收资本 0", "6001 主营业务收入 1", "6602 管理费用 1"}));
-    EXPECT_EQ(Column(db, "Select KNO||' '||F||' '||MY From P0 Where CER='' Order By KNO"),
+    EXPECT_EQ(test::ColumnValues(db, "Select KNO||' '||F||' '||MY From P0 Where CER='' Order By KNO"),
               (Strings{"1001 1 2000.0", "1002-1 1 3000.0", "4001 -1 5000.0"}));
-    EXPECT_EQ(Column(db, "Select CNO||NA From CerCls Order By CNO"),
+    EXPECT_EQ(test::ColumnValues(db, "Select CNO||NA From CerCls Order By CNO"),
               (Strings{"F付款凭证", "J记账凭证", "S收款凭证", "Z转账凭证"}));
     EXPECT_EQ(prompt.texts(), Strings{});
 }

@@ -9,9 +9,10 @@
 #include <QLineEdit>
 
 #include "admin/year_end.h"
-#include "app/zw_app.h"
+#include "common/query_rows.h"
 #include "core/root_app.h"
 #include "fixtures/account_set.h"
+#include "fixtures/program_test.h"
 #include "platform/scripted_prompt.h"
 #include "projects/ck_dw_dlg.h"
 #include "projects/ck_km_dlg.h"
@@ -25,13 +26,6 @@
 namespace {
 
 using Strings = std::vector<std::string>;
-
-Strings Column(CDaoDatabase& db, const std::string& sql) {
-    Strings out;
-    for (platform::Statement st(db, sql); st.step();)
-        out.push_back(st.text(0));
-    return out;
-}
 
 // The selection dialog of an opening command: its fields typed in order, then OK; `then` answers the
 // balance dialog that follows.
@@ -50,9 +44,7 @@ void CancelSelection() {
 
 TEST(ProjectSetupFlow, MarkConvertEnterOpeningsAndCarryTheYear) {
     platform::ScopedScriptedPrompt prompt;
-    CZwApp app;
-    app.SetProgramNames();
-    app.RegisterModuleTypes();
+    test::ProgramApp app;
     test::AccountSet set(app);
     ASSERT_TRUE(set.logOn("102"));
     CDaoDatabase& db = set.db();
@@ -80,7 +72,7 @@ TEST(ProjectSetupFlow, MarkConvertEnterOpeningsAndCarryTheYear) {
         modes.reject();
     });
     ASSERT_TRUE(app.ExecuteCommand(res::kCmdAccountingModes));
-    EXPECT_EQ(Column(db, "Select OP||K0||K1||DW From Subt Where KNO='2241'"), Strings{"a31"});
+    EXPECT_EQ(test::ColumnValues(db, "Select OP||K0||K1||DW From Subt Where KNO='2241'"), Strings{"a31"});
 
     // 将会计科目的子目项目化或单位化: the sub-accounts of 1122 become projects 301 and 302.
     test::answerModalWhenIdle<CCkConvertDlg>([](CCkConvertDlg& convert) {
@@ -91,8 +83,8 @@ TEST(ProjectSetupFlow, MarkConvertEnterOpeningsAndCarryTheYear) {
     });
     ASSERT_TRUE(app.ExecuteCommand(res::kCmdConvertSubAccounts));
     EXPECT_EQ(prompt.lastText(), "数据转换完毕！");
-    EXPECT_EQ(Column(db, "Select KNO From PRG Order By KNO"), (Strings{"301", "302"}));
-    EXPECT_EQ(Column(db, "Select Sum(F*MY) From P0 Where KNO='1122'"), Strings{"100.0"});
+    EXPECT_EQ(test::ColumnValues(db, "Select KNO From PRG Order By KNO"), (Strings{"301", "302"}));
+    EXPECT_EQ(test::ColumnValues(db, "Select Sum(F*MY) From P0 Where KNO='1122'"), Strings{"100.0"});
 
     // 按第一项目录入期初余额: 2241, unit 001, project 01 gets 100 debit.
     QString total;
@@ -130,18 +122,19 @@ TEST(ProjectSetupFlow, MarkConvertEnterOpeningsAndCarryTheYear) {
     });
     ASSERT_TRUE(app.ExecuteCommand(res::kCmdUnitOpening));
     EXPECT_EQ(total, QStringLiteral("年初余额合计：贷40.00"));
-    EXPECT_EQ(Column(db, "Select KNO0||' '||DW||' '||(F*MY) From PM Where KNO='2241' Order By 1"),
+    EXPECT_EQ(test::ColumnValues(db, "Select KNO0||' '||DW||' '||(F*MY) From PM Where KNO='2241' Order By 1"),
               (Strings{"301 001 100.0", "302 002 -40.0"}));
-    EXPECT_EQ(Column(db, "Select F*MY From P0 Where KNO='2241' And CER=''"), Strings{"60.0"});
+    EXPECT_EQ(test::ColumnValues(db, "Select F*MY From P0 Where KNO='2241' And CER=''"), Strings{"60.0"});
 
     // 年末转账 into 2007: charts, projects, units and the openings per project and unit.
     set.addYear(2007);
     CDaoDatabase next(set.yearFile(2007));
     const std::vector<TransferItem> items = CollectTransferItems(app);
     EXPECT_EQ(TransferReport(TransferItems(app, items, &db, &next, nullptr)), "");
-    EXPECT_EQ(Column(next, "Select KNO||' '||KNO0||' '||DW||' '||(F*MY) From PM Where CER='' Order By 1"),
+    EXPECT_EQ(test::ColumnValues(
+                  next, "Select KNO||' '||KNO0||' '||DW||' '||(F*MY) From PM Where CER='' Order By 1"),
               (Strings{"1122 301  70.0", "1122 302  30.0", "2241 301 001 100.0", "2241 302 002 -40.0"}));
-    EXPECT_EQ(Column(next, "Select KNO||' '||(F*MY) From P0 Where CER='' Order By KNO"),
+    EXPECT_EQ(test::ColumnValues(next, "Select KNO||' '||(F*MY) From P0 Where CER='' Order By KNO"),
               (Strings{"1122 100.0", "2241 60.0"}));
 }
 

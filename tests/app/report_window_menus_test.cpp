@@ -7,11 +7,11 @@
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
-#include <QMouseEvent>
 #include <QTabBar>
 
 #include "app/zw_app.h"
-#include "fixtures/started_app.h"
+#include "common/mouse_click.h"
+#include "fixtures/started_program.h"
 #include "platform/scripted_prompt.h"
 #include "reports/bb_data_type.h"
 #include "res/bar_ids.h"
@@ -25,25 +25,13 @@
 
 namespace {
 
-class StartedZwApp : public test::StartedApp<CZwApp> {
-  public:
-    StartedZwApp() { who = "102"; }
-    void EndProcess(int /*code*/) override {}
-};
-
-struct ReportWindowMenus : ::testing::Test {
-    shelltest::TemporaryHome home;
-    platform::ScopedScriptedPrompt prompt;
-    test::TestDialogHost dialogs;
-    StartedZwApp app;
-
+struct ReportWindowMenus : test::StartedProgramTest<> {
     void SetUp() override {
-        ASSERT_TRUE(app.InitInstance({}));
+        ASSERT_NO_FATAL_FAILURE(StartedProgramTest::SetUp());
         Box().SelectModule(0);
         QApplication::processEvents();
     }
 
-    CKwMainFrm& Main() { return *app.GetMainFrame(); }
     CKwTemplateBox& Box() { return *Main().TemplateBox(); }
 
     QStringList Titles() {
@@ -67,13 +55,7 @@ struct ReportWindowMenus : ::testing::Test {
     // A mouse click on the tab, as the user gives it.
     void ClickTab(int index) {
         QTabBar* tabs = Box().TabControl();
-        const QPointF at = tabs->tabRect(index).center();
-        QMouseEvent press(QEvent::MouseButtonPress, at, tabs->mapToGlobal(at), Qt::LeftButton, Qt::LeftButton,
-                          Qt::NoModifier);
-        QMouseEvent release(QEvent::MouseButtonRelease, at, tabs->mapToGlobal(at), Qt::LeftButton,
-                            Qt::NoButton, Qt::NoModifier);
-        QApplication::sendEvent(tabs, &press);
-        QApplication::sendEvent(tabs, &release);
+        test::click(tabs, tabs->tabRect(index).center());
         QApplication::processEvents();
     }
     // Alt+2: the main window's accelerator for the template box.

@@ -18,7 +18,7 @@
 #include "common/page_limit.h"
 #include "common/second_process_lock.h"
 #include "core/data_access.h"
-#include "fixtures/started_app.h"
+#include "fixtures/started_program.h"
 #include "platform/scripted_prompt.h"
 #include "res/admin_ids.h"
 #include "res/ledger_ids.h"
@@ -37,22 +37,9 @@ constexpr const char* kFullDisk = "磁盘已满（或数据文件已达到其容
 constexpr const char* kIoError = "读写数据文件时发生输入输出错误（磁盘、网络或文件系统故障）！";
 constexpr const char* kHeld = "数据文件正被其他程序使用！";
 
-class StartedZwApp : public test::StartedApp<CZwApp> {
-  public:
-    StartedZwApp() { who = "102"; }
-    void EndProcess(int /*code*/) override {}
-};
-
 enum class Fault { FullDisk, IoError, Held };
 
-struct SaveFaults : ::testing::Test {
-    shelltest::TemporaryHome home;
-    platform::ScopedScriptedPrompt prompt;
-    test::TestDialogHost dialogs;
-    StartedZwApp app;
-
-    void SetUp() override { ASSERT_TRUE(app.InitInstance({})); }
-
+struct SaveFaults : test::StartedProgramTest<> {
     CDaoDatabase& Year() { return *app.GetYearDatabase(); }
     Texts Rows(const std::string& sql) {
         Texts rows;

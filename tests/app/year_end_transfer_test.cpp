@@ -9,25 +9,18 @@
 #include <vector>
 
 #include "admin/year_end_dlg.h"
-#include "app/zw_app.h"
-#include "fixtures/account_set.h"
-#include "platform/scripted_prompt.h"
+#include "fixtures/program_test.h"
 #include "platform/sql_quote.h"
 
 namespace {
 
 using Texts = std::vector<std::string>;
 
-struct YearEndTransfer : ::testing::Test {
-    platform::ScopedScriptedPrompt prompt;
-    CZwApp app;
-    std::unique_ptr<test::AccountSet> set;
+struct YearEndTransfer : test::ProgramTest {
     std::unique_ptr<CDaoDatabase> old;
 
     void SetUp() override {
-        app.SetProgramNames();
-        app.RegisterModuleTypes();
-        set = std::make_unique<test::AccountSet>(app, 2025);
+        StartProgram(2025);
         set->addYear(2024);
         old = std::make_unique<CDaoDatabase>(set->yearFile(2024));
         ASSERT_TRUE(set->logOn("101"));

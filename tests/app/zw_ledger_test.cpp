@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "app/zw_app.h"
+#include "common/query_rows.h"
 #include "common/temp_folder.h"
 #include "fixtures/account_set.h"
 #include "forms/acc_calc.h"
@@ -39,12 +40,8 @@ class ScriptedZwApp : public CZwApp {
 // Tables and indexes of a year file, as "type name".
 Strings Schema(const std::string& file) {
     CDaoDatabase db(file);
-    Strings out;
-    platform::Statement st(
+    return test::ColumnValues(
         db, "Select type||' '||name From sqlite_master Where name Not Like 'sqlite%' Order By 1");
-    while (st.step())
-        out.push_back(st.text(0));
-    return out;
 }
 
 TEST(ZwLedger, TheProgramsModuleTypeGivesEveryYearFileTheLedgerAtLogOn) {

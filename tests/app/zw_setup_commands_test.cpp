@@ -11,11 +11,13 @@
 #include <string>
 #include <vector>
 
-#include "app/zw_app.h"
 #include "app/zw_setup_commands.h"
 #include "common/second_process_lock.h"
 #include "fixtures/account_set.h"
 #include "fixtures/entry_types.h"
+#include "fixtures/ledger_year_test.h"
+#include "fixtures/program_test.h"
+#include "fixtures/stored_voucher.h"
 #include "ledger/account_subject_dlg.h"
 #include "ledger/currency_dlg.h"
 #include "ledger/entry_template_dlg.h"
@@ -32,7 +34,6 @@
 #include "shell/menu_builder.h"
 #include "shell/template_box.h"
 #include "ui/dialog_fixture.h"
-#include "vouchers/voucher_store.h"
 
 namespace {
 
@@ -72,9 +73,7 @@ TEST(ZwSetupCommands, PermissionsAndOpenDocumentsDecideTheItems) {
 
 TEST(ZwSetupCommands, TheItemsWithDialogsOpenThemForOperatorsWhoMay) {
     platform::ScopedScriptedPrompt prompt;
-    CZwApp app;
-    app.SetProgramNames();
-    app.RegisterModuleTypes();
+    test::ProgramApp app;
     test::AccountSet set(app);
     set.db().execute("Insert Into OPR(OPNO,NA,PSD) Values('103','出纳','')", platform::dbFailOnError);
     set.db().execute("Insert Into PWR(OPNO,PWR) Values('103','0112')", platform::dbFailOnError);
@@ -118,9 +117,7 @@ TEST(ZwSetupCommands, TheItemsWithDialogsOpenThemForOperatorsWhoMay) {
 // tells that the data could not be read, never that a change was undone, nor a statement.
 TEST(ZwSetupCommands, SetUpDialogsOpenedWhileAnotherProgramHoldsTheFileSayItCouldNotBeRead) {
     platform::ScopedScriptedPrompt prompt;
-    CZwApp app;
-    app.SetProgramNames();
-    app.RegisterModuleTypes();
+    test::ProgramApp app;
     test::AccountSet set(app);
     ASSERT_TRUE(set.logOn("102"));
     // Whatever window opens is closed again at once; the messages are what the test reads.
@@ -148,9 +145,7 @@ TEST(ZwSetupCommands, SetUpDialogsOpenedWhileAnotherProgramHoldsTheFileSayItCoul
 }
 
 TEST(ZwSetupCommands, TheLedgersTabBringsItsSetUpMenuIntoTheMainMenu) {
-    CZwApp app;
-    app.SetProgramNames();
-    app.RegisterModuleTypes();
+    test::ProgramApp app;
     CKwMainFrm frame(app);
     ASSERT_TRUE(frame.LoadFrame());
     frame.TemplateBox()->SelectModule(0);
@@ -196,9 +191,7 @@ TEST(ZwSetupCommands, TheLedgersTabBringsItsSetUpMenuIntoTheMainMenu) {
 TEST(ZwSetupCommands, TheEntryTypeDialogChecksTheStoredVouchers) {
     platform::ScopedScriptedPrompt prompt;
     test::TestDialogHost host;
-    CZwApp app;
-    app.SetProgramNames();
-    app.RegisterModuleTypes();
+    test::ProgramApp app;
     test::AccountSet set(app);
     ASSERT_TRUE(set.logOn("102"));
     CDaoDatabase& db = set.db();
@@ -207,20 +200,9 @@ TEST(ZwSetupCommands, TheEntryTypeDialogChecksTheStoredVouchers) {
     ASSERT_TRUE(test::insertEntryType(db, "0002", "借款", "1002", "2001", CEntryType::usageFetchable,
                                       CEntryType::usageUnspecified));
     const auto voucher = [&](const char* month, const char* number, const char* debit, const char* credit) {
-        CVoucherHead head;
-        head.T = std::string("2006") + month + "10";
-        head.TT = month;
-        head.CER = number;
-        head.OPP = "102";
-        ASSERT_EQ(InsertVoucherHead(head, &db), 1);
-        CPzLine line;
-        line.m_strAccount = debit;
-        line.m_nDirection = 1;
-        line.m_dAmount = 50;
-        CPzLine other = line;
-        other.m_strAccount = credit;
-        other.m_nDirection = -1;
-        InsertVoucherLines(head, {line, other}, &db);
+        test::StoreVoucher(
+            db, std::string("2006") + month + "10", number,
+            {test::VoucherLine(debit, 1, 50, 0, ""), test::VoucherLine(credit, -1, 50, 0, "")});
     };
     voucher("01", "0001", "1002", "2001");
     voucher("03", "0001", "1001", "1002");

@@ -1,4 +1,5 @@
 #include "core/kw_mdb_bak.h"
+#include "common/query_rows.h"
 
 #include <gtest/gtest.h>
 #include <sqlite3.h>
@@ -60,17 +61,7 @@ class TableDump : public ::testing::Test {
                 names.push_back(entry.path().filename().string());
         return names;
     }
-    std::vector<std::string> Rows(const std::string& sql) {
-        std::vector<std::string> rows;
-        platform::Statement st(*db, sql);
-        while (st.step()) {
-            std::string row;
-            for (int c = 0; c < st.columnCount(); ++c)
-                row += (c ? "|" : "") + st.text(c);
-            rows.push_back(row);
-        }
-        return rows;
-    }
+    std::vector<std::string> Rows(const std::string& sql) { return test::JoinedRows(*db, sql); }
 
     test::TempFolder dir;
     platform::ScopedScriptedPrompt prompt;

@@ -3,11 +3,9 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QRadioButton>
-#include <optional>
 
 #include "card_fixture.h"
-#include "common/file_size_limit.h"
-#include "common/second_process_lock.h"
+#include "common/refused_write.h"
 #include "form_view_fixture.h"
 #include "forms/card_page_setup_dlg.h"
 #include "platform/database.h"
@@ -75,32 +73,13 @@ TEST_F(CardSettings, ConfirmingAnUntouchedCardStoresOnlyTitleScreenAndTheFontsAw
 // A settings file that takes no write (an I/O error, another program's lock): the user reads why, the
 // dialog stays, nothing is stored, and the same confirm stores the card's rows after.
 TEST_F(CardSettings, ASettingsFileThatTakesNoWriteIsToldWithItsReason) {
-    const struct {
-        const char* what;
-        const char* reason;
-        bool held;
-    } cases[] = {
-        {"an I/O error", "读写数据文件时发生输入输出错误（磁盘、网络或文件系统故障）！", false},
-        {"another program's lock", "数据文件正被其他程序使用！", true},
-    };
-    for (const auto& c : cases) {
+    for (const RefusedWrite& c : kRefusedWrites) {
         SCOPED_TRACE(c.what);
         CSysCsRow(settings()).Delete(CCardPrintSetting::kGroup, kCardKey);
         auto dialog = ShowDialog();
         prompt.clear();
-        {
-            std::optional<test::FileSizeLimit> limit;
-            std::optional<test::SecondProcessLock> lock;
-            if (c.held) {
-                lock.emplace(settings()->name());
-                ASSERT_TRUE(lock->held());
-                settings()->setBusyTimeout(0);
-            } else {
-                limit.emplace(64);
-            }
-            dialog->OnCommand(res::kCardConfirm);
-        }
-        settings()->setBusyTimeout(5000);
+        ASSERT_NO_FATAL_FAILURE(
+            WriteWhileRefused(*settings(), c.held, [&] { dialog->OnCommand(res::kCardConfirm); }));
         EXPECT_EQ(prompt.texts(), std::vector<std::string>{
                                       std::string("卡片的打印设置未能保存，原有设置保持不变：") + c.reason});
         EXPECT_TRUE(dialog->isVisible());

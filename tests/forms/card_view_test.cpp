@@ -5,8 +5,6 @@
 #include <QImage>
 #include <QKeyEvent>
 #include <QLineEdit>
-#include <QPrintPreviewDialog>
-#include <QPrintPreviewWidget>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollBar>
@@ -167,12 +165,7 @@ TEST_F(CardViews, PictureViewScrollsByPixelsAndLeavesTheCardAsItIs) {
     EXPECT_EQ(doc.menuX, 105);
 
     int previewPages = -1;
-    AnswerModal<QPrintPreviewDialog>([&previewPages](QPrintPreviewDialog& dialog) {
-        auto* preview = dialog.findChild<QPrintPreviewWidget*>();
-        preview->updatePreview();
-        previewPages = preview->pageCount();
-        dialog.reject();
-    });
+    CountPreviewPages(previewPages);
     view->OnCommand(res::kCmdPrintPreview);
     EXPECT_EQ(previewPages, 1);
     EXPECT_TRUE(Contains(PrintedText([&] { return view->OnCommand(res::kCmdPrint); }, "view"), "样品卡片"));

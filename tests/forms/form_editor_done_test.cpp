@@ -6,8 +6,6 @@
 #include <QLineEdit>
 #include <QMdiSubWindow>
 #include <QTabWidget>
-#include <QTimer>
-#include <functional>
 
 #include "forms/column_dlg.h"
 #include "forms/form_window_fixture.h"
@@ -28,22 +26,12 @@ namespace {
 using formtest::FormWindows;
 using formtest::kModule;
 
-template <class Dialog>
-void OnModal(std::function<void(Dialog&)> answer) {
-    QTimer::singleShot(0, [answer] {
-        QWidget* modal = QApplication::activeModalWidget();
-        if (auto* dialog = qobject_cast<Dialog*>(modal)) return answer(*dialog);
-        ADD_FAILURE() << "the expected dialog is not open";
-        if (modal) modal->close();
-    });
-}
-
 // The road of a user: the template list's "文档属性 ..." on a form, a new title, a renamed column, a
 // renamed heading block and a new note field, OK; the form opened afterwards is the edited one.
 TEST_F(FormWindows, PropertiesFromTheTemplateListReachTheNextOpenedDocument) {
     Select(kModule, 0);
     bool sheetShown = false;
-    OnModal<CKwPublicSheet>([this, &sheetShown](CKwPublicSheet& sheet) {
+    test::answerModal<CKwPublicSheet>([this, &sheetShown](CKwPublicSheet& sheet) {
         sheetShown = true;
         test::setEditText(sheet, res::kIdcFormTitle, "收支表");
 
@@ -51,7 +39,7 @@ TEST_F(FormWindows, PropertiesFromTheTemplateListReachTheNextOpenedDocument) {
         CColumnList& columns = sheet.ColumnPage().List();
         ASSERT_EQ(columns.GetItemCount(), 1);
         columns.SelectItem(0);
-        OnModal<CColumnDlg>([](CColumnDlg& dialog) {
+        test::answerModal<CColumnDlg>([](CColumnDlg& dialog) {
             test::setEditText(dialog, res::kIdcColName, "事由");
             dialog.OnCommand(res::kIdOk);
         });
@@ -61,7 +49,7 @@ TEST_F(FormWindows, PropertiesFromTheTemplateListReachTheNextOpenedDocument) {
         CPublicRowList& blocks = sheet.TopWordPage().List();
         ASSERT_EQ(blocks.GetItemCount(), 1);
         blocks.SelectItem(0);
-        OnModal<CTopWordDlg>([](CTopWordDlg& dialog) {
+        test::answerModal<CTopWordDlg>([](CTopWordDlg& dialog) {
             test::setEditText(dialog, res::kIdcTopName, "事  由");
             dialog.OnCommand(res::kIdOk);
         });
@@ -70,7 +58,7 @@ TEST_F(FormWindows, PropertiesFromTheTemplateListReachTheNextOpenedDocument) {
         QApplication::sendEvent(&blocks.CurrentView(), &enter);
 
         sheet.Tabs().setCurrentIndex(3);
-        OnModal<CHeadNoteDlg>([](CHeadNoteDlg& dialog) {
+        test::answerModal<CHeadNoteDlg>([](CHeadNoteDlg& dialog) {
             test::setEditText(dialog, res::kIdcNotePrompt, "页码");
             test::setEditText(dialog, res::kIdcNoteWords, "第#pp页");
             dialog.OnCommand(res::kIdOk);

@@ -5,8 +5,6 @@
 #include <QLineEdit>
 #include <QRadioButton>
 #include <QSpinBox>
-#include <QTimer>
-#include <functional>
 
 #include "core/clipboard_text.h"
 #include "forms/column_dlg.h"
@@ -23,17 +21,6 @@
 #include "ui/dialog_fixture.h"
 
 namespace {
-
-// Runs `answer` on the modal dialog of that class the code under test opens next.
-template <class Dialog>
-void OnModal(std::function<void(Dialog&)> answer) {
-    QTimer::singleShot(0, [answer] {
-        QWidget* modal = QApplication::activeModalWidget();
-        if (auto* dialog = qobject_cast<Dialog*>(modal)) return answer(*dialog);
-        ADD_FAILURE() << "the expected dialog is not open";
-        if (modal) modal->close();
-    });
-}
 
 void SetSpin(CKwDlg& dialog, int id, int value) {
     dialog.control<QSpinBox>(id)->setValue(value);
@@ -146,7 +133,7 @@ TEST_F(FormEditorPages, NewColumnStartsFromTheSelectedOneAndModifyMoves) {
     CKwPublicPage2 page(def, *doc, nullptr);
     page.List().FillList();
     page.List().SelectItem(2);
-    OnModal<CColumnDlg>([](CColumnDlg& dialog) {
+    test::answerModal<CColumnDlg>([](CColumnDlg& dialog) {
         EXPECT_EQ(dialog.control<QSpinBox>(res::kIdcColPosition)->value(), 3);
         EXPECT_EQ(dialog.control<QLineEdit>(res::kIdcColName)->text(), "c");
         EXPECT_EQ(dialog.control<QLineEdit>(res::kIdcColFormula)->text(), "#c1");
@@ -170,7 +157,7 @@ TEST_F(FormEditorPages, NewColumnStartsFromTheSelectedOneAndModifyMoves) {
     // Column 1 to position 6 of 6: the others keep their order.
     page.List().ClearSelection();
     page.List().SelectItem(0);
-    OnModal<CColumnDlg>([](CColumnDlg& dialog) {
+    test::answerModal<CColumnDlg>([](CColumnDlg& dialog) {
         SetSpin(dialog, res::kIdcColPosition, 6);
         dialog.OnCommand(res::kIdOk);
     });

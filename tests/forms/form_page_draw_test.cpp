@@ -5,8 +5,6 @@
 #include <QFocusEvent>
 #include <QImage>
 #include <QPainter>
-#include <QPrintPreviewDialog>
-#include <QPrintPreviewWidget>
 #include <QScrollBar>
 #include <QWheelEvent>
 
@@ -330,12 +328,7 @@ TEST_F(PageDrawTest, PreviewShowsThePagesOfThePrint) {
     CPrinterSelection printers{std::make_unique<QtPrinterDriver>(false)};
     ScopedPrinterSelection installed{printers};
     int shown = -1;
-    AnswerModal<QPrintPreviewDialog>([&shown](QPrintPreviewDialog& dialog) {
-        auto* preview = dialog.findChild<QPrintPreviewWidget*>();
-        preview->updatePreview();
-        shown = preview->pageCount();
-        dialog.reject();
-    });
+    CountPreviewPages(shown);
     v.PrintPreview();
     EXPECT_EQ(shown, v.GetPageCount(true));
     EXPECT_GT(shown, 1);

@@ -6,10 +6,8 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QRadioButton>
-#include <optional>
 
-#include "common/file_size_limit.h"
-#include "common/second_process_lock.h"
+#include "common/refused_write.h"
 #include "core/data_access.h"
 #include "core/op_log.h"
 #include "form_view_fixture.h"
@@ -321,30 +319,10 @@ TEST_F(PageSetupTest, AYearFileThatTakesNoWriteIsToldWithItsReasonAndNothingIsLo
     };
     const int before = storedRow();
     ASSERT_NE(before, 60);
-    const struct {
-        const char* what;
-        const char* reason;
-        bool held;
-    } cases[] = {
-        {"an I/O error", "读写数据文件时发生输入输出错误（磁盘、网络或文件系统故障）！", false},
-        {"another program's lock", "数据文件正被其他程序使用！", true},
-    };
-    for (const auto& c : cases) {
+    for (const RefusedWrite& c : kRefusedWrites) {
         SCOPED_TRACE(c.what);
         prompt.clear();
-        {
-            std::optional<test::FileSizeLimit> limit;
-            std::optional<test::SecondProcessLock> lock;
-            if (c.held) {
-                lock.emplace(set.db().name());
-                ASSERT_TRUE(lock->held());
-                set.db().setBusyTimeout(0);
-            } else {
-                limit.emplace(64);
-            }
-            setUp();
-        }
-        set.db().setBusyTimeout(5000);
+        ASSERT_NO_FATAL_FAILURE(WriteWhileRefused(set.db(), c.held, setUp));
         EXPECT_EQ(prompt.texts(), std::vector<std::string>{std::string("页面设置未能保存：") + c.reason});
         EXPECT_EQ(storedRow(), before);
         EXPECT_EQ(logged(), 0);

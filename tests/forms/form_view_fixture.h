@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QPrintPreviewDialog>
+#include <QPrintPreviewWidget>
 #include <QTimer>
 #include <cstdio>
 #include <functional>
@@ -12,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "common/key_press.h"
 #include "common/pdf_text.h"
 #include "forms/form_page_draw.h"
 #include "forms/kw_form_view.h"
@@ -97,10 +100,23 @@ inline std::vector<std::vector<std::string>> SampleRows(int count) {
     return rows;
 }
 
-struct FormViewFixture : KwDocFixture {
+// A sample document and a view of it of class `View`; the view goes before the document.
+template <class View>
+struct SampleViewFixture : KwDocFixture {
     std::unique_ptr<SampleDoc> doc;
-    std::unique_ptr<CKwFormView> view;
+    std::unique_ptr<View> view;
 
+    void TearDown() override {
+        view.reset();
+        doc.reset();
+    }
+    // The key pressed on the view, as the keyboard sends it.
+    void Key(int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier, const QString& text = {}) {
+        sendKeyPress(view.get(), key, modifiers, text);
+    }
+};
+
+struct FormViewFixture : SampleViewFixture<CKwFormView> {
     // A view of the sample document with `rows` body rows, shown at the size given.
     CKwFormView& Open(int rows, int width = 640, int height = 480) {
         doc = open(SampleColumns(), SampleRows(rows));
@@ -110,10 +126,6 @@ struct FormViewFixture : KwDocFixture {
         QApplication::processEvents();
         view->UpdateScrollSizes(true);
         return *view;
-    }
-    void TearDown() override {
-        view.reset();
-        doc.reset();
     }
 };
 
@@ -139,6 +151,16 @@ void AnswerModal(std::function<void(Dialog&)> answer) {
         if (modal) modal->close();
     });
     timer->start(10);
+}
+
+// Answers the print preview opened next with the number of pages it shows in `shown`, then closes it.
+inline void CountPreviewPages(int& shown) {
+    AnswerModal<QPrintPreviewDialog>([&shown](QPrintPreviewDialog& dialog) {
+        auto* preview = dialog.findChild<QPrintPreviewWidget*>();
+        preview->updatePreview();
+        shown = preview->pageCount();
+        dialog.reject();
+    });
 }
 
 }  // namespace test

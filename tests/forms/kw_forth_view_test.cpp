@@ -8,8 +8,6 @@
 #include <QApplication>
 #include <QKeyEvent>
 #include <QMenu>
-#include <QPrintPreviewDialog>
-#include <QPrintPreviewWidget>
 #include <set>
 
 #include "common/key_press.h"
@@ -87,10 +85,7 @@ bool HasSpread(const std::string& text, const std::string& first, const std::str
     return false;
 }
 
-struct ForthViewTest : KwDocFixture {
-    std::unique_ptr<SampleDoc> doc;
-    std::unique_ptr<TotalsView> view;
-
+struct ForthViewTest : SampleViewFixture<TotalsView> {
     // The page fields sit beside the sample's own notes: the page number and the overlay page
     // number in the foot, the unit, supervisor, operator and date in the second head row.
     TotalsView& Open(int rows, bool readOnly = false) {
@@ -109,13 +104,6 @@ struct ForthViewTest : KwDocFixture {
         view->show();
         QApplication::processEvents();
         return *view;
-    }
-    void TearDown() override {
-        view.reset();
-        doc.reset();
-    }
-    void Key(int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier, const QString& text = {}) {
-        test::sendKeyPress(view.get(), key, modifiers, text);
     }
     // The enabled (1) and greyed (0) states of the context menu's items, separators left out.
     std::string MenuStates() {
@@ -350,12 +338,7 @@ TEST_F(ForthViewTest, OddOrEvenPagesArePrintedAlone) {
     CPrinterSelection printers{std::make_unique<QtPrinterDriver>(false)};
     ScopedPrinterSelection installed{printers};
     int shown = -1;
-    AnswerModal<QPrintPreviewDialog>([&shown](QPrintPreviewDialog& dialog) {
-        auto* preview = dialog.findChild<QPrintPreviewWidget*>();
-        preview->updatePreview();
-        shown = preview->pageCount();
-        dialog.reject();
-    });
+    CountPreviewPages(shown);
     v.OnCommand(res::kCmdPrintPreview);
     EXPECT_EQ(shown, static_cast<int>(even.size()));
     // The mode stays for later jobs of the window until chosen again.

@@ -24,10 +24,7 @@
 
 namespace {
 
-struct EditViewTest : test::KwDocFixture {
-    std::unique_ptr<test::SampleDoc> doc;
-    std::unique_ptr<CSecondView> view;
-
+struct EditViewTest : test::SampleViewFixture<CSecondView> {
     // Rows: "第i行", 100 + i, "" (text, two amounts); two head rows and one foot row of fields.
     CSecondView& Open(std::vector<std::vector<std::string>> rows) {
         view.reset();
@@ -41,14 +38,6 @@ struct EditViewTest : test::KwDocFixture {
         view->setFocus();
         QApplication::processEvents();
         return *view;
-    }
-    void TearDown() override {
-        view.reset();
-        doc.reset();
-    }
-
-    void Key(int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier, const QString& text = {}) {
-        test::sendKeyPress(view.get(), key, modifiers, text);
     }
     void Type(const QString& text) {
         for (QChar c : text)

@@ -10,6 +10,7 @@
 #include <QTabBar>
 
 #include "common/key_press.h"
+#include "common/query_rows.h"
 #include "core/op_log.h"
 #include "generator/inventory_code_dlg.h"
 #include "generator/inventory_file.h"
@@ -52,11 +53,7 @@ struct CatalogueRights : generatortest::ProgramTest {
                         platform::dbFailOnError);
     }
     Strings Log() {
-        Strings notes;
-        platform::Statement rows(*app.GetLogDatabase(), "SELECT RTrim(sNote) FROM KwLog ORDER BY rowid");
-        while (rows.step())
-            notes.push_back(rows.text(0));
-        return notes;
+        return test::ColumnValues(*app.GetLogDatabase(), "SELECT RTrim(sNote) FROM KwLog ORDER BY rowid");
     }
     // Whether the logged-on operator may add a warehouse, a stock item and a partner.
     std::vector<bool> MayAdd() {

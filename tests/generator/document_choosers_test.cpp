@@ -9,6 +9,7 @@
 #include <QMenu>
 #include <QPushButton>
 
+#include "common/query_rows.h"
 #include "core/op_log.h"
 #include "generator/inventory_code_dlg.h"
 #include "generator/inventory_file.h"
@@ -85,11 +86,7 @@ struct DocumentChoosers : generatortest::ProgramTest {
     }
     void Src(const std::string& sql) { source->execute(sql, platform::dbFailOnError); }
     Strings Log() {
-        Strings notes;
-        platform::Statement rows(*app.GetLogDatabase(), "SELECT RTrim(sNote) FROM KwLog ORDER BY rowid");
-        while (rows.step())
-            notes.push_back(rows.text(0));
-        return notes;
+        return test::ColumnValues(*app.GetLogDatabase(), "SELECT RTrim(sNote) FROM KwLog ORDER BY rowid");
     }
 };
 

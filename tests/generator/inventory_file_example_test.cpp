@@ -98,12 +98,7 @@ struct InventoryFileExample : vouchertest::VoucherWindowTest {
     // A March voucher numbered `number` from the documents the generator `kind` offers in March.
     Strings Generate(int kind, const std::string& number) {
         Sql("Update SysCsTab Set CsVal='" + std::to_string(kind) + "' Where Cs=9131");
-        Open();
-        View();
-        doc->m_Head.T = "20060310";
-        doc->m_Head.CER = number;
-        doc->ShowHead();
-        view->SetCurrentCell(KwCellPos{});
+        OpenMarchVoucher(number);
         if (kind == 1) {
             test::answerModalWhenIdle<CPzMakerCostDlg>([](CPzMakerCostDlg& d) {
                 EXPECT_EQ(d.List().GetItemText(0, 0), "3  月");

@@ -3,8 +3,8 @@
 #include <QApplication>
 #include <QPushButton>
 
-#include "app/zw_app.h"
 #include "fixtures/account_set.h"
+#include "fixtures/program_test.h"
 #include "generator/pz_maker_link_dlg.h"
 #include "generator/pz_maker_select_dlg.h"
 #include "generator/pz_maker_source_dlg.h"
@@ -17,9 +17,7 @@ namespace {
 
 TEST(GeneratorSetupMenu, TheThreeItemsOpenTheirDialogs) {
     platform::ScopedScriptedPrompt prompt;
-    CZwApp app;
-    app.SetProgramNames();
-    app.RegisterModuleTypes();
+    test::ProgramApp app;
     test::AccountSet set(app);
     ASSERT_TRUE(set.logOn("102"));
     for (int id : {res::kCmdGeneratorSources, res::kCmdGeneratorLinks, res::kCmdSelectGenerator})
@@ -50,9 +48,7 @@ TEST(GeneratorSetupMenu, TheThreeItemsOpenTheirDialogs) {
 // close it.
 TEST(GeneratorSetupMenu, TheLinkDialogClosesWithItsButtonAndEscape) {
     platform::ScopedScriptedPrompt prompt;
-    CZwApp app;
-    app.SetProgramNames();
-    app.RegisterModuleTypes();
+    test::ProgramApp app;
     test::AccountSet set(app);
     ASSERT_TRUE(set.logOn("102"));
     for (const bool escape : {false, true}) {

@@ -70,16 +70,6 @@ struct VoucherGeneration : vouchertest::VoucherWindowTest {
         return GetSqlText(&db, "Select LY From CerDir Where TT='" + month + "' And CER='" + number + "'");
     }
 
-    // A new voucher of 10 March numbered `number`, the caret in its body.
-    void OpenMarchVoucher(const std::string& number) {
-        Open();
-        View();
-        doc->m_Head.T = "20060310";
-        doc->m_Head.CER = number;
-        doc->ShowHead();
-        view->SetCurrentCell(KwCellPos{});
-    }
-
     // That voucher generated from the documents the chooser selects (all rows of March); the
     // chooser's rows come back.
     Strings Generate(const std::string& number) {

@@ -1,6 +1,7 @@
 #include <memory>
 #include <string>
 
+#include "common/query_rows.h"
 #include "core/fixed_text.h"
 #include "ledger/account_subject.h"
 #include "ledger/carry_forward.h"
@@ -30,17 +31,7 @@ struct CarryForwardTest : ledgertest::LedgerTest {
             ",1,'摘要'," + platform::sqlQuote(code) + "," + std::to_string(f) + "," + FixedText(my, 6) + "," +
             FixedText(nu, 6) + "," + platform::sqlQuote(mk) + ",'01')");
     }
-    Strings NewRows(const std::string& sql) {
-        Strings out;
-        platform::Statement st(*next, sql);
-        while (st.step()) {
-            std::string row;
-            for (int c = 0; c < st.columnCount(); ++c)
-                row += (c ? "|" : "") + st.text(c);
-            out.push_back(row);
-        }
-        return out;
-    }
+    Strings NewRows(const std::string& sql) { return test::JoinedRows(*next, sql); }
     Strings Openings() {
         return NewRows(
             "Select KNO,TT,T,CER,RN,MRY,F,printf('%.2f',MY),printf('%.2f',NU),MK From P0 Order By KNO");

@@ -5,6 +5,7 @@
 #include <utility>
 #include <vector>
 
+#include "common/query_rows.h"
 #include "common/temp_folder.h"
 #include "core/data_type.h"
 #include "fixtures/account_set.h"
@@ -15,14 +16,6 @@
 namespace {
 
 using Texts = std::vector<std::string>;
-
-Texts Column(CDaoDatabase& db, const std::string& sql) {
-    platform::Statement st(db, sql);
-    Texts out;
-    while (st.step())
-        out.push_back(st.text(0));
-    return out;
-}
 
 // The ledger as the application registers it: its tables come with every new year file.
 class LedgerSchemaModule : public CKwDataType {
@@ -84,13 +77,30 @@ TEST_F(NewLedgerFile, FieldsHaveTheirEngineTypesAndWidths) {
 TEST_F(NewLedgerFile, IndexesCoverTheirColumns) {
     UpdateLedgerSchema(&db);
     EXPECT_EQ(
-        Column(db,
-               "Select m.tbl_name||'('||(Select group_concat(name,',') From pragma_index_info(m.name))||')' "
-               "From sqlite_master m Where m.type='index' Order By m.rowid"),
-        (Texts{"PzMakerBooked(TT,CER)", "PzMakerBooked(Yw,GNo)", "AST(KNO)", "SUBT(KNO)", "SUBT(CLAS,KNO)",
-               "P0(TT,CER)", "P0(KNO,T)", "P0(KNO,TT)", "P0(KNO,TT,CER,MK,F,MY,NU)", "PRG(KNO)", "CKDW(KNO)",
-               "PM(TT,CER)", "PM(KNO)", "PM(KNO0)", "PM(KNO1)", "PM(DW)",
-               "PM(KNO,TT,T,CER,MK,JC,KNO0,KNO1,DW,F,MY,NU)", "CERDIR(T,CER)", "CERDIR(TT,CER)", "WBR(WNO,T)"}));
+        test::ColumnValues(
+            db,
+            "Select m.tbl_name||'('||(Select group_concat(name,',') From pragma_index_info(m.name))||')' "
+            "From sqlite_master m Where m.type='index' Order By m.rowid"),
+        (Texts{"PzMakerBooked(TT,CER)",
+               "PzMakerBooked(Yw,GNo)",
+               "AST(KNO)",
+               "SUBT(KNO)",
+               "SUBT(CLAS,KNO)",
+               "P0(TT,CER)",
+               "P0(KNO,T)",
+               "P0(KNO,TT)",
+               "P0(KNO,TT,CER,MK,F,MY,NU)",
+               "PRG(KNO)",
+               "CKDW(KNO)",
+               "PM(TT,CER)",
+               "PM(KNO)",
+               "PM(KNO0)",
+               "PM(KNO1)",
+               "PM(DW)",
+               "PM(KNO,TT,T,CER,MK,JC,KNO0,KNO1,DW,F,MY,NU)",
+               "CERDIR(T,CER)",
+               "CERDIR(TT,CER)",
+               "WBR(WNO,T)"}));
 }
 
 TEST_F(NewLedgerFile, TextWidthsCountGbkBytes) {

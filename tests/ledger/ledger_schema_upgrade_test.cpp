@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "common/query_rows.h"
 #include "common/temp_folder.h"
 #include "ledger/ledger_schema.h"
 #include "platform/scripted_prompt.h"
@@ -19,17 +20,10 @@ const char* const kQuantitiesMessage = "该年度数据需要升级：支持分�
 const char* const kUnitPathsMessage = "该年度数据需要升级：支持单位的账套位置！";
 const char* const kEntryTypesMessage = "该年度数据需要升级：支持分录类型定义！";
 
-Texts Column(CDaoDatabase& db, const std::string& sql) {
-    platform::Statement st(db, sql);
-    Texts out;
-    while (st.step())
-        out.push_back(st.text(0));
-    return out;
-}
-
 // Every table's definition and rows, to tell whether anything at all changed.
 Texts Snapshot(CDaoDatabase& db) {
-    Texts out = Column(db, "Select type||' '||name||' '||IfNull(sql,'') From sqlite_master Order By name");
+    Texts out = test::ColumnValues(
+        db, "Select type||' '||name||' '||IfNull(sql,'') From sqlite_master Order By name");
     for (const auto& table : db.tables()) {
         platform::Statement st(db, "Select * From " + table.name);
         while (st.step()) {
@@ -105,7 +99,7 @@ TEST_F(LedgerUpgrade, TheOldestFileIsBroughtUpToDateAndKeepsItsRows) {
     UpdateLedgerSchema(&db());
     EXPECT_EQ(prompt.texts(), (Texts{kOperatorsMessage, kProjectsMessage, kEntryTypesMessage}));
 
-    EXPECT_EQ(Column(db(), "Select TT||CER||'/'||MY||'/'||OPNO||LY||bz From P0 Order By rowid"),
+    EXPECT_EQ(test::ColumnValues(db(), "Select TT||CER||'/'||MY||'/'||OPNO||LY||bz From P0 Order By rowid"),
               (Texts{"01/100.0/10200", "01记01/50.0/10300", "02记01/20.0/10200"}));
     EXPECT_EQ(Text("Select CER||bz From CERDIR Where TT='01'"), "记010");
     EXPECT_EQ(Text("Select NA||bz From AUTDIR"), "提现0");

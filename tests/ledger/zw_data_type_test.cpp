@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "common/query_rows.h"
 #include "common/temp_folder.h"
 #include "core/op_log.h"
 #include "core/print_setting.h"
@@ -31,17 +32,7 @@ struct ZwTypeTest : ::testing::Test {
     static void Sql(CDaoDatabase& on, const std::string& sql) { on.execute(sql, platform::dbFailOnError); }
     void Sql(const std::string& sql) { Sql(db, sql); }
     // Each row's columns joined by "|".
-    static Strings Rows(CDaoDatabase& on, const std::string& sql) {
-        Strings out;
-        platform::Statement st(on, sql);
-        while (st.step()) {
-            std::string row;
-            for (int c = 0; c < st.columnCount(); ++c)
-                row += (c ? "|" : "") + st.text(c);
-            out.push_back(row);
-        }
-        return out;
-    }
+    static Strings Rows(CDaoDatabase& on, const std::string& sql) { return test::JoinedRows(on, sql); }
     Strings Rows(const std::string& sql) { return Rows(db, sql); }
 };
 

@@ -10,9 +10,10 @@
 #include <string>
 #include <vector>
 
-#include "app/zw_app.h"
+#include "common/query_rows.h"
 #include "core/root_app.h"
 #include "core/store_refusal.h"
+#include "fixtures/program_test.h"
 #include "platform/sql_error.h"
 #include "projects/ck_dw.h"
 #include "projects/ck_dw_dlg.h"
@@ -29,16 +30,7 @@ namespace {
 
 using Strings = std::vector<std::string>;
 
-Strings RowsOf(CDaoDatabase& db, const std::string& sql) {
-    Strings out;
-    for (platform::Statement st(db, sql); st.step();) {
-        std::string row;
-        for (int c = 0; c < st.columnCount(); ++c)
-            row += (c ? "|" : "") + st.text(c);
-        out.push_back(row);
-    }
-    return out;
-}
+using test::JoinedRows;
 
 void Exec(CDaoDatabase& db, const std::string& sql) {
     db.execute(sql, platform::dbFailOnError);
@@ -96,11 +88,12 @@ TEST_F(CkUnitDataTest, AReportedOutFileLoadsIntoAnotherYearFileAndIsDeletedAgain
     EXPECT_EQ(prompt.lastText(), "已成功地卸出数据！");
     {
         CDaoDatabase out(file);
-        EXPECT_EQ(RowsOf(out, "Select RN,TT,CER,F,MY,JC,DW,MK From PM Order By RN"),
+        EXPECT_EQ(JoinedRows(out, "Select RN,TT,CER,F,MY,JC,DW,MK From PM Order By RN"),
                   (Strings{"1|01||1|100.0|1||4", "2|02|0000|1|50.0|1||4", "3|03|0000|-1|40.0|1||4"}));
-        EXPECT_EQ(RowsOf(out, "Select CsN||'='||CsVal From SysCsTab Where Cs=9152 And CsN<>4 Order By CsN"),
-                  (Strings{"0=0", "1=005", "2=O'Neil分厂", "3=03", "5=×××", "6=1", "7=0"}));
-        EXPECT_TRUE(RowsOf(out, "Select * From CKDW").empty());
+        EXPECT_EQ(
+            JoinedRows(out, "Select CsN||'='||CsVal From SysCsTab Where Cs=9152 And CsN<>4 Order By CsN"),
+            (Strings{"0=0", "1=005", "2=O'Neil分厂", "3=03", "5=×××", "6=1", "7=0"}));
+        EXPECT_TRUE(JoinedRows(out, "Select * From CKDW").empty());
     }
 
     // Another year file receives it: 03 and earlier rows of unit 005 are replaced, 05 and unit 006 stay.
@@ -118,7 +111,7 @@ TEST_F(CkUnitDataTest, AReportedOutFileLoadsIntoAnotherYearFileAndIsDeletedAgain
     ASSERT_TRUE(LoadUnitData(&rdb, file, "005", params));
     EXPECT_EQ(prompt.texts(),
               (Strings{"已有该单位的此时段内的数据。\n\t要覆盖它吗？", "已成功地载入数据！"}));
-    EXPECT_EQ(RowsOf(rdb, "Select TT,T,CER,F,MY,MK,Mry From PM Where DW='005' And JC='1' Order By TT"),
+    EXPECT_EQ(JoinedRows(rdb, "Select TT,T,CER,F,MY,MK,Mry From PM Where DW='005' And JC='1' Order By TT"),
               (Strings{"01|20060101||1|100.0|4|" + kLongName, "02|20060228|0000|1|50.0|4|" + kLongName,
                        "03|20060331|0000|-1|40.0|4|" + kLongName, "05|20060510|0000|1|1.0|4|"}));
 
@@ -139,14 +132,14 @@ TEST_F(CkUnitDataTest, AReportedOutFileLoadsIntoAnotherYearFileAndIsDeletedAgain
     EXPECT_EQ(prompt.texts().end()[-2], "真的要删除被选择单位02月的报入数据吗？");
     EXPECT_EQ(prompt.lastText(), "数据删除完毕！");
     EXPECT_EQ(list.GetItemText(0, 2), "");
-    EXPECT_EQ(RowsOf(rdb, "Select TT From PM Where DW='005' Order By TT"), (Strings{"01", "03", "05"}));
+    EXPECT_EQ(JoinedRows(rdb, "Select TT From PM Where DW='005' Order By TT"), (Strings{"01", "03", "05"}));
     ASSERT_TRUE(list.SendCommand(res::kCmdDeleteYearData));
-    EXPECT_TRUE(RowsOf(rdb, "Select TT From PM Where DW='005'").empty());
-    EXPECT_EQ(RowsOf(rdb, "Select TT From PM Where DW='006'"), Strings{"03"});
+    EXPECT_TRUE(JoinedRows(rdb, "Select TT From PM Where DW='005'").empty());
+    EXPECT_EQ(JoinedRows(rdb, "Select TT From PM Where DW='006'"), Strings{"03"});
 
     // Closing keeps the month; the next opening shows it, and without a month nothing can be deleted.
     dialog.reject();
-    EXPECT_EQ(RowsOf(rdb, "Select CsVal From SysCsTab Where Cs=9152 And CsN=1000"), Strings{"02"});
+    EXPECT_EQ(JoinedRows(rdb, "Select CsVal From SysCsTab Where Cs=9152 And CsN=1000"), Strings{"02"});
     CCkReportInDlg again(&rdb);
     again.show();
     EXPECT_EQ(again.control<QComboBox>(res::kReportedInMonth)->currentText(), QStringLiteral("02 月"));
@@ -161,7 +154,7 @@ TEST_F(CkUnitDataTest, BothBoxesSumOwnAndReportedInRowsAndTheRefusalsWriteNothin
     ASSERT_TRUE(ReportOut("02", true, true));
     {
         CDaoDatabase out(file);
-        EXPECT_EQ(RowsOf(out, "Select TT,CER,MY From PM Order By RN"),
+        EXPECT_EQ(JoinedRows(out, "Select TT,CER,MY From PM Order By RN"),
                   (Strings{"01||100.0", "02||7.0", "02|0000|50.0"}));
     }
     std::filesystem::remove(file);
@@ -378,9 +371,7 @@ TEST(CkUnitDataMenu, TheThreeCommandsRunFromTheSetUpMenu) {
     platform::ScopedScriptedPrompt prompt;
     test::TestDialogHost host;
     test::TempFolder files("ckbbmenu");
-    CZwApp app;
-    app.SetProgramNames();
-    app.RegisterModuleTypes();
+    test::ProgramApp app;
     test::AccountSet set(app);
     CDaoDatabase& db = set.db();
     Exec(db, "Insert Into OPR(OPNO,NA,PSD) Values('103','录入员','')");
@@ -453,7 +444,7 @@ TEST(CkUnitDataMenu, TheThreeCommandsRunFromTheSetUpMenu) {
             EXPECT_EQ(prompt.lastText(), platform::kDataFileBusy);
             EXPECT_TRUE(dialog.isVisible());
             EXPECT_EQ(code->text(), QStringLiteral("002"));
-            EXPECT_TRUE(RowsOf(db, "Select MY From PM Where DW='002'").empty());
+            EXPECT_TRUE(JoinedRows(db, "Select MY From PM Where DW='002'").empty());
             other.rollback();
         }
         dialog.accept();
@@ -463,7 +454,7 @@ TEST(CkUnitDataMenu, TheThreeCommandsRunFromTheSetUpMenu) {
     EXPECT_TRUE(app.ExecuteCommand(res::kCmdLoadReportedData));
     EXPECT_TRUE(stayedOpen);
     EXPECT_EQ(prompt.lastText(), "已成功地载入数据！");
-    EXPECT_EQ(RowsOf(db, "Select TT||' '||MY||' '||Mry From PM Where DW='002' And JC='1'"),
+    EXPECT_EQ(JoinedRows(db, "Select TT||' '||MY||' '||Mry From PM Where DW='002' And JC='1'"),
               Strings{"03 25.0 二部03月报表数据"});
 
     test::answerModalWhenIdle<CCkReportInDlg>([](CCkReportInDlg& dialog) {

@@ -7,13 +7,17 @@
 #include <QApplication>
 #include <QMdiSubWindow>
 #include <QMenu>
-#include <QMouseEvent>
 #include <QStatusBar>
 #include <algorithm>
 #include <stdexcept>
 
 #include "common/key_press.h"
+#include "common/mouse_click.h"
+#include "common/operator_rights.h"
 #include "common/pdf_text.h"
+#include "common/query_rows.h"
+#include "fixtures/entry_templates.h"
+#include "fixtures/voucher_window_program.h"
 #include "forms/kw_doc.h"
 #include "forms/kw_template_list.h"
 #include "ledger/entry_template.h"
@@ -46,7 +50,7 @@ namespace {
 using Strings = std::vector<std::string>;
 using namespace pz_column;
 
-class ProjectLedgerApp : public shelltest::FrameApp {
+class ProjectLedgerApp : public test::LedgerProgram {
   public:
     void RegisterModuleTypes() override {
         if (!plain) {
@@ -54,11 +58,8 @@ class ProjectLedgerApp : public shelltest::FrameApp {
             return;
         }
         // The ledger's own voucher, without the project and unit breakdown.
-        auto ledger = std::make_unique<CZwDataType>();
-        ledger->SetTemplateMaker(100, MakeVoucherTemplate);
-        ledgerType = &static_cast<CZwDataType&>(RegisterDataType(std::move(ledger)));
+        LedgerProgram::RegisterModuleTypes();
     }
-    ProjectLedgerApp() { who = "102"; }
     // Cash; materials kept by project (kind 1) and unit; payables kept by unit; tools kept by project
     // kind 2, which has one project only. Two projects of kind 1, two units.
     void Seed(CDaoDatabase& db) override {
@@ -74,13 +75,10 @@ class ProjectLedgerApp : public shelltest::FrameApp {
         sql("Insert Into PRG(KNO,Na,UN) Values('101','甲项目',''),('102','乙项目',''),('201','丙项目','')");
         sql("Insert Into CKDW(KNO,Na,Path) Values('001','一分厂',''),('002','二分厂','')");
         sql("Insert Into OPR(OPNO,NA,PSD) Values('103','复核员','')");
-        for (const char* holder : {"102", "103"})
-            for (const char* code : {"0101", "0114", "0116", "0117", "0118"})
-                sql(std::string("Insert Into PWR(OPNO,PWR) Values('") + holder + "','" + code + "')");
+        test::GrantRights(db, {"102", "103"}, {"0101", "0114", "0116", "0117", "0118"});
     }
 
     bool plain = false;
-    CZwDataType* ledgerType = nullptr;
 };
 
 struct ProjectVoucher : ::testing::Test {
@@ -89,17 +87,7 @@ struct ProjectVoucher : ::testing::Test {
     CCkView* View() { return app.frame().findChild<CCkView*>(); }
     CCkKjView* Attached() { return app.frame().findChild<CCkKjView*>(); }
     CDaoDatabase& Db() { return app.set->db(); }
-    Strings Rows(const std::string& sql) {
-        Strings out;
-        platform::Statement st(Db(), sql);
-        while (st.step()) {
-            std::string row;
-            for (int c = 0; c < st.columnCount(); ++c)
-                row += (c ? "|" : "") + st.text(c);
-            out.push_back(row);
-        }
-        return out;
-    }
+    Strings Rows(const std::string& sql) { return test::JoinedRows(Db(), sql); }
 
     CCkView& NewVoucher() {
         CKwTemplateList& list = *app.ledgerType->GetTemplateList();
@@ -163,28 +151,8 @@ struct ProjectVoucher : ::testing::Test {
         return out;
     }
     int TableRows() { return Attached()->Geometry().bodyRows; }
-    struct TemplateLine {
-        const char* account;
-        int direction;
-        const char* amount;
-        const char* quantity;
-    };
-    void Template(const std::string& number, std::initializer_list<TemplateLine> lines) {
-        CZwTemplateHead head;
-        head.m_strNo = number;
-        head.m_strName = "领料";
-        ASSERT_TRUE(InsertAutDir(head, &Db()));
-        int n = 0;
-        for (const TemplateLine& l : lines) {
-            CZwTemplateLine line;
-            line.m_strNo = std::to_string(++n);
-            line.m_strSummary = "\"领料\"";
-            line.m_strAccount = l.account;
-            line.m_nDirection = l.direction;
-            line.m_strFormula = l.amount;
-            line.m_strQuantityFormula = l.quantity;
-            ASSERT_TRUE(InsertAutCer(number, line, &Db()));
-        }
+    void Template(const std::string& number, std::initializer_list<test::TemplateLineRow> lines) {
+        test::StoreEntryTemplate(Db(), number, "领料", lines);
     }
     void Close() {
         app.ExecuteCommand(res::kCmdFileClose);
@@ -208,14 +176,7 @@ struct ProjectVoucher : ::testing::Test {
     void ClickTable(int row, int column) {
         CCkKjView& table = *Attached();
         const KwRect box = table.GetCellRect(row, column, "TEXT", table.ScreenDevice());
-        const QPointF centre((box.left + box.right) / 2.0, (box.top + box.bottom) / 2.0);
-        QWidget* viewport = table.viewport();
-        QMouseEvent press(QEvent::MouseButtonPress, centre, viewport->mapToGlobal(centre), Qt::LeftButton,
-                          Qt::LeftButton, Qt::NoModifier);
-        QMouseEvent release(QEvent::MouseButtonRelease, centre, viewport->mapToGlobal(centre), Qt::LeftButton,
-                            Qt::NoButton, Qt::NoModifier);
-        QApplication::sendEvent(viewport, &press);
-        QApplication::sendEvent(viewport, &release);
+        test::click(table.viewport(), QPointF((box.left + box.right) / 2.0, (box.top + box.bottom) / 2.0));
     }
 
     shelltest::TemporaryHome home;
@@ -524,7 +485,7 @@ TEST_F(ProjectVoucher, QuantityTimesPriceGivesTheAmountOfAKindKeptByQuantity) {
 
 TEST_F(ProjectVoucher, TemplateExpandsIntoProjectLinesAndAFailedEntryTakesItsLinesOut) {
     // Every project and unit combination of 5101 gets 10; its voucher line takes their sum.
-    Template("1", {{"5101", 1, "10", ""}, {"1001", -1, "40", ""}});
+    Template("1", {{"\"领料\"", "5101", 1, "10", ""}, {"\"领料\"", "1001", -1, "40", ""}});
     CCkView& view = NewVoucher();
     view.SetCurrentCell(KwCellPos{});  // in the body
 
@@ -548,7 +509,7 @@ TEST_F(ProjectVoucher, TemplateExpandsIntoProjectLinesAndAFailedEntryTakesItsLin
 
     // The quantity formula of 5101 fails after its combinations were worked out: the entry goes,
     // and its breakdown with it.
-    Template("2", {{"5101", 1, "10", "1/"}, {"1001", -1, "40", ""}});
+    Template("2", {{"\"领料\"", "5101", 1, "10", "1/"}, {"\"领料\"", "1001", -1, "40", ""}});
     CCkEntryTemplateDlg use("2", 2006, 3, 31, &Db());
     use.show();
     QApplication::processEvents();

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "common/query_rows.h"
 #include "fixtures/account_set.h"
 #include "fixtures/test_app.h"
 #include "platform/scripted_prompt.h"
@@ -23,17 +24,7 @@ struct ProjectsTest : ::testing::Test {
 
     void Sql(const std::string& sql) { db.execute(sql, platform::dbFailOnError); }
     // Each row's columns joined by "|".
-    std::vector<std::string> Rows(const std::string& sql) {
-        std::vector<std::string> out;
-        platform::Statement st(db, sql);
-        while (st.step()) {
-            std::string row;
-            for (int c = 0; c < st.columnCount(); ++c)
-                row += (c ? "|" : "") + st.text(c);
-            out.push_back(row);
-        }
-        return out;
-    }
+    std::vector<std::string> Rows(const std::string& sql) { return test::JoinedRows(db, sql); }
     // A stored level length or unit code length; the parameters are then read again.
     void StoreParam(int item, int value) {
         Sql("Insert Into SysCsTab(Cs,CsN,CsNa,CsVal) Values(9150," + std::to_string(item) + ",''," + "'" +

@@ -3,9 +3,9 @@
 #include <QCheckBox>
 #include <ctime>
 
-#include "app/zw_app.h"
 #include "common/temp_folder.h"
 #include "core/root_app.h"
+#include "fixtures/program_test.h"
 #include "forms/acc_calc_report_slot.h"
 #include "forms/kw_doc_template.h"
 #include "report_fixture.h"
@@ -193,9 +193,7 @@ TEST_F(OldLayout, AFailedUpgradeLeavesTheOldTablesWithTheirValues) {
 }
 
 TEST(ReportProgram, TheAccountingProgramRegistersTheReportModule) {
-    CZwApp app;
-    app.SetProgramNames();
-    app.RegisterModuleTypes();
+    test::ProgramApp app;
     auto* reports = dynamic_cast<CBbDataType*>(app.FindDataTypeByIndex(CBbDataType::kModule));
     ASSERT_NE(reports, nullptr);
     EXPECT_EQ(reports->GetLabel(), "报表");

@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <functional>
 #include <memory>
 #include <optional>
 
@@ -21,19 +20,6 @@ using logontest::ScriptedLogOnApp;
 using Texts = std::vector<std::string>;
 namespace fs = std::filesystem;
 
-// The scripted dialog, with something done each time it opens (the fault taken away).
-class RetryApp : public ScriptedLogOnApp {
-  public:
-    std::function<void(int)> onDialog;  // with the number of the opening, from 1
-
-  protected:
-    std::optional<LogOnChoice> RunLogOnDialog(const LogOnChoice& preselected,
-                                              const CStr3Rec& previous) override {
-        if (onDialog) onDialog(static_cast<int>(preselections.size()) + 1);
-        return ScriptedLogOnApp::RunLogOnDialog(preselected, previous);
-    }
-};
-
 std::string Failure(const std::string& reason, const std::string& file) {
     return "未能完成登录：" + reason + "\n文件：" + file;
 }
@@ -44,7 +30,7 @@ const std::string kIoError =
 // The first log-on of a year file without a log, on a disk that takes no new file: the failure is
 // told naming the log, no empty log is left, the program lives on and the retry logs on.
 TEST(LogOnFaults, ALogThatCannotBeCreatedIsToldAndLeftNoTraceAndTheRetryLogsOn) {
-    RetryApp app;
+    ScriptedLogOnApp app;
     logontest::ScopedHome home(app);
     test::AccountSet set(app, 2006);
     const std::string logFile = logontest::LogFileOf(set, 2006);
@@ -80,7 +66,7 @@ TEST(LogOnFaults, ALogThatCannotBeCreatedIsToldAndLeftNoTraceAndTheRetryLogsOn) 
 // 系统 → 重新注册 into another year while another program holds the previous year's log: the message
 // names that log, and the retry ends the work there once before it starts in the new year's log.
 TEST(LogOnFaults, AReLogOnIntoAnotherYearNamesTheHeldPreviousLogAndEndsItOnTheRetry) {
-    RetryApp app;
+    ScriptedLogOnApp app;
     logontest::ScopedHome home(app);
     test::AccountSet set(app, 2006);
     set.addYear(2007);
@@ -109,7 +95,7 @@ TEST(LogOnFaults, AReLogOnIntoAnotherYearNamesTheHeldPreviousLogAndEndsItOnTheRe
 // A year file named on the command line that another program holds for itself: the file is named
 // and the open-data-file dialog comes up on it, so the start can go on once the other program is done.
 TEST(LogOnFaults, ACommandLineFileHeldExclusivelyIsNamedAndTheDialogOpensOnIt) {
-    RetryApp app;
+    ScriptedLogOnApp app;
     logontest::ScopedHome home(app);
     test::AccountSet set(app, 2006);
     app.SetCommandLineFile(set.yearFile());
@@ -129,7 +115,7 @@ TEST(LogOnFaults, ACommandLineFileHeldExclusivelyIsNamedAndTheDialogOpensOnIt) {
 // A year file without one of its tables is damaged: said so, not in the engine's words, and the
 // dialog comes back to choose another file.
 TEST(LogOnFaults, AYearFileMissingATableIsToldAsDamaged) {
-    RetryApp app;
+    ScriptedLogOnApp app;
     logontest::ScopedHome home(app);
     test::AccountSet set(app, 2006);
     set.db().execute("DROP TABLE SysCsTab", platform::dbFailOnError);

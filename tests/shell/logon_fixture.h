@@ -58,13 +58,15 @@ class ScopedHome {
 };
 
 // The log-on's dialog answers from a queue (no answer: Cancel); what the road pre-selected and how
-// the program was ended are recorded.
+// the program was ended are recorded. `onDialog`, when set, runs each time the dialog opens, before
+// it answers: a fault taken away, another program letting go.
 class ScriptedLogOnApp : public test::TestApp {
   public:
     std::deque<std::optional<LogOnChoice>> answers;
     std::vector<LogOnChoice> preselections;
     std::vector<CStr3Rec> previousOperators;
     std::vector<int> exitCodes;
+    std::function<void(int)> onDialog;  // with the number of the opening, from 1
 
     // A choice of a file and an operator in the log-on dialog.
     static LogOnChoice choose(const std::string& file, const std::string& operatorCode, int dialogMode = 0) {
@@ -75,6 +77,7 @@ class ScriptedLogOnApp : public test::TestApp {
     void EndProcess(int exitCode) override { exitCodes.push_back(exitCode); }
     std::optional<LogOnChoice> RunLogOnDialog(const LogOnChoice& preselected,
                                               const CStr3Rec& previous) override {
+        if (onDialog) onDialog(static_cast<int>(preselections.size()) + 1);
         preselections.push_back(preselected);
         previousOperators.push_back(previous);
         if (answers.empty()) return std::nullopt;

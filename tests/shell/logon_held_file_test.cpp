@@ -4,7 +4,6 @@
 // nothing is written half, the other program's rows stay, and the retry after it lets go logs on.
 #include <gtest/gtest.h>
 
-#include <functional>
 #include <memory>
 
 #include "common/other_program.h"
@@ -20,19 +19,6 @@ namespace {
 
 using logontest::ScriptedLogOnApp;
 using Texts = std::vector<std::string>;
-
-// The scripted dialog, with something done each time it opens (the other program letting go).
-class HeldFileApp : public ScriptedLogOnApp {
-  public:
-    std::function<void(int)> onDialog;  // with the number of the opening, from 1
-
-  protected:
-    std::optional<LogOnChoice> RunLogOnDialog(const LogOnChoice& preselected,
-                                              const CStr3Rec& previous) override {
-        if (onDialog) onDialog(static_cast<int>(preselections.size()) + 1);
-        return ScriptedLogOnApp::RunLogOnDialog(preselected, previous);
-    }
-};
 
 enum class Target { YearFile, LogFile };
 
@@ -81,7 +67,7 @@ void LogOnBesideAnotherProgram(Target target) {
         if (c.target != target) continue;
         const Hold& hold = kHolds[c.hold];
         SCOPED_TRACE(std::string(c.target == Target::YearFile ? "year file, " : "log file, ") + hold.label);
-        HeldFileApp app;
+        ScriptedLogOnApp app;
         logontest::ScopedHome home(app);
         test::AccountSet set(app, 2006);
         const std::string logFile = logontest::LogFileOf(set, 2006);
@@ -148,7 +134,7 @@ TEST(LogOnHeldFile, AReLogOnMeetingAHeldFileStaysAliveAndRetries) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.label);
-        HeldFileApp app;
+        ScriptedLogOnApp app;
         logontest::ScopedHome home(app);
         test::AccountSet set(app, 2006);
         const std::string logFile = logontest::LogFileOf(set, 2006);
@@ -181,7 +167,7 @@ TEST(LogOnHeldFile, AReLogOnMeetingAHeldFileStaysAliveAndRetries) {
 // A first start whose log-on cannot write and is then cancelled ends the start in order: no exception
 // reaches the caller, nothing is left open.
 TEST(LogOnHeldFile, ACancelledFirstLogOnAfterARefusalEndsTheStartQuietly) {
-    HeldFileApp app;
+    ScriptedLogOnApp app;
     logontest::ScopedHome home(app);
     test::AccountSet set(app, 2006);
     set.db().execute("DELETE FROM SysCsTab WHERE Cs=9133", platform::dbFailOnError);

@@ -2,16 +2,13 @@
 
 #include <gtest/gtest.h>
 
-#include <optional>
-
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
 
-#include "common/file_size_limit.h"
-#include "common/second_process_lock.h"
+#include "common/refused_write.h"
 #include "core/sys_cs_row.h"
 #include "dialog_fixture.h"
 #include "print_test_support.h"
@@ -160,19 +157,7 @@ TEST_F(PageSetupTest, ASettingsFileThatTakesNoWriteIsToldWithItsReason) {
         auto dialog = open();
         test::setEditText(*dialog, res::kPageTitle, c.title);
         prompt.clear();
-        {
-            std::optional<test::FileSizeLimit> limit;
-            std::optional<test::SecondProcessLock> lock;
-            if (c.held) {
-                lock.emplace(s.db.name());
-                ASSERT_TRUE(lock->held());
-                s.db.setBusyTimeout(0);
-            } else {
-                limit.emplace(64);
-            }
-            confirm(*dialog);
-        }
-        s.db.setBusyTimeout(5000);
+        ASSERT_NO_FATAL_FAILURE(test::WriteWhileRefused(s.db, c.held, [&] { confirm(*dialog); }));
         EXPECT_EQ(prompt.texts(), std::vector<std::string>{
                                       std::string("列表的打印设置未能保存，原有设置保持不变：") + c.reason});
         EXPECT_TRUE(dialog->isVisible());

@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QPushButton>
 
+#include "fixtures/entry_templates.h"
 #include "ledger/entry_template.h"
 #include "ledger/entry_template_dlg.h"
 #include "ledger/zw_data_type.h"
@@ -23,29 +24,8 @@ struct TemplateUseTest : VoucherWindowTest {
         app.add<CZwDataType>();  // the ledger's functions: p(), dp(), pk() ...
         LogOn("102");
     }
-    struct TemplateLine {
-        const char* summary;
-        const char* account;
-        int direction;
-        const char* amount;
-        const char* quantity;
-    };
-    void Template(const std::string& number, std::initializer_list<TemplateLine> lines) {
-        CZwTemplateHead head;
-        head.m_strNo = number;
-        head.m_strName = "月末";
-        ASSERT_TRUE(InsertAutDir(head, &db));
-        int n = 0;
-        for (const TemplateLine& l : lines) {
-            CZwTemplateLine line;
-            line.m_strNo = std::to_string(++n);
-            line.m_strSummary = l.summary;
-            line.m_strAccount = l.account;
-            line.m_nDirection = l.direction;
-            line.m_strFormula = l.amount;
-            line.m_strQuantityFormula = l.quantity;
-            ASSERT_TRUE(InsertAutCer(number, line, &db));
-        }
+    void Template(const std::string& number, std::initializer_list<test::TemplateLineRow> lines) {
+        test::StoreEntryTemplate(db, number, "月末", lines);
     }
     // The dialog shown as a user sees it.
     std::unique_ptr<CZwTemplateUseDlg> Show(const std::string& number) {

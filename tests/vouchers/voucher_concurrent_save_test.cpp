@@ -6,14 +6,14 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
-#include <QMouseEvent>
 #include <functional>
 #include <memory>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
-#include "common/key_press.h"
+#include "common/operator_rights.h"
+#include "fixtures/voucher_window_program.h"
 #include "forms/kw_template_list.h"
 #include "ledger/account_subject.h"
 #include "ledger/zw_data_type.h"
@@ -21,7 +21,6 @@
 #include "platform/scripted_prompt.h"
 #include "res/command_ids.h"
 #include "res/forms_ids.h"
-#include "shell/frame_fixture.h"
 #include "ui/dialog_fixture.h"
 #include "vouchers/kwzwpz_doc.h"
 #include "vouchers/kwzwpz_view.h"
@@ -33,14 +32,8 @@ namespace {
 using Strings = std::vector<std::string>;
 using namespace pz_column;
 
-class TwoDesksApp : public shelltest::FrameApp {
+class TwoDesksApp : public test::LedgerProgram {
   public:
-    TwoDesksApp() { who = "102"; }
-    void RegisterModuleTypes() override {
-        auto type = std::make_unique<CZwDataType>();
-        type->SetTemplateMaker(100, MakeVoucherTemplate);
-        ledgerType = &static_cast<CZwDataType&>(RegisterDataType(std::move(type)));
-    }
     // The chart, the class 收, the makers 102 and 104, the reviewer 103, and 01_收01 of 102: office
     // costs paid in cash.
     void Seed(CDaoDatabase& db) override {
@@ -53,9 +46,7 @@ class TwoDesksApp : public shelltest::FrameApp {
         sql("Update OPR Set NA='王会计' Where OPNO='102'");
         sql("Insert Into OPR(OPNO,NA,PSD) Values('103','李复核','')");
         sql("Insert Into OPR(OPNO,NA,PSD) Values('104','赵出纳','')");
-        for (const char* holder : {"102", "103", "104"})
-            for (const char* code : {"0114", "0116", "0117", "0118"})
-                sql(std::string("Insert Into PWR(OPNO,PWR) Values('") + holder + "','" + code + "')");
+        test::GrantRights(db, {"102", "103", "104"}, {"0114", "0116", "0117", "0118"});
         StoreVoucher(db, Head("20060115", "102"),
                      {Line("办公费", "6602-1", 1, 100), Line("办公费", "1001", -1, 100)});
     }
@@ -83,43 +74,13 @@ class TwoDesksApp : public shelltest::FrameApp {
         InsertVoucherLines(head, lines, &db);
         work.commit();
     }
-
-    CZwDataType* ledgerType = nullptr;
 };
 
-struct TwoDesks : ::testing::Test {
-    void SetUp() override { ASSERT_TRUE(app.Start()); }
-
-    CKwzwpzView* View() { return app.frame().findChild<CKwzwpzView*>(); }
-    CDaoDatabase& Db() { return app.set->db(); }
-    Strings Column(const std::string& sql) {
-        Strings out;
-        platform::Statement st(Db(), sql);
-        while (st.step())
-            out.push_back(st.text(0));
-        return out;
-    }
-    void Key(int key) { test::pressKey(View(), key, {}); }
-    void Type(const std::string& text) { test::typeText(View(), text); }
-    // From the number in the head down to the first line's summary.
-    void ToFirstLine() {
-        Key(Qt::Key_Down);
-        for (int i = 0; i < 8; ++i)
-            Key(Qt::Key_Backtab);
-    }
+struct TwoDesks : test::VoucherWindowProgram<TwoDesksApp> {
     // A click on the first line's summary, its text erased and the new one typed.
     void RetypeFirstSummary(const std::string& text) {
         CKwzwpzView& view = *View();
-        const KwRect box =
-            view.GetCellRect(0, view.Doc()->FindDisplayColumn(kSummary), "TEXT", view.ScreenDevice());
-        const QPointF centre((box.left + box.right) / 2.0, (box.top + box.bottom) / 2.0);
-        QWidget* viewport = view.viewport();
-        QMouseEvent press(QEvent::MouseButtonPress, centre, viewport->mapToGlobal(centre), Qt::LeftButton,
-                          Qt::LeftButton, Qt::NoModifier);
-        QMouseEvent release(QEvent::MouseButtonRelease, centre, viewport->mapToGlobal(centre), Qt::LeftButton,
-                            Qt::NoButton, Qt::NoModifier);
-        QApplication::sendEvent(viewport, &press);
-        QApplication::sendEvent(viewport, &release);
+        Click(view.GetCellRect(0, view.Doc()->FindDisplayColumn(kSummary), "TEXT", view.ScreenDevice()));
         Key(Qt::Key_End);
         for (qsizetype n = QString::fromStdString(view.Doc()->Cell(0, kSummary)).size(); n > 0; --n)
             Key(Qt::Key_Backspace);
@@ -161,11 +122,6 @@ struct TwoDesks : ::testing::Test {
             all += line + ";";
         return all;
     }
-
-    shelltest::TemporaryHome home;
-    platform::ScopedScriptedPrompt prompt;
-    test::TestDialogHost dialogs;
-    TwoDesksApp app;
 };
 
 constexpr const char* kKept = "\n\n您的修改没有存盘，仍留在窗口中：可以复制，或另存为新凭证。";

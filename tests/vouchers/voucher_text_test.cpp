@@ -1,5 +1,6 @@
 // The voucher and balance files: what is written, and what a second year file reads back.
 #include "vouchers/voucher_text.h"
+#include "common/query_rows.h"
 
 #include <filesystem>
 #include <fstream>
@@ -131,17 +132,7 @@ struct ImportTest : TextTest {
                 std::string("Insert Into SUBT(KNO,NA,CLAS,FZ,FZN) Values('") + code + "','科目',1,'0','')",
                 platform::dbFailOnError);
     }
-    Strings TargetRows(const std::string& sql) {
-        Strings out;
-        platform::Statement st(tdb, sql);
-        while (st.step()) {
-            std::string row;
-            for (int i = 0; i < st.columnCount(); ++i)
-                row += (i ? "|" : "") + st.text(i);
-            out.push_back(row);
-        }
-        return out;
-    }
+    Strings TargetRows(const std::string& sql) { return test::JoinedRows(tdb, sql); }
     void TargetSql(const std::string& sql) { tdb.execute(sql, platform::dbFailOnError); }
 };
 

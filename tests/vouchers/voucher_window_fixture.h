@@ -4,6 +4,7 @@
 #include <memory>
 #include <string>
 
+#include "common/operator_rights.h"
 #include "common/pdf_text.h"
 #include "core/op_log.h"
 #include "voucher_fixture.h"
@@ -19,9 +20,7 @@ struct VoucherWindowTest : VoucherTest {
     // Operators 102 and 103 may make, review and cancel vouchers; 101 only query.
     void LogOn(const std::string& op) {
         Sql("Insert Into OPR(OPNO,NA,PSD) Values('103','复核员','')");
-        for (const char* who : {"102", "103"})
-            for (const char* code : {"0114", "0116", "0117", "0118", "0124", "0101"})
-                Sql(std::string("Insert Into PWR(OPNO,PWR) Values('") + who + "','" + code + "')");
+        test::GrantRights(db, {"102", "103"}, {"0114", "0116", "0117", "0118", "0124", "0101"});
         ASSERT_TRUE(set.logOn(op));
         ASSERT_TRUE(CKwOpLog::BeginWork(""));
     }
@@ -63,6 +62,15 @@ struct VoucherWindowTest : VoucherTest {
             doc->SetCell(row, code, text);
     }
     int Position(int code) const { return doc->FindDisplayColumn(code); }
+    // A new voucher of 10 March numbered `number`, the caret in its body.
+    void OpenMarchVoucher(const std::string& number) {
+        Open();
+        View();
+        doc->m_Head.T = "20060310";
+        doc->m_Head.CER = number;
+        doc->ShowHead();
+        view->SetCurrentCell(KwCellPos{});
+    }
 };
 
 using test::PdfText;

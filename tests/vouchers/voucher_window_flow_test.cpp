@@ -5,7 +5,6 @@
 
 #include <QApplication>
 #include <QComboBox>
-#include <QMouseEvent>
 #include <QScrollBar>
 #include <QStatusBar>
 #include <algorithm>
@@ -14,6 +13,8 @@
 #include <memory>
 #include <stdexcept>
 
+#include "common/operator_rights.h"
+#include "fixtures/voucher_window_program.h"
 #include "forms/kw_child_frm.h"
 #include "forms/kw_doc.h"
 #include "forms/kw_template_list.h"
@@ -26,7 +27,6 @@
 #include "res/command_ids.h"
 #include "res/ui_ids.h"
 #include "res/voucher_ids.h"
-#include "shell/frame_fixture.h"
 #include "ui/dialog_fixture.h"
 #include "ui/print_selection.h"
 #include "voucher_window_fixture.h"
@@ -38,16 +38,8 @@ namespace {
 
 using Strings = std::vector<std::string>;
 
-// The program with the ledger as its only module: its template list shows 记账凭证.
-class LedgerApp : public shelltest::FrameApp {
+class LedgerApp : public test::LedgerProgram {
   public:
-    void RegisterModuleTypes() override {
-        auto type = std::make_unique<CZwDataType>();
-        type->SetTemplateMaker(100, MakeVoucherTemplate);
-        ledgerType = &static_cast<CZwDataType&>(RegisterDataType(std::move(type)));
-    }
-
-    LedgerApp() { who = "102"; }
     // Three accounts; the maker 102 and the reviewer 103 with their rights.
     void Seed(CDaoDatabase& db) override {
         const auto sql = [&](const std::string& text) { db.execute(text, platform::dbFailOnError); };
@@ -55,27 +47,11 @@ class LedgerApp : public shelltest::FrameApp {
             sql(std::string("Insert Into SUBT(KNO,NA,CLAS,OP,FZ,FZN,DL,DLF,DLW,K0,K1,DW) Values(") + account +
                 ",1,'0','0','','0',0,0,'','','')");
         sql("Insert Into OPR(OPNO,NA,PSD) Values('103','复核员','')");
-        for (const char* holder : {"102", "103"})
-            for (const char* code : {"0114", "0116", "0117", "0118"})
-                sql(std::string("Insert Into PWR(OPNO,PWR) Values('") + holder + "','" + code + "')");
+        test::GrantRights(db, {"102", "103"}, {"0114", "0116", "0117", "0118"});
     }
-
-    CZwDataType* ledgerType = nullptr;
 };
 
-struct VoucherWindowFlow : ::testing::Test {
-    void SetUp() override { ASSERT_TRUE(app.Start()); }
-
-    CKwzwpzView* View() { return app.frame().findChild<CKwzwpzView*>(); }
-    CDaoDatabase& Db() { return app.set->db(); }
-    Strings Column(const std::string& sql) {
-        Strings out;
-        platform::Statement st(Db(), sql);
-        while (st.step())
-            out.push_back(st.text(0));
-        return out;
-    }
-
+struct VoucherWindowFlow : test::VoucherWindowProgram<LedgerApp> {
     // File/New on 记账凭证 in the template list.
     CKwzwpzView& NewVoucher() {
         CKwTemplateList& list = *app.ledgerType->GetTemplateList();
@@ -89,16 +65,6 @@ struct VoucherWindowFlow : ::testing::Test {
         CKwzwpzView* view = View();
         if (!view) throw std::runtime_error("no voucher window");
         return *view;
-    }
-    void Key(int key, const std::string& text = {}) {
-        test::pressKey(View(), key, QString::fromStdString(text));
-    }
-    void Type(const std::string& text) { test::typeText(View(), text); }
-    // From the number in the head down to the summary of the first line.
-    void ToFirstLine() {
-        Key(Qt::Key_Down);
-        for (int i = 0; i < 8; ++i)
-            Key(Qt::Key_Backtab);
     }
     // One line from its summary cell: summary, account, amount on the debit or the credit side; the
     // caret ends on the next line's summary. An account "" is chosen in the chooser instead, opened by
@@ -156,16 +122,6 @@ struct VoucherWindowFlow : ::testing::Test {
         const auto& lines = at.area == "HEAD" ? doc.m_HeadNotes : doc.m_TailNotes;
         return at.area + " " + doc.Definition().notes.at(lines.at(at.row).notes.at(at.column)).sNote;
     }
-    void Click(const KwRect& box) {
-        const QPointF centre((box.left + box.right) / 2.0, (box.top + box.bottom) / 2.0);
-        QWidget* viewport = View()->viewport();
-        QMouseEvent press(QEvent::MouseButtonPress, centre, viewport->mapToGlobal(centre), Qt::LeftButton,
-                          Qt::LeftButton, Qt::NoModifier);
-        QMouseEvent release(QEvent::MouseButtonRelease, centre, viewport->mapToGlobal(centre), Qt::LeftButton,
-                            Qt::NoButton, Qt::NoModifier);
-        QApplication::sendEvent(viewport, &press);
-        QApplication::sendEvent(viewport, &release);
-    }
     std::string PrintToPdf(const std::string& name) {
         CPrinterSelection printers{std::make_unique<QtPrinterDriver>(false)};
         ScopedPrinterSelection installed{printers};
@@ -180,11 +136,6 @@ struct VoucherWindowFlow : ::testing::Test {
         QApplication::processEvents();
         return *View();
     }
-
-    shelltest::TemporaryHome home;
-    platform::ScopedScriptedPrompt prompt;
-    test::TestDialogHost dialogs;
-    LedgerApp app;
 };
 
 TEST_F(VoucherWindowFlow, TypedSavedReviewedAndPrinted) {
