@@ -246,6 +246,15 @@ int WriteBeside(const std::string& path, const std::string& bytes, std::string& 
     return error;
 }
 
+// A rename lasts a power cut only once the folder that holds the name is synced.
+void SyncFolderOf(const std::string& path) {
+    const std::string folder = fs::path(path).parent_path().string();
+    const int fd = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY);
+    if (fd < 0) return;
+    ::fsync(fd);
+    ::close(fd);
+}
+
 class TemporaryFiles final : public code_refs::PendingFiles {
   public:
     explicit TemporaryFiles(CodeChange change) : change_(std::move(change)) {}
@@ -273,6 +282,7 @@ class TemporaryFiles final : public code_refs::PendingFiles {
         for (Written& written : written_) {
             if (::rename(written.temporary.c_str(), written.file->path.c_str()) == 0) {
                 written.temporary.clear();
+                SyncFolderOf(written.file->path);
                 continue;
             }
             failed += "报表文件“" + written.file->name + "”：" + Cause(errno) + "\n";
