@@ -5,6 +5,7 @@
 #include "core/fixed_text.h"
 #include "core/text_basics.h"
 #include "platform/database.h"
+#include "vouchers/voucher_store.h"
 
 namespace {
 
@@ -56,16 +57,7 @@ bool ReadStoredVoucher(const std::string& month, const std::string& number, Stor
     bool found = false;
     while (rows.step()) {
         if (!found) {
-            CVoucherHead& head = voucher.head;
-            head.T = rows.text(0);
-            head.TT = rows.text(1);
-            head.CER = rows.text(2);
-            head.OPP = rows.text(3);
-            head.OPN = rows.text(4);
-            head.LY = rows.text(5);
-            head.MK = rows.text(6);
-            head.bz = rows.text(7);
-            head.PN = static_cast<std::int32_t>(rows.int64(8));
+            voucher.head = VoucherHeadOfRow(rows);
             found = true;
         }
         if (rows.isNull(15)) continue;  // a header without lines

@@ -87,20 +87,6 @@ bool isWellFormed(const std::string& number, CDaoDatabase* db) {
 const char* const kHeadColumns =
     "Select trim(T),trim(TT),trim(CER),trim(OPP),trim(OPN),trim(LY),Rtrim(MK),Rtrim(bz),PN From CerDir";
 
-CVoucherHead headOfRow(const platform::Statement& row) {
-    CVoucherHead head;
-    head.T = row.text(0);
-    head.TT = row.text(1);
-    head.CER = row.text(2);
-    head.OPP = row.text(3);
-    head.OPN = row.text(4);
-    head.LY = row.text(5);
-    head.MK = row.text(6);
-    head.bz = row.text(7);
-    head.PN = static_cast<std::int32_t>(row.int64(8));
-    return head;
-}
-
 std::string fixed(double value, int decimals) {
     return FixedText(value, decimals);  // a point whatever the desktop locale writes
 }
@@ -148,6 +134,20 @@ CPzLine LineFromColumns(platform::Statement& rows, int first) {
 }
 
 }  // namespace
+
+CVoucherHead VoucherHeadOfRow(const platform::Statement& row) {
+    CVoucherHead head;
+    head.T = row.text(0);
+    head.TT = row.text(1);
+    head.CER = row.text(2);
+    head.OPP = row.text(3);
+    head.OPN = row.text(4);
+    head.LY = row.text(5);
+    head.MK = row.text(6);
+    head.bz = row.text(7);
+    head.PN = static_cast<std::int32_t>(row.int64(8));
+    return head;
+}
 
 std::string CurrentOperatorCode() {
     const CRootApp* app = CRootApp::Instance();
@@ -223,7 +223,7 @@ bool LoadVoucherHead(const std::string& month, const std::string& number, CVouch
     head.Clear();
     platform::Statement row(*db, std::string(kHeadColumns) + " Where " + voucherKey(month, number));
     if (!row.step()) return false;
-    head = headOfRow(row);
+    head = VoucherHeadOfRow(row);
     return true;
 }
 
@@ -263,7 +263,7 @@ int QueryVoucherHeads(const std::string& condition, std::vector<CVoucherHead>& h
         rows.bind(static_cast<int>(i + 1), std::string_view(values[i]));
     int count = 0;
     for (; rows.step(); ++count)
-        heads.push_back(headOfRow(rows));
+        heads.push_back(VoucherHeadOfRow(rows));
     return count;
 }
 

@@ -40,6 +40,9 @@ int InsertVoucherHead(const CVoucherHead& head, CDaoDatabase* db);
 // without amount and quantity are left out and take no number.
 void InsertVoucherLines(const CVoucherHead& head, const std::vector<CPzLine>& lines, CDaoDatabase* db);
 
+// The head in the first nine columns of a row read as "Select trim(T),trim(TT),trim(CER),trim(OPP),
+// trim(OPN),trim(LY),Rtrim(MK),Rtrim(bz),PN ...".
+CVoucherHead VoucherHeadOfRow(const platform::Statement& row);
 // False, with the head cleared, when the voucher does not exist.
 bool LoadVoucherHead(const std::string& month, const std::string& number, CVoucherHead& head,
                      CDaoDatabase* db);
