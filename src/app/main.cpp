@@ -1,5 +1,4 @@
 // Entry point: the accounting application starts, runs its message loop and exits.
-#include <QApplication>
 #include <clocale>
 #include <cstdlib>
 #include <exception>
@@ -7,6 +6,7 @@
 #include <vector>
 
 #include "app/zw_app.h"
+#include "platform/guarded_application.h"
 #include "platform/heap_setup.h"
 #include "platform/prompt.h"
 #include "platform/qt_prompt.h"
@@ -16,7 +16,8 @@
 int main(int argc, char** argv) {
     platform::setUpHeap(argv);
     UseChineseLocale();
-    QApplication app(argc, argv);
+    // A handler that fails tells why, and the program goes on.
+    platform::GuardedApplication app(argc, argv);
     // The toolkit has just set the C library's locale from the desktop, whose numbers may have a decimal
     // comma. Stored numbers always use a point: the core's writers and readers ignore the locale, and
     // this keeps any other library call from reading or writing a comma.

@@ -12,6 +12,7 @@
 #include "platform/jet_ddl.h"
 #include "platform/jet_functions.h"
 #include "platform/sql_error_kind.h"
+#include "platform/sql_file_error.h"
 
 namespace platform {
 namespace {
@@ -155,7 +156,7 @@ bool Statement::step() {
     if (rc == SQLITE_DONE) return false;
     std::string message = db_.lastError();
     sqlite3_reset(stmt_);
-    throw SqlError(message, std::string(sql_), rc);
+    throw SqlFileError(message, std::string(sql_), rc, db_.name());
 }
 
 void Statement::reset() {
@@ -219,7 +220,7 @@ Database::Database(const std::string& path, OpenMode mode) : path_(path) {
         std::string message = db_ ? sqlite3_errmsg(db_) : "内存不足！";
         sqlite3_close(db_);
         db_ = nullptr;
-        throw SqlError(message, {}, rc);
+        throw SqlFileError(message, {}, rc, path);
     }
     sqlite3_extended_result_codes(db_, 1);
     setBusyTimeout(kDefaultBusyTimeoutMs);
@@ -276,7 +277,7 @@ sqlite3_stmt* Database::prepare(std::string_view sql, bool persistent) {
     if (rc != SQLITE_OK) {
         std::string message = lastError();
         sqlite3_finalize(stmt);
-        throw SqlError(message, std::string(sql), rc);
+        throw SqlFileError(message, std::string(sql), rc, path_);
     }
     if (!stmt) throw SqlError("SQL语句为空！", std::string(sql), SQLITE_MISUSE);
     if (hasFurtherStatement(db_, std::string_view(tail, text.data() + text.size() - tail))) {
@@ -404,7 +405,7 @@ void Database::commitOutermost() {
                 }
             }
             depth_ = 0;
-            throw SqlError(sqlErrorText(error), "COMMIT", error.code());
+            throw SqlFileError(sqlErrorText(error), "COMMIT", error.code(), path_);
         }
     }
 }

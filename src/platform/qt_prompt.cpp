@@ -2,7 +2,9 @@
 
 #include <QApplication>
 #include <QFileDialog>
+#include <QGridLayout>
 #include <QMessageBox>
+#include <QSpacerItem>
 
 #include <utility>
 #include <vector>
@@ -49,6 +51,18 @@ QMessageBox::Icon iconOf(Icon i) {
     return QMessageBox::Warning;
 }
 
+// A box is as wide as its text, and a short text leaves the title cut in the title bar. The bar's
+// font is the window manager's: room is made for the title in the box's font with the icon and the
+// bar's buttons beside it. (The box sets its own size, so the room is a spacer in its layout.)
+void keepTitleWhole(QMessageBox& box, const std::string& caption) {
+    constexpr int kBarButtonsAndIcon = 120;
+    const int width = box.fontMetrics().horizontalAdvance(q(caption)) + kBarButtonsAndIcon;
+    auto* grid = qobject_cast<QGridLayout*>(box.layout());
+    if (!grid) return;
+    grid->addItem(new QSpacerItem(width, 0, QSizePolicy::Minimum, QSizePolicy::Fixed), grid->rowCount(), 0, 1,
+                  grid->columnCount());
+}
+
 std::optional<std::string> chosen(const QString& path) {
     if (path.isEmpty()) return std::nullopt;
     return path.toStdString();
@@ -67,6 +81,7 @@ Answer QtPrompt::show(const Message& m) {
                           ? static_cast<std::size_t>(m.defaultButton)
                           : 0;
     box.setDefaultButton(buttons[def].first);
+    keepTitleWhole(box, caption);
     auto result = static_cast<QMessageBox::StandardButton>(box.exec());
     for (const auto& [button, answer] : buttons)
         if (button == result) return answer;

@@ -1,4 +1,4 @@
-// Test main of every module: a QApplication on the offscreen platform, and a private
+// Test main of every module: the program's application object on the offscreen platform, and a private
 // configuration folder so tests never touch the user's registry stand-in or settings.
 // LC_NUMERIC is pinned to "C" as the program's main() does; with --decimal-comma the whole run uses a
 // locale with a decimal comma instead, as if a library had set the desktop's locale again.
@@ -16,6 +16,7 @@
 #include "common/decimal_comma.h"
 #include "common/second_process_lock.h"
 #include "common/temp_folder.h"
+#include "platform/guarded_application.h"
 
 namespace {
 
@@ -46,7 +47,8 @@ int main(int argc, char** argv) {
     setenv("QT_QPA_PLATFORM", "offscreen", 0);
     test::TempFolder config("config");
     setenv("XDG_CONFIG_HOME", config.path().c_str(), 1);
-    QApplication app(argc, argv);
+    // The program's own application object, so a handler's failure meets the tests as it meets users.
+    platform::GuardedApplication app(argc, argv);
     std::setlocale(LC_NUMERIC, "C");
     if (decimalComma && !test::UseDecimalCommaInTheProcess()) {
         std::fprintf(stderr, "--decimal-comma: the locale could not be built with localedef\n");
