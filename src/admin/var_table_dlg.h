@@ -87,7 +87,9 @@ class CVarTableDlg : public CKwDlg {
 
   public:
     // `databaseName` keys the list's saved layout and its clipboard source.
-    CVarTableDlg(const CKwVarTable& table, std::string databaseName, QWidget* parent = nullptr);
+    // `save`, when given, writes the edited table at OK; a refusal keeps the dialog open with the edits.
+    CVarTableDlg(const CKwVarTable& table, std::string databaseName, QWidget* parent = nullptr,
+                 VarTableSave save = {});
 
     // The edited table, after OK.
     const CKwVarTable& Result() const { return result_; }
@@ -101,11 +103,13 @@ class CVarTableDlg : public CKwDlg {
 
   private:
     CKwVarTable result_;
+    VarTableSave save_;
     CVarTableList* list_;
     QPushButton* modify_;
     QPushButton* delete_;
 };
 
-// Runs the dialog on the table: the edited table after OK, nothing after Cancel.
+// Runs the dialog on the table: the edited table after OK, nothing after Cancel. With `save`, OK
+// writes the table first and stays open when the write is refused.
 std::optional<CKwVarTable> RunVarTableDialog(const CKwVarTable& table, const std::string& databaseName,
-                                             QWidget* parent = nullptr);
+                                             QWidget* parent = nullptr, const VarTableSave& save = {});
