@@ -19,7 +19,7 @@ struct CZwSubtEditInput {
     double dAmount = 0.0;
     bool bOpeningShown = false;  // the opening rows were shown (opening mode, leaf account)
     // The stored opening as shown, for a change: another operator's opening is not overwritten.
-    std::optional<OpeningFigures> shownOpening;
+    std::optional<OpeningFigures> shownOpening{};
 };
 
 // What the user is told when a typed level is stored as its number: "代码“01”已存为“1”：...".

@@ -473,18 +473,18 @@ bool CCkDoc::CheckLineBreakdown(std::vector<CPzLine>& lines) {
             if (pm.rec.KNO != line.m_strAccount || pm.rec.F != line.m_nDirection) continue;
             if (std::fabs(pm.rec.MY) < kAmountTiny) continue;
             CCkPmRec rec = pm.rec;
-            const bool first_ok = resolveCode(marks.k0, first, rec.KNO0, false, db);
-            const bool second_ok = first_ok && resolveCode(marks.k1, second, rec.KNO1, false, db);
-            if (!first_ok || !second_ok || !resolveCode(marks.dw, units, rec.DW, true, db)) {
+            const bool firstOk = resolveCode(marks.k0, first, rec.KNO0, false, db);
+            const bool secondOk = firstOk && resolveCode(marks.k1, second, rec.KNO1, false, db);
+            if (!firstOk || !secondOk || !resolveCode(marks.dw, units, rec.DW, true, db)) {
                 InfoAdd(where + "：明细" + numberText(rec.MY, 2) + "的项目或单位无效");
                 // A code the table accepted when it was typed is gone now: renamed or deleted meanwhile.
                 const struct {
                     bool accepted;
                     const char* what;
                     const std::string& code;
-                } codes[] = {{!first_ok && pm.prj1Ok, "项目", pm.rec.KNO0},
-                             {first_ok && !second_ok && pm.prj2Ok, "项目", pm.rec.KNO1},
-                             {first_ok && second_ok && pm.dwOk, "单位", pm.rec.DW}};
+                } codes[] = {{!firstOk && pm.prj1Ok, "项目", pm.rec.KNO0},
+                             {firstOk && !secondOk && pm.prj2Ok, "项目", pm.rec.KNO1},
+                             {firstOk && secondOk && pm.dwOk, "单位", pm.rec.DW}};
                 for (const auto& code : codes)
                     if (code.accepted)
                         m_strLostCodes +=

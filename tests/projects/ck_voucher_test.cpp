@@ -479,7 +479,7 @@ TEST_F(ProjectVoucher, ABreakdownChangedMeanwhileRefusesTheSave) {
     };
     const std::string changed =
         "凭证" + month + "_" + cer +
-        "的项目、单位明细已被其他操作员修改（制证：102），不能存盘！\n\n您的修改没有存盘，"
+        "的项目、单位明细已被其他操作员修改（制证：×××(102)），不能存盘！\n\n您的修改没有存盘，"
         "仍留在窗口中：可以复制，或另存为新凭证。";
     const struct Case {
         const char* name;
