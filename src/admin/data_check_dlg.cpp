@@ -321,7 +321,7 @@ void CDataCheckDlg::OnVariables() {
     CKwVarTable stored;
     stored.Load(db_);
     // OK writes the table over the rows as loaded; a refusal keeps the dialog open with the edits.
-    RunVarTableDialog(stored, db_->name(), this, [this, &stored](const CKwVarTable& edited) {
+    RunSavingVarTableDialog(stored, db_->name(), this, [this, &stored](const CKwVarTable& edited) {
         if (edited == stored) return;
         CKwVarTable table = edited;
         table.nSoft = stored.nSoft;

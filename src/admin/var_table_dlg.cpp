@@ -330,9 +330,14 @@ bool CVarTableDlg::Validate() {
     return true;
 }
 
-std::optional<CKwVarTable> RunVarTableDialog(const CKwVarTable& table, const std::string& databaseName,
-                                             QWidget* parent, const VarTableSave& save) {
+std::optional<CKwVarTable> RunSavingVarTableDialog(const CKwVarTable& table, const std::string& databaseName,
+                                                   QWidget* parent, const VarTableSave& save) {
     CVarTableDlg dialog(table, databaseName, parent, save);
     if (dialog.exec() != QDialog::Accepted) return std::nullopt;
     return dialog.Result();
+}
+
+std::optional<CKwVarTable> RunVarTableDialog(const CKwVarTable& table, const std::string& databaseName,
+                                             QWidget* parent) {
+    return RunSavingVarTableDialog(table, databaseName, parent, {});
 }

@@ -109,7 +109,9 @@ class CVarTableDlg : public CKwDlg {
     QPushButton* delete_;
 };
 
-// Runs the dialog on the table: the edited table after OK, nothing after Cancel. With `save`, OK
-// writes the table first and stays open when the write is refused.
+// Runs the dialog on the table: the edited table after OK, nothing after Cancel.
 std::optional<CKwVarTable> RunVarTableDialog(const CKwVarTable& table, const std::string& databaseName,
-                                             QWidget* parent = nullptr, const VarTableSave& save = {});
+                                             QWidget* parent = nullptr);
+// The same, OK writing the table through `save` first: the dialog stays open when it is refused.
+std::optional<CKwVarTable> RunSavingVarTableDialog(const CKwVarTable& table, const std::string& databaseName,
+                                                   QWidget* parent, const VarTableSave& save);

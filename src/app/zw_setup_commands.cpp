@@ -63,7 +63,7 @@ void OnCloseMonth(CDaoDatabase* db) {
 void OnTemplateVariables(CDaoDatabase* db) {
     try {
         EditTemplateVariables(db, [db](const CKwVarTable& table, const VarTableSave& save) {
-            return RunVarTableDialog(table, db->name(), nullptr, save);
+            return RunSavingVarTableDialog(table, db->name(), nullptr, save);
         });
     } catch (const StoreRefusal& refusal) {
         platform::prompt().message(refusal.what(), platform::Icon::Stop);
