@@ -320,16 +320,14 @@ void CDataCheckDlg::OnSourceMarks() {
 void CDataCheckDlg::OnVariables() {
     CKwVarTable stored;
     stored.Load(db_);
-    const auto edited = RunVarTableDialog(stored, db_->name(), this);
-    if (!edited || *edited == stored) return;
-    try {
-        CKwVarTable table = *edited;
+    // OK writes the table over the rows as loaded; a refusal keeps the dialog open with the edits.
+    RunSavingVarTableDialog(stored, db_->name(), this, [this, &stored](const CKwVarTable& edited) {
+        if (edited == stored) return;
+        CKwVarTable table = edited;
         table.nSoft = stored.nSoft;
         table.nNo = stored.nNo;
-        table.Save(db_);
-    } catch (const platform::SqlError& error) {
-        ShowFailure(error);
-    }
+        table.SaveOver(db_, stored);
+    });
 }
 
 bool CDataCheckDlg::Validate() {

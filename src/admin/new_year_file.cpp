@@ -7,6 +7,7 @@
 
 #include "core/month_calendar.h"
 #include "core/op_log.h"
+#include "core/read_state.h"
 #include "core/root_app.h"
 #include "core/sys_cs_row.h"
 #include "platform/sql_error.h"
@@ -97,6 +98,8 @@ std::string ChooseSourceYear(const std::vector<std::string>& years, std::string_
 bool CopyYearInfo(CRootApp& app, CDaoDatabase* source, CDaoDatabase* target, int newYear,
                   std::string* reason) {
     try {
+        // The environment and the system tables are copied from one state of the source file.
+        const OneReadState oneState(*source);
         KW_Dbset set(0, 0, 7, source);
         set.m_strTextName = {"Expr1000", "Expr1001", "Expr1002", "Expr1003",
                              "Expr1004", "Expr1005", "Expr1006"};

@@ -4,6 +4,8 @@
 #include <cctype>
 #include <cstdio>
 
+#include "core/loaded_copy.h"
+#include "core/store_refusal.h"
 #include "core/sys_cs_row.h"
 
 namespace {
@@ -72,8 +74,20 @@ bool PrintFieldExists(CDaoDatabase* db, int item, int number) {
                               " And CsN=" + std::to_string(number)) > 0;
 }
 
-void SavePrintField(CDaoDatabase* db, int item, const CPrintField& field, int oldNumber) {
+void SavePrintField(CDaoDatabase* db, int item, const CPrintField& field, int oldNumber,
+                    const CPrintField* loaded) {
     platform::Transaction unit(*db);
+    // Another operator may have added, changed or deleted a field since the dialog read it.
+    if (field.number != oldNumber && PrintFieldExists(db, item, field.number))
+        throw StoreRefusal("字域序号重复！");
+    if (oldNumber > 0 && loaded) {
+        CPrintField now;
+        const std::string what = "字域“" + loaded->name + "”";
+        if (now.Read(item, oldNumber, db) < 1)
+            throw StoreRefusal(StaleCopyText(LoadedCopy::State::Gone, what));
+        if (now.name != loaded->name || now.ValueText() != loaded->ValueText())
+            throw StoreRefusal(StaleCopyText(LoadedCopy::State::Changed, what));
+    }
     if (oldNumber > 0) CSysCsRow().Delete(item, oldNumber, db);
     field.Save(item, db);
     unit.commit();

@@ -33,4 +33,7 @@ int NextUserFieldNumber(CDaoDatabase* db, int item);
 // Whether the item holds a field of that number.
 bool PrintFieldExists(CDaoDatabase* db, int item, int number);
 // Stores the field, replacing the row `oldNumber` (0 for a new field) in the same unit of work.
-void SavePrintField(CDaoDatabase* db, int item, const CPrintField& field, int oldNumber);
+// Inside it, before anything is written: a number another field holds now, or a row `oldNumber` that
+// is no longer `loaded` (the field as the dialog read it; null: not compared) throws StoreRefusal.
+void SavePrintField(CDaoDatabase* db, int item, const CPrintField& field, int oldNumber,
+                    const CPrintField* loaded = nullptr);

@@ -17,6 +17,7 @@
 #include "admin/special_print.h"
 #include "core/fixed_text.h"
 #include "core/root_app.h"
+#include "core/store_refusal.h"
 #include "core/sys_cs_row.h"
 #include "platform/prompt.h"
 #include "platform/sql_error.h"
@@ -138,6 +139,7 @@ void CPrintFieldEditDlg::OnInitDialog() {
             QMetaObject::invokeMethod(
                 this, [this] { reject(); }, Qt::QueuedConnection);
         }
+        loaded_ = field_;
     }
     CKwPlaceDlg::OnInitDialog();
     // A module's own field keeps its number and name.
@@ -185,7 +187,11 @@ bool CPrintFieldEditDlg::Validate() {
         return false;
     }
     try {
-        SavePrintField(db_, item_, field_, new_ ? 0 : oldNumber_);
+        SavePrintField(db_, item_, field_, new_ ? 0 : oldNumber_, new_ ? nullptr : &loaded_);
+    } catch (const StoreRefusal& refusal) {
+        // The dialog stays open with what was typed.
+        platform::prompt().message(refusal.what());
+        return false;
     } catch (const platform::SqlError& error) {
         ShowFailure(error);
         return false;

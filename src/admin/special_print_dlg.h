@@ -39,6 +39,7 @@ class CPrintFieldEditDlg : public CKwPlaceDlg {
     int oldNumber_;
     bool new_;
     CPrintField field_;
+    CPrintField loaded_;  // the stored field as read, for the save's comparison
     QComboBox* face_;
     QCheckBox* italic_;
     QCheckBox* underline_;

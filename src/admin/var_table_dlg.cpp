@@ -15,8 +15,10 @@
 #include "admin/list_menu.h"
 #include "admin/var_table_edit.h"
 #include "core/root_app.h"
+#include "core/store_refusal.h"
 #include "platform/clipboard.h"
 #include "platform/prompt.h"
+#include "platform/sql_error.h"
 #include "res/admin_ids.h"
 #include "res/command_ids.h"
 #include "res/ui_ids.h"
@@ -27,6 +29,7 @@
 namespace {
 
 constexpr int kIconVariable = 621;
+constexpr const char* kEditsKept = "\n\n您的修改没有存盘，仍留在窗口中：请记下后取消，重新打开再改。";
 const std::string kNameChars = "STRING 0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ#abcdefghijklmnopqrstuvwxyz";
 
 QString Q(const std::string& text) {
@@ -250,9 +253,11 @@ void CVarTableList::TakeDefaults() {
 
 // ---- The dialog.
 
-CVarTableDlg::CVarTableDlg(const CKwVarTable& table, std::string databaseName, QWidget* parent)
+CVarTableDlg::CVarTableDlg(const CKwVarTable& table, std::string databaseName, QWidget* parent,
+                           VarTableSave save)
     : CKwDlg(res::kDlgVarTable, parent),
       result_(table),
+      save_(std::move(save)),
       list_(new CVarTableList(*this, table, std::move(databaseName), this)),
       modify_(AddButton(res::kVarModify, QStringLiteral("&M.修改"))),
       delete_(AddButton(res::kVarDelete, QStringLiteral("&D.删除"))) {
@@ -308,13 +313,31 @@ bool CVarTableDlg::Validate() {
             return false;
         }
     }
+    if (save_) {
+        try {
+            save_(list_->Table());
+        } catch (const StoreRefusal& refusal) {
+            platform::prompt().message(std::string(refusal.what()) + kEditsKept, platform::Icon::Stop);
+            return false;
+        } catch (const platform::SqlError& error) {
+            platform::prompt().message(
+                "变量表未能保存，原有变量保持不变：\n" + platform::sqlErrorReason(error),
+                platform::Icon::Stop);
+            return false;
+        }
+    }
     result_ = list_->Table();
     return true;
 }
 
-std::optional<CKwVarTable> RunVarTableDialog(const CKwVarTable& table, const std::string& databaseName,
-                                             QWidget* parent) {
-    CVarTableDlg dialog(table, databaseName, parent);
+std::optional<CKwVarTable> RunSavingVarTableDialog(const CKwVarTable& table, const std::string& databaseName,
+                                                   QWidget* parent, const VarTableSave& save) {
+    CVarTableDlg dialog(table, databaseName, parent, save);
     if (dialog.exec() != QDialog::Accepted) return std::nullopt;
     return dialog.Result();
+}
+
+std::optional<CKwVarTable> RunVarTableDialog(const CKwVarTable& table, const std::string& databaseName,
+                                             QWidget* parent) {
+    return RunSavingVarTableDialog(table, databaseName, parent, {});
 }

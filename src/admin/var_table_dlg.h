@@ -87,7 +87,9 @@ class CVarTableDlg : public CKwDlg {
 
   public:
     // `databaseName` keys the list's saved layout and its clipboard source.
-    CVarTableDlg(const CKwVarTable& table, std::string databaseName, QWidget* parent = nullptr);
+    // `save`, when given, writes the edited table at OK; a refusal keeps the dialog open with the edits.
+    CVarTableDlg(const CKwVarTable& table, std::string databaseName, QWidget* parent = nullptr,
+                 VarTableSave save = {});
 
     // The edited table, after OK.
     const CKwVarTable& Result() const { return result_; }
@@ -101,6 +103,7 @@ class CVarTableDlg : public CKwDlg {
 
   private:
     CKwVarTable result_;
+    VarTableSave save_;
     CVarTableList* list_;
     QPushButton* modify_;
     QPushButton* delete_;
@@ -109,3 +112,6 @@ class CVarTableDlg : public CKwDlg {
 // Runs the dialog on the table: the edited table after OK, nothing after Cancel.
 std::optional<CKwVarTable> RunVarTableDialog(const CKwVarTable& table, const std::string& databaseName,
                                              QWidget* parent = nullptr);
+// The same, OK writing the table through `save` first: the dialog stays open when it is refused.
+std::optional<CKwVarTable> RunSavingVarTableDialog(const CKwVarTable& table, const std::string& databaseName,
+                                                   QWidget* parent, const VarTableSave& save);

@@ -5,10 +5,12 @@
 #include <algorithm>
 #include <cctype>
 #include <filesystem>
+#include <optional>
 #include <sstream>
 
 #include "core/data_file.h"
 #include "core/data_type.h"
+#include "core/read_state.h"
 #include "core/root_app.h"
 #include "ledger/carry_forward.h"
 #include "platform/sql_read_error.h"
@@ -88,6 +90,16 @@ bool TablesEmpty(CDaoDatabase* db, const std::string& tables) {
 TransferOutcome TransferItems(const CRootApp& app, const std::vector<TransferItem>& items,
                               CDaoDatabase* source, CDaoDatabase* target, CStatusText* status) {
     TransferOutcome outcome;
+    // Every item copies from one state of last year's file, however long the transfer takes.
+    std::optional<OneReadState> oneState;
+    try {
+        oneState.emplace(*source);
+    } catch (const platform::SqlError& error) {
+        outcome.stopReason = platform::sqlFailureText(error);
+        for (const TransferItem& item : items)
+            outcome.notRun.push_back(item.name);
+        return outcome;
+    }
     for (std::size_t i = 0; i < items.size(); ++i) {
         const TransferItem& item = items[i];
         CKwDataType* type = app.FindDataTypeByIndex(item.code / kTabFactor);

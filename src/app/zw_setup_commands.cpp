@@ -6,6 +6,7 @@
 #include "admin/var_table_dlg.h"
 #include "assets/ast_depr_voucher_dlg.h"
 #include "core/root_app.h"
+#include "core/store_refusal.h"
 #include "generator/pz_maker_link_dlg.h"
 #include "generator/pz_maker_select_dlg.h"
 #include "generator/pz_maker_source_dlg.h"
@@ -61,8 +62,11 @@ void OnCloseMonth(CDaoDatabase* db) {
 
 void OnTemplateVariables(CDaoDatabase* db) {
     try {
-        EditTemplateVariables(
-            db, [db](const CKwVarTable& table) { return RunVarTableDialog(table, db->name()); });
+        EditTemplateVariables(db, [db](const CKwVarTable& table, const VarTableSave& save) {
+            return RunSavingVarTableDialog(table, db->name(), nullptr, save);
+        });
+    } catch (const StoreRefusal& refusal) {
+        platform::prompt().message(refusal.what(), platform::Icon::Stop);
     } catch (const platform::SqlError& error) {
         platform::prompt().message(
             "分录模板变量表未能保存，原有变量保持不变：\n" + platform::sqlErrorReason(error),

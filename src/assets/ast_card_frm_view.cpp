@@ -512,9 +512,13 @@ bool CAstCardFrmView::Save() {
     try {
         // The old row goes only together with the new one's arrival.
         platform::Transaction work(*db);
-        // The card shown under its own code replaces only the row it was loaded from.
-        if (card.KNO == m_pAstDoc->m_LoadedCode)
+        // The card shown under its own code replaces only the row it was loaded from; under another
+        // code it is a new card, whose code is counted here, whatever the window loaded: another
+        // operator may have stored a card under it meanwhile.
+        if (card.KNO == m_pAstDoc->m_LoadedCode && !m_pAstDoc->m_LoadedRow.Empty())
             RefuseStaleCopy(db, m_pAstDoc->m_LoadedRow, "卡片“" + card.KNO + "”");
+        else if (CAstRecord::Exists(card.KNO, db))
+            throw StoreRefusal("卡片编号“" + card.KNO + "”已存在，不能存盘！");
         CAstRecord::Delete(card.KNO, db);
         card.Insert(db);
         work.commit();

@@ -91,6 +91,12 @@ void CAstRecord::Delete(const std::string& code, CDaoDatabase* db) {
     erase.step();
 }
 
+bool CAstRecord::Exists(const std::string& code, CDaoDatabase* db) {
+    platform::Statement count(*db, "Select Count(*) From AST Where KNO=?");
+    count.bind(1, std::string_view(code));
+    return count.step() && count.int64(0) > 0;
+}
+
 std::string AstRowSql(const std::string& code) {
     return "Select * From AST Where KNO=" + platform::sqlQuote(code);
 }

@@ -21,6 +21,7 @@ class CAstRecord {
     int Load(bool withDetails, const std::string& code, CDaoDatabase* db);
     void Insert(CDaoDatabase* db) const;
     static void Delete(const std::string& code, CDaoDatabase* db);
+    static bool Exists(const std::string& code, CDaoDatabase* db);
 
     int K = 0;
     double uy = 0, nu = 0, mmy = 0, Amy = 0, zy = 0, zt = 0, my = 0;

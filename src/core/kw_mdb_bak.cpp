@@ -14,6 +14,7 @@
 #include <string_view>
 #include <vector>
 
+#include "core/read_state.h"
 #include "core/root_app.h"
 #include "platform/database.h"
 #include "platform/gbk.h"
@@ -104,6 +105,11 @@ class CKwMDBBak::Writer {
     }
     // A text as GBK bytes behind its length prefix.
     void Text(std::string_view utf8) { Bytes(platform::toGb18030(utf8)); }
+    // A NULL text: the long prefix with a length the short prefix always takes.
+    void Null() {
+        Byte(0xFF);
+        Word(0);
+    }
     void Bytes(const std::string& bytes) {
         const std::size_t n = bytes.size();
         if (n < 0xFF) {
@@ -165,8 +171,8 @@ class CKwMDBBak::Reader {
         BytesInto(bytes);
         return bytes;
     }
-    // The bytes into an existing string, reusing its buffer.
-    void BytesInto(std::string& bytes) {
+    // The bytes into an existing string, reusing its buffer; false (and no bytes) for a NULL text.
+    bool BytesInto(std::string& bytes) {
         unsigned char first = 0;
         Get(reinterpret_cast<char*>(&first), 1);
         std::size_t n = first;
@@ -174,20 +180,27 @@ class CKwMDBBak::Reader {
             unsigned char w[2];
             Get(reinterpret_cast<char*>(w), 2);
             n = static_cast<std::size_t>(w[0] | (w[1] << 8));
+            if (n == 0) {
+                bytes.clear();
+                return false;
+            }
             if (n == 0xFFFF) n = static_cast<std::uint32_t>(Int());
         }
         Need(n);
         bytes.resize(n);
         if (n) Get(bytes.data(), n);
+        return true;
     }
     std::string Text() { return platform::fromGb18030(Bytes()); }
     // The text into an existing string; ASCII, which both encodings share, is taken as it stands.
-    void TextInto(std::string& text) {
-        BytesInto(bytes_);
+    // False for a NULL text.
+    bool TextInto(std::string& text) {
+        const bool present = BytesInto(bytes_);
         if (std::ranges::all_of(bytes_, [](char c) { return static_cast<unsigned char>(c) < 0x80; }))
             text.assign(bytes_);
         else
             text = platform::fromGb18030(bytes_);
+        return present;
     }
     // Fails unless the file still holds `count` items of `size` bytes each.
     void Need(std::uint64_t count, std::uint64_t size = 1) const {
@@ -295,6 +308,9 @@ bool CKwMDBBak::WriteFile(const std::string& path) {
 }
 
 bool CKwMDBBak::StoreAll(Writer& out) {
+    // Another program's save between two tables' reads would leave, say, a voucher's header in the
+    // dump without its lines.
+    const OneReadState oneState(*m_pDb);
     const std::vector<std::string> tables = GetTableList();
     out.Bytes(m_strSignature);
     out.Text(m_strSourceName);
@@ -304,8 +320,10 @@ bool CKwMDBBak::StoreAll(Writer& out) {
     out.Text(m_strOperator);
     out.Text(m_strTime);
     out.Int(static_cast<std::int32_t>(tables.size()));
-    for (const std::string& table : tables)
+    for (const std::string& table : tables) {
         if (!StoreTable(table, out)) return false;
+        if (m_afterTable) m_afterTable(table);
+    }
     return true;
 }
 
@@ -345,12 +363,11 @@ bool CKwMDBBak::StoreTable(const std::string& table, Writer& out) {
     const auto nT = static_cast<int>(texts.size());
     const long rows = GetSqlLong(m_pDb, "Select COUNT(*) AS Expr1000 From " + table);
 
-    KW_Dbset set(nL, nD, nT, m_pDb);
-    set.m_strLongName = longs;
-    set.m_strDoubleName = doubles;
-    set.m_strTextName = texts;
+    std::unique_ptr<platform::Statement> set;
+    bool more = false;
     try {
-        set.Open("Select " + columns + " From " + table);
+        set = std::make_unique<platform::Statement>(*m_pDb, "Select " + columns + " From " + table);
+        more = set->step();
     } catch (const platform::SqlError& error) {
         if (platform::heldByAnotherConnection(error)) throw;  // the file's reason, not the table's
         Stop(table + "表中的记录行无法打开，备份失败！");
@@ -362,14 +379,20 @@ bool CKwMDBBak::StoreTable(const std::string& table, Writer& out) {
     out.Int(nD);
     out.Int(nT);
     out.Int(static_cast<std::int32_t>(rows));
-    long written = 0;
-    for (; !set.IsEOF() && written < rows; set.MoveNext(), ++written) {
+    std::string text;
+    for (long written = 0; more && written < rows; ++written, more = written < rows && set->step()) {
         for (int i = 0; i < nL; ++i)
-            out.Int(set.m_lValue[static_cast<std::size_t>(i)]);
+            out.Int(static_cast<std::int32_t>(set->int64(i)));
         for (int i = 0; i < nD; ++i)
-            out.Double(set.m_dValue[static_cast<std::size_t>(i)]);
-        for (int i = 0; i < nT; ++i)
-            out.Text(RightTrimmed(set.m_strValue[static_cast<std::size_t>(i)]));
+            out.Double(set->real(nL + i));
+        for (int i = nL + nD; i < nL + nD + nT; ++i) {
+            if (set->isNull(i)) {
+                out.Null();
+                continue;
+            }
+            set->textInto(i, text);
+            out.Text(RightTrimmed(text));
+        }
     }
     return true;
 }
@@ -510,6 +533,7 @@ bool CKwMDBBak::LoadTable(Reader& in) {
     std::vector<std::int32_t> longs(static_cast<std::size_t>(nL));
     std::vector<double> doubles(static_cast<std::size_t>(nD));
     std::vector<std::string> texts(static_cast<std::size_t>(nT));
+    std::vector<char> present(static_cast<std::size_t>(nT));  // 0 for a NULL text
     for (std::int64_t row = 0; row < rows; ++row) {
         for (auto& value : longs)
             value = in.Int();
@@ -518,8 +542,8 @@ bool CKwMDBBak::LoadTable(Reader& in) {
             // Every finite value is kept, however large; only what no column can hold becomes 0.
             if (!std::isfinite(value)) value = 0;
         }
-        for (auto& value : texts)
-            in.TextInto(value);
+        for (std::size_t i = 0; i < texts.size(); ++i)
+            present[i] = in.TextInto(texts[i]) ? 1 : 0;
         // Values are bound, so a quote inside a text is stored as it stands and doubles keep every digit.
         // The texts stay in their buffers until the row is stored, so the engine need not copy them.
         try {
@@ -530,8 +554,8 @@ bool CKwMDBBak::LoadTable(Reader& in) {
                 insert->bind(index++, static_cast<std::int64_t>(value));
             for (const double value : doubles)
                 insert->bind(index++, value);
-            for (const std::string& value : texts)
-                insert->bindValue(index++, std::string_view(value));
+            for (std::size_t i = 0; i < texts.size(); ++i, ++index)
+                present[i] ? insert->bindValue(index, std::string_view(texts[i])) : insert->bindNull(index);
             insert->step();
         } catch (const platform::SqlError& error) {
             // A row the table refuses may be skipped; a full disk or a held file ends the load, as
@@ -546,8 +570,8 @@ bool CKwMDBBak::LoadTable(Reader& in) {
                     std::to_chars(text, text + sizeof text, value, std::chars_format::general, 17);
                 values += (values.empty() ? "" : ",") + std::string(text, written.ptr);
             }
-            for (const std::string& value : texts)
-                values += (values.empty() ? "" : ",") + platform::sqlQuote(value);
+            for (std::size_t i = 0; i < texts.size(); ++i)
+                values += (values.empty() ? "" : ",") + (present[i] ? platform::sqlQuote(texts[i]) : "Null");
             const std::string statement = prefix + values + ")";
             if (!platform::prompt().ask("执行下列语句出错：\n" + statement + "\n\t继续吗？")) return false;
             insert.reset();

@@ -1,10 +1,12 @@
 #pragma once
 // The table dump of a database: a header saying where the data came from, then each user table's
 // column list, column classes, row count and rows, as length-prefixed GBK texts, 32-bit integers and
-// doubles (little-endian). Backups of year files, document-structure files and report-data files
-// are written and read with it. Reading in a rebuilding mode empties the database, creates the
-// system's tables in it again and inserts the rows of the file.
+// doubles (little-endian); a NULL text is the long length prefix with a length of 0, which the short
+// prefix always writes (older readers take it for an empty text). Backups of year files, document-structure
+// files and report-data files are written and read with it. Reading in a rebuilding mode empties the
+// database, creates the system's tables in it again and inserts the rows of the file.
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -28,8 +30,12 @@ class CKwMDBBak {
     // A dump of the database (not owned), with the open year file's year, unit, operator and now.
     explicit CKwMDBBak(CDaoDatabase* db);
 
-    // False when the file cannot be written or a table cannot be dumped (the user was told).
+    // False when the file cannot be written or a table cannot be dumped (the user was told). Every
+    // table is read inside one read transaction: the dump is one state of the database.
     bool WriteFile(const std::string& path);
+    // Runs after each table is written to the dump, inside the read transaction (tests put another
+    // program's save there).
+    std::function<void(const std::string& table)> m_afterTable;
     bool ReadFile(const std::string& path, int mode);
 
     // The tables in file order: SysTab, SysCsTab, KwReportSQL where present, then the rest.

@@ -61,6 +61,11 @@ std::string StaleCopyText(LoadedCopy::State state, std::string_view what) {
     return {};
 }
 
+std::string StaleRecordText(LoadedCopy::State state, std::string_view what) {
+    if (state != LoadedCopy::State::Gone) return StaleCopyText(state, what);
+    return std::string(what) + "已被其他操作员删除或改了编码，不能存盘！";
+}
+
 void RefuseStaleCopy(CDaoDatabase* db, const LoadedCopy& loaded, std::string_view what) {
     const LoadedCopy::State state = loaded.Recheck(db);
     if (state != LoadedCopy::State::Same) throw StoreRefusal(StaleCopyText(state, what));

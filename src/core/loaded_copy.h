@@ -26,6 +26,8 @@ class LoadedCopy {
     static LoadedCopy Of(std::string sql, std::vector<std::string> row);
 
     bool Taken() const { return !statements_.empty(); }
+    // Whether the statements gave no row when the copy was taken.
+    bool Empty() const { return NoRows(rows_); }
     // Runs the statements again: Same, Changed (other values, or rows where there were none) or Gone
     // (rows were loaded and none is left). A copy never taken is always Same.
     State Recheck(CDaoDatabase* db) const;
@@ -46,6 +48,10 @@ std::string StaleCopyText(LoadedCopy::State state, std::string_view what);
 // Call it inside the save's unit of work, before the first write.
 void RefuseStaleCopy(CDaoDatabase* db, const LoadedCopy& loaded, std::string_view what);
 
+// StaleCopyText for a record found by its code: a record gone from under its code may as well have
+// been given another code, so Gone says both.
+std::string StaleRecordText(LoadedCopy::State state, std::string_view what);
+
 // Whether two code-keyed records hold the same value in every column.
 bool SameRecordValues(const CKwData& a, const CKwData& b);
 // The record stored under the loaded record's code, compared with what was loaded.
@@ -58,7 +64,7 @@ template <class Record>
 bool ModifyAsLoaded(Record& record, CDaoDatabase* db, const Record& loaded, bool showMessages) {
     platform::Transaction work(*db);
     if (const LoadedCopy::State state = RecheckRecord(db, loaded); state != LoadedCopy::State::Same) {
-        if (showMessages) platform::prompt().message(StaleCopyText(state, "“" + loaded.GetCode() + "”"));
+        if (showMessages) platform::prompt().message(StaleRecordText(state, "“" + loaded.GetCode() + "”"));
         return false;
     }
     if (!record.Modify(db, loaded, showMessages)) return false;

@@ -3,8 +3,10 @@
 #include <utility>
 
 #include "core/color_ref.h"
+#include "core/loaded_copy.h"
 #include "core/print_helpers.h"
 #include "core/root_app.h"
+#include "core/store_refusal.h"
 #include "platform/gbk.h"
 #include "platform/sql_quote.h"
 
@@ -204,6 +206,19 @@ void CPrintSetting::Save(CDaoDatabase* db, int flag, const std::string& mode) co
                         std::to_string(i) + "," + std::to_string(Widths[i]) + ")",
                     platform::dbFailOnError);
     work.commit();
+}
+
+CPrintSetting CPrintSetting::SaveOver(CDaoDatabase* db, int flag, const std::string& mode,
+                                      const CPrintSetting& loaded) const {
+    platform::Transaction work(*db);
+    CPrintSetting now;
+    now.Load(db, flag, mode);
+    if (!(now == loaded) && !(now == *this))
+        throw StoreRefusal(StaleCopyText(LoadedCopy::State::Changed, "打印设置"));
+    Save(db, flag, mode);
+    now.Load(db, flag, mode);
+    work.commit();
+    return now;
 }
 
 void CPrintSetting::ResetPrintSettings(CDaoDatabase* db, const std::vector<int>& flags) {

@@ -36,6 +36,11 @@ class CPrintSetting {
     void Load(CDaoDatabase* db, int flag, const std::string& mode);
     // Replaces the stored setting of the form in one unit of work.
     void Save(CDaoDatabase* db, int flag, const std::string& mode) const;
+    // Save, when the stored setting read again inside the unit of work is still `loaded` (what the
+    // window read): else another operator changed it meanwhile, StoreRefusal is thrown and nothing is
+    // written. Answers the setting as stored afterwards, what the window compares with next time.
+    CPrintSetting SaveOver(CDaoDatabase* db, int flag, const std::string& mode,
+                           const CPrintSetting& loaded) const;
     // Stores the defaults of each form under mode "0".
     static void ResetPrintSettings(CDaoDatabase* db, const std::vector<int>& flags);
 

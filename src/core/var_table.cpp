@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 
+#include "core/store_refusal.h"
 #include "platform/sql_quote.h"
 
 namespace {
@@ -70,5 +71,47 @@ void CKwVarTable::Save(CDaoDatabase* db) const {
                         platform::sqlQuote(v.m_strNote) + "," + std::to_string(v.m_nType) + ")",
                     platform::dbFailOnError);
     }
+    unit.commit();
+}
+
+namespace {
+
+// The first variable of `now` not as in `loaded`, as the sentence the user reads; "" when none.
+std::string FirstDifference(const CKwVarTable& now, const CKwVarTable& loaded) {
+    const auto told = [](const std::string& name, const char* how) {
+        return "变量“" + name + "”已被其他操作员" + how + "，不能存盘！";
+    };
+    for (const CKwVar& var : now.m_vars) {
+        const std::optional<CKwVar> was = loaded.Find(var.m_strName);
+        if (!was) return told(var.m_strName, "增加");
+        if (!(*was == var)) return told(var.m_strName, "修改");
+    }
+    for (const CKwVar& var : loaded.m_vars)
+        if (!now.Find(var.m_strName)) return told(var.m_strName, "删除");
+    return {};
+}
+
+}  // namespace
+
+CKwVarTable CKwVarTable::StoredNow(CDaoDatabase* db) const {
+    CKwVarTable now;
+    now.nSoft = nSoft;
+    now.nNo = nNo;
+    now.nThird = nThird;
+    now.Load(db);
+    return now;
+}
+
+std::string CKwVarTable::ChangedSince(const CKwVarTable& loaded, CDaoDatabase* db) const {
+    return FirstDifference(StoredNow(db), loaded);
+}
+
+void CKwVarTable::SaveOver(CDaoDatabase* db, const CKwVarTable& loaded) const {
+    platform::Transaction unit(*db);
+    const CKwVarTable now = StoredNow(db);
+    if (now == *this) return;  // already stored as this table holds it
+    if (const std::string changed = FirstDifference(now, loaded); !changed.empty())
+        throw StoreRefusal(changed);
+    Save(db);
     unit.commit();
 }

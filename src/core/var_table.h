@@ -2,6 +2,7 @@
 // Formula variables: "#" names standing for expressions, kept per owner in the table KWVAR of the
 // year data file. A table is a value made for one editing or evaluation; nothing is cached.
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -51,6 +52,22 @@ class CKwVarTable {
     // platform::SqlError and leaves the stored rows as they were when any statement fails.
     void Save(CDaoDatabase* db) const;
 
+    // Replaces the stored variables of (nSoft, nNo) as Save does, after reading them again in the same
+    // unit of work and comparing them row by row with `loaded`, what the editing window was shown:
+    // a variable another operator added, changed or deleted meanwhile throws StoreRefusal naming it,
+    // and nothing is written. Rows already as this table holds them are left alone.
+    void SaveOver(CDaoDatabase* db, const CKwVarTable& loaded) const;
+    // The sentence naming the first variable of (nSoft, nNo) whose stored row is not as in `loaded`;
+    // "" when every stored row is.
+    std::string ChangedSince(const CKwVarTable& loaded, CDaoDatabase* db) const;
+
+    // The stored variables of (nSoft, nNo) as they are now.
+    CKwVarTable StoredNow(CDaoDatabase* db) const;
+
     // Same variables in the same order; the numbers are not compared.
     bool operator==(const CKwVarTable& other) const { return m_vars == other.m_vars; }
 };
+
+// Writes an edited table for its editing window; throws StoreRefusal (what() is for the user) or
+// platform::SqlError, and the window then stays open with the edits.
+using VarTableSave = std::function<void(const CKwVarTable&)>;

@@ -230,6 +230,8 @@ void CKwFormView::ResetView() {
             m_Geo.setting.LoadDefaults(m_nPrintKey, mode);
         }
         m_Geo.setting.FieldMode = mode;
+        m_LoadedSetting = m_Geo.setting;
+        m_nLoadedPrintKey = m_nPrintKey;
     }
     ApplyColumnWidths();
 }

@@ -204,6 +204,10 @@ class CKwFormView : public QAbstractScrollArea, public CommandTarget, public KwD
     std::string m_strEnteredText;
     std::unique_ptr<QMenu> m_pMenu;
     int m_nPrintKey = 0;
+    // The stored print setting as read (or last saved) for key m_nLoadedPrintKey: the page set-up's
+    // save compares it with what is stored then.
+    CPrintSetting m_LoadedSetting;
+    int m_nLoadedPrintKey = -1;
     bool m_bCaretShown = false;
     bool m_bHasFocus = false;
     bool m_bOverlay = false;

@@ -7,6 +7,7 @@
 
 #include "core/op_log.h"
 #include "core/root_app.h"
+#include "core/store_refusal.h"
 #include "forms/form_page_fields.h"
 #include "forms/form_page_setup_dlg.h"
 #include "forms/kw_form_view.h"
@@ -173,7 +174,18 @@ void CKwFormView::OnPageSetup() {
     CDaoDatabase* db = CRootApp::Instance() ? CRootApp::Instance()->GetYearDatabase() : nullptr;
     if (!db) return;
     try {
-        setting.Save(db, m_nPrintKey, setting.FieldMode);
+        // Another operator may have saved this form's set-up since it was read: that is not undone.
+        if (m_nLoadedPrintKey != m_nPrintKey || m_LoadedSetting.FieldMode != setting.FieldMode) {
+            m_LoadedSetting.Load(db, m_nPrintKey, setting.FieldMode);
+            m_LoadedSetting.FieldMode = setting.FieldMode;
+            m_nLoadedPrintKey = m_nPrintKey;
+        }
+        const std::string mode = setting.FieldMode;
+        m_LoadedSetting = setting.SaveOver(db, m_nPrintKey, mode, m_LoadedSetting);
+        m_LoadedSetting.FieldMode = mode;
+    } catch (const StoreRefusal& refusal) {
+        platform::prompt().message(std::string("页面设置未能保存：") + refusal.what(), platform::Icon::Stop);
+        return;
     } catch (const platform::SqlError& error) {
         platform::prompt().message("页面设置未能保存：" + platform::sqlErrorReason(error),
                                    platform::Icon::Stop);

@@ -7,6 +7,7 @@
 #include <string>
 #include <utility>
 
+#include "core/loaded_copy.h"
 #include "core/store_refusal.h"
 #include "generator/pz_maker.h"
 #include "platform/prompt.h"
@@ -134,6 +135,25 @@ std::string Joined(const PzRelation& codes) {
     return text;
 }
 
+// The relation's codes as the list shows them, the empty ones left out.
+std::string Shown(const PzRelation& codes) {
+    std::string text;
+    for (const std::string& code : codes)
+        if (!code.empty()) text += (text.empty() ? "" : " ") + code;
+    return text;
+}
+
+// The relation as the window showed it is no longer stored: its codes now name another account
+// (changed by another operator), or are gone (deleted, or changed to other codes). False.
+bool RefuseStaleRelation(CDaoDatabase* db, int fn, int rn, const PzRelation& shown) {
+    const bool codesStored = CountCodes(db, fn, rn, shown) > 0;
+    platform::prompt().message(
+        StaleCopyText(codesStored ? LoadedCopy::State::Changed : LoadedCopy::State::Gone,
+                      "关联“" + Shown(shown) + "”"),
+        platform::Icon::Stop);
+    return false;
+}
+
 }  // namespace
 
 int CPzMaker::LoadLinks(int fn, int rn, std::vector<PzRelation>& rows) const {
@@ -163,8 +183,8 @@ bool CPzMakerKno::Insert(int fn, int rn, const PzRelation& relation) const {
         platform::prompt().message("对应关联项重复！", platform::Icon::Stop);
         return false;
     }
-    work.commit();
     Mark(db, category->AccountMark, At(relation, 0));
+    work.commit();
     return true;
 }
 
@@ -177,26 +197,35 @@ bool CPzMakerKno::Update(int fn, int rn, const PzRelation& before, const PzRelat
     std::string set = "ZWNO=" + sqlQuote(At(after, 0));
     for (std::size_t i = 1; i < 6; ++i)
         set += ",FNO" + std::to_string(i) + "=" + sqlQuote(At(after, i));
-    db->execute("Update PzMakerKno Set " + set + Group(fn, rn) + " And ZWNO=" + sqlQuote(At(before, 0)) +
-                    Codes(before),
-                platform::dbDenyWrite | platform::dbFailOnError);
+    const int changed = db->execute("Update PzMakerKno Set " + set + Group(fn, rn) +
+                                        " And ZWNO=" + sqlQuote(At(before, 0)) + Codes(before),
+                                    platform::dbDenyWrite | platform::dbFailOnError);
+    if (changed == 0) return RefuseStaleRelation(db, fn, rn, before);
     if (CountCodes(db, fn, rn, after) != 1) {
         work.rollback();
         platform::prompt().message("对应关联项重复！", platform::Icon::Stop);
         return false;
     }
-    work.commit();
     if (At(before, 0) != At(after, 0)) {
         Mark(db, category->AccountMark, At(after, 0));
         Unmark(At(before, 0));
     }
+    work.commit();
     return true;
 }
 
 void CPzMakerKno::Delete(int fn, int rn, const PzRelation& relation) const {
     CDaoDatabase* db = maker_.Ledger();
-    db->execute("Delete From PzMakerKno" + Group(fn, rn) + Codes(relation), platform::dbFailOnError);
+    platform::Transaction work(*db);
+    // Only the relation as the list showed it goes: one another operator changed meanwhile stays.
+    if (db->execute("Delete From PzMakerKno" + Group(fn, rn) + " And ZWNO=" + sqlQuote(At(relation, 0)) +
+                        Codes(relation),
+                    platform::dbFailOnError) == 0) {
+        RefuseStaleRelation(db, fn, rn, relation);
+        return;
+    }
     Unmark(At(relation, 0));
+    work.commit();
 }
 
 // An account keeps its mark while a relation of a category that marks its accounts still names it:

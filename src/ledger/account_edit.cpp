@@ -8,6 +8,7 @@
 #include "core/fixed_text.h"
 #include "core/loaded_copy.h"
 #include "core/op_log.h"
+#include "core/store_refusal.h"
 #include "ledger/account_subject.h"
 #include "ledger/ledger_code_places.h"
 #include "ledger/opening_balance.h"
@@ -118,9 +119,14 @@ bool CZwSubtEdit::IsLeaf(const std::string& code) const {
 }
 
 bool CZwSubtEdit::SaveOpening(const std::string& code, int direction, double quantity, double amount,
-                              const std::string& logNote) const {
-    if (!CZwOpening(m_nMode).Save(code, direction, quantity, amount, m_pDb)) {
-        platform::prompt().message(kNoCalendar);
+                              const std::string& logNote, const OpeningFigures* shown) const {
+    try {
+        if (!CZwOpening(m_nMode).Save(code, direction, quantity, amount, m_pDb, shown)) {
+            platform::prompt().message(kNoCalendar);
+            return false;
+        }
+    } catch (const StoreRefusal& refusal) {
+        platform::prompt().message(refusal.what());
         return false;
     }
     CKwOpLog(LogModule(), kOperationOpening, logNote + AmountText(amount));
@@ -173,6 +179,12 @@ bool CZwSubtEdit::SaveChanged(const std::string& oldCode, const CZwSubtEditInput
         platform::prompt().message(StaleCopyText(LoadedCopy::State::Changed, "“" + oldCode + "”"));
         return false;
     }
+    // Checked before the account is changed too, so that a refusal leaves the account as it was.
+    if (input.bOpeningShown && input.shownOpening &&
+        !CZwOpening(m_nMode).Holds(oldCode, *input.shownOpening, m_pDb)) {
+        platform::prompt().message(CZwOpening::ChangedText(oldCode));
+        return false;
+    }
     CZwSubt changed(old);
     changed.SetCode(input.sPrefix + level);
     changed.SetName(input.sName);
@@ -190,8 +202,9 @@ bool CZwSubtEdit::SaveChanged(const std::string& oldCode, const CZwSubtEditInput
                  ")");
     if (input.bOpeningShown) {
         const double quantity = changed.m_strValue.at(CZwSubt::sFz) == "0" ? 0.0 : input.dQuantity;
-        SaveOpening(fullCode, input.nDirection, quantity, input.dAmount,
-                    "将(" + fullCode + ")的期初余额修改成：");
+        return SaveOpening(fullCode, input.nDirection, quantity, input.dAmount,
+                           "将(" + fullCode + ")的期初余额修改成：",
+                           input.shownOpening ? &*input.shownOpening : nullptr);
     }
     return true;
 }

@@ -1,9 +1,11 @@
 #pragma once
 // Adding and changing one account with its opening balance: the checks and saves behind the account
 // edit dialog, without a window so they can be tested alone.
+#include <optional>
 #include <string>
 
 #include "core/code_record.h"
+#include "ledger/opening_balance.h"
 
 class CZwSubt;
 
@@ -16,6 +18,8 @@ struct CZwSubtEditInput {
     double dQuantity = 0.0;
     double dAmount = 0.0;
     bool bOpeningShown = false;  // the opening rows were shown (opening mode, leaf account)
+    // The stored opening as shown, for a change: another operator's opening is not overwritten.
+    std::optional<OpeningFigures> shownOpening{};
 };
 
 // What the user is told when a typed level is stored as its number: "代码“01”已存为“1”：...".
@@ -57,7 +61,7 @@ class CZwSubtEdit {
   private:
     int LogModule() const;
     bool SaveOpening(const std::string& code, int direction, double quantity, double amount,
-                     const std::string& logNote) const;
+                     const std::string& logNote, const OpeningFigures* shown = nullptr) const;
     std::string SubjectTable() const;
 
     int m_nMode;

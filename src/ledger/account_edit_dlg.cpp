@@ -175,6 +175,7 @@ void CZwSubtEditDlg::ShowOpening(const CZwSubt& source) {
     double my = 0.0;
     double nu = 0.0;
     const int f = source.GetCode().empty() ? 0 : CZwOpening(mode_).Read(source.GetCode(), my, nu, db_);
+    if (!isNew_) input_.shownOpening = OpeningFigures{f, my, nu};
     quantityEdit_->setText(Fixed(nu, 2));
     amountEdit_->setText(Fixed(my, 2));
     priceEdit_->setText(std::fabs(nu) > 0.00001 && nu * my > 0.00001 ? Price(my / nu) : QString());

@@ -5,8 +5,10 @@
 
 #include "core/code_key.h"
 #include "core/fixed_text.h"
+#include "core/loaded_copy.h"
 #include "core/month_calendar.h"
 #include "core/root_app.h"
+#include "core/store_refusal.h"
 #include "ledger/account_subject.h"
 #include "platform/sql_quote.h"
 
@@ -62,12 +64,24 @@ void CZwOpening::ReadTree(const std::string& parentCode, const CKwDataArray& chi
         if (children[i].m_strValue.at(CZwSubt::sFz) == "0") out[static_cast<std::size_t>(i)].dNu = 0.0;
 }
 
-bool CZwOpening::Save(const std::string& code, int f, double nu, double my, CDaoDatabase* db) const {
+bool CZwOpening::Holds(const std::string& code, const OpeningFigures& shown, CDaoDatabase* db) const {
+    OpeningFigures now;
+    now.f = Read(code, now.my, now.nu, db);
+    return now.f == shown.f && std::fabs(now.my - shown.my) < 0.005 && std::fabs(now.nu - shown.nu) < 0.00005;
+}
+
+std::string CZwOpening::ChangedText(const std::string& code) {
+    return StaleCopyText(LoadedCopy::State::Changed, "“" + code + "”的期初余额");
+}
+
+bool CZwOpening::Save(const std::string& code, int f, double nu, double my, CDaoDatabase* db,
+                      const OpeningFigures* shown) const {
     // The date is looked up first, so a missing calendar leaves the old balance in place.
     const std::string first = CKwMonthArray().GetMonthDate(db, 1, false);
     if (first.size() != 8) return false;
     const std::string table = LineTable();
     platform::Transaction work(*db);
+    if (shown && !Holds(code, *shown, db)) throw StoreRefusal(ChangedText(code));
     db->execute("Delete From " + table + " Where KNO=" + platform::sqlQuote(code) + " And CER=''",
                 platform::dbFailOnError);
     const std::string parent = code_key::parentOf(code);

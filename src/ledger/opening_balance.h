@@ -15,6 +15,13 @@ struct COpeningRow {
 };
 using COpeningList = std::vector<COpeningRow>;
 
+// An account's opening row as a window showed it: direction (0 without a row), amount, quantity.
+struct OpeningFigures {
+    int f = 0;
+    double my = 0.0;
+    double nu = 0.0;
+};
+
 class CZwOpening {
   public:
     // CZwSubt::ledgerMode works on P0, CZwSubt::itemMode on PX.
@@ -33,7 +40,14 @@ class CZwOpening {
     // direction f; a zero balance leaves no row. False, with the old rows kept, when the business-
     // month calendar has no first day of month 1. One unit of work: a database error keeps the old
     // rows and is thrown to the caller.
-    bool Save(const std::string& code, int f, double nu, double my, CDaoDatabase* db) const;
+    // With `shown`, the row read again inside the unit of work must still be what the window showed:
+    // else another operator changed it meanwhile, StoreRefusal is thrown and nothing is written.
+    bool Save(const std::string& code, int f, double nu, double my, CDaoDatabase* db,
+              const OpeningFigures* shown = nullptr) const;
+    // Whether the account's opening row is (still) as shown.
+    bool Holds(const std::string& code, const OpeningFigures& shown, CDaoDatabase* db) const;
+    // "“code”的期初余额已被其他操作员修改，不能存盘！…"
+    static std::string ChangedText(const std::string& code);
 
     // The summary text of the row: carried forward when last year's file sits beside this one.
     static std::string OpeningSummary();

@@ -14,11 +14,15 @@ bool EditTemplateVariables(CDaoDatabase* db, const VarTableEditor& edit) {
     stored.nSoft = CZwDataType::kModule;
     stored.nNo = 0;
     stored.Load(db);
-    std::optional<CKwVarTable> edited = edit(stored);
+    const VarTableSave save = [db, &stored](const CKwVarTable& table) {
+        CKwVarTable edited = table;
+        edited.nSoft = stored.nSoft;
+        edited.nNo = stored.nNo;
+        edited.SaveOver(db, stored);
+    };
+    const std::optional<CKwVarTable> edited = edit(stored, save);
     if (!edited || *edited == stored) return false;
-    edited->nSoft = stored.nSoft;
-    edited->nNo = stored.nNo;
-    edited->Save(db);
+    save(*edited);  // nothing to do when the editor's OK saved it
     CKwOpLog(CZwDataType::kModule, kTemplateVariablesOperation, "修改分录模板变量表");
     return true;
 }

@@ -6,6 +6,7 @@
 
 #include "core/number_text.h"
 #include "platform/database.h"
+#include "platform/sql_quote.h"
 #include "projects/ck_dw.h"
 #include "projects/ck_km.h"
 #include "projects/ck_type.h"
@@ -449,6 +450,7 @@ int CCkDoc::GetAttachedFormNo() const {
 bool CCkDoc::CheckLineBreakdown(std::vector<CPzLine>& lines) {
     CDaoDatabase* db = GetDatabase();
     m_Built.clear();
+    m_strLostCodes.clear();
     bool good = true;
     for (std::size_t i = 0; i < lines.size(); ++i) {
         CPzLine& line = lines[i];
@@ -471,10 +473,22 @@ bool CCkDoc::CheckLineBreakdown(std::vector<CPzLine>& lines) {
             if (pm.rec.KNO != line.m_strAccount || pm.rec.F != line.m_nDirection) continue;
             if (std::fabs(pm.rec.MY) < kAmountTiny) continue;
             CCkPmRec rec = pm.rec;
-            if (!resolveCode(marks.k0, first, rec.KNO0, false, db) ||
-                !resolveCode(marks.k1, second, rec.KNO1, false, db) ||
-                !resolveCode(marks.dw, units, rec.DW, true, db)) {
+            const bool firstOk = resolveCode(marks.k0, first, rec.KNO0, false, db);
+            const bool secondOk = firstOk && resolveCode(marks.k1, second, rec.KNO1, false, db);
+            if (!firstOk || !secondOk || !resolveCode(marks.dw, units, rec.DW, true, db)) {
                 InfoAdd(where + "：明细" + numberText(rec.MY, 2) + "的项目或单位无效");
+                // A code the table accepted when it was typed is gone now: renamed or deleted meanwhile.
+                const struct {
+                    bool accepted;
+                    const char* what;
+                    const std::string& code;
+                } codes[] = {{!firstOk && pm.prj1Ok, "项目", pm.rec.KNO0},
+                             {firstOk && !secondOk && pm.prj2Ok, "项目", pm.rec.KNO1},
+                             {firstOk && secondOk && pm.dwOk, "单位", pm.rec.DW}};
+                for (const auto& code : codes)
+                    if (code.accepted)
+                        m_strLostCodes +=
+                            where + "：" + code.what + "“" + code.code + "”已不存在（已被改名或删除）\n";
                 good = false;
                 continue;
             }
@@ -512,4 +526,14 @@ std::function<void(CDaoDatabase*)> CCkDoc::KeepStoredBreakdown(const CVoucherHea
     CCkPmRecArray kept;
     if (CDaoDatabase* db = GetDatabase()) LoadPmVoucher(kept, stored.TT, stored.CER, db);
     return [kept = std::move(kept)](CDaoDatabase* db) { SavePmEntries(0, kept, db); };
+}
+
+LoadedCopy CCkDoc::ReadStoredBreakdown(const CVoucherHead& stored, CDaoDatabase* db) const {
+    return LoadedCopy::Read(db, "Select * From PM Where TT=" + platform::sqlQuote(stored.TT) +
+                                    " And Cer=" + platform::sqlQuote(stored.CER) + " Order By RN");
+}
+
+std::string CCkDoc::BreakdownRefusal() const {
+    if (m_strLostCodes.empty()) return CKwzwpzDoc::BreakdownRefusal();
+    return m_strLostCodes + "\n请重新选择这些明细的项目或单位。";
 }

@@ -47,10 +47,13 @@ class CCkDoc : public CKwzwpzDoc {
     bool IsAccountOpen(const std::string& code) const override;
     bool KeepsProjectLines() const override { return true; }
     bool CheckLineBreakdown(std::vector<CPzLine>& lines) override;
+    // Names the projects and units renamed or deleted since they were typed, when that is why.
+    std::string BreakdownRefusal() const override;
     bool SaveLineBreakdown(const CVoucherHead& head, const std::vector<CPzLine>& lines,
                            CDaoDatabase* db) override;
     // The stored voucher's PM lines as they are, written back unchanged by the undo.
     std::function<void(CDaoDatabase*)> KeepStoredBreakdown(const CVoucherHead& stored) override;
+    LoadedCopy ReadStoredBreakdown(const CVoucherHead& stored, CDaoDatabase* db) const override;
 
     // 0 when the account or an amount column is not displayed, else 2.
     int SetCurrentLine(int row);
@@ -110,5 +113,6 @@ class CCkDoc : public CKwzwpzDoc {
     // the quantity gives the price.
     void AmountFromPrice(CCkPmLine& line) const;
     static void PriceFromAmount(CCkPmLine& line);
-    CCkPmRecArray m_Built;  // checked by CheckLineBreakdown, written by SaveLineBreakdown
+    CCkPmRecArray m_Built;       // checked by CheckLineBreakdown, written by SaveLineBreakdown
+    std::string m_strLostCodes;  // set by CheckLineBreakdown: codes accepted when typed, gone now
 };

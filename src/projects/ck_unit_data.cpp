@@ -229,16 +229,20 @@ bool LoadUnitData(CDaoDatabase* db, const std::string& path, const std::string& 
         return false;
     }
     const std::string month = value(params, kMonth);
-    if (countBound(db, "Select Count(*) From PM Where DW=? And JC='1' And TT=?", {unitCode, month}) > 0 &&
-        !platform::prompt().ask("已有该单位的此时段内的数据。\n\t要覆盖它吗？")) {
-        return false;
-    }
+    const char* kHeld = "Select Count(*) From PM Where DW=? And JC='1' And TT=?";
+    const bool held = countBound(db, kHeld, {unitCode, month}) > 0;
+    if (held && !platform::prompt().ask("已有该单位的此时段内的数据。\n\t要覆盖它吗？")) return false;
     CCkPmRecArray rows;
     SelectPmRows("", "KNO", rows, file.get());
     file.reset();
     CompleteReportedInRows(rows, unit, db);
     // The old rows go only when the new ones are written: one unit of work.
     platform::Transaction work(*db);
+    // Data another operator loaded since the question are not replaced without asking.
+    if (!held && countBound(db, kHeld, {unitCode, month}) > 0) {
+        stop("该单位此时段内的数据已被其他操作员载入，未覆盖！");
+        return false;
+    }
     db->execute("Delete From PM Where DW=? And JC='1' And TT<=?", {unitCode, month});
     SavePmEntries(1, rows, db);
     work.commit();

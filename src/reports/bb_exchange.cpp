@@ -10,10 +10,13 @@
 #include <set>
 
 #include "core/number_text.h"
+#include "core/read_state.h"
 #include "core/root_app.h"
 #include "core/text_basics.h"
 #include "core/text_file.h"
 #include "platform/gbk.h"
+#include "platform/prompt.h"
+#include "platform/sql_error.h"
 #include "platform/whole_file.h"
 #include "reports/bb_catalog.h"
 #include "reports/bb_data_type.h"
@@ -204,11 +207,18 @@ std::string CBbDataType::GetExportDescription() {
 void CBbDataType::ExportText() {
     CDaoDatabase* db = YearDatabase();
     if (!db) return;
-    std::vector<CBbCatalogItem> reports;
-    QueryCatalog(kMotherTables, reports, db);
-    const int year = DataFileYear();
-    for (const CBbCatalogItem& report : reports)
-        ExportReport(db, report.nNo, year);
+    try {
+        // Every report's data file is written from one state of the year file.
+        const OneReadState oneState(*db);
+        std::vector<CBbCatalogItem> reports;
+        QueryCatalog(kMotherTables, reports, db);
+        const int year = DataFileYear();
+        for (const CBbCatalogItem& report : reports)
+            ExportReport(db, report.nNo, year);
+    } catch (const platform::SqlError& error) {
+        platform::prompt().message("报表数据未能导出：\n" + platform::sqlErrorReason(error),
+                                   platform::Icon::Stop);
+    }
 }
 
 void CBbDataType::ImportText(const std::string& description) {

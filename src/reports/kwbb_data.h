@@ -138,6 +138,9 @@ class CKwbbData {
     // The stored rows of report `number` (and of its sub-table `subNo`) as they are now, to tell at a
     // later save whether another operator changed or deleted the report meanwhile.
     static LoadedCopy StoredCopy(int number, const std::string& subNo, CDaoDatabase* db);
+    // The report's variables as stored now (KWVAR of the report module), to name the one another
+    // operator changed when a save is refused.
+    static CKwVarTable StoredVariables(int number, CDaoDatabase* db);
     // The message naming the first value too long for its column, empty when everything fits.
     std::string FindOverlongValue(const std::string& subNo, bool wholeStrings) const;
     // One sub-table's values from any year file, by a reference "<year file>/<number>/<levels>".

@@ -255,6 +255,7 @@ class CKwbbDoc {
     // The stored rows of m_nStoredNo as loaded or last saved: a save refuses a report another
     // operator changed or deleted since.
     LoadedCopy m_storedCopy;
+    CKwVarTable m_storedVariables;  // with m_storedCopy: the variables as stored then
     // True, after a message, when the stored report is no longer what this window loaded or saved.
     bool RefuseStaleReport(CDaoDatabase* db) const;
     // SaveToDatabase; `checkStale` false when the caller checked before adjusting the sub-tables.

@@ -94,6 +94,7 @@ bool CKwbbDoc::OpenFromDatabase() {
     m_dataStored = m_dataMain;
     m_nStoredNo = m_nReportNo;
     m_storedCopy = CKwbbData::StoredCopy(m_nReportNo, m_strSubNo, db);
+    m_storedVariables = CKwbbData::StoredVariables(m_nReportNo, db);
     ResetEditState();
     return true;
 }

@@ -186,12 +186,25 @@ bool CKwbbDoc::SaveToFiles(bool saveMother) {
 }
 
 bool CKwbbDoc::RefuseStaleReport(CDaoDatabase* db) const {
-    if (m_nStoredNo != m_nReportNo) return false;
+    if (m_nStoredNo != m_nReportNo) {
+        // A report stored under a new number: another operator may have stored one there meanwhile.
+        if (m_nReportNo < 0 ||
+            GetSqlLong(db, "Select Count(*) From bbInfo Where nNo=" + std::to_string(m_nReportNo)) == 0)
+            return false;
+        platform::prompt().message("报表号" + std::to_string(m_nReportNo) + "已存在，不能存盘！",
+                                   platform::Icon::Stop);
+        return true;
+    }
     const LoadedCopy::State state = m_storedCopy.Recheck(db);
     if (state == LoadedCopy::State::Same) return false;
     std::string what = "报表(" + std::to_string(m_nReportNo) + ")" + m_dataStored.sNa;
     if (m_bHasSubTable) what += "/" + m_strSubNo;
-    platform::prompt().message(StaleCopyText(state, what), platform::Icon::Stop);
+    std::string told = StaleCopyText(state, what);
+    // A variable another operator added, changed or deleted is named.
+    if (const std::string variable = m_storedVariables.ChangedSince(m_storedVariables, db);
+        state == LoadedCopy::State::Changed && !variable.empty())
+        told = what + "的" + variable + "\n请记下所作的修改，重新打开后再改。";
+    platform::prompt().message(told, platform::Icon::Stop);
     return true;
 }
 
@@ -213,7 +226,9 @@ bool CKwbbDoc::WriteToDatabase(bool checkStale) {
         GetSqlLong(db, "Select Count(*) From bbInfo Where nNo=" + std::to_string(m_nReportNo)) > 0;
     if (!m_dataMain.SaveChangesToDb(m_dataStored, compare, m_nReportNo, m_strSubNo, db)) return false;
     LoadedCopy saved = CKwbbData::StoredCopy(m_nReportNo, m_strSubNo, db);
+    CKwVarTable variables = CKwbbData::StoredVariables(m_nReportNo, db);
     work.commit();
+    m_storedVariables = std::move(variables);
     m_dataStored = m_dataMain;
     m_nStoredNo = m_nReportNo;
     m_storedCopy = std::move(saved);

@@ -230,6 +230,14 @@ LoadedCopy CKwbbData::StoredCopy(int number, const std::string& subNo, CDaoDatab
     return LoadedCopy::Read(db, std::move(statements));
 }
 
+CKwVarTable CKwbbData::StoredVariables(int number, CDaoDatabase* db) {
+    CKwVarTable table;
+    table.nSoft = kReportModule;
+    table.nNo = number;
+    table.Load(db);
+    return table;
+}
+
 bool CKwbbData::SaveAllToDb(int number, const std::string& subNo, bool wholeStrings, CDaoDatabase* db) {
     if (const std::string refusal = FindOverlongValue(subNo, wholeStrings); !refusal.empty()) {
         platform::prompt().message(refusal, platform::Icon::Exclamation);

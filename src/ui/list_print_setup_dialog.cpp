@@ -13,6 +13,7 @@
 #include <utility>
 
 #include "core/number_text.h"
+#include "core/store_refusal.h"
 #include "platform/gbk.h"
 #include "platform/prompt.h"
 #include "platform/sql_error.h"
@@ -191,7 +192,13 @@ CListPageSetupDlg::CListPageSetupDlg(QWidget* parent)
 
 void CListPageSetupDlg::OnInitDialog() {
     try {
-        if (db_) m_Settings.Load(db_);
+        if (db_) {
+            loaded_ = LoadedCopy::Read(
+                db_,
+                "Select CsNa,CsVal From SysCsTab Where Cs=" + std::to_string(CListPrintSettings::kGroup) +
+                    " And CsN=" + std::to_string(m_Settings.listNumber) + " Order By CsNa,CsVal");
+            m_Settings.Load(db_);
+        }
     } catch (const platform::SqlError&) {
         platform::prompt().message("无法读取列表的打印设置！", platform::Icon::Stop);
     }
@@ -289,7 +296,13 @@ bool CListPageSetupDlg::Validate() {
     s.paperLength = length;
     if (!db_) return true;
     try {
+        // Another operator's settings saved since the dialog read them are not overwritten.
+        platform::Transaction work(*db_);
+        RefuseStaleCopy(db_, loaded_, "列表的打印设置");
         s.Save(db_);
+        work.commit();
+    } catch (const StoreRefusal& refusal) {
+        return Refuse(refusal.what(), res::kPageTitle);
     } catch (const platform::SqlError& error) {
         return Refuse(
             ("列表的打印设置未能保存，原有设置保持不变：" + platform::sqlErrorReason(error)).c_str(),

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "core/data_access.h"
+#include "core/loaded_copy.h"
 #include "ui/kw_dlg.h"
 #include "ui/list_print_settings.h"
 
@@ -42,6 +43,8 @@ class CListPageSetupDlg : public CKwDlg {
   private:
     bool ReadPaper(int& width, int& length);
     bool Refuse(const char* message, int focusId);
+    // The stored rows of the list's settings as the dialog read them: the save compares them.
+    LoadedCopy loaded_;
     void ChooseFont(int band);
 
     CDaoDatabase* db_ = nullptr;

@@ -252,6 +252,7 @@ void CKwzwpzDoc::NewData() {
     m_StoredHead.Clear();
     m_nOpened = 0;
     m_LoadedVoucher.reset();
+    m_LoadedBreakdown = {};
     ShowHead();
     CKwDataFile* file = DataFile();
     m_strMaker = (file ? file->GetOperatorName() : std::string()) + "(" + m_Head.OPP + ")";

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "core/loaded_copy.h"
 #include "forms/kw_doc.h"
 #include "ledger/pz_line.h"
 #include "vouchers/stored_voucher.h"
@@ -71,6 +72,8 @@ class CKwzwpzDoc : public CKwDoc {
     // Runs on the collected lines before anything is written (it may merge them); false refuses the
     // save, its reasons in the info box, and nothing is stored.
     virtual bool CheckLineBreakdown(std::vector<CPzLine>& /*lines*/) { return true; }
+    // What the user is told when CheckLineBreakdown refused.
+    virtual std::string BreakdownRefusal() const { return "分录的明细与金额不符"; }
     // Runs after the header and before the lines are stored; false undoes the save.
     virtual bool SaveLineBreakdown(const CVoucherHead& /*head*/, const std::vector<CPzLine>& /*lines*/,
                                    CDaoDatabase* /*db*/) {
@@ -79,6 +82,11 @@ class CKwzwpzDoc : public CKwDoc {
     // The stored voucher's breakdown as it stands, for a save that may have to be taken back: what
     // writes it again after the voucher's header and lines are put back; empty when there is none.
     virtual std::function<void(CDaoDatabase*)> KeepStoredBreakdown(const CVoucherHead& /*stored*/) {
+        return {};
+    }
+    // The stored voucher's breakdown rows as the year file holds them, kept with the loaded voucher:
+    // a breakdown changed meanwhile leaves the header and lines equal, so the save compares it too.
+    virtual LoadedCopy ReadStoredBreakdown(const CVoucherHead& /*stored*/, CDaoDatabase* /*db*/) const {
         return {};
     }
 
@@ -180,6 +188,7 @@ class CKwzwpzDoc : public CKwDoc {
     // The stored voucher as the window loaded or last saved it; empty for a new voucher and after a
     // save that deleted it.
     std::optional<StoredVoucher> m_LoadedVoucher;
+    LoadedCopy m_LoadedBreakdown;  // with m_LoadedVoucher: its breakdown rows
     // Rows whose account the window had accepted and that the chart no longer takes as a lowest-level
     // account (renamed, deleted or given sub-accounts meanwhile), set by CollectVoucherLines.
     std::string m_strLostAccountRows;

@@ -60,8 +60,11 @@ bool MarkedWhenTyped(const std::vector<std::string>& marks, int row, int positio
 void CKwzwpzDoc::KeepLoadedVoucher() {
     m_LoadedVoucher.emplace();
     m_LoadedVoucher->head = m_StoredHead;
-    if (CDaoDatabase* db = GetDatabase())
+    m_LoadedBreakdown = {};
+    if (CDaoDatabase* db = GetDatabase()) {
         LoadVoucherLines(m_StoredHead.TT, m_StoredHead.CER, m_LoadedVoucher->lines, db);
+        m_LoadedBreakdown = ReadStoredBreakdown(m_StoredHead, db);
+    }
 }
 
 std::string CKwzwpzDoc::StoredVoucherChange(const StoredVoucher* now) {
@@ -82,7 +85,12 @@ std::string CKwzwpzDoc::ChangedSinceLoaded() {
     StoredVoucher now;
     const bool stored = ReadStoredVoucher(m_StoredHead.TT, m_StoredHead.CER, now, GetDatabase());
     if (!stored && !m_LoadedVoucher) return {};  // deleted by this window's last save, and still free
-    if (stored && m_LoadedVoucher && SameStoredVoucher(*m_LoadedVoucher, now)) return {};
+    if (stored && m_LoadedVoucher && SameStoredVoucher(*m_LoadedVoucher, now)) {
+        if (m_LoadedBreakdown.Recheck(GetDatabase()) == LoadedCopy::State::Same) return {};
+        const std::string maker = OperatorText(now.head.OPP);
+        return "凭证" + m_StoredHead.Key() + "的项目、单位明细已被其他操作员修改（制证：" +
+               (maker.empty() ? now.head.OPP : maker) + "），不能存盘！" + kEditsKept;
+    }
     return StoredVoucherChange(stored ? &now : nullptr) + kEditsKept;
 }
 
@@ -303,7 +311,7 @@ bool CKwzwpzDoc::WriteVoucher(std::string& logText, std::vector<CPzLine>& lines)
         return false;
     }
     if (!lines.empty() && !CheckLineBreakdown(lines)) {
-        FailSave(std::string("分录的明细与金额不符") + kCannotSave);
+        FailSave(BreakdownRefusal() + kCannotSave);
         return false;
     }
     if (!FollowGeneratorSource(stored, wasStored, lines)) return false;
@@ -331,8 +339,10 @@ bool CKwzwpzDoc::WriteVoucher(std::string& logText, std::vector<CPzLine>& lines)
         settings[5] = settings[6] = settings[7] = "";
     }
     settings[11] = m_Head.T;
+    LoadedCopy breakdown = written ? ReadStoredBreakdown(m_Head, db) : LoadedCopy();
     work.commit();
     m_LoadedVoucher = std::move(written);
+    m_LoadedBreakdown = std::move(breakdown);
     return true;
 }
 

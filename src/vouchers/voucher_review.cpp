@@ -94,6 +94,8 @@ int ReviewVoucher(std::string& message, const std::string& month, const std::str
                   CDaoDatabase* db) {
     const std::string p = "凭证：" + month + "_" + number + "\n\t";
     const std::string op = CurrentOperatorCode();
+    // The checks and the state are one unit of work: what is checked is what gets reviewed.
+    platform::Transaction work(*db);
     CVoucherHead head;
     std::string refusal;
     std::vector<CPzLine> lines;
@@ -117,12 +119,16 @@ int ReviewVoucher(std::string& message, const std::string& month, const std::str
         return 0;
     }
     setState(month, number, "4", op, db);
+    work.commit();
     return 1;
 }
 
 int CancelVoucherReview(std::string& message, const std::string& month, const std::string& number,
                         CDaoDatabase* db) {
     const std::string p = "凭证：" + month + "_" + number + "\n\t";
+    // The checks and the state are one unit of work: another program may review, delete or close
+    // the month in between otherwise.
+    platform::Transaction work(*db);
     CVoucherHead head;
     std::string refusal;
     if (!LoadVoucherHead(month, number, head, db))
@@ -135,12 +141,6 @@ int CancelVoucherReview(std::string& message, const std::string& month, const st
         refusal = p + kClosedRefusal;
     if (!refusal.empty()) {
         message = refusal;
-        return 0;
-    }
-    platform::Transaction work(*db);
-    // Another program may have closed the month since the look above.
-    if (closedMonth(db) >= head.TT) {
-        message = p + kClosedRefusal;
         return 0;
     }
     setState(month, number, "0", "", db);

@@ -3,8 +3,11 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "admin/special_print.h"
 #include "common/second_process_lock.h"
+#include "core/store_refusal.h"
 #include "core/sys_cs_row.h"
 #include "fixtures/account_set.h"
 #include "fixtures/test_app.h"
@@ -52,6 +55,74 @@ struct SpecialPrintStore : ::testing::Test {
 };
 
 constexpr int kItem = 4711;
+
+// A holds field 1000 (or a new field 1001) in the field dialog; B, on a connection of B's own, acts on
+// the item's fields first; A saves. What B stored stays, A is told, nothing of A's is written.
+TEST_F(SpecialPrintStore, AFieldChangedMeanwhileIsNotOverwritten) {
+    CPrintField stored;
+    stored.number = 1000;
+    stored.name = "备注";
+    stored.x = 150;
+    const auto sql = [](CDaoDatabase& b, const std::string& text) {
+        b.execute(text, platform::dbFailOnError);
+    };
+    const struct Case {
+        const char* name;
+        std::function<void(CDaoDatabase&)> bActs;
+        int oldNumber;  // 0: A adds field 1001
+        std::string told;
+        std::vector<std::string> after;  // CsN:x of the item's fields
+    } cases[] = {
+        {"B moves field 1000",
+         [&](CDaoDatabase& b) { sql(b, "Update SysCsTab Set CsVal='999'||Substr(CsVal,4) Where CsN=1000"); },
+         1000,
+         "字域“备注”已被其他操作员修改，不能存盘！\n请记下所作的修改，重新打开后再改。",
+         {"1000:999"}},
+        {"B deletes field 1000",
+         [&](CDaoDatabase& b) { sql(b, "Delete From SysCsTab Where CsN=1000"); },
+         1000,
+         "字域“备注”已被其他操作员删除，不能存盘！",
+         {}},
+        {"B adds field 1001 first",
+         [&](CDaoDatabase& b) {
+             CPrintField other = stored;
+             other.number = 1001;
+             other.x = 777;
+             SavePrintField(&b, kItem, other, 0);
+         },
+         0,
+         "字域序号重复！",
+         {"1000:150", "1001:777"}},
+        {"nobody else acts", [](CDaoDatabase&) {}, 1000, "", {"1000:300"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        db()->execute("Delete From SysCsTab Where Cs=" + std::to_string(kItem), platform::dbFailOnError);
+        SavePrintField(db(), kItem, stored, 0);
+        CPrintField loaded;
+        ASSERT_EQ(loaded.Read(kItem, 1000, db()), 1);
+        CPrintField edited = loaded;
+        edited.x = 300;
+        if (c.oldNumber == 0) edited.number = 1001;
+        {
+            CDaoDatabase b(db()->name());
+            c.bActs(b);
+        }
+        std::string told;
+        try {
+            SavePrintField(db(), kItem, edited, c.oldNumber, c.oldNumber ? &loaded : nullptr);
+        } catch (const StoreRefusal& refusal) {
+            told = refusal.what();
+        }
+        EXPECT_EQ(told, c.told);
+        std::vector<CPrintField> fields;
+        CPrintField::ReadAll(kItem, fields, db());
+        std::vector<std::string> after;
+        for (const CPrintField& field : fields)
+            after.push_back(std::to_string(field.number) + ":" + std::to_string(field.x));
+        EXPECT_EQ(after, c.after);
+    }
+}
 
 TEST_F(SpecialPrintStore, FieldsAndPaperAreStoredAndReadBack) {
     CSysCsRow row;

@@ -7,6 +7,7 @@
 #include <QPlainTextEdit>
 
 #include "admin/var_table_edit.h"
+#include "core/store_refusal.h"
 #include "platform/scripted_prompt.h"
 #include "ui/kw_edit.h"
 
@@ -113,3 +114,29 @@ TEST(VarTable, DeletingSelectedRowsKeepsTheOthersAndSelectsTheFirstPosition) {
 }
 
 }  // namespace
+
+// OK writes through the caller's save: a refusal (another operator's variable) keeps the dialog open
+// with the edits; the next OK that the save takes closes it.
+TEST(VarTable, ARefusedSaveKeepsTheDialogOpenWithTheEdits) {
+    CKwVarTable table;
+    table.m_vars = {{"#a", "1", 4, ""}, {"#n", "2", 4, ""}};
+    platform::ScopedScriptedPrompt prompt;
+    bool refuse = true;
+    std::vector<CKwVar> written;
+    CVarTableDlg dialog(table, "y.yqd", nullptr, [&](const CKwVarTable& edited) {
+        if (refuse) throw StoreRefusal("变量“#b”已被其他操作员增加，不能存盘！");
+        written = edited.m_vars;
+    });
+    dialog.show();
+    dialog.accept();
+    EXPECT_NE(dialog.result(), QDialog::Accepted);
+    EXPECT_EQ(
+        prompt.lastText(),
+        "变量“#"
+        "b”已被其他操作员增加，不能存盘！\n\n您的修改没有存盘，仍留在窗口中：请记下后取消，重新打开再改。");
+    EXPECT_EQ(dialog.List().Table().m_vars.size(), 2u);
+    refuse = false;
+    dialog.accept();
+    EXPECT_EQ(dialog.result(), QDialog::Accepted);
+    EXPECT_EQ(written.size(), 2u);
+}

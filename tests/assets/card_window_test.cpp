@@ -233,6 +233,36 @@ TEST_F(CardWindowTest, NewEditedAndUnchangedCardsAreStoredAsTyped) {
     EXPECT_EQ(Count("KNO In ('171-1','171-3')"), 2);
 }
 
+// A types a card under code 171-3 (as a new card, or as a copy of 171-1 under that code); B, on a
+// connection of B's own, stores a card 171-3 first. A's save is refused and B's card stays.
+TEST_F(CardWindowTest, ANewCodeTakenMeanwhileIsRefused) {
+    const struct Case {
+        const char* name;
+        const char* opened;
+    } cases[] = {{"a new card typed under 171-3", "171-3"}, {"171-1 saved under 171-3", "171-1"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Sql("Delete From AST Where KNO='171-3'");
+        prompt.clear();
+        Open("171", c.opened);
+        FillValid(*this);
+        Set(res::kAstCode, "171-3");
+        Set(res::kAstPrice, "800");
+        {
+            platform::Database b(db.name());
+            CAstRecord card = Card("171-3");
+            card.mmy = 999;
+            card.Insert(&b);
+        }
+        EXPECT_FALSE(Form().Save());
+        EXPECT_EQ(prompt.lastText(), "卡片编号“171-3”已存在，不能存盘！");
+        EXPECT_EQ(Text(res::kAstPrice), "800");  // the window keeps A's card
+        EXPECT_EQ(Count("KNO='171-3'"), 1);
+        EXPECT_EQ(Count("KNO='171-3' And mmy=999"), 1);
+        EXPECT_EQ(Count("KNO='171-1' And mmy=0"), 1);
+    }
+}
+
 TEST_F(CardWindowTest, ARefusedWriteKeepsTheStoredCardAndIsReported) {
     Sql("Create Trigger refuse_ast Before Insert On AST Begin Select Raise(Abort,'refused'); End");
     Open("171", "171-1");

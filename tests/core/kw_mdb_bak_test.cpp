@@ -4,11 +4,13 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 
 #include "common/file_size_limit.h"
+#include "common/other_program.h"
 #include "common/temp_folder.h"
 #include "core/core_test_app.h"
 #include "platform/database.h"
@@ -355,3 +357,75 @@ TEST_F(TableDump, ARefusedRowIsAskedAboutAndAFullDiskEndsTheLoad) {
 }
 
 }  // namespace
+
+namespace {
+
+// The row count a dump declares for the table whose head (name and columns) is given.
+std::uint32_t DumpedRows(const std::string& dump, const std::string& head) {
+    const std::size_t at = dump.find(Prefixed(head));
+    if (at == std::string::npos) return 0xFFFFFFFFu;
+    const std::size_t count = at + 1 + head.size() + 16;
+    std::uint32_t rows = 0;
+    for (int i = 3; i >= 0; --i)
+        rows = (rows << 8) | static_cast<unsigned char>(dump[count + static_cast<std::size_t>(i)]);
+    return rows;
+}
+
+}  // namespace
+
+// Another program saves a voucher, header and lines in one unit of work, while the dump is between
+// the header table and the lines table. The dump is one state of the file: it holds neither; B's
+// save waits for the dump to end and is then in the file.
+TEST_F(TableDump, ASaveDuringTheDumpIsWhollyOutsideIt) {
+    db->execute("Create Table CerDir (TT Text, CER Text)", platform::dbFailOnError);
+    db->execute("Create Table P0 (TT Text, CER Text, MY Double)", platform::dbFailOnError);
+    const std::vector<std::string> tables = CKwMDBBak(db.get()).GetTableList();
+    const auto cerAt = std::ranges::find(tables, "CerDir");
+    const auto p0At = std::ranges::find(tables, "P0");
+    ASSERT_TRUE(cerAt != tables.end() && p0At != tables.end());
+    const std::string between = *std::min(cerAt, p0At);
+
+    test::OtherProgram b(db->name());
+    ASSERT_EQ(b.run("PRAGMA busy_timeout=0"), "ok,0");
+    std::string told;
+    CKwMDBBak dump(db.get());
+    dump.m_afterTable = [&](const std::string& table) {
+        if (table != between) return;
+        told = b.run(
+            "BEGIN IMMEDIATE; Insert Into CerDir Values('01','收01'); Insert Into P0 "
+            "Values('01','收01',100); "
+            "Insert Into P0 Values('01','收01',-100); COMMIT");
+    };
+    const std::string path = dir.file("dump.bak");
+    ASSERT_TRUE(dump.WriteFile(path));
+    EXPECT_TRUE(told.starts_with("error: ")) << told;  // B's commit waits for the dump
+    const std::string bytes = Bytes(path);
+    EXPECT_EQ(DumpedRows(bytes, "CerDir(TT,CER)"), 0u);
+    EXPECT_EQ(DumpedRows(bytes, "P0(MY,TT,CER)"), 0u);
+    EXPECT_EQ(b.run("COMMIT"), "ok") << told;
+    EXPECT_EQ(Rows("Select Count(*) From CerDir"), std::vector<std::string>{"1"}) << told;
+    EXPECT_EQ(Rows("Select Count(*) From P0"), std::vector<std::string>{"2"});
+}
+
+// A NULL text comes back as NULL, not as an empty text; an older dump's empty text stays empty.
+TEST_F(TableDump, ANullTextComesBackAsNull) {
+    db->execute("Insert Into Zeta Values(3, Null, 0, 0)", platform::dbFailOnError);
+    db->execute("Insert Into Zeta Values(4, '', 0, 0)", platform::dbFailOnError);
+    const std::string path = dir.file("dump.bak");
+    ASSERT_TRUE(CKwMDBBak(db.get()).WriteFile(path));
+    ASSERT_TRUE(CKwMDBBak(db.get()).ReadFile(path, CKwMDBBak::kRestore));
+    EXPECT_EQ(Rows("Select N, S Is Null, Length(S) From Zeta Where N In (3,4) Order By N"),
+              (std::vector<std::string>{"3|1|", "4|0|0"}));
+
+    // An older dump wrote the NULL as an empty text, which is what it restores as.
+    std::string older = Bytes(path);
+    const std::string nullRow = Le32(3) + Le32(0) + std::string(8, '\0') + std::string("\xFF\x00\x00", 3);
+    const std::size_t at = older.find(nullRow);
+    ASSERT_NE(at, std::string::npos);
+    older.replace(at, nullRow.size(), Le32(3) + Le32(0) + std::string(8, '\0') + Prefixed(""));
+    const std::string olderPath = dir.file("older.bak");
+    std::ofstream(olderPath, std::ios::binary) << older;
+    ASSERT_TRUE(CKwMDBBak(db.get()).ReadFile(olderPath, CKwMDBBak::kRestore));
+    EXPECT_EQ(Rows("Select N, S Is Null, Length(S) From Zeta Where N In (3,4) Order By N"),
+              (std::vector<std::string>{"3|0|0", "4|0|0"}));
+}

@@ -2,6 +2,7 @@
 
 #include "common/temp_folder.h"
 #include "core/print_setting.h"
+#include "core/store_refusal.h"
 #include "core_test_app.h"
 
 namespace {
@@ -104,4 +105,41 @@ TEST_F(PrintSettingTest, AFailedSaveKeepsTheStoredSetting) {
     EXPECT_THROW(changed.Save(&db, 5, "0"), platform::SqlError);
     EXPECT_EQ(GetSqlLong(&db, "Select PageRow From KWPAGESET Where nFlag=5"), 30);
     EXPECT_EQ(count("KWFONT Where nFlag=5"), 4);
+}
+
+// A's page set-up of form 102 saves over what it read; B, on a connection of B's own, saved another
+// set-up first. A is refused and B's stays; with nobody else, A's goes in and is what A holds next.
+TEST_F(PrintSettingTest, ASetUpSavedMeanwhileIsNotOverwritten) {
+    CPrintSetting first;
+    first.PageRow = 20;
+    first.SetWidths({3, 4});
+    first.Save(&db, 102, "1");
+    CPrintSetting loaded;
+    loaded.Load(&db, 102, "1");
+    CPrintSetting edited = loaded;
+    edited.PageRow = 30;
+    {
+        CDaoDatabase b(db.name());
+        CPrintSetting theirs = loaded;
+        theirs.SetWidths({5, 6});
+        theirs.Save(&b, 102, "1");
+    }
+    std::string told;
+    try {
+        edited.SaveOver(&db, 102, "1", loaded);
+    } catch (const StoreRefusal& refusal) {
+        told = refusal.what();
+    }
+    EXPECT_EQ(told, "打印设置已被其他操作员修改，不能存盘！\n请记下所作的修改，重新打开后再改。");
+    CPrintSetting stored;
+    stored.Load(&db, 102, "1");
+    EXPECT_EQ(stored.Widths, (std::vector<std::int32_t>{5, 6}));
+    EXPECT_EQ(stored.PageRow, 20);
+
+    CPrintSetting again = stored;
+    again.PageRow = 30;
+    const CPrintSetting now = again.SaveOver(&db, 102, "1", stored);
+    EXPECT_EQ(now, again);
+    stored.Load(&db, 102, "1");
+    EXPECT_EQ(stored.PageRow, 30);
 }

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "common/temp_folder.h"
+#include "core/store_refusal.h"
 #include "core/var_table.h"
 
 namespace {
@@ -121,4 +122,61 @@ TEST(VarTable, ModuleDefaultsComeFromTheApplication) {
     unknown.SetDefaults(&modules);
     unknown.SetDefaults();
     EXPECT_TRUE(unknown.m_vars.empty());
+}
+
+// A window loaded {#a, #c} and saves its edit of #a; B, on a connection of B's own, acted on the
+// same owner's rows meanwhile. What B stored is never replaced: the save is refused naming B's
+// variable, or goes through when B touched nothing (or stored exactly what A saves).
+TEST_F(VarTableTest, ASaveOverRowsChangedMeanwhileIsRefusedNamingTheVariable) {
+    const CKwVarTable loaded = tableOf(3, 5, {{"#a", "1", 4, ""}, {"#c", "3", 4, "丙"}});
+    CKwVarTable edited = loaded;
+    edited.m_vars[0].m_strExp = "yjm(6602,12)";
+    const struct Case {
+        const char* name;
+        const char* bDoes;                // SQL run on B's connection
+        std::string told;                 // "" when A's save goes through
+        std::vector<std::string> stored;  // SVAR=SEXP afterwards
+    } cases[] = {
+        {"nobody else acts", "Select 1", "", {"#a=yjm(6602,12)", "#c=3"}},
+        {"B adds #b",
+         "Insert Into KWVAR Values(3,5,'#b','2','',4)",
+         "变量“#b”已被其他操作员增加，不能存盘！",
+         {"#a=1", "#b=2", "#c=3"}},
+        {"B changes #c",
+         "Update KWVAR Set SEXP='33' Where SVAR='#c'",
+         "变量“#c”已被其他操作员修改，不能存盘！",
+         {"#a=1", "#c=33"}},
+        {"B deletes #c",
+         "Delete From KWVAR Where SVAR='#c'",
+         "变量“#c”已被其他操作员删除，不能存盘！",
+         {"#a=1"}},
+        {"B saved the same edit",
+         "Update KWVAR Set SEXP='yjm(6602,12)' Where SVAR='#a'",
+         "",
+         {"#a=yjm(6602,12)", "#c=3"}},
+        {"another owner's table changes",
+         "Insert Into KWVAR Values(3,6,'#b','2','',4)",
+         "",
+         {"#a=yjm(6602,12)", "#c=3"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        db.execute("Delete From KWVAR", platform::dbFailOnError);
+        loaded.Save(&db);
+        {
+            platform::Database b(db.name());
+            b.execute(c.bDoes, platform::dbFailOnError);
+        }
+        std::string told;
+        try {
+            edited.SaveOver(&db, loaded);
+        } catch (const StoreRefusal& refusal) {
+            told = refusal.what();
+        }
+        EXPECT_EQ(told, c.told);
+        std::vector<std::string> stored;
+        for (const CKwVar& var : load(3, 5).m_vars)
+            stored.push_back(var.m_strName + "=" + var.m_strExp);
+        EXPECT_EQ(stored, c.stored);
+    }
 }

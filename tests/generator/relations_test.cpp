@@ -95,6 +95,56 @@ TEST_F(Relations, DeletingTheLastRelationUnmarksButNotWhileAMarkingCategoryUsesI
     EXPECT_TRUE(Links(0).empty());
 }
 
+// A changes or deletes relation 1243-01/A/01 as the list showed it; B, on a connection of B's own,
+// changed or deleted it first. A is told what happened, B's relation and marks stay.
+TEST_F(Relations, ARelationChangedOrDeletedMeanwhileIsNotOverwritten) {
+    const std::string kept = "\n请记下所作的修改，重新打开后再改。";
+    const struct Case {
+        const char* name;
+        const char* bDoes;  // on B's connection
+        bool aDeletes;      // else A moves the relation to 1243-02
+        std::string told;
+        std::vector<PzRelation> stored;
+    } cases[] = {
+        {"B moved it to 1243-03, A changes it",
+         "Update PzMakerKno Set ZWNO='1243-03'",
+         false,
+         "关联“1243-01 A 01”已被其他操作员修改，不能存盘！" + kept,
+         {R("1243-03", "A", "01")}},
+        {"B deleted it, A changes it",
+         "Delete From PzMakerKno",
+         false,
+         "关联“1243-01 A 01”已被其他操作员删除，不能存盘！",
+         {}},
+        {"B moved it to 1243-03, A deletes it",
+         "Update PzMakerKno Set ZWNO='1243-03'",
+         true,
+         "关联“1243-01 A 01”已被其他操作员修改，不能存盘！" + kept,
+         {R("1243-03", "A", "01")}},
+        {"nobody else acts, A changes it", "Select 1", false, "", {R("1243-02", "A", "01")}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        db.execute("Delete From PzMakerKno", platform::dbFailOnError);
+        db.execute("Update Subt Set OP='0' Where KNO Like '1243-0_'", platform::dbFailOnError);
+        ASSERT_TRUE(Kno().Insert(0, 0, R("1243-01", "A", "01")));
+        {
+            CDaoDatabase b(db.name());
+            b.execute(c.bDoes, platform::dbFailOnError);
+            b.execute("Update Subt Set OP='1' Where KNO In (Select ZWNO From PzMakerKno)",
+                      platform::dbFailOnError);
+        }
+        prompt.clear();
+        if (c.aDeletes)
+            Kno().Delete(0, 0, R("1243-01", "A", "01"));
+        else
+            EXPECT_EQ(Kno().Update(0, 0, R("1243-01", "A", "01"), R("1243-02", "A", "01")), c.told.empty());
+        EXPECT_EQ(prompt.lastText(), c.told);
+        EXPECT_EQ(Links(0), c.stored);
+        EXPECT_EQ(Op("1243-02"), c.told.empty() ? "1" : "0");
+    }
+}
+
 struct Completeness : Relations {
     bool Check(int rn) { return maker.CheckComplete(0, rn, source.get()); }
 };

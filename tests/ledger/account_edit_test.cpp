@@ -138,4 +138,31 @@ TEST_F(AccountEditTest, ChangeRenamesAndReplacesTheOpeningBalance) {
     EXPECT_TRUE(focus);
 }
 
+// A changes 1001-1's name and opening; B, on a connection of B's own, saved another opening for it
+// first. A is refused before anything is written: the account keeps its name, B's opening stays.
+TEST_F(AccountEditTest, AnOpeningChangedMeanwhileIsNotOverwritten) {
+    Seed({{"1001", "现金"}, {"1001-1", "零钱"}});
+    ASSERT_TRUE(CZwOpening(CZwSubt::ledgerMode).Save("1001-1", 1, 0, 100, &db));
+    auto in = Input("1001-", "1", "备用金");
+    in.bOpeningShown = true;
+    in.dAmount = 150;
+    in.shownOpening = OpeningFigures{1, 100, 0};
+    {
+        platform::Database b(db.name());
+        ASSERT_TRUE(CZwOpening(CZwSubt::ledgerMode).Save("1001-1", 1, 0, 120, &b));
+    }
+    std::string code;
+    bool focus = false;
+    EXPECT_FALSE(edit.SaveChanged("1001-1", in, code, focus));
+    EXPECT_EQ(prompt.lastText(),
+              "“1001-1”的期初余额已被其他操作员修改，不能存盘！\n请记下所作的修改，重新打开后再改。");
+    EXPECT_EQ(Column("Select KNO||NA From SUBT Order By KNO"), (Strings{"1001现金", "1001-1零钱"}));
+    EXPECT_EQ(Openings(), (Strings{"1001-1|1|120.0|0.0"}));
+
+    // Shown as it is now, the change goes through.
+    in.shownOpening = OpeningFigures{1, 120, 0};
+    EXPECT_TRUE(edit.SaveChanged("1001-1", in, code, focus)) << prompt.lastText();
+    EXPECT_EQ(Openings(), (Strings{"1001-1|1|150.0|0.0"}));
+}
+
 }  // namespace

@@ -33,13 +33,15 @@ struct TemplateVariablesTest : ::testing::Test {
 
 TEST_F(TemplateVariablesTest, OnlyAChangedTableIsSavedAndLogged) {
     const long before = LastRow();
-    EXPECT_FALSE(EditTemplateVariables(&db, [](const CKwVarTable&) { return std::nullopt; }));
-    EXPECT_FALSE(EditTemplateVariables(&db, [](const CKwVarTable& table) { return table; }));
+    EXPECT_FALSE(
+        EditTemplateVariables(&db, [](const CKwVarTable&, const VarTableSave&) { return std::nullopt; }));
+    EXPECT_FALSE(
+        EditTemplateVariables(&db, [](const CKwVarTable& table, const VarTableSave&) { return table; }));
     EXPECT_EQ(LastRow(), before);
     EXPECT_EQ(Entries(), 0);
 
     std::optional<CKwVarTable> shown;
-    EXPECT_TRUE(EditTemplateVariables(&db, [&shown](const CKwVarTable& table) {
+    EXPECT_TRUE(EditTemplateVariables(&db, [&shown](const CKwVarTable& table, const VarTableSave&) {
         shown = table;
         CKwVarTable edited = table;
         edited.m_vars.at(1).m_strExp = "pzt(1)-1";  // #y, after #n

@@ -9,6 +9,7 @@
 #include <QMenu>
 #include <QStatusBar>
 #include <algorithm>
+#include <functional>
 #include <stdexcept>
 
 #include "common/key_press.h"
@@ -443,6 +444,126 @@ TEST_F(ProjectVoucher, ASaveTakenBackPutsTheOldBreakdownBack) {
     EXPECT_EQ(Rows("Select RN,KNO,F,MY From P0" + key + " Order By RN"), entries);
     EXPECT_TRUE(Rows("Select RN From PM Where CER='0009'").empty());
     EXPECT_TRUE(Rows("Select CER From CerDir Where CER='0009'").empty());
+}
+
+// A holds a stored voucher and changes its summary; B, on a connection of B's own, acts on its
+// breakdown or on the projects and units it names; A saves. The header and lines are equal, so only
+// the breakdown shows what B did: A's save is refused, B's breakdown stays, A's edits stay.
+TEST_F(ProjectVoucher, ABreakdownChangedMeanwhileRefusesTheSave) {
+    CCkView& view = NewVoucher();
+    const std::string month = view.CkDoc()->m_Head.TT;
+    Line(0, "领料", "5101", 1, "");
+    Breakdown(0, {"甲料", "01", "001", "600"});
+    Breakdown(1, {"乙料", "02", "002", "400"});
+    Line(1, "付款", "1001", -1, "1000");
+    ASSERT_TRUE(app.ExecuteCommand(res::kCmdFileSave));
+    const std::string cer = View()->CkDoc()->m_Head.CER;
+    const std::string key = " Where TT='" + month + "' And CER='" + cer + "'";
+    const std::string pmRows = "Select KNO0,DW,MY,Mry From PM" + key + " Order By RN";
+    ASSERT_EQ(Rows(pmRows), (Strings{"101|001|600.0|甲料", "102|002|400.0|乙料"}));
+    const Strings stored = Rows("Select * From PM" + key + " Order By RN");
+    Db().execute("Create Temp Table KeptPm As Select * From PM" + key, platform::dbFailOnError);
+    Close();
+
+    // B's own save of the breakdown: the voucher's PM rows replaced in one unit of work.
+    const auto bResplits = [&](CDaoDatabase& b, double first, const std::string& unit) {
+        CCkPmRecArray rows;
+        ASSERT_EQ(LoadPmVoucher(rows, month, cer, &b), 2);
+        rows[0].MY = first;
+        rows[1].MY = 1000 - first;
+        rows[1].DW = unit;
+        platform::Transaction work(b);
+        b.execute("Delete From PM" + key, platform::dbFailOnError);
+        SavePmEntries(0, rows, &b);
+        work.commit();
+    };
+    const std::string changed =
+        "凭证" + month + "_" + cer +
+        "的项目、单位明细已被其他操作员修改（制证：×××(102)），不能存盘！\n\n您的修改没有存盘，"
+        "仍留在窗口中：可以复制，或另存为新凭证。";
+    const struct Case {
+        const char* name;
+        std::function<void(CDaoDatabase&)> bActs;
+        std::string told;  // "" when A's save goes through
+        Strings breakdown;
+    } cases[] = {
+        {"nobody else acts", [](CDaoDatabase&) {}, "", {"101|001|600.0|甲料", "102|002|400.0|乙料"}},
+        {"B re-splits 600/400 into 700/300",
+         [&](CDaoDatabase& b) { bResplits(b, 700, "002"); },
+         changed,
+         {"101|001|700.0|甲料", "102|002|300.0|乙料"}},
+        {"B moves the second row to unit 001",
+         [&](CDaoDatabase& b) { bResplits(b, 600, "001"); },
+         changed,
+         {"101|001|600.0|甲料", "102|001|400.0|乙料"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Db().execute("Delete From PM" + key, platform::dbFailOnError);
+        Db().execute("Insert Into PM Select * From temp.KeptPm", platform::dbFailOnError);
+        ASSERT_EQ(Rows("Select * From PM" + key + " Order By RN"), stored);
+        prompt.clear();
+        app.ledgerType->OpenFormWithArg(100, 0, month + "_" + cer);
+        QApplication::processEvents();
+        ASSERT_NE(View(), nullptr);
+        CCkDoc& doc = *View()->CkDoc();
+        doc.SetCell(1, kSummary, "付现");
+        {
+            CDaoDatabase desk(Db().name());
+            c.bActs(desk);
+        }
+        const bool saved = doc.SaveData(false);
+        EXPECT_EQ(saved, c.told.empty()) << prompt.lastText();
+        if (!c.told.empty()) {
+            EXPECT_EQ(prompt.lastText(), c.told);
+            EXPECT_EQ(doc.Cell(1, kSummary), "付现");
+        }
+        EXPECT_EQ(Rows(pmRows), c.breakdown);
+        EXPECT_EQ(Rows("Select MRY From P0" + key + " Order By RN"),
+                  (Strings{"领料", c.told.empty() ? "付现" : "付款"}));
+        if (saved) {  // saved again from the same window: what it wrote is what it now holds
+            doc.SetCell(1, kSummary, "付款");
+            EXPECT_TRUE(doc.SaveData(false)) << prompt.lastText();
+        }
+        if (!c.told.empty()) prompt.queueAnswer(platform::Answer::No);
+        Close();
+    }
+}
+
+// A new voucher whose breakdown names a project or unit that another operator renamed meanwhile:
+// the user is told which code is gone, not that the breakdown does not add up.
+TEST_F(ProjectVoucher, AProjectOrUnitRenamedMeanwhileIsNamed) {
+    const struct Case {
+        const char* name;
+        const char* rename;
+        std::string told;
+    } cases[] = {
+        {"project 102 renamed", "Update PRG Set KNO='103' Where KNO='102'",
+         "科目5101借方：项目“102”已不存在（已被改名或删除）\n"},
+        {"unit 002 renamed", "Update CKDW Set KNO='003' Where KNO='002'",
+         "科目5101借方：单位“002”已不存在（已被改名或删除）\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        prompt.clear();
+        NewVoucher();
+        Line(0, "领料", "5101", 1, "");
+        Breakdown(0, {"甲料", "01", "001", "600"});
+        Breakdown(1, {"乙料", "02", "002", "400"});
+        Line(1, "付款", "1001", -1, "1000");
+        {
+            CDaoDatabase desk(Db().name());
+            desk.execute(c.rename, platform::dbFailOnError);
+        }
+        EXPECT_FALSE(View()->CkDoc()->SaveData(false));
+        EXPECT_EQ(prompt.lastText(), c.told + "\n请重新选择这些明细的项目或单位。\n\n不能存盘！");
+        EXPECT_TRUE(Rows("Select RN From PM").empty());
+        EXPECT_TRUE(Rows("Select CER From CerDir").empty());
+        Db().execute("Update PRG Set KNO='102' Where KNO='103'", platform::dbFailOnError);
+        Db().execute("Update CKDW Set KNO='002' Where KNO='003'", platform::dbFailOnError);
+        prompt.queueAnswer(platform::Answer::No);
+        Close();
+    }
 }
 
 TEST_F(ProjectVoucher, AProjectSubjectHasOneLinePerSide) {

@@ -2,6 +2,8 @@
 // the replay of structural edits on stored sub-tables.
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include <algorithm>
 #include <deque>
 #include <filesystem>
@@ -310,6 +312,82 @@ TEST_F(ReportFixture, SavingInTheYearFileAdjustsEverySubTable) {
     EXPECT_EQ(stored("2"), "1:20 2:23 1:24 2:27 ");
     EXPECT_EQ(count("Select nColNum From bbInfo Where nNo=5"), 2);
     EXPECT_EQ(text("Select sValue From bbInfo5 Where nNo=5 And nx=2 And ny=2 And sFlg='0'"), "m7");
+}
+
+// A edits report 5's variables; B, on a connection of B's own, saves report 5 with a variable #b
+// added (or one changed, or one deleted); A saves. A is told which variable, and B's variables stay.
+TEST_F(ReportFixture, VariablesSavedMeanwhileAreNotReplaced) {
+    const struct Case {
+        const char* name;
+        std::function<void(CKwVarTable&)> bEdits;
+        std::string told;  // "" when A's save goes through
+        std::vector<std::string> stored;
+    } cases[] = {
+        {"B adds #b",
+         [](CKwVarTable& t) {
+             t.m_vars.push_back({"#b", "2", 4, ""});
+         },
+         "报表(5)月报的变量“#b”已被其他操作员增加，不能存盘！\n请记下所作的修改，重新打开后再改。",
+         {"#a=1", "#b=2"}},
+        {"B changes #a",
+         [](CKwVarTable& t) { t.m_vars[0].m_strExp = "11"; },
+         "报表(5)月报的变量“#a”已被其他操作员修改，不能存盘！\n请记下所作的修改，重新打开后再改。",
+         {"#a=11"}},
+        {"B deletes #a",
+         [](CKwVarTable& t) { t.m_vars.clear(); },
+         "报表(5)月报的变量“#a”已被其他操作员删除，不能存盘！\n请记下所作的修改，重新打开后再改。",
+         {}},
+        {"nobody else acts", [](CKwVarTable&) {}, "", {"#a=1", "#n=3"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CKwbbData sheet = Sheet(2, 2, "m");
+        sheet.sNa = "月报";
+        sheet.varTable.m_vars = {{"#a", "1", 4, ""}};
+        ASSERT_TRUE(sheet.SaveAllToDb(5, "", false, db()));
+        prompt.clear();
+        CKwbbDoc doc;
+        doc.m_nSaveKind = 1;
+        doc.m_nReportNo = 5;
+        ASSERT_TRUE(doc.OpenReportData({}));
+        doc.m_dataMain.varTable.m_vars.push_back({"#n", "3", 4, ""});
+        ++doc.m_nChangeCount[bb::kChangeOther];
+        {
+            CDaoDatabase b(db()->name());
+            CKwVarTable variables = CKwbbData::StoredVariables(5, &b);
+            c.bEdits(variables);
+            variables.Save(&b);
+        }
+        EXPECT_EQ(doc.SaveReportData(), c.told.empty()) << prompt.lastText();
+        if (!c.told.empty()) {
+            EXPECT_EQ(prompt.lastText(), c.told);
+        }
+        std::vector<std::string> stored;
+        for (const CKwVar& var : CKwbbData::StoredVariables(5, db()).m_vars)
+            stored.push_back(var.m_strName + "=" + var.m_strExp);
+        EXPECT_EQ(stored, c.stored);
+    }
+}
+
+// A new report of A's is to be stored as report 7; B, on a connection of B's own, stores a report 7
+// first. A's save is refused and B's report stays.
+TEST_F(ReportFixture, ANewReportNumberTakenMeanwhileIsRefused) {
+    CKwbbDoc created;
+    created.m_nSaveKind = 1;
+    created.m_nReportNo = 7;
+    created.InitNewReport();
+    created.m_dataMain.Assign(Sheet(2, 2, "a"));
+    created.m_dataMain.sNa = "甲的表";
+    {
+        CDaoDatabase b(db()->name());
+        CKwbbData sheet = Sheet(2, 2, "b");
+        sheet.sNa = "乙的表";
+        ASSERT_TRUE(sheet.SaveAllToDb(7, "", false, &b));
+    }
+    EXPECT_FALSE(created.SaveToDatabase());
+    EXPECT_EQ(prompt.lastText(), "报表号7已存在，不能存盘！");
+    EXPECT_EQ(text("Select sNa From bbInfo Where nNo=7"), "乙的表");
+    EXPECT_EQ(created.m_dataMain.sNa, "甲的表");  // the window keeps A's report
 }
 
 TEST_F(ReportFixture, AReportGoesThroughItsWholeLifeWithNothingLost) {
