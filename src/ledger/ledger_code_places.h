@@ -15,6 +15,9 @@ void RegisterLedgerCodePlaces();
 bool ChangeCodeWithTexts(CDaoDatabase* db, code_refs::CodeKind kind, const std::string& oldCode,
                          const std::string& newCode, const std::function<bool()>& work,
                          const std::string& note = {});
+// The same for codes changed at once (a code length changed), `title` opening the question.
+bool ChangeCodesWithTexts(CDaoDatabase* db, const code_refs::CodeChanges& changes, const std::string& title,
+                          const std::function<bool()>& work);
 // The texts that name the code or a code below it.
 std::vector<code_refs::TextReference> TextsNaming(CDaoDatabase* db, code_refs::CodeKind kind,
                                                   const std::string& code);
