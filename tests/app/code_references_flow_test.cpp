@@ -15,6 +15,7 @@
 #include "common/query_rows.h"
 #include "fixtures/account_set.h"
 #include "fixtures/program_test.h"
+#include "forms/acc_calc.h"
 #include "ledger/account_edit.h"
 #include "ledger/account_edit_dlg.h"
 #include "ledger/account_subject.h"
@@ -234,10 +235,46 @@ TEST_F(CodeReferencesFlow, ASaveWhileTheQuestionIsOpenIsKeptAndItsFormulaRewritt
                        "38:yjm(\"5001\\\\\\001\",12)"}));
 }
 
+// Report 5 kept in the year file is open in a window, which would write the old code back when saved
+// (and blame another operator): the rename is refused until the window is closed.
+TEST_F(CodeReferencesFlow, AYearFileReportOpenInAWindowRefusesTheChange) {
+    CKwbbData sheet = test::SizedSheet(2, 2);
+    sheet.sNa = "费用表";
+    sheet.aCells[3] = "\x01yjm(6602,12)";
+    ASSERT_TRUE(sheet.SaveAllToDb(5, "", false, db));
+    auto* reports = dynamic_cast<CBbDataType*>(app.FindDataTypeByIndex(CBbDataType::kModule));
+    ASSERT_NE(reports, nullptr);
+    ASSERT_NE(reports->OpenReportDocument({}, 1, 5, {}, false), nullptr);
+    Answer(true);
+    EXPECT_FALSE(RenameAccount(*this));
+    EXPECT_EQ(prompt.lastText(),
+              "报表(5)费用表正在报表窗口中打开，窗口存盘时会写回旧的代码。\n"
+              "请先关闭报表窗口，再修改科目“6602”。");
+    EXPECT_EQ(Column("Select KNO From Subt Where KNO='6602'"), Strings{"6602"});
+}
+
 // A change of code length in the 单位 or 项目科目 dialog recodes every code of the kind: the question
 // lists the texts that name them and Yes carries them all, each token once (001 never becomes 00001).
 TEST_F(CodeReferencesFlow, ACodeLengthChangeCarriesTheTextsOfEveryCode) {
+    for (const char* line : {"'10101','','001',1,141359.94", "'10101','','002',1,270614.30"})
+        Sql(std::string("Insert Into PM(T,CER,RN,MRY,KNO,KNO0,KNO1,DW,F,MY,NU,MK,TT,bz,JC) Values("
+                        "'20060101','',1,'','5001',") +
+            line + ",0,'4','01','','')");
     const Strings texts = Texts();
+    // The report figures the unit and project formulas give, before and after.
+    const auto figures = [&](const Strings& formulas) {
+        Strings values;
+        for (const std::size_t i : {std::size_t{2}, std::size_t{3}}) {
+            CCaculateChild calc;
+            calc.m_VarTable.SetDefaults(&app);
+            std::string value;
+            int type = 0;
+            values.push_back(calc.Calculate(formulas.at(i), value, type) ? value : "error");
+        }
+        return values;
+    };
+    const Strings before = figures(texts);
+    EXPECT_EQ(before, (Strings{"411974.24", "141359.94"}));
     {
         CCkDwDlg units(0, "", db);
         units.show();
@@ -267,6 +304,7 @@ TEST_F(CodeReferencesFlow, ACodeLengthChangeCarriesTheTextsOfEveryCode) {
     changed[3] = "yjm(\"5001\\\\\\0001\",12)";
     changed[8] = "5001\\100101\\201\\0001|1";
     EXPECT_EQ(Texts(), changed);
+    EXPECT_EQ(figures(changed), before);
 }
 
 // The forms' column formulas: the project and unit detail table's amount columns and a computed column;
