@@ -61,7 +61,14 @@ bool ChangeCodesWithTexts(CDaoDatabase* db, const code_refs::CodeChanges& change
 std::vector<code_refs::TextReference> TextsNaming(CDaoDatabase* db, code_refs::CodeKind kind,
                                                   const std::string& code) {
     RegisterLedgerCodePlaces();
-    return code_refs::FindTextReferences(db, {kind, code, {}, code_refs::Match::subtree});
+    code_refs::SearchGaps gaps;
+    auto texts = code_refs::FindTextReferences(db, {{kind, code, {}, code_refs::Match::subtree}}, {}, gaps);
+    // What could not be searched may name the code: a delete is refused while it stays unreadable.
+    const std::string unread = "无法查找其中的引用";
+    for (const std::string& name : gaps.unreadable)
+        texts.push_back(
+            {code_refs::kOutsidePlace, 0, "不能读取的文件或文件夹“" + name + "”", unread, unread, {}});
+    return texts;
 }
 
 bool AddFirstSubAccountWithTexts(CDaoDatabase* db, const std::string& parentCode,

@@ -206,7 +206,7 @@ void ReportFilesBelow(const fs::path& top, const fs::path& folder, int depth, st
     fs::directory_iterator entry(folder, error);
     const auto name = [&](const fs::path& path) { return path.lexically_relative(top).generic_string(); };
     if (error) {
-        unreadable.push_back(name(folder) + "（" + error.message() + "）");
+        unreadable.push_back(name(folder));
         return;
     }
     std::vector<fs::path> folders;
@@ -221,7 +221,7 @@ void ReportFilesBelow(const fs::path& top, const fs::path& folder, int depth, st
         else if (!isFolder && IsReportFileName(path))
             files.push_back(path);
     }
-    if (error) unreadable.push_back(name(folder) + "（" + error.message() + "）");
+    if (error) unreadable.push_back(name(folder));
     std::ranges::sort(folders);
     for (const fs::path& below : folders)
         ReportFilesBelow(top, below, depth + 1, files, unreadable);
@@ -230,25 +230,33 @@ void ReportFilesBelow(const fs::path& top, const fs::path& folder, int depth, st
 // The most a report file can hold: every cell of the largest sheet with its formats and a long text.
 constexpr std::uintmax_t kMaxReportBytes = std::uintmax_t{bb::kMaxRows} * bb::kMaxColumns * 96;
 
-// The whole file, at most kMaxReportBytes of it (a larger file is no report); nothing when it cannot
-// be read.
-std::optional<std::string> ReadAll(const fs::path& path) {
+// A file's bytes as far as a report can reach: `whole` is false when the file goes on past it.
+struct FileBytes {
+    std::string bytes;
+    bool whole = true;
+};
+
+// The file, at most kMaxReportBytes of it; nothing when it cannot be read.
+std::optional<FileBytes> ReadAll(const fs::path& path) {
     std::ifstream file(path, std::ios::binary);
     if (!file) return std::nullopt;
-    std::string bytes;
+    FileBytes read;
     std::array<char, 1 << 16> chunk{};
-    while (file && bytes.size() < kMaxReportBytes) {
+    while (file && read.bytes.size() <= kMaxReportBytes) {
         file.read(chunk.data(), static_cast<std::streamsize>(chunk.size()));
-        bytes.append(chunk.data(), static_cast<std::size_t>(file.gcount()));
+        read.bytes.append(chunk.data(), static_cast<std::size_t>(file.gcount()));
     }
     if (file.bad()) return std::nullopt;
-    return bytes;
+    read.whole = read.bytes.size() <= kMaxReportBytes;
+    return read;
 }
 
 std::string Cause(int error) {
     if (error == ENOSPC || error == EFBIG || error == EDQUOT) return "磁盘已满（或已达到容许的大小）";
     if (error == EACCES || error == EPERM || error == EROFS) return "文件夹只读或没有写入的权限";
     if (error == EIO) return "发生输入输出错误";
+    if (error == ENOENT || error == ENOTDIR) return "文件不存在";
+    if (error == ELOOP) return "链接指向自身";
     return "系统错误" + std::to_string(error);
 }
 
@@ -336,7 +344,7 @@ class SearchProgress {
         ++done_;
         if (!bar_ && qApp && clock_.elapsed() > 1000 && done_ < total_) {
             bar_ = std::make_unique<CKwProgressDlg>();
-            bar_->Create(static_cast<int>(total_ - done_ + 1), QApplication::activeWindow());
+            bar_->Create(static_cast<int>(total_ - done_ + 1), nullptr);
             bar_->Show();
         }
         if (bar_) bar_->Step();
@@ -366,17 +374,20 @@ std::vector<TextReference> FindReferences(const std::string& folder, const CodeC
     if (folder.empty() || changes.empty()) return found;
     std::vector<fs::path> files;
     ReportFilesBelow(folder, folder, 0, files, gaps.unreadable);
+    std::ranges::sort(files);
     SearchProgress progress(files.size());
     for (const fs::path& path : files) {
         progress.Step();
         const std::string name = path.lexically_relative(folder).generic_string();
-        const std::optional<std::string> bytes = ReadAll(path);
-        if (!bytes) {
+        const std::optional<FileBytes> read = ReadAll(path);
+        if (!read) {
             gaps.unreadable.push_back(name);
             continue;
         }
+        if (!read->whole) continue;  // larger than any report: no report
         const std::size_t before = found.size();
-        FileReferences("报表文件“" + name + "”", *bytes, GetFileExt(path.string()) == "KVZ", changes, found);
+        FileReferences("报表文件“" + name + "”", read->bytes, GetFileExt(path.string()) == "KVZ", changes,
+                       found);
         if (found.size() == before) continue;
         auto file = std::make_shared<OutsideFile>(OutsideFile{path.string(), name});
         for (std::size_t i = before; i < found.size(); ++i)
@@ -395,19 +406,21 @@ std::string RewriteFile(const std::string& path, const std::string& name,
     std::error_code error;
     // A link's target is rewritten: the link stays a link.
     const fs::path target = fs::canonical(path, error);
-    if (error) return "不能读取（" + error.message() + "）";
+    if (error) return "不能读取（" + Cause(error.value()) + "）";
     RemoveTemporariesOf(target);
     struct stat status {};
     if (::stat(target.c_str(), &status) != 0) return "不能读取（" + Cause(errno) + "）";
-    std::optional<std::string> bytes = ReadAll(target);
-    if (!bytes) return "不能读取";
+    const std::optional<FileBytes> read = ReadAll(target);
+    if (!read) return "不能读取";
+    if (!read->whole) return "文件过大，不是报表文件";
+    const std::string& bytes = read->bytes;
     const bool report = GetFileExt(path) == "KVZ";
-    std::string rewritten = *bytes;
+    std::string rewritten = bytes;
     for (const CodeChanges& step : steps) {
         std::vector<TextReference> ignored;
         rewritten = FileReferences(name, rewritten, report, step, ignored);
     }
-    if (rewritten == *bytes) return {};
+    if (rewritten == bytes) return {};
     if ((status.st_mode & 0222) == 0) return "文件只读";
     std::string temporary;
     if (const int failed = WriteBeside(target.string(), rewritten, temporary); failed != 0) {

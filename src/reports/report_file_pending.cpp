@@ -8,6 +8,7 @@
 #include "core/data_access.h"
 #include "platform/database.h"
 #include "platform/prompt.h"
+#include "platform/sql_error.h"
 #include "reports/kwbb_child_frm.h"
 #include "reports/kwbb_doc.h"
 #include "reports/report_file_code_refs.h"
@@ -133,7 +134,7 @@ void CompletePendingFiles(CDaoDatabase* db, const std::string& folder, bool tell
         try {
             why = CompleteOne(db, folder, name);
         } catch (const platform::SqlError& error) {
-            why = error.what();
+            why = platform::sqlErrorReason(error);
         }
         if (why.empty())
             done.push_back(name + "”");

@@ -463,8 +463,9 @@ TEST_F(ReportFilesFlow, TheQuestionListsTheFilesAndYesRewritesOnlyTheCodesOwnTok
           "报表文件“2006/12/1.KVZ” C5的审核公式：yjm(6602,12)>=0\n",
           "报表文件“2006/12/1.KVZ” C6的取数公式：yjm(\"6602\\10101\",12)\n",
           "报表文件“2006/12/1.KVZ”的变量#fy：yjm(6602,12)\n", "报表文件“2006/12/1/3.wmx” B2：yjm(6602-1,1)\n",
-          "账套文件夹以外保存的报表文件没有查找；打开任何报表按F5计算时，信息框都会列出其公式中已不存在的代码"
-          "。\n"})
+          "账套文件夹以外、其下四层以下和隐藏文件夹中保存的报表文件没有查找；sql()"
+          "的文字和算出的代码不随着修改。"
+          "打开任何报表按F5计算时，信息框都会列出其公式中已不存在的代码。\n"})
         EXPECT_NE(question.find(line), std::string::npos) << line << "\n" << question;
     EXPECT_EQ(question.find("other.KVZ"), std::string::npos);
     EXPECT_EQ(Files(), before);
@@ -646,6 +647,10 @@ TEST_F(ReportFilesFlow, AnUnreadableReportFileRefusesTheChangeNamingIt) {
         ChangeCodeWithTexts(db, code_refs::CodeKind::account, "2241", {}, [&] { return deleted = true; }));
     EXPECT_FALSE(deleted);
     EXPECT_NE(prompt.lastText().find("不能删除！\n2006/loop.KVZ"), std::string::npos) << prompt.lastText();
+    // The account list's delete asks the same search: the unreadable file keeps the account.
+    const auto texts = TextsNaming(db, code_refs::CodeKind::account, "2241");
+    ASSERT_EQ(texts.size(), 1u);
+    EXPECT_EQ(texts[0].where, "不能读取的文件或文件夹“2006/loop.KVZ”");
     std::filesystem::remove(Path("2006/loop.KVZ"));
     EXPECT_EQ(Files(), before);
 }
