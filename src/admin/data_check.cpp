@@ -56,9 +56,10 @@ std::vector<std::string> MissingTopicCodes(CDaoDatabase* db, const std::vector<s
     for (std::size_t i = 0; i < formulas.size() && i < where.size(); ++i) {
         std::vector<std::string> found = check.Check(where[i], formulas[i]);
         for (const CKwVar& variable : variables.m_vars) {
-            if (variable.m_strName.size() < 2 || formulas[i].find(variable.m_strName) == std::string::npos)
+            if (variable.m_strName.size() < 2 || !code_refs::NamesVariable(formulas[i], variable.m_strName))
                 continue;
-            for (std::string& line : check.Check(where[i] + "的变量" + variable.m_strName, variable.m_strExp))
+            for (std::string& line : check.Check(where[i] + "的变量" + variable.m_strName, variable.m_strExp,
+                                                 code_refs::TextSyntax::variable))
                 found.push_back(std::move(line));
         }
         missing[i] = !found.empty();

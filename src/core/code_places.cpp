@@ -1,6 +1,7 @@
 #include "core/code_places.h"
 
 #include <algorithm>
+#include <iterator>
 #include <optional>
 
 #include "core/text_basics.h"
@@ -29,13 +30,40 @@ std::string SearchText(const CodeChange& change) {
     return digit == std::string::npos ? std::string("0") : change.oldCode.substr(digit);
 }
 
-std::string SelectStatement(const TextPlace& place) {
+// The statement reading a place's texts; with `cut` only those holding the bound text.
+std::string SelectStatement(const TextPlace& place, bool cut) {
     std::string sql = "Select rowid," + place.column;
     for (const std::string& key : place.keys)
         sql += "," + key;
-    sql += " From " + place.table + " Where Instr(" + place.column + ",?)>0";
+    sql += " From " + place.table + " Where " + (cut ? "Instr(" + place.column + ",?)>0" : "1");
     if (!place.condition.empty()) sql += " And (" + place.condition + ")";
     return sql;
+}
+
+// The year file's texts of the places `only` accepts that name the changes, as stored now.
+void FindStored(CDaoDatabase* db, const CodeChanges& changes,
+                const std::function<bool(const TextPlace&)>& only, std::vector<TextReference>& found) {
+    // One change: a first cut in SQL on the text its tokens contain; many (a code length): every text.
+    const bool cut = changes.size() == 1;
+    const std::string search = cut ? SearchText(changes.front()) : std::string();
+    const bool deletes = std::ranges::all_of(changes, [](const CodeChange& c) { return c.newCode.empty(); });
+    const auto& places = TextPlaces();
+    for (std::size_t i = 0; i < places.size(); ++i) {
+        const TextPlace& place = places[i];
+        if ((only && !only(place)) || !TableExists(db, place.table)) continue;
+        platform::Statement row(*db, SelectStatement(place, cut));
+        if (cut) row.bind(1, std::string_view(search));
+        std::vector<std::string> keys(place.keys.size());
+        while (row.step()) {
+            std::string text = row.text(1);
+            if (!Names(text, place.syntax, changes)) continue;
+            for (std::size_t k = 0; k < keys.size(); ++k)
+                keys[k] = row.text(static_cast<int>(k + 2));
+            std::string rewritten = deletes ? text : Rewrite(text, place.syntax, changes);
+            found.push_back(
+                {i, row.int64(0), place.describe(keys), std::move(text), std::move(rewritten), {}});
+        }
+    }
 }
 
 std::string VariableWhere(const std::vector<std::string>& keys) {
@@ -55,6 +83,28 @@ std::vector<std::string> ReadCodes(CDaoDatabase* db, const char* table) {
         codes.push_back(row.text(0));
     std::ranges::sort(codes);
     return codes;
+}
+
+// Whether the account matches the pattern: "*" any run of characters, "?" one.
+bool Matches(std::string_view pattern, std::string_view code) {
+    std::size_t p = 0, c = 0, star = std::string_view::npos, resume = 0;
+    while (c < code.size()) {
+        if (p < pattern.size() && (pattern[p] == '?' || pattern[p] == code[c])) {
+            ++p;
+            ++c;
+        } else if (p < pattern.size() && pattern[p] == '*') {
+            star = p++;
+            resume = c;
+        } else if (star != std::string_view::npos) {
+            p = star + 1;
+            c = ++resume;
+        } else {
+            return false;
+        }
+    }
+    while (p < pattern.size() && pattern[p] == '*')
+        ++p;
+    return p == pattern.size();
 }
 
 bool HasCodeBeginningWith(const std::vector<std::string>& sorted, const std::string& prefix) {
@@ -105,33 +155,34 @@ const std::vector<TextPlace>& TextPlaces() {
 
 void RegisterCoreTextPlaces() {
     RegisterTextPlace(
-        {"KWVAR", "SEXP", "", {"nSoft", "nNo", "RTrim(SVAR)"}, VariableWhere, TextSyntax::formula});
+        {"KWVAR", "SEXP", "", {"nSoft", "nNo", "RTrim(SVAR)"}, VariableWhere, TextSyntax::variable});
 }
 
 std::vector<TextReference> FindTextReferences(CDaoDatabase* db, const CodeChange& change,
                                               const std::function<bool(const TextPlace&)>& only) {
+    SearchGaps gaps;
+    return FindTextReferences(db, CodeChanges{change}, only, gaps);
+}
+
+std::vector<TextReference> FindTextReferences(CDaoDatabase* db, const CodeChanges& changes,
+                                              const std::function<bool(const TextPlace&)>& only,
+                                              SearchGaps& gaps) {
     std::vector<TextReference> found;
-    if (change.oldCode.empty()) return found;
-    const std::string search = SearchText(change);
-    const auto& places = TextPlaces();
-    for (std::size_t i = 0; i < places.size(); ++i) {
-        const TextPlace& place = places[i];
-        if ((only && !only(place)) || !TableExists(db, place.table)) continue;
-        platform::Statement row(*db, SelectStatement(place));
-        row.bind(1, std::string_view(search));
-        std::vector<std::string> keys(place.keys.size());
-        while (row.step()) {
-            std::string text = row.text(1);
-            if (!Names(text, place.syntax, change)) continue;
-            for (std::size_t k = 0; k < keys.size(); ++k)
-                keys[k] = row.text(static_cast<int>(k + 2));
-            std::string rewritten = change.newCode.empty() ? text : Rewrite(text, place.syntax, change);
-            found.push_back(
-                {i, row.int64(0), place.describe(keys), std::move(text), std::move(rewritten), {}});
-        }
-    }
-    if (!only && Outside().find) Outside().find(db, change, found);
+    CodeChanges named;
+    std::ranges::copy_if(changes, std::back_inserter(named),
+                         [](const CodeChange& c) { return !c.oldCode.empty(); });
+    if (named.empty()) return found;
+    FindStored(db, named, only, found);
+    if (!only && Outside().find) Outside().find(db, named, found, gaps);
     return found;
+}
+
+std::vector<TextReference> RewriteStoredTexts(CDaoDatabase* db, const CodeChanges& changes) {
+    std::vector<TextReference> stored;
+    FindStored(db, changes, {}, stored);
+    std::vector<TextReference> refused = TooLong(db, stored);
+    if (refused.empty()) CarryTextReferences(db, stored);
+    return refused;
 }
 
 void CarryTextReferences(CDaoDatabase* db, const std::vector<TextReference>& references) {
@@ -164,16 +215,34 @@ std::string DescribeReferences(const std::vector<TextReference>& references, std
     return list;
 }
 
-bool AskToCarry(const std::vector<TextReference>& references, const CodeChange& change,
-                const std::string& note) {
+namespace {
+
+std::string ChangeTitle(const CodeChange& change) {
+    return KindName(change.kind) + "“" + change.oldCode + "”改为“" + change.newCode + "”";
+}
+
+bool Ask(const std::vector<TextReference>& references, const std::string& title, const std::string& named,
+         const std::string& newCodes, const std::string& note) {
     if (references.empty()) return true;
-    const std::string kind = KindName(change.kind);
-    std::string text = kind + "“" + change.oldCode + "”改为“" + change.newCode + "”，下列地方还引用着“" +
-                       change.oldCode + "”：\n" + DescribeReferences(references) + "\n";
+    std::string text = title + "，下列地方还引用着" + named + "：\n" + DescribeReferences(references) + "\n";
     if (!note.empty()) text += note + "\n";
     if (!Outside().note.empty()) text += Outside().note + "\n";
-    text += "选“是”把这些引用一并改为“" + change.newCode + "”，选“否”取消这次修改。";
+    text += "选“是”把这些引用一并改为" + newCodes + "，选“否”取消这次修改。";
     return platform::prompt().ask(text, {}, platform::Icon::Question, 0);
+}
+
+std::string Listed(const std::vector<std::string>& names) {
+    std::string list;
+    for (const std::string& name : names)
+        list += name + "\n";
+    return list;
+}
+
+}  // namespace
+
+bool AskToCarry(const std::vector<TextReference>& references, const CodeChange& change,
+                const std::string& note) {
+    return Ask(references, ChangeTitle(change), "“" + change.oldCode + "”", "“" + change.newCode + "”", note);
 }
 
 void TellDeleteRefused(const std::vector<TextReference>& references, const CodeChange& change) {
@@ -182,31 +251,70 @@ void TellDeleteRefused(const std::vector<TextReference>& references, const CodeC
                                platform::Icon::Stop);
 }
 
+std::string ChangedCodes(const CodeChanges& changes) {
+    if (changes.empty()) return {};
+    const CodeChange& first = changes.front();
+    if (changes.size() == 1) return KindName(first.kind) + "“" + first.oldCode + "”";
+    return KindName(first.kind) + "代码";
+}
+
+void CompletePendingChanges(CDaoDatabase* db) {
+    if (Outside().complete) Outside().complete(db, true);
+}
+
 bool ChangeWithTexts(CDaoDatabase* db, const CodeChange& change, const std::function<bool()>& work,
                      const std::string& note) {
-    const std::vector<TextReference> references = FindTextReferences(db, change);
-    if (change.newCode.empty() && !references.empty()) {
-        TellDeleteRefused(references, change);
-        return false;
-    }
-    if (const auto refused = TooLong(db, references); !refused.empty()) {
-        platform::prompt().message(KindName(change.kind) + "“" + change.oldCode + "”改为“" + change.newCode +
-                                       "”后，下列地方的文字超长，不能修改！\n" + DescribeReferences(refused),
+    return ChangeWithTexts(db, CodeChanges{change}, ChangeTitle(change), work, note);
+}
+
+bool ChangeWithTexts(CDaoDatabase* db, const CodeChanges& changes, const std::string& title,
+                     const std::function<bool()>& work, const std::string& note) {
+    if (changes.empty()) return work();
+    // What an earlier change left for the files is made first: its record is read before this one's.
+    CompletePendingChanges(db);
+    const CodeChange& first = changes.front();
+    const bool deletes = first.newCode.empty();
+    SearchGaps gaps;
+    const std::vector<TextReference> references = FindTextReferences(db, changes, {}, gaps);
+    const std::string what = ChangedCodes(changes);
+    if (!gaps.unreadable.empty()) {
+        platform::prompt().message("下列文件或文件夹不能读取，无法查找其中是否引用着" + what + "，" +
+                                       (deletes ? "不能删除" : "不能修改") + "！\n" + Listed(gaps.unreadable),
                                    platform::Icon::Stop);
         return false;
     }
-    if (!AskToCarry(references, change, note)) return false;
-    // The files' new contents are on disk before the year file commits, so a full disk cancels
-    // everything; they replace the old files only after the commit.
-    std::unique_ptr<PendingFiles> files;
-    const bool inFiles =
-        std::ranges::any_of(references, [](const TextReference& r) { return r.file != nullptr; });
-    if (inFiles && Outside().prepare && !(files = Outside().prepare(references, change))) return false;
-    platform::Transaction unit(*db);
-    if (!work()) return false;
-    CarryTextReferences(db, references);
-    unit.commit();
-    if (files) files->Replace();
+    if (deletes && !references.empty()) {
+        TellDeleteRefused(references, first);
+        return false;
+    }
+    const auto tooLong = [&](const std::vector<TextReference>& refused) {
+        platform::prompt().message(
+            title + "后，下列地方的文字超长，不能修改！\n" + DescribeReferences(refused),
+            platform::Icon::Stop);
+    };
+    if (const auto refused = TooLong(db, references); !refused.empty()) {
+        tooLong(refused);
+        return false;
+    }
+    const bool one = changes.size() == 1;
+    if (!Ask(references, title, one ? "“" + first.oldCode + "”" : "这些代码",
+             one ? "“" + first.newCode + "”" : "新的代码", note))
+        return false;
+    if (Outside().mayChange && !Outside().mayChange(db, references, changes)) return false;
+    {
+        platform::Transaction unit(*db);
+        if (!work()) return false;
+        if (!deletes) {
+            if (const auto refused = RewriteStoredTexts(db, changes); !refused.empty()) {
+                unit.rollback();
+                tooLong(refused);
+                return false;
+            }
+            if (Outside().record) Outside().record(db, changes, references);
+        }
+        unit.commit();
+    }
+    if (Outside().complete) Outside().complete(db, false);
     return true;
 }
 
@@ -235,6 +343,11 @@ std::vector<std::string> MissingCodeCheck::Check(const std::string& where, std::
     std::vector<std::string> lines;
     for (const NamedCode& code : NamedCodes(text, syntax))
         if (!Exists(code)) lines.push_back(where + "：" + KindName(code.kind) + "“" + code.code + "”不存在");
+    // A wildcard that no longer matches any account fetches nothing, as a missing code does.
+    for (const std::string& pattern : WildcardAccounts(text, syntax))
+        if (std::ranges::none_of(accounts_,
+                                 [&](const std::string& account) { return Matches(pattern, account); }))
+            lines.push_back(where + "：科目“" + pattern + "”不存在");
     return lines;
 }
 

@@ -38,10 +38,8 @@ void RegisterCoreTextPlaces();
 // A file kept outside the year file (a report file in the account set's folder) whose texts name a
 // code.
 struct OutsideFile {
-    std::string path;   // on disk
-    std::string name;   // as the user reads it
-    std::string bytes;  // its whole content once the change is carried; empty for a delete
-    std::string read;   // its content when it was searched, to see a change made since
+    std::string path;  // on disk
+    std::string name;  // as the user reads it
 };
 
 // One stored text that names a code.
@@ -56,38 +54,62 @@ struct TextReference {
 };
 inline constexpr std::size_t kOutsidePlace = static_cast<std::size_t>(-1);
 
-// Changed files written beside the old ones before the year file's unit of work commits; Replace
-// puts them in place after the commit. Destroyed without Replace, it removes what it wrote.
-class PendingFiles {
-  public:
-    virtual ~PendingFiles() = default;
-    // Tells the user of any file left with the old code.
-    virtual void Replace() = 0;
+using CodeChanges = std::vector<CodeChange>;
+
+// What a search of the files found besides the references: files and folders it could not read
+// (the change is refused, naming them: a code they name would be left behind).
+struct SearchGaps {
+    std::vector<std::string> unreadable;
 };
 
 // Texts kept in files outside the year file (a module registers them; core reads no file format).
-// `find` appends the references to the change; `prepare` writes the new contents of the files the
-// references name and answers null, after telling the user why, when nothing may change; `note` is
-// said in every question about a change.
+// A change is recorded in the year file with the files still to rewrite, in the change's own unit of
+// work, and the files are rewritten from that record afterwards: a change cut off, or a second one
+// made meanwhile, is completed later from the record, never from a copy read earlier.
 struct OutsidePlaces {
-    std::function<void(CDaoDatabase* db, const CodeChange& change, std::vector<TextReference>& found)> find;
-    std::function<std::unique_ptr<PendingFiles>(const std::vector<TextReference>& references,
-                                                const CodeChange& change)>
-        prepare;
+    // Appends the references to the changes; names what it could not read.
+    std::function<void(CDaoDatabase* db, const CodeChanges& changes, std::vector<TextReference>& found,
+                       SearchGaps& gaps)>
+        find;
+    // False after telling the user why nothing may change (a window holds a text the change rewrites).
+    std::function<bool(CDaoDatabase* db, const std::vector<TextReference>& references,
+                       const CodeChanges& changes)>
+        mayChange;
+    // Inside the change's unit of work: records the changes and the files the references name.
+    std::function<void(CDaoDatabase* db, const CodeChanges& changes,
+                       const std::vector<TextReference>& references)>
+        record;
+    // Outside any unit of work: rewrites the recorded files, each in its own unit under the year
+    // file's write lock; tells which files it completed (when `tellCompleted`) and which it could not.
+    std::function<void(CDaoDatabase* db, bool tellCompleted)> complete;
     std::string note;
 };
 // Replaces what was set before; harmless to call again.
 void SetOutsidePlaces(OutsidePlaces places);
+
+// "科目“6602”" for one change, "单位代码" for every code of a kind.
+std::string ChangedCodes(const CodeChanges& changes);
+
+// Completes the changes of files recorded in the year file and not yet made (a change cut off, a
+// file that could not be written): at log-on and before a report file is opened.
+void CompletePendingChanges(CDaoDatabase* db);
 
 // Every stored text that names the changed code: one statement per place (a table missing from the
 // file is skipped), then the outside places' files.
 // `only`, when given, limits the search to the places it accepts (and leaves the files out).
 std::vector<TextReference> FindTextReferences(CDaoDatabase* db, const CodeChange& change,
                                               const std::function<bool(const TextPlace&)>& only = {});
+std::vector<TextReference> FindTextReferences(CDaoDatabase* db, const CodeChanges& changes,
+                                              const std::function<bool(const TextPlace&)>& only,
+                                              SearchGaps& gaps);
 // Writes the rewritten texts of the year file; each place's update is prepared once. Fail-on-error:
 // runs inside the caller's unit of work, and an engine error leaves as platform::SqlError. Texts kept
 // in files are left to ChangeWithTexts.
 void CarryTextReferences(CDaoDatabase* db, const std::vector<TextReference>& references);
+// Inside the caller's unit of work: reads the year file's texts that name the changes again and
+// rewrites them as they are stored now (another operator may have saved them since the question).
+// Answers the texts whose rewritten form no longer fits its column; nothing is written then.
+std::vector<TextReference> RewriteStoredTexts(CDaoDatabase* db, const CodeChanges& changes);
 
 // The list of places as the question and refusals show it (at most `limit` lines, then a count).
 std::string DescribeReferences(const std::vector<TextReference>& references, std::size_t limit = 20);
@@ -100,13 +122,18 @@ bool AskToCarry(const std::vector<TextReference>& references, const CodeChange& 
 // Tells why a delete cannot go on while texts name the code.
 void TellDeleteRefused(const std::vector<TextReference>& references, const CodeChange& change);
 
-// Runs a change of code with the texts that name it: finds them, asks (a delete with references is
-// refused), then runs `work` (the command's own writes) and carries the texts in one unit of work.
-// Changed files are written beside the old ones first and put in place once the unit has committed.
+// Runs a change of code with the texts that name it: completes what earlier changes left pending,
+// finds the texts, asks (a delete with references is refused, and so is any change while a file or
+// folder cannot be read), then runs `work` (the command's own writes), rewrites the texts as stored
+// then and records the files to rewrite in one unit of work; the files are rewritten after the commit.
 // `work` answers false when it refused (its message shown); nothing is written then. False when the
 // user cancelled or `work` refused. Engine errors leave as platform::SqlError after the rollback.
 bool ChangeWithTexts(CDaoDatabase* db, const CodeChange& change, const std::function<bool()>& work,
                      const std::string& note = {});
+// The same for codes changed at once (a code length changed: every code of the kind recoded);
+// `title` opens the question in place of one code's "科目“a”改为“b”".
+bool ChangeWithTexts(CDaoDatabase* db, const CodeChanges& changes, const std::string& title,
+                     const std::function<bool()>& work, const std::string& note = {});
 
 // Codes named in texts that the year file does not have, each with where it stands. The code lists
 // are read once, whatever the number of texts checked.

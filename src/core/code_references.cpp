@@ -174,6 +174,19 @@ std::size_t CloseOf(std::string_view text, std::size_t open, std::size_t end) {
     return end;
 }
 
+// Where the text goes on after a comment that starts at `at`; `at` itself when none starts there.
+std::size_t AfterComment(std::string_view text, std::size_t at, std::size_t end) {
+    const std::string_view rest = text.substr(at, end - at);
+    const auto past = [&](std::string_view close, std::size_t from) {
+        const std::size_t found = rest.find(close, from);
+        return found == std::string_view::npos ? end : at + found + close.size();
+    };
+    if (rest.starts_with("//")) return end;
+    if (rest.starts_with("/*")) return past("*/", 2);
+    if (rest.starts_with("{")) return past("}", 1);
+    return at;
+}
+
 void VisitFormula(std::string_view text, std::size_t begin, std::size_t end, const Visitor& visit) {
     std::size_t i = begin;
     while (i < end) {
@@ -181,6 +194,10 @@ void VisitFormula(std::string_view text, std::size_t begin, std::size_t end, con
         if (c == '"') {
             const std::size_t close = text.find('"', i + 1);
             i = close == std::string_view::npos || close >= end ? end : close + 1;
+            continue;
+        }
+        if (const std::size_t after = AfterComment(text, i, end); after != i) {
+            i = after;
             continue;
         }
         if (!calc::IsNameChar(c) || c == '#') {
@@ -226,6 +243,16 @@ void Visit(std::string_view text, TextSyntax syntax, const Visitor& visit) {
         case TextSyntax::formula:
             VisitFormula(text, 0, text.size(), visit);
             return;
+        case TextSyntax::variable: {
+            const auto [first, last] = Trimmed(text, 0, text.size());
+            const std::string_view value = text.substr(first, last - first);
+            if (value.size() > 2 && value.front() == '"' && value.back() == '"' &&
+                AllCharsInSet(value.substr(1, value.size() - 2), kPatternChars))
+                VisitPattern(text, first + 1, last - 1, visit);
+            else
+                VisitFormula(text, 0, text.size(), visit);
+            return;
+        }
     }
 }
 
@@ -261,6 +288,16 @@ std::optional<std::string> Replacement(std::string_view token, const CodeChange&
     return std::nullopt;
 }
 
+// What the token becomes under the first change that names it.
+std::optional<std::string> FirstReplacement(std::string_view text, const Token& token,
+                                            std::span<const CodeChange> changes) {
+    const std::string_view written = text.substr(token.begin, token.end - token.begin);
+    for (const CodeChange& change : changes)
+        if (change.kind == token.kind)
+            if (auto replacement = Replacement(written, change)) return replacement;
+    return std::nullopt;
+}
+
 }  // namespace
 
 std::string KindName(CodeKind kind) {
@@ -282,24 +319,29 @@ std::string_view NamingPart(std::string_view text, TextSyntax syntax) {
 }
 
 bool Names(std::string_view text, TextSyntax syntax, const CodeChange& change) {
-    if (change.oldCode.empty()) return false;
+    return Names(text, syntax, std::span<const CodeChange>(&change, 1));
+}
+
+std::string Rewrite(std::string_view text, TextSyntax syntax, const CodeChange& change) {
+    return Rewrite(text, syntax, std::span<const CodeChange>(&change, 1));
+}
+
+bool Names(std::string_view text, TextSyntax syntax, std::span<const CodeChange> changes) {
     bool found = false;
     Visit(text, syntax, [&](const Token& token) {
-        if (!found && token.kind == change.kind)
-            found = Replacement(text.substr(token.begin, token.end - token.begin), change).has_value();
+        if (!found) found = FirstReplacement(text, token, changes).has_value();
     });
     return found;
 }
 
-std::string Rewrite(std::string_view text, TextSyntax syntax, const CodeChange& change) {
+std::string Rewrite(std::string_view text, TextSyntax syntax, std::span<const CodeChange> changes) {
     struct Edit {
         std::size_t begin, end;
         std::string text;
     };
     std::vector<Edit> edits;
     Visit(text, syntax, [&](const Token& token) {
-        if (token.kind != change.kind) return;
-        if (auto replacement = Replacement(text.substr(token.begin, token.end - token.begin), change))
+        if (auto replacement = FirstReplacement(text, token, changes))
             edits.push_back({token.begin, token.end, std::move(*replacement)});
     });
     std::ranges::sort(edits, {}, &Edit::begin);
@@ -325,6 +367,26 @@ std::vector<NamedCode> NamedCodes(std::string_view text, TextSyntax syntax) {
         if (std::ranges::find(codes, named) == codes.end()) codes.push_back(std::move(named));
     });
     return codes;
+}
+
+std::vector<std::string> WildcardAccounts(std::string_view text, TextSyntax syntax) {
+    std::vector<std::string> patterns;
+    Visit(text, syntax, [&](const Token& token) {
+        const std::string code(text.substr(token.begin, token.end - token.begin));
+        if (token.kind == CodeKind::account && code.find_first_of("*?") != std::string::npos &&
+            std::ranges::find(patterns, code) == patterns.end())
+            patterns.push_back(code);
+    });
+    return patterns;
+}
+
+bool NamesVariable(std::string_view formula, std::string_view name) {
+    if (name.empty()) return false;
+    for (std::size_t at = formula.find(name); at != std::string_view::npos; at = formula.find(name, at + 1)) {
+        const std::size_t end = at + name.size();
+        if (end == formula.size() || !calc::IsNameChar(formula[end])) return true;
+    }
+    return false;
 }
 
 }  // namespace code_refs

@@ -4,8 +4,10 @@
 // lines. A pattern is "account\first project\second project\unit\flag", each part a ";" list; in a
 // formula it stands as the function's first argument, written out (6602, 6602-1, 5001\10101) or as a
 // quoted text ("5001\\\001"). Only these tokens are codes: 16602 and 66021 never name 6602, and an
-// argument computed by an expression names nothing that can be read off the text. Form columns keep
-// such a formula as the last field of their text.
+// argument computed by an expression names nothing that can be read off the text; nor does a comment
+// ("//" to the end, "/*...*/", "{...}"). Form columns keep such a formula as the last field of their
+// text.
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -21,6 +23,9 @@ enum class TextSyntax {
     // a form column's text "name/type/alignment/kind/scale/formula": the formula after the fifth "/",
     // as a calculator formula; the fields before it name nothing
     formColumn,
+    // a variable's expression: a formula, or a code held as a quoted pattern (#km="6602") that the
+    // fetch functions take through the variable
+    variable,
 };
 
 // Which named codes a change concerns.
@@ -48,6 +53,10 @@ std::string_view NamingPart(std::string_view text, TextSyntax syntax);
 bool Names(std::string_view text, TextSyntax syntax, const CodeChange& change);
 // The text with each token that names the old code rewritten to the new one; every other byte stays.
 std::string Rewrite(std::string_view text, TextSyntax syntax, const CodeChange& change);
+// The same for changes made at once (every code of a kind recoded): each token takes the first change
+// that names it, so a new code is never taken for the old code of another change.
+bool Names(std::string_view text, TextSyntax syntax, std::span<const CodeChange> changes);
+std::string Rewrite(std::string_view text, TextSyntax syntax, std::span<const CodeChange> changes);
 
 // One code a text names, written out (patterns with wildcards are not codes); entry-type codes with
 // their four digits.
@@ -57,5 +66,9 @@ struct NamedCode {
     bool operator==(const NamedCode&) const = default;
 };
 std::vector<NamedCode> NamedCodes(std::string_view text, TextSyntax syntax);
+// The account patterns with wildcards a text names (660*, 6602-?).
+std::vector<std::string> WildcardAccounts(std::string_view text, TextSyntax syntax);
+// True when the formula names the variable as a whole name (#a, not the start of #ab).
+bool NamesVariable(std::string_view formula, std::string_view name);
 
 }  // namespace code_refs

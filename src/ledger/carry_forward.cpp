@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "core/code_record.h"
+#include "core/data_access.h"
 #include "core/fixed_text.h"
 #include "core/table_copy.h"
 #include "ledger/account_subject.h"
@@ -104,6 +105,44 @@ void ZwCarryBalances(int mode, CDaoDatabase* oldDb, CDaoDatabase* newDb, int ope
     work.commit();
 }
 
+namespace {
+
+std::set<std::string> CodesOf(CDaoDatabase* db, const char* table) {
+    std::set<std::string> codes;
+    if (!TableExists(db, table)) return codes;
+    for (platform::Statement row(*db, std::string("Select Rtrim(KNo) From ") + table); row.step();)
+        codes.insert(row.text(0));
+    return codes;
+}
+
+// The projects and units of the new year's breakdown openings that the old year no longer has (a
+// project or unit renamed there after an earlier carry), each with its amount.
+std::string GoneBreakdowns(CDaoDatabase* oldDb, CDaoDatabase* newDb) {
+    constexpr double kCent = 0.005;
+    if (!TableExists(newDb, "PM")) return {};
+    struct Column {
+        const char* column;
+        const char* kind;
+        std::set<std::string> known;
+    };
+    Column columns[] = {{"KNO0", "项目", CodesOf(oldDb, "PRG")},
+                        {"KNO1", "项目", CodesOf(oldDb, "PRG")},
+                        {"DW", "单位", CodesOf(oldDb, "CKDW")}};
+    std::string gone;
+    for (const Column& c : columns) {
+        platform::Statement row(*newDb, std::string("Select Rtrim(") + c.column +
+                                            "),Sum(F*MY) From PM Where JC='0' "
+                                            "And (Cer='' Or Cer Is Null) And Rtrim(" +
+                                            c.column + ")<>'' Group By Rtrim(" + c.column + ")");
+        while (row.step())
+            if (std::fabs(row.real(1)) >= kCent && !c.known.contains(row.text(0)))
+                gone += "\n" + std::string(c.kind) + row.text(0) + "  " + FixedText(row.real(1), 2);
+    }
+    return gone.empty() ? gone : "下列项目、单位上年度已没有，新年度仍有其期初余额（借方为正）：" + gone;
+}
+
+}  // namespace
+
 std::string OpeningsNotice(CDaoDatabase* oldDb, CDaoDatabase* newDb) {
     constexpr double kCent = 0.005;
     const CZwSubt subject(CZwSubt::ledgerMode);
@@ -122,6 +161,8 @@ std::string OpeningsNotice(CDaoDatabase* oldDb, CDaoDatabase* newDb) {
     }
     std::string text;
     if (!gone.empty()) text = "下列科目上年度已没有，新年度仍有其期初余额（借方为正）：" + gone;
+    if (const std::string breakdowns = GoneBreakdowns(oldDb, newDb); !breakdowns.empty())
+        text += (text.empty() ? "" : "\n") + breakdowns;
     if (std::fabs(total) >= kCent)
         text += (text.empty() ? "" : "\n") + std::string("新年度的期初余额借贷不平衡，") +
                 (total > 0 ? "借方" : "贷方") + "多出" + FixedText(std::fabs(total), 2) + "！";

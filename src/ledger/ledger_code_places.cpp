@@ -52,10 +52,23 @@ bool ChangeCodeWithTexts(CDaoDatabase* db, code_refs::CodeKind kind, const std::
     return code_refs::ChangeWithTexts(db, {kind, oldCode, newCode, code_refs::Match::subtree}, work, note);
 }
 
+bool ChangeCodesWithTexts(CDaoDatabase* db, const code_refs::CodeChanges& changes, const std::string& title,
+                          const std::function<bool()>& work) {
+    RegisterLedgerCodePlaces();
+    return code_refs::ChangeWithTexts(db, changes, title, work);
+}
+
 std::vector<code_refs::TextReference> TextsNaming(CDaoDatabase* db, code_refs::CodeKind kind,
                                                   const std::string& code) {
     RegisterLedgerCodePlaces();
-    return code_refs::FindTextReferences(db, {kind, code, {}, code_refs::Match::subtree});
+    code_refs::SearchGaps gaps;
+    auto texts = code_refs::FindTextReferences(db, {{kind, code, {}, code_refs::Match::subtree}}, {}, gaps);
+    // What could not be searched may name the code: a delete is refused while it stays unreadable.
+    const std::string unread = "无法查找其中的引用";
+    for (const std::string& name : gaps.unreadable)
+        texts.push_back(
+            {code_refs::kOutsidePlace, 0, "不能读取的文件或文件夹“" + name + "”", unread, unread, {}});
+    return texts;
 }
 
 bool AddFirstSubAccountWithTexts(CDaoDatabase* db, const std::string& parentCode,
@@ -63,9 +76,10 @@ bool AddFirstSubAccountWithTexts(CDaoDatabase* db, const std::string& parentCode
     RegisterLedgerCodePlaces();
     const code_refs::CodeChange change{code_refs::CodeKind::account, parentCode, childCode,
                                        code_refs::Match::exact};
-    const auto lines = code_refs::FindTextReferences(db, change, [](const code_refs::TextPlace& place) {
+    const auto templateLines = [](const code_refs::TextPlace& place) {
         return place.table == "AutCer" && place.column == "KNO";
-    });
+    };
+    const auto lines = code_refs::FindTextReferences(db, change, templateLines);
     if (!lines.empty() &&
         !platform::prompt().ask("增加“" + childCode + "”后，科目“" + parentCode +
                                     "”成为汇总科目，下列分录模板行还指向它：\n" +
@@ -75,7 +89,9 @@ bool AddFirstSubAccountWithTexts(CDaoDatabase* db, const std::string& parentCode
         return false;
     platform::Transaction unit(*db);
     if (!work()) return false;
-    code_refs::CarryTextReferences(db, lines);
+    // The lines as stored now: another operator may have saved the templates since the question.
+    if (!lines.empty())
+        code_refs::CarryTextReferences(db, code_refs::FindTextReferences(db, change, templateLines));
     unit.commit();
     return true;
 }

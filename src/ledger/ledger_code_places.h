@@ -15,7 +15,11 @@ void RegisterLedgerCodePlaces();
 bool ChangeCodeWithTexts(CDaoDatabase* db, code_refs::CodeKind kind, const std::string& oldCode,
                          const std::string& newCode, const std::function<bool()>& work,
                          const std::string& note = {});
-// The texts that name the code or a code below it.
+// The same for codes changed at once (a code length changed), `title` opening the question.
+bool ChangeCodesWithTexts(CDaoDatabase* db, const code_refs::CodeChanges& changes, const std::string& title,
+                          const std::function<bool()>& work);
+// The texts that name the code or a code below it, and each file or folder the search could not read
+// (a delete must not go on past it).
 std::vector<code_refs::TextReference> TextsNaming(CDaoDatabase* db, code_refs::CodeKind kind,
                                                   const std::string& code);
 

@@ -202,6 +202,21 @@ bool ChangeUnitCodeLength(int oldLength, int newLength, CDaoDatabase* db) {
     return true;
 }
 
+code_refs::CodeChanges UnitCodeLengthChanges(CDaoDatabase* db, int oldLength, int newLength) {
+    code_refs::CodeChanges changes;
+    if (newLength == oldLength || newLength < 1) return changes;
+    platform::Statement row(*db, "Select RTrim(KNO) From CKDW Order By KNO");
+    while (row.step()) {
+        const std::string code = row.text(0);
+        const std::string recoded =
+            newLength > oldLength
+                ? std::string(static_cast<std::size_t>(newLength - oldLength), '0') + code
+                : code.substr(std::min(code.size(), static_cast<std::size_t>(oldLength - newLength)));
+        changes.push_back({code_refs::CodeKind::unit, code, recoded, code_refs::Match::exact});
+    }
+    return changes;
+}
+
 int CCkDw::ListReportedIn(CDaoDatabase* db, const std::string& month, std::vector<CCkDw>& units,
                           std::vector<int>& marks) {
     units.clear();

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "core/code_places.h"
 #include "core/data_access.h"
 #include "projects/ck_pm_rec.h"
 
@@ -46,6 +47,8 @@ class CCkDw {
 std::string NextUnitCode(CDaoDatabase* db);
 // Rewrites every unit code in CKDW and PM for a new length; the caller stores the length.
 bool ChangeUnitCodeLength(int oldLength, int newLength, CDaoDatabase* db);
+// What every unit code becomes with the new length ("001" to "0001"), as changes of code.
+code_refs::CodeChanges UnitCodeLengthChanges(CDaoDatabase* db, int oldLength, int newLength);
 // Deletes the reported-in rows of the units in the month, or in every month for an empty month.
 void DeleteReportedIn(CDaoDatabase* db, const std::string& month, const std::vector<std::string>& codes);
 // Opens another year file; shows why and answers false when it is missing or no database.

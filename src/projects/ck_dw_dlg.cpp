@@ -267,22 +267,24 @@ void CCkDwDlg::ChangeCodeLength(int newLength) {
     const int oldLength = GetCkParam(CCkParamList::kUnitCodeItem);
     if (newLength != oldLength && newLength >= 1 && newLength <= 4 &&
         platform::prompt().ask("真的要修改单位或部门代码的长度吗？")) {
-        // The codes and the stored length change together or not at all.
-        platform::Transaction work(*db_);
-        if (!ChangeUnitCodeLength(oldLength, newLength, db_)) {
-            lengthBox_->setCurrentIndex(oldLength - 1);
-            return;
+        // Every unit code is recoded: the texts that name them go along, with the stored length.
+        const auto store = [&] {
+            if (!ChangeUnitCodeLength(oldLength, newLength, db_)) return false;
+            CSysCsRow rows(db_);
+            rows.Delete(CCkParamList::kGroup, CCkParamList::kUnitCodeItem);
+            if (newLength != CCkParamList::DefaultValue(CCkParamList::kUnitCodeItem)) {
+                CSysCsRow row;
+                row.Set(CCkParamList::kGroup, CCkParamList::kUnitCodeItem, "", std::to_string(newLength));
+                rows.Insert(row);
+            }
+            return true;
+        };
+        const std::string title =
+            "单位或部门代码的长度由" + std::to_string(oldLength) + "改为" + std::to_string(newLength);
+        if (ChangeCodesWithTexts(db_, UnitCodeLengthChanges(db_, oldLength, newLength), title, store)) {
+            if (CCkType* type = GetCkType()) type->Params().LoadParams(db_);
+            list_->Fill();
         }
-        CSysCsRow rows(db_);
-        rows.Delete(CCkParamList::kGroup, CCkParamList::kUnitCodeItem);
-        if (newLength != CCkParamList::DefaultValue(CCkParamList::kUnitCodeItem)) {
-            CSysCsRow row;
-            row.Set(CCkParamList::kGroup, CCkParamList::kUnitCodeItem, "", std::to_string(newLength));
-            rows.Insert(row);
-        }
-        work.commit();
-        if (CCkType* type = GetCkType()) type->Params().LoadParams(db_);
-        list_->Fill();
     }
     lengthBox_->setCurrentIndex(GetCkParam(CCkParamList::kUnitCodeItem) - 1);
 }

@@ -334,6 +334,28 @@ bool CCkKm::SetCodeLength(CDaoDatabase* db, int kind, int level, int oldLength, 
     return true;
 }
 
+code_refs::CodeChanges CCkKm::CodeLengthChanges(CDaoDatabase* db, int kind, int level, int oldLength,
+                                                int newLength) {
+    code_refs::CodeChanges changes;
+    if (newLength <= 0 || newLength == oldLength) return changes;
+    const std::size_t before =
+        level == 0 ? 1 : 1 + static_cast<std::size_t>(GetProjectCodeLength(kind, level - 1));
+    platform::Statement row(*db,
+                            "Select RTrim(KNO) From PRG Where KNO Like ? And Len(RTrim(KNO))=? Order By KNO");
+    row.bind(1, std::to_string(kind) + "*").bind(2, static_cast<std::int64_t>(before) + oldLength);
+    while (row.step()) {
+        const std::string code = row.text(0);
+        std::string recoded = code.substr(0, before);
+        if (newLength > oldLength)
+            recoded +=
+                std::string(static_cast<std::size_t>(newLength - oldLength), '0') + code.substr(before);
+        else
+            recoded += code.substr(before + static_cast<std::size_t>(oldLength - newLength));
+        changes.push_back({code_refs::CodeKind::project, code, recoded, code_refs::Match::subtree});
+    }
+    return changes;
+}
+
 int CCkKm::GetOnlyLeaf(int kind, CDaoDatabase* db) {
     std::vector<CCkKm> codes;
     CCkKm(std::to_string(kind)).SelectFields(db, codes, scopeSubtree);

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "core/code_places.h"
 #include "core/code_record.h"
 
 class CCkKm : public CKwDataOf<CCkKm> {
@@ -56,6 +57,9 @@ class CCkKm : public CKwDataOf<CCkKm> {
     // Changes the length of one level of a kind's codes in PRG and both project columns of PM. Storing
     // the length in group 9150 is the caller's task.
     static bool SetCodeLength(CDaoDatabase* db, int kind, int level, int oldLength, int newLength);
+    // What SetCodeLength makes of the codes: each code of the level with the codes below it.
+    static code_refs::CodeChanges CodeLengthChanges(CDaoDatabase* db, int kind, int level, int oldLength,
+                                                    int newLength);
     // 0 no leaf, 1 exactly one (loaded into the record), 2 more.
     int GetOnlyLeaf(int kind, CDaoDatabase* db);
     // The direct children of this record's code (or of the kind digit) with the subject's own opening

@@ -157,17 +157,17 @@ void CCkKmDlg::ChangeLevelLength(int newLength) {
         FillLevelLengths();
         return;
     }
-    // The codes and the stored length change together: a code of the new length never meets the old
-    // length in the parameters.
-    bool changed = false;
-    {
-        platform::Transaction work(*Database());
-        changed = CCkKm::SetCodeLength(Database(), kind_, level, oldLength, newLength);
-        if (changed) {
-            StoreLevelLength(level, newLength);
-            work.commit();
-        }
-    }
+    // The codes, the texts that name them and the stored length change together: a code of the new
+    // length never meets the old length in the parameters.
+    const auto store = [&] {
+        if (!CCkKm::SetCodeLength(Database(), kind_, level, oldLength, newLength)) return false;
+        StoreLevelLength(level, newLength);
+        return true;
+    };
+    const std::string title = "项目科目代码第" + std::to_string(level + 1) + "级的长度由" +
+                              std::to_string(oldLength) + "改为" + std::to_string(newLength);
+    const bool changed = ChangeCodesWithTexts(
+        Database(), CCkKm::CodeLengthChanges(Database(), kind_, level, oldLength, newLength), title, store);
     if (CCkType* type = GetCkType()) type->Params().LoadParams(Database());
     if (changed) {
         if (newLength > 0) {

@@ -157,8 +157,9 @@ std::vector<std::string> CBbCalcWalk::MissingCodes() const {
                 add(check.Check(where, m_formulas[index]));
                 for (const CKwVar& variable : m_calc.m_VarTable.m_vars)
                     if (variable.m_strName.size() > 1 &&
-                        m_formulas[index].find(variable.m_strName) != std::string::npos)
-                        add(check.Check(m_strName + "的变量" + variable.m_strName, variable.m_strExp));
+                        code_refs::NamesVariable(m_formulas[index], variable.m_strName))
+                        add(check.Check(m_strName + "的变量" + variable.m_strName, variable.m_strExp,
+                                        code_refs::TextSyntax::variable));
             }
         }
     }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <filesystem>
 
+#include "core/code_places.h"
 #include "core/path_helpers.h"
 #include "core/root_app.h"
 #include "platform/prompt.h"
@@ -123,6 +124,8 @@ bool CKwbbDoc::OpenFromFiles(const std::string& path) {
         platform::prompt().message(path + "\n\n该文件名无效!");
         return false;
     }
+    // A change of code cut off before it reached the report files is completed before one is read.
+    code_refs::CompletePendingChanges(Database());
     CKwbbData header;
     if (!header.LoadFile(m_strPathName, true)) return false;
     const std::string& password = m_bReadOnly ? header.sReadPsd : header.sWritePsd;

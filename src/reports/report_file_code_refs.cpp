@@ -5,7 +5,9 @@
 #include <unistd.h>
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <algorithm>
+#include <array>
 #include <cerrno>
 #include <cstdio>
 #include <filesystem>
@@ -20,16 +22,20 @@
 #include "reports/kwbb_archive.h"
 #include "reports/kwbb_child_frm.h"
 #include "reports/kwbb_doc.h"
+#include "reports/report_file_pending.h"
+#include "ui/kw_progress_dlg.h"
 
 namespace fs = std::filesystem;
 using code_refs::CodeChange;
+using code_refs::CodeChanges;
 using code_refs::OutsideFile;
 using code_refs::TextReference;
 
 namespace {
 
 constexpr const char* kNote =
-    "账套文件夹以外保存的报表文件没有查找；打开任何报表按F5计算时，信息框都会列出其公式中已不存在的代码。";
+    "账套文件夹以外、其下四层以下和隐藏文件夹中保存的报表文件没有查找；sql()的文字和算出的代码不随着修改。"
+    "打开任何报表按F5计算时，信息框都会列出其公式中已不存在的代码。";
 
 // One text of a file that may name codes: where its bytes stand and where it stands in the report.
 struct StoredText {
@@ -38,6 +44,7 @@ struct StoredText {
     std::string text;
     std::string where;     // " C5" for a cell, "的变量#fy" for a variable
     bool layered = false;  // a report file's cell: only its fetch and audit layers are formulas
+    code_refs::TextSyntax syntax = code_refs::TextSyntax::formula;
 };
 
 StoredText ReadOne(ByteReader& in, std::string where, bool layered) {
@@ -79,6 +86,7 @@ void ReadVariables(ByteReader& in, std::int64_t rows, std::int64_t columns, std:
     for (std::int32_t i = 0; i < count; ++i) {
         const std::string name = in.ReadText();
         texts.push_back(ReadOne(in, "的变量" + name, false));
+        texts.back().syntax = code_refs::TextSyntax::variable;
         in.ReadInt();
         in.ReadText();
     }
@@ -128,12 +136,12 @@ std::string JoinLayers(const std::vector<std::string>& layers) {
 }
 
 // Adds the references of one stored text; answers the text with the change applied.
-std::string Collect(const StoredText& stored, const std::string& label, const CodeChange& change,
+std::string Collect(const StoredText& stored, const std::string& label, const CodeChanges& changes,
                     std::vector<TextReference>& found) {
+    const bool deletes = changes.front().newCode.empty();
     const auto formula = [&](const std::string& text, const std::string& where) {
-        if (!code_refs::Names(text, code_refs::TextSyntax::formula, change)) return text;
-        std::string rewritten =
-            change.newCode.empty() ? text : code_refs::Rewrite(text, code_refs::TextSyntax::formula, change);
+        if (!code_refs::Names(text, stored.syntax, changes)) return text;
+        std::string rewritten = deletes ? text : code_refs::Rewrite(text, stored.syntax, changes);
         found.push_back({code_refs::kOutsidePlace, 0, label + where, text, rewritten, {}});
         return rewritten;
     };
@@ -144,26 +152,35 @@ std::string Collect(const StoredText& stored, const std::string& label, const Co
     return JoinLayers(layers);
 }
 
-// The text every token of the code contains: the code, or an entry type's number (0001 or 1).
-std::string SearchText(const CodeChange& change) {
-    if (change.kind != code_refs::CodeKind::entryType) return change.oldCode;
-    const std::size_t digit = change.oldCode.find_first_not_of('0');
-    return digit == std::string::npos ? std::string("0") : change.oldCode.substr(digit);
+// The texts every token of the codes contains: a code, or an entry type's number (0001 or 1).
+std::vector<std::string> SearchTexts(const CodeChanges& changes) {
+    std::vector<std::string> texts;
+    for (const CodeChange& change : changes) {
+        if (change.kind != code_refs::CodeKind::entryType) {
+            texts.push_back(change.oldCode);
+            continue;
+        }
+        const std::size_t digit = change.oldCode.find_first_not_of('0');
+        texts.push_back(digit == std::string::npos ? std::string("0") : change.oldCode.substr(digit));
+    }
+    return texts;
 }
 
-// The references in one file's bytes, sharing the file with its new content: the changed texts
-// spliced in, every other byte as it was.
-std::vector<TextReference> FileReferences(const fs::path& path, const std::string& name,
-                                          const std::string& bytes, const CodeChange& change) {
-    std::vector<TextReference> found;
-    const std::string search = SearchText(change);
-    if (bytes.find(search) == std::string::npos) return found;
-    const std::string label = "报表文件“" + name + "”";
+bool HoldsAny(std::string_view bytes, const std::vector<std::string>& search) {
+    return std::ranges::any_of(search, [&](const std::string& s) { return bytes.find(s) != bytes.npos; });
+}
+
+// The references in one file's bytes and the file's new content: the changed texts spliced in, every
+// other byte as it was.
+std::string FileReferences(const std::string& label, const std::string& bytes, bool report,
+                           const CodeChanges& changes, std::vector<TextReference>& found) {
+    const std::vector<std::string> search = SearchTexts(changes);
+    if (!HoldsAny(bytes, search)) return bytes;
     std::string spliced;
     std::size_t copied = 0;
-    for (const StoredText& stored : ReadTexts(bytes, GetFileExt(path.string()) == "KVZ")) {
-        if (stored.text.find(search) == std::string::npos) continue;
-        const std::string rewritten = Collect(stored, label, change, found);
+    for (const StoredText& stored : ReadTexts(bytes, report)) {
+        if (!HoldsAny(stored.text, search)) continue;
+        const std::string rewritten = Collect(stored, label, changes, found);
         if (rewritten == stored.text) continue;
         ByteWriter text;
         text.WriteText(rewritten);
@@ -171,56 +188,76 @@ std::vector<TextReference> FileReferences(const fs::path& path, const std::strin
         spliced += text.Bytes();
         copied = stored.end;
     }
-    if (found.empty()) return found;
-    auto file = std::make_shared<OutsideFile>();
-    file->path = path.string();
-    file->name = name;
-    if (!change.newCode.empty()) file->bytes = spliced.append(bytes, copied);
-    if (!change.newCode.empty()) file->read = bytes;
-    for (TextReference& reference : found)
-        reference.file = file;
-    return found;
+    return spliced.append(bytes, copied);
 }
 
 constexpr int kMaxDepth = 4;
 
-std::vector<fs::path> ReportFilesBelow(const fs::path& folder) {
-    std::vector<fs::path> files;
-    std::error_code error;
-    fs::recursive_directory_iterator entry(folder, fs::directory_options::skip_permission_denied, error);
-    for (; !error && entry != fs::recursive_directory_iterator(); entry.increment(error)) {
-        // Reports lie a few levels below the account set (year, month, report, sub-table); a year
-        // file kept in a larger folder does not make every rename walk all of it.
-        std::error_code kind;
-        if (entry->is_directory(kind) &&
-            (entry.depth() >= kMaxDepth || entry->path().filename().string().starts_with('.'))) {
-            entry.disable_recursion_pending();
-            continue;
-        }
-        const std::string ext = GetFileExt(entry->path().filename().string());
-        if ((ext == "KVZ" || ext == "WMX") && entry->is_regular_file(kind)) files.push_back(entry->path());
-    }
-    std::ranges::sort(files);
-    return files;
+bool IsReportFileName(const fs::path& path) {
+    const std::string ext = GetFileExt(path.filename().string());
+    return ext == "KVZ" || ext == "WMX";
 }
 
-// The whole file; nothing when it cannot be read.
-std::optional<std::string> ReadAll(const fs::path& path) {
+// The report files below `folder`, in name order; a folder or file whose kind cannot be read is
+// named in `unreadable` (relative to `top`).
+void ReportFilesBelow(const fs::path& top, const fs::path& folder, int depth, std::vector<fs::path>& files,
+                      std::vector<std::string>& unreadable) {
+    std::error_code error;
+    fs::directory_iterator entry(folder, error);
+    const auto name = [&](const fs::path& path) { return path.lexically_relative(top).generic_string(); };
+    if (error) {
+        unreadable.push_back(name(folder));
+        return;
+    }
+    std::vector<fs::path> folders;
+    for (; !error && entry != fs::directory_iterator(); entry.increment(error)) {
+        const fs::path& path = entry->path();
+        std::error_code kind;
+        const bool isFolder = entry->is_directory(kind);
+        // Reports lie a few levels below the account set (year, month, report, sub-table); a year
+        // file kept in a larger folder does not make every rename walk all of it.
+        if (isFolder && depth < kMaxDepth && !path.filename().string().starts_with('.'))
+            folders.push_back(path);
+        else if (!isFolder && IsReportFileName(path))
+            files.push_back(path);
+    }
+    if (error) unreadable.push_back(name(folder));
+    std::ranges::sort(folders);
+    for (const fs::path& below : folders)
+        ReportFilesBelow(top, below, depth + 1, files, unreadable);
+}
+
+// The most a report file can hold: every cell of the largest sheet with its formats and a long text.
+constexpr std::uintmax_t kMaxReportBytes = std::uintmax_t{bb::kMaxRows} * bb::kMaxColumns * 96;
+
+// A file's bytes as far as a report can reach: `whole` is false when the file goes on past it.
+struct FileBytes {
+    std::string bytes;
+    bool whole = true;
+};
+
+// The file, at most kMaxReportBytes of it; nothing when it cannot be read.
+std::optional<FileBytes> ReadAll(const fs::path& path) {
     std::ifstream file(path, std::ios::binary);
-    std::string bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
-    if (!file && !file.eof()) return std::nullopt;
-    return bytes;
+    if (!file) return std::nullopt;
+    FileBytes read;
+    std::array<char, 1 << 16> chunk{};
+    while (file && read.bytes.size() <= kMaxReportBytes) {
+        file.read(chunk.data(), static_cast<std::streamsize>(chunk.size()));
+        read.bytes.append(chunk.data(), static_cast<std::size_t>(file.gcount()));
+    }
+    if (file.bad()) return std::nullopt;
+    read.whole = read.bytes.size() <= kMaxReportBytes;
+    return read;
 }
 
 std::string Cause(int error) {
     if (error == ENOSPC || error == EFBIG || error == EDQUOT) return "磁盘已满（或已达到容许的大小）";
     if (error == EACCES || error == EPERM || error == EROFS) return "文件夹只读或没有写入的权限";
     if (error == EIO) return "发生输入输出错误";
+    if (error == ENOENT || error == ENOTDIR) return "文件不存在";
+    if (error == ELOOP) return "链接指向自身";
     return "系统错误" + std::to_string(error);
-}
-
-std::string ChangeText(const CodeChange& change) {
-    return code_refs::KindName(change.kind) + "“" + change.oldCode + "”";
 }
 
 // Writes the bytes to a new file beside `path` (its permissions), synced; 0 or the system's error.
@@ -255,54 +292,28 @@ void SyncFolderOf(const std::string& path) {
     ::close(fd);
 }
 
-class TemporaryFiles final : public code_refs::PendingFiles {
-  public:
-    explicit TemporaryFiles(CodeChange change) : change_(std::move(change)) {}
-    TemporaryFiles(const TemporaryFiles&) = delete;
-    TemporaryFiles& operator=(const TemporaryFiles&) = delete;
-    ~TemporaryFiles() override {
-        for (const Written& written : written_)
-            if (!written.temporary.empty()) ::unlink(written.temporary.c_str());
-    }
-
-    // False after telling the user: nothing changed anywhere.
-    bool Write(const std::shared_ptr<const OutsideFile>& file) {
-        Written& written = written_.emplace_back(Written{file, {}});
-        const int error = WriteBeside(file->path, file->bytes, written.temporary);
-        if (error == 0) return true;
-        platform::prompt().message("报表文件“" + file->name + "”的新内容不能写入：" + Cause(error) + "。\n" +
-                                       ChangeText(change_) + "没有改为“" + change_.newCode +
-                                       "”，年度文件和报表文件都没有改动。",
-                                   platform::Icon::Stop);
-        return false;
-    }
-
-    void Replace() override {
-        std::string failed;
-        for (Written& written : written_) {
-            if (::rename(written.temporary.c_str(), written.file->path.c_str()) == 0) {
-                written.temporary.clear();
-                SyncFolderOf(written.file->path);
-                continue;
-            }
-            failed += "报表文件“" + written.file->name + "”：" + Cause(errno) + "\n";
+// The temporaries a rewrite cut off left beside the file ("<file>.XXXXXX").
+void RemoveTemporariesOf(const fs::path& file) {
+    std::error_code error;
+    const std::string prefix = file.filename().string() + ".";
+    for (fs::directory_iterator entry(file.parent_path(), error); !error && entry != fs::directory_iterator();
+         entry.increment(error)) {
+        const std::string name = entry->path().filename().string();
+        if (name.size() == prefix.size() + 6 && name.starts_with(prefix)) {
+            std::error_code ignored;
+            fs::remove(entry->path(), ignored);
         }
-        if (failed.empty()) return;
-        platform::prompt().message(ChangeText(change_) + "已改为“" + change_.newCode +
-                                       "”，但下列报表文件未能更新，其中仍是“" + change_.oldCode + "”：\n" +
-                                       failed +
-                                       "请打开这些报表改正公式（按F5计算时信息框会列出不存在的代码）。",
-                                   platform::Icon::Exclamation);
     }
+}
 
-  private:
-    struct Written {
-        std::shared_ptr<const OutsideFile> file;
-        std::string temporary;
-    };
-    CodeChange change_;
-    std::vector<Written> written_;
-};
+std::function<void(report_files::FaultPoint, const std::string&)>& Fault() {
+    static std::function<void(report_files::FaultPoint, const std::string&)> fault;
+    return fault;
+}
+
+void At(report_files::FaultPoint point, const std::string& name) {
+    report_files::AtFault(point, name);
+}
 
 // The report files the report windows show (a sub-table's window writes its mother file too).
 std::vector<std::string> OpenReportFiles() {
@@ -324,63 +335,156 @@ bool IsOpen(const std::string& path, const std::vector<std::string>& open) {
     });
 }
 
+// The program's progress bar over the files searched, shown only once the search has taken a second.
+class SearchProgress {
+  public:
+    explicit SearchProgress(std::size_t total) : total_(total) { clock_.start(); }
+
+    void Step() {
+        ++done_;
+        if (!bar_ && qApp && clock_.elapsed() > 1000 && done_ < total_) {
+            bar_ = std::make_unique<CKwProgressDlg>();
+            bar_->Create(static_cast<int>(total_ - done_ + 1), nullptr);
+            bar_->Show();
+        }
+        if (bar_) bar_->Step();
+    }
+
+  private:
+    QElapsedTimer clock_;
+    std::size_t total_ = 0;
+    std::size_t done_ = 0;
+    std::unique_ptr<CKwProgressDlg> bar_;
+};
+
+// The folder of the year file: reports kept as files lie below it.
+std::optional<fs::path> AccountSetFolder(CDaoDatabase* db) {
+    std::error_code error;
+    if (!db || !fs::is_regular_file(db->name(), error)) return std::nullopt;
+    return fs::absolute(db->name(), error).parent_path();
+}
+
 }  // namespace
 
 namespace report_files {
 
-std::vector<TextReference> FindReferences(const std::string& folder, const CodeChange& change) {
+std::vector<TextReference> FindReferences(const std::string& folder, const CodeChanges& changes,
+                                          code_refs::SearchGaps& gaps) {
     std::vector<TextReference> found;
-    if (folder.empty() || change.oldCode.empty()) return found;
-    for (const fs::path& path : ReportFilesBelow(folder)) {
-        const std::optional<std::string> bytes = ReadAll(path);
-        if (!bytes) continue;
-        auto more = FileReferences(path, path.lexically_relative(folder).generic_string(), *bytes, change);
-        found.insert(found.end(), std::make_move_iterator(more.begin()), std::make_move_iterator(more.end()));
+    if (folder.empty() || changes.empty()) return found;
+    std::vector<fs::path> files;
+    ReportFilesBelow(folder, folder, 0, files, gaps.unreadable);
+    std::ranges::sort(files);
+    SearchProgress progress(files.size());
+    for (const fs::path& path : files) {
+        progress.Step();
+        const std::string name = path.lexically_relative(folder).generic_string();
+        const std::optional<FileBytes> read = ReadAll(path);
+        if (!read) {
+            gaps.unreadable.push_back(name);
+            continue;
+        }
+        if (!read->whole) continue;  // larger than any report: no report
+        const std::size_t before = found.size();
+        FileReferences("报表文件“" + name + "”", read->bytes, GetFileExt(path.string()) == "KVZ", changes,
+                       found);
+        if (found.size() == before) continue;
+        auto file = std::make_shared<OutsideFile>(OutsideFile{path.string(), name});
+        for (std::size_t i = before; i < found.size(); ++i)
+            found[i].file = file;
     }
     return found;
 }
 
-std::unique_ptr<code_refs::PendingFiles> Prepare(const std::vector<TextReference>& references,
-                                                 const CodeChange& change) {
-    std::vector<std::shared_ptr<const OutsideFile>> files;
-    for (const TextReference& reference : references)
-        if (reference.file && !reference.file->bytes.empty() &&
-            std::ranges::find(files, reference.file) == files.end())
-            files.push_back(reference.file);
-    const std::vector<std::string> open = OpenReportFiles();
-    std::string names;
-    for (const auto& file : files)
-        if (IsOpen(file->path, open)) names += (names.empty() ? "“" : "、“") + file->name + "”";
-    if (!names.empty()) {
-        platform::prompt().message("报表文件" + names + "正在报表窗口中打开，窗口存盘时会写回旧的代码。\n" +
-                                       "请先关闭报表窗口，再修改" + ChangeText(change) + "。",
-                                   platform::Icon::Stop);
-        return nullptr;
+std::vector<TextReference> FindReferences(const std::string& folder, const CodeChange& change) {
+    code_refs::SearchGaps gaps;
+    return FindReferences(folder, CodeChanges{change}, gaps);
+}
+
+std::string RewriteFile(const std::string& path, const std::string& name,
+                        const std::vector<CodeChanges>& steps) {
+    std::error_code error;
+    // A link's target is rewritten: the link stays a link.
+    const fs::path target = fs::canonical(path, error);
+    if (error) return "不能读取（" + Cause(error.value()) + "）";
+    RemoveTemporariesOf(target);
+    struct stat status {};
+    if (::stat(target.c_str(), &status) != 0) return "不能读取（" + Cause(errno) + "）";
+    const std::optional<FileBytes> read = ReadAll(target);
+    if (!read) return "不能读取";
+    if (!read->whole) return "文件过大，不是报表文件";
+    const std::string& bytes = read->bytes;
+    const bool report = GetFileExt(path) == "KVZ";
+    std::string rewritten = bytes;
+    for (const CodeChanges& step : steps) {
+        std::vector<TextReference> ignored;
+        rewritten = FileReferences(name, rewritten, report, step, ignored);
     }
-    // Another program may have saved a file while the question was open: its new content would be lost.
-    for (const auto& file : files)
-        if (ReadAll(file->path) != file->read) {
-            platform::prompt().message("报表文件“" + file->name + "”在查找之后已被其他程序修改，" +
-                                           ChangeText(change) + "没有改为“" + change.newCode +
-                                           "”，年度文件和报表文件都没有改动。请重新修改。",
-                                       platform::Icon::Stop);
-            return nullptr;
+    if (rewritten == bytes) return {};
+    if ((status.st_mode & 0222) == 0) return "文件只读";
+    std::string temporary;
+    if (const int failed = WriteBeside(target.string(), rewritten, temporary); failed != 0) {
+        if (!temporary.empty()) ::unlink(temporary.c_str());
+        return Cause(failed);
+    }
+    At(FaultPoint::temporaryWritten, name);
+    if (::rename(temporary.c_str(), target.c_str()) != 0) {
+        const int failed = errno;
+        ::unlink(temporary.c_str());
+        return Cause(failed);
+    }
+    SyncFolderOf(target.string());
+    At(FaultPoint::replaced, name);
+    return {};
+}
+
+void SetFault(std::function<void(FaultPoint, const std::string&)> fault) {
+    Fault() = std::move(fault);
+}
+
+void AtFault(FaultPoint point, const std::string& name) {
+    if (Fault()) Fault()(point, name);
+}
+
+bool MayChange(const std::vector<TextReference>& references, const CodeChanges& changes) {
+    std::vector<std::string> paths;
+    std::string names;
+    const std::vector<std::string> open = OpenReportFiles();
+    for (const TextReference& reference : references)
+        if (reference.file && std::ranges::find(paths, reference.file->path) == paths.end()) {
+            paths.push_back(reference.file->path);
+            if (IsOpen(reference.file->path, open))
+                names += (names.empty() ? "“" : "、“") + reference.file->name + "”";
         }
-    auto pending = std::make_unique<TemporaryFiles>(change);
-    for (const auto& file : files)
-        if (!pending->Write(file)) return nullptr;
-    return pending;
+    if (names.empty()) return true;
+    platform::prompt().message("报表文件" + names + "正在报表窗口中打开，窗口存盘时会写回旧的代码。\n" +
+                                   "请先关闭报表窗口，再修改" + code_refs::ChangedCodes(changes) + "。",
+                               platform::Icon::Stop);
+    return false;
 }
 
 }  // namespace report_files
 
 void RegisterReportFileCodePlaces() {
-    const auto find = [](CDaoDatabase* db, const CodeChange& change, std::vector<TextReference>& found) {
-        std::error_code error;
-        if (!db || !fs::is_regular_file(db->name(), error)) return;
-        const fs::path folder = fs::absolute(db->name(), error).parent_path();
-        auto more = report_files::FindReferences(folder.string(), change);
+    const auto find = [](CDaoDatabase* db, const CodeChanges& changes, std::vector<TextReference>& found,
+                         code_refs::SearchGaps& gaps) {
+        const auto folder = AccountSetFolder(db);
+        if (!folder) return;
+        auto more = report_files::FindReferences(folder->string(), changes, gaps);
         found.insert(found.end(), std::make_move_iterator(more.begin()), std::make_move_iterator(more.end()));
     };
-    code_refs::SetOutsidePlaces({find, report_files::Prepare, kNote});
+    const auto mayChange = [](CDaoDatabase* db, const std::vector<TextReference>& references,
+                              const CodeChanges& changes) {
+        return report_files::MayChange(references, changes) && MayChangeOpenReports(db, references, changes);
+    };
+    const auto record = [](CDaoDatabase* db, const CodeChanges& changes,
+                           const std::vector<TextReference>& references) {
+        const auto folder = AccountSetFolder(db);
+        if (folder) RecordPendingFiles(db, folder->string(), changes, references);
+    };
+    const auto complete = [](CDaoDatabase* db, bool tellCompleted) {
+        const auto folder = AccountSetFolder(db);
+        if (folder) CompletePendingFiles(db, folder->string(), tellCompleted);
+    };
+    code_refs::SetOutsidePlaces({find, mayChange, record, complete, kNote});
 }

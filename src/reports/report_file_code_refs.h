@@ -1,9 +1,10 @@
 #pragma once
 // Reports kept as files (*.KVZ, *.WMX) under the account set's folder, the folder of the year file,
 // on the map of code references: a change of code finds the fetch and audit formulas of their cells
-// and their variables, the question lists them, and a Yes rewrites the files with the year file. A
-// file open in a report window refuses the change: the window would write the old code back.
-#include <memory>
+// and their variables, the question lists them, and a Yes records the files in the year file, which
+// are then rewritten from that record (report_file_pending.h). A file open in a report window refuses
+// the change: the window would write the old code back.
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -14,14 +15,28 @@ void RegisterReportFileCodePlaces();
 
 namespace report_files {
 
-// The references to the change in the report files below `folder` (recursively, the extension's
-// case ignored), each file read once; with a new code each file's new content goes with them.
+// The references to the changes in the report files below `folder` (at most four levels down, hidden
+// folders left out, the extension's case ignored), each file read once; files and folders that cannot
+// be read are named in `gaps`. Past a second the program's progress bar shows how far it is.
+std::vector<code_refs::TextReference> FindReferences(const std::string& folder,
+                                                     const code_refs::CodeChanges& changes,
+                                                     code_refs::SearchGaps& gaps);
 std::vector<code_refs::TextReference> FindReferences(const std::string& folder,
                                                      const code_refs::CodeChange& change);
 
-// Writes the new contents of the files the references name beside them; null after telling the user
-// why (a file open in a report window, a full disk) when nothing may change.
-std::unique_ptr<code_refs::PendingFiles> Prepare(const std::vector<code_refs::TextReference>& references,
-                                                 const code_refs::CodeChange& change);
+// Rewrites the file at `path` (a link's target) with the steps of changes in their order, from what
+// the file holds now: a temporary beside it, synced, then renamed over it. Temporaries an earlier
+// rewrite left are removed first. Answers "" when done (or nothing to change), else why not.
+std::string RewriteFile(const std::string& path, const std::string& name,
+                        const std::vector<code_refs::CodeChanges>& steps);
+
+// False after telling the user when a file the references name is open in a report window.
+bool MayChange(const std::vector<code_refs::TextReference>& references,
+               const code_refs::CodeChanges& changes);
+
+// Where a rewrite can be cut off; tests stand a kill in at each by throwing from the hook.
+enum class FaultPoint { pending, beforeFile, temporaryWritten, replaced };
+void SetFault(std::function<void(FaultPoint, const std::string& name)> fault);
+void AtFault(FaultPoint point, const std::string& name);
 
 }  // namespace report_files

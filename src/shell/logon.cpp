@@ -1,5 +1,6 @@
 // The log-on road: pre-select a file and an operator, let the user choose in a dialog, open the
 // chosen file and set the program up for it.
+#include "core/code_places.h"
 #include "core/month_calendar.h"
 #include "core/op_log.h"
 #include "core/system_helpers.h"
@@ -157,6 +158,8 @@ CKwApp::LogOnEnd CKwApp::CompleteLogOn(const LogOnChoice& choice, const std::str
         type->RefreshTemplateWnd();
     }
     ShowTemplateBox(true);
+    // Report files a change of code did not reach before the program stopped are rewritten now.
+    code_refs::CompletePendingChanges(GetYearDatabase());
     return LogOnEnd::Done;
 }
 

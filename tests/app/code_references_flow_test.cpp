@@ -15,6 +15,7 @@
 #include "common/query_rows.h"
 #include "fixtures/account_set.h"
 #include "fixtures/program_test.h"
+#include "forms/acc_calc.h"
 #include "ledger/account_edit.h"
 #include "ledger/account_edit_dlg.h"
 #include "ledger/account_subject.h"
@@ -23,15 +24,18 @@
 #include "ledger/ledger_code_places.h"
 #include "platform/scripted_prompt.h"
 #include "projects/ck_dw_dlg.h"
+#include "projects/ck_km_dlg.h"
 #include "projects/ck_km_edit_dlg.h"
 #include "reports/bb_calc_walk.h"
 #include "reports/bb_data_type.h"
 #include "reports/kwbb_doc.h"
+#include "reports/report_file_code_refs.h"
 #include "reports/sized_sheet.h"
 #include "res/account_edit_ids.h"
 #include "res/ledger_setup_dlg_ids.h"
 #include "res/project_ids.h"
 #include "res/ui_ids.h"
+#include "ui/code_list_dlg.h"
 #include "ui/dialog_fixture.h"
 
 namespace {
@@ -164,20 +168,143 @@ TEST_F(CodeReferencesFlow, CalculationAndCheckListCodesTheYearFileNoLongerHas) {
     doc.m_dataMain = test::SizedSheet(2, 3);
     doc.m_strPathName = "/reports/利润表.KVZ";
     doc.SetLayerText(0, 0, "yjm(6602,12)+yjm(6602-1,12)", 1);
-    doc.SetLayerText(1, 1, "yjm(\"5001\\10101\",12)+tp(0002)+#fy", 1);
+    doc.SetLayerText(1, 1, "yjm(\"5001\\10101\",12)+tp(0002)+#fy+yjm(#km,12)+yjm(99*,12)+yjm(66*,1)", 1);
+    // A variable holding a code is checked where a fetch takes it; #f is not named by #fy.
     doc.m_dataMain.varTable.m_vars.push_back({"#fy", "yjm(66021,12)+yjm(9999,12)", 4, ""});
+    doc.m_dataMain.varTable.m_vars.push_back({"#km", "\"9998\"", 4, ""});
+    doc.m_dataMain.varTable.m_vars.push_back({"#f", "yjm(9997,12)", 4, ""});
     const Strings lines = CBbCalcWalk(doc).MissingCodes();
-    ASSERT_EQ(lines.size(), 4u);
+    ASSERT_EQ(lines.size(), 6u);
     EXPECT_NE(lines[0].find(" A1：科目“6602-1”不存在"), std::string::npos) << lines[0];
     EXPECT_NE(lines[1].find(" B2：项目“10101”不存在"), std::string::npos) << lines[1];
     EXPECT_NE(lines[2].find(" B2：分录类型“0002”不存在"), std::string::npos) << lines[2];
-    EXPECT_NE(lines[3].find("的变量#fy：科目“9999”不存在"), std::string::npos) << lines[3];
+    EXPECT_NE(lines[3].find(" B2：科目“99*”不存在"), std::string::npos) << lines[3];
+    EXPECT_NE(lines[4].find("的变量#fy：科目“9999”不存在"), std::string::npos) << lines[4];
+    EXPECT_NE(lines[5].find("的变量#km：科目“9998”不存在"), std::string::npos) << lines[5];
 
     std::vector<bool> missing;
     const Strings topics = MissingTopicCodes(db, {"主题1（费用）", "主题2"},
                                              {"yjm(6602,12)-yjm(6602-1,12)", "yjm(6602,12)"}, missing);
     EXPECT_EQ(topics, Strings{"主题1（费用）：科目“6602-1”不存在"});
     EXPECT_EQ(missing, (std::vector<bool>{true, false}));
+}
+
+// A second operator saves report 1 on a connection of its own while the rename's question is open:
+// the report's rows are written anew (other row ids), a text typed into A1 and the listed C5 formula
+// changed. The rename rewrites the texts as stored when it runs: B's text stays, B's formula gets the
+// new code with its "*2".
+TEST_F(CodeReferencesFlow, ASaveWhileTheQuestionIsOpenIsKeptAndItsFormulaRewritten) {
+    struct Racing : platform::ScriptedPrompt {
+        std::function<void()> meanwhile;
+        platform::Answer show(const platform::Message& message) override {
+            if (meanwhile) std::exchange(meanwhile, {})();
+            return ScriptedPrompt::show(message);
+        }
+    } racing;
+    platform::Prompt* const previous = platform::installPrompt(&racing);
+    CDaoDatabase other(db->name(), CDaoDatabase::OpenMode::Existing);
+    racing.meanwhile = [&] {
+        struct Row {
+            std::int64_t column, row;
+            std::string value;
+        };
+        std::vector<Row> rows{{1, 1, "B的文字"}};
+        {
+            platform::Statement read(other, "Select nx,ny,sValue From bbInfo5 Where nNo=1 Order By ny Desc");
+            while (read.step())
+                rows.push_back({read.int64(0), read.int64(1), read.text(2)});
+        }
+        for (Row& row : rows)
+            if (row.row == 5) row.value = "yjm(6602,12)*2";
+        platform::Transaction save(other);
+        other.execute("Delete From bbInfo5 Where nNo=1", platform::dbFailOnError);
+        platform::Statement insert(other, "Insert Into bbInfo5(nNo,sFlg,nx,ny,sValue) Values(1,'1',?,?,?)");
+        for (const Row& row : rows) {
+            insert.bind(1, row.column).bind(2, row.row).bind(3, std::string_view(row.value));
+            insert.step();
+            insert.reset();
+        }
+        save.commit();
+    };
+    racing.queueAnswer(platform::Answer::Yes);
+    const bool renamed = RenameAccount(*this);
+    platform::installPrompt(previous);
+    EXPECT_TRUE(renamed);
+    EXPECT_EQ(Column("Select nx||ny||':'||sValue From bbInfo5 Order By ny,nx"),
+              (Strings{"11:B的文字", "35:yjm(6610,12)*2", "36:tp(0001,12)", "37:yjm(\"5001\\10101\",12)",
+                       "38:yjm(\"5001\\\\\\001\",12)"}));
+}
+
+// Report 5 kept in the year file is open in a window, which would write the old code back when saved
+// (and blame another operator): the rename is refused until the window is closed.
+TEST_F(CodeReferencesFlow, AYearFileReportOpenInAWindowRefusesTheChange) {
+    CKwbbData sheet = test::SizedSheet(2, 2);
+    sheet.sNa = "费用表";
+    sheet.aCells[3] = "\x01yjm(6602,12)";
+    ASSERT_TRUE(sheet.SaveAllToDb(5, "", false, db));
+    auto* reports = dynamic_cast<CBbDataType*>(app.FindDataTypeByIndex(CBbDataType::kModule));
+    ASSERT_NE(reports, nullptr);
+    ASSERT_NE(reports->OpenReportDocument({}, 1, 5, {}, false), nullptr);
+    Answer(true);
+    EXPECT_FALSE(RenameAccount(*this));
+    EXPECT_EQ(prompt.lastText(),
+              "报表(5)费用表正在报表窗口中打开，窗口存盘时会写回旧的代码。\n"
+              "请先关闭报表窗口，再修改科目“6602”。");
+    EXPECT_EQ(Column("Select KNO From Subt Where KNO='6602'"), Strings{"6602"});
+}
+
+// A change of code length in the 单位 or 项目科目 dialog recodes every code of the kind: the question
+// lists the texts that name them and Yes carries them all, each token once (001 never becomes 00001).
+TEST_F(CodeReferencesFlow, ACodeLengthChangeCarriesTheTextsOfEveryCode) {
+    for (const char* line : {"'10101','','001',1,141359.94", "'10101','','002',1,270614.30"})
+        Sql(std::string("Insert Into PM(T,CER,RN,MRY,KNO,KNO0,KNO1,DW,F,MY,NU,MK,TT,bz,JC) Values("
+                        "'20060101','',1,'','5001',") +
+            line + ",0,'4','01','','')");
+    const Strings texts = Texts();
+    // The report figures the unit and project formulas give, before and after.
+    const auto figures = [&](const Strings& formulas) {
+        Strings values;
+        for (const std::size_t i : {std::size_t{2}, std::size_t{3}}) {
+            CCaculateChild calc;
+            calc.m_VarTable.SetDefaults(&app);
+            std::string value;
+            int type = 0;
+            values.push_back(calc.Calculate(formulas.at(i), value, type) ? value : "error");
+        }
+        return values;
+    };
+    const Strings before = figures(texts);
+    EXPECT_EQ(before, (Strings{"411974.24", "141359.94"}));
+    {
+        CCkDwDlg units(0, "", db);
+        units.show();
+        Answer(true);
+        Answer(false);
+        units.ChangeCodeLength(4);
+        EXPECT_NE(prompt.lastText().find("单位或部门代码的长度由3改为4，下列地方还引用着这些代码：\n"),
+                  std::string::npos)
+            << prompt.lastText();
+        EXPECT_EQ(Column("Select KNO From CKDW Order By KNO"), (Strings{"001", "002"}));
+        EXPECT_EQ(Texts(), texts);
+        Answer(true);
+        Answer(true);
+        units.ChangeCodeLength(4);
+        EXPECT_EQ(Column("Select KNO From CKDW Order By KNO"), (Strings{"0001", "0002"}));
+    }
+    {
+        CCkKmDlg projects(db, kCodeBrowse, "1", true);
+        projects.show();
+        Answer(true);
+        Answer(true);
+        projects.ChangeLevelLength(3);
+    }
+    EXPECT_EQ(Column("Select KNO From PRG Order By KNO"), (Strings{"1001", "100101", "201"}));
+    Strings changed = texts;
+    changed[2] = "yjm(\"5001\\100101\",12)";
+    changed[3] = "yjm(\"5001\\\\\\0001\",12)";
+    changed[8] = "5001\\100101\\201\\0001|1";
+    EXPECT_EQ(Texts(), changed);
+    EXPECT_EQ(figures(changed), before);
 }
 
 // The forms' column formulas: the project and unit detail table's amount columns and a computed column;
@@ -286,6 +413,9 @@ struct ReportFilesFlow : CodeReferencesFlow {
     static std::string& Cell(CKwbbData& sheet, int column, int row) {
         return sheet.aCells.at(static_cast<std::size_t>(row * sheet.nColNum + column));
     }
+    static std::string Cell(const CKwbbData& sheet, int column, int row) {
+        return sheet.aCells.at(static_cast<std::size_t>(row * sheet.nColNum + column));
+    }
     std::string Path(const char* relative) const { return set->folder() + "/" + relative; }
     void Save(const char* relative, const CKwbbData& sheet) {
         std::filesystem::create_directories(std::filesystem::path(Path(relative)).parent_path());
@@ -333,8 +463,9 @@ TEST_F(ReportFilesFlow, TheQuestionListsTheFilesAndYesRewritesOnlyTheCodesOwnTok
           "报表文件“2006/12/1.KVZ” C5的审核公式：yjm(6602,12)>=0\n",
           "报表文件“2006/12/1.KVZ” C6的取数公式：yjm(\"6602\\10101\",12)\n",
           "报表文件“2006/12/1.KVZ”的变量#fy：yjm(6602,12)\n", "报表文件“2006/12/1/3.wmx” B2：yjm(6602-1,1)\n",
-          "账套文件夹以外保存的报表文件没有查找；打开任何报表按F5计算时，信息框都会列出其公式中已不存在的代码"
-          "。\n"})
+          "账套文件夹以外、其下四层以下和隐藏文件夹中保存的报表文件没有查找；sql()"
+          "的文字和算出的代码不随着修改。"
+          "打开任何报表按F5计算时，信息框都会列出其公式中已不存在的代码。\n"})
         EXPECT_NE(question.find(line), std::string::npos) << line << "\n" << question;
     EXPECT_EQ(question.find("other.KVZ"), std::string::npos);
     EXPECT_EQ(Files(), before);
@@ -360,22 +491,29 @@ TEST_F(ReportFilesFlow, TheQuestionListsTheFilesAndYesRewritesOnlyTheCodesOwnTok
     EXPECT_EQ(Texts().front(), "yjm(6610,12)+yjm(16602,12)+yjm(66021,12)");
 }
 
-// A full disk while the new contents are written (a file-size limit: the small sub-table file is
-// written, the report file is cut short) cancels everything before the year file is touched.
-TEST_F(ReportFilesFlow, AFullDiskWhileWritingTheFilesLeavesEveryFileAndTheYearFileAsTheyWere) {
+// A full disk while a file's new content is written (a file-size limit: the small sub-table file is
+// written, the report file is cut short): the change is made, the report file keeps its old content
+// whole and stays recorded, and the next completion makes it.
+TEST_F(ReportFilesFlow, AFullDiskLeavesTheFileWholeAndRecordedUntilTheNextCompletion) {
     const auto before = Files();
-    const Strings texts = Texts();
     Answer(true);
     {
         const test::FileSizeLimit limit(256);
-        EXPECT_FALSE(RenameInDialog());
+        EXPECT_TRUE(RenameInDialog());
     }
     EXPECT_EQ(prompt.lastText(),
-              "报表文件“2006/12/1.KVZ”的新内容不能写入：磁盘已满（或已达到容许的大小）。\n"
-              "科目“6602”没有改为“6610”，年度文件和报表文件都没有改动。");
-    EXPECT_EQ(Files(), before);
-    EXPECT_EQ(Texts(), texts);
-    EXPECT_EQ(AccountCodes(), (Strings{"6602", "6602-1", "66021"}));
+              "下列报表文件未能按修改的代码改好，其中仍是原来的代码；下次登录、修改代码或打开报表时会再改：\n"
+              "报表文件“2006/12/1.KVZ”：磁盘已满（或已达到容许的大小）\n");
+    EXPECT_EQ(Files().at(kReport), before.at(kReport));
+    EXPECT_EQ(Files().size(), before.size());  // no temporary left
+    EXPECT_EQ(Cell(Load(kSubTable), 1, 1), "yjm(6610-1,1)");
+    EXPECT_EQ(AccountCodes(), (Strings{"66021", "6610", "6610-1"}));
+    EXPECT_EQ(Column("Select sPath From bbCodeFile"), Strings{kReport});
+
+    code_refs::CompletePendingChanges(db);
+    EXPECT_EQ(prompt.lastText(), "下列报表文件已按此前修改的代码改好：\n报表文件“2006/12/1.KVZ”\n");
+    EXPECT_EQ(Cell(Load(kReport), 2, 5), "\x01yjm(\"6610\\10101\",12)");
+    EXPECT_TRUE(Column("Select nStep From bbCodeStep").empty());
 }
 
 // A report file open in a report window would be written back with the old code when the window is
@@ -394,9 +532,9 @@ TEST_F(ReportFilesFlow, AReportFileOpenInAWindowRefusesTheChange) {
     EXPECT_EQ(AccountCodes(), (Strings{"6602", "6602-1", "66021"}));
 }
 
-// A file that cannot be put in place once the year file has committed is named as left with the old
-// code (here it became a folder meanwhile); the other files are replaced.
-TEST_F(ReportFilesFlow, AFileThatCannotBeReplacedAfterTheCommitIsNamed) {
+// A file that cannot be rewritten once the year file has committed (it became a folder meanwhile) is
+// named as left with the old code; the other files are rewritten.
+TEST_F(ReportFilesFlow, AFileThatCannotBeRewrittenAfterTheCommitIsNamed) {
     Answer(true);
     const code_refs::CodeChange change{code_refs::CodeKind::account, "6602", "6610",
                                        code_refs::Match::subtree};
@@ -405,13 +543,116 @@ TEST_F(ReportFilesFlow, AFileThatCannotBeReplacedAfterTheCommitIsNamed) {
         std::filesystem::create_directory(Path(kSubTable));
         return true;
     }));
-    EXPECT_NE(prompt.lastText().find("科目“6602”已改为“6610”，但下列报表文件未能更新，其中仍是“6602”：\n"
-                                     "报表文件“2006/12/1/3.wmx”："),
+    EXPECT_NE(prompt.lastText().find("下列报表文件未能按修改的代码改好，其中仍是原来的代码；"
+                                     "下次登录、修改代码或打开报表时会再改：\n报表文件“2006/12/1/3.wmx”："),
               std::string::npos)
         << prompt.lastText();
     CKwbbData report = Load(kReport);
     EXPECT_EQ(Cell(report, 2, 5), "\x01yjm(\"6610\\10101\",12)");
     EXPECT_EQ(Texts().front(), "yjm(6610,12)+yjm(16602,12)+yjm(66021,12)");
+}
+
+// A rename cut off (the fault stands in for a kill) after the year file's commit, before a file, with
+// its temporary written, or with the file replaced but still recorded: the next log-on's completion
+// brings every report file to the new code and leaves no temporary.
+struct CutOff {
+    const char* id;
+    report_files::FaultPoint point;
+    int file;  // the file (in the order completed) at which it is cut off
+};
+const CutOff kCutOffs[] = {
+    {"AfterTheCommit", report_files::FaultPoint::pending, 0},
+    {"BeforeTheFirstFile", report_files::FaultPoint::beforeFile, 0},
+    {"FirstTemporaryWritten", report_files::FaultPoint::temporaryWritten, 0},
+    {"FirstReplaced", report_files::FaultPoint::replaced, 0},
+    {"SecondTemporaryWritten", report_files::FaultPoint::temporaryWritten, 1},
+    {"SecondReplaced", report_files::FaultPoint::replaced, 1},
+};
+
+struct Killed {};
+
+struct CutOffFlow : ReportFilesFlow, ::testing::WithParamInterface<std::size_t> {
+    void TearDown() override { report_files::SetFault({}); }
+};
+
+TEST_P(CutOffFlow, TheNextLogOnCompletesEveryReportFile) {
+    const CutOff& cut = kCutOffs[GetParam()];
+    int seen = 0;
+    report_files::SetFault([&](report_files::FaultPoint point, const std::string&) {
+        if (point == cut.point && seen++ == cut.file) throw Killed{};
+    });
+    Answer(true);
+    EXPECT_THROW(RenameAccount(*this), Killed);
+    report_files::SetFault({});
+    EXPECT_EQ(AccountCodes(), (Strings{"66021", "6610", "6610-1"}));
+    EXPECT_FALSE(Column("Select sPath From bbCodeFile").empty());
+
+    code_refs::CompletePendingChanges(db);  // as the log-on does
+    CKwbbData report = Load(kReport);
+    EXPECT_EQ(Cell(report, 2, 4),
+              "销售费用\x01yjm(6610,12)+yjm(6610-1,12)+yjm(16602,12)+yjm(66021,12)\x01yjm(6610,12)>=0");
+    EXPECT_EQ(report.varTable.m_vars.at(0).m_strExp, "yjm(6610,12)");
+    EXPECT_EQ(Cell(Load(kSubTable), 1, 1), "yjm(6610-1,1)");
+    EXPECT_EQ(Files().size(), 3u);  // no temporary left
+    EXPECT_TRUE(Column("Select sPath From bbCodeFile").empty());
+    EXPECT_TRUE(Column("Select nStep From bbCodeStep").empty());
+    EXPECT_NE(prompt.lastText().find("下列报表文件已按此前修改的代码改好：\n"), std::string::npos)
+        << prompt.lastText();
+}
+
+INSTANTIATE_TEST_SUITE_P(Points, CutOffFlow, ::testing::Range<std::size_t>(0, std::size(kCutOffs)),
+                         [](const auto& info) { return std::string(kCutOffs[info.param].id); });
+
+// A second operator renames another code on a connection of its own after the first rename's commit,
+// before the first has rewritten its files: the second completes the first's files before its own, and
+// every report file ends with both renames.
+TEST_F(ReportFilesFlow, TwoRenamesOnTwoConnectionsBothReachEveryFile) {
+    CDaoDatabase other(db->name(), CDaoDatabase::OpenMode::Existing);
+    bool raced = false;
+    report_files::SetFault([&](report_files::FaultPoint point, const std::string&) {
+        if (point != report_files::FaultPoint::pending || raced) return;
+        raced = true;
+        EXPECT_TRUE(code_refs::ChangeWithTexts(
+            &other, {code_refs::CodeKind::account, "66021", "6620", code_refs::Match::subtree}, [&] {
+                other.execute("Update Subt Set KNO='6620' Where KNO='66021'", platform::dbFailOnError);
+                return true;
+            }));
+    });
+    Answer(true);
+    Answer(true);
+    EXPECT_TRUE(RenameAccount(*this));
+    report_files::SetFault({});
+    EXPECT_TRUE(raced);
+    EXPECT_EQ(Cell(Load(kReport), 2, 4),
+              "销售费用\x01yjm(6610,12)+yjm(6610-1,12)+yjm(16602,12)+yjm(6620,12)\x01yjm(6610,12)>=0");
+    EXPECT_EQ(Cell(Load(kOther), 0, 0), "\x01yjm(16602,12)+yjm(6620,12)");
+    EXPECT_EQ(Cell(Load(kSubTable), 1, 1), "yjm(6610-1,1)");
+    EXPECT_EQ(Texts().front(), "yjm(6610,12)+yjm(16602,12)+yjm(6620,12)");
+    EXPECT_TRUE(Column("Select sPath From bbCodeFile").empty());
+}
+
+// A report file or folder the search cannot read refuses a rename and a delete, naming it.
+TEST_F(ReportFilesFlow, AnUnreadableReportFileRefusesTheChangeNamingIt) {
+    const auto before = Files();
+    std::filesystem::create_symlink("loop.KVZ", Path("2006/loop.KVZ"));
+    EXPECT_FALSE(RenameInDialog());
+    EXPECT_NE(
+        prompt.lastText().find("下列文件或文件夹不能读取，无法查找其中是否引用着科目“6602”，不能修改！\n"
+                               "2006/loop.KVZ\n"),
+        std::string::npos)
+        << prompt.lastText();
+    EXPECT_EQ(AccountCodes(), (Strings{"6602", "6602-1", "66021"}));
+    bool deleted = false;
+    EXPECT_FALSE(
+        ChangeCodeWithTexts(db, code_refs::CodeKind::account, "2241", {}, [&] { return deleted = true; }));
+    EXPECT_FALSE(deleted);
+    EXPECT_NE(prompt.lastText().find("不能删除！\n2006/loop.KVZ"), std::string::npos) << prompt.lastText();
+    // The account list's delete asks the same search: the unreadable file keeps the account.
+    const auto texts = TextsNaming(db, code_refs::CodeKind::account, "2241");
+    ASSERT_EQ(texts.size(), 1u);
+    EXPECT_EQ(texts[0].where, "不能读取的文件或文件夹“2006/loop.KVZ”");
+    std::filesystem::remove(Path("2006/loop.KVZ"));
+    EXPECT_EQ(Files(), before);
 }
 
 // A delete is refused while a report file names the code, and the refusal says where.

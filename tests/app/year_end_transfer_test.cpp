@@ -118,4 +118,20 @@ TEST_F(YearEndTransfer, ARepeatedTransferAfterARenameNamesTheOpeningsLeftBehind)
     EXPECT_EQ(Count(Target(), "Select Count(*) From P0 Where Cer='' And KNO In ('1999','6998','6999')"), 3);
 }
 
+// A unit and a project renamed in the old year after the carry: the new year's breakdown openings
+// that still name the old codes are told with the unit and the project.
+TEST_F(YearEndTransfer, ARepeatedTransferAfterAUnitOrProjectRenameNamesThem) {
+    AddAccount(*old, "1999", "现金");
+    old->execute("Insert Into CKDW(KNO,NA,Path) Values('009','甲单位','')", platform::dbFailOnError);
+    Target().execute(
+        "Insert Into PM(TT,T,CER,RN,MRY,KNO,KNO0,KNO1,DW,JC,OPNO,F,MY,NU,MK,LY,bz) Values('01',"
+        "'20250101','',0,'上年结转','1999','10101','','001','0','',1,50,0,'4','0','0')",
+        platform::dbFailOnError);
+    const std::string told = Transfer({"会计科目", "会计账余额"});
+    EXPECT_NE(told.find("下列项目、单位上年度已没有，新年度仍有其期初余额（借方为正）：\n项目10101  "
+                        "50.00\n单位001  50.00"),
+              std::string::npos)
+        << told;
+}
+
 }  // namespace

@@ -67,6 +67,14 @@ const RewriteCase kRewrites[] = {
      "y(6602)/NUMBER/RIGHT/1"},
     {"form column of the project table", TextSyntax::formColumn, kProject,
      "工程/NUMBER/RIGHT/1/0/Y2(5001\\10101\\\\001,1)", "工程/NUMBER/RIGHT/1/0/Y2(5001\\10401\\\\001,1)"},
+    {"line comment", TextSyntax::formula, kAccount, "yjm(1001,12)//yjm(6602,12)",
+     "yjm(1001,12)//yjm(6602,12)"},
+    {"block and brace comments", TextSyntax::formula, kAccount, "/*yjm(6602)*/{yjm(6602)}yjm(6602,1)",
+     "/*yjm(6602)*/{yjm(6602)}yjm(6610,1)"},
+    {"variable holding a code", TextSyntax::variable, kAccount, " \"6602-1\"", " \"6610-1\""},
+    {"variable holding a path", TextSyntax::variable, kUnit, "\"5001\\\\\\001\"", "\"5001\\\\\\009\""},
+    {"variable holding a formula", TextSyntax::variable, kAccount, "yjm(6602,12)", "yjm(6610,12)"},
+    {"variable holding a text", TextSyntax::variable, kAccount, "\"6602年\"", "\"6602年\""},
 };
 
 TEST(CodeReferences, RewritesOnlyTheCodesOwnTokens) {
@@ -86,6 +94,24 @@ TEST(CodeReferences, NamedCodesOfAFormula) {
         {CodeKind::unit, "001"},       {CodeKind::entryType, "0001"}, {CodeKind::entryType, "0002"},
     };
     EXPECT_EQ(codes, expected);
+}
+
+// Every code of a kind recoded at once: each token takes one change, never a second one.
+TEST(CodeReferences, ChangesMadeAtOnceRewriteEachTokenOnce) {
+    const std::vector<CodeChange> changes{{CodeKind::unit, "001", "002", Match::exact},
+                                          {CodeKind::unit, "002", "003", Match::exact}};
+    EXPECT_EQ(
+        code_refs::Rewrite("yjm(\"5001\\\\\\001\")+yjm(\"5001\\\\\\002\")", TextSyntax::formula, changes),
+        "yjm(\"5001\\\\\\002\")+yjm(\"5001\\\\\\003\")");
+    EXPECT_FALSE(code_refs::Names("yjm(\"5001\\\\\\003\")", TextSyntax::formula, changes));
+}
+
+TEST(CodeReferences, WildcardsAndWholeVariableNames) {
+    EXPECT_EQ(code_refs::WildcardAccounts("yjm(660*,12)+yjm(6602-?,1)+yjm(6602)", TextSyntax::formula),
+              (std::vector<std::string>{"660*", "6602-?"}));
+    EXPECT_TRUE(code_refs::NamesVariable("yjm(#a,12)+#ab", "#a"));
+    EXPECT_FALSE(code_refs::NamesVariable("yjm(#ab,12)+#a_1", "#a"));
+    EXPECT_TRUE(code_refs::NamesVariable("#ab*2", "#ab"));
 }
 
 TEST(CodeReferences, TheNamingPartOfAFormColumnIsItsFormula) {

@@ -46,25 +46,26 @@ TEST_F(ReportFileCodeRefs, TheNewContentIsTheOldOneWithOnlyTheChangedTextsRewrit
     const std::string expected = Bytes("b.KVZ");
     std::filesystem::remove(folder.file("b.KVZ"));
 
-    const auto found =
-        report_files::FindReferences(folder.path(), {CodeKind::account, "6602", "6610", Match::subtree});
+    const CodeChange change{CodeKind::account, "6602", "6610", Match::subtree};
+    const auto found = report_files::FindReferences(folder.path(), change);
     ASSERT_EQ(found.size(), 2u);
     EXPECT_EQ(found[0].where, "报表文件“a.kvz” B2的取数公式");
     EXPECT_EQ(found[0].rewritten, "yjm(6610,12)+yjm(66021,12)");
     EXPECT_EQ(found[1].where, "报表文件“a.kvz”的变量#a");
     ASSERT_NE(found[0].file, nullptr);
     EXPECT_EQ(found[0].file, found[1].file);
-    EXPECT_EQ(found[0].file->bytes, expected);
     EXPECT_EQ(found[0].place, code_refs::kOutsidePlace);
-
-    // A delete only searches: nothing to write.
-    const auto searched =
-        report_files::FindReferences(folder.path(), {CodeKind::account, "6602", "", Match::subtree});
-    ASSERT_EQ(searched.size(), 2u);
-    EXPECT_TRUE(searched[0].file->bytes.empty());
     EXPECT_TRUE(
         report_files::FindReferences(folder.path(), {CodeKind::account, "1001-1", "1009", Match::subtree})
             .empty());
+
+    // Two steps in order: the second renames back what the first made, then on to 6610 again.
+    EXPECT_EQ(report_files::RewriteFile(folder.file("a.kvz"), "a.kvz",
+                                        {{change},
+                                         {{CodeKind::account, "6610", "6603", Match::subtree}},
+                                         {{CodeKind::account, "6603", "6610", Match::subtree}}}),
+              "");
+    EXPECT_EQ(Bytes("a.kvz"), expected);
 }
 
 TEST_F(ReportFileCodeRefs, FilesTheReportWindowCouldNotOpenAreLeftAloneWithoutAWord) {
@@ -82,25 +83,43 @@ TEST_F(ReportFileCodeRefs, FilesTheReportWindowCouldNotOpenAreLeftAloneWithoutAW
     EXPECT_TRUE(prompt.messages().empty());
 }
 
-// A file another program saved while the question was open is not overwritten; a file kept deeper
-// than reports are kept, or in a hidden folder, is not searched.
-TEST_F(ReportFileCodeRefs, AFileChangedSinceTheSearchIsNotOverwrittenAndDeepFoldersAreNotWalked) {
+// What the search cannot read is named; a file kept deeper than reports are kept, or in a hidden
+// folder, is not searched.
+TEST_F(ReportFileCodeRefs, UnreadableFilesAndFoldersAreNamedAndDeepFoldersAreNotWalked) {
     const CodeChange change{CodeKind::account, "6602", "6610", Match::subtree};
     ASSERT_TRUE(Report("yjm(6602,12)", "0").SaveFile(folder.file("a.KVZ")));
     for (const char* deep : {"1/2/3/4/5", ".hidden"}) {
         std::filesystem::create_directories(folder.file(deep));
         ASSERT_TRUE(Report("yjm(6602,12)", "0").SaveFile(folder.file(std::string(deep) + "/b.KVZ")));
     }
-    const auto found = report_files::FindReferences(folder.path(), change);
+    // A link to itself can be neither read as a file nor walked as a folder.
+    std::filesystem::create_symlink("loop.KVZ", folder.file("loop.KVZ"));
+    code_refs::SearchGaps gaps;
+    const auto found = report_files::FindReferences(folder.path(), {change}, gaps);
     ASSERT_EQ(found.size(), 1u);
     EXPECT_EQ(found[0].where, "报表文件“a.KVZ” B2的取数公式");
+    EXPECT_EQ(gaps.unreadable, (std::vector<std::string>{"loop.KVZ"}));
+}
 
-    const std::string theirs = Bytes("a.KVZ") + " ";
-    Write("a.KVZ", theirs);
-    EXPECT_EQ(report_files::Prepare(found, change), nullptr);
-    EXPECT_NE(prompt.lastText().find("已被其他程序修改"), std::string::npos) << prompt.lastText();
-    EXPECT_EQ(Bytes("a.KVZ"), theirs);
-    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder.path()), {}), 3);  // no temporary
+// A link's target is rewritten and the link stays; a read-only file is refused; temporaries a cut-off
+// rewrite left beside the file go.
+TEST_F(ReportFileCodeRefs, ALinksTargetIsRewrittenAReadOnlyFileRefusedAndLeftTemporariesRemoved) {
+    const CodeChange change{CodeKind::account, "6602", "6610", Match::subtree};
+    std::filesystem::create_directory(folder.file("kept"));
+    ASSERT_TRUE(Report("yjm(6602,12)", "0").SaveFile(folder.file("kept/target.KVZ")));
+    std::filesystem::create_symlink("kept/target.KVZ", folder.file("link.KVZ"));
+    Write("kept/target.KVZ.Ab12Cd", "cut off");
+    EXPECT_EQ(report_files::RewriteFile(folder.file("link.KVZ"), "link.KVZ", {{change}}), "");
+    EXPECT_TRUE(std::filesystem::is_symlink(folder.file("link.KVZ")));
+    EXPECT_TRUE(report_files::FindReferences(folder.path() + "/kept", change).empty());
+    EXPECT_FALSE(std::filesystem::exists(folder.file("kept/target.KVZ.Ab12Cd")));
+
+    ASSERT_TRUE(Report("yjm(6602,12)", "0").SaveFile(folder.file("fixed.KVZ")));
+    const std::string before = Bytes("fixed.KVZ");
+    std::filesystem::permissions(folder.file("fixed.KVZ"),
+                                 std::filesystem::perms::owner_read | std::filesystem::perms::group_read);
+    EXPECT_EQ(report_files::RewriteFile(folder.file("fixed.KVZ"), "fixed.KVZ", {{change}}), "文件只读");
+    EXPECT_EQ(Bytes("fixed.KVZ"), before);
 }
 
 }  // namespace

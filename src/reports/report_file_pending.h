@@ -1,0 +1,28 @@
+#pragma once
+// The report files a change of code still has to rewrite, kept in the year file (bbCodeStep: the
+// changes of each step in order; bbCodeFile: each file, relative to the account set's folder, with
+// its steps). A change records them in its own unit of work; a file's rows go only once its new
+// content is in place, so a change cut off is completed at the next log-on, change or opening of a
+// report file. Files are rewritten under the year file's write lock: two programs never interleave
+// their writes of one file.
+#include <string>
+#include <vector>
+
+#include "core/code_places.h"
+
+// Creates the two tables when the year file has none (the report tables' upgrade path).
+void CreatePendingFileTables(CDaoDatabase* db);
+
+// Inside the change's unit of work: one step with the changes and the files the references name.
+void RecordPendingFiles(CDaoDatabase* db, const std::string& folder, const code_refs::CodeChanges& changes,
+                        const std::vector<code_refs::TextReference>& references);
+
+// Outside any unit of work (else nothing is done now): each recorded file rewritten with its steps
+// in order, in its own unit of work. Tells the files it could not complete, and those it completed
+// when `tellCompleted`.
+void CompletePendingFiles(CDaoDatabase* db, const std::string& folder, bool tellCompleted);
+
+// A report kept in the year file and open in a window whose texts the change rewrites: false after
+// telling the user (saving the window would write the old code back).
+bool MayChangeOpenReports(CDaoDatabase* db, const std::vector<code_refs::TextReference>& references,
+                          const code_refs::CodeChanges& changes);
