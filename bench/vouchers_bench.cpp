@@ -124,6 +124,7 @@ void BM_ImportVouchersText(benchmark::State& state) {
         target.execute("Insert Into SysTab Values(2006,0)", platform::dbFailOnError);
         target.execute("Create Table SysCsTab(CS Long,CSN Long,CSVAL Text)", platform::dbFailOnError);
         target.execute("Insert Into SysCsTab Values(4,1,'20060101')", platform::dbFailOnError);
+        target.execute("Create Table OPR(OPNO Text,NA Text,PSD Text)", platform::dbFailOnError);
         CreateLedgerTables(&target);
         state.ResumeTiming();
         const VoucherTextRows rows = ReadVoucherTextFiles(description, chart);
