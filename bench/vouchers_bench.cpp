@@ -72,6 +72,71 @@ void BM_ExportVouchersText(benchmark::State& state) {
 }
 BENCHMARK(BM_ExportVouchersText)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
 
+// The description of the exported files, as the ledger writes it for codes "1001-01".
+std::string ImportDescription() {
+    std::string text = "[科目]\n科目结构=4,2\n[凭证]\n文件名=凭证.txt\n字段数=18\n";
+    int i = 0;
+    for (const char* field :
+         {"期间", "凭证日期", "凭证字", "凭证号", "摘要", "科目代码", "货币代码", "汇率", "原币金额",
+          "借方金额", "贷方金额", "数量", "单价", "制单人", "审核人", "过帐人", "附单据数", "是否已过账"})
+        text += std::string("字段=") + field + "," + std::to_string(i++) + ",2\n";
+    text += "[余额]\n文件名=余额.txt\n字段数=22\n字段=会计年度,0,2\n字段=会计期间,1,2\n字段=科目代码,2,2\n";
+    for (i = 3; i < 22; ++i)
+        text += "字段=值" + std::to_string(i) + "," + std::to_string(i) + ",2\n";
+    return text;
+}
+
+InterchangeChart ImportChart(int accounts) {
+    InterchangeChart chart;
+    chart.year = 2006;
+    chart.widths = {4, 2};
+    for (int a = 0; a < accounts; ++a) {
+        const std::string code = std::to_string(1001 + a);
+        chart.accounts[code].leaf = false;
+        chart.accounts[code + "-1"];
+        chart.accounts[code + "-2"];
+    }
+    for (int m = 1; m <= 12; ++m) {
+        const std::string month = (m < 10 ? "20060" : "2006") + std::to_string(m);
+        chart.firstDays.push_back(month + "01");
+        chart.lastDays.push_back(month + "28");
+    }
+    return chart;
+}
+
+// 10^5 voucher lines imported into an empty year: every line read and checked in one pass over the
+// text (no query per line), then stored through prepared statements.
+void BM_ImportVouchersText(benchmark::State& state) {
+    const int accounts = 100;
+    {
+        auto source = yearFile(accounts, static_cast<int>(state.range(0)) / 4);
+        ExportVouchersText(source.get());
+        ExportBalancesText(source.get());
+    }
+    const std::string description = ImportDescription();
+    const InterchangeChart chart = ImportChart(accounts);
+    long lines = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        std::filesystem::remove("target.yqd");
+        CDaoDatabase target("target.yqd", CDaoDatabase::OpenMode::Create);
+        target.execute("Create Table SysTab(PY Long,MM Long)", platform::dbFailOnError);
+        target.execute("Insert Into SysTab Values(2006,0)", platform::dbFailOnError);
+        target.execute("Create Table SysCsTab(CS Long,CSN Long,CSVAL Text)", platform::dbFailOnError);
+        target.execute("Insert Into SysCsTab Values(4,1,'20060101')", platform::dbFailOnError);
+        target.execute("Create Table OPR(OPNO Text,NA Text,PSD Text)", platform::dbFailOnError);
+        CreateLedgerTables(&target);
+        state.ResumeTiming();
+        const VoucherTextRows rows = ReadVoucherTextFiles(description, chart);
+        StoreVoucherTextRows(rows, &target);
+        state.PauseTiming();
+        lines = GetSqlLong(&target, "Select Count(*) From P0");
+        state.ResumeTiming();
+    }
+    state.counters["lines"] = static_cast<double>(lines);
+}
+BENCHMARK(BM_ImportVouchersText)->Arg(100'000)->Iterations(1)->Repetitions(3)->Unit(benchmark::kMillisecond);
+
 // A copy of the grown year, so that the saves leave the generator's file as it is.
 std::string SaveCopy(std::int64_t lines) {
     namespace fs = std::filesystem;

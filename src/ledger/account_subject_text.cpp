@@ -5,8 +5,10 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <memory>
 #include <optional>
+#include <set>
 
 #include "core/code_key.h"
 #include "core/text_basics.h"
@@ -60,12 +62,9 @@ bool isAcceptableCode(const std::string& code) {
            IsValidClassCode(code, kMaxSeparators, '-');
 }
 
-// The row of one line of the file, or nothing when the line is to be skipped.
-std::optional<CZwSubt> subjectOfLine(const std::string& line, const SubjectColumns& columns,
-                                     const std::vector<int>& widths) {
-    if (TrimChars(line, " \t").empty()) return std::nullopt;
-    const std::vector<std::string> fields = SplitAt(line, '\t');
-    if (static_cast<int>(fields.size()) != columns.count) return std::nullopt;
+// The row of one line's fields, or nothing when the code is no account code.
+std::optional<CZwSubt> subjectOfFields(const std::vector<std::string>& fields, const SubjectColumns& columns,
+                                       const std::vector<int>& widths) {
     const auto field = [&](int index) {
         return index < 0 ? std::string() : fields[static_cast<std::size_t>(index)];
     };
@@ -91,6 +90,35 @@ std::optional<CZwSubt> subjectOfLine(const std::string& line, const SubjectColum
         subject.m_strValue[CZwSubt::sFzn] = currency;
     }
     return subject;
+}
+
+// The row of one line of the file, or nothing when the line is to be skipped.
+std::optional<CZwSubt> subjectOfLine(const std::string& line, const SubjectColumns& columns,
+                                     const std::vector<int>& widths) {
+    if (TrimChars(line, " \t").empty()) return std::nullopt;
+    const std::vector<std::string> fields = SplitAt(line, '\t');
+    if (static_cast<int>(fields.size()) != columns.count) return std::nullopt;
+    return subjectOfFields(fields, columns, widths);
+}
+
+bool allDigits(std::string_view text) {
+    return !text.empty() && std::ranges::all_of(text, [](char c) { return c >= '0' && c <= '9'; });
+}
+
+// The checked row of one line of the subject file; refuses what the chart could not take.
+CZwSubt checkedSubject(const ledger::CheckedFile& file, const ledger::CheckedLine& line,
+                       const SubjectColumns& columns, const std::vector<int>& widths,
+                       const std::set<std::string>& currencies) {
+    const std::string digits = TrimChars(file.field(line, "科目代码"), " \t\r\n");
+    std::optional<CZwSubt> subject;
+    if (allDigits(digits)) subject = subjectOfFields(line.fields, columns, widths);
+    if (!subject) ledger::RefuseLine(file.name, line.number, "科目代码“" + digits + "”不是有效的科目代码");
+    const std::string& fz = subject->m_strValue[CZwSubt::sFz];
+    const std::string currency = TrimChars(file.field(line, "币别"), " ");
+    if (fz == "2" && (!allDigits(currency) || currency.size() > 4 ||
+                      !currencies.contains(subject->m_strValue[CZwSubt::sFzn])))
+        ledger::RefuseLine(file.name, line.number, "币别“" + currency + "”不在货币中");
+    return std::move(*subject);
 }
 
 }  // namespace
@@ -185,4 +213,28 @@ void ImportSubjectsFromText(std::string_view description, CDaoDatabase* db) {
     db->execute("Update SUBT Set FZ='0',FZN='' Where FZ='2' And FZN Not In (Select WNO From Wbt)",
                 platform::dbFailOnError);
     work.commit();
+}
+
+std::vector<CZwSubt> ReadCheckedSubjects(std::string_view description,
+                                         const std::set<std::string>& currencies) {
+    std::vector<int> widths;
+    if (ReadSubjectStructure(description, widths) == 0)
+        throw ledger::InterchangeRefusal("格式文件中[科目]段的科目结构有误，不能导入！");
+    const ledger::CheckedFile file = ledger::ReadCheckedFile(description, "科目", {"科目代码"});
+    const SubjectColumns columns = *readColumns(IniReadSection(description, "科目"));
+    std::vector<CZwSubt> subjects;
+    std::map<std::string, int> lineOfCode;
+    for (const ledger::CheckedLine& line : file.lines) {
+        CZwSubt subject = checkedSubject(file, line, columns, widths, currencies);
+        if (!lineOfCode.emplace(subject.GetCode(), line.number).second)
+            ledger::RefuseLine(file.name, line.number, "科目代码“" + subject.GetCode() + "”重复");
+        subjects.push_back(std::move(subject));
+    }
+    // An account without the account above it could never be reached in the chart.
+    for (const auto& [code, number] : lineOfCode) {
+        const std::size_t cut = code.rfind('-');
+        if (cut != std::string::npos && !lineOfCode.contains(code.substr(0, cut)))
+            ledger::RefuseLine(file.name, number, "科目“" + code + "”的上级科目不在文件中");
+    }
+    return subjects;
 }

@@ -2,11 +2,13 @@
 // The subject text file of the standard interface, "会计科目.txt": one account per line, seven
 // TAB-separated fields, GB18030 with CR LF. Codes are written without separators, each level
 // zero-padded to the width its longest code has (the code structure).
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "core/data_access.h"
+#include "ledger/account_subject.h"
 
 inline constexpr const char* kSubjectTextFile = "会计科目.txt";
 
@@ -26,3 +28,8 @@ std::string FormatSubjectCode(std::string_view digits, const std::vector<int>& w
 // Adds the accounts of the subject file the description names to Subt, in one unit of work.
 // Lines whose code is not a valid account code or already exists are skipped.
 void ImportSubjectsFromText(std::string_view description, CDaoDatabase* db);
+// The accounts of the subject file the description names, read whole and checked: a code that is no
+// account code, a code twice, an account whose parent is missing, a currency not among `currencies`
+// (four-digit codes) is refused with ledger::InterchangeRefusal naming the file and the line.
+std::vector<CZwSubt> ReadCheckedSubjects(std::string_view description,
+                                         const std::set<std::string>& currencies);

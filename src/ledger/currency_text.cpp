@@ -5,6 +5,7 @@
 #include <fstream>
 #include <iterator>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -90,4 +91,25 @@ void ImportCurrencies(std::string_view description, CDaoDatabase* db) {
         if (const std::optional<CStr3Rec> currency = currencyOfLine(line, *columns))
             InsertCurrency(*currency, db);  // a code that exists stays as it is
     work.commit();
+}
+
+std::vector<CStr3Rec> ReadCheckedCurrencies(std::string_view description) {
+    const ledger::CheckedFile file = ledger::ReadCheckedFile(description, "货币", {"货币代码"});
+    const CurrencyColumns columns = *readColumns(IniReadSection(description, "货币"));
+    std::vector<CStr3Rec> currencies;
+    std::set<std::string> codes;
+    for (const ledger::CheckedLine& line : file.lines) {
+        const auto field = [&](int index) { return line.fields[static_cast<std::size_t>(index)]; };
+        // The home currency is not kept among the foreign ones.
+        if (columns.home >= 0 && LeadingNumber(field(columns.home)) != 0) continue;
+        const std::string text = TrimChars(field(columns.code), " \t\r\n");
+        const std::optional<std::string> code = codeOfField(text);
+        if (!code || text.size() > kCodeBytes || text.find_first_not_of("0123456789") != std::string::npos)
+            ledger::RefuseLine(file.name, line.number, "货币代码“" + text + "”不是1至9999的代码");
+        if (!codes.insert(*code).second)
+            ledger::RefuseLine(file.name, line.number, "货币代码“" + text + "”重复");
+        currencies.push_back(
+            {*code, columns.name >= 0 ? platform::gbkLeft(field(columns.name), kNameBytes) : "", {}});
+    }
+    return currencies;
 }

@@ -3,8 +3,10 @@
 // code, name and the "is home currency" flag (always 0: the home currency is not kept in Wbt);
 // GB18030 with CR LF.
 #include <string_view>
+#include <vector>
 
 #include "core/data_access.h"
+#include "ledger/currency_store.h"
 
 inline constexpr const char* kCurrencyTextFile = "货币.txt";
 
@@ -13,3 +15,7 @@ void ExportCurrencies(CDaoDatabase* db);
 // Adds the currencies of the data file that the description's "[货币]" section names, in one unit of
 // work. Home-currency lines, lines of the wrong field count and codes that exist are skipped.
 void ImportCurrencies(std::string_view description, CDaoDatabase* db);
+// The foreign currencies of the currency file the description names, read whole and checked: a code
+// that is not 1 to 9999 or comes twice is refused with ledger::InterchangeRefusal naming the file and
+// the line. Home-currency lines are left out.
+std::vector<CStr3Rec> ReadCheckedCurrencies(std::string_view description);

@@ -76,3 +76,125 @@ long long LeadingNumber(std::string_view text) {
 }
 
 }  // namespace ledger
+
+namespace ledger {
+
+namespace {
+
+const std::string kNoField;
+
+// The line breaks of a data file: CR LF, LF or a lone CR each end one line.
+struct PhysicalLine {
+    std::string_view text;
+    bool ended = false;
+};
+
+std::vector<PhysicalLine> PhysicalLines(std::string_view text) {
+    std::vector<PhysicalLine> lines;
+    std::size_t start = 0;
+    while (start < text.size()) {
+        const std::size_t end = text.find_first_of("\r\n", start);
+        if (end == std::string_view::npos) {
+            lines.push_back({text.substr(start), false});
+            break;
+        }
+        lines.push_back({text.substr(start, end - start), true});
+        start = end + (text[end] == '\r' && end + 1 < text.size() && text[end + 1] == '\n' ? 2 : 1);
+    }
+    return lines;
+}
+
+int LineOfOffset(std::string_view text, std::size_t offset) {
+    int line = 1;
+    for (const PhysicalLine& l : PhysicalLines(text.substr(0, offset)))
+        if (l.ended) ++line;
+    return line;
+}
+
+[[noreturn]] void Refuse(const std::string& what) {
+    throw InterchangeRefusal(what + "，不能导入！");
+}
+
+FieldColumns CheckedColumns(std::string_view section, std::string_view name,
+                            std::initializer_list<const char*> required) {
+    const std::string heading = "格式文件中[" + std::string(name) + "]段";
+    const std::optional<FieldColumns> columns = ReadFieldColumns(section);
+    if (!columns || IniValueCount(section, "字段") != columns->count ||
+        static_cast<int>(columns->index.size()) != columns->count)
+        Refuse(heading + "的字段说明不全");
+    for (const char* field : required)
+        if (columns->of(field) < 0) Refuse(heading + "缺少字段“" + field + "”");
+    return *columns;
+}
+
+// The file's text in UTF-8, refused when it is not GB18030 text.
+std::string DecodedStrictly(const std::string& name, const std::string& bytes) {
+    if (LooksLikeUtf8(bytes)) Refuse("数据文件“" + name + "”是UTF-8编码的文本，应为GB18030编码");
+    std::string text = platform::fromGb18030(bytes);
+    // The codec puts U+FFFD where bytes are no character of the encoding.
+    if (const std::size_t bad = text.find("\xEF\xBF\xBD"); bad != std::string::npos)
+        RefuseLine(name, LineOfOffset(text, bad), "含有GB18030编码以外的字节");
+    RefuseNul(text, name);
+    return text;
+}
+
+}  // namespace
+
+void RefuseLine(std::string_view file, int line, std::string_view what) {
+    Refuse("数据文件“" + std::string(file) + "”第" + std::to_string(line) + "行" + std::string(what));
+}
+
+const std::string& CheckedFile::field(const CheckedLine& line, std::string_view fieldName) const {
+    const int i = columns.of(fieldName);
+    return i < 0 ? kNoField : line.fields[static_cast<std::size_t>(i)];
+}
+
+bool LooksLikeUtf8(std::string_view bytes) {
+    if (bytes.starts_with("\xEF\xBB\xBF")) return true;
+    bool wide = false;
+    for (std::size_t i = 0; i < bytes.size();) {
+        const auto c = static_cast<unsigned char>(bytes[i]);
+        const std::size_t n = c < 0x80                 ? 1
+                              : c >= 0xC2 && c <= 0xDF ? 2
+                              : c >= 0xE0 && c <= 0xEF ? 3
+                              : c >= 0xF0 && c <= 0xF4 ? 4
+                                                       : 0;
+        if (n == 0 || i + n > bytes.size()) return false;
+        for (std::size_t k = 1; k < n; ++k)
+            if ((static_cast<unsigned char>(bytes[i + k]) & 0xC0) != 0x80) return false;
+        wide = wide || n >= 3;
+        i += n;
+    }
+    return wide;
+}
+
+CheckedFile ReadCheckedFile(std::string_view description, std::string_view section,
+                            std::initializer_list<const char*> required) {
+    const std::string text = IniReadSection(description, section);
+    if (text.empty()) Refuse("格式文件中无[" + std::string(section) + "]段");
+    return ReadCheckedDataFile(IniReadValue(text, "文件名", 0), CheckedColumns(text, section, required));
+}
+
+CheckedFile ReadCheckedDataFile(const std::string& name, FieldColumns columns) {
+    CheckedFile file{name, std::move(columns), {}};
+    std::error_code ec;
+    std::ifstream in(file.name, std::ios::binary);
+    if (file.name.empty() || !std::filesystem::is_regular_file(file.name, ec) || !in)
+        Refuse("数据文件“" + file.name + "”不存在或不能读");
+    const std::string utf8 = DecodedStrictly(file.name, std::string(std::istreambuf_iterator<char>(in), {}));
+    int number = 0;
+    for (const PhysicalLine& line : PhysicalLines(utf8)) {
+        ++number;
+        if (line.text.find_first_not_of(" \t") == std::string_view::npos && line.ended) continue;
+        if (!line.ended) RefuseLine(file.name, number, "不完整（文件在行中结束）");
+        std::vector<std::string> fields = SplitAt(line.text, '\t');
+        if (static_cast<int>(fields.size()) != file.columns.count)
+            RefuseLine(file.name, number,
+                       "有" + std::to_string(fields.size()) + "个字段，应为" +
+                           std::to_string(file.columns.count) + "个");
+        file.lines.push_back({number, std::move(fields)});
+    }
+    return file;
+}
+
+}  // namespace ledger

@@ -1,8 +1,10 @@
 #pragma once
 // Reading the ledger's standard-interface data files: the field positions a "[...]" section of the
 // description gives ("字段数=" and "字段=name,index,..."), and the GB18030 data file split into lines.
+#include <initializer_list>
 #include <map>
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -33,5 +35,45 @@ std::vector<std::string> SplitAt(std::string_view text, char separator);
 
 // The leading decimal number of the text, 0 when there is none.
 long long LeadingNumber(std::string_view text);
+
+// ---- The import's reading: every file whole and checked before anything is stored.
+
+// Why an import stops, in the words the user reads (the file and the line where there is one).
+class InterchangeRefusal : public std::runtime_error {
+  public:
+    using std::runtime_error::runtime_error;
+};
+
+// Throws the refusal "数据文件“<file>”第<line>行<what>，不能导入！".
+[[noreturn]] void RefuseLine(std::string_view file, int line, std::string_view what);
+
+// One line of a checked data file: its number in the file and its fields.
+struct CheckedLine {
+    int number = 0;
+    std::vector<std::string> fields;
+};
+
+// A data file read whole: the section's field positions and every line that is not blank, each with
+// exactly the declared number of fields.
+struct CheckedFile {
+    std::string name;
+    FieldColumns columns;
+    std::vector<CheckedLine> lines;
+    // The field of the line by name; empty when the section does not give the field.
+    const std::string& field(const CheckedLine& line, std::string_view name) const;
+};
+
+// The section of the description and its data file, read whole. Throws InterchangeRefusal when the
+// section is missing, does not list as many fields as it declares or lacks a required one, or when
+// the file is missing, is no GB18030 text (a UTF-8 file, bytes no encoding holds, a NUL), ends inside
+// a line, or has a line with another number of fields.
+CheckedFile ReadCheckedFile(std::string_view description, std::string_view section,
+                            std::initializer_list<const char*> required);
+
+// The data file with the given field positions, read and checked as ReadCheckedFile reads one.
+CheckedFile ReadCheckedDataFile(const std::string& name, FieldColumns columns);
+
+// Whether the bytes are UTF-8 holding characters beyond ASCII: GB18030 text of any length is not.
+bool LooksLikeUtf8(std::string_view bytes);
 
 }  // namespace ledger

@@ -3,6 +3,7 @@
 
 #include "ledger/account_subject_text.h"
 #include "ledger/currency_text.h"
+#include "ledger/ledger_text_import.h"
 #include "ledger/zw_data_type.h"
 
 namespace {
@@ -90,11 +91,5 @@ void CZwDataType::ExportText() {
 void CZwDataType::ImportText(const std::string& description) {
     CDaoDatabase* db = YearDatabase();
     if (!db) return;
-    // Currencies before the subjects that name them; balances before vouchers.
-    ImportCurrencies(description, db);
-    ImportSubjectsFromText(description, db);
-    if (m_pVoucherExchange) {
-        m_pVoucherExchange->ImportBalanceFile(description, db);
-        m_pVoucherExchange->ImportVoucherFile(description, db);
-    }
+    ImportLedgerText(description, m_pVoucherExchange.get(), db);
 }

@@ -14,6 +14,7 @@
 #include "core/root_app.h"
 #include "core/text_basics.h"
 #include "core/text_file.h"
+#include "ledger/interchange_data.h"
 #include "platform/gbk.h"
 #include "platform/prompt.h"
 #include "platform/sql_error.h"
@@ -106,31 +107,6 @@ FieldPositions ReadFieldPositions(const std::string& section) {
     return positions;
 }
 
-bool ReadWholeFile(const std::string& path, std::string& text) {
-    std::error_code ec;
-    if (!std::filesystem::is_regular_file(path, ec)) return false;
-    std::ifstream file(path, std::ios::binary);
-    if (!file) return false;
-    text = platform::fromGb18030(
-        std::string((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>()));
-    return true;
-}
-
-std::vector<std::string> SplitLines(const std::string& text) {
-    std::vector<std::string> lines;
-    std::string line;
-    for (char c : text) {
-        if (c == '\r' || c == '\n') {
-            if (!line.empty()) lines.push_back(std::move(line));
-            line.clear();
-        } else {
-            line += c;
-        }
-    }
-    if (!line.empty()) lines.push_back(std::move(line));
-    return lines;
-}
-
 // The number an imported report takes: its place in the description, or, when a report of that
 // number is already there, the next number after the highest one in use.
 int FreeReportNumber(CDaoDatabase* db, int proposed) {
@@ -144,28 +120,45 @@ int FreeReportNumber(CDaoDatabase* db, int proposed) {
     return static_cast<int>(highest) + 1;
 }
 
-void ImportReport(CDaoDatabase* db, const FieldPositions& positions, int number, const std::string& name,
-                  const std::string& text, int year) {
-    const auto at = [&](Field field) { return positions.index[static_cast<std::size_t>(field)]; };
+// The cells of a report's data file, read whole and checked before any report is stored.
+struct ReportCell {
+    int period = 0, row = 0, column = 0;
+    std::string value;
+};
+
+std::vector<ReportCell> ReadReportCells(const std::string& file, const FieldPositions& positions, int year) {
+    ledger::FieldColumns columns;
+    columns.count = positions.count;
+    const ledger::CheckedFile checked = ledger::ReadCheckedDataFile(file, columns);
+    std::vector<ReportCell> cells;
+    for (const ledger::CheckedLine& line : checked.lines) {
+        const auto field = [&](Field f) {
+            return TrimChars(
+                line.fields[static_cast<std::size_t>(positions.index[static_cast<std::size_t>(f)])], kBlanks);
+        };
+        if (positions.index[kYear] >= 0 && TextToInt(field(kYear)) != year) continue;
+        ReportCell cell{TextToInt(field(kPeriod)), TextToInt(field(kRow)), TextToInt(field(kColumn)), {}};
+        if (cell.period < 1 || cell.period > 12 || cell.row < 1 || cell.row > kLastRow || cell.column < 1 ||
+            cell.column > kLastColumn)
+            ledger::RefuseLine(file, line.number, "的期间、行号或列号超出范围");
+        cell.value =
+            platform::gbkLeft(line.fields[static_cast<std::size_t>(positions.index[kValue])], kValueBytes);
+        if (!cell.value.empty()) cells.push_back(std::move(cell));
+    }
+    return cells;
+}
+
+void ImportReport(CDaoDatabase* db, int number, const std::string& name,
+                  const std::vector<ReportCell>& cells) {
     platform::Transaction work(*db);
     bb::RowWriter values(db, "Insert into bbInfo6(nNo,sSubNo,nx,ny,sValue) \t\t\t\tValues(?,?,?,?,?)");
     bb::RowWriter subTables(db, "Insert into bbInfo7(nNo,sSubNo,sNa,srptNo) Values(?,?,'月','')");
     std::set<int> catalogued;
-    for (const std::string& line : SplitLines(text)) {
-        if (TrimChars(line, kBlanks).empty() || CountFields(line, '\t', 0) != positions.count) continue;
-        const auto field = [&](Field f) { return GetField(line, at(f), '\t', 0); };
-        if (at(kYear) >= 0 && TextToInt(TrimChars(field(kYear), kBlanks)) != year) continue;
-        const int period = std::atoi(TrimChars(field(kPeriod), kBlanks).substr(0, 2).c_str());
-        const int row = std::atoi(field(kRow).c_str());
-        const int column = std::atoi(field(kColumn).c_str());
-        if (period < 1 || period > 12 || row < 1 || row > kLastRow || column < 1 || column > kLastColumn)
-            continue;
-        const std::string value = platform::gbkLeft(field(kValue), kValueBytes);
-        if (value.empty()) continue;
-        const std::string subNo = std::to_string(period);
-        values.Write(number, subNo, column, row, value);
+    for (const ReportCell& cell : cells) {
+        const std::string subNo = std::to_string(cell.period);
+        values.Write(number, subNo, cell.column, cell.row, cell.value);
         // Each period is looked up in the catalogue once, not once per line.
-        if (!catalogued.insert(period).second) continue;
+        if (!catalogued.insert(cell.period).second) continue;
         platform::Statement known(
             *db, "Select Count(*) From bbInfo7 Where nNo=" + std::to_string(number) + " And sSubNo=?");
         known.bind(1, std::string_view(subNo));
@@ -232,13 +225,15 @@ void CBbDataType::ImportText(const std::string& description) {
     const int count =
         std::min(TextToInt(IniReadValue(section, "报表数", 0)), IniValueCount(section, "报表名"));
     const int year = DataFileYear();
+    // Every report's file is read and checked before the first report is stored.
+    std::vector<std::pair<std::string, std::vector<ReportCell>>> reports;
     for (int i = 0; i < count; ++i) {
         const std::string entry = IniReadValue(section, "报表名", i);
         const std::string name =
             platform::gbkLeft(TrimChars(GetField(entry, 0, ',', 0), kBlanks), kNameBytes);
         const std::string file = TrimChars(GetField(entry, 1, ',', 0), kBlanks);
-        std::string text;
-        if (!ReadWholeFile(file, text)) continue;
-        ImportReport(db, positions, FreeReportNumber(db, i + 1), name, text, year);
+        reports.emplace_back(name, ReadReportCells(file, positions, year));
     }
+    for (std::size_t i = 0; i < reports.size(); ++i)
+        ImportReport(db, FreeReportNumber(db, static_cast<int>(i) + 1), reports[i].first, reports[i].second);
 }

@@ -4,7 +4,10 @@
 
 #include "core/month_calendar.h"
 #include "core/number_text.h"
+#include "platform/database.h"
 #include "platform/gbk.h"
+#include "platform/prompt.h"
+#include "platform/sql_error.h"
 #include "platform/whole_file.h"
 #include "shell/interchange_file.h"
 #include "shell/interchange_folder.h"
@@ -57,10 +60,17 @@ void CKwApp::OnExportInterface() {
     if (!folder) return;
     CKwWaitWnd wait;
     if (!current.Enter(*folder)) return;
-    if (!WriteDescriptionFile(GetInterchangeFileName(), WriteInterchangeFile())) return;
-    for (const auto& type : GetDataTypes()) {
-        current.Enter(*folder);
-        type->ExportText();
+    try {
+        // One state of the year file for every file written: nobody saves in between.
+        platform::Transaction reading(*GetYearDatabase());
+        if (!WriteDescriptionFile(GetInterchangeFileName(), WriteInterchangeFile())) return;
+        for (const auto& type : GetDataTypes()) {
+            current.Enter(*folder);
+            type->ExportText();
+        }
+    } catch (const platform::SqlError& error) {
+        platform::prompt().message(std::string("导出标准接口数据失败：") + error.what(),
+                                   platform::Icon::Stop);
     }
 }
 

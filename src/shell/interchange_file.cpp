@@ -19,15 +19,6 @@ std::string WithoutBlanks(std::string_view text) {
     return out;
 }
 
-bool IsRealDate(std::string_view date) {
-    if (date.size() != kDateLength || !std::ranges::all_of(date, [](char c) { return c >= '0' && c <= '9'; }))
-        return false;
-    const int year = TextToInt(date.substr(0, 4));
-    const int month = TextToInt(date.substr(4, 2));
-    const int day = TextToInt(date.substr(6, 2));
-    return month >= 1 && month <= kMonths && day >= 1 && day <= DaysInMonth(year, month);
-}
-
 }  // namespace
 
 std::string IniReadSection(std::string_view text, std::string_view name) {

@@ -1,7 +1,11 @@
 // The import of standard-interface data: the description is checked against the open year file, the
 // user confirms, and the year file is rebuilt from the description and the module types' data files.
-// The rebuild happens in a file of its own in a folder beside the live one; only a complete rebuild
-// replaces the live file, in one rename, so a failure leaves the year file as it was.
+// The rebuild happens in a file of its own in a folder beside the live one; each module type reads and
+// checks its files whole before it stores a row and refuses by throwing. Only a complete rebuild
+// replaces the live file, synced and in one rename, so a failure leaves the year file as it was.
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <cstdio>
 #include <exception>
 #include <filesystem>
@@ -70,9 +74,23 @@ void WriteAccount(CDaoDatabase& db, const Description& description) {
                            std::to_string(kCalendarGroup) + " And CSN=" + std::to_string(kYearEndRow),
                        dbFailOnError);
     }
-    db.execute("Update Systab Set NA=" + sqlQuote(platform::gbkLeft(description.unitName, kUnitNameBytes)) +
-                   ",MM=" + std::to_string(LastClosedMonth(description.periods)),
-               dbFailOnError);
+    // No month is closed while the module types import: the closed months follow once all is in.
+    db.execute(
+        "Update Systab Set NA=" + sqlQuote(platform::gbkLeft(description.unitName, kUnitNameBytes)) + ",MM=0",
+        dbFailOnError);
+}
+
+void CloseMonths(CDaoDatabase& db, const Description& description) {
+    db.execute("Update Systab Set MM=" + std::to_string(LastClosedMonth(description.periods)), dbFailOnError);
+}
+
+// Whether the file's data reached the disk.
+bool Synced(const std::string& path, int flags) {
+    const int fd = ::open(path.c_str(), flags);
+    if (fd < 0) return false;
+    const bool synced = ::fsync(fd) == 0;
+    ::close(fd);
+    return synced;
 }
 
 // The new year file at `path`: system tables, default rows, this program's data-version stamps (as
@@ -107,10 +125,9 @@ void RebuildYearFile(CKwApp& app, const Description& description, const std::str
         current.Enter(folder);
         type->ImportText(description.text);
     }
+    CloseMonths(*app.GetYearDatabase(), description);
     file.Close();
-    std::error_code ec;
-    fs::rename(built, live, ec);
-    if (ec) throw ImportFailure{"删除当前数据文件失败！"};
+    app.ReplaceYearFile(built, live);
 }
 
 std::string FailureText(const std::exception_ptr& failure) {
@@ -149,6 +166,11 @@ std::optional<Description> CheckDescription(CKwApp& app, const std::string& fold
     }
     Description description;
     if (!ReadDescriptionFile(name, description.text)) return std::nullopt;
+    // Every line the export writes ends with a line break: a description cut short is refused.
+    if (!description.text.empty() && !description.text.ends_with('\n') && !description.text.ends_with('\r')) {
+        ShowStop("格式文件" + name + "的最后一行不完整，不能导入！");
+        return std::nullopt;
+    }
     description.text = StrReplace(description.text, "\r", "\n");
     const std::string account = IniReadSection(description.text, "帐套");
     if (account.empty()) {
@@ -181,6 +203,15 @@ std::optional<Description> CheckDescription(CKwApp& app, const std::string& fold
 }
 
 }  // namespace
+
+void CKwApp::ReplaceYearFile(const std::string& built, const std::string& live) {
+    if (!Synced(built, O_RDONLY)) throw ImportFailure{"写入当前年度数据文件失败！"};
+    std::error_code ec;
+    fs::rename(built, live, ec);
+    if (ec) throw ImportFailure{"删除当前数据文件失败！"};
+    // The rename itself is on disk only once the folder is.
+    Synced(fs::path(live).parent_path().string(), O_RDONLY | O_DIRECTORY);
+}
 
 void CKwApp::ReadInterchangeFile(const std::string& folder) {
     const std::optional<Description> description = CheckDescription(*this, folder);

@@ -61,6 +61,9 @@ class CKwApp : public CRootApp, public CommandTarget {
     // user asked, the open year file rebuilt from it under a temporary name and swapped in only when
     // the rebuild succeeded; then the operator logs on again.
     void ReadInterchangeFile(const std::string& folder);
+    // Puts the rebuilt year file in the live one's place: synced, renamed over it, its folder synced.
+    // Throws when it cannot; the live file is then as it was.
+    virtual void ReplaceYearFile(const std::string& built, const std::string& live);
 
     // ---- The administration tools' dialogs that the system menu starts (new year file, year file
     // information, year-end transfer, business month, backup, restore, data check, special print

@@ -1,7 +1,27 @@
 #include "vouchers/voucher_exchange.h"
 
-#include "platform/prompt.h"
 #include "vouchers/voucher_text.h"
+
+namespace {
+
+class CheckedVoucherFiles final : public CZwVoucherTextImport {
+  public:
+    explicit CheckedVoucherFiles(VoucherTextRows rows) : rows_(std::move(rows)) {}
+    InterchangeCounts Counts() const override {
+        InterchangeCounts counts;
+        counts.vouchers = static_cast<long>(rows_.vouchers.size());
+        counts.openings = static_cast<long>(rows_.openings.size());
+        for (const ImportedVoucher& v : rows_.vouchers)
+            counts.lines += static_cast<long>(v.lines.size());
+        return counts;
+    }
+    void Store(CDaoDatabase* db) const override { StoreVoucherTextRows(rows_, db); }
+
+  private:
+    VoucherTextRows rows_;
+};
+
+}  // namespace
 
 void CZwVoucherExchange::ExportVouchersText(CDaoDatabase* db) {
     ::ExportVouchersText(db);
@@ -11,11 +31,7 @@ void CZwVoucherExchange::ExportBalancesText(CDaoDatabase* db) {
     ::ExportBalancesText(db);
 }
 
-void CZwVoucherExchange::ImportBalanceFile(std::string_view description, CDaoDatabase* db) {
-    ::ImportBalanceFile(description, db);
-}
-
-void CZwVoucherExchange::ImportVoucherFile(std::string_view description, CDaoDatabase* db) {
-    const std::string message = ::ImportVoucherFile(description, db);
-    if (!message.empty()) platform::prompt().message(message);
+std::unique_ptr<CZwVoucherTextImport> CZwVoucherExchange::ReadImportFiles(std::string_view description,
+                                                                          const InterchangeChart& chart) {
+    return std::make_unique<CheckedVoucherFiles>(ReadVoucherTextFiles(description, chart));
 }

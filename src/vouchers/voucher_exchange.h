@@ -7,7 +7,6 @@ class CZwVoucherExchange final : public CZwVoucherTextExchange {
   public:
     void ExportVouchersText(CDaoDatabase* db) override;
     void ExportBalancesText(CDaoDatabase* db) override;
-    void ImportBalanceFile(std::string_view description, CDaoDatabase* db) override;
-    // A refused voucher file is reported to the user; nothing of it is stored then.
-    void ImportVoucherFile(std::string_view description, CDaoDatabase* db) override;
+    std::unique_ptr<CZwVoucherTextImport> ReadImportFiles(std::string_view description,
+                                                          const InterchangeChart& chart) override;
 };

@@ -3,9 +3,11 @@
 #include <cstdio>
 #include <map>
 #include <optional>
+#include <set>
 #include <tuple>
 #include <vector>
 
+#include "core/dates.h"
 #include "core/fixed_text.h"
 #include "core/month_calendar.h"
 #include "core/number_text.h"
@@ -14,88 +16,181 @@
 #include "ledger/interchange_data.h"
 #include "platform/gbk.h"
 #include "platform/sql_quote.h"
-#include "shell/interchange_file.h"
 #include "vouchers/voucher_store.h"
 #include "vouchers/voucher_text.h"
 
 namespace {
 
-using ledger::LeadingNumber;
+using ledger::CheckedFile;
+using ledger::CheckedLine;
+using ledger::RefuseLine;
 using platform::sqlQuote;
 
 constexpr const char* kTrimmed = " \n\t\r\n";
 constexpr int kLargestImportNumber = 9999;
+constexpr int kIntegerDigits = 14;  // what voucher entry accepts
+constexpr int kAmountDecimals = 2;
+constexpr int kOtherDecimals = 6;
+constexpr int kMonths = 12;
 constexpr const char* kMonthClosedRefusal = "本月已作月结，不能再作凭证！";
-
-std::string fixed(double value, int decimals) {
-    return FixedText(value, decimals);  // a point whatever the desktop locale writes
-}
 
 std::string twoDigits(long n) {
     return (n < 10 ? "0" : "") + std::to_string(n);
 }
 
-// One line of a data file split at its tabs, read by field name.
-struct FileLine {
-    const ledger::FieldColumns& columns;
-    std::vector<std::string> fields;
+bool allDigits(std::string_view text) {
+    return !text.empty() && std::ranges::all_of(text, [](char c) { return c >= '0' && c <= '9'; });
+}
 
-    bool has(std::string_view name) const { return columns.of(name) >= 0; }
-    std::string raw(std::string_view name) const {
-        const int i = columns.of(name);
-        return i < 0 ? std::string() : fields[static_cast<std::size_t>(i)];
-    }
+// Reads the fields of one checked line by name, refusing what the year file could not take.
+struct LineReader {
+    const CheckedFile& file;
+    const CheckedLine& line;
+
+    std::string raw(std::string_view name) const { return file.field(line, name); }
     std::string trimmed(std::string_view name) const { return TrimChars(raw(name), kTrimmed); }
-    double number(std::string_view name) const { return has(name) ? TextToDouble(trimmed(name)) : 0; }
+    [[noreturn]] void refuse(const std::string& what) const { RefuseLine(file.name, line.number, what); }
+
+    double number(std::string_view name, int decimals) const {
+        const std::string text = trimmed(name);
+        if (!IsNumberText(text, kIntegerDigits, decimals))
+            refuse(std::string(name) + "“" + text + "”不是" + std::to_string(kIntegerDigits) + "位整数、" +
+                   std::to_string(decimals) + "位小数以内的数");
+        return TextToDouble(text);
+    }
+    long integer(std::string_view name) const {
+        const std::string text = trimmed(name);
+        if (text.empty()) return 0;
+        if (!allDigits(text) || text.size() > 9) refuse(std::string(name) + "“" + text + "”不是整数");
+        return TextToLong(text);
+    }
     long month(std::string_view name) const {
-        return static_cast<long>(LeadingNumber(trimmed(name).substr(0, 2)));
+        const std::string text = trimmed(name);
+        const long m = allDigits(text) && text.size() <= 2 ? TextToLong(text) : 0;
+        if (m < 1 || m > kMonths) refuse(std::string(name) + "“" + text + "”不是1至12月");
+        return m;
+    }
+    // The stored code of the account field, which the chart must hold.
+    std::string account(const InterchangeChart& chart) const {
+        const std::string digits = trimmed("科目代码");
+        const std::string code = allDigits(digits) ? FormatSubjectCode(digits, chart.widths) : "";
+        if (code.empty() || !chart.accounts.contains(code)) refuse("科目代码“" + digits + "”不在会计科目中");
+        return code;
     }
 };
 
-// The section's field positions and the lines of its data file; nothing when the section, its file or a
-// required field is missing.
-struct DataFile {
-    ledger::FieldColumns columns;
-    std::vector<int> widths;
-    std::vector<std::string> lines;
-};
-
-std::optional<DataFile> openDataFile(std::string_view description, const char* sectionName,
-                                     std::initializer_list<const char*> required) {
-    const std::string section = IniReadSection(description, sectionName);
-    if (section.empty()) return std::nullopt;
-    std::optional<ledger::FieldColumns> columns = ledger::ReadFieldColumns(section);
-    if (!columns) return std::nullopt;
-    for (const char* name : required)
-        if (columns->of(name) < 0) return std::nullopt;
-    const std::optional<std::string> text = ledger::ReadGbTextFile(IniReadValue(section, "文件名", 0));
-    if (!text) return std::nullopt;
-    DataFile file{std::move(*columns), {}, ledger::LinesOf(*text)};
-    ReadSubjectStructure(description, file.widths);
-    return file;
+// The stored four-digit code of a currency field, "" when the field is empty.
+std::string currencyCode(const LineReader& in, const InterchangeChart& chart) {
+    const std::string text = in.trimmed("货币代码");
+    if (text.empty()) return {};
+    char code[16] = "";
+    if (allDigits(text) && text.size() <= 4) std::snprintf(code, sizeof code, "%04ld", TextToLong(text));
+    if (!chart.currencies.contains(code)) in.refuse("货币代码“" + text + "”不在货币中");
+    return code;
 }
 
-// The line's fields, or nothing for a blank line or one with another number of fields.
-std::optional<FileLine> splitLine(const std::string& line, const DataFile& file) {
-    if (TrimChars(line, " \t").empty()) return std::nullopt;
-    FileLine split{file.columns, ledger::SplitAt(line, '\t')};
-    if (static_cast<int>(split.fields.size()) != file.columns.count) return std::nullopt;
-    return split;
+std::optional<ImportedOpening> readOpening(const LineReader& in, const InterchangeChart& chart) {
+    if (in.file.columns.of("会计年度") >= 0 && in.integer("会计年度") != chart.year)
+        in.refuse("会计年度“" + in.trimmed("会计年度") + "”不是" + std::to_string(chart.year) + "年");
+    const long month = in.month("会计期间");
+    const std::string code = in.account(chart);
+    // Later months and accounts with sub-accounts carry sums the year file computes itself.
+    if (month != 1 || !chart.accounts.at(code).leaf) return std::nullopt;
+    const auto value = [&](const char* name) { return in.number(name, kOtherDecimals); };
+    const double net = value("本位币期初借方余额") - value("本位币期初贷方余额");
+    ImportedOpening o{code, net < -0.00001 ? -1 : 1, 0, 0};
+    o.MY = o.F * net;
+    o.NU = o.F * (value("期初借方数量") - value("期初贷方数量"));
+    if (std::fabs(o.NU) < 1e-7) o.NU = o.F * (value("原币期初借方余额") - value("原币期初贷方余额"));
+    return o;
 }
 
-// One voucher of the file: its month, class and number there, the header values of its first stored
-// line, and its lines.
-struct ImportedLine {
-    std::string T, summary, account;
-    int F = 1;
-    double MY = 0, NU = 0;
-};
-struct ImportedVoucher {
-    std::string TT, voucherClass, fileNumber, T;
-    long PN = 0;
-    bool posted = true;
-    std::vector<ImportedLine> lines;
-};
+std::vector<ImportedOpening> readOpenings(std::string_view description, const InterchangeChart& chart) {
+    const CheckedFile file = ledger::ReadCheckedFile(description, "余额", {"会计期间", "科目代码"});
+    std::vector<ImportedOpening> openings;
+    std::set<std::string> seen;
+    for (const CheckedLine& line : file.lines) {
+        const LineReader in{file, line};
+        std::optional<ImportedOpening> o = readOpening(in, chart);
+        if (!o) continue;
+        if (!seen.insert(o->account).second) in.refuse("科目“" + o->account + "”的期初余额重复");
+        if (std::fabs(o->MY) >= 0.00001 || std::fabs(o->NU) >= 1e-7) openings.push_back(std::move(*o));
+    }
+    return openings;
+}
+
+// The line as stored, or nothing for a line without amount and quantity.
+std::optional<ImportedLine> readLine(const LineReader& in, const InterchangeChart& chart, long month) {
+    ImportedLine l;
+    if (in.file.columns.of("凭证日期") >= 0) {
+        l.T = in.trimmed("凭证日期");
+        const auto m = static_cast<std::size_t>(month - 1);
+        if (!allDigits(l.T) || l.T.size() != 8 || !IsRealDate(l.T) || l.T < chart.firstDays[m] ||
+            l.T > chart.lastDays[m])
+            in.refuse("凭证日期“" + l.T + "”不是" + twoDigits(month) + "月份内的日期");
+    }
+    l.summary = platform::gbkLeft(in.raw("摘要"), 40);
+    l.account = in.account(chart);
+    if (!chart.accounts.at(l.account).leaf)
+        in.refuse("科目“" + l.account + "”有下级科目，凭证不能记在它上面");
+    currencyCode(in, chart);
+    const double debit = in.number("借方金额", kAmountDecimals);
+    const double credit = in.number("贷方金额", kAmountDecimals);
+    if (std::fabs(debit) > 0.00001 && std::fabs(credit) > 0.00001) in.refuse("借方金额与贷方金额都有数");
+    l.F = std::fabs(credit) > 0.00001 ? -1 : 1;
+    l.MY = l.F < 0 ? credit : debit;
+    // The file writes a credit line's quantity or foreign amount as the store keeps it: unsigned.
+    l.NU = in.number("数量", kOtherDecimals);
+    if (std::fabs(l.NU) < 1e-7) l.NU = in.number("原币金额", kOtherDecimals);
+    if (std::fabs(l.MY) < 0.00001 && std::fabs(l.NU) < 1e-7) return std::nullopt;
+    return l;
+}
+
+long long cents(double amount) {
+    return std::llround(amount * 100);
+}
+
+void refuseUnbalanced(const CheckedFile& file, const std::vector<ImportedVoucher>& vouchers) {
+    for (const ImportedVoucher& v : vouchers) {
+        long long debit = 0, credit = 0;
+        for (const ImportedLine& l : v.lines)
+            (l.F > 0 ? debit : credit) += cents(l.MY);
+        if (debit != credit)
+            RefuseLine(file.name, v.firstLine,
+                       "起的凭证（" + v.TT + "月份" + v.voucherClass + v.fileNumber + "）借方合计" +
+                           FixedText(static_cast<double>(debit) / 100, 2) + "与贷方合计" +
+                           FixedText(static_cast<double>(credit) / 100, 2) + "不等");
+    }
+}
+
+std::vector<ImportedVoucher> readVouchers(std::string_view description, const InterchangeChart& chart) {
+    const CheckedFile file = ledger::ReadCheckedFile(description, "凭证", {"期间", "凭证号", "科目代码"});
+    std::vector<ImportedVoucher> vouchers;
+    std::map<std::tuple<long, std::string, std::string>, std::size_t> index;
+    for (const CheckedLine& line : file.lines) {
+        const LineReader in{file, line};
+        const long month = in.month("期间");
+        std::optional<ImportedLine> l = readLine(in, chart, month);
+        if (!l) continue;
+        const std::string voucherClass = platform::gbkLeft(in.trimmed("凭证字"), 10);
+        const std::string fileNumber = platform::gbkLeft(in.trimmed("凭证号"), 10);
+        auto [it, added] = index.emplace(std::make_tuple(month, voucherClass, fileNumber), vouchers.size());
+        if (added) {
+            const long posted = in.file.columns.of("是否已过账") >= 0 ? in.integer("是否已过账") : 1;
+            vouchers.push_back({twoDigits(month),
+                                voucherClass,
+                                fileNumber,
+                                l->T,
+                                in.integer("附单据数"),
+                                posted != 0,
+                                line.number,
+                                {}});
+        }
+        vouchers[it->second].lines.push_back(std::move(*l));
+    }
+    refuseUnbalanced(file, vouchers);
+    return vouchers;
+}
 
 // The order of the month's imported vouchers: class, then file number, as the year file orders texts
 // (GBK bytes, ASCII letters without case).
@@ -106,148 +201,133 @@ std::string sortKey(const std::string& text) {
     return key;
 }
 
-std::vector<ImportedVoucher> readVouchers(const DataFile& file) {
-    std::vector<ImportedVoucher> vouchers;
-    std::map<std::tuple<std::string, std::string, std::string>, std::size_t> index;
-    for (const std::string& text : file.lines) {
-        const std::optional<FileLine> line = splitLine(text, file);
-        if (!line) continue;
-        const long month = line->month("期间");
-        if (month < 1 || month > 12) continue;
-        ImportedLine l;
-        l.T = line->trimmed("凭证日期").substr(0, 8);
-        const std::string voucherClass = platform::gbkLeft(line->trimmed("凭证字"), 10);
-        const std::string fileNumber = platform::gbkLeft(line->trimmed("凭证号"), 10);
-        l.summary = platform::gbkLeft(line->raw("摘要"), 40);
-        l.account = FormatSubjectCode(line->trimmed("科目代码"), file.widths);
-        if (l.account.empty()) continue;
-        const double credit = line->number("贷方金额");
-        if (std::fabs(credit) > 0.00001) {
-            l.F = -1;
-            l.MY = credit;
-        } else {
-            l.MY = line->number("借方金额");
-        }
-        l.NU = l.F * line->number("数量");
-        if (std::fabs(l.NU) < 1e-7) l.NU = l.F * line->number("原币金额");
-        if (std::fabs(l.MY) < 0.00001 && std::fabs(l.NU) < 1e-7) continue;
-
-        const auto key = std::make_tuple(twoDigits(month), voucherClass, fileNumber);
-        auto [it, added] = index.emplace(key, vouchers.size());
-        if (added) {
-            ImportedVoucher v{twoDigits(month), voucherClass, fileNumber, l.T, 0, true, {}};
-            v.PN = line->has("附单据数") ? TextToLong(line->trimmed("附单据数")) : 0;
-            v.posted = !line->has("是否已过账") || TextToLong(line->trimmed("是否已过账")) != 0;
-            vouchers.push_back(std::move(v));
-        }
-        vouchers[it->second].lines.push_back(std::move(l));
+void storeOpenings(const std::vector<ImportedOpening>& openings, const std::string& t0, CDaoDatabase* db) {
+    platform::Statement remove(*db, "Delete From P0 Where KNO=? And (CER='' Or CER Is Null)");
+    platform::Statement insert(*db,
+                               "Insert Into P0(T,CER,RN,MRY,KNO,F,MY,NU,MK,TT,OPNO,LY,bz) "
+                               "Values(?,'',0,'年初余额',?,?,?,?,'4','01','102','0','0')");
+    for (const ImportedOpening& o : openings) {
+        remove.bind(1, std::string_view(o.account)).step();
+        remove.reset();
+        insert.bind(1, std::string_view(t0)).bind(2, std::string_view(o.account));
+        insert.bind(3, static_cast<std::int64_t>(o.F)).bind(4, RoundTo(o.MY, 2)).bind(5, RoundTo(o.NU, 6));
+        insert.step();
+        insert.reset();
     }
-    return vouchers;
 }
 
-void storeVoucher(const ImportedVoucher& v, const std::string& number, CDaoDatabase* db) {
-    const std::string mk = v.posted ? "4" : "0";
-    // An unposted voucher arrives without a reviewer, so the lists take it for unreviewed.
-    db->execute("Insert Into CerDir(T,CER,OPP,OPN,PN,LY,MK,TT,bz) Values(" + sqlQuote(v.T) + "," +
-                    sqlQuote(number) + ",'102'," + (v.posted ? "'103'" : "''") + "," + std::to_string(v.PN) +
-                    ",'0'," + sqlQuote(mk) + "," + sqlQuote(v.TT) + ",'0')",
-                platform::dbFailOnError);
-    int rn = 1;
-    for (const ImportedLine& l : v.lines)
-        db->execute("Insert Into P0(T,CER,RN,MRY,KNO,F,MY,NU,MK,TT,OPNO,LY,bz) Values(" + sqlQuote(l.T) +
-                        "," + sqlQuote(number) + "," + std::to_string(rn++) + "," + sqlQuote(l.summary) +
-                        "," + sqlQuote(l.account) + "," + std::to_string(l.F) + "," + fixed(l.MY, 2) + "," +
-                        fixed(l.NU, 6) + "," + sqlQuote(mk) + "," + sqlQuote(v.TT) + ",'102','0','0')",
-                    platform::dbFailOnError);
+// The month's numbers in use, read once.
+std::set<std::string> numbersOfMonth(const std::string& month, CDaoDatabase* db) {
+    std::set<std::string> numbers;
+    platform::Statement rows(*db, "Select Rtrim(CER) From CerDir Where TT=?");
+    rows.bind(1, std::string_view(month));
+    while (rows.step())
+        numbers.insert(rows.text(0));
+    return numbers;
+}
+
+class VoucherWriter {
+  public:
+    explicit VoucherWriter(CDaoDatabase* db)
+        : head_(*db, "Insert Into CerDir(T,CER,OPP,OPN,PN,LY,MK,TT,bz) Values(?,?,'102',?,?,'0',?,?,'0')"),
+          line_(*db,
+                "Insert Into P0(T,CER,RN,MRY,KNO,F,MY,NU,MK,TT,OPNO,LY,bz) "
+                "Values(?,?,?,?,?,?,?,?,?,?,'102','0','0')") {}
+
+    void write(const ImportedVoucher& v, const std::string& number) {
+        const std::string_view mk = v.posted ? "4" : "0";
+        // An unposted voucher arrives without a reviewer, so the lists take it for unreviewed.
+        head_.bind(1, std::string_view(v.T)).bind(2, std::string_view(number));
+        head_.bind(3, std::string_view(v.posted ? "103" : "")).bind(4, static_cast<std::int64_t>(v.PN));
+        head_.bind(5, mk).bind(6, std::string_view(v.TT)).step();
+        head_.reset();
+        std::int64_t rn = 1;
+        for (const ImportedLine& l : v.lines) {
+            line_.bind(1, std::string_view(l.T)).bind(2, std::string_view(number)).bind(3, rn++);
+            line_.bind(4, std::string_view(l.summary)).bind(5, std::string_view(l.account));
+            line_.bind(6, static_cast<std::int64_t>(l.F)).bind(7, RoundTo(l.MY, 2)).bind(8, RoundTo(l.NU, 6));
+            line_.bind(9, mk).bind(10, std::string_view(v.TT)).step();
+            line_.reset();
+        }
+    }
+
+  private:
+    platform::Statement head_, line_;
+};
+
+[[noreturn]] void refuse(const std::string& message) {
+    throw ledger::InterchangeRefusal(message);
+}
+
+// A number the file gives in the stored form (four bytes: a class and digits, or digits alone, as this
+// program writes it) is kept, so vouchers come back under their own numbers.
+bool keepsItsNumber(const ImportedVoucher& v) {
+    const std::size_t digits = v.fileNumber.find_last_not_of("0123456789");
+    return v.voucherClass.empty() && platform::gbkLength(v.fileNumber) == 4 &&
+           (digits == std::string::npos || digits + 1 < v.fileNumber.size());
+}
+
+// The numbers of one month's vouchers: kept ones first, the others after the month's existing ones.
+std::vector<std::string> numbersFor(const std::vector<const ImportedVoucher*>& month, CDaoDatabase* db) {
+    std::set<std::string> taken = numbersOfMonth(month.front()->TT, db);
+    long next = static_cast<long>(taken.size());
+    std::vector<std::string> numbers(month.size());
+    for (std::size_t i = 0; i < month.size(); ++i)
+        if (keepsItsNumber(*month[i]) && taken.insert(month[i]->fileNumber).second)
+            numbers[i] = month[i]->fileNumber;
+    for (std::string& number : numbers) {
+        // A number some earlier voucher already has is passed by.
+        while (number.empty()) {
+            if (++next > kLargestImportNumber)
+                refuse("凭证导入失败：" + month.front()->TT + "月份的凭证号超过" +
+                       std::to_string(kLargestImportNumber) + "！");
+            char text[24];
+            std::snprintf(text, sizeof text, "%04ld", next);
+            if (!taken.contains(text)) number = text;
+        }
+    }
+    return numbers;
+}
+
+void storeVouchers(std::vector<const ImportedVoucher*> vouchers, CDaoDatabase* db) {
+    std::ranges::stable_sort(vouchers, [](const ImportedVoucher* a, const ImportedVoucher* b) {
+        return std::make_tuple(a->TT, sortKey(a->voucherClass), sortKey(a->fileNumber)) <
+               std::make_tuple(b->TT, sortKey(b->voucherClass), sortKey(b->fileNumber));
+    });
+    VoucherWriter writer(db);
+    for (auto first = vouchers.begin(); first != vouchers.end();) {
+        const auto end = std::find_if(first, vouchers.end(),
+                                      [&](const ImportedVoucher* v) { return v->TT != (*first)->TT; });
+        const std::vector<const ImportedVoucher*> month(first, end);
+        // Read inside the import's unit of work, so a month closed meanwhile is seen too.
+        if (IsMonthClosed(month.front()->TT, db))
+            refuse("凭证导入失败：" + month.front()->TT + "月份的凭证" + month.front()->voucherClass +
+                   month.front()->fileNumber + "：" + kMonthClosedRefusal);
+        const std::vector<std::string> numbers = numbersFor(month, db);
+        for (std::size_t i = 0; i < month.size(); ++i)
+            writer.write(*month[i], numbers[i]);
+        first = end;
+    }
 }
 
 }  // namespace
 
-void ImportBalanceFile(std::string_view description, CDaoDatabase* db) {
-    const std::optional<DataFile> file = openDataFile(description, "余额", {"会计期间", "科目代码"});
-    if (!file) return;
-    const std::string t0 = CKwMonthArray().GetMonthDate(db, 1, false);
-    const long year = GetSqlLong(db, "Select PY From SysTab");
-
-    platform::Transaction work(*db);
-    for (const std::string& text : file->lines) {
-        const std::optional<FileLine> line = splitLine(text, *file);
-        if (!line) continue;
-        if (line->has("会计年度") && TextToLong(line->trimmed("会计年度")) != year) continue;
-        if (line->month("会计期间") != 1) continue;
-        const std::string code = FormatSubjectCode(line->trimmed("科目代码"), file->widths);
-        if (code.empty()) continue;
-
-        const double net = line->number("本位币期初借方余额") - line->number("本位币期初贷方余额");
-        const int f = net < -0.00001 ? -1 : 1;
-        const double my = f * net;
-        double nu = f * (line->number("期初借方数量") - line->number("期初贷方数量"));
-        if (std::fabs(nu) < 1e-7)
-            nu = f * (line->number("原币期初借方余额") - line->number("原币期初贷方余额"));
-
-        // Only the opening row is replaced: the account's voucher lines are not the file's to change.
-        db->execute("Delete From P0 Where KNO=" + sqlQuote(code) + " And (CER='' Or CER Is Null)",
-                    platform::dbFailOnError);
-        if (std::fabs(my) >= 0.00001 || std::fabs(nu) >= 1e-7)
-            db->execute("Insert Into P0(T,CER,RN,MRY,KNO,F,MY,NU,MK,TT,OPNO,LY,bz) Values(" + sqlQuote(t0) +
-                            ",'',0,'年初余额'," + sqlQuote(code) + "," + std::to_string(f) + "," +
-                            fixed(my, 2) + "," + fixed(nu, 6) + ",'4','01','102','0','0')",
-                        platform::dbFailOnError);
-    }
-    // Opening rows belong to lowest-level accounts of the chart.
-    const std::string opening = "(CER='' Or CER Is Null)";
-    db->execute("Delete From P0 Where " + opening +
-                    " And Exists (Select 1 From Subt Where Subt.KNO Like Rtrim(P0.KNO)||'-*')",
-                platform::dbFailOnError);
-    db->execute("Delete From P0 Where " + opening + " And KNO Not In (Select KNO From Subt)",
-                platform::dbFailOnError);
-    work.commit();
+VoucherTextRows ReadVoucherTextFiles(std::string_view description, const InterchangeChart& chart) {
+    VoucherTextRows rows;
+    rows.openings = readOpenings(description, chart);
+    rows.vouchers = readVouchers(description, chart);
+    return rows;
 }
 
-std::string ImportVoucherFile(std::string_view description, CDaoDatabase* db) {
+void StoreVoucherTextRows(const VoucherTextRows& rows, CDaoDatabase* db) {
     platform::Transaction work(*db);
-    std::string message = ReadVoucherFile(description, db);
-    if (message.empty()) work.commit();
-    return message;
-}
-
-std::string ReadVoucherFile(std::string_view description, CDaoDatabase* db) {
-    const std::optional<DataFile> file = openDataFile(description, "凭证", {"期间", "凭证号", "科目代码"});
-    if (!file) return {};
-    std::vector<ImportedVoucher> vouchers = readVouchers(*file);
-    std::stable_sort(vouchers.begin(), vouchers.end(),
-                     [](const ImportedVoucher& a, const ImportedVoucher& b) {
-                         return std::make_tuple(a.TT, sortKey(a.voucherClass), sortKey(a.fileNumber)) <
-                                std::make_tuple(b.TT, sortKey(b.voucherClass), sortKey(b.fileNumber));
-                     });
-
-    std::string month;
-    long next = 0;
-    bool reviewed = false;
-    for (const ImportedVoucher& v : vouchers) {
-        if (v.TT != month) {
-            month = v.TT;
-            // Read inside the import's unit of work, so a month closed meanwhile is seen too.
-            if (IsMonthClosed(month, db))
-                return "凭证导入失败：" + month + "月份的凭证" + v.voucherClass + v.fileNumber + "：" +
-                       kMonthClosedRefusal;
-            next = GetSqlLong(db, "Select Count(*) From CerDir Where TT=" + sqlQuote(month));
-        }
-        // The numbers follow the month's vouchers; a number some earlier voucher already has is passed by.
-        std::string number;
-        do {
-            if (++next > kLargestImportNumber)
-                return "凭证导入失败：" + month + "月份的凭证号超过" + std::to_string(kLargestImportNumber) +
-                       "！";
-            char text[24];
-            std::snprintf(text, sizeof text, "%04ld", next);
-            number = text;
-        } while (GetSqlLong(db, "Select Count(*) From CerDir Where TT=" + sqlQuote(month) +
-                                    " And CER=" + sqlQuote(number)) > 0);
-        storeVoucher(v, number, db);
-        reviewed = reviewed || v.posted;
-    }
-    if (reviewed && GetSqlLong(db, "Select Count(*) From OPR Where OPNO='103'") < 1)
+    storeOpenings(rows.openings, CKwMonthArray().GetMonthDate(db, 1, false), db);
+    std::vector<const ImportedVoucher*> vouchers;
+    for (const ImportedVoucher& v : rows.vouchers)
+        vouchers.push_back(&v);
+    storeVouchers(std::move(vouchers), db);
+    if (std::ranges::any_of(rows.vouchers, &ImportedVoucher::posted) &&
+        GetSqlLong(db, "Select Count(*) From OPR Where OPNO='103'") < 1)
         db->execute("INSERT INTO OPR(OPNO,NA,PSD) VALUES('103','复核员','')", platform::dbFailOnError);
-    return {};
+    work.commit();
 }

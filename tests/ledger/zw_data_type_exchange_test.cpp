@@ -23,8 +23,22 @@ class RecordedExchange : public CZwVoucherTextExchange {
     explicit RecordedExchange(Strings& calls) : calls_(calls) {}
     void ExportVouchersText(CDaoDatabase*) override { calls_.push_back("export 凭证"); }
     void ExportBalancesText(CDaoDatabase*) override { calls_.push_back("export 余额"); }
-    void ImportBalanceFile(std::string_view, CDaoDatabase*) override { calls_.push_back("import 余额"); }
-    void ImportVoucherFile(std::string_view, CDaoDatabase*) override { calls_.push_back("import 凭证"); }
+    std::unique_ptr<CZwVoucherTextImport> ReadImportFiles(std::string_view,
+                                                          const InterchangeChart& chart) override {
+        std::string accounts;
+        for (const auto& [code, account] : chart.accounts)
+            accounts += code + (account.leaf ? " " : "+ ");
+        calls_.push_back("read " + accounts + *chart.currencies.begin());
+        return std::make_unique<Stored>(calls_);
+    }
+
+  private:
+    struct Stored : CZwVoucherTextImport {
+        explicit Stored(Strings& calls) : calls(calls) {}
+        InterchangeCounts Counts() const override { return {}; }
+        void Store(CDaoDatabase*) const override { calls.push_back("store"); }
+        Strings& calls;
+    };
 
   private:
     Strings& calls_;
@@ -103,7 +117,10 @@ TEST_F(ZwExchangeTest, ExportedFilesImportIntoAnotherYearInTheirOrder) {
     ASSERT_TRUE(accounts.step());
     EXPECT_EQ(accounts.text(0), "1001,1002,1002-1,1002-1-1,2001");
     EXPECT_EQ(GetSqlText(&imported, "Select NA From WBT Where WNO='0001'"), "美元");
-    EXPECT_EQ(calls, (Strings{"export 凭证", "export 余额", "import 余额", "import 凭证"}));
+    // The voucher side reads against the chart being imported (+ marks an account with sub-accounts),
+    // and stores only after every file was read.
+    EXPECT_EQ(calls,
+              (Strings{"export 凭证", "export 余额", "read 1001 1002+ 1002-1+ 1002-1-1 2001 0001", "store"}));
 }
 
 }  // namespace

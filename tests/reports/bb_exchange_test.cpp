@@ -112,25 +112,19 @@ TEST_F(ReportFixture, AnExportCutShortKeepsTheOldDataFilesWhole) {
     EXPECT_EQ(ReadUtf8(exchange.file("报表7.txt")), "旧的\r\n");
 }
 
-TEST_F(ReportFixture, ImportedLinesOutsideTheSheetOrTheYearAreSkipped) {
+TEST_F(ReportFixture, ImportedLinesOfOtherYearsAreSkippedAndLongValuesCut) {
     test::TempFolder exchange("exchange");
     WriteGb(exchange.file("a.txt"),
             "2006\t3\t12\t5\t1\t9\r\n"
-            "2006\t03月\t1\t1\t1\t1\n"
+            "2006\t3\t1\t1\t1\t1\n"
             "2005\t3\t20\t1\t1\twrong year\r\n"
-            "2006\t13\t20\t1\t1\tperiod 13\r\n"
-            "2006\t3\t1000\t1\t1\trow 1000\r\n"
-            "2006\t3\t20\t27\t1\tcolumn 27\r\n"
-            "2006\t3\t20\t1\t1\r\n"
             "\r\n"
             "2006\t4\t2\t2\t2\t" +
                 std::string(120, 'x') + std::string(70, 'y') + "汉字" + std::string(70, 'z') + "\r\n");
     WriteGb(exchange.file("b.txt"), "2006\t3\t1\t1\t2\t\r\n");
     ScopedCurrentFolder current;
     ASSERT_TRUE(current.Enter(exchange.path()));
-    type.ImportText(
-        std::string("[报表]\n报表数=3\n报表名=甲表,a.txt\n报表名=空表,b.txt\n报表名=无文件,none.txt\n") +
-        kFields);
+    type.ImportText(std::string("[报表]\n报表数=2\n报表名=甲表,a.txt\n报表名=空表,b.txt\n") + kFields);
 
     EXPECT_EQ(Column(*db(), "Select nNo||'/'||sSubNo||':'||sNa From bbInfo7 Order By nNo,sSubNo"),
               (Texts{"1/:甲表", "1/3:月", "1/4:月", "2/:空表"}));
@@ -140,6 +134,39 @@ TEST_F(ReportFixture, ImportedLinesOutsideTheSheetOrTheYearAreSkipped) {
     EXPECT_EQ(count("Select Count(*) From bbInfo3 Where nNo=1 And sFlg='0' And nValue=400"), 5);
     EXPECT_EQ(count("Select Count(*) From bbInfo6 Where nNo=1"), 3);
     EXPECT_EQ(platform::gbkLength(text("Select sValue From bbInfo6 Where nNo=1 And sSubNo='4'")), 250);
+}
+
+TEST_F(ReportFixture, ADamagedReportFileRefusesEveryReportNamingItsLine) {
+    test::TempFolder exchange("exchange");
+    WriteGb(exchange.file("good.txt"), "2006\t3\t1\t1\t1\t9\r\n");
+    ScopedCurrentFolder current;
+    ASSERT_TRUE(current.Enter(exchange.path()));
+    const struct {
+        const char* bytes;  // of a.txt; null: no such file
+        const char* refusal;
+    } cases[] = {
+        {"2006\t3\t1\t1\t1\t1\r\n2006\t13\t20\t1\t1\tperiod 13\r\n",
+         "数据文件“a.txt”第2行的期间、行号或列号超出范围，不能导入！"},
+        {"2006\t3\t1000\t1\t1\trow 1000\r\n", "数据文件“a.txt”第1行的期间、行号或列号超出范围，不能导入！"},
+        {"2006\t3\t20\t27\t1\tcolumn 27\r\n", "数据文件“a.txt”第1行的期间、行号或列号超出范围，不能导入！"},
+        {"2006\t03月\t1\t1\t1\t1\r\n", "数据文件“a.txt”第1行的期间、行号或列号超出范围，不能导入！"},
+        {"2006\t3\t20\t1\t1\r\n", "数据文件“a.txt”第1行有5个字段，应为6个，不能导入！"},
+        {"2006\t3\t20\t1\t1\t1", "数据文件“a.txt”第1行不完整（文件在行中结束），不能导入！"},
+        {nullptr, "数据文件“a.txt”不存在或不能读，不能导入！"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.refusal);
+        fs::remove(exchange.file("a.txt"));
+        if (c.bytes) WriteGb(exchange.file("a.txt"), c.bytes);
+        try {
+            type.ImportText(std::string("[报表]\n报表数=2\n报表名=好表,good.txt\n报表名=甲表,a.txt\n") +
+                            kFields);
+            ADD_FAILURE() << "imported";
+        } catch (const std::runtime_error& refusal) {
+            EXPECT_EQ(std::string(refusal.what()), c.refusal);
+        }
+        EXPECT_EQ(count("Select Count(*) From bbInfo7"), 0);
+    }
 }
 
 TEST_F(ReportFixture, AnImportStopsAtTheLastEntryWhateverTheCountSays) {

@@ -7,6 +7,7 @@
 #include <iterator>
 
 #include "common/temp_folder.h"
+#include "core/month_calendar.h"
 #include "ledger/interchange_data.h"
 #include "platform/gbk.h"
 #include "voucher_fixture.h"
@@ -123,17 +124,43 @@ TEST_F(TextTest, BalanceFileCarriesClosingIntoOpeningAndSumsSubAccounts) {
 struct ImportTest : TextTest {
     test::AccountSet target{app};
     CDaoDatabase& tdb = target.db();
+    InterchangeChart chart;
 
     void SetUp() override {
         TextTest::SetUp();
         UpdateLedgerSchema(&tdb);
-        for (const char* code : {"1001", "1002", "1002-01", "1002-02", "1403", "2001", "5101"})
+        chart.year = 2006;
+        chart.widths = {4, 2};
+        for (const char* code : {"1001", "1002", "1002-1", "1002-2", "1403", "2001", "5101"}) {
             tdb.execute(
                 std::string("Insert Into SUBT(KNO,NA,CLAS,FZ,FZN) Values('") + code + "','科目',1,'0','')",
                 platform::dbFailOnError);
+            chart.accounts[code].leaf = std::string(code) != "1002";
+        }
+        const CKwMonthArray calendar;
+        for (int month = 1; month <= 12; ++month) {
+            chart.firstDays.push_back(calendar.GetMonthDate(&tdb, month, false));
+            chart.lastDays.push_back(calendar.GetMonthDate(&tdb, month, true));
+        }
     }
     Strings TargetRows(const std::string& sql) { return test::JoinedRows(tdb, sql); }
     void TargetSql(const std::string& sql) { tdb.execute(sql, platform::dbFailOnError); }
+    void Import() { StoreVoucherTextRows(ReadVoucherTextFiles(Description(), chart), &tdb); }
+    // The refusal's text; "" when the import went through.
+    std::string Refusal() {
+        try {
+            Import();
+        } catch (const ledger::InterchangeRefusal& refusal) {
+            return refusal.what();
+        }
+        return {};
+    }
+    static std::string VoucherLine(const char* month, const char* number, const char* account,
+                                   const char* debit, const char* credit) {
+        return std::string(month) + "\t2006" + (month[1] ? month : std::string("0") + month) + "10\t记\t" +
+               number + "\t摘要\t" + account + "\t\t0\t0\t" + debit + "\t" + credit +
+               "\t0\t0\tx\tx\tx\t0\t1\r\n";
+    }
 };
 
 TEST_F(ImportTest, VouchersAndBalancesComeBackWithNothingLost) {
@@ -150,17 +177,18 @@ TEST_F(ImportTest, VouchersAndBalancesComeBackWithNothingLost) {
         "Insert Into P0(T,CER,RN,MRY,KNO,F,MY,NU,MK,TT) "
         "Values('20060101','',0,'年初余额','1001',1,50,0,'4','01')");
 
-    ImportBalanceFile(Description(), &tdb);
-    EXPECT_EQ(ImportVoucherFile(Description(), &tdb), "");
+    Import();
 
+    // Numbers in the stored form come back as they were; others follow the month's vouchers.
     EXPECT_EQ(TargetRows("Select TT,CER,OPP,OPN,MK From CerDir Order By TT,CER"),
-              (Strings{"01|0001|101||0", "01|0002|101||0", "01|0003|102|103|4", "01|0004|102||0",
-                       "02|0001|102|103|4"}));
+              (Strings{"01|0001|101||0", "01|0002|101||0", "01|记01|102|103|4", "01|记02|102||0",
+                       "02|记01|102|103|4"}));
+    // The credit line's quantity comes back as the store keeps it: positive, with F -1.
     EXPECT_EQ(TargetRows("Select TT,CER,RN,MRY,KNO,F,MY,NU,MK From P0 Where CER<>'' Order By TT,CER,RN"),
-              (Strings{"01|0001|1|旧|1001|1|7.0|0.0|0", "01|0003|1|收'李'款|1001|1|300.0|0.0|4",
-                       "01|0003|2|应付|2001|-1|300.0|0.0|4", "01|0004|1|摘要|1002-1|1|100.0|0.0|0",
-                       "01|0004|2|出库|1403|-1|100.0|-5.0|0", "02|0001|1|摘要|1002-2|1|40.0|0.0|4",
-                       "02|0001|2|摘要|5101|-1|40.0|0.0|4"}));
+              (Strings{"01|0001|1|旧|1001|1|7.0|0.0|0", "01|记01|1|收'李'款|1001|1|300.0|0.0|4",
+                       "01|记01|2|应付|2001|-1|300.0|0.0|4", "01|记02|1|摘要|1002-1|1|100.0|0.0|0",
+                       "01|记02|2|出库|1403|-1|100.0|5.0|0", "02|记01|1|摘要|1002-2|1|40.0|0.0|4",
+                       "02|记01|2|摘要|5101|-1|40.0|0.0|4"}));
     EXPECT_EQ(TargetRows("Select KNO,F,MY,MK,TT From P0 Where CER='' Order By KNO"),
               (Strings{"1001|1|1000.0|4|01"}));
     EXPECT_EQ(TargetRows("Select NA From OPR Where OPNO='103'"), Strings{"复核员"});
@@ -171,66 +199,94 @@ TEST_F(ImportTest, LinesOfOneMonthClassAndNumberMakeOneVoucher) {
           "3\t20060310\t记\t7\t甲\t1001\t\t0\t0\t10\t0\t0\t0\tx\tx\tx\t2\t1\r\n"
           "3\t20060311\t记\t7\t乙\t2001\t\t0\t0\t0\t10\t0\t0\tx\tx\tx\t5\t1\r\n"
           "4\t20060410\t记\t7\t丙\t1001\t\t0\t0\t10\t0\t0\t0\tx\tx\tx\t0\t1\r\n"
-          "13\t20060410\t记\t7\t丁\t1001\t\t0\t0\t10\t0\t0\t0\tx\tx\tx\t0\t1\r\n"
-          "3\t20060310\t记\t8\t短行\r\n");
-    EXPECT_EQ(ImportVoucherFile(Description(), &tdb), "");
+          "4\t20060410\t记\t7\t丁\t2001\t\t0\t0\t0\t10\t0\t0\tx\tx\tx\t0\t1\r\n");
+    Write(kBalanceTextFile, "");
+    Import();
     EXPECT_EQ(TargetRows("Select TT,CER,T,PN From CerDir Order By TT"),
               (Strings{"03|0001|20060310|2", "04|0001|20060410|0"}));
-    EXPECT_EQ(TargetRows("Select MRY,RN From P0 Order By TT,RN"), (Strings{"甲|1", "乙|2", "丙|1"}));
+    EXPECT_EQ(TargetRows("Select MRY,RN From P0 Order By TT,RN"), (Strings{"甲|1", "乙|2", "丙|1", "丁|2"}));
 }
 
 TEST_F(ImportTest, AFailureLeavesNothingImported) {
     Write(kVoucherTextFile,
-          "1\t20060110\t记\t1\t甲\t1001\t\t0\t0\t10\t0\t0\t0\tx\tx\tx\t0\t1\r\n"
-          "1\t20060110\t记\t2\t乙\t2001\t\t0\t0\t10\t0\t0\t0\tx\tx\tx\t0\t1\r\n");
+          VoucherLine("1", "1", "1001", "10", "0") + VoucherLine("1", "1", "2001", "0", "10"));
+    Write(kBalanceTextFile, "");
     TargetSql(
         "Create Trigger refuse Before Insert On P0 When NEW.KNO='2001' Begin Select Raise(Abort,'x'); End");
-    EXPECT_THROW(ImportVoucherFile(Description(), &tdb), platform::SqlError);
+    EXPECT_THROW(Import(), platform::SqlError);
     EXPECT_EQ(TargetRows("Select Count(*) From CerDir"), Strings{"0"});
     EXPECT_EQ(TargetRows("Select Count(*) From P0"), Strings{"0"});
     EXPECT_EQ(tdb.transactionDepth(), 0);
 }
 
-TEST_F(ImportTest, AClosedMonthRefusesTheWholeImportNamingTheVoucher) {
-    TargetSql("Update SysTab Set MM=1");
+TEST_F(ImportTest, AClosedMonthOrNumbersBeyondFourDigitsRefuseTheWholeImport) {
     Write(kVoucherTextFile,
-          "2\t20060210\t收\t3\t甲\t1001\t\t0\t0\t10\t0\t0\t0\tx\tx\tx\t0\t1\r\n"
-          "1\t20060110\t付\t5\t乙\t2001\t\t0\t0\t10\t0\t0\t0\tx\tx\tx\t0\t1\r\n");
-    EXPECT_EQ(ImportVoucherFile(Description(), &tdb),
-              "凭证导入失败：01月份的凭证付5：本月已作月结，不能再作凭证！");
-    EXPECT_EQ(TargetRows("Select Count(*) From CerDir"), Strings{"0"});
-    EXPECT_EQ(TargetRows("Select Count(*) From P0"), Strings{"0"});
-    EXPECT_EQ(tdb.transactionDepth(), 0);
-}
-
-TEST_F(ImportTest, NumbersBeyondFourDigitsAreRefused) {
+          VoucherLine("2", "3", "1001", "10", "0") + VoucherLine("2", "3", "2001", "0", "10") +
+              VoucherLine("1", "5", "1001", "10", "0") + VoucherLine("1", "5", "2001", "0", "10"));
+    Write(kBalanceTextFile, "");
+    TargetSql("Update SysTab Set MM=1");
+    EXPECT_EQ(Refusal(), "凭证导入失败：01月份的凭证记5：本月已作月结，不能再作凭证！");
+    TargetSql("Update SysTab Set MM=0");
     TargetSql(
         "With Recursive n(i) As (Select 1 Union All Select i+1 From n Where i<9999) "
         "Insert Into CerDir(T,TT,CER) Select '20060110','01',substr('000'||i,-4) From n");
-    Write(kVoucherTextFile, "1\t20060110\t记\t1\t甲\t1001\t\t0\t0\t10\t0\t0\t0\tx\tx\tx\t0\t1\r\n");
-    EXPECT_EQ(ImportVoucherFile(Description(), &tdb), "凭证导入失败：01月份的凭证号超过9999！");
+    EXPECT_EQ(Refusal(), "凭证导入失败：01月份的凭证号超过9999！");
     EXPECT_EQ(TargetRows("Select Count(*) From P0"), Strings{"0"});
+    EXPECT_EQ(tdb.transactionDepth(), 0);
 }
 
-TEST_F(ImportTest, BalanceLinesOfOtherPeriodsYearsAndParentsAreLeftOut) {
+TEST_F(ImportTest, BalanceLinesOfOtherPeriodsAndParentsAreLeftOut) {
     std::string zeros14;
     for (int i = 0; i < 14; ++i)
         zeros14 += "\t0";
-    const auto line = [&](const char* year, const char* period, const char* code, const char* debit,
-                          const char* credit) {
-        return std::string(year) + "\t" + period + "\t" + code + zeros14 + "\t" + debit + "\t0\t0\t" +
-               credit + "\t0\r\n";
+    const auto line = [&](const char* period, const char* code, const char* debit, const char* credit) {
+        return std::string("2006\t") + period + "\t" + code + zeros14 + "\t" + debit + "\t0\t0\t" + credit +
+               "\t0\r\n";
     };
-    Write(kBalanceTextFile, line("2006", "1", "2001", "0", "500") + line("2006", "2", "1001", "9", "0") +
-                                line("2005", "1", "1001", "9", "0") + line("2006", "1", "1002", "9", "0") +
-                                line("2006", "1", "9900", "9", "0"));
+    Write(kBalanceTextFile,
+          line("1", "2001", "0", "500") + line("2", "1001", "9", "0") + line("1", "1002", "9", "0"));
+    Write(kVoucherTextFile, "");
     // A voucher line on a parent account is not the balance file's to remove.
     TargetSql(
         "Insert Into P0(T,CER,RN,MRY,KNO,F,MY,NU,MK,TT) "
         "Values('20060105','0001',1,'旧','1002',1,7,0,'0','01')");
-    ImportBalanceFile(Description(), &tdb);
+    Import();
     EXPECT_EQ(TargetRows("Select KNO,F,MY,CER,RN,MRY,MK,TT From P0 Order By CER"),
               (Strings{"2001|-1|500.0||0|年初余额|4|01", "1002|1|7.0|0001|1|旧|0|01"}));
+}
+
+TEST_F(ImportTest, DamagedLinesAreRefusedNamingFileAndLine) {
+    const std::string good =
+        VoucherLine("1", "1", "1001", "10", "0") + VoucherLine("1", "1", "2001", "0", "10");
+    struct Case {
+        const char* label;
+        std::string vouchers;
+        const char* refusal;
+    };
+    const Case cases[] = {
+        {"a month 13", good + VoucherLine("13", "2", "1001", "10", "0"),
+         "数据文件“凭证.txt”第3行期间“13”不是1至12月，不能导入！"},
+        {"a date of another month",
+         good + "1\t20060210\t记\t2\t摘要\t1001\t\t0\t0\t10\t0\t0\t0\tx\tx\tx\t0\t1\r\n",
+         "数据文件“凭证.txt”第3行凭证日期“20060210”不是01月份内的日期，不能导入！"},
+        {"a parent account", good + VoucherLine("1", "2", "1002", "10", "0"),
+         "数据文件“凭证.txt”第3行科目“1002”有下级科目，凭证不能记在它上面，不能导入！"},
+        {"an unknown account", good + VoucherLine("1", "2", "9900", "10", "0"),
+         "数据文件“凭证.txt”第3行科目代码“9900”不在会计科目中，不能导入！"},
+        {"an amount beyond fourteen digits",
+         good + VoucherLine("1", "2", "1001", "100000000000000000000", "0"),
+         "数据文件“凭证.txt”第3行借方金额“100000000000000000000”不是14位整数、2位小数以内的数，不能导入！"},
+        {"an unbalanced voucher",
+         good + VoucherLine("1", "2", "1001", "10.01", "0") + VoucherLine("1", "2", "2001", "0", "10"),
+         "数据文件“凭证.txt”第3行起的凭证（01月份记2）借方合计10.01与贷方合计10.00不等，不能导入！"},
+    };
+    Write(kBalanceTextFile, "");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        Write(kVoucherTextFile, c.vouchers);
+        EXPECT_EQ(Refusal(), c.refusal);
+        EXPECT_EQ(TargetRows("Select Count(*) From P0"), Strings{"0"});
+    }
 }
 
 }  // namespace
