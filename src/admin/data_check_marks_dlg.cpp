@@ -15,7 +15,7 @@
 
 namespace {
 
-constexpr std::initializer_list<int> kStaleWidths = {110, 70, 90, 130, 200};
+constexpr std::initializer_list<int> kStaleWidths = {110, 70, 190, 130, 200};
 
 // What the voucher column says of a mark no living voucher booked.
 std::string Booker(const StaleSourceMark& row) {
@@ -74,7 +74,8 @@ void CDataCheckMarksDlg::OnInitDialog() {
 void CDataCheckMarksDlg::Fill() {
     stale_->DeleteAllItems();
     for (const StaleSourceMark& row : audit_.stale)
-        stale_->AddRow({row.document, row.number, row.voucher, Booker(row), row.place});
+        stale_->AddRow({row.document, row.number, row.gone ? "已被存货程序删除或重新录入" : row.voucher,
+                        Booker(row), row.place});
     unnamed_->DeleteAllItems();
     for (const UnnamedGeneratedVoucher& row : audit_.unnamed)
         unnamed_->AddRow({row.voucher, row.date, row.generator, row.mark});

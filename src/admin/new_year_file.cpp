@@ -21,8 +21,10 @@ namespace {
 
 constexpr std::string_view kForbiddenInFolder = "*:?\"<>|";
 constexpr int kYearTitleLength = 4;
-// Form settings of the old year that a new year does not keep.
-constexpr int kDroppedGroups[] = {9000, 6};
+// Settings of the old year that a new year does not keep: form settings, and the note that the
+// generator's record of booked documents was built, which belongs to the file holding that record
+// (a new year builds its own from the marks it finds).
+constexpr int kDroppedGroups[] = {9000, 6, 9132};
 
 bool SameTextIgnoringCase(std::string_view a, std::string_view b) {
     return std::equal(a.begin(), a.end(), b.begin(), b.end(),

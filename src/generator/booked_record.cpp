@@ -9,42 +9,59 @@
 #include <utility>
 #include <vector>
 
+#include "generator/booked_record_sql.h"
 #include "generator/cost_sheet_marks.h"
 
-namespace {
-
-constexpr int kRecordGroup = 9132;
-constexpr int kCostSlots = 4;
-
-// A column pair of the inventory file that carries marks of one kind of voucher, with the tables that
-// hold it: the heads first, then the lines that follow them.
-struct MarkedColumns {
-    const char* marks;  // the source marks of the vouchers that write it, as an SQL list
-    const char* kinds;  // the documents' Yw, as an SQL list
-    const char* month;
-    const char* number;
-    std::vector<std::pair<const char*, const char*>> tables;  // table, key column
-    bool cost;  // a cost voucher books the documents of its kind costed in its sheet's month
-};
+namespace booked {
 
 const std::vector<MarkedColumns>& Columns() {
     static const std::vector<MarkedColumns> columns = {
-        {"'1'", "'0','5'", "TT", "CER", {{"GdDir", "GNo"}, {"P3", "GNO"}}, false},
-        {"'6'", "'1'", "STT", "SCER", {{"GdDir", "GNo"}}, false},
-        {"'7'", "'0','1'", "TT", "CER", {{"MoneySheetDir", "JNo"}, {"MoneySheet", "JNo"}}, false},
-        {"'2','3','4','5'", "'1','2','3','4'", "TT", "CER", {{"GdDir", "GNo"}, {"P3", "GNO"}}, true},
+        {"'1'", "'0','5'", "TT", "CER", {{"GdDir", "GNo"}, {"P3", "GNO"}}, false, "PT"},
+        {"'6'", "'1'", "STT", "SCER", {{"GdDir", "GNo"}}, false, "PT"},
+        {"'7'", "'0','1'", "TT", "CER", {{"MoneySheetDir", "JNo"}, {"MoneySheet", "JNo"}}, false, "JT"},
+        {"'2','3','4','5'", "'1','2','3','4'", "TT", "CER", {{"GdDir", "GNo"}, {"P3", "GNO"}}, true, "PT"},
     };
     return columns;
 }
 
-// Whether the record row `b` is held by a living voucher: a head of its month, number and mark in
-// CerDir, or the voucher being saved (?1, ?2, ?3). A voucher's rows go with its deletion, so rows
-// whose number no head holds are those of a voucher whose head is still to be written in the same
-// unit of work; a head of another mark on that number (typed by hand since) holds none of them.
-constexpr const char* kLiving =
-    "(b.St='' And b.CER<>'' And (Exists(Select 1 From main.CerDir c Where c.TT=b.TT And c.CER=b.CER And "
-    "Trim(c.LY)=b.LY) Or Not Exists(Select 1 From main.CerDir c Where c.TT=b.TT And c.CER=b.CER) Or "
-    "(b.TT=?1 And b.CER=?2 And b.LY=?3)))";
+std::string Marked(const std::string& column) {
+    return "Length(" + column + ")>0 And Trim(" + column + ")<>''";
+}
+
+std::string SameDocument(const MarkedColumns& c, const std::string& h, const std::string& b) {
+    return "(" + b + ".PT Is Null Or (" + b + ".PT=Trim(Coalesce(" + h + "." + c.date + ",'')) And " + b +
+           ".FNo=Trim(Coalesce(" + h + ".FNo,''))))";
+}
+
+std::string Identified(const MarkedColumns& c, const std::string& table, const std::string& key,
+                       const std::string& b) {
+    const auto& [head, headKey] = c.tables.front();
+    if (table == head) return SameDocument(c, "d", b);
+    return "Exists(Select 1 From chd." + std::string(head) + " h Where h.Yw=d.Yw And h." + headKey + "=d." +
+           key + " And " + SameDocument(c, "h", b) + ")";
+}
+
+std::string Matching(const MarkedColumns& c, const std::string& table, const std::string& key) {
+    return c.cost ? "b.GNo='' And b.PTT=d.PTT" : "b.GNo=d." + key + " And " + Identified(c, table, key, "b");
+}
+
+std::string TwoDigits(std::int64_t month) {
+    return (month < 10 ? "0" : "") + std::to_string(month);
+}
+
+void InsertCostRow(CDaoDatabase& db, const std::string& month, const std::string& number, char mark,
+                   const std::string& sheet, const char* state) {
+    const std::string ly(1, mark), yw(1, static_cast<char>(mark - 1));
+    db.execute("Insert Into main.PzMakerBooked(TT,CER,LY,Yw,GNo,PTT,St) Values(?,?,?,?,'',?,?)",
+               {std::string_view(month), std::string_view(number), std::string_view(ly), std::string_view(yw),
+                std::string_view(sheet), std::string_view(state)});
+}
+
+}  // namespace booked
+
+using namespace booked;
+
+namespace {
 
 std::vector<std::string> PendingValues(const BookedVoucher* pending) {
     // No mark is empty: without a voucher being saved the second test matches nothing.
@@ -52,61 +69,50 @@ std::vector<std::string> PendingValues(const BookedVoucher* pending) {
     return {pending->month, pending->number, pending->mark};
 }
 
-// A mark column holding more than blanks; the length test first spares most rows, which carry no
-// mark, the call of Trim.
-std::string Marked(const std::string& column) {
-    return "Length(" + column + ")>0 And Trim(" + column + ")<>''";
-}
-
-std::string Matching(const MarkedColumns& c, const std::string& key) {
-    return c.cost ? "b.GNo='' And b.PTT=d.PTT" : "b.GNo=d." + key;
-}
-
 void MirrorColumns(CDaoDatabase& db, const MarkedColumns& c, const std::vector<std::string>& pending) {
     const std::string m = c.month, n = c.number;
     for (const auto& [table, key] : c.tables) {
-        const std::string k = key;
+        const std::string k = key, t = table;
         const std::string wanted =
-            std::string("Select b.Yw,b.GNo,b.PTT,b.TT,b.CER From main.PzMakerBooked b Where b.LY In (") +
+            std::string(
+                "Select b.Yw,b.GNo,b.PTT,b.TT,b.CER,b.PT,b.FNo From main.PzMakerBooked b Where b.LY In (") +
             c.marks + ") And " + (c.cost ? "b.GNo=''" : "b.GNo<>''") + " And " + kLiving;
         // A cost voucher's record names a month, not documents: only marks already there are
         // rewritten, so a document entered after the costing is not claimed by it.
-        const std::string joined =
-            c.cost ? "d.Yw=w.Yw And d.PTT=w.PTT And " + Marked("d." + n) : "d.Yw=w.Yw And d." + k + "=w.GNo";
-        db.execute("Update chd." + std::string(table) + " As d Set " + m + "=w.TT," + n + "=w.CER From (" +
-                       wanted + ") As w Where " + joined + " And (Coalesce(d." + m +
-                       ",'')<>w.TT Or Coalesce(d." + n + ",'')<>w.CER)",
+        const std::string joined = c.cost ? "d.Yw=w.Yw And d.PTT=w.PTT And " + Marked("d." + n)
+                                          : "d.Yw=w.Yw And d." + k + "=w.GNo And " + Identified(c, t, k, "w");
+        db.execute("Update chd." + t + " As d Set " + m + "=w.TT," + n + "=w.CER From (" + wanted +
+                       ") As w Where " + joined + " And (Coalesce(d." + m + ",'')<>w.TT Or Coalesce(d." + n +
+                       ",'')<>w.CER)",
                    pending);
-        db.execute("Update chd." + std::string(table) + " As d Set " + m + "=''," + n +
-                       "='' Where d.Yw In (" + c.kinds + ") And " + Marked("d." + n) +
+        db.execute("Update chd." + t + " As d Set " + m + "=''," + n + "='' Where d.Yw In (" + c.kinds +
+                       ") And " + Marked("d." + n) +
                        " And Not Exists(Select 1 From main.PzMakerBooked b Where b.Yw=d.Yw And " +
-                       Matching(c, k) + " And b.LY In (" + c.marks + ") And (b.St='K' Or " + kLiving + "))",
-                   pending);
+                       Matching(c, t, k) + " And b.LY In (" + c.marks + ") And " + kHeld + ")",
+                   platform::dbFailOnError);
     }
 }
-
-std::string TwoDigits(std::int64_t month) {
-    return (month < 10 ? "0" : "") + std::to_string(month);
-}
-
-using SlotKey = std::pair<int, std::string>;  // slot, sheet month as the documents write it
 
 void MirrorSheets(CDaoDatabase& db, const std::vector<std::string>& pending) {
     std::map<SlotKey, std::string> recorded;
     std::set<SlotKey> kept;
     platform::Statement read(db,
-                             std::string("Select b.LY,b.PTT,b.TT,b.CER,b.St From main.PzMakerBooked b "
-                                         "Where b.GNo='' And b.LY In ('2','3','4','5') And (b.St='K' Or ") +
-                                 kLiving + ")");
+                             std::string("Select b.LY,b.PTT,b.TT,b.CER,") + kLiving +
+                                 " From main.PzMakerBooked b Where b.GNo='' And b.LY In ('2','3','4','5') "
+                                 "And " +
+                                 kHeld);
     for (std::size_t i = 0; i < pending.size(); ++i)
         read.bind(static_cast<int>(i + 1), std::string_view(pending[i]));
     while (read.step()) {
         const SlotKey key{read.text(0)[0] - '2', read.text(1)};
-        if (read.text(4) == "K")
+        if (read.int64(4) == 0)
             kept.insert(key);
         else
             recorded.emplace(key, CostMarkOf(read.text(2), read.text(3)));
     }
+    // A slot one row books is written even when a held row of an earlier voucher names the month.
+    for (const auto& [key, mark] : recorded)
+        kept.erase(key);
     read.reset();
     std::vector<std::pair<std::int64_t, std::string>> changed;
     platform::Statement sheets(db, "Select CsN,CsNa From chd.SysCsTab Where Cs=6 Order By CsN");
@@ -130,107 +136,20 @@ void MirrorSheets(CDaoDatabase& db, const std::vector<std::string>& pending) {
         db.execute("Update chd.SysCsTab Set CsNa=? Where Cs=6 And CsN=?", {std::string_view(text), sheet});
 }
 
-// ---- Building the record from the marks.
+}  // namespace
 
-struct CostVoucher {
-    char mark;
-    std::string month, number;
-};
+namespace {
 
-std::vector<CostVoucher> LivingCostVouchers(CDaoDatabase& db) {
-    std::vector<CostVoucher> vouchers;
-    platform::Statement read(db,
-                             "Select Trim(LY),TT,CER From main.CerDir Where Trim(LY) In ('2','3','4','5')");
-    while (read.step())
-        vouchers.push_back({read.text(0)[0], read.text(1), read.text(2)});
-    return vouchers;
-}
+// Rows of a voucher whose head went without the program's delete.
+constexpr const char* kHeadless =
+    "(b.St='' And b.CER<>'' And Not Exists(Select 1 From main.CerDir c Where c.TT=b.TT And c.CER=b.CER And "
+    "Trim(c.LY)=b.LY))";
 
-void InsertRow(CDaoDatabase& db, const std::string& month, const std::string& number, char mark,
-               const std::string& sheet, const char* state) {
-    const std::string ly(1, mark), yw(1, static_cast<char>(mark - 1));
-    db.execute("Insert Into main.PzMakerBooked(TT,CER,LY,Yw,GNo,PTT,St) Values(?,?,?,?,'',?,?)",
-               {std::string_view(month), std::string_view(number), std::string_view(ly), std::string_view(yw),
-                std::string_view(sheet), std::string_view(state)});
-}
-
-// A cost sheet's slot names the voucher whose mark it holds; a slot the earlier layout cut may fit
-// several, and then the voucher whose mark the sheet's documents carry.
-void BuildCostRecord(CDaoDatabase& db) {
-    const std::vector<CostVoucher> vouchers = LivingCostVouchers(db);
-    std::map<SlotKey, std::set<std::string>> documentMarks;  // number of the voucher the documents name
-    platform::Statement documents(
-        db,
-        "Select Distinct Yw,PTT,TT,CER From chd.GdDir Where Yw In ('1','2','3','4') "
-        "And Trim(Coalesce(CER,''))<>''");
-    while (documents.step())
-        documentMarks[{documents.text(0)[0] - '1', documents.text(1)}].insert(
-            CostMarkOf(documents.text(2), documents.text(3)));
-    documents.reset();
-    std::map<SlotKey, std::pair<const CostVoucher*, bool>> settled;  // the voucher, or kept
-    platform::Statement sheets(db, "Select CsN,CsNa From chd.SysCsTab Where Cs=6 Order By CsN");
-    while (sheets.step()) {
-        const std::string month = TwoDigits(sheets.int64(0));
-        const CostSheetMarks marks = CostSheetMarks::Parse(sheets.text(1));
-        for (int slot = 0; slot < kCostSlots; ++slot) {
-            if (marks.Slot(slot).empty()) continue;
-            std::vector<const CostVoucher*> fits;
-            for (const CostVoucher& v : vouchers)
-                if (v.mark == '2' + slot && marks.Holds(slot, CostMarkOf(v.month, v.number)))
-                    fits.push_back(&v);
-            if (fits.size() > 1) {
-                const std::set<std::string>& named = documentMarks[{slot, month}];
-                std::erase_if(fits, [&](const CostVoucher* v) {
-                    return !named.contains(CostMarkOf(v->month, v->number));
-                });
-            }
-            settled[{slot, month}] = {fits.size() == 1 ? fits.front() : nullptr, fits.size() != 1};
-        }
-    }
-    sheets.reset();
-    // A sheet the inventory program deleted leaves its documents to name the voucher.
-    for (const auto& [key, named] : documentMarks) {
-        if (settled.contains(key)) continue;
-        const CostVoucher* found = nullptr;
-        for (const CostVoucher& v : vouchers)
-            if (v.mark == '2' + key.first && named.contains(CostMarkOf(v.month, v.number)) && !found)
-                found = &v;
-        settled[key] = {found, found == nullptr};
-    }
-    for (const auto& [key, outcome] : settled) {
-        const char mark = static_cast<char>('2' + key.first);
-        if (outcome.first)
-            InsertRow(db, outcome.first->month, outcome.first->number, mark, key.second, "");
-        else
-            InsertRow(db, "", "", mark, key.second, "K");
-    }
-}
-
-void BuildDocumentRecord(CDaoDatabase& db) {
-    for (const MarkedColumns& c : Columns()) {
-        if (c.cost) continue;
-        const auto& [table, key] = c.tables.front();
-        const std::string m = c.month, n = c.number, k = key;
-        const std::string mark = std::string(c.marks).substr(1, 1);
-        const std::string named = "Exists(Select 1 From main.CerDir v Where v.TT=d." + m + " And v.CER=d." +
-                                  n + " And Trim(v.LY)='" + mark + "')";
-        const std::string from = std::string(" From chd.") + table + " d Where d.Yw In (" + c.kinds +
-                                 ") And " + Marked("d." + n) + " And ";
-        db.execute("Insert Into main.PzMakerBooked(TT,CER,LY,Yw,GNo,PTT,St) Select Distinct d." + m + ",d." +
-                       n + ",'" + mark + "',d.Yw,d." + k + ",'',''" + from + named,
-                   platform::dbFailOnError);
-        db.execute("Insert Into main.PzMakerBooked(TT,CER,LY,Yw,GNo,PTT,St) Select Distinct '','','" + mark +
-                       "',d.Yw,d." + k + ",'','K'" + from + "Not " + named,
-                   platform::dbFailOnError);
-    }
+const MarkedColumns& ColumnsOfKind(int kind) {
+    return Columns()[kind == 6 ? 1 : kind == 7 || kind == 8 ? 2 : 0];
 }
 
 }  // namespace
-
-bool BookedRecordBuilt(CDaoDatabase& ledger) {
-    return GetSqlLong(&ledger, "Select Count(*) From main.SysCsTab Where Cs=" + std::to_string(kRecordGroup) +
-                                   " And CsN=0") > 0;
-}
 
 void RecordClaim(CDaoDatabase& ledger, int kind, char mark, const std::string& costMonth,
                  const std::string& month, const std::string& number) {
@@ -238,17 +157,35 @@ void RecordClaim(CDaoDatabase& ledger, int kind, char mark, const std::string& c
     ledger.execute(
         "Delete From main.PzMakerBooked Where St='' And ((TT=?1 And CER=?2) Or (TT='' And CER=''))",
         {std::string_view(month), std::string_view(number)});
+    const std::string ly(1, mark);
     if (kind >= 1 && kind <= 4) {
-        InsertRow(ledger, month, number, mark, costMonth, "");
+        // What held the free sheet's slot before (a kept mark since freed, a voucher gone) is over.
+        ledger.execute(
+            "Delete From main.PzMakerBooked As b Where b.LY=?1 And b.GNo='' And b.PTT=?2 And (b.St='K' Or " +
+                std::string(kHeadless) + ")",
+            {std::string_view(ly), std::string_view(costMonth)});
+        InsertCostRow(ledger, month, number, mark, costMonth, "");
         return;
     }
-    const std::string ly(1, mark);
     const std::string yw = kind == 6                ? "1"
                            : kind == 7 || kind == 8 ? std::to_string(kind - 7)
                                                     : std::to_string(kind);
+    // Only free documents are claimed: rows kept for them, or left by a voucher gone, are over.
     ledger.execute(
-        "Insert Into main.PzMakerBooked(TT,CER,LY,Yw,GNo,PTT,St) Select ?1,?2,?3,?4,No,'','' From "
-        "temp.PzMakerChosen",
+        "Delete From main.PzMakerBooked As b Where b.LY=?1 And b.Yw=?2 And b.GNo In (Select No From "
+        "temp.PzMakerChosen) And (b.St='K' Or " +
+            std::string(kHeadless) + ")",
+        {std::string_view(ly), std::string_view(yw)});
+    // The document's date and partner tell it from another the inventory program enters under its number.
+    const MarkedColumns& c = ColumnsOfKind(kind);
+    const auto& [head, key] = c.tables.front();
+    const std::string of =
+        std::string(" From chd.") + head + " d Where d.Yw=?4 And d." + key + "=c.No Limit 1),'')";
+    ledger.execute(
+        "Insert Into main.PzMakerBooked(TT,CER,LY,Yw,GNo,PTT,St,PT,FNo) Select ?1,?2,?3,?4,c.No,'','',"
+        "Coalesce((Select Trim(Coalesce(d." +
+            std::string(c.date) + ",''))" + of + ",Coalesce((Select Trim(Coalesce(d.FNo,''))" + of +
+            " From temp.PzMakerChosen c",
         {std::string_view(month), std::string_view(number), std::string_view(ly), std::string_view(yw)});
 }
 
@@ -273,16 +210,6 @@ void MoveBookedRecord(CDaoDatabase& ledger, const std::string& mark, const std::
                     std::string_view(oldNumber), std::string_view(mark)});
 }
 
-void BuildBookedRecord(CDaoDatabase& ledger, const CPzMaker&) {
-    if (BookedRecordBuilt(ledger)) return;
-    ledger.execute("Delete From main.PzMakerBooked", platform::dbFailOnError);
-    BuildDocumentRecord(ledger);
-    BuildCostRecord(ledger);
-    ledger.execute("Insert Into main.SysCsTab(Cs,CsN,CsNa,CsVal) Values(" + std::to_string(kRecordGroup) +
-                       ",0,'生成凭证的单据记录','1')",
-                   platform::dbFailOnError);
-}
-
 void MirrorBookedRecord(CDaoDatabase& ledger, const BookedVoucher* pending) {
     const std::vector<std::string> values = PendingValues(pending);
     for (const MarkedColumns& c : Columns())
@@ -292,9 +219,9 @@ void MirrorBookedRecord(CDaoDatabase& ledger, const BookedVoucher* pending) {
 
 void ReleaseKeptMarks(CDaoDatabase& ledger) {
     ledger.execute(
-        "Delete From main.PzMakerBooked As b Where b.St='K' And Exists(Select 1 From temp.SourceMarkPutRight "
-        "r "
-        "Where r.LY=b.LY And r.Yw=b.Yw And r.No=b.GNo And r.PTT=b.PTT)",
+        "Delete From main.PzMakerBooked As b Where (b.St='K' Or " + std::string(kHeadless) +
+            ") And Exists(Select 1 From temp.SourceMarkPutRight r Where r.LY=b.LY And r.Yw=b.Yw And "
+            "r.No=b.GNo And r.PTT=b.PTT)",
         platform::dbFailOnError);
 }
 
@@ -306,10 +233,8 @@ namespace {
 std::vector<std::pair<char, std::string>> UnrecordedSlots(CDaoDatabase& db) {
     std::set<SlotKey> known;
     platform::Statement read(db, std::string("Select b.LY,b.PTT From main.PzMakerBooked b Where b.GNo='' And "
-                                             "b.LY In ('2','3','4','5') And (b.St='K' Or ") +
-                                     kLiving + ")");
-    for (int i = 1; i <= 3; ++i)
-        read.bind(i, std::string_view(""));
+                                             "b.LY In ('2','3','4','5') And ") +
+                                     kHeld);
     while (read.step())
         known.insert({read.text(0)[0] - '2', read.text(1)});
     read.reset();
@@ -329,23 +254,26 @@ std::vector<std::pair<char, std::string>> UnrecordedSlots(CDaoDatabase& db) {
 
 void KeepUnrecordedMarks(CDaoDatabase& ledger) {
     for (const auto& [mark, month] : UnrecordedSlots(ledger))
-        InsertRow(ledger, "", "", mark, month, "K");
-    const std::vector<std::string> none(3);
+        InsertCostRow(ledger, "", "", mark, month, "K");
     for (const MarkedColumns& c : Columns()) {
         const std::string n = c.number;
         for (const auto& [table, key] : c.tables) {
-            const std::string k = key;
-            // A cost voucher's row names the month of its kind's documents; any other the document.
-            const std::string kept = c.cost
-                                         ? "Cast(d.Yw+1 As Text),d.Yw,'',d.PTT"
-                                         : "'" + std::string(c.marks).substr(1, 1) + "',d.Yw,d." + k + ",''";
+            const std::string k = key, t = table;
+            const bool head = t == c.tables.front().first;
+            // A cost voucher's row names the month of its kind's documents; any other the document,
+            // by its date and partner where the table has them.
+            const std::string kept =
+                c.cost
+                    ? "Cast(d.Yw+1 As Text),d.Yw,'',d.PTT,Null,Null"
+                    : "'" + std::string(c.marks).substr(1, 1) + "',d.Yw,d." + k + ",''," +
+                          (head ? "Trim(Coalesce(d." + std::string(c.date) + ",'')),Trim(Coalesce(d.FNo,''))"
+                                : std::string("Null,Null"));
             ledger.execute(
-                "Insert Into main.PzMakerBooked(LY,Yw,GNo,PTT,TT,CER,St) Select Distinct " + kept +
-                    ",'','','K' From chd." + table + " d Where d.Yw In (" + c.kinds +
-                    ") And Trim(Coalesce(d." + n +
-                    ",''))<>'' And Not Exists(Select 1 From main.PzMakerBooked b Where b.Yw=d.Yw And " +
-                    Matching(c, k) + " And b.LY In (" + c.marks + ") And (b.St='K' Or " + kLiving + "))",
-                none);
+                "Insert Into main.PzMakerBooked(LY,Yw,GNo,PTT,PT,FNo,TT,CER,St) Select Distinct " + kept +
+                    ",'','','K' From chd." + t + " d Where d.Yw In (" + c.kinds + ") And Trim(Coalesce(d." +
+                    n + ",''))<>'' And Not Exists(Select 1 From main.PzMakerBooked b Where b.Yw=d.Yw And " +
+                    Matching(c, t, k) + " And b.LY In (" + c.marks + ") And " + kHeld + ")",
+                platform::dbFailOnError);
         }
     }
 }

@@ -1,13 +1,15 @@
 #pragma once
 // What each generated voucher booked, kept in the year file (table PzMakerBooked) with the voucher:
-// its documents (source mark, kind Yw and number) or, for a cost voucher, the month of its cost
-// sheet. The record is written in the voucher's own unit of work and follows its month and number
-// whether or not the inventory file can be opened; the marks in the inventory file (GdDir TT/CER and
-// STT/SCER, P3, MoneySheetDir, MoneySheet, the cost-sheet slots) are a mirror written from it.
+// its documents (source mark, kind Yw and number, with the document's date and partner) or, for a
+// cost voucher, the month of its cost sheet. The record is written in the voucher's own unit of work
+// and follows its month and number whether or not the inventory file can be opened; the marks in the
+// inventory file (GdDir TT/CER and STT/SCER, P3, MoneySheetDir, MoneySheet, the cost-sheet slots)
+// are a mirror written from it.
 //
 // A year file made before the record existed gets it built from the marks at the first attachment
-// of its inventory file. A mark that names no generated voucher then is kept as it is (St 'K'): it is
-// neither rewritten nor freed until the user frees it through the data-relationship check.
+// of its inventory file. A mark that names no generated voucher showing the documents' amounts then
+// is kept as it is (St 'K'): it is neither rewritten nor freed until the user frees it through the
+// data-relationship check.
 #include <string>
 
 #include "core/data_access.h"
@@ -36,9 +38,10 @@ void MoveBookedRecord(CDaoDatabase& ledger, const std::string& mark, const std::
 // Inside the caller's unit of work, with the inventory file attached as "chd".
 // Builds the record from the marks when the year file has none yet.
 void BuildBookedRecord(CDaoDatabase& ledger, const CPzMaker& maker);
-// Rewrites every mark that differs from what a living generated voucher (or `pending`) records, and
-// frees every mark no living voucher records and the record does not keep; one statement per marked
-// column, then the cost sheets that change.
+// Rewrites every mark that differs from what a living generated voucher (or `pending`) records, on
+// the document it booked (same number, date and partner), and frees every mark no row of the record
+// holds (kept rows and rows of a voucher whose head is gone hold theirs as they are); one statement
+// per marked column, then the cost sheets that change.
 void MirrorBookedRecord(CDaoDatabase& ledger, const BookedVoucher* pending = nullptr);
 // Lets go of kept marks (St 'K') of the documents and cost sheets in temp.SourceMarkPutRight
 // (LY, Yw, No, PTT): the next mirror frees them.

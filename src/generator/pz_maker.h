@@ -166,6 +166,9 @@ class CPzMaker {
     bool NumberFree(const std::string& month, const std::string& number);
     void SetCostSlot(int sheet, int slot, const std::string& value);
     const CPzMakerTarget* TargetByMark(char mark) const;
+    // A living cost voucher of the mark and month that no record row names ("03_转01"), or "".
+    std::string UnrecordedCostVoucher(const std::string& mark, const std::string& month);
+    void TellMissingCostSheet(const std::string& mark, const std::string& month, const std::string& number);
 
     int m_nCurrent = -1;
     CDaoDatabase* m_pLedger = nullptr;

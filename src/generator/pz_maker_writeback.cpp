@@ -9,7 +9,9 @@
 
 #include "core/path_helpers.h"
 #include "core/sys_cs_row.h"
+#include "generator/attached_file_error.h"
 #include "generator/booked_record.h"
+#include "generator/chooser_refusals.h"
 #include "generator/cost_sheet_marks.h"
 #include "generator/pz_maker.h"
 #include "generator/pz_maker_source_link.h"
@@ -162,12 +164,14 @@ CPzMakerAttachment CPzMaker::TryAttachSource(int kind, const std::string& mark, 
             work.commit();
         }
     } catch (const platform::SqlError& error) {
+        // Named while the file is still attached.
+        if (!platform::heldByAnotherConnection(error))
+            attached.reason = WithFullFile(*m_pLedger, error, AttachFailureText(error));
         attached.link.reset();
         if (platform::heldByAnotherConnection(error)) {
             attached.state = State::Busy;
             return attached;
         }
-        attached.reason = AttachFailureText(error);
         if (tell) Stop(attached.reason);
         attached.state = State::Refused;
     }
@@ -211,11 +215,18 @@ bool CPzMaker::CheckNotGenerated(int kind, const std::string& documents) {
             Stop(documents + "月份的此类凭证已生成！");
             return false;
         }
+        // A cost voucher of the month that no record names (saved from a copy made before the
+        // record, say) may have booked the sheet whose slot was cleared since.
+        if (const std::string unnamed = UnrecordedCostVoucher(SourceMark(kind), documents);
+            !unnamed.empty()) {
+            Stop(BookedCostSheetText(MonthNumber(documents), unnamed));
+            return false;
+        }
         return true;
     }
     FillChosenDocuments(db, documents);
     if (const std::string taken = FirstTaken(db, DocumentsOf(kind)); !taken.empty()) {
-        Stop("单据：“" + taken + "”已生成凭证！,");
+        Stop("单据：“" + taken + "”已生成凭证！");
         return false;
     }
     return true;
@@ -257,7 +268,7 @@ bool CPzMaker::WriteBack(int kind, const std::string& documents, const std::stri
                    {std::string_view(month), std::string_view(number), std::string_view(d.yw)});
     if (claimed < chosen) {
         const std::string taken = FirstTaken(db, d);
-        Stop("单据：“" + (taken.empty() ? documents.substr(0, 6) : taken) + "”已生成凭证！,");
+        Stop("单据：“" + (taken.empty() ? documents.substr(0, 6) : taken) + "”已生成凭证！");
         return false;
     }
     if (const std::string lines = LinesOf(kind); !lines.empty())
@@ -291,11 +302,37 @@ bool CPzMaker::Rekey(const CPzMakerTarget& target, const std::string& oldMonth, 
     const bool moved = newMonth != oldMonth || newNumber != oldNumber;
     if (moved && !newNumber.empty() && !NumberFree(newMonth, newNumber)) return false;
     const std::string mark(1, target.Mark);
+    if (target.Mark >= '2' && target.Mark <= '5' && (moved || newNumber.empty()))
+        TellMissingCostSheet(mark, oldMonth, oldNumber);
     MoveBookedRecord(*m_pLedger, mark, oldMonth, oldNumber, newMonth, newNumber);
     // The voucher being saved is not in CerDir yet: what it booked stays booked.
     const BookedVoucher saved{newMonth, newNumber, mark};
     MirrorBookedRecord(*m_pLedger, newNumber.empty() ? nullptr : &saved);
     return true;
+}
+
+std::string CPzMaker::UnrecordedCostVoucher(const std::string& mark, const std::string& month) {
+    platform::Statement read(*m_pLedger,
+                             "Select c.TT,c.CER From main.CerDir c Where Trim(c.LY)=?1 And c.TT=?2 And Not "
+                             "Exists(Select 1 From main.PzMakerBooked b Where b.St='' And b.TT=c.TT And "
+                             "b.CER=c.CER And b.LY=?1) Order By c.CER Limit 1");
+    const int number = MonthNumber(month);
+    const std::string twoDigits = (number < 10 ? "0" : "") + std::to_string(number);
+    read.bind(1, std::string_view(mark)).bind(2, std::string_view(twoDigits));
+    return read.step() ? CostMarkOf(read.text(0), read.text(1)) : std::string();
+}
+
+// A cost voucher renumbered or deleted whose sheet the inventory file no longer has: the documents'
+// marks follow all the same, and the user hears that the sheet's mark could not.
+void CPzMaker::TellMissingCostSheet(const std::string& mark, const std::string& month,
+                                    const std::string& number) {
+    platform::Statement read(
+        *m_pLedger,
+        "Select 1 From main.PzMakerBooked b Where b.St='' And b.TT=?1 And b.CER=?2 And "
+        "b.LY=?3 And b.GNo='' And Not Exists(Select 1 From chd.SysCsTab s Where s.Cs=6 And "
+        "s.CsN=Cast(b.PTT As Integer)) Limit 1");
+    read.bind(1, std::string_view(month)).bind(2, std::string_view(number)).bind(3, std::string_view(mark));
+    if (read.step()) Stop("在存货数据文件中找不到成本凭证记录！");
 }
 
 // Marks left by a voucher deleted or renumbered without its data file name a number that another

@@ -8,7 +8,9 @@
 #include <memory>
 #include <set>
 
+#include "generator/attached_file_error.h"
 #include "generator/booked_record.h"
+#include "generator/booked_record_sql.h"
 #include "generator/cost_sheet_marks.h"
 #include "generator/pz_maker.h"
 #include "generator/pz_maker_source_link.h"
@@ -34,17 +36,22 @@ struct MarkedHeads {
     bool cost;
 };
 
+// In the order of the generator's marked columns (booked::Columns()).
 constexpr MarkedHeads kHeads[] = {
-    {"'1'", "'0','5'", "GdDir", "GNo", "TT", "CER", "GdDir.TT/CER、P3.TT/CER", false},
-    {"'6'", "'1'", "GdDir", "GNo", "STT", "SCER", "GdDir.STT/SCER", false},
-    {"'7'", "'0','1'", "MoneySheetDir", "JNo", "TT", "CER", "MoneySheetDir.TT/CER、MoneySheet.TT/CER", false},
-    {"'2','3','4','5'", "'1','2','3','4'", "GdDir", "GNo", "TT", "CER", "GdDir.TT/CER、P3.TT/CER", true},
+    {"'1'", "'0','5'", "GdDir", "GNo", "TT", "CER", "单据及其明细上的凭证号", false},
+    {"'6'", "'1'", "GdDir", "GNo", "STT", "SCER", "单据上的销售收入凭证号", false},
+    {"'7'", "'0','1'", "MoneySheetDir", "JNo", "TT", "CER", "结算单及其明细上的凭证号", false},
+    {"'2','3','4','5'", "'1','2','3','4'", "GdDir", "GNo", "TT", "CER", "单据及其明细上的成本凭证号", true},
 };
 
-// As the generator's mirror counts them (booked_record.cpp).
+// As the generator's mirror counts them (booked_record_sql.h): a row of a living voucher, and a row
+// that keeps its mark as it is (kept, or of a voucher whose head is gone).
 constexpr const char* kLivingRow =
-    "b.St='' And b.CER<>'' And (Exists(Select 1 From main.CerDir c Where c.TT=b.TT And c.CER=b.CER And "
-    "Trim(c.LY)=b.LY) Or Not Exists(Select 1 From main.CerDir c Where c.TT=b.TT And c.CER=b.CER))";
+    "b.St='' And b.CER<>'' And Exists(Select 1 From main.CerDir c Where c.TT=b.TT And c.CER=b.CER And "
+    "Trim(c.LY)=b.LY)";
+constexpr const char* kHeldNotLiving =
+    "(b.St='K' Or (b.St='' And b.CER<>'' And Not Exists(Select 1 From main.CerDir c Where c.TT=b.TT And "
+    "c.CER=b.CER And Trim(c.LY)=b.LY)))";
 
 std::string KindName(const MarkedHeads& heads, const std::string& yw) {
     static const char* const goods[] = {"购货单",     "销货单",     "内部调拨单",
@@ -61,21 +68,27 @@ std::string Voucher(const std::string& month, const std::string& number) {
     return number.empty() ? std::string() : CostMarkOf(month, number);
 }
 
-void ListHeads(CDaoDatabase& db, const MarkedHeads& h, std::vector<StaleSourceMark>& out) {
+void ListHeads(CDaoDatabase& db, const MarkedHeads& h, const booked::MarkedColumns& c,
+               std::vector<StaleSourceMark>& out) {
     const std::string m = std::string("Coalesce(d.") + h.month + ",'')",
                       n = std::string("Coalesce(d.") + h.number + ",'')";
-    // As the mirror: a cost voucher rewrites only the marks its month's documents already carry.
-    const std::string key = h.cost ? "w.Yw=d.Yw And w.PTT=d.PTT And Trim(" + n + ")<>''"
-                                   : std::string("w.Yw=d.Yw And w.GNo=d.") + h.key;
-    const std::string keptKey =
-        h.cost ? "k.Yw=d.Yw And k.GNo='' And k.PTT=d.PTT" : std::string("k.Yw=d.Yw And k.GNo=d.") + h.key;
+    // As the mirror: a cost voucher rewrites only the marks its month's documents already carry; any
+    // other voucher the document it booked, known by its date and partner.
+    const std::string key =
+        h.cost ? "w.Yw=d.Yw And w.PTT=d.PTT And Trim(" + n + ")<>''"
+               : std::string("w.Yw=d.Yw And w.GNo=d.") + h.key + " And " + booked::SameDocument(c, "d", "w");
+    const std::string heldKey =
+        h.cost ? "b.Yw=d.Yw And b.GNo='' And b.PTT=d.PTT"
+               : std::string("b.Yw=d.Yw And b.GNo=d.") + h.key + " And " + booked::SameDocument(c, "d", "b");
+    const std::string held = "(Select b.LY From main.PzMakerBooked b Where b.LY In (" + std::string(h.marks) +
+                             ") And " + heldKey + " And " + kHeldNotLiving + " Limit 1)";
     platform::Statement read(
         db, std::string("Select d.Yw,d.") + h.key + (h.cost ? ",Coalesce(d.PTT,'')," : ",'',") + m + "," + n +
-                ",Coalesce(w.TT,''),Coalesce(w.CER,''),w.LY,k.LY From chd." + h.table +
-                " d Left Join (Select b.LY,b.Yw,b.GNo,b.PTT,b.TT,b.CER From main.PzMakerBooked b Where b.LY "
-                "In (" +
+                ",Coalesce(w.TT,''),Coalesce(w.CER,''),w.LY," + held + " From chd." + h.table +
+                " d Left Join (Select b.LY,b.Yw,b.GNo,b.PTT,b.TT,b.CER,b.PT,b.FNo From main.PzMakerBooked b "
+                "Where "
+                "b.LY In (" +
                 h.marks + ") And b.GNo" + (h.cost ? "=''" : "<>''") + " And " + kLivingRow + ") w On " + key +
-                " Left Join main.PzMakerBooked k On k.St='K' And k.LY In (" + h.marks + ") And " + keptKey +
                 " Where d.Yw In (" + h.kinds + ") And ((w.LY Is Not Null And (" + m + "<>w.TT Or " + n +
                 "<>w.CER)) Or (w.LY Is Null And Trim(" + n + ")<>'')) Order By d.Yw,d." + h.key);
     while (read.step()) {
@@ -85,12 +98,36 @@ void ListHeads(CDaoDatabase& db, const MarkedHeads& h, std::vector<StaleSourceMa
         row.document = KindName(h, row.yw);
         row.voucher = Voucher(read.text(3), read.text(4));
         row.booker = Voucher(read.text(5), read.text(6));
-        row.kept = !read.isNull(8);
+        row.kept = read.isNull(7) && !read.isNull(8);
         row.ly = row.kept ? read.text(8) : !read.isNull(7) ? read.text(7) : std::string(h.marks).substr(1, 1);
         if (h.cost) {
             row.ly = std::string(1, static_cast<char>(row.yw.empty() ? '2' : row.yw[0] + 1));
             row.ptt = read.text(2);
         }
+        row.place = h.place;
+        out.push_back(std::move(row));
+    }
+}
+
+// Documents a living voucher booked that the inventory file no longer holds: deleted, or entered
+// again under the same number (another date or partner). Their marks are never written.
+void ListGone(CDaoDatabase& db, const MarkedHeads& h, const booked::MarkedColumns& c,
+              std::vector<StaleSourceMark>& out) {
+    if (h.cost) return;
+    platform::Statement read(db, std::string("Select b.Yw,b.GNo,b.TT,b.CER,b.LY From main.PzMakerBooked b "
+                                             "Where b.LY In (") +
+                                     h.marks + ") And b.GNo<>'' And b.PT Is Not Null And " + kLivingRow +
+                                     " And Not Exists(Select 1 From chd." + h.table +
+                                     " d Where d.Yw=b.Yw And d." + h.key + "=b.GNo And " +
+                                     booked::SameDocument(c, "d", "b") + ") Order By b.Yw,b.GNo");
+    while (read.step()) {
+        StaleSourceMark row;
+        row.yw = read.text(0);
+        row.number = read.text(1);
+        row.document = KindName(h, row.yw);
+        row.booker = Voucher(read.text(2), read.text(3));
+        row.gone = true;
+        row.ly = read.text(4);
         row.place = h.place;
         out.push_back(std::move(row));
     }
@@ -104,17 +141,19 @@ void ListSheets(CDaoDatabase& db, const CPzMaker& maker, std::vector<StaleSource
     std::map<std::pair<int, std::string>, std::string> booked;
     std::set<std::pair<int, std::string>> kept;
     platform::Statement read(db,
-                             std::string("Select b.LY,b.PTT,b.TT,b.CER,b.St From main.PzMakerBooked b Where "
-                                         "b.GNo='' And b.LY In ('2','3','4','5') And (b.St='K' Or (") +
-                                 kLivingRow + "))");
+                             std::string("Select b.LY,b.PTT,b.TT,b.CER,") + kHeldNotLiving +
+                                 " From main.PzMakerBooked b Where b.GNo='' And b.LY In ('2','3','4','5') "
+                                 "And (b.St='K' Or (b.St='' And b.CER<>''))");
     while (read.step()) {
         const std::pair<int, std::string> key{read.text(0)[0] - '2', read.text(1)};
-        if (read.text(4) == "K")
+        if (read.int64(4) != 0)
             kept.insert(key);
         else
             booked.emplace(key, CostMarkOf(read.text(2), read.text(3)));
     }
     read.reset();
+    for (const auto& [key, voucher] : booked)
+        kept.erase(key);
     platform::Statement sheets(db, "Select CsN,CsNa From chd.SysCsTab Where Cs=6 Order By CsN");
     while (sheets.step()) {
         const std::string month = TwoDigits(sheets.int64(0));
@@ -131,7 +170,8 @@ void ListSheets(CDaoDatabase& db, const CPzMaker& maker, std::vector<StaleSource
             row.voucher = marks.Slot(slot);
             row.booker = want;
             row.kept = keptSlot;
-            row.place = "SysCsTab.CsNa " + maker.Kinds()[static_cast<std::size_t>(1 + slot)].Name;
+            row.place =
+                "成本计算表上“" + maker.Kinds()[static_cast<std::size_t>(1 + slot)].Name + "”的凭证号";
             row.ly = std::string(1, static_cast<char>('2' + slot));
             row.yw = std::string(1, static_cast<char>('1' + slot));
             row.ptt = month;
@@ -199,12 +239,14 @@ class Attachment {
     std::unique_ptr<CPzMakerSourceLink> link_;
 };
 
-// A read blocked by another program's lock is told as such; a write failure as undone.
-void TellFailure(const platform::SqlError& error, bool writing) {
+// A read blocked by another program's lock is told as such; a write failure as undone, a full disk
+// with the file that could not grow (told while the inventory file is still attached).
+void TellFailure(CDaoDatabase& ledger, const platform::SqlError& error, bool writing) {
     if (CPzMakerSourceLink::IsWriteAheadLogRefusal(error))
         Stop(error.what());
     else
-        Stop(writing ? platform::sqlErrorText(error) : platform::sqlFailureText(error));
+        Stop(WithFullFile(ledger, error,
+                          writing ? platform::sqlErrorText(error) : platform::sqlFailureText(error)));
 }
 
 constexpr const char* kAuditPurpose = "检查单据上的凭证标记";
@@ -222,22 +264,23 @@ std::optional<SourceMarkAudit> AuditSourceMarks(CDaoDatabase& ledger) {
             work.commit();
         }
         SourceMarkAudit audit;
-        for (const MarkedHeads& heads : kHeads)
-            ListHeads(ledger, heads, audit.stale);
+        for (std::size_t i = 0; i < std::size(kHeads); ++i) {
+            ListHeads(ledger, kHeads[i], booked::Columns()[i], audit.stale);
+            ListGone(ledger, kHeads[i], booked::Columns()[i], audit.stale);
+        }
         ListSheets(ledger, attachment.Maker(), audit.stale);
         audit.unnamed = ListUnnamedVouchers(ledger, attachment.Maker());
         return audit;
     } catch (const platform::SqlError& error) {
-        TellFailure(error, false);
+        TellFailure(ledger, error, false);
     }
     return std::nullopt;
 }
 
-bool PutRightSourceMarks(CDaoDatabase& ledger, const std::vector<StaleSourceMark>& rows) {
-    if (rows.empty()) return true;
+namespace {
+
+bool PutRight(CDaoDatabase& ledger, const Attachment& attachment, const std::vector<StaleSourceMark>& rows) {
     try {
-        Attachment attachment(ledger);
-        if (!attachment.Attach(kPutRightPurpose, true)) return false;
         platform::Transaction work(ledger);
         BuildBookedRecord(ledger, attachment.Maker());
         ledger.execute(
@@ -245,7 +288,7 @@ bool PutRightSourceMarks(CDaoDatabase& ledger, const std::vector<StaleSourceMark
             platform::dbFailOnError);
         ledger.execute("Delete From temp.SourceMarkPutRight", platform::dbFailOnError);
         for (const StaleSourceMark& row : rows)
-            if (row.kept)
+            if (row.kept || (row.booker.empty() && !row.gone))
                 ledger.execute("Insert Into temp.SourceMarkPutRight(LY,Yw,No,PTT) Values(?,?,?,?)",
                                {std::string_view(row.ly), std::string_view(row.yw),
                                 std::string_view(row.ptt.empty() ? row.number : std::string()),
@@ -255,7 +298,21 @@ bool PutRightSourceMarks(CDaoDatabase& ledger, const std::vector<StaleSourceMark
         work.commit();
         return true;
     } catch (const platform::SqlError& error) {
-        TellFailure(error, true);
+        TellFailure(ledger, error, true);
+    }
+    return false;
+}
+
+}  // namespace
+
+bool PutRightSourceMarks(CDaoDatabase& ledger, const std::vector<StaleSourceMark>& rows) {
+    if (rows.empty()) return true;
+    try {
+        Attachment attachment(ledger);
+        if (!attachment.Attach(kPutRightPurpose, true)) return false;
+        return PutRight(ledger, attachment, rows);
+    } catch (const platform::SqlError& error) {
+        TellFailure(ledger, error, true);
     }
     return false;
 }

@@ -24,8 +24,9 @@ struct StaleSourceMark {
     std::string number;   // the document's number; the cost sheet's month ("03")
     std::string voucher;  // the mark as stored: "03_0001", "" when it carries none
     std::string booker;   // the living voucher that booked it: "03_收01", "" when none
-    bool kept = false;    // a mark kept from before the record, naming no voucher
-    std::string place;  // where the mark is kept: "GdDir.TT/CER、P3.TT/CER", "SysCsTab.CsNa 存货销售成本"
+    bool kept = false;    // a mark kept as it is: from before the record, or of a voucher whose head is gone
+    bool gone = false;    // the document booked is no longer in the file (deleted or entered again)
+    std::string place;    // which mark, in the user's words: "单据及其明细上的凭证号"
 
     // What finds the record's row again.
     std::string ly;   // the source mark of the vouchers that write it

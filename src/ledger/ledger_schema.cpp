@@ -25,12 +25,21 @@ void CreateWhenMissing(CDaoDatabase* db, const TableLayout& table) {
     work.commit();
 }
 
+// Columns added to a table of the generator after files were made with it; earlier rows keep them
+// null.
+void AddMissingColumns(CDaoDatabase* db, const TableLayout& table) {
+    for (const ColumnLayout& column : table.columns)
+        if (!FieldExists(db, table.name, column.name))
+            db->execute(AddColumnStatement(table.name, column), platform::dbFailOnError);
+}
+
 }  // namespace
 
 void UpdateLedgerSchema(CDaoDatabase* db) {
     // Every year file needs the voucher generator's relations and the asset cards, old or new.
     CreateWhenMissing(db, kPzMakerKnoLayout);
     CreateWhenMissing(db, kPzMakerBookedLayout);
+    AddMissingColumns(db, kPzMakerBookedLayout);
     CreateWhenMissing(db, kAstLayout);
     if (!TableExists(db, kSubtLayout.name))
         CreateLedgerTables(db);

@@ -66,8 +66,8 @@ constexpr ColumnLayout kPzMakerKnoColumns[] = {
 // voucher when the record was first built, kept as it was. Number and month are as wide as the
 // inventory file may hold them, which checks no widths.
 constexpr ColumnLayout kPzMakerBookedColumns[] = {
-    Text("TT", 2),   Text("CER", 4),  Text("LY", 1), Text("Yw", 1),
-    Text("GNo", 50), Text("PTT", 50), Text("St", 1),
+    Text("TT", 2),   Text("CER", 4), Text("LY", 1),  Text("Yw", 1),   Text("GNo", 50),
+    Text("PTT", 50), Text("St", 1),  Text("PT", 50), Text("FNo", 50),
 };
 constexpr IndexLayout kPzMakerBookedIndexes[] = {{"PzMakerBooked_TT_CER", "TT,CER"},
                                                  {"PzMakerBooked_Yw_GNo", "Yw,GNo"}};

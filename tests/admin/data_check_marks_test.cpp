@@ -50,6 +50,8 @@ TEST_F(DataCheckMarks, APurchaseMarkedByAVoucherThatIsGoneIsListedAndClearedFrom
             EXPECT_EQ(marks.StaleList().GetItemText(0, 1), "000001");
             EXPECT_EQ(marks.StaleList().GetItemText(0, 2), "03_0001");
             EXPECT_EQ(marks.StaleList().GetItemText(0, 3), "（无，原标记保留）");
+            // Which mark, in the user's words.
+            EXPECT_EQ(marks.StaleList().GetItemText(0, 4), "单据及其明细上的凭证号");
             EXPECT_EQ(marks.UnnamedList().GetItemCount(), 0);
             // Wide enough for its columns.
             int columns = 0;

@@ -85,7 +85,9 @@ TEST_F(NewYearFileBuild, LaterYearCarriesTheSystemRowsAndMovesTheCalendar) {
         source.execute("UPDATE OPR SET PSD='abc' WHERE OPNO='102'", platform::dbFailOnError);
         source.execute("UPDATE SysCsTab SET CsVal='20061226' WHERE CS=4 AND CSN=1", platform::dbFailOnError);
         source.execute(
-            "INSERT INTO SysCsTab(CS,CSN,CSNA,CSVAL) VALUES(9000,1,'',''),(6,1,'',''),(7,1,'a','b')",
+            "INSERT INTO SysCsTab(CS,CSN,CSNA,CSVAL) "
+            "VALUES(9000,1,'',''),(6,1,'',''),(9132,0,'生成凭证的单据记录','2'),"
+            "(7,1,'a','b')",
             platform::dbFailOnError);
     }
     const NewYearFileOutcome outcome = BuildYearFile(app, folder.path() + "/", "2008", {"2007"});
@@ -101,7 +103,8 @@ TEST_F(NewYearFileBuild, LaterYearCarriesTheSystemRowsAndMovesTheCalendar) {
     CSysCsRow rows(db);
     EXPECT_EQ(rows.GetText(4, 1), "20071226");
     EXPECT_EQ(rows.GetText(4, 13), "20081231");
-    EXPECT_EQ(GetSqlLong(db, "SELECT COUNT(*) FROM SysCsTab WHERE CS IN (9000,6)"), 0);
+    // The generator's record of booked documents is not carried: the new year builds its own.
+    EXPECT_EQ(GetSqlLong(db, "SELECT COUNT(*) FROM SysCsTab WHERE CS IN (9000,6,9132)"), 0);
     EXPECT_EQ(rows.GetText(7, 1), "b");
     CDaoDatabase source(path(2007));
     EXPECT_EQ(CSysCsRow(&source).GetText(4, 1), "20061226");

@@ -4,10 +4,13 @@
 #include "generator/source_mark_audit.h"
 
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 #include <cstdio>
 
 #include "common/second_process_lock.h"
+#include "generator/attached_file_error.h"
+#include "generator/pz_maker_source_link.h"
 #include "generator_fixture.h"
 #include "platform/sql_error.h"
 #include "platform/sql_read_error.h"
@@ -95,8 +98,8 @@ TEST_F(LeftMarks, ADocumentWhoseVoucherWasDeletedWhileTheFileWasAwayIsListedAndC
     ASSERT_EQ(Marks(), (Strings{"000001:03_0001", "000002:03_0001", "000003:_"}));
 
     const SourceMarkAudit audit = Audit();
-    EXPECT_EQ(StaleRows(audit), (Strings{"购货单 000001 03_0001 无 GdDir.TT/CER、P3.TT/CER",
-                                         "购货单 000002 03_0001 无 GdDir.TT/CER、P3.TT/CER"}));
+    EXPECT_EQ(StaleRows(audit), (Strings{"购货单 000001 03_0001 无 单据及其明细上的凭证号",
+                                         "购货单 000002 03_0001 无 单据及其明细上的凭证号"}));
     EXPECT_TRUE(audit.unnamed.empty());
     // No voucher booked them any more: putting right frees both, heads and lines.
     ASSERT_TRUE(PutRightSourceMarks(db, {audit.stale[0]}));
@@ -125,8 +128,8 @@ TEST_F(LeftMarks, AVoucherRenumberedWhileTheFileWasAwayAndItsDocumentsAreBothLis
     BringBack();
 
     const SourceMarkAudit audit = Audit();
-    EXPECT_EQ(StaleRows(audit), (Strings{"购货单 000001 03_0001 03_0002 GdDir.TT/CER、P3.TT/CER",
-                                         "购货单 000002 03_0001 03_0002 GdDir.TT/CER、P3.TT/CER"}));
+    EXPECT_EQ(StaleRows(audit), (Strings{"购货单 000001 03_0001 03_0002 单据及其明细上的凭证号",
+                                         "购货单 000002 03_0001 03_0002 单据及其明细上的凭证号"}));
     EXPECT_TRUE(audit.unnamed.empty());
     // Put right, they name the voucher that booked them; the hand-typed 0001 takes none.
     ASSERT_TRUE(PutRightSourceMarks(db, audit.stale));
@@ -172,10 +175,10 @@ TEST_F(StoredMarks, MarksNamingNoGeneratedVoucherAreListedAndClearedAndNoOthers)
     // The record is built from these marks: those naming no generated voucher are kept as they are
     // and listed, the cut slot of April is listed with the voucher it names in full.
     EXPECT_EQ(StaleRows(audit),
-              (Strings{"销货单 000006 03_0006 保留 GdDir.STT/SCER",
-                       "应收账款结算单 000008 03_0009 保留 MoneySheetDir.TT/CER、MoneySheet.TT/CER",
-                       "出库成本计算表 03 03_0005 保留 SysCsTab.CsNa 内部调拨成本",
-                       "出库成本计算表 04 05_转0 05_转01 SysCsTab.CsNa 存货销售成本"}));
+              (Strings{"销货单 000006 03_0006 保留 单据上的销售收入凭证号",
+                       "应收账款结算单 000008 03_0009 保留 结算单及其明细上的凭证号",
+                       "出库成本计算表 03 03_0005 保留 成本计算表上“内部调拨成本”的凭证号",
+                       "出库成本计算表 04 05_转0 05_转01 成本计算表上“存货销售成本”的凭证号"}));
     EXPECT_EQ(UnnamedRows(audit), Strings{"03_0010 1 存货购进、存货损溢"});
 
     ASSERT_TRUE(PutRightSourceMarks(db, audit.stale));
@@ -208,6 +211,29 @@ TEST_F(StoredMarks, PuttingRightIsOneUnitOfWorkAndFreesOnlyTheChosenKeptMarks) {
     EXPECT_EQ(SrcText("Select Group_Concat(JNO||':'||TT||'_'||CER,' ') From MoneySheetDir"),
               "000007:03_0004 000008:03_0009");
     EXPECT_EQ(Audit().stale.size(), 2u);
+}
+
+// A full disk met while both files are written names the file that could not grow: the one the
+// failing statement writes, or both when it was the commit.
+TEST_F(StoredMarks, AFullDiskNamesTheFileThatCouldNotGrow) {
+    const CPzMakerSourceLink link(db, sourcePath);
+    const struct {
+        int code;
+        const char* statement;
+        std::string named;
+    } cases[] = {
+        {SQLITE_FULL, "Update chd.GdDir As d Set TT='' From (Select 1 From main.PzMakerBooked) w",
+         sourcePath},
+        {SQLITE_FULL, "Insert Into main.PzMakerBooked(TT) Select TT From chd.GdDir", db.name()},
+        {SQLITE_FULL, "Commit", db.name() + "、" + sourcePath},
+        {SQLITE_IOERR, "Update chd.GdDir Set TT=''", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.statement);
+        const std::string told =
+            WithFullFile(db, platform::SqlError("full", c.statement, c.code), "磁盘已满");
+        EXPECT_EQ(told, c.named.empty() ? std::string("磁盘已满") : "磁盘已满\n文件：" + c.named);
+    }
 }
 
 TEST_F(StoredMarks, AMissingFileIsNamedAndABusyOneToldInTheProgramsWords) {

@@ -81,7 +81,7 @@ TEST_F(VoucherGeneration, DocumentsTakenMeanwhileStopTheSaveBeforeTheLedgerIsWri
     Sql("Insert Into PzMakerBooked(TT,CER,LY,Yw,GNo,PTT,St) Values('03','0009','1','0','000002','','')");
     Src("Update GdDir Set TT='03',CER='0009' Where GNO='000002'");
     EXPECT_FALSE(doc->SaveData(false));
-    EXPECT_EQ(prompt.lastText(), "单据：“000002”已生成凭证！,");
+    EXPECT_EQ(prompt.lastText(), "单据：“000002”已生成凭证！");
     EXPECT_EQ(GetSqlLong(&db, "Select Count(*) From CerDir"), 0);
     EXPECT_EQ(doc->m_Head.LY, "0");
     EXPECT_EQ(Marks(), (Strings{"000001:_", "000002:03_0009", "000003:_"}));
@@ -106,7 +106,7 @@ TEST_F(VoucherGeneration, OfTwoVouchersFromTheSameDocumentsOnlyOneIsSaved) {
     SetVoucherGeneratorHooks(racing);
     EXPECT_FALSE(doc->SaveData(false));
     EXPECT_TRUE(raced);
-    EXPECT_EQ(prompt.lastText(), "单据：“000001”已生成凭证！,");
+    EXPECT_EQ(prompt.lastText(), "单据：“000001”已生成凭证！");
     EXPECT_EQ(GetSqlText(&db, "Select Group_Concat(TT||'_'||CER||':'||LY) From CerDir"), "03_0001:1");
     EXPECT_EQ(GetSqlLong(&db, "Select Count(*) From P0 Where CER='0002'"), 0);
     EXPECT_EQ(Marks(), (Strings{"000001:03_0001", "000002:03_0001", "000003:_"}));

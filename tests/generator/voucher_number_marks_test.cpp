@@ -320,6 +320,39 @@ struct Sequences : VoucherNumberMarks {
                           "Select Group_Concat(x,' ') From (Select TT||CER||':'||LY||Yw||GNo||PTT||St x "
                           "From PzMakerBooked Order By 1)");
     }
+    // A year file that never had the record: a new year's (its vouchers its own), or another set's.
+    void WithoutRecord() {
+        for (const char* sql : {"Delete From P0", "Delete From CerDir", "Delete From PzMakerBooked",
+                                "Delete From SysCsTab Where Cs=9132"})
+            Sql(sql);
+    }
+    // A voucher of this year file's own in March, of the source mark, booking `amount` on each side.
+    void OwnVoucher(const std::string& number, char mark, double amount) {
+        ASSERT_EQ(Voucher("03", number, "102", Balanced(amount)), 1);
+        Sql("Update CerDir Set LY='" + std::string(1, mark) + "' Where TT='03' And CER='" + number + "'");
+    }
+    // A document the inventory program enters (again) under a number: another date and partner.
+    void Reentered(const std::string& number) {
+        Inventory("Delete From P3 Where GNO='" + number + "'");
+        Inventory("Delete From GdDir Where GNO='" + number + "'");
+        Inventory("Insert Into GdDir(GNO,Yw,PTT,PT,FNO,TT,CER,STT,SCER) Values('" + number +
+                  "','0','03','20060320','K2','','','','')");
+        Inventory("Insert Into P3(Rn,GNO,Yw,PTT,CNO,KNO,FNO,F,MY,MYS,Tax,TT,CER) Values(1,'" + number +
+                  "','0','03','A','01-001','K2',1,777.77,0,101.11,'','')");
+    }
+    // What the data-relationship check lists: number:mark/booker, K for kept, and the generated
+    // vouchers nothing is recorded for.
+    std::string Listed() {
+        const std::optional<SourceMarkAudit> audit = AuditSourceMarks(db);
+        if (!audit) return "not read: " + prompt.lastText();
+        std::string text;
+        for (const StaleSourceMark& row : audit->stale)
+            text += (text.empty() ? "" : " ") + row.number + ":" + (row.gone ? "gone" : row.voucher) + "/" +
+                    row.booker + (row.kept ? "K" : "");
+        for (const UnnamedGeneratedVoucher& row : audit->unnamed)
+            text += (text.empty() ? "" : " ") + std::string("unnamed:") + row.voucher;
+        return text;
+    }
     bool Offered(int kind, const std::string& documents) {
         CPzMaker maker;
         maker.Init(&db);
@@ -336,8 +369,12 @@ struct Sequence {
     bool byCheck;           // ended by the check's own putting right, not by an attachment
     const char* inventory;  // both files read afterwards
     const char* record;
-    const char* offered;  // of purchases 000001, 000002 and March's sales cost: which may be booked again
+    const char* offered;      // of purchases 000001, 000002 and March's sales cost: which may be booked again
+    const char* listed = "";  // by the data-relationship check afterwards
 };
+
+constexpr const char* kUntouched =
+    "000001:03转01/ 000002:/ 000003:/ 000011:/ P3:00000103转01 P3:000002 P3:000003 P3:000011 S3:";
 
 const Sequence kSequences[] = {
     {"renumbered into another class with the file away",
@@ -422,6 +459,79 @@ const Sequence kSequences[] = {
      "000001:03记01/ 000002:/ 000003:/ 000011:03记02/ P3:00000103记01 P3:000002 P3:000003 P3:00001103记02 "
      "S3:03_记02",
      "03记01:10000001 03记02:2103", "000002"},
+    {"the year boundary with the file carried: the new year has a 03/转01 of its own",
+     [](Sequences& s) {
+         s.Generated("转01", 0, "000001");
+         s.Generated("转02", 1, "03");
+         s.WithoutRecord();
+         s.OwnVoucher("转01", '1', 777);
+     },
+     false,
+     "000001:03转01/ 000002:/ 000003:/ 000011:03转02/ P3:00000103转01 P3:000002 P3:000003 P3:00001103转02 "
+     "S3:03_转02",
+     ":10000001K :2103K", "000002", "000001:03_转01/K 000011:03_转02/K 03:03_转02/K unnamed:03_转01"},
+    {"a booked purchase deleted and its number re-used by the inventory program",
+     [](Sequences& s) {
+         s.Generated("转01", 0, "000001");
+         s.Reentered("000001");
+     },
+     false, "000001:/ 000002:/ 000003:/ 000011:/ P3:000001 P3:000002 P3:000003 P3:000011 S3:",
+     "03转01:10000001", "000001 000002 03", "000001:gone/03_转01"},
+    {"the re-used number booked by another voucher",
+     [](Sequences& s) {
+         s.Generated("转01", 0, "000001");
+         s.Reentered("000001");
+         s.Generated("转02", 0, "000001");
+         s.Renumber("03_转01", "转03");
+     },
+     false, "000001:03转02/ 000002:/ 000003:/ 000011:/ P3:00000103转02 P3:000002 P3:000003 P3:000011 S3:",
+     "03转02:10000001 03转03:10000001", "000002 03", "000001:gone/03_转03"},
+    {"a record from before it knew its documents, then the number re-used",
+     [](Sequences& s) {
+         s.Generated("转01", 0, "000001");
+         s.Sql("Update PzMakerBooked Set PT=Null,FNo=Null");
+         s.Sql("Update SysCsTab Set CsVal='1' Where Cs=9132");
+         s.Attach();
+         s.Reentered("000001");
+     },
+     false, "000001:/ 000002:/ 000003:/ 000011:/ P3:000001 P3:000002 P3:000003 P3:000011 S3:",
+     "03转01:10000001", "000001 000002 03", "000001:gone/03_转01"},
+    {"a cost voucher from a backup made before the record, its sheet's slot cleared since",
+     [](Sequences& s) {
+         s.Generated("转01", 0, "000001");
+         s.OwnVoucher("转05", '2', 100);
+     },
+     false, kUntouched, "03转01:10000001", "000002", "unnamed:03_转05"},
+    {"an unrelated set taking the file over deletes its own voucher of the same number",
+     [](Sequences& s) {
+         s.Generated("转01", 0, "000001");
+         s.WithoutRecord();
+         s.OwnVoucher("转01", '1', 555);
+         s.Attach();
+         s.Delete("03_转01");
+     },
+     false, kUntouched, ":10000001K", "000002 03", "000001:03_转01/K"},
+    {"a generated voucher deleted and another renumbered in the SQL console",
+     [](Sequences& s) {
+         s.Generated("转01", 0, "000001");
+         s.Generated("转02", 0, "000002");
+         for (const char* table : {"P0", "CerDir"}) {
+             s.Sql(std::string("Delete From ") + table + " Where CER='转01'");
+             s.Sql(std::string("Update ") + table + " Set CER='转05' Where CER='转02'");
+         }
+     },
+     false,
+     "000001:03转01/ 000002:03转02/ 000003:/ 000011:/ P3:00000103转01 P3:00000203转02 P3:000003 P3:000011 "
+     "S3:",
+     "03转01:10000001 03转02:10000002", "03", "000001:03_转01/K 000002:03_转02/K unnamed:03_转05"},
+    {"a kept mark freed by the other set, then booked and deleted by this set",
+     [](Sequences& s) {
+         s.Generated("转01", 0, "000001");
+         s.Sql("Insert Into PzMakerBooked(TT,CER,LY,Yw,GNo,PTT,St) Values('','','1','0','000002','','K')");
+         s.Generated("转02", 0, "000002");
+         s.Delete("03_转02");
+     },
+     false, kUntouched, "03转01:10000001", "000002 03"},
 };
 
 // A year file from before the record: March's sales cost booked by 03/转08 on a sheet of the earlier
@@ -433,7 +543,7 @@ TEST_F(Sequences, AnEarlierLayoutSheetIsRecordedAndFollowsTheClassRenamedToACode
         CDaoDatabase own(file);
         own.execute("Update SysCsTab Set CsNa='03_转0' Where Cs=6 And CsN=3", platform::dbFailOnError);
         own.execute("Update GdDir Set TT='03',CER='转08' Where GNO='000011'", platform::dbFailOnError);
-        own.execute("Update P3 Set TT='03',CER='转08' Where GNO='000011'", platform::dbFailOnError);
+        own.execute("Update P3 Set TT='03',CER='转08',MY=100 Where GNO='000011'", platform::dbFailOnError);
         own.execute("Update GdDir Set TT='03',CER='转09' Where GNO='000001'", platform::dbFailOnError);
         own.execute("Update P3 Set TT='03',CER='转09' Where GNO='000001'", platform::dbFailOnError);
     }
@@ -609,9 +719,7 @@ TEST_P(SequenceTable, EachDocumentAndSheetIsBookedByAtMostOneLivingVoucherWhoseN
         for (const auto& [kind, documents] : {std::pair{0, "000001"}, {0, "000002"}, {1, "03"}})
             if (Offered(kind, documents)) offered += (offered.empty() ? "" : " ") + std::string(documents);
         EXPECT_EQ(offered, sequence.offered);
-        const std::optional<SourceMarkAudit> after = AuditSourceMarks(db);
-        ASSERT_TRUE(after.has_value());
-        EXPECT_TRUE(after->stale.empty());
+        EXPECT_EQ(Listed(), sequence.listed);
     }
 }
 

@@ -52,7 +52,7 @@ TEST_F(WriteBack, FreeDocumentsIncludeThoseWithANullNumber) {
     EXPECT_EQ(mark, "1");
     EXPECT_TRUE(prompt.texts().empty());
     EXPECT_FALSE(maker.CheckSourceFree(0, "000001000004", mark));
-    EXPECT_EQ(prompt.lastText(), "单据：“000004”已生成凭证！,");
+    EXPECT_EQ(prompt.lastText(), "单据：“000004”已生成凭证！");
     // A document of another business kind counts as missing.
     EXPECT_FALSE(maker.CheckSourceFree(5, "000001", mark));
     EXPECT_EQ(mark, "1");
@@ -139,15 +139,19 @@ TEST_F(WriteBack, CostMarksOfChineseVoucherClassesKeepTheirWholeNumber) {
 // the documents costed in each month tell them apart when the year file's record is first built, and
 // the slots are written whole from then on; a cut mark nothing tells apart is kept as it is.
 TEST_F(WriteBack, CutMarksOfEarlierSheetsAreRecordedAsTheVoucherTheirDocumentsName) {
-    for (const char* number : {"转01", "转02"})
+    for (const auto& [number, amount] : {std::pair{"转01", "30"}, {"转02", "40"}}) {
         Sql(std::string("Insert Into CerDir(T,TT,CER,LY) Values('20060531','05','") + number + "','2')");
+        // Its line shows the cost of the sheet it booked.
+        Sql(std::string("Insert Into P0(T,TT,CER,RN,KNO,F,MY) Values('20060531','05','") + number +
+            "',1,'6401',1," + amount + ")");
+    }
     AddSheet(3, "05_转0");
     AddSheet(4, "05_转0");
     AddSheet(5, "06_转0");
     Src("Insert Into GdDir(GNO,Yw,PTT,TT,CER) "
         "Values('000011','1','03','05','转01'),('000012','1','04','05','转02')");
-    Src("Insert Into P3(GNO,Yw,PTT,TT,CER) "
-        "Values('000011','1','03','05','转01'),('000012','1','04','05','转02')");
+    Src("Insert Into P3(GNO,Yw,PTT,TT,CER,MY) "
+        "Values('000011','1','03','05','转01',30),('000012','1','04','05','转02',40)");
     ASSERT_TRUE(maker.ClearSource("2", "05", "转02"));
     EXPECT_EQ(Sheet(3), "05_转01");
     EXPECT_EQ(Sheet(4), "");
@@ -182,7 +186,7 @@ TEST_F(WriteBack, OfTwoOperatorsClaimingAtOnceOneWins) {
     EXPECT_EQ(Count("Select Count(*) From GdDir Where CER=" + platform::sqlQuote(winner)), 2);
     EXPECT_EQ(Count("Select Count(*) From P3 Where CER=" + platform::sqlQuote(winner)), 4);
     EXPECT_EQ(Count("Select Count(*) From P3 Where TT='04'"), 4);
-    EXPECT_EQ(prompt.lastText(), "单据：“000001”已生成凭证！,");
+    EXPECT_EQ(prompt.lastText(), "单据：“000001”已生成凭证！");
 }
 
 // Document numbers come from another program's file: quotes and NUL bytes are only data.
@@ -200,7 +204,7 @@ TEST_F(WriteBack, DocumentNumbersWithQuotesAndNulBytesAreClaimedAsData) {
     ASSERT_TRUE(ZwReadGdDir(0, odd, head, source.get()));
     EXPECT_EQ(head.Cer, "0002");
     EXPECT_FALSE(maker.WriteBackSource(0, "000003" + odd, "04", "0003"));
-    EXPECT_EQ(prompt.lastText(), "单据：“" + odd + "”已生成凭证！,");
+    EXPECT_EQ(prompt.lastText(), "单据：“" + odd + "”已生成凭证！");
     EXPECT_EQ(Count("Select Count(*) From GdDir Where CER='0003'"), 0);
 }
 

@@ -39,7 +39,7 @@ TEST_F(NewLedgerFile, ReceivesEveryTableInOrderWithoutAMessage) {
     for (const auto& table : db.tables())
         tables.push_back(table.name + "/" + std::to_string(db.fields(table.name).size()));
     EXPECT_EQ(tables,
-              (Texts{"PzMakerKno/8", "PzMakerBooked/7", "AST/18", "SUBT/12", "P0/13", "Flxz/6", "PRG/3",
+              (Texts{"PzMakerKno/8", "PzMakerBooked/9", "AST/18", "SUBT/12", "P0/13", "Flxz/6", "PRG/3",
                      "CKDW/3", "PM/17", "CERCLS/2", "AUTDIR/3", "AUTCER/7", "CERDIR/9", "WBT/3", "WBR/4"}));
     EXPECT_TRUE(prompt.messages().empty());
 }

@@ -1,0 +1,12 @@
+#pragma once
+// A full disk met while both files are written through one connection (the year file as main, the
+// inventory file attached as "chd") is told with the file that could not grow: the two may sit on
+// different disks, and the user has to know which one to make room on.
+#include <string>
+
+#include "core/data_access.h"
+#include "platform/sql_error.h"
+
+// `text` with, for a full disk, a line naming the file (or both, when the failing write was the
+// commit of the two): "\n文件：…". Any other failure: `text` as it is.
+std::string WithFullFile(CDaoDatabase& ledger, const platform::SqlError& error, std::string text);

@@ -1,0 +1,262 @@
+// Building the record from the marks, for a year file that has none (made before the record, or a
+// new year's). A mark counts as this set's only when the voucher it names, of the right source mark,
+// shows the documents' amounts among its lines or its sides' totals: a voucher of another set that
+// happens to have the same month and number does not. Marks that do not count are kept (St 'K').
+#include <cmath>
+#include <map>
+#include <set>
+#include <tuple>
+
+#include "generator/booked_record.h"
+#include "generator/booked_record_sql.h"
+#include "generator/cost_sheet_marks.h"
+
+using namespace booked;
+
+namespace {
+
+using VoucherKey = std::tuple<char, std::string, std::string>;  // source mark, month, number
+using Cents = std::set<std::int64_t>;
+
+std::int64_t CentsOf(double amount) {
+    return std::llround(std::fabs(amount) * 100.0);
+}
+
+// Of every generated voucher: each line's amount and each side's total, in cents.
+std::map<VoucherKey, Cents> VoucherAmounts(CDaoDatabase& db) {
+    std::map<VoucherKey, std::map<std::int64_t, double>> sides;
+    std::map<VoucherKey, Cents> amounts;
+    platform::Statement read(db,
+                             "Select Trim(c.LY),c.TT,c.CER,p.F,Coalesce(p.MY,0) From main.CerDir c Join "
+                             "main.P0 p On p.TT=c.TT And p.CER=c.CER Where Trim(c.LY) In "
+                             "('1','2','3','4','5','6','7')");
+    while (read.step()) {
+        const VoucherKey key{read.text(0)[0], read.text(1), read.text(2)};
+        amounts[key].insert(CentsOf(read.real(4)));
+        sides[key][read.int64(3)] += read.real(4);
+    }
+    for (const auto& [key, totals] : sides)
+        for (const auto& [side, total] : totals)
+            amounts[key].insert(CentsOf(total));
+    return amounts;
+}
+
+// A voucher without lines shows nothing but zero, which documents without amounts come to.
+bool Shows(const std::map<VoucherKey, Cents>& amounts, const VoucherKey& voucher, const Cents& wanted) {
+    static const Cents kNothing{0};
+    const auto found = amounts.find(voucher);
+    const Cents& shown = found == amounts.end() ? kNothing : found->second;
+    for (std::int64_t each : wanted)
+        if (shown.contains(each)) return true;
+    return false;
+}
+
+// The sums a voucher booking the documents may show, by the line table's amount columns.
+struct BookedSums {
+    const char* lines;  // line table and key
+    const char* key;
+    std::vector<const char*> sums;
+};
+
+BookedSums SumsOf(const MarkedColumns& c) {
+    if (std::string_view(c.number) == "SCER")
+        return {"P3", "GNO", {"Coalesce(l.MYS,0)", "Coalesce(l.MYS,0)+Coalesce(l.TAX,0)"}};
+    if (std::string_view(c.tables.front().first) == "MoneySheetDir")
+        return {"MoneySheet", "JNo", {"Coalesce(l.My,0)"}};
+    return {
+        "P3",
+        "GNO",
+        {"Coalesce(l.MY,0)", "Coalesce(l.MY,0)+Coalesce(l.TAX,0)", "Case When l.F=1 Then l.MY Else 0 End",
+         "Case When l.F=-1 Then l.MY Else 0 End", "Coalesce(l.MYS,0)", "Coalesce(l.MYS,0)-Coalesce(l.MY,0)"}};
+}
+
+std::string SumColumns(const BookedSums& sums) {
+    std::string columns;
+    for (const char* each : sums.sums)
+        columns += std::string(",Total(") + each + ")";
+    return columns;
+}
+
+Cents ReadSums(const platform::Statement& read, int first, std::size_t count) {
+    Cents cents;
+    for (std::size_t i = 0; i < count; ++i)
+        cents.insert(CentsOf(read.real(first + static_cast<int>(i))));
+    // A field the documents leave empty shows nothing of them, unless they come to nothing at all.
+    if (cents.size() > 1) cents.erase(0);
+    return cents;
+}
+
+// The vouchers, named by the marks of column `c`, that show their documents' amounts, into
+// temp.BookedOwned.
+void FindOwners(CDaoDatabase& db, const MarkedColumns& c, const std::map<VoucherKey, Cents>& amounts) {
+    const auto& [table, key] = c.tables.front();
+    const BookedSums sums = SumsOf(c);
+    const std::string m = c.month, n = c.number;
+    const char mark = c.marks[1];
+    platform::Statement read(db, "Select d." + m + ",d." + n + SumColumns(sums) + " From chd." + table +
+                                     " d Left Join chd." + sums.lines + " l On l.Yw=d.Yw And l." + sums.key +
+                                     "=d." + key + " Where d.Yw In (" + c.kinds + ") And " +
+                                     Marked("d." + n) + " Group By d." + m + ",d." + n);
+    while (read.step()) {
+        const std::string month = read.text(0), number = read.text(1);
+        if (!Shows(amounts, {mark, month, number}, ReadSums(read, 2, sums.sums.size()))) continue;
+        db.execute("Insert Into temp.BookedOwned(TT,CER) Values(?,?)",
+                   {std::string_view(month), std::string_view(number)});
+    }
+}
+
+void BuildDocumentRecord(CDaoDatabase& db, const std::map<VoucherKey, Cents>& amounts) {
+    db.execute("Create Temp Table If Not Exists BookedOwned(TT Text, CER Text)", platform::dbFailOnError);
+    for (const MarkedColumns& c : Columns()) {
+        if (c.cost) continue;
+        db.execute("Delete From temp.BookedOwned", platform::dbFailOnError);
+        FindOwners(db, c, amounts);
+        const auto& [table, key] = c.tables.front();
+        const std::string m = c.month, n = c.number, k = key;
+        const std::string mark = std::string(c.marks).substr(1, 1);
+        const std::string owned =
+            "Exists(Select 1 From temp.BookedOwned o Where o.TT=d." + m + " And o.CER=d." + n + ")";
+        const std::string identity =
+            ",Trim(Coalesce(d." + std::string(c.date) + ",'')),Trim(Coalesce(d.FNo,''))";
+        const std::string from = std::string(" From chd.") + table + " d Where d.Yw In (" + c.kinds +
+                                 ") And " + Marked("d." + n) + " And ";
+        db.execute("Insert Into main.PzMakerBooked(TT,CER,LY,Yw,GNo,PTT,St,PT,FNo) Select Distinct d." + m +
+                       ",d." + n + ",'" + mark + "',d.Yw,d." + k + ",'',''" + identity + from + owned,
+                   platform::dbFailOnError);
+        db.execute("Insert Into main.PzMakerBooked(TT,CER,LY,Yw,GNo,PTT,St,PT,FNo) Select Distinct '','','" +
+                       mark + "',d.Yw,d." + k + ",'','K'" + identity + from + "Not " + owned,
+                   platform::dbFailOnError);
+    }
+}
+
+struct CostVoucher {
+    char mark;
+    std::string month, number;
+};
+
+std::vector<CostVoucher> LivingCostVouchers(CDaoDatabase& db) {
+    std::vector<CostVoucher> vouchers;
+    platform::Statement read(db,
+                             "Select Trim(LY),TT,CER From main.CerDir Where Trim(LY) In ('2','3','4','5')");
+    while (read.step())
+        vouchers.push_back({read.text(0)[0], read.text(1), read.text(2)});
+    return vouchers;
+}
+
+// The sums of each sheet's documents (by kind and month) a cost voucher may show.
+std::map<SlotKey, Cents> SheetSums(CDaoDatabase& db) {
+    const BookedSums sums = SumsOf(Columns().back());
+    std::map<SlotKey, Cents> found;
+    platform::Statement read(db, "Select l.Yw,l.PTT" + SumColumns(sums) +
+                                     " From chd.P3 l Where l.Yw In ('1','2','3','4') Group By l.Yw,l.PTT");
+    while (read.step())
+        found[{read.text(0)[0] - '1', read.text(1)}] = ReadSums(read, 2, sums.sums.size());
+    return found;
+}
+
+// A cost sheet's slot names the voucher whose mark it holds; a slot the earlier layout cut may fit
+// several, and then the voucher whose mark the sheet's documents carry.
+void BuildCostRecord(CDaoDatabase& db, const std::map<VoucherKey, Cents>& amounts) {
+    std::vector<CostVoucher> vouchers = LivingCostVouchers(db);
+    const std::map<SlotKey, Cents> sheetSums = SheetSums(db);
+    const auto showsSheet = [&](const CostVoucher& v, const SlotKey& sheet) {
+        static const Cents kNoDocuments{0};
+        const auto sums = sheetSums.find(sheet);
+        return Shows(amounts, {v.mark, v.month, v.number},
+                     sums == sheetSums.end() ? kNoDocuments : sums->second);
+    };
+    std::map<SlotKey, std::set<std::string>> documentMarks;  // number of the voucher the documents name
+    platform::Statement documents(
+        db,
+        "Select Distinct Yw,PTT,TT,CER From chd.GdDir Where Yw In ('1','2','3','4') "
+        "And Trim(Coalesce(CER,''))<>''");
+    while (documents.step())
+        documentMarks[{documents.text(0)[0] - '1', documents.text(1)}].insert(
+            CostMarkOf(documents.text(2), documents.text(3)));
+    documents.reset();
+    std::map<SlotKey, const CostVoucher*> settled;  // the voucher, or none: kept
+    platform::Statement sheets(db, "Select CsN,CsNa From chd.SysCsTab Where Cs=6 Order By CsN");
+    while (sheets.step()) {
+        const std::string month = TwoDigits(sheets.int64(0));
+        const CostSheetMarks marks = CostSheetMarks::Parse(sheets.text(1));
+        for (int slot = 0; slot < kCostSlots; ++slot) {
+            if (marks.Slot(slot).empty()) continue;
+            std::vector<const CostVoucher*> fits;
+            for (const CostVoucher& v : vouchers)
+                if (v.mark == '2' + slot && marks.Holds(slot, CostMarkOf(v.month, v.number)) &&
+                    showsSheet(v, {slot, month}))
+                    fits.push_back(&v);
+            if (fits.size() > 1) {
+                const std::set<std::string>& named = documentMarks[{slot, month}];
+                std::erase_if(fits, [&](const CostVoucher* v) {
+                    return !named.contains(CostMarkOf(v->month, v->number));
+                });
+            }
+            settled[{slot, month}] = fits.size() == 1 ? fits.front() : nullptr;
+        }
+    }
+    sheets.reset();
+    // A sheet the inventory program deleted leaves its documents to name the voucher.
+    for (const auto& [key, named] : documentMarks) {
+        if (settled.contains(key)) continue;
+        const CostVoucher* found = nullptr;
+        for (const CostVoucher& v : vouchers)
+            if (v.mark == '2' + key.first && named.contains(CostMarkOf(v.month, v.number)) &&
+                showsSheet(v, key) && !found)
+                found = &v;
+        settled[key] = found;
+    }
+    for (const auto& [key, voucher] : settled) {
+        const char mark = static_cast<char>('2' + key.first);
+        if (voucher)
+            InsertCostRow(db, voucher->month, voucher->number, mark, key.second, "");
+        else
+            InsertCostRow(db, "", "", mark, key.second, "K");
+    }
+}
+
+// Rows recorded before the record knew its documents' date and partner take them from the document
+// whose mark names the row's voucher; rows whose document no longer says so keep taking any document
+// of their number. Kept rows take them from the document as it is.
+void IdentifyEarlierRows(CDaoDatabase& db) {
+    for (const MarkedColumns& c : Columns()) {
+        if (c.cost) continue;
+        const auto& [table, key] = c.tables.front();
+        const std::string m = c.month, n = c.number;
+        db.execute("Update main.PzMakerBooked As b Set PT=Trim(Coalesce(d." + std::string(c.date) +
+                       ",'')),FNo=Trim(Coalesce(d.FNo,'')) From chd." + table +
+                       " d Where b.PT Is Null And b.GNo<>'' "
+                       "And b.LY In (" +
+                       c.marks + ") And d.Yw=b.Yw And d." + key + "=b.GNo And (b.St='K' Or (Coalesce(d." + m +
+                       ",'')=b.TT And Coalesce(d." + n + ",'')=b.CER))",
+                   platform::dbFailOnError);
+    }
+}
+
+}  // namespace
+
+bool BookedRecordBuilt(CDaoDatabase& ledger) {
+    return GetSqlLong(&ledger, "Select Count(*) From main.SysCsTab Where Cs=" + std::to_string(kRecordGroup) +
+                                   " And CsN=0") > 0;
+}
+
+void BuildBookedRecord(CDaoDatabase& ledger, const CPzMaker&) {
+    const std::string group = std::to_string(kRecordGroup);
+    if (BookedRecordBuilt(ledger)) {
+        // CsVal '2': the rows know their documents' date and partner.
+        if (GetSqlText(&ledger, "Select Trim(CsVal) From main.SysCsTab Where Cs=" + group + " And CsN=0") ==
+            "2")
+            return;
+        IdentifyEarlierRows(ledger);
+        ledger.execute("Update main.SysCsTab Set CsVal='2' Where Cs=" + group + " And CsN=0",
+                       platform::dbFailOnError);
+        return;
+    }
+    ledger.execute("Delete From main.PzMakerBooked", platform::dbFailOnError);
+    const std::map<VoucherKey, Cents> amounts = VoucherAmounts(ledger);
+    BuildDocumentRecord(ledger, amounts);
+    BuildCostRecord(ledger, amounts);
+    ledger.execute("Insert Into main.SysCsTab(Cs,CsN,CsNa,CsVal) Values(" + std::to_string(kRecordGroup) +
+                       ",0,'生成凭证的单据记录','2')",
+                   platform::dbFailOnError);
+}
