@@ -6,6 +6,8 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QThread>
+#include <filesystem>
+#include <system_error>
 
 #include "admin/account_set_search.h"
 #include "core/op_log.h"
@@ -78,7 +80,9 @@ bool CNewAccountSetDlg::OnCommand(int id) {
             return true;
         case res::kSearchBrowse: {
             CKwFolderDlg browse(location_);
-            if (browse.exec() == Accepted) {
+            // A folder the user chose not to create is no place to search: the old one stays.
+            std::error_code missing;
+            if (browse.exec() == Accepted && std::filesystem::is_directory(browse.GetPath(), missing)) {
                 location_ = browse.GetPath();
                 UpdateData(false);
             }

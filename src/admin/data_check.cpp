@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <exception>
+#include <iterator>
 
 #include "core/code_places.h"
 #include "core/var_table.h"
@@ -11,6 +12,11 @@
 DataCheckState CheckStateOf(bool evaluated, double value) {
     if (!evaluated) return kCheckError;
     return std::fabs(value) < 0.1 ? kCheckPassed : kCheckFailed;
+}
+
+const char* CheckStateText(int state) {
+    static constexpr const char* kTexts[] = {"未检测", "公式出错", "通过", "未通过"};
+    return state >= 0 && state < static_cast<int>(std::size(kTexts)) ? kTexts[state] : "";
 }
 
 void EnsureCheckVariables(CDaoDatabase* db) {

@@ -16,6 +16,9 @@ enum DataCheckState : int {
 };
 
 DataCheckState CheckStateOf(bool evaluated, double value);
+// The state in words, for the row's tip and its printed number: the icon's colour is not all a
+// reader has.
+const char* CheckStateText(int state);
 
 // Writes the framework's standard variables when module 0 has none in KWVAR.
 void EnsureCheckVariables(CDaoDatabase* db);

@@ -7,6 +7,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QPushButton>
+#include <QStandardItemModel>
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -42,6 +43,8 @@ void ShowFailure(const platform::SqlError& error) {
     platform::prompt().message(platform::sqlErrorText(error), platform::Icon::Stop);
 }
 
+constexpr int kFormulaShown = 100;  // characters of a formula the topic dialog shows at once
+
 QString Q(const std::string& text) {
     return QString::fromStdString(text);
 }
@@ -69,6 +72,11 @@ CDataCheckTopicDlg::CDataCheckTopicDlg(CDaoDatabase* db, bool isNew, int number,
     layout->addWidget(topicEdit_, 1, 1);
     layout->addWidget(new QLabel(QStringLiteral("&H.公式："), this), 2, 0);
     layout->addWidget(formulaEdit_, 2, 1);
+    // A formula is read whole before it is saved: room for a hundred characters of it.
+    constexpr int kFrameAndMargins = 16;
+    formulaEdit_->setMinimumWidth(
+        formulaEdit_->fontMetrics().horizontalAdvance(QString(kFormulaShown, QLatin1Char('0'))) +
+        kFrameAndMargins);
     auto* buttons = new QHBoxLayout;
     buttons->addWidget(AddButton(res::kIdOk, QStringLiteral("&S.确认")));
     buttons->addWidget(AddButton(res::kIdCancel, QStringLiteral("&X.取消")));
@@ -152,13 +160,33 @@ void CDataCheckList::Fill(bool restoreSelection) {
         const int state = old == dialog_.m_numbers.end()
                               ? 0
                               : dialog_.m_states[static_cast<std::size_t>(old - dialog_.m_numbers.begin())];
-        AddRow({std::to_string(row.CsN), row.CsNa, row.CsVal}, state);
+        SayState(AddRow({std::to_string(row.CsN), row.CsNa, row.CsVal}, state), state);
         states.push_back(state);
         numbers.push_back(row.CsN);
     }
     dialog_.m_states = std::move(states);
     dialog_.m_numbers = std::move(numbers);
     if (restoreSelection) SelectItems(selected);
+}
+
+// The icon's verdict in words too: the row's tip, and what a screen reader says of it.
+void CDataCheckList::SayState(int row, int state) {
+    auto* items = findChild<QStandardItemModel*>();
+    QStandardItem* first = items ? items->item(row, 0) : nullptr;
+    if (!first) return;
+    const QString text = QString::fromUtf8(CheckStateText(state));
+    first->setToolTip(text);
+    first->setData(text, Qt::AccessibleDescriptionRole);
+}
+
+// A printed list shows no icons: the number carries the state.
+std::string CDataCheckList::GetPrintItemText(int item, int column) const {
+    std::string text = CKwSetupList::GetPrintItemText(item, column);
+    if (column == 0 && item >= 0 && item < static_cast<int>(dialog_.m_states.size()))
+        text.append("（")
+            .append(CheckStateText(dialog_.m_states[static_cast<std::size_t>(item)]))
+            .append("）");
+    return text;
 }
 
 void CDataCheckList::SelectTopic(int number) {

@@ -53,6 +53,7 @@ class CDataCheckList : public CKwSetupList {
     virtual void Fill(bool restoreSelection);
     // Selects the row of the topic number.
     void SelectTopic(int number);
+    std::string GetPrintItemText(int item, int column) const override;
 
     void AdjustContextMenu(QMenu& popup) override;
     bool IsCommandAllowed(int id) const override;
@@ -64,6 +65,8 @@ class CDataCheckList : public CKwSetupList {
     void Paste() override;
 
   private:
+    void SayState(int row, int state);
+
     CDataCheckDlg& dialog_;
 };
 

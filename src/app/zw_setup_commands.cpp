@@ -19,6 +19,7 @@
 #include "ledger/voucher_class_dlg.h"
 #include "platform/prompt.h"
 #include "platform/sql_error.h"
+#include "platform/sql_file_error.h"
 #include "projects/ck_dw_dlg.h"
 #include "projects/ck_km_dlg.h"
 #include "projects/ck_mode_dlg.h"
@@ -69,7 +70,7 @@ void OnTemplateVariables(CDaoDatabase* db) {
         platform::prompt().message(refusal.what(), platform::Icon::Stop);
     } catch (const platform::SqlError& error) {
         platform::prompt().message(
-            "分录模板变量表未能保存，原有变量保持不变：\n" + platform::sqlErrorReason(error),
+            "分录模板变量表未能保存，原有变量保持不变：\n" + platform::saveFailureReason(error),
             platform::Icon::Stop);
     }
 }

@@ -6,6 +6,7 @@
 #include "core/root_app.h"
 #include "platform/prompt.h"
 #include "platform/sql_error.h"
+#include "platform/sql_file_error.h"
 #include "res/menu_ids.h"
 #include "shell/kw_app.h"
 #include "shell/main_frame.h"
@@ -151,18 +152,23 @@ void CMarkyDoc::LoadData() {
 }
 
 void CMarkyDoc::RunSearch() {
-    m_Rows.clear();
-    m_RowMarks.clear();
-    if (m_Statement.empty() || !GetDatabase()) return;
+    if (m_Statement.empty() || !GetDatabase()) {
+        m_Rows.clear();
+        m_RowMarks.clear();
+        return;
+    }
     CKwWaitWnd wait;
     std::vector<CZwBookFindRow> found;
+    // A search that cannot read is told and the rows found before stay.
     try {
         ZwRunBookSearch(m_Statement, found, GetDatabase(), IsMainLedger() ? "Subt" : "XM");
     } catch (const platform::SqlError& error) {
         wait.Hide();
-        platform::prompt().message(error.what(), platform::Icon::Stop);
+        platform::prompt().message(platform::readFailureText(error), platform::Icon::Stop);
         return;
     }
+    m_Rows.clear();
+    m_RowMarks.clear();
     const bool nameShown = FindDisplayColumn(kAccountName) >= 0;
     for (const CZwBookFindRow& line : found) {
         Row row;

@@ -14,6 +14,7 @@
 #include "forms/card_layout.h"
 #include "platform/prompt.h"
 #include "platform/sql_error.h"
+#include "platform/sql_file_error.h"
 #include "res/card_ids.h"
 #include "ui/font_dialog.h"
 #include "ui/kw_edit.h"
@@ -214,7 +215,7 @@ bool CCardPageSetupDlg::Validate() {
         s.Save(m_pDb);
     } catch (const platform::SqlError& error) {
         return Refuse(
-            ("卡片的打印设置未能保存，原有设置保持不变：" + platform::sqlErrorReason(error)).c_str(),
+            ("卡片的打印设置未能保存，原有设置保持不变：" + platform::saveFailureReason(error)).c_str(),
             res::kCardTitle);
     }
     return true;

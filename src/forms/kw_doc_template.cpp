@@ -12,6 +12,7 @@
 #include "forms/kw_form_view.h"
 #include "forms/kw_public_sheet.h"
 #include "forms/kw_template_list.h"
+#include "platform/guarded_application.h"
 #include "platform/prompt.h"
 #include "res/forms_ids.h"
 #include "res/menu_ids.h"
@@ -197,21 +198,31 @@ void CKwDocTemplate::OnDocumentClosed(CKwDoc* document) {
     for (CKwChildFrm* frame : closing)
         frame->CloseForDocument();
 
-    CKwApp* app = CKwApp::Instance();
-    if (auto* type = app ? dynamic_cast<CFormDataType*>(app->FindDataTypeByIndex(m_nTabIndex)) : nullptr)
-        if (CKwTemplateList* list = type->GetTemplateList()) list->RefillKeepingSelection();
-
     // The document is still on the call stack of its own close: it goes when control returns. A
     // modal dialog run before that spins the loop, fires the timer but deletes no frame yet, so
     // the frames keep their document until they go themselves.
     auto owned = std::ranges::find_if(m_Documents, [document](const auto& d) { return d.get() == document; });
-    if (owned == m_Documents.end()) return;
-    std::shared_ptr<CKwDoc> closed = std::move(*owned);
-    m_Documents.erase(owned);
-    for (const QPointer<CKwChildFrm>& frame : holders)
-        if (frame) frame->HoldClosedDocument(closed);
-    m_pClosed->push_back(std::move(closed));
-    QTimer::singleShot(0, qApp, [closed = std::weak_ptr(m_pClosed)] {
-        if (auto documents = closed.lock()) documents->clear();
-    });
+    if (owned != m_Documents.end()) {
+        std::shared_ptr<CKwDoc> closed = std::move(*owned);
+        m_Documents.erase(owned);
+        for (const QPointer<CKwChildFrm>& frame : holders)
+            if (frame) frame->HoldClosedDocument(closed);
+        m_pClosed->push_back(std::move(closed));
+        QTimer::singleShot(0, qApp, [closed = std::weak_ptr(m_pClosed)] {
+            if (auto documents = closed.lock()) documents->clear();
+        });
+    }
+
+    // Last, as it reads the year file: a file another program holds is told, the list stays as it
+    // was, and the window's close goes on to its end.
+    CKwApp* app = CKwApp::Instance();
+    if (auto* type = app ? dynamic_cast<CFormDataType*>(app->FindDataTypeByIndex(m_nTabIndex)) : nullptr) {
+        if (CKwTemplateList* list = type->GetTemplateList()) {
+            try {
+                list->RefillKeepingSelection();
+            } catch (const std::exception&) {
+                platform::tellEventFailure(std::current_exception());
+            }
+        }
+    }
 }

@@ -94,16 +94,22 @@ bool CKwTemplateList::OnItemMarkChanging(int /*item*/, bool /*marked*/) {
 }
 
 void CKwTemplateList::Refill() {
-    m_bFilling = true;
     CRootApp* app = CRootApp::Instance();
     CDaoDatabase* db = app ? app->GetYearDatabase() : nullptr;
     const std::vector<CKwDocTemplate*> templates = m_Type.GetTemplates();
-    for (CKwDocTemplate* docTemplate : templates) {
+    // Every read comes first: a year file that cannot be read leaves the items and the list as they were.
+    std::vector<std::vector<std::pair<int, std::string>>> userForms(templates.size());
+    for (std::size_t i = 0; i < templates.size(); ++i)
+        if (db && templates[i]->AllowsUserCopies())
+            userForms[i] = ReadUserForms(db, templates[i]->GetModule());
+    m_bFilling = true;
+    for (std::size_t i = 0; i < templates.size(); ++i) {
+        CKwDocTemplate* docTemplate = templates[i];
         if (!docTemplate->AllowsUserCopies()) continue;
         std::erase_if(docTemplate->Items(), [](const CFormItem& item) { return item.IsUserForm(); });
-        if (docTemplate->Items().empty() || !db) continue;
+        if (docTemplate->Items().empty()) continue;
         const CFormItem last = docTemplate->Items().back();
-        for (auto& [form, title] : ReadUserForms(db, docTemplate->GetModule())) {
+        for (auto& [form, title] : userForms[i]) {
             CFormItem copy = last;
             copy.nForm = form;
             copy.strName = title;

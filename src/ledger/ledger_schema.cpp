@@ -1,5 +1,9 @@
 #include "ledger/ledger_schema.h"
 
+#include <sqlite3.h>
+
+#include <string>
+
 #include "ledger/ledger_schema_layouts.h"
 #include "platform/database.h"
 
@@ -41,10 +45,15 @@ void UpdateLedgerSchema(CDaoDatabase* db) {
     CreateWhenMissing(db, kPzMakerBookedLayout);
     AddMissingColumns(db, kPzMakerBookedLayout);
     CreateWhenMissing(db, kAstLayout);
-    if (!TableExists(db, kSubtLayout.name))
-        CreateLedgerTables(db);
-    else
+    if (TableExists(db, kSubtLayout.name)) {
         UpgradeLedgerTables(db);
+        return;
+    }
+    // Vouchers without a chart of accounts: the file is damaged, not new, and making the ledger
+    // would meet the tables it has. Refused as the engine refuses any missing table, by its name.
+    if (TableExists(db, kP0Layout.name))
+        throw platform::SqlError("no such table: " + std::string(kSubtLayout.name), "", SQLITE_ERROR);
+    CreateLedgerTables(db);
 }
 
 void CreateLedgerTables(CDaoDatabase* db) {

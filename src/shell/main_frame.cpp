@@ -66,6 +66,14 @@ bool CKwMainFrm::LoadFrame() {
     connect(client_, &QMdiArea::subWindowActivated, this, [this](QMdiSubWindow* window) {
         ShowMenus(window ? qobject_cast<QMenu*>(window->property(kMenuBarProperty).value<QObject*>())
                          : nullptr);
+        // The main title is made again when the document window is maximised or renamed by its save
+        // ("新报表" becomes "(1)费用简表"): the old name must not stay beside the new one.
+        if (window) {
+            connect(window, &QWidget::windowTitleChanged, this, &CKwMainFrm::OnUpdateFrameTitle,
+                    Qt::UniqueConnection);
+            connect(window, &QMdiSubWindow::windowStateChanged, this, &CKwMainFrm::OnUpdateFrameTitle,
+                    Qt::UniqueConnection);
+        }
         OnUpdateFrameTitle();
     });
     LoadBackgroundPicture();
@@ -191,7 +199,10 @@ void CKwMainFrm::OnUpdateFrameTitle() {
     QString title =
         QString::fromStdString(app_.GetProductTitle() + "(" + app_.GetVersionText() + ")：" +
                                file.GetUnitName() + "(" + (db ? db->name() : std::string()) + ")");
-    if (const QMdiSubWindow* child = ActiveChild(); child && !child->windowTitle().isEmpty())
+    // A maximised document window's name the toolkit adds itself, as " - [name]", and again after
+    // every change of either title: added here too, the old name would stay beside the new one.
+    if (const QMdiSubWindow* child = ActiveChild();
+        child && !child->isMaximized() && !child->windowTitle().isEmpty())
         title += QStringLiteral(" - ") + child->windowTitle();
     setWindowTitle(title);
     if (panes_[kPaneOperator])

@@ -17,6 +17,7 @@
 #include "platform/gbk.h"
 #include "platform/prompt.h"
 #include "platform/sql_error.h"
+#include "platform/sql_file_error.h"
 #include "res/print_ids.h"
 #include "ui/font_dialog.h"
 #include "ui/kw_edit.h"
@@ -305,7 +306,7 @@ bool CListPageSetupDlg::Validate() {
         return Refuse(refusal.what(), res::kPageTitle);
     } catch (const platform::SqlError& error) {
         return Refuse(
-            ("列表的打印设置未能保存，原有设置保持不变：" + platform::sqlErrorReason(error)).c_str(),
+            ("列表的打印设置未能保存，原有设置保持不变：" + platform::saveFailureReason(error)).c_str(),
             res::kPageTitle);
     }
     return true;

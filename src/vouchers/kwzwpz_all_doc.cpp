@@ -8,6 +8,7 @@
 #include "ledger/account_subject_rows.h"
 #include "platform/prompt.h"
 #include "platform/sql_error.h"
+#include "platform/sql_file_error.h"
 #include "res/menu_ids.h"
 #include "shell/kw_app.h"
 #include "shell/main_frame.h"
@@ -108,16 +109,21 @@ void CKwzwpzAllDoc::LoadData() {
 }
 
 void CKwzwpzAllDoc::FillRows() {
-    m_Rows.clear();
-    m_RowMarks.clear();
-    if (!GetDatabase()) return;
+    if (!GetDatabase()) {
+        m_Rows.clear();
+        m_RowMarks.clear();
+        return;
+    }
     CKwWaitWnd wait;
     std::vector<CPzLine> lines;
+    std::map<std::string, std::string> names;
+    // A year file that cannot be read is told and the rows shown so far stay.
     try {
         SumByLevel(m_strKeys, m_strPrefix, lines, GetDatabase());
+        names = LoadAccountNames(GetDatabase());
     } catch (const platform::SqlError& error) {
         wait.Hide();
-        platform::prompt().message(error.what(), platform::Icon::Stop);
+        platform::prompt().message(platform::readFailureText(error), platform::Icon::Stop);
         return;
     }
     const int account = FindDisplayColumn(kAccount);
@@ -127,7 +133,8 @@ void CKwzwpzAllDoc::FillRows() {
     const auto put = [](Row& row, int position, const std::string& text) {
         if (position >= 0) row[static_cast<std::size_t>(position)] = text;
     };
-    const std::map<std::string, std::string> names = LoadAccountNames(GetDatabase());
+    m_Rows.clear();
+    m_RowMarks.clear();
     for (const SummaryRow& sums : MergeSummaryLines(lines)) {
         Row row;
         std::string mark;

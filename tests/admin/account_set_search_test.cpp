@@ -13,6 +13,10 @@
 #include "fixtures/account_set.h"
 #include "fixtures/test_app.h"
 #include "platform/scripted_prompt.h"
+#include "res/admin_ids.h"
+#include "res/ui_ids.h"
+#include "ui/dialog_fixture.h"
+#include "ui/kw_folder_dlg.h"
 
 namespace {
 
@@ -79,6 +83,28 @@ TEST_F(Search, TheDialogSearchesOffTheGuiThreadAndHandsBackAYearFile) {
     dialog.OnCommand(1009);
     EXPECT_EQ(dialog.result(), QDialog::Accepted);
     EXPECT_EQ(dialog.YearFilePath(), root.file("a") + "/2007.YQD");
+}
+
+// 浏览 to a folder that is not there: 否 to creating it leaves 账套组位置 as it was, 是 takes the new one.
+TEST_F(Search, BrowsingToAFolderNotCreatedKeepsTheLocation) {
+    CNewAccountSetDlg dialog(true);
+    dialog.show();
+    auto* location = qobject_cast<QLineEdit*>(dialog.control(res::kSearchLocation));
+    location->setText(QString::fromStdString(root.path()));
+    const std::string missing = root.file("新账套组");
+    for (const auto answer : {platform::Answer::No, platform::Answer::Yes}) {
+        SCOPED_TRACE(answer == platform::Answer::No ? "否" : "是");
+        prompt.queueAnswer(answer);
+        test::answerModal<CKwFolderDlg>([&](CKwFolderDlg& browse) {
+            browse.control<QLineEdit>(res::kFolderPath)->setText(QString::fromStdString(missing));
+            browse.OnCommand(res::kIdOk);
+            if (browse.isVisible()) browse.reject();
+        });
+        dialog.OnCommand(res::kSearchBrowse);
+        const std::string expected = answer == platform::Answer::No ? root.path() : missing;
+        EXPECT_EQ(location->text().toStdString(), expected);
+        EXPECT_EQ(fs::is_directory(missing), answer == platform::Answer::Yes);
+    }
 }
 
 }  // namespace

@@ -5,6 +5,9 @@
 #include <gtest/gtest.h>
 
 #include <QComboBox>
+#include <QIcon>
+#include <QImage>
+#include <QTreeView>
 
 #include "core/sys_cs_row.h"
 #include "core/var_table.h"
@@ -12,6 +15,7 @@
 #include "fixtures/test_app.h"
 #include "platform/scripted_prompt.h"
 #include "res/admin_ids.h"
+#include "ui/kw_edit.h"
 
 namespace {
 
@@ -88,6 +92,53 @@ TEST_F(DataCheck, OnlyTheSelectedRowsAreCheckedAndStatesSurviveEditsOfOthers) {
     EXPECT_EQ(dialog.m_numbers, (std::vector<int>{2, 3}));
     EXPECT_EQ(dialog.m_states, (std::vector<int>{kCheckFailed, kCheckNotRun}));
     dialog.reject();
+}
+
+// The verdict as the list shows it: each state its own icon, told apart by its outline alone (as in a
+// grey print or for a reader who cannot tell red from green), and in words in the row's tip and in
+// the printed number.
+TEST_F(DataCheck, EachRowShowsItsVerdictByIconShapeAndInWords) {
+    AddTopic(1, "2-2");
+    AddTopic(2, "1+1");
+    AddTopic(3, "abc(");
+    CDataCheckDlg dialog(db(), set.year());
+    dialog.show();
+    dialog.accept();
+    AddTopic(4, "0");
+    dialog.List().Fill(true);
+
+    const QAbstractItemModel& rows = *dialog.List().findChild<QTreeView*>()->model();
+    const char* expected[] = {"通过", "未通过", "公式出错", "未检测"};
+    std::vector<QImage> outlines;
+    for (int row = 0; row < 4; ++row) {
+        SCOPED_TRACE(expected[row]);
+        const QModelIndex first = rows.index(row, 0);
+        EXPECT_EQ(first.data(Qt::ToolTipRole).toString().toStdString(), expected[row]);
+        EXPECT_EQ(dialog.List().GetPrintItemText(row, 0),
+                  std::to_string(row + 1) + "（" + expected[row] + "）");
+        const QIcon icon = first.data(Qt::DecorationRole).value<QIcon>();
+        ASSERT_FALSE(icon.isNull());
+        outlines.push_back(icon.pixmap(16, 16).toImage().convertToFormat(QImage::Format_Alpha8));
+    }
+    for (std::size_t a = 0; a < outlines.size(); ++a)
+        for (std::size_t b = a + 1; b < outlines.size(); ++b)
+            EXPECT_NE(outlines[a], outlines[b]) << expected[a] << " and " << expected[b] << " share a shape";
+    dialog.reject();
+}
+
+// 新增数据关系检测主题: a long formula is seen whole, not its first twenty characters.
+TEST_F(DataCheck, TheTopicDialogShowsALongFormulaWhole) {
+    CDataCheckTopicDlg topic(db(), true, 0);
+    topic.show();
+    const QString formula = QStringLiteral(
+        "fse(\"1001\",\"j\",1,12)-fse(\"2001\",\"d\",1,12)+ye(\"1002\",12)-ye(\"2202\",12)+0.00*12345678");
+    ASSERT_GE(formula.size(), 80);
+    CKwEdit& edit = topic.FormulaEdit();
+    edit.setText(formula);
+    // The room inside the frame holds the whole text.
+    EXPECT_GE(edit.contentsRect().width() - edit.textMargins().left() - edit.textMargins().right(),
+              edit.fontMetrics().horizontalAdvance(formula));
+    topic.reject();
 }
 
 TEST_F(DataCheck, PastedTopicsTakeNumbersAfterTheHighest) {

@@ -117,4 +117,23 @@ TEST_F(ReportWindowMenus, TabClicksKeepTheReportMenusAndTheSetUpMenuStillFollows
     EXPECT_EQ(TopMenu(QStringLiteral("设置(&S)")), app.GetDataTypes().front()->GetModuleMenu());
 }
 
+// A new report saved as (1)费用简表 renames its window, and the main title names it so (in brackets, as
+// for every maximised document window), with nothing
+// of its old name "新报表" left beside it.
+TEST_F(ReportWindowMenus, TheMainTitleFollowsTheReportWindowRenamedByItsSave) {
+    const QString frameTitle = Main().windowTitle();
+    auto& reports = static_cast<CBbDataType&>(*app.GetDataTypes().at(1));
+    ASSERT_NE(reports.OpenReportDocument({}, 1, -1, {}, false), nullptr);
+    QApplication::processEvents();
+    QMdiSubWindow* window = Main().MdiClient()->currentSubWindow();
+    ASSERT_NE(window, nullptr);
+    ASSERT_TRUE(window->isMaximized());
+    EXPECT_EQ(Main().windowTitle().toStdString(),
+              (frameTitle + QStringLiteral(" - [") + window->windowTitle() + "]").toStdString());
+    window->setWindowTitle(QStringLiteral("(1)费用简表"));  // as the save names it
+    QApplication::processEvents();
+    EXPECT_EQ(Main().windowTitle().toStdString(),
+              (frameTitle + QStringLiteral(" - [(1)费用简表]")).toStdString());
+}
+
 }  // namespace

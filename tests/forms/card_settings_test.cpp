@@ -196,8 +196,8 @@ TEST_F(CardSettings, FailedSaveKeepsTheStoredRowsAndTheDialogOpen) {
     test::setEditText(*dialog, res::kCardTitle, "新卡片");
     prompt.clear();
     dialog->OnCommand(res::kCardConfirm);
-    // Another program's trigger refuses the row: its own words are the reason.
-    EXPECT_EQ(prompt.lastText(), "卡片的打印设置未能保存，原有设置保持不变：refused");
+    // Another program's trigger refuses the row, in words of its own that are not Chinese.
+    EXPECT_EQ(prompt.lastText(), "卡片的打印设置未能保存，原有设置保持不变：数据文件的规则拒绝了这次写入！");
     EXPECT_TRUE(dialog->isVisible());
     EXPECT_EQ(StoredRows(), before);
 }

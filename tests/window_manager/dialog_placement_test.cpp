@@ -2,7 +2,6 @@
 // place must land on it every time, not a title bar higher and a pixel further left.
 #include <gtest/gtest.h>
 
-#include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QMainWindow>
 #include <QPushButton>
@@ -16,6 +15,7 @@ namespace {
 
 using wmtest::Frame;
 using wmtest::Framed;
+using wmtest::FrameSettled;
 using wmtest::RunUntil;
 
 constexpr int kDialog = 910;
@@ -53,18 +53,19 @@ TEST(DialogPlacement, AReopenedDialogStaysWhereItWasLeft) {
             SCOPED_TRACE(opening);
             PlacedDlg dialog(&main);
             dialog.show();
-            ASSERT_TRUE(RunUntil([&] { return Framed(dialog) && dialog.geometry().topLeft() == corner; }))
-                << "client at " << dialog.geometry().x() << "," << dialog.geometry().y();
+            ASSERT_TRUE(RunUntil([&] {
+                return FrameSettled(dialog) && dialog.geometry().topLeft() == corner;
+            })) << "client at "
+                << dialog.geometry().x() << "," << dialog.geometry().y();
             if (opening == 1)
                 frame = Frame(dialog).topLeft();
             else
                 EXPECT_TRUE(RunUntil([&] { return Frame(dialog).topLeft() == frame; }))
                     << "frame at " << Frame(dialog).x() << "," << Frame(dialog).y() << ", first at "
                     << frame.x() << "," << frame.y();
-            // Closed as a user would, well after the window manager's last word on its place.
-            QElapsedTimer settle;
-            settle.start();
-            RunUntil([&] { return settle.elapsed() > 300; });
+            // Closed as a user would, once the window manager has had its last word on its place.
+            EXPECT_TRUE(
+                RunUntil([&] { return FrameSettled(dialog) && dialog.geometry().topLeft() == corner; }));
             dialog.control<QPushButton>(res::kIdOk)->click();
         }
     }
