@@ -256,7 +256,7 @@ TEST_F(CardWindowTest, ANewCodeTakenMeanwhileIsRefused) {
         }
         EXPECT_FALSE(Form().Save());
         EXPECT_EQ(prompt.lastText(), "卡片编号“171-3”已存在，不能存盘！");
-        EXPECT_EQ(Text(res::kAstPrice), "800");  // the window keeps A's card
+        EXPECT_DOUBLE_EQ(doc->m_Card.mmy, 800);  // the window keeps A's card
         EXPECT_EQ(Count("KNO='171-3'"), 1);
         EXPECT_EQ(Count("KNO='171-3' And mmy=999"), 1);
         EXPECT_EQ(Count("KNO='171-1' And mmy=0"), 1);

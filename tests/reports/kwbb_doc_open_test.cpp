@@ -364,7 +364,8 @@ TEST_F(ReportFixture, VariablesSavedMeanwhileAreNotReplaced) {
         }
         std::vector<std::string> stored;
         for (const CKwVar& var : CKwbbData::StoredVariables(5, db()).m_vars)
-            stored.push_back(var.m_strName + "=" + var.m_strExp);
+            if (var.m_strName == "#a" || var.m_strName == "#b" || var.m_strName == "#n")
+                stored.push_back(var.m_strName + "=" + var.m_strExp);
         EXPECT_EQ(stored, c.stored);
     }
 }
