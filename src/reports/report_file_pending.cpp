@@ -22,7 +22,7 @@ namespace {
 constexpr std::string_view kTables[] = {
     "Create Table bbCodeStep(nStep Long,nOrder Long,nKind Long,sOld Char(30),sNew Char(30),nMatch Long)",
     "Create Index bbCodeStep_key On bbCodeStep(nStep,nOrder)",
-    "Create Table bbCodeFile(nStep Long,sPath Memo)",
+    "Create Table bbCodeFile(nStep Long,sPath Char(250))",
     "Create Index bbCodeFile_key On bbCodeFile(sPath,nStep)",
 };
 

@@ -8,6 +8,7 @@
 #include <fstream>
 #include <iterator>
 #include <map>
+#include <optional>
 
 #include "admin/data_check.h"
 #include "app/zw_app.h"
@@ -491,16 +492,24 @@ TEST_F(ReportFilesFlow, TheQuestionListsTheFilesAndYesRewritesOnlyTheCodesOwnTok
     EXPECT_EQ(Texts().front(), "yjm(6610,12)+yjm(16602,12)+yjm(66021,12)");
 }
 
-// A full disk while a file's new content is written (a file-size limit: the small sub-table file is
-// written, the report file is cut short): the change is made, the report file keeps its old content
-// whole and stays recorded, and the next completion makes it.
+// A full disk while the report file's new content is written (a file-size limit): the change is made,
+// the sub-table file rewritten, the report file keeps its old content whole and stays recorded, and
+// the next completion makes it.
 TEST_F(ReportFilesFlow, AFullDiskLeavesTheFileWholeAndRecordedUntilTheNextCompletion) {
     const auto before = Files();
     Answer(true);
-    {
-        const test::FileSizeLimit limit(256);
-        EXPECT_TRUE(RenameInDialog());
-    }
+    // The limit stands while the report file is rewritten (the year file is written past it).
+    std::optional<test::FileSizeLimit> limit;
+    report_files::SetFault([&](report_files::FaultPoint point, const std::string& name) {
+        if (point != report_files::FaultPoint::beforeFile) return;
+        if (name == kReport)
+            limit.emplace(256);
+        else
+            limit.reset();
+    });
+    EXPECT_TRUE(RenameInDialog());
+    report_files::SetFault({});
+    limit.reset();
     EXPECT_EQ(prompt.lastText(),
               "下列报表文件未能按修改的代码改好，其中仍是原来的代码；下次登录、修改代码或打开报表时会再改：\n"
               "报表文件“2006/12/1.KVZ”：磁盘已满（或已达到容许的大小）\n");
