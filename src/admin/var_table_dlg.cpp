@@ -321,7 +321,7 @@ bool CVarTableDlg::Validate() {
             return false;
         } catch (const platform::SqlError& error) {
             platform::prompt().message(
-                "变量表未能保存，原有变量保持不变：\n" + platform::sqlErrorReason(error),
+                savedName_ + "未能保存，原有变量保持不变：\n" + platform::sqlErrorReason(error),
                 platform::Icon::Stop);
             return false;
         }
@@ -331,8 +331,10 @@ bool CVarTableDlg::Validate() {
 }
 
 std::optional<CKwVarTable> RunSavingVarTableDialog(const CKwVarTable& table, const std::string& databaseName,
-                                                   QWidget* parent, const VarTableSave& save) {
+                                                   QWidget* parent, const VarTableSave& save,
+                                                   const std::string& savedName) {
     CVarTableDlg dialog(table, databaseName, parent, save);
+    dialog.SetSavedName(savedName);
     if (dialog.exec() != QDialog::Accepted) return std::nullopt;
     return dialog.Result();
 }

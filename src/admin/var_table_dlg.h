@@ -3,6 +3,7 @@
 // the table before and stores the result after OK. One variable is edited in dialog 822.
 #include <optional>
 #include <string>
+#include <utility>
 
 #include "core/var_table.h"
 #include "ui/kw_dlg.h"
@@ -94,6 +95,8 @@ class CVarTableDlg : public CKwDlg {
     // The edited table, after OK.
     const CKwVarTable& Result() const { return result_; }
     CVarTableList& List() const { return *list_; }
+    // What a failed save calls the table ("分录模板变量表未能保存…").
+    void SetSavedName(std::string name) { savedName_ = std::move(name); }
     void UpdateButtons();
     bool OnCommand(int id) override;
 
@@ -104,6 +107,7 @@ class CVarTableDlg : public CKwDlg {
   private:
     CKwVarTable result_;
     VarTableSave save_;
+    std::string savedName_ = "变量表";
     CVarTableList* list_;
     QPushButton* modify_;
     QPushButton* delete_;
@@ -114,4 +118,5 @@ std::optional<CKwVarTable> RunVarTableDialog(const CKwVarTable& table, const std
                                              QWidget* parent = nullptr);
 // The same, OK writing the table through `save` first: the dialog stays open when it is refused.
 std::optional<CKwVarTable> RunSavingVarTableDialog(const CKwVarTable& table, const std::string& databaseName,
-                                                   QWidget* parent, const VarTableSave& save);
+                                                   QWidget* parent, const VarTableSave& save,
+                                                   const std::string& savedName = "变量表");

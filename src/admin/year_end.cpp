@@ -93,7 +93,7 @@ TransferOutcome TransferItems(const CRootApp& app, const std::vector<TransferIte
     // Every item copies from one state of last year's file, however long the transfer takes.
     std::optional<OneReadState> oneState;
     try {
-        oneState.emplace(*source);
+        if (source) oneState.emplace(*source);
     } catch (const platform::SqlError& error) {
         outcome.stopReason = platform::sqlFailureText(error);
         for (const TransferItem& item : items)

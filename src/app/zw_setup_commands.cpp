@@ -64,7 +64,7 @@ void OnCloseMonth(CDaoDatabase* db) {
 void OnTemplateVariables(CDaoDatabase* db) {
     try {
         EditTemplateVariables(db, [db](const CKwVarTable& table, const VarTableSave& save) {
-            return RunSavingVarTableDialog(table, db->name(), nullptr, save);
+            return RunSavingVarTableDialog(table, db->name(), nullptr, save, "分录模板变量表");
         });
     } catch (const StoreRefusal& refusal) {
         platform::prompt().message(refusal.what(), platform::Icon::Stop);

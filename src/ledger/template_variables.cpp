@@ -14,15 +14,19 @@ bool EditTemplateVariables(CDaoDatabase* db, const VarTableEditor& edit) {
     stored.nSoft = CZwDataType::kModule;
     stored.nNo = 0;
     stored.Load(db);
-    const VarTableSave save = [db, &stored](const CKwVarTable& table) {
+    bool saved = false;
+    const VarTableSave save = [db, &stored, &saved](const CKwVarTable& table) {
         CKwVarTable edited = table;
         edited.nSoft = stored.nSoft;
         edited.nNo = stored.nNo;
         edited.SaveOver(db, stored);
+        saved = true;
     };
     const std::optional<CKwVarTable> edited = edit(stored, save);
     if (!edited || *edited == stored) return false;
-    save(*edited);  // nothing to do when the editor's OK saved it
+    // An editor whose OK saved the table has written it over what was loaded: a second save would
+    // take its own rows for another operator's.
+    if (!saved) save(*edited);
     CKwOpLog(CZwDataType::kModule, kTemplateVariablesOperation, "修改分录模板变量表");
     return true;
 }

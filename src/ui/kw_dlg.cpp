@@ -7,7 +7,9 @@
 #include <QPainter>
 #include <QPushButton>
 #include <filesystem>
+#include <utility>
 
+#include "platform/guarded_application.h"
 #include "platform/prompt.h"
 #include "res/command_ids.h"
 #include "ui/background_picture_files.h"
@@ -171,7 +173,16 @@ void CKwDlg::showEvent(QShowEvent* event) {
     initialised_ = true;
     endWhileOpening_.reset();
     initialising_ = true;
-    OnInitDialog();
+    try {
+        OnInitDialog();
+    } catch (...) {
+        // A dialog that could not read what it shows is not left half-filled on the screen.
+        initialising_ = false;
+        initFailure_ = std::current_exception();
+        EndOnceOpened(QDialog::Rejected);
+        if (!inExec_) platform::tellEventFailure(std::exchange(initFailure_, nullptr));
+        return;
+    }
     initialising_ = false;
     if (endWhileOpening_) {
         EndOnceOpened(*endWhileOpening_);
@@ -184,6 +195,14 @@ void CKwDlg::showEvent(QShowEvent* event) {
 // exec() shows the dialog before it starts its loop, so an end during OnInitDialog would hide the
 // dialog with no loop to leave and exec() would wait for ever. The end is posted to the loop instead,
 // and until then the window stays off the screen.
+int CKwDlg::exec() {
+    inExec_ = true;
+    const int result = QDialog::exec();
+    inExec_ = false;
+    if (initFailure_) std::rethrow_exception(std::exchange(initFailure_, nullptr));
+    return result;
+}
+
 void CKwDlg::EndOnceOpened(int result) {
     setAttribute(Qt::WA_DontShowOnScreen, true);
     QMetaObject::invokeMethod(

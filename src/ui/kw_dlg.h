@@ -9,6 +9,7 @@
 // control(id) finds it), DoDataExchange moves values between controls and members, Validate
 // checks and commits. Buttons made with AddButton send their id to OnCommand.
 #include <QDialog>
+#include <exception>
 #include <optional>
 #include <string>
 
@@ -65,6 +66,9 @@ class CKwDlg : public QDialog {
 
     // The OK path, also for the framework's accept (OK buttons of button boxes).
     void accept() override;
+    // A failure of OnInitDialog ends the dialog before it appears and leaves exec() to its caller,
+    // whose command tells it, as a failure before the dialog was made would be.
+    int exec() override;
 
   protected:
     // Runs each time the dialog opens, before it is shown: fills the controls from the members and
@@ -107,4 +111,6 @@ class CKwDlg : public QDialog {
     bool initialised_ = false;
     bool initialising_ = false;
     std::optional<int> endWhileOpening_;
+    bool inExec_ = false;
+    std::exception_ptr initFailure_;
 };

@@ -102,6 +102,8 @@ TEST_F(SaveFaults, TheEntryTemplateVariablesAreKeptWholeAndTheReasonIsTold) {
     const Texts before = Rows(sql);
     ASSERT_FALSE(before.empty());
     const std::string expression = std::string(190, '1');  // more than the rows the save deletes
+    // A save that fails keeps the table open with the user's edits; the user then cancels it.
+    bool stayedOpen = false;
     const auto addVariable = [&] {
         test::answerModal<CVarTableDlg>([&](CVarTableDlg& table) {
             test::answerModal<CVarEditDlg>([&](CVarEditDlg& edit) {
@@ -111,6 +113,8 @@ TEST_F(SaveFaults, TheEntryTemplateVariablesAreKeptWholeAndTheReasonIsTold) {
             });
             table.OnCommand(res::kVarNew);
             table.accept();
+            stayedOpen = table.isVisible();
+            if (stayedOpen) table.reject();
         });
         ASSERT_TRUE(app.ExecuteCommand(res::kCmdTemplateVariables));
     };
@@ -120,6 +124,7 @@ TEST_F(SaveFaults, TheEntryTemplateVariablesAreKeptWholeAndTheReasonIsTold) {
         prompt.clear();
         const long logged = LogEntries();
         UnderFault(fault, addVariable);
+        EXPECT_TRUE(stayedOpen);
         EXPECT_EQ(prompt.texts(),
                   Texts{std::string("分录模板变量表未能保存，原有变量保持不变：\n") + reason});
         EXPECT_EQ(Rows(sql), before);
@@ -127,6 +132,7 @@ TEST_F(SaveFaults, TheEntryTemplateVariablesAreKeptWholeAndTheReasonIsTold) {
     }
     prompt.clear();
     addVariable();
+    EXPECT_FALSE(stayedOpen);
     EXPECT_EQ(prompt.texts(), Texts{});
     EXPECT_EQ(Rows(sql).size(), before.size() + 1);
     EXPECT_EQ(GetSqlText(&Year(), "Select SEXP From KWVAR Where SVAR='#rate'"), expression);
