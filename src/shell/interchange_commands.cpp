@@ -4,6 +4,7 @@
 
 #include "core/month_calendar.h"
 #include "core/number_text.h"
+#include "core/read_state.h"
 #include "platform/database.h"
 #include "platform/gbk.h"
 #include "platform/prompt.h"
@@ -61,8 +62,8 @@ void CKwApp::OnExportInterface() {
     CKwWaitWnd wait;
     if (!current.Enter(*folder)) return;
     try {
-        // One state of the year file for every file written: nobody saves in between.
-        platform::Transaction reading(*GetYearDatabase());
+        // One state of the year file for every file written.
+        OneReadState reading(*GetYearDatabase());
         if (!WriteDescriptionFile(GetInterchangeFileName(), WriteInterchangeFile())) return;
         for (const auto& type : GetDataTypes()) {
             current.Enter(*folder);
