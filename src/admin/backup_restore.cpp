@@ -8,9 +8,11 @@
 #include <cerrno>
 #include <cstdint>
 #include <filesystem>
+#include <map>
 #include <system_error>
 #include <vector>
 
+#include "core/code_places.h"
 #include "core/kw_mdb_bak.h"
 #include "core/op_log.h"
 #include "core/planner_statistics.h"
@@ -215,6 +217,10 @@ bool RestoreYearFile(CRootApp& app, const std::string& backup) {
         return false;
     }
     const std::string oldCode = file.GetIdentityCode();
+    // Report files are not in the backup: the restored record of their pending rewrites is settled
+    // against the current one.
+    const std::map<std::string, std::string> pendingFiles = code_refs::PendingOutsideChanges(db);
+    std::string filesNote;
     bool keep = false;
     try {
         // The rebuild and the identity question are one unit of work: the old data come back unless the
@@ -230,7 +236,10 @@ bool RestoreYearFile(CRootApp& app, const std::string& backup) {
             LogRestore("数据恢复失败。");
             platform::prompt().message("数据恢复失败！\n  系统将试图复原原数据！", platform::Icon::Stop);
         }
-        if (keep) work.commit();
+        if (keep) {
+            filesNote = code_refs::SettleRestoredChanges(db, pendingFiles);
+            work.commit();
+        }
     } catch (const platform::SqlError& error) {
         // Another program reading the file keeps the commit from writing: the rebuild is undone whole.
         keep = false;
@@ -258,6 +267,7 @@ bool RestoreYearFile(CRootApp& app, const std::string& backup) {
     fs::remove(copy, ec);
     // Every row is new: the planner's picture of the file is made again.
     RefreshPlannerStatistics(*db);
+    if (!filesNote.empty()) platform::prompt().message(filesNote, platform::Icon::Information);
     platform::prompt().message("数据恢复成功！\n  请退出重新注册。", platform::Icon::Information);
     LogRestore("成功地进行了数据恢复");
     return true;

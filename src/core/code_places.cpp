@@ -262,6 +262,14 @@ void CompletePendingChanges(CDaoDatabase* db) {
     if (Outside().complete) Outside().complete(db, true);
 }
 
+std::map<std::string, std::string> PendingOutsideChanges(CDaoDatabase* db) {
+    return Outside().pending ? Outside().pending(db) : std::map<std::string, std::string>{};
+}
+
+std::string SettleRestoredChanges(CDaoDatabase* db, const std::map<std::string, std::string>& before) {
+    return Outside().settleRestored ? Outside().settleRestored(db, before) : std::string();
+}
+
 bool ChangeWithTexts(CDaoDatabase* db, const CodeChange& change, const std::function<bool()>& work,
                      const std::string& note) {
     return ChangeWithTexts(db, CodeChanges{change}, ChangeTitle(change), work, note);

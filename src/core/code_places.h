@@ -7,6 +7,7 @@
 // named and, when the user agrees, carries the texts along in its own unit of work.
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -83,6 +84,12 @@ struct OutsidePlaces {
     // file's write lock; tells which files it completed (when `tellCompleted`) and which it could not.
     std::function<void(CDaoDatabase* db, bool tellCompleted)> complete;
     std::string note;
+    // A restore: what the data about to be replaced still has to complete, each file with its steps
+    // as one text; then, inside the restore's unit of work, the restored record settled against it
+    // (answers what to tell the user).
+    std::function<std::map<std::string, std::string>(CDaoDatabase* db)> pending;
+    std::function<std::string(CDaoDatabase* db, const std::map<std::string, std::string>& before)>
+        settleRestored;
 };
 // Replaces what was set before; harmless to call again.
 void SetOutsidePlaces(OutsidePlaces places);
@@ -93,6 +100,13 @@ std::string ChangedCodes(const CodeChanges& changes);
 // Completes the changes of files recorded in the year file and not yet made (a change cut off, a
 // file that could not be written): at log-on and before a report file is opened.
 void CompletePendingChanges(CDaoDatabase* db);
+
+// A restore of the year file brings back the record of what files still had to be rewritten as it
+// stood at the backup, while the files stay as they are. Read before the restore...
+std::map<std::string, std::string> PendingOutsideChanges(CDaoDatabase* db);
+// ...and inside its unit of work: an entry the replaced data did not have goes (the file was rewritten
+// since the backup, and its steps must not apply again). Answers what to tell the user, "" for nothing.
+std::string SettleRestoredChanges(CDaoDatabase* db, const std::map<std::string, std::string>& before);
 
 // Every stored text that names the changed code: one statement per place (a table missing from the
 // file is skipped), then the outside places' files.

@@ -20,7 +20,10 @@ void ByteWriter::WriteInt(std::int32_t value) {
 }
 
 void ByteWriter::WriteText(std::string_view utf8) {
-    const std::string gbk = platform::toGb18030(utf8);
+    WriteRawText(platform::toGb18030(utf8));
+}
+
+void ByteWriter::WriteRawText(std::string_view gbk) {
     const auto length = static_cast<std::uint32_t>(gbk.size());
     if (length < kByteMarker) {
         AppendUnsigned(bytes_, length, 1);
@@ -55,12 +58,16 @@ std::int32_t ByteReader::ReadInt() {
 }
 
 std::string ByteReader::ReadText() {
+    return platform::fromGb18030(ReadRawText());
+}
+
+std::string_view ByteReader::ReadRawText() {
     std::uint32_t length = ReadUnsigned(1);
     if (length == kByteMarker) {
         length = ReadUnsigned(2);
         if (length == kWordMarker) length = ReadUnsigned(4);
     }
-    return platform::fromGb18030(Take(length));
+    return Take(length);
 }
 
 void ByteReader::ExpectItems(std::int64_t count, std::size_t itemBytes) const {

@@ -11,6 +11,8 @@ class ByteWriter {
   public:
     void WriteInt(std::int32_t value);
     void WriteText(std::string_view utf8);
+    // A text already in the file's bytes (GBK), with its length.
+    void WriteRawText(std::string_view gbk);
     const std::string& Bytes() const { return bytes_; }
 
   private:
@@ -27,6 +29,8 @@ class ByteReader {
     explicit ByteReader(std::string_view bytes) : bytes_(bytes) {}
     std::int32_t ReadInt();
     std::string ReadText();
+    // A text's bytes as the file holds them (GBK).
+    std::string_view ReadRawText();
     bool AtEnd() const { return pos_ >= bytes_.size(); }
     std::size_t Remaining() const { return bytes_.size() - pos_; }
     // The offset of the next byte to read.

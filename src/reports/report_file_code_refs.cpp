@@ -5,6 +5,8 @@
 #include <unistd.h>
 
 #include <QApplication>
+#include <QByteArrayView>
+#include <QCryptographicHash>
 #include <QElapsedTimer>
 #include <algorithm>
 #include <array>
@@ -23,6 +25,7 @@
 #include "reports/kwbb_child_frm.h"
 #include "reports/kwbb_doc.h"
 #include "reports/report_file_pending.h"
+#include "reports/report_text_bytes.h"
 #include "ui/kw_progress_dlg.h"
 
 namespace fs = std::filesystem;
@@ -50,7 +53,7 @@ struct StoredText {
 StoredText ReadOne(ByteReader& in, std::string where, bool layered) {
     StoredText stored;
     stored.begin = in.Position();
-    stored.text = in.ReadText();
+    stored.text = report_files::DecodeKeepingBytes(in.ReadRawText());
     stored.end = in.Position();
     stored.where = std::move(where);
     stored.layered = layered;
@@ -142,7 +145,12 @@ std::string Collect(const StoredText& stored, const std::string& label, const Co
     const auto formula = [&](const std::string& text, const std::string& where) {
         if (!code_refs::Names(text, stored.syntax, changes)) return text;
         std::string rewritten = deletes ? text : code_refs::Rewrite(text, stored.syntax, changes);
-        found.push_back({code_refs::kOutsidePlace, 0, label + where, text, rewritten, {}});
+        found.push_back({code_refs::kOutsidePlace,
+                         0,
+                         label + where,
+                         report_files::ShownText(text),
+                         report_files::ShownText(rewritten),
+                         {}});
         return rewritten;
     };
     if (!stored.layered) return formula(stored.text, stored.where);
@@ -183,7 +191,7 @@ std::string FileReferences(const std::string& label, const std::string& bytes, b
         const std::string rewritten = Collect(stored, label, changes, found);
         if (rewritten == stored.text) continue;
         ByteWriter text;
-        text.WriteText(rewritten);
+        text.WriteRawText(report_files::EncodeKeepingBytes(rewritten));
         spliced.append(bytes, copied, stored.begin - copied);
         spliced += text.Bytes();
         copied = stored.end;
@@ -401,41 +409,89 @@ std::vector<TextReference> FindReferences(const std::string& folder, const CodeC
     return FindReferences(folder, CodeChanges{change}, gaps);
 }
 
-std::string RewriteFile(const std::string& path, const std::string& name,
-                        const std::vector<CodeChanges>& steps) {
+FoundFile ReadToRewrite(const std::string& path) {
+    FoundFile found;
     std::error_code error;
     // A link's target is rewritten: the link stays a link.
     const fs::path target = fs::canonical(path, error);
-    if (error) return "不能读取（" + Cause(error.value()) + "）";
-    RemoveTemporariesOf(target);
+    if (error) {
+        found.failed = "不能读取（" + Cause(error.value()) + "）";
+        return found;
+    }
+    found.target = target.string();
     struct stat status {};
-    if (::stat(target.c_str(), &status) != 0) return "不能读取（" + Cause(errno) + "）";
-    const std::optional<FileBytes> read = ReadAll(target);
-    if (!read) return "不能读取";
-    if (!read->whole) return "文件过大，不是报表文件";
-    const std::string& bytes = read->bytes;
+    if (::stat(target.c_str(), &status) != 0) {
+        found.failed = "不能读取（" + Cause(errno) + "）";
+        return found;
+    }
+    found.readOnly = (status.st_mode & 0222) == 0;
+    std::optional<FileBytes> read = ReadAll(target);
+    if (!read)
+        found.failed = "不能读取";
+    else if (!read->whole)
+        found.failed = "文件过大，不是报表文件";
+    else
+        found.bytes = std::move(read->bytes);
+    return found;
+}
+
+void RemoveTemporaries(const std::string& path) {
+    std::error_code error;
+    const fs::path target = fs::canonical(path, error);
+    if (!error) RemoveTemporariesOf(target);
+}
+
+std::string ApplySteps(const std::string& path, const std::string& bytes,
+                       const std::vector<CodeChanges>& steps) {
     const bool report = GetFileExt(path) == "KVZ";
     std::string rewritten = bytes;
     for (const CodeChanges& step : steps) {
         std::vector<TextReference> ignored;
-        rewritten = FileReferences(name, rewritten, report, step, ignored);
+        rewritten = FileReferences({}, rewritten, report, step, ignored);
     }
-    if (rewritten == bytes) return {};
-    if ((status.st_mode & 0222) == 0) return "文件只读";
-    std::string temporary;
-    if (const int failed = WriteBeside(target.string(), rewritten, temporary); failed != 0) {
+    return rewritten;
+}
+
+std::string WriteTemporary(const std::string& target, const std::string& bytes, std::string& temporary) {
+    if (const int failed = WriteBeside(target, bytes, temporary); failed != 0) {
         if (!temporary.empty()) ::unlink(temporary.c_str());
+        temporary.clear();
         return Cause(failed);
     }
-    At(FaultPoint::temporaryWritten, name);
+    return {};
+}
+
+std::string PutInPlace(const std::string& temporary, const std::string& target, const std::string& name) {
     if (::rename(temporary.c_str(), target.c_str()) != 0) {
         const int failed = errno;
         ::unlink(temporary.c_str());
         return Cause(failed);
     }
-    SyncFolderOf(target.string());
+    SyncFolderOf(target);
     At(FaultPoint::replaced, name);
     return {};
+}
+
+std::string ContentMark(std::string_view bytes) {
+    return QCryptographicHash::hash(QByteArrayView(bytes.data(), static_cast<qsizetype>(bytes.size())),
+                                    QCryptographicHash::Sha256)
+        .toHex()
+        .toStdString();
+}
+
+std::string RewriteFile(const std::string& path, const std::string& name,
+                        const std::vector<CodeChanges>& steps) {
+    RemoveTemporaries(path);
+    const FoundFile found = ReadToRewrite(path);
+    if (!found.failed.empty()) return found.failed;
+    const std::string rewritten = ApplySteps(path, found.bytes, steps);
+    if (rewritten == found.bytes) return {};
+    if (found.readOnly) return "文件只读";
+    std::string temporary;
+    if (std::string failed = WriteTemporary(found.target, rewritten, temporary); !failed.empty())
+        return failed;
+    At(FaultPoint::temporaryWritten, name);
+    return PutInPlace(temporary, found.target, name);
 }
 
 void SetFault(std::function<void(FaultPoint, const std::string&)> fault) {
@@ -486,5 +542,6 @@ void RegisterReportFileCodePlaces() {
         const auto folder = AccountSetFolder(db);
         if (folder) CompletePendingFiles(db, folder->string(), tellCompleted);
     };
-    code_refs::SetOutsidePlaces({find, mayChange, record, complete, kNote});
+    code_refs::SetOutsidePlaces(
+        {find, mayChange, record, complete, kNote, PendingFilesNow, SettleRestoredFiles});
 }

@@ -6,6 +6,7 @@
 // the change: the window would write the old code back.
 #include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "core/code_places.h"
@@ -30,12 +31,34 @@ std::vector<code_refs::TextReference> FindReferences(const std::string& folder,
 std::string RewriteFile(const std::string& path, const std::string& name,
                         const std::vector<code_refs::CodeChanges>& steps);
 
+// The pieces of a rewrite, for one that records its progress between them.
+// A file as a rewrite reads it: the link's target and its bytes; `failed` says why it cannot be read.
+struct FoundFile {
+    std::string target;
+    std::string bytes;
+    bool readOnly = false;
+    std::string failed;
+};
+FoundFile ReadToRewrite(const std::string& path);
+// The temporaries a rewrite cut off left beside the file at `path` (a link's target).
+void RemoveTemporaries(const std::string& path);
+// The bytes with the steps applied in order: only the changed texts' code tokens differ.
+std::string ApplySteps(const std::string& path, const std::string& bytes,
+                       const std::vector<code_refs::CodeChanges>& steps);
+// A new file beside `target` holding the bytes, synced: "" (its name in `temporary`) or why not.
+std::string WriteTemporary(const std::string& target, const std::string& bytes, std::string& temporary);
+// The temporary renamed over the target, the folder synced: "" or why not (the temporary then goes).
+std::string PutInPlace(const std::string& temporary, const std::string& target, const std::string& name);
+// A digest of a file's content (SHA-256, hexadecimal): what a rewrite is about to put in place.
+std::string ContentMark(std::string_view bytes);
+
 // False after telling the user when a file the references name is open in a report window.
 bool MayChange(const std::vector<code_refs::TextReference>& references,
                const code_refs::CodeChanges& changes);
 
 // Where a rewrite can be cut off; tests stand a kill in at each by throwing from the hook.
-enum class FaultPoint { pending, beforeFile, temporaryWritten, replaced };
+// `marked`: the mark of the new content committed, the old content still in place.
+enum class FaultPoint { pending, beforeFile, temporaryWritten, marked, replaced };
 void SetFault(std::function<void(FaultPoint, const std::string& name)> fault);
 void AtFault(FaultPoint point, const std::string& name);
 

@@ -5,6 +5,7 @@
 // content is in place, so a change cut off is completed at the next log-on, change or opening of a
 // report file. Files are rewritten under the year file's write lock: two programs never interleave
 // their writes of one file.
+#include <map>
 #include <string>
 #include <vector>
 
@@ -26,3 +27,13 @@ void CompletePendingFiles(CDaoDatabase* db, const std::string& folder, bool tell
 // telling the user (saving the window would write the old code back).
 bool MayChangeOpenReports(CDaoDatabase* db, const std::vector<code_refs::TextReference>& references,
                           const code_refs::CodeChanges& changes);
+
+// A restore brings back the record as it stood at the backup, while the report files stay as they
+// are now. Read before the restore: each file the data about to be replaced still has to rewrite,
+// with its steps.
+using PendingFileSteps = std::map<std::string, std::string>;
+PendingFileSteps PendingFilesNow(CDaoDatabase* db);
+// Inside the restore's unit of work: a restored file entry is kept only where the replaced data had
+// the same entry (the file was never rewritten); the others go, since the file was rewritten after
+// the backup and its steps must not apply again. Answers what to tell the user ("" for nothing).
+std::string SettleRestoredFiles(CDaoDatabase* db, const PendingFileSteps& before);

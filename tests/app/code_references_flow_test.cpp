@@ -10,10 +10,13 @@
 #include <map>
 #include <optional>
 
+#include "admin/backup_restore.h"
 #include "admin/data_check.h"
 #include "app/zw_app.h"
 #include "common/file_size_limit.h"
 #include "common/query_rows.h"
+#include "common/temp_folder.h"
+#include "core/kw_mdb_bak.h"
 #include "fixtures/account_set.h"
 #include "fixtures/program_test.h"
 #include "forms/acc_calc.h"
@@ -562,8 +565,10 @@ TEST_F(ReportFilesFlow, AFileThatCannotBeRewrittenAfterTheCommitIsNamed) {
 }
 
 // A rename cut off (the fault stands in for a kill) after the year file's commit, before a file, with
-// its temporary written, or with the file replaced but still recorded: the next log-on's completion
-// brings every report file to the new code and leaves no temporary.
+// its temporary written, with the new content's mark committed, or with the file replaced but still
+// recorded: the next log-on's completion brings every report file to the new code, each step applied
+// once, and leaves no temporary. The second rename maps a code back onto the first one's old code
+// (6602 → 6610 left pending on a read-only report, then 66021 → 6602): a step applied twice shows.
 struct CutOff {
     const char* id;
     report_files::FaultPoint point;
@@ -573,35 +578,72 @@ const CutOff kCutOffs[] = {
     {"AfterTheCommit", report_files::FaultPoint::pending, 0},
     {"BeforeTheFirstFile", report_files::FaultPoint::beforeFile, 0},
     {"FirstTemporaryWritten", report_files::FaultPoint::temporaryWritten, 0},
+    {"FirstMarked", report_files::FaultPoint::marked, 0},
     {"FirstReplaced", report_files::FaultPoint::replaced, 0},
     {"SecondTemporaryWritten", report_files::FaultPoint::temporaryWritten, 1},
+    {"SecondMarked", report_files::FaultPoint::marked, 1},
     {"SecondReplaced", report_files::FaultPoint::replaced, 1},
 };
 
 struct Killed {};
 
-struct CutOffFlow : ReportFilesFlow, ::testing::WithParamInterface<std::size_t> {
+// 6602 → 6610 left pending on a read-only report, then 66021 → 6602 maps a code back onto the first
+// rename's old code.
+struct BackAndForthFlow : ReportFilesFlow {
     void TearDown() override { report_files::SetFault({}); }
+    void ReadOnly(const char* relative, bool readOnly) {
+        using std::filesystem::perms;
+        std::filesystem::permissions(Path(relative), readOnly ? perms::owner_read | perms::group_read
+                                                              : perms::owner_read | perms::owner_write);
+    }
+    // 66021 → 6602, the report made writable inside the change's unit of work.
+    bool RenameBack() {
+        return code_refs::ChangeWithTexts(
+            db, {code_refs::CodeKind::account, "66021", "6602", code_refs::Match::subtree}, [&] {
+                Sql("Update Subt Set KNO='6602' Where KNO='66021'");
+                ReadOnly(kReport, false);
+                armed = true;
+                return true;
+            });
+    }
+    bool armed = true;  // the fault counts its points
 };
 
+struct CutOffFlow : BackAndForthFlow, ::testing::WithParamInterface<std::tuple<std::size_t, bool>> {};
+
 TEST_P(CutOffFlow, TheNextLogOnCompletesEveryReportFile) {
-    const CutOff& cut = kCutOffs[GetParam()];
+    const auto [index, backAndForth] = GetParam();
+    const CutOff& cut = kCutOffs[index];
     int seen = 0;
     report_files::SetFault([&](report_files::FaultPoint point, const std::string&) {
-        if (point == cut.point && seen++ == cut.file) throw Killed{};
+        if (armed && point == cut.point && seen++ == cut.file) throw Killed{};
     });
     Answer(true);
-    EXPECT_THROW(RenameAccount(*this), Killed);
+    if (backAndForth) {
+        armed = false;
+        ReadOnly(kReport, true);
+        EXPECT_TRUE(RenameAccount(*this));
+        EXPECT_EQ(Column("Select sPath From bbCodeFile"), Strings{kReport});
+        Answer(true);
+        EXPECT_THROW(RenameBack(), Killed);
+    } else {
+        EXPECT_THROW(RenameAccount(*this), Killed);
+    }
     report_files::SetFault({});
-    EXPECT_EQ(AccountCodes(), (Strings{"66021", "6610", "6610-1"}));
+    EXPECT_EQ(AccountCodes(),
+              (backAndForth ? Strings{"6602", "6610", "6610-1"} : Strings{"66021", "6610", "6610-1"}));
     EXPECT_FALSE(Column("Select sPath From bbCodeFile").empty());
 
+    prompt.clear();
     code_refs::CompletePendingChanges(db);  // as the log-on does
+    const std::string last = backAndForth ? "6602" : "66021";
     CKwbbData report = Load(kReport);
-    EXPECT_EQ(Cell(report, 2, 4),
-              "销售费用\x01yjm(6610,12)+yjm(6610-1,12)+yjm(16602,12)+yjm(66021,12)\x01yjm(6610,12)>=0");
+    EXPECT_EQ(Cell(report, 2, 4), "销售费用\x01yjm(6610,12)+yjm(6610-1,12)+yjm(16602,12)+yjm(" + last +
+                                      ",12)\x01yjm(6610,12)>=0");
+    EXPECT_EQ(Cell(report, 2, 5), "\x01yjm(\"6610\\10101\",12)");
     EXPECT_EQ(report.varTable.m_vars.at(0).m_strExp, "yjm(6610,12)");
     EXPECT_EQ(Cell(Load(kSubTable), 1, 1), "yjm(6610-1,1)");
+    EXPECT_EQ(Cell(Load(kOther), 0, 0), "\x01yjm(16602,12)+yjm(" + last + ",12)");
     EXPECT_EQ(Files().size(), 3u);  // no temporary left
     EXPECT_TRUE(Column("Select sPath From bbCodeFile").empty());
     EXPECT_TRUE(Column("Select nStep From bbCodeStep").empty());
@@ -609,8 +651,71 @@ TEST_P(CutOffFlow, TheNextLogOnCompletesEveryReportFile) {
         << prompt.lastText();
 }
 
-INSTANTIATE_TEST_SUITE_P(Points, CutOffFlow, ::testing::Range<std::size_t>(0, std::size(kCutOffs)),
-                         [](const auto& info) { return std::string(kCutOffs[info.param].id); });
+INSTANTIATE_TEST_SUITE_P(Points, CutOffFlow,
+                         ::testing::Combine(::testing::Range<std::size_t>(0, std::size(kCutOffs)),
+                                            ::testing::Bool()),
+                         [](const auto& info) {
+                             return std::string(kCutOffs[std::get<0>(info.param)].id) +
+                                    (std::get<1>(info.param) ? "AfterARenameBack" : "");
+                         });
+
+// A year file from before the mark (its record has no sDone column) completes its pending files, and
+// the column comes with the completion.
+TEST_F(BackAndForthFlow, ARecordFromBeforeTheMarkIsCompleted) {
+    report_files::SetFault([](report_files::FaultPoint point, const std::string&) {
+        if (point == report_files::FaultPoint::pending) throw Killed{};
+    });
+    Answer(true);
+    EXPECT_THROW(RenameAccount(*this), Killed);
+    report_files::SetFault({});
+    for (const char* sql : {"Create Table OldFile(nStep Long,sPath Char(250))",
+                            "Insert Into OldFile Select nStep,sPath From bbCodeFile", "Drop Table bbCodeFile",
+                            "Alter Table OldFile Rename To bbCodeFile"})
+        Sql(sql);
+    code_refs::CompletePendingChanges(db);
+    EXPECT_EQ(Cell(Load(kReport), 2, 5), "\x01yjm(\"6610\\10101\",12)");
+    EXPECT_EQ(Cell(Load(kSubTable), 1, 1), "yjm(6610-1,1)");
+    EXPECT_TRUE(Column("Select sPath From bbCodeFile").empty());
+    EXPECT_EQ(Column("Select Count(*) From pragma_table_info('bbCodeFile') Where name='sDone'"),
+              Strings{"1"});
+}
+
+// A rename leaves two report files pending (read-only), a backup is made, the files are completed and a
+// second rename maps a code back onto the first one's old code; the backup is restored. Its record of
+// the pending files is not applied again: the files were rewritten after the backup, and the user is
+// told so. The next log-on changes no report file.
+TEST_F(BackAndForthFlow, ARestoredBackupDoesNotApplyItsPendingStepsAgain) {
+    ReadOnly(kReport, true);
+    ReadOnly(kSubTable, true);
+    Answer(true);
+    EXPECT_TRUE(RenameAccount(*this));
+    EXPECT_EQ(Column("Select Distinct sPath From bbCodeFile Order By sPath"), (Strings{kReport, kSubTable}));
+    const test::TempFolder media{"bak"};
+    ASSERT_TRUE(CKwMDBBak(db).WriteFile(media.file("year.bak")));
+
+    ReadOnly(kSubTable, false);
+    Answer(true);
+    EXPECT_TRUE(RenameBack());
+    const auto rewritten = Files();
+    EXPECT_EQ(Cell(Load(kReport), 2, 4),
+              "销售费用\x01yjm(6610,12)+yjm(6610-1,12)+yjm(16602,12)+yjm(6602,12)\x01yjm(6610,12)>=0");
+    EXPECT_EQ(Cell(Load(kSubTable), 1, 1), "yjm(6610-1,1)");
+
+    prompt.clear();
+    ASSERT_TRUE(RestoreYearFile(app, media.file("year.bak")));
+    ASSERT_GE(prompt.messages().size(), 2u);
+    EXPECT_EQ(prompt.messages().at(prompt.messages().size() - 2).text,
+              "备份时尚未改好的下列报表文件在备份之后已经改过，不再按备份中记录的代码修改：\n"
+              "报表文件“2006/12/1.KVZ”（备份之后已被改动，请核对其中的代码）\n"
+              "报表文件“2006/12/1/3.wmx”\n");
+    EXPECT_EQ(AccountCodes(), (Strings{"66021", "6610", "6610-1"}));
+    EXPECT_TRUE(Column("Select sPath From bbCodeFile").empty());
+
+    prompt.clear();
+    code_refs::CompletePendingChanges(db);  // as the log-on does
+    EXPECT_EQ(Files(), rewritten);
+    EXPECT_TRUE(prompt.messages().empty());
+}
 
 // A second operator renames another code on a connection of its own after the first rename's commit,
 // before the first has rewritten its files: the second completes the first's files before its own, and

@@ -68,6 +68,30 @@ TEST_F(ReportFileCodeRefs, TheNewContentIsTheOldOneWithOnlyTheChangedTextsRewrit
     EXPECT_EQ(Bytes("a.kvz"), expected);
 }
 
+// Bytes that are no GBK character (a lone lead byte, a lead byte before DEL) next to a renamed code stay
+// as they were; the question shows them as the replacement character.
+TEST_F(ReportFileCodeRefs, BytesThatAreNoGbkCharacterStayAsTheyWereBesideARenamedCode) {
+    const auto withPair = [&](const char* code, const std::string& name) {
+        const std::string fetch = std::string("yjm(") + code + ",12)+QQ+\"费用RR\"";
+        ASSERT_TRUE(Report(fetch, "0").SaveFile(folder.file(name)));
+        std::string bytes = Bytes(name);
+        bytes.replace(bytes.find("QQ"), 2, "\x81\x7F");
+        bytes.replace(bytes.find("RR"), 2, "\xFF\xA1");
+        Write(name, bytes);
+    };
+    withPair("6610", "b.KVZ");
+    const std::string expected = Bytes("b.KVZ");
+    withPair("6602", "a.KVZ");
+    std::filesystem::remove(folder.file("b.KVZ"));
+
+    const CodeChange change{CodeKind::account, "6602", "6610", Match::subtree};
+    const auto found = report_files::FindReferences(folder.path(), change);
+    ASSERT_EQ(found.size(), 1u);
+    EXPECT_EQ(found[0].rewritten, "yjm(6610,12)+\xEF\xBF\xBD\x7F+\"费用\xEF\xBF\xBD\xEF\xBF\xBD\"");
+    EXPECT_EQ(report_files::RewriteFile(folder.file("a.KVZ"), "a.KVZ", {{change}}), "");
+    EXPECT_EQ(Bytes("a.KVZ"), expected);
+}
+
 TEST_F(ReportFileCodeRefs, FilesTheReportWindowCouldNotOpenAreLeftAloneWithoutAWord) {
     ASSERT_TRUE(Report("yjm(6602,12)", "0").SaveFile(folder.file("whole.KVZ")));
     const std::string whole = Bytes("whole.KVZ");
