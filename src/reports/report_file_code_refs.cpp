@@ -44,7 +44,8 @@ constexpr const char* kNote =
 struct StoredText {
     std::size_t begin = 0;
     std::size_t end = 0;
-    std::string text;
+    std::string_view raw;  // the file's bytes of the text
+    std::string text;      // decoded once the raw bytes hold a searched code
     std::string where;     // " C5" for a cell, "的变量#fy" for a variable
     bool layered = false;  // a report file's cell: only its fetch and audit layers are formulas
     code_refs::TextSyntax syntax = code_refs::TextSyntax::formula;
@@ -53,7 +54,7 @@ struct StoredText {
 StoredText ReadOne(ByteReader& in, std::string where, bool layered) {
     StoredText stored;
     stored.begin = in.Position();
-    stored.text = report_files::DecodeKeepingBytes(in.ReadRawText());
+    stored.raw = in.ReadRawText();
     stored.end = in.Position();
     stored.where = std::move(where);
     stored.layered = layered;
@@ -186,7 +187,10 @@ std::string FileReferences(const std::string& label, const std::string& bytes, b
     if (!HoldsAny(bytes, search)) return bytes;
     std::string spliced;
     std::size_t copied = 0;
-    for (const StoredText& stored : ReadTexts(bytes, report)) {
+    for (StoredText& stored : ReadTexts(bytes, report)) {
+        // A code is ASCII, the same bytes in GBK as in the decoded text.
+        if (!HoldsAny(stored.raw, search)) continue;
+        stored.text = report_files::DecodeKeepingBytes(stored.raw);
         if (!HoldsAny(stored.text, search)) continue;
         const std::string rewritten = Collect(stored, label, changes, found);
         if (rewritten == stored.text) continue;

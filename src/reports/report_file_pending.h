@@ -4,7 +4,9 @@
 // its steps). A change records them in its own unit of work; a file's rows go only once its new
 // content is in place, so a change cut off is completed at the next log-on, change or opening of a
 // report file. Files are rewritten under the year file's write lock: two programs never interleave
-// their writes of one file.
+// their writes of one file. Each file's rows carry the mark of the content its steps give (sDone),
+// committed before that content goes in place: a file found holding it is done, so a rewrite cut off
+// between putting the file in place and dropping its rows never applies a step twice.
 #include <map>
 #include <string>
 #include <vector>
