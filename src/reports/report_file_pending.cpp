@@ -145,13 +145,15 @@ Prepared Prepare(CDaoDatabase* db, const std::string& folder, const std::string&
 }
 
 // Puts the prepared content in place when nothing changed since it was prepared (another program
-// may have completed the file or recorded a further step): true when the file is settled.
+// may have completed the file, recorded a further step or removed the temporary as one a cut-off
+// left): true when the file is settled, false to prepare it again.
 bool PutPreparedInPlace(CDaoDatabase* db, const std::string& name, const Prepared& prepared,
                         std::string& failed) {
     platform::Transaction unit(*db);
     const report_files::FoundFile now = report_files::ReadToRewrite(prepared.found.target);
+    std::error_code error;
     if (FileSteps(db, name) != prepared.steps || MarkOf(db, name) != prepared.mark ||
-        now.bytes != prepared.found.bytes) {
+        now.bytes != prepared.found.bytes || !std::filesystem::exists(prepared.temporary, error)) {
         ::unlink(prepared.temporary.c_str());
         return FileSteps(db, name).empty();
     }

@@ -718,13 +718,18 @@ TEST_F(BackAndForthFlow, ARestoredBackupDoesNotApplyItsPendingStepsAgain) {
 }
 
 // A second operator renames another code on a connection of its own after the first rename's commit,
-// before the first has rewritten its files: the second completes the first's files before its own, and
-// every report file ends with both renames.
-TEST_F(ReportFilesFlow, TwoRenamesOnTwoConnectionsBothReachEveryFile) {
+// before the first has rewritten its files, or once the first has committed the mark of a file's new
+// content but not yet put it in place: the second completes the first's files before its own, the first
+// does not put its older content over them, and every report file ends with both renames.
+struct TwoRenamesFlow : ReportFilesFlow, ::testing::WithParamInterface<report_files::FaultPoint> {
+    void TearDown() override { report_files::SetFault({}); }
+};
+
+TEST_P(TwoRenamesFlow, TwoRenamesOnTwoConnectionsBothReachEveryFile) {
     CDaoDatabase other(db->name(), CDaoDatabase::OpenMode::Existing);
     bool raced = false;
     report_files::SetFault([&](report_files::FaultPoint point, const std::string&) {
-        if (point != report_files::FaultPoint::pending || raced) return;
+        if (point != GetParam() || raced) return;
         raced = true;
         EXPECT_TRUE(code_refs::ChangeWithTexts(
             &other, {code_refs::CodeKind::account, "66021", "6620", code_refs::Match::subtree}, [&] {
@@ -743,7 +748,16 @@ TEST_F(ReportFilesFlow, TwoRenamesOnTwoConnectionsBothReachEveryFile) {
     EXPECT_EQ(Cell(Load(kSubTable), 1, 1), "yjm(6610-1,1)");
     EXPECT_EQ(Texts().front(), "yjm(6610,12)+yjm(16602,12)+yjm(6620,12)");
     EXPECT_TRUE(Column("Select sPath From bbCodeFile").empty());
+    EXPECT_EQ(Files().size(), 3u);  // no temporary left
 }
+
+INSTANTIATE_TEST_SUITE_P(Points, TwoRenamesFlow,
+                         ::testing::Values(report_files::FaultPoint::pending,
+                                           report_files::FaultPoint::marked),
+                         [](const auto& info) {
+                             return info.param == report_files::FaultPoint::pending ? "AfterTheCommit"
+                                                                                    : "BetweenMarkAndRename";
+                         });
 
 // A report file or folder the search cannot read refuses a rename and a delete, naming it.
 TEST_F(ReportFilesFlow, AnUnreadableReportFileRefusesTheChangeNamingIt) {
