@@ -217,15 +217,15 @@ bool RestoreYearFile(CRootApp& app, const std::string& backup) {
         return false;
     }
     const std::string oldCode = file.GetIdentityCode();
-    // Report files are not in the backup: the restored record of their pending rewrites is settled
-    // against the current one.
-    const std::map<std::string, std::string> pendingFiles = code_refs::PendingOutsideChanges(db);
     std::string filesNote;
     bool keep = false;
     try {
         // The rebuild and the identity question are one unit of work: the old data come back unless the
         // user keeps the new ones, also when the program ends on the way.
         platform::Transaction work(*db);
+        // Report files are not in the backup: the restored record of their pending rewrites is settled
+        // against the one it replaces.
+        const std::map<std::string, std::string> pendingFiles = code_refs::PendingOutsideChanges(db);
         if (CKwMDBBak(db).ReadFile(backup, CKwMDBBak::kRestore)) {
             const std::string newCode = file.GetIdentityCode(true);
             keep = newCode == oldCode ||
