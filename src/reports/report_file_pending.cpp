@@ -1,5 +1,7 @@
 #include "reports/report_file_pending.h"
 
+#include <unistd.h>
+
 #include <QApplication>
 #include <algorithm>
 #include <filesystem>
@@ -138,8 +140,13 @@ Prepared Prepare(CDaoDatabase* db, const std::string& folder, const std::string&
     if (!prepared.failed.empty()) return prepared;
     report_files::AtFault(report_files::FaultPoint::temporaryWritten, name);
     prepared.mark = report_files::ContentMark(rewritten);
-    SetMark(db, name, prepared.mark);
-    unit.commit();
+    try {
+        SetMark(db, name, prepared.mark);
+        unit.commit();
+    } catch (const platform::SqlError&) {
+        ::unlink(prepared.temporary.c_str());  // the year file took no mark: the content stays unused
+        throw;
+    }
     prepared.finished = false;
     return prepared;
 }

@@ -680,6 +680,32 @@ TEST_F(BackAndForthFlow, ARecordFromBeforeTheMarkIsCompleted) {
               Strings{"1"});
 }
 
+// The year file refuses the mark of a file's new content (a statement failing there): the file keeps its
+// old content, no temporary stays beside it, and it stays recorded until a completion can mark it.
+TEST_F(BackAndForthFlow, AMarkTheYearFileRefusesLeavesTheFileWholeAndRecorded) {
+    report_files::SetFault([](report_files::FaultPoint point, const std::string&) {
+        if (point == report_files::FaultPoint::pending) throw Killed{};
+    });
+    const auto before = Files();
+    Answer(true);
+    EXPECT_THROW(RenameAccount(*this), Killed);
+    report_files::SetFault({});
+    Sql("Create Trigger refuse_mark Before Update On bbCodeFile Begin Select Raise(Abort,'refused'); End");
+    prompt.clear();
+    code_refs::CompletePendingChanges(db);
+    EXPECT_NE(prompt.lastText().find("下列报表文件未能按修改的代码改好"), std::string::npos)
+        << prompt.lastText();
+    EXPECT_EQ(Files(), before);
+    EXPECT_EQ(Column("Select Distinct sPath From bbCodeFile Order By sPath"), (Strings{kReport, kSubTable}));
+
+    Sql("Drop Trigger refuse_mark");
+    code_refs::CompletePendingChanges(db);
+    EXPECT_EQ(Cell(Load(kReport), 2, 5), "\x01yjm(\"6610\\10101\",12)");
+    EXPECT_EQ(Cell(Load(kSubTable), 1, 1), "yjm(6610-1,1)");
+    EXPECT_EQ(Files().size(), 3u);
+    EXPECT_TRUE(Column("Select sPath From bbCodeFile").empty());
+}
+
 // A rename leaves two report files pending (read-only), a backup is made, the files are completed and a
 // second rename maps a code back onto the first one's old code; the backup is restored. Its record of
 // the pending files is not applied again: the files were rewritten after the backup, and the user is
