@@ -380,7 +380,8 @@ std::string SettleRestoredFiles(CDaoDatabase* db, const PendingFileSteps& before
     std::vector<std::string> dropped;
     for (const std::string& name : PendingNames(db)) {
         const auto same = before.find(name);
-        if (same != before.end() && same->second == StepsText(db, name)) {
+        // The replaced data still had the steps of the backup (and maybe later ones) for the file.
+        if (same != before.end() && same->second.starts_with(StepsText(db, name))) {
             kept.push_back(name + "”");
             continue;
         }

@@ -35,7 +35,8 @@ bool MayChangeOpenReports(CDaoDatabase* db, const std::vector<code_refs::TextRef
 // with its steps.
 using PendingFileSteps = std::map<std::string, std::string>;
 PendingFileSteps PendingFilesNow(CDaoDatabase* db);
-// Inside the restore's unit of work: a restored file entry is kept only where the replaced data had
-// the same entry (the file was never rewritten); the others go, since the file was rewritten after
-// the backup and its steps must not apply again. Answers what to tell the user ("" for nothing).
+// Inside the restore's unit of work: a restored file entry is kept only where the replaced data still
+// had its steps for the file (the file was never rewritten); the others go, since the file was
+// rewritten after the backup and its steps must not apply again. Answers what to tell the user ("" for
+// nothing).
 std::string SettleRestoredFiles(CDaoDatabase* db, const PendingFileSteps& before);

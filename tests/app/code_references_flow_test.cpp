@@ -659,6 +659,35 @@ INSTANTIATE_TEST_SUITE_P(Points, CutOffFlow,
                                     (std::get<1>(info.param) ? "AfterARenameBack" : "");
                          });
 
+// A report file left read-only through two renames, one before the backup and one after: the restore
+// keeps the backup's entry for it (the file was never rewritten), and the next log-on gives it the
+// first rename only, as the restored year file has it.
+TEST_F(BackAndForthFlow, ARestoreKeepsAnEntryTheReplacedDataStillHad) {
+    ReadOnly(kReport, true);
+    Answer(true);
+    EXPECT_TRUE(RenameAccount(*this));
+    const test::TempFolder media{"bak"};
+    ASSERT_TRUE(CKwMDBBak(db).WriteFile(media.file("year.bak")));
+    Answer(true);
+    EXPECT_TRUE(code_refs::ChangeWithTexts(
+        db, {code_refs::CodeKind::account, "66021", "6620", code_refs::Match::subtree}, [&] {
+            Sql("Update Subt Set KNO='6620' Where KNO='66021'");
+            return true;
+        }));
+    EXPECT_EQ(Cell(Load(kOther), 0, 0), "\x01yjm(16602,12)+yjm(6620,12)");
+
+    prompt.clear();
+    ASSERT_TRUE(RestoreYearFile(app, media.file("year.bak")));
+    ASSERT_GE(prompt.messages().size(), 2u);
+    EXPECT_EQ(prompt.messages().at(prompt.messages().size() - 2).text,
+              "下列报表文件仍是原来的代码，重新登录时会按修改的代码改好：\n报表文件“2006/12/1.KVZ”\n");
+    ReadOnly(kReport, false);
+    code_refs::CompletePendingChanges(db);  // as the log-on does
+    EXPECT_EQ(Cell(Load(kReport), 2, 4),
+              "销售费用\x01yjm(6610,12)+yjm(6610-1,12)+yjm(16602,12)+yjm(66021,12)\x01yjm(6610,12)>=0");
+    EXPECT_TRUE(Column("Select sPath From bbCodeFile").empty());
+}
+
 // A year file from before the mark (its record has no sDone column) completes its pending files, and
 // the column comes with the completion.
 TEST_F(BackAndForthFlow, ARecordFromBeforeTheMarkIsCompleted) {
