@@ -35,6 +35,10 @@ constexpr const char* kNumber = "0001";
 constexpr const char* kBookedMonth = "02";
 constexpr const char* kDeleted = "5000";  // the first earlier generated voucher
 
+// The chosen documents' lines that carry the voucher's mark, found through the index: a count over
+// all lines would time the file's size, not the generator.
+constexpr const char* kMarkedLines = "Select Count(*) From P3 Where YW='0' And GNO<='001000' And CER='0001'";
+
 struct Files {
     std::string ledger, inventory, key;
 };
@@ -192,7 +196,7 @@ void BM_GenerateAndSave(benchmark::State& state) {
         checksum = 0;
         for (const CPzLine& line : run.Lines())
             checksum += line.m_dAmount;
-        checksum += static_cast<double>(GetSqlLong(source.get(), "Select Count(*) From P3 Where CER='0001'"));
+        checksum += static_cast<double>(GetSqlLong(source.get(), kMarkedLines));
         source.reset();
         Reset(state, files, ledger);
     }
@@ -310,7 +314,7 @@ void BM_GenerateAndSaveRaw(benchmark::State& state) {
         ledger.execute("Detach Database chd", platform::dbFailOnError);
         checksum = 2 * total;
         CDaoDatabase inventory(files.inventory);
-        checksum += static_cast<double>(GetSqlLong(&inventory, "Select Count(*) From P3 Where CER='0001'"));
+        checksum += static_cast<double>(GetSqlLong(&inventory, kMarkedLines));
         Reset(state, files, ledger);
     }
     state.counters["checksum"] = checksum;

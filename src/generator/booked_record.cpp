@@ -138,14 +138,16 @@ void MirrorTouchedColumns(CDaoDatabase& db, const MarkedColumns& c, const std::v
     }
 }
 
+// A cost row's Yw is its mark's kind ('1' to '4'), named so that the record's index finds the few
+// cost rows among the documents' many.
 void MirrorSheets(CDaoDatabase& db, const std::vector<std::string>& pending) {
     std::map<SlotKey, std::string> recorded;
     std::set<SlotKey> kept;
-    platform::Statement read(db,
-                             std::string("Select b.LY,b.PTT,b.TT,b.CER,") + kLiving +
-                                 " From main.PzMakerBooked b Where b.GNo='' And b.LY In ('2','3','4','5') "
-                                 "And " +
-                                 kHeld);
+    platform::Statement read(db, std::string("Select b.LY,b.PTT,b.TT,b.CER,") + kLiving +
+                                     " From main.PzMakerBooked b Where b.Yw In ('1','2','3','4') And "
+                                     "b.GNo='' And b.LY In ('2','3','4','5') "
+                                     "And " +
+                                     kHeld);
     for (std::size_t i = 0; i < pending.size(); ++i)
         read.bind(static_cast<int>(i + 1), std::string_view(pending[i]));
     while (read.step()) {
@@ -280,9 +282,10 @@ namespace {
 // The cost sheets' slots that no row of the record keeps or a living voucher books.
 std::vector<std::pair<char, std::string>> UnrecordedSlots(CDaoDatabase& db) {
     std::set<SlotKey> known;
-    platform::Statement read(db, std::string("Select b.LY,b.PTT From main.PzMakerBooked b Where b.GNo='' And "
-                                             "b.LY In ('2','3','4','5') And ") +
-                                     kHeld);
+    platform::Statement read(
+        db, std::string("Select b.LY,b.PTT From main.PzMakerBooked b Where b.Yw In "
+                        "('1','2','3','4') And b.GNo='' And b.LY In ('2','3','4','5') And ") +
+                kHeld);
     while (read.step())
         known.insert({read.text(0)[0] - '2', read.text(1)});
     read.reset();
