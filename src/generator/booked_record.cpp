@@ -145,8 +145,7 @@ void MirrorSheets(CDaoDatabase& db, const std::vector<std::string>& pending) {
     std::set<SlotKey> kept;
     platform::Statement read(db, std::string("Select b.LY,b.PTT,b.TT,b.CER,") + kLiving +
                                      " From main.PzMakerBooked b Where b.Yw In ('1','2','3','4') And "
-                                     "b.GNo='' And b.LY In ('2','3','4','5') "
-                                     "And " +
+                                     "b.GNo='' And b.LY In ('2','3','4','5') And " +
                                      kHeld);
     for (std::size_t i = 0; i < pending.size(); ++i)
         read.bind(static_cast<int>(i + 1), std::string_view(pending[i]));
