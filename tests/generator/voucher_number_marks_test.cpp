@@ -602,6 +602,33 @@ const Sequence kSequences[] = {
      false, kUntouched, ":10000001K", "000002 03", "000001:03_转01/K"},
 };
 
+// The marks put right and the token that says so are one unit of work: a full disk at the token
+// leaves the marks, the token and the year file's journal as they were, and the next attachment
+// puts right what the failed one would have.
+TEST_F(Sequences, AMirrorFailingAtItsTokenChangesNothing) {
+    Generated("转01", 0, "000001");
+    MoveAway();
+    Delete("03_转01");
+    BringBack();
+    const auto token = [&] {
+        CDaoDatabase own(file);
+        return GetSqlText(&own, "Select Ledger||'/'||Seq||'/'||Stamp From PzMakerMirrored");
+    };
+    const std::string before = token();
+    ASSERT_NE(before, "");
+    Inventory(
+        "Create Trigger refuse Before Insert On PzMakerMirrored Begin Select Raise(Abort,'磁盘已满'); End");
+    EXPECT_EQ(GeneratorAttachSource(&db, 0, {}).attachment, nullptr);
+    EXPECT_EQ(InventoryFile(), kUntouched);
+    EXPECT_EQ(token(), before);
+    Inventory("Drop Trigger refuse");
+    prompt.clear();
+    Attach();
+    EXPECT_EQ(InventoryFile(),
+              "000001:/ 000002:/ 000003:/ 000011:/ P3:000001 P3:000002 P3:000003 P3:000011 S3:");
+    EXPECT_NE(token(), before);
+}
+
 // A year file from before the record: March's sales cost booked by 03/转08 on a sheet of the earlier
 // layout (its slot cut to "03_转0"), and purchase 000001 marked by 03/转09, a voucher that is gone.
 TEST_F(Sequences, AnEarlierLayoutSheetIsRecordedAndFollowsTheClassRenamedToACode) {
