@@ -1,8 +1,9 @@
-// The voucher generator's run and save over 10^3 and 10^4 chosen purchase documents, through the
-// program (the run's set read of the documents' lines, the relations, then the claim of the
-// documents and the voucher in one unit of work over the year file and the attached inventory
-// file), against the plain set statements giving the same lines and marks. Both files are as the
-// program writes them: no statistics.
+// The voucher generator's run and save of 1000 chosen purchase documents, and the deletion of a
+// generated voucher from the voucher list, beside 10^3 and 10^5 documents booked earlier (five lines
+// each): through the program (the run's set read of the documents' lines, the relations, then the
+// claim of the documents and the voucher in one unit of work over the year file and the attached
+// inventory file), against the plain set statements giving the same lines and marks. Both files are
+// as the program leaves them once it has used them: no statistics.
 #include <benchmark/benchmark.h>
 
 #include <filesystem>
@@ -15,6 +16,7 @@
 #include "generator/pz_maker.h"
 #include "generator/pz_maker_run.h"
 #include "generator/pz_maker_source_link.h"
+#include "generator/voucher_generator_services.h"
 #include "ledger_generator.h"
 #include "platform/database.h"
 #include "platform/heap_setup.h"
@@ -25,9 +27,17 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr int kLinesPerDocument = 3;
+constexpr int kLinesPerDocument = 5;
+constexpr std::int64_t kChosen = 1'000;
+constexpr std::int64_t kPerVoucher = 100;  // documents an earlier generated voucher booked
 constexpr const char* kMonth = "03";
 constexpr const char* kNumber = "0001";
+constexpr const char* kBookedMonth = "02";
+constexpr const char* kDeleted = "5000";  // the first earlier generated voucher
+
+// The chosen documents' lines that carry the voucher's mark, found through the index: a count over
+// all lines would time the file's size, not the generator.
+constexpr const char* kMarkedLines = "Select Count(*) From P3 Where YW='0' And GNO<='001000' And CER='0001'";
 
 struct Files {
     std::string ledger, inventory, key;
@@ -43,9 +53,52 @@ std::string DocumentNumber(std::int64_t i) {
     return std::string(6 - number.size(), '0') + number;
 }
 
-// A small ledger and an inventory file of `documents` purchases, all chosen.
-Files MakeFiles(std::int64_t documents) {
-    const fs::path folder = fs::temp_directory_path() / ("drov-bench-generator-" + std::to_string(documents));
+// `booked` purchases of February, booked by generated vouchers 02/5000, 02/5001, ... of 100 documents
+// each, with the marks in the inventory file and the record in the year file as the program leaves
+// them; and 1000 free purchases of March (000001 to 001000), the ones chosen.
+void AddDocuments(CDaoDatabase& inventory, std::int64_t booked) {
+    const std::string count = std::to_string(booked + kChosen), chosen = std::to_string(kChosen),
+                      per = std::to_string(kPerVoucher);
+    inventory.execute(
+        "Insert Into GdDir(Yw,GNo,PTT,PT,FNo,TT,CER) With Recursive n(i) As (Select 1 Union All Select i+1 "
+        "From n Where i<" +
+            count + ") Select '0',Substr('00000'||i,-6),Iif(i<=" + chosen + ",'03','02'),Iif(i<=" + chosen +
+            ",'20060310','20060210'),'K1',Iif(i<=" + chosen + ",'','" + kBookedMonth + "'),Iif(i<=" + chosen +
+            ",'',Cast(5000+(i-" + chosen + "-1)/" + per + " As Text)) From n",
+        platform::dbFailOnError);
+    inventory.execute(
+        "Insert Into P3(YW,GNO,PTT,CNO,KNO,FNO,F,MY,MYS,TAX,RN,TT,CER) With Recursive l(r) As (Select 1 "
+        "Union All Select r+1 From l Where r<" +
+            std::to_string(kLinesPerDocument) +
+            ") Select '0',d.GNo,d.PTT,'A','01-001','K1',1,(d.rowid % 97)+l.r,0,0,l.r,d.TT,d.CER From GdDir d "
+            "Cross Join l",
+        platform::dbFailOnError);
+}
+
+// With the inventory file attached as "chd".
+void AddGeneratedVouchers(CDaoDatabase& ledger) {
+    const auto leaves = bench::LeafCodes();
+    ledger.execute(
+        "Insert Into PzMakerBooked(TT,CER,LY,Yw,GNo,PTT,St,PT,FNo) Select TT,CER,'1','0',GNo,'','',PT,FNo "
+        "From chd.GdDir Where Yw='0' And CER<>''",
+        platform::dbFailOnError);
+    ledger.execute(
+        "Insert Into CerDir(T,TT,CER,OPP,OPN,PN,LY,MK,bz) Select Distinct '20060228',TT,CER,?,'',0,'1',"
+        "'0','0' From chd.GdDir Where Yw='0' And CER<>''",
+        {std::string_view(CurrentOperatorCode())});
+    for (const auto& [code, f] : {std::pair{leaves[0], 1}, {leaves[1], -1}})
+        ledger.execute(
+            "Insert Into P0(T,TT,CER,MK,RN,MRY,KNO,OPNO,LY,bz,F,MY,NU) Select '20060228',p.TT,p.CER,'0',?1,"
+            "'购进',?2,'101','1','0',?3,Total(p.MY),0 From chd.P3 p Where p.YW='0' And p.CER<>'' Group By "
+            "p.TT,p.CER",
+            {static_cast<std::int64_t>(f > 0 ? 1 : 2), std::string_view(code), static_cast<std::int64_t>(f)});
+    ledger.execute("Insert Into SysCsTab(Cs,CsN,CsNa,CsVal) Values(9132,0,'生成凭证的单据记录','2')",
+                   platform::dbFailOnError);
+}
+
+// A small ledger and an inventory file of `booked` booked purchases and the chosen ones.
+Files MakeFiles(std::int64_t booked) {
+    const fs::path folder = fs::temp_directory_path() / ("drov-bench-generator-" + std::to_string(booked));
     fs::remove_all(folder);
     fs::create_directories(folder);
     Files files{(folder / "2006.yqd").string(), (folder / "2006.CHD").string(), {}};
@@ -63,25 +116,25 @@ Files MakeFiles(std::int64_t documents) {
         ledger.execute("Insert Into SysCsTab(Cs,CsN,CsNa,CsVal) Values(9131,1,'在使用凭证生成器索引','0')",
                        platform::dbFailOnError);
     }
-    auto inventory = CreateInventoryFile(files.inventory);
-    platform::Transaction work(*inventory);
-    inventory->execute("Insert Into GdLib(KNo,Na) Values('A','一库')", platform::dbFailOnError);
-    inventory->execute("Insert Into CH(KNO,NA) Values('01','原料'),('01-001','钢')", platform::dbFailOnError);
-    inventory->execute("Insert Into Frd(KNO,NA,Yw) Values('K1','甲','0')", platform::dbFailOnError);
-    for (std::int64_t i = 1; i <= documents; ++i) {
-        const std::string number = DocumentNumber(i);
-        inventory->execute(
-            "Insert Into GdDir(Yw,GNo,PTT,PT,FNo,TT,CER) Values('0',?,'03','20060310','K1','','')",
-            {std::string_view(number)});
-        for (int line = 1; line <= kLinesPerDocument; ++line)
-            inventory->execute(
-                "Insert Into P3(YW,GNO,PTT,CNO,KNO,FNO,F,MY,MYS,TAX,RN,TT,CER) "
-                "Values('0',?,'03','A','01-001','K1',1,?,0,0,?,'','')",
-                {std::string_view(number), static_cast<double>(i % 97 + line),
-                 static_cast<std::int64_t>(line)});
-        files.key += number;
+    {
+        auto inventory = CreateInventoryFile(files.inventory);
+        platform::Transaction work(*inventory);
+        inventory->execute("Insert Into GdLib(KNo,Na) Values('A','一库')", platform::dbFailOnError);
+        inventory->execute("Insert Into CH(KNO,NA) Values('01','原料'),('01-001','钢')",
+                           platform::dbFailOnError);
+        inventory->execute("Insert Into Frd(KNO,NA,Yw) Values('K1','甲','0')", platform::dbFailOnError);
+        AddDocuments(*inventory, booked);
+        work.commit();
     }
-    work.commit();
+    ledger.execute("Attach Database ? As chd", {std::string_view(files.inventory)});
+    {
+        platform::Transaction work(ledger);
+        AddGeneratedVouchers(ledger);
+        work.commit();
+    }
+    ledger.execute("Detach Database chd", platform::dbFailOnError);
+    for (std::int64_t i = 1; i <= kChosen; ++i)
+        files.key += DocumentNumber(i);
     return files;
 }
 
@@ -90,7 +143,8 @@ void Reset(benchmark::State& state, const Files& files, CDaoDatabase& ledger) {
     state.PauseTiming();
     CDaoDatabase inventory(files.inventory);
     for (const char* table : {"GdDir", "P3"})
-        inventory.execute(std::string("Update ") + table + " Set TT='',CER=''", platform::dbFailOnError);
+        inventory.execute(std::string("Update ") + table + " Set TT='',CER='' Where TT='03' And CER='0001'",
+                          platform::dbFailOnError);
     for (const char* table : {"CerDir", "P0", "PzMakerBooked"})
         ledger.execute(std::string("Delete From ") + table + " Where TT='03' And CER='0001'",
                        platform::dbFailOnError);
@@ -142,11 +196,73 @@ void BM_GenerateAndSave(benchmark::State& state) {
         checksum = 0;
         for (const CPzLine& line : run.Lines())
             checksum += line.m_dAmount;
-        checksum += static_cast<double>(GetSqlLong(source.get(), "Select Count(*) From P3 Where CER='0001'"));
+        checksum += static_cast<double>(GetSqlLong(source.get(), kMarkedLines));
         source.reset();
         Reset(state, files, ledger);
     }
     state.counters["checksum"] = checksum;
+}
+
+// Puts the deleted voucher 02/5000 back as it was, untimed: its head, lines, record and marks.
+void RestoreDeleted(benchmark::State& state, const Files& files, CDaoDatabase& ledger) {
+    state.PauseTiming();
+    const auto leaves = bench::LeafCodes();
+    const std::string first = DocumentNumber(kChosen + 1), last = DocumentNumber(kChosen + kPerVoucher);
+    {
+        CDaoDatabase inventory(files.inventory);
+        platform::Transaction work(inventory);
+        for (const char* table : {"GdDir", "P3"})
+            inventory.execute(std::string("Update ") + table +
+                                  " Set TT=?1,CER=?2 Where Yw='0' And GNo Between ?3 "
+                                  "And ?4",
+                              {std::string_view(kBookedMonth), std::string_view(kDeleted),
+                               std::string_view(first), std::string_view(last)});
+        work.commit();
+    }
+    platform::Transaction work(ledger);
+    ledger.execute(
+        "Insert Into CerDir(T,TT,CER,OPP,OPN,PN,LY,MK,bz) Values('20060228',?1,?2,?3,'',0,'1','0','0')",
+        {std::string_view(kBookedMonth), std::string_view(kDeleted),
+         std::string_view(CurrentOperatorCode())});
+    for (const auto& [code, f] : {std::pair{leaves[0], 1}, {leaves[1], -1}})
+        ledger.execute(
+            "Insert Into P0(T,TT,CER,MK,RN,MRY,KNO,OPNO,LY,bz,F,MY,NU) "
+            "Values('20060228',?1,?2,'0',?3,'购进',?4,"
+            "'101','1','0',?5,1,0)",
+            {std::string_view(kBookedMonth), std::string_view(kDeleted),
+             static_cast<std::int64_t>(f > 0 ? 1 : 2), std::string_view(code), static_cast<std::int64_t>(f)});
+    for (std::int64_t i = kChosen + 1; i <= kChosen + kPerVoucher; ++i)
+        ledger.execute(
+            "Insert Into PzMakerBooked(TT,CER,LY,Yw,GNo,PTT,St,PT,FNo) "
+            "Values(?1,?2,'1','0',?3,'','','20060210',"
+            "'K1')",
+            {std::string_view(kBookedMonth), std::string_view(kDeleted),
+             std::string_view(DocumentNumber(i))});
+    work.commit();
+    state.ResumeTiming();
+}
+
+// Deleting a generated voucher from the voucher list: the file attached (its marks put right), the
+// voucher and its documents' marks in one unit of work.
+void BM_DeleteGenerated(benchmark::State& state) {
+    const Files& files = Made().at(state.range(0));
+    CDaoDatabase ledger(files.ledger);
+    platform::ScopedScriptedPrompt prompt;
+    for (auto _ : state) {
+        const VoucherSourceAccess access = GeneratorAttachSource(&ledger, -1, "1");
+        if (!access.attachment) {
+            state.SkipWithError(("not attached: " + prompt.lastText()).c_str());
+            break;
+        }
+        platform::Transaction work(ledger);
+        if (!DeleteVoucher(kBookedMonth, kDeleted, &ledger, true) ||
+            !GeneratorClearSource(&ledger, "1", kBookedMonth, kDeleted)) {
+            state.SkipWithError(("not deleted: " + prompt.lastText()).c_str());
+            break;
+        }
+        work.commit();
+        RestoreDeleted(state, files, ledger);
+    }
 }
 
 // The same answer as set statements: the lines' sums by relation (one warehouse and item, one
@@ -198,7 +314,7 @@ void BM_GenerateAndSaveRaw(benchmark::State& state) {
         ledger.execute("Detach Database chd", platform::dbFailOnError);
         checksum = 2 * total;
         CDaoDatabase inventory(files.inventory);
-        checksum += static_cast<double>(GetSqlLong(&inventory, "Select Count(*) From P3 Where CER='0001'"));
+        checksum += static_cast<double>(GetSqlLong(&inventory, kMarkedLines));
         Reset(state, files, ledger);
     }
     state.counters["checksum"] = checksum;
@@ -210,10 +326,18 @@ int main(int argc, char** argv) {
     // The process starts as the program does.
     platform::setUpHeap(argv);
     benchmark::Initialize(&argc, argv);
-    for (const std::int64_t documents : {1'000, 10'000})
-        Made()[documents] = MakeFiles(documents);
+    for (const std::int64_t booked : {1'000, 100'000}) {
+        Made()[booked] = MakeFiles(booked);
+        // The files as the program leaves them once it has used them.
+        CDaoDatabase ledger(Made()[booked].ledger);
+        CPzMaker maker;
+        maker.Init(&ledger);
+        platform::ScopedScriptedPrompt prompt;
+        if (!maker.AttachSource(0, {})) return 1;
+    }
     for (auto [name, run] : {std::pair{"BM_GenerateAndSave", &BM_GenerateAndSave},
-                             {"BM_GenerateAndSaveRaw", &BM_GenerateAndSaveRaw}}) {
+                             {"BM_GenerateAndSaveRaw", &BM_GenerateAndSaveRaw},
+                             {"BM_DeleteGenerated", &BM_DeleteGenerated}}) {
         auto* registered = benchmark::RegisterBenchmark(name, run);
         for (const auto& [documents, files] : Made())
             registered->Arg(documents);

@@ -21,10 +21,10 @@ namespace {
 
 constexpr std::string_view kForbiddenInFolder = "*:?\"<>|";
 constexpr int kYearTitleLength = 4;
-// Settings of the old year that a new year does not keep: form settings, and the note that the
+// Settings of the old year that a new year does not keep: form settings, the note that the
 // generator's record of booked documents was built, which belongs to the file holding that record
-// (a new year builds its own from the marks it finds).
-constexpr int kDroppedGroups[] = {9000, 6, 9132};
+// (a new year builds its own from the marks it finds), and the identity that names that file.
+constexpr int kDroppedGroups[] = {9000, 6, 9132, 9134};
 
 bool SameTextIgnoringCase(std::string_view a, std::string_view b) {
     return std::equal(a.begin(), a.end(), b.begin(), b.end(),

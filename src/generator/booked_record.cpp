@@ -9,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include "generator/booked_record_journal.h"
 #include "generator/booked_record_sql.h"
 #include "generator/cost_sheet_marks.h"
 
@@ -69,6 +70,25 @@ std::vector<std::string> PendingValues(const BookedVoucher* pending) {
     return {pending->month, pending->number, pending->mark};
 }
 
+// The rows of `t` whose marks the keys journalled since the last mirror may change: the documents of
+// a touched key and, for a cost kind, of a touched month; found through the documents' indexes.
+void CollectTouchedRows(CDaoDatabase& db, const MarkedColumns& c, const std::string& t,
+                        const std::string& k) {
+    db.execute("Delete From temp.PzMakerRows", platform::dbFailOnError);
+    db.execute(
+        "Insert Or Ignore Into temp.PzMakerRows(R) Select d.rowid From temp.PzMakerTouched x Cross Join "
+        "chd." +
+            t + " d On d.Yw=x.Yw And d." + k + "=x.GNo Where x.GNo<>'' And x.Yw In (" + c.kinds + ")",
+        platform::dbFailOnError);
+    if (c.cost)
+        db.execute(
+            "Insert Or Ignore Into temp.PzMakerRows(R) Select d.rowid From temp.PzMakerTouched x Cross "
+            "Join chd." +
+                t + " d On d.Yw=x.Yw And d.PTT=x.PTT Where x.GNo='' And x.Yw In (" + c.kinds + ")",
+            platform::dbFailOnError);
+}
+
+// Every marked row of `c`'s tables: the record's rows lead, each written onto its document.
 void MirrorColumns(CDaoDatabase& db, const MarkedColumns& c, const std::vector<std::string>& pending) {
     const std::string m = c.month, n = c.number;
     for (const auto& [table, key] : c.tables) {
@@ -93,14 +113,40 @@ void MirrorColumns(CDaoDatabase& db, const MarkedColumns& c, const std::vector<s
     }
 }
 
+// The same for the touched rows alone (temp.PzMakerRows): each row leads, found by its rowid, and
+// looks up the record's rows of its key, so nothing is scanned.
+void MirrorTouchedColumns(CDaoDatabase& db, const MarkedColumns& c, const std::vector<std::string>& pending) {
+    const std::string m = c.month, n = c.number;
+    for (const auto& [table, key] : c.tables) {
+        const std::string k = key, t = table;
+        CollectTouchedRows(db, c, t, k);
+        const std::string recorded =
+            std::string("From main.PzMakerBooked b Where b.LY In (") + c.marks + ") And " + kLiving +
+            " And " +
+            (c.cost ? "b.GNo='' And b.Yw=d.Yw And b.PTT=d.PTT And " + Marked("d." + n)
+                    : "b.GNo<>'' And b.Yw=d.Yw And b.GNo=d." + k + " And " + Identified(c, t, k, "b"));
+        const std::string touched = " Where d.rowid In (Select R From temp.PzMakerRows) And ";
+        db.execute("Update chd." + t + " As d Set (" + m + "," + n + ")=(Select b.TT,b.CER " + recorded +
+                       " Limit 1)" + touched + "Exists(Select 1 " + recorded + " And (Coalesce(d." + m +
+                       ",'')<>b.TT Or Coalesce(d." + n + ",'')<>b.CER))",
+                   pending);
+        db.execute("Update chd." + t + " As d Set " + m + "=''," + n + "=''" + touched + "+d.Yw In (" +
+                       c.kinds + ") And " + Marked("d." + n) +
+                       " And Not Exists(Select 1 From main.PzMakerBooked b Where b.Yw=d.Yw And " +
+                       Matching(c, t, k) + " And b.LY In (" + c.marks + ") And " + kHeld + ")",
+                   platform::dbFailOnError);
+    }
+}
+
+// A cost row's Yw is its mark's kind ('1' to '4'), named so that the record's index finds the few
+// cost rows among the documents' many.
 void MirrorSheets(CDaoDatabase& db, const std::vector<std::string>& pending) {
     std::map<SlotKey, std::string> recorded;
     std::set<SlotKey> kept;
-    platform::Statement read(db,
-                             std::string("Select b.LY,b.PTT,b.TT,b.CER,") + kLiving +
-                                 " From main.PzMakerBooked b Where b.GNo='' And b.LY In ('2','3','4','5') "
-                                 "And " +
-                                 kHeld);
+    platform::Statement read(db, std::string("Select b.LY,b.PTT,b.TT,b.CER,") + kLiving +
+                                     " From main.PzMakerBooked b Where b.Yw In ('1','2','3','4') And "
+                                     "b.GNo='' And b.LY In ('2','3','4','5') And " +
+                                     kHeld);
     for (std::size_t i = 0; i < pending.size(); ++i)
         read.bind(static_cast<int>(i + 1), std::string_view(pending[i]));
     while (read.step()) {
@@ -210,11 +256,14 @@ void MoveBookedRecord(CDaoDatabase& ledger, const std::string& mark, const std::
                     std::string_view(oldNumber), std::string_view(mark)});
 }
 
-void MirrorBookedRecord(CDaoDatabase& ledger, const BookedVoucher* pending) {
+void MirrorBookedRecord(CDaoDatabase& ledger, const BookedVoucher* pending, MirrorScope scope) {
     const std::vector<std::string> values = PendingValues(pending);
+    // Collected in any case: the journals are made where missing.
+    const bool touchedOnly = CollectTouchedKeys(ledger) && scope == MirrorScope::Changed;
     for (const MarkedColumns& c : Columns())
-        MirrorColumns(ledger, c, values);
+        (touchedOnly ? MirrorTouchedColumns : MirrorColumns)(ledger, c, values);
     MirrorSheets(ledger, values);
+    WriteMirrorToken(ledger);
 }
 
 void ReleaseKeptMarks(CDaoDatabase& ledger) {
@@ -232,9 +281,10 @@ namespace {
 // The cost sheets' slots that no row of the record keeps or a living voucher books.
 std::vector<std::pair<char, std::string>> UnrecordedSlots(CDaoDatabase& db) {
     std::set<SlotKey> known;
-    platform::Statement read(db, std::string("Select b.LY,b.PTT From main.PzMakerBooked b Where b.GNo='' And "
-                                             "b.LY In ('2','3','4','5') And ") +
-                                     kHeld);
+    platform::Statement read(
+        db, std::string("Select b.LY,b.PTT From main.PzMakerBooked b Where b.Yw In "
+                        "('1','2','3','4') And b.GNo='' And b.LY In ('2','3','4','5') And ") +
+                kHeld);
     while (read.step())
         known.insert({read.text(0)[0] - '2', read.text(1)});
     read.reset();

@@ -41,8 +41,11 @@ void BuildBookedRecord(CDaoDatabase& ledger, const CPzMaker& maker);
 // Rewrites every mark that differs from what a living generated voucher (or `pending`) records, on
 // the document it booked (same number, date and partner), and frees every mark no row of the record
 // holds (kept rows and rows of a voucher whose head is gone hold theirs as they are); one statement
-// per marked column, then the cost sheets that change.
-void MirrorBookedRecord(CDaoDatabase& ledger, const BookedVoucher* pending = nullptr);
+// per marked column, then the cost sheets that change. With MirrorScope::Changed only the documents
+// of keys journalled since the last mirror are looked at when the file's token allows it.
+enum class MirrorScope { Changed, Whole };
+void MirrorBookedRecord(CDaoDatabase& ledger, const BookedVoucher* pending = nullptr,
+                        MirrorScope scope = MirrorScope::Changed);
 // Lets go of kept marks (St 'K') of the documents and cost sheets in temp.SourceMarkPutRight
 // (LY, Yw, No, PTT): the next mirror frees them.
 void ReleaseKeptMarks(CDaoDatabase& ledger);

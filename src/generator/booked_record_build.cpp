@@ -8,6 +8,7 @@
 #include <tuple>
 
 #include "generator/booked_record.h"
+#include "generator/booked_record_journal.h"
 #include "generator/booked_record_sql.h"
 #include "generator/cost_sheet_marks.h"
 
@@ -235,28 +236,59 @@ void IdentifyEarlierRows(CDaoDatabase& db) {
 
 }  // namespace
 
+namespace {
+
+// The note's value: the layout ('1' rows without date and partner, '2' with them), then, since the
+// year file has an identity, that of the file the record was built in.
+struct RecordNote {
+    bool present = false;
+    std::string layout, file;
+};
+
+RecordNote ReadNote(CDaoDatabase& ledger) {
+    platform::Statement read(ledger, "Select Trim(Coalesce(CsVal,'')) From main.SysCsTab Where Cs=" +
+                                         std::to_string(kRecordGroup) + " And CsN=0");
+    RecordNote note;
+    if (!read.step()) return note;
+    const std::string value = read.text(0);
+    const std::size_t space = value.find(' ');
+    note.present = true;
+    note.layout = value.substr(0, space);
+    if (space != std::string::npos) note.file = value.substr(space + 1);
+    return note;
+}
+
+void WriteNote(CDaoDatabase& ledger) {
+    const std::string group = std::to_string(kRecordGroup);
+    ledger.execute("Delete From main.SysCsTab Where Cs=" + group + " And CsN=0", platform::dbFailOnError);
+    ledger.execute(
+        "Insert Into main.SysCsTab(Cs,CsN,CsNa,CsVal) Values(" + group + ",0,'生成凭证的单据记录',?)",
+        {std::string_view("2 " + MadeLedgerIdentity(ledger))});
+}
+
+}  // namespace
+
+// A note naming another file came with a copy of this year file's settings, not with its record.
+// One naming no file was written before year files had an identity and is taken as it says.
 bool BookedRecordBuilt(CDaoDatabase& ledger) {
-    return GetSqlLong(&ledger, "Select Count(*) From main.SysCsTab Where Cs=" + std::to_string(kRecordGroup) +
-                                   " And CsN=0") > 0;
+    const RecordNote note = ReadNote(ledger);
+    return note.present && (note.file.empty() || note.file == LedgerIdentity(ledger));
 }
 
 void BuildBookedRecord(CDaoDatabase& ledger, const CPzMaker&) {
-    const std::string group = std::to_string(kRecordGroup);
     if (BookedRecordBuilt(ledger)) {
-        // CsVal '2': the rows know their documents' date and partner.
-        if (GetSqlText(&ledger, "Select Trim(CsVal) From main.SysCsTab Where Cs=" + group + " And CsN=0") ==
-            "2")
-            return;
-        IdentifyEarlierRows(ledger);
-        ledger.execute("Update main.SysCsTab Set CsVal='2' Where Cs=" + group + " And CsN=0",
-                       platform::dbFailOnError);
+        const RecordNote note = ReadNote(ledger);
+        if (note.layout == "2" && !note.file.empty()) return;
+        if (note.layout != "2") IdentifyEarlierRows(ledger);
+        WriteNote(ledger);
         return;
     }
     ledger.execute("Delete From main.PzMakerBooked", platform::dbFailOnError);
+    // A record built anew is mirrored whole: the journal of the record it replaces goes.
+    if (GetSqlLong(&ledger, "Select Count(*) From main.sqlite_master Where name='PzMakerJournal'") > 0)
+        ledger.execute("Delete From main.PzMakerJournal", platform::dbFailOnError);
     const std::map<VoucherKey, Cents> amounts = VoucherAmounts(ledger);
     BuildDocumentRecord(ledger, amounts);
     BuildCostRecord(ledger, amounts);
-    ledger.execute("Insert Into main.SysCsTab(Cs,CsN,CsNa,CsVal) Values(" + std::to_string(kRecordGroup) +
-                       ",0,'生成凭证的单据记录','2')",
-                   platform::dbFailOnError);
+    WriteNote(ledger);
 }

@@ -87,9 +87,14 @@ struct Index {
 
 constexpr Index kIndexes[] = {
     {"GdDir_Yw_GNo", "GdDir", "Yw,GNo"},
+    // A cost month's documents, and the documents a voucher's number marks, found without a scan.
+    {"GdDir_PTT_Yw", "GdDir", "PTT,Yw"},
+    {"GdDir_TT_Cer", "GdDir", "TT,Cer"},
+    {"GdDir_STT_SCer", "GdDir", "STT,SCer"},
     {"P3_Yw_GNo", "P3", "YW,GNO"},
     {"P3_PTT_Yw", "P3", "PTT,YW"},
     {"MoneySheetDir_Yw_JNo", "MoneySheetDir", "Yw,JNo"},
+    {"MoneySheetDir_TT_Cer", "MoneySheetDir", "TT,Cer"},
     {"MoneySheet_Yw_JNo", "MoneySheet", "Yw,JNO"},
     {"SYSCSTAB_CS", "SysCsTab", "CS"},
 };
@@ -126,6 +131,19 @@ void CreatePlainTable(CDaoDatabase& db, const std::string& name, const std::vect
 void CreateIndex(CDaoDatabase& db, const Index& index) {
     RunPlain(db, std::string("Create Index If Not Exists ") + index.name + " On " + index.table + "(" +
                      index.columns + ")");
+}
+
+// An index is made on a table that has all its columns: a file of another layout may lack some, and
+// is refused for them elsewhere, by name.
+bool Indexable(CDaoDatabase& db, const Index& index) {
+    if (!TableExists(&db, index.table)) return false;
+    const std::string columns = index.columns;
+    for (std::size_t from = 0; from <= columns.size();) {
+        const std::size_t to = std::min(columns.find(',', from), columns.size());
+        if (!FieldExists(&db, index.table, columns.substr(from, to - from))) return false;
+        from = to + 1;
+    }
+    return true;
 }
 
 // Whether a table was created with this program's collation or length check (files before the
@@ -224,7 +242,7 @@ void UpgradeInventoryFile(CDaoDatabase& db) {
         platform::Statement found(
             db, "Select Count(*) From sqlite_master Where type='index' And name=? Collate NOCASE");
         found.bind(1, std::string_view(index.name));
-        if (found.step() && found.int64(0) == 0 && TableExists(&db, index.table)) missing.push_back(&index);
+        if (found.step() && found.int64(0) == 0 && Indexable(db, index)) missing.push_back(&index);
     }
     if (rebuild.empty() && missing.empty()) return;
     // A failure leaves the file as it was and reaches the caller, which tells a file another program
@@ -233,7 +251,7 @@ void UpgradeInventoryFile(CDaoDatabase& db) {
     for (const std::string& table : rebuild)
         RebuildPlain(db, table);
     for (const Index& index : kIndexes)
-        if (TableExists(&db, index.table)) CreateIndex(db, index);
+        if (Indexable(db, index)) CreateIndex(db, index);
     work.commit();
 }
 

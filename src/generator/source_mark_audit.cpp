@@ -294,7 +294,8 @@ bool PutRight(CDaoDatabase& ledger, const Attachment& attachment, const std::vec
                                 std::string_view(row.ptt.empty() ? row.number : std::string()),
                                 std::string_view(row.ptt)});
         ReleaseKeptMarks(ledger);
-        MirrorBookedRecord(ledger);
+        // Putting right is the user's repair: every mark is checked, journalled or not.
+        MirrorBookedRecord(ledger, nullptr, MirrorScope::Whole);
         work.commit();
         return true;
     } catch (const platform::SqlError& error) {

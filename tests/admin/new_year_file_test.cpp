@@ -87,7 +87,7 @@ TEST_F(NewYearFileBuild, LaterYearCarriesTheSystemRowsAndMovesTheCalendar) {
         source.execute(
             "INSERT INTO SysCsTab(CS,CSN,CSNA,CSVAL) "
             "VALUES(9000,1,'',''),(6,1,'',''),(9132,0,'生成凭证的单据记录','2'),"
-            "(7,1,'a','b')",
+            "(9134,0,'年度数据文件标识','0123456789abcdef'),(7,1,'a','b')",
             platform::dbFailOnError);
     }
     const NewYearFileOutcome outcome = BuildYearFile(app, folder.path() + "/", "2008", {"2007"});
@@ -103,8 +103,9 @@ TEST_F(NewYearFileBuild, LaterYearCarriesTheSystemRowsAndMovesTheCalendar) {
     CSysCsRow rows(db);
     EXPECT_EQ(rows.GetText(4, 1), "20071226");
     EXPECT_EQ(rows.GetText(4, 13), "20081231");
-    // The generator's record of booked documents is not carried: the new year builds its own.
-    EXPECT_EQ(GetSqlLong(db, "SELECT COUNT(*) FROM SysCsTab WHERE CS IN (9000,6,9132)"), 0);
+    // The generator's record of booked documents is not carried, nor the identity that names the
+    // file: the new year builds its own.
+    EXPECT_EQ(GetSqlLong(db, "SELECT COUNT(*) FROM SysCsTab WHERE CS IN (9000,6,9132,9134)"), 0);
     EXPECT_EQ(rows.GetText(7, 1), "b");
     CDaoDatabase source(path(2007));
     EXPECT_EQ(CSysCsRow(&source).GetText(4, 1), "20061226");

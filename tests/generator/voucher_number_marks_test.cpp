@@ -353,6 +353,28 @@ struct Sequences : VoucherNumberMarks {
             text += (text.empty() ? "" : " ") + std::string("unnamed:") + row.voucher;
         return text;
     }
+    // A copy of the year file as a backup holds it, and that copy put back in its place (the
+    // connection stays open, as the program's own restore leaves it).
+    void BackUpYearFile(const std::string& to) { Sql("Vacuum Into '" + to + "'"); }
+    void RestoreYearFile(const std::string& from) {
+        Sql("Attach Database '" + from + "' As old");
+        // The journal last: what the other tables' triggers add while they are put back goes with it.
+        for (const char* table : {"CerDir", "P0", "PzMakerBooked", "SysCsTab", "PzMakerJournal"}) {
+            Sql(std::string("Delete From main.") + table);
+            Sql(std::string("Insert Into main.") + table + " Select * From old." + table);
+        }
+        Sql("Update main.sqlite_sequence Set seq=(Select seq From old.sqlite_sequence Where "
+            "name='PzMakerJournal') Where name='PzMakerJournal'");
+        Sql("Detach Database old");
+    }
+    void CopyInventoryFile(const std::string& from, const std::string& to) {
+        std::filesystem::copy_file(from, to, std::filesystem::copy_options::overwrite_existing);
+    }
+    // The inventory program, or another copy of this one, clearing a document's mark.
+    void Cleared(const std::string& number) {
+        for (const char* table : {"GdDir", "P3"})
+            Inventory(std::string("Update ") + table + " Set TT='',CER='' Where GNO='" + number + "'");
+    }
     bool Offered(int kind, const std::string& documents) {
         CPzMaker maker;
         maker.Init(&db);
@@ -532,7 +554,80 @@ const Sequence kSequences[] = {
          s.Delete("03_转02");
      },
      false, kUntouched, "03转01:10000001", "000002 03"},
+    {"an inventory file restored from a copy made before one voucher was deleted and another booked",
+     [](Sequences& s) {
+         s.Generated("转01", 0, "000001");
+         s.CopyInventoryFile(s.file, s.set.folder() + "/存货.old");
+         s.Generated("转02", 0, "000002");
+         s.Delete("03_转01");
+         s.CopyInventoryFile(s.set.folder() + "/存货.old", s.file);
+     },
+     false, "000001:/ 000002:03转02/ 000003:/ 000011:/ P3:000001 P3:00000203转02 P3:000003 P3:000011 S3:",
+     "03转02:10000002", "000001 03"},
+    {"a year file restored from a backup made before a voucher was booked, then renumbering away",
+     [](Sequences& s) {
+         s.Generated("转01", 0, "000001");
+         s.BackUpYearFile(s.set.folder() + "/2006.old");
+         s.Generated("转02", 0, "000002");
+         s.Attach();
+         s.RestoreYearFile(s.set.folder() + "/2006.old");
+         s.MoveAway();
+         s.Renumber("03_转01", "转03");
+         s.BringBack();
+     },
+     false, "000001:03转03/ 000002:/ 000003:/ 000011:/ P3:00000103转03 P3:000002 P3:000003 P3:000011 S3:",
+     "03转03:10000001", "000002 03"},
+    {"another set's mirror freed this set's mark",
+     [](Sequences& s) {
+         s.Generated("转01", 0, "000001");
+         s.Cleared("000001");
+         s.Inventory("Delete From PzMakerMarkJournal");
+         s.Inventory("Update PzMakerMirrored Set Ledger='0123456789abcdef'");
+     },
+     false, kUntouched, "03转01:10000001", "000002 03"},
+    {"a mark the inventory program cleared",
+     [](Sequences& s) {
+         s.Generated("转01", 0, "000001");
+         s.Cleared("000001");
+     },
+     false, kUntouched, "03转01:10000001", "000002 03"},
+    {"a record note carried from another year file without its record",
+     [](Sequences& s) {
+         s.Generated("转01", 0, "000001");
+         s.WithoutRecord();
+         s.Sql(
+             "Insert Into SysCsTab(Cs,CsN,CsNa,CsVal) Values(9132,0,'生成凭证的单据记录','2 "
+             "0123456789abcdef')");
+     },
+     false, kUntouched, ":10000001K", "000002 03", "000001:03_转01/K"},
 };
+
+// The marks put right and the token that says so are one unit of work: a full disk at the token
+// leaves the marks, the token and the year file's journal as they were, and the next attachment
+// puts right what the failed one would have.
+TEST_F(Sequences, AMirrorFailingAtItsTokenChangesNothing) {
+    Generated("转01", 0, "000001");
+    MoveAway();
+    Delete("03_转01");
+    BringBack();
+    const auto token = [&] {
+        CDaoDatabase own(file);
+        return GetSqlText(&own, "Select Ledger||'/'||Seq||'/'||Stamp From PzMakerMirrored");
+    };
+    const std::string before = token();
+    ASSERT_NE(before, "");
+    Inventory(
+        "Create Trigger refuse Before Insert On PzMakerMirrored Begin Select Raise(Abort,'磁盘已满'); End");
+    EXPECT_EQ(GeneratorAttachSource(&db, 0, {}).attachment, nullptr);
+    EXPECT_EQ(InventoryFile(), kUntouched);
+    EXPECT_EQ(token(), before);
+    Inventory("Drop Trigger refuse");
+    prompt.clear();
+    Attach();
+    EXPECT_EQ(InventoryFile(),
+              "000001:/ 000002:/ 000003:/ 000011:/ P3:000001 P3:000002 P3:000003 P3:000011 S3:");
+    EXPECT_NE(token(), before);
+}
 
 // A year file from before the record: March's sales cost booked by 03/转08 on a sheet of the earlier
 // layout (its slot cut to "03_转0"), and purchase 000001 marked by 03/转09, a voucher that is gone.

@@ -1,0 +1,170 @@
+// The journals are fed by triggers, so every writer is heard: this program, its SQL console, another
+// copy of it, the inventory program. A trigger found missing (a table rebuilt, a file of an earlier
+// program) means changes may have gone unheard: the mirror then checks every mark once.
+#include "generator/booked_record_journal.h"
+
+#include <cstdint>
+#include <vector>
+
+namespace booked {
+
+namespace {
+
+// Year file: the record's rows, and the voucher heads that decide whether a row is living.
+const std::vector<std::string>& LedgerJournalObjects() {
+    static const std::vector<std::string> objects = {
+        "Create Table If Not Exists main.PzMakerJournal(Seq Integer Primary Key AutoIncrement, "
+        "Stamp Integer Not Null Default (random()), Yw Text, GNo Text, PTT Text)",
+        "Create Trigger If Not Exists main.PzMakerJournal_Added After Insert On PzMakerBooked "
+        "Begin Insert Into PzMakerJournal(Yw,GNo,PTT) Values(new.Yw,new.GNo,new.PTT); End",
+        "Create Trigger If Not Exists main.PzMakerJournal_Removed After Delete On PzMakerBooked "
+        "Begin Insert Into PzMakerJournal(Yw,GNo,PTT) Values(old.Yw,old.GNo,old.PTT); End",
+        "Create Trigger If Not Exists main.PzMakerJournal_Changed After Update On PzMakerBooked "
+        "Begin Insert Into PzMakerJournal(Yw,GNo,PTT) Values(old.Yw,old.GNo,old.PTT); "
+        "Insert Into PzMakerJournal(Yw,GNo,PTT) Select new.Yw,new.GNo,new.PTT "
+        "Where new.Yw Is Not old.Yw Or new.GNo Is Not old.GNo Or new.PTT Is Not old.PTT; End",
+        "Create Trigger If Not Exists main.PzMakerJournal_HeadGone After Delete On CerDir "
+        "When Exists(Select 1 From PzMakerBooked Where TT=old.TT And CER=old.CER) "
+        "Begin Insert Into PzMakerJournal(Yw,GNo,PTT) "
+        "Select Yw,GNo,PTT From PzMakerBooked Where TT=old.TT And CER=old.CER; End",
+        "Create Trigger If Not Exists main.PzMakerJournal_HeadMoved After Update Of TT,CER,LY On CerDir "
+        "When new.TT Is Not old.TT Or new.CER Is Not old.CER Or new.LY Is Not old.LY "
+        "Begin Insert Into PzMakerJournal(Yw,GNo,PTT) Select Yw,GNo,PTT From PzMakerBooked "
+        "Where (TT=old.TT And CER=old.CER) Or (TT=new.TT And CER=new.CER); End",
+    };
+    return objects;
+}
+
+// Inventory file: a document's key, or that of a line, whenever anything the mirror reads changes.
+struct JournalledTable {
+    const char* table;
+    const char* yw;
+    const char* key;
+    const char* month;  // "''" where the table has no cost month
+    const char* watched;
+};
+
+std::vector<std::string> MarkJournalObjects() {
+    static const JournalledTable tables[] = {
+        {"GdDir", "Yw", "GNo", "PTT", "Yw,GNo,PTT,PT,FNo,TT,Cer,STT,SCer"},
+        {"P3", "YW", "GNO", "PTT", "YW,GNO,PTT,TT,CER"},
+        {"MoneySheetDir", "Yw", "JNo", "''", "Yw,JNo,JT,FNo,TT,Cer"},
+        {"MoneySheet", "Yw", "JNo", "''", "Yw,JNo,TT,Cer"},
+    };
+    std::vector<std::string> objects = {
+        "Create Table If Not Exists chd.PzMakerMarkJournal(Yw Text, GNo Text, PTT Text)",
+        "Create Table If Not Exists chd.PzMakerMirrored(Ledger Text, Seq Integer, Stamp Integer)",
+    };
+    for (const JournalledTable& t : tables) {
+        const std::string name = std::string("chd.PzMakerMarkJournal_") + t.table;
+        const auto row = [&](const char* of) {
+            const std::string month =
+                t.month[0] == '\'' ? std::string(t.month) : of + std::string(".") + t.month;
+            return std::string(of) + "." + t.yw + "," + of + "." + t.key + "," + month;
+        };
+        const std::string into = "Insert Into PzMakerMarkJournal(Yw,GNo,PTT) ";
+        objects.push_back("Create Trigger If Not Exists " + name + "_Added After Insert On " + t.table +
+                          " Begin " + into + "Values(" + row("new") + "); End");
+        objects.push_back("Create Trigger If Not Exists " + name + "_Removed After Delete On " + t.table +
+                          " Begin " + into + "Values(" + row("old") + "); End");
+        objects.push_back("Create Trigger If Not Exists " + name + "_Changed After Update Of " + t.watched +
+                          " On " + t.table + " Begin " + into + "Values(" + row("old") + "); " + into +
+                          "Select " + row("new") + " Where Not (new." + t.yw + " Is old." + t.yw +
+                          " And new." + t.key + " Is old." + t.key + "); End");
+    }
+    return objects;
+}
+
+// The objects are named in the statements that make them.
+std::string ObjectName(const std::string& statement) {
+    static const std::string marker = "If Not Exists ";
+    const std::size_t from = statement.find(marker) + marker.size();
+    const std::size_t dot = statement.find('.', from) + 1;
+    return statement.substr(dot, statement.find_first_of(" (", dot) - dot);
+}
+
+// Makes what is missing; true when nothing was.
+bool Ensure(CDaoDatabase& db, const std::string& schema, const std::vector<std::string>& objects) {
+    platform::Statement present(db, "Select Count(*) From " + schema + ".sqlite_master Where name=?");
+    bool complete = true;
+    for (const std::string& statement : objects) {
+        present.bind(1, std::string_view(ObjectName(statement)));
+        complete = present.step() && present.int64(0) > 0 && complete;
+        present.reset();
+    }
+    if (complete) return true;
+    for (const std::string& statement : objects)
+        db.execute(statement, platform::dbFailOnError);
+    return false;
+}
+
+std::string MakeIdentity(CDaoDatabase& ledger) {
+    ledger.execute("Insert Into main.SysCsTab(Cs,CsN,CsNa,CsVal) Values(" + std::to_string(kIdentityGroup) +
+                       ",0,'年度数据文件标识',Lower(Hex(RandomBlob(8))))",
+                   platform::dbFailOnError);
+    return LedgerIdentity(ledger);
+}
+
+// The inventory file's token names this year file and an entry this year file still holds as it was.
+bool TokenHolds(CDaoDatabase& ledger, const std::string& identity) {
+    platform::Statement token(ledger, "Select Ledger,Seq,Stamp From chd.PzMakerMirrored Limit 1");
+    if (!token.step() || token.text(0) != identity) return false;
+    const std::int64_t seq = token.int64(1), stamp = token.int64(2);
+    token.reset();
+    platform::Statement entry(ledger, "Select 1 From main.PzMakerJournal Where Seq=? And Stamp=?");
+    entry.bind(1, seq).bind(2, stamp);
+    if (!entry.step()) return false;
+    entry.reset();
+    ledger.execute(
+        "Create Temp Table If Not Exists PzMakerTouched(Yw Text Collate NoCase, GNo Text Collate NoCase, PTT "
+        "Text Collate NoCase, Unique(Yw,GNo,PTT))",
+        platform::dbFailOnError);
+    ledger.execute("Create Temp Table If Not Exists PzMakerRows(R Integer Primary Key)",
+                   platform::dbFailOnError);
+    ledger.execute("Delete From temp.PzMakerTouched", platform::dbFailOnError);
+    ledger.execute(
+        "Insert Or Ignore Into temp.PzMakerTouched(Yw,GNo,PTT) Select Coalesce(Yw,''),Coalesce(GNo,''),"
+        "Coalesce(PTT,'') From main.PzMakerJournal Where Seq>?",
+        {seq});
+    ledger.execute(
+        "Insert Or Ignore Into temp.PzMakerTouched(Yw,GNo,PTT) Select Coalesce(Yw,''),Coalesce(GNo,''),'' "
+        "From chd.PzMakerMarkJournal Where Coalesce(GNo,'')<>''",
+        platform::dbFailOnError);
+    return true;
+}
+
+}  // namespace
+
+std::string LedgerIdentity(CDaoDatabase& ledger) {
+    return GetSqlText(&ledger, "Select Trim(CsVal) From main.SysCsTab Where Cs=" +
+                                   std::to_string(kIdentityGroup) + " And CsN=0");
+}
+
+std::string MadeLedgerIdentity(CDaoDatabase& ledger) {
+    const std::string identity = LedgerIdentity(ledger);
+    return identity.empty() ? MakeIdentity(ledger) : identity;
+}
+
+bool CollectTouchedKeys(CDaoDatabase& ledger) {
+    const bool heard = Ensure(ledger, "main", LedgerJournalObjects());
+    const bool seen = Ensure(ledger, "chd", MarkJournalObjects());
+    return heard && seen && TokenHolds(ledger, MadeLedgerIdentity(ledger));
+}
+
+void WriteMirrorToken(CDaoDatabase& ledger) {
+    ledger.execute("Delete From chd.PzMakerMarkJournal", platform::dbFailOnError);
+    // An entry of no key gives an empty journal a stamp to name.
+    if (GetSqlLong(&ledger, "Select Count(*) From (Select 1 From main.PzMakerJournal Limit 1)") == 0)
+        ledger.execute("Insert Into main.PzMakerJournal(Yw,GNo,PTT) Values('','','')",
+                       platform::dbFailOnError);
+    platform::Statement last(ledger, "Select Seq,Stamp From main.PzMakerJournal Order By Seq Desc Limit 1");
+    last.step();
+    const std::int64_t seq = last.int64(0), stamp = last.int64(1);
+    last.reset();
+    ledger.execute("Delete From main.PzMakerJournal Where Seq<?", {seq});
+    ledger.execute("Delete From chd.PzMakerMirrored", platform::dbFailOnError);
+    ledger.execute("Insert Into chd.PzMakerMirrored(Ledger,Seq,Stamp) Values(?,?,?)",
+                   {std::string_view(LedgerIdentity(ledger)), seq, stamp});
+}
+
+}  // namespace booked

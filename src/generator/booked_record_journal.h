@@ -1,0 +1,36 @@
+#pragma once
+// What changed since the inventory file's marks were last written from the record, so that a mirror
+// costs what changed and not what the file holds.
+//
+// The year file journals (PzMakerJournal) the key of every record row that is added, changed or
+// deleted, and of every row whose voucher head is deleted or renumbered, each entry with a sequence
+// number and a random stamp. The inventory file journals (PzMakerMarkJournal) the key of every
+// document or line that is added, deleted, or changes its key, date, partner or marks, whoever writes
+// it. After every mirror the inventory file holds a token (PzMakerMirrored): the identity of the year
+// file (SysCsTab Cs=9134) and the sequence and stamp of its last entry. A mirror whose token names
+// this year file and an entry it still holds with that stamp rewrites only the documents of the keys
+// journalled since in either file; any other (no token, another set's year file, an older copy of the
+// year file, entries pruned, a journal trigger missing) checks every mark.
+#include <string>
+
+#include "core/data_access.h"
+
+namespace booked {
+
+inline constexpr int kIdentityGroup = 9134;
+
+// The year file's identity, made once; "" while it has none.
+std::string LedgerIdentity(CDaoDatabase& ledger);
+// The same, made first when the file has none (inside the caller's unit of work).
+std::string MadeLedgerIdentity(CDaoDatabase& ledger);
+
+// Inside the caller's unit of work, with the inventory file attached as "chd". True when only the
+// keys in temp.PzMakerTouched (Yw, GNo, PTT: a document, or with GNo '' a kind's month of cost) need
+// their marks written; false when every mark must be checked. Either way the journals exist after.
+bool CollectTouchedKeys(CDaoDatabase& ledger);
+
+// Ends the mirror: the inventory file's journal is emptied and its token names the year file's last
+// entry; earlier entries of the year file go.
+void WriteMirrorToken(CDaoDatabase& ledger);
+
+}  // namespace booked
