@@ -1,9 +1,12 @@
 #include "admin/business_month.h"
 
 #include <cstdio>
+#include <optional>
 
 #include "core/dates.h"
+#include "core/loaded_copy.h"
 #include "core/root_app.h"
+#include "platform/prompt.h"
 
 namespace {
 
@@ -12,6 +15,28 @@ constexpr int kYearEnd = 12;  // index of the year-end row
 
 MonthDateVerdict Refuse(std::string message) {
     return {false, std::move(message)};
+}
+
+std::optional<CKwMonth> FindMonth(const CKwMonthArray& months, int csn) {
+    for (int i = 0; i < months.GetSize(); ++i)
+        if (months.GetAt(i).nNo == csn) return months.GetAt(i);
+    return std::nullopt;
+}
+
+// The first month of the calendar as shown that is stored otherwise now, told as changed or deleted;
+// a row stored now and not shown counts as changed. Empty when the calendar is as shown.
+std::string StaleMonthText(const CKwMonthArray& shown, const CKwMonthArray& stored) {
+    const auto what = [](const CKwMonth& month) { return "业务月“" + month.sName + "”"; };
+    for (int i = 0; i < shown.GetSize(); ++i) {
+        const CKwMonth month = shown.GetAt(i);
+        const std::optional<CKwMonth> now = FindMonth(stored, month.nNo);
+        if (!now) return StaleCopyText(LoadedCopy::State::Gone, what(month));
+        if (*now != month) return StaleCopyText(LoadedCopy::State::Changed, what(month));
+    }
+    for (int i = 0; i < stored.GetSize(); ++i)
+        if (!FindMonth(shown, stored.GetAt(i).nNo))
+            return StaleCopyText(LoadedCopy::State::Changed, what(stored.GetAt(i)));
+    return {};
 }
 
 }  // namespace
@@ -45,11 +70,20 @@ MonthDateVerdict CheckMonthDate(const std::vector<std::string>& dates, int year,
     return {true, {}};
 }
 
-bool CommitMonthDate(CRootApp& app, CDaoDatabase* db, int csn, const std::string& newDate,
-                     const std::string& oldDate) {
-    if (!app.CanChangePeriod(csn, newDate, oldDate)) return false;
+bool CommitMonthDate(CRootApp& app, CDaoDatabase* db, const CKwMonthArray& shown, int csn,
+                     const std::string& newDate) {
+    const std::optional<CKwMonth> old = FindMonth(shown, csn);
+    if (!old) return false;
     platform::Transaction work(*db);
-    app.OnPeriodChanged(csn, newDate, oldDate);
+    CKwMonthArray stored;
+    stored.Load(db);
+    if (const std::string stale = StaleMonthText(shown, stored); !stale.empty()) {
+        platform::prompt().message(stale, platform::Icon::Stop);
+        return false;
+    }
+    // Asked inside the unit, so that a voucher saved since the dialog opened counts.
+    if (!app.CanChangePeriod(csn, newDate, old->sDate)) return false;
+    app.OnPeriodChanged(csn, newDate, old->sDate);
     db->execute("Update SysCsTab Set CsVal=? Where CS=4 And Csn=" + std::to_string(csn), {newDate});
     work.commit();
     return true;

@@ -1,10 +1,12 @@
 #pragma once
 // The rules a new date of the business-month calendar must pass, and the change itself: the module
-// types may refuse or adapt, then the calendar row is written, all in one unit of work.
+// types may refuse or adapt, then the calendar row is written, all in one unit of work, over the
+// calendar as the dialog showed it.
 #include <string>
 #include <vector>
 
 #include "core/data_access.h"
+#include "core/month_calendar.h"
 
 class CRootApp;
 
@@ -19,7 +21,9 @@ struct MonthDateVerdict {
 MonthDateVerdict CheckMonthDate(const std::vector<std::string>& dates, int year, int index,
                                 const std::string& date);
 
-// Asks every module type, lets them adapt and writes the calendar row `csn`; false when one refused
-// (nothing is changed then).
-bool CommitMonthDate(CRootApp& app, CDaoDatabase* db, int csn, const std::string& newDate,
-                     const std::string& oldDate);
+// Writes calendar row `csn` in one unit of work: inside it the stored calendar is read again and must
+// still be the one the dialog showed (`shown`), else the user is told which month another operator
+// changed; then every module type is asked (a voucher in the moved range refuses) and may adapt, and
+// the row is written. False when refused: nothing is changed then.
+bool CommitMonthDate(CRootApp& app, CDaoDatabase* db, const CKwMonthArray& shown, int csn,
+                     const std::string& newDate);

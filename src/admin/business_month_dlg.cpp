@@ -49,7 +49,7 @@ bool CMonthList::ChangeDate(int index, const std::string& date) {
         return false;
     }
     CKwMonth& month = months_.ElementAt(index);
-    if (!dialog_.CommitMonthDate(month.nNo, date, month.sDate)) return false;
+    if (!dialog_.CommitMonthDate(months_, month.nNo, date)) return false;
     CKwOpLog(kOpBusinessMonth, "修改业务月" + month.sName + "为：" + date);
     month.sDate = date;
     SetItemText(index, 1, date);
@@ -175,6 +175,6 @@ void CBusinessMonthDlg::OnConfirm() {
     confirm_->setEnabled(false);
 }
 
-bool CBusinessMonthDlg::CommitMonthDate(int csn, const std::string& newDate, const std::string& oldDate) {
-    return ::CommitMonthDate(*CRootApp::Instance(), db_, csn, newDate, oldDate);
+bool CBusinessMonthDlg::CommitMonthDate(const CKwMonthArray& shown, int csn, const std::string& newDate) {
+    return ::CommitMonthDate(*CRootApp::Instance(), db_, shown, csn, newDate);
 }

@@ -47,8 +47,9 @@ class CBusinessMonthDlg : public CKwDlg {
   public:
     CBusinessMonthDlg(CDaoDatabase* db, int year, QWidget* parent = nullptr);
 
-    // The module types' approval, their changes and the calendar row, as one unit of work.
-    virtual bool CommitMonthDate(int csn, const std::string& newDate, const std::string& oldDate);
+    // The module types' approval, their changes and the calendar row, as one unit of work over the
+    // calendar as the list shows it.
+    virtual bool CommitMonthDate(const CKwMonthArray& shown, int csn, const std::string& newDate);
     void StartEdit();
     void OnRowChanged();
     void OnConfirm();

@@ -142,12 +142,14 @@ int CKwData::CheckDelete(CDaoDatabase* db, std::string& message) {
 bool CKwData::DeleteWithCheck(CDaoDatabase* db, bool showMessages) {
     const CKwFieldDesc desc = GetFieldDesc();
     std::string message;
+    // Checked inside the unit of work: a reference saved since the list was read keeps the record.
+    platform::Transaction work(*db);
     const int answer = deleteAnswer(*this, db, desc, message);
     if (answer == 0) {
+        work.rollback();
         say(showMessages, message);
         return false;
     }
-    platform::Transaction work(*db);
     if (answer == 1) {
         DeleteRows(platform::dbDenyWrite | platform::dbFailOnError, scopeSubtree, db);
         work.commit();

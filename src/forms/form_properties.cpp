@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "core/text_basics.h"
+#include "forms/form_storage.h"
 #include "platform/database.h"
 
 namespace {
@@ -68,7 +69,8 @@ bool IsFormNumberInUse(CDaoDatabase* db, int flag, int form, const std::vector<i
     return scratch.Load();
 }
 
-bool SaveFormProperties(const CFormDef& original, const CFormDef& edited, CDaoDatabase* settings) {
+bool SaveFormProperties(const CFormDef& original, const CFormDef& edited, CDaoDatabase* settings,
+                        const LoadedCopy& loaded) {
     if (edited.IsEqual(original)) return false;
     CDaoDatabase* year = original.GetDatabase();
     if (!year) throw platform::SqlError("form definition without a database", "");
@@ -77,6 +79,7 @@ bool SaveFormProperties(const CFormDef& original, const CFormDef& edited, CDaoDa
     std::optional<platform::Transaction> settingsWork;
     if (renumbered && settings && settings != year) settingsWork.emplace(*settings);
     platform::Transaction work(*year);
+    RefuseStaleCopy(year, loaded, FormDisplayName(original.sFna, original.nFlag, original.nForm));
     if (renumbered) {
         MovePrintSettings(*year, edited.nFlag, original.nForm, edited.nForm);
         if (settings)

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "core/data_access.h"
+#include "core/loaded_copy.h"
 #include "forms/form_definition.h"
 
 // The warning for heading blocks that do not tile the heading area of displayed columns × nTopNum:
@@ -19,7 +20,11 @@ bool IsFormNumberInUse(CDaoDatabase* db, int flag, int form, const std::vector<i
 // A changed form number moves the print settings of the year file and the remembered parameters of
 // the settings database along. The year file changes in one unit of work; the settings change is
 // committed only after it, so a failure leaves the form and its parameters under the old number.
-bool SaveFormProperties(const CFormDef& original, const CFormDef& edited, CDaoDatabase* settings);
+// `loaded` is the stored form as the sheet read it (ReadStoredForm): read again inside the unit of
+// work, a form another operator saved or deleted meanwhile throws StoreRefusal naming the form, and
+// nothing is written.
+bool SaveFormProperties(const CFormDef& original, const CFormDef& edited, CDaoDatabase* settings,
+                        const LoadedCopy& loaded);
 
 // The fields of the column dialog as the user left them.
 struct ColumnFields {

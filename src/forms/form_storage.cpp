@@ -221,6 +221,24 @@ int LoadFormSettings(CDaoDatabase* settings, int flag, int form, std::vector<std
     return CSysCsRow(settings).ReadValues(kFormSettingsGroup, flag, form, texts);
 }
 
+LoadedCopy ReadStoredForm(CDaoDatabase* db, int flag, int form) {
+    const std::string key = KeyOf(flag, form);
+    // Every column, untrimmed and in a full order, so that any stored change shows.
+    return LoadedCopy::Read(
+        db, {"Select sFna,nOpen,nTopNum From KwFormList" + key + " Order By sFna,nOpen,nTopNum",
+             "Select nCol,nType,nFact,nLess,nMore,sFormula From KwFormFormula" + key +
+                 " Order By nCol,nType,nFact,nLess,nMore,sFormula",
+             "Select nCol1,nRow1,nCol2,nRow2,sWords From KwFormTopWord" + key +
+                 " Order By nCol1,nRow1,nCol2,nRow2,sWords",
+             "Select bIsTail,nRow,nColPecent,bIsUse,bIsSystem,sNote,sWords From KwFormHeadNote" + key +
+                 " Order By bIsTail,nRow,nColPecent,bIsUse,bIsSystem,sNote,sWords"});
+}
+
+std::string FormDisplayName(const std::string& title, int flag, int form) {
+    return "文档模板" + (title.empty() ? std::string() : "“" + title + "”") + "（模板号" + Num(flag) +
+           "，序号" + Num(form) + "）";
+}
+
 void SaveFormSettings(CDaoDatabase* settings, int flag, int form, const std::vector<std::string>& texts) {
     if (texts.size() > kMaxFormSettings)
         throw std::length_error("form settings hold at most " + Num(kMaxFormSettings) + " texts");

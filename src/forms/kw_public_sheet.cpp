@@ -12,8 +12,11 @@
 #include <QVBoxLayout>
 #include <algorithm>
 
+#include "core/read_state.h"
 #include "core/root_app.h"
+#include "core/store_refusal.h"
 #include "forms/form_properties.h"
+#include "forms/form_storage.h"
 #include "forms/head_note_page.h"
 #include "forms/kw_doc.h"
 #include "forms/kw_public_page2.h"
@@ -36,15 +39,7 @@ CKwPublicSheet::CKwPublicSheet(CKwDoc& doc, bool userForm, std::vector<int> used
       m_bUserForm(userForm),
       m_UsedForms(std::move(usedForms)) {
     setWindowTitle(QStringLiteral("文档属性"));
-    m_Def.Set(doc.GetDatabase(), doc.Definition().nFlag, doc.Definition().nForm);
-    if (doc.GetDatabase() && m_Def.Load()) {
-        m_Def.LoadColumns();
-        m_Def.LoadTopWords();
-        m_Def.LoadHeadNotes();
-        doc.NormaliseDisplayFlags(&m_Def);
-    } else {
-        m_Def = doc.Definition();
-    }
+    LoadDefinition();
 
     auto* layout = new QVBoxLayout(this);
     m_pTabs = new QTabWidget(this);
@@ -159,6 +154,23 @@ void CKwPublicSheet::DoDataExchange(bool save) {
     m_Def.bPageSum = pageSum->isChecked();
 }
 
+void CKwPublicSheet::LoadDefinition() {
+    CDaoDatabase* db = m_Doc.GetDatabase();
+    m_Def.Set(db, m_Doc.Definition().nFlag, m_Doc.Definition().nForm);
+    if (!db) {
+        m_Def = m_Doc.Definition();
+        return;
+    }
+    // The copy the save compares with is the state the pages show.
+    OneReadState state(*db);
+    m_Loaded = ReadStoredForm(db, m_Def.nFlag, m_Def.nForm);
+    if (!m_Def.LoadDefinition()) {
+        m_Def = m_Doc.Definition();
+        return;
+    }
+    m_Doc.NormaliseDisplayFlags(&m_Def);
+}
+
 bool CKwPublicSheet::Validate() {
     // The exchange has said why; OK waits for an integer.
     if (m_bExchangeFailed) {
@@ -191,9 +203,12 @@ bool CKwPublicSheet::Validate() {
         CFormDef edited = m_Def;
         m_Doc.NormaliseDisplayFlags(&edited);
         CRootApp* app = CRootApp::Instance();
-        // A refused statement leaves the stored form as it was; the sheet stays open with the edits.
+        // A refused save leaves the stored form as it was; the sheet stays open with the edits.
         try {
-            SaveFormProperties(original, edited, app ? app->GetSettingsDatabase() : nullptr);
+            SaveFormProperties(original, edited, app ? app->GetSettingsDatabase() : nullptr, m_Loaded);
+        } catch (const StoreRefusal& refusal) {
+            platform::prompt().message(refusal.what(), platform::Icon::Stop);
+            return false;
         } catch (const platform::SqlError& error) {
             platform::prompt().message(platform::sqlErrorText(error), platform::Icon::Stop);
             return false;

@@ -4,6 +4,7 @@
 // per-page totals flag; pages 2 to 4 the columns, the heading blocks and the note fields.
 #include <vector>
 
+#include "core/loaded_copy.h"
 #include "forms/form_definition.h"
 #include "ui/kw_dlg.h"
 
@@ -34,6 +35,9 @@ class CKwPublicSheet : public CKwDlg {
     bool Validate() override;
 
   private:
+    // Reads the stored form, or takes the document's when none is stored, with the copy the save
+    // compares with.
+    void LoadDefinition();
     // The greatest row a heading block occupies, at least 1.
     int LowestTopRows() const;
     // Page 1 hands its fields to the definition when it is left and takes the heading-row range
@@ -46,6 +50,7 @@ class CKwPublicSheet : public CKwDlg {
     bool m_bUserForm;
     std::vector<int> m_UsedForms;
     CFormDef m_Def;
+    LoadedCopy m_Loaded;  // the stored rows m_Def was read from
     QTabWidget* m_pTabs = nullptr;
     CKwPublicPage2* m_pPage2 = nullptr;
     CKwPublicPage3* m_pPage3 = nullptr;

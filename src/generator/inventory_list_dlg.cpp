@@ -207,8 +207,15 @@ void CChDlg::DeleteItems() {
     for (int row : List().GetSelectedIndexes()) {
         const std::string code = List().GetItemText(row, 0);
         if (RefuseDeleteOfRelatedCode(Database(), InventoryCodeKind::Warehouse, code)) continue;
-        if (DeleteGdLib(code, Database()))
+        // Only the warehouse as the list shows it goes.
+        CStr2ArrRec shown{code, List().GetItemText(row, 1), {}};
+        for (std::size_t i = 0; i < captions_.size(); ++i)
+            shown.Nt.push_back(List().GetItemText(row, static_cast<int>(i) + 2));
+        std::string refusal;
+        if (DeleteGdLib(code, Database(), &shown, &refusal))
             log += code + " ";
+        else if (!refusal.empty())
+            platform::prompt().message(refusal, platform::Icon::Stop);
         else
             RefuseDelete(code);
     }
@@ -382,8 +389,14 @@ void CAcctListDlg::DeleteItems() {
     for (auto it = rows.rbegin(); it != rows.rend(); ++it) {
         const std::string code = List().GetItemText(*it, 0);
         if (RefuseDeleteOfRelatedCode(Database(), InventoryCodeKind::MoneyAccount, code)) continue;
-        if (!DeleteMoneyDir(code, Database())) {
-            platform::prompt().message("“" + code + "”已被引用，不能删除！");
+        // Only the account as the list shows it goes.
+        const std::string shownName = List().GetItemText(*it, 1);
+        std::string refusal;
+        if (!DeleteMoneyDir(code, Database(), &shownName, &refusal)) {
+            if (refusal.empty())
+                platform::prompt().message("“" + code + "”已被引用，不能删除！");
+            else
+                platform::prompt().message(refusal, platform::Icon::Stop);
             continue;
         }
         List().DeleteItem(*it);

@@ -8,6 +8,7 @@
 
 #include "core/code_key.h"
 #include "core/fixed_text.h"
+#include "core/loaded_copy.h"
 #include "core/op_log.h"
 #include "core/path_helpers.h"
 #include "core/root_app.h"
@@ -320,9 +321,21 @@ bool InsertGdLib(const CStr2ArrRec& record, CDaoDatabase* db) {
     return true;
 }
 
-bool DeleteGdLib(const std::string& code, CDaoDatabase* db) {
+bool DeleteGdLib(const std::string& code, CDaoDatabase* db, const CStr2ArrRec* shown, std::string* refusal) {
+    platform::Transaction work(*db);
+    if (shown) {
+        CStr2ArrRec now{code, {}, {}};
+        const bool gone = !ReadGdLib(code, now, db);
+        if (gone || !now.IsSameAs(*shown)) {
+            if (refusal)
+                *refusal = StaleRecordText(gone ? LoadedCopy::State::Gone : LoadedCopy::State::Changed,
+                                           "仓库“" + code + "”");
+            return false;
+        }
+    }
     if (BoundCount(db, "Select Count(*) From P3 Where CNo=?", {code}) > 0) return false;
     db->execute("Delete From GdLib Where KNo=?", std::vector<std::string>{code});
+    work.commit();
     return true;
 }
 
@@ -391,9 +404,23 @@ int FindMoneyDir(const std::string& code, const std::vector<CMoneyDirRec>& list)
     return 0;
 }
 
-bool DeleteMoneyDir(const std::string& code, CDaoDatabase* db) {
+bool DeleteMoneyDir(const std::string& code, CDaoDatabase* db, const std::string* shownName,
+                    std::string* refusal) {
+    platform::Transaction work(*db);
+    if (shownName) {
+        const auto names = BoundRows(db, "Select RTrim(Na) From MoneyDir Where Trim(KNo)=?", {code});
+        const bool gone = names.empty();
+        const bool same = std::ranges::all_of(names, [&](const auto& row) { return row[0] == *shownName; });
+        if (gone || !same) {
+            if (refusal)
+                *refusal = StaleRecordText(gone ? LoadedCopy::State::Gone : LoadedCopy::State::Changed,
+                                           "账户“" + code + "”");
+            return false;
+        }
+    }
     if (BoundCount(db, "Select Count(*) From MoneySheet Where KNo=?", {code}) > 0) return false;
     db->execute("Delete From MoneyDir Where KNo=?", std::vector<std::string>{code});
+    work.commit();
     return true;
 }
 

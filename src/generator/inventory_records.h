@@ -104,8 +104,10 @@ bool ReadGdLib(const std::string& code, CStr2ArrRec& record, CDaoDatabase* db);
 int LoadGdLib(std::vector<CStr2ArrRec>& list, CDaoDatabase* db);
 // False (nothing written) when the code exists.
 bool InsertGdLib(const CStr2ArrRec& record, CDaoDatabase* db);
-// False when P3 uses the warehouse.
-bool DeleteGdLib(const std::string& code, CDaoDatabase* db);
+// False when P3 uses the warehouse. Given the warehouse as the list showed it, one changed, deleted or
+// recoded meanwhile is not deleted either, and `refusal` says so.
+bool DeleteGdLib(const std::string& code, CDaoDatabase* db, const CStr2ArrRec* shown = nullptr,
+                 std::string* refusal = nullptr);
 // A code change follows into P3 and BenToZw (and the relations, as a partner's does); false (nothing of
 // it written) when the new code exists.
 bool UpdateGdLib(const CStr2ArrRec& before, const CStr2ArrRec& after, CDaoDatabase* db);
@@ -133,8 +135,10 @@ struct CMoneySheetRec {
 int ListMoneyDir(std::vector<CMoneyDirRec>& list, CDaoDatabase* db);
 // Index of the first account with the code, 0 when none.
 int FindMoneyDir(const std::string& code, const std::vector<CMoneyDirRec>& list);
-// False when a settlement line uses the account.
-bool DeleteMoneyDir(const std::string& code, CDaoDatabase* db);
+// False when a settlement line uses the account. Given the name the list showed, an account renamed,
+// deleted or recoded meanwhile is not deleted either, and `refusal` says so.
+bool DeleteMoneyDir(const std::string& code, CDaoDatabase* db, const std::string* shownName = nullptr,
+                    std::string* refusal = nullptr);
 std::string NextMoneyDirCode(CDaoDatabase* db);
 // False (nothing written) when the code then is not unique.
 bool InsertMoneyDir(const CMoneyDirRec& record, CDaoDatabase* db);

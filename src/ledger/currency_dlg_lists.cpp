@@ -77,8 +77,10 @@ void CZwCurrencyList::DeleteItems() {
     std::string note = "删除外币科目：";
     try {
         for (int row : selected) {
-            const std::string& code = records_[static_cast<std::size_t>(row)].code;
-            if (DeleteCurrency(code, db_)) note += code + " ";
+            const CStr3Rec& shown = records_[static_cast<std::size_t>(row)];
+            std::string refusal;
+            if (DeleteCurrency(shown.code, db_, &shown, &refusal)) note += shown.code + " ";
+            if (!refusal.empty()) platform::prompt().message(refusal, platform::Icon::Stop);
         }
     } catch (const platform::SqlError& error) {
         ShowFailure(error);

@@ -124,11 +124,22 @@ bool UpdateCurrency(const std::string& oldCode, const CStr3Rec& currency, CDaoDa
     return true;
 }
 
-bool DeleteCurrency(const std::string& code, CDaoDatabase* db) {
+bool DeleteCurrency(const std::string& code, CDaoDatabase* db, const CStr3Rec* loaded, std::string* refusal) {
+    platform::Transaction work(*db);
+    if (loaded) {
+        std::string name;
+        std::string account;
+        const bool gone = !GetCurrency(code, name, account, db);
+        if (gone || name != loaded->name || account != loaded->password) {
+            if (refusal)
+                *refusal = StaleRecordText(gone ? LoadedCopy::State::Gone : LoadedCopy::State::Changed,
+                                           "代码为" + code + "的外币");
+            return false;
+        }
+    }
     for (const std::string& table : accountTables(db))
         if (GetSqlLong(db, "Select Count(*) From " + table + " Where FZN=" + sqlQuote(code)) > 0)
             return false;
-    platform::Transaction work(*db);
     db->execute("Delete " + currencyKey(code), platform::dbFailOnError);
     db->execute("Delete From Wbr Where WNO=" + sqlQuote(code), platform::dbFailOnError);
     work.commit();

@@ -39,7 +39,10 @@ bool InsertCurrency(const CStr3Rec& currency, CDaoDatabase* db);
 bool UpdateCurrency(const std::string& oldCode, const CStr3Rec& currency, CDaoDatabase* db,
                     const CStr3Rec* loaded = nullptr, std::string* refusal = nullptr);
 // Deletes the currency with its rates; false, with nothing changed, while an account refers to it.
-bool DeleteCurrency(const std::string& code, CDaoDatabase* db);
+// Given the currency as the list showed it, one changed, deleted or recoded meanwhile is refused too,
+// with the sentence in `refusal`.
+bool DeleteCurrency(const std::string& code, CDaoDatabase* db, const CStr3Rec* loaded = nullptr,
+                    std::string* refusal = nullptr);
 // Copies one currency from another year file; a code that exists here stays as it is.
 void ImportCurrency(const std::string& code, CDaoDatabase* source, CDaoDatabase* db);
 

@@ -9,6 +9,24 @@ using entry_template_sql::Count;
 using entry_template_sql::Run;
 using entry_template_sql::UnitOfWork;
 
+namespace {
+
+// Whether the head is stored as the window loaded it (always, without a loaded head); `stale` says
+// how it differs.
+bool stillAsLoaded(std::string_view number, CDaoDatabase* db, const CZwTemplateHead* loaded,
+                   LoadedCopy::State* stale) {
+    if (!loaded) return true;
+    CZwTemplateHead now;
+    now.Load(number, db);
+    const LoadedCopy::State state = now.m_strNo.empty() ? LoadedCopy::State::Gone
+                                    : now == *loaded    ? LoadedCopy::State::Same
+                                                        : LoadedCopy::State::Changed;
+    if (stale) *stale = state;
+    return state == LoadedCopy::State::Same;
+}
+
+}  // namespace
+
 std::optional<std::int64_t> ParseTemplateNumber(std::string_view text) {
     // Nine digits at most keeps every value inside the LONG column.
     if (text.empty() || text.size() > 9) return std::nullopt;
@@ -79,16 +97,7 @@ bool UpdateAutDir(std::string_view oldNumber, const CZwTemplateHead& head, CDaoD
     if (!oldN || !newN) return false;
     // Head and lines move together: a renumbered head never leaves its lines behind.
     return UnitOfWork(*db, [&] {
-        if (loaded) {
-            CZwTemplateHead now;
-            now.Load(oldNumber, db);
-            const bool gone = now.m_strNo.empty();
-            const LoadedCopy::State state = gone             ? LoadedCopy::State::Gone
-                                            : now == *loaded ? LoadedCopy::State::Same
-                                                             : LoadedCopy::State::Changed;
-            if (stale) *stale = state;
-            if (state != LoadedCopy::State::Same) return false;
-        }
+        if (!stillAsLoaded(oldNumber, db, loaded, stale)) return false;
         const std::string flag = std::to_string(head.m_nFlag);
         Run(*db, "Update AutDir Set N=?,NA=?,bz=? Where N=?", {*newN, head.m_strName, flag, *oldN});
         if (Count(*db, "Select Count(*) From AutDir Where N=?", {*newN}) > 1) return false;
@@ -97,10 +106,12 @@ bool UpdateAutDir(std::string_view oldNumber, const CZwTemplateHead& head, CDaoD
     });
 }
 
-bool DeleteAutDir(std::string_view number, CDaoDatabase* db) {
+bool DeleteAutDir(std::string_view number, CDaoDatabase* db, const CZwTemplateHead* loaded,
+                  LoadedCopy::State* stale) {
     const auto n = ParseTemplateNumber(number);
     if (!n) return false;
     return UnitOfWork(*db, [&] {
+        if (!stillAsLoaded(number, db, loaded, stale)) return false;
         Run(*db, "Delete From AutDir Where N=?", {*n});
         Run(*db, "Delete From AutCer Where N=?", {*n});
         return true;

@@ -76,7 +76,9 @@ bool InsertAutDir(const CZwTemplateHead& head, CDaoDatabase* db);  // false: num
 // given) says which; nothing is written then.
 bool UpdateAutDir(std::string_view oldNumber, const CZwTemplateHead& head, CDaoDatabase* db,
                   const CZwTemplateHead* loaded = nullptr, LoadedCopy::State* stale = nullptr);
-bool DeleteAutDir(std::string_view number, CDaoDatabase* db);  // the head and all its lines
+// The head and all its lines; the same check for a head the list showed.
+bool DeleteAutDir(std::string_view number, CDaoDatabase* db, const CZwTemplateHead* loaded = nullptr,
+                  LoadedCopy::State* stale = nullptr);
 
 // Template lines.
 int ListAutCer(std::string_view templateNumber, CZwTemplateLineArray& lines, CDaoDatabase* db);
@@ -87,4 +89,6 @@ bool InsertAutCer(std::string_view templateNumber, const CZwTemplateLine& line, 
 bool UpdateAutCer(std::string_view templateNumber, std::string_view oldLineNumber,
                   const CZwTemplateLine& line, CDaoDatabase* db, const CZwTemplateLine* loaded = nullptr,
                   LoadedCopy::State* stale = nullptr);
-bool DeleteAutCer(std::string_view templateNumber, std::string_view lineNumber, CDaoDatabase* db);
+// A line numbers may have moved under: given the line as the list showed it, only that line goes.
+bool DeleteAutCer(std::string_view templateNumber, std::string_view lineNumber, CDaoDatabase* db,
+                  const CZwTemplateLine* loaded = nullptr, LoadedCopy::State* stale = nullptr);

@@ -117,7 +117,10 @@ void CZwTemplateList::DeleteItems() {
     std::string note = "删除分录模板：";
     for (int row : selected) {
         const CZwTemplateHead& head = records_[static_cast<std::size_t>(row)];
-        if (DeleteAutDir(head.m_strNo, db_)) note += head.m_strName + " ";
+        LoadedCopy::State stale = LoadedCopy::State::Same;
+        if (DeleteAutDir(head.m_strNo, db_, &head, &stale)) note += head.m_strName + " ";
+        if (stale != LoadedCopy::State::Same)
+            platform::prompt().message(StaleCopyText(stale, "分录模板" + head.m_strNo), platform::Icon::Stop);
     }
     Refill();
     CKwOpLog(kLedgerModule, kLogTemplates, note);
@@ -229,8 +232,15 @@ void CZwTemplateEntryList::ModifyItem() {
 void CZwTemplateEntryList::DeleteItems() {
     if (!IsCommandEnabled(res::kCmdDelete)) return;
     const std::vector<int> selected = GetSelectedIndexes();
-    for (int row : selected)
-        DeleteAutCer(template_, records_[static_cast<std::size_t>(row)].m_strNo, db_);
+    // Only the lines as the list shows them go: one changed or renumbered meanwhile stays and is told.
+    for (int row : selected) {
+        const CZwTemplateLine& line = records_[static_cast<std::size_t>(row)];
+        LoadedCopy::State stale = LoadedCopy::State::Same;
+        DeleteAutCer(template_, line.m_strNo, db_, &line, &stale);
+        if (stale != LoadedCopy::State::Same)
+            platform::prompt().message(StaleCopyText(stale, "模板" + template_ + "的分录" + line.m_strNo),
+                                       platform::Icon::Stop);
+    }
     Fill();
     if (records_.empty()) return;
     ShowRow(GetItemCount() - 1);

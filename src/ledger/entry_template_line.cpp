@@ -36,6 +36,19 @@ std::optional<CZwTemplateLine> readLine(CDaoDatabase& db, std::int64_t n, std::i
     return lineOf(st);
 }
 
+// Whether line `rn` is stored as the window loaded it (always, without a loaded line); `stale` says
+// how it differs.
+bool stillAsLoaded(CDaoDatabase& db, std::int64_t n, std::int64_t rn, const CZwTemplateLine* loaded,
+                   LoadedCopy::State* stale) {
+    if (!loaded) return true;
+    const std::optional<CZwTemplateLine> now = readLine(db, n, rn);
+    const LoadedCopy::State state = !now              ? LoadedCopy::State::Gone
+                                    : *now == *loaded ? LoadedCopy::State::Same
+                                                      : LoadedCopy::State::Changed;
+    if (stale) *stale = state;
+    return state == LoadedCopy::State::Same;
+}
+
 }  // namespace
 
 int ListAutCer(std::string_view templateNumber, CZwTemplateLineArray& lines, CDaoDatabase* db) {
@@ -83,14 +96,7 @@ bool UpdateAutCer(std::string_view templateNumber, std::string_view oldLineNumbe
     const auto rn = ParseTemplateNumber(line.m_strNo);
     if (!n || !oldRn || !rn) return false;
     return UnitOfWork(*db, [&] {
-        if (loaded) {
-            const std::optional<CZwTemplateLine> now = readLine(*db, *n, *oldRn);
-            const LoadedCopy::State state = !now              ? LoadedCopy::State::Gone
-                                            : *now == *loaded ? LoadedCopy::State::Same
-                                                              : LoadedCopy::State::Changed;
-            if (stale) *stale = state;
-            if (state != LoadedCopy::State::Same) return false;
-        }
+        if (!stillAsLoaded(*db, *n, *oldRn, loaded, stale)) return false;
         Run(*db, "Update AutCer Set N=?,RN=?,MRY=?,KNO=?,F=?,FML=?,FMLNU=? Where N=? And RN=?",
             {*n, *rn, line.m_strSummary, line.m_strAccount, std::int64_t{line.PackedF()}, line.m_strFormula,
              line.m_strQuantityFormula, *n, *oldRn});
@@ -98,11 +104,13 @@ bool UpdateAutCer(std::string_view templateNumber, std::string_view oldLineNumbe
     });
 }
 
-bool DeleteAutCer(std::string_view templateNumber, std::string_view lineNumber, CDaoDatabase* db) {
+bool DeleteAutCer(std::string_view templateNumber, std::string_view lineNumber, CDaoDatabase* db,
+                  const CZwTemplateLine* loaded, LoadedCopy::State* stale) {
     const auto n = ParseTemplateNumber(templateNumber);
     const auto rn = ParseTemplateNumber(lineNumber);
     if (!n || !rn) return false;
     return UnitOfWork(*db, [&] {
+        if (!stillAsLoaded(*db, *n, *rn, loaded, stale)) return false;
         Run(*db, "Delete From AutCer Where N=? And RN=?", {*n, *rn});
         return true;
     });

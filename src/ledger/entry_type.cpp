@@ -86,6 +86,13 @@ bool breaks(int usage, int found) {
     return false;
 }
 
+// The stored type under the code against the one the window showed (none: only whether it is there).
+LoadedCopy::State recheck(const std::string& code, CDaoDatabase* db, const CEntryType* loaded) {
+    CEntryType now;
+    if (!now.Load(code, db)) return LoadedCopy::State::Gone;
+    return loaded && !(now == *loaded) ? LoadedCopy::State::Changed : LoadedCopy::State::Same;
+}
+
 }  // namespace
 
 bool EntryPatternCovers(std::string_view patterns, std::string_view code) {
@@ -151,10 +158,7 @@ bool CEntryType::Update(const std::string& oldCode, CDaoDatabase* db, const CEnt
         return false;
     }
     platform::Transaction work(*db);
-    CEntryType now;
-    const bool gone = !now.Load(oldCode, db);
-    if (gone || (loaded && !(now == *loaded))) {
-        const auto state = gone ? LoadedCopy::State::Gone : LoadedCopy::State::Changed;
+    if (const LoadedCopy::State state = recheck(oldCode, db, loaded); state != LoadedCopy::State::Same) {
         showStop(StaleCopyText(state, "分录类型“" + oldCode + "”").c_str());
         return false;
     }
@@ -173,8 +177,15 @@ bool CEntryType::Update(const std::string& oldCode, CDaoDatabase* db, const CEnt
     return true;
 }
 
-bool CEntryType::Delete(const std::string& code, CDaoDatabase* db) {
+bool CEntryType::Delete(const std::string& code, CDaoDatabase* db, const CEntryType* loaded) {
+    platform::Transaction work(*db);
+    // A type gone from under its code may as well have been recoded: nothing else goes in its place.
+    if (const LoadedCopy::State state = recheck(code, db, loaded); state != LoadedCopy::State::Same) {
+        showStop(StaleRecordText(state, "分录类型“" + code + "”").c_str());
+        return false;
+    }
     db->execute("Delete From Flxz Where KNO=" + platform::sqlQuote(code), platform::dbFailOnError);
+    work.commit();
     return true;
 }
 

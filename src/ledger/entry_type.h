@@ -41,7 +41,9 @@ class CEntryType {
     // refuses a row gone meanwhile and, given the row as the window loaded it, a row changed since.
     bool Insert(CDaoDatabase* db) const;
     bool Update(const std::string& oldCode, CDaoDatabase* db, const CEntryType* loaded = nullptr) const;
-    static bool Delete(const std::string& code, CDaoDatabase* db);
+    // Removes the type only while it is stored as the window showed it (`loaded`); one changed,
+    // deleted or recoded meanwhile is refused with a message and nothing is removed.
+    static bool Delete(const std::string& code, CDaoDatabase* db, const CEntryType* loaded = nullptr);
 
     // Whether the voucher contains the entry given by the two pattern lists, and its amount.
     static int CheckVoucher(std::string_view debit, std::string_view credit,

@@ -72,9 +72,9 @@ void CEntryTypeList::ParseUsage(const std::string& text, int& use0, int& use1) {
 
 void CEntryTypeList::Refill() {
     DeleteAllItems();
-    std::vector<CEntryType> types;
-    CEntryType::LoadAll(types, db_);
-    for (const CEntryType& type : types)
+    shown_.clear();
+    CEntryType::LoadAll(shown_, db_);
+    for (const CEntryType& type : shown_)
         AddRow({type.m_strCode, UsageText(type.m_nUse0, type.m_nUse1), type.m_strName, type.m_strDebit,
                 type.m_strCredit},
                type.m_nUse0 == 0 || type.m_nUse0 == 1 ? type.m_nUse0 : -1);
@@ -88,6 +88,11 @@ CEntryType CEntryTypeList::RowType(int row) const {
     type.m_strDebit = GetItemText(row, 3);
     type.m_strCredit = GetItemText(row, 4);
     return type;
+}
+
+const CEntryType* CEntryTypeList::ShownType(const std::string& code) const {
+    const auto found = std::ranges::find(shown_, code, &CEntryType::m_strCode);
+    return found == shown_.end() ? nullptr : &*found;
 }
 
 void CEntryTypeList::ShowCode(const std::string& code) {
@@ -174,8 +179,12 @@ void CEntryTypeList::DeleteItems() {
     if (row < 0) return;
     // Formulas that fetch along the type keep it (they are told, and nothing is deleted).
     const std::string code = GetItemText(row, 0);
+    const CEntryType* shown = ShownType(code);
+    if (!shown) return;
+    const CEntryType loaded = *shown;
+    // Only the type as the list shows it goes: one changed or recoded meanwhile is refused.
     if (!ChangeCodeWithTexts(db_, code_refs::CodeKind::entryType, code, {},
-                             [&] { return CEntryType::Delete(code, db_); }))
+                             [&] { return CEntryType::Delete(code, db_, &loaded); }))
         return;
     Refill();
     if (GetItemCount() == 0) return;

@@ -42,6 +42,10 @@ class CEntryTypeList : public CKwSetupList {
   private:
     void ShowCode(const std::string& code);
     CEntryType RowType(int row) const;
+    // The type as the last Refill read it; nullptr when none has the code.
+    const CEntryType* ShownType(const std::string& code) const;
+
+    std::vector<CEntryType> shown_;  // the types the list shows, as read
 };
 
 class CEntryTypeDlg : public CKwDlg {

@@ -133,6 +133,24 @@ int FindStr2RecByCode(const std::string& code, const std::vector<CStr2Rec>& clas
     return found == classes.end() ? 0 : static_cast<int>(found - classes.begin());
 }
 
+std::string DeleteVoucherClass(const CStr2Rec& shown, CDaoDatabase* db) {
+    const std::string& code = shown.m_strCode;
+    platform::Transaction work(*db);
+    CStr2Rec now;
+    const bool gone = !FindVoucherClass(code, now, db);
+    if (gone || now.m_strName != shown.m_strName)
+        return StaleRecordText(gone ? LoadedCopy::State::Gone : LoadedCopy::State::Changed,
+                               "凭证类别“" + code + "”");
+    // A voucher number begins with its class code, compared with regard to case.
+    if (countOf(db, "Select Count(*) From CerDir Where strcomp(LEFT(CER," +
+                        std::to_string(platform::gbkLength(code)) + ")," + platform::sqlQuote(code) +
+                        ",0)=0") > 0)
+        return "类别字“" + code + "”已存在记账凭证，不能删除！";
+    db->execute("Delete From CerCls Where Trim(CNO)=" + platform::sqlQuote(code), platform::dbFailOnError);
+    work.commit();
+    return {};
+}
+
 bool AddVoucherClass(const CStr2Rec& record, CDaoDatabase* db) {
     platform::Transaction work(*db);
     // A row the table refuses (a name too long) is no class added.

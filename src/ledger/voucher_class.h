@@ -28,6 +28,9 @@ std::string GetVoucherClassName(const std::string& code, CDaoDatabase* db);
 int FindStr2RecByCode(const std::string& code, const std::vector<CStr2Rec>& classes);
 // False, with nothing changed, when the code exists, any voucher exists or the table refuses the row.
 bool AddVoucherClass(const CStr2Rec& record, CDaoDatabase* db);
+// Deletes the class as the list showed it, in one unit of work; the refusal (nothing deleted) when it
+// was changed, deleted or recoded meanwhile, or a voucher number begins with its code; "" once done.
+std::string DeleteVoucherClass(const CStr2Rec& shown, CDaoDatabase* db);
 // Marks that files other than the year file keep of the vouchers of a class (the voucher generator's
 // in its data file, attached to the year file's connection while this lives).
 class VoucherClassMarks {

@@ -89,19 +89,13 @@ void CZwCerClsList::DeleteItems() {
     std::string log = "删除凭证类别：";
     bool deleted = false;
     for (int index : selected) {
-        const std::string code = classes_.at(static_cast<std::size_t>(index)).m_strCode;
-        // A voucher number begins with its class code, compared with regard to case.
-        const long used = GetSqlLong(db_, "Select Count(*) From CerDir Where strcomp(LEFT(CER," +
-                                              std::to_string(platform::gbkLength(code)) + ")," +
-                                              platform::sqlQuote(code) + ",0)=0");
-        if (used == 0) {
-            db_->execute("Delete From CerCls Where Trim(CNO)=" + platform::sqlQuote(code),
-                         platform::dbFailOnError);
-            log += code + " ";
-            deleted = true;
-        } else {
-            platform::prompt().message("类别字“" + code + "”已存在记账凭证，不能删除！");
+        const CStr2Rec& shown = classes_.at(static_cast<std::size_t>(index));
+        if (const std::string refusal = DeleteVoucherClass(shown, db_); !refusal.empty()) {
+            platform::prompt().message(refusal);
+            continue;
         }
+        log += shown.m_strCode + " ";
+        deleted = true;
     }
     Refill();
     const int rows = GetItemCount();

@@ -134,8 +134,18 @@ bool CCkDw::Update(const std::string& oldCode, CDaoDatabase* db, const CCkDw* lo
     return true;
 }
 
-bool CCkDw::Delete(const std::string& code, CDaoDatabase* db) {
+bool CCkDw::Delete(const std::string& code, CDaoDatabase* db, const CCkDw* loaded) {
     platform::Transaction work(*db);
+    if (loaded) {
+        CCkDw now;
+        const bool gone = !now.Load(code, db);
+        if (gone || !(now == *loaded)) {
+            stop(StaleRecordText(gone ? LoadedCopy::State::Gone : LoadedCopy::State::Changed,
+                                 "单位“" + code + "”")
+                     .c_str());
+            return false;
+        }
+    }
     changedRows(db, "Delete From CkDw Where KNO=?", {code});
     if (countWhere(db, "Select Count(*) From PM Where DW=?", code) >= 1) {
         work.rollback();

@@ -24,7 +24,8 @@ class CCkDw {
     // Refuses a unit gone meanwhile and, given the unit as the window loaded it, one changed since.
     bool Update(const std::string& oldCode, CDaoDatabase* db, const CCkDw* loaded = nullptr);
     bool operator==(const CCkDw& other) const = default;
-    static bool Delete(const std::string& code, CDaoDatabase* db);
+    // Given the unit as the list showed it, one changed, deleted or recoded meanwhile is refused.
+    static bool Delete(const std::string& code, CDaoDatabase* db, const CCkDw* loaded = nullptr);
     // Every unit with the subject's own opening amount for it (signed, 0 without a row), the projects
     // fixed where given; one grouped read. Answers the number of units.
     static int LoadOpeningByUnit(const std::string& subject, const std::string& first,

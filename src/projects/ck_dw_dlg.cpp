@@ -58,9 +58,9 @@ void CCkDwList::Fill(const std::string& select) {
         FillOpening(select);
         return;
     }
-    std::vector<CCkDw> units;
-    CCkDw::LoadAll(units, db_);
-    for (const CCkDw& unit : units)
+    shown_.clear();
+    CCkDw::LoadAll(shown_, db_);
+    for (const CCkDw& unit : shown_)
         AddRow({unit.KNO, unit.NA, unit.Path});
     ClearSelection();
     if (select.empty() || FindItemText(select, false) < 0) SelectItem(0);
@@ -71,6 +71,7 @@ void CCkDwList::FillOpening(const std::string& select) {
     std::vector<double> amounts;
     CCkDw::LoadOpeningByUnit(dialog_->Subject(), dialog_->Project(0), dialog_->Project(1), db_, units,
                              amounts);
+    shown_ = units;
     double total = 0.0;
     for (std::size_t i = 0; i < units.size(); ++i) {
         const double amount = amounts[i];
@@ -148,8 +149,12 @@ void CCkDwList::DeleteItems() {
     const int row = GetFirstSelected();
     // Formulas, entry types and template lines that name the unit keep it: nothing is deleted then.
     const std::string code = GetItemText(row, 0);
+    const auto shown = std::ranges::find(shown_, code, &CCkDw::KNO);
+    if (shown == shown_.end()) return;
+    // Only the unit as the list shows it goes: one changed or recoded meanwhile is refused.
+    const CCkDw loaded = *shown;
     if (!ChangeCodeWithTexts(db_, code_refs::CodeKind::unit, code, {},
-                             [&] { return CCkDw::Delete(code, db_); }))
+                             [&] { return CCkDw::Delete(code, db_, &loaded); }))
         return;
     Fill();
     ClearSelection();

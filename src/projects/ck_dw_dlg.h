@@ -50,6 +50,7 @@ class CCkDwList : public CKwListCtrl {
   private:
     void FillOpening(const std::string& select);
 
+    std::vector<CCkDw> shown_;  // the units the list shows, as read
     CDaoDatabase* db_;
     CCkDwDlg* dialog_;
     bool mayEdit_;

@@ -6,6 +6,7 @@
 #include <initializer_list>
 
 #include "core/root_app.h"
+#include "core/store_refusal.h"
 #include "platform/prompt.h"
 #include "platform/sql_error.h"
 #include "res/command_ids.h"
@@ -135,6 +136,9 @@ void COperatorList::DeleteItems() {
             platform::prompt().message("该操作员已有操作记录，不能删除！", platform::Icon::Stop);
             return;
         }
+    } catch (const StoreRefusal& refusal) {
+        platform::prompt().message(refusal.what(), platform::Icon::Stop);
+        return;
     } catch (const platform::SqlError& error) {
         ShowFailure(error);
         return;

@@ -114,8 +114,15 @@ void COperatorStore::Modify(std::string_view oldCode, std::string_view newCode, 
 }
 
 bool COperatorStore::Delete(std::string_view code, std::string_view name) {
-    if (!app_.IsCodeFree(&db_, kOperatorKind, code)) return false;
     platform::Transaction work(db_);
+    // Read again under the write lock: only the operator as the list showed him goes, and only while
+    // nothing names him.
+    CStr3Rec stored;
+    const bool gone = !CheckOperatorPassword(code, stored, &db_);
+    if (gone || stored.name != name)
+        throw StoreRefusal(StaleRecordText(gone ? LoadedCopy::State::Gone : LoadedCopy::State::Changed,
+                                           "操作员(" + std::string(code) + ")"));
+    if (!app_.IsCodeFree(&db_, kOperatorKind, code)) return false;
     db_.execute("Delete From OPR Where Opno=" + sqlQuote(code), dbFailOnError);
     db_.execute("Delete From PWR Where Opno=" + sqlQuote(code), dbFailOnError);
     work.commit();

@@ -49,7 +49,9 @@ class COperatorStore {
     // StoreRefusal and nothing is written.
     void Modify(std::string_view oldCode, std::string_view newCode, std::string_view name,
                 const std::string* loadedName = nullptr);
-    // False, and nothing deleted, while a module table still refers to the operator.
+    // False, and nothing deleted, while a module table still refers to the operator. Throws
+    // StoreRefusal, deleting nothing, when the operator is no longer stored under the code with the
+    // name the list showed (changed, deleted or recoded meanwhile).
     bool Delete(std::string_view code, std::string_view name);
     // Grants (or revokes) one permission code; `itemText` names it in the log.
     void SetPermission(std::string_view code, std::string_view permission, bool granted,

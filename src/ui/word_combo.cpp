@@ -74,8 +74,9 @@ void CKwWordComboBox::SaveWord() {
 void CKwWordComboBox::DeleteWord() {
     const int found = findText(currentText(), Qt::MatchFixedString);
     if (db_ == nullptr || found < 0) return;
+    // The word as the list shows it, read without trailing blanks: a word stored with them goes too.
     const std::string sql = "Delete From SysCsTab Where " + fieldCondition(item_, key_) +
-                            " And CsVal=" + platform::sqlQuote(Text());
+                            " And RTrim(CsVal)=" + platform::sqlQuote(itemText(found).toStdString());
     if (Execute(sql, "删除词条失败：")) removeItem(found);
 }
 

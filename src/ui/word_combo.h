@@ -24,7 +24,8 @@ class CKwWordComboBox : public QComboBox {
 
     // Adds the text as a word unless a word already begins with it (ignoring case).
     void SaveWord();
-    // Removes the word equal to the text (ignoring case); nothing when there is none.
+    // Removes the listed word equal to the text (ignoring case), stored with trailing blanks or not;
+    // nothing when none is listed.
     void DeleteWord();
     // 43023 save, 43024 delete; false for any other command.
     bool OnCommand(int id);

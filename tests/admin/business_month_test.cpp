@@ -9,6 +9,7 @@
 #include "fixtures/account_set.h"
 #include "fixtures/test_app.h"
 #include "platform/scripted_prompt.h"
+#include "ui/kw_edit.h"
 
 namespace {
 
@@ -94,7 +95,9 @@ TEST_F(MonthCommit, TheModuleChangesAndTheCalendarRowGoTogether) {
         type.fail = c.fail;
         bool committed = false;
         try {
-            committed = CommitMonthDate(app, &db(), 5, "20060510", Row(4, 5));
+            CKwMonthArray shown;
+            shown.Load(&db());
+            committed = CommitMonthDate(app, &db(), shown, 5, "20060510");
         } catch (const platform::SqlError&) {
         }
         EXPECT_EQ(committed, c.written);
@@ -113,6 +116,47 @@ TEST_F(MonthCommit, TheDialogShowsWritesAndKeepsARefusedDate) {
     EXPECT_TRUE(list.ChangeDate(4, "20060428"));
     EXPECT_EQ(list.GetItemText(4, 1), "20060428");
     EXPECT_EQ(Row(4, 5), "20060428");
+}
+
+// Operator B changes or removes a calendar row on a connection of its own while A's dialog shows the
+// calendar: A's 确认 is refused naming the month, A's typed date stays and B's calendar is stored.
+TEST_F(MonthCommit, ACalendarChangedMeanwhileRefusesTheChange) {
+    const std::string again = "已被其他操作员修改，不能存盘！\n请记下所作的修改，重新打开后再改。";
+    const struct {
+        const char* bDoes;
+        std::string message;
+        const char* storedSixth;
+    } cases[] = {
+        {"UPDATE SysCsTab SET CsVal='20060605' WHERE CS=4 AND CSN=6", "业务月“六月起始日”" + again,
+         "20060605"},
+        {"UPDATE SysCsTab SET CsVal='20060501' WHERE CS=4 AND CSN=5", "", "20060601"},
+        {"DELETE FROM SysCsTab WHERE CS=4 AND CSN=6", "业务月“六月起始日”已被其他操作员删除，不能存盘！", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.bDoes);
+        WriteDefaultMonthCalendar(&db(), 2006);
+        prompt.clear();
+        CBusinessMonthDlg dialog(&db(), 2006);
+        dialog.show();
+        dialog.List().ClearSelection();
+        dialog.List().SelectItem(4);
+        dialog.StartEdit();
+        auto* date = dialog.findChild<CKwEdit*>();
+        ASSERT_NE(date, nullptr);
+        date->setText(QStringLiteral("20060510"));
+        {
+            CDaoDatabase desk(db().name());
+            desk.execute(c.bDoes, platform::dbFailOnError);
+        }
+        dialog.OnConfirm();
+
+        const bool refused = !c.message.empty();
+        EXPECT_EQ(prompt.lastText(), c.message);
+        EXPECT_EQ(date->text(), QStringLiteral("20060510"));
+        EXPECT_EQ(date->isEnabled(), refused);
+        EXPECT_EQ(Row(4, 5), refused ? "20060501" : "20060510");
+        EXPECT_EQ(Row(4, 6), c.storedSixth);
+    }
 }
 
 TEST_F(MonthCommit, ADamagedCalendarIsReplacedOnRequest) {

@@ -75,7 +75,7 @@ TEST_F(FormPropertiesStore, UnchangedDefinitionStoresNothing) {
     CFormDef def(&db(), kModule, 3);
     def.sFna = "未存";
     def.columns.emplace_back().Set(100, 1010, 2, 2, "金额/NUMBER/RIGHT");
-    EXPECT_FALSE(SaveFormProperties(def, def, &db()));
+    EXPECT_FALSE(SaveFormProperties(def, def, &db(), ReadStoredForm(&db(), kModule, 3)));
     EXPECT_EQ(Count("KwFormList", "nFlag=105"), 0);
 }
 
@@ -83,7 +83,7 @@ TEST_F(FormPropertiesStore, FlagOnlyChangeRewritesAndKeepsPrintSettings) {
     const CFormDef original = Stored(3);
     CFormDef edited = original;
     edited.bPageSum = true;
-    EXPECT_TRUE(SaveFormProperties(original, edited, &db()));
+    EXPECT_TRUE(SaveFormProperties(original, edited, &db(), ReadStoredForm(&db(), kModule, 3)));
 
     CFormDef loaded(&db(), kModule, 3);
     ASSERT_TRUE(loaded.LoadDefinition());
@@ -99,7 +99,7 @@ TEST_F(FormPropertiesStore, RenumberingMovesEveryRow) {
     CFormDef edited = original;
     edited.nForm = 7;
     edited.sFna = "改名";
-    EXPECT_TRUE(SaveFormProperties(original, edited, &db()));
+    EXPECT_TRUE(SaveFormProperties(original, edited, &db(), ReadStoredForm(&db(), kModule, 3)));
 
     for (const char* table : {"KwFormList", "KwFormFormula", "KwFormTopWord", "KwFormHeadNote"}) {
         EXPECT_EQ(Count(table, "nFlag=105 And nForm=3"), 0) << table;
@@ -124,7 +124,8 @@ TEST_F(FormPropertiesStore, AFailedRenumberLeavesEverythingUnderTheOldNumber) {
     CFormDef edited = original;
     edited.nForm = 7;
     edited.topWords.back().sWords = std::string(120, 'x');  // longer than the stored text allows
-    EXPECT_THROW(SaveFormProperties(original, edited, &db()), platform::SqlError);
+    EXPECT_THROW(SaveFormProperties(original, edited, &db(), ReadStoredForm(&db(), kModule, 3)),
+                 platform::SqlError);
 
     CFormDef loaded(&db(), kModule, 3);
     ASSERT_TRUE(loaded.LoadDefinition());

@@ -3,10 +3,12 @@
 #include <QLineEdit>
 #include <QSpinBox>
 #include <QTabWidget>
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "forms/form_properties.h"
+#include "forms/form_storage.h"
 #include "forms/kw_public_sheet.h"
 #include "kw_doc_fixture.h"
 #include "res/forms_ids.h"
@@ -88,6 +90,60 @@ TEST_F(PublicSheet, ANonIntegerFormNumberKeepsPageOne) {
     sheet.Tabs().setCurrentIndex(1);
     EXPECT_EQ(sheet.Tabs().currentIndex(), 1);
     EXPECT_EQ(sheet.EditedDefinition().nForm, 7);
+}
+
+// Operator B saves or deletes the same form on a connection of its own while A's sheet is open: A's OK
+// refuses naming the form, the sheet keeps A's edits and the year file keeps B's.
+TEST_F(PublicSheet, AFormSavedOrDeletedMeanwhileRefusesTheSave) {
+    // B's own save through the sheet's store, after B's change to what B loaded.
+    const auto bSaves = [](CDaoDatabase& b, const std::function<void(CFormDef&)>& change) {
+        CFormDef loaded(&b, kDocModule, kDocForm);
+        ASSERT_TRUE(loaded.LoadDefinition());
+        CFormDef edited = loaded;
+        change(edited);
+        ASSERT_TRUE(SaveFormProperties(loaded, edited, nullptr, ReadStoredForm(&b, kDocModule, kDocForm)));
+    };
+    const std::string name = "文档模板“样表”（模板号107，序号3）";
+    const std::string changed = name + "已被其他操作员修改，不能存盘！\n请记下所作的修改，重新打开后再改。";
+    const struct {
+        const char* what;
+        std::function<void(CDaoDatabase&)> bActs;
+        std::string message;
+        const char* storedTitle;  // nullptr: the form is gone
+        const char* storedNote;
+    } cases[] = {
+        {"B retitles", [&](CDaoDatabase& b) { bSaves(b, [](CFormDef& d) { d.sFna = "乙改的表"; }); }, changed,
+         "乙改的表", "单位："},
+        {"B rewrites a note",
+         [&](CDaoDatabase& b) { bSaves(b, [](CFormDef& d) { d.notes.front().sWords = "乙："; }); }, changed,
+         "样表", "乙："},
+        {"B deletes the form", [](CDaoDatabase& b) { CFormDef::DeleteForm(kDocModule, kDocForm, &b); },
+         name + "已被其他操作员删除，不能存盘！", nullptr, nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        CFormDef::DeleteForm(kDocModule, kDocForm, &set.db());
+        auto doc = open({{100, "金额/NUMBER/RIGHT/11/0/"}});  // stores the default form
+        prompt.clear();
+
+        CKwPublicSheet sheet(*doc, true, {0});
+        sheet.show();
+        sheet.control<QLineEdit>(res::kIdcFormTitle)->setText(QStringLiteral("甲改的表"));
+        {
+            CDaoDatabase desk(set.db().name());
+            c.bActs(desk);
+        }
+        sheet.OnCommand(1);
+
+        EXPECT_EQ(prompt.lastText(), c.message);
+        EXPECT_TRUE(sheet.isVisible());
+        EXPECT_EQ(sheet.control<QLineEdit>(res::kIdcFormTitle)->text(), QStringLiteral("甲改的表"));
+        CFormDef stored(&set.db(), kDocModule, kDocForm);
+        ASSERT_EQ(stored.LoadDefinition(), c.storedTitle != nullptr);
+        if (!c.storedTitle) continue;
+        EXPECT_EQ(stored.sFna, c.storedTitle);
+        EXPECT_EQ(stored.notes.front().sWords, c.storedNote);
+    }
 }
 
 }  // namespace

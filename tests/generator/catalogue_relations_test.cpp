@@ -389,5 +389,18 @@ TEST_F(CatalogueRelations, ADeleteOrAChangeThatWouldLeaveOrDoubleRelationsIsRefu
     }
 }
 
+// A warehouse and a money account as their lists show them, named by no relation, are deleted.
+TEST_F(CatalogueRelations, AWarehouseOrAccountAsListedIsDeleted) {
+    Sql("Insert Into PWR(OPNO,PWR) Values('101','0701'),('101','0702'),('101','0801')");
+    ASSERT_TRUE(set.logOn("101"));
+    Src("Insert Into GdLib(KNo,Na) Values('9','九库')");
+    Src("Insert Into MoneyDir(KNo,Na,MNo) Values('0009','九号','')");
+    prompt.clear();
+    DeleteWarehouse("9");
+    DeleteMoneyAccount("0009");
+    EXPECT_EQ(SrcText("Select Count(*) From GdLib Where KNo='9'"), "0");
+    EXPECT_EQ(SrcText("Select Count(*) From MoneyDir Where KNo='0009'"), "0");
+}
+
 }  // namespace
 }  // namespace generatortest

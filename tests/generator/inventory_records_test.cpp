@@ -157,6 +157,47 @@ TEST_F(Renames, WarehouseAndMoneyAccountCodesMoveOrAreRefused) {
     EXPECT_DOUBLE_EQ(lines[0].My, 5);
 }
 
+// Operator B renames or recodes warehouses and money accounts on a connection of its own after A's list
+// read them: A's delete takes only what the list showed, and the inventory file keeps B's rows.
+TEST_F(Renames, ADeleteTakesOnlyTheWarehouseOrAccountAsShown) {
+    Src("Delete From GdLib");
+    Src("Delete From MoneyDir");
+    Src("Insert Into GdLib(KNo,Na) Values('03','三库'),('05','五库'),('07','七库')");
+    ASSERT_TRUE(InsertMoneyDir({"0003", "银行", ""}, source.get()));
+    ASSERT_TRUE(InsertMoneyDir({"0004", "现金", ""}, source.get()));
+    {
+        CDaoDatabase desk(source->name());
+        for (const char* sql :
+             {"Update GdLib Set Na='乙库' Where KNo='03'", "Update GdLib Set KNo='06' Where KNo='05'",
+              "Update MoneyDir Set Na='存款' Where KNo='0003'"})
+            desk.execute(sql, platform::dbFailOnError);
+    }
+    const std::string changed = "已被其他操作员修改，不能存盘！\n请记下所作的修改，重新打开后再改。";
+    const struct {
+        const char* code;
+        std::string told;  // "" when deleted
+    } warehouses[] = {
+        {"03", "仓库“03”" + changed}, {"05", "仓库“05”已被其他操作员删除或改了编码，不能存盘！"}, {"07", ""}};
+    const CStr2ArrRec shownWarehouses[] = {{"03", "三库", {}}, {"05", "五库", {}}, {"07", "七库", {}}};
+    for (std::size_t i = 0; i < std::size(warehouses); ++i) {
+        std::string refusal;
+        CStr2ArrRec shown = shownWarehouses[i];
+        shown.Nt.assign(static_cast<std::size_t>(InventoryAttributeCount(source.get(), 10)), std::string());
+        EXPECT_EQ(DeleteGdLib(warehouses[i].code, source.get(), &shown, &refusal),
+                  warehouses[i].told.empty());
+        EXPECT_EQ(refusal, warehouses[i].told);
+    }
+    EXPECT_EQ(Column("GdLib", "KNo||Na"), (Strings{"03乙库", "06五库"}));
+
+    const std::string bank = "银行";
+    const std::string cash = "现金";
+    std::string refusal;
+    EXPECT_FALSE(DeleteMoneyDir("0003", source.get(), &bank, &refusal));
+    EXPECT_EQ(refusal, "账户“0003”" + changed);
+    EXPECT_TRUE(DeleteMoneyDir("0004", source.get(), &cash, &refusal));
+    EXPECT_EQ(Column("MoneyDir", "KNo||Na"), Strings{"0003存款"});
+}
+
 struct CostSheets : GeneratorTest {
     void SetUp() override {
         GeneratorTest::SetUp();

@@ -166,6 +166,29 @@ TEST_F(CurrencyStore, DeleteKeepsReferencedCurrencies) {
     EXPECT_EQ(Column("Select WNO From Wbr"), Strings{"0001"});
 }
 
+// Operator B renames one currency and recodes another on a connection of its own after A's list read
+// them: A's delete takes only a currency as the list showed it.
+TEST_F(CurrencyStore, ADeleteTakesOnlyTheCurrencyAsShown) {
+    AddCurrency("0001", "美元");
+    AddCurrency("0002", "日元");
+    AddCurrency("0003", "欧元");
+    const CStr3Rec shown[] = {{"0001", "美元", ""}, {"0002", "日元", ""}, {"0003", "欧元", ""}};
+    {
+        CDaoDatabase desk(db.name());
+        desk.execute("Update Wbt Set NA='美金' Where WNO='0001'", platform::dbFailOnError);
+        desk.execute("Update Wbt Set WNO='0004' Where WNO='0002'", platform::dbFailOnError);
+    }
+    const char* told[] = {
+        "代码为0001的外币已被其他操作员修改，不能存盘！\n请记下所作的修改，重新打开后再改。",
+        "代码为0002的外币已被其他操作员删除或改了编码，不能存盘！", ""};
+    for (std::size_t i = 0; i < std::size(shown); ++i) {
+        std::string refusal;
+        EXPECT_EQ(DeleteCurrency(shown[i].code, &db, &shown[i], &refusal), !*told[i]) << i;
+        EXPECT_EQ(refusal, told[i]);
+    }
+    EXPECT_EQ(Column("Select WNO||NA From Wbt Order By WNO"), (Strings{"0001美金", "0004日元"}));
+}
+
 TEST_F(CurrencyStore, PasteFromAnotherYearKeepsExistingCodes) {
     platform::Database source(set.addYear(2007));
     UpdateLedgerSchema(&source);

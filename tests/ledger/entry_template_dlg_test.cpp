@@ -21,6 +21,16 @@ namespace {
 
 using ledgertest::Strings;
 
+// "a; b" as its statements.
+Strings SplitStatements(const std::string& text) {
+    Strings statements;
+    std::size_t start = 0;
+    for (std::size_t end; (end = text.find("; ", start)) != std::string::npos; start = end + 2)
+        statements.push_back(text.substr(start, end - start));
+    statements.push_back(text.substr(start));
+    return statements;
+}
+
 struct EntryTemplateDlgTest : ledgertest::LedgerTest {
     test::TestDialogHost host;
 
@@ -227,6 +237,65 @@ TEST_F(EntryTemplateDlgTest, WithoutTheEditRightNoListChangesAnything) {
     dialog.OnCommand(res::kTemplateDelete);
     EXPECT_EQ(Lines(), (Strings{"1/1|摘要1|1001|1", "1/2|摘要2|1001|1"}));
     EXPECT_FALSE(dialog.Templates().IsCommandEnabled(res::kCmdDelete));
+}
+
+// Operator B changes template 1 on a connection of its own while A's dialog shows it: A's delete takes
+// a line or template only as the lists show it, and the year file keeps what B stored.
+TEST_F(EntryTemplateDlgTest, ADeleteTakesOnlyWhatTheListShows) {
+    const std::string changed = "已被其他操作员修改，不能存盘！\n请记下所作的修改，重新打开后再改。";
+    const struct {
+        const char* bDoes;
+        bool deleteTemplate;  // else line 1 of template 1
+        std::string told;     // "" when the delete goes through
+        Strings lines;
+    } cases[] = {
+        // B renumbers line 2 to 1 after removing line 1: A's line 1 is not B's line.
+        {"Delete From AutCer Where N=1 And RN=1; Update AutCer Set RN=1 Where N=1 And RN=2",
+         false,
+         "模板1的分录1" + changed,
+         {"1/1|摘要2|1001|1", "2/1|摘要1|1001|1"}},
+        {"Update AutCer Set MRY='乙的摘要' Where N=1 And RN=1",
+         false,
+         "模板1的分录1" + changed,
+         {"1/1|乙的摘要|1001|1", "1/2|摘要2|1001|1", "2/1|摘要1|1001|1"}},
+        {"Update AutCer Set MRY='乙的摘要' Where N=1 And RN=2",
+         false,
+         "",
+         {"1/2|乙的摘要|1001|1", "2/1|摘要1|1001|1"}},
+        {"Update AutDir Set NA='乙改' Where N=1",
+         true,
+         "分录模板1" + changed,
+         {"1/1|摘要1|1001|1", "1/2|摘要2|1001|1", "2/1|摘要1|1001|1"}},
+        {"Delete From AutDir Where N=1",
+         true,
+         "分录模板1已被其他操作员删除，不能存盘！",
+         {"1/1|摘要1|1001|1", "1/2|摘要2|1001|1", "2/1|摘要1|1001|1"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.bDoes);
+        Sql("Delete From AutDir");
+        Sql("Delete From AutCer");
+        AddTemplate("1", "甲", {"1", "2"});
+        AddTemplate("2", "乙", {"1"});
+        prompt.clear();
+        CZwTemplateDlg dialog(&db, false);
+        dialog.show();
+        dialog.Templates().ClearSelection();
+        dialog.Templates().SelectItem(0);
+        dialog.Lines().ClearSelection();
+        dialog.Lines().SelectItem(0);
+        {
+            CDaoDatabase desk(db.name());
+            for (const std::string& sql : SplitStatements(c.bDoes))
+                desk.execute(sql, platform::dbFailOnError);
+        }
+        if (c.deleteTemplate)
+            dialog.Templates().DeleteItems();
+        else
+            dialog.Lines().DeleteItems();
+        EXPECT_EQ(prompt.lastText(), c.told);
+        EXPECT_EQ(Lines(), c.lines);
+    }
 }
 
 TEST_F(EntryTemplateDlgTest, LinesCopyWithinTheFileButTemplatesDoNot) {

@@ -159,6 +159,42 @@ TEST_F(EntryTypeDlgTest, ChangingToAnotherTypesCodeFailsAndEnterOpensTheSelected
     EXPECT_EQ(Types(), (Strings{"0001|提现|1001|1002|10", "0002|报销|5501|1001|02"}));
 }
 
+// Operator B changes the types on a connection of its own while A's list shows them: A's delete takes
+// only the type as the list showed it, and the year file keeps what B stored.
+TEST_F(EntryTypeDlgTest, ADeleteTakesOnlyTheTypeAsShown) {
+    const struct {
+        const char* bDoes;
+        const char* told;  // "" when the delete goes through
+        Strings stored;
+    } cases[] = {
+        {"Update Flxz Set NA='取现' Where KNO='0001'",
+         "分录类型“0001”已被其他操作员修改，不能存盘！\n请记下所作的修改，重新打开后再改。",
+         {"0001|取现|1001|1002|10", "0002|报销|5501|1001|02"}},
+        {"Update Flxz Set KNO='0003' Where KNO='0001'",
+         "分录类型“0001”已被其他操作员删除或改了编码，不能存盘！",
+         {"0002|报销|5501|1001|02", "0003|提现|1001|1002|10"}},
+        {"Update Flxz Set NA='差旅' Where KNO='0002'", "", {"0002|差旅|5501|1001|02"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.bDoes);
+        Sql("Delete From Flxz");
+        ASSERT_TRUE(test::insertEntryType(db, "0001", "提现", "1001", "1002", 1, 0));
+        ASSERT_TRUE(test::insertEntryType(db, "0002", "报销", "5501", "1001", 0, 2));
+        prompt.clear();
+        CEntryTypeDlg dialog(&db);
+        dialog.show();
+        dialog.List().ClearSelection();
+        dialog.List().SelectItem(0);
+        {
+            CDaoDatabase desk(db.name());
+            desk.execute(c.bDoes, platform::dbFailOnError);
+        }
+        dialog.List().DeleteItems();
+        EXPECT_EQ(prompt.lastText(), c.told);
+        EXPECT_EQ(Types(), c.stored);
+    }
+}
+
 TEST_F(EntryTypeDlgTest, PastedRowsGetFreshCodesAndAnEmptyUsageTextReadsAsUnspecified) {
     CEntryTypeDlg dialog(&db);
     dialog.show();

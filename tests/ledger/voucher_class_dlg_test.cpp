@@ -192,6 +192,25 @@ TEST_F(VoucherClassDlgTest, DeleteKeepsClassesThatVouchersUse) {
         EXPECT_NE(ui::MenuCommandId(*action), res::kCmdCut);
 }
 
+// Operator B, on a connection of its own, renames class B, recodes class C and removes a voucher while
+// A's list shows them: A's delete takes only the classes as shown, and the year file keeps B's.
+TEST_F(VoucherClassDlgTest, DeleteTakesOnlyTheClassesAsShown) {
+    Classes({"A", "B", "C", "D"});
+    CZwCerClsDlg dialog(&db);
+    dialog.show();
+    dialog.List().SelectAll();
+    {
+        CDaoDatabase desk(db.name());
+        desk.execute("Update CerCls Set NA='乙改' Where CNO='B'", platform::dbFailOnError);
+        desk.execute("Update CerCls Set CNO='E' Where CNO='C'", platform::dbFailOnError);
+    }
+    dialog.OnCommand(res::kVoucherClassDeleteButton);
+    EXPECT_EQ(prompt.texts(),
+              (Strings{"凭证类别“B”已被其他操作员修改，不能存盘！\n请记下所作的修改，重新打开后再改。",
+                       "凭证类别“C”已被其他操作员删除或改了编码，不能存盘！"}));
+    EXPECT_EQ(Stored(), (Strings{"B:乙改", "E:C类"}));
+}
+
 TEST_F(VoucherClassDlgTest, AYearWithVouchersButNoClassIsLocked) {
     Voucher("0001");
     CZwCerClsDlg dialog(&db);

@@ -197,6 +197,42 @@ TEST_F(CkDwDlgTest, AnotherProgramHoldingTheLockIsToldAndTheEditKeepsWhatWasType
               (Strings{"001总部", "002分厂", "003门市"}));
 }
 
+// Operator B renames or recodes unit 001 on a connection of its own while A's list shows it: A's delete
+// is refused and the year file keeps B's unit; a change to another unit lets the delete through.
+TEST_F(CkDwDlgTest, ADeleteTakesOnlyTheUnitAsShown) {
+    const struct {
+        const char* bDoes;
+        const char* told;  // "" when the delete goes through
+        Strings stored;
+    } cases[] = {
+        {"Update CKDW Set Na='乙改' Where KNO='001'",
+         "单位“001”已被其他操作员修改，不能存盘！\n请记下所作的修改，重新打开后再改。",
+         {"001乙改", "002分厂"}},
+        {"Update CKDW Set KNO='003' Where KNO='001'",
+         "单位“001”已被其他操作员删除或改了编码，不能存盘！",
+         {"002分厂", "003总部"}},
+        {"Update CKDW Set Na='乙改' Where KNO='002'", "", {"002乙改"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.bDoes);
+        Sql("Delete From CKDW");
+        Unit("001", "总部");
+        Unit("002", "分厂");
+        prompt.clear();
+        CCkDwDlg dialog(0, "001", &db);
+        dialog.show();
+        dialog.List().ClearSelection();
+        dialog.List().SelectItem(0);
+        {
+            CDaoDatabase desk(db.name());
+            desk.execute(c.bDoes, platform::dbFailOnError);
+        }
+        dialog.List().DeleteItems();
+        EXPECT_EQ(prompt.texts().empty() ? std::string() : prompt.lastText(), c.told);
+        EXPECT_EQ(Rows("Select Rtrim(KNO)||Rtrim(Na) From CKDW Order By KNO"), c.stored);
+    }
+}
+
 TEST_F(CkDwDlgTest, CodeLengthIsAskedAndStoredOnlyWhenNotTheDefault) {
     CCkDwDlg dialog(0, "", &db);
     dialog.show();

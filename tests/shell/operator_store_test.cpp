@@ -121,6 +121,39 @@ TEST_F(OperatorTest, AnOperatorNamedByAModuleTableIsNotDeleted) {
     EXPECT_EQ(log(), Texts{"10 删除操作员：×××(102)"});
 }
 
+// Operator B renames or recodes operator 102 on a connection of its own after A's list read him: A's
+// delete is refused, nothing goes, and the year file keeps B's operator.
+TEST_F(OperatorTest, ADeleteTakesOnlyTheOperatorAsShown) {
+    const struct {
+        const char* bDoes;
+        std::string told;
+        Texts stored;
+    } cases[] = {
+        {"UPDATE OPR SET NA='李四' WHERE OPNO='102'",
+         "操作员(102)已被其他操作员修改，不能存盘！\n请记下所作的修改，重新打开后再改。",
+         {"101 管理员", "102 李四"}},
+        {"UPDATE OPR SET OPNO='105' WHERE OPNO='102'",
+         "操作员(102)已被其他操作员删除或改了编码，不能存盘！",
+         {"101 管理员", "105 ×××"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.bDoes);
+        db().execute("UPDATE OPR SET OPNO='102',NA='×××' WHERE OPNO<>'101'", platform::dbFailOnError);
+        {
+            CDaoDatabase desk(db().name());
+            desk.execute(c.bDoes, platform::dbFailOnError);
+        }
+        try {
+            COperatorStore(app, db()).Delete("102", "×××");
+            ADD_FAILURE() << "deleted";
+        } catch (const StoreRefusal& refusal) {
+            EXPECT_EQ(refusal.what(), c.told);
+        }
+        EXPECT_EQ(column("SELECT OPNO||' '||NA FROM OPR ORDER BY OPNO"), c.stored);
+        EXPECT_EQ(column("SELECT COUNT(*) FROM PWR WHERE OPNO='102'"), Texts{"5"});
+    }
+}
+
 TEST_F(OperatorTest, AddGrantRevokeAndPasswordsAreWrittenAndLogged) {
     COperatorStore store(app, db());
     store.Add("103", "王'五");

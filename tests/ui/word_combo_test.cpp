@@ -84,6 +84,15 @@ TEST_F(WordComboTest, DeletingRemovesOnlyASavedWord) {
     box.OnCommand(res::kCmdDeleteWord);
     EXPECT_EQ(Items(box), Strings{"汽车"});
     EXPECT_EQ(Rows(5), Strings{"1:汽车"});
+
+    // A word stored with a trailing blank is listed without it, and goes when deleted as listed.
+    Save(box, "轿车 ");
+    CKwWordComboBox again;
+    again.LoadWords(5, 1, &db, "");
+    again.setEditText(QStringLiteral("轿车"));
+    again.OnCommand(res::kCmdDeleteWord);
+    EXPECT_EQ(Items(again), Strings{"汽车"});
+    EXPECT_EQ(Rows(5), Strings{"1:汽车"});
 }
 
 TEST_F(WordComboTest, AFailedStatementLeavesTheListAsStored) {
