@@ -9,6 +9,7 @@
 #include "platform/gbk.h"
 #include "platform/prompt.h"
 #include "platform/sql_error_kind.h"
+#include "platform/sql_file_error.h"
 #include "platform/sql_read_error.h"
 
 namespace {
@@ -23,9 +24,10 @@ void showStop(const std::string& text) {
     platform::prompt().message(text, platform::Icon::Stop);
 }
 
-// A query another program's lock kept from reading is no fault of the statement: it is told in words.
+// A query another program's lock kept from reading is no fault of the statement: it is told in words,
+// naming the file, as a command's guard tells it.
 void showReadFailure(const platform::SqlError& error, const std::string& statementText) {
-    showStop(platform::readBlockedByLock(error) ? platform::kDataFileUnreadable : statementText);
+    showStop(platform::readBlockedByLock(error) ? platform::readFailureText(error) : statementText);
 }
 
 }  // namespace

@@ -16,14 +16,11 @@
 #include "ledger/account_subject.h"
 #include "ledger/interchange_data.h"
 #include "platform/gbk.h"
-#include "platform/sql_quote.h"
 #include "shell/interchange_file.h"
 
 namespace {
 
 using ledger::LeadingNumber;
-using ledger::LinesOf;
-using ledger::ReadGbTextFile;
 using ledger::SplitAt;
 
 constexpr int kMaxCodeLength = 25;
@@ -41,14 +38,12 @@ std::string zeroPadded(long long value, int width) {
 // Where the subject file keeps each field; -1 for a field it does not have.
 struct SubjectColumns {
     int code = -1, name = -1, unit = -1, currency = -1;
-    int count = 0;
 };
 
 std::optional<SubjectColumns> readColumns(std::string_view section) {
     const std::optional<ledger::FieldColumns> fields = ledger::ReadFieldColumns(section);
     if (!fields) return std::nullopt;
     SubjectColumns columns;
-    columns.count = fields->count;
     columns.code = fields->of("科目代码");
     columns.name = fields->of("科目名称");
     columns.unit = fields->of("科目单位");
@@ -90,15 +85,6 @@ std::optional<CZwSubt> subjectOfFields(const std::vector<std::string>& fields, c
         subject.m_strValue[CZwSubt::sFzn] = currency;
     }
     return subject;
-}
-
-// The row of one line of the file, or nothing when the line is to be skipped.
-std::optional<CZwSubt> subjectOfLine(const std::string& line, const SubjectColumns& columns,
-                                     const std::vector<int>& widths) {
-    if (TrimChars(line, " \t").empty()) return std::nullopt;
-    const std::vector<std::string> fields = SplitAt(line, '\t');
-    if (static_cast<int>(fields.size()) != columns.count) return std::nullopt;
-    return subjectOfFields(fields, columns, widths);
 }
 
 bool allDigits(std::string_view text) {
@@ -186,33 +172,6 @@ std::string FormatSubjectCode(std::string_view digits, const std::vector<int>& w
         code += (code.empty() ? "" : "-") + std::to_string(LeadingNumber(part));
     }
     return code;
-}
-
-void ImportSubjectsFromText(std::string_view description, CDaoDatabase* db) {
-    const std::string section = IniReadSection(description, "科目");
-    if (section.empty()) return;
-    std::vector<int> widths;
-    if (ReadSubjectStructure(description, widths) == 0) return;
-    const std::optional<SubjectColumns> columns = readColumns(section);
-    if (!columns) return;
-    const std::string path = IniReadValue(section, "文件名", 0);
-    const std::optional<std::string> text = ReadGbTextFile(path);
-    if (!text) return;
-    ledger::RefuseNul(*text, path);
-
-    platform::Transaction work(*db);
-    for (const std::string& line : LinesOf(*text)) {
-        std::optional<CZwSubt> subject = subjectOfLine(line, *columns, widths);
-        if (!subject) continue;
-        // A code the chart already holds would make two accounts of one code.
-        if (GetSqlLong(db, "Select Count(*) From Subt Where KNO=" + platform::sqlQuote(subject->GetCode())) >
-            0)
-            continue;
-        subject->InsertRow(platform::dbFailOnError, db);
-    }
-    db->execute("Update SUBT Set FZ='0',FZN='' Where FZ='2' And FZN Not In (Select WNO From Wbt)",
-                platform::dbFailOnError);
-    work.commit();
 }
 
 std::vector<CZwSubt> ReadCheckedSubjects(std::string_view description,

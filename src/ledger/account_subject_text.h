@@ -25,9 +25,6 @@ int ReadSubjectStructure(std::string_view description, std::vector<int>& widths)
 // The digits cut into levels by the widths, each without leading zeros, joined by "-":
 // "10010102" with 4,2,2 gives "1001-1-2"; a shorter text gives fewer levels.
 std::string FormatSubjectCode(std::string_view digits, const std::vector<int>& widths);
-// Adds the accounts of the subject file the description names to Subt, in one unit of work.
-// Lines whose code is not a valid account code or already exists are skipped.
-void ImportSubjectsFromText(std::string_view description, CDaoDatabase* db);
 // The accounts of the subject file the description names, read whole and checked: a code that is no
 // account code, a code twice, an account whose parent is missing, a currency not among `currencies`
 // (four-digit codes) is refused with ledger::InterchangeRefusal naming the file and the line.

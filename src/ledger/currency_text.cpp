@@ -18,9 +18,6 @@
 namespace {
 
 using ledger::LeadingNumber;
-using ledger::LinesOf;
-using ledger::ReadGbTextFile;
-using ledger::SplitAt;
 
 constexpr int kNameBytes = 10;
 constexpr int kCodeBytes = 4;
@@ -29,14 +26,12 @@ constexpr int kLargestCode = 9999;
 // Where the currency file keeps each field; -1 for a field it does not have.
 struct CurrencyColumns {
     int code = -1, name = -1, home = -1;
-    int count = 0;
 };
 
 std::optional<CurrencyColumns> readColumns(std::string_view section) {
     const std::optional<ledger::FieldColumns> fields = ledger::ReadFieldColumns(section);
     if (!fields) return std::nullopt;
     CurrencyColumns columns;
-    columns.count = fields->count;
     columns.code = fields->of("货币代码");
     columns.name = fields->of("货币名称");
     columns.home = fields->of("是否本位币");
@@ -54,18 +49,6 @@ std::optional<std::string> codeOfField(std::string_view field) {
     return std::string(code);
 }
 
-std::optional<CStr3Rec> currencyOfLine(const std::string& line, const CurrencyColumns& columns) {
-    const std::vector<std::string> fields = SplitAt(line, '\t');
-    if (static_cast<int>(fields.size()) != columns.count) return std::nullopt;
-    const auto field = [&](int index) { return fields[static_cast<std::size_t>(index)]; };
-    if (columns.home >= 0 && LeadingNumber(field(columns.home)) != 0) return std::nullopt;
-    const std::optional<std::string> code = codeOfField(field(columns.code));
-    if (!code) return std::nullopt;
-    CStr3Rec currency{*code, {}, {}};
-    if (columns.name >= 0) currency.name = platform::gbkLeft(field(columns.name), kNameBytes);
-    return currency;
-}
-
 }  // namespace
 
 void ExportCurrencies(CDaoDatabase* db) {
@@ -75,22 +58,6 @@ void ExportCurrencies(CDaoDatabase* db) {
     GetCurrencies(currencies, db);
     for (const CStr3Rec& currency : currencies)
         out << platform::toGb18030(currency.code + "\t" + currency.name + "\t0") << "\r\n";
-}
-
-void ImportCurrencies(std::string_view description, CDaoDatabase* db) {
-    const std::string section = IniReadSection(description, "货币");
-    const std::string path = IniReadValue(section, "文件名", 0);
-    const std::optional<std::string> text = ReadGbTextFile(path);
-    if (!text) return;
-    const std::optional<CurrencyColumns> columns = readColumns(section);
-    if (!columns) return;
-    ledger::RefuseNul(*text, path);
-
-    platform::Transaction work(*db);
-    for (const std::string& line : LinesOf(*text))
-        if (const std::optional<CStr3Rec> currency = currencyOfLine(line, *columns))
-            InsertCurrency(*currency, db);  // a code that exists stays as it is
-    work.commit();
 }
 
 std::vector<CStr3Rec> ReadCheckedCurrencies(std::string_view description) {

@@ -12,9 +12,6 @@ inline constexpr const char* kCurrencyTextFile = "货币.txt";
 
 // Writes every currency to "货币.txt" in the current folder; nothing when it cannot be created.
 void ExportCurrencies(CDaoDatabase* db);
-// Adds the currencies of the data file that the description's "[货币]" section names, in one unit of
-// work. Home-currency lines, lines of the wrong field count and codes that exist are skipped.
-void ImportCurrencies(std::string_view description, CDaoDatabase* db);
 // The foreign currencies of the currency file the description names, read whole and checked: a code
 // that is not 1 to 9999 or comes twice is refused with ledger::InterchangeRefusal naming the file and
 // the line. Home-currency lines are left out.

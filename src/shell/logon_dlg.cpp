@@ -163,6 +163,10 @@ void CLogOnDlg::OnInitDialog() {
     if (dataFile_.Open(dataFile_.GetFilePath(), dataFile_.GetOperatorCode(), false, extension)) {
         yearText_ = std::to_string(dataFile_.GetYear());
         dataFile_.Close();
+    } else if (dataFile_.LastError() == kYearFileHeld) {
+        // Held by another program, the file still names its year: the list opens there, showing it held,
+        // rather than on the latest year, where it is not listed at all.
+        yearText_ = std::to_string(CheckYearFile(dataFile_.GetFilePath(), extension).year);
     } else {
         yearText_.clear();
     }

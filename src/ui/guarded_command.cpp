@@ -3,9 +3,9 @@
 #include <exception>
 
 #include "core/store_refusal.h"
+#include "platform/guarded_application.h"
 #include "platform/prompt.h"
 #include "platform/sql_error.h"
-#include "platform/sql_read_error.h"
 
 namespace ui {
 namespace {
@@ -31,8 +31,9 @@ bool RunGuarded(std::string_view action, const std::function<void()>& command) n
     try {
         command();
         return true;
-    } catch (const platform::SqlError& error) {
-        Tell(platform::sqlFailureText(error));
+    } catch (const platform::SqlError&) {
+        // Told as a failed event is, naming the file where the failure is the file's.
+        Tell(platform::eventFailureText(std::current_exception()));
     } catch (const StoreRefusal& refusal) {
         Tell(refusal.what());
     } catch (const std::exception& error) {

@@ -1,8 +1,9 @@
 #pragma once
 // Where a user's command runs from a window (a dialog's button, a menu item, a key), errors end:
 // no exception may leave a Qt slot, or the event loop gives up and the program dies. An engine
-// error has rolled its unit of work back and is told with sqlFailureText (a query that another
-// program's lock kept from reading is told as such); a store's refusal is told as it stands; any other error
+// error has rolled its unit of work back and is told as a failed event handler tells it (a query that
+// another program's lock kept from reading is told as such, the file named where the failure is the
+// file's); a store's refusal is told as it stands; any other error
 // names the action that failed. The window stays as it was, a dialog open with what the user typed.
 #include <functional>
 #include <string>

@@ -34,6 +34,7 @@ QWidget* MakeVoucherView(CKwDoc& document, QWidget* parent) {
 
 void CKwzwpzView::ResetLayout() {
     m_bGeneratorFill = m_bExternalFill = false;
+    m_bCellTouched = false;
     CForthView::ResetLayout();
     if (!m_pVoucher) return;
     // One totals line under the body; the note fields just laid out stay as they are.
@@ -168,6 +169,7 @@ void CKwzwpzView::RecalcEntryLine(const std::string& text, int row, int column) 
 }
 
 void CKwzwpzView::OnEnterCell(int row, int column, std::string_view area) {
+    m_bCellTouched = false;
     if (area != "TEXT" || !m_pVoucher || !m_pVoucher->InfoBoxShown()) return;
     const int code = m_pVoucher->Definition().columns.at(m_pVoucher->GetDisplayColumn(column)).Code();
     if (code == kAccount || code == kAccountName)

@@ -89,6 +89,8 @@ class CKwzwpzView : public CForthView {
 
   protected:
     void keyPressEvent(QKeyEvent* event) override;
+    // The first click on the current cell selects what it holds, as a click that enters a cell does.
+    void mousePressEvent(QMouseEvent* event) override;
 
   private:
     void RegisterVoucherCommands();
@@ -103,6 +105,9 @@ class CKwzwpzView : public CForthView {
 
     CKwzwpzDoc* m_pVoucher;  // not owned
     bool m_bDrawingPrint = false;
+    // The user has clicked, typed or moved the caret in the current cell since it became current: a
+    // click there places the caret. A cell the view opened on, or one reached by a key, is not yet.
+    bool m_bCellTouched = false;
 };
 
 // The view factory of the voucher template.

@@ -2,6 +2,7 @@
 #include <QAction>
 #include <QKeyEvent>
 #include <QMenu>
+#include <QMouseEvent>
 #include <QStatusBar>
 #include <cmath>
 
@@ -129,12 +130,15 @@ void CKwzwpzView::RegisterVoucherCommands() {
 
 bool CKwzwpzView::TypeText(std::string_view text) {
     if (!IsEditable()) ShowReadOnlyReason();
-    return CForthView::TypeText(text);
+    const bool typed = CForthView::TypeText(text);
+    m_bCellTouched = true;
+    return typed;
 }
 
 void CKwzwpzView::DeleteChar(bool backspace) {
     if (!IsEditable()) ShowReadOnlyReason();
     CForthView::DeleteChar(backspace);
+    m_bCellTouched = true;
 }
 
 void CKwzwpzView::ShowReadOnlyReason() {
@@ -254,9 +258,26 @@ void CKwzwpzView::keyPressEvent(QKeyEvent* event) {
     const bool moving =
         key == Qt::Key_Tab || key == Qt::Key_Backtab || key == Qt::Key_Return || key == Qt::Key_Enter;
     const KwCellPos& to = CurrentCell();
-    if (moving && to.area == "TEXT" &&
-        (to.row != from.row || to.column != from.column || from.area != to.area))
-        SelectCellText();
+    const bool sameCell = to.row == from.row && to.column == from.column && from.area == to.area;
+    if (moving && to.area == "TEXT" && !sameCell) SelectCellText();
+    // Home, End or an arrow that kept the caret in the cell: the user is editing inside it.
+    const bool caretKey =
+        key == Qt::Key_Left || key == Qt::Key_Right || key == Qt::Key_Home || key == Qt::Key_End;
+    if (sameCell && caretKey) m_bCellTouched = true;
+}
+
+void CKwzwpzView::mousePressEvent(QMouseEvent* event) {
+    const QPoint at = PagePoint(event->position().toPoint());
+    const KwHit hit = HitTest(at.x(), at.y());
+    const KwCellPos& cur = CurrentCell();
+    const bool firstClickOnCurrent = !m_bCellTouched && event->button() == Qt::LeftButton &&
+                                     !(event->modifiers() & Qt::ShiftModifier) && hit.row == cur.row &&
+                                     hit.column == cur.column && hit.name == cur.area;
+    CForthView::mousePressEvent(event);
+    if (event->button() != Qt::LeftButton) return;
+    if (firstClickOnCurrent) SelectCellText();
+    const KwCellPos& now = CurrentCell();
+    if (hit.row == now.row && hit.column == now.column && hit.name == now.area) m_bCellTouched = true;
 }
 
 bool CKwzwpzView::OnEnterKey() {

@@ -31,12 +31,9 @@ namespace {
 class StartedZwApp : public test::StartedProgram {
   public:
     void Seed(CDaoDatabase& db) override {
-        const auto sql = [&](const std::string& text) { db.execute(text, platform::dbFailOnError); };
-        sql("Insert Into SUBT(KNO,NA,CLAS,OP,FZ,FZN,DL,DLF,DLW,K0,K1,DW) "
-            "Values('1001','库存现金',1,'0','0','',0,0,0,'','','')");
-        sql("Insert Into SUBT(KNO,NA,CLAS,OP,FZ,FZN,DL,DLF,DLW,K0,K1,DW) "
-            "Values('2202','应付账款',2,'a','0','',0,0,0,'','','1')");
-        sql("Insert Into CKDW(KNO,Na,Path) Values('001','一分厂','')");
+        test::AddAccount(db, {.code = "1001", .name = "库存现金"});
+        test::AddAccount(db, {.code = "2202", .name = "应付账款", .op = "a", .dw = "1"});
+        db.execute("Insert Into CKDW(KNO,Na,Path) Values('001','一分厂','')", platform::dbFailOnError);
         test::StoreVoucher(db, "20060110", "0001",
                            {test::VoucherLine("2202", 1, 100, 0, "付货款"),
                             test::VoucherLine("1001", -1, 100, 0, "付货款")});

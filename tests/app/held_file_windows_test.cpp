@@ -42,11 +42,8 @@ using Texts = std::vector<std::string>;
 class TwoVouchers : public test::StartedProgram {
   public:
     void Seed(CDaoDatabase& db) override {
-        const auto sql = [&](const std::string& text) { db.execute(text, platform::dbFailOnError); };
-        sql("Insert Into SUBT(KNO,NA,CLAS,OP,FZ,FZN,DL,DLF,DLW,K0,K1,DW) "
-            "Values('1001','库存现金',1,'0','0','',0,0,0,'','','')");
-        sql("Insert Into SUBT(KNO,NA,CLAS,OP,FZ,FZN,DL,DLF,DLW,K0,K1,DW) "
-            "Values('1403','原材料',1,'0','0','',0,0,0,'','','')");
+        test::AddAccount(db, {.code = "1001", .name = "库存现金"});
+        test::AddAccount(db, {.code = "1403", .name = "原材料"});
         for (const char* number : {"0001", "0002"})
             test::StoreVoucher(db, "20060110", number,
                                {test::VoucherLine("1403", 1, 100, 0, "购料款"),

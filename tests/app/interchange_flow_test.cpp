@@ -18,6 +18,7 @@
 #include "common/temp_folder.h"
 #include "core/number_text.h"
 #include "fixtures/account_set.h"
+#include "fixtures/started_program.h"
 #include "ledger/interchange_data.h"
 #include "platform/gbk.h"
 #include "platform/scripted_prompt.h"
@@ -29,14 +30,10 @@ namespace {
 namespace fs = std::filesystem;
 using Strings = std::vector<std::string>;
 
-class ExchangeZwApp : public CZwApp {
+class ExchangeZwApp : public test::ScriptedLogOnProgram {
   public:
     // The module types are there before the first year file is made, as in the program.
-    ExchangeZwApp() {
-        SetProgramNames();
-        RegisterModuleTypes();
-    }
-    std::deque<LogOnChoice> answers;
+    ExchangeZwApp() { RegisterModuleTypes(); }
     std::optional<std::string> folder;
     bool failReplace = false;
 
@@ -46,14 +43,6 @@ class ExchangeZwApp : public CZwApp {
     }
 
   protected:
-    void EndProcess(int /*code*/) override {}
-    std::optional<LogOnChoice> RunLogOnDialog(const LogOnChoice& /*preselected*/,
-                                              const CStr3Rec& /*previous*/) override {
-        if (answers.empty()) return std::nullopt;
-        LogOnChoice answer = answers.front();
-        answers.pop_front();
-        return answer;
-    }
     std::optional<std::string> ChooseInterchangeFolder() override { return folder; }
 };
 

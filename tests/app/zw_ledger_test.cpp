@@ -10,6 +10,7 @@
 #include "common/query_rows.h"
 #include "common/temp_folder.h"
 #include "fixtures/account_set.h"
+#include "fixtures/started_program.h"
 #include "forms/acc_calc.h"
 #include "forms/kw_doc_template.h"
 #include "ledger/zw_data_type.h"
@@ -20,22 +21,7 @@ namespace {
 
 using Strings = std::vector<std::string>;
 
-// The accounting application whose log-on dialog answers from a queue.
-class ScriptedZwApp : public CZwApp {
-  public:
-    ScriptedZwApp() { SetProgramNames(); }
-    std::deque<LogOnChoice> answers;
-
-  protected:
-    void EndProcess(int /*code*/) override {}
-    std::optional<LogOnChoice> RunLogOnDialog(const LogOnChoice& /*preselected*/,
-                                              const CStr3Rec& /*previous*/) override {
-        if (answers.empty()) return std::nullopt;
-        LogOnChoice answer = answers.front();
-        answers.pop_front();
-        return answer;
-    }
-};
+using ScriptedZwApp = test::ScriptedLogOnProgram;
 
 // Tables and indexes of a year file, as "type name".
 Strings Schema(const std::string& file) {

@@ -140,7 +140,7 @@ TEST(ZwSetupCommands, SetUpDialogsOpenedWhileAnotherProgramHoldsTheFileSayItCoul
         app.GetYearDatabase()->setBusyTimeout(5000);
         ASSERT_FALSE(prompt.texts().empty());
         for (const std::string& text : prompt.texts())
-            EXPECT_EQ(text, platform::kDataFileUnreadable);
+            EXPECT_EQ(text, std::string(platform::kDataFileUnreadable) + "\n文件：" + set.db().name());
     }
 }
 

@@ -26,6 +26,16 @@ struct SubjectText : LedgerTest {
     void WriteGbk(const std::string& text) {
         std::ofstream(kSubjectTextFile, std::ios::binary) << platform::toGb18030(text);
     }
+    // Code, name, level and kind of auxiliary accounting with its unit or currency, as the query of
+    // the tests above gives them.
+    static Strings Rows(const std::vector<CZwSubt>& subjects) {
+        Strings rows;
+        for (const CZwSubt& s : subjects)
+            rows.push_back(s.GetCode() + "|" + s.GetName() + "|" +
+                           std::to_string(s.m_lValue[CZwSubt::lClas]) + "|" + s.m_strValue[CZwSubt::sFz] +
+                           s.m_strValue[CZwSubt::sFzn]);
+        return rows;
+    }
     std::string ReadGbk() {
         std::ifstream in(kSubjectTextFile, std::ios::binary);
         return std::string(std::istreambuf_iterator<char>(in), {});
@@ -75,6 +85,7 @@ TEST_F(SubjectText, ExportWritesOneGbkLinePerAccount) {
                                              "100112\t2\t美元户\t资产\t借\t\t0001\r\n"));
 }
 
+// What the export writes, the checked reader of the import reads back as it was.
 TEST_F(SubjectText, RoundTripKeepsCodesNamesAndAuxiliaryAccounting) {
     Sql("Insert Into WBT Values('0001','美元','')");
     Seed({{"1001", "现金"}, {"1001-1", "人民币"}, {"1001-12", "美元户"}, {"2202", "应付账款"}});
@@ -82,61 +93,22 @@ TEST_F(SubjectText, RoundTripKeepsCodesNamesAndAuxiliaryAccounting) {
     Sql("Update SUBT Set FZ='1',FZN='吨' Where KNO='2202'");
     const Strings before = Column("Select KNO||'|'||NA||'|'||CLAS||'|'||FZ||FZN From SUBT Order By KNO");
     ExportSubjectsToText(&db);
-    Sql("Delete From SUBT");
-    ImportSubjectsFromText(kDescription, &db);
-    EXPECT_EQ(Column("Select KNO||'|'||NA||'|'||CLAS||'|'||FZ||FZN From SUBT Order By KNO"), before);
+    EXPECT_EQ(Rows(ReadCheckedSubjects(kDescription, {"0001"})), before);
 }
 
-TEST_F(SubjectText, ImportRules) {
-    Sql("Insert Into WBT Values('0012','港币','')");
-    Seed({{"1001", "已有"}});
+// The fields of a line as the chart keeps them: a quote is just a character, a unit wins over a
+// currency, a currency is padded to four digits, a unit and a name are cut to their widths.
+TEST_F(SubjectText, ReadRules) {
     WriteGbk(
-        "1001\t1\t重复\t资产\t借\t\t\r\n"                 // already there: skipped
-        "1002\t1\t银行'存款\t资产\t借\t\t\n"              // a quote is just a character
-        "100201\t2\t数量户\t资产\t借\t 吨 \t12\r"         // a unit wins over a currency
-        "100204\t2\t面积户\t资产\t借\t千克/平方米\t\r\n"  // unit cut to FZN's 10 bytes
-        "100202\t2\t港币户\t资产\t借\t\t12\r\n"           // currency 12 is 0012
-        "100203\t2\t欧元户\t资产\t借\t\t0099\r\n"         // not in WBT: cleared
-        "100200\t2\t零级\t资产\t借\t\t\r\n"               // "1002-0" is no account code
-        "1003\t1\t少一栏\t资产\t借\t\r\n"                 // six fields
+        "1002\t1\t银行'存款\t资产\t借\t\t\n"
+        "100201\t2\t数量户\t资产\t借\t 吨 \t12\r"
+        "100204\t2\t面积户\t资产\t借\t千克/平方米\t\r\n"
+        "100202\t2\t港币户\t资产\t借\t\t12\r\n"
         "\r\n   \r\n"
-        "1004\t1\t一二三四五六七八九十一二三四五六\t资产\t借\t\t\r\n");  // name cut to 30 bytes
-    ImportSubjectsFromText(kDescription, &db);
-    EXPECT_EQ(Column("Select KNO||'|'||NA||'|'||CLAS||'|'||OP||FZ||'|'||FZN||'|'||DL From SUBT Order By KNO"),
-              (Strings{"1001|已有|1|00||0", "1002|银行'存款|1|00||0", "1002-1|数量户|2|01|吨|0",
-                       "1002-2|港币户|2|02|0012|0", "1002-3|欧元户|2|00||0", "1002-4|面积户|2|01|千克/平方|0",
-                       "1004|一二三四五六七八九十一二三四五|1|00||0"}));
-}
-
-// A NUL cannot be stored: the import stops, names the line and leaves the chart as it was.
-TEST_F(SubjectText, ImportRefusesANulNamingItsLine) {
-    WriteGbk(std::string("1001\t1\t现金\t资产\t借\t\t\r\n\r\n1002\t1\t银行\0存款\t资产\t借\t\t\r\n", 65));
-    try {
-        ImportSubjectsFromText(kDescription, &db);
-        FAIL() << "a NUL was taken";
-    } catch (const std::runtime_error& e) {
-        EXPECT_NE(std::string(e.what()).find("第3行"), std::string::npos) << e.what();
-    }
-    EXPECT_TRUE(Codes().empty());
-}
-
-TEST_F(SubjectText, ImportWithoutUsableDescriptionDoesNothing) {
-    WriteGbk("1001\t1\t现金\t资产\t借\t\t\r\n");
-    const std::string good = kDescription;
-    const std::string cases[] = {
-        "[货币]\n",
-        std::string(good).replace(good.find("4,2"), 3, "4,0"),
-        std::string(good).replace(good.find("会计科目.txt"), 16, "没有.txt"),
-        std::string(good).replace(good.find("字段=科目代码"), 19, "字段=科目级次"),
-        std::string(good).replace(good.find("字段数=7"), 11, "字段数=0"),
-    };
-    for (const std::string& description : cases) {
-        SCOPED_TRACE(description);
-        ImportSubjectsFromText(description, &db);
-        EXPECT_TRUE(Codes().empty());
-    }
-    ImportSubjectsFromText(good, &db);
-    EXPECT_EQ(Codes(), (Strings{"1001"}));
+        "1004\t1\t一二三四五六七八九十一二三四五六\t资产\t借\t\t\r\n");
+    EXPECT_EQ(Rows(ReadCheckedSubjects(kDescription, {"0012"})),
+              (Strings{"1002|银行'存款|1|0", "1002-1|数量户|2|1吨", "1002-4|面积户|2|1千克/平方",
+                       "1002-2|港币户|2|20012", "1004|一二三四五六七八九十一二三四五|1|0"}));
 }
 
 }  // namespace

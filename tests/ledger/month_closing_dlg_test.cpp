@@ -44,7 +44,7 @@ TEST_F(MonthClosingDlgTest, AClosingRefusedByAnotherProgramsLockLeavesOkForAnoth
         db.setBusyTimeout(0);  // the wait has run out at once
         prompt.queueAnswer(platform::Answer::Yes);
         ok->click();
-        EXPECT_EQ(prompt.lastText(), platform::kDataFileBusy);
+        EXPECT_EQ(prompt.lastText(), std::string(platform::kDataFileBusy) + "\n文件：" + db.name());
         EXPECT_TRUE(dialog.isVisible());
         EXPECT_TRUE(ok->isEnabled());
         EXPECT_EQ(GetSqlLong(&db, "Select MM From SysTab"), 10);

@@ -183,7 +183,7 @@ TEST_F(CkDwDlgTest, AnotherProgramHoldingTheLockIsToldAndTheEditKeepsWhatWasType
             db.setBusyTimeout(0);  // the wait has run out at once
             edit.control<QPushButton>(res::kIdOk)->click();
             db.setBusyTimeout(5000);
-            EXPECT_EQ(prompt.lastText(), platform::kDataFileBusy);
+            EXPECT_EQ(prompt.lastText(), std::string(platform::kDataFileBusy) + "\n文件：" + db.name());
             EXPECT_TRUE(edit.isVisible());
             EXPECT_EQ(edit.control<QLineEdit>(res::kUnitEditName)->text(), QStringLiteral("门市"));
             EXPECT_EQ(Units(), (Strings{"001", "002"}));

@@ -441,7 +441,7 @@ TEST(CkUnitDataMenu, TheThreeCommandsRunFromTheSetUpMenu) {
             db.setBusyTimeout(0);
             dialog.accept();
             db.setBusyTimeout(5000);
-            EXPECT_EQ(prompt.lastText(), platform::kDataFileBusy);
+            EXPECT_EQ(prompt.lastText(), std::string(platform::kDataFileBusy) + "\n文件：" + db.name());
             EXPECT_TRUE(dialog.isVisible());
             EXPECT_EQ(code->text(), QStringLiteral("002"));
             EXPECT_TRUE(JoinedRows(db, "Select MY From PM Where DW='002'").empty());

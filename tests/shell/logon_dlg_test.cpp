@@ -147,11 +147,7 @@ TEST_F(LogOnDlgTest, RefusalsKeepTheDialogOpen) {
     };
     const Case cases[] = {
         {"wrong password", "(9133,1,'0','5')", 1, "secre", {"操作员口令不正确！"}},
-        {"higher data version",
-         "(9133,1,'0','6')",
-         1,
-         "secret",
-         {"这是高版本软件创建的数据文件,不能打开！"}},
+        {"higher data version", "(9133,1,'0','6')", 1, "secret", {"这是高版本软件创建的数据文件,不能打开！"}},
         {"no operator", "(9133,1,'0','5')", -1, "", {"未选择操作员！"}},
     };
     for (const Case& c : cases) {
@@ -203,6 +199,19 @@ TEST_F(LogOnDlgTest, AFileHeldByAnotherProgramIsListedAndReadAgainAtOpen) {
     EXPECT_EQ(prompt.texts().size(), 1u) << prompt.lastText();
     EXPECT_FALSE(dialog.isVisible());
     EXPECT_EQ(dialog.DataFile().GetOperatorCode(), "102");
+}
+
+// The file the dialog opens on (the one just worked on, at a re-log-on) held by another program, in a
+// year before the latest: the dialog still opens on its year and lists it as held.
+TEST_F(LogOnDlgTest, TheFileItOpensOnHeldIsListedInItsOwnYear) {
+    test::OtherProgram other(fileA);
+    ASSERT_EQ(other.run("BEGIN EXCLUSIVE").substr(0, 2), "ok");
+    CLogOnDlg dialog("102", fileA, group.path());
+    dialog.show();
+    EXPECT_EQ(Years(dialog)->currentText(), "2004");
+    EXPECT_EQ(Column(Files(dialog), 0), Texts{"（正被其他程序使用）"});
+    EXPECT_EQ(Column(Files(dialog), 2), Texts{fileA});
+    EXPECT_EQ(Operators(dialog)->count(), 0);
 }
 
 TEST_F(LogOnDlgTest, OnlyTheAdministratorAndAnotherCodePreselectedLeavesNoOperatorChosen) {

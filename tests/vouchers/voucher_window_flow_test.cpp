@@ -325,6 +325,50 @@ TEST_F(VoucherWindowFlow, AClickOnAnAmountSelectsItToBeTypedOver) {
     EXPECT_EQ(view.Doc()->Cell(0, pz_column::kDebit), "2500");
 }
 
+// A stored voucher opens with the caret on its first line's summary. A click on that cell selects
+// what it holds, as a click on any other cell does, so what is typed replaces it; a second click
+// inside it places the caret, and the keys still edit inside the cell and move between cells.
+TEST_F(VoucherWindowFlow, AClickOnTheCellAVoucherOpensOnReplacesIt) {
+    NewVoucher();
+    ToFirstLine();
+    Line("提现", "1001", "100", "");
+    Line("提现", "2001", "", "100");
+    ASSERT_TRUE(app.ExecuteCommand(res::kCmdFileSave));
+    const std::string key = View()->Doc()->m_Head.TT + "_" + View()->Doc()->m_Head.CER;
+    Close();
+
+    CKwzwpzView& view = OpenStored(key);
+    CKwzwpzDoc& doc = *view.Doc();
+    ASSERT_EQ(Where(), "TEXT 0,0");
+    const auto box = [&](int row, int column) {
+        return view.GetCellRect(row, column, "TEXT", view.ScreenDevice());
+    };
+    Click(box(0, 0));
+    Type("取现");
+    EXPECT_EQ(doc.Cell(0, pz_column::kSummary), "取现");
+    Click(box(0, 0));
+    Type("款");
+    EXPECT_EQ(doc.Cell(0, pz_column::kSummary), "取现款");
+    Key(Qt::Key_Home);
+    test::sendKey(View(), Qt::Key_Right, Qt::ShiftModifier);
+    Type("备");
+    EXPECT_EQ(doc.Cell(0, pz_column::kSummary), "备现款");
+
+    // A cell reached by a key and then clicked is typed over too; so is another cell clicked.
+    Key(Qt::Key_Down);
+    ASSERT_EQ(Where(), "TEXT 1,0");
+    Click(box(1, 0));
+    Type("还款");
+    EXPECT_EQ(doc.Cell(1, pz_column::kSummary), "还款");
+    Click(box(0, 0));
+    Type("付款");
+    EXPECT_EQ(doc.Cell(0, pz_column::kSummary), "付款");
+    Key(Qt::Key_Tab);
+    ASSERT_EQ(Where(), "TEXT 0," + std::to_string(doc.FindDisplayColumn(pz_column::kAccount)));
+    Type("1002");
+    EXPECT_EQ(doc.Cell(0, pz_column::kAccount), "1002");
+}
+
 // In a new year no month is closed: the first new voucher proposes a date in January, the books' open
 // month, whatever month the calendar shows; the voucher list opened afterwards proposes January too.
 TEST_F(VoucherWindowFlow, AFreshYearProposesItsOpenMonth) {
