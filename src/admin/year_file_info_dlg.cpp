@@ -9,16 +9,22 @@
 #include <QSignalBlocker>
 
 #include "core/data_file.h"
+#include "core/loaded_copy.h"
 #include "core/op_log.h"
 #include "core/root_app.h"
+#include "core/store_refusal.h"
 #include "core/sys_cs_row.h"
 #include "platform/prompt.h"
+#include "platform/sql_error.h"
 #include "res/admin_ids.h"
 #include "ui/kw_edit.h"
 
 namespace {
 
 constexpr int kOpYearInfo = 2;
+
+// The row as the dialog shows it, in the order of ShownRow.
+constexpr const char* kShownRowSql = "Select Rtrim(NA),Rtrim(AN),Rtrim(KJ),Rtrim(T1) From Systab";
 
 QString ToQ(const std::string& text) {
     return QString::fromStdString(text);
@@ -84,10 +90,13 @@ void CYearFileInfoDlg::OnInitDialog() {
     legalEdit_->SetInputMode("MDBSTRING", 8);
     supervisorEdit_->SetInputMode("MDBSTRING", 8);
     identityEdit_->SetInputMode("MDBSTRING", 10);
-    unit_ = file_->GetUnitName();
+    // What is stored now, not what the log-on read: another operator may have changed it since, and
+    // the save writes only over what the dialog showed.
+    unit_ = file_->GetUnitName(true);
     legal_ = file_->GetLegalRepresentative();
     supervisor_ = file_->GetSupervisor();
     identity_ = file_->GetIdentityCode();
+    shown_ = LoadedCopy::Of(kShownRowSql, {unit_, identity_, supervisor_, legal_});
     logOn_ = CRootApp::Instance()->IsLogging();
     CKwDlg::OnInitDialog();
     UpdateOkButton();
@@ -127,9 +136,20 @@ bool CYearFileInfoDlg::Validate() {
 }
 
 bool CYearFileInfoDlg::SaveYearInfo() {
-    // Bound values: the texts go in as typed, whatever characters they hold.
-    file_->GetDatabase()->execute("Update Systab Set NA=?,AN=?,KJ=?,T1=?",
-                                  {unit_, identity_, supervisor_, legal_});
+    CDaoDatabase* db = file_->GetDatabase();
+    try {
+        platform::Transaction work(*db);
+        RefuseStaleCopy(db, shown_, "年度文件信息");
+        // Bound values: the texts go in as typed, whatever characters they hold.
+        db->execute("Update Systab Set NA=?,AN=?,KJ=?,T1=?", {unit_, identity_, supervisor_, legal_});
+        work.commit();
+    } catch (const StoreRefusal& refusal) {
+        platform::prompt().message(refusal.what(), platform::Icon::Stop);
+        return false;
+    } catch (const platform::SqlError& error) {
+        platform::prompt().message(platform::sqlErrorText(error), platform::Icon::Stop);
+        return false;
+    }
     file_->SetYearFileInfo(unit_, supervisor_, legal_, file_->GetT13());
     file_->SetIdentityCode(identity_);
     CKwOpLog(kOpYearInfo, "修改主体及主管名为：" + unit_ + " 和 " + supervisor_);

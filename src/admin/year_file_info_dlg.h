@@ -3,6 +3,7 @@
 // (unit name, legal representative, supervisor, identity code), and the installation's log switch.
 #include <string>
 
+#include "core/loaded_copy.h"
 #include "ui/kw_dlg.h"
 
 class CKwDataFile;
@@ -34,6 +35,7 @@ class CYearFileInfoDlg : public CKwDlg {
     std::string supervisor_;
     std::string identity_;
     bool logOn_ = true;
+    LoadedCopy shown_;  // the SYSTAB row as the dialog opened on it
     QLabel* pathLabel_;
     QLabel* yearLabel_;
     CKwEdit* unitEdit_;

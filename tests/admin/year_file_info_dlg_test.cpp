@@ -105,4 +105,23 @@ TEST_F(YearInfo, ALogThatCannotBeOpenedLeavesLoggingOffAndTheProgramRunning) {
     EXPECT_EQ(CSysCsRow(app.GetSettingsDatabase()).ReadByName(0, 0, "日志开关"), "0");
 }
 
+// Operator B changes the row on a connection of its own: before the dialog opens, the dialog shows B's
+// row; while it is open, 确认 refuses, the dialog keeps the typed text and the year file keeps B's row.
+TEST_F(YearInfo, ASaveWritesOnlyOverTheRowTheDialogShowed) {
+    platform::Database other(app.GetDataFile().GetFilePath());
+    other.execute("UPDATE SYSTAB SET KJ='赵'", platform::dbFailOnError);
+    CYearFileInfoDlg dlg(&app.GetDataFile());
+    dlg.show();
+    EXPECT_EQ(qobject_cast<QLineEdit*>(dlg.control(res::kYearInfoSupervisor))->text(), QStringLiteral("赵"));
+
+    Type(dlg, res::kYearInfoUnit, "乙公司");
+    other.execute("UPDATE SYSTAB SET T1='钱'", platform::dbFailOnError);
+    dlg.OnCommand(res::kIdOk);
+    EXPECT_TRUE(dlg.isVisible());
+    EXPECT_EQ(prompt.lastText(),
+              "年度文件信息已被其他操作员修改，不能存盘！\n请记下所作的修改，重新打开后再改。");
+    EXPECT_EQ(qobject_cast<QLineEdit*>(dlg.control(res::kYearInfoUnit))->text(), QStringLiteral("乙公司"));
+    EXPECT_EQ(GetSqlText(&db(), "SELECT NA||'|'||KJ||'|'||T1 FROM SYSTAB"), "甲|赵|钱");
+}
+
 }  // namespace
