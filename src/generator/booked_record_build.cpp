@@ -268,11 +268,44 @@ void WriteNote(CDaoDatabase& ledger) {
 
 }  // namespace
 
+namespace {
+
+bool Attached(CDaoDatabase& ledger) {
+    return GetSqlLong(&ledger, "Select Count(*) From pragma_database_list Where name='chd'") > 0;
+}
+
+// A new year made before year files had an identity copied the note without the record: its record is
+// empty while the inventory file carried along holds marks on documents dated in an earlier year. A
+// record this year file emptied itself leaves only marks of its own year's documents.
+bool CarriedWithoutRecord(CDaoDatabase& ledger) {
+    if (GetSqlLong(&ledger, "Select Count(*) From (Select 1 From main.PzMakerBooked Limit 1)") > 0)
+        return false;
+    const long year = GetSqlLong(&ledger, "Select PY From main.SYSTAB");
+    if (year <= 0) return false;
+    const std::string before = std::to_string(year);
+    for (const MarkedColumns& c : Columns()) {
+        const char* head = c.tables.front().first;
+        const std::string date = "Trim(d." + std::string(c.date) + ")";
+        platform::Statement earlier(ledger, "Select 1 From chd." + std::string(head) + " d Where d.Yw In (" +
+                                                c.kinds + ") And " + Marked("d." + std::string(c.number)) +
+                                                " And " + date + " Glob '[0-9][0-9][0-9][0-9]*' And Substr(" +
+                                                date + ",1,4)<? Limit 1");
+        earlier.bind(1, std::string_view(before));
+        if (earlier.step()) return true;
+    }
+    return false;
+}
+
+}  // namespace
+
 // A note naming another file came with a copy of this year file's settings, not with its record.
-// One naming no file was written before year files had an identity and is taken as it says.
+// One naming no file was written before year files had an identity and is taken as it says, unless it
+// shows it came with a new year's copy (CarriedWithoutRecord; only with the inventory file attached).
 bool BookedRecordBuilt(CDaoDatabase& ledger) {
     const RecordNote note = ReadNote(ledger);
-    return note.present && (note.file.empty() || note.file == LedgerIdentity(ledger));
+    if (!note.present) return false;
+    if (!note.file.empty()) return note.file == LedgerIdentity(ledger);
+    return !(Attached(ledger) && CarriedWithoutRecord(ledger));
 }
 
 void BuildBookedRecord(CDaoDatabase& ledger, const CPzMaker&) {

@@ -600,6 +600,27 @@ const Sequence kSequences[] = {
              "0123456789abcdef')");
      },
      false, kUntouched, ":10000001K", "000002 03", "000001:03_转01/K"},
+    // A note of the form before year files had an identity: carried into a new year, the inventory
+    // file's marks are on documents of the year before; emptied by this year file itself, on its own.
+    {"a note from before identities carried into a new year, the documents of the year before",
+     [](Sequences& s) {
+         s.Generated("转01", 0, "000001");
+         s.WithoutRecord();
+         s.Sql("Insert Into SysCsTab(Cs,CsN,CsNa,CsVal) Values(9132,0,'生成凭证的单据记录','2')");
+         s.Inventory("Update GdDir Set PT='2005'||Substr(PT,5) Where Substr(PT,1,4)='2006'");
+     },
+     false, kUntouched, ":10000001K", "000002 03", "000001:03_转01/K"},
+    {"a note from before identities, its record emptied by this year file's own delete",
+     [](Sequences& s) {
+         s.Generated("转01", 0, "000001");
+         s.Attach();
+         s.MoveAway();
+         s.Delete("03_转01");
+         s.Sql("Update SysCsTab Set CsVal='2' Where Cs=9132");
+         s.BringBack();
+     },
+     false, "000001:/ 000002:/ 000003:/ 000011:/ P3:000001 P3:000002 P3:000003 P3:000011 S3:", "",
+     "000001 000002 03"},
 };
 
 // The marks put right and the token that says so are one unit of work: a full disk at the token
