@@ -9,6 +9,7 @@
 #include <type_traits>
 #include <utility>
 
+#include "platform/connection_wait.h"
 #include "platform/jet_ddl.h"
 #include "platform/jet_functions.h"
 #include "platform/sql_error_kind.h"
@@ -24,7 +25,6 @@ std::string upper(std::string_view s) {
     return out;
 }
 
-constexpr int kDefaultBusyTimeoutMs = 5000;
 // Statements kept compiled per connection: enough for the statements a window or a report repeats,
 // few enough that one-off statements with literal values do not hold much memory.
 constexpr std::size_t kStatementCacheSize = 64;
@@ -223,7 +223,7 @@ Database::Database(const std::string& path, OpenMode mode) : path_(path) {
         throw SqlFileError(message, {}, rc, path);
     }
     sqlite3_extended_result_codes(db_, 1);
-    setBusyTimeout(kDefaultBusyTimeoutMs);
+    setBusyTimeout(connectionWaitMs());
     // A ledger of a million lines keeps its covering index in memory; the cache only grows as pages
     // are read, so small files take no more than before. Commits stay fully synced.
     sqlite3_exec(db_, "PRAGMA cache_size=-65536", nullptr, nullptr, nullptr);

@@ -17,6 +17,7 @@
 #include <filesystem>
 
 #include "core/year_file_check.h"
+#include "platform/connection_wait.h"
 #include "platform/prompt.h"
 #include "platform/sql_read_error.h"
 #include "res/list_ids.h"
@@ -40,6 +41,9 @@ constexpr const char* kWidestClock = "8888年88月88日  88时88分88秒";
 constexpr int kPathColumn = 2;
 // The account-set name column of a file another program holds: its name cannot be read.
 constexpr const char* kHeldFileName = "（正被其他程序使用）";
+// The list only tells whether a file is held: a held file costs the user a moment, not the seconds a
+// command waits for another program's lock. 打开 waits the whole time before it says the file is held.
+constexpr int kListingWaitMs = 250;
 constexpr int kCodeRole = Qt::UserRole;
 
 QString ToQ(const std::string& text) {
@@ -160,7 +164,11 @@ void CLogOnDlg::OnInitDialog() {
     passwordText_.clear();
 
     const std::string extension = DataExtension();
-    if (dataFile_.Open(dataFile_.GetFilePath(), dataFile_.GetOperatorCode(), false, extension)) {
+    const auto opened = [&] {
+        const platform::ScopedConnectionWait briefly(kListingWaitMs);
+        return dataFile_.Open(dataFile_.GetFilePath(), dataFile_.GetOperatorCode(), false, extension);
+    };
+    if (opened()) {
         yearText_ = std::to_string(dataFile_.GetYear());
         dataFile_.Close();
     } else if (dataFile_.LastError() == kYearFileHeld) {
@@ -221,6 +229,7 @@ void CLogOnDlg::FillYears() {
 }
 
 void CLogOnDlg::FillFileList() {
+    const platform::ScopedConnectionWait briefly(kListingWaitMs);
     int chosen = -1;
     {
         const QSignalBlocker quiet(files_->CurrentView().selectionModel());
@@ -259,6 +268,7 @@ void CLogOnDlg::FillOperators() {
 
     CStr3RecArray list;
     CKwDataFile probe;
+    const platform::ScopedConnectionWait briefly(kListingWaitMs);
     if (probe.Open(path, "101", false, DataExtension())) {
         GetOperatorList(list, probe.GetDatabase(), true);
         probe.Close();
