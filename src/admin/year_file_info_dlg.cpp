@@ -12,11 +12,10 @@
 #include "core/loaded_copy.h"
 #include "core/op_log.h"
 #include "core/root_app.h"
-#include "core/store_refusal.h"
 #include "core/sys_cs_row.h"
 #include "platform/prompt.h"
-#include "platform/sql_error.h"
 #include "res/admin_ids.h"
+#include "ui/guarded_command.h"
 #include "ui/kw_edit.h"
 
 namespace {
@@ -137,19 +136,14 @@ bool CYearFileInfoDlg::Validate() {
 
 bool CYearFileInfoDlg::SaveYearInfo() {
     CDaoDatabase* db = file_->GetDatabase();
-    try {
+    const bool saved = ui::RunGuarded("确认", [&] {
         platform::Transaction work(*db);
         RefuseStaleCopy(db, shown_, "年度文件信息");
         // Bound values: the texts go in as typed, whatever characters they hold.
         db->execute("Update Systab Set NA=?,AN=?,KJ=?,T1=?", {unit_, identity_, supervisor_, legal_});
         work.commit();
-    } catch (const StoreRefusal& refusal) {
-        platform::prompt().message(refusal.what(), platform::Icon::Stop);
-        return false;
-    } catch (const platform::SqlError& error) {
-        platform::prompt().message(platform::sqlErrorText(error), platform::Icon::Stop);
-        return false;
-    }
+    });
+    if (!saved) return false;
     file_->SetYearFileInfo(unit_, supervisor_, legal_, file_->GetT13());
     file_->SetIdentityCode(identity_);
     CKwOpLog(kOpYearInfo, "修改主体及主管名为：" + unit_ + " 和 " + supervisor_);
