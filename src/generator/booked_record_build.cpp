@@ -11,6 +11,7 @@
 #include "generator/booked_record_journal.h"
 #include "generator/booked_record_sql.h"
 #include "generator/cost_sheet_marks.h"
+#include "generator/pz_maker_source_link.h"
 
 using namespace booked;
 
@@ -270,10 +271,6 @@ void WriteNote(CDaoDatabase& ledger) {
 
 namespace {
 
-bool Attached(CDaoDatabase& ledger) {
-    return GetSqlLong(&ledger, "Select Count(*) From pragma_database_list Where name='chd'") > 0;
-}
-
 // A new year made before year files had an identity copied the note without the record: its record is
 // empty while the inventory file carried along holds marks on documents dated in an earlier year. A
 // record this year file emptied itself leaves only marks of its own year's documents.
@@ -305,7 +302,7 @@ bool BookedRecordBuilt(CDaoDatabase& ledger) {
     const RecordNote note = ReadNote(ledger);
     if (!note.present) return false;
     if (!note.file.empty()) return note.file == LedgerIdentity(ledger);
-    return !(Attached(ledger) && CarriedWithoutRecord(ledger));
+    return !(CPzMakerSourceLink::IsAttached(ledger) && CarriedWithoutRecord(ledger));
 }
 
 void BuildBookedRecord(CDaoDatabase& ledger, const CPzMaker&) {
