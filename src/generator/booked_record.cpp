@@ -46,6 +46,27 @@ std::string Matching(const MarkedColumns& c, const std::string& table, const std
     return c.cost ? "b.GNo='' And b.PTT=d.PTT" : "b.GNo=d." + key + " And " + Identified(c, table, key, "b");
 }
 
+namespace {
+
+// The cost mark of the record row `b` was on the document `d` until another program cleared it since
+// the last mirror, and no row was entered under the document's number since (which would make it
+// another document, or a line costing never saw).
+std::string ClearedSince(const std::string& key, const std::string& b) {
+    const std::string journal =
+        "Select 1 From chd.PzMakerMarkJournal j Where j.Yw=d.Yw And j.GNo=d." + key + " And ";
+    return "(Exists(" + journal + "j.Act='C' And Trim(Coalesce(j.WasTT,''))=" + b +
+           ".TT And Trim(Coalesce(j.WasCer,''))=" + b + ".CER) And Not Exists(" + journal +
+           "j.Act In ('A','N')))";
+}
+
+// A cost voucher's record names a month, not documents: it rewrites the marks already there and
+// those it is known to have had, so that a document entered after the costing is not claimed by it.
+std::string CostMarked(const MarkedColumns& c, const std::string& key, const std::string& b) {
+    return "(" + Marked("d." + std::string(c.number)) + " Or " + ClearedSince(key, b) + ")";
+}
+
+}  // namespace
+
 std::string TwoDigits(std::int64_t month) {
     return (month < 10 ? "0" : "") + std::to_string(month);
 }
@@ -97,9 +118,7 @@ void MirrorColumns(CDaoDatabase& db, const MarkedColumns& c, const std::vector<s
             std::string(
                 "Select b.Yw,b.GNo,b.PTT,b.TT,b.CER,b.PT,b.FNo From main.PzMakerBooked b Where b.LY In (") +
             c.marks + ") And " + (c.cost ? "b.GNo=''" : "b.GNo<>''") + " And " + kLiving;
-        // A cost voucher's record names a month, not documents: only marks already there are
-        // rewritten, so a document entered after the costing is not claimed by it.
-        const std::string joined = c.cost ? "d.Yw=w.Yw And d.PTT=w.PTT And " + Marked("d." + n)
+        const std::string joined = c.cost ? "d.Yw=w.Yw And d.PTT=w.PTT And " + CostMarked(c, k, "w")
                                           : "d.Yw=w.Yw And d." + k + "=w.GNo And " + Identified(c, t, k, "w");
         db.execute("Update chd." + t + " As d Set " + m + "=w.TT," + n + "=w.CER From (" + wanted +
                        ") As w Where " + joined + " And (Coalesce(d." + m + ",'')<>w.TT Or Coalesce(d." + n +
@@ -123,7 +142,7 @@ void MirrorTouchedColumns(CDaoDatabase& db, const MarkedColumns& c, const std::v
         const std::string recorded =
             std::string("From main.PzMakerBooked b Where b.LY In (") + c.marks + ") And " + kLiving +
             " And " +
-            (c.cost ? "b.GNo='' And b.Yw=d.Yw And b.PTT=d.PTT And " + Marked("d." + n)
+            (c.cost ? "b.GNo='' And b.Yw=d.Yw And b.PTT=d.PTT And " + CostMarked(c, k, "b")
                     : "b.GNo<>'' And b.Yw=d.Yw And b.GNo=d." + k + " And " + Identified(c, t, k, "b"));
         const std::string touched = " Where d.rowid In (Select R From temp.PzMakerRows) And ";
         db.execute("Update chd." + t + " As d Set (" + m + "," + n + ")=(Select b.TT,b.CER " + recorded +

@@ -35,7 +35,10 @@ const std::vector<std::string>& LedgerJournalObjects() {
     return objects;
 }
 
-// Inventory file: a document's key, or that of a line, whenever anything the mirror reads changes.
+// Inventory file: a document's key, or that of a line, whenever anything the mirror reads changes;
+// with what happened (A added, R removed, C changed, N the new key of a changed row) and, for a
+// change, the mark the row had, so that a mark another program cleared can be told from a row that
+// never had one.
 struct JournalledTable {
     const char* table;
     const char* yw;
@@ -52,7 +55,9 @@ std::vector<std::string> MarkJournalObjects() {
         {"MoneySheet", "Yw", "JNo", "''", "Yw,JNo,TT,Cer"},
     };
     std::vector<std::string> objects = {
-        "Create Table If Not Exists chd.PzMakerMarkJournal(Yw Text, GNo Text, PTT Text)",
+        "Create Table If Not Exists chd.PzMakerMarkJournal(Yw Text, GNo Text, PTT Text, Act Text, WasTT "
+        "Text, WasCer Text)",
+        "Create Index If Not Exists chd.PzMakerMarkJournal_Key On PzMakerMarkJournal(Yw,GNo)",
         "Create Table If Not Exists chd.PzMakerMirrored(Ledger Text, Seq Integer, Stamp Integer)",
     };
     for (const JournalledTable& t : tables) {
@@ -62,15 +67,16 @@ std::vector<std::string> MarkJournalObjects() {
                 t.month[0] == '\'' ? std::string(t.month) : of + std::string(".") + t.month;
             return std::string(of) + "." + t.yw + "," + of + "." + t.key + "," + month;
         };
-        const std::string into = "Insert Into PzMakerMarkJournal(Yw,GNo,PTT) ";
+        const std::string into = "Insert Into PzMakerMarkJournal(Yw,GNo,PTT,Act,WasTT,WasCer) ";
         objects.push_back("Create Trigger If Not Exists " + name + "_Added After Insert On " + t.table +
-                          " Begin " + into + "Values(" + row("new") + "); End");
+                          " Begin " + into + "Values(" + row("new") + ",'A',Null,Null); End");
         objects.push_back("Create Trigger If Not Exists " + name + "_Removed After Delete On " + t.table +
-                          " Begin " + into + "Values(" + row("old") + "); End");
+                          " Begin " + into + "Values(" + row("old") + ",'R',Null,Null); End");
         objects.push_back("Create Trigger If Not Exists " + name + "_Changed After Update Of " + t.watched +
-                          " On " + t.table + " Begin " + into + "Values(" + row("old") + "); " + into +
-                          "Select " + row("new") + " Where Not (new." + t.yw + " Is old." + t.yw +
-                          " And new." + t.key + " Is old." + t.key + "); End");
+                          " On " + t.table + " Begin " + into + "Values(" + row("old") +
+                          ",'C',old.TT,old.Cer); " + into + "Select " + row("new") +
+                          ",'N',Null,Null Where Not (new." + t.yw + " Is old." + t.yw + " And new." + t.key +
+                          " Is old." + t.key + "); End");
     }
     return objects;
 }
@@ -81,6 +87,22 @@ std::string ObjectName(const std::string& statement) {
     const std::size_t from = statement.find(marker) + marker.size();
     const std::size_t dot = statement.find('.', from) + 1;
     return statement.substr(dot, statement.find_first_of(" (", dot) - dot);
+}
+
+// A journal of the first layout, without what happened and the old mark, goes with its triggers, so
+// that all are made anew (and every mark is checked once).
+void DropFirstLayout(CDaoDatabase& db, const std::vector<std::string>& objects) {
+    if (GetSqlLong(&db,
+                   "Select Count(*) From chd.sqlite_master Where type='table' And "
+                   "name='PzMakerMarkJournal'") == 0 ||
+        GetSqlLong(&db,
+                   "Select Count(*) From pragma_table_info('PzMakerMarkJournal','chd') Where "
+                   "name='Act'") > 0)
+        return;
+    for (const std::string& statement : objects)
+        if (statement.starts_with("Create Trigger"))
+            db.execute("Drop Trigger If Exists chd." + ObjectName(statement), platform::dbFailOnError);
+    db.execute("Drop Table chd.PzMakerMarkJournal", platform::dbFailOnError);
 }
 
 // Makes what is missing; true when nothing was.
@@ -147,7 +169,9 @@ std::string MadeLedgerIdentity(CDaoDatabase& ledger) {
 
 bool CollectTouchedKeys(CDaoDatabase& ledger) {
     const bool heard = Ensure(ledger, "main", LedgerJournalObjects());
-    const bool seen = Ensure(ledger, "chd", MarkJournalObjects());
+    const std::vector<std::string> marks = MarkJournalObjects();
+    DropFirstLayout(ledger, marks);
+    const bool seen = Ensure(ledger, "chd", marks);
     return heard && seen && TokenHolds(ledger, MadeLedgerIdentity(ledger));
 }
 

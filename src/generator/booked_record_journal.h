@@ -6,7 +6,8 @@
 // deleted, and of every row whose voucher head is deleted or renumbered, each entry with a sequence
 // number and a random stamp. The inventory file journals (PzMakerMarkJournal) the key of every
 // document or line that is added, deleted, or changes its key, date, partner or marks, whoever writes
-// it. After every mirror the inventory file holds a token (PzMakerMirrored): the identity of the year
+// it, with what happened and the mark a changed row had (a cost mark cleared by another program is
+// written back; a row entered since is not claimed). After every mirror the inventory file holds a token (PzMakerMirrored): the identity of the year
 // file (SysCsTab Cs=9134) and the sequence and stamp of its last entry. A mirror whose token names
 // this year file and an entry it still holds with that stamp rewrites only the documents of the keys
 // journalled since in either file; any other (no token, another set's year file, an older copy of the

@@ -375,6 +375,17 @@ struct Sequences : VoucherNumberMarks {
         for (const char* table : {"GdDir", "P3"})
             Inventory(std::string("Update ") + table + " Set TT='',CER='' Where GNO='" + number + "'");
     }
+    // The inventory file's journal as the program made it before it kept what happened to a row.
+    void FirstLayoutJournal() {
+        Inventory("Drop Table PzMakerMarkJournal");
+        Inventory("Create Table PzMakerMarkJournal(Yw Text, GNo Text, PTT Text)");
+        for (const char* table : {"GdDir", "P3", "MoneySheetDir", "MoneySheet"})
+            for (const char* act : {"Added", "Removed", "Changed"})
+                Inventory(std::string("Drop Trigger PzMakerMarkJournal_") + table + "_" + act);
+        Inventory(
+            "Create Trigger PzMakerMarkJournal_GdDir_Changed After Update Of TT,Cer On GdDir Begin Insert "
+            "Into PzMakerMarkJournal(Yw,GNo,PTT) Values(old.Yw,old.GNo,old.PTT); End");
+    }
     bool Offered(int kind, const std::string& documents) {
         CPzMaker maker;
         maker.Init(&db);
@@ -397,6 +408,9 @@ struct Sequence {
 
 constexpr const char* kUntouched =
     "000001:03转01/ 000002:/ 000003:/ 000011:/ P3:00000103转01 P3:000002 P3:000003 P3:000011 S3:";
+
+constexpr const char* kCosted =
+    "000001:/ 000002:/ 000003:/ 000011:03转02/ P3:000001 P3:000002 P3:000003 P3:00001103转02 S3:03_转02";
 
 const Sequence kSequences[] = {
     {"renumbered into another class with the file away",
@@ -591,6 +605,43 @@ const Sequence kSequences[] = {
          s.Cleared("000001");
      },
      false, kUntouched, "03转01:10000001", "000002 03"},
+    // A cost voucher's record names its kind's month: a mark cleared since the last mirror is written
+    // back, whichever way the marks are checked; a document entered in the month after the costing,
+    // or entered again under a costed number, is not claimed.
+    {"a cost mark the inventory program cleared",
+     [](Sequences& s) {
+         s.Generated("转02", 1, "03");
+         s.Cleared("000011");
+     },
+     false, kCosted, "03转02:2103", "000001 000002"},
+    {"a cost mark cleared, then every mark checked",
+     [](Sequences& s) {
+         s.Generated("转02", 1, "03");
+         s.Cleared("000011");
+         s.Inventory("Update PzMakerMirrored Set Stamp=Stamp+1");
+     },
+     false, kCosted, "03转02:2103", "000001 000002"},
+    {"a cost mark cleared after a journal of the first layout was made anew",
+     [](Sequences& s) {
+         s.Generated("转02", 1, "03");
+         s.FirstLayoutJournal();
+         s.Attach();
+         s.Cleared("000011");
+     },
+     false, kCosted, "03转02:2103", "000001 000002"},
+    {"documents entered into a costed month after its costing, one under a costed number",
+     [](Sequences& s) {
+         s.Generated("转02", 1, "03");
+         s.Cleared("000011");
+         s.Inventory("Delete From P3 Where GNO='000011'");
+         s.Inventory("Insert Into P3(Rn,GNO,Yw,PTT,TT,CER) Values(1,'000011','1','03','','')");
+         s.Inventory("Insert Into GdDir(GNO,Yw,PTT,TT,CER,STT,SCER) Values('000012','1','03','','','','')");
+         s.Inventory("Insert Into P3(Rn,GNO,Yw,PTT,TT,CER) Values(1,'000012','1','03','','')");
+     },
+     false,
+     "000001:/ 000002:/ 000003:/ 000011:/ 000012:/ P3:000001 P3:000002 P3:000003 P3:000011 P3:000012 "
+     "S3:03_转02",
+     "03转02:2103", "000001 000002"},
     {"a record note carried from another year file without its record",
      [](Sequences& s) {
          s.Generated("转01", 0, "000001");
