@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "generator/inventory_file.h"
+
 namespace booked {
 
 namespace {
@@ -89,15 +91,14 @@ std::string ObjectName(const std::string& statement) {
     return statement.substr(dot, statement.find_first_of(" (", dot) - dot);
 }
 
-// A journal of the first layout, without what happened and the old mark, goes with its triggers, so
-// that all are made anew (and every mark is checked once).
-void DropFirstLayout(CDaoDatabase& db, const std::vector<std::string>& objects) {
+// A journal of an earlier layout goes with its triggers, so that all are made anew (and every mark is
+// checked once): one without what happened and the old mark, or one made with this program's
+// collation, through which the inventory program could not write once the journal has an index.
+void DropEarlierLayout(CDaoDatabase& db, const std::vector<std::string>& objects) {
     if (GetSqlLong(&db,
                    "Select Count(*) From chd.sqlite_master Where type='table' And "
-                   "name='PzMakerMarkJournal'") == 0 ||
-        GetSqlLong(&db,
-                   "Select Count(*) From pragma_table_info('PzMakerMarkJournal','chd') Where "
-                   "name='Act'") > 0)
+                   "name='PzMakerMarkJournal' And (Instr(Upper(sql),'GBK')>0 Or "
+                   "Instr(sql,'WasCer')=0)") == 0)
         return;
     for (const std::string& statement : objects)
         if (statement.starts_with("Create Trigger"))
@@ -105,8 +106,10 @@ void DropFirstLayout(CDaoDatabase& db, const std::vector<std::string>& objects) 
     db.execute("Drop Table chd.PzMakerMarkJournal", platform::dbFailOnError);
 }
 
-// Makes what is missing; true when nothing was.
-bool Ensure(CDaoDatabase& db, const std::string& schema, const std::vector<std::string>& objects) {
+// Makes what is missing; true when nothing was. The inventory file's objects are made `plain`, as
+// written, so that any SQLite client writes through them.
+bool Ensure(CDaoDatabase& db, const std::string& schema, const std::vector<std::string>& objects,
+            bool plain) {
     platform::Statement present(db, "Select Count(*) From " + schema + ".sqlite_master Where name=?");
     bool complete = true;
     for (const std::string& statement : objects) {
@@ -115,8 +118,12 @@ bool Ensure(CDaoDatabase& db, const std::string& schema, const std::vector<std::
         present.reset();
     }
     if (complete) return true;
-    for (const std::string& statement : objects)
-        db.execute(statement, platform::dbFailOnError);
+    for (const std::string& statement : objects) {
+        if (plain)
+            RunPlain(db, statement);
+        else
+            db.execute(statement, platform::dbFailOnError);
+    }
     return false;
 }
 
@@ -168,10 +175,10 @@ std::string MadeLedgerIdentity(CDaoDatabase& ledger) {
 }
 
 bool CollectTouchedKeys(CDaoDatabase& ledger) {
-    const bool heard = Ensure(ledger, "main", LedgerJournalObjects());
+    const bool heard = Ensure(ledger, "main", LedgerJournalObjects(), false);
     const std::vector<std::string> marks = MarkJournalObjects();
-    DropFirstLayout(ledger, marks);
-    const bool seen = Ensure(ledger, "chd", marks);
+    DropEarlierLayout(ledger, marks);
+    const bool seen = Ensure(ledger, "chd", marks, true);
     return heard && seen && TokenHolds(ledger, MadeLedgerIdentity(ledger));
 }
 

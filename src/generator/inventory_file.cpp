@@ -110,17 +110,6 @@ std::string ColumnDefinition(const std::string& name, const std::string& type) {
     return name + " " + type + (IsTextType(type) ? " Collate NOCASE" : "");
 }
 
-// Runs DDL as written: the connection's Jet rewrite of Create Table would add this program's GBK
-// collation and length check, which a client without our functions cannot insert through.
-void RunPlain(CDaoDatabase& db, const std::string& sql) {
-    char* error = nullptr;
-    if (sqlite3_exec(db.handle(), sql.c_str(), nullptr, nullptr, &error) != SQLITE_OK) {
-        const std::string message = error ? error : db.lastError();
-        sqlite3_free(error);
-        throw platform::SqlError(message, sql, sqlite3_extended_errcode(db.handle()));
-    }
-}
-
 void CreatePlainTable(CDaoDatabase& db, const std::string& name, const std::vector<Column>& columns) {
     std::string sql = "Create Table " + name + "(";
     for (std::size_t i = 0; i < columns.size(); ++i)
@@ -214,6 +203,15 @@ void RebuildPlain(CDaoDatabase& db, const std::string& table) {
 }
 
 }  // namespace
+
+void RunPlain(CDaoDatabase& db, const std::string& sql) {
+    char* error = nullptr;
+    if (sqlite3_exec(db.handle(), sql.c_str(), nullptr, nullptr, &error) != SQLITE_OK) {
+        const std::string message = error ? error : db.lastError();
+        sqlite3_free(error);
+        throw platform::SqlError(message, sql, sqlite3_extended_errcode(db.handle()));
+    }
+}
 
 std::unique_ptr<CDaoDatabase> CreateInventoryFile(const std::string& path) {
     auto db = std::make_unique<CDaoDatabase>(path, CDaoDatabase::OpenMode::Create);

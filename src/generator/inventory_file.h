@@ -26,3 +26,7 @@ void UpgradeInventoryFile(CDaoDatabase& db);
 // What the file lacks of the schema: "Table" for a missing table, "Table.Column" for a missing column,
 // in the schema's order; empty for a complete file.
 std::vector<std::string> MissingInventoryParts(CDaoDatabase* db);
+
+// Runs SQL as written: the connection's Jet rewrite of Create Table would add this program's GBK
+// collation and length check, which a client without our functions cannot write through.
+void RunPlain(CDaoDatabase& db, const std::string& sql);

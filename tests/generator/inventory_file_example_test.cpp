@@ -144,6 +144,15 @@ TEST_F(InventoryFileExample, ThePagesExampleGivesThePromisedVouchersAndMarks) {
     EXPECT_EQ(Src("Select CsNa From SysCsTab Where Cs=6 And CsN=3"), "03_0003");
     EXPECT_EQ(Src("PRAGMA journal_mode"), "delete");
 
+    // The inventory program clears the cost marks: the next save of the cost voucher writes them back.
+    WriteWithPlainClient(
+        set.folder() + "/2006.CHD",
+        {"Update GdDir Set TT='',Cer='' Where Yw='1'; Update P3 Set TT='',CER='' Where YW='1';"});
+    ASSERT_EQ(Src("Select TT||'_'||Cer From GdDir Where Yw='1'"), "_");
+    EXPECT_TRUE(doc->SaveData(false));
+    EXPECT_EQ(Src("Select TT||'_'||Cer||'|'||STT||'_'||SCer From GdDir Where Yw='1'"), "03_0003|03_0002");
+    EXPECT_EQ(Src("Select TT||'_'||CER From P3 Where YW='1'"), "03_0003");
+
     // Deleting voucher 0003 clears both again.
     std::vector<std::string> settings(14);
     CZwPzList list(&db, settings, 0);
