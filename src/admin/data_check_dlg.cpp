@@ -16,6 +16,7 @@
 #include "admin/data_check_marks_dlg.h"
 #include "admin/list_menu.h"
 #include "admin/var_table_dlg.h"
+#include "core/month_calendar.h"
 #include "core/root_app.h"
 #include "core/sys_cs_row.h"
 #include "core/var_table.h"
@@ -179,14 +180,31 @@ void CDataCheckList::SayState(int row, int state) {
     first->setData(text, Qt::AccessibleDescriptionRole);
 }
 
-// A printed list shows no icons: the number carries the state.
+namespace {
+
+// A printed list shows no icons: the state has a column of its own after the number, wide enough for
+// its longest word.
+constexpr int kPrintedStateColumn = 1;
+constexpr int kPrintedStateWidth = 80;
+
+int ListColumn(int printed) {
+    return printed < kPrintedStateColumn ? printed : printed - 1;
+}
+
+}  // namespace
+
+bool CDataCheckList::GetPrintColumn(int index, ListPrintColumn& column) const {
+    if (index != kPrintedStateColumn) return CKwSetupList::GetPrintColumn(ListColumn(index), column);
+    column.width = kPrintedStateWidth;
+    column.heading = "状态";
+    column.format = 0;
+    return true;
+}
+
 std::string CDataCheckList::GetPrintItemText(int item, int column) const {
-    std::string text = CKwSetupList::GetPrintItemText(item, column);
-    if (column == 0 && item >= 0 && item < static_cast<int>(dialog_.m_states.size()))
-        text.append("（")
-            .append(CheckStateText(dialog_.m_states[static_cast<std::size_t>(item)]))
-            .append("）");
-    return text;
+    if (column != kPrintedStateColumn) return CKwSetupList::GetPrintItemText(item, ListColumn(column));
+    if (item < 0 || item >= static_cast<int>(dialog_.m_states.size())) return {};
+    return CheckStateText(dialog_.m_states[static_cast<std::size_t>(item)]);
 }
 
 void CDataCheckList::SelectTopic(int number) {
@@ -310,8 +328,12 @@ CDataCheckDlg::CDataCheckDlg(CDaoDatabase* db, int year, QWidget* parent)
 
 void CDataCheckDlg::OnInitDialog() {
     CKwDlg::OnInitDialog();
+    // The clock's month while it is open in this year file, else the books' open month.
+    int month = QDate::currentDate().month();
     try {
         EnsureCheckVariables(db_);
+        month =
+            ProposedStepMonth(db_, QDate::currentDate().toString(QStringLiteral("yyyyMMdd")).toStdString());
     } catch (const platform::SqlError& error) {
         ShowFailure(error);
     }
@@ -325,7 +347,7 @@ void CDataCheckDlg::OnInitDialog() {
         std::snprintf(text, sizeof text, "%-3d月", month);
         months_->addItem(QString::fromUtf8(text));
     }
-    months_->setCurrentIndex(QDate::currentDate().month() - 1);
+    months_->setCurrentIndex(month - 1);
 }
 
 bool CDataCheckDlg::OnCommand(int id) {

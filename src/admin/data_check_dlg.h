@@ -53,6 +53,7 @@ class CDataCheckList : public CKwSetupList {
     virtual void Fill(bool restoreSelection);
     // Selects the row of the topic number.
     void SelectTopic(int number);
+    bool GetPrintColumn(int index, ListPrintColumn& column) const override;
     std::string GetPrintItemText(int item, int column) const override;
 
     void AdjustContextMenu(QMenu& popup) override;

@@ -1,7 +1,6 @@
 #include "assets/ast_depr_voucher_dlg.h"
 
 #include <QDate>
-#include <cstdio>
 
 #include "assets/depreciation_lines.h"
 #include "core/root_app.h"
@@ -34,9 +33,12 @@ bool CAstDeprVoucherDlg::BuildLines() {
     return false;
 }
 
+std::string CAstDeprVoucherDlg::DoneAlready() {
+    return DepreciatedMonthText(MonthText(), Database());
+}
+
 void RunDepreciationVoucher(CDaoDatabase* db) {
-    char month[8];
-    std::snprintf(month, sizeof month, "%02d", QDate::currentDate().month());
-    CAstDeprVoucherDlg dialog(db, month);
+    const std::string today = QDate::currentDate().toString(QStringLiteral("yyyyMMdd")).toStdString();
+    CAstDeprVoucherDlg dialog(db, ProposedDepreciationMonth(today, db));
     dialog.exec();
 }

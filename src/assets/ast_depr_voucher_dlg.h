@@ -17,7 +17,11 @@ class CAstDeprVoucherDlg : public CMakeVoucherDlg {
 
   protected:
     bool MakeLines() override { return BuildLines(); }
+    // Asked again where the voucher is stored: another window or program may have depreciated the
+    // month since the lines were made.
+    std::string DoneAlready() override;
 };
 
-// The set-up command: the dialog for the current month of the computer clock.
+// The set-up command: the dialog for the clock's month when it is a month of the open year file still
+// open and not depreciated, else for the first such month.
 void RunDepreciationVoucher(CDaoDatabase* db);

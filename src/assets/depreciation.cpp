@@ -69,25 +69,29 @@ Depreciation ComputeDepreciation(double value, double salvage, double life, int 
         method = kStraightLine;
     }
     const double base = value - salvage;
+    // A method by time depreciates the months the card names: none while the life lasts is a card
+    // left unfinished, not a month without depreciation.
+    const bool noMonths = period.periods <= 0 && elapsed + 1 <= 12 * life;
+    const auto refuse = [&result](DepreciationRefusal refusal) {
+        result.refusal = refusal;
+        return result;
+    };
     switch (method) {
         case kStraightLine:
+            if (noMonths) return refuse(DepreciationRefusal::kNoPeriods);
             result.amount = StraightLine(base, period.periods, elapsed, 12 * life);
             break;
         case kUnitsOfWork:
-            if (life <= 0) {
-                result.refusal = DepreciationRefusal::kNoTotalWork;
-                break;
-            }
+            if (life <= 0) return refuse(DepreciationRefusal::kNoTotalWork);
             result.amount = UnitsOfWork(base, period.periods, life);
             break;
         case kSumOfYearsDigits:
+            if (noMonths) return refuse(DepreciationRefusal::kNoPeriods);
             result.amount = SumOfYearsDigits(base, life, period.periods, elapsed);
             break;
         case kDoubleDecliningBalance:
-            if (life < 2) {
-                result.refusal = DepreciationRefusal::kLifeUnderTwoYears;
-                break;
-            }
+            if (life < 2) return refuse(DepreciationRefusal::kLifeUnderTwoYears);
+            if (noMonths) return refuse(DepreciationRefusal::kNoPeriods);
             result.amount = DoubleDecliningBalance(value, salvage, life, period.periods, elapsed);
             break;
         default:
@@ -102,6 +106,8 @@ const char* DepreciationRefusalText(DepreciationRefusal refusal) {
             return "固定资产(%s)采用工作量法，总工作量必须大于0！";
         case DepreciationRefusal::kLifeUnderTwoYears:
             return "固定资产(%s)采用双倍余额递减法，使用年限不能少于2年！";
+        case DepreciationRefusal::kNoPeriods:
+            return "固定资产(%s)的折旧计提期（卡片上的“折旧计提期或当期工作量”）必须大于0！";
         case DepreciationRefusal::kNone:
             break;
     }

@@ -17,8 +17,9 @@ enum DepreciationMethod : int {
 // Settings for which the formulas give no meaningful amount: refused rather than computed.
 enum class DepreciationRefusal {
     kNone,
-    kNoTotalWork,       // units of work with no total work over the life
-    kLifeUnderTwoYears  // double declining balance needs its last two years inside the life
+    kNoTotalWork,        // units of work with no total work over the life
+    kLifeUnderTwoYears,  // double declining balance needs its last two years inside the life
+    kNoPeriods           // a method by time with no month to depreciate while the life lasts
 };
 
 struct DepreciationPeriod {

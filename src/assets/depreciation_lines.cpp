@@ -1,9 +1,11 @@
 #include "assets/depreciation_lines.h"
 
 #include <cstdio>
+#include <set>
 #include <unordered_map>
 
 #include "assets/depreciation.h"
+#include "core/month_calendar.h"
 #include "core/number_text.h"
 #include "platform/database.h"
 
@@ -12,6 +14,12 @@ std::string DepreciationSummary(const std::string& monthText) {
 }
 
 namespace {
+
+std::string TwoDigits(int month) {
+    char text[8];
+    std::snprintf(text, sizeof text, "%02d", month);
+    return text;
+}
 
 // Debit balances of every subject over the posted lines up to the month: one query for all cards.
 std::unordered_map<std::string, double> PostedBalances(const std::string& monthText, CDaoDatabase* db) {
@@ -23,16 +31,14 @@ std::unordered_map<std::string, double> PostedBalances(const std::string& monthT
     return balances;
 }
 
-// The month's depreciation voucher wherever it now stands: a voucher re-dated into another month keeps
-// its summary, and its month stays depreciated. "" when there is none.
-std::string MadeDepreciationText(const std::string& monthText, const std::string& summary, CDaoDatabase* db) {
-    platform::Statement made(*db,
-                             "Select Rtrim(TT),Rtrim(CER) From P0 Where MRY=? Order By TT<>?,TT,CER Limit 1");
-    made.bind(1, std::string_view(summary)).bind(2, std::string_view(monthText));
-    if (!made.step()) return {};
-    const std::string month = made.text(0), number = made.text(1);
-    if (month == monthText) return "本月已生成固定资产折旧凭证(" + number + ")，不能重复计提！";
-    return "本月已生成固定资产折旧凭证(" + number + "，现在" + month + "月)，不能重复计提！";
+// The months whose depreciation voucher the year file holds, from one pass over the summaries.
+std::set<int> DepreciatedMonths(CDaoDatabase* db) {
+    std::set<int> months;
+    for (platform::Statement made(*db, "Select Distinct MRY From P0 Where MRY Like '计提??月折旧'");
+         made.step();)
+        for (int month = 1; month <= 12; ++month)
+            if (made.text(0) == DepreciationSummary(TwoDigits(month))) months.insert(month);
+    return months;
 }
 
 std::string WithCode(const char* format, const std::string& code) {
@@ -43,10 +49,28 @@ std::string WithCode(const char* format, const std::string& code) {
 
 }  // namespace
 
+// The month's depreciation voucher wherever it now stands: a voucher re-dated into another month keeps
+// its summary, and its month stays depreciated.
+std::string DepreciatedMonthText(const std::string& monthText, CDaoDatabase* db) {
+    const std::string summary = DepreciationSummary(monthText);
+    platform::Statement made(*db,
+                             "Select Rtrim(TT),Rtrim(CER) From P0 Where MRY=? Order By TT<>?,TT,CER Limit 1");
+    made.bind(1, std::string_view(summary)).bind(2, std::string_view(monthText));
+    if (!made.step()) return {};
+    const std::string month = made.text(0), number = made.text(1);
+    if (month == monthText) return "本月已生成固定资产折旧凭证(" + number + ")，不能重复计提！";
+    return "本月已生成固定资产折旧凭证(" + number + "，现在" + month + "月)，不能重复计提！";
+}
+
+std::string ProposedDepreciationMonth(const std::string& today, CDaoDatabase* db) {
+    const std::set<int> done = DepreciatedMonths(db);
+    return TwoDigits(ProposedStepMonth(db, today, [&done](int month) { return !done.contains(month); }));
+}
+
 std::string BuildDepreciationLines(const std::string& monthText, int year, CDaoDatabase* db,
                                    std::vector<CPzLine>& lines) {
     const std::string summary = DepreciationSummary(monthText);
-    if (const std::string made = MadeDepreciationText(monthText, summary, db); !made.empty()) return made;
+    if (const std::string made = DepreciatedMonthText(monthText, db); !made.empty()) return made;
 
     const auto balances = PostedBalances(monthText, db);
     auto balance = [&](const std::string& code) {

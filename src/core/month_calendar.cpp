@@ -106,3 +106,16 @@ void WriteDefaultMonthCalendar(CDaoDatabase* db, int year) {
 int BooksOpenMonth(CDaoDatabase* db) {
     return std::clamp(static_cast<int>(GetSqlLong(db, "Select MM From SysTab")) + 1, 1, 12);
 }
+
+int ProposedStepMonth(CDaoDatabase* db, const std::string& today,
+                      const std::function<bool(int month)>& doable) {
+    const int closed = std::clamp(static_cast<int>(GetSqlLong(db, "Select MM From SysTab")), 0, 12);
+    if (closed == 12) return 12;
+    const auto can = [&](int month) { return !doable || doable(month); };
+    if (const int clock = CKwMonthArray().CountMonthsUpTo(today, db);
+        clock > closed && clock <= 12 && can(clock))
+        return clock;
+    for (int month = closed + 1; month <= 12; ++month)
+        if (can(month)) return month;
+    return closed + 1;
+}

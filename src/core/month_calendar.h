@@ -3,6 +3,7 @@
 // day of each business month and CsN 13 the year's last day, all as yyyymmdd. Every question takes
 // the year database and reads the rows afresh; the business-month dialog, and the books for one
 // load, read them once (Load) and ask the loaded rows.
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -58,3 +59,10 @@ void WriteDefaultMonthCalendar(CDaoDatabase* db, int year);
 // The books' current month: the first month not yet closed (SYSTAB's MM + 1), the twelfth when every month is
 // closed. Windows that ask for a month propose it.
 int BooksOpenMonth(CDaoDatabase* db);
+
+// The month a step done once a month proposes: the business month of `today` (yyyymmdd) when the day
+// lies in this year file, its month is not closed and `doable` allows the step in it; otherwise the
+// first month after the closed ones that `doable` allows; the books' open month when none does. A
+// clock in another year (a next year's file opened in December) never leads to a far month.
+int ProposedStepMonth(CDaoDatabase* db, const std::string& today,
+                      const std::function<bool(int month)>& doable = {});

@@ -1,9 +1,12 @@
 #include "platform/database.h"
 
+#include <fcntl.h>
 #include <sqlite3.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
 #include <climits>
 #include <filesystem>
 #include <type_traits>
@@ -210,8 +213,19 @@ Database::Database(const std::string& path, OpenMode mode) : path_(path) {
     std::error_code ec;
     if (mode == OpenMode::Existing && !fs::exists(path, ec))
         throw SqlError("数据库文件“" + path + "”不存在！", {});
-    if (mode == OpenMode::Create && fs::exists(path, ec))
-        throw SqlError("数据库文件“" + path + "”已存在！", {});
+    // A new file is made by one program only: two creating it at once (two operators making the same
+    // year file) would otherwise both go on, and the loser's clean-up would remove the winner's file.
+    bool made = false;
+    if (mode == OpenMode::Create && path != ":memory:" && !path.empty()) {
+        const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+        if (fd < 0 && errno == EEXIST) throw SqlError("数据库文件“" + path + "”已存在！", {});
+        made = fd >= 0;
+        if (made) ::close(fd);
+    }
+    // A file made here that never became a database does not stay behind to block its name.
+    const auto dropMade = [&] {
+        if (made) fs::remove(path, ec);
+    };
     // A connection and its statements stay on the thread that opened it (the program's is the GUI's):
     // no lock of the connection's around every call that reads a row's column.
     int rc = sqlite3_open_v2(path.c_str(), &db_,
@@ -220,6 +234,7 @@ Database::Database(const std::string& path, OpenMode mode) : path_(path) {
         std::string message = db_ ? sqlite3_errmsg(db_) : "内存不足！";
         sqlite3_close(db_);
         db_ = nullptr;
+        dropMade();
         throw SqlFileError(message, {}, rc, path);
     }
     sqlite3_extended_result_codes(db_, 1);
@@ -235,6 +250,7 @@ Database::Database(const std::string& path, OpenMode mode) : path_(path) {
     } catch (...) {
         sqlite3_close(db_);
         db_ = nullptr;
+        dropMade();
         throw;
     }
 }

@@ -4,7 +4,9 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <set>
 #include <string>
+#include <string_view>
 
 #include "core/month_calendar.h"
 #include "ledger/account_subject.h"
@@ -26,7 +28,43 @@ bool IsLowestAccount(const std::string& code, CDaoDatabase* db) {
     return account.Load(db, scopeSubtree) == 1;
 }
 
+constexpr const char* kCarriedOut[] = {"转出%d月份汇兑收益", "转出%d月份汇兑损失"};
+
+// The month of an account line's carry-over summary, 0 for any other summary.
+int CarriedOutMonth(std::string_view summary) {
+    constexpr std::string_view head = "转出", gain = "月份汇兑收益", loss = "月份汇兑损失";
+    if (!summary.starts_with(head)) return 0;
+    summary.remove_prefix(head.size());
+    int month = 0;
+    std::size_t digits = 0;
+    while (digits < summary.size() && digits < 2 && summary[digits] >= '0' && summary[digits] <= '9')
+        month = month * 10 + (summary[digits++] - '0');
+    summary.remove_prefix(digits);
+    if (digits == 0 || (summary != gain && summary != loss)) return 0;
+    return month >= 1 && month <= 12 ? month : 0;
+}
+
 }  // namespace
+
+std::string CarriedExchangeMonthText(int month, CDaoDatabase* db) {
+    // The account lines sit on the foreign-currency accounts, so the ledger is read by account.
+    platform::Statement made(*db,
+                             "Select Rtrim(p.TT),Rtrim(p.CER) From SUBT s Cross Join P0 p On p.KNO=s.KNO "
+                             "Where Trim(s.FZ)='2' And p.MRY In (?,?) Order By p.TT,p.CER Limit 1");
+    made.bind(1, MonthText(kCarriedOut[0], month)).bind(2, MonthText(kCarriedOut[1], month));
+    if (!made.step()) return {};
+    return std::to_string(month) + "月份汇兑损益已结转（凭证" + made.text(0) + "_" + made.text(1) +
+           "），不能重复结转！";
+}
+
+std::string CarriedExchangeLinesText(const std::vector<CPzLine>& lines, CDaoDatabase* db) {
+    std::set<int> months;
+    for (const CPzLine& line : lines)
+        if (const int month = CarriedOutMonth(line.m_strSummary); month > 0) months.insert(month);
+    for (const int month : months)
+        if (std::string carried = CarriedExchangeMonthText(month, db); !carried.empty()) return carried;
+    return {};
+}
 
 int BuildExchangeLine(const std::string& month, const std::string& account, CPzLine& line,
                       std::vector<CPzLine>& lines, CDaoDatabase* db) {

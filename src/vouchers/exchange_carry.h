@@ -15,3 +15,10 @@ int BuildExchangeLines(const std::string& month, std::vector<CPzLine>& lines, CD
 // account's line in lines was updated (2) or is absent (1).
 int BuildExchangeLine(const std::string& month, const std::string& account, CPzLine& line,
                       std::vector<CPzLine>& lines, CDaoDatabase* db);
+
+// The carry-over of a month is made once: the refusal of a month whose carry-over lines a voucher
+// holds already (its account lines' summaries "转出3月份汇兑收益" or "…损失", wherever the voucher now
+// stands), naming the voucher; "" when none does.
+std::string CarriedExchangeMonthText(int month, CDaoDatabase* db);
+// The same for every month whose carry-over lines are among `lines`: what a save of them must refuse.
+std::string CarriedExchangeLinesText(const std::vector<CPzLine>& lines, CDaoDatabase* db);

@@ -14,6 +14,7 @@
 #include "platform/database.h"
 #include "platform/prompt.h"
 #include "platform/sql_error.h"
+#include "vouchers/exchange_carry.h"
 #include "vouchers/kwzwpz_doc.h"
 #include "vouchers/stored_voucher.h"
 #include "vouchers/voucher_generator_hooks.h"
@@ -312,6 +313,11 @@ bool CKwzwpzDoc::WriteVoucher(std::string& logText, std::vector<CPzLine>& lines)
     }
     if (!lines.empty() && !CheckLineBreakdown(lines)) {
         FailSave(BreakdownRefusal() + kCannotSave);
+        return false;
+    }
+    // A month's exchange carry-over stored by another window or program since the lines were made.
+    if (const std::string carried = CarriedExchangeLinesText(lines, db); !carried.empty()) {
+        FailSave(carried);
         return false;
     }
     if (!FollowGeneratorSource(stored, wasStored, lines)) return false;

@@ -390,8 +390,15 @@ void CKwzwpzView::OnExchangeCarry() {
         platform::prompt().message(error, platform::Icon::None);
         return;
     }
+    CDaoDatabase* db = m_pVoucher->GetDatabase();
+    // Carried once a month: the save looks again in its own unit of work.
+    if (const std::string carried = CarriedExchangeMonthText(TextToInt(m_pVoucher->m_Head.TT), db);
+        !carried.empty()) {
+        platform::prompt().message(carried, platform::Icon::Stop);
+        return;
+    }
     std::vector<CPzLine> lines;
-    BuildExchangeLines(m_pVoucher->m_Head.TT, lines, m_pVoucher->GetDatabase());
+    BuildExchangeLines(m_pVoucher->m_Head.TT, lines, db);
     AppendEntryLines(lines);
     CKwOpLog::Write(106, "结转汇兑损益");
 }

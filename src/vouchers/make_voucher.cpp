@@ -29,11 +29,14 @@ std::string TwoDigits(int month) {
 
 constexpr const char* kMonthClosed = "本月已作月结，不能再作凭证！";
 
-std::string WriteMadeVoucher(const CVoucherHead& head, const std::vector<CPzLine>& lines, CDaoDatabase* db) {
+std::string WriteMadeVoucher(const CVoucherHead& head, const std::vector<CPzLine>& lines, CDaoDatabase* db,
+                             const MadeVoucherCheck& doneAlready) {
     if (IsMonthClosed(head.TT, db)) return kMonthClosed;
     platform::Transaction work(*db);
-    // Closed by another program between the first look and the write lock?
+    // Closed, or the step done, by another program between the first look and the write lock?
     if (IsMonthClosed(head.TT, db)) return kMonthClosed;
+    if (doneAlready)
+        if (std::string done = doneAlready(); !done.empty()) return done;
     if (!InsertVoucherHead(head, db)) {
         platform::Statement used(*db, "Select Count(*) From CerDir Where TT=? And CER=?");
         used.bind(1, std::string_view(head.TT)).bind(2, std::string_view(head.CER));
@@ -101,9 +104,10 @@ std::string CheckVoucherLines(std::vector<CPzLine>& lines, CDaoDatabase* db) {
     return lines.empty() ? kNoValidLines : "";
 }
 
-std::string StoreMadeVoucher(const CVoucherHead& head, const std::vector<CPzLine>& lines, CDaoDatabase* db) {
+std::string StoreMadeVoucher(const CVoucherHead& head, const std::vector<CPzLine>& lines, CDaoDatabase* db,
+                             const MadeVoucherCheck& doneAlready) {
     try {
-        return WriteMadeVoucher(head, lines, db);
+        return WriteMadeVoucher(head, lines, db, doneAlready);
     } catch (const platform::SqlError& error) {
         return platform::sqlErrorText(error);  // rolled back; the dialog stays for another try
     }

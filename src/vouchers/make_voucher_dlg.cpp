@@ -154,7 +154,7 @@ bool CMakeVoucherDlg::Validate() {
     m_lines.clear();
     if (!MakeLines()) return false;
     if (!CheckLines()) return false;
-    const std::string refusal = StoreMadeVoucher(m_head, m_lines, m_db);
+    const std::string refusal = StoreMadeVoucher(m_head, m_lines, m_db, [this] { return DoneAlready(); });
     if (!refusal.empty()) {
         wait.Hide();
         QWidget* focus = refusal.find("凭证号") != std::string::npos ? number_ : day_;

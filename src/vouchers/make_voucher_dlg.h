@@ -35,6 +35,9 @@ class CMakeVoucherDlg : public CKwPlaceDlg {
     // Fills the empty line list; false to stop (the derived dialog shows its own message).
     virtual bool MakeLines() { return false; }
     virtual void OnVoucherMade() {}
+    // The step's own refusal when another window or program did it since the lines were made; asked
+    // inside the unit of work that stores the voucher. "" to go on.
+    virtual std::string DoneAlready() { return {}; }
 
     void SetDescription(const std::string& text) { m_description = text; }
     CDaoDatabase* Database() const { return m_db; }

@@ -193,6 +193,8 @@ int RunVoucherListDialog(CDaoDatabase* db, std::vector<std::string>& settings, i
     const int m = mode == 1 ? 1 : 0;
     EnsureVoucherListSettings(settings, kSettingsCount[m],
                               static_cast<int>(GetSqlLong(db, "Select PY From SysTab")), BooksOpenMonth(db));
+    MoveListOffClosedMonth(settings, static_cast<int>(GetSqlLong(db, "Select MM From SysTab")),
+                           BooksOpenMonth(db));
     CZwPzListDlg dialog(db, settings, m, parent);
     const int result = dialog.exec();
     if (browse) *browse = dialog.List().Browse();

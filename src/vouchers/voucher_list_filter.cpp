@@ -51,6 +51,12 @@ void EnsureVoucherListSettings(std::vector<std::string>& settings, int count, in
         settings[static_cast<std::size_t>(flag)] = "0";
 }
 
+void MoveListOffClosedMonth(std::vector<std::string>& settings, int closedMonths, int openMonth) {
+    if (settings.size() <= settingMonth || settings[settingMonth].empty() || closedMonths >= 12) return;
+    if (std::atoi(settings[settingMonth].c_str()) <= closedMonths)
+        settings[settingMonth] = twoDigits(openMonth);
+}
+
 CZwPzFilter FilterFromSettings(const std::vector<std::string>& settings) {
     const auto at = [&](int i) {
         return i < static_cast<int>(settings.size()) ? settings[static_cast<std::size_t>(i)] : std::string();

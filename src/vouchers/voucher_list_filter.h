@@ -46,6 +46,10 @@ VoucherListWhere VoucherListCondition(const CZwPzFilter& filter, const std::stri
 // document), filled with the defaults when the list has another length; `month` is the one proposed
 // (the books' current month).
 void EnsureVoucherListSettings(std::vector<std::string>& settings, int count, int year, int month);
+// A list left on a month closed since (`closedMonths` of the year are) reopens on `openMonth`, where
+// vouchers can still be made, reviewed and deleted; a list of every month stays so, and so does any
+// month once the whole year is closed.
+void MoveListOffClosedMonth(std::vector<std::string>& settings, int closedMonths, int openMonth);
 CZwPzFilter FilterFromSettings(const std::vector<std::string>& settings);
 // Writes every element but the selection.
 void FilterToSettings(const CZwPzFilter& filter, std::vector<std::string>& settings);

@@ -5,10 +5,13 @@
 #include <gtest/gtest.h>
 
 #include <QComboBox>
+#include <QDate>
 #include <QIcon>
 #include <QImage>
 #include <QTreeView>
+#include <algorithm>
 
+#include "core/month_calendar.h"
 #include "core/sys_cs_row.h"
 #include "core/var_table.h"
 #include "fixtures/account_set.h"
@@ -114,16 +117,46 @@ TEST_F(DataCheck, EachRowShowsItsVerdictByIconShapeAndInWords) {
         SCOPED_TRACE(expected[row]);
         const QModelIndex first = rows.index(row, 0);
         EXPECT_EQ(first.data(Qt::ToolTipRole).toString().toStdString(), expected[row]);
-        EXPECT_EQ(dialog.List().GetPrintItemText(row, 0),
-                  std::to_string(row + 1) + "（" + expected[row] + "）");
+        EXPECT_EQ(dialog.List().GetPrintItemText(row, 0), std::to_string(row + 1));
+        EXPECT_EQ(dialog.List().GetPrintItemText(row, 1), expected[row]);
+        EXPECT_EQ(dialog.List().GetPrintItemText(row, 2), "主题" + std::to_string(row + 1));
         const QIcon icon = first.data(Qt::DecorationRole).value<QIcon>();
         ASSERT_FALSE(icon.isNull());
         outlines.push_back(icon.pixmap(16, 16).toImage().convertToFormat(QImage::Format_Alpha8));
     }
+    // Printed, the state has a column of its own: the number's column would clip it.
+    std::vector<std::string> headings;
+    ListPrintColumn column;
+    for (int i = 0; dialog.List().GetPrintColumn(i, column); ++i)
+        headings.push_back(column.heading);
+    EXPECT_EQ(headings, (std::vector<std::string>{"序号", "状态", "主题", "公式"}));
     for (std::size_t a = 0; a < outlines.size(); ++a)
         for (std::size_t b = a + 1; b < outlines.size(); ++b)
             EXPECT_NE(outlines[a], outlines[b]) << expected[a] << " and " << expected[b] << " share a shape";
     dialog.reject();
+}
+
+// The dialog proposes the clock's month while it is open in the year file, else the books' open month
+// (a file of another year, or the clock's month closed).
+TEST_F(DataCheck, TheProposedMonthIsOpenInTheYearFile) {
+    const QDate today = QDate::currentDate();
+    const struct {
+        const char* name;
+        int calendarYear, closed, expected;
+    } cases[] = {
+        {"a file of another year", today.year() - 20, 3, 4},
+        {"the clock's month open", today.year(), today.month() - 1, today.month()},
+        {"the clock's month closed", today.year(), today.month(), std::min(today.month() + 1, 12)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        WriteDefaultMonthCalendar(db(), c.calendarYear);
+        db()->execute("Update SysTab Set MM=" + std::to_string(c.closed), platform::dbFailOnError);
+        CDataCheckDlg dialog(db(), set.year());
+        dialog.show();
+        EXPECT_EQ(dialog.control<QComboBox>(res::kDataCheckMonth)->currentIndex() + 1, c.expected);
+        dialog.reject();
+    }
 }
 
 // 新增数据关系检测主题: a long formula is seen whole, not its first twenty characters.

@@ -39,6 +39,8 @@ TEST(Depreciation, EachMethodOverItsLife) {
         {"work equal to life", kUnitsOfWork, V, 1000, After(3, 1000), base},
         {"part of the work", kUnitsOfWork, V, 1000, After(3, 250), base / 4},
         {"work above life", kUnitsOfWork, V, 1000, After(3, 1001), 0},
+        {"no work this month", kUnitsOfWork, V, 1000, After(3, 0), 0},
+        {"no months once the life is over", kStraightLine, V, 5, After(60, 0), 0},
         {"digits first year", kSumOfYearsDigits, V, 5, After(0), 5.0 / 15 * base / 12},
         {"digits end of first year", kSumOfYearsDigits, V, 5, After(11), 5.0 / 15 * base / 12},
         {"digits second year", kSumOfYearsDigits, V, 5, After(12), 4.0 / 15 * base / 12},
@@ -62,7 +64,8 @@ TEST(Depreciation, EachMethodOverItsLife) {
     }
 }
 
-// Settings for which the formulas would divide by zero or raise to negative powers.
+// Settings for which the formulas would divide by zero or raise to negative powers, or a method by
+// time left without a month to depreciate.
 TEST(Depreciation, MeaninglessSettingsAreRefused) {
     const struct {
         const char* name;
@@ -75,6 +78,10 @@ TEST(Depreciation, MeaninglessSettingsAreRefused) {
         {"declining over one year", kDoubleDecliningBalance, 1, 1, DepreciationRefusal::kLifeUnderTwoYears},
         {"declining over 1.5 years", kDoubleDecliningBalance, 1.5, 1,
          DepreciationRefusal::kLifeUnderTwoYears},
+        {"straight line, no months", kStraightLine, 5, 0, DepreciationRefusal::kNoPeriods},
+        {"code 4, no months", kShortLifeStraightLine, 2, 0, DepreciationRefusal::kNoPeriods},
+        {"digits, months below zero", kSumOfYearsDigits, 5, -1, DepreciationRefusal::kNoPeriods},
+        {"declining, no months", kDoubleDecliningBalance, 5, 0, DepreciationRefusal::kNoPeriods},
     };
     for (const auto& c : cases) {
         const Depreciation d = ComputeDepreciation(1000, 0, c.life, c.method, After(2, c.periods));

@@ -3,6 +3,7 @@
 #include "asset_fixture.h"
 #include "assets/ast_depr_voucher_dlg.h"
 #include "assets/depreciation_lines.h"
+#include "common/program_step.h"
 #include "core/fixed_text.h"
 #include "core/month_calendar.h"
 #include "core/op_log.h"
@@ -15,6 +16,23 @@
 
 namespace assettest {
 namespace {
+
+// Another copy of the program depreciates May as the dialog does, under a number of another class, so
+// that only the step's own check can stop a second voucher.
+const test::RegisteredProgramStep kDepreciateMay("depreciate May", [](const std::string& yearFile) {
+    CDaoDatabase db(yearFile);
+    CVoucherHead head;
+    head.T = "20060531";
+    head.TT = "05";
+    head.CER = "0009";
+    head.OPP = "103";
+    head.LY = head.MK = head.bz = "0";
+    std::vector<CPzLine> lines;
+    if (std::string refused = BuildDepreciationLines("05", 2006, &db, lines); !refused.empty())
+        return refused;
+    if (std::string refused = CheckVoucherLines(lines, &db); !refused.empty()) return refused;
+    return StoreMadeVoucher(head, lines, &db, [&db] { return DepreciatedMonthText("05", &db); });
+});
 
 struct DepreciationVoucherTest : AssetTest {
     void SetUp() override {
@@ -92,6 +110,65 @@ TEST_F(DepreciationVoucherTest, OneDepreciationVoucherAMonthFromTheDialog) {
 
     EXPECT_EQ(run(), "");
     EXPECT_EQ(prompt.texts().back(), "本月已生成固定资产折旧凭证(0002)，不能重复计提！");
+    EXPECT_EQ(Count("Select Count(*) From CerDir Where TT='05'"), 2);
+}
+
+// The dialog proposes the clock's month while it is open and not depreciated, else the first month
+// still to depreciate: never a month of another year nor one closed or done.
+TEST_F(DepreciationVoucherTest, TheProposedMonthIsTheFirstStillToDepreciate) {
+    WriteDefaultMonthCalendar(&db, 2006);
+    const struct {
+        const char* name;
+        const char* today;
+        int closed;
+        std::vector<const char*> done;
+        const char* expected;
+    } cases[] = {
+        {"the clock's month", "20061215", 0, {}, "12"},
+        {"a clock in the next year", "20071215", 0, {}, "01"},
+        {"January and February done", "20080115", 0, {"01", "02"}, "03"},
+        {"the clock's month done", "20060215", 0, {"02"}, "01"},
+        {"the clock's month closed", "20060115", 2, {}, "03"},
+        {"the open month done", "20050101", 2, {"03"}, "04"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Sql("Delete From P0 Where MRY Like '计提*'");
+        Sql("Update SysTab Set MM=" + std::to_string(c.closed));
+        for (const char* month : c.done)
+            Voucher(month, "0099", "102",
+                    {Line("5502", 1, 1, DepreciationSummary(month)),
+                     Line("172", -1, 1, DepreciationSummary(month))});
+        EXPECT_EQ(ProposedDepreciationMonth(c.today, &db), c.expected);
+        Sql("Delete From CerDir Where CER='0099'");
+    }
+}
+
+// Two operators press 确认 for May at once: the other program stores its voucher while this dialog is
+// held between its look at the month and its save. The save finds the month depreciated in its own
+// unit of work and stores nothing.
+TEST_F(DepreciationVoucherTest, AMonthDepreciatedByAnotherProgramBeforeTheSaveIsRefused) {
+    struct HeldBeforeItsSave : CAstDeprVoucherDlg {
+        using CAstDeprVoucherDlg::CAstDeprVoucherDlg;
+        bool CheckLines() override {
+            if (!CAstDeprVoucherDlg::CheckLines()) return false;
+            otherTold = test::RunStepInOtherProgram("depreciate May", Database()->name());
+            return true;
+        }
+        std::string otherTold = "not run";
+    };
+    test::TestDialogHost host;
+    ASSERT_TRUE(set.logOn("101"));
+    WriteDefaultMonthCalendar(&db, 2006);
+    HeldBeforeItsSave dialog(&db, "05");
+    dialog.show();
+    dialog.control<CKwEdit>(res::kIdcMakeVoucherDay)->setText("31");
+    dialog.control<CKwEdit>(res::kIdcMakeVoucherAttachments)->setText("0");
+    dialog.OnCommand(res::kIdOk);
+    EXPECT_EQ(dialog.otherTold, "");
+    EXPECT_NE(dialog.result(), QDialog::Accepted);
+    EXPECT_EQ(prompt.texts(), Strings{"本月已生成固定资产折旧凭证(0009)，不能重复计提！"});
+    EXPECT_EQ(Column("Select Distinct Rtrim(CER) From P0 Where MRY='计提05月折旧'"), Strings{"0009"});
     EXPECT_EQ(Count("Select Count(*) From CerDir Where TT='05'"), 2);
 }
 

@@ -14,6 +14,7 @@
 #include <string_view>
 
 #include "common/decimal_comma.h"
+#include "common/program_step.h"
 #include "common/second_process_lock.h"
 #include "common/temp_folder.h"
 #include "platform/guarded_application.h"
@@ -43,6 +44,8 @@ extern "C" const char* __lsan_default_suppressions() {
 int main(int argc, char** argv) {
     // Started again by a test as a second program holding a lock on a file.
     if (const auto holderExit = test::RunLockHolderWhenAsked(argc, argv)) return *holderExit;
+    // Started again as another copy of the program doing one of its steps on a year file.
+    if (const auto stepExit = test::RunProgramStepWhenAsked(argc, argv)) return *stepExit;
     const bool decimalComma = TakeOption(argc, argv, "--decimal-comma");
     setenv("QT_QPA_PLATFORM", "offscreen", 0);
     test::TempFolder config("config");

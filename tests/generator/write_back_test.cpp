@@ -4,12 +4,25 @@
 #include <functional>
 #include <thread>
 
+#include "common/program_step.h"
 #include "generator/inventory_records.h"
 #include "generator/pz_maker_source_link.h"
 #include "generator_fixture.h"
 
 namespace generatortest {
 namespace {
+
+// Another copy of the program books March's sheet for the sales cost (kind 1) under voucher 03_0008.
+const test::RegisteredProgramStep kBookMarchSalesCost("book March's sales cost",
+                                                      [](const std::string& yearFile) {
+                                                          CDaoDatabase db(yearFile);
+                                                          CPzMaker maker;
+                                                          maker.Init(&db);
+                                                          platform::ScopedScriptedPrompt told;
+                                                          return maker.WriteBackSource(1, "03", "03", "0008")
+                                                                     ? std::string()
+                                                                     : told.lastText();
+                                                      });
 
 struct WriteBack : GeneratorTest {
     CPzMaker maker;
@@ -106,6 +119,19 @@ TEST_F(WriteBack, CostSheetSlotsAreCheckedWrittenRenamedAndCleared) {
     // A voucher that booked nothing any more frees nothing else.
     maker.ClearSource("5", "03", "0005");
     EXPECT_EQ(Sheet(3), "03_0007");
+}
+
+// Two operators make March's sales-cost voucher at once: the other program books the sheet after this
+// one found it free. The claim made with the save looks again in its own unit of work and refuses.
+TEST_F(WriteBack, ACostSheetBookedByAnotherProgramAfterTheCheckIsRefusedAtTheSave) {
+    AddSheet(3, "");
+    std::string mark;
+    ASSERT_TRUE(maker.CheckSourceFree(1, "03", mark));
+    EXPECT_EQ(test::RunStepInOtherProgram("book March's sales cost", db.name()), "");
+    EXPECT_FALSE(maker.WriteBackSource(1, "03", "03", "0009"));
+    EXPECT_EQ(prompt.lastText(), "03月份的此类凭证已生成！");
+    EXPECT_EQ(Sheet(3), "03_0008");
+    EXPECT_EQ(Count("Select Count(*) From GdDir Where Yw='1' And CER='0009'"), 0);
 }
 
 // Cost vouchers of the Chinese class 转 (as imports bring them) for the sheets of March and April,

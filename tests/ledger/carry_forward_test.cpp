@@ -1,6 +1,7 @@
 #include <memory>
 #include <string>
 
+#include "common/program_step.h"
 #include "common/query_rows.h"
 #include "core/fixed_text.h"
 #include "ledger/account_subject.h"
@@ -11,6 +12,16 @@
 namespace {
 
 using ledgertest::Strings;
+
+// Another copy of the program carries the balances of the old year file into the new one
+// ("old|new").
+const test::RegisteredProgramStep kCarryBalances("carry balances", [](const std::string& files) {
+    const std::size_t bar = files.find('|');
+    CDaoDatabase oldYear(files.substr(0, bar));
+    CDaoDatabase newYear(files.substr(bar + 1));
+    ZwCarryBalances(CZwSubt::ledgerMode, &oldYear, &newYear, 2007);
+    return std::string();
+});
 
 // The old year is the fixture's 2006 file; the new year a 2007 file beside it with the ledger tables.
 struct CarryForwardTest : ledgertest::LedgerTest {
@@ -85,6 +96,19 @@ TEST_F(CarryForwardTest, BalancesBecomeOpeningRowsWithSignedAmounts) {
                                    "1211|01|20061226||0|上年结转|1|0.00|12.50|4",
                                    "2001|01|20061226||0|上年结转|1|-800.00|0.00|4"}));
     EXPECT_EQ(progress.front().rfind("结转分类账余额：", 0), 0u);
+}
+
+// Two operators carry the balances at once, the other program first: each account's opening stands
+// once, as the one carry leaves it.
+TEST_F(CarryForwardTest, BalancesCarriedByTwoProgramsStandOnce) {
+    Seed({{"1001", "现金"}, {"2001", "短期借款"}});
+    ZwCarryAccounts(CZwSubt::ledgerMode, &db, next.get());
+    Line("1001", 1, 1000, 0);
+    Line("2001", -1, 1000, 0);
+    EXPECT_EQ(test::RunStepInOtherProgram("carry balances", db.name() + "|" + next->name()), "");
+    ZwCarryBalances(CZwSubt::ledgerMode, &db, next.get(), 2007);
+    EXPECT_EQ(Openings(), (Strings{"1001|01|20061226||0|上年结转|1|1000.00|0.00|4",
+                                   "2001|01|20061226||0|上年结转|1|-1000.00|0.00|4"}));
 }
 
 TEST_F(CarryForwardTest, BalanceDateFallsBackToOldCalendarThenYear) {

@@ -4,12 +4,21 @@
 #include <functional>
 #include <utility>
 
+#include "common/program_step.h"
 #include "core/fixed_text.h"
 #include "core/op_log.h"
 #include "ledger_fixture.h"
 
 namespace ledgertest {
 namespace {
+
+// Another copy of the program closes the next month, its operator answering yes.
+const test::RegisteredProgramStep kCloseNextMonth("close the next month", [](const std::string& yearFile) {
+    CDaoDatabase db(yearFile);
+    platform::ScopedScriptedPrompt yes;
+    yes.queueAnswer(platform::Answer::Yes);
+    return CloseNextMonth(&db) == CloseOutcome::Closed ? std::string() : yes.lastText();
+});
 
 struct MonthClosingTest : LedgerTest {
     // A voucher of the month with two balanced lines.
@@ -143,6 +152,27 @@ TEST_F(MonthClosingTest, AChangeWhileAskingStopsTheClosingAndSaysWhy) {
         EXPECT_EQ(asking.messages().back().icon, platform::Icon::Stop);
         EXPECT_EQ(Mm(), c.mm);
     }
+}
+
+// Two operators close January at once: the other program closes it while this one's question is open.
+// The month is closed once, and this closing says who was first.
+TEST_F(MonthClosingTest, AMonthClosedByAnotherProgramWhileAskingIsClosedOnce) {
+    struct OtherProgramClosing : platform::ScriptedPrompt {
+        std::string path, otherTold = "not run";
+        platform::Answer show(const platform::Message& message) override {
+            if (otherTold == "not run") otherTold = test::RunStepInOtherProgram("close the next month", path);
+            return ScriptedPrompt::show(message);
+        }
+    } asking;
+    Voucher("01", "0001");
+    asking.path = db.name();
+    asking.queueAnswer(platform::Answer::Yes);
+    platform::Prompt* previous = platform::installPrompt(&asking);
+    EXPECT_EQ(CloseNextMonth(&db), CloseOutcome::Refused);
+    platform::installPrompt(previous);
+    EXPECT_EQ(asking.otherTold, "");
+    EXPECT_EQ(asking.lastText(), "01月份已在您确认之前由其他操作员结账！");
+    EXPECT_EQ(Mm(), 1);
 }
 
 TEST_F(MonthClosingTest, EmptyMonthAsksAndDecemberIsTheLast) {

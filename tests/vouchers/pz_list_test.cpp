@@ -419,5 +419,31 @@ TEST_F(PzListTest, AFirstOpeningProposesTheBooksCurrentMonth) {
     EXPECT_EQ(BooksOpenMonth(&db), 12);
 }
 
+// A list left on February reopens on the open month once February is closed; a list of every month,
+// or one on a month still open, reopens as it was left.
+TEST_F(PzListTest, AListLeftOnAMonthClosedSinceReopensOnTheOpenMonth) {
+    LogOn("102");
+    const struct {
+        const char *left, *shown;
+        int closed;
+    } cases[] = {{"02", "11", 10}, {"", "", 10},    {"12", "12", 10},
+                 {"11", "11", 10}, {"02", "02", 1}, {"02", "02", 12}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.left) + " with " + std::to_string(c.closed) + " closed");
+        Sql("Update SysTab Set MM=" + std::to_string(c.closed));
+        Strings settings;
+        EnsureVoucherListSettings(settings, kPzListSettingCount, 2006, 1);
+        settings[settingMonth] = c.left;
+        std::string shown = "?";
+        test::answerModal<CZwPzListDlg>([&](CZwPzListDlg& dialog) {
+            shown = dialog.control<QComboBox>(res::kIdcVoucherMonth)->currentText().toStdString();
+            dialog.reject();
+        });
+        ASSERT_EQ(RunVoucherListDialog(&db, settings, 1), QDialog::Rejected);
+        EXPECT_EQ(shown, c.shown);
+        EXPECT_EQ(settings[settingMonth], c.shown);
+    }
+}
+
 }  // namespace
 }  // namespace vouchertest

@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QMenu>
 
+#include "common/program_step.h"
 #include "core/color_ref.h"
 #include "core/fixed_text.h"
 #include "forms/acc_calc.h"
@@ -14,6 +15,7 @@
 #include "ui/print_selection.h"
 #include "voucher_window_fixture.h"
 #include "vouchers/exchange_carry.h"
+#include "vouchers/make_voucher.h"
 #include "vouchers/template_use.h"
 
 namespace vouchertest {
@@ -324,21 +326,24 @@ TEST_F(VoucherViewTest, WithoutANameColumnTheAccountCellShowsTheNameAndEditsTheC
     EXPECT_EQ(printed.find("1002-01"), std::string::npos) << printed;
 }
 
-struct ExchangeCarryTest : VoucherTest {
+template <typename Base>
+struct WithCurrencyAccounts : Base {
     void SetUp() override {
-        VoucherTest::SetUp();
-        Accounts({{"1101", "2", "01"}, {"1102", "2", "01"}, {"5501", "0", ""}});
-        Sql("Insert Into WBT(WNO,NA,HO) Values('01','美元','5501')");
-        Sql("Insert Into WBR(WNO,T,MY1,MY2) Values('01','20060101',1,8)");
+        Base::SetUp();
+        this->Accounts({{"1101", "2", "01"}, {"1102", "2", "01"}, {"5501", "0", ""}});
+        this->Sql("Insert Into WBT(WNO,NA,HO) Values('01','美元','5501')");
+        this->Sql("Insert Into WBR(WNO,T,MY1,MY2) Values('01','20060101',1,8)");
     }
     // A reviewed line of the month: home amount and foreign amount, debit.
     void Balance(const std::string& account, const std::string& month, double home, double foreign,
                  const char* mk = "4") {
-        Sql("Insert Into P0(T,TT,CER,RN,MRY,KNO,F,MY,NU,MK) Values('2006" + month + "01','" + month +
-            "','0001',1,'','" + account + "',1," + FixedText(home, 6) + "," + FixedText(foreign, 6) + ",'" +
-            mk + "')");
+        this->Sql("Insert Into P0(T,TT,CER,RN,MRY,KNO,F,MY,NU,MK) Values('2006" + month + "01','" + month +
+                  "','0001',1,'','" + account + "',1," + FixedText(home, 6) + "," + FixedText(foreign, 6) +
+                  ",'" + mk + "')");
     }
 };
+using ExchangeCarryTest = WithCurrencyAccounts<VoucherTest>;
+using ExchangeCarryWindowTest = WithCurrencyAccounts<VoucherViewTest>;
 
 TEST_F(ExchangeCarryTest, GainsAndLossesMeetOnTheCurrencysAccount) {
     Balance("1101", "01", 70, 10);         // 10 x 8 - 70 = +10
@@ -369,6 +374,44 @@ TEST_F(ExchangeCarryTest, APaddedCodeCountsAndALongerCodeDoesNot) {
     std::vector<CPzLine> lines;
     ASSERT_NE(BuildExchangeLine("02", "1101", line, lines, &db), 0);
     EXPECT_NEAR(line.m_dAmount, 10 * 8 - 75, 1e-9);
+}
+
+// Another copy of the program carries March over as the window does, under a number of its own.
+const test::RegisteredProgramStep kCarryMarch("carry March exchange", [](const std::string& yearFile) {
+    CDaoDatabase db(yearFile);
+    std::vector<CPzLine> lines;
+    BuildExchangeLines("03", lines, &db);
+    CVoucherHead head;
+    head.T = "20060331";
+    head.TT = "03";
+    head.CER = "0009";
+    head.OPP = "103";
+    head.LY = head.MK = head.bz = "0";
+    return StoreMadeVoucher(head, lines, &db, [&] { return CarriedExchangeLinesText(lines, &db); });
+});
+
+// Two operators carry March over at once: the other program stores its voucher while this window
+// holds its carried lines unsaved. The save finds March carried in its own unit of work, and the
+// command then refuses at once.
+TEST_F(ExchangeCarryWindowTest, AMonthCarriedOverByAnotherProgramBeforeTheSaveIsRefused) {
+    LogOn("102");
+    Balance("1101", "01", 70, 10);
+    OpenMarchVoucher("0002");
+    ASSERT_TRUE(view->OnCommand(res::kCmdExchangeCarry));
+    ASSERT_TRUE(prompt.texts().empty());
+    EXPECT_EQ(test::RunStepInOtherProgram("carry March exchange", db.name()), "");
+    const std::string carried = "3月份汇兑损益已结转（凭证03_0009），不能重复结转！";
+    EXPECT_FALSE(doc->SaveData(false));
+    EXPECT_EQ(prompt.lastText(), carried);
+    EXPECT_EQ(Column("Select Distinct Rtrim(CER) From P0 Where MRY Like '转*3月份汇兑*'"), Strings{"0009"});
+    EXPECT_EQ(Count("Select Count(*) From CerDir Where CER='0002'"), 0);
+
+    prompt.clear();
+    OpenMarchVoucher("0002");
+    ASSERT_TRUE(view->OnCommand(res::kCmdExchangeCarry));
+    EXPECT_EQ(prompt.texts(), Strings{carried});
+    EXPECT_TRUE(doc->SaveData(false));  // no line came, so nothing is stored
+    EXPECT_EQ(Count("Select Count(*) From CerDir Where CER='0002'"), 0);
 }
 
 TEST_F(ExchangeCarryTest, CancellingDifferencesLeaveNoCounterLine) {
