@@ -110,6 +110,22 @@ TEST_F(ReportFileSave, AFileChangedMadeOrRemovedUnderTheWindowIsNotOverwritten) 
     }
 }
 
+// A save with a column deleted adjusts every sub-table file first: a mother changed under the window
+// refuses it before any sub-table is touched.
+TEST_F(ReportFileSave, AStructuralSaveComparesBeforeAdjustingAnySubTable) {
+    CKwbbDoc doc;
+    ASSERT_TRUE(doc.OpenReportData(Path("R.KVZ")));
+    const CKwbbData before = doc.m_dataMain;
+    doc.DeleteRowsCols(1, 0, 1, 0);
+    doc.PushStructureUndo(before, {1, 0, -1, 0});
+    ASSERT_TRUE(Sheet("x").SaveFile(Path("R.KVZ")));
+    const auto changed = Files();
+    EXPECT_FALSE(doc.SaveReportData());
+    EXPECT_EQ(prompt.lastText(), Refusal(Path("R.KVZ"), false));
+    EXPECT_EQ(Files(), changed);
+    EXPECT_TRUE(doc.IsModified());
+}
+
 // Two windows of one program: the mother, and a sub-table, which holds the mother too. Each save
 // goes on from what the window wrote last; the mother saved in one refuses the other's.
 TEST_F(ReportFileSave, TwoWindowsOnOneMotherFileDoNotWriteOverEachOther) {
