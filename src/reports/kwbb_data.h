@@ -17,6 +17,7 @@
 
 class ByteWriter;
 class ByteReader;
+struct CBbFileStamp;
 
 // Two ints: a grid point's two lines, a cell's alignment or number format, a cell position.
 struct CBbPair {
@@ -93,10 +94,12 @@ class CKwbbData {
     bool LoadHeader(ByteReader& in);
     bool LoadReport(ByteReader& in);
     // Reads a file by its extension (KVZ a report, WMX a sub-table's texts; case ignored), or only
-    // the header. The sheet changes only when the whole read succeeds.
-    bool LoadFile(const std::string& path, bool headerOnly = false);
+    // the header. The sheet changes only when the whole read succeeds. `read`, when given, takes the
+    // stamp of the bytes read.
+    bool LoadFile(const std::string& path, bool headerOnly = false, CBbFileStamp* read = nullptr);
     // Writes a file by its extension; any other extension is refused and the file left untouched.
-    bool SaveFile(const std::string& path) const;
+    // `written`, when given, takes the stamp of the bytes put in place.
+    bool SaveFile(const std::string& path, CBbFileStamp* written = nullptr) const;
 
     // ---- Report tables of a year file (kwbb_storage*.cpp). Reads and writes of single parts throw
     // platform::SqlError on an engine error. A report whose size is out of bounds reads as missing,

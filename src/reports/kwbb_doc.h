@@ -9,6 +9,8 @@
 // FS) do not count.
 #include <array>
 #include <functional>
+#include <map>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -16,6 +18,7 @@
 #include "core/data_access.h"
 #include "core/data_type.h"
 #include "reports/kwbb_data.h"
+#include "reports/kwbb_file_stamp.h"
 
 // A font state of a cell text: what the codes switch, plus the text colour.
 struct CBbFont {
@@ -69,8 +72,11 @@ class CKwbbDoc {
     bool OpenReportData(const std::string& path);
     bool OpenFromDatabase();
     bool OpenFromFiles(const std::string& path);
-    // Writes the files; false (changes kept) when a file could not be written.
+    // Writes the files; false (changes kept) when a file could not be written, or after telling the
+    // user when one is no longer what this window read or last wrote.
     bool SaveToFiles(bool saveMother);
+    // A file chosen in the save dialog: one that is not there now is written as a new file.
+    void ChooseFile(const std::string& path);
     // Saves with the structural edits replayed on every stored sub-table first.
     bool SaveReportData();
     // Writes the report into the year file and marks the document unchanged.
@@ -260,6 +266,8 @@ class CKwbbDoc {
     bool RefuseStaleReport(CDaoDatabase* db) const;
     // SaveToDatabase; `checkStale` false when the caller checked before adjusting the sub-tables.
     bool WriteToDatabase(bool checkStale);
+    // Each report file this window read or wrote, as it was then (by the path the window names it).
+    std::map<std::string, CBbFileStamp> m_fileStamps;
     // Print modes of this window (not stored with the report) and the pages of the current job.
     bool m_bPrintByRow = false;
     bool m_bPrintByCol = false;
@@ -282,6 +290,14 @@ class CKwbbDoc {
     std::function<std::vector<const CKwbbDoc*>()> m_otherDocuments;
 
   private:
+    // The sub-table file and the mother file a save writes.
+    std::vector<std::string> FilesToWrite(bool saveMother) const;
+    // The refusal when a file the save writes is no longer what this window read or wrote; "" else.
+    std::string ChangedFileText(bool saveMother) const;
+    // Takes the year file's write lock (nothing when no year file is open).
+    void LockForFiles(std::optional<platform::Transaction>& lock) const;
+    bool WriteFiles(bool saveMother);
+    bool WriteFile(const CKwbbData& sheet, const std::string& path);
     bool CheckPassword(const std::string& name, const std::string& password) const;
     bool AdjustSheet(CKwbbData& sheet, const std::string& name) const;
     void ReplayStructure(const CBbUndoEntry& entry, bool fromUndo);

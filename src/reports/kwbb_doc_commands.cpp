@@ -132,6 +132,7 @@ bool CKwbbDocCommands::SaveReport(const std::string& path, int number) {
             platform::prompt().chooseSaveFile("另存为", proposed, kReportFilter);
         if (!chosen || chosen->empty()) return false;
         m_doc.m_strPathName = HasExtension(*chosen) ? *chosen : *chosen + ".KVZ";
+        m_doc.ChooseFile(m_doc.m_strPathName);
         // The chosen file holds the mother table.
         m_doc.m_nEditMode = 0;
         m_doc.m_bHasSubTable = false;

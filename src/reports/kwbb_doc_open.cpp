@@ -102,11 +102,13 @@ bool CKwbbDoc::OpenFromDatabase() {
 
 bool CKwbbDoc::OpenFromFiles(const std::string& path) {
     const std::string extension = UpperExtension(path);
+    m_fileStamps.clear();
     if (extension == "KVZ") {
         m_strPathName = path;
         m_bHasSubTable = false;
         m_nEditMode = 0;
         if (!std::filesystem::exists(path)) {
+            m_fileStamps[path] = CBbFileStamp::Absent();
             m_dataMain.SetDefaults();
             InitNewReport();
             return true;
@@ -131,7 +133,9 @@ bool CKwbbDoc::OpenFromFiles(const std::string& path) {
     const std::string& password = m_bReadOnly ? header.sReadPsd : header.sWritePsd;
     if (!password.empty() && !CheckPassword(m_strPathName, password)) return false;
     CKwbbData sheet;
-    if (!sheet.LoadFile(m_strPathName)) return false;
+    CBbFileStamp motherRead;
+    if (!sheet.LoadFile(m_strPathName, false, &motherRead)) return false;
+    m_fileStamps[m_strPathName] = std::move(motherRead);
     m_dataMain = sheet;
     m_dataMain.varTable = sheet.varTable;
     ResetEditState();
@@ -139,9 +143,14 @@ bool CKwbbDoc::OpenFromFiles(const std::string& path) {
     // A sub-table not written yet starts empty. The document stays as the caller opened it: a
     // read-only document must never become writable here, or a later save would rewrite the mother
     // file without its modify password.
-    if (!std::filesystem::exists(m_strSubPathName)) return true;
+    if (!std::filesystem::exists(m_strSubPathName)) {
+        m_fileStamps[m_strSubPathName] = CBbFileStamp::Absent();
+        return true;
+    }
     CKwbbData sub;
-    if (!sub.LoadFile(m_strSubPathName)) return false;
+    CBbFileStamp subRead;
+    if (!sub.LoadFile(m_strSubPathName, false, &subRead)) return false;
+    m_fileStamps[m_strSubPathName] = std::move(subRead);
     if (sub.nColNum != m_dataMain.nColNum || sub.nRowNum != m_dataMain.nRowNum) {
         const std::string question = m_strPathName + ":" + std::to_string(m_dataMain.nColNum) + "栏," +
                                      std::to_string(m_dataMain.nRowNum) + "行\n" + m_strSubPathName + ":" +

@@ -3,6 +3,7 @@
 // sub-tables keep matching the mother.
 #include <algorithm>
 #include <filesystem>
+#include <optional>
 
 #include "core/path_helpers.h"
 #include "platform/prompt.h"
@@ -147,8 +148,62 @@ void CKwbbDoc::AdjustSubTableFolder(const std::string& folder) {
         AdjustSubTableFile(file.string());
 }
 
+std::vector<std::string> CKwbbDoc::FilesToWrite(bool saveMother) const {
+    std::vector<std::string> files;
+    if (m_bHasSubTable) files.push_back(m_strSubPathName);
+    if (!m_bHasSubTable || saveMother) files.push_back(m_strPathName);
+    return files;
+}
+
+void CKwbbDoc::ChooseFile(const std::string& path) {
+    std::error_code error;
+    // A file that is not there is written as new, whatever this window read from that name before; one
+    // that appears before the write is another program's and is not overwritten.
+    if (!std::filesystem::exists(path, error) && !error) m_fileStamps[path] = CBbFileStamp::Absent();
+}
+
+std::string CKwbbDoc::ChangedFileText(bool saveMother) const {
+    for (const std::string& path : FilesToWrite(saveMother)) {
+        const auto stamp = m_fileStamps.find(path);
+        // A file this window never read was chosen in the save dialog, which asked before overwriting it.
+        if (stamp == m_fileStamps.end()) continue;
+        const CBbFileStamp::Since since = stamp->second.Compare(path);
+        if (since == CBbFileStamp::Since::Same) continue;
+        const auto state =
+            since == CBbFileStamp::Since::Gone ? LoadedCopy::State::Gone : LoadedCopy::State::Changed;
+        return StaleCopyText(state, "报表文件“" + path + "”");
+    }
+    return {};
+}
+
+void CKwbbDoc::LockForFiles(std::optional<platform::Transaction>& lock) const {
+    if (CDaoDatabase* db = Database()) lock.emplace(*db);
+}
+
 bool CKwbbDoc::SaveToFiles(bool saveMother) {
     if (m_bReadOnly) return true;
+    std::string refusal;
+    {
+        // Nothing goes into the year file: the unit holds its write lock, under which a change of code
+        // rewrites report files too, so no rewrite lands between the comparison and the write.
+        std::optional<platform::Transaction> lock;
+        LockForFiles(lock);
+        refusal = ChangedFileText(saveMother);
+        if (refusal.empty()) return WriteFiles(saveMother);
+    }
+    // Told once the lock is let go: other programs do not wait on the message.
+    platform::prompt().message(refusal, platform::Icon::Stop);
+    return false;
+}
+
+bool CKwbbDoc::WriteFile(const CKwbbData& sheet, const std::string& path) {
+    CBbFileStamp written;
+    if (!sheet.SaveFile(path, &written)) return false;
+    m_fileStamps[path] = std::move(written);
+    return true;
+}
+
+bool CKwbbDoc::WriteFiles(bool saveMother) {
     bool written = true;
     if (m_bHasSubTable) {
         CKwbbData sub;
@@ -158,7 +213,7 @@ bool CKwbbDoc::SaveToFiles(bool saveMother) {
                           static_cast<std::size_t>(std::max(sub.nColNum, 0)));
         for (std::size_t i = 0; i < sub.aCells.size() && i < m_dataMain.aCells.size(); ++i)
             sub.aCells[i] = CellLayer(m_dataMain.aCells[i], 3);
-        written = sub.SaveFile(m_strSubPathName);
+        written = WriteFile(sub, m_strSubPathName);
     }
     if (written && (!m_bHasSubTable || saveMother)) {
         // The mother file never holds a sub-table's texts: drop layer 3 for the write only.
@@ -174,7 +229,7 @@ bool CKwbbDoc::SaveToFiles(bool saveMother) {
             while (!cell.empty() && cell.back() == bb::kLayerSeparator)
                 cell.pop_back();
         }
-        written = m_dataMain.SaveFile(m_strPathName);
+        written = WriteFile(m_dataMain, m_strPathName);
         m_dataMain.aCells = cells;
     }
     // The file functions have told the user why; a failed write keeps the changes, so the document
@@ -284,6 +339,15 @@ bool CKwbbDoc::SaveReportData() {
         work.commit();
         return true;
     }
+    // The window's own files are compared before any sub-table is adjusted, and every file is read
+    // and written under the year file's write lock.
+    std::optional<platform::Transaction> lock;
+    LockForFiles(lock);
+    if (const std::string refusal = ChangedFileText(true); !refusal.empty()) {
+        lock.reset();
+        platform::prompt().message(refusal, platform::Icon::Stop);
+        return false;
+    }
     if (hasSubTables) {
         std::filesystem::path own = base;
         own += ".WMX";
@@ -291,5 +355,5 @@ bool CKwbbDoc::SaveReportData() {
         if (std::filesystem::exists(own, error)) AdjustSubTableFile(own.string());
         if (std::filesystem::is_directory(base, error)) AdjustSubTableFolder(base.string());
     }
-    return SaveToFiles(true);
+    return WriteFiles(true);
 }

@@ -11,6 +11,7 @@
 #include "platform/prompt.h"
 #include "reports/kwbb_archive.h"
 #include "reports/kwbb_data.h"
+#include "reports/kwbb_file_stamp.h"
 
 namespace {
 
@@ -271,7 +272,7 @@ bool CKwbbData::LoadFrom(const std::string& path, std::string_view bytes, bool h
     return true;
 }
 
-bool CKwbbData::LoadFile(const std::string& path, bool headerOnly) {
+bool CKwbbData::LoadFile(const std::string& path, bool headerOnly, CBbFileStamp* read) {
     errno = 0;
     std::ifstream file(path, std::ios::binary);
     if (!file) {
@@ -288,11 +289,12 @@ bool CKwbbData::LoadFile(const std::string& path, bool headerOnly) {
         Show("打开文档失败。");
         return false;
     }
+    if (read) *read = CBbFileStamp::Of(bytes);
     if (bytes.empty()) return false;
     return LoadFrom(path, bytes, headerOnly);
 }
 
-bool CKwbbData::SaveFile(const std::string& path) const {
+bool CKwbbData::SaveFile(const std::string& path, CBbFileStamp* written) const {
     const FileKind kind = KindOf(path);
     if (kind == FileKind::Other) {
         // Neither a report nor a sub-table: nothing would be written, so the file is not touched.
@@ -332,5 +334,6 @@ bool CKwbbData::SaveFile(const std::string& path) const {
             Show("保存文档失败。");
         return false;
     }
+    if (written) *written = CBbFileStamp::Of(bytes);
     return true;
 }

@@ -1,0 +1,196 @@
+// A report window saving its report files compares each file it writes with what it read or last
+// wrote: a file another program (or another window) changed, made or removed meanwhile is not
+// overwritten, the user is told as for a report of the year file, and the window keeps its edits.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <map>
+
+#include "common/second_process_lock.h"
+#include "common/temp_folder.h"
+#include "report_fixture.h"
+#include "reports/kwbb_doc.h"
+#include "reports/kwbb_doc_commands.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+CKwbbData Sheet(const std::string& tag) {
+    CKwbbData sheet = test::SizedSheet(2, 2);
+    for (std::size_t i = 0; i < sheet.aCells.size(); ++i)
+        sheet.aCells[i] = tag + std::to_string(i);
+    return sheet;
+}
+
+// Logged on, so that a save takes the year file's write lock as it does in the program; a mother
+// R.KVZ with its sub-table R/3.WMX.
+struct ReportFileSave : test::ReportFixture {
+    test::TempFolder folder{"kvz"};
+
+    void SetUp() override {
+        ReportFixture::SetUp();
+        fs::create_directories(folder.file("R"));
+        CKwbbData mother = Sheet("m");
+        mother.aCells[0].clear();  // a sub-table text goes only where the mother has none
+        ASSERT_TRUE(mother.SaveFile(Path("R.KVZ")));
+        CKwbbData sub = test::SizedSheet(2, 2);
+        sub.aCells = {"", "s1", "", "s3"};
+        ASSERT_TRUE(sub.SaveFile(Path("R/3.WMX")));
+    }
+    std::string Path(const std::string& name) const { return folder.file(name); }
+    std::map<std::string, std::string> Files() const {
+        std::map<std::string, std::string> files;
+        for (const auto& entry : fs::recursive_directory_iterator(folder.path())) {
+            if (!entry.is_regular_file()) continue;
+            std::ifstream in(entry.path(), std::ios::binary);
+            files[entry.path().lexically_relative(folder.path()).generic_string()] =
+                std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+        }
+        return files;
+    }
+    // A window's edit of its first cell, in the layer it edits.
+    static void Edit(CKwbbDoc& doc, const std::string& text) {
+        if (doc.m_dataMain.aCells.empty())
+            doc.m_dataMain = test::SizedSheet(2, 2);  // a new report's first cells
+        doc.SetLayerText(0, 0, text, doc.m_nEditMode);
+        ++doc.m_nChangeCount[0];
+    }
+    static std::string Refusal(const std::string& path, bool gone) {
+        return "报表文件“" + path + "”" +
+               (gone ? "已被其他操作员删除，不能存盘！"
+                     : "已被其他操作员修改，不能存盘！\n请记下所作的修改，重新打开后再改。");
+    }
+};
+
+TEST_F(ReportFileSave, AFileChangedMadeOrRemovedUnderTheWindowIsNotOverwritten) {
+    const auto rewrite = [](const std::string& path) {
+        return [path] { ASSERT_TRUE(Sheet("x").SaveFile(path)); };
+    };
+    const struct {
+        const char* what;
+        const char* opened;
+        std::function<void()> change;
+        const char* named;
+        bool gone;
+    } cases[] = {
+        {"the mother rewritten", "R.KVZ", rewrite(Path("R.KVZ")), "R.KVZ", false},
+        {"the sub-table rewritten", "R/3.WMX", rewrite(Path("R/3.WMX")), "R/3.WMX", false},
+        // The sub-table file is not written either: nothing goes before every file is compared.
+        {"the mother rewritten under a sub-table", "R/3.WMX", rewrite(Path("R.KVZ")), "R.KVZ", false},
+        {"the mother removed under a sub-table", "R/3.WMX", [&] { fs::remove(Path("R.KVZ")); }, "R.KVZ",
+         true},
+        {"a new report file made meanwhile", "N.KVZ", rewrite(Path("N.KVZ")), "N.KVZ", false},
+        {"a new sub-table file made meanwhile", "R/4.WMX", rewrite(Path("R/4.WMX")), "R/4.WMX", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const auto original = Files();
+        {
+            CKwbbDoc doc;
+            ASSERT_TRUE(doc.OpenReportData(Path(c.opened)));
+            Edit(doc, "改过");
+            c.change();
+            const auto changed = Files();
+            prompt.clear();
+            EXPECT_FALSE(doc.SaveToFiles(true));
+            EXPECT_EQ(prompt.texts(), std::vector<std::string>{Refusal(Path(c.named), c.gone)});
+            EXPECT_EQ(Files(), changed);
+            EXPECT_TRUE(doc.IsModified());
+            EXPECT_EQ(doc.GetLayerText(0, 0, doc.m_nEditMode), "改过");
+        }
+        // Back to the files every case starts from.
+        for (const auto& [name, bytes] : Files())
+            if (!original.contains(name)) fs::remove(Path(name));
+        for (const auto& [name, bytes] : original)
+            std::ofstream(Path(name), std::ios::binary) << bytes;
+    }
+}
+
+// A save with a column deleted adjusts every sub-table file first: a mother changed under the window
+// refuses it before any sub-table is touched.
+TEST_F(ReportFileSave, AStructuralSaveComparesBeforeAdjustingAnySubTable) {
+    CKwbbDoc doc;
+    ASSERT_TRUE(doc.OpenReportData(Path("R.KVZ")));
+    const CKwbbData before = doc.m_dataMain;
+    doc.DeleteRowsCols(1, 0, 1, 0);
+    doc.PushStructureUndo(before, {1, 0, -1, 0});
+    ASSERT_TRUE(Sheet("x").SaveFile(Path("R.KVZ")));
+    const auto changed = Files();
+    EXPECT_FALSE(doc.SaveReportData());
+    EXPECT_EQ(prompt.lastText(), Refusal(Path("R.KVZ"), false));
+    EXPECT_EQ(Files(), changed);
+    EXPECT_TRUE(doc.IsModified());
+}
+
+// Two windows of one program: the mother, and a sub-table, which holds the mother too. Each save
+// goes on from what the window wrote last; the mother saved in one refuses the other's.
+TEST_F(ReportFileSave, TwoWindowsOnOneMotherFileDoNotWriteOverEachOther) {
+    CKwbbDoc mother;
+    CKwbbDoc sub;
+    ASSERT_TRUE(mother.OpenReportData(Path("R.KVZ")));
+    ASSERT_TRUE(sub.OpenReportData(Path("R/3.WMX")));
+    for (const char* text : {"一", "二"}) {
+        Edit(sub, text);
+        EXPECT_TRUE(sub.SaveToFiles(true)) << prompt.lastText();
+    }
+    Edit(mother, "母表改过");
+    EXPECT_TRUE(mother.SaveToFiles(true)) << prompt.lastText();
+    const auto saved = Files();
+
+    Edit(sub, "三");
+    EXPECT_FALSE(sub.SaveToFiles(true));
+    EXPECT_EQ(prompt.lastText(), Refusal(Path("R.KVZ"), false));
+    EXPECT_EQ(Files(), saved);
+    CKwbbData stored;
+    ASSERT_TRUE(stored.LoadFile(Path("R/3.WMX")));
+    EXPECT_EQ(stored.aCells[0], "二");
+}
+
+// 保存 of a window whose file was removed asks for a name: the same name is a new file then. 另存为
+// onto the file the window read, changed meanwhile, is refused like 保存.
+TEST_F(ReportFileSave, TheSaveDialogWritesARemovedFileAndRefusesAChangedOne) {
+    CKwbbDoc doc;
+    CKwbbDocCommands commands{doc};
+    ASSERT_TRUE(doc.OpenReportData(Path("R.KVZ")));
+    Edit(doc, "改过");
+    fs::remove(Path("R.KVZ"));
+    prompt.queuePath(Path("R.KVZ"));
+    EXPECT_TRUE(commands.DoFileSave()) << prompt.lastText();
+    CKwbbData stored;
+    ASSERT_TRUE(stored.LoadFile(Path("R.KVZ")));
+    EXPECT_EQ(CellLayer(stored.aCells[0], 0), "改过");
+
+    Edit(doc, "再改");
+    ASSERT_TRUE(Sheet("x").SaveFile(Path("R.KVZ")));
+    const auto changed = Files();
+    prompt.queuePath(Path("R.KVZ"));
+    EXPECT_FALSE(commands.SaveReport({}, -1));
+    EXPECT_EQ(prompt.lastText(), Refusal(Path("R.KVZ"), false));
+    EXPECT_EQ(Files(), changed);
+    EXPECT_TRUE(doc.IsModified());
+}
+
+// A change of code rewrites report files under the year file's write lock; a window compares and
+// writes under it too, so while another program holds it nothing is written.
+TEST_F(ReportFileSave, TheSaveWaitsForTheYearFilesWriteLock) {
+    CKwbbDoc doc;
+    ASSERT_TRUE(doc.OpenReportData(Path("R.KVZ")));
+    Edit(doc, "改过");
+    const auto before = Files();
+    {
+        test::SecondProcessLock other(db()->name());
+        ASSERT_TRUE(other.held());
+        db()->setBusyTimeout(50);
+        EXPECT_THROW(doc.SaveToFiles(true), platform::SqlError);
+        db()->setBusyTimeout(5000);
+        EXPECT_EQ(Files(), before);
+    }
+    EXPECT_TRUE(doc.SaveToFiles(true)) << prompt.lastText();
+    EXPECT_NE(Files(), before);
+}
+
+}  // namespace
