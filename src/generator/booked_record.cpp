@@ -52,7 +52,8 @@ std::string YearText(CDaoDatabase& ledger) {
 }
 
 std::string HeadDatedBefore(const std::string& dateColumn, const std::string& year) {
-    const std::string date = "Trim(" + dateColumn + ")";
+    // A document without a date is of no earlier year (and the test is never null).
+    const std::string date = "Trim(Coalesce(" + dateColumn + ",''))";
     return "(" + date + " Glob '[0-9][0-9][0-9][0-9]*' And Substr(" + date + ",1,4)<'" + year + "')";
 }
 
@@ -96,7 +97,8 @@ std::string ClearedSince(const std::string& key, const std::string& b) {
 // the year file restored from before the deletion): none of the kind's documents of the month bears a
 // mark, and the month's sheet is there without the voucher's.
 std::string MonthClearedWhole(const std::string& b) {
-    return "(Not Exists(Select 1 From chd.GdDir x Where x.Yw=" + b + ".Yw And x.PTT=" + b + ".PTT And " +
+    // Read from the lines, which the mirror writes after the heads.
+    return "(Not Exists(Select 1 From chd.P3 x Where x.YW=" + b + ".Yw And x.PTT=" + b + ".PTT And " +
            Marked("x.CER") + ") And Exists(Select 1 From chd.SysCsTab s Where s.Cs=6 And s.CsN=Cast(" + b +
            ".PTT As Integer) And Instr(Coalesce(s.CsNa,'')," + b + ".TT||'_'||" + b + ".CER)=0))";
 }

@@ -75,7 +75,7 @@ std::vector<std::string> MarkJournalObjects() {
         "GNo Text, PTT Text, Act Text, WasTT Text, WasCer Text)",
         "Create Index If Not Exists chd.PzMakerMarkJournal_Key On PzMakerMarkJournal(Yw,GNo)",
         "Create Table If Not Exists chd.PzMakerMirrored(Ledger Text, Seq Integer, Stamp Integer, MarkSeq "
-        "Integer, Path Text)",
+        "Integer, Path Text, Written Text)",
     };
     for (const JournalledTable& t : tables) {
         const std::string name = std::string("chd.PzMakerMarkJournal_") + t.table;
@@ -109,11 +109,11 @@ std::string ObjectName(const std::string& statement) {
 // A journal of an earlier layout goes with its triggers, so that all are made anew (and every mark is
 // checked once): one without a sequence, what happened and the old mark, or one made with this
 // program's collation, through which the inventory program could not write once the journal has an
-// index. A token without the journal's sequence and the year file's place goes too.
+// index. A token without the journal's sequence, the year file's place and what it wrote goes too.
 void DropEarlierLayout(CDaoDatabase& db, const std::vector<std::string>& objects) {
     if (GetSqlLong(&db,
                    "Select Count(*) From chd.sqlite_master Where type='table' And "
-                   "name='PzMakerMirrored' And Instr(sql,'MarkSeq')=0") > 0)
+                   "name='PzMakerMirrored' And Instr(sql,'Written')=0") > 0)
         db.execute("Drop Table chd.PzMakerMirrored", platform::dbFailOnError);
     if (GetSqlLong(&db,
                    "Select Count(*) From chd.sqlite_master Where type='table' And "
@@ -203,12 +203,13 @@ struct Token {
     std::int64_t seq = 0, stamp = 0;
     bool hasMarkSeq = false;
     std::int64_t markSeq = 0;
+    std::string written;
 };
 
 Token ReadToken(CDaoDatabase& db, const std::string& schema) {
     Token token;
     platform::Statement read(
-        db, "Select Ledger,Seq,Stamp,MarkSeq,Path From " + schema + ".PzMakerMirrored Limit 1");
+        db, "Select Ledger,Seq,Stamp,MarkSeq,Path,Written From " + schema + ".PzMakerMirrored Limit 1");
     if (!read.step()) return token;
     token.present = true;
     token.ledger = read.text(0);
@@ -217,7 +218,23 @@ Token ReadToken(CDaoDatabase& db, const std::string& schema) {
     token.hasMarkSeq = !read.isNull(3);
     token.markSeq = read.int64(3);
     token.place = read.isNull(4) ? std::string() : read.text(4);
+    token.written = read.isNull(5) ? std::string() : read.text(5);
     return token;
+}
+
+constexpr const char* kWrittenRow = "Cs=9134 And CsN=1";
+
+// What this year file last wrote into an inventory file's marks, as a random value both keep.
+std::string WrittenState(CDaoDatabase& ledger) {
+    return GetSqlText(&ledger, std::string("Select Trim(CsVal) From main.SysCsTab Where ") + kWrittenRow);
+}
+
+std::string NewWrittenState(CDaoDatabase& ledger) {
+    ledger.execute(std::string("Delete From main.SysCsTab Where ") + kWrittenRow, platform::dbFailOnError);
+    ledger.execute("Insert Into main.SysCsTab(Cs,CsN,CsNa,CsVal) Values(" + std::to_string(kIdentityGroup) +
+                       ",1,'单据标记写入状态',Lower(Hex(RandomBlob(8))))",
+                   platform::dbFailOnError);
+    return WrittenState(ledger);
 }
 
 bool HoldsEntry(CDaoDatabase& ledger, std::int64_t seq, std::int64_t stamp) {
@@ -289,8 +306,17 @@ void WriteMirrorToken(CDaoDatabase& ledger) {
     ledger.execute("Delete From main.PzMakerJournal Where Seq<?", {seq});
     ledger.execute("Delete From chd.PzMakerMirrored", platform::dbFailOnError);
     ledger.execute(
-        "Insert Into chd.PzMakerMirrored(Ledger,Seq,Stamp,MarkSeq,Path) Values(?,?,?,?,?)",
-        {std::string_view(LedgerIdentity(ledger)), seq, stamp, markSeq, std::string_view(PlaceOf(ledger))});
+        "Insert Into chd.PzMakerMirrored(Ledger,Seq,Stamp,MarkSeq,Path,Written) Values(?,?,?,?,?,?)",
+        {std::string_view(LedgerIdentity(ledger)), seq, stamp, markSeq, std::string_view(PlaceOf(ledger)),
+         std::string_view(NewWrittenState(ledger))});
+}
+
+void NoteMarksWritten(CDaoDatabase& ledger) {
+    if (GetSqlLong(&ledger,
+                   "Select Count(*) From chd.sqlite_master Where name='PzMakerMirrored' And "
+                   "Instr(sql,'Written')>0") == 0)
+        return;
+    ledger.execute("Update chd.PzMakerMirrored Set Written=?", {std::string_view(NewWrittenState(ledger))});
 }
 
 std::string OtherCopyOfLedger(CDaoDatabase& ledger, CDaoDatabase& file) {
@@ -298,12 +324,12 @@ std::string OtherCopyOfLedger(CDaoDatabase& ledger, CDaoDatabase& file) {
     // A token of the layout before it named the place cannot tell.
     if (identity.empty() || GetSqlLong(&file,
                                        "Select Count(*) From main.sqlite_master Where name='PzMakerMirrored' "
-                                       "And Instr(sql,'Path')>0") == 0)
+                                       "And Instr(sql,'Written')>0") == 0)
         return {};
     const Token token = ReadToken(file, "main");
     if (!token.present || token.ledger != identity || token.place.empty() || token.place == PlaceOf(ledger))
         return {};
-    return HoldsEntry(ledger, token.seq, token.stamp) ? std::string() : token.place;
+    return token.written.empty() || token.written == WrittenState(ledger) ? std::string() : token.place;
 }
 
 }  // namespace booked

@@ -37,10 +37,15 @@ bool CollectTouchedKeys(CDaoDatabase& ledger);
 // year file go.
 void WriteMirrorToken(CDaoDatabase& ledger);
 
+// Marks written outside a mirror (a claim): the token and the year file note it with a new random
+// value (SysCsTab Cs=9134, CsN=1; every mirror writes one too), so that a copy of the year file made
+// before can tell it did not write them. Inside the caller's unit of work, the inventory file attached.
+void NoteMarksWritten(CDaoDatabase& ledger);
+
 // `file` (the inventory file, opened on its own) was last written by another copy of this year file:
-// its token names this year file's identity, another place, and an entry this year file does not
-// hold (the copies went their own ways since). That copy's place, or "" for any other file. A year
-// file restored in its own place, or a whole account set moved, is not another copy.
+// its token names this year file's identity, another place, and marks this year file did not write
+// (the copies went their own ways since). That copy's place, or "" for any other file. A year file
+// restored in its own place, or a whole account set moved, is not another copy.
 std::string OtherCopyOfLedger(CDaoDatabase& ledger, CDaoDatabase& file);
 
 }  // namespace booked

@@ -269,6 +269,7 @@ bool CPzMaker::WriteBack(int kind, const std::string& documents, const std::stri
                         std::string_view(documents)});
         SetCostSlot(MonthNumber(documents), kind - 1, CostMarkOf(month, number));
         RecordClaim(db, kind, SourceMark(kind)[0], documents, month, number);
+        booked::NoteMarksWritten(db);
         return true;
     }
     const DocumentTable d = DocumentsOf(kind);
@@ -289,6 +290,7 @@ bool CPzMaker::WriteBack(int kind, const std::string& documents, const std::stri
         db.execute("Update chd." + lines + set,
                    {std::string_view(month), std::string_view(number), std::string_view(d.yw)});
     RecordClaim(db, kind, SourceMark(kind)[0], {}, month, number);
+    booked::NoteMarksWritten(db);
     return true;
 }
 

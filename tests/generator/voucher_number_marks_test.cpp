@@ -540,8 +540,7 @@ const Sequence kSequences[] = {
          s.Inventory("Update P3 Set MY=Null Where GNO='000002'");
          s.WithoutRecord();
      },
-     false,
-     "000001:/ 000002:03转07/ 000003:/ 000011:/ P3:000001 P3:00000203转07 P3:000003 P3:000011 S3:",
+     false, "000001:/ 000002:03转07/ 000003:/ 000011:/ P3:000001 P3:00000203转07 P3:000003 P3:000011 S3:",
      ":10000002K", "000001 03", "000002:03_转07/K"},
     {"a booked purchase deleted and its number re-used by the inventory program",
      [](Sequences& s) {
@@ -977,7 +976,7 @@ TEST_F(Sequences, AYearEndWithTheFileCarriedTwiceBooksNoDocumentInBothYears) {
         CDaoDatabase carried(file);
         carried.execute("Attach Database ? As old", {std::string_view(oldFile)});
         for (const char* table : {"GdDir", "P3"})
-            for (const std::string sql :
+            for (const std::string& sql :
                  {std::string("Delete From main.") + table + " Where GNO In (Select GNO From old.GdDir)",
                   std::string("Insert Into main.") + table + " Select * From old." + table})
                 carried.execute(sql, platform::dbFailOnError);
