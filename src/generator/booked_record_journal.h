@@ -9,11 +9,12 @@
 // it, with what happened and the mark a changed row had (a cost mark cleared by another program is
 // written back; a row entered since is not claimed). After every mirror the inventory file holds a token
 // (PzMakerMirrored): the identity of the year file (SysCsTab Cs=9134) and the sequence and stamp of its last
-// entry. A mirror whose token names this year file and an entry it still holds with that stamp rewrites only
-// the documents of the keys journalled since in either file; any other (no token, another set's year file, an
-// older copy of the year file, entries pruned, a journal trigger missing or moved to another table, entries
-// of the inventory file's journal missing, or so many of them that the whole check costs less) checks every
-// mark.
+// entry, where the inventory file's journal sequence stood, where the year file lies and a random value
+// of what it last wrote. A mirror whose token names this year file and an entry it still holds with that
+// stamp rewrites only the documents of the keys journalled since in either file; any other (no token, another
+// set's year file, an older copy of the year file, entries pruned, a journal trigger missing or moved to
+// another table, entries of the inventory file's journal missing, or so many of them that the whole check
+// costs less) checks every mark.
 #include <string>
 
 #include "core/data_access.h"
