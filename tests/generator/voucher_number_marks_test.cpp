@@ -637,10 +637,11 @@ const Sequence kSequences[] = {
      false, kUntouched, "03转01:10000001", "000002 03"},
     // The journal is believed only while it hears: a table the inventory program renamed away and made
     // anew (the engine took the triggers along to the renamed one), or a journal emptied, has a mark
-    // cleared unheard; it is written back all the same.
+    // cleared unheard after a mirror left both journals empty; it is written back all the same.
     {"GdDir renamed away and made anew by the inventory program, then a mark cleared in it",
      [](Sequences& s) {
          s.Generated("转01", 0, "000001");
+         s.Attach();
          s.Inventory("Alter Table GdDir Rename To GdDir_old");
          s.Inventory("Create Table GdDir As Select * From GdDir_old");
          s.Inventory("Update GdDir Set TT='',CER='' Where GNO='000001'");
@@ -649,6 +650,7 @@ const Sequence kSequences[] = {
     {"a mark cleared, then the journal emptied by the inventory program",
      [](Sequences& s) {
          s.Generated("转01", 0, "000001");
+         s.Attach();
          s.Cleared("000001");
          s.Inventory("Delete From PzMakerMarkJournal");
      },
@@ -656,6 +658,7 @@ const Sequence kSequences[] = {
     {"a head's mark cleared, another head changed, then the first one's entry deleted",
      [](Sequences& s) {
          s.Generated("转01", 0, "000001");
+         s.Attach();
          s.Inventory("Update GdDir Set TT='',CER='' Where GNO='000001'");
          s.Inventory("Update GdDir Set FNO='K1' Where GNO='000003'");
          s.Inventory("Delete From PzMakerMarkJournal Where GNo='000001'");
