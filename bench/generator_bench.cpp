@@ -3,7 +3,9 @@
 // each): through the program (the run's set read of the documents' lines, the relations, then the
 // claim of the documents and the voucher in one unit of work over the year file and the attached
 // inventory file), against the plain set statements giving the same lines and marks. Both files are
-// as the program leaves them once it has used them: no statistics.
+// as the program leaves them once it has used them: no statistics. And the record of what the
+// generated vouchers booked, built from the marks of 10^3, 10^4 and 10^5 booked documents, as a year
+// file made before the record (or a new year's) builds it at its first attachment.
 #include <benchmark/benchmark.h>
 
 #include <filesystem>
@@ -12,6 +14,7 @@
 
 #include "bench_app.h"
 #include "core/data_access.h"
+#include "generator/booked_record.h"
 #include "generator/inventory_file.h"
 #include "generator/pz_maker.h"
 #include "generator/pz_maker_run.h"
@@ -320,13 +323,34 @@ void BM_GenerateAndSaveRaw(benchmark::State& state) {
     state.counters["checksum"] = checksum;
 }
 
+// The record built from the marks, in the unit of work of the first attachment; rolled back, untimed.
+void BM_BuildRecord(benchmark::State& state) {
+    const Files& files = Made().at(state.range(0));
+    CDaoDatabase ledger(files.ledger);
+    platform::ScopedScriptedPrompt prompt;
+    CPzMaker maker;
+    maker.Init(&ledger);
+    const CPzMakerSourceLink link(ledger, files.inventory);
+    long booked = 0;
+    for (auto _ : state) {
+        platform::Transaction work(ledger);
+        ledger.execute("Delete From SysCsTab Where Cs=9132", platform::dbFailOnError);
+        BuildBookedRecord(ledger, maker);
+        state.PauseTiming();
+        booked = GetSqlLong(&ledger, "Select Count(*) From PzMakerBooked Where St='' And CER<>''");
+        work.rollback();
+        state.ResumeTiming();
+    }
+    state.counters["booked"] = static_cast<double>(booked);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     // The process starts as the program does.
     platform::setUpHeap(argv);
     benchmark::Initialize(&argc, argv);
-    for (const std::int64_t booked : {1'000, 100'000}) {
+    for (const std::int64_t booked : {1'000, 10'000, 100'000}) {
         Made()[booked] = MakeFiles(booked);
         // The files as the program leaves them once it has used them.
         CDaoDatabase ledger(Made()[booked].ledger);
@@ -339,10 +363,14 @@ int main(int argc, char** argv) {
                              {"BM_GenerateAndSaveRaw", &BM_GenerateAndSaveRaw},
                              {"BM_DeleteGenerated", &BM_DeleteGenerated}}) {
         auto* registered = benchmark::RegisterBenchmark(name, run);
-        for (const auto& [documents, files] : Made())
+        for (const std::int64_t documents : {1'000, 100'000})
             registered->Arg(documents);
         registered->Unit(benchmark::kMillisecond);
     }
+    auto* build = benchmark::RegisterBenchmark("BM_BuildRecord", BM_BuildRecord);
+    for (const auto& [documents, files] : Made())
+        build->Arg(documents);
+    build->Unit(benchmark::kMillisecond);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     return 0;

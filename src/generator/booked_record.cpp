@@ -46,6 +46,40 @@ std::string Matching(const MarkedColumns& c, const std::string& table, const std
     return c.cost ? "b.GNo='' And b.PTT=d.PTT" : "b.GNo=d." + key + " And " + Identified(c, table, key, "b");
 }
 
+std::string YearText(CDaoDatabase& ledger) {
+    const long year = GetSqlLong(&ledger, "Select PY From main.SYSTAB");
+    return year >= 1000 && year <= 9999 ? std::to_string(year) : std::string("0000");
+}
+
+std::string HeadDatedBefore(const std::string& dateColumn, const std::string& year) {
+    // A document without a date is of no earlier year (and the test is never null).
+    const std::string date = "Trim(Coalesce(" + dateColumn + ",''))";
+    return "(" + date + " Glob '[0-9][0-9][0-9][0-9]*' And Substr(" + date + ",1,4)<'" + year + "')";
+}
+
+std::string DatedBefore(const MarkedColumns& c, const std::string& table, const std::string& key,
+                        const std::string& year) {
+    const auto& [head, headKey] = c.tables.front();
+    if (table == head) return HeadDatedBefore("d." + std::string(c.date), year);
+    return "Exists(Select 1 From chd." + std::string(head) + " h Where h.Yw=d.Yw And h." + headKey + "=d." +
+           key + " And " + HeadDatedBefore("h." + std::string(c.date), year) + ")";
+}
+
+bool SheetOfEarlierYear(CDaoDatabase& ledger, int slot, std::int64_t sheet, const std::string& month,
+                        const std::string& number, const std::string& year) {
+    platform::Statement read(ledger, "Select Count(*),Total(" + HeadDatedBefore("PT", year) +
+                                         ") From chd.GdDir Where Yw=? And PTT=? And TT=? And CER=?");
+    read.bind(1, std::string_view(std::to_string(slot + 1)))
+        .bind(2, std::string_view(TwoDigits(sheet)))
+        .bind(3, std::string_view(month))
+        .bind(4, std::string_view(number));
+    read.step();
+    const std::int64_t count = read.int64(0);
+    const bool earlier = count > 0 && static_cast<std::int64_t>(read.real(1)) == count;
+    read.reset();
+    return earlier;
+}
+
 namespace {
 
 // The cost mark of the record row `b` was on the document `d` until another program cleared it since
@@ -59,10 +93,21 @@ std::string ClearedSince(const std::string& key, const std::string& b) {
            "j.Act In ('A','N')))";
 }
 
+// The cost voucher of row `b` lost its documents' marks together with its sheet's slot (deleted, then
+// the year file restored from before the deletion): none of the kind's documents of the month bears a
+// mark, and the month's sheet is there without the voucher's.
+std::string MonthClearedWhole(const std::string& b) {
+    // Read from the lines, which the mirror writes after the heads.
+    return "(Not Exists(Select 1 From chd.P3 x Where x.YW=" + b + ".Yw And x.PTT=" + b + ".PTT And " +
+           Marked("x.CER") + ") And Exists(Select 1 From chd.SysCsTab s Where s.Cs=6 And s.CsN=Cast(" + b +
+           ".PTT As Integer) And Instr(Coalesce(s.CsNa,'')," + b + ".TT||'_'||" + b + ".CER)=0))";
+}
+
 // A cost voucher's record names a month, not documents: it rewrites the marks already there and
 // those it is known to have had, so that a document entered after the costing is not claimed by it.
 std::string CostMarked(const MarkedColumns& c, const std::string& key, const std::string& b) {
-    return "(" + Marked("d." + std::string(c.number)) + " Or " + ClearedSince(key, b) + ")";
+    return "(" + Marked("d." + std::string(c.number)) + " Or " + ClearedSince(key, b) + " Or " +
+           MonthClearedWhole(b) + ")";
 }
 
 }  // namespace
@@ -109,8 +154,21 @@ void CollectTouchedRows(CDaoDatabase& db, const MarkedColumns& c, const std::str
             platform::dbFailOnError);
 }
 
+// A mark on a document of an earlier year that no row of the record names (held, kept, or let go by
+// this year file's own voucher) is that year's: it stays, as the record's first build keeps such marks,
+// whenever the inventory file comes again from the earlier year. Cost vouchers name months, not
+// documents, and free by month.
+std::string EarlierYearKept(const MarkedColumns& c, const std::string& t, const std::string& k,
+                            const std::string& year) {
+    if (c.cost) return {};
+    return " And Not (" + DatedBefore(c, t, k, year) +
+           " And Not Exists(Select 1 From main.PzMakerBooked b Where b.Yw=d.Yw And " + Matching(c, t, k) +
+           " And b.LY In (" + c.marks + ")))";
+}
+
 // Every marked row of `c`'s tables: the record's rows lead, each written onto its document.
-void MirrorColumns(CDaoDatabase& db, const MarkedColumns& c, const std::vector<std::string>& pending) {
+void MirrorColumns(CDaoDatabase& db, const MarkedColumns& c, const std::vector<std::string>& pending,
+                   const std::string& year) {
     const std::string m = c.month, n = c.number;
     for (const auto& [table, key] : c.tables) {
         const std::string k = key, t = table;
@@ -127,14 +185,16 @@ void MirrorColumns(CDaoDatabase& db, const MarkedColumns& c, const std::vector<s
         db.execute("Update chd." + t + " As d Set " + m + "=''," + n + "='' Where d.Yw In (" + c.kinds +
                        ") And " + Marked("d." + n) +
                        " And Not Exists(Select 1 From main.PzMakerBooked b Where b.Yw=d.Yw And " +
-                       Matching(c, t, k) + " And b.LY In (" + c.marks + ") And " + kHeld + ")",
+                       Matching(c, t, k) + " And b.LY In (" + c.marks + ") And " + kHeld + ")" +
+                       EarlierYearKept(c, t, k, year),
                    platform::dbFailOnError);
     }
 }
 
 // The same for the touched rows alone (temp.PzMakerRows): each row leads, found by its rowid, and
 // looks up the record's rows of its key, so nothing is scanned.
-void MirrorTouchedColumns(CDaoDatabase& db, const MarkedColumns& c, const std::vector<std::string>& pending) {
+void MirrorTouchedColumns(CDaoDatabase& db, const MarkedColumns& c, const std::vector<std::string>& pending,
+                          const std::string& year) {
     const std::string m = c.month, n = c.number;
     for (const auto& [table, key] : c.tables) {
         const std::string k = key, t = table;
@@ -152,7 +212,8 @@ void MirrorTouchedColumns(CDaoDatabase& db, const MarkedColumns& c, const std::v
         db.execute("Update chd." + t + " As d Set " + m + "=''," + n + "=''" + touched + "+d.Yw In (" +
                        c.kinds + ") And " + Marked("d." + n) +
                        " And Not Exists(Select 1 From main.PzMakerBooked b Where b.Yw=d.Yw And " +
-                       Matching(c, t, k) + " And b.LY In (" + c.marks + ") And " + kHeld + ")",
+                       Matching(c, t, k) + " And b.LY In (" + c.marks + ") And " + kHeld + ")" +
+                       EarlierYearKept(c, t, k, year),
                    platform::dbFailOnError);
     }
 }
@@ -205,10 +266,15 @@ void MirrorSheets(CDaoDatabase& db, const std::vector<std::string>& pending) {
 
 namespace {
 
-// Rows of a voucher whose head went without the program's delete.
-constexpr const char* kHeadless =
-    "(b.St='' And b.CER<>'' And Not Exists(Select 1 From main.CerDir c Where c.TT=b.TT And c.CER=b.CER And "
-    "Trim(c.LY)=b.LY))";
+// Rows of a voucher gone go; those of documents of an earlier year are let go (St 'R') instead, so
+// that the next mirror frees their marks, which are this year file's, and not keep them as the
+// earlier year's (it drops them after).
+void LetGo(CDaoDatabase& ledger, const std::string& where, const std::vector<std::string>& values) {
+    ledger.execute("Update main.PzMakerBooked Set St='R',TT='',CER='' Where " + where + " And " +
+                       HeadDatedBefore("PT", YearText(ledger)),
+                   values);
+    ledger.execute("Delete From main.PzMakerBooked Where " + where, values);
+}
 
 const MarkedColumns& ColumnsOfKind(int kind) {
     return Columns()[kind == 6 ? 1 : kind == 7 || kind == 8 ? 2 : 0];
@@ -219,9 +285,7 @@ const MarkedColumns& ColumnsOfKind(int kind) {
 void RecordClaim(CDaoDatabase& ledger, int kind, char mark, const std::string& costMonth,
                  const std::string& month, const std::string& number) {
     // Detached rows named by month and number both, so that the index serves the whole delete.
-    ledger.execute(
-        "Delete From main.PzMakerBooked Where St='' And ((TT=?1 And CER=?2) Or (TT='' And CER=''))",
-        {std::string_view(month), std::string_view(number)});
+    LetGo(ledger, "St='' And ((TT=?1 And CER=?2) Or (TT='' And CER=''))", {month, number});
     const std::string ly(1, mark);
     if (kind >= 1 && kind <= 4) {
         // What held the free sheet's slot before (a kept mark since freed, a voucher gone) is over.
@@ -259,17 +323,15 @@ void MoveBookedRecord(CDaoDatabase& ledger, const std::string& mark, const std::
                       const std::string& newNumber) {
     // Rows a deletion from the voucher list detached (month and number emptied) are gone for good;
     // both columns named, so that the index finds them in a record of many years.
-    ledger.execute("Delete From main.PzMakerBooked Where St='' And TT='' And CER=''",
-                   platform::dbFailOnError);
+    LetGo(ledger, "St='' And TT='' And CER=''", {});
     if (newNumber.empty()) {
-        ledger.execute("Delete From main.PzMakerBooked Where St='' And TT=? And CER=? And LY=?",
-                       {std::string_view(oldMonth), std::string_view(oldNumber), std::string_view(mark)});
+        LetGo(ledger, "St='' And TT=? And CER=? And LY=?",
+              {std::string(oldMonth), std::string(oldNumber), std::string(mark)});
         return;
     }
     if (newMonth == oldMonth && newNumber == oldNumber) return;
     // Rows of a voucher that had the new number before are not this one's.
-    ledger.execute("Delete From main.PzMakerBooked Where St='' And TT=? And CER=?",
-                   {std::string_view(newMonth), std::string_view(newNumber)});
+    LetGo(ledger, "St='' And TT=? And CER=?", {std::string(newMonth), std::string(newNumber)});
     ledger.execute("Update main.PzMakerBooked Set TT=?1,CER=?2 Where St='' And TT=?3 And CER=?4 And LY=?5",
                    {std::string_view(newMonth), std::string_view(newNumber), std::string_view(oldMonth),
                     std::string_view(oldNumber), std::string_view(mark)});
@@ -279,16 +341,24 @@ void MirrorBookedRecord(CDaoDatabase& ledger, const BookedVoucher* pending, Mirr
     const std::vector<std::string> values = PendingValues(pending);
     // Collected in any case: the journals are made where missing.
     const bool touchedOnly = CollectTouchedKeys(ledger) && scope == MirrorScope::Changed;
+    const std::string year = YearText(ledger);
     for (const MarkedColumns& c : Columns())
-        (touchedOnly ? MirrorTouchedColumns : MirrorColumns)(ledger, c, values);
+        (touchedOnly ? MirrorTouchedColumns : MirrorColumns)(ledger, c, values, year);
     MirrorSheets(ledger, values);
+    // Rows let go have freed their marks; both columns named, so that the index finds them.
+    ledger.execute("Delete From main.PzMakerBooked Where TT='' And CER='' And St='R'",
+                   platform::dbFailOnError);
     WriteMirrorToken(ledger);
 }
 
 void ReleaseKeptMarks(CDaoDatabase& ledger) {
+    // Let go rather than deleted: a mark the user frees is freed on a document of an earlier year too.
+    // A row whose head is gone stays while a generated voucher of its kind and month that no row
+    // names may be that head renumbered.
     ledger.execute(
-        "Delete From main.PzMakerBooked As b Where (b.St='K' Or " + std::string(kHeadless) +
-            ") And Exists(Select 1 From temp.SourceMarkPutRight r Where r.LY=b.LY And r.Yw=b.Yw And "
+        "Update main.PzMakerBooked As b Set St='R',TT='',CER='' Where (b.St='K' Or (" +
+            std::string(kHeadless) + " And Not " + kUnnamedOfRow +
+            ")) And Exists(Select 1 From temp.SourceMarkPutRight r Where r.LY=b.LY And r.Yw=b.Yw And "
             "r.No=b.GNo And r.PTT=b.PTT)",
         platform::dbFailOnError);
 }

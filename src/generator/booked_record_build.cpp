@@ -24,18 +24,19 @@ std::int64_t CentsOf(double amount) {
     return std::llround(std::fabs(amount) * 100.0);
 }
 
-// Of every generated voucher: each line's amount and each side's total, in cents.
+// Of every generated voucher: each line's amount and each side's total, in cents; a voucher without
+// lines shows nothing but zero, which documents without amounts come to.
 std::map<VoucherKey, Cents> VoucherAmounts(CDaoDatabase& db) {
     std::map<VoucherKey, std::map<std::int64_t, double>> sides;
     std::map<VoucherKey, Cents> amounts;
     platform::Statement read(db,
-                             "Select Trim(c.LY),c.TT,c.CER,p.F,Coalesce(p.MY,0) From main.CerDir c Join "
+                             "Select Trim(c.LY),c.TT,c.CER,p.F,Coalesce(p.MY,0) From main.CerDir c Left Join "
                              "main.P0 p On p.TT=c.TT And p.CER=c.CER Where Trim(c.LY) In "
                              "('1','2','3','4','5','6','7')");
     while (read.step()) {
         const VoucherKey key{read.text(0)[0], read.text(1), read.text(2)};
         amounts[key].insert(CentsOf(read.real(4)));
-        sides[key][read.int64(3)] += read.real(4);
+        if (!read.isNull(3)) sides[key][read.int64(3)] += read.real(4);
     }
     for (const auto& [key, totals] : sides)
         for (const auto& [side, total] : totals)
@@ -43,13 +44,12 @@ std::map<VoucherKey, Cents> VoucherAmounts(CDaoDatabase& db) {
     return amounts;
 }
 
-// A voucher without lines shows nothing but zero, which documents without amounts come to.
+// A mark naming no generated voucher of its source mark shows nothing, whatever the documents hold.
 bool Shows(const std::map<VoucherKey, Cents>& amounts, const VoucherKey& voucher, const Cents& wanted) {
-    static const Cents kNothing{0};
     const auto found = amounts.find(voucher);
-    const Cents& shown = found == amounts.end() ? kNothing : found->second;
+    if (found == amounts.end()) return false;
     for (std::int64_t each : wanted)
-        if (shown.contains(each)) return true;
+        if (found->second.contains(each)) return true;
     return false;
 }
 
@@ -108,7 +108,10 @@ void FindOwners(CDaoDatabase& db, const MarkedColumns& c, const std::map<Voucher
 }
 
 void BuildDocumentRecord(CDaoDatabase& db, const std::map<VoucherKey, Cents>& amounts) {
+    // Looked up once for every marked document: by its index, not by a scan.
     db.execute("Create Temp Table If Not Exists BookedOwned(TT Text, CER Text)", platform::dbFailOnError);
+    db.execute("Create Index If Not Exists temp.BookedOwned_Key On BookedOwned(TT,CER)",
+               platform::dbFailOnError);
     for (const MarkedColumns& c : Columns()) {
         if (c.cost) continue;
         db.execute("Delete From temp.BookedOwned", platform::dbFailOnError);
@@ -303,6 +306,65 @@ bool BookedRecordBuilt(CDaoDatabase& ledger) {
     if (!note.present) return false;
     if (!note.file.empty()) return note.file == LedgerIdentity(ledger);
     return !(CPzMakerSourceLink::IsAttached(ledger) && CarriedWithoutRecord(ledger));
+}
+
+namespace {
+
+// The columns whose marks vouchers of the source mark write.
+const MarkedColumns& ColumnsOfMark(char mark) {
+    for (const MarkedColumns& c : Columns())
+        if (std::string_view(c.marks).find(mark) != std::string_view::npos) return c;
+    return Columns().front();
+}
+
+// What the documents (or cost sheet) of the rows of one gone head come to, as the build compares them.
+Cents HeadlessSums(CDaoDatabase& db, char mark, const std::string& month, const std::string& number) {
+    const MarkedColumns& c = ColumnsOfMark(mark);
+    const BookedSums sums = SumsOf(c);
+    const std::string of =
+        c.cost ? "b.Yw=l.Yw And b.GNo='' And b.PTT=l.PTT" : std::string("b.Yw=l.Yw And b.GNo=l.") + sums.key;
+    platform::Statement read(db, "Select 0" + SumColumns(sums) + " From chd." + sums.lines +
+                                     " l Where Exists(Select 1 From main.PzMakerBooked b Where b.St='' And "
+                                     "b.LY=?1 And b.TT=?2 And b.CER=?3 And " +
+                                     of + ")");
+    read.bind(1, std::string_view(std::string(1, mark)))
+        .bind(2, std::string_view(month))
+        .bind(3, std::string_view(number));
+    read.step();
+    return ReadSums(read, 1, sums.sums.size());
+}
+
+}  // namespace
+
+void CarryRenumberedRows(CDaoDatabase& ledger) {
+    std::vector<VoucherKey> gone, unnamed;
+    platform::Statement heads(ledger, "Select Distinct b.LY,b.TT,b.CER From main.PzMakerBooked b Where " +
+                                          std::string(kHeadless) + " And " + kUnnamedOfRow);
+    while (heads.step())
+        gone.emplace_back(heads.text(0)[0], heads.text(1), heads.text(2));
+    heads.reset();
+    if (gone.empty()) return;
+    platform::Statement vouchers(
+        ledger,
+        "Select Trim(c.LY),c.TT,c.CER From main.CerDir c Where Trim(c.LY) In ('1','2','3','4','5','6','7') "
+        "And Not Exists(Select 1 From main.PzMakerBooked o Where o.St='' And o.TT=c.TT And o.CER=c.CER And "
+        "o.LY=Trim(c.LY))");
+    while (vouchers.step())
+        unnamed.emplace_back(vouchers.text(0)[0], vouchers.text(1), vouchers.text(2));
+    vouchers.reset();
+    const std::map<VoucherKey, Cents> amounts = VoucherAmounts(ledger);
+    for (const auto& [mark, month, number] : gone) {
+        const Cents sums = HeadlessSums(ledger, mark, month, number);
+        std::vector<std::vector<VoucherKey>::iterator> fits;
+        for (auto each = unnamed.begin(); each != unnamed.end(); ++each)
+            if (std::get<0>(*each) == mark && std::get<1>(*each) == month && Shows(amounts, *each, sums))
+                fits.push_back(each);
+        if (fits.size() != 1) continue;
+        ledger.execute("Update main.PzMakerBooked Set CER=?1 Where St='' And TT=?2 And CER=?3 And LY=?4",
+                       {std::string_view(std::get<2>(*fits.front())), std::string_view(month),
+                        std::string_view(number), std::string_view(std::string(1, mark))});
+        unnamed.erase(fits.front());
+    }
 }
 
 void BuildBookedRecord(CDaoDatabase& ledger, const CPzMaker&) {

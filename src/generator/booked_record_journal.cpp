@@ -3,7 +3,11 @@
 // program) means changes may have gone unheard: the mirror then checks every mark once.
 #include "generator/booked_record_journal.h"
 
+#include <algorithm>
+#include <cctype>
 #include <cstdint>
+#include <filesystem>
+#include <optional>
 #include <vector>
 
 #include "generator/inventory_file.h"
@@ -11,6 +15,16 @@
 namespace booked {
 
 namespace {
+
+bool SameName(std::string_view a, std::string_view b) {
+    return std::equal(a.begin(), a.end(), b.begin(), b.end(),
+                      [](unsigned char x, unsigned char y) { return std::tolower(x) == std::tolower(y); });
+}
+
+// Where the year file lies, as its token names it.
+std::string PlaceOf(CDaoDatabase& ledger) {
+    return std::filesystem::absolute(ledger.name()).lexically_normal().string();
+}
 
 // Year file: the record's rows, and the voucher heads that decide whether a row is living.
 const std::vector<std::string>& LedgerJournalObjects() {
@@ -57,10 +71,11 @@ std::vector<std::string> MarkJournalObjects() {
         {"MoneySheet", "Yw", "JNo", "''", "Yw,JNo,TT,Cer"},
     };
     std::vector<std::string> objects = {
-        "Create Table If Not Exists chd.PzMakerMarkJournal(Yw Text, GNo Text, PTT Text, Act Text, WasTT "
-        "Text, WasCer Text)",
+        "Create Table If Not Exists chd.PzMakerMarkJournal(Seq Integer Primary Key AutoIncrement, Yw Text, "
+        "GNo Text, PTT Text, Act Text, WasTT Text, WasCer Text)",
         "Create Index If Not Exists chd.PzMakerMarkJournal_Key On PzMakerMarkJournal(Yw,GNo)",
-        "Create Table If Not Exists chd.PzMakerMirrored(Ledger Text, Seq Integer, Stamp Integer)",
+        "Create Table If Not Exists chd.PzMakerMirrored(Ledger Text, Seq Integer, Stamp Integer, MarkSeq "
+        "Integer, Path Text, Written Text)",
     };
     for (const JournalledTable& t : tables) {
         const std::string name = std::string("chd.PzMakerMarkJournal_") + t.table;
@@ -92,13 +107,18 @@ std::string ObjectName(const std::string& statement) {
 }
 
 // A journal of an earlier layout goes with its triggers, so that all are made anew (and every mark is
-// checked once): one without what happened and the old mark, or one made with this program's
-// collation, through which the inventory program could not write once the journal has an index.
+// checked once): one without a sequence, what happened and the old mark, or one made with this
+// program's collation, through which the inventory program could not write once the journal has an
+// index. A token without the journal's sequence, the year file's place and what it wrote goes too.
 void DropEarlierLayout(CDaoDatabase& db, const std::vector<std::string>& objects) {
     if (GetSqlLong(&db,
                    "Select Count(*) From chd.sqlite_master Where type='table' And "
+                   "name='PzMakerMirrored' And Instr(sql,'Written')=0") > 0)
+        db.execute("Drop Table chd.PzMakerMirrored", platform::dbFailOnError);
+    if (GetSqlLong(&db,
+                   "Select Count(*) From chd.sqlite_master Where type='table' And "
                    "name='PzMakerMarkJournal' And (Instr(Upper(sql),'GBK')>0 Or "
-                   "Instr(sql,'WasCer')=0)") == 0)
+                   "Instr(sql,'WasCer')=0 Or Instr(sql,'AutoIncrement')=0)") == 0)
         return;
     for (const std::string& statement : objects)
         if (statement.starts_with("Create Trigger"))
@@ -106,16 +126,30 @@ void DropEarlierLayout(CDaoDatabase& db, const std::vector<std::string>& objects
     db.execute("Drop Table chd.PzMakerMarkJournal", platform::dbFailOnError);
 }
 
-// Makes what is missing; true when nothing was. The inventory file's objects are made `plain`, as
-// written, so that any SQLite client writes through them.
+// The table a trigger's statement puts it on ("" for any other object).
+std::string TriggerTable(const std::string& statement) {
+    if (!statement.starts_with("Create Trigger")) return {};
+    static const std::string marker = " On ";
+    const std::size_t from = statement.find(marker) + marker.size();
+    return statement.substr(from, statement.find(' ', from) - from);
+}
+
+// Makes what is missing; true when nothing was. A trigger found on another table than its own (the
+// engine moves triggers with a renamed table, whose place a new table took) hears nothing of its own
+// table: it is made anew there. The inventory file's objects are made `plain`, as written, so that any
+// SQLite client writes through them.
 bool Ensure(CDaoDatabase& db, const std::string& schema, const std::vector<std::string>& objects,
             bool plain) {
-    platform::Statement present(db, "Select Count(*) From " + schema + ".sqlite_master Where name=?");
+    platform::Statement present(db, "Select tbl_name From " + schema + ".sqlite_master Where name=?");
     bool complete = true;
     for (const std::string& statement : objects) {
-        present.bind(1, std::string_view(ObjectName(statement)));
-        complete = present.step() && present.int64(0) > 0 && complete;
+        const std::string name = ObjectName(statement), table = TriggerTable(statement);
+        present.bind(1, std::string_view(name));
+        const bool found = present.step();
+        const bool moved = found && !table.empty() && !SameName(present.text(0), table);
         present.reset();
+        if (moved) db.execute("Drop Trigger " + schema + "." + name, platform::dbFailOnError);
+        complete = found && !moved && complete;
     }
     if (complete) return true;
     for (const std::string& statement : objects) {
@@ -134,16 +168,91 @@ std::string MakeIdentity(CDaoDatabase& ledger) {
     return LedgerIdentity(ledger);
 }
 
-// The inventory file's token names this year file and an entry this year file still holds as it was.
-bool TokenHolds(CDaoDatabase& ledger, const std::string& identity) {
-    platform::Statement token(ledger, "Select Ledger,Seq,Stamp From chd.PzMakerMirrored Limit 1");
-    if (!token.step() || token.text(0) != identity) return false;
-    const std::int64_t seq = token.int64(1), stamp = token.int64(2);
-    token.reset();
+// The journal heard every change since the token: its entries run on from the sequence the token
+// names, none missing (another program emptied it, or deleted some), and the engine's sequence
+// agrees (entries added and deleted since leave it ahead). How many there are, or nothing.
+std::optional<std::int64_t> JournalRunsOn(CDaoDatabase& ledger, std::int64_t markSeq) {
+    platform::Statement journal(ledger,
+                                "Select Count(*),Coalesce(Min(Seq),0),Coalesce((Select seq From "
+                                "chd.sqlite_sequence Where name='PzMakerMarkJournal'),0) From "
+                                "chd.PzMakerMarkJournal");
+    journal.step();
+    const std::int64_t count = journal.int64(0), first = journal.int64(1), last = journal.int64(2);
+    journal.reset();
+    if (last < markSeq || count != last - markSeq || (count > 0 && first != markSeq + 1)) return std::nullopt;
+    return count;
+}
+
+// Looking up the documents of each journalled row costs some times what the whole check spends on a
+// row of the tables it reads: beyond a third of their rows (the inventory program added many
+// documents), the whole check is the cheaper.
+bool FewerThanTheWholeCheck(CDaoDatabase& ledger, std::int64_t journalled) {
+    constexpr std::int64_t kRowsPerJournalled = 3;
+    const std::int64_t rows =
+        GetSqlLong(&ledger,
+                   "Select Coalesce((Select Max(rowid) From chd.GdDir),0)+Coalesce((Select Max(rowid) "
+                   "From chd.P3),0)+Coalesce((Select Max(rowid) From chd.MoneySheetDir),0)+Coalesce((Select "
+                   "Max(rowid) From chd.MoneySheet),0)");
+    return journalled * kRowsPerJournalled <= rows;
+}
+
+// The token, as the last mirror wrote it.
+struct Token {
+    bool present = false;
+    std::string ledger, place;
+    std::int64_t seq = 0, stamp = 0;
+    bool hasMarkSeq = false;
+    std::int64_t markSeq = 0;
+    std::string written;
+};
+
+Token ReadToken(CDaoDatabase& db, const std::string& schema) {
+    Token token;
+    platform::Statement read(
+        db, "Select Ledger,Seq,Stamp,MarkSeq,Path,Written From " + schema + ".PzMakerMirrored Limit 1");
+    if (!read.step()) return token;
+    token.present = true;
+    token.ledger = read.text(0);
+    token.seq = read.int64(1);
+    token.stamp = read.int64(2);
+    token.hasMarkSeq = !read.isNull(3);
+    token.markSeq = read.int64(3);
+    token.place = read.isNull(4) ? std::string() : read.text(4);
+    token.written = read.isNull(5) ? std::string() : read.text(5);
+    return token;
+}
+
+constexpr const char* kWrittenRow = "Cs=9134 And CsN=1";
+
+// What this year file last wrote into an inventory file's marks, as a random value both keep.
+std::string WrittenState(CDaoDatabase& ledger) {
+    return GetSqlText(&ledger, std::string("Select Trim(CsVal) From main.SysCsTab Where ") + kWrittenRow);
+}
+
+std::string NewWrittenState(CDaoDatabase& ledger) {
+    ledger.execute(std::string("Delete From main.SysCsTab Where ") + kWrittenRow, platform::dbFailOnError);
+    ledger.execute("Insert Into main.SysCsTab(Cs,CsN,CsNa,CsVal) Values(" + std::to_string(kIdentityGroup) +
+                       ",1,'单据标记写入状态',Lower(Hex(RandomBlob(8))))",
+                   platform::dbFailOnError);
+    return WrittenState(ledger);
+}
+
+bool HoldsEntry(CDaoDatabase& ledger, std::int64_t seq, std::int64_t stamp) {
+    if (GetSqlLong(&ledger, "Select Count(*) From main.sqlite_master Where name='PzMakerJournal'") == 0)
+        return false;
     platform::Statement entry(ledger, "Select 1 From main.PzMakerJournal Where Seq=? And Stamp=?");
     entry.bind(1, seq).bind(2, stamp);
-    if (!entry.step()) return false;
-    entry.reset();
+    return entry.step();
+}
+
+// The inventory file's token names this year file and an entry this year file still holds as it was,
+// and the file's journal heard everything since.
+bool TokenHolds(CDaoDatabase& ledger, const std::string& identity) {
+    const Token token = ReadToken(ledger, "chd");
+    if (!token.present || token.ledger != identity || !token.hasMarkSeq) return false;
+    if (!HoldsEntry(ledger, token.seq, token.stamp)) return false;
+    const std::optional<std::int64_t> journalled = JournalRunsOn(ledger, token.markSeq);
+    if (!journalled || !FewerThanTheWholeCheck(ledger, *journalled)) return false;
     ledger.execute(
         "Create Temp Table If Not Exists PzMakerTouched(Yw Text Collate NoCase, GNo Text Collate NoCase, PTT "
         "Text Collate NoCase, Unique(Yw,GNo,PTT))",
@@ -154,7 +263,7 @@ bool TokenHolds(CDaoDatabase& ledger, const std::string& identity) {
     ledger.execute(
         "Insert Or Ignore Into temp.PzMakerTouched(Yw,GNo,PTT) Select Coalesce(Yw,''),Coalesce(GNo,''),"
         "Coalesce(PTT,'') From main.PzMakerJournal Where Seq>?",
-        {seq});
+        {token.seq});
     ledger.execute(
         "Insert Or Ignore Into temp.PzMakerTouched(Yw,GNo,PTT) Select Coalesce(Yw,''),Coalesce(GNo,''),'' "
         "From chd.PzMakerMarkJournal Where Coalesce(GNo,'')<>''",
@@ -192,10 +301,35 @@ void WriteMirrorToken(CDaoDatabase& ledger) {
     last.step();
     const std::int64_t seq = last.int64(0), stamp = last.int64(1);
     last.reset();
+    const std::int64_t markSeq = GetSqlLong(
+        &ledger, "Select Coalesce((Select seq From chd.sqlite_sequence Where name='PzMakerMarkJournal'),0)");
     ledger.execute("Delete From main.PzMakerJournal Where Seq<?", {seq});
     ledger.execute("Delete From chd.PzMakerMirrored", platform::dbFailOnError);
-    ledger.execute("Insert Into chd.PzMakerMirrored(Ledger,Seq,Stamp) Values(?,?,?)",
-                   {std::string_view(LedgerIdentity(ledger)), seq, stamp});
+    ledger.execute(
+        "Insert Into chd.PzMakerMirrored(Ledger,Seq,Stamp,MarkSeq,Path,Written) Values(?,?,?,?,?,?)",
+        {std::string_view(LedgerIdentity(ledger)), seq, stamp, markSeq, std::string_view(PlaceOf(ledger)),
+         std::string_view(NewWrittenState(ledger))});
+}
+
+void NoteMarksWritten(CDaoDatabase& ledger) {
+    if (GetSqlLong(&ledger,
+                   "Select Count(*) From chd.sqlite_master Where name='PzMakerMirrored' And "
+                   "Instr(sql,'Written')>0") == 0)
+        return;
+    ledger.execute("Update chd.PzMakerMirrored Set Written=?", {std::string_view(NewWrittenState(ledger))});
+}
+
+std::string OtherCopyOfLedger(CDaoDatabase& ledger, CDaoDatabase& file) {
+    const std::string identity = LedgerIdentity(ledger);
+    // A token of the layout before it named the place cannot tell.
+    if (identity.empty() || GetSqlLong(&file,
+                                       "Select Count(*) From main.sqlite_master Where name='PzMakerMirrored' "
+                                       "And Instr(sql,'Written')>0") == 0)
+        return {};
+    const Token token = ReadToken(file, "main");
+    if (!token.present || token.ledger != identity || token.place.empty() || token.place == PlaceOf(ledger))
+        return {};
+    return token.written.empty() || token.written == WrittenState(ledger) ? std::string() : token.place;
 }
 
 }  // namespace booked

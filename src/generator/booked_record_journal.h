@@ -7,11 +7,14 @@
 // number and a random stamp. The inventory file journals (PzMakerMarkJournal) the key of every
 // document or line that is added, deleted, or changes its key, date, partner or marks, whoever writes
 // it, with what happened and the mark a changed row had (a cost mark cleared by another program is
-// written back; a row entered since is not claimed). After every mirror the inventory file holds a token (PzMakerMirrored): the identity of the year
-// file (SysCsTab Cs=9134) and the sequence and stamp of its last entry. A mirror whose token names
-// this year file and an entry it still holds with that stamp rewrites only the documents of the keys
-// journalled since in either file; any other (no token, another set's year file, an older copy of the
-// year file, entries pruned, a journal trigger missing) checks every mark.
+// written back; a row entered since is not claimed). After every mirror the inventory file holds a token
+// (PzMakerMirrored): the identity of the year file (SysCsTab Cs=9134) and the sequence and stamp of its last
+// entry, where the inventory file's journal sequence stood, where the year file lies and a random value
+// of what it last wrote. A mirror whose token names this year file and an entry it still holds with that
+// stamp rewrites only the documents of the keys journalled since in either file; any other (no token, another
+// set's year file, an older copy of the year file, entries pruned, a journal trigger missing or moved to
+// another table, entries of the inventory file's journal missing, or so many of them that the whole check
+// costs less) checks every mark.
 #include <string>
 
 #include "core/data_access.h"
@@ -31,7 +34,19 @@ std::string MadeLedgerIdentity(CDaoDatabase& ledger);
 bool CollectTouchedKeys(CDaoDatabase& ledger);
 
 // Ends the mirror: the inventory file's journal is emptied and its token names the year file's last
-// entry; earlier entries of the year file go.
+// entry, where the journal's sequence stands and where the year file lies; earlier entries of the
+// year file go.
 void WriteMirrorToken(CDaoDatabase& ledger);
+
+// Marks written outside a mirror (a claim): the token and the year file note it with a new random
+// value (SysCsTab Cs=9134, CsN=1; every mirror writes one too), so that a copy of the year file made
+// before can tell it did not write them. Inside the caller's unit of work, the inventory file attached.
+void NoteMarksWritten(CDaoDatabase& ledger);
+
+// `file` (the inventory file, opened on its own) was last written by another copy of this year file:
+// its token names this year file's identity, another place, and marks this year file did not write
+// (the copies went their own ways since). That copy's place, or "" for any other file. A year file
+// restored in its own place, or a whole account set moved, is not another copy.
+std::string OtherCopyOfLedger(CDaoDatabase& ledger, CDaoDatabase& file);
 
 }  // namespace booked

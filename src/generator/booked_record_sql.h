@@ -37,6 +37,15 @@ inline constexpr const char* kLiving =
 // program's delete (the SQL console, another program): such a mark is neither rewritten nor freed,
 // and the data-relationship check lists it.
 inline constexpr const char* kHeld = "(b.St='K' Or (b.St='' And b.CER<>''))";
+// Rows of a voucher whose head went without the program's delete.
+inline constexpr const char* kHeadless =
+    "(b.St='' And b.CER<>'' And Not Exists(Select 1 From main.CerDir c Where c.TT=b.TT And c.CER=b.CER And "
+    "Trim(c.LY)=b.LY))";
+// A generated voucher of the row `b`'s source mark and month that no row names: one renumbered
+// without the program (the SQL console) may be the voucher the row's head became.
+inline constexpr const char* kUnnamedOfRow =
+    "Exists(Select 1 From main.CerDir c Where Trim(c.LY)=b.LY And c.TT=b.TT And Not Exists(Select 1 From "
+    "main.PzMakerBooked o Where o.St='' And o.TT=c.TT And o.CER=c.CER And o.LY=Trim(c.LY)))";
 
 // A mark column holding more than blanks; the length test first spares most rows, which carry no
 // mark, the call of Trim.
@@ -49,6 +58,20 @@ std::string Identified(const MarkedColumns& c, const std::string& table, const s
                        const std::string& b);
 // The row `b` names the document or cost sheet `d` of `table`.
 std::string Matching(const MarkedColumns& c, const std::string& table, const std::string& key);
+
+// The year file's year as four digits ("0000" when it names none).
+std::string YearText(CDaoDatabase& ledger);
+// The document `d` of `table` (a head, or a line through its head) is dated before `year`: a mark on
+// it names a voucher of that year, not one of this year file's.
+std::string DatedBefore(const MarkedColumns& c, const std::string& table, const std::string& key,
+                        const std::string& year);
+std::string HeadDatedBefore(const std::string& dateColumn, const std::string& year);
+
+// The cost sheet of `sheet` (a month number) holds in `slot` the mark of voucher `month`/`number` only
+// for documents dated before `year`: some of the slot's kind and month bear that mark, none of them of
+// this year or later.
+bool SheetOfEarlierYear(CDaoDatabase& ledger, int slot, std::int64_t sheet, const std::string& month,
+                        const std::string& number, const std::string& year);
 
 std::string TwoDigits(std::int64_t month);
 using SlotKey = std::pair<int, std::string>;  // slot, sheet month as the documents write it

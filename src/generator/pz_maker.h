@@ -55,6 +55,8 @@ struct CPzMakerAttachment {
 
 // Why a data file whose SysCsTab Cs=0 names another existing account set is not used, and the way out.
 std::string ForeignSourceText(const std::string& file, const std::string& ledger);
+// The same for a file whose marks another copy of this year file (at `copy`) wrote last.
+std::string OtherCopySourceText(const std::string& file, const std::string& copy);
 
 // One row of PzMakerKno: account code, then the source codes FNO1-FNO5.
 using PzRelation = std::vector<std::string>;

@@ -9,6 +9,7 @@
 #include "core/path_helpers.h"
 #include "core/sys_cs_row.h"
 #include "generator/booked_record.h"
+#include "generator/booked_record_journal.h"
 #include "generator/inventory_file.h"
 #include "generator/pz_maker_source_link.h"
 #include "platform/prompt.h"
@@ -44,25 +45,37 @@ bool ReportIncomplete(CDaoDatabase* db) {
     return false;
 }
 
-// A file that another account set registered in as its ledger is used here from now on. The marks
-// of that set's vouchers are not this set's to rewrite or free: every mark this set's record does not
-// know is kept as it is (the record built first where it is missing) before the file is registered
-// to this set, and the user is told which file it is and where the kept marks are listed and freed.
-void TakeOverWhenRegisteredElsewhere(CDaoDatabase& ledger, const CPzMaker& maker, CDaoDatabase* file,
-                                     const std::string& ledgerPlace) {
+// Who used the file before this set: another account set that registered in it as its ledger, or
+// another copy of this year file that wrote its marks last; "" when this set did.
+std::string PreviousUser(CDaoDatabase& ledger, CDaoDatabase* file, const std::string& ledgerPlace) {
     CSysCsRow registered;
-    if (CSysCsRow(file).Read(0, 0, registered) <= 0 || registered.CsVal.empty() ||
-        registered.CsVal == ledgerPlace)
-        return;
+    if (CSysCsRow(file).Read(0, 0, registered) > 0 && !registered.CsVal.empty() &&
+        registered.CsVal != ledgerPlace)
+        return "会计账套“" + registered.CsVal + "”";
+    if (const std::string copy = booked::OtherCopyOfLedger(ledger, *file); !copy.empty())
+        return "本年度数据文件的另一个副本“" + copy + "”";
+    return {};
+}
+
+// A file that another account set (or another copy of this year file) used is used here from now on.
+// The marks of that set's vouchers are not this set's to rewrite or free: every mark this set's record
+// does not know is kept as it is (the record built first where it is missing) and the marks are
+// written from this set's record, which the file's token then names, before the file is registered to
+// this set; the user is told which file it is and where the kept marks are listed and freed.
+void TakeOverWhenUsedElsewhere(CDaoDatabase& ledger, const CPzMaker& maker, CDaoDatabase* file,
+                               const std::string& ledgerPlace) {
+    const std::string previous = PreviousUser(ledger, file, ledgerPlace);
+    if (previous.empty()) return;
     {
         const CPzMakerSourceLink link(ledger, file->name());
         platform::Transaction work(ledger);
         BuildBookedRecord(ledger, maker);
         KeepUnrecordedMarks(ledger);
+        MirrorBookedRecord(ledger, nullptr, MirrorScope::Whole);
         work.commit();
     }
     platform::prompt().message(
-        "数据文件“" + file->name() + "”原属会计账套“" + registered.CsVal + "”，现由本账套“" + ledgerPlace +
+        "数据文件“" + file->name() + "”原属" + previous + "，现由本账套“" + ledgerPlace +
             "”使用此文件。单据上原有的、本账套没有记录的凭证标记予以保留，不随本账套的"
             "凭证改写或清除；可在“数据关系检测→单据标记”中查看，确已不需要的由您清除。",
         platform::Icon::Information);
@@ -131,7 +144,7 @@ bool CPzMakerSourceDlg::Validate() {
             CSysCsRow row;
             row.Set(9130, static_cast<int>(i), source.Name, pattern);
             CSysCsRow(ledger_).Replace(row);
-            TakeOverWhenRegisteredElsewhere(*ledger_, maker_, opened.get(), ledgerPlace);
+            TakeOverWhenUsedElsewhere(*ledger_, maker_, opened.get(), ledgerPlace);
             row.Set(0, 0, "会计账套", ledgerPlace);
             CSysCsRow(opened.get()).Replace(row);
         } else {

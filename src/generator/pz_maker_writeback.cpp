@@ -11,6 +11,8 @@
 #include "core/sys_cs_row.h"
 #include "generator/attached_file_error.h"
 #include "generator/booked_record.h"
+#include "generator/booked_record_journal.h"
+#include "generator/booked_record_sql.h"
 #include "generator/chooser_refusals.h"
 #include "generator/cost_sheet_marks.h"
 #include "generator/pz_maker.h"
@@ -98,6 +100,12 @@ std::string ForeignSourceText(const std::string& file, const std::string& ledger
            "”，不是本账套的数据文件。若本账套使用此文件，请在“设置→凭证生成器的数据源文件”中重新确认。";
 }
 
+std::string OtherCopySourceText(const std::string& file, const std::string& copy) {
+    return "关联数据文件“" + file + "”上的凭证标记由本年度数据文件的另一个副本“" + copy +
+           "”写入，两个副本不能共用一个数据文件。若本账套使用此文件，请在“设置→凭证生成器的数据源文件”中"
+           "重新确认。";
+}
+
 const CPzMakerTarget* CPzMaker::TargetByMark(char mark) const {
     for (const CPzMakerTarget& target : m_Targets)
         if (target.Mark == mark) return &target;
@@ -150,6 +158,12 @@ CPzMakerAttachment CPzMaker::TryAttachSource(int kind, const std::string& mark, 
         // Another account set's file put in place of this one's: its documents are not this set's.
         if (!BelongsToLedger(*file)) {
             attached.reason = ForeignSourceText(attached.file, RegisteredLedger(*file));
+            attached.state = State::Unavailable;
+            return attached;
+        }
+        // Nor are the marks another copy of this year file wrote since the copies parted.
+        if (const std::string copy = booked::OtherCopyOfLedger(*m_pLedger, *file); !copy.empty()) {
+            attached.reason = OtherCopySourceText(attached.file, copy);
             attached.state = State::Unavailable;
             return attached;
         }
@@ -255,6 +269,7 @@ bool CPzMaker::WriteBack(int kind, const std::string& documents, const std::stri
                         std::string_view(documents)});
         SetCostSlot(MonthNumber(documents), kind - 1, CostMarkOf(month, number));
         RecordClaim(db, kind, SourceMark(kind)[0], documents, month, number);
+        booked::NoteMarksWritten(db);
         return true;
     }
     const DocumentTable d = DocumentsOf(kind);
@@ -275,6 +290,7 @@ bool CPzMaker::WriteBack(int kind, const std::string& documents, const std::stri
         db.execute("Update chd." + lines + set,
                    {std::string_view(month), std::string_view(number), std::string_view(d.yw)});
     RecordClaim(db, kind, SourceMark(kind)[0], {}, month, number);
+    booked::NoteMarksWritten(db);
     return true;
 }
 
@@ -323,13 +339,14 @@ std::string CPzMaker::UnrecordedCostVoucher(const std::string& mark, const std::
 }
 
 // A cost voucher renumbered or deleted whose sheet the inventory file no longer has: the documents'
-// marks follow all the same, and the user hears that the sheet's mark could not.
+// marks follow all the same, and the user hears that the sheet's mark could not. A deletion from the
+// voucher list has detached the voucher's rows (month and number emptied) by then.
 void CPzMaker::TellMissingCostSheet(const std::string& mark, const std::string& month,
                                     const std::string& number) {
     platform::Statement read(
         *m_pLedger,
-        "Select 1 From main.PzMakerBooked b Where b.St='' And b.TT=?1 And b.CER=?2 And "
-        "b.LY=?3 And b.GNo='' And Not Exists(Select 1 From chd.SysCsTab s Where s.Cs=6 And "
+        "Select 1 From main.PzMakerBooked b Where b.St='' And ((b.TT=?1 And b.CER=?2) Or (b.TT='' And "
+        "b.CER='')) And b.LY=?3 And b.GNo='' And Not Exists(Select 1 From chd.SysCsTab s Where s.Cs=6 And "
         "s.CsN=Cast(b.PTT As Integer)) Limit 1");
     read.bind(1, std::string_view(month)).bind(2, std::string_view(number)).bind(3, std::string_view(mark));
     if (read.step()) Stop("在存货数据文件中找不到成本凭证记录！");
@@ -345,29 +362,40 @@ bool CPzMaker::NumberFree(const std::string& month, const std::string& number) {
     return false;
 }
 
+// A mark on a document dated before the year file's year names a voucher of that year (the inventory
+// file carried into this one): it never keeps this year's numbers, nor does a cost sheet whose
+// documents bearing its mark are all of that year.
 std::string CPzMaker::DocumentsMarkedBy(const std::string& month, const std::string& number) {
     constexpr int kNamed = 5;
+    const std::string year = booked::YearText(*m_pLedger);
     platform::Statement documents(
-        *m_pLedger,
-        "Select GNO From chd.GdDir Where (TT=?1 And CER=?2) Or (STT=?1 And SCER=?2) "
-        "Union Select JNO From chd.MoneySheetDir Where TT=?1 And CER=?2 Order By 1");
+        *m_pLedger, "Select GNO From chd.GdDir Where ((TT=?1 And CER=?2) Or (STT=?1 And SCER=?2)) And Not " +
+                        booked::HeadDatedBefore("PT", year) +
+                        " Union Select JNO From chd.MoneySheetDir Where TT=?1 And CER=?2 And Not " +
+                        booked::HeadDatedBefore("JT", year) + " Order By 1");
     documents.bind(1, std::string_view(month)).bind(2, std::string_view(number));
     std::string named;
     int count = 0;
     for (; documents.step(); ++count)
         if (count < kNamed) named += (named.empty() ? "单据“" : "、“") + documents.text(0) + "”";
     if (count > kNamed) named += "等" + std::to_string(count) + "张单据";
+    documents.reset();
     const std::string mark = CostMarkOf(month, number);
+    std::vector<std::int64_t> sheetMonths;
     platform::Statement sheets(*m_pLedger, "Select CsN,CsNa From chd.SysCsTab Where Cs=6 Order By CsN");
     while (sheets.step()) {
         const CostSheetMarks marks = CostSheetMarks::Parse(sheets.text(1));
         // A mark the earlier layout cut names several numbers at once, none of them for certain.
         for (int slot = 0; slot < static_cast<int>(marks.held.size()); ++slot)
-            if (marks.Holds(slot, mark) && !marks.HoldsCutMark(slot, mark)) {
-                named += (named.empty() ? "" : "及") + std::to_string(sheets.int64(0)) + "月份的成本计算表";
+            if (marks.Holds(slot, mark) && !marks.HoldsCutMark(slot, mark) &&
+                !booked::SheetOfEarlierYear(*m_pLedger, slot, sheets.int64(0), month, number, year)) {
+                sheetMonths.push_back(sheets.int64(0));
                 break;
             }
     }
+    sheets.reset();
+    for (const std::int64_t sheet : sheetMonths)
+        named += (named.empty() ? "" : "及") + std::to_string(sheet) + "月份的成本计算表";
     return named;
 }
 

@@ -68,8 +68,17 @@ std::string Voucher(const std::string& month, const std::string& number) {
     return number.empty() ? std::string() : CostMarkOf(month, number);
 }
 
+// A mark no living voucher books on a document dated before the year file's year is that year's,
+// not to be freed here, unless a voucher of this year file booked it and went without the program.
+std::string EarlierYears(const MarkedHeads& h, const booked::MarkedColumns& c, const std::string& heldKey,
+                         const std::string& year) {
+    return "(" + booked::HeadDatedBefore("d." + std::string(c.date), year) +
+           " And Not Exists(Select 1 From main.PzMakerBooked b Where b.LY In (" + h.marks + ") And " +
+           heldKey + " And b.St='' And b.CER<>''))";
+}
+
 void ListHeads(CDaoDatabase& db, const MarkedHeads& h, const booked::MarkedColumns& c,
-               std::vector<StaleSourceMark>& out) {
+               const std::string& year, std::vector<StaleSourceMark>& out) {
     const std::string m = std::string("Coalesce(d.") + h.month + ",'')",
                       n = std::string("Coalesce(d.") + h.number + ",'')";
     // As the mirror: a cost voucher rewrites only the marks its month's documents already carry; any
@@ -90,7 +99,8 @@ void ListHeads(CDaoDatabase& db, const MarkedHeads& h, const booked::MarkedColum
                 "b.LY In (" +
                 h.marks + ") And b.GNo" + (h.cost ? "=''" : "<>''") + " And " + kLivingRow + ") w On " + key +
                 " Where d.Yw In (" + h.kinds + ") And ((w.LY Is Not Null And (" + m + "<>w.TT Or " + n +
-                "<>w.CER)) Or (w.LY Is Null And Trim(" + n + ")<>'')) Order By d.Yw,d." + h.key);
+                "<>w.CER)) Or (w.LY Is Null And Trim(" + n + ")<>'' And Not " +
+                EarlierYears(h, c, heldKey, year) + ")) Order By d.Yw,d." + h.key);
     while (read.step()) {
         StaleSourceMark row;
         row.yw = read.text(0);
@@ -137,7 +147,16 @@ std::string TwoDigits(std::int64_t month) {
     return (month < 10 ? "0" : "") + std::to_string(month);
 }
 
-void ListSheets(CDaoDatabase& db, const CPzMaker& maker, std::vector<StaleSourceMark>& out) {
+// A slot's mark ("03_转02") borne only by documents of an earlier year.
+bool EarlierYearsSlot(CDaoDatabase& db, int slot, std::int64_t sheet, const std::string& mark,
+                      const std::string& year) {
+    const std::size_t cut = mark.find('_');
+    return cut != std::string::npos &&
+           booked::SheetOfEarlierYear(db, slot, sheet, mark.substr(0, cut), mark.substr(cut + 1), year);
+}
+
+void ListSheets(CDaoDatabase& db, const CPzMaker& maker, const std::string& year,
+                std::vector<StaleSourceMark>& out) {
     std::map<std::pair<int, std::string>, std::string> booked;
     std::set<std::pair<int, std::string>> kept;
     platform::Statement read(db,
@@ -164,6 +183,7 @@ void ListSheets(CDaoDatabase& db, const CPzMaker& maker, std::vector<StaleSource
             const bool keptSlot = kept.contains({slot, month});
             if (marks.Slot(slot) == want && !keptSlot) continue;
             if (keptSlot && marks.Slot(slot).empty()) continue;
+            if (want.empty() && EarlierYearsSlot(db, slot, sheets.int64(0), marks.Slot(slot), year)) continue;
             StaleSourceMark row;
             row.document = "出库成本计算表";
             row.number = month;
@@ -264,11 +284,12 @@ std::optional<SourceMarkAudit> AuditSourceMarks(CDaoDatabase& ledger) {
             work.commit();
         }
         SourceMarkAudit audit;
+        const std::string year = booked::YearText(ledger);
         for (std::size_t i = 0; i < std::size(kHeads); ++i) {
-            ListHeads(ledger, kHeads[i], booked::Columns()[i], audit.stale);
+            ListHeads(ledger, kHeads[i], booked::Columns()[i], year, audit.stale);
             ListGone(ledger, kHeads[i], booked::Columns()[i], audit.stale);
         }
-        ListSheets(ledger, attachment.Maker(), audit.stale);
+        ListSheets(ledger, attachment.Maker(), year, audit.stale);
         audit.unnamed = ListUnnamedVouchers(ledger, attachment.Maker());
         return audit;
     } catch (const platform::SqlError& error) {
@@ -293,6 +314,7 @@ bool PutRight(CDaoDatabase& ledger, const Attachment& attachment, const std::vec
                                {std::string_view(row.ly), std::string_view(row.yw),
                                 std::string_view(row.ptt.empty() ? row.number : std::string()),
                                 std::string_view(row.ptt)});
+        CarryRenumberedRows(ledger);
         ReleaseKeptMarks(ledger);
         // Putting right is the user's repair: every mark is checked, journalled or not.
         MirrorBookedRecord(ledger, nullptr, MirrorScope::Whole);

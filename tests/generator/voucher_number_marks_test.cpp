@@ -4,6 +4,7 @@
 // program holds is waited for, not taken for a missing one.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 
@@ -386,9 +387,35 @@ struct Sequences : VoucherNumberMarks {
             "Create Trigger PzMakerMarkJournal_GdDir_Changed After Update Of TT,Cer On GdDir Begin Insert "
             "Into PzMakerMarkJournal(Yw,GNo,PTT) Values(old.Yw,old.GNo,old.PTT); End");
     }
-    bool Offered(int kind, const std::string& documents) {
+    // A purchase voucher of March generated in another year file (another year's, or a copy), booking
+    // `documents` for `amount`, stored as the generator stores it.
+    void GeneratedIn(CDaoDatabase& year, const std::string& number, const std::string& documents,
+                     double amount) {
+        CVoucherHead head;
+        head.T = std::to_string(GetSqlLong(&year, "Select PY From SYSTAB")) + "0310";
+        head.TT = "03";
+        head.CER = number;
+        head.OPP = "102";
+        ASSERT_EQ(InsertVoucherHead(head, &year), 1);
+        InsertVoucherLines(head, Balanced(amount), &year);
         CPzMaker maker;
-        maker.Init(&db);
+        maker.Init(&year);
+        ASSERT_TRUE(maker.WriteBackSource(0, documents, "03", number)) << prompt.lastText();
+        year.execute("Update CerDir Set LY='1' Where TT='03' And CER=?", {std::string_view(number)});
+    }
+    // Each document's mark and its lines' as a file holds them: number:month number/the lines'.
+    static std::string DocumentMarks(const std::string& path) {
+        CDaoDatabase own(path);
+        return GetSqlText(
+            &own,
+            "Select Group_Concat(x,' ') From (Select GNO||':'||Coalesce(TT,'')||Coalesce(CER,'')||"
+            "'/'||(Select Group_Concat(Coalesce(l.TT,'')||Coalesce(l.CER,'')) From P3 l Where "
+            "l.GNO=d.GNO) x From GdDir d Order By GNO)");
+    }
+    bool Offered(int kind, const std::string& documents) { return OfferedIn(db, kind, documents); }
+    bool OfferedIn(CDaoDatabase& year, int kind, const std::string& documents) {
+        CPzMaker maker;
+        maker.Init(&year);
         std::string mark;
         const bool free = maker.CheckSourceFree(kind, documents, mark);
         prompt.clear();
@@ -506,6 +533,15 @@ const Sequence kSequences[] = {
      "000001:03转01/ 000002:/ 000003:/ 000011:03转02/ P3:00000103转01 P3:000002 P3:000003 P3:00001103转02 "
      "S3:03_转02",
      ":10000001K :2103K", "000002", "000001:03_转01/K 000011:03_转02/K 03:03_转02/K unnamed:03_转01"},
+    {"a new year's build meets a marked document without amounts whose voucher it does not have",
+     [](Sequences& s) {
+         for (const char* table : {"GdDir", "P3"})
+             s.Inventory(std::string("Update ") + table + " Set TT='03',CER='转07' Where GNO='000002'");
+         s.Inventory("Update P3 Set MY=Null Where GNO='000002'");
+         s.WithoutRecord();
+     },
+     false, "000001:/ 000002:03转07/ 000003:/ 000011:/ P3:000001 P3:00000203转07 P3:000003 P3:000011 S3:",
+     ":10000002K", "000001 03", "000002:03_转07/K"},
     {"a booked purchase deleted and its number re-used by the inventory program",
      [](Sequences& s) {
          s.Generated("转01", 0, "000001");
@@ -599,6 +635,35 @@ const Sequence kSequences[] = {
          s.Inventory("Update PzMakerMirrored Set Ledger='0123456789abcdef'");
      },
      false, kUntouched, "03转01:10000001", "000002 03"},
+    // The journal is believed only while it hears: a table the inventory program renamed away and made
+    // anew (the engine took the triggers along to the renamed one), or a journal emptied, has a mark
+    // cleared unheard after a mirror left both journals empty; it is written back all the same.
+    {"GdDir renamed away and made anew by the inventory program, then a mark cleared in it",
+     [](Sequences& s) {
+         s.Generated("转01", 0, "000001");
+         s.Attach();
+         s.Inventory("Alter Table GdDir Rename To GdDir_old");
+         s.Inventory("Create Table GdDir As Select * From GdDir_old");
+         s.Inventory("Update GdDir Set TT='',CER='' Where GNO='000001'");
+     },
+     false, kUntouched, "03转01:10000001", "000002 03"},
+    {"a mark cleared, then the journal emptied by the inventory program",
+     [](Sequences& s) {
+         s.Generated("转01", 0, "000001");
+         s.Attach();
+         s.Cleared("000001");
+         s.Inventory("Delete From PzMakerMarkJournal");
+     },
+     false, kUntouched, "03转01:10000001", "000002 03"},
+    {"a head's mark cleared, another head changed, then the first one's entry deleted",
+     [](Sequences& s) {
+         s.Generated("转01", 0, "000001");
+         s.Attach();
+         s.Inventory("Update GdDir Set TT='',CER='' Where GNO='000001'");
+         s.Inventory("Update GdDir Set FNO='K1' Where GNO='000003'");
+         s.Inventory("Delete From PzMakerMarkJournal Where GNo='000001'");
+     },
+     false, kUntouched, "03转01:10000001", "000002 03"},
     {"a mark the inventory program cleared",
      [](Sequences& s) {
          s.Generated("转01", 0, "000001");
@@ -627,6 +692,14 @@ const Sequence kSequences[] = {
          s.FirstLayoutJournal();
          s.Attach();
          s.Cleared("000011");
+     },
+     false, kCosted, "03转02:2103", "000001 000002"},
+    {"a year file restored from a backup made before a cost voucher's deletion",
+     [](Sequences& s) {
+         s.Generated("转02", 1, "03");
+         s.BackUpYearFile(s.set.folder() + "/2006.old");
+         s.Delete("03_转02");
+         s.RestoreYearFile(s.set.folder() + "/2006.old");
      },
      false, kCosted, "03转02:2103", "000001 000002"},
     {"documents entered into a costed month after its costing, one under a costed number",
@@ -660,7 +733,7 @@ const Sequence kSequences[] = {
          s.Sql("Insert Into SysCsTab(Cs,CsN,CsNa,CsVal) Values(9132,0,'生成凭证的单据记录','2')");
          s.Inventory("Update GdDir Set PT='2005'||Substr(PT,5) Where Substr(PT,1,4)='2006'");
      },
-     false, kUntouched, ":10000001K", "000002 03", "000001:03_转01/K"},
+     false, kUntouched, ":10000001K", "000002 03"},
     {"a note from before identities, its record emptied by this year file's own delete",
      [](Sequences& s) {
          s.Generated("转01", 0, "000001");
@@ -860,6 +933,133 @@ TEST_F(Sequences, AWindowSavedAfterItsClassWasRenamedIsRefused) {
     EXPECT_EQ(prompt.lastText(), "凭证号“转01”的凭证类别已不存在（可能已被改名），不能存盘！");
     EXPECT_EQ(Count("Select Count(*) From CerDir Where CER='记01'"), 1);
     EXPECT_EQ(Count("Select Count(*) From CerDir"), 1);
+}
+
+// A cost voucher whose sheet the inventory program deleted, deleted from the voucher list: the user
+// hears that the sheet's mark could not follow.
+TEST_F(Sequences, DeletingACostVoucherWhoseSheetIsGoneSaysSo) {
+    Generated("转01", 1, "03");
+    Inventory("Delete From SysCsTab Where Cs=6");
+    prompt.queueAnswer(Answer::Yes);
+    DeleteInList("03_转01");
+    EXPECT_EQ(Count("Select Count(*) From CerDir"), 0);
+    const auto& texts = prompt.texts();
+    EXPECT_NE(std::find(texts.begin(), texts.end(), "在存货数据文件中找不到成本凭证记录！"), texts.end());
+}
+
+// The inventory file carried over a year end, twice: the old year 2005 books 000001, the file is
+// carried into 2006, whose first March purchase takes the number 03/转01 again; the old year books
+// 000003 late and the inventory program carries its documents over again. Neither year frees or books
+// what the other booked.
+TEST_F(Sequences, AYearEndWithTheFileCarriedTwiceBooksNoDocumentInBothYears) {
+    const std::string oldYear = set.folder() + "/2005.yqd", oldFile = set.folder() + "/2005.CHD";
+    Sql("Vacuum Into '" + oldYear + "'");
+    CopyInventoryFile(file, oldFile);
+    for (const char* table : {"GdDir", "P3"})
+        CDaoDatabase(oldFile).execute(std::string("Update ") + table + " Set PT='2005'||Substr(PT,5)",
+                                      platform::dbFailOnError);
+    CDaoDatabase old(oldYear);
+    old.execute("Update SYSTAB Set PY=2005", platform::dbFailOnError);
+    GeneratedIn(old, "转01", "000001", 100);
+
+    CopyInventoryFile(oldFile, file);
+    Inventory(
+        "Insert Into GdDir(GNO,Yw,PTT,PT,FNO,TT,CER,STT,SCER) Values('000004','0','03','20060312','K1','',"
+        "'','','')");
+    Inventory(
+        "Insert Into P3(Rn,GNO,Yw,PTT,PT,CNO,KNO,FNO,F,MY,MYS,Tax,TT,CER) Values(1,'000004','0','03',"
+        "'20060312','A','01-001','K1',1,40,0,0,'','')");
+    Attach();
+    Generated("转01", 0, "000004");
+    EXPECT_FALSE(Offered(0, "000001"));
+
+    GeneratedIn(old, "转05", "000003", 30);
+    // Carried again: the old year's documents replace their earlier copies in the new year's file.
+    {
+        CDaoDatabase carried(file);
+        carried.execute("Attach Database ? As old", {std::string_view(oldFile)});
+        for (const char* table : {"GdDir", "P3"})
+            for (const std::string& sql :
+                 {std::string("Delete From main.") + table + " Where GNO In (Select GNO From old.GdDir)",
+                  std::string("Insert Into main.") + table + " Select * From old." + table})
+                carried.execute(sql, platform::dbFailOnError);
+    }
+    Attach();
+    EXPECT_FALSE(Offered(0, "000003"));
+    Generated("转02", 0, "000002");
+
+    EXPECT_EQ(DocumentMarks(oldFile), "000001:03转01/03转01 000002:/ 000003:03转05/03转05 000011:/");
+    EXPECT_EQ(DocumentMarks(file),
+              "000001:03转01/03转01 000002:03转02/03转02 000003:03转05/03转05 000004:03转01/03转01 "
+              "000011:/");
+    EXPECT_EQ(Listed(), "");
+    EXPECT_TRUE(OfferedIn(old, 0, "000002"));
+}
+
+// A generated voucher renumbered in the SQL console: putting the marks right carries its record to the
+// voucher that shows its documents' amounts, and frees nothing while such a voucher may be it.
+TEST_F(Sequences, PuttingRightCarriesTheRecordOfAVoucherRenumberedInTheConsole) {
+    Generated("转01", 0, "000001");
+    Generated("转02", 0, "000002");
+    const auto console = [&](const std::string& sql) {
+        for (const char* table : {"P0", "CerDir"})
+            Sql("Update " + std::string(table) + " Set " + sql);
+    };
+    console("CER='收09' Where CER='转01'");
+    // The other one renumbered with its lines changed: no voucher shows what its document came to.
+    console("CER='收08' Where CER='转02'");
+    Sql("Update P0 Set MY=77 Where CER='收08'");
+    EXPECT_EQ(Listed(), "000001:03_转01/K 000002:03_转02/K unnamed:03_收08 unnamed:03_收09");
+    const std::optional<SourceMarkAudit> audit = AuditSourceMarks(db);
+    ASSERT_TRUE(audit.has_value());
+    ASSERT_TRUE(PutRightSourceMarks(db, audit->stale));
+    EXPECT_EQ(Record(), "03收09:10000001 03转02:10000002");
+    EXPECT_EQ(DocumentMarks(file), "000001:03收09/03收09 000002:03转02/03转02 000003:/ 000011:/");
+    EXPECT_FALSE(Offered(0, "000001"));
+    EXPECT_FALSE(Offered(0, "000002"));
+    EXPECT_EQ(Listed(), "000002:03_转02/K unnamed:03_收08");
+}
+
+// A copy of the year file (cp) used with the same inventory file: once the original booked more, the
+// copy is refused as another account set is, frees nothing the original booked, and takes the file only
+// through 设置→凭证生成器的数据源文件, keeping the original's marks.
+TEST_F(Sequences, ACopyOfTheYearFileIsRefusedAsAnotherSetAndFreesNothingTheOriginalBooked) {
+    Generated("转01", 0, "000001");
+    const std::filesystem::path copy = std::filesystem::path(set.folder()).parent_path() / "年度文件副本";
+    std::filesystem::remove_all(copy);
+    std::filesystem::create_directory(copy);
+    std::filesystem::copy_file(set.yearFile(), copy / "2006.yqd");
+    CDaoDatabase copied((copy / "2006.yqd").string());
+    copied.execute("Delete From SysCsTab Where Cs=9130 And CsN=0", platform::dbFailOnError);
+    copied.execute("Insert Into SysCsTab(Cs,CsN,CsNa,CsVal) Values(9130,0,'存货',?)",
+                   {set.folder() + "/*.CHD"});
+    Generated("转02", 0, "000002");
+    const std::string booked = DocumentMarks(file);
+    ASSERT_EQ(booked, "000001:03转01/03转01 000002:03转02/03转02 000003:/ 000011:/");
+
+    prompt.clear();
+    const VoucherSourceAccess refused = GeneratorAttachSource(&copied, -1, "1");
+    EXPECT_EQ(refused.attachment, nullptr);
+    EXPECT_NE(refused.reason.find("另一个副本“"), std::string::npos) << refused.reason;
+    EXPECT_FALSE(OfferedIn(copied, 0, "000003"));
+    EXPECT_EQ(DocumentMarks(file), booked);
+
+    CPzMakerSourceDlg dialog(&copied);
+    test::answerModal<CPzMakerSourceDlg>([this](CPzMakerSourceDlg& d) {
+        d.Edit(0)->setText(QString::fromStdString(set.folder() + "/*.CHD"));
+        d.accept();
+    });
+    ASSERT_EQ(dialog.exec(), QDialog::Accepted);
+    EXPECT_NE(prompt.lastText().find("原属本年度数据文件的另一个副本"), std::string::npos)
+        << prompt.lastText();
+    EXPECT_FALSE(OfferedIn(copied, 0, "000002"));
+    GeneratedIn(copied, "转03", "000003", 30);
+    EXPECT_EQ(DocumentMarks(file), "000001:03转01/03转01 000002:03转02/03转02 000003:03转03/03转03 000011:/");
+    // The original is now the other one.
+    prompt.clear();
+    EXPECT_EQ(GeneratorAttachSource(&db, -1, "1").attachment, nullptr);
+    EXPECT_EQ(DocumentMarks(file), "000001:03转01/03转01 000002:03转02/03转02 000003:03转03/03转03 000011:/");
+    std::filesystem::remove_all(copy);
 }
 
 struct SequenceTable : Sequences, ::testing::WithParamInterface<Sequence> {};
