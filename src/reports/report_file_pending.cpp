@@ -504,11 +504,11 @@ struct Record {
 // A step recorded before steps had keys is known by its number and changes.
 std::string KeyOf(const RecordedStep& step) {
     if (!step.key.empty()) return step.key;
-    std::string text = "#" + std::to_string(step.number);
+    std::string text = std::to_string(step.number);
     for (const CodeChange& change : step.changes)
         text += '\x1f' + std::to_string(static_cast<int>(change.kind)) + '\x1f' + change.oldCode + '\x1f' +
                 change.newCode + '\x1f' + std::to_string(static_cast<int>(change.match));
-    return text;
+    return "#" + report_files::ContentMark(text).substr(0, 32);
 }
 
 Record ReadRecord(CDaoDatabase* db) {
@@ -575,12 +575,25 @@ std::string SettleRestoredFiles(CDaoDatabase* db, const std::any& before) {
         ++shared;
     db->execute("Delete From bbCodeFile", platform::dbFailOnError);
     db->execute("Delete From bbCodeStep", platform::dbFailOnError);
-    // The shared steps as the files took them.
-    for (std::size_t i = 0; i < shared; ++i) {
+    // The files' history as the replaced data kept it, whole, so that a later restore of a copy made
+    // before this one finds the steps it shares with it. The steps after the backup that a file had not
+    // taken yet never apply; a step the files took and a later restore undid is taken again below, as
+    // the inverse of its inverse.
+    for (std::size_t i = 0; i < now->steps.size(); ++i) {
         const RecordedStep& step = now->steps[i];
         const std::int64_t number = AddStep(db, step.changes, step.key);
-        AddFiles(db, number, FilesOf(*now, step.number, true), true);
-        AddFiles(db, number, FilesOf(*now, step.number, false), false);
+        const std::vector<std::string> applied = FilesOf(*now, step.number, true);
+        AddFiles(db, number, applied, true);
+        if (i >= shared) continue;
+        // A shared step either copy names for a file that has not taken it is still to take.
+        std::set<std::string> pending;
+        for (const std::vector<std::string>& names :
+             {FilesOf(*now, step.number, false), FilesOf(restored, restored.steps[i].number, false),
+              FilesOf(restored, restored.steps[i].number, true)})
+            pending.insert(names.begin(), names.end());
+        for (const std::string& name : applied)
+            pending.erase(name);
+        AddFiles(db, number, {pending.begin(), pending.end()}, false);
     }
     // The steps applied after the backup, undone from the last.
     for (std::size_t i = now->steps.size(); i-- > shared;) {
@@ -588,8 +601,7 @@ std::string SettleRestoredFiles(CDaoDatabase* db, const std::any& before) {
         if (!applied.empty())
             AddFiles(db, AddStep(db, Inverse(now->steps[i].changes), NewKey()), applied, false);
     }
-    // The backup's own steps the files no longer have (an earlier restore undid them, or they were
-    // never made).
+    // The backup's own steps the replaced data did not share (a copy of another history): taken anew.
     for (std::size_t i = shared; i < restored.steps.size(); ++i) {
         const RecordedStep& step = restored.steps[i];
         std::vector<std::string> files = FilesOf(restored, step.number, true);

@@ -44,8 +44,9 @@ bool MayChangeOpenReports(CDaoDatabase* db, const std::vector<code_refs::TextRef
 // A restore brings back the record as it stood at the backup, while the report files stay as they are
 // now. Read before the restore (inside its unit of work): the record the data about to be replaced hold.
 std::any RecordBeforeRestore(CDaoDatabase* db);
-// Inside the restore's unit of work: the restored record rebuilt so that the files follow the restored
-// codes. The steps the replaced record applied after the backup was made are undone by their inverse
-// steps, recorded as pending; steps of the backup the replaced record does not share are pending again.
-// The files are then rewritten by a completion after the commit. Answers what to tell ("" for nothing).
+// Inside the restore's unit of work: the record rebuilt so that the files follow the restored codes. The
+// replaced record's history stays whole (a later restore of a copy made before this one shares it), the
+// steps it applied after the backup was made are undone by inverse steps recorded as pending, those it
+// had not applied yet never apply, and steps of the backup it does not share are pending again. The
+// files are rewritten by a completion after the commit. Answers what to tell ("" for nothing).
 std::string SettleRestoredFiles(CDaoDatabase* db, const std::any& before);

@@ -893,6 +893,18 @@ const PendingChain kPendingChains[] = {
          ASSERT_TRUE(RestoreYearFile(t.app, t.media->file("year.bak")));
          EXPECT_EQ(t.AccountCodes(), (Strings{"6602", "6602-1", "66021"}));
      }},
+    {"RestoreOfAnOlderThenOfANewerBackup",
+     [](PendingChainFlow& t) {
+         t.media.emplace("bak");
+         ASSERT_TRUE(CKwMDBBak(t.db).WriteFile(t.media->file("old.bak")));
+     },
+     [](PendingChainFlow& t) {
+         ASSERT_TRUE(CKwMDBBak(t.db).WriteFile(t.media->file("new.bak")));
+         EXPECT_TRUE(t.Rename("66021", "6620"));
+         ASSERT_TRUE(RestoreYearFile(t.app, t.media->file("old.bak")));
+         ASSERT_TRUE(RestoreYearFile(t.app, t.media->file("new.bak")));
+         EXPECT_EQ(t.AccountCodes(), (Strings{"66021", "6610", "6610-1"}));
+     }},
 };
 
 TEST_P(PendingChainFlow, TheNextLogOnLeavesEveryReportFileOnTheYearFilesCodesWithItsFigures) {
