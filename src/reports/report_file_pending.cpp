@@ -167,15 +167,18 @@ void AddFiles(CDaoDatabase* db, std::int64_t step, const std::vector<std::string
 }  // namespace
 
 void CreatePendingFileTables(CDaoDatabase* db) {
+    const bool create = !TableExists(db, "bbCodeFile");
+    std::vector<const Upgrade*> upgrades;
+    for (const Upgrade& upgrade : kUpgrades)
+        if (!create && !FieldExists(db, upgrade.table, upgrade.column)) upgrades.push_back(&upgrade);
+    if (!create && upgrades.empty()) return;  // a search reads on without a write lock
     platform::Transaction work(*db);
-    if (!TableExists(db, "bbCodeFile")) {
+    if (create)
         for (std::string_view statement : kTables)
             db->execute(statement, platform::dbFailOnError);
-    }
-    for (const Upgrade& upgrade : kUpgrades)
-        if (!FieldExists(db, std::string(upgrade.table), std::string(upgrade.column)))
-            for (std::string_view statement : upgrade.statements)
-                db->execute(statement, platform::dbFailOnError);
+    for (const Upgrade* upgrade : upgrades)
+        for (std::string_view statement : upgrade->statements)
+            db->execute(statement, platform::dbFailOnError);
     work.commit();
 }
 
