@@ -799,13 +799,10 @@ struct PendingChain {
 struct PendingChainFlow : BackAndForthFlow, ::testing::WithParamInterface<PendingChain> {
     void SetUp() override {
         BackAndForthFlow::SetUp();
-        for (const char* account : {"'6602-1',254537.72", "'66021',171230.63", "'16602',1000"}) {
-            const std::string line = account;
-            const std::size_t comma = line.find(',');
-            Sql("Insert Into PM(T,CER,RN,MRY,KNO,KNO0,KNO1,DW,F,MY,NU,MK,TT,bz,JC) "
-                "Values('20060101','',1,''," +
-                line.substr(0, comma) + ",'','','',1," + line.substr(comma + 1) + ",0,'4','01','','')");
-        }
+        for (const char* line : {"'6602-1',1,254537.72", "'66021',1,171230.63", "'16602',1,1000"})
+            Sql(std::string(
+                    "Insert Into P0(T,CER,RN,MRY,KNO,F,MY,NU,MK,TT,bz) Values('20060105','0001',1,'',") +
+                line + ",0,'4','01','')");
     }
     // A top-level account renamed in the account edit, its sub-accounts with it; the question answered 是.
     bool Rename(const char* from, const char* to) {

@@ -122,10 +122,10 @@ TEST(CodeReferences, FiguresAChangeMovesWithoutNamingTheCode) {
         bool moves;
     };
     const Case cases[] = {
-        {"yjm(660*,12)", kAccount, true},    // 6602 leaves the wildcard
-        {"yjm(661?,12)", kAccount, true},    // 6610 enters it
-        {"yjm(66*,12)", kAccount, false},    // both in it
-        {"yjm(6602-*,12)", kAccount, true},  // the sub-accounts leave it
+        {"yjm(660*,12)", kAccount, true},     // 6602 leaves the wildcard
+        {"yjm(661?,12)", kAccount, true},     // 6610 enters it
+        {"yjm(66*,12)", kAccount, false},     // both in it
+        {"yjm(6602-*,12)", kAccount, false},  // names the code: rewritten to 6610-*
         {"yjm(100,12)", {CodeKind::account, "1001", "100"}, true},
         {"yjm(66021,12)", {CodeKind::account, "6602", "66021"}, true},
         {"yjm(6602-10,12)", {CodeKind::account, "6602-1", "6602-10"}, true},
