@@ -145,7 +145,10 @@ TEST_F(ReportFileCodeRefs, ALinksTargetIsRewrittenAReadOnlyFileRefusedAndLeftTem
     Write("kept/target.KVZ.Ab12Cd", "cut off");
     EXPECT_EQ(report_files::RewriteFile(folder.file("link.KVZ"), "link.KVZ", {{change}}), "");
     EXPECT_TRUE(std::filesystem::is_symlink(folder.file("link.KVZ")));
-    EXPECT_TRUE(report_files::FindReferences(folder.path() + "/kept", change).empty());
+    // Nothing names 6602 any more (the search of a delete lists only names).
+    EXPECT_TRUE(
+        report_files::FindReferences(folder.path() + "/kept", {CodeKind::account, "6602", "", Match::subtree})
+            .empty());
     EXPECT_FALSE(std::filesystem::exists(folder.file("kept/target.KVZ.Ab12Cd")));
 
     ASSERT_TRUE(Report("yjm(6602,12)", "0").SaveFile(folder.file("fixed.KVZ")));
