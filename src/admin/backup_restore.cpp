@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <any>
 #include <cerrno>
 #include <cstdint>
 #include <filesystem>
@@ -223,9 +224,9 @@ bool RestoreYearFile(CRootApp& app, const std::string& backup) {
         // The rebuild and the identity question are one unit of work: the old data come back unless the
         // user keeps the new ones, also when the program ends on the way.
         platform::Transaction work(*db);
-        // Report files are not in the backup: the restored record of their pending rewrites is settled
-        // against the one it replaces.
-        const std::map<std::string, std::string> pendingFiles = code_refs::PendingOutsideChanges(db);
+        // Report files are not in the backup: the restored record of their code changes is settled
+        // against the one it replaces, so that the files follow the restored codes.
+        const std::any pendingFiles = code_refs::PendingOutsideChanges(db);
         if (CKwMDBBak(db).ReadFile(backup, CKwMDBBak::kRestore)) {
             const std::string newCode = file.GetIdentityCode(true);
             keep = newCode == oldCode ||
@@ -268,6 +269,7 @@ bool RestoreYearFile(CRootApp& app, const std::string& backup) {
     // Every row is new: the planner's picture of the file is made again.
     RefreshPlannerStatistics(*db);
     if (!filesNote.empty()) platform::prompt().message(filesNote, platform::Icon::Information);
+    code_refs::CompleteRestoredChanges(db);
     platform::prompt().message("数据恢复成功！\n  请退出重新注册。", platform::Icon::Information);
     LogRestore("成功地进行了数据恢复");
     return true;

@@ -30,12 +30,17 @@ std::string SearchText(const CodeChange& change) {
     return digit == std::string::npos ? std::string("0") : change.oldCode.substr(digit);
 }
 
-// The statement reading a place's texts; with `cut` only those holding the bound text.
+// The statement reading a place's texts; with `cut` only those holding one of the two bound texts (the
+// old and the new code) or a wildcard.
 std::string SelectStatement(const TextPlace& place, bool cut) {
     std::string sql = "Select rowid," + place.column;
     for (const std::string& key : place.keys)
         sql += "," + key;
-    sql += " From " + place.table + " Where " + (cut ? "Instr(" + place.column + ",?)>0" : "1");
+    const std::string& c = place.column;
+    sql += " From " + place.table + " Where " +
+           (cut ? "(Instr(" + c + ",?)>0 Or Instr(" + c + ",?)>0 Or Instr(" + c + ",'*')>0 Or Instr(" + c +
+                      ",'?')>0)"
+                : std::string("1"));
     if (!place.condition.empty()) sql += " And (" + place.condition + ")";
     return sql;
 }
@@ -46,22 +51,28 @@ void FindStored(CDaoDatabase* db, const CodeChanges& changes,
     // One change: a first cut in SQL on the text its tokens contain; many (a code length): every text.
     const bool cut = changes.size() == 1;
     const std::string search = cut ? SearchText(changes.front()) : std::string();
+    const std::string searchNew =
+        cut && !changes.front().newCode.empty()
+            ? SearchText({changes.front().kind, changes.front().newCode, {}, changes.front().match})
+            : search;
     const bool deletes = std::ranges::all_of(changes, [](const CodeChange& c) { return c.newCode.empty(); });
     const auto& places = TextPlaces();
     for (std::size_t i = 0; i < places.size(); ++i) {
         const TextPlace& place = places[i];
         if ((only && !only(place)) || !TableExists(db, place.table)) continue;
         platform::Statement row(*db, SelectStatement(place, cut));
-        if (cut) row.bind(1, std::string_view(search));
+        if (cut) row.bind(1, std::string_view(search)).bind(2, std::string_view(searchNew));
         std::vector<std::string> keys(place.keys.size());
         while (row.step()) {
             std::string text = row.text(1);
-            if (!Names(text, place.syntax, changes)) continue;
+            const bool names = Names(text, place.syntax, changes);
+            // A search limited to some places serves a command of its own, which carries only names.
+            if (!names && (only || !FiguresChange(text, place.syntax, changes))) continue;
             for (std::size_t k = 0; k < keys.size(); ++k)
                 keys[k] = row.text(static_cast<int>(k + 2));
-            std::string rewritten = deletes ? text : Rewrite(text, place.syntax, changes);
+            std::string rewritten = deletes || !names ? text : Rewrite(text, place.syntax, changes);
             found.push_back(
-                {i, row.int64(0), place.describe(keys), std::move(text), std::move(rewritten), {}});
+                {i, row.int64(0), place.describe(keys), std::move(text), std::move(rewritten), {}, !names});
         }
     }
 }
@@ -83,28 +94,6 @@ std::vector<std::string> ReadCodes(CDaoDatabase* db, const char* table) {
         codes.push_back(row.text(0));
     std::ranges::sort(codes);
     return codes;
-}
-
-// Whether the account matches the pattern: "*" any run of characters, "?" one.
-bool Matches(std::string_view pattern, std::string_view code) {
-    std::size_t p = 0, c = 0, star = std::string_view::npos, resume = 0;
-    while (c < code.size()) {
-        if (p < pattern.size() && (pattern[p] == '?' || pattern[p] == code[c])) {
-            ++p;
-            ++c;
-        } else if (p < pattern.size() && pattern[p] == '*') {
-            star = p++;
-            resume = c;
-        } else if (star != std::string_view::npos) {
-            p = star + 1;
-            c = ++resume;
-        } else {
-            return false;
-        }
-    }
-    while (p < pattern.size() && pattern[p] == '*')
-        ++p;
-    return p == pattern.size();
 }
 
 bool HasCodeBeginningWith(const std::vector<std::string>& sorted, const std::string& prefix) {
@@ -221,13 +210,44 @@ std::string ChangeTitle(const CodeChange& change) {
     return KindName(change.kind) + "“" + change.oldCode + "”改为“" + change.newCode + "”";
 }
 
-bool Ask(const std::vector<TextReference>& references, const std::string& title, const std::string& named,
+// What a change touches, as its question lists it.
+struct Touched {
+    std::vector<TextReference> naming;   // texts naming a changed code: rewritten
+    std::vector<TextReference> figures;  // texts whose figures change all the same: listed only
+    std::vector<std::string> unwritable;
+};
+
+Touched Split(const std::vector<TextReference>& references, std::vector<std::string> unwritable = {}) {
+    Touched touched;
+    for (const TextReference& reference : references)
+        (reference.figuresOnly ? touched.figures : touched.naming).push_back(reference);
+    touched.unwritable = std::move(unwritable);
+    return touched;
+}
+
+std::string FileLines(const std::vector<std::string>& names) {
+    std::string list;
+    for (const std::string& name : names)
+        list += "报表文件“" + name + "”\n";
+    return list;
+}
+
+bool Ask(const Touched& touched, const std::string& title, const std::string& named,
          const std::string& newCodes, const std::string& note) {
-    if (references.empty()) return true;
-    std::string text = title + "，下列地方还引用着" + named + "：\n" + DescribeReferences(references) + "\n";
+    if (touched.naming.empty() && touched.figures.empty()) return true;
+    std::string text = title + "，";
+    if (!touched.naming.empty())
+        text += "下列地方还引用着" + named + "：\n" + DescribeReferences(touched.naming) + "\n";
+    if (!touched.figures.empty())
+        text += "下列公式没有写着" + named + "，修改后取得的数却会改变（通配的科目，或已写着" + newCodes +
+                "），公式不随着修改：\n" + DescribeReferences(touched.figures) + "\n";
+    if (!touched.unwritable.empty())
+        text += "下列报表文件现在不能改写：\n" + FileLines(touched.unwritable) +
+                "选“是”后其中仍是原来的代码，记为待改，到下次登录、修改代码或打开报表时能改写再改。\n";
     if (!note.empty()) text += note + "\n";
     if (!Outside().note.empty()) text += Outside().note + "\n";
-    text += "选“是”把这些引用一并改为" + newCodes + "，选“否”取消这次修改。";
+    text += touched.naming.empty() ? std::string("选“是”继续修改，选“否”取消这次修改。")
+                                   : "选“是”把这些引用一并改为" + newCodes + "，选“否”取消这次修改。";
     return platform::prompt().ask(text, {}, platform::Icon::Question, 0);
 }
 
@@ -242,7 +262,8 @@ std::string Listed(const std::vector<std::string>& names) {
 
 bool AskToCarry(const std::vector<TextReference>& references, const CodeChange& change,
                 const std::string& note) {
-    return Ask(references, ChangeTitle(change), "“" + change.oldCode + "”", "“" + change.newCode + "”", note);
+    return Ask(Split(references), ChangeTitle(change), "“" + change.oldCode + "”", "“" + change.newCode + "”",
+               note);
 }
 
 void TellDeleteRefused(const std::vector<TextReference>& references, const CodeChange& change) {
@@ -259,15 +280,19 @@ std::string ChangedCodes(const CodeChanges& changes) {
 }
 
 void CompletePendingChanges(CDaoDatabase* db) {
-    if (Outside().complete) Outside().complete(db, true);
+    if (Outside().complete) Outside().complete(db, Completion::atLogOn);
 }
 
-std::map<std::string, std::string> PendingOutsideChanges(CDaoDatabase* db) {
-    return Outside().pending ? Outside().pending(db) : std::map<std::string, std::string>{};
+std::any PendingOutsideChanges(CDaoDatabase* db) {
+    return Outside().pending ? Outside().pending(db) : std::any();
 }
 
-std::string SettleRestoredChanges(CDaoDatabase* db, const std::map<std::string, std::string>& before) {
+std::string SettleRestoredChanges(CDaoDatabase* db, const std::any& before) {
     return Outside().settleRestored ? Outside().settleRestored(db, before) : std::string();
+}
+
+void CompleteRestoredChanges(CDaoDatabase* db) {
+    if (Outside().complete) Outside().complete(db, Completion::afterRestore);
 }
 
 bool ChangeWithTexts(CDaoDatabase* db, const CodeChange& change, const std::function<bool()>& work,
@@ -291,8 +316,9 @@ bool ChangeWithTexts(CDaoDatabase* db, const CodeChanges& changes, const std::st
                                    platform::Icon::Stop);
         return false;
     }
-    if (deletes && !references.empty()) {
-        TellDeleteRefused(references, first);
+    Touched touched = Split(references, gaps.unwritable);
+    if (deletes && !touched.naming.empty()) {
+        TellDeleteRefused(touched.naming, first);
         return false;
     }
     const auto tooLong = [&](const std::vector<TextReference>& refused) {
@@ -300,15 +326,16 @@ bool ChangeWithTexts(CDaoDatabase* db, const CodeChanges& changes, const std::st
             title + "后，下列地方的文字超长，不能修改！\n" + DescribeReferences(refused),
             platform::Icon::Stop);
     };
-    if (const auto refused = TooLong(db, references); !refused.empty()) {
+    if (const auto refused = TooLong(db, touched.naming); !refused.empty()) {
         tooLong(refused);
         return false;
     }
+    // A window that would write the old code back refuses before the user reads the list.
+    if (!deletes && Outside().mayChange && !Outside().mayChange(db, touched.naming, changes)) return false;
     const bool one = changes.size() == 1;
-    if (!Ask(references, title, one ? "“" + first.oldCode + "”" : "这些代码",
-             one ? "“" + first.newCode + "”" : "新的代码", note))
+    if (!deletes && !Ask(touched, title, one ? "“" + first.oldCode + "”" : "这些代码",
+                         one ? "“" + first.newCode + "”" : "新的代码", note))
         return false;
-    if (Outside().mayChange && !Outside().mayChange(db, references, changes)) return false;
     {
         platform::Transaction unit(*db);
         if (!work()) return false;
@@ -318,11 +345,11 @@ bool ChangeWithTexts(CDaoDatabase* db, const CodeChanges& changes, const std::st
                 tooLong(refused);
                 return false;
             }
-            if (Outside().record) Outside().record(db, changes, references);
+            if (Outside().record) Outside().record(db, changes, touched.naming);
         }
         unit.commit();
     }
-    if (Outside().complete) Outside().complete(db, false);
+    if (Outside().complete) Outside().complete(db, Completion::afterChange);
     return true;
 }
 
@@ -353,8 +380,8 @@ std::vector<std::string> MissingCodeCheck::Check(const std::string& where, std::
         if (!Exists(code)) lines.push_back(where + "：" + KindName(code.kind) + "“" + code.code + "”不存在");
     // A wildcard that no longer matches any account fetches nothing, as a missing code does.
     for (const std::string& pattern : WildcardAccounts(text, syntax))
-        if (std::ranges::none_of(accounts_,
-                                 [&](const std::string& account) { return Matches(pattern, account); }))
+        if (std::ranges::none_of(
+                accounts_, [&](const std::string& account) { return MatchesPattern(pattern, account); }))
             lines.push_back(where + "：科目“" + pattern + "”不存在");
     return lines;
 }

@@ -5,6 +5,7 @@
 // about the reports' and the administration's texts). A command that renames, recodes, moves, merges
 // or deletes a code asks the map before anything is written, tells the user where the code is still
 // named and, when the user agrees, carries the texts along in its own unit of work.
+#include <any>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -52,6 +53,9 @@ struct TextReference {
     std::string rewritten;  // with the change applied
     // The file holding it, shared by its texts; null in the year file.
     std::shared_ptr<const OutsideFile> file;
+    // Names no changed code, yet its figures change: a wildcard the changed code leaves or enters, or
+    // the new code, which the text names before any account has it. Listed, never rewritten.
+    bool figuresOnly = false;
 };
 inline constexpr std::size_t kOutsidePlace = static_cast<std::size_t>(-1);
 
@@ -61,6 +65,16 @@ using CodeChanges = std::vector<CodeChange>;
 // (the change is refused, naming them: a code they name would be left behind).
 struct SearchGaps {
     std::vector<std::string> unreadable;
+    // Files the change would rewrite that cannot be written now (read-only): the question names them,
+    // and a Yes leaves them recorded with the old codes until they can be.
+    std::vector<std::string> unwritable;
+};
+
+// Who completes the files' pending changes, and so what the user is told.
+enum class Completion {
+    afterChange,   // the change's own files: only those that could not be rewritten
+    atLogOn,       // what an earlier change or restore left: the files completed and those not
+    afterRestore,  // the files carried back to the restored codes and those not
 };
 
 // Texts kept in files outside the year file (a module registers them; core reads no file format).
@@ -80,16 +94,14 @@ struct OutsidePlaces {
     std::function<void(CDaoDatabase* db, const CodeChanges& changes,
                        const std::vector<TextReference>& references)>
         record;
-    // Outside any unit of work: rewrites the recorded files, each in its own unit under the year
-    // file's write lock; tells which files it completed (when `tellCompleted`) and which it could not.
-    std::function<void(CDaoDatabase* db, bool tellCompleted)> complete;
+    // Outside any unit of work: rewrites the recorded files under the year file's write lock; tells
+    // what `completion` asks for.
+    std::function<void(CDaoDatabase* db, Completion completion)> complete;
     std::string note;
-    // A restore: what the data about to be replaced still has to complete, each file with its steps
-    // as one text; then, inside the restore's unit of work, the restored record settled against it
-    // (answers what to tell the user).
-    std::function<std::map<std::string, std::string>(CDaoDatabase* db)> pending;
-    std::function<std::string(CDaoDatabase* db, const std::map<std::string, std::string>& before)>
-        settleRestored;
+    // A restore: the record the data about to be replaced hold; then, inside the restore's unit of
+    // work, the restored record settled against it (answers what to tell the user).
+    std::function<std::any(CDaoDatabase* db)> pending;
+    std::function<std::string(CDaoDatabase* db, const std::any& before)> settleRestored;
 };
 // Replaces what was set before; harmless to call again.
 void SetOutsidePlaces(OutsidePlaces places);
@@ -101,12 +113,14 @@ std::string ChangedCodes(const CodeChanges& changes);
 // file that could not be written): at log-on and before a report file is opened.
 void CompletePendingChanges(CDaoDatabase* db);
 
-// A restore of the year file brings back the record of what files still had to be rewritten as it
-// stood at the backup, while the files stay as they are. Read before the restore...
-std::map<std::string, std::string> PendingOutsideChanges(CDaoDatabase* db);
-// ...and inside its unit of work: an entry the replaced data did not have goes (the file was rewritten
-// since the backup, and its steps must not apply again). Answers what to tell the user, "" for nothing.
-std::string SettleRestoredChanges(CDaoDatabase* db, const std::map<std::string, std::string>& before);
+// A restore of the year file brings back the record of the files' changes as it stood at the backup,
+// while the files stay as they are. Read inside the restore's unit of work, before the restore...
+std::any PendingOutsideChanges(CDaoDatabase* db);
+// ...and after it, in the same unit of work: the restored record made to carry the files back to the
+// restored codes. Answers what to tell the user, "" for nothing.
+std::string SettleRestoredChanges(CDaoDatabase* db, const std::any& before);
+// After the restore's commit: the files carried back, the user told.
+void CompleteRestoredChanges(CDaoDatabase* db);
 
 // Every stored text that names the changed code: one statement per place (a table missing from the
 // file is skipped), then the outside places' files.

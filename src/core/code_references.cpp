@@ -298,7 +298,64 @@ std::optional<std::string> FirstReplacement(std::string_view text, const Token& 
     return std::nullopt;
 }
 
+// Codes below an account, as a wildcard may tell them from the account itself.
+constexpr std::array<std::string_view, 4> kSubAccountSamples{"", "-1", "-01", "-001"};
+
+// The wildcard names the changed account (or one below it) before the change and not after, or the
+// other way round.
+bool WildcardMoves(std::string_view pattern, const CodeChange& change) {
+    const auto matches = [&](const std::string& code) { return MatchesPattern(pattern, code); };
+    return std::ranges::any_of(kSubAccountSamples, [&](std::string_view sample) {
+        return matches(change.oldCode + std::string(sample)) != matches(change.newCode + std::string(sample));
+    });
+}
+
+// The token names the new code of a change that no other change of the set frees.
+bool NamesNewCode(std::string_view token, const CodeChange& change, std::span<const CodeChange> changes) {
+    if (std::ranges::any_of(changes, [&](const CodeChange& c) { return c.oldCode == change.newCode; }))
+        return false;
+    return Replacement(token, {change.kind, change.newCode, change.newCode, change.match}).has_value();
+}
+
 }  // namespace
+
+bool MatchesPattern(std::string_view pattern, std::string_view code) {
+    std::size_t p = 0, c = 0, star = std::string_view::npos, resume = 0;
+    while (c < code.size()) {
+        if (p < pattern.size() && (pattern[p] == '?' || pattern[p] == code[c])) {
+            ++p;
+            ++c;
+        } else if (p < pattern.size() && pattern[p] == '*') {
+            star = p++;
+            resume = c;
+        } else if (star != std::string_view::npos) {
+            p = star + 1;
+            c = ++resume;
+        } else {
+            return false;
+        }
+    }
+    while (p < pattern.size() && pattern[p] == '*')
+        ++p;
+    return p == pattern.size();
+}
+
+bool FiguresChange(std::string_view text, TextSyntax syntax, std::span<const CodeChange> changes) {
+    bool found = false;
+    Visit(text, syntax, [&](const Token& token) {
+        const std::string_view written = text.substr(token.begin, token.end - token.begin);
+        const bool wildcard = written.find_first_of("*?") != std::string_view::npos;
+        for (const CodeChange& change : changes) {
+            if (found || change.kind != token.kind || change.oldCode.empty() || change.newCode.empty())
+                continue;
+            if (wildcard)
+                found = change.kind == CodeKind::account && WildcardMoves(written, change);
+            else
+                found = NamesNewCode(written, change, changes);
+        }
+    });
+    return found && !Names(text, syntax, changes);
+}
 
 std::string KindName(CodeKind kind) {
     switch (kind) {

@@ -58,6 +58,13 @@ std::string Rewrite(std::string_view text, TextSyntax syntax, const CodeChange& 
 bool Names(std::string_view text, TextSyntax syntax, std::span<const CodeChange> changes);
 std::string Rewrite(std::string_view text, TextSyntax syntax, std::span<const CodeChange> changes);
 
+// True when no token names a changed code and yet the text's figures change: an account wildcard the
+// changed code leaves or enters (660* when 6602 becomes 6610), or a new code the text already names
+// though no code had it (66021 when 6602 becomes 66021). Deletes change no figure.
+bool FiguresChange(std::string_view text, TextSyntax syntax, std::span<const CodeChange> changes);
+// Whether the account matches the pattern: "*" any run of characters, "?" one.
+bool MatchesPattern(std::string_view pattern, std::string_view code);
+
 // One code a text names, written out (patterns with wildcards are not codes); entry-type codes with
 // their four digits.
 struct NamedCode {

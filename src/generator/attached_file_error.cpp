@@ -18,7 +18,9 @@ std::string Written(const std::string& statement) {
 }  // namespace
 
 std::string WithFullFile(CDaoDatabase& ledger, const platform::SqlError& error, std::string text) {
-    if ((error.code() & 0xff) != SQLITE_FULL) return text;
+    // A full disk, or a disk that failed a read or a write: the user has to know which file it met.
+    if (const int primary = error.code() & 0xff; primary != SQLITE_FULL && primary != SQLITE_IOERR)
+        return text;
     std::string inventory;
     try {
         inventory = GetSqlText(&ledger, "Select file From pragma_database_list Where name='chd'");

@@ -24,6 +24,13 @@ class Prompt {
     virtual ~Prompt() = default;
 
     virtual Answer show(const Message& message) = 0;
+    // A message with a long list the box shows below its text, to scroll. A prompt that has no such
+    // place puts the list under the text.
+    virtual Answer showWithList(const Message& message, std::string_view list) {
+        Message whole = message;
+        whole.text.append("\n").append(list);
+        return show(whole);
+    }
     // File choosers answer nothing when the user cancels. `filter` is Qt's form: "年度数据文件 (*.yqd)".
     virtual std::optional<std::string> chooseOpenFile(std::string_view caption, std::string_view folder,
                                                       std::string_view filter) = 0;

@@ -71,9 +71,19 @@ std::optional<std::string> chosen(const QString& path) {
 }  // namespace
 
 Answer QtPrompt::show(const Message& m) {
+    return showBox(m, {});
+}
+
+Answer QtPrompt::showWithList(const Message& m, std::string_view list) {
+    return showBox(m, list);
+}
+
+Answer QtPrompt::showBox(const Message& m, std::string_view list) {
     std::string caption = m.caption.empty() ? applicationTitle() : m.caption;
     QMessageBox box(iconOf(m.icon), q(caption), q(m.text), QMessageBox::NoButton,
                     QApplication::activeWindow());
+    // The box's detailed text scrolls, however long the list.
+    if (!list.empty()) box.setDetailedText(q(list));
     auto buttons = buttonsOf(m.buttons);
     for (const auto& [button, answer] : buttons)
         box.addButton(button);

@@ -43,6 +43,11 @@ Answer ScriptedPrompt::show(const Message& message) {
     return a;
 }
 
+Answer ScriptedPrompt::showWithList(const Message& message, std::string_view list) {
+    lastList_ = list;
+    return show(message);
+}
+
 std::optional<std::string> ScriptedPrompt::nextPath() {
     if (paths_.empty()) return std::nullopt;
     auto p = paths_.front();
@@ -73,6 +78,7 @@ void ScriptedPrompt::clear() {
     messages_.clear();
     answers_.clear();
     paths_.clear();
+    lastList_.clear();
 }
 
 }  // namespace platform

@@ -11,6 +11,8 @@ namespace platform {
 class ScriptedPrompt : public Prompt {
   public:
     Answer show(const Message& message) override;
+    // Records the message as shown and keeps the list apart (lastList).
+    Answer showWithList(const Message& message, std::string_view list) override;
     std::optional<std::string> chooseOpenFile(std::string_view caption, std::string_view folder,
                                               std::string_view filter) override;
     std::optional<std::string> chooseSaveFile(std::string_view caption, std::string_view proposed,
@@ -24,12 +26,15 @@ class ScriptedPrompt : public Prompt {
     // Texts of the messages shown so far, in order.
     std::vector<std::string> texts() const;
     std::string lastText() const { return messages_.empty() ? std::string() : messages_.back().text; }
+    // The list of the last message shown with one.
+    const std::string& lastList() const { return lastList_; }
     void clear();
 
   private:
     std::optional<std::string> nextPath();
 
     std::vector<Message> messages_;
+    std::string lastList_;
     std::deque<Answer> answers_;
     std::deque<std::optional<std::string>> paths_;
 };

@@ -144,14 +144,16 @@ std::string Collect(const StoredText& stored, const std::string& label, const Co
                     std::vector<TextReference>& found) {
     const bool deletes = changes.front().newCode.empty();
     const auto formula = [&](const std::string& text, const std::string& where) {
-        if (!code_refs::Names(text, stored.syntax, changes)) return text;
-        std::string rewritten = deletes ? text : code_refs::Rewrite(text, stored.syntax, changes);
+        const bool names = code_refs::Names(text, stored.syntax, changes);
+        if (!names && !code_refs::FiguresChange(text, stored.syntax, changes)) return text;
+        std::string rewritten = deletes || !names ? text : code_refs::Rewrite(text, stored.syntax, changes);
         found.push_back({code_refs::kOutsidePlace,
                          0,
                          label + where,
                          report_files::ShownText(text),
                          report_files::ShownText(rewritten),
-                         {}});
+                         {},
+                         !names});
         return rewritten;
     };
     if (!stored.layered) return formula(stored.text, stored.where);
@@ -161,17 +163,24 @@ std::string Collect(const StoredText& stored, const std::string& label, const Co
     return JoinLayers(layers);
 }
 
-// The texts every token of the codes contains: a code, or an entry type's number (0001 or 1).
+// The text every token of a code contains: the code, or an entry type's number (0001 or 1).
+std::string SearchText(code_refs::CodeKind kind, const std::string& code) {
+    if (kind != code_refs::CodeKind::entryType) return code;
+    const std::size_t digit = code.find_first_not_of('0');
+    return digit == std::string::npos ? std::string("0") : code.substr(digit);
+}
+
+// What a text whose figures the changes touch contains: an old or a new code, or a wildcard.
 std::vector<std::string> SearchTexts(const CodeChanges& changes) {
     std::vector<std::string> texts;
+    bool wildcards = false;
     for (const CodeChange& change : changes) {
-        if (change.kind != code_refs::CodeKind::entryType) {
-            texts.push_back(change.oldCode);
-            continue;
-        }
-        const std::size_t digit = change.oldCode.find_first_not_of('0');
-        texts.push_back(digit == std::string::npos ? std::string("0") : change.oldCode.substr(digit));
+        texts.push_back(SearchText(change.kind, change.oldCode));
+        if (change.newCode.empty()) continue;
+        texts.push_back(SearchText(change.kind, change.newCode));
+        wildcards = wildcards || change.kind == code_refs::CodeKind::account;
     }
+    if (wildcards) texts.insert(texts.end(), {"*", "?"});
     return texts;
 }
 
@@ -210,6 +219,14 @@ bool IsReportFileName(const fs::path& path) {
     return ext == "KVZ" || ext == "WMX";
 }
 
+// A pipe, socket or device named like a report: reading it could wait for ever. A link that cannot be
+// followed is no special file: reading it fails, and the search names it.
+bool IsSpecialFile(const fs::directory_entry& entry) {
+    std::error_code error;
+    const fs::file_status status = entry.status(error);
+    return !error && !fs::is_regular_file(status) && !fs::is_directory(status);
+}
+
 // The report files below `folder`, in name order; a folder or file whose kind cannot be read is
 // named in `unreadable` (relative to `top`).
 void ReportFilesBelow(const fs::path& top, const fs::path& folder, int depth, std::vector<fs::path>& files,
@@ -230,7 +247,7 @@ void ReportFilesBelow(const fs::path& top, const fs::path& folder, int depth, st
         // file kept in a larger folder does not make every rename walk all of it.
         if (isFolder && depth < kMaxDepth && !path.filename().string().starts_with('.'))
             folders.push_back(path);
-        else if (!isFolder && IsReportFileName(path))
+        else if (!isFolder && IsReportFileName(path) && !IsSpecialFile(*entry))
             files.push_back(path);
     }
     if (error) unreadable.push_back(name(folder));
@@ -295,15 +312,6 @@ int WriteBeside(const std::string& path, const std::string& bytes, std::string& 
     return error;
 }
 
-// A rename lasts a power cut only once the folder that holds the name is synced.
-void SyncFolderOf(const std::string& path) {
-    const std::string folder = fs::path(path).parent_path().string();
-    const int fd = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY);
-    if (fd < 0) return;
-    ::fsync(fd);
-    ::close(fd);
-}
-
 // The temporaries a rewrite cut off left beside the file ("<file>.XXXXXX").
 void RemoveTemporariesOf(const fs::path& file) {
     std::error_code error;
@@ -347,27 +355,14 @@ bool IsOpen(const std::string& path, const std::vector<std::string>& open) {
     });
 }
 
-// The program's progress bar over the files searched, shown only once the search has taken a second.
-class SearchProgress {
-  public:
-    explicit SearchProgress(std::size_t total) : total_(total) { clock_.start(); }
-
-    void Step() {
-        ++done_;
-        if (!bar_ && qApp && clock_.elapsed() > 1000 && done_ < total_) {
-            bar_ = std::make_unique<CKwProgressDlg>();
-            bar_->Create(static_cast<int>(total_ - done_ + 1), nullptr);
-            bar_->Show();
-        }
-        if (bar_) bar_->Step();
-    }
-
-  private:
-    QElapsedTimer clock_;
-    std::size_t total_ = 0;
-    std::size_t done_ = 0;
-    std::unique_ptr<CKwProgressDlg> bar_;
-};
+// A rewrite can put new content in place: the file is not read-only and its folder takes a new name.
+bool Writable(const fs::path& path) {
+    std::error_code error;
+    const fs::path target = fs::canonical(path, error);
+    struct stat status {};
+    if (error || ::stat(target.c_str(), &status) != 0) return true;  // the rewrite says why
+    return (status.st_mode & 0222) != 0 && ::access(target.parent_path().c_str(), W_OK) == 0;
+}
 
 // The folder of the year file: reports kept as files lie below it.
 std::optional<fs::path> AccountSetFolder(CDaoDatabase* db) {
@@ -381,31 +376,46 @@ std::optional<fs::path> AccountSetFolder(CDaoDatabase* db) {
 namespace report_files {
 
 std::vector<TextReference> FindReferences(const std::string& folder, const CodeChanges& changes,
-                                          code_refs::SearchGaps& gaps) {
+                                          code_refs::SearchGaps& gaps,
+                                          const std::map<std::string, PendingSteps>& pending) {
     std::vector<TextReference> found;
     if (folder.empty() || changes.empty()) return found;
     std::vector<fs::path> files;
     ReportFilesBelow(folder, folder, 0, files, gaps.unreadable);
     std::ranges::sort(files);
-    SearchProgress progress(files.size());
+    Progress progress(files.size());
     for (const fs::path& path : files) {
         progress.Step();
         const std::string name = path.lexically_relative(folder).generic_string();
-        const std::optional<FileBytes> read = ReadAll(path);
+        std::optional<FileBytes> read = ReadAll(path);
         if (!read) {
             gaps.unreadable.push_back(name);
             continue;
         }
         if (!read->whole) continue;  // larger than any report: no report
+        // A file still to take earlier steps is searched as they will leave it, and takes this change
+        // after them.
+        if (const auto steps = pending.find(name);
+            steps != pending.end() && ContentMark(read->bytes) != steps->second.mark)
+            read->bytes = ApplySteps(path.string(), read->bytes, steps->second.steps);
         const std::size_t before = found.size();
         FileReferences("报表文件“" + name + "”", read->bytes, GetFileExt(path.string()) == "KVZ", changes,
                        found);
         if (found.size() == before) continue;
         auto file = std::make_shared<OutsideFile>(OutsideFile{path.string(), name});
-        for (std::size_t i = before; i < found.size(); ++i)
+        bool rewritten = false;
+        for (std::size_t i = before; i < found.size(); ++i) {
             found[i].file = file;
+            rewritten = rewritten || !found[i].figuresOnly;
+        }
+        if (rewritten && !changes.front().newCode.empty() && !Writable(path)) gaps.unwritable.push_back(name);
     }
     return found;
+}
+
+std::vector<TextReference> FindReferences(const std::string& folder, const CodeChanges& changes,
+                                          code_refs::SearchGaps& gaps) {
+    return FindReferences(folder, changes, gaps, {});
 }
 
 std::vector<TextReference> FindReferences(const std::string& folder, const CodeChange& change) {
@@ -426,6 +436,10 @@ FoundFile ReadToRewrite(const std::string& path) {
     struct stat status {};
     if (::stat(target.c_str(), &status) != 0) {
         found.failed = "不能读取（" + Cause(errno) + "）";
+        return found;
+    }
+    if (!S_ISREG(status.st_mode)) {
+        found.failed = "不是普通文件";
         return found;
     }
     found.readOnly = (status.st_mode & 0222) == 0;
@@ -466,14 +480,40 @@ std::string WriteTemporary(const std::string& target, const std::string& bytes, 
 }
 
 std::string PutInPlace(const std::string& temporary, const std::string& target, const std::string& name) {
-    if (::rename(temporary.c_str(), target.c_str()) != 0) {
-        const int failed = errno;
-        ::unlink(temporary.c_str());
-        return Cause(failed);
-    }
-    SyncFolderOf(target);
+    if (std::string failed = Replace(temporary, target); !failed.empty()) return failed;
+    SyncFolder(fs::path(target).parent_path().string());
     At(FaultPoint::replaced, name);
     return {};
+}
+
+Progress::Progress(std::size_t total) : total_(total) {
+    clock_.start();
+}
+
+Progress::~Progress() = default;
+
+void Progress::Step() {
+    ++done_;
+    if (!bar_ && qApp && clock_.elapsed() > 1000 && done_ < total_) {
+        bar_ = std::make_unique<CKwProgressDlg>();
+        bar_->Create(static_cast<int>(total_ - done_ + 1), nullptr);
+        bar_->Show();
+    }
+    if (bar_) bar_->Step();
+}
+
+std::string Replace(const std::string& temporary, const std::string& target) {
+    if (::rename(temporary.c_str(), target.c_str()) == 0) return {};
+    const int failed = errno;
+    ::unlink(temporary.c_str());
+    return Cause(failed);
+}
+
+void SyncFolder(const std::string& folder) {
+    const int fd = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY);
+    if (fd < 0) return;
+    ::fsync(fd);
+    ::close(fd);
 }
 
 std::string ContentMark(std::string_view bytes) {
@@ -530,7 +570,7 @@ void RegisterReportFileCodePlaces() {
                          code_refs::SearchGaps& gaps) {
         const auto folder = AccountSetFolder(db);
         if (!folder) return;
-        auto more = report_files::FindReferences(folder->string(), changes, gaps);
+        auto more = report_files::FindReferences(folder->string(), changes, gaps, PendingStepsByFile(db));
         found.insert(found.end(), std::make_move_iterator(more.begin()), std::make_move_iterator(more.end()));
     };
     const auto mayChange = [](CDaoDatabase* db, const std::vector<TextReference>& references,
@@ -542,10 +582,10 @@ void RegisterReportFileCodePlaces() {
         const auto folder = AccountSetFolder(db);
         if (folder) RecordPendingFiles(db, folder->string(), changes, references);
     };
-    const auto complete = [](CDaoDatabase* db, bool tellCompleted) {
+    const auto complete = [](CDaoDatabase* db, code_refs::Completion completion) {
         const auto folder = AccountSetFolder(db);
-        if (folder) CompletePendingFiles(db, folder->string(), tellCompleted);
+        if (folder) CompletePendingFiles(db, folder->string(), completion);
     };
     code_refs::SetOutsidePlaces(
-        {find, mayChange, record, complete, kNote, PendingFilesNow, SettleRestoredFiles});
+        {find, mayChange, record, complete, kNote, RecordBeforeRestore, SettleRestoredFiles});
 }

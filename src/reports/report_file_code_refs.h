@@ -4,12 +4,18 @@
 // and their variables, the question lists them, and a Yes records the files in the year file, which
 // are then rewritten from that record (report_file_pending.h). A file open in a report window refuses
 // the change: the window would write the old code back.
+#include <QElapsedTimer>
 #include <functional>
+#include <map>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "core/code_places.h"
+#include "reports/report_file_pending.h"
+
+class CKwProgressDlg;
 
 // Harmless to call again.
 void RegisterReportFileCodePlaces();
@@ -18,7 +24,13 @@ namespace report_files {
 
 // The references to the changes in the report files below `folder` (at most four levels down, hidden
 // folders left out, the extension's case ignored), each file read once; files and folders that cannot
-// be read are named in `gaps`. Past a second the program's progress bar shows how far it is.
+// be read are named in `gaps`, and so are files the change would rewrite that cannot be written now.
+// A file with `pending` steps is searched as they will leave it. Past a second the program's progress
+// bar shows how far it is.
+std::vector<code_refs::TextReference> FindReferences(const std::string& folder,
+                                                     const code_refs::CodeChanges& changes,
+                                                     code_refs::SearchGaps& gaps,
+                                                     const std::map<std::string, PendingSteps>& pending);
 std::vector<code_refs::TextReference> FindReferences(const std::string& folder,
                                                      const code_refs::CodeChanges& changes,
                                                      code_refs::SearchGaps& gaps);
@@ -49,12 +61,32 @@ std::string ApplySteps(const std::string& path, const std::string& bytes,
 std::string WriteTemporary(const std::string& target, const std::string& bytes, std::string& temporary);
 // The temporary renamed over the target, the folder synced: "" or why not (the temporary then goes).
 std::string PutInPlace(const std::string& temporary, const std::string& target, const std::string& name);
+// The same without the sync, for many files of a folder: the caller syncs the folder once after them.
+std::string Replace(const std::string& temporary, const std::string& target);
+// A rename lasts a power cut only once the folder that holds the name is synced.
+void SyncFolder(const std::string& folder);
 // A digest of a file's content (SHA-256, hexadecimal): what a rewrite is about to put in place.
 std::string ContentMark(std::string_view bytes);
 
 // False after telling the user when a file the references name is open in a report window.
 bool MayChange(const std::vector<code_refs::TextReference>& references,
                const code_refs::CodeChanges& changes);
+
+// The program's progress bar over many files, shown only once the work has taken a second.
+class Progress {
+  public:
+    explicit Progress(std::size_t total);
+    ~Progress();
+    Progress(const Progress&) = delete;
+    Progress& operator=(const Progress&) = delete;
+    void Step();
+
+  private:
+    QElapsedTimer clock_;
+    std::size_t total_ = 0;
+    std::size_t done_ = 0;
+    std::unique_ptr<CKwProgressDlg> bar_;
+};
 
 // Where a rewrite can be cut off; tests stand a kill in at each by throwing from the hook.
 // `marked`: the mark of the new content committed, the old content still in place.

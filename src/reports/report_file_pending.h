@@ -1,42 +1,52 @@
 #pragma once
-// The report files a change of code still has to rewrite, kept in the year file (bbCodeStep: the
-// changes of each step in order; bbCodeFile: each file, relative to the account set's folder, with
-// its steps). A change records them in its own unit of work; a file's rows go only once its new
-// content is in place, so a change cut off is completed at the next log-on, change or opening of a
-// report file. Files are rewritten under the year file's write lock: two programs never interleave
-// their writes of one file. Each file's rows carry the mark of the content its steps give (sDone),
-// committed before that content goes in place: a file found holding it is done, so a rewrite cut off
-// between putting the file in place and dropping its rows never applies a step twice.
+// The code changes made to report files, kept in the year file (bbCodeStep: the changes of each step in
+// order, each step with a key of its own; bbCodeFile: each file, relative to the account set's folder,
+// with its steps, still to apply (nApplied 0) or applied (1)). A change records its step in its own unit
+// of work; a file's rows turn applied only once its new content is in place, so a change cut off is
+// completed at the next log-on, change or opening of a report file. Applied steps stay: a restore
+// carries the files back by the steps applied after its backup was made. Files are rewritten under the
+// year file's write lock: two programs never interleave their writes of one file. A file's pending rows
+// carry the mark of the content their steps give (sDone), committed before that content goes in place:
+// a file found holding it is done, so a rewrite cut off between putting the file in place and turning
+// its rows applied never applies a step twice.
+#include <any>
 #include <map>
 #include <string>
 #include <vector>
 
 #include "core/code_places.h"
 
-// Creates the two tables when the year file has none (the report tables' upgrade path).
+// Creates the two tables when the year file has none, and brings older ones up to date.
 void CreatePendingFileTables(CDaoDatabase* db);
 
-// Inside the change's unit of work: one step with the changes and the files the references name.
+// The steps each file still has to take, in order, and the mark of the content they give.
+struct PendingSteps {
+    std::vector<code_refs::CodeChanges> steps;
+    std::string mark;
+};
+// By file name relative to the account set's folder; nothing without the tables.
+std::map<std::string, PendingSteps> PendingStepsByFile(CDaoDatabase* db);
+
+// Inside the change's unit of work: one step with the changes and the files the references rewrite.
 void RecordPendingFiles(CDaoDatabase* db, const std::string& folder, const code_refs::CodeChanges& changes,
                         const std::vector<code_refs::TextReference>& references);
 
-// Outside any unit of work (else nothing is done now): each recorded file rewritten with its steps
-// in order, in its own unit of work. Tells the files it could not complete, and those it completed
-// when `tellCompleted`.
-void CompletePendingFiles(CDaoDatabase* db, const std::string& folder, bool tellCompleted);
+// Outside any unit of work (else nothing is done now): every file's pending steps applied in order.
+// The new contents are written beside the files and their marks committed in one unit of work, then
+// put in place in a second; a progress bar shows past a second. Tells what `completion` asks for.
+void CompletePendingFiles(CDaoDatabase* db, const std::string& folder, code_refs::Completion completion);
 
 // A report kept in the year file and open in a window whose texts the change rewrites: false after
 // telling the user (saving the window would write the old code back).
 bool MayChangeOpenReports(CDaoDatabase* db, const std::vector<code_refs::TextReference>& references,
                           const code_refs::CodeChanges& changes);
 
-// A restore brings back the record as it stood at the backup, while the report files stay as they
-// are now. Read before the restore: each file the data about to be replaced still has to rewrite,
-// with its steps.
-using PendingFileSteps = std::map<std::string, std::string>;
-PendingFileSteps PendingFilesNow(CDaoDatabase* db);
-// Inside the restore's unit of work: a restored file entry is kept only where the replaced data still
-// had its steps for the file (the file was never rewritten); the others go, since the file was
-// rewritten after the backup and its steps must not apply again. Answers what to tell the user ("" for
-// nothing).
-std::string SettleRestoredFiles(CDaoDatabase* db, const PendingFileSteps& before);
+// A restore brings back the record as it stood at the backup, while the report files stay as they are
+// now. Read before the restore (inside its unit of work): the record the data about to be replaced hold.
+std::any RecordBeforeRestore(CDaoDatabase* db);
+// Inside the restore's unit of work: the record rebuilt so that the files follow the restored codes. The
+// replaced record's history stays whole (a later restore of a copy made before this one shares it), the
+// steps it applied after the backup was made are undone by inverse steps recorded as pending, those it
+// had not applied yet never apply, and steps of the backup it does not share are pending again. The
+// files are rewritten by a completion after the commit. Answers what to tell ("" for nothing).
+std::string SettleRestoredFiles(CDaoDatabase* db, const std::any& before);

@@ -249,8 +249,10 @@ TEST_F(CodeReferencesFlow, AYearFileReportOpenInAWindowRefusesTheChange) {
     auto* reports = dynamic_cast<CBbDataType*>(app.FindDataTypeByIndex(CBbDataType::kModule));
     ASSERT_NE(reports, nullptr);
     ASSERT_NE(reports->OpenReportDocument({}, 1, 5, {}, false), nullptr);
+    prompt.clear();
     Answer(true);
     EXPECT_FALSE(RenameAccount(*this));
+    EXPECT_EQ(prompt.messages().size(), 1u) << "refused before the question is asked";
     EXPECT_EQ(prompt.lastText(),
               "报表(5)费用表正在报表窗口中打开，窗口存盘时会写回旧的代码。\n"
               "请先关闭报表窗口，再修改科目“6602”。");
@@ -520,12 +522,12 @@ TEST_F(ReportFilesFlow, AFullDiskLeavesTheFileWholeAndRecordedUntilTheNextComple
     EXPECT_EQ(Files().size(), before.size());  // no temporary left
     EXPECT_EQ(Cell(Load(kSubTable), 1, 1), "yjm(6610-1,1)");
     EXPECT_EQ(AccountCodes(), (Strings{"66021", "6610", "6610-1"}));
-    EXPECT_EQ(Column("Select sPath From bbCodeFile"), Strings{kReport});
+    EXPECT_EQ(Column("Select sPath From bbCodeFile Where nApplied=0"), Strings{kReport});
 
     code_refs::CompletePendingChanges(db);
     EXPECT_EQ(prompt.lastText(), "下列报表文件已按此前修改的代码改好：\n报表文件“2006/12/1.KVZ”\n");
     EXPECT_EQ(Cell(Load(kReport), 2, 5), "\x01yjm(\"6610\\10101\",12)");
-    EXPECT_TRUE(Column("Select nStep From bbCodeStep").empty());
+    EXPECT_TRUE(Column("Select nStep From bbCodeFile Where nApplied=0").empty());
 }
 
 // A report file open in a report window would be written back with the old code when the window is
@@ -535,8 +537,10 @@ TEST_F(ReportFilesFlow, AReportFileOpenInAWindowRefusesTheChange) {
     ASSERT_NE(reports, nullptr);
     ASSERT_NE(reports->OpenReportDocument(Path(kSubTable), 0, -1, "", false), nullptr);
     const auto before = Files();
+    prompt.clear();
     Answer(true);
     EXPECT_FALSE(RenameInDialog());
+    EXPECT_EQ(prompt.messages().size(), 1u) << "refused before the question is asked";
     EXPECT_EQ(prompt.lastText(),
               "报表文件“2006/12/1/3.wmx”、“2006/12/1.KVZ”正在报表窗口中打开，窗口存盘时会写回旧的代码。\n"
               "请先关闭报表窗口，再修改科目“6602”。");
@@ -623,7 +627,7 @@ TEST_P(CutOffFlow, TheNextLogOnCompletesEveryReportFile) {
         armed = false;
         ReadOnly(kReport, true);
         EXPECT_TRUE(RenameAccount(*this));
-        EXPECT_EQ(Column("Select sPath From bbCodeFile"), Strings{kReport});
+        EXPECT_EQ(Column("Select sPath From bbCodeFile Where nApplied=0"), Strings{kReport});
         Answer(true);
         EXPECT_THROW(RenameBack(), Killed);
     } else {
@@ -632,7 +636,7 @@ TEST_P(CutOffFlow, TheNextLogOnCompletesEveryReportFile) {
     report_files::SetFault({});
     EXPECT_EQ(AccountCodes(),
               (backAndForth ? Strings{"6602", "6610", "6610-1"} : Strings{"66021", "6610", "6610-1"}));
-    EXPECT_FALSE(Column("Select sPath From bbCodeFile").empty());
+    EXPECT_FALSE(Column("Select sPath From bbCodeFile Where nApplied=0").empty());
 
     prompt.clear();
     code_refs::CompletePendingChanges(db);  // as the log-on does
@@ -645,8 +649,8 @@ TEST_P(CutOffFlow, TheNextLogOnCompletesEveryReportFile) {
     EXPECT_EQ(Cell(Load(kSubTable), 1, 1), "yjm(6610-1,1)");
     EXPECT_EQ(Cell(Load(kOther), 0, 0), "\x01yjm(16602,12)+yjm(" + last + ",12)");
     EXPECT_EQ(Files().size(), 3u);  // no temporary left
-    EXPECT_TRUE(Column("Select sPath From bbCodeFile").empty());
-    EXPECT_TRUE(Column("Select nStep From bbCodeStep").empty());
+    EXPECT_TRUE(Column("Select sPath From bbCodeFile Where nApplied=0").empty());
+    EXPECT_TRUE(Column("Select nStep From bbCodeFile Where nApplied=0").empty());
     EXPECT_NE(prompt.lastText().find("下列报表文件已按此前修改的代码改好：\n"), std::string::npos)
         << prompt.lastText();
 }
@@ -660,9 +664,9 @@ INSTANTIATE_TEST_SUITE_P(Points, CutOffFlow,
                          });
 
 // A report file left read-only through two renames, one before the backup and one after: the restore
-// keeps the backup's entry for it (the file was never rewritten), and the next log-on gives it the
-// first rename only, as the restored year file has it.
-TEST_F(BackAndForthFlow, ARestoreKeepsAnEntryTheReplacedDataStillHad) {
+// carries the file the second rename rewrote back to the restored code and keeps the backup's pending
+// step for the read-only one, which the next log-on gives it alone, as the restored year file has it.
+TEST_F(BackAndForthFlow, ARestoreCarriesTheFilesBackAndKeepsThePendingStepsOfTheBackup) {
     ReadOnly(kReport, true);
     Answer(true);
     EXPECT_TRUE(RenameAccount(*this));
@@ -679,13 +683,17 @@ TEST_F(BackAndForthFlow, ARestoreKeepsAnEntryTheReplacedDataStillHad) {
     prompt.clear();
     ASSERT_TRUE(RestoreYearFile(app, media.file("year.bak")));
     ASSERT_GE(prompt.messages().size(), 2u);
-    EXPECT_EQ(prompt.messages().at(prompt.messages().size() - 2).text,
-              "下列报表文件仍是原来的代码，重新登录时会按修改的代码改好：\n报表文件“2006/12/1.KVZ”\n");
+    EXPECT_EQ(
+        prompt.messages().at(prompt.messages().size() - 2).text,
+        "下列报表文件已按恢复的数据改回当时的代码：\n报表文件“other.KVZ”\n"
+        "下列报表文件未能按恢复的数据改回当时的代码，仍记着待改；下次登录、修改代码或打开报表时会再改：\n"
+        "报表文件“2006/12/1.KVZ”：文件只读\n");
+    EXPECT_EQ(Cell(Load(kOther), 0, 0), "\x01yjm(16602,12)+yjm(66021,12)");
     ReadOnly(kReport, false);
     code_refs::CompletePendingChanges(db);  // as the log-on does
     EXPECT_EQ(Cell(Load(kReport), 2, 4),
               "销售费用\x01yjm(6610,12)+yjm(6610-1,12)+yjm(16602,12)+yjm(66021,12)\x01yjm(6610,12)>=0");
-    EXPECT_TRUE(Column("Select sPath From bbCodeFile").empty());
+    EXPECT_TRUE(Column("Select sPath From bbCodeFile Where nApplied=0").empty());
 }
 
 // A year file from before the mark (its record has no sDone column) completes its pending files, and
@@ -704,7 +712,7 @@ TEST_F(BackAndForthFlow, ARecordFromBeforeTheMarkIsCompleted) {
     code_refs::CompletePendingChanges(db);
     EXPECT_EQ(Cell(Load(kReport), 2, 5), "\x01yjm(\"6610\\10101\",12)");
     EXPECT_EQ(Cell(Load(kSubTable), 1, 1), "yjm(6610-1,1)");
-    EXPECT_TRUE(Column("Select sPath From bbCodeFile").empty());
+    EXPECT_TRUE(Column("Select sPath From bbCodeFile Where nApplied=0").empty());
     EXPECT_EQ(Column("Select Count(*) From pragma_table_info('bbCodeFile') Where name='sDone'"),
               Strings{"1"});
 }
@@ -725,33 +733,35 @@ TEST_F(BackAndForthFlow, AMarkTheYearFileRefusesLeavesTheFileWholeAndRecorded) {
     EXPECT_NE(prompt.lastText().find("下列报表文件未能按修改的代码改好"), std::string::npos)
         << prompt.lastText();
     EXPECT_EQ(Files(), before);
-    EXPECT_EQ(Column("Select Distinct sPath From bbCodeFile Order By sPath"), (Strings{kReport, kSubTable}));
+    EXPECT_EQ(Column("Select Distinct sPath From bbCodeFile Where nApplied=0 Order By sPath"),
+              (Strings{kReport, kSubTable}));
 
     Sql("Drop Trigger refuse_mark");
     code_refs::CompletePendingChanges(db);
     EXPECT_EQ(Cell(Load(kReport), 2, 5), "\x01yjm(\"6610\\10101\",12)");
     EXPECT_EQ(Cell(Load(kSubTable), 1, 1), "yjm(6610-1,1)");
     EXPECT_EQ(Files().size(), 3u);
-    EXPECT_TRUE(Column("Select sPath From bbCodeFile").empty());
+    EXPECT_TRUE(Column("Select sPath From bbCodeFile Where nApplied=0").empty());
 }
 
 // A rename leaves two report files pending (read-only), a backup is made, the files are completed and a
-// second rename maps a code back onto the first one's old code; the backup is restored. Its record of
-// the pending files is not applied again: the files were rewritten after the backup, and the user is
-// told so. The next log-on changes no report file.
+// second rename maps a code back onto the first one's old code; the backup is restored. The backup's
+// pending steps are not applied again (the files took them after the backup), and the second rename is
+// undone in every file it rewrote. The next log-on changes no report file.
 TEST_F(BackAndForthFlow, ARestoredBackupDoesNotApplyItsPendingStepsAgain) {
     ReadOnly(kReport, true);
     ReadOnly(kSubTable, true);
+    const auto original = Files();
     Answer(true);
     EXPECT_TRUE(RenameAccount(*this));
-    EXPECT_EQ(Column("Select Distinct sPath From bbCodeFile Order By sPath"), (Strings{kReport, kSubTable}));
+    EXPECT_EQ(Column("Select Distinct sPath From bbCodeFile Where nApplied=0 Order By sPath"),
+              (Strings{kReport, kSubTable}));
     const test::TempFolder media{"bak"};
     ASSERT_TRUE(CKwMDBBak(db).WriteFile(media.file("year.bak")));
 
     ReadOnly(kSubTable, false);
     Answer(true);
     EXPECT_TRUE(RenameBack());
-    const auto rewritten = Files();
     EXPECT_EQ(Cell(Load(kReport), 2, 4),
               "销售费用\x01yjm(6610,12)+yjm(6610-1,12)+yjm(16602,12)+yjm(6602,12)\x01yjm(6610,12)>=0");
     EXPECT_EQ(Cell(Load(kSubTable), 1, 1), "yjm(6610-1,1)");
@@ -760,16 +770,213 @@ TEST_F(BackAndForthFlow, ARestoredBackupDoesNotApplyItsPendingStepsAgain) {
     ASSERT_TRUE(RestoreYearFile(app, media.file("year.bak")));
     ASSERT_GE(prompt.messages().size(), 2u);
     EXPECT_EQ(prompt.messages().at(prompt.messages().size() - 2).text,
-              "备份时尚未改好的下列报表文件在备份之后已经改过，不再按备份中记录的代码修改：\n"
-              "报表文件“2006/12/1.KVZ”（备份之后已被改动，请核对其中的代码）\n"
-              "报表文件“2006/12/1/3.wmx”\n");
+              "下列报表文件已按恢复的数据改回当时的代码：\n报表文件“2006/12/1.KVZ”\n报表文件“other.KVZ”\n");
     EXPECT_EQ(AccountCodes(), (Strings{"66021", "6610", "6610-1"}));
-    EXPECT_TRUE(Column("Select sPath From bbCodeFile").empty());
+    EXPECT_EQ(Cell(Load(kReport), 2, 4),
+              "销售费用\x01yjm(6610,12)+yjm(6610-1,12)+yjm(16602,12)+yjm(66021,12)\x01yjm(6610,12)>=0");
+    EXPECT_EQ(Cell(Load(kSubTable), 1, 1), "yjm(6610-1,1)");
+    EXPECT_EQ(Files().at(kOther), original.at(kOther));
+    EXPECT_TRUE(Column("Select sPath From bbCodeFile Where nApplied=0").empty());
 
+    const auto restored = Files();
     prompt.clear();
     code_refs::CompletePendingChanges(db);  // as the log-on does
-    EXPECT_EQ(Files(), rewritten);
+    EXPECT_EQ(Files(), restored);
     EXPECT_TRUE(prompt.messages().empty());
+}
+
+// The report file is read-only through 6602 → 6610, so it stays pending; then a second change, a delete
+// or a restore meets it still pending. The next log-on completes it, and every report file names only
+// codes the year file holds, with the figures of before (ledger amounts on 6602-1, 66021 and 16602): a
+// pending file searched as it lies on disk would miss the second change or take another account's code.
+struct PendingChainFlow;
+struct PendingChain {
+    const char* id;
+    std::function<void(PendingChainFlow&)> before;  // ahead of 6602 → 6610
+    std::function<void(PendingChainFlow&)> then;
+};
+
+struct PendingChainFlow : BackAndForthFlow, ::testing::WithParamInterface<PendingChain> {
+    void SetUp() override {
+        BackAndForthFlow::SetUp();
+        for (const char* line : {"'6602-1',1,254537.72", "'66021',1,171230.63", "'16602',1,1000"})
+            Sql(std::string(
+                    "Insert Into P0(T,CER,RN,MRY,KNO,F,MY,NU,MK,TT,bz) Values('20060105','0001',1,'',") +
+                line + ",0,'4','01','')");
+    }
+    // A top-level account renamed in the account edit, its sub-accounts with it; the question answered 是.
+    bool Rename(const char* from, const char* to) {
+        Answer(true);
+        CZwSubtEdit edit(CZwSubt::ledgerMode, db);
+        CZwSubtEditInput input;
+        input.sLevel = to;
+        input.sName = "科目";
+        std::string code;
+        bool focus = false;
+        return edit.SaveChanged(from, input, code, focus);
+    }
+    // Each fetch formula of the report files (fetch layers, variables, sub-table cells) with its figure.
+    std::map<std::string, std::string> Figures() {
+        std::map<std::string, std::string> figures;
+        for (const auto& [where, formula] : Formulas()) {
+            CCaculateChild calc;
+            calc.m_VarTable.SetDefaults(&app);
+            std::string value;
+            int type = 0;
+            figures[where] = calc.Calculate(formula, value, type) ? value : "error";
+        }
+        return figures;
+    }
+    Strings Missing() {
+        const code_refs::MissingCodeCheck check(db);
+        Strings lines;
+        for (const auto& [where, formula] : Formulas())
+            for (std::string& line : check.Check(where, formula))
+                lines.push_back(std::move(line));
+        return lines;
+    }
+    std::map<std::string, std::string> Formulas() {
+        std::map<std::string, std::string> formulas;
+        for (const char* name : {kReport, kSubTable, kOther}) {
+            const CKwbbData sheet = Load(name);
+            const bool report = std::string(name).ends_with(".KVZ");
+            for (std::size_t i = 0; i < sheet.aCells.size(); ++i) {
+                const std::string& cell = sheet.aCells[i];
+                const std::size_t layer = cell.find('\x01');
+                std::string formula =
+                    report ? (layer == std::string::npos ? "" : cell.substr(layer + 1)) : cell;
+                formula = formula.substr(0, formula.find('\x01'));
+                if (!formula.empty()) formulas[std::string(name) + "#" + std::to_string(i)] = formula;
+            }
+            for (const auto& variable : sheet.varTable.m_vars)
+                formulas[std::string(name) + variable.m_strName] = variable.m_strExp;
+        }
+        return formulas;
+    }
+    std::optional<test::TempFolder> media;
+};
+
+const PendingChain kPendingChains[] = {
+    {"SecondRename", {}, [](PendingChainFlow& t) { EXPECT_TRUE(t.Rename("6610", "6620")); }},
+    {"RenameBack", {}, [](PendingChainFlow& t) { EXPECT_TRUE(t.Rename("6610", "6602")); }},
+    {"FreedCodeTakenByAnother",
+     {},
+     [](PendingChainFlow& t) {
+         EXPECT_TRUE(t.Rename("6610", "6620"));
+         EXPECT_TRUE(t.Rename("66021", "6610"));
+     }},
+    {"DeleteOfACodeThePendingFileWillName",
+     {},
+     [](PendingChainFlow& t) {
+         std::filesystem::remove(
+             t.Path(ReportFilesFlow::kSubTable));  // the only file naming 6610-1 as it lies on disk
+         bool deleted = false;
+         EXPECT_FALSE(ChangeCodeWithTexts(t.db, code_refs::CodeKind::account, "6610-1", {},
+                                          [&] { return deleted = true; }));
+         EXPECT_FALSE(deleted);
+         EXPECT_NE(t.prompt.lastText().find("报表文件“2006/12/1.KVZ” C5的取数公式："), std::string::npos)
+             << t.prompt.lastText();
+         CKwbbData subTable = test::SizedSheet(2, 2);
+         PendingChainFlow::Cell(subTable, 1, 1) = "yjm(6610-1,1)";
+         t.Save(ReportFilesFlow::kSubTable, subTable);
+     }},
+    {"RestoreOfABackupFromBefore",
+     [](PendingChainFlow& t) {
+         t.media.emplace("bak");
+         ASSERT_TRUE(CKwMDBBak(t.db).WriteFile(t.media->file("year.bak")));
+     },
+     [](PendingChainFlow& t) {
+         EXPECT_TRUE(t.Rename("66021", "6620"));
+         ASSERT_TRUE(RestoreYearFile(t.app, t.media->file("year.bak")));
+         EXPECT_EQ(t.AccountCodes(), (Strings{"6602", "6602-1", "66021"}));
+     }},
+    {"RestoreOfAnOlderThenOfANewerBackup",
+     [](PendingChainFlow& t) {
+         t.media.emplace("bak");
+         ASSERT_TRUE(CKwMDBBak(t.db).WriteFile(t.media->file("old.bak")));
+     },
+     [](PendingChainFlow& t) {
+         ASSERT_TRUE(CKwMDBBak(t.db).WriteFile(t.media->file("new.bak")));
+         EXPECT_TRUE(t.Rename("66021", "6620"));
+         ASSERT_TRUE(RestoreYearFile(t.app, t.media->file("old.bak")));
+         ASSERT_TRUE(RestoreYearFile(t.app, t.media->file("new.bak")));
+         EXPECT_EQ(t.AccountCodes(), (Strings{"66021", "6610", "6610-1"}));
+     }},
+};
+
+TEST_P(PendingChainFlow, TheNextLogOnLeavesEveryReportFileOnTheYearFilesCodesWithItsFigures) {
+    const PendingChain& chain = GetParam();
+    const auto figures = Figures();
+    EXPECT_EQ(figures.at(std::string(kOther) + "#0"), "172230.63");
+    ReadOnly(kReport, true);
+    if (chain.before) chain.before(*this);
+    prompt.clear();
+    EXPECT_TRUE(Rename("6602", "6610"));
+    // The file that cannot be rewritten is named before the year file changes.
+    ASSERT_FALSE(prompt.messages().empty());
+    EXPECT_NE(prompt.messages().front().text.find("下列报表文件现在不能改写：\n报表文件“2006/12/1.KVZ”\n"),
+              std::string::npos)
+        << prompt.messages().front().text;
+    EXPECT_EQ(Column("Select sPath From bbCodeFile Where nApplied=0"), Strings{kReport});
+    chain.then(*this);
+
+    ReadOnly(kReport, false);
+    code_refs::CompletePendingChanges(db);  // as the log-on does
+    EXPECT_TRUE(Column("Select sPath From bbCodeFile Where nApplied=0").empty());
+    EXPECT_EQ(Missing(), Strings{});
+    EXPECT_EQ(Figures(), figures);
+}
+
+INSTANTIATE_TEST_SUITE_P(Chains, PendingChainFlow, ::testing::ValuesIn(kPendingChains),
+                         [](const auto& info) { return std::string(info.param.id); });
+
+// A formula that does not name the renamed account, whose figures the rename moves all the same: a
+// wildcard 6602 leaves, a code no account had that 6610-1 now has. The question lists them apart; Yes
+// leaves their texts as they are.
+TEST_F(ReportFilesFlow, TheQuestionListsTheFormulasWhoseFiguresTheRenameMoves) {
+    Sql("Insert Into bbInfo5(nNo,sFlg,nx,ny,sValue) Values(1,'1',3,9,'yjm(660*,12)')");
+    CKwbbData sheet = test::SizedSheet(2, 2);
+    Cell(sheet, 0, 0) = "\x01yjm(6610-1,12)";
+    Save("2006/figures.KVZ", sheet);
+    const auto before = Files().at("2006/figures.KVZ");
+    Answer(true);
+    EXPECT_TRUE(RenameInDialog());
+    ASSERT_FALSE(prompt.messages().empty());
+    const std::string question = prompt.messages().front().text;
+    const std::size_t section = question.find("下列公式没有写着“6602”，修改后取得的数却会改变");
+    ASSERT_NE(section, std::string::npos) << question;
+    EXPECT_NE(question.find("报表(1)利润表 C9的取数公式：yjm(660*,12)\n", section), std::string::npos)
+        << question;
+    EXPECT_NE(question.find("报表文件“2006/figures.KVZ” A1的取数公式：yjm(6610-1,12)\n", section),
+              std::string::npos)
+        << question;
+    EXPECT_EQ(Column("Select sValue From bbInfo5 Where ny=9"), Strings{"yjm(660*,12)"});
+    EXPECT_EQ(Files().at("2006/figures.KVZ"), before);
+    EXPECT_EQ(Column("Select Count(*) From bbCodeFile Where sPath='2006/figures.KVZ'"), Strings{"0"});
+}
+
+// Many files completed at a log-on are told as a count, their names in a list to scroll.
+TEST_F(BackAndForthFlow, ManyFilesCompletedAreToldAsACountWithTheirList) {
+    CKwbbData sheet = test::SizedSheet(2, 2);
+    Cell(sheet, 0, 0) = "\x01yjm(6602,12)";
+    std::vector<std::string> names;
+    for (int i = 0; i < 25; ++i) {
+        names.push_back("many/" + std::to_string(100 + i) + ".KVZ");
+        Save(names.back().c_str(), sheet);
+        ReadOnly(names.back().c_str(), true);
+    }
+    Answer(true);
+    EXPECT_TRUE(RenameAccount(*this));
+    for (const std::string& name : names)
+        ReadOnly(name.c_str(), false);
+    prompt.clear();
+    code_refs::CompletePendingChanges(db);
+    ASSERT_EQ(prompt.messages().size(), 1u);
+    const platform::Message& told = prompt.messages().front();
+    EXPECT_EQ(told.text, "下列报表文件已按此前修改的代码改好，共25个。\n文件的名称见“详细信息”。");
+    EXPECT_NE(prompt.lastList().find("报表文件“many/100.KVZ”\n"), std::string::npos) << prompt.lastList();
+    EXPECT_NE(prompt.lastList().find("报表文件“many/124.KVZ”\n"), std::string::npos) << prompt.lastList();
+    EXPECT_EQ(Cell(Load("many/124.KVZ"), 0, 0), "\x01yjm(6610,12)");
 }
 
 // A second operator renames another code on a connection of its own after the first rename's commit,
@@ -802,7 +1009,7 @@ TEST_P(TwoRenamesFlow, TwoRenamesOnTwoConnectionsBothReachEveryFile) {
     EXPECT_EQ(Cell(Load(kOther), 0, 0), "\x01yjm(16602,12)+yjm(6620,12)");
     EXPECT_EQ(Cell(Load(kSubTable), 1, 1), "yjm(6610-1,1)");
     EXPECT_EQ(Texts().front(), "yjm(6610,12)+yjm(16602,12)+yjm(6620,12)");
-    EXPECT_TRUE(Column("Select sPath From bbCodeFile").empty());
+    EXPECT_TRUE(Column("Select sPath From bbCodeFile Where nApplied=0").empty());
     EXPECT_EQ(Files().size(), 3u);  // no temporary left
 }
 

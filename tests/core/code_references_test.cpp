@@ -114,6 +114,38 @@ TEST(CodeReferences, WildcardsAndWholeVariableNames) {
     EXPECT_TRUE(code_refs::NamesVariable("#ab*2", "#ab"));
 }
 
+// A formula whose figures a change moves though it names no changed code: the question lists it.
+TEST(CodeReferences, FiguresAChangeMovesWithoutNamingTheCode) {
+    struct Case {
+        const char* text;
+        CodeChange change;
+        bool moves;
+    };
+    const Case cases[] = {
+        {"yjm(660*,12)", kAccount, true},     // 6602 leaves the wildcard
+        {"yjm(661?,12)", kAccount, true},     // 6610 enters it
+        {"yjm(66*,12)", kAccount, false},     // both in it
+        {"yjm(6602-*,12)", kAccount, false},  // names the code: rewritten to 6610-*
+        {"yjm(100,12)", {CodeKind::account, "1001", "100"}, true},
+        {"yjm(66021,12)", {CodeKind::account, "6602", "66021"}, true},
+        {"yjm(6602-10,12)", {CodeKind::account, "6602-1", "6602-10"}, true},
+        {"yjm(6610-1,12)", kAccount, true},                // below the new code
+        {"yjm(6602,12)+yjm(6610,12)", kAccount, false},    // names the code: rewritten, listed as such
+        {"yjm(66100,12)+yjm(16610,12)", kAccount, false},  // other codes
+        {"yjm(660*,12)", {CodeKind::account, "6602", ""}, false},  // a delete moves no figure
+        {"yjm(\"5001\\10401\",12)", kProject, true},
+        {"tp(3,12)", kEntryType, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(code_refs::FiguresChange(c.text, TextSyntax::formula, std::span(&c.change, 1)), c.moves);
+    }
+    // Codes swapped at once: the new codes are old ones of the other change, named as such.
+    const std::vector<CodeChange> swap{{CodeKind::unit, "001", "002", Match::exact},
+                                       {CodeKind::unit, "002", "001", Match::exact}};
+    EXPECT_FALSE(code_refs::FiguresChange("yjm(\"5001\\\\\\002\")", TextSyntax::formula, swap));
+}
+
 TEST(CodeReferences, TheNamingPartOfAFormColumnIsItsFormula) {
     EXPECT_EQ(code_refs::NamingPart("费用/NUMBER/RIGHT/1/0/y(6602)/2", TextSyntax::formColumn), "y(6602)/2");
     EXPECT_EQ(code_refs::NamingPart("费用/NUMBER", TextSyntax::formColumn), "");

@@ -213,8 +213,8 @@ TEST_F(StoredMarks, PuttingRightIsOneUnitOfWorkAndFreesOnlyTheChosenKeptMarks) {
     EXPECT_EQ(Audit().stale.size(), 2u);
 }
 
-// A full disk met while both files are written names the file that could not grow: the one the
-// failing statement writes, or both when it was the commit.
+// A full disk or an input/output error met while both files are written names the file that failed:
+// the one the failing statement writes, or both when it was the commit; another failure names none.
 TEST_F(StoredMarks, AFullDiskNamesTheFileThatCouldNotGrow) {
     const CPzMakerSourceLink link(db, sourcePath);
     const struct {
@@ -226,7 +226,8 @@ TEST_F(StoredMarks, AFullDiskNamesTheFileThatCouldNotGrow) {
          sourcePath},
         {SQLITE_FULL, "Insert Into main.PzMakerBooked(TT) Select TT From chd.GdDir", db.name()},
         {SQLITE_FULL, "Commit", db.name() + "、" + sourcePath},
-        {SQLITE_IOERR, "Update chd.GdDir Set TT=''", ""},
+        {SQLITE_IOERR, "Update chd.GdDir Set TT=''", sourcePath},
+        {SQLITE_CONSTRAINT, "Update chd.GdDir Set TT=''", ""},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.statement);

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -108,7 +110,8 @@ TEST_F(ReportFileCodeRefs, FilesTheReportWindowCouldNotOpenAreLeftAloneWithoutAW
 }
 
 // What the search cannot read is named; a file kept deeper than reports are kept, or in a hidden
-// folder, is not searched.
+// folder, is not searched; a pipe named like a report is passed by (reading it would wait for ever),
+// and a file the change cannot rewrite is named apart.
 TEST_F(ReportFileCodeRefs, UnreadableFilesAndFoldersAreNamedAndDeepFoldersAreNotWalked) {
     const CodeChange change{CodeKind::account, "6602", "6610", Match::subtree};
     ASSERT_TRUE(Report("yjm(6602,12)", "0").SaveFile(folder.file("a.KVZ")));
@@ -118,11 +121,18 @@ TEST_F(ReportFileCodeRefs, UnreadableFilesAndFoldersAreNamedAndDeepFoldersAreNot
     }
     // A link to itself can be neither read as a file nor walked as a folder.
     std::filesystem::create_symlink("loop.KVZ", folder.file("loop.KVZ"));
+    ASSERT_EQ(::mkfifo(folder.file("pipe.KVZ").c_str(), 0644), 0);
+    std::filesystem::create_symlink("pipe.KVZ", folder.file("pipe-link.wmx"));
+    ASSERT_TRUE(Report("yjm(6602-1,12)", "0").SaveFile(folder.file("fixed.KVZ")));
+    std::filesystem::permissions(folder.file("fixed.KVZ"), std::filesystem::perms::owner_read);
     code_refs::SearchGaps gaps;
     const auto found = report_files::FindReferences(folder.path(), {change}, gaps);
-    ASSERT_EQ(found.size(), 1u);
+    ASSERT_EQ(found.size(), 2u);
     EXPECT_EQ(found[0].where, "报表文件“a.KVZ” B2的取数公式");
+    EXPECT_EQ(found[1].where, "报表文件“fixed.KVZ” B2的取数公式");
     EXPECT_EQ(gaps.unreadable, (std::vector<std::string>{"loop.KVZ"}));
+    EXPECT_EQ(gaps.unwritable, (std::vector<std::string>{"fixed.KVZ"}));
+    EXPECT_EQ(report_files::RewriteFile(folder.file("pipe.KVZ"), "pipe.KVZ", {{change}}), "不是普通文件");
 }
 
 // A link's target is rewritten and the link stays; a read-only file is refused; temporaries a cut-off
@@ -135,7 +145,10 @@ TEST_F(ReportFileCodeRefs, ALinksTargetIsRewrittenAReadOnlyFileRefusedAndLeftTem
     Write("kept/target.KVZ.Ab12Cd", "cut off");
     EXPECT_EQ(report_files::RewriteFile(folder.file("link.KVZ"), "link.KVZ", {{change}}), "");
     EXPECT_TRUE(std::filesystem::is_symlink(folder.file("link.KVZ")));
-    EXPECT_TRUE(report_files::FindReferences(folder.path() + "/kept", change).empty());
+    // Nothing names 6602 any more (the search of a delete lists only names).
+    EXPECT_TRUE(
+        report_files::FindReferences(folder.path() + "/kept", {CodeKind::account, "6602", "", Match::subtree})
+            .empty());
     EXPECT_FALSE(std::filesystem::exists(folder.file("kept/target.KVZ.Ab12Cd")));
 
     ASSERT_TRUE(Report("yjm(6602,12)", "0").SaveFile(folder.file("fixed.KVZ")));
