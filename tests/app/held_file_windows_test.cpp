@@ -189,12 +189,13 @@ TEST_F(HeldFileWindows, AVoucherWindowPaintsWithoutTheFileAndARefreshKeepsItsEdi
     EXPECT_TRUE(prompt.texts().front().starts_with("数据文件正被其他程序")) << prompt.texts().front();
     EXPECT_EQ(SummaryOf(kept), typed);
 
-    prompt.clear();
     view->setFocus();
-    test::pressKey(view, Qt::Key_PageDown);
-    test::sendKey(view, Qt::Key_PageDown, Qt::ControlModifier);
-    QApplication::processEvents();
-    EXPECT_LE(prompt.texts().size(), 1U) << "one key, one message";
+    for (const auto modifiers : {Qt::NoModifier, Qt::ControlModifier}) {
+        prompt.clear();
+        test::sendKey(view, Qt::Key_PageDown, modifiers);
+        QApplication::processEvents();
+        EXPECT_LE(prompt.texts().size(), 1U) << "one key, one message";
+    }
 
     other.release();
     Year().setBusyTimeout(5000);

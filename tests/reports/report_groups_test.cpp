@@ -376,7 +376,9 @@ TEST_F(GroupFixture, ASaveOrDeleteWritesOnlyOverWhatTheWindowShowed) {
             const std::string held = snapshot();
             const std::string expected = erased ? c.toldErased : c.toldChanged;
             EXPECT_EQ(told(act), expected);
-            if (!expected.empty()) EXPECT_EQ(snapshot(), held);
+            if (!expected.empty()) {
+                EXPECT_EQ(snapshot(), held);
+            }
         }
     }
     // With B idle, A's change goes through.
