@@ -176,7 +176,8 @@ TEST_F(Renames, ADeleteTakesOnlyTheWarehouseOrAccountAsShown) {
     const struct {
         const char* code;
         std::string told;  // "" when deleted
-    } warehouses[] = {{"03", "仓库“03”" + changed}, {"05", "仓库“05”已被其他操作员删除或改了编码！"}, {"07", ""}};
+    } warehouses[] = {
+        {"03", "仓库“03”" + changed}, {"05", "仓库“05”已被其他操作员删除或改了编码！"}, {"07", ""}};
     const CStr2ArrRec shownWarehouses[] = {{"03", "三库", {}}, {"05", "五库", {}}, {"07", "七库", {}}};
     for (std::size_t i = 0; i < std::size(warehouses); ++i) {
         std::string refusal;

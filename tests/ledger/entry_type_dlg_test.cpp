@@ -167,9 +167,11 @@ TEST_F(EntryTypeDlgTest, ADeleteTakesOnlyTheTypeAsShown) {
         const char* told;  // "" when the delete goes through
         Strings stored;
     } cases[] = {
-        {"Update Flxz Set NA='取现' Where KNO='0001'", "分录类型“0001”已被其他操作员修改，不能删除！",
+        {"Update Flxz Set NA='取现' Where KNO='0001'",
+         "分录类型“0001”已被其他操作员修改，不能删除！",
          {"0001|取现|1001|1002|10", "0002|报销|5501|1001|02"}},
-        {"Update Flxz Set KNO='0003' Where KNO='0001'", "分录类型“0001”已被其他操作员删除或改了编码！",
+        {"Update Flxz Set KNO='0003' Where KNO='0001'",
+         "分录类型“0001”已被其他操作员删除或改了编码！",
          {"0002|报销|5501|1001|02", "0003|提现|1001|1002|10"}},
         {"Update Flxz Set NA='差旅' Where KNO='0002'", "", {"0002|差旅|5501|1001|02"}},
     };
