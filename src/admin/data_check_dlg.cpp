@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <iterator>
 #include <optional>
 
 #include "admin/data_check_marks_dlg.h"
@@ -67,12 +68,17 @@ CDataCheckTopicDlg::CDataCheckTopicDlg(CDaoDatabase* db, bool isNew, int number,
     SetControlId(topicEdit_, res::kTopicText);
     SetControlId(formulaEdit_, res::kTopicFormula);
     auto* layout = new QGridLayout(this);
-    layout->addWidget(new QLabel(QStringLiteral("&H.序号："), this), 0, 0);
-    layout->addWidget(numberEdit_, 0, 1);
-    layout->addWidget(new QLabel(QStringLiteral("&H.主题："), this), 1, 0);
-    layout->addWidget(topicEdit_, 1, 1);
-    layout->addWidget(new QLabel(QStringLiteral("&H.公式："), this), 2, 0);
-    layout->addWidget(formulaEdit_, 2, 1);
+    // One letter per field, each taking the caret to its own edit.
+    const struct {
+        const char* caption;
+        CKwEdit* edit;
+    } fields[] = {{"&N.序号：", numberEdit_}, {"&T.主题：", topicEdit_}, {"&F.公式：", formulaEdit_}};
+    for (int row = 0; row < static_cast<int>(std::size(fields)); ++row) {
+        auto* label = new QLabel(QString::fromUtf8(fields[row].caption), this);
+        label->setBuddy(fields[row].edit);
+        layout->addWidget(label, row, 0);
+        layout->addWidget(fields[row].edit, row, 1);
+    }
     // A formula is read whole before it is saved: room for a hundred characters of it.
     constexpr int kFrameAndMargins = 16;
     formulaEdit_->setMinimumWidth(

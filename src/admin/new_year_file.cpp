@@ -11,6 +11,7 @@
 #include "core/root_app.h"
 #include "core/sys_cs_row.h"
 #include "platform/sql_error.h"
+#include "platform/sql_file_error.h"
 #include "platform/sql_quote.h"
 #include "shell/data_version.h"
 
@@ -125,7 +126,7 @@ bool CopyYearInfo(CRootApp& app, CDaoDatabase* source, CDaoDatabase* target, int
                                 platform::dbFailOnError);
         }
     } catch (const platform::SqlError& error) {
-        if (reason) *reason = platform::sqlErrorReason(error);
+        if (reason) *reason = platform::saveFailureReason(error);
         return false;
     }
     CKwOpLog(0, 5, "建立年数据文件：" + std::to_string(newYear));
@@ -156,7 +157,7 @@ NewYearFileOutcome BuildYearFile(CRootApp& app, const std::string& folder, const
             StampDataVersion(db.get(), app.GetProductTitle(), app.GetVersionText());
         }
     } catch (const platform::SqlError& error) {
-        return fail(NewYearFileError::CannotCreate, path, platform::sqlErrorReason(error));
+        return fail(NewYearFileError::CannotCreate, path, platform::saveFailureReason(error));
     }
     if (existingYears.empty()) return {NewYearFileError::None, path, {}};
 

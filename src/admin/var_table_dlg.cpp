@@ -19,6 +19,7 @@
 #include "platform/clipboard.h"
 #include "platform/prompt.h"
 #include "platform/sql_error.h"
+#include "platform/sql_file_error.h"
 #include "res/admin_ids.h"
 #include "res/command_ids.h"
 #include "res/ui_ids.h"
@@ -321,7 +322,7 @@ bool CVarTableDlg::Validate() {
             return false;
         } catch (const platform::SqlError& error) {
             platform::prompt().message(
-                savedName_ + "未能保存，原有变量保持不变：\n" + platform::sqlErrorReason(error),
+                savedName_ + "未能保存，原有变量保持不变：\n" + platform::saveFailureReason(error),
                 platform::Icon::Stop);
             return false;
         }

@@ -12,8 +12,11 @@
 #include "core/loaded_copy.h"
 #include "core/op_log.h"
 #include "core/root_app.h"
+#include "core/store_refusal.h"
 #include "core/sys_cs_row.h"
 #include "platform/prompt.h"
+#include "platform/sql_error_kind.h"
+#include "platform/sql_file_error.h"
 #include "res/admin_ids.h"
 #include "ui/guarded_command.h"
 #include "ui/kw_edit.h"
@@ -137,11 +140,19 @@ bool CYearFileInfoDlg::Validate() {
 bool CYearFileInfoDlg::SaveYearInfo() {
     CDaoDatabase* db = file_->GetDatabase();
     const bool saved = ui::RunGuarded("确认", [&] {
-        platform::Transaction work(*db);
-        RefuseStaleCopy(db, shown_, "年度文件信息");
-        // Bound values: the texts go in as typed, whatever characters they hold.
-        db->execute("Update Systab Set NA=?,AN=?,KJ=?,T1=?", {unit_, identity_, supervisor_, legal_});
-        work.commit();
+        try {
+            platform::Transaction work(*db);
+            RefuseStaleCopy(db, shown_, "年度文件信息");
+            // Bound values: the texts go in as typed, whatever characters they hold.
+            db->execute("Update Systab Set NA=?,AN=?,KJ=?,T1=?", {unit_, identity_, supervisor_, legal_});
+            work.commit();
+        } catch (const platform::SqlError& error) {
+            // A held or full file is told as every command tells it; a rule of the file that refused
+            // the row in the program's words, not the engine's.
+            if (platform::failedOnTheFile(error)) throw;
+            throw StoreRefusal("年度文件信息未能保存，原有信息保持不变：" +
+                               platform::saveFailureReason(error));
+        }
     });
     if (!saved) return false;
     file_->SetYearFileInfo(unit_, supervisor_, legal_, file_->GetT13());
@@ -164,7 +175,7 @@ void CYearFileInfoDlg::SetLogSwitch(bool on) {
         try {
             if (CKwOpLog::BeginWork(file_->GetOperatorText())) return;
         } catch (const platform::SqlError& error) {
-            why = "\n" + platform::sqlErrorReason(error);
+            why = "\n" + platform::saveFailureReason(error);
         }
         app.SetLogging(false);
         on = false;

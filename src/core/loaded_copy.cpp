@@ -66,6 +66,23 @@ std::string StaleRecordText(LoadedCopy::State state, std::string_view what) {
     return std::string(what) + "已被其他操作员删除或改了编码，不能存盘！";
 }
 
+std::string StaleDeleteText(LoadedCopy::State state, std::string_view what) {
+    switch (state) {
+        case LoadedCopy::State::Changed:
+            return std::string(what) + "已被其他操作员修改，不能删除！";
+        case LoadedCopy::State::Gone:
+            return std::string(what) + "已被其他操作员删除！";
+        case LoadedCopy::State::Same:
+            break;
+    }
+    return {};
+}
+
+std::string StaleRecordDeleteText(LoadedCopy::State state, std::string_view what) {
+    if (state != LoadedCopy::State::Gone) return StaleDeleteText(state, what);
+    return std::string(what) + "已被其他操作员删除或改了编码！";
+}
+
 void RefuseStaleCopy(CDaoDatabase* db, const LoadedCopy& loaded, std::string_view what) {
     const LoadedCopy::State state = loaded.Recheck(db);
     if (state != LoadedCopy::State::Same) throw StoreRefusal(StaleCopyText(state, what));

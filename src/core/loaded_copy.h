@@ -52,6 +52,11 @@ void RefuseStaleCopy(CDaoDatabase* db, const LoadedCopy& loaded, std::string_vie
 // been given another code, so Gone says both.
 std::string StaleRecordText(LoadedCopy::State state, std::string_view what);
 
+// The same for a delete: "<what>已被其他操作员修改，不能删除！" or "…删除！"; nothing was typed, so
+// nothing is said of edits. StaleRecordDeleteText is its form for a record found by its code.
+std::string StaleDeleteText(LoadedCopy::State state, std::string_view what);
+std::string StaleRecordDeleteText(LoadedCopy::State state, std::string_view what);
+
 // Whether two code-keyed records hold the same value in every column.
 bool SameRecordValues(const CKwData& a, const CKwData& b);
 // The record stored under the loaded record's code, compared with what was loaded.

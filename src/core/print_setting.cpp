@@ -3,7 +3,6 @@
 #include <utility>
 
 #include "core/color_ref.h"
-#include "core/loaded_copy.h"
 #include "core/print_helpers.h"
 #include "core/root_app.h"
 #include "core/store_refusal.h"
@@ -213,8 +212,7 @@ CPrintSetting CPrintSetting::SaveOver(CDaoDatabase* db, int flag, const std::str
     platform::Transaction work(*db);
     CPrintSetting now;
     now.Load(db, flag, mode);
-    if (!(now == loaded) && !(now == *this))
-        throw StoreRefusal(StaleCopyText(LoadedCopy::State::Changed, "打印设置"));
+    if (!(now == loaded) && !(now == *this)) throw StoreRefusal("打印设置已被其他操作员修改，不能存盘！");
     Save(db, flag, mode);
     now.Load(db, flag, mode);
     work.commit();

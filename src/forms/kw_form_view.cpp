@@ -40,7 +40,19 @@ int CFormViewMetrics::TextWidth(std::string_view text, const KwLogFont& font, bo
     return MeasureTextWidth(text, font, printing ? printer : nullptr);
 }
 
+namespace {
+
+// The form windows alive in this program: a page set-up saved in one is what the others of the same
+// form hold next.
+std::vector<CKwFormView*>& LiveFormViews() {
+    static std::vector<CKwFormView*> views;
+    return views;
+}
+
+}  // namespace
+
 CKwFormView::CKwFormView(CKwDoc* doc, QWidget* parent) : QAbstractScrollArea(parent), m_pDoc(doc) {
+    LiveFormViews().push_back(this);
     setFocusPolicy(Qt::StrongFocus);
     viewport()->setAutoFillBackground(true);
     QPalette palette = viewport()->palette();
@@ -62,6 +74,7 @@ CKwFormView::CKwFormView(CKwDoc* doc, QWidget* parent) : QAbstractScrollArea(par
 }
 
 CKwFormView::~CKwFormView() {
+    std::erase(LiveFormViews(), this);
     if (m_pDoc) m_pDoc->RemoveView(this);
     FreeColumnWidths();
 }
@@ -234,6 +247,23 @@ void CKwFormView::ResetView() {
         m_nLoadedPrintKey = m_nPrintKey;
     }
     ApplyColumnWidths();
+}
+
+void CKwFormView::TakeStoredSetting(const CPrintSetting& stored) {
+    const std::string mode = m_Geo.setting.FieldMode;
+    m_Geo.setting = stored;
+    m_Geo.setting.FieldMode = mode;
+    m_LoadedSetting = m_Geo.setting;
+    m_nLoadedPrintKey = m_nPrintKey;
+    ApplyColumnWidths();
+    UpdateScrollSizes(true);
+}
+
+void CKwFormView::ShareStoredSetting() const {
+    for (CKwFormView* view : LiveFormViews())
+        if (view != this && view->m_nPrintKey == m_nPrintKey &&
+            view->m_Geo.setting.FieldMode == m_Geo.setting.FieldMode)
+            view->TakeStoredSetting(m_LoadedSetting);
 }
 
 void CKwFormView::FreeColumnWidths() {

@@ -149,6 +149,11 @@ class CKwFormView : public QAbstractScrollArea, public CommandTarget, public KwD
     void PrintPreview();
     // The page setup command: dialog 850 on a copy of the print setting.
     void OnPageSetup();
+    // The stored print setting of this window's form becomes what the window shows and what its next
+    // page set-up compares with.
+    void TakeStoredSetting(const CPrintSetting& stored);
+    // The other windows of this program on the same form and mode take the setting just stored.
+    void ShareStoredSetting() const;
     // The print-setting key: a module number; the mode text lives in the setting.
     int PrintKey() const { return m_nPrintKey; }
     void SetPrintKey(int key, const std::string& mode);

@@ -4,6 +4,7 @@
 #include <QPrintPreviewDialog>
 #include <QPrinter>
 #include <QScrollBar>
+#include <optional>
 
 #include "core/op_log.h"
 #include "core/root_app.h"
@@ -13,6 +14,7 @@
 #include "forms/kw_form_view.h"
 #include "platform/prompt.h"
 #include "platform/sql_error.h"
+#include "platform/sql_file_error.h"
 #include "res/form_view_ids.h"
 #include "res/print_ids.h"
 #include "ui/kw_wait_wnd.h"
@@ -20,6 +22,18 @@
 #include "ui/print_selection.h"
 
 namespace {
+
+// The form's setting as stored now; nothing when the file cannot be read.
+std::optional<CPrintSetting> StoredSetting(CDaoDatabase* db, int key, const std::string& mode) {
+    CPrintSetting stored;
+    try {
+        stored.Load(db, key, mode);
+    } catch (const platform::SqlError&) {
+        return std::nullopt;
+    }
+    stored.FieldMode = mode;
+    return stored;
+}
 
 // Printer pixels per inch times this give pixels per tenth of a millimetre.
 constexpr double kTenthMmPerInch = 0.003937824;
@@ -184,13 +198,21 @@ void CKwFormView::OnPageSetup() {
         m_LoadedSetting = setting.SaveOver(db, m_nPrintKey, mode, m_LoadedSetting);
         m_LoadedSetting.FieldMode = mode;
     } catch (const StoreRefusal& refusal) {
-        platform::prompt().message(std::string("页面设置未能保存：") + refusal.what(), platform::Icon::Stop);
+        // Another operator's setting stays: the window takes it, so that a page set-up made again
+        // starts from it and is saved over it.
+        std::string told = std::string("页面设置未能保存：") + refusal.what();
+        if (const std::optional<CPrintSetting> stored = StoredSetting(db, m_nPrintKey, setting.FieldMode)) {
+            TakeStoredSetting(*stored);
+            told += "\n窗口已换用现存的页面设置，可重新设置。";
+        }
+        platform::prompt().message(told, platform::Icon::Stop);
         return;
     } catch (const platform::SqlError& error) {
-        platform::prompt().message("页面设置未能保存：" + platform::sqlErrorReason(error),
+        platform::prompt().message("页面设置未能保存：" + platform::saveFailureReason(error),
                                    platform::Icon::Stop);
         return;
     }
+    ShareStoredSetting();
     if (m_pDoc) CKwOpLog(res::kLogFormPageSetup, "设置了“" + m_pDoc->GetTitle() + "”的页面属性");
     viewport()->update();
 }

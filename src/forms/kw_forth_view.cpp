@@ -3,6 +3,7 @@
 #include <QListWidget>
 #include <QScrollBar>
 #include <algorithm>
+#include <utility>
 
 #include "core/number_text.h"
 #include "forms/kw_doc.h"
@@ -184,9 +185,16 @@ void CForthView::PrepareTitleAreas(CFormDC& dc) {
 void CForthView::Refresh() {
     if (!m_pDoc) return;
     // The load fills an empty document, as at opening; what was shown would otherwise stay above it.
-    m_pDoc->m_Rows.clear();
-    m_pDoc->m_RowMarks.clear();
-    m_pDoc->LoadData();
+    // A load that fails (another program holds the file) gives the window back what it showed.
+    auto shownRows = std::exchange(m_pDoc->m_Rows, {});
+    auto shownMarks = std::exchange(m_pDoc->m_RowMarks, {});
+    try {
+        m_pDoc->LoadData();
+    } catch (...) {
+        m_pDoc->m_Rows = std::move(shownRows);
+        m_pDoc->m_RowMarks = std::move(shownMarks);
+        throw;
+    }
     if (m_pDoc->m_Rows.empty()) m_pDoc->AppendEmptyRow();
     m_Geo.bodyRows = static_cast<int>(m_pDoc->m_Rows.size());
     m_pDoc->Recalculate();

@@ -132,12 +132,15 @@ void CThirdView::FillPageField(CFormDC& dc, CFormHeadNote& note) {
         return;
     }
     KwPageFieldContext context = PageContext(dc);
-    // The unit and the supervisor may have been changed meanwhile: SYSTAB is read again.
+    // A print reads the unit and the supervisor again, as another operator may have changed them. The
+    // screen shows what the program holds: a paint that read the file would wait on every repaint
+    // while another program holds it.
     CRootApp* app = CRootApp::Instance();
     if (app && app->GetYearDatabase()) {
         CKwDataFile& file = app->GetDataFile();
-        if (Begins(note.sNote, "主体名")) context.unitName = file.GetUnitName(true);
-        if (Begins(note.sNote, "主管名")) context.supervisor = file.GetSupervisor(true);
+        const bool reread = dc.IsPrinting();
+        if (Begins(note.sNote, "主体名")) context.unitName = file.GetUnitName(reread);
+        if (Begins(note.sNote, "主管名")) context.supervisor = file.GetSupervisor(reread);
         if (Begins(note.sNote, "当前时间")) context.fiscalYear = file.GetYear();
     }
     ::FillPageField(context, note);

@@ -328,8 +328,8 @@ bool DeleteGdLib(const std::string& code, CDaoDatabase* db, const CStr2ArrRec* s
         const bool gone = !ReadGdLib(code, now, db);
         if (gone || !now.IsSameAs(*shown)) {
             if (refusal)
-                *refusal = StaleRecordText(gone ? LoadedCopy::State::Gone : LoadedCopy::State::Changed,
-                                           "仓库“" + code + "”");
+                *refusal = StaleRecordDeleteText(gone ? LoadedCopy::State::Gone : LoadedCopy::State::Changed,
+                                                 "仓库“" + code + "”");
             return false;
         }
     }
@@ -413,8 +413,8 @@ bool DeleteMoneyDir(const std::string& code, CDaoDatabase* db, const std::string
         const bool same = std::ranges::all_of(names, [&](const auto& row) { return row[0] == *shownName; });
         if (gone || !same) {
             if (refusal)
-                *refusal = StaleRecordText(gone ? LoadedCopy::State::Gone : LoadedCopy::State::Changed,
-                                           "账户“" + code + "”");
+                *refusal = StaleRecordDeleteText(gone ? LoadedCopy::State::Gone : LoadedCopy::State::Changed,
+                                                 "账户“" + code + "”");
             return false;
         }
     }

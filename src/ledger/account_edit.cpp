@@ -171,7 +171,7 @@ bool CZwSubtEdit::SaveChanged(const std::string& oldCode, const CZwSubtEditInput
     CZwSubt old(m_nMode);
     old.SetCode(oldCode);
     if (old.Load(m_pDb, scopeSelf) < 1) {
-        platform::prompt().message(loaded ? StaleCopyText(LoadedCopy::State::Gone, "“" + oldCode + "”")
+        platform::prompt().message(loaded ? StaleRecordText(LoadedCopy::State::Gone, "“" + oldCode + "”")
                                           : "“" + oldCode + "”已不存在！");
         return false;
     }

@@ -104,8 +104,8 @@ bool UpdateCurrency(const std::string& oldCode, const CStr3Rec& currency, CDaoDa
     const bool gone = !GetCurrency(oldCode, name, account, db);
     if (gone || (loaded && (name != loaded->name || account != loaded->password))) {
         if (refusal)
-            *refusal = StaleCopyText(gone ? LoadedCopy::State::Gone : LoadedCopy::State::Changed,
-                                     "代码为" + oldCode + "的外币");
+            *refusal = StaleRecordText(gone ? LoadedCopy::State::Gone : LoadedCopy::State::Changed,
+                                       "代码为" + oldCode + "的外币");
         return false;
     }
     const std::string update = "Update Wbt Set WNO=" + sqlQuote(newCode) + ",NA=" + sqlQuote(currency.name) +
@@ -132,8 +132,8 @@ bool DeleteCurrency(const std::string& code, CDaoDatabase* db, const CStr3Rec* l
         const bool gone = !GetCurrency(code, name, account, db);
         if (gone || name != loaded->name || account != loaded->password) {
             if (refusal)
-                *refusal = StaleRecordText(gone ? LoadedCopy::State::Gone : LoadedCopy::State::Changed,
-                                           "代码为" + code + "的外币");
+                *refusal = StaleRecordDeleteText(gone ? LoadedCopy::State::Gone : LoadedCopy::State::Changed,
+                                                 "代码为" + code + "的外币");
             return false;
         }
     }

@@ -117,3 +117,14 @@ bool DeleteAutDir(std::string_view number, CDaoDatabase* db, const CZwTemplateHe
         return true;
     });
 }
+
+std::string StaleTemplateText(LoadedCopy::State stale, std::string_view number, bool deleting) {
+    const std::string what = "分录模板" + std::string(number);
+    return deleting ? StaleRecordDeleteText(stale, what) : StaleRecordText(stale, what);
+}
+
+std::string StaleTemplateLineText(LoadedCopy::State stale, std::string_view templateNumber,
+                                  std::string_view lineNumber, bool deleting) {
+    const std::string what = "模板" + std::string(templateNumber) + "的分录" + std::string(lineNumber);
+    return deleting ? StaleRecordDeleteText(stale, what) : StaleRecordText(stale, what);
+}

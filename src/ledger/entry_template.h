@@ -80,6 +80,12 @@ bool UpdateAutDir(std::string_view oldNumber, const CZwTemplateHead& head, CDaoD
 bool DeleteAutDir(std::string_view number, CDaoDatabase* db, const CZwTemplateHead* loaded = nullptr,
                   LoadedCopy::State* stale = nullptr);
 
+// What the user is told of a template (or a template's line) found changed, or gone from its number,
+// when his save or delete came to it.
+std::string StaleTemplateText(LoadedCopy::State stale, std::string_view number, bool deleting);
+std::string StaleTemplateLineText(LoadedCopy::State stale, std::string_view templateNumber,
+                                  std::string_view lineNumber, bool deleting);
+
 // Template lines.
 int ListAutCer(std::string_view templateNumber, CZwTemplateLineArray& lines, CDaoDatabase* db);
 int FindAutCer(std::string_view lineNumber, const CZwTemplateLineArray& lines);  // 0 when absent

@@ -113,7 +113,7 @@ bool CZwTemplateNameDlg::Validate() {
     const bool stored =
         add_ ? InsertAutDir(head, db_) : UpdateAutDir(openedNumber_, head, db_, &head_, &stale);
     if (stale != LoadedCopy::State::Same)
-        return Refuse(StaleCopyText(stale, "分录模板" + openedNumber_), number_, true, platform::Icon::Stop);
+        return Refuse(StaleTemplateText(stale, openedNumber_, false), number_, true, platform::Icon::Stop);
     if (!stored) {
         CZwTemplateHead taken;
         taken.Load(head.m_strNo, db_);
@@ -249,7 +249,7 @@ bool CZwTemplateEditDlg::Validate() {
     const bool stored = add_ ? InsertAutCer(template_, line, db_)
                              : UpdateAutCer(template_, openedNumber_, line, db_, &line_, &stale);
     if (stale != LoadedCopy::State::Same)
-        return Refuse(StaleCopyText(stale, "模板" + template_ + "的分录" + openedNumber_), number_, true,
+        return Refuse(StaleTemplateLineText(stale, template_, openedNumber_, false), number_, true,
                       platform::Icon::Stop);
     if (!stored) {
         CZwTemplateLineArray lines;

@@ -120,7 +120,7 @@ void CZwTemplateList::DeleteItems() {
         LoadedCopy::State stale = LoadedCopy::State::Same;
         if (DeleteAutDir(head.m_strNo, db_, &head, &stale)) note += head.m_strName + " ";
         if (stale != LoadedCopy::State::Same)
-            platform::prompt().message(StaleCopyText(stale, "分录模板" + head.m_strNo), platform::Icon::Stop);
+            platform::prompt().message(StaleTemplateText(stale, head.m_strNo, true), platform::Icon::Stop);
     }
     Refill();
     CKwOpLog(kLedgerModule, kLogTemplates, note);
@@ -238,7 +238,7 @@ void CZwTemplateEntryList::DeleteItems() {
         LoadedCopy::State stale = LoadedCopy::State::Same;
         DeleteAutCer(template_, line.m_strNo, db_, &line, &stale);
         if (stale != LoadedCopy::State::Same)
-            platform::prompt().message(StaleCopyText(stale, "模板" + template_ + "的分录" + line.m_strNo),
+            platform::prompt().message(StaleTemplateLineText(stale, template_, line.m_strNo, true),
                                        platform::Icon::Stop);
     }
     Fill();

@@ -159,7 +159,7 @@ bool CEntryType::Update(const std::string& oldCode, CDaoDatabase* db, const CEnt
     }
     platform::Transaction work(*db);
     if (const LoadedCopy::State state = recheck(oldCode, db, loaded); state != LoadedCopy::State::Same) {
-        showStop(StaleCopyText(state, "分录类型“" + oldCode + "”").c_str());
+        showStop(StaleRecordText(state, "分录类型“" + oldCode + "”").c_str());
         return false;
     }
     platform::executeUnlessRefused(
@@ -181,7 +181,7 @@ bool CEntryType::Delete(const std::string& code, CDaoDatabase* db, const CEntryT
     platform::Transaction work(*db);
     // A type gone from under its code may as well have been recoded: nothing else goes in its place.
     if (const LoadedCopy::State state = recheck(code, db, loaded); state != LoadedCopy::State::Same) {
-        showStop(StaleRecordText(state, "分录类型“" + code + "”").c_str());
+        showStop(StaleRecordDeleteText(state, "分录类型“" + code + "”").c_str());
         return false;
     }
     db->execute("Delete From Flxz Where KNO=" + platform::sqlQuote(code), platform::dbFailOnError);

@@ -139,8 +139,8 @@ std::string DeleteVoucherClass(const CStr2Rec& shown, CDaoDatabase* db) {
     CStr2Rec now;
     const bool gone = !FindVoucherClass(code, now, db);
     if (gone || now.m_strName != shown.m_strName)
-        return StaleRecordText(gone ? LoadedCopy::State::Gone : LoadedCopy::State::Changed,
-                               "凭证类别“" + code + "”");
+        return StaleRecordDeleteText(gone ? LoadedCopy::State::Gone : LoadedCopy::State::Changed,
+                                     "凭证类别“" + code + "”");
     // A voucher number begins with its class code, compared with regard to case.
     if (countOf(db, "Select Count(*) From CerDir Where strcomp(LEFT(CER," +
                         std::to_string(platform::gbkLength(code)) + ")," + platform::sqlQuote(code) +
@@ -195,8 +195,8 @@ bool RenameVoucherClass(const std::string& oldCode, const CStr2Rec& record, CDao
     const bool gone = !FindVoucherClass(oldCode, now, db);
     if (gone || (loaded && now.m_strName != loaded->m_strName)) {
         if (refusal)
-            *refusal = StaleCopyText(gone ? LoadedCopy::State::Gone : LoadedCopy::State::Changed,
-                                     "凭证类别“" + oldCode + "”");
+            *refusal = StaleRecordText(gone ? LoadedCopy::State::Gone : LoadedCopy::State::Changed,
+                                       "凭证类别“" + oldCode + "”");
         return false;
     }
     // No class renamed (gone, or values the table refuses): the vouchers keep their numbers too.

@@ -115,7 +115,7 @@ bool CCkDw::Update(const std::string& oldCode, CDaoDatabase* db, const CCkDw* lo
     const bool gone = !now.Load(oldCode, db);
     if (gone || (loaded && !(now == *loaded))) {
         const auto state = gone ? LoadedCopy::State::Gone : LoadedCopy::State::Changed;
-        stop(StaleCopyText(state, "单位“" + oldCode + "”").c_str());
+        stop(StaleRecordText(state, "单位“" + oldCode + "”").c_str());
         return false;
     }
     if (changedRows(db, "Update CkDw Set KNO=?,NA=?,Path=? Where KNO=?", {KNO, NA, Path, oldCode}) == 0) {
@@ -140,8 +140,8 @@ bool CCkDw::Delete(const std::string& code, CDaoDatabase* db, const CCkDw* loade
         CCkDw now;
         const bool gone = !now.Load(code, db);
         if (gone || !(now == *loaded)) {
-            stop(StaleRecordText(gone ? LoadedCopy::State::Gone : LoadedCopy::State::Changed,
-                                 "单位“" + code + "”")
+            stop(StaleRecordDeleteText(gone ? LoadedCopy::State::Gone : LoadedCopy::State::Changed,
+                                       "单位“" + code + "”")
                      .c_str());
             return false;
         }

@@ -7,8 +7,10 @@
 #include <QTimer>
 #include <QToolBar>
 #include <cmath>
+#include <optional>
 
 #include "core/number_text.h"
+#include "core/read_state.h"
 #include "projects/ck_kj_view.h"
 #include "projects/ck_template_dlg.h"
 #include "res/command_ids.h"
@@ -170,8 +172,15 @@ void CCkView::LockAttached(int column, std::string_view area) {
 }
 
 void CCkView::OnEnterCell(int row, int column, std::string_view area) {
-    CKwzwpzView::OnEnterCell(row, column, area);
-    FollowLine(row, area);
+    {
+        // The reads of an entered line (the account's names, the line's breakdown) take one state of
+        // the file first: a file another program holds is told once, by that first read, not once by
+        // each reader.
+        std::optional<OneReadState> reading;
+        if (CDaoDatabase* db = m_pCkDoc->GetDatabase(); db && area == "TEXT") reading.emplace(*db);
+        CKwzwpzView::OnEnterCell(row, column, area);
+        FollowLine(row, area);
+    }
     LockAttached(column, area);
 }
 

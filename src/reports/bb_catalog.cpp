@@ -3,8 +3,9 @@
 #include <algorithm>
 #include <charconv>
 
-#include "platform/gbk.h"
+#include "core/loaded_copy.h"
 #include "core/store_refusal.h"
+#include "platform/gbk.h"
 #include "platform/prompt.h"
 #include "reports/kwbb_data.h"
 #include "reports/kwbb_sql.h"
@@ -37,6 +38,18 @@ int Execute(CDaoDatabase* db, const std::string& sql, const std::vector<std::str
 bool Refuse(std::string_view text) {
     platform::prompt().message(text, platform::Icon::Exclamation);
     return false;
+}
+
+// "报表“7”" or "报表“7\3”".
+std::string CatalogWhat(const CBbCatalogItem& item) {
+    return "报表“" + std::to_string(item.nNo) + (item.sSubNo.empty() ? "" : "\\" + item.sSubNo) + "”";
+}
+
+LoadedCopy::State CatalogRowState(CDaoDatabase* db, const CBbCatalogItem& shown) {
+    CBbCatalogItem now;
+    if (!now.LoadNames(shown.nNo, shown.sSubNo, db)) return LoadedCopy::State::Gone;
+    return now.sNa == shown.sNa && now.srptNo == shown.srptNo ? LoadedCopy::State::Same
+                                                              : LoadedCopy::State::Changed;
 }
 
 bool RenameSubTable(const CBbCatalogItem& item, const CBbCatalogItem& old, CDaoDatabase* db) {
@@ -159,13 +172,22 @@ bool HasSubTableTexts(int number, CDaoDatabase* db) {
     return GetSqlLong(db, WithNumber("Select Count(*) From bbInfo6 Where nNo=%d", number)) > 0;
 }
 
-bool CBbCatalogItem::Rename(const CBbCatalogItem& old, CDaoDatabase* db) const {
+bool CBbCatalogItem::Rename(const CBbCatalogItem& old, CDaoDatabase* db, const CBbCatalogItem* shown) const {
     if (IsSameAs(old)) return true;
     RefuseTooLong("报表名称", sNa, kNameBytes);
     RefuseTooLong("上报表号", srptNo, kReportingNumberBytes);
-    if (!sSubNo.empty()) return RenameSubTable(*this, old, db);
-    if (!old.sSubNo.empty()) return false;
-    return RenameMotherTable(*this, old, db);
+    if (sSubNo.empty() && !old.sSubNo.empty()) return false;
+    platform::Transaction work(*db);
+    // Read again under the write lock: the row only as the window showed it.
+    if (shown) {
+        if (const LoadedCopy::State state = CatalogRowState(db, *shown); state != LoadedCopy::State::Same) {
+            work.rollback();
+            return Refuse(StaleCopyText(state, CatalogWhat(*shown)));
+        }
+    }
+    const bool renamed = sSubNo.empty() ? RenameMotherTable(*this, old, db) : RenameSubTable(*this, old, db);
+    if (renamed) work.commit();
+    return renamed;
 }
 
 void DeleteCatalogItem(int number, const std::string& subNo, CDaoDatabase* db) {

@@ -28,8 +28,9 @@ struct CBbCatalogItem {
     // The catalogue row's names; false (record unchanged) when there is no such row.
     bool LoadNames(int number, const std::string& subNo, CDaoDatabase* db);
     // Gives the table named by `old` (number and sub-table number) this record's values. A message
-    // and false when refused; the catalogue is then as it was.
-    bool Rename(const CBbCatalogItem& old, CDaoDatabase* db) const;
+    // and false when refused; the catalogue is then as it was. Given `shown` (the row as the window
+    // showed it), a row another operator changed or deleted meanwhile is refused too.
+    bool Rename(const CBbCatalogItem& old, CDaoDatabase* db, const CBbCatalogItem* shown = nullptr) const;
     // Copies report `number` with its sub-tables from `source` into `target`, under the same number
     // when that is free there, else the next free one with the name prefixed "复件_". False when the
     // source has no such report.

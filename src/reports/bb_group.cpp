@@ -1,7 +1,9 @@
 #include "reports/bb_group.h"
 
 #include <map>
+#include <optional>
 
+#include "core/loaded_copy.h"
 #include "core/op_log.h"
 #include "core/store_refusal.h"
 
@@ -42,6 +44,25 @@ bool UniqueWrite(CDaoDatabase* db, const std::string& write, std::initializer_li
     return true;
 }
 
+std::string GroupWhat(int number) {
+    return "报表组" + Number(number);
+}
+
+// The group as stored now, in the shape the group list shows it; nothing when it is gone.
+std::optional<BbGroup> StoredGroup(CDaoDatabase* db, int number) {
+    platform::Statement row(*db, "Select N2,trim(Na),trim(Pth) From SheetTab Where N1=?1");
+    row.bind(1, Wide(number));
+    if (!row.step()) return std::nullopt;
+    return BbGroup{number, static_cast<int>(row.int64(0)), row.text(1), row.text(2), {}};
+}
+
+LoadedCopy::State GroupState(CDaoDatabase* db, const BbGroup& shown) {
+    const std::optional<BbGroup> now = StoredGroup(db, shown.number);
+    if (!now) return LoadedCopy::State::Gone;
+    const bool same = now->format == shown.format && now->name == shown.name && now->path == shown.path;
+    return same ? LoadedCopy::State::Same : LoadedCopy::State::Changed;
+}
+
 struct LevelSql {
     const char* read;
     const char* insert;
@@ -64,6 +85,44 @@ constexpr LevelSql kLevels[] = {
      "Select Count(*) From Fmt3 Where N1=?1 And N2=?2 And N3=?3",
      "Delete From Fmt3 Where N1=?1 And N2=?2 And N3=?3"},
 };
+
+// One row of a level by its numbers (parents first, the row's own number last).
+constexpr const char* kLevelRow[] = {
+    "Select Trim(Na) From Fmt1 Where N1=?1",
+    "Select Trim(Na) From Fmt2 Where N1=?1 And N2=?2",
+    "Select Trim(Na) From Fmt3 Where N1=?1 And N2=?2 And N3=?3",
+};
+
+// "报表组格式(2)的关键字(1)“月份”": the row of `level` whose numbers `keys` holds.
+std::string FormatRowWhat(int level, const int keys[3], const std::string& name) {
+    std::string what = "报表组格式" + Number(keys[0]);
+    if (level >= 1) what += "的关键字" + Number(keys[1]);
+    if (level == 2) what += "的值" + Number(keys[2]);
+    return name.empty() ? what : what + "“" + name + "”";
+}
+
+// The name stored for the row of `level`; nothing when the row is gone.
+std::optional<std::string> StoredFormatName(CDaoDatabase* db, int level, const int keys[3]) {
+    platform::Statement row(*db, kLevelRow[level]);
+    for (int i = 0; i <= level; ++i)
+        row.bind(i + 1, Wide(keys[i]));
+    if (!row.step()) return std::nullopt;
+    return row.text(0);
+}
+
+LoadedCopy::State FormatRowState(CDaoDatabase* db, int level, const int keys[3], const std::string& shown) {
+    const std::optional<std::string> now = StoredFormatName(db, level, keys);
+    if (!now) return LoadedCopy::State::Gone;
+    return *now == shown ? LoadedCopy::State::Same : LoadedCopy::State::Changed;
+}
+
+// A key or value goes in only below a format (and key) still stored: one deleted meanwhile would
+// leave a row nobody sees, which a new format of that number would inherit.
+void RefuseMissingParents(CDaoDatabase* db, int level, const int parents[3]) {
+    for (int parent = 0; parent < level; ++parent)
+        if (!StoredFormatName(db, parent, parents))
+            throw StoreRefusal(StaleCopyText(LoadedCopy::State::Gone, FormatRowWhat(parent, parents, {})));
+}
 
 }  // namespace
 
@@ -130,10 +189,21 @@ std::vector<std::string> ExpandGroupPaths(
     return paths;
 }
 
-bool StoreGroup(CDaoDatabase* db, int oldNumber, const BbGroup& group) {
+bool StoreGroup(CDaoDatabase* db, int oldNumber, const BbGroup& group, const BbGroup* shown) {
     RefuseTooLong("报表名称", group.name, kGroupTextBytes);
     RefuseTooLong("路径格式", group.path, kGroupTextBytes);
     const bool adding = oldNumber < 0;
+    platform::Transaction work(*db);
+    // Read again under the write lock: only the group as the window showed it is changed, and only
+    // to a format still stored.
+    if (!adding && shown) {
+        if (const LoadedCopy::State state = GroupState(db, *shown); state != LoadedCopy::State::Same)
+            throw StoreRefusal(StaleCopyText(state, GroupWhat(shown->number)));
+    }
+    const int format[3] = {group.format, -1, -1};
+    if (!StoredFormatName(db, 0, format))
+        throw StoreRefusal(
+            StaleCopyText(LoadedCopy::State::Gone, FormatRowWhat(0, format, group.formatName)));
     const bool stored =
         adding ? UniqueWrite(db, "Insert Into SheetTab(N1,N2,Na,Pth) Values(?1,?2,?3,?4)",
                              {Wide(group.number), Wide(group.format), std::string_view(group.name),
@@ -144,14 +214,21 @@ bool StoreGroup(CDaoDatabase* db, int oldNumber, const BbGroup& group) {
                               std::string_view(group.path), Wide(oldNumber)},
                              "Select Count(*) From SheetTab Where N1=?1", {Wide(group.number)});
     if (!stored) return false;
+    work.commit();
     CKwOpLog(kReportModule, kGroupOperation,
              adding ? "增加报表组定义：" + Number(group.number) + group.name
                     : "增加报表组定义" + Number(oldNumber) + "为：" + Number(group.number) + group.name);
     return true;
 }
 
-void DeleteGroup(CDaoDatabase* db, int number) {
+void DeleteGroup(CDaoDatabase* db, int number, const BbGroup* shown) {
+    platform::Transaction work(*db);
+    if (shown) {
+        if (const LoadedCopy::State state = GroupState(db, *shown); state != LoadedCopy::State::Same)
+            throw StoreRefusal(StaleDeleteText(state, GroupWhat(number)));
+    }
     db->execute("Delete From SheetTab Where N1=?1", {platform::SqlValue(Wide(number))});
+    work.commit();
     CKwOpLog(kReportModule, kGroupOperation, "删除报表组定义：" + Number(number));
 }
 
@@ -165,7 +242,8 @@ std::vector<BbNumbered> ReadFormatLevel(CDaoDatabase* db, int level, const int p
     return rows;
 }
 
-bool StoreFormatRow(CDaoDatabase* db, int level, bool adding, const int parents[3], const BbNumbered& row) {
+bool StoreFormatRow(CDaoDatabase* db, int level, bool adding, const int parents[3], const BbNumbered& row,
+                    const std::string* shownName) {
     RefuseTooLong(kFormatNames[level], row.name, kFormatNameBytes);
     const LevelSql& sql = kLevels[level];
     const std::string_view name = row.name;
@@ -175,6 +253,13 @@ bool StoreFormatRow(CDaoDatabase* db, int level, bool adding, const int parents[
     const std::int64_t old = parents[level];
     // One unit of work: the row and the keys, values and groups that follow its number move together.
     platform::Transaction work(*db);
+    // Read again under the write lock: the row only as the list showed it, below parents still stored.
+    RefuseMissingParents(db, level, parents);
+    if (!adding && shownName) {
+        if (const LoadedCopy::State state = FormatRowState(db, level, parents, *shownName);
+            state != LoadedCopy::State::Same)
+            throw StoreRefusal(StaleCopyText(state, FormatRowWhat(level, parents, *shownName)));
+    }
     bool stored = false;
     switch (level) {
         case 0:
@@ -213,12 +298,17 @@ bool StoreFormatRow(CDaoDatabase* db, int level, bool adding, const int parents[
     return true;
 }
 
-bool DeleteFormatRow(CDaoDatabase* db, int level, const int parents[3]) {
+bool DeleteFormatRow(CDaoDatabase* db, int level, const int parents[3], const std::string* shownName) {
     const std::int64_t n1 = parents[0];
     const std::int64_t n2 = parents[1];
     std::string log = "删除组格式：" + Number(parents[0]);
     // One unit of work: a format never loses its keys or values by halves.
     platform::Transaction work(*db);
+    if (shownName) {
+        if (const LoadedCopy::State state = FormatRowState(db, level, parents, *shownName);
+            state != LoadedCopy::State::Same)
+            throw StoreRefusal(StaleDeleteText(state, FormatRowWhat(level, parents, *shownName)));
+    }
     if (level == 0) {
         platform::Statement used(*db, "Select Count(*) From SheetTab Where N2=?1");
         used.bind(1, n1);

@@ -43,15 +43,21 @@ std::vector<std::string> ExpandGroupPaths(
 
 // Adds (oldNumber < 0) or changes the group; false, nothing changed, when its number is taken.
 // A name or path wider than its column throws StoreRefusal before anything is written (so do
-// the names of StoreFormatRow).
-bool StoreGroup(CDaoDatabase* db, int oldNumber, const BbGroup& group);
-void DeleteGroup(CDaoDatabase* db, int number);
+// the names of StoreFormatRow), and so does a change of a group no longer stored as `shown` (the
+// row the window showed, when given) or a group whose format is no longer stored.
+bool StoreGroup(CDaoDatabase* db, int oldNumber, const BbGroup& group, const BbGroup* shown = nullptr);
+// Throws StoreRefusal, deleting nothing, when the group is no longer stored as `shown`.
+void DeleteGroup(CDaoDatabase* db, int number, const BbGroup* shown = nullptr);
 
 // Group formats by level: 0 formats, 1 keys of parents[0], 2 values of key parents[1] of format
 // parents[0]. `parents` also holds the changed row's own old number at its level.
 std::vector<BbNumbered> ReadFormatLevel(CDaoDatabase* db, int level, const int parents[3]);
 // False, nothing changed, when the number is taken within the parent; a changed number carries its
-// keys, values and groups with it.
-bool StoreFormatRow(CDaoDatabase* db, int level, bool adding, const int parents[3], const BbNumbered& row);
-// False when a format is still used by a group ("该报表组格式已被引用！" is the caller's).
-bool DeleteFormatRow(CDaoDatabase* db, int level, const int parents[3]);
+// keys, values and groups with it. Throws StoreRefusal, writing nothing, when a parent is no longer
+// stored or the changed row no longer holds `shownName` (the name the list showed, when given).
+bool StoreFormatRow(CDaoDatabase* db, int level, bool adding, const int parents[3], const BbNumbered& row,
+                    const std::string* shownName = nullptr);
+// False when a format is still used by a group ("该报表组格式已被引用！" is the caller's). Throws
+// StoreRefusal, deleting nothing, when the row no longer holds `shownName`.
+bool DeleteFormatRow(CDaoDatabase* db, int level, const int parents[3],
+                     const std::string* shownName = nullptr);

@@ -13,6 +13,7 @@
 #include <charconv>
 #include <functional>
 
+#include "core/store_refusal.h"
 #include "platform/gbk.h"
 #include "platform/prompt.h"
 #include "platform/sql_error.h"
@@ -63,11 +64,15 @@ void Message(const char* text) {
 enum class Stored { Yes, Refused, Failed };
 
 // Runs a write of the store: false from it is the store's refusal (a number taken, a format in use);
-// an engine error has rolled the write back whole and is told here.
+// a row another operator changed meanwhile, or an engine error, has left the file as it was and is
+// told here.
 template <class Write>
 Stored RunStore(Write write) {
     try {
         return write() ? Stored::Yes : Stored::Refused;
+    } catch (const StoreRefusal& refusal) {
+        platform::prompt().message(refusal.what(), platform::Icon::Stop);
+        return Stored::Failed;
     } catch (const platform::SqlError& error) {
         platform::prompt().message(platform::sqlErrorText(error), platform::Icon::Stop);
         return Stored::Failed;
@@ -242,9 +247,9 @@ bool CBbGroupList::EditGroup(bool adding, int row) {
 void CBbGroupList::DeleteItems() {
     const int row = GetFirstSelected();
     if (row < 0) return;
-    const int number = m_groups[static_cast<std::size_t>(row)].number;
+    const BbGroup& shown = m_groups[static_cast<std::size_t>(row)];
     RunStore([&] {
-        DeleteGroup(m_pDb, number);
+        DeleteGroup(m_pDb, shown.number, &shown);
         return true;
     });
     Fill();
@@ -283,8 +288,9 @@ CBbGroupEditDlg::CBbGroupEditDlg(CDaoDatabase* db, bool adding, const std::vecto
     auto* form = new QFormLayout;
     m_pNumber = MakeEdit(this, res::kGroupEditNumber, "STRING DIGIT", 3);
     m_pName = MakeEdit(this, res::kGroupEditName, "MDBSTRING", 250);
-    // Backslash, colon and the placeholders' angle brackets stay allowed.
-    m_pPath = MakeEdit(this, res::kGroupEditPath, "STRING NOT /*?\"'|", 250);
+    // Slash, backslash, colon and the placeholders' angle brackets stay allowed: the folder chooser
+    // gives this system's paths, and stored groups may hold either kind.
+    m_pPath = MakeEdit(this, res::kGroupEditPath, "STRING NOT *?\"'|", 250);
     m_pFormat = new QComboBox(this);
     SetControlId(m_pFormat, res::kGroupEditFormat);
     form->addRow(QStringLiteral("报表序号："), m_pNumber);
@@ -355,7 +361,11 @@ bool CBbGroupEditDlg::Validate() {
     if (Trimmed(m_pPath->text()).empty()) return Refuse("未入报表路径格式！", res::kGroupEditPath);
     group.path = m_pPath->text().toStdString();
     group.format = m_formats[static_cast<std::size_t>(format)].number;
-    const Stored stored = RunStore([&] { return StoreGroup(m_pDb, m_bAdding ? -1 : m_nOldNumber, group); });
+    group.formatName = m_formats[static_cast<std::size_t>(format)].name;
+    const bool shownRow = !m_bAdding && m_nRow >= 0 && m_nRow < static_cast<int>(m_groups.size());
+    const BbGroup* shown = shownRow ? &m_groups[static_cast<std::size_t>(m_nRow)] : nullptr;
+    const Stored stored =
+        RunStore([&] { return StoreGroup(m_pDb, m_bAdding ? -1 : m_nOldNumber, group, shown); });
     if (stored == Stored::Failed) return false;
     if (stored == Stored::Refused) return Refuse("报表序号重复！", res::kGroupEditNumber);
     m_nStored = group.number;
@@ -419,7 +429,8 @@ void CBbGroupFmtList::DeleteItems() {
     if (row < 0) return;
     int keys[3];
     m_owner.GetSelectedGroupKeys(keys);
-    const Stored deleted = RunStore([&] { return DeleteFormatRow(m_pDb, m_nLevel, keys); });
+    const std::string shown = m_rows[static_cast<std::size_t>(row)].name;
+    const Stored deleted = RunStore([&] { return DeleteFormatRow(m_pDb, m_nLevel, keys, &shown); });
     if (deleted == Stored::Failed) return;
     if (deleted == Stored::Refused) {
         Message("该报表组格式已被引用！");
@@ -498,6 +509,7 @@ CBbGroupFmtEditDlg::CBbGroupFmtEditDlg(CDaoDatabase* db, int level, bool adding,
         const BbNumbered& start = rows[static_cast<std::size_t>(row)];
         m_pNumber->setText(QString::number(adding ? rows.back().number + 1 : start.number));
         m_pName->setText(QString::fromStdString(start.name));
+        if (!adding) m_shownName = start.name;
     }
 }
 
@@ -519,7 +531,9 @@ bool CBbGroupFmtEditDlg::Validate() {
         return false;
     }
     if ((m_nLevel >= 1 && m_keys[0] < 0) || (m_nLevel == 2 && m_keys[1] < 0)) return true;
-    const Stored stored = RunStore([&] { return StoreFormatRow(m_pDb, m_nLevel, m_bAdding, m_keys, row); });
+    const Stored stored = RunStore([&] {
+        return StoreFormatRow(m_pDb, m_nLevel, m_bAdding, m_keys, row, m_shownName ? &*m_shownName : nullptr);
+    });
     if (stored == Stored::Failed) return false;
     if (stored == Stored::Refused) {
         Message("序号重复！");

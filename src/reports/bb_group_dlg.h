@@ -3,6 +3,7 @@
 // (843), and the group formats (844) with their add/modify dialog (845). They read and write through
 // bb_group.h; nothing is cached between runs.
 #include <QRect>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -197,6 +198,7 @@ class CBbGroupFmtEditDlg : public CKwDlg {
     bool m_bAdding;
     int m_keys[3];
     QRect* m_pPlacement;
+    std::optional<std::string> m_shownName;  // modifying: the name the list showed
     CKwEdit* m_pNumber;
     CKwEdit* m_pName;
 };

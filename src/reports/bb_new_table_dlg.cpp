@@ -101,8 +101,8 @@ void CBbNewTableDlg::Propose() {
             if (!greatest.empty()) m_itemSub.sNa = greatest;
         }
     }
-    m_itemMother.LoadNames(given_.nNo, {}, db_);
-    if (mode_ == 4) m_itemSub.LoadNames(given_.nNo, given_.sSubNo, db_);
+    if (m_itemMother.LoadNames(given_.nNo, {}, db_)) shownMother_ = m_itemMother;
+    if (mode_ == 4 && m_itemSub.LoadNames(given_.nNo, given_.sSubNo, db_)) shownSub_ = m_itemSub;
 }
 
 void CBbNewTableDlg::OnInitDialog() {
@@ -147,7 +147,9 @@ bool CBbNewTableDlg::Validate() {
             if (!row.step() || row.int64(0) == 0) return Refuse("该子表无父级！", res::kNewTableSubNo);
         }
     }
-    if (mode_ == 3) return m_itemMother.Rename(CBbCatalogItem(given_.nNo, {}), db_);
-    if (mode_ == 4) return m_itemSub.Rename(CBbCatalogItem(given_.nNo, given_.sSubNo), db_);
+    // The rename writes only over the row as the dialog showed it.
+    const auto shown = [](const std::optional<CBbCatalogItem>& row) { return row ? &*row : nullptr; };
+    if (mode_ == 3) return m_itemMother.Rename(CBbCatalogItem(given_.nNo, {}), db_, shown(shownMother_));
+    if (mode_ == 4) return m_itemSub.Rename(CBbCatalogItem(given_.nNo, given_.sSubNo), db_, shown(shownSub_));
     return true;
 }

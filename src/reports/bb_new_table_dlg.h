@@ -2,6 +2,7 @@
 // Dialog 832: a new mother table or sub-table (number, name and reporting number proposed from the
 // catalogue), or a changed key or name of an existing one, which the dialog stores through the
 // catalogue before it closes.
+#include <optional>
 #include <string>
 
 #include "core/data_access.h"
@@ -34,6 +35,9 @@ class CBbNewTableDlg : public CKwDlg {
 
     int mode_;
     CBbCatalogItem given_;
+    // Modes 3 and 4: the catalogue rows as the dialog opened on them.
+    std::optional<CBbCatalogItem> shownMother_;
+    std::optional<CBbCatalogItem> shownSub_;
     CDaoDatabase* db_;
     CKwEdit* edits_[6] = {};
 };

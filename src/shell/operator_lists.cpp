@@ -244,6 +244,9 @@ bool CPermissionList::OnItemMarkChanging(int item, bool marked) {
     try {
         store_.SetPermission(operator_, shownCodes_[static_cast<std::size_t>(item)], marked,
                              GetItemText(item, 0));
+    } catch (const StoreRefusal& refusal) {
+        platform::prompt().message(refusal.what(), platform::Icon::Stop);
+        return false;
     } catch (const platform::SqlError& error) {
         ShowFailure(error);
         return false;

@@ -98,8 +98,8 @@ void COperatorStore::Modify(std::string_view oldCode, std::string_view newCode, 
     CStr3Rec stored;
     const bool gone = !CheckOperatorPassword(oldCode, stored, &db_);
     if (gone || (loadedName && stored.name != *loadedName))
-        throw StoreRefusal(StaleCopyText(gone ? LoadedCopy::State::Gone : LoadedCopy::State::Changed,
-                                         "操作员(" + std::string(oldCode) + ")"));
+        throw StoreRefusal(StaleRecordText(gone ? LoadedCopy::State::Gone : LoadedCopy::State::Changed,
+                                           "操作员(" + std::string(oldCode) + ")"));
     if (newCode != oldCode) {
         db_.execute("Update PWR Set Opno=" + sqlQuote(newCode) + " Where Opno=" + sqlQuote(oldCode),
                     dbFailOnError);
@@ -120,8 +120,8 @@ bool COperatorStore::Delete(std::string_view code, std::string_view name) {
     CStr3Rec stored;
     const bool gone = !CheckOperatorPassword(code, stored, &db_);
     if (gone || stored.name != name)
-        throw StoreRefusal(StaleRecordText(gone ? LoadedCopy::State::Gone : LoadedCopy::State::Changed,
-                                           "操作员(" + std::string(code) + ")"));
+        throw StoreRefusal(StaleRecordDeleteText(gone ? LoadedCopy::State::Gone : LoadedCopy::State::Changed,
+                                                 "操作员(" + std::string(code) + ")"));
     if (!app_.IsCodeFree(&db_, kOperatorKind, code)) return false;
     db_.execute("Delete From OPR Where Opno=" + sqlQuote(code), dbFailOnError);
     db_.execute("Delete From PWR Where Opno=" + sqlQuote(code), dbFailOnError);
@@ -133,15 +133,19 @@ bool COperatorStore::Delete(std::string_view code, std::string_view name) {
 void COperatorStore::SetPermission(std::string_view code, std::string_view permission, bool granted,
                                    std::string_view itemText) {
     const std::string who = "(" + std::string(code) + ")";
-    if (granted) {
+    platform::Transaction work(db_);
+    // Read again under the write lock: a right of an operator deleted meanwhile would wait in PWR for
+    // whoever is given his code next.
+    if (!Exists(code)) throw StoreRefusal(StaleRecordText(LoadedCopy::State::Gone, "操作员" + who));
+    if (granted)
         db_.execute("Insert Into PWR(OPNO,PWR) Values(" + sqlQuote(code) + "," + sqlQuote(permission) + ")",
                     dbFailOnError);
-        CKwOpLog(kOperatorManagement, "为操作员" + who + "授权：" + std::string(itemText));
-    } else {
+    else
         db_.execute("Delete From PWR Where OPNO=" + sqlQuote(code) + " And PWR=" + sqlQuote(permission),
                     dbFailOnError);
-        CKwOpLog(kOperatorManagement, "取消操作员" + who + "的操作权：" + std::string(itemText));
-    }
+    work.commit();
+    CKwOpLog(kOperatorManagement, granted ? "为操作员" + who + "授权：" + std::string(itemText)
+                                          : "取消操作员" + who + "的操作权：" + std::string(itemText));
 }
 
 void COperatorStore::SetPassword(std::string_view code, std::string_view password) {

@@ -8,6 +8,7 @@
 #include "core/root_app.h"
 #include "platform/prompt.h"
 #include "platform/sql_error.h"
+#include "platform/sql_file_error.h"
 #include "res/operator_ids.h"
 #include "shell/operator_store.h"
 #include "ui/kw_edit.h"
@@ -104,7 +105,7 @@ bool CPasswordDlg::SaveNewPassword() {
     try {
         COperatorStore(app_, *file.GetDatabase()).SetPassword(file.GetOperatorCode(), firstText_);
     } catch (const platform::SqlError& error) {
-        platform::prompt().message("口令保存失败，原口令不变：" + platform::sqlErrorReason(error),
+        platform::prompt().message("口令保存失败，原口令不变：" + platform::saveFailureReason(error),
                                    platform::Icon::Stop);
         return false;
     }

@@ -4,10 +4,12 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <optional>
 
 #include "core/fixed_text.h"
 #include "core/month_calendar.h"
 #include "core/number_text.h"
+#include "core/read_state.h"
 #include "core/root_app.h"
 #include "forms/form_data_type.h"
 #include "ledger/account_subject.h"
@@ -273,6 +275,10 @@ void CKwzwpzDoc::LoadTexts() {
 }
 
 void CKwzwpzDoc::LoadData() {
+    // One state of the file, taken before anything of the window changes: a file another program
+    // holds fails the first read, and the window keeps what it showed, edits included.
+    std::optional<OneReadState> reading;
+    if (CDaoDatabase* db = GetDatabase()) reading.emplace(*db);
     m_StoredHead = m_Head;
     m_nOpened = 1;
     KeepLoadedVoucher();
@@ -362,6 +368,9 @@ bool CKwzwpzDoc::StepVoucher(int direction) {
     const std::vector<std::string> keys = SplitVoucherKeys(m_strBrowseKeys);
     const int n = static_cast<int>(keys.size());
     if (n <= 1) return false;
+    // As a refresh: one state of the file, or nothing of the window changes.
+    std::optional<OneReadState> reading;
+    if (CDaoDatabase* db = GetDatabase()) reading.emplace(*db);
     int position = m_nBrowseIndex;
     for (int tries = 0; tries < n - 1; ++tries) {
         position += direction == 1 ? -1 : 1;

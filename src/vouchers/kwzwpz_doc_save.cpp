@@ -59,13 +59,16 @@ bool MarkedWhenTyped(const std::vector<std::string>& marks, int row, int positio
 }  // namespace
 
 void CKwzwpzDoc::KeepLoadedVoucher() {
-    m_LoadedVoucher.emplace();
-    m_LoadedVoucher->head = m_StoredHead;
-    m_LoadedBreakdown = {};
+    // Read whole before it replaces the copy: a failed read leaves the copy the save compares with.
+    StoredVoucher loaded;
+    loaded.head = m_StoredHead;
+    LoadedCopy breakdown;
     if (CDaoDatabase* db = GetDatabase()) {
-        LoadVoucherLines(m_StoredHead.TT, m_StoredHead.CER, m_LoadedVoucher->lines, db);
-        m_LoadedBreakdown = ReadStoredBreakdown(m_StoredHead, db);
+        LoadVoucherLines(m_StoredHead.TT, m_StoredHead.CER, loaded.lines, db);
+        breakdown = ReadStoredBreakdown(m_StoredHead, db);
     }
+    m_LoadedVoucher = std::move(loaded);
+    m_LoadedBreakdown = std::move(breakdown);
 }
 
 std::string CKwzwpzDoc::StoredVoucherChange(const StoredVoucher* now) {

@@ -12,6 +12,7 @@
 #include "app/zw_app.h"
 #include "common/key_press.h"
 #include "common/second_process_lock.h"
+#include "common/statement_log.h"
 #include "fixtures/ledger_year_test.h"
 #include "fixtures/started_program.h"
 #include "fixtures/stored_voucher.h"
@@ -156,6 +157,55 @@ TEST_F(HeldFileWindows, ClosingRefreshingAndSwitchingTellTheHeldFileAndTheProgra
     EXPECT_EQ(prompt.texts(), Texts{});
     EXPECT_TRUE(Main().isVisible());
     EXPECT_EQ(SummaryOf(kept), keptSummary);
+}
+
+// A voucher window while another program holds the year file: a repaint runs no statement on it (it
+// would wait for the lock on every one), 刷新 tells the lock once and keeps the typed line, PageDown
+// tells nothing twice, and once the file is free the edit is saved as the user's.
+TEST_F(HeldFileWindows, AVoucherWindowPaintsWithoutTheFileAndARefreshKeepsItsEdits) {
+    QMdiSubWindow* kept = EditVoucher("01_0002", "退料");
+    ASSERT_NE(kept, nullptr);
+    auto* view = kept->findChild<CKwzwpzView*>();
+    ASSERT_NE(view, nullptr);
+    const std::string typed = SummaryOf(kept);
+    ASSERT_NE(typed.find("退料"), std::string::npos) << typed;
+
+    test::SecondProcessLock other(Year().name(), test::LockKind::Exclusive);
+    ASSERT_TRUE(other.held());
+    Year().setBusyTimeout(0);
+    prompt.clear();
+    {
+        test::StatementLog statements(Year());
+        view->viewport()->repaint();
+        QApplication::processEvents();
+        EXPECT_EQ(statements.texts(), Texts{});
+    }
+    EXPECT_EQ(prompt.texts(), Texts{});
+
+    Main().MdiClient()->setActiveSubWindow(kept);
+    app.ExecuteCommand(res::kCmdRefreshView);
+    QApplication::processEvents();
+    ASSERT_EQ(prompt.texts().size(), 1U);
+    EXPECT_TRUE(prompt.texts().front().starts_with("数据文件正被其他程序")) << prompt.texts().front();
+    EXPECT_EQ(SummaryOf(kept), typed);
+
+    view->setFocus();
+    for (const auto modifiers : {Qt::NoModifier, Qt::ControlModifier}) {
+        prompt.clear();
+        test::sendKey(view, Qt::Key_PageDown, modifiers);
+        QApplication::processEvents();
+        EXPECT_LE(prompt.texts().size(), 1U) << "one key, one message";
+    }
+
+    other.release();
+    Year().setBusyTimeout(5000);
+    prompt.clear();
+    Main().MdiClient()->setActiveSubWindow(kept);
+    app.ExecuteCommand(res::kCmdFileSave);
+    QApplication::processEvents();
+    for (const std::string& text : prompt.texts())
+        EXPECT_EQ(text.find("其他操作员"), std::string::npos) << text;
+    EXPECT_EQ(GetSqlText(&Year(), "Select Rtrim(MRY) From P0 Where CER='0002' Order By RN Limit 1"), typed);
 }
 
 }  // namespace

@@ -130,7 +130,7 @@ TEST_F(PrintSettingTest, ASetUpSavedMeanwhileIsNotOverwritten) {
     } catch (const StoreRefusal& refusal) {
         told = refusal.what();
     }
-    EXPECT_EQ(told, "打印设置已被其他操作员修改，不能存盘！\n请记下所作的修改，重新打开后再改。");
+    EXPECT_EQ(told, "打印设置已被其他操作员修改，不能存盘！");
     CPrintSetting stored;
     stored.Load(&db, 102, "1");
     EXPECT_EQ(stored.Widths, (std::vector<std::int32_t>{5, 6}));

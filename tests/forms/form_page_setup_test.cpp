@@ -334,5 +334,54 @@ TEST_F(PageSetupTest, AYearFileThatTakesNoWriteIsToldWithItsReasonAndNothingIsLo
     EXPECT_EQ(logged(), 1);
 }
 
+// Two windows of one program on the same form save their page set-up in turn: each save goes in, and
+// the other window holds the stored copy. A set-up another operator saved meanwhile refuses the next
+// save once; the window then holds that operator's, and a set-up made again goes in.
+TEST_F(PageSetupTest, WindowsOfTheProgramShareTheSetUpAndARefusalTakesTheStoredOne) {
+    ASSERT_TRUE(CKwOpLog::BeginWork(""));
+    auto firstDoc = open(SampleColumns(), SampleRows(3));
+    auto secondDoc = open(SampleColumns(), SampleRows(3));
+    CKwFormView first(firstDoc.get());
+    CKwFormView second(secondDoc.get());
+    const auto setUp = [&](CKwFormView& view, const char* row) {
+        AnswerModal<CFormPageSetupDlg>([row](CFormPageSetupDlg& dialog) {
+            dialog.control<QLineEdit>(res::kFormPageRow)->setText(row);
+            dialog.OnCommand(res::kIdOk);
+        });
+        view.OnCommand(res::kCmdPageSetup);
+    };
+    const auto storedRow = [&] {
+        CPrintSetting stored;
+        stored.Load(&set.db(), kDocModule, std::to_string(kDocForm));
+        return stored.PageRow;
+    };
+
+    setUp(second, "6.0");
+    setUp(first, "7.0");
+    EXPECT_EQ(prompt.texts(), std::vector<std::string>{});
+    EXPECT_EQ(storedRow(), 70);
+    EXPECT_EQ(second.PrintSetting().PageRow, 70) << "the other window holds the stored copy";
+
+    {
+        CDaoDatabase other(set.db().name());
+        CPrintSetting theirs;
+        theirs.Load(&other, kDocModule, std::to_string(kDocForm));
+        theirs.PageRow = 90;
+        theirs.Save(&other, kDocModule, std::to_string(kDocForm));
+    }
+    setUp(first, "8.0");
+    EXPECT_EQ(prompt.texts(),
+              std::vector<std::string>{"页面设置未能保存：打印设置已被其他操作员修改，不能存盘！\n"
+                                       "窗口已换用现存的页面设置，可重新设置。"});
+    EXPECT_EQ(storedRow(), 90);
+    EXPECT_EQ(first.PrintSetting().PageRow, 90);
+
+    prompt.clear();
+    setUp(first, "8.0");
+    EXPECT_EQ(prompt.texts(), std::vector<std::string>{});
+    EXPECT_EQ(storedRow(), 80);
+    EXPECT_EQ(second.PrintSetting().PageRow, 80);
+}
+
 }  // namespace
 }  // namespace test

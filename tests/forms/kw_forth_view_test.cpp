@@ -204,15 +204,20 @@ TEST_F(ForthViewTest, TotalLineOnScreenAndInOverlayPrinting) {
     EXPECT_EQ(overlay.FindText(app.GetDataFile().GetOperatorName() + "(101)"), nullptr);
 }
 
-TEST_F(ForthViewTest, PageFieldsReadTheYearFileWhenDrawn) {
+// A print reads the unit and the supervisor another operator may have changed; the screen shows what
+// the program holds, as a paint that read the file would wait for it while another program holds it.
+TEST_F(ForthViewTest, PageFieldsReadTheYearFileWhenPrintedNotWhenPainted) {
     TotalsView& v = Open(2);
     app.GetYearDatabase()->execute("UPDATE SYSTAB SET NA='改名后的单位', KJ='新主管'");
-    RecordingDC dc(false, 0);
-    v.OnDraw(dc);
-    EXPECT_NE(dc.FindText("改名后的单位"), nullptr);
-    EXPECT_NE(dc.FindText("新主管"), nullptr);
-    EXPECT_NE(dc.FindText(app.GetDataFile().GetOperatorName() + "(101)"), nullptr);
-    EXPECT_NE(dc.FindText(std::to_string(app.GetDataFile().GetYear()) + "年度"), nullptr);
+    RecordingDC screen(false, 0);
+    v.OnDraw(screen);
+    EXPECT_EQ(screen.FindText("改名后的单位"), nullptr);
+    EXPECT_NE(screen.FindText(app.GetDataFile().GetOperatorName() + "(101)"), nullptr);
+    RecordingDC printer(true, 0);
+    v.OnDraw(printer);
+    EXPECT_NE(printer.FindText("改名后的单位"), nullptr);
+    EXPECT_NE(printer.FindText("新主管"), nullptr);
+    EXPECT_NE(printer.FindText(std::to_string(app.GetDataFile().GetYear()) + "年度"), nullptr);
 }
 
 TEST_F(ForthViewTest, ContextMenuItemsAndTheirStates) {

@@ -172,12 +172,12 @@ TEST_F(Renames, ADeleteTakesOnlyTheWarehouseOrAccountAsShown) {
               "Update MoneyDir Set Na='存款' Where KNo='0003'"})
             desk.execute(sql, platform::dbFailOnError);
     }
-    const std::string changed = "已被其他操作员修改，不能存盘！\n请记下所作的修改，重新打开后再改。";
+    const std::string changed = "已被其他操作员修改，不能删除！";
     const struct {
         const char* code;
         std::string told;  // "" when deleted
     } warehouses[] = {
-        {"03", "仓库“03”" + changed}, {"05", "仓库“05”已被其他操作员删除或改了编码，不能存盘！"}, {"07", ""}};
+        {"03", "仓库“03”" + changed}, {"05", "仓库“05”已被其他操作员删除或改了编码！"}, {"07", ""}};
     const CStr2ArrRec shownWarehouses[] = {{"03", "三库", {}}, {"05", "五库", {}}, {"07", "七库", {}}};
     for (std::size_t i = 0; i < std::size(warehouses); ++i) {
         std::string refusal;

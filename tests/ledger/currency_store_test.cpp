@@ -178,9 +178,8 @@ TEST_F(CurrencyStore, ADeleteTakesOnlyTheCurrencyAsShown) {
         desk.execute("Update Wbt Set NA='美金' Where WNO='0001'", platform::dbFailOnError);
         desk.execute("Update Wbt Set WNO='0004' Where WNO='0002'", platform::dbFailOnError);
     }
-    const char* told[] = {
-        "代码为0001的外币已被其他操作员修改，不能存盘！\n请记下所作的修改，重新打开后再改。",
-        "代码为0002的外币已被其他操作员删除或改了编码，不能存盘！", ""};
+    const char* told[] = {"代码为0001的外币已被其他操作员修改，不能删除！",
+                          "代码为0002的外币已被其他操作员删除或改了编码！", ""};
     for (std::size_t i = 0; i < std::size(shown); ++i) {
         std::string refusal;
         EXPECT_EQ(DeleteCurrency(shown[i].code, &db, &shown[i], &refusal), !*told[i]) << i;

@@ -242,7 +242,7 @@ TEST_F(EntryTemplateDlgTest, WithoutTheEditRightNoListChangesAnything) {
 // Operator B changes template 1 on a connection of its own while A's dialog shows it: A's delete takes
 // a line or template only as the lists show it, and the year file keeps what B stored.
 TEST_F(EntryTemplateDlgTest, ADeleteTakesOnlyWhatTheListShows) {
-    const std::string changed = "已被其他操作员修改，不能存盘！\n请记下所作的修改，重新打开后再改。";
+    const std::string changed = "已被其他操作员修改，不能删除！";
     const struct {
         const char* bDoes;
         bool deleteTemplate;  // else line 1 of template 1
@@ -268,7 +268,7 @@ TEST_F(EntryTemplateDlgTest, ADeleteTakesOnlyWhatTheListShows) {
          {"1/1|摘要1|1001|1", "1/2|摘要2|1001|1", "2/1|摘要1|1001|1"}},
         {"Delete From AutDir Where N=1",
          true,
-         "分录模板1已被其他操作员删除，不能存盘！",
+         "分录模板1已被其他操作员删除或改了编码！",
          {"1/1|摘要1|1001|1", "1/2|摘要2|1001|1", "2/1|摘要1|1001|1"}},
     };
     for (const auto& c : cases) {

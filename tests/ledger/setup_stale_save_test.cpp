@@ -37,6 +37,7 @@ TEST_F(SetupStaleSave, AnotherOperatorsChangeOrDeletionMeanwhileRefusesTheSave) 
         const char* erase;
         const char* read;  // the record in the file
         const char* savedByA;
+        const char* what;  // how A's message names the record
     };
     const Window windows[] = {
         {"外币",
@@ -50,7 +51,8 @@ TEST_F(SetupStaleSave, AnotherOperatorsChangeOrDeletionMeanwhileRefusesTheSave) 
                  return Told(refusal, stored);
              };
          },
-         "Update Wbt Set NA='B改'", "Delete From Wbt", "Select WNO||NA From Wbt", "0001A改;"},
+         "Update Wbt Set NA='B改'", "Delete From Wbt", "Select WNO||NA From Wbt", "0001A改;",
+         "代码为0001的外币"},
         {"凭证类别",
          [&]() -> Save {
              Sql("Delete From CERCLS");
@@ -63,7 +65,8 @@ TEST_F(SetupStaleSave, AnotherOperatorsChangeOrDeletionMeanwhileRefusesTheSave) 
                  return Told(refusal, stored);
              };
          },
-         "Update CERCLS Set NA='B改'", "Delete From CERCLS", "Select CNO||NA From CERCLS", "收A改;"},
+         "Update CERCLS Set NA='B改'", "Delete From CERCLS", "Select CNO||NA From CERCLS", "收A改;",
+         "凭证类别“收”"},
         {"分录类型",
          [&]() -> Save {
              Sql("Insert Into Flxz(KNO,NA,KNOJ,KNOD,Use0,Use1) Values('0001','销售','1001','6001','1','1')");
@@ -75,7 +78,8 @@ TEST_F(SetupStaleSave, AnotherOperatorsChangeOrDeletionMeanwhileRefusesTheSave) 
                  return Told(edited.Update("0001", &db, &loaded));
              };
          },
-         "Update Flxz Set NA='B改'", "Delete From Flxz", "Select KNO||NA From Flxz", "0001A改;"},
+         "Update Flxz Set NA='B改'", "Delete From Flxz", "Select KNO||NA From Flxz", "0001A改;",
+         "分录类型“0001”"},
         {"分录模板",
          [&]() -> Save {
              EXPECT_TRUE(InsertAutDir({"1", "工资", 0}, &db));
@@ -84,10 +88,11 @@ TEST_F(SetupStaleSave, AnotherOperatorsChangeOrDeletionMeanwhileRefusesTheSave) 
              return [this, loaded = shown.at(0)] {
                  LoadedCopy::State stale = LoadedCopy::State::Same;
                  const bool stored = UpdateAutDir("1", {"1", "A改", 0}, &db, &loaded, &stale);
-                 return Told(StaleCopyText(stale, "分录模板1"), stored);
+                 return Told(StaleTemplateText(stale, "1", false), stored);
              };
          },
-         "Update AutDir Set NA='B改'", "Delete From AutDir", "Select N||NA From AutDir", "1A改;"},
+         "Update AutDir Set NA='B改'", "Delete From AutDir", "Select N||NA From AutDir", "1A改;",
+         "分录模板1"},
         {"模板分录",
          [&]() -> Save {
              EXPECT_TRUE(InsertAutDir({"1", "工资", 0}, &db));
@@ -104,10 +109,11 @@ TEST_F(SetupStaleSave, AnotherOperatorsChangeOrDeletionMeanwhileRefusesTheSave) 
                  edited.m_strSummary = "A改";
                  LoadedCopy::State stale = LoadedCopy::State::Same;
                  const bool stored = UpdateAutCer("1", "1", edited, &db, &loaded, &stale);
-                 return Told(StaleCopyText(stale, "分录1"), stored);
+                 return Told(StaleTemplateLineText(stale, "1", "1", false), stored);
              };
          },
-         "Update AutCer Set FML='200'", "Delete From AutCer", "Select RN||MRY||FML From AutCer", "1A改100;"},
+         "Update AutCer Set FML='200'", "Delete From AutCer", "Select RN||MRY||FML From AutCer", "1A改100;",
+         "模板1的分录1"},
         {"会计科目",
          [&]() -> Save {
              Seed({{"6602", "管理费用"}});
@@ -122,7 +128,7 @@ TEST_F(SetupStaleSave, AnotherOperatorsChangeOrDeletionMeanwhileRefusesTheSave) 
                                               focus, &loaded));
              };
          },
-         "Update SUBT Set NA='B改'", "Delete From SUBT", "Select KNO||NA From SUBT", "6602A改;"},
+         "Update SUBT Set NA='B改'", "Delete From SUBT", "Select KNO||NA From SUBT", "6602A改;", "“6602”"},
     };
     for (const Window& window : windows) {
         for (const char* b : {"", window.change, window.erase}) {
@@ -140,9 +146,12 @@ TEST_F(SetupStaleSave, AnotherOperatorsChangeOrDeletionMeanwhileRefusesTheSave) 
                 EXPECT_EQ(Joined(window.read), window.savedByA);
                 continue;
             }
+            // A record gone from under its code may as well have been given another one.
             const bool erased = b == window.erase;
-            EXPECT_NE(told.find(erased ? "已被其他操作员删除" : "已被其他操作员修改"), std::string::npos)
-                << told;
+            EXPECT_EQ(told,
+                      std::string(window.what) +
+                          (erased ? "已被其他操作员删除或改了编码，不能存盘！"
+                                  : "已被其他操作员修改，不能存盘！\n请记下所作的修改，重新打开后再改。"));
             EXPECT_EQ(Joined(window.read), held);
         }
     }

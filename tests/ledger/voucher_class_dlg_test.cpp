@@ -205,9 +205,8 @@ TEST_F(VoucherClassDlgTest, DeleteTakesOnlyTheClassesAsShown) {
         desk.execute("Update CerCls Set CNO='E' Where CNO='C'", platform::dbFailOnError);
     }
     dialog.OnCommand(res::kVoucherClassDeleteButton);
-    EXPECT_EQ(prompt.texts(),
-              (Strings{"凭证类别“B”已被其他操作员修改，不能存盘！\n请记下所作的修改，重新打开后再改。",
-                       "凭证类别“C”已被其他操作员删除或改了编码，不能存盘！"}));
+    EXPECT_EQ(prompt.texts(), (Strings{"凭证类别“B”已被其他操作员修改，不能删除！",
+                                       "凭证类别“C”已被其他操作员删除或改了编码！"}));
     EXPECT_EQ(Stored(), (Strings{"B:乙改", "E:C类"}));
 }
 

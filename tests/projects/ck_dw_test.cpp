@@ -206,10 +206,10 @@ TEST_F(CkDwDlgTest, ADeleteTakesOnlyTheUnitAsShown) {
         Strings stored;
     } cases[] = {
         {"Update CKDW Set Na='乙改' Where KNO='001'",
-         "单位“001”已被其他操作员修改，不能存盘！\n请记下所作的修改，重新打开后再改。",
+         "单位“001”已被其他操作员修改，不能删除！",
          {"001乙改", "002分厂"}},
         {"Update CKDW Set KNO='003' Where KNO='001'",
-         "单位“001”已被其他操作员删除或改了编码，不能存盘！",
+         "单位“001”已被其他操作员删除或改了编码！",
          {"002分厂", "003总部"}},
         {"Update CKDW Set Na='乙改' Where KNO='002'", "", {"002乙改"}},
     };

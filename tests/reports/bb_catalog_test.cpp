@@ -198,3 +198,57 @@ TEST_F(CatalogFixture, PasteSubTableStructure) {
     EXPECT_EQ(text("Select sNa From bbInfo7 Where nNo=9 And sSubNo='1'"), "子2\\1");
     EXPECT_EQ(count("Select Count(*) From bbInfo6 Where nNo=9 And sSubNo<>'1'"), 0);
 }
+
+// Operator B renames or deletes, on a connection of his own, the table operator A's dialog 832 shows;
+// then A confirms his new name. A is told what changed, and the catalogue keeps what B left.
+TEST_F(CatalogFixture, ARenameWritesOnlyOverTheRowAsTheDialogShowedIt) {
+    const std::string edits = "\n请记下所作的修改，重新打开后再改。";
+    const struct {
+        const char* subNo;
+        const char* change;
+        const char* erase;
+        std::string toldChanged;
+        std::string toldErased;
+    } cases[] = {
+        {"", "Update bbInfo7 Set srptNo='B1' Where nNo=5 And sSubNo=''",
+         "Delete From bbInfo7 Where nNo=5 And sSubNo=''", "报表“5”已被其他操作员修改，不能存盘！" + edits,
+         "报表“5”已被其他操作员删除，不能存盘！"},
+        {"4", "Update bbInfo7 Set sNa='B改' Where nNo=5 And sSubNo='4'",
+         "Delete From bbInfo7 Where nNo=5 And sSubNo='4'", "报表“5\\4”已被其他操作员修改，不能存盘！" + edits,
+         "报表“5\\4”已被其他操作员删除，不能存盘！"},
+    };
+    const auto catalogue = [&] {
+        return text(
+            "Select Group_Concat(nNo||'/'||sSubNo||'/'||sNa||'/'||srptNo,',') From "
+            "(Select * From bbInfo7 Order By nNo,sSubNo)");
+    };
+    for (const auto& c : cases) {
+        for (const char* b : {c.change, c.erase}) {
+            SCOPED_TRACE(b);
+            CBbCatalogItem shown;
+            ASSERT_TRUE(shown.LoadNames(5, c.subNo, db()));
+            {
+                platform::Database other(db()->name());
+                other.execute(b, platform::dbFailOnError);
+            }
+            const std::string held = catalogue();
+            prompt.clear();
+            CBbCatalogItem renamed = shown;
+            renamed.sNa = "A改";
+            EXPECT_FALSE(renamed.Rename(CBbCatalogItem(5, c.subNo), db(), &shown));
+            EXPECT_EQ(prompt.lastText(), b == c.change ? c.toldChanged : c.toldErased);
+            EXPECT_EQ(catalogue(), held);
+            // Put back for the next case.
+            db()->execute("Delete From bbInfo7 Where nNo=5 And sSubNo=?", {std::string(c.subNo)});
+            db()->execute("Insert Into bbInfo7(nNo,sSubNo,sNa,srptNo) Values(5,?,?,?)",
+                          {std::string(c.subNo), shown.sNa, shown.srptNo});
+        }
+    }
+    // With B idle, A's name goes in.
+    CBbCatalogItem shown;
+    ASSERT_TRUE(shown.LoadNames(5, "4", db()));
+    CBbCatalogItem renamed = shown;
+    renamed.sNa = "A改";
+    EXPECT_TRUE(renamed.Rename(CBbCatalogItem(5, "4"), db(), &shown));
+    EXPECT_EQ(text("Select sNa From bbInfo7 Where nNo=5 And sSubNo='4'"), "A改");
+}

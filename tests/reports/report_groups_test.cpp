@@ -6,8 +6,10 @@
 #include <QLineEdit>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 
 #include "common/temp_folder.h"
+#include "core/store_refusal.h"
 #include "report_fixture.h"
 #include "reports/bb_group.h"
 #include "reports/bb_group_dlg.h"
@@ -284,6 +286,130 @@ TEST_F(GroupFixture, EditDialogsProposeTheNextNumberAndRefuseATakenOne) {
         dialog.reject();
     });
     ASSERT_TRUE(tree->RunCommand(res::kCmdReportGroupFormats));
+}
+
+// Operator B changes or deletes, on a connection of his own, the group, format or key that operator
+// A's window shows; then A saves or deletes. A is told what changed, and the file keeps what B left.
+TEST_F(GroupFixture, ASaveOrDeleteWritesOnlyOverWhatTheWindowShowed) {
+    const auto reset = [&] {
+        for (const char* table : {"SheetTab", "Fmt1", "Fmt2", "Fmt3"})
+            db()->execute(std::string("Delete From ") + table, dbFailOnError);
+        db()->execute("Insert Into Fmt1(N1,Na) Values(1,'年报表'),(2,'月报表')", dbFailOnError);
+        db()->execute("Insert Into Fmt2(N1,N2,Na) Values(1,1,'年度'),(2,1,'年度'),(2,2,'月份')",
+                      dbFailOnError);
+        db()->execute("Insert Into Fmt3(N1,N2,N3,Na) Values(1,1,1,'2007'),(2,1,1,'2007'),(2,2,1,'1')",
+                      dbFailOnError);
+        ASSERT_TRUE(StoreGroup(db(), -1, {5, 2, "月报", "r\\<2>.kvz", {}}));
+    };
+    const auto snapshot = [&] {
+        return text(
+            "Select (Select Group_Concat(N1||Na,',') From (Select * From Fmt1 Order By N1))||'|'||"
+            "(Select Group_Concat(N1||'.'||N2||Na,',') From (Select * From Fmt2 Order By N1,N2))||'|'||"
+            "(Select Count(*) From Fmt3)||'|'||(Select Group_Concat(N1||'>'||N2||Na,',') From SheetTab)");
+    };
+    // What A is told: "" when his save or delete went through.
+    using Act = std::function<bool()>;
+    const auto told = [&](const Act& act) -> std::string {
+        try {
+            return act() ? "" : "refused";
+        } catch (const StoreRefusal& refusal) {
+            return refusal.what();
+        }
+    };
+    const std::string yearName = "年报表";
+    const int format1[3] = {1, -1, -1};
+    const std::string edits = "\n请记下所作的修改，重新打开后再改。";
+    const struct {
+        const char* name;
+        std::function<Act(const BbGroup& shown)> act;
+        const char* change;
+        const char* erase;
+        std::string toldChanged;
+        std::string toldErased;
+    } cases[] = {
+        {"报表组 确认",
+         [&](const BbGroup& shown) -> Act {
+             return [&, shown] {
+                 return StoreGroup(db(), 5, {5, 2, "A改", shown.path, shown.formatName}, &shown);
+             };
+         },
+         "Update SheetTab Set Na='B改' Where N1=5", "Delete From SheetTab Where N1=5",
+         "报表组(5)已被其他操作员修改，不能存盘！" + edits, "报表组(5)已被其他操作员删除，不能存盘！"},
+        {"报表组 删除",
+         [&](const BbGroup& shown) -> Act {
+             return [&, shown] {
+                 DeleteGroup(db(), 5, &shown);
+                 return true;
+             };
+         },
+         "Update SheetTab Set Pth='B' Where N1=5", "Delete From SheetTab Where N1=5",
+         "报表组(5)已被其他操作员修改，不能删除！", "报表组(5)已被其他操作员删除！"},
+        {"组格式 确认",
+         [&](const BbGroup&) -> Act {
+             return [&] { return StoreFormatRow(db(), 0, false, format1, {1, "A改"}, &yearName); };
+         },
+         "Update Fmt1 Set Na='B改' Where N1=1", "Delete From Fmt1 Where N1=1",
+         "报表组格式(1)“年报表”已被其他操作员修改，不能存盘！" + edits,
+         "报表组格式(1)“年报表”已被其他操作员删除，不能存盘！"},
+        {"关键字 增加",
+         [&](const BbGroup&) -> Act {
+             return [&] { return StoreFormatRow(db(), 1, true, format1, {2, "季度"}); };
+         },
+         "Update Fmt1 Set Na='B改' Where N1=1", "Delete From Fmt1 Where N1=1", "",
+         "报表组格式(1)已被其他操作员删除，不能存盘！"},
+        {"组格式 删除",
+         [&](const BbGroup&) -> Act { return [&] { return DeleteFormatRow(db(), 0, format1, &yearName); }; },
+         "Update Fmt1 Set Na='B改' Where N1=1", "Delete From Fmt1 Where N1=1",
+         "报表组格式(1)“年报表”已被其他操作员修改，不能删除！", "报表组格式(1)“年报表”已被其他操作员删除！"},
+    };
+    for (const auto& c : cases) {
+        for (const bool erased : {false, true}) {
+            SCOPED_TRACE(std::string(c.name) + (erased ? " / B deleted" : " / B changed"));
+            reset();
+            const std::vector<BbGroup> listed = ReadListedGroups(db());
+            ASSERT_EQ(listed.size(), 1u);
+            const Act act = c.act(listed[0]);
+            {
+                platform::Database other(db()->name());
+                other.execute(erased ? c.erase : c.change, dbFailOnError);
+            }
+            const std::string held = snapshot();
+            const std::string expected = erased ? c.toldErased : c.toldChanged;
+            EXPECT_EQ(told(act), expected);
+            if (!expected.empty()) {
+                EXPECT_EQ(snapshot(), held);
+            }
+        }
+    }
+    // With B idle, A's change goes through.
+    reset();
+    const BbGroup shown = ReadListedGroups(db()).at(0);
+    EXPECT_TRUE(StoreGroup(db(), 5, {6, 2, "A改", shown.path, shown.formatName}, &shown));
+    EXPECT_EQ(text("Select N1||Na From SheetTab"), "6A改");
+}
+
+// A path of this system holds "/": the edit dialog shows it as stored, takes a folder the chooser
+// gives, and stores it.
+TEST_F(GroupFixture, AGroupPathWithSlashesIsShownAndStored) {
+    db()->execute("Insert Into SheetTab(N1,N2,Na,Pth) Values(1,2,'月报','/data/报表/<1>/<2>.kvz')",
+                  dbFailOnError);
+    prompt.queuePath("/home/会计/报表");
+    test::answerModal<CBbGroupDlg>([](CBbGroupDlg& dialog) {
+        test::answerModal<CBbGroupEditDlg>([](CBbGroupEditDlg& edit) {
+            auto* path = edit.control<QLineEdit>(res::kGroupEditPath);
+            EXPECT_EQ(path->text().toStdString(), "/data/报表/<1>/<2>.kvz");
+            edit.OnCommand(res::kGroupEditBrowse);
+            EXPECT_EQ(path->text().toStdString(), "/home/会计/报表");
+            path->setText(path->text() + QStringLiteral("/<2>.kvz"));
+            edit.OnCommand(res::kIdOk);
+            if (edit.isVisible()) edit.reject();
+        });
+        EXPECT_TRUE(dialog.List().EditGroup(false, 0));
+        dialog.reject();
+    });
+    ASSERT_TRUE(tree->RunCommand(res::kCmdReportGroups));
+    EXPECT_EQ(prompt.texts(), Paths{});
+    EXPECT_EQ(text("Select Pth From SheetTab Where N1=1"), "/home/会计/报表/<2>.kvz");
 }
 
 }  // namespace

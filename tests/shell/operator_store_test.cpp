@@ -130,10 +130,10 @@ TEST_F(OperatorTest, ADeleteTakesOnlyTheOperatorAsShown) {
         Texts stored;
     } cases[] = {
         {"UPDATE OPR SET NA='李四' WHERE OPNO='102'",
-         "操作员(102)已被其他操作员修改，不能存盘！\n请记下所作的修改，重新打开后再改。",
+         "操作员(102)已被其他操作员修改，不能删除！",
          {"101 管理员", "102 李四"}},
         {"UPDATE OPR SET OPNO='105' WHERE OPNO='102'",
-         "操作员(102)已被其他操作员删除或改了编码，不能存盘！",
+         "操作员(102)已被其他操作员删除或改了编码！",
          {"101 管理员", "105 ×××"}},
     };
     for (const auto& c : cases) {
@@ -152,6 +152,30 @@ TEST_F(OperatorTest, ADeleteTakesOnlyTheOperatorAsShown) {
         EXPECT_EQ(column("SELECT OPNO||' '||NA FROM OPR ORDER BY OPNO"), c.stored);
         EXPECT_EQ(column("SELECT COUNT(*) FROM PWR WHERE OPNO='102'"), Texts{"5"});
     }
+}
+
+// Operator B deletes operator 102 while A's permission list still shows him: A's tick or untick
+// writes no right, so an operator given the code later starts without any.
+TEST_F(OperatorTest, ARightOfAnOperatorDeletedMeanwhileIsRefused) {
+    {
+        CDaoDatabase desk(db().name());
+        desk.execute("DELETE FROM OPR WHERE OPNO='102'", platform::dbFailOnError);
+        desk.execute("DELETE FROM PWR WHERE OPNO='102'", platform::dbFailOnError);
+    }
+    COperatorStore store(app, db());
+    for (const bool granted : {true, false}) {
+        SCOPED_TRACE(granted);
+        try {
+            store.SetPermission("102", "0006", granted, "数据备份");
+            ADD_FAILURE() << "written";
+        } catch (const StoreRefusal& refusal) {
+            EXPECT_EQ(std::string(refusal.what()), "操作员(102)已被其他操作员删除或改了编码，不能存盘！");
+        }
+    }
+    EXPECT_EQ(column("SELECT COUNT(*) FROM PWR WHERE OPNO='102'"), Texts{"0"});
+    EXPECT_EQ(log(), Texts{});
+    store.Add("102", "新人");
+    EXPECT_FALSE(store.HasPermission("102", "0006"));
 }
 
 TEST_F(OperatorTest, AddGrantRevokeAndPasswordsAreWrittenAndLogged) {
