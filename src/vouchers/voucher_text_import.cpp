@@ -192,6 +192,9 @@ std::vector<ImportedVoucher> ImportVoucherFile(std::string_view description, con
     const CheckedFile file{std::move(section.name), std::move(section.columns), {}};
     std::vector<ImportedVoucher> vouchers;
     std::map<std::tuple<long, std::string, std::string>, std::size_t> index;
+    // A voucher's lines stand together in a file this program writes: once the next voucher begins, the
+    // one before takes no more room than its lines need (a million lines hold no growth reserve).
+    std::size_t filling = 0;
     ledger::ForEachCheckedLine(file.name, file.columns, [&](const CheckedLine& line) {
         const LineReader in{file, line};
         const long month = in.month("期间");
@@ -211,8 +214,12 @@ std::vector<ImportedVoucher> ImportVoucherFile(std::string_view description, con
                                 line.number,
                                 {}});
         }
+        if (it->second != filling && filling < vouchers.size()) vouchers[filling].lines.shrink_to_fit();
+        filling = it->second;
         vouchers[it->second].lines.push_back(std::move(*l));
     });
+    if (filling < vouchers.size()) vouchers[filling].lines.shrink_to_fit();
+    vouchers.shrink_to_fit();
     refuseUnbalanced(file, vouchers);
     return vouchers;
 }
