@@ -3,7 +3,10 @@
 // of changed vouchers in a grown year (bench/ledger_generator, 10^6 lines).
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <cstdio>
 #include <filesystem>
+#include <fstream>
 #include <string>
 
 #include "bench_app.h"
@@ -11,6 +14,7 @@
 #include "core/op_log.h"
 #include "ledger/ledger_schema.h"
 #include "ledger_generator.h"
+#include "platform/gbk.h"
 #include "platform/scripted_prompt.h"
 #include "vouchers/kwzwpz_doc.h"
 #include "vouchers/voucher_head.h"
@@ -136,6 +140,68 @@ void BM_ImportVouchersText(benchmark::State& state) {
     state.counters["lines"] = static_cast<double>(lines);
 }
 BENCHMARK(BM_ImportVouchersText)->Arg(100'000)->Iterations(1)->Repetitions(3)->Unit(benchmark::kMillisecond);
+
+// The process's peak resident memory is measured from here on (Linux: VmHWM starts again).
+void RestartPeakMemory() {
+    std::ofstream("/proc/self/clear_refs") << "5";
+}
+
+double PeakMemoryMb() {
+    std::ifstream status("/proc/self/status");
+    for (std::string line; std::getline(status, line);)
+        if (line.starts_with("VmHWM:")) return std::stod(line.substr(6)) / 1024;
+    return 0;
+}
+
+// A voucher file of `lines` lines, ten to a voucher, written straight, in the folder of yearFile.
+void WriteVoucherFile(int lines) {
+    const auto folder = std::filesystem::temp_directory_path() / "drov-bench-vouchers";
+    std::filesystem::remove_all(folder);
+    std::filesystem::create_directories(folder);
+    std::filesystem::current_path(folder);
+    std::ofstream out(kVoucherTextFile, std::ios::binary);
+    const std::string summary = platform::toGb18030("摘要");
+    for (int i = 0; i < lines; ++i) {
+        const int v = i / 10, month = v % 12 + 1;
+        char line[256];
+        std::snprintf(line, sizeof line,
+                      "%d\t2006%02d10\t\t%04d\t%s\t%d%02d\t\t0\t0\t%s\t%s\t0\t0\t101\t102\t102\t0\t1\r\n",
+                      month, month, v / 12 + 1, summary.c_str(), 1001 + (v + i) % 100, i % 2 + 1,
+                      i % 10 < 5 ? "105.00" : "0.00", i % 10 < 5 ? "0.00" : "105.00");
+        out << line;
+    }
+    std::ofstream(kBalanceTextFile, std::ios::binary);
+}
+
+// 10^6 voucher lines read, checked and stored in a new year: the peak resident memory of the import
+// (counter peak_MB, the whole process's), which holds the file's lines one at a time.
+void BM_ImportVouchersTextMemory(benchmark::State& state) {
+    WriteVoucherFile(static_cast<int>(state.range(0)));
+    const std::string description = ImportDescription();
+    const InterchangeChart chart = ImportChart(100);
+    double peak = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        std::filesystem::remove("target.yqd");
+        CDaoDatabase target("target.yqd", CDaoDatabase::OpenMode::Create);
+        target.execute("Create Table SysTab(PY Long,MM Long)", platform::dbFailOnError);
+        target.execute("Insert Into SysTab Values(2006,0)", platform::dbFailOnError);
+        target.execute("Create Table SysCsTab(CS Long,CSN Long,CSVAL Text)", platform::dbFailOnError);
+        target.execute("Insert Into SysCsTab Values(4,1,'20060101')", platform::dbFailOnError);
+        target.execute("Create Table OPR(OPNO Text,NA Text,PSD Text)", platform::dbFailOnError);
+        CreateLedgerTables(&target);
+        RestartPeakMemory();
+        state.ResumeTiming();
+        StoreVoucherTextRows(ReadVoucherTextFiles(description, chart), &target);
+        state.PauseTiming();
+        peak = std::max(peak, PeakMemoryMb());
+        if (GetSqlLong(&target, "Select Count(*) From P0") != state.range(0))
+            state.SkipWithError("lines lost");
+        state.ResumeTiming();
+    }
+    state.counters["peak_MB"] = peak;
+}
+BENCHMARK(BM_ImportVouchersTextMemory)->Arg(1'000'000)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 // A copy of the grown year, so that the saves leave the generator's file as it is.
 std::string SaveCopy(std::int64_t lines) {

@@ -9,6 +9,7 @@
 #include <filesystem>
 
 #include "core/data_file.h"
+#include "shell/interchange_file.h"
 
 namespace fs = std::filesystem;
 
@@ -131,6 +132,8 @@ std::vector<std::string> SearchAccountSets(const std::vector<std::string>& roots
             std::error_code typeError;
             if (it->is_symlink(typeError)) continue;
             if (it->is_directory(typeError)) {
+                // The copy an import builds beside a year file is no account set.
+                if (it->path().filename() == kInterchangeStagingFolder) continue;
                 const std::string sub = it->path().string();
                 if (!IsSkippedFileSystem(sub)) subfolders.push_back(sub);
                 continue;

@@ -177,9 +177,13 @@ std::string FormatSubjectCode(std::string_view digits, const std::vector<int>& w
 std::vector<CZwSubt> ReadCheckedSubjects(std::string_view description,
                                          const std::set<std::string>& currencies) {
     std::vector<int> widths;
-    if (ReadSubjectStructure(description, widths) == 0)
-        throw ledger::InterchangeRefusal("格式文件中[科目]段的科目结构有误，不能导入！");
+    const bool structured = ReadSubjectStructure(description, widths) > 0;
     const ledger::CheckedFile file = ledger::ReadCheckedFile(description, "科目", {"科目代码"});
+    // An empty chart is exported with an empty structure: it brings no account, and the import goes on.
+    const bool emptyChart =
+        IniReadValue(IniReadSection(description, "科目"), "科目结构", 0).empty() && file.lines.empty();
+    if (emptyChart) return {};
+    if (!structured) throw ledger::InterchangeRefusal("格式文件中[科目]段的科目结构有误，不能导入！");
     const SubjectColumns columns = *readColumns(IniReadSection(description, "科目"));
     std::vector<CZwSubt> subjects;
     std::map<std::string, int> lineOfCode;

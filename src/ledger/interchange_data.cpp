@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <stdexcept>
 
@@ -83,34 +84,6 @@ namespace {
 
 const std::string kNoField;
 
-// The line breaks of a data file: CR LF, LF or a lone CR each end one line.
-struct PhysicalLine {
-    std::string_view text;
-    bool ended = false;
-};
-
-std::vector<PhysicalLine> PhysicalLines(std::string_view text) {
-    std::vector<PhysicalLine> lines;
-    std::size_t start = 0;
-    while (start < text.size()) {
-        const std::size_t end = text.find_first_of("\r\n", start);
-        if (end == std::string_view::npos) {
-            lines.push_back({text.substr(start), false});
-            break;
-        }
-        lines.push_back({text.substr(start, end - start), true});
-        start = end + (text[end] == '\r' && end + 1 < text.size() && text[end + 1] == '\n' ? 2 : 1);
-    }
-    return lines;
-}
-
-int LineOfOffset(std::string_view text, std::size_t offset) {
-    int line = 1;
-    for (const PhysicalLine& l : PhysicalLines(text.substr(0, offset)))
-        if (l.ended) ++line;
-    return line;
-}
-
 [[noreturn]] void Refuse(const std::string& what) {
     throw InterchangeRefusal(what + "，不能导入！");
 }
@@ -125,17 +98,6 @@ FieldColumns CheckedColumns(std::string_view section, std::string_view name,
     for (const char* field : required)
         if (columns->of(field) < 0) Refuse(heading + "缺少字段“" + field + "”");
     return *columns;
-}
-
-// The file's text in UTF-8, refused when it is not GB18030 text.
-std::string DecodedStrictly(const std::string& name, const std::string& bytes) {
-    if (LooksLikeUtf8(bytes)) Refuse("数据文件“" + name + "”是UTF-8编码的文本，应为GB18030编码");
-    std::string text = platform::fromGb18030(bytes);
-    // The codec puts U+FFFD where bytes are no character of the encoding.
-    if (const std::size_t bad = text.find("\xEF\xBF\xBD"); bad != std::string::npos)
-        RefuseLine(name, LineOfOffset(text, bad), "含有GB18030编码以外的字节");
-    RefuseNul(text, name);
-    return text;
 }
 
 }  // namespace
@@ -168,33 +130,149 @@ bool LooksLikeUtf8(std::string_view bytes) {
     return wide;
 }
 
-CheckedFile ReadCheckedFile(std::string_view description, std::string_view section,
-                            std::initializer_list<const char*> required) {
+CheckedSection ReadCheckedSection(std::string_view description, std::string_view section,
+                                  std::initializer_list<const char*> required) {
     const std::string text = IniReadSection(description, section);
     if (text.empty()) Refuse("格式文件中无[" + std::string(section) + "]段");
-    return ReadCheckedDataFile(IniReadValue(text, "文件名", 0), CheckedColumns(text, section, required));
+    return {IniReadValue(text, "文件名", 0), CheckedColumns(text, section, required)};
+}
+
+CheckedFile ReadCheckedFile(std::string_view description, std::string_view section,
+                            std::initializer_list<const char*> required) {
+    CheckedSection checked = ReadCheckedSection(description, section, required);
+    return ReadCheckedDataFile(checked.name, std::move(checked.columns));
 }
 
 CheckedFile ReadCheckedDataFile(const std::string& name, FieldColumns columns) {
     CheckedFile file{name, std::move(columns), {}};
-    std::error_code ec;
-    std::ifstream in(file.name, std::ios::binary);
-    if (file.name.empty() || !std::filesystem::is_regular_file(file.name, ec) || !in)
-        Refuse("数据文件“" + file.name + "”不存在或不能读");
-    const std::string utf8 = DecodedStrictly(file.name, std::string(std::istreambuf_iterator<char>(in), {}));
-    int number = 0;
-    for (const PhysicalLine& line : PhysicalLines(utf8)) {
-        ++number;
-        if (line.text.find_first_not_of(" \t") == std::string_view::npos && line.ended) continue;
-        if (!line.ended) RefuseLine(file.name, number, "不完整（文件在行中结束）");
-        std::vector<std::string> fields = SplitAt(line.text, '\t');
-        if (static_cast<int>(fields.size()) != file.columns.count)
-            RefuseLine(file.name, number,
-                       "有" + std::to_string(fields.size()) + "个字段，应为" +
-                           std::to_string(file.columns.count) + "个");
-        file.lines.push_back({number, std::move(fields)});
-    }
+    ForEachCheckedLine(file.name, file.columns,
+                       [&](CheckedLine& line) { file.lines.push_back(std::move(line)); });
     return file;
+}
+
+namespace {
+
+constexpr std::size_t kChunk = std::size_t{1} << 20;
+
+// Whether the bytes fed so far, in pieces, look like UTF-8 as LooksLikeUtf8 tells it of the whole.
+class Utf8Scan {
+  public:
+    void feed(std::string_view bytes) {
+        if (!valid_) return;
+        carry_.append(bytes);
+        if (first_ && carry_.size() >= 3) {
+            first_ = false;
+            marked_ = carry_.starts_with("\xEF\xBB\xBF");
+        }
+        std::size_t i = 0;
+        while (i < carry_.size()) {
+            const auto c = static_cast<unsigned char>(carry_[i]);
+            const std::size_t n = c < 0x80                 ? 1
+                                  : c >= 0xC2 && c <= 0xDF ? 2
+                                  : c >= 0xE0 && c <= 0xEF ? 3
+                                  : c >= 0xF0 && c <= 0xF4 ? 4
+                                                           : 0;
+            if (n == 0) valid_ = false;
+            if (n == 0 || i + n > carry_.size()) break;
+            for (std::size_t k = 1; k < n; ++k)
+                if ((static_cast<unsigned char>(carry_[i + k]) & 0xC0) != 0x80) valid_ = false;
+            if (!valid_) break;
+            wide_ = wide_ || n >= 3;
+            i += n;
+        }
+        carry_.erase(0, i);
+    }
+    bool decided() const { return marked_ || !valid_; }
+    // At the end of the bytes: a sequence cut off makes them no UTF-8.
+    bool utf8() const { return marked_ || (valid_ && wide_ && carry_.empty()); }
+
+  private:
+    std::string carry_;
+    bool first_ = true, marked_ = false, valid_ = true, wide_ = false;
+};
+
+// Reads the file in pieces, handing on each physical line (CR LF, LF or a lone CR end it) with whether
+// it was ended; the line's text does not outlive the call.
+class LineStream {
+  public:
+    explicit LineStream(std::ifstream& in) : in_(in) {}
+
+    bool next(std::string_view& line, bool& ended) {
+        for (;;) {
+            const std::size_t end = buffer_.find_first_of("\r\n", start_);
+            // A CR at the end of what was read may be the first half of CR LF.
+            const bool complete =
+                end != std::string::npos && (buffer_[end] == '\n' || end + 1 < buffer_.size() || eof_);
+            if (complete) {
+                line = std::string_view(buffer_).substr(start_, end - start_);
+                ended = true;
+                start_ =
+                    end +
+                    (buffer_[end] == '\r' && end + 1 < buffer_.size() && buffer_[end + 1] == '\n' ? 2 : 1);
+                return true;
+            }
+            if (eof_) {
+                if (start_ >= buffer_.size()) return false;
+                line = std::string_view(buffer_).substr(start_);
+                ended = false;
+                start_ = buffer_.size();
+                return true;
+            }
+            buffer_.erase(0, start_);
+            start_ = 0;
+            const std::size_t had = buffer_.size();
+            buffer_.resize(had + kChunk);
+            in_.read(buffer_.data() + had, static_cast<std::streamsize>(kChunk));
+            buffer_.resize(had + static_cast<std::size_t>(in_.gcount()));
+            eof_ = !in_;
+        }
+    }
+
+  private:
+    std::ifstream& in_;
+    std::string buffer_;
+    std::size_t start_ = 0;
+    bool eof_ = false;
+};
+
+}  // namespace
+
+void ForEachCheckedLine(const std::string& name, const FieldColumns& columns,
+                        const std::function<void(CheckedLine&)>& visit) {
+    std::error_code ec;
+    std::ifstream in(name, std::ios::binary);
+    if (name.empty() || !std::filesystem::is_regular_file(name, ec) || !in)
+        Refuse("数据文件“" + name + "”不存在或不能读");
+    Utf8Scan scan;
+    std::string piece(kChunk, '\0');
+    while (!scan.decided() && in.read(piece.data(), static_cast<std::streamsize>(kChunk)).gcount() > 0)
+        scan.feed(std::string_view(piece.data(), static_cast<std::size_t>(in.gcount())));
+    if (scan.utf8()) Refuse("数据文件“" + name + "”是UTF-8编码的文本，应为GB18030编码");
+    piece = {};
+    in.clear();
+    in.seekg(0);
+    // GB18030 never uses CR or LF inside a character: each line decodes on its own.
+    LineStream lines(in);
+    std::string_view bytes;
+    bool ended = false;
+    CheckedLine line;
+    for (int number = 1; lines.next(bytes, ended); ++number) {
+        std::string text = platform::fromGb18030(bytes);
+        if (number == 1) text = WithoutByteOrderMark(std::move(text));
+        // The codec puts U+FFFD where bytes are no character of the encoding.
+        if (text.find("\xEF\xBF\xBD") != std::string::npos)
+            RefuseLine(name, number, "含有GB18030编码以外的字节");
+        if (text.find('\0') != std::string::npos) RefuseLine(name, number, "含有空字符");
+        if (text.find_first_not_of(" \t") == std::string::npos && ended) continue;
+        if (!ended) RefuseLine(name, number, "不完整（文件在行中结束）");
+        line.number = number;
+        line.fields = SplitAt(text, '\t');
+        if (static_cast<int>(line.fields.size()) != columns.count)
+            RefuseLine(name, number,
+                       "有" + std::to_string(line.fields.size()) + "个字段，应为" +
+                           std::to_string(columns.count) + "个");
+        visit(line);
+    }
 }
 
 }  // namespace ledger

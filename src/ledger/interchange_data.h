@@ -1,6 +1,7 @@
 #pragma once
 // Reading the ledger's standard-interface data files: the field positions a "[...]" section of the
 // description gives ("字段数=" and "字段=name,index,..."), and the GB18030 data file split into lines.
+#include <functional>
 #include <initializer_list>
 #include <map>
 #include <optional>
@@ -72,6 +73,20 @@ CheckedFile ReadCheckedFile(std::string_view description, std::string_view secti
 
 // The data file with the given field positions, read and checked as ReadCheckedFile reads one.
 CheckedFile ReadCheckedDataFile(const std::string& name, FieldColumns columns);
+
+// A section's data file name and field positions, checked as ReadCheckedFile checks them.
+struct CheckedSection {
+    std::string name;
+    FieldColumns columns;
+};
+CheckedSection ReadCheckedSection(std::string_view description, std::string_view section,
+                                  std::initializer_list<const char*> required);
+
+// The data file checked as ReadCheckedDataFile checks it, in one pass that holds a line at a time:
+// `visit` gets every line that is not blank, in order, until a refusal is thrown (a line after a bad
+// one is never visited; a UTF-8 file is refused before the first). The line may be moved from.
+void ForEachCheckedLine(const std::string& name, const FieldColumns& columns,
+                        const std::function<void(CheckedLine&)>& visit);
 
 // Whether the bytes are UTF-8 holding characters beyond ASCII: GB18030 text of any length is not.
 bool LooksLikeUtf8(std::string_view bytes);

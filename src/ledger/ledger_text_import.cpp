@@ -56,7 +56,8 @@ void Mismatch(const char* what, long stored, long read) {
                                      "不符，不能导入！");
 }
 
-// The rebuilt year holds what was read: as many rows added as were read, every voucher balanced.
+// The rebuilt year holds what was read: as many rows added as were read, every posted voucher balanced
+// (a draft may be unbalanced, as the program stores it).
 void CheckStored(const TableCounts& before, const TableCounts& read, CDaoDatabase* db) {
     const TableCounts after = CountTables(db);
     const auto check = [](const char* what, long added, long expected) {
@@ -67,9 +68,10 @@ void CheckStored(const TableCounts& before, const TableCounts& read, CDaoDatabas
     check("凭证数", after.vouchers.vouchers - before.vouchers.vouchers, read.vouchers.vouchers);
     check("凭证分录数", after.vouchers.lines - before.vouchers.lines, read.vouchers.lines);
     check("期初余额数", after.vouchers.openings - before.vouchers.openings, read.vouchers.openings);
-    const long unbalanced = GetSqlLong(db,
-                                       "Select Count(*) From (Select 1 From P0 Where CER<>'' Group By TT,CER "
-                                       "Having Abs(Sum(F*MY))>0.005)");
+    const long unbalanced =
+        GetSqlLong(db,
+                   "Select Count(*) From (Select 1 From P0 Where CER<>'' And MK='4' Group By "
+                   "TT,CER Having Abs(Sum(F*MY))>0.005)");
     if (unbalanced > 0) Mismatch("借贷不平的凭证数", unbalanced, 0);
 }
 

@@ -1,5 +1,7 @@
 #include "platform/database.h"
 
+#include "platform/database_replace.h"
+
 #include <fcntl.h>
 #include <sqlite3.h>
 #include <unistd.h>
@@ -9,6 +11,7 @@
 #include <cerrno>
 #include <climits>
 #include <filesystem>
+#include <mutex>
 #include <type_traits>
 #include <utility>
 
@@ -96,11 +99,42 @@ int declaredWidth(std::string_view declared) {
 }
 
 constexpr const char* kNoTransaction = "没有进行中的事务！";
+// Another connection put new content in the file's place: what this one read belongs to the old one.
+constexpr const char* kContentReplaced =
+    "本次修改未能保存，已撤销：年度数据文件已被导入的标准接口数据替换，请重新登录！";
 // A caller went on after an error upon which the engine ended the transaction itself.
 constexpr const char* kTransactionEnded = "本次修改未能保存，已撤销：写入中途出错，数据库已中止本次修改！";
 
 std::string savepointName(int depth) {
     return "kw_sp" + std::to_string(depth);
+}
+
+// The file's user version as each connection first read it (or last set it by a replacement): when the
+// file holds another, its content was replaced since, and what the connection read belongs to the old.
+struct ReplacementMarks {
+    std::mutex lock;
+    std::unordered_map<const sqlite3*, std::int64_t> marks;
+};
+
+ReplacementMarks& Marks() {
+    static ReplacementMarks marks;
+    return marks;
+}
+
+void RememberReplacementMark(const sqlite3* db, std::int64_t mark) {
+    const std::scoped_lock hold(Marks().lock);
+    Marks().marks[db] = mark;
+}
+
+std::int64_t RememberedReplacementMark(const sqlite3* db) {
+    const std::scoped_lock hold(Marks().lock);
+    const auto found = Marks().marks.find(db);
+    return found == Marks().marks.end() ? 0 : found->second;
+}
+
+void ForgetReplacementMark(const sqlite3* db) {
+    const std::scoped_lock hold(Marks().lock);
+    Marks().marks.erase(db);
 }
 
 }  // namespace
@@ -247,6 +281,7 @@ Database::Database(const std::string& path, OpenMode mode) : path_(path) {
     try {
         Statement probe(*this, "SELECT count(*) FROM sqlite_master");
         probe.step();
+        RememberReplacementMark(db_, ReadReplacementMark(*this));
     } catch (...) {
         sqlite3_close(db_);
         db_ = nullptr;
@@ -265,6 +300,7 @@ Database::~Database() {
     }
     for (auto& [text, entry] : cache_)
         sqlite3_finalize(entry.stmt);
+    ForgetReplacementMark(db_);
     sqlite3_close_v2(db_);
 }
 
@@ -403,7 +439,33 @@ void Database::commitTrans() {
     commitOutermost();
 }
 
+std::int64_t ReadReplacementMark(Database& db) {
+    Statement mark(db, "PRAGMA user_version");
+    return mark.step() ? mark.int64(0) : 0;
+}
+
+void ReplaceDatabaseContent(Database& db, const std::string& source) {
+    if (db.transactionDepth() != 0) throw SqlError("替换数据文件时不能有进行中的事务！", {}, SQLITE_MISUSE);
+    const std::int64_t mark = ReadReplacementMark(db) + 1;
+    Database from(source);
+    from.execute("PRAGMA user_version=" + std::to_string(mark), dbFailOnError);
+    sqlite3_backup* backup = sqlite3_backup_init(db.handle(), "main", from.handle(), "main");
+    if (!backup) throw SqlFileError(db.lastError(), "BACKUP", sqlite3_errcode(db.handle()), db.name());
+    const int step = sqlite3_backup_step(backup, -1);
+    const int finish = sqlite3_backup_finish(backup);
+    if (step != SQLITE_DONE) throw SqlFileError(sqlite3_errstr(step), "BACKUP", step, db.name());
+    if (finish != SQLITE_OK) throw SqlFileError(db.lastError(), "BACKUP", finish, db.name());
+    RememberReplacementMark(db.handle(), mark);
+}
+
 void Database::commitOutermost() {
+    // Inside the write lock: nobody replaces the content between this look and the commit. (Statements
+    // from outside may not read settings; their scope never holds a write of its own.)
+    if (!limits_ && ReadReplacementMark(*this) != RememberedReplacementMark(db_)) {
+        runPlain("ROLLBACK");
+        depth_ = 0;
+        throw SqlFileError(kContentReplaced, "COMMIT", SQLITE_ABORT, path_);
+    }
     for (int attempt = 1;; ++attempt) {
         try {
             runPlain("COMMIT");

@@ -53,7 +53,7 @@ std::optional<std::string> CKwApp::ChooseInterchangeFolder() {
     return folders.GetPath();
 }
 
-// No message reports the end; a folder where the description cannot be written ends it silently.
+// The end names the folder; a folder where the description cannot be written ends it silently.
 void CKwApp::OnExportInterface() {
     if (!GetYearDatabase()) return;
     ScopedCurrentFolder current;
@@ -72,7 +72,10 @@ void CKwApp::OnExportInterface() {
     } catch (const platform::SqlError& error) {
         platform::prompt().message(std::string("导出标准接口数据失败：") + error.what(),
                                    platform::Icon::Stop);
+        return;
     }
+    platform::prompt().message("标准接口数据已导出到：\n" + *folder + "\n\n" + kNotCarriedText,
+                               platform::Icon::Information);
 }
 
 void CKwApp::OnImportInterface() {

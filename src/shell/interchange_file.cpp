@@ -21,13 +21,34 @@ std::string WithoutBlanks(std::string_view text) {
 
 }  // namespace
 
+namespace {
+
+bool AtLineStart(const std::string& text, std::size_t at) {
+    return at == 0 || text[at - 1] == '\n' || text[at - 1] == '\r';
+}
+
+// The first occurrence of `what` at the start of a line, from `from` on.
+std::size_t FindAtLineStart(const std::string& text, std::string_view what, std::size_t from) {
+    std::size_t at = text.find(what, from);
+    while (at != std::string::npos && !AtLineStart(text, at))
+        at = text.find(what, at + 1);
+    return at;
+}
+
+}  // namespace
+
+std::string WithoutByteOrderMark(std::string utf8) {
+    if (utf8.starts_with("\xEF\xBB\xBF")) utf8.erase(0, 3);
+    return utf8;
+}
+
 std::string IniReadSection(std::string_view text, std::string_view name) {
     const std::string all = WithoutBlanks(text);
     const std::string heading = "[" + std::string(name) + "]";
-    const std::size_t found = all.find(heading);
+    const std::size_t found = FindAtLineStart(all, heading, 0);
     if (found == std::string::npos) return {};
     const std::size_t start = found + heading.size();
-    const std::size_t end = all.find('[', start);
+    const std::size_t end = FindAtLineStart(all, "[", start);
     return all.substr(start, end == std::string::npos ? std::string::npos : end - start);
 }
 
@@ -102,6 +123,18 @@ int LastClosedMonth(const std::vector<InterchangePeriod>& periods) {
 std::optional<int> FindInvalidPeriod(const std::vector<InterchangePeriod>& periods) {
     for (const InterchangePeriod& period : periods) {
         if (!IsRealDate(period.firstDay) || (period.number == kMonths && !IsRealDate(period.lastDay)))
+            return period.number;
+    }
+    return std::nullopt;
+}
+
+std::optional<int> FindPeriodOutsideYear(const std::vector<InterchangePeriod>& periods, int year) {
+    const auto yearOf = [](const std::string& day) { return TextToInt(day.substr(0, 4)); };
+    for (const InterchangePeriod& period : periods) {
+        // Month 1 may begin in the December before, the year may end in the January after.
+        const int first = yearOf(period.firstDay);
+        if (first != year && !(period.number == 1 && first == year - 1)) return period.number;
+        if (period.number == kMonths && yearOf(period.lastDay) != year && yearOf(period.lastDay) != year + 1)
             return period.number;
     }
     return std::nullopt;

@@ -8,13 +8,28 @@
 #include <string_view>
 #include <vector>
 
-// The section's text with every blank removed, from just behind "[name]" up to the next "[" (or the
-// end); empty when the heading does not occur.
+// The folder beside a year file in which an import builds the new year; only the import itself uses
+// what it holds: the log-on lists nothing in it and removes what an interrupted import left there.
+inline constexpr const char* kInterchangeStagingFolder = "_kwImport";
+
+// What a year has that the standard interface does not carry: the user is told after an export and
+// after an import.
+inline constexpr const char* kNotCarriedText =
+    "标准接口数据不包含：凭证类别、汇率和汇兑损益科目、分录类型和凭证模板、核对项目、报表变量、报表的"
+    "编号和尺寸、凭证生成的记录、操作员姓名及其权限和口令（导入后只有默认操作员），需在导入后重新设置。";
+
+// The section's text with every blank removed, from just behind "[name]" at the start of a line up to
+// the next line that starts with "[" (or the end); empty when the heading does not occur. A "[" inside
+// a value (a unit or report name) neither starts nor ends a section.
 std::string IniReadSection(std::string_view text, std::string_view name);
 // The value of the key's occurrence (0 the first) in the section, blanks removed: the text behind
 // "key=" up to the next line feed (or the end); empty when there are fewer occurrences. The key
 // matches anywhere, not only at the start of a line.
 std::string IniReadValue(std::string_view section, std::string_view key, int occurrence);
+// The text without the byte-order mark another program may put first (U+FEFF, in GB18030 the bytes
+// 84 31 95 33): invisible, it would otherwise stick to the first heading or field.
+std::string WithoutByteOrderMark(std::string utf8);
+
 // How many occurrences of the key the section holds, matched as IniReadValue matches them.
 int IniValueCount(std::string_view section, std::string_view key);
 
@@ -53,3 +68,8 @@ int LastClosedMonth(const std::vector<InterchangePeriod>& periods);
 // The number of the first period whose days the import would store are not real dates of eight
 // digits (the first day of every month, and the last day of month 12), when there is one.
 std::optional<int> FindInvalidPeriod(const std::vector<InterchangePeriod>& periods);
+
+// The number of the first period whose days lie outside the year as the calendar dialog allows them:
+// the first days in the year (month 1 also in the year before), the year's last day in the year or the
+// one after.
+std::optional<int> FindPeriodOutsideYear(const std::vector<InterchangePeriod>& periods, int year);

@@ -1,11 +1,9 @@
 // The import of standard-interface data: the description is checked against the open year file, the
-// user confirms, and the year file is rebuilt from the description and the module types' data files.
-// The rebuild happens in a file of its own in a folder beside the live one; each module type reads and
-// checks its files whole before it stores a row and refuses by throwing. Only a complete rebuild
-// replaces the live file, synced and in one rename, so a failure leaves the year file as it was.
-#include <fcntl.h>
-#include <unistd.h>
-
+// user confirms, and the year is rebuilt from the description and the module types' data files. The
+// rebuild happens in a file of its own in a folder beside the live one; each module type reads and
+// checks its files whole before it stores a row and refuses by throwing. Only a complete rebuild is put
+// in the live file's place, and through the engine, under the live file's write lock: another program
+// on the file is waited for or the import is refused, and its journal never meets the new content.
 #include <cstdio>
 #include <exception>
 #include <filesystem>
@@ -13,9 +11,11 @@
 
 #include "core/number_text.h"
 #include "core/text_file.h"
+#include "platform/database_replace.h"
 #include "platform/gbk.h"
 #include "platform/prompt.h"
 #include "platform/sql_error.h"
+#include "platform/sql_error_kind.h"
 #include "platform/sql_quote.h"
 #include "shell/data_version.h"
 #include "shell/interchange_file.h"
@@ -33,12 +33,17 @@ constexpr int kCalendarGroup = 4;
 constexpr int kYearEndRow = 13;
 constexpr int kLastMonth = 12;
 constexpr int kUnitNameBytes = 40;
-constexpr const char* kStagingFolder = "_kwImport";
 
 // The failure that ends a rebuild, with the message the user sees.
 struct ImportFailure {
     std::string message;
 };
+
+// The live file could not be taken for the rebuilt year: the year stays as it was.
+std::string HeldText(const std::string& path) {
+    return "当前年度数据文件：\n" + path +
+           "\n正被其他程序使用（或打不开），没有导入！\n请其他程序退出该文件后再导入。";
+}
 
 void ShowStop(const std::string& text) {
     platform::prompt().message(text, platform::Icon::Stop);
@@ -84,15 +89,6 @@ void CloseMonths(CDaoDatabase& db, const Description& description) {
     db.execute("Update Systab Set MM=" + std::to_string(LastClosedMonth(description.periods)), dbFailOnError);
 }
 
-// Whether the file's data reached the disk.
-bool Synced(const std::string& path, int flags) {
-    const int fd = ::open(path.c_str(), flags);
-    if (fd < 0) return false;
-    const bool synced = ::fsync(fd) == 0;
-    ::close(fd);
-    return synced;
-}
-
 // The new year file at `path`: system tables, default rows, this program's data-version stamps (as
 // on any new year file, so the next log-on takes it as current), calendar and unit name.
 void CreateYearFile(CKwApp& app, const std::string& path, const Description& description) {
@@ -108,12 +104,12 @@ void CreateYearFile(CKwApp& app, const std::string& path, const Description& des
     WriteAccount(*db, description);
 }
 
-// Builds the year file in the staging folder, lets every module type read its data into it, and puts
-// it in the live file's place. Throws ImportFailure, or whatever a step throws.
-void RebuildYearFile(CKwApp& app, const Description& description, const std::string& folder,
-                     const std::string& built) {
+// Builds the year file in the staging folder and lets every module type read its data into it; the
+// application's year file is the new one meanwhile and closed at the end. Throws ImportFailure, or
+// whatever a step throws.
+void BuildYearFile(CKwApp& app, const Description& description, const std::string& folder,
+                   const std::string& built) {
     CKwDataFile& file = app.GetDataFile();
-    const std::string live = file.GetFilePath();
     const std::string operatorCode = file.GetOperatorCode();
     CreateYearFile(app, built, description);
     // The module types import into the application's year file: the new one, for now.
@@ -127,7 +123,6 @@ void RebuildYearFile(CKwApp& app, const Description& description, const std::str
     }
     CloseMonths(*app.GetYearDatabase(), description);
     file.Close();
-    app.ReplaceYearFile(built, live);
 }
 
 std::string FailureText(const std::exception_ptr& failure) {
@@ -171,7 +166,7 @@ std::optional<Description> CheckDescription(CKwApp& app, const std::string& fold
         ShowStop("格式文件" + name + "的最后一行不完整，不能导入！");
         return std::nullopt;
     }
-    description.text = StrReplace(description.text, "\r", "\n");
+    description.text = StrReplace(WithoutByteOrderMark(description.text), "\r", "\n");
     const std::string account = IniReadSection(description.text, "帐套");
     if (account.empty()) {
         ShowStop("格式文件中无帐套信息!");
@@ -193,6 +188,11 @@ std::optional<Description> CheckDescription(CKwApp& app, const std::string& fold
         ShowStop("格式文件中第" + std::to_string(*bad) + "期的日期有误!");
         return std::nullopt;
     }
+    if (const std::optional<int> bad = FindPeriodOutsideYear(description.periods, description.year)) {
+        ShowStop("格式文件中第" + std::to_string(*bad) + "期的日期不在" + std::to_string(description.year) +
+                 "年度内，会计月历与会计年度不符，不能导入!");
+        return std::nullopt;
+    }
     description.unitName = IniReadValue(account, "单位名称", 0);
     const std::string question =
         "单位名称：" + description.unitName + "\n数据年度：" + std::to_string(description.year) +
@@ -205,12 +205,14 @@ std::optional<Description> CheckDescription(CKwApp& app, const std::string& fold
 }  // namespace
 
 void CKwApp::ReplaceYearFile(const std::string& built, const std::string& live) {
-    if (!Synced(built, O_RDONLY)) throw ImportFailure{"写入当前年度数据文件失败！"};
-    std::error_code ec;
-    fs::rename(built, live, ec);
-    if (ec) throw ImportFailure{"删除当前数据文件失败！"};
-    // The rename itself is on disk only once the folder is.
-    Synced(fs::path(live).parent_path().string(), O_RDONLY | O_DIRECTORY);
+    CDaoDatabase* db = GetYearDatabase();
+    if (!db) throw ImportFailure{HeldText(live)};
+    try {
+        platform::ReplaceDatabaseContent(*db, built);
+    } catch (const platform::SqlError& error) {
+        if (!platform::heldByAnotherConnection(error)) throw;
+        throw ImportFailure{HeldText(db->name())};
+    }
 }
 
 void CKwApp::ReadInterchangeFile(const std::string& folder) {
@@ -219,33 +221,43 @@ void CKwApp::ReadInterchangeFile(const std::string& folder) {
     CKwDataFile& file = GetDataFile();
     const std::string live = file.GetFilePath();
     const std::string operatorCode = file.GetOperatorCode();
-    const fs::path staging = fs::path(live).parent_path() / kStagingFolder;
+    const fs::path staging = fs::path(live).parent_path() / kInterchangeStagingFolder;
     const std::string built = (staging / fs::path(live).filename()).string();
 
     std::exception_ptr failure;
+    bool reopened = false;
     {
         CKwWaitWnd wait;
         std::error_code ec;
         fs::remove_all(staging, ec);  // what an interrupted import left behind
         fs::create_directory(staging, ec);
         try {
-            RebuildYearFile(*this, *description, folder, built);
+            BuildYearFile(*this, *description, folder, built);
         } catch (...) {
             failure = std::current_exception();
         }
         file.Close();
+        // The live file, as it was, is opened again for the operator; the rebuilt year goes into it.
+        reopened = Reopen(*this, live, operatorCode);
+        if (!failure && reopened) {
+            try {
+                ReplaceYearFile(built, live);
+            } catch (...) {
+                failure = std::current_exception();
+            }
+        } else if (!failure) {
+            failure = std::make_exception_ptr(ImportFailure{HeldText(live)});
+        }
         fs::remove_all(staging, ec);
     }
-    // The live file, old or rebuilt, is opened again for the operator; the log-on then shows the
-    // rebuilt file with its default operators.
-    if (!Reopen(*this, live, operatorCode)) {
-        if (failure) ShowStop(FailureText(failure));
+    if (failure) ShowStop(FailureText(failure));
+    if (!reopened) {
         if (!LogOn(true) && !GetYearDatabase()) ExitNow(0);
         return;
     }
-    if (failure) {
-        ShowStop(FailureText(failure));
-        return;
-    }
+    if (failure) return;
+    platform::prompt().message(std::string("标准接口数据已导入。\n\n") + kNotCarriedText,
+                               platform::Icon::Information);
+    // The log-on then shows the rebuilt file with its default operators.
     LogOn(true);
 }

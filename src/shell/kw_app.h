@@ -61,8 +61,9 @@ class CKwApp : public CRootApp, public CommandTarget {
     // user asked, the open year file rebuilt from it under a temporary name and swapped in only when
     // the rebuild succeeded; then the operator logs on again.
     void ReadInterchangeFile(const std::string& folder);
-    // Puts the rebuilt year file in the live one's place: synced, renamed over it, its folder synced.
-    // Throws when it cannot; the live file is then as it was.
+    // Puts the content of the rebuilt year file into the open year file `live` through the engine, in
+    // one unit of work under its write lock. Throws when it cannot (another program holds the file, the
+    // user is told which); the year file is then as it was.
     virtual void ReplaceYearFile(const std::string& built, const std::string& live);
 
     // ---- The administration tools' dialogs that the system menu starts (new year file, year file

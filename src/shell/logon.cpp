@@ -1,5 +1,7 @@
 // The log-on road: pre-select a file and an operator, let the user choose in a dialog, open the
 // chosen file and set the program up for it.
+#include <filesystem>
+
 #include "core/code_places.h"
 #include "core/month_calendar.h"
 #include "core/op_log.h"
@@ -9,6 +11,7 @@
 #include "platform/sql_error.h"
 #include "platform/sql_read_error.h"
 #include "shell/data_version.h"
+#include "shell/interchange_file.h"
 #include "shell/kw_app.h"
 #include "shell/logon_checks.h"
 
@@ -145,6 +148,10 @@ CKwApp::LogOnEnd CKwApp::CompleteLogOn(const LogOnChoice& choice, const std::str
                                    platform::Icon::Exclamation);
         return LogOnEnd::Retry;
     }
+    // A copy an import left when it was cut off before its end: the year file never got it.
+    std::error_code ec;
+    std::filesystem::remove_all(
+        std::filesystem::path(file.GetFilePath()).parent_path() / kInterchangeStagingFolder, ec);
     file.SetRootFolder(choice.rootFolder);
     file.SetDialogMode(choice.dialogMode);
     file.SetListStyle(choice.listStyle);

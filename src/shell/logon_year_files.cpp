@@ -4,6 +4,8 @@
 #include <filesystem>
 #include <functional>
 
+#include "shell/interchange_file.h"
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -22,6 +24,8 @@ void VisitFiles(const fs::path& folder, const std::function<void(const fs::path&
     std::error_code ec;
     for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
         if (it->is_symlink(ec) && it->is_directory(ec)) continue;
+        // The copy an import builds is never a year file to log on to.
+        if (it->path().filename() == kInterchangeStagingFolder) continue;
         if (it->is_directory(ec))
             folders.push_back(it->path());
         else if (it->is_regular_file(ec))

@@ -33,5 +33,7 @@ void CZwVoucherExchange::ExportBalancesText(CDaoDatabase* db) {
 
 std::unique_ptr<CZwVoucherTextImport> CZwVoucherExchange::ReadImportFiles(std::string_view description,
                                                                           const InterchangeChart& chart) {
-    return std::make_unique<CheckedVoucherFiles>(ReadVoucherTextFiles(description, chart));
+    VoucherTextRows rows = ReadVoucherTextFiles(description, chart);
+    CheckVoucherTextAgreement(rows, chart);
+    return std::make_unique<CheckedVoucherFiles>(std::move(rows));
 }

@@ -38,21 +38,40 @@ struct ImportedVoucher {
     int firstLine = 0;  // in the file
     std::vector<ImportedLine> lines;
 };
+// One line of "余额.txt" as the folder's agreement check reads it: home amounts in cents, balances
+// signed (debit positive).
+struct ImportedBalance {
+    std::string account;  // stored code
+    int month = 0;
+    int line = 0;  // in the file
+    long long incurredDebit = 0, incurredCredit = 0, opening = 0, closing = 0;
+};
 struct VoucherTextRows {
+    std::string balanceFile, voucherFile;  // the names the description gives
     std::vector<ImportedOpening> openings;
     std::vector<ImportedVoucher> vouchers;
+    std::vector<ImportedBalance> balances;
 };
 
 // Throws ledger::InterchangeRefusal naming the file and the line: a missing section, field or file,
 // a damaged file, a month outside 1 to 12, a date that is not a day of its business month, an account
 // missing from the chart or not at its lowest level, a number that is none or has more than fourteen
 // integer digits (amounts: two decimals), an unknown currency, a voucher whose debits and credits
-// differ. Balance lines of months after the first carry nothing the year file keeps.
+// differ (a posted one: an unposted voucher is a draft and comes back as one). Balance lines of months
+// after the first carry no row of the year file; every line is kept for the agreement check.
 VoucherTextRows ReadVoucherTextFiles(std::string_view description, const InterchangeChart& chart);
 
-// In one unit of work: each opening replaces the opening row of its account. A voucher whose file
-// number is in the stored form (four bytes, a class and digits, no separate class) keeps it when the
-// month has it free; the others of a month take the numbers after its existing ones, in the order
-// class, file number. Throws
-// ledger::InterchangeRefusal, storing nothing, for a closed month or numbers beyond 9999.
+// The folder as a whole, before anything is stored: every account of the chart has its twelve lines
+// in "余额.txt" (one each), the openings balance, and per account and month the amounts incurred agree
+// with the posted vouchers of "凭证.txt" (an account's and its sub-accounts'), each opening with the
+// month before's closing (month 1: the sub-accounts' openings) and each closing with its opening and
+// the amounts incurred, as the export computes them. Throws ledger::InterchangeRefusal naming the
+// file, the account and the month.
+void CheckVoucherTextAgreement(const VoucherTextRows& rows, const InterchangeChart& chart);
+
+// In one unit of work: each opening replaces the opening row of its account. A month's vouchers take
+// the numbers after its existing ones ("0001", "0002", ... in a year without any), in the order class,
+// file number: the year has no voucher classes, so a number of the file such as "付01" would leave the
+// month's numbers broken. Throws ledger::InterchangeRefusal, storing nothing, for a closed month or
+// numbers beyond 9999.
 void StoreVoucherTextRows(const VoucherTextRows& rows, CDaoDatabase* db);

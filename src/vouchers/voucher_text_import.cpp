@@ -89,34 +89,56 @@ std::string currencyCode(const LineReader& in, const InterchangeChart& chart) {
     return code;
 }
 
-std::optional<ImportedOpening> readOpening(const LineReader& in, const InterchangeChart& chart) {
-    if (in.file.columns.of("会计年度") >= 0 && in.integer("会计年度") != chart.year)
-        in.refuse("会计年度“" + in.trimmed("会计年度") + "”不是" + std::to_string(chart.year) + "年");
-    const long month = in.month("会计期间");
-    const std::string code = in.account(chart);
-    // Later months and accounts with sub-accounts carry sums the year file computes itself.
-    if (month != 1 || !chart.accounts.at(code).leaf) return std::nullopt;
-    const auto value = [&](const char* name) { return in.number(name, kOtherDecimals); };
+long long cents(double amount) {
+    return std::llround(amount * 100);
+}
+
+// A field another program's file may leave out reads as 0.
+double valueOr0(const LineReader& in, const char* name) {
+    return in.file.columns.of(name) < 0 ? 0 : in.number(name, kOtherDecimals);
+}
+
+// The home amounts of the line, for the agreement check.
+ImportedBalance readBalance(const LineReader& in, const std::string& code, long month) {
+    const auto amount = [&](const char* name) { return cents(valueOr0(in, name)); };
+    ImportedBalance b{code, static_cast<int>(month), in.line.number, 0, 0, 0, 0};
+    b.incurredDebit = amount("本位币本期借方发生额");
+    b.incurredCredit = amount("本位币本期贷方发生额");
+    b.opening = amount("本位币期初借方余额") - amount("本位币期初贷方余额");
+    b.closing = amount("本位币期末借方余额") - amount("本位币期末贷方余额");
+    return b;
+}
+
+// The opening row a month-1 line of a leaf account gives; nothing for a zero balance.
+std::optional<ImportedOpening> readOpening(const LineReader& in, const std::string& code) {
+    const auto value = [&](const char* name) { return valueOr0(in, name); };
     const double net = value("本位币期初借方余额") - value("本位币期初贷方余额");
     ImportedOpening o{code, net < -0.00001 ? -1 : 1, 0, 0};
     o.MY = o.F * net;
     o.NU = o.F * (value("期初借方数量") - value("期初贷方数量"));
     if (std::fabs(o.NU) < 1e-7) o.NU = o.F * (value("原币期初借方余额") - value("原币期初贷方余额"));
+    if (std::fabs(o.MY) < 0.00001 && std::fabs(o.NU) < 1e-7) return std::nullopt;
     return o;
 }
 
-std::vector<ImportedOpening> readOpenings(std::string_view description, const InterchangeChart& chart) {
+// Month-1 lines of leaf accounts give the openings; later months and accounts with sub-accounts carry
+// sums the year file computes itself, and every line is kept for the agreement check.
+void ImportBalanceFile(std::string_view description, const InterchangeChart& chart, VoucherTextRows& rows) {
     const CheckedFile file = ledger::ReadCheckedFile(description, "余额", {"会计期间", "科目代码"});
-    std::vector<ImportedOpening> openings;
+    rows.balanceFile = file.name;
     std::set<std::string> seen;
     for (const CheckedLine& line : file.lines) {
         const LineReader in{file, line};
-        std::optional<ImportedOpening> o = readOpening(in, chart);
-        if (!o) continue;
-        if (!seen.insert(o->account).second) in.refuse("科目“" + o->account + "”的期初余额重复");
-        if (std::fabs(o->MY) >= 0.00001 || std::fabs(o->NU) >= 1e-7) openings.push_back(std::move(*o));
+        if (in.file.columns.of("会计年度") >= 0 && in.integer("会计年度") != chart.year)
+            in.refuse("会计年度“" + in.trimmed("会计年度") + "”不是" + std::to_string(chart.year) + "年");
+        const long month = in.month("会计期间");
+        const std::string code = in.account(chart);
+        if (!seen.insert(code + "/" + std::to_string(month)).second)
+            in.refuse("科目“" + code + "”" + twoDigits(month) + "月份的余额重复");
+        rows.balances.push_back(readBalance(in, code, month));
+        if (month != 1 || !chart.accounts.at(code).leaf) continue;
+        if (std::optional<ImportedOpening> o = readOpening(in, code)) rows.openings.push_back(std::move(*o));
     }
-    return openings;
 }
 
 // The line as stored, or nothing for a line without amount and quantity.
@@ -146,12 +168,10 @@ std::optional<ImportedLine> readLine(const LineReader& in, const InterchangeChar
     return l;
 }
 
-long long cents(double amount) {
-    return std::llround(amount * 100);
-}
-
 void refuseUnbalanced(const CheckedFile& file, const std::vector<ImportedVoucher>& vouchers) {
     for (const ImportedVoucher& v : vouchers) {
+        // A draft may be unbalanced: the program stores it so, and it comes back unposted.
+        if (!v.posted) continue;
         long long debit = 0, credit = 0;
         for (const ImportedLine& l : v.lines)
             (l.F > 0 ? debit : credit) += cents(l.MY);
@@ -163,15 +183,23 @@ void refuseUnbalanced(const CheckedFile& file, const std::vector<ImportedVoucher
     }
 }
 
-std::vector<ImportedVoucher> readVouchers(std::string_view description, const InterchangeChart& chart) {
-    const CheckedFile file = ledger::ReadCheckedFile(description, "凭证", {"期间", "凭证号", "科目代码"});
+std::vector<ImportedVoucher> ImportVoucherFile(std::string_view description, const InterchangeChart& chart,
+                                               std::string& name) {
+    ledger::CheckedSection section =
+        ledger::ReadCheckedSection(description, "凭证", {"期间", "凭证号", "科目代码"});
+    name = section.name;
+    // The file's lines pass one at a time: a year of millions of lines is held once, as vouchers.
+    const CheckedFile file{std::move(section.name), std::move(section.columns), {}};
     std::vector<ImportedVoucher> vouchers;
     std::map<std::tuple<long, std::string, std::string>, std::size_t> index;
-    for (const CheckedLine& line : file.lines) {
+    // A voucher's lines stand together in a file this program writes: once the next voucher begins, the
+    // one before takes no more room than its lines need (a million lines hold no growth reserve).
+    std::size_t filling = 0;
+    ledger::ForEachCheckedLine(file.name, file.columns, [&](const CheckedLine& line) {
         const LineReader in{file, line};
         const long month = in.month("期间");
         std::optional<ImportedLine> l = readLine(in, chart, month);
-        if (!l) continue;
+        if (!l) return;
         const std::string voucherClass = platform::gbkLeft(in.trimmed("凭证字"), 10);
         const std::string fileNumber = platform::gbkLeft(in.trimmed("凭证号"), 10);
         auto [it, added] = index.emplace(std::make_tuple(month, voucherClass, fileNumber), vouchers.size());
@@ -186,8 +214,12 @@ std::vector<ImportedVoucher> readVouchers(std::string_view description, const In
                                 line.number,
                                 {}});
         }
+        if (it->second != filling && filling < vouchers.size()) vouchers[filling].lines.shrink_to_fit();
+        filling = it->second;
         vouchers[it->second].lines.push_back(std::move(*l));
-    }
+    });
+    if (filling < vouchers.size()) vouchers[filling].lines.shrink_to_fit();
+    vouchers.shrink_to_fit();
     refuseUnbalanced(file, vouchers);
     return vouchers;
 }
@@ -259,24 +291,13 @@ class VoucherWriter {
     throw ledger::InterchangeRefusal(message);
 }
 
-// A number the file gives in the stored form (four bytes: a class and digits, or digits alone, as this
-// program writes it) is kept, so vouchers come back under their own numbers.
-bool keepsItsNumber(const ImportedVoucher& v) {
-    const std::size_t digits = v.fileNumber.find_last_not_of("0123456789");
-    return v.voucherClass.empty() && platform::gbkLength(v.fileNumber) == 4 &&
-           (digits == std::string::npos || digits + 1 < v.fileNumber.size());
-}
-
-// The numbers of one month's vouchers: kept ones first, the others after the month's existing ones.
+// The numbers of one month's vouchers, after the month's existing ones; a number some earlier voucher
+// already has is passed by.
 std::vector<std::string> numbersFor(const std::vector<const ImportedVoucher*>& month, CDaoDatabase* db) {
-    std::set<std::string> taken = numbersOfMonth(month.front()->TT, db);
+    const std::set<std::string> taken = numbersOfMonth(month.front()->TT, db);
     long next = static_cast<long>(taken.size());
     std::vector<std::string> numbers(month.size());
-    for (std::size_t i = 0; i < month.size(); ++i)
-        if (keepsItsNumber(*month[i]) && taken.insert(month[i]->fileNumber).second)
-            numbers[i] = month[i]->fileNumber;
     for (std::string& number : numbers) {
-        // A number some earlier voucher already has is passed by.
         while (number.empty()) {
             if (++next > kLargestImportNumber)
                 refuse("凭证导入失败：" + month.front()->TT + "月份的凭证号超过" +
@@ -314,8 +335,8 @@ void storeVouchers(std::vector<const ImportedVoucher*> vouchers, CDaoDatabase* d
 
 VoucherTextRows ReadVoucherTextFiles(std::string_view description, const InterchangeChart& chart) {
     VoucherTextRows rows;
-    rows.openings = readOpenings(description, chart);
-    rows.vouchers = readVouchers(description, chart);
+    ImportBalanceFile(description, chart, rows);
+    rows.vouchers = ImportVoucherFile(description, chart, rows.voucherFile);
     return rows;
 }
 

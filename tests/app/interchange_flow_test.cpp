@@ -2,7 +2,12 @@
 // a new account set and back; damaged folders refused with the year file untouched.
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <chrono>
+#include <cstdlib>
 #include <cstring>
 #include <deque>
 #include <filesystem>
@@ -11,6 +16,8 @@
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <thread>
+#include <tuple>
 #include <vector>
 
 #include "app/zw_app.h"
@@ -20,6 +27,7 @@
 #include "fixtures/account_set.h"
 #include "fixtures/started_program.h"
 #include "ledger/interchange_data.h"
+#include "ledger/month_closing.h"
 #include "platform/gbk.h"
 #include "platform/scripted_prompt.h"
 #include "res/menu_ids.h"
@@ -56,8 +64,9 @@ void WriteBytes(const std::string& path, const std::string& bytes) {
 }
 
 // A year of everything the interface carries: accounts on three levels, quantity accounts, two foreign
-// accounts, rare characters, vouchers of three classes in four months, reviewed and not, credit lines
-// with quantities and foreign amounts, months 1 and 2 closed.
+// accounts, rare characters, vouchers of three classes in four months, reviewed and not, an unbalanced
+// draft, credit lines with quantities and foreign amounts, months 1 and 2 closed, "[" in the unit name.
+// The year has its voucher classes, which the interface does not carry.
 void SeedRichYear(CDaoDatabase& db) {
     const auto sql = [&](const std::string& text) { db.execute(text, platform::dbFailOnError); };
     sql("Insert Into WBT(WNO,NA,HO) Values('0001','美元','')");
@@ -109,8 +118,11 @@ void SeedRichYear(CDaoDatabase& db) {
     voucher("02", "转01", true, {{"6001", 1, "1200", "0", "领料"}, {"1403-1-1", -1, "1200", "3", "领料"}});
     voucher("03", "收01", false,
             {{"1001", 1, "50.5", "0", "收''李''款𠀾"}, {"6001", -1, "50.5", "0", "收款"}});
+    voucher("03", "转01", false, {{"1001", 1, "20", "0", "草稿"}});
     voucher("04", "转01", true, {{"1002-3", 1, "100", "1500", "日元"}, {"4001", -1, "100", "0", "日元"}});
-    sql("Update SYSTAB Set NA='甲䶮公司',MM=2");
+    for (const char* cls : {"收", "付", "转"})
+        sql(std::string("Insert Into CerCls(CNO,NA) Values('") + cls + "','" + cls + "款凭证')");
+    sql("Update SYSTAB Set NA='[甲]䶮公司[1]',MM=2");
 }
 
 const Strings kDataFiles{"Format.int", "会计科目.txt", "货币.txt", "凭证.txt", "余额.txt"};
@@ -160,14 +172,50 @@ class InterchangeFlow : public ::testing::Test {
     test::TempFolder exported{"exported"};
 };
 
+// The numbers the rich year's vouchers get in a year without voucher classes: per month from 0001, in
+// the order class, file number.
+const std::pair<const char*, const char*> kNumbered[] = {
+    {"01付01", "010001"}, {"01收01", "010002"}, {"01转01", "010003"}, {"02付01", "020001"},
+    {"02转01", "020002"}, {"03收01", "030001"}, {"03转01", "030002"}, {"04转01", "040001"},
+};
+
+Strings Renumbered(Strings rows) {
+    for (std::string& row : rows)
+        for (const auto& [from, to] : kNumbered)
+            if (row.starts_with(from)) row = to + row.substr(std::strlen(from));
+    std::ranges::sort(rows);
+    return rows;
+}
+
+// The voucher file with the numbers the import gives.
+std::string RenumberedVoucherFile(const std::string& gb18030) {
+    std::string out;
+    for (const std::string& line : ledger::SplitAt(platform::fromGb18030(gb18030), '\n')) {
+        if (line.empty()) continue;
+        Strings fields = ledger::SplitAt(line, '\t');
+        for (const auto& [from, to] : kNumbered)
+            if (fields[0] + fields[3] == from) fields[3] = std::string(to).substr(2);
+        std::string joined;
+        for (const std::string& f : fields)
+            joined += (joined.empty() ? "" : "\t") + f;
+        out += joined + "\n";
+    }
+    return platform::toGb18030(out);
+}
+
 TEST_F(InterchangeFlow, ARichYearComesBackWholeIntoANewAccountSetAndItsFilesAreTheSame) {
     Export(exported);
     test::AccountSet target(app, 2006);
     LogOnTo(target);
     Import(exported.path());
-    ASSERT_EQ(prompt.messages().size(), 1u) << prompt.lastText();  // the question alone
+    ASSERT_EQ(prompt.messages().size(), 2u) << prompt.lastText();  // the question, then what is not carried
     ASSERT_EQ(app.GetDataFile().GetFilePath(), target.yearFile());
-    EXPECT_EQ(YearRows(target.yearFile()), YearRows(source.yearFile()));
+    // Everything comes back; the vouchers are numbered for a year without voucher classes.
+    EXPECT_EQ(Renumbered(YearRows(target.yearFile())), Renumbered(YearRows(source.yearFile())));
+    // The draft is a draft again: unreviewed, unbalanced as it was stored.
+    EXPECT_EQ(
+        test::JoinedRows(*app.GetYearDatabase(), "Select CER,MK,OPN From CerDir Where TT='03' Order By CER"),
+        (Strings{"0001|0|", "0002|0|"}));
 
     // Exported again, the new account set writes the same files: balances, quantities, foreign
     // amounts and prices, closed months and calendar alike.
@@ -175,7 +223,22 @@ TEST_F(InterchangeFlow, ARichYearComesBackWholeIntoANewAccountSetAndItsFilesAreT
     Export(again);
     for (const std::string& name : kDataFiles) {
         SCOPED_TRACE(name);
-        EXPECT_EQ(ReadBytes(again.file(name)), ReadBytes(exported.file(name)));
+        const std::string before = ReadBytes(exported.file(name));
+        EXPECT_EQ(ReadBytes(again.file(name)), name == "凭证.txt" ? RenumberedVoucherFile(before) : before);
+    }
+}
+
+// Months closed in a year with voucher classes close again in the imported year, which has none.
+TEST_F(InterchangeFlow, EveryMonthItsSourceClosedClosesInTheImportedYear) {
+    Export(exported);
+    test::AccountSet target(app, 2006);
+    LogOnTo(target);
+    Import(exported.path());
+    CDaoDatabase& db = *app.GetYearDatabase();
+    ASSERT_EQ(GetSqlLong(&db, "Select MM From SysTab"), 2);
+    for (const char* month : {"01", "02", "04"}) {
+        SCOPED_TRACE(month);
+        EXPECT_EQ(FindClosingObstacle(month, &db), "");
     }
 }
 
@@ -188,6 +251,68 @@ TEST_F(InterchangeFlow, AFaultBetweenRebuildAndReplaceLeavesTheYearFileAsItWas) 
     EXPECT_EQ(YearRows(source.yearFile()), before);
     EXPECT_EQ(app.GetDataFile().GetFilePath(), source.yearFile());
     EXPECT_FALSE(fs::exists(source.folder() + "/_kwImport"));
+}
+
+// Another copy of the program entering vouchers in a loop until `stop` exists: a process of its own with
+// the program's own connection (its functions and collations). A save refused because an import replaced
+// the file is answered as the program answers it: log on again (a new connection) and go on. Exits 0
+// when it saved at least one voucher and was told of at least one replacement.
+[[noreturn]] void EnterVouchersUntil(const std::string& yearFile, const std::string& stop) {
+    int entered = 0, told = 0;
+    auto db = std::make_unique<CDaoDatabase>(yearFile);
+    for (int n = 1; !fs::exists(stop); ++n) {
+        const std::string cer = std::to_string(1000 + n % 9000);
+        try {
+            platform::Transaction work(*db);
+            db->execute(
+                "Insert Into CerDir(T,CER,OPP,OPN,PN,LY,MK,TT,bz) Values('20060520',?,'101','',0,'0','0',"
+                "'05','0')",
+                {std::string_view(cer)});
+            for (const auto& [rn, account, f] : {std::tuple{1, "1001", 1}, std::tuple{2, "6001", -1}})
+                db->execute(
+                    "Insert Into P0(T,CER,RN,MRY,KNO,F,MY,NU,MK,TT,OPNO,LY,bz) Values('20060520',?,?,'录入',"
+                    "?,?,10,0,'0','05','101','0','0')",
+                    {std::string_view(cer), std::int64_t{rn}, std::string_view(account), std::int64_t{f}});
+            work.commit();
+            ++entered;
+        } catch (const platform::SqlError& error) {
+            if (std::string_view(error.what()).find("已被导入的标准接口数据替换") != std::string_view::npos) {
+                ++told;
+                db = std::make_unique<CDaoDatabase>(yearFile);
+            }
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    db.reset();
+    std::_Exit(entered > 0 && told > 0 ? 0 : 1);
+}
+
+// Another program enters vouchers in a loop on the year file while this one imports twenty times: after
+// each import the file passes the engine's integrity check and every voucher has its lines, and the
+// other program's saves after an import are told that the file was replaced.
+TEST_F(InterchangeFlow, ImportsBesideAProgramEnteringVouchersLeaveAWholeYearFile) {
+    Export(exported);
+    const std::string stop = exported.file("stop");
+    const pid_t other = fork();
+    if (other == 0) EnterVouchersUntil(source.yearFile(), stop);
+    ASSERT_GT(other, 0);
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    for (int i = 0; i < 20; ++i) {
+        SCOPED_TRACE(i);
+        Import(exported.path());
+        app.answers.clear();
+        CDaoDatabase check(source.yearFile());
+        EXPECT_EQ(test::ColumnValues(check, "PRAGMA integrity_check"), Strings{"ok"});
+        EXPECT_EQ(GetSqlLong(&check,
+                             "Select Count(*) From CerDir h Where Not Exists (Select 1 From P0 l Where "
+                             "l.TT=h.TT And l.CER=h.CER)"),
+                  0);
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    std::ofstream(stop) << "stop";
+    int status = 0;
+    ASSERT_EQ(waitpid(other, &status, 0), other);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
 }
 
 // One damage to the exported folder and what the user is told.
@@ -219,6 +344,13 @@ std::string LineRemoved(const std::string& text, int line) {
     for (int i = 1; i < line; ++i)
         start = text.find('\n', start) + 1;
     return text.substr(0, start) + text.substr(text.find('\n', start) + 1);
+}
+
+std::string FirstLines(const std::string& text, int lines) {
+    std::size_t end = 0;
+    for (int i = 0; i < lines; ++i)
+        end = text.find('\n', end) + 1;
+    return text.substr(0, end);
 }
 
 // 凭证.txt begins with 01 付01: line 1 its debit on 1403-1-1 (a quantity), line 2 its credit on
@@ -279,6 +411,35 @@ const Damage kDamages[] = {
      "导入标准接口数据失败：数据文件“会计科目.txt”第7行科目“1403-1-1”的上级科目不在文件中，不能导入！"},
     {"no chart file", "会计科目.txt", nullptr, nullptr,
      "导入标准接口数据失败：数据文件“会计科目.txt”不存在或不能读，不能导入！"},
+    // Each file whole and well formed, but the folder contradicts itself.
+    {"vouchers cut at a voucher boundary", "凭证.txt", [](const std::string& t) { return FirstLines(t, 6); },
+     nullptr,
+     "导入标准接口数据失败：数据文件“余额.txt”第14行科目“1002”02月份的本期贷方发生额为345.00，与数据文件"
+     "“凭证.txt”中已过账凭证的合计0.00不符，不能导入！"},
+    {"vouchers emptied", "凭证.txt", [](const std::string&) { return std::string(); }, nullptr,
+     "导入标准接口数据失败：数据文件“余额.txt”第13行科目“1002”01月份的本期借方发生额为1690.00，与数据文件"
+     "“凭证.txt”中已过账凭证的合计0.00不符，不能导入！"},
+    {"vouchers held twice", "凭证.txt", [](const std::string& t) { return t + t; }, nullptr,
+     "导入标准接口数据失败：数据文件“余额.txt”第13行科目“1002”01月份的本期借方发生额为1690.00，与数据文件"
+     "“凭证.txt”中已过账凭证的合计3380.00不符，不能导入！"},
+    {"one voucher's lines repeated", "凭证.txt", [](const std::string& t) { return FirstLines(t, 2) + t; },
+     nullptr,
+     "导入标准接口数据失败：数据文件“余额.txt”第13行科目“1002”01月份的本期贷方发生额为2000.00，与数据文件"
+     "“凭证.txt”中已过账凭证的合计4000.00不符，不能导入！"},
+    {"balances cut at a line boundary", "余额.txt",
+     [](const std::string& t) { return FirstLines(t, 12 * 12 - 5); }, nullptr,
+     "导入标准接口数据失败：数据文件“余额.txt”中缺少科目“6001”08月份的余额行，不能导入！"},
+    {"an opening that unbalances the openings", "余额.txt",
+     [](const std::string& t) { return LineEdited(t, 1, 17, "5100.000000"); }, nullptr,
+     "导入标准接口数据失败：数据文件“余额.txt”中明细科目的期初余额借贷不平：借方合计115000.00，贷方合计"
+     "114900.00，不能导入！"},
+    {"a closing that does not follow", "余额.txt",
+     [](const std::string& t) { return LineEdited(t, 2, 11, "5001.000000"); }, nullptr,
+     "导入标准接口数据失败：数据文件“余额.txt”第2行科目“1001”02月份的期末余额为借方5001.00，按期初余额和"
+     "本期发生额应为借方5000.00，不能导入！"},
+    {"the calendar of another year", "Format.int",
+     [](const std::string& t) { return StrReplace(t, "期间=2,2006", "期间=2,2005"); }, nullptr,
+     "格式文件中第2期的日期不在2006年度内，会计月历与会计年度不符，不能导入!"},
 };
 
 TEST_F(InterchangeFlow, DamagedFoldersAreRefusedNamingFileAndLineAndTheYearStaysAsItWas) {

@@ -15,6 +15,7 @@
 #include "res/menu_ids.h"
 #include "shell/data_version.h"
 #include "shell/interchange_file.h"
+#include "shell/logon_year_files.h"
 
 namespace {
 
@@ -29,6 +30,13 @@ TEST(InterchangeFile, SectionsAndValuesAreFoundWithoutRegardToBlanks) {
     const std::string calendar = IniReadSection(text, "会计月历");
     EXPECT_EQ(account, "\n帐套名称=甲公司\n会计年度=2006\n");
     EXPECT_EQ(IniReadSection(text, "科目"), "");
+    // A "[" inside a value neither starts nor ends a section; only one at the start of a line does.
+    const std::string bracketed =
+        "\xEF\xBB\xBF[帐套]\n单位名称=[甲]公司[1]\n会计年度=2006\n[报表]\n报表名=[会计月历]\n";
+    EXPECT_EQ(IniReadSection(WithoutByteOrderMark(bracketed), "帐套"),
+              "\n单位名称=[甲]公司[1]\n会计年度=2006\n");
+    EXPECT_EQ(IniReadSection(bracketed, "会计月历"), "");
+    EXPECT_EQ(IniReadSection(bracketed, "报表"), "\n报表名=[会计月历]\n");
     struct Case {
         const char* label;
         const std::string& section;
@@ -70,6 +78,24 @@ TEST(InterchangeFile, TheFourthFieldMarksClosedMonthsBothWays) {
     EXPECT_EQ(LastClosedMonth(periods), 1);
     periods[4].firstDay = "20060230";
     EXPECT_EQ(FindInvalidPeriod(periods), 5);
+}
+
+TEST(InterchangeFile, ACalendarOfAnotherYearIsFound) {
+    const auto calendar = [](int year, const char* firstDay, const char* lastDay) {
+        std::vector<InterchangePeriod> periods;
+        for (int month = 1; month <= 12; ++month) {
+            char first[9];
+            std::snprintf(first, sizeof first, "%04d%02d01", year, month);
+            periods.push_back({month, month == 1 && firstDay ? firstDay : first, lastDay, false});
+        }
+        return periods;
+    };
+    EXPECT_EQ(FindPeriodOutsideYear(calendar(2006, "20051226", "20061225"), 2006), std::nullopt);
+    EXPECT_EQ(FindPeriodOutsideYear(calendar(2006, nullptr, "20070105"), 2006), std::nullopt);
+    // Month 1 may lie in the year before, but not month 2.
+    EXPECT_EQ(FindPeriodOutsideYear(calendar(2005, nullptr, "20051231"), 2006), 2);
+    EXPECT_EQ(FindPeriodOutsideYear(calendar(2006, nullptr, "20081231"), 2006), 12);
+    EXPECT_EQ(FindPeriodOutsideYear(calendar(2006, "20041226", "20061231"), 2006), 1);
 }
 
 // A module type that writes one data file on export and reads it back on import.
@@ -141,6 +167,9 @@ TEST_F(Interchange, AnExportedYearComesBackWithItsCalendarClosedMonthAndUnit) {
     const fs::path before = fs::current_path();
     ASSERT_TRUE(app.ExecuteCommand(res::kCmdExportInterface));
     EXPECT_EQ(fs::current_path(), before);
+    // The end names the folder and what the interface does not carry.
+    EXPECT_EQ(prompt.texts(), Texts{"标准接口数据已导出到：\n" + exchange.path() + "\n\n" + kNotCarriedText});
+    prompt.clear();
     const std::string bytes = Description();
     EXPECT_TRUE(bytes.starts_with(platform::toGb18030("[帐套]\r\n帐套名称=甲 O'Neil公司\r\n")));
     EXPECT_NE(bytes.find(platform::toGb18030("启用会计期=20051226\r\n会计年度=2006\r\n")), std::string::npos);
@@ -155,11 +184,12 @@ TEST_F(Interchange, AnExportedYearComesBackWithItsCalendarClosedMonthAndUnit) {
     prompt.queueAnswer(platform::Answer::Yes);
     ASSERT_TRUE(app.ExecuteCommand(res::kCmdImportInterface));
 
-    ASSERT_EQ(prompt.messages().size(), 1u);
-    EXPECT_EQ(prompt.lastText(),
+    ASSERT_EQ(prompt.messages().size(), 2u);
+    EXPECT_EQ(prompt.texts()[0],
               "单位名称：甲O'Neil公司\n数据年度：2006\n原用软件：Quibra财务软件(A4.2增强简)\n\n"
               "导入此数据时,将先删除当前年度数据文件中的数据,继续吗?");
     EXPECT_EQ(prompt.messages()[0].icon, platform::Icon::Question);
+    EXPECT_EQ(prompt.texts()[1], std::string("标准接口数据已导入。\n\n") + kNotCarriedText);
     EXPECT_EQ(Calendar(), calendar);
     EXPECT_EQ(Text("SELECT RTrim(NA)||' '||MM||' '||RTrim(KJ) FROM SYSTAB"), "甲O'Neil公司 3 1001现金");
     EXPECT_EQ(Text("SELECT group_concat(OPNO||'/'||PSD) FROM OPR"), "101/,102/");
@@ -191,6 +221,10 @@ TEST_F(Interchange, DescriptionsThatDoNotFitAreRefusedAndTheYearFileIsUntouched)
         {"a day that does not exist",
          "[帐套]\n会计年度=2006\n[会计月历]\n期间数=1\n期间=1,20060230,20060331,0\n",
          "格式文件中第1期的日期有误!"},
+        {"the calendar of another year",
+         "[帐套]\n会计年度=2006\n[会计月历]\n期间数=2\n期间=1,20050101,20050131,0\n期间=2,20050201,20050228,"
+         "0\n",
+         "格式文件中第2期的日期不在2006年度内，会计月历与会计年度不符，不能导入!"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.label);
@@ -226,6 +260,22 @@ TEST_F(Interchange, AnImportThatFailsMidwayLeavesTheLiveYearFileOpenAsItWas) {
     EXPECT_EQ(Calendar(), calendar);
     EXPECT_EQ(app.preselections.size(), 1u);
     EXPECT_FALSE(fs::exists(set.folder() + "/_kwImport"));
+}
+
+// What an import cut off before its end leaves (the process killed while it built the year beside the
+// live file) is no year file: the log-on never lists it, and the next log-on removes it.
+TEST_F(Interchange, AStagingCopyLeftByAnImportCutOffIsNeverOfferedAndGoesAtTheNextLogOn) {
+    const std::string staging = set.folder() + "/_kwImport";
+    fs::create_directory(staging);
+    const std::string copy = staging + "/" + fs::path(set.yearFile()).filename().string();
+    fs::copy_file(set.yearFile(), copy);
+    const std::string extension = fs::path(set.yearFile()).extension().string().substr(1);
+    EXPECT_EQ(FindYearFiles(set.folder(), 2006, extension), Texts{set.yearFile()});
+    EXPECT_EQ(ScanYearRange(set.folder(), extension), (std::pair{2006, 2006}));
+
+    app.answers.push_back(logontest::ScriptedLogOnApp::choose(set.yearFile(), "101"));
+    ASSERT_TRUE(app.LogOn(true));
+    EXPECT_FALSE(fs::exists(staging));
 }
 
 TEST_F(Interchange, AnExportWhereTheDescriptionCannotBeWrittenEndsSilently) {

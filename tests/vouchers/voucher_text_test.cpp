@@ -179,16 +179,17 @@ TEST_F(ImportTest, VouchersAndBalancesComeBackWithNothingLost) {
 
     Import();
 
-    // Numbers in the stored form come back as they were; others follow the month's vouchers.
+    // The year has no voucher classes: a month's vouchers follow its existing ones, numbered in the order
+    // class, file number (记01 and 记02 would leave month 01's numbers broken).
     EXPECT_EQ(TargetRows("Select TT,CER,OPP,OPN,MK From CerDir Order By TT,CER"),
-              (Strings{"01|0001|101||0", "01|0002|101||0", "01|记01|102|103|4", "01|记02|102||0",
-                       "02|记01|102|103|4"}));
+              (Strings{"01|0001|101||0", "01|0002|101||0", "01|0003|102|103|4", "01|0004|102||0",
+                       "02|0001|102|103|4"}));
     // The credit line's quantity comes back as the store keeps it: positive, with F -1.
     EXPECT_EQ(TargetRows("Select TT,CER,RN,MRY,KNO,F,MY,NU,MK From P0 Where CER<>'' Order By TT,CER,RN"),
-              (Strings{"01|0001|1|旧|1001|1|7.0|0.0|0", "01|记01|1|收'李'款|1001|1|300.0|0.0|4",
-                       "01|记01|2|应付|2001|-1|300.0|0.0|4", "01|记02|1|摘要|1002-1|1|100.0|0.0|0",
-                       "01|记02|2|出库|1403|-1|100.0|5.0|0", "02|记01|1|摘要|1002-2|1|40.0|0.0|4",
-                       "02|记01|2|摘要|5101|-1|40.0|0.0|4"}));
+              (Strings{"01|0001|1|旧|1001|1|7.0|0.0|0", "01|0003|1|收'李'款|1001|1|300.0|0.0|4",
+                       "01|0003|2|应付|2001|-1|300.0|0.0|4", "01|0004|1|摘要|1002-1|1|100.0|0.0|0",
+                       "01|0004|2|出库|1403|-1|100.0|5.0|0", "02|0001|1|摘要|1002-2|1|40.0|0.0|4",
+                       "02|0001|2|摘要|5101|-1|40.0|0.0|4"}));
     EXPECT_EQ(TargetRows("Select KNO,F,MY,MK,TT From P0 Where CER='' Order By KNO"),
               (Strings{"1001|1|1000.0|4|01"}));
     EXPECT_EQ(TargetRows("Select NA From OPR Where OPNO='103'"), Strings{"复核员"});
@@ -262,7 +263,12 @@ TEST_F(ImportTest, DamagedLinesAreRefusedNamingFileAndLine) {
         const char* label;
         std::string vouchers;
         const char* refusal;
+        std::string balances = {};  // "余额.txt"
     };
+    std::string balance = "2006\t1\t2001";
+    for (int i = 0; i < 19; ++i)
+        balance += "\t0";
+    balance += "\r\n";
     const Case cases[] = {
         {"a month 13", good + VoucherLine("13", "2", "1001", "10", "0"),
          "数据文件“凭证.txt”第3行期间“13”不是1至12月，不能导入！"},
@@ -279,10 +285,12 @@ TEST_F(ImportTest, DamagedLinesAreRefusedNamingFileAndLine) {
         {"an unbalanced voucher",
          good + VoucherLine("1", "2", "1001", "10.01", "0") + VoucherLine("1", "2", "2001", "0", "10"),
          "数据文件“凭证.txt”第3行起的凭证（01月份记2）借方合计10.01与贷方合计10.00不等，不能导入！"},
+        {"a balance line twice", good, "数据文件“余额.txt”第2行科目“2001”01月份的余额重复，不能导入！",
+         balance + balance},
     };
-    Write(kBalanceTextFile, "");
     for (const Case& c : cases) {
         SCOPED_TRACE(c.label);
+        Write(kBalanceTextFile, c.balances);
         Write(kVoucherTextFile, c.vouchers);
         EXPECT_EQ(Refusal(), c.refusal);
         EXPECT_EQ(TargetRows("Select Count(*) From P0"), Strings{"0"});
