@@ -108,6 +108,16 @@ InterchangeChart ImportChart(int accounts) {
     return chart;
 }
 
+// The tables an empty year file of 2006 needs before an import stores into it.
+void MakeImportTarget(CDaoDatabase& target) {
+    target.execute("Create Table SysTab(PY Long,MM Long)", platform::dbFailOnError);
+    target.execute("Insert Into SysTab Values(2006,0)", platform::dbFailOnError);
+    target.execute("Create Table SysCsTab(CS Long,CSN Long,CSVAL Text)", platform::dbFailOnError);
+    target.execute("Insert Into SysCsTab Values(4,1,'20060101')", platform::dbFailOnError);
+    target.execute("Create Table OPR(OPNO Text,NA Text,PSD Text)", platform::dbFailOnError);
+    CreateLedgerTables(&target);
+}
+
 // 10^5 voucher lines imported into an empty year: every line read and checked in one pass over the
 // text (no query per line), then stored through prepared statements.
 void BM_ImportVouchersText(benchmark::State& state) {
@@ -124,12 +134,7 @@ void BM_ImportVouchersText(benchmark::State& state) {
         state.PauseTiming();
         std::filesystem::remove("target.yqd");
         CDaoDatabase target("target.yqd", CDaoDatabase::OpenMode::Create);
-        target.execute("Create Table SysTab(PY Long,MM Long)", platform::dbFailOnError);
-        target.execute("Insert Into SysTab Values(2006,0)", platform::dbFailOnError);
-        target.execute("Create Table SysCsTab(CS Long,CSN Long,CSVAL Text)", platform::dbFailOnError);
-        target.execute("Insert Into SysCsTab Values(4,1,'20060101')", platform::dbFailOnError);
-        target.execute("Create Table OPR(OPNO Text,NA Text,PSD Text)", platform::dbFailOnError);
-        CreateLedgerTables(&target);
+        MakeImportTarget(target);
         state.ResumeTiming();
         const VoucherTextRows rows = ReadVoucherTextFiles(description, chart);
         StoreVoucherTextRows(rows, &target);
@@ -184,12 +189,7 @@ void BM_ImportVouchersTextMemory(benchmark::State& state) {
         state.PauseTiming();
         std::filesystem::remove("target.yqd");
         CDaoDatabase target("target.yqd", CDaoDatabase::OpenMode::Create);
-        target.execute("Create Table SysTab(PY Long,MM Long)", platform::dbFailOnError);
-        target.execute("Insert Into SysTab Values(2006,0)", platform::dbFailOnError);
-        target.execute("Create Table SysCsTab(CS Long,CSN Long,CSVAL Text)", platform::dbFailOnError);
-        target.execute("Insert Into SysCsTab Values(4,1,'20060101')", platform::dbFailOnError);
-        target.execute("Create Table OPR(OPNO Text,NA Text,PSD Text)", platform::dbFailOnError);
-        CreateLedgerTables(&target);
+        MakeImportTarget(target);
         RestartPeakMemory();
         state.ResumeTiming();
         StoreVoucherTextRows(ReadVoucherTextFiles(description, chart), &target);

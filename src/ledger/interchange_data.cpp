@@ -100,6 +100,15 @@ FieldColumns CheckedColumns(std::string_view section, std::string_view name,
     return *columns;
 }
 
+// The length of the UTF-8 sequence a lead byte starts, 0 for a byte no sequence starts with.
+std::size_t Utf8SequenceLength(unsigned char c) {
+    return c < 0x80                 ? 1
+           : c >= 0xC2 && c <= 0xDF ? 2
+           : c >= 0xE0 && c <= 0xEF ? 3
+           : c >= 0xF0 && c <= 0xF4 ? 4
+                                    : 0;
+}
+
 }  // namespace
 
 void RefuseLine(std::string_view file, int line, std::string_view what) {
@@ -115,12 +124,7 @@ bool LooksLikeUtf8(std::string_view bytes) {
     if (bytes.starts_with("\xEF\xBB\xBF")) return true;
     bool wide = false;
     for (std::size_t i = 0; i < bytes.size();) {
-        const auto c = static_cast<unsigned char>(bytes[i]);
-        const std::size_t n = c < 0x80                 ? 1
-                              : c >= 0xC2 && c <= 0xDF ? 2
-                              : c >= 0xE0 && c <= 0xEF ? 3
-                              : c >= 0xF0 && c <= 0xF4 ? 4
-                                                       : 0;
+        const std::size_t n = Utf8SequenceLength(static_cast<unsigned char>(bytes[i]));
         if (n == 0 || i + n > bytes.size()) return false;
         for (std::size_t k = 1; k < n; ++k)
             if ((static_cast<unsigned char>(bytes[i + k]) & 0xC0) != 0x80) return false;
@@ -166,12 +170,7 @@ class Utf8Scan {
         }
         std::size_t i = 0;
         while (i < carry_.size()) {
-            const auto c = static_cast<unsigned char>(carry_[i]);
-            const std::size_t n = c < 0x80                 ? 1
-                                  : c >= 0xC2 && c <= 0xDF ? 2
-                                  : c >= 0xE0 && c <= 0xEF ? 3
-                                  : c >= 0xF0 && c <= 0xF4 ? 4
-                                                           : 0;
+            const std::size_t n = Utf8SequenceLength(static_cast<unsigned char>(carry_[i]));
             if (n == 0) valid_ = false;
             if (n == 0 || i + n > carry_.size()) break;
             for (std::size_t k = 1; k < n; ++k)
