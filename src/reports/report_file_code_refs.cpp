@@ -442,12 +442,20 @@ FoundFile ReadToRewrite(const std::string& path) {
         found.failed = "不是普通文件";
         return found;
     }
+    // The rewrite renames over its target, which only a report file may be: a link named like a report
+    // that leads to a year or inventory file would put a file an engine may hold out of its place.
+    if (!IsReportFileName(target)) {
+        found.failed = "不是报表文件";
+        return found;
+    }
     found.readOnly = (status.st_mode & 0222) == 0;
     std::optional<FileBytes> read = ReadAll(target);
     if (!read)
         found.failed = "不能读取";
     else if (!read->whole)
         found.failed = "文件过大，不是报表文件";
+    else if (read->bytes.starts_with(std::string_view("SQLite format 3\0", 16)))
+        found.failed = "不是报表文件";
     else
         found.bytes = std::move(read->bytes);
     return found;

@@ -159,4 +159,19 @@ TEST_F(ReportFileCodeRefs, ALinksTargetIsRewrittenAReadOnlyFileRefusedAndLeftTem
     EXPECT_EQ(Bytes("fixed.KVZ"), before);
 }
 
+// A link named like a report that leads to a database (a year file, an inventory file) is never put out
+// of its place by a rewrite, whatever its bytes name: an engine may hold the file.
+TEST_F(ReportFileCodeRefs, ALinkNamedLikeAReportToADatabaseIsNeverReplaced) {
+    const CodeChange change{CodeKind::account, "6602", "6610", Match::subtree};
+    const std::string database = std::string("SQLite format 3") + '\0' + "yjm(6602,12)";
+    for (const std::string target : {"2006.yqd", "held.KVZ"}) {
+        SCOPED_TRACE(target);
+        Write(target, database);
+        std::filesystem::create_symlink(target, folder.file("to-" + target + ".KVZ"));
+        EXPECT_EQ(report_files::RewriteFile(folder.file("to-" + target + ".KVZ"), "r.KVZ", {{change}}),
+                  "不是报表文件");
+        EXPECT_EQ(Bytes(target), database);
+    }
+}
+
 }  // namespace
