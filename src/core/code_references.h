@@ -40,6 +40,7 @@ struct CodeChange {
     std::string oldCode;
     std::string newCode;
     Match match = Match::subtree;
+    bool operator==(const CodeChange&) const = default;
 };
 
 // The name of a kind as a user reads it: "科目", "项目", "单位", "分录类型".

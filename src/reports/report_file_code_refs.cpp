@@ -12,9 +12,10 @@
 #include <array>
 #include <cerrno>
 #include <cstdio>
+#include <ctime>
 #include <filesystem>
-#include <fstream>
 #include <iterator>
+#include <map>
 #include <optional>
 
 #include "core/path_helpers.h"
@@ -259,25 +260,97 @@ void ReportFilesBelow(const fs::path& top, const fs::path& folder, int depth, st
 // The most a report file can hold: every cell of the largest sheet with its formats and a long text.
 constexpr std::uintmax_t kMaxReportBytes = std::uintmax_t{bb::kMaxRows} * bb::kMaxColumns * 96;
 
+report_files::FileStamp StampOf(const struct stat& status) {
+    const auto ns = [](const timespec& at) { return std::int64_t{at.tv_sec} * 1'000'000'000 + at.tv_nsec; };
+    return {static_cast<std::uint64_t>(status.st_dev), static_cast<std::uint64_t>(status.st_ino),
+            static_cast<std::int64_t>(status.st_size), ns(status.st_mtim), ns(status.st_ctim)};
+}
+
+std::int64_t NowNs() {
+    timespec now{};
+    ::clock_gettime(CLOCK_REALTIME, &now);
+    return std::int64_t{now.tv_sec} * 1'000'000'000 + now.tv_nsec;
+}
+
+// A change time this close to the read (file systems keep a coarse clock, a shared one may lag) could
+// be that of a write right after it: such a stamp tells nothing.
+constexpr std::int64_t kSettledNs = 50'000'000;
+
 // A file's bytes as far as a report can reach: `whole` is false when the file goes on past it.
 struct FileBytes {
     std::string bytes;
     bool whole = true;
+    report_files::FileStamp stamp;
+    bool settled = false;  // last changed before the read began, and not during it
 };
 
-// The file, at most kMaxReportBytes of it; nothing when it cannot be read.
+// The file (a link's target), at most kMaxReportBytes of it, with its stamp; nothing when it cannot be
+// read.
 std::optional<FileBytes> ReadAll(const fs::path& path) {
-    std::ifstream file(path, std::ios::binary);
-    if (!file) return std::nullopt;
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0) return std::nullopt;
     FileBytes read;
+    struct stat before {};
+    struct stat after {};
+    const std::int64_t began = NowNs();
+    bool failed = ::fstat(fd, &before) != 0;
     std::array<char, 1 << 16> chunk{};
-    while (file && read.bytes.size() <= kMaxReportBytes) {
-        file.read(chunk.data(), static_cast<std::streamsize>(chunk.size()));
-        read.bytes.append(chunk.data(), static_cast<std::size_t>(file.gcount()));
+    while (!failed && read.bytes.size() <= kMaxReportBytes) {
+        const ssize_t got = ::read(fd, chunk.data(), chunk.size());
+        if (got > 0)
+            read.bytes.append(chunk.data(), static_cast<std::size_t>(got));
+        else if (got == 0)
+            break;
+        else if (errno != EINTR)
+            failed = true;
     }
-    if (file.bad()) return std::nullopt;
+    failed = failed || ::fstat(fd, &after) != 0;
+    ::close(fd);
+    if (failed) return std::nullopt;
     read.whole = read.bytes.size() <= kMaxReportBytes;
+    read.stamp = StampOf(before);
+    read.settled = read.stamp == StampOf(after) && read.stamp.changed + kSettledNs < began;
     return read;
+}
+
+// What a search kept of a file it found to rewrite.
+struct Searched {
+    report_files::FileStamp stamp;
+    std::string bytes;
+    std::vector<CodeChanges> steps;
+    std::string content;
+};
+
+// By the path searched; at most kKeptBytes of bytes in all, a larger search reads its files again.
+struct SearchedFiles {
+    std::map<std::string, Searched> files;
+    std::size_t bytes = 0;
+};
+constexpr std::size_t kKeptBytes = std::size_t{64} << 20;
+
+SearchedFiles& Kept() {
+    static SearchedFiles kept;
+    return kept;
+}
+
+void Keep(const std::string& path, FileBytes read, std::vector<CodeChanges> steps, std::string content) {
+    SearchedFiles& kept = Kept();
+    const std::size_t size = read.bytes.size() + content.size();
+    if (!read.settled || kept.bytes + size > kKeptBytes) return;
+    kept.bytes += size;
+    kept.files[path] = {read.stamp, std::move(read.bytes), std::move(steps), std::move(content)};
+}
+
+// What the search kept of the file at `path`, taken out, when the file still has the stamp.
+std::optional<Searched> TakeKept(const std::string& path, const report_files::FileStamp& stamp) {
+    SearchedFiles& kept = Kept();
+    const auto at = kept.files.find(path);
+    if (at == kept.files.end()) return std::nullopt;
+    Searched searched = std::move(at->second);
+    kept.files.erase(at);
+    kept.bytes -= searched.bytes.size() + searched.content.size();
+    if (!(searched.stamp == stamp)) return std::nullopt;
+    return searched;
 }
 
 std::string Cause(int error) {
@@ -379,6 +452,7 @@ std::vector<TextReference> FindReferences(const std::string& folder, const CodeC
                                           code_refs::SearchGaps& gaps,
                                           const std::map<std::string, PendingSteps>& pending) {
     std::vector<TextReference> found;
+    ForgetSearchedFiles();
     if (folder.empty() || changes.empty()) return found;
     std::vector<fs::path> files;
     ReportFilesBelow(folder, folder, 0, files, gaps.unreadable);
@@ -395,12 +469,18 @@ std::vector<TextReference> FindReferences(const std::string& folder, const CodeC
         if (!read->whole) continue;  // larger than any report: no report
         // A file still to take earlier steps is searched as they will leave it, and takes this change
         // after them.
-        if (const auto steps = pending.find(name);
-            steps != pending.end() && ContentMark(read->bytes) != steps->second.mark)
-            read->bytes = ApplySteps(path.string(), read->bytes, steps->second.steps);
+        std::vector<CodeChanges> steps;
+        std::string taken;
+        if (const auto pended = pending.find(name);
+            pended != pending.end() && ContentMark(read->bytes) != pended->second.mark) {
+            steps = pended->second.steps;
+            taken = ApplySteps(path.string(), read->bytes, steps);
+        }
+        const std::string& searched = steps.empty() ? read->bytes : taken;
+        steps.push_back(changes);
         const std::size_t before = found.size();
-        FileReferences("报表文件“" + name + "”", read->bytes, GetFileExt(path.string()) == "KVZ", changes,
-                       found);
+        std::string content = FileReferences("报表文件“" + name + "”", searched,
+                                             GetFileExt(path.string()) == "KVZ", changes, found);
         if (found.size() == before) continue;
         auto file = std::make_shared<OutsideFile>(OutsideFile{path.string(), name});
         bool rewritten = false;
@@ -408,7 +488,9 @@ std::vector<TextReference> FindReferences(const std::string& folder, const CodeC
             found[i].file = file;
             rewritten = rewritten || !found[i].figuresOnly;
         }
-        if (rewritten && !changes.front().newCode.empty() && !Writable(path)) gaps.unwritable.push_back(name);
+        if (!rewritten || changes.front().newCode.empty()) continue;
+        if (!Writable(path)) gaps.unwritable.push_back(name);
+        Keep(path.string(), std::move(*read), std::move(steps), std::move(content));
     }
     return found;
 }
@@ -449,7 +531,14 @@ FoundFile ReadToRewrite(const std::string& path) {
         return found;
     }
     found.readOnly = (status.st_mode & 0222) == 0;
-    std::optional<FileBytes> read = ReadAll(target);
+    std::optional<FileBytes> read;
+    if (std::optional<Searched> kept = TakeKept(path, StampOf(status))) {
+        read = FileBytes{std::move(kept->bytes), true, kept->stamp, true};
+        found.searchedSteps = std::move(kept->steps);
+        found.searchedContent = std::move(kept->content);
+    } else {
+        read = ReadAll(target);
+    }
     if (!read)
         found.failed = "不能读取";
     else if (!read->whole)
@@ -458,7 +547,49 @@ FoundFile ReadToRewrite(const std::string& path) {
         found.failed = "不是报表文件";
     else
         found.bytes = std::move(read->bytes);
+    if (read) {
+        found.stamp = read->stamp;
+        found.settled = read->settled;
+    }
     return found;
+}
+
+void ForgetSearchedFiles() {
+    Kept() = {};
+}
+
+bool Unchanged(const FoundFile& found) {
+    struct stat status {};
+    if (::stat(found.target.c_str(), &status) != 0 || !(StampOf(status) == found.stamp)) return false;
+    if (found.settled) return true;
+    const std::optional<FileBytes> now = ReadAll(found.target);
+    return now && now->whole && now->bytes == found.bytes;
+}
+
+std::string ApplySteps(const std::string& path, const FoundFile& found,
+                       const std::vector<CodeChanges>& steps) {
+    if (!found.searchedSteps.empty() && found.searchedSteps == steps) return found.searchedContent;
+    return ApplySteps(path, found.bytes, steps);
+}
+
+void TemporarySweep::RemoveBeside(const std::string& target) {
+    const fs::path file(target);
+    const std::string folder = file.parent_path().string();
+    auto listed = listed_.find(folder);
+    if (listed == listed_.end()) {
+        std::vector<std::string> names;
+        std::error_code error;
+        for (fs::directory_iterator entry(file.parent_path(), error);
+             !error && entry != fs::directory_iterator(); entry.increment(error))
+            names.push_back(entry->path().filename().string());
+        listed = listed_.emplace(folder, std::move(names)).first;
+    }
+    const std::string prefix = file.filename().string() + ".";
+    for (const std::string& name : listed->second)
+        if (name.size() == prefix.size() + 6 && name.starts_with(prefix)) {
+            std::error_code ignored;
+            fs::remove(file.parent_path() / name, ignored);
+        }
 }
 
 void RemoveTemporaries(const std::string& path) {

@@ -5,6 +5,7 @@
 // are then rewritten from that record (report_file_pending.h). A file open in a report window refuses
 // the change: the window would write the old code back.
 #include <QElapsedTimer>
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <memory>
@@ -44,14 +45,48 @@ std::string RewriteFile(const std::string& path, const std::string& name,
                         const std::vector<code_refs::CodeChanges>& steps);
 
 // The pieces of a rewrite, for one that records its progress between them.
+// What tells a file's content apart without reading it: any write, by whatever program, gives another
+// (the change time cannot be set back).
+struct FileStamp {
+    std::uint64_t device = 0;
+    std::uint64_t inode = 0;
+    std::int64_t size = 0;
+    std::int64_t modified = 0;  // nanoseconds
+    std::int64_t changed = 0;   // nanoseconds
+    bool operator==(const FileStamp&) const = default;
+};
 // A file as a rewrite reads it: the link's target and its bytes; `failed` says why it cannot be read.
+// `settled`: the file was last changed before the read began, so a later write shows in the stamp.
 struct FoundFile {
     std::string target;
     std::string bytes;
     bool readOnly = false;
     std::string failed;
+    FileStamp stamp;
+    bool settled = false;
+    // The content the search worked out for the steps it knew of, from these very bytes.
+    std::vector<code_refs::CodeChanges> searchedSteps;
+    std::string searchedContent;
 };
+// A search keeps the bytes of the files it finds to rewrite (and the content it works out for them),
+// and the rewrite that follows takes them when the file's stamp is still the same, instead of reading
+// and working the file out again. A new search or the end of a completion drops them.
 FoundFile ReadToRewrite(const std::string& path);
+void ForgetSearchedFiles();
+// The file still holds what `found` read: its stamp, and its bytes when the stamp cannot tell.
+bool Unchanged(const FoundFile& found);
+// The bytes found with the steps applied in order (what the search worked out, when it was for them).
+std::string ApplySteps(const std::string& path, const FoundFile& found,
+                       const std::vector<code_refs::CodeChanges>& steps);
+// The temporaries rewrites cut off left beside files, each folder listed once however many of its
+// files are rewritten.
+class TemporarySweep {
+  public:
+    void RemoveBeside(const std::string& target);
+
+  private:
+    std::map<std::string, std::vector<std::string>> listed_;  // by folder: the names in it
+};
 // The temporaries a rewrite cut off left beside the file at `path` (a link's target).
 void RemoveTemporaries(const std::string& path);
 // The bytes with the steps applied in order: only the changed texts' code tokens differ.

@@ -74,17 +74,6 @@ CodeChanges StepChanges(CDaoDatabase* db, std::int64_t step) {
     return changes;
 }
 
-// The file's pending steps, in order.
-std::vector<std::int64_t> FileSteps(CDaoDatabase* db, const std::string& name) {
-    std::vector<std::int64_t> steps;
-    platform::Statement row(
-        *db, "Select Distinct nStep From bbCodeFile Where sPath=? And nApplied=0 Order By nStep");
-    row.bind(1, std::string_view(name));
-    while (row.step())
-        steps.push_back(row.int64(0));
-    return steps;
-}
-
 std::vector<std::string> PendingNames(CDaoDatabase* db) {
     std::vector<std::string> names;
     platform::Statement row(*db, "Select Distinct sPath From bbCodeFile Where nApplied=0 Order By sPath");
@@ -93,42 +82,84 @@ std::vector<std::string> PendingNames(CDaoDatabase* db) {
     return names;
 }
 
-std::vector<CodeChanges> ChangesOf(CDaoDatabase* db, const std::vector<std::int64_t>& steps) {
-    std::vector<CodeChanges> changes;
-    for (const std::int64_t step : steps)
-        changes.push_back(StepChanges(db, step));
-    return changes;
-}
+// Every file's pending steps and mark, read at once at the start of a unit of work (its write lock
+// keeps them as read), with each step's changes read once however many files take it.
+class PendingRows {
+  public:
+    struct File {
+        std::vector<std::int64_t> steps;
+        std::string mark;
+    };
+    explicit PendingRows(CDaoDatabase* db) : db_(db) {
+        platform::Statement row(
+            *db, "Select sPath,nStep,RTrim(sDone) From bbCodeFile Where nApplied=0 Order By sPath,nStep");
+        while (row.step()) {
+            File& file = files_[row.text(0)];
+            if (file.steps.empty() || file.steps.back() != row.int64(1)) file.steps.push_back(row.int64(1));
+            file.mark = std::max(file.mark, row.text(2));
+        }
+    }
+    // Nothing for a file without pending steps.
+    const File* Of(const std::string& name) const {
+        const auto file = files_.find(name);
+        return file == files_.end() ? nullptr : &file->second;
+    }
+    std::vector<CodeChanges> ChangesOf(const std::vector<std::int64_t>& steps) {
+        std::vector<CodeChanges> changes;
+        for (const std::int64_t step : steps) {
+            auto known = changes_.find(step);
+            if (known == changes_.end()) known = changes_.emplace(step, StepChanges(db_, step)).first;
+            changes.push_back(known->second);
+        }
+        return changes;
+    }
 
-std::string MarkOf(CDaoDatabase* db, const std::string& name) {
-    platform::Statement row(*db, "Select Max(RTrim(sDone)) From bbCodeFile Where sPath=? And nApplied=0");
-    row.bind(1, std::string_view(name));
-    return row.step() ? row.text(0) : std::string();
-}
+  private:
+    CDaoDatabase* db_;
+    std::map<std::string, File> files_;
+    std::map<std::int64_t, CodeChanges> changes_;
+};
 
-void SetMark(CDaoDatabase* db, const std::string& name, const std::string& mark) {
-    db->execute("Update bbCodeFile Set sDone=? Where sPath=? And nApplied=0", {mark, name});
-}
-
-// The file's pending steps are in it: they stay recorded as applied, for a restore to undo.
-void SetApplied(CDaoDatabase* db, const std::string& name) {
-    db->execute("Update bbCodeFile Set nApplied=1,sDone=Null Where sPath=? And nApplied=0", {name});
-}
+// The file's pending rows take the mark, or turn applied; each statement prepared once per unit.
+struct RowWrites {
+    explicit RowWrites(CDaoDatabase* db)
+        : mark(*db, "Update bbCodeFile Set sDone=? Where sPath=? And nApplied=0"),
+          applied(*db, "Update bbCodeFile Set nApplied=1,sDone=Null Where sPath=? And nApplied=0") {}
+    void Mark(const std::string& name, const std::string& done) {
+        mark.bind(1, std::string_view(done)).bind(2, std::string_view(name));
+        mark.step();
+        mark.reset();
+    }
+    // The file's pending steps are in it: they stay recorded as applied, for a restore to undo.
+    void Applied(const std::string& name) {
+        applied.bind(1, std::string_view(name));
+        applied.step();
+        applied.reset();
+    }
+    platform::Statement mark;
+    platform::Statement applied;
+};
 
 // The file holds what its pending steps give: a rewrite put it in place and was cut off before its
 // rows turned applied. Applying the steps again would be wrong where a later step maps a code back
 // onto an earlier one's old code.
-bool HoldsItsMark(CDaoDatabase* db, const std::string& name, const std::string& bytes) {
-    const std::string mark = MarkOf(db, name);
+bool HoldsItsMark(const std::string& mark, const std::string& bytes) {
     return !mark.empty() && mark == report_files::ContentMark(bytes);
 }
 
 // Inside a change's unit of work: the steps an earlier rewrite put in place before it was cut off
 // turn applied.
-void AppliedIfDone(CDaoDatabase* db, const std::string& folder, const std::string& name) {
-    if (FileSteps(db, name).empty()) return;
-    const report_files::FoundFile found = report_files::ReadToRewrite(PathOf(folder, name));
-    if (found.failed.empty() && HoldsItsMark(db, name, found.bytes)) SetApplied(db, name);
+void AppliedIfDone(CDaoDatabase* db, const std::string& folder, const std::set<std::string>& names) {
+    const PendingRows rows(db);
+    std::optional<RowWrites> writes;
+    for (const std::string& name : names) {
+        const PendingRows::File* file = rows.Of(name);
+        if (!file || file->mark.empty()) continue;
+        const report_files::FoundFile found = report_files::ReadToRewrite(PathOf(folder, name));
+        if (!found.failed.empty() || !HoldsItsMark(file->mark, found.bytes)) continue;
+        if (!writes) writes.emplace(db);
+        writes->Applied(name);
+    }
 }
 
 std::string NewKey() {
@@ -207,8 +238,7 @@ void RecordPendingFiles(CDaoDatabase* db, const std::string& folder, const CodeC
         if (reference.file && !reference.figuresOnly) names.insert(Relative(folder, reference.file->path));
     if (names.empty()) return;
     CreatePendingFileTables(db);
-    for (const std::string& name : names)
-        AppliedIfDone(db, folder, name);
+    AppliedIfDone(db, folder, names);
     AddFiles(db, AddStep(db, changes, NewKey()), {names.begin(), names.end()}, false);
 }
 
@@ -235,26 +265,37 @@ void RemoveTemporaries(const std::vector<Prepared>& prepared, std::size_t from) 
         ::unlink(prepared[i].temporary.c_str());
 }
 
+// What a unit of work of a completion works with: the pending rows as read at its start, the
+// statements writing them, the folders whose leftover temporaries were removed.
+struct Unit {
+    explicit Unit(CDaoDatabase* db) : rows(db), writes(db) {}
+    PendingRows rows;
+    RowWrites writes;
+    report_files::TemporarySweep sweep;
+};
+
 // One file's new content written beside it and its mark set; nothing added when the file needs no
 // rewrite (its rows turn applied) or cannot take one (told in `outcome`).
-void PrepareOne(CDaoDatabase* db, const std::string& folder, const std::string& name,
+void PrepareOne(Unit& unit, const std::string& folder, const std::string& name,
                 std::vector<Prepared>& prepared, Outcome& outcome) {
-    Prepared one{name, FileSteps(db, name), {}, {}, {}};
-    if (one.steps.empty()) {  // another program completed it meanwhile
+    const PendingRows::File* pending = unit.rows.Of(name);
+    if (!pending) {  // another program completed it meanwhile
         outcome.Done(name);
         return;
     }
+    Prepared one{name, pending->steps, {}, {}, {}};
     report_files::AtFault(report_files::FaultPoint::beforeFile, name);
     const std::string path = PathOf(folder, name);
-    report_files::RemoveTemporaries(path);
     one.found = report_files::ReadToRewrite(path);
+    if (!one.found.target.empty()) unit.sweep.RemoveBeside(one.found.target);
     if (!one.found.failed.empty()) return outcome.Failed(name, one.found.failed);
     const std::string& bytes = one.found.bytes;
-    const std::string rewritten = HoldsItsMark(db, name, bytes)
-                                      ? bytes
-                                      : report_files::ApplySteps(path, bytes, ChangesOf(db, one.steps));
+    const std::string rewritten =
+        HoldsItsMark(pending->mark, bytes)
+            ? bytes
+            : report_files::ApplySteps(path, one.found, unit.rows.ChangesOf(one.steps));
     if (rewritten == bytes) {
-        SetApplied(db, name);
+        unit.writes.Applied(name);
         return outcome.Done(name);
     }
     if (one.found.readOnly) return outcome.Failed(name, "文件只读");
@@ -264,7 +305,7 @@ void PrepareOne(CDaoDatabase* db, const std::string& folder, const std::string& 
     one.mark = report_files::ContentMark(rewritten);
     prepared.push_back(std::move(one));
     report_files::AtFault(report_files::FaultPoint::temporaryWritten, name);
-    SetMark(db, name, prepared.back().mark);
+    unit.writes.Mark(name, prepared.back().mark);
 }
 
 // The first unit of work: every file's new content beside it, synced, and the marks committed at once.
@@ -273,12 +314,13 @@ std::vector<Prepared> PrepareAll(CDaoDatabase* db, const std::string& folder,
     std::vector<Prepared> prepared;
     report_files::Progress progress(names.size());
     try {
-        platform::Transaction unit(*db);
+        platform::Transaction work(*db);
+        Unit unit(db);
         for (const std::string& name : names) {
             progress.Step();
-            PrepareOne(db, folder, name, prepared, outcome);
+            PrepareOne(unit, folder, name, prepared, outcome);
         }
-        unit.commit();
+        work.commit();
     } catch (const platform::SqlError&) {
         RemoveTemporaries(prepared, 0);  // the year file took no mark: the contents stay unused
         throw;
@@ -292,18 +334,20 @@ std::vector<Prepared> PrepareAll(CDaoDatabase* db, const std::string& folder,
 // prepare again goes to `again`.
 void PutAllInPlace(CDaoDatabase* db, const std::vector<Prepared>& prepared, Outcome& outcome,
                    std::vector<std::string>& again) {
-    platform::Transaction unit(*db);
+    platform::Transaction work(*db);
+    const PendingRows rows(db);
+    RowWrites writes(db);
     std::set<std::string> folders;
     std::vector<std::string> placed;
     for (std::size_t i = 0; i < prepared.size(); ++i) {
         const Prepared& one = prepared[i];
         try {
-            const report_files::FoundFile now = report_files::ReadToRewrite(one.found.target);
+            const PendingRows::File* pending = rows.Of(one.name);
             std::error_code error;
-            if (FileSteps(db, one.name) != one.steps || MarkOf(db, one.name) != one.mark ||
-                now.bytes != one.found.bytes || !std::filesystem::exists(one.temporary, error)) {
+            if (!pending || pending->steps != one.steps || pending->mark != one.mark ||
+                !report_files::Unchanged(one.found) || !std::filesystem::exists(one.temporary, error)) {
                 ::unlink(one.temporary.c_str());
-                if (FileSteps(db, one.name).empty())
+                if (!pending)
                     outcome.Done(one.name);
                 else
                     again.push_back(one.name);
@@ -316,7 +360,7 @@ void PutAllInPlace(CDaoDatabase* db, const std::vector<Prepared>& prepared, Outc
             }
             folders.insert(std::filesystem::path(one.found.target).parent_path().string());
             report_files::AtFault(report_files::FaultPoint::replaced, one.name);
-            SetApplied(db, one.name);
+            writes.Applied(one.name);
             placed.push_back(one.name);
         } catch (...) {
             RemoveTemporaries(prepared, i + 1);
@@ -325,7 +369,7 @@ void PutAllInPlace(CDaoDatabase* db, const std::vector<Prepared>& prepared, Outc
     }
     for (const std::string& folder : folders)
         report_files::SyncFolder(folder);
-    unit.commit();
+    work.commit();
     for (const std::string& name : placed)
         outcome.Done(name);
 }
@@ -425,6 +469,13 @@ void Tell(const Outcome& outcome, Completion completion) {
 }  // namespace
 
 void CompletePendingFiles(CDaoDatabase* db, const std::string& folder, Completion completion) {
+    // What the change's search kept of its files serves this completion only.
+    struct Forget {
+        Forget() = default;
+        Forget(const Forget&) = delete;
+        Forget& operator=(const Forget&) = delete;
+        ~Forget() { report_files::ForgetSearchedFiles(); }
+    } forget;
     if (!db || db->transactionDepth() != 0 || !TableExists(db, "bbCodeFile")) return;
     CreatePendingFileTables(db);  // a restored year file from before a column
     const std::vector<std::string> names = PendingNames(db);
@@ -558,9 +609,12 @@ std::any RecordBeforeRestore(CDaoDatabase* db) {
     std::error_code error;
     const std::string folder = std::filesystem::absolute(db->name(), error).parent_path().string();
     std::set<std::string> done;
+    const PendingRows rows(db);
     for (const std::string& name : PendingNames(db)) {
+        const PendingRows::File* file = rows.Of(name);
+        if (!file || file->mark.empty()) continue;
         const report_files::FoundFile found = report_files::ReadToRewrite(PathOf(folder, name));
-        if (found.failed.empty() && HoldsItsMark(db, name, found.bytes)) done.insert(name);
+        if (found.failed.empty() && HoldsItsMark(file->mark, found.bytes)) done.insert(name);
     }
     for (RecordedFile& file : record.files)
         file.applied = file.applied || done.contains(file.name);

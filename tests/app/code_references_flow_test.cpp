@@ -1,14 +1,18 @@
 // A code that changes or goes takes along what names it inside texts: report formulas, report
 // variables, check topics, entry-type patterns, template lines and formulas. Each command is run as
 // the set-up windows run it, both answers of its question are given, and the year file is read back.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <QLineEdit>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <map>
 #include <optional>
+#include <thread>
 
 #include "admin/backup_restore.h"
 #include "admin/data_check.h"
@@ -26,6 +30,7 @@
 #include "ledger/entry_type_dlg.h"
 #include "ledger/entry_type_dlg_edit.h"
 #include "ledger/ledger_code_places.h"
+#include "platform/gbk.h"
 #include "platform/scripted_prompt.h"
 #include "projects/ck_dw_dlg.h"
 #include "projects/ck_km_dlg.h"
@@ -566,6 +571,38 @@ TEST_F(ReportFilesFlow, AFileThatCannotBeRewrittenAfterTheCommitIsNamed) {
     CKwbbData report = Load(kReport);
     EXPECT_EQ(Cell(report, 2, 5), "\x01yjm(\"6610\\10101\",12)");
     EXPECT_EQ(Texts().front(), "yjm(6610,12)+yjm(16602,12)+yjm(66021,12)");
+}
+
+// The rewrite takes the bytes the search read only while the file's stamp is the same: another program
+// writing the report in place after the search, keeping its size and its modification time, has its
+// content rewritten, not the one the search read; the files nobody touched are rewritten from the search.
+TEST_F(ReportFilesFlow, AFileWrittenInPlaceAfterTheSearchIsRewrittenFromWhatItHoldsThen) {
+    // A file changed a moment before it is read has a stamp that could not tell a later write.
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    Answer(true);
+    const code_refs::CodeChange change{code_refs::CodeKind::account, "6602", "6610",
+                                       code_refs::Match::subtree};
+    EXPECT_TRUE(code_refs::ChangeWithTexts(db, change, [&] {
+        std::string bytes = Files().at(kReport);
+        const std::string from = platform::toGb18030("6602销售");
+        const std::size_t at = bytes.find(from);
+        EXPECT_NE(at, std::string::npos);
+        bytes.replace(at, from.size(), platform::toGb18030("6602管理"));
+        struct stat before {};
+        EXPECT_EQ(::stat(Path(kReport).c_str(), &before), 0);
+        std::fstream file(Path(kReport), std::ios::binary | std::ios::in | std::ios::out);
+        file.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+        file.close();
+        const timespec times[2] = {before.st_atim, before.st_mtim};
+        EXPECT_EQ(::utimensat(AT_FDCWD, Path(kReport).c_str(), times, 0), 0);
+        return true;
+    }));
+    CKwbbData report = Load(kReport);
+    EXPECT_EQ(Cell(report, 0, 0), "6602管理费用");
+    EXPECT_EQ(Cell(report, 2, 4),
+              "销售费用\x01yjm(6610,12)+yjm(6610-1,12)+yjm(16602,12)+yjm(66021,12)\x01yjm(6610,12)>=0");
+    EXPECT_EQ(Cell(Load(kSubTable), 1, 1), "yjm(6610-1,1)");
+    EXPECT_TRUE(Column("Select sPath From bbCodeFile Where nApplied=0").empty());
 }
 
 // A rename cut off (the fault stands in for a kill) after the year file's commit, before a file, with
