@@ -133,22 +133,38 @@ void RenameCarryingReportFiles(benchmark::State& state) {
 BENCHMARK(RenameCarryingReportFiles)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // The floor: the same 2 x 10^3 files written once each beside themselves, synced, renamed over.
-void WriteReportFilesOnceWithASync(benchmark::State& state) {
+// `foldersToo`: each folder synced once after its files, as a rename that lasts a power cut needs.
+void WriteFilesOnce(benchmark::State& state, bool foldersToo) {
     AccountSetWithFiles set;
     for (auto _ : state) {
         for (int round = 0; round < 2; ++round)
-            for (const std::string& path : set.paths) {
+            for (std::size_t i = 0; i < set.paths.size(); ++i) {
+                const std::string& path = set.paths[i];
                 const std::string temporary = path + ".new";
                 const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
                 if (fd < 0 || ::write(fd, set.bytes.data(), set.bytes.size()) < 0 || ::fsync(fd) != 0)
                     state.SkipWithError("the file was not written");
                 ::close(fd);
                 std::filesystem::rename(temporary, path);
+                if (!foldersToo || (i + 1) % 10 != 0) continue;
+                const int folder =
+                    ::open(std::filesystem::path(path).parent_path().c_str(), O_RDONLY | O_DIRECTORY);
+                if (folder < 0 || ::fsync(folder) != 0) state.SkipWithError("the folder was not synced");
+                ::close(folder);
             }
     }
     state.counters["files"] = benchmark::Counter(2.0 * kReportFiles * static_cast<double>(state.iterations()),
                                                  benchmark::Counter::kIsRate);
 }
+
+void WriteReportFilesOnceWithASync(benchmark::State& state) {
+    WriteFilesOnce(state, false);
+}
 BENCHMARK(WriteReportFilesOnceWithASync)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void WriteReportFilesOnceWithASyncAndFolderSyncs(benchmark::State& state) {
+    WriteFilesOnce(state, true);
+}
+BENCHMARK(WriteReportFilesOnceWithASyncAndFolderSyncs)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace

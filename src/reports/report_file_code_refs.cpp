@@ -45,19 +45,22 @@ constexpr const char* kNote =
 struct StoredText {
     std::size_t begin = 0;
     std::size_t end = 0;
-    std::string_view raw;  // the file's bytes of the text
-    std::string text;      // decoded once the raw bytes hold a searched code
-    std::string where;     // " C5" for a cell, "的变量#fy" for a variable
+    std::string_view raw;                 // the file's bytes of the text
+    std::string text;                     // decoded once the raw bytes hold a searched code
+    std::optional<std::string> variable;  // a variable's name; none for a cell
+    int column = 0;                       // a cell's
+    int row = 0;
     bool layered = false;  // a report file's cell: only its fetch and audit layers are formulas
     code_refs::TextSyntax syntax = code_refs::TextSyntax::formula;
+    // " C5" for a cell, "的变量#fy" for a variable; made only for a text that names a code.
+    std::string Where() const { return variable ? "的变量" + *variable : " " + BbCellName(column, row); }
 };
 
-StoredText ReadOne(ByteReader& in, std::string where, bool layered) {
+StoredText ReadOne(ByteReader& in, bool layered) {
     StoredText stored;
     stored.begin = in.Position();
     stored.raw = in.ReadRawText();
     stored.end = in.Position();
-    stored.where = std::move(where);
     stored.layered = layered;
     return stored;
 }
@@ -90,7 +93,8 @@ void ReadVariables(ByteReader& in, std::int64_t rows, std::int64_t columns, std:
     const std::int32_t count = in.ReadInt();
     for (std::int32_t i = 0; i < count; ++i) {
         const std::string name = in.ReadText();
-        texts.push_back(ReadOne(in, "的变量" + name, false));
+        texts.push_back(ReadOne(in, false));
+        texts.back().variable = name;
         texts.back().syntax = code_refs::TextSyntax::variable;
         in.ReadInt();
         in.ReadText();
@@ -112,9 +116,13 @@ std::vector<StoredText> ReadTexts(std::string_view bytes, bool report) {
         const std::int32_t rows = columns > 0 ? in.ReadInt() : 0;
         if (columns <= 0 || rows <= 0 || !bb::SizeFits(rows, columns)) return {};
         in.ExpectItems(std::int64_t{rows} * columns, 1);
+        texts.reserve(static_cast<std::size_t>(rows) * static_cast<std::size_t>(columns));
         for (int row = 0; row < rows; ++row)
-            for (int column = 0; column < columns; ++column)
-                texts.push_back(ReadOne(in, " " + BbCellName(column, row), report));
+            for (int column = 0; column < columns; ++column) {
+                texts.push_back(ReadOne(in, report));
+                texts.back().column = column;
+                texts.back().row = row;
+            }
         if (report) ReadVariables(in, rows, columns, texts);
     } catch (const ArchiveEnd&) {
         return {};
@@ -157,10 +165,10 @@ std::string Collect(const StoredText& stored, const std::string& label, const Co
                          !names});
         return rewritten;
     };
-    if (!stored.layered) return formula(stored.text, stored.where);
+    if (!stored.layered) return formula(stored.text, stored.Where());
     std::vector<std::string> layers = SplitLayers(stored.text);
-    if (layers.size() > 1) layers[1] = formula(layers[1], stored.where + "的取数公式");
-    if (layers.size() > 2) layers[2] = formula(layers[2], stored.where + "的审核公式");
+    if (layers.size() > 1) layers[1] = formula(layers[1], stored.Where() + "的取数公式");
+    if (layers.size() > 2) layers[2] = formula(layers[2], stored.Where() + "的审核公式");
     return JoinLayers(layers);
 }
 
@@ -429,9 +437,20 @@ bool IsOpen(const std::string& path, const std::vector<std::string>& open) {
 }
 
 // A rewrite can put new content in place: the file is not read-only and its folder takes a new name.
+// The file a path names: a link's target (the link stays a link), else the path itself, which is
+// spelt as the folders' walk found it.
+fs::path TargetOf(const fs::path& path, std::error_code& error) {
+    struct stat status {};
+    if (::lstat(path.c_str(), &status) != 0) {
+        error.assign(errno, std::generic_category());
+        return {};
+    }
+    return S_ISLNK(status.st_mode) ? fs::canonical(path, error) : path;
+}
+
 bool Writable(const fs::path& path) {
     std::error_code error;
-    const fs::path target = fs::canonical(path, error);
+    const fs::path target = TargetOf(path, error);
     struct stat status {};
     if (error || ::stat(target.c_str(), &status) != 0) return true;  // the rewrite says why
     return (status.st_mode & 0222) != 0 && ::access(target.parent_path().c_str(), W_OK) == 0;
@@ -509,7 +528,7 @@ FoundFile ReadToRewrite(const std::string& path) {
     FoundFile found;
     std::error_code error;
     // A link's target is rewritten: the link stays a link.
-    const fs::path target = fs::canonical(path, error);
+    const fs::path target = TargetOf(path, error);
     if (error) {
         found.failed = "不能读取（" + Cause(error.value()) + "）";
         return found;
