@@ -5,8 +5,6 @@
 #include <unistd.h>
 
 #include <QApplication>
-#include <QByteArrayView>
-#include <QCryptographicHash>
 #include <QElapsedTimer>
 #include <algorithm>
 #include <array>
@@ -27,6 +25,7 @@
 #include "reports/kwbb_doc.h"
 #include "reports/report_file_pending.h"
 #include "reports/report_text_bytes.h"
+#include "reports/sha256.h"
 #include "ui/kw_progress_dlg.h"
 
 namespace fs = std::filesystem;
@@ -675,10 +674,7 @@ void SyncFolder(const std::string& folder) {
 }
 
 std::string ContentMark(std::string_view bytes) {
-    return QCryptographicHash::hash(QByteArrayView(bytes.data(), static_cast<qsizetype>(bytes.size())),
-                                    QCryptographicHash::Sha256)
-        .toHex()
-        .toStdString();
+    return Sha256Hex(bytes);
 }
 
 std::string RewriteFile(const std::string& path, const std::string& name,
