@@ -203,6 +203,7 @@ std::string FileReferences(const std::string& label, const std::string& bytes, b
     const std::vector<std::string> search = SearchTexts(changes);
     if (!HoldsAny(bytes, search)) return bytes;
     std::string spliced;
+    spliced.reserve(bytes.size() + 256);
     std::size_t copied = 0;
     for (StoredText& stored : ReadTexts(bytes, report)) {
         // A code is ASCII, the same bytes in GBK as in the decoded text.
@@ -231,6 +232,7 @@ bool IsReportFileName(const fs::path& path) {
 // followed is no special file: reading it fails, and the search names it.
 bool IsSpecialFile(const fs::directory_entry& entry) {
     std::error_code error;
+    if (entry.is_regular_file(error)) return false;  // the walk's record of the kind, a link's target
     const fs::file_status status = entry.status(error);
     return !error && !fs::is_regular_file(status) && !fs::is_directory(status);
 }
@@ -447,12 +449,16 @@ fs::path TargetOf(const fs::path& path, std::error_code& error) {
     return S_ISLNK(status.st_mode) ? fs::canonical(path, error) : path;
 }
 
-bool Writable(const fs::path& path) {
+// `folders`: whether each folder asked about takes a new name, asked once.
+bool Writable(const fs::path& path, std::map<fs::path, bool>& folders) {
     std::error_code error;
     const fs::path target = TargetOf(path, error);
     struct stat status {};
     if (error || ::stat(target.c_str(), &status) != 0) return true;  // the rewrite says why
-    return (status.st_mode & 0222) != 0 && ::access(target.parent_path().c_str(), W_OK) == 0;
+    if ((status.st_mode & 0222) == 0) return false;
+    const auto [folder, asked] = folders.try_emplace(target.parent_path(), false);
+    if (asked) folder->second = ::access(folder->first.c_str(), W_OK) == 0;
+    return folder->second;
 }
 
 // The folder of the year file: reports kept as files lie below it.
@@ -476,6 +482,7 @@ std::vector<TextReference> FindReferences(const std::string& folder, const CodeC
     ReportFilesBelow(folder, folder, 0, files, gaps.unreadable);
     std::ranges::sort(files);
     Progress progress(files.size());
+    std::map<fs::path, bool> writableFolders;
     for (const fs::path& path : files) {
         progress.Step();
         const std::string name = path.lexically_relative(folder).generic_string();
@@ -507,7 +514,7 @@ std::vector<TextReference> FindReferences(const std::string& folder, const CodeC
             rewritten = rewritten || !found[i].figuresOnly;
         }
         if (!rewritten || changes.front().newCode.empty()) continue;
-        if (!Writable(path)) gaps.unwritable.push_back(name);
+        if (!Writable(path, writableFolders)) gaps.unwritable.push_back(name);
         Keep(path.string(), std::move(*read), std::move(steps), std::move(content));
     }
     return found;
