@@ -438,23 +438,25 @@ bool IsOpen(const std::string& path, const std::vector<std::string>& open) {
 }
 
 // A rewrite can put new content in place: the file is not read-only and its folder takes a new name.
-// The file a path names: a link's target (the link stays a link), else the path itself, which is
-// spelt as the folders' walk found it.
-fs::path TargetOf(const fs::path& path, std::error_code& error) {
-    struct stat status {};
+// The file a path names, with its status: a link's target (the link stays a link), else the path
+// itself, which is spelt as the folders' walk found it.
+fs::path TargetOf(const fs::path& path, struct stat& status, std::error_code& error) {
     if (::lstat(path.c_str(), &status) != 0) {
         error.assign(errno, std::generic_category());
         return {};
     }
-    return S_ISLNK(status.st_mode) ? fs::canonical(path, error) : path;
+    if (!S_ISLNK(status.st_mode)) return path;
+    fs::path target = fs::canonical(path, error);
+    if (!error && ::stat(target.c_str(), &status) != 0) error.assign(errno, std::generic_category());
+    return target;
 }
 
 // `folders`: whether each folder asked about takes a new name, asked once.
 bool Writable(const fs::path& path, std::map<fs::path, bool>& folders) {
     std::error_code error;
-    const fs::path target = TargetOf(path, error);
     struct stat status {};
-    if (error || ::stat(target.c_str(), &status) != 0) return true;  // the rewrite says why
+    const fs::path target = TargetOf(path, status, error);
+    if (error) return true;  // the rewrite says why
     if ((status.st_mode & 0222) == 0) return false;
     const auto [folder, asked] = folders.try_emplace(target.parent_path(), false);
     if (asked) folder->second = ::access(folder->first.c_str(), W_OK) == 0;
@@ -534,17 +536,13 @@ FoundFile ReadToRewrite(const std::string& path) {
     FoundFile found;
     std::error_code error;
     // A link's target is rewritten: the link stays a link.
-    const fs::path target = TargetOf(path, error);
+    struct stat status {};
+    const fs::path target = TargetOf(path, status, error);
     if (error) {
         found.failed = "不能读取（" + Cause(error.value()) + "）";
         return found;
     }
     found.target = target.string();
-    struct stat status {};
-    if (::stat(target.c_str(), &status) != 0) {
-        found.failed = "不能读取（" + Cause(errno) + "）";
-        return found;
-    }
     if (!S_ISREG(status.st_mode)) {
         found.failed = "不是普通文件";
         return found;
