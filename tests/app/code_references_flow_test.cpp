@@ -460,6 +460,22 @@ struct ReportFilesFlow : CodeReferencesFlow {
         return dialog.result() == QDialog::Accepted;
     }
     Strings AccountCodes() { return Column("Select KNO From Subt Where KNO Like '66*' Order By KNO"); }
+    // Another program writes over a text of the file where it lies, as long as it was, and sets the
+    // modification time back: only the change time tells.
+    void WriteInPlaceKeepingTheTimes(const char* relative, std::string_view from, std::string_view to) {
+        std::string bytes = Files().at(relative);
+        const std::string old = platform::toGb18030(from);
+        const std::size_t at = bytes.find(old);
+        ASSERT_NE(at, std::string::npos);
+        bytes.replace(at, old.size(), platform::toGb18030(to));
+        struct stat before {};
+        ASSERT_EQ(::stat(Path(relative).c_str(), &before), 0);
+        std::fstream file(Path(relative), std::ios::binary | std::ios::in | std::ios::out);
+        file.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+        file.close();
+        const timespec times[2] = {before.st_atim, before.st_mtim};
+        ASSERT_EQ(::utimensat(AT_FDCWD, Path(relative).c_str(), times, 0), 0);
+    }
 };
 
 TEST_F(ReportFilesFlow, TheQuestionListsTheFilesAndYesRewritesOnlyTheCodesOwnTokens) {
@@ -583,18 +599,7 @@ TEST_F(ReportFilesFlow, AFileWrittenInPlaceAfterTheSearchIsRewrittenFromWhatItHo
     const code_refs::CodeChange change{code_refs::CodeKind::account, "6602", "6610",
                                        code_refs::Match::subtree};
     EXPECT_TRUE(code_refs::ChangeWithTexts(db, change, [&] {
-        std::string bytes = Files().at(kReport);
-        const std::string from = platform::toGb18030("6602销售");
-        const std::size_t at = bytes.find(from);
-        EXPECT_NE(at, std::string::npos);
-        bytes.replace(at, from.size(), platform::toGb18030("6602管理"));
-        struct stat before {};
-        EXPECT_EQ(::stat(Path(kReport).c_str(), &before), 0);
-        std::fstream file(Path(kReport), std::ios::binary | std::ios::in | std::ios::out);
-        file.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-        file.close();
-        const timespec times[2] = {before.st_atim, before.st_mtim};
-        EXPECT_EQ(::utimensat(AT_FDCWD, Path(kReport).c_str(), times, 0), 0);
+        WriteInPlaceKeepingTheTimes(kReport, "6602销售", "6602管理");
         return true;
     }));
     CKwbbData report = Load(kReport);
@@ -604,6 +609,37 @@ TEST_F(ReportFilesFlow, AFileWrittenInPlaceAfterTheSearchIsRewrittenFromWhatItHo
     EXPECT_EQ(Cell(Load(kSubTable), 1, 1), "yjm(6610-1,1)");
     EXPECT_TRUE(Column("Select sPath From bbCodeFile Where nApplied=0").empty());
 }
+
+// Another program writes a report between the commit of its new content's mark and the rename over it
+// (in place, its size and modification time kept): the new content is not put over it, the file is
+// prepared again from what it then holds. The files were saved a moment before the search, or long
+// enough before that the check rests on the file's stamp alone.
+struct WrittenBeforeTheRenameFlow : ReportFilesFlow, ::testing::WithParamInterface<bool> {
+    void TearDown() override { report_files::SetFault({}); }
+};
+
+TEST_P(WrittenBeforeTheRenameFlow, TheFileIsPreparedAgainFromWhatItHolds) {
+    if (GetParam()) std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    bool written = false;
+    report_files::SetFault([&](report_files::FaultPoint point, const std::string& name) {
+        if (point != report_files::FaultPoint::marked || name != kReport || written) return;
+        written = true;
+        WriteInPlaceKeepingTheTimes(kReport, "6602销售", "6602管理");
+    });
+    Answer(true);
+    EXPECT_TRUE(RenameAccount(*this));
+    report_files::SetFault({});
+    EXPECT_TRUE(written);
+    CKwbbData report = Load(kReport);
+    EXPECT_EQ(Cell(report, 0, 0), "6602管理费用");
+    EXPECT_EQ(Cell(report, 2, 4),
+              "销售费用\x01yjm(6610,12)+yjm(6610-1,12)+yjm(16602,12)+yjm(66021,12)\x01yjm(6610,12)>=0");
+    EXPECT_TRUE(Column("Select sPath From bbCodeFile Where nApplied=0").empty());
+    EXPECT_EQ(Files().size(), 3u);  // no temporary left
+}
+
+INSTANTIATE_TEST_SUITE_P(SavedBefore, WrittenBeforeTheRenameFlow, ::testing::Bool(),
+                         [](const auto& info) { return info.param ? "LongEnough" : "AMoment"; });
 
 // A rename cut off (the fault stands in for a kill) after the year file's commit, before a file, with
 // its temporary written, with the new content's mark committed, or with the file replaced but still
