@@ -120,9 +120,10 @@ std::string CPzMaker::SourceMark(int kind) const {
 
 std::unique_ptr<CPzMakerSourceLink> CPzMaker::AttachSource(int kind, const std::string& mark) {
     CPzMakerAttachment attached = TryAttachSource(kind, mark);
+    // Another set's file, or one another copy of this year file wrote, is told as such.
     if (attached.state == CPzMakerAttachment::State::Unavailable ||
         attached.state == CPzMakerAttachment::State::NoSource)
-        Stop(kOpenFailed);
+        Stop(attached.reason.empty() ? std::string(kOpenFailed) : attached.reason);
     else if (attached.state == CPzMakerAttachment::State::Busy)
         Stop(platform::kDataFileBusy);
     return std::move(attached.link);
@@ -262,9 +263,13 @@ bool CPzMaker::WriteBack(int kind, const std::string& documents, const std::stri
     if (!CheckNotGenerated(kind, documents) || !NumberFree(month, number)) return false;
     CDaoDatabase& db = *m_pLedger;
     if (IsCostKind(kind)) {
-        const std::string yw = std::to_string(kind);
-        for (const char* table : {"GdDir", "P3"})
-            db.execute(std::string("Update chd.") + table + " Set TT=?,CER=? Where Yw=? And PTT=?",
+        const std::string yw = std::to_string(kind), year = booked::YearText(db);
+        // The month's documents of an earlier year (the file carried over) are that year's costing.
+        const booked::MarkedColumns& cost = booked::Columns().back();
+        for (const auto& [table, key] : cost.tables)
+            db.execute(std::string("Update chd.") + table +
+                           " As d Set TT=?,CER=? Where d.Yw=? And d.PTT=? And Not " +
+                           booked::DatedBefore(cost, table, key, year),
                        {std::string_view(month), std::string_view(number), std::string_view(yw),
                         std::string_view(documents)});
         SetCostSlot(MonthNumber(documents), kind - 1, CostMarkOf(month, number));
