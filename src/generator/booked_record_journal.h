@@ -28,6 +28,24 @@ std::string LedgerIdentity(CDaoDatabase& ledger);
 // The same, made first when the file has none (inside the caller's unit of work).
 std::string MadeLedgerIdentity(CDaoDatabase& ledger);
 
+// The program's own writes that leave the marks as the record has them (a claim, a mirror) are not
+// journalled: the next mirror has nothing to find in them. While the guard lives, a row of Seq 0 in a
+// journal keeps its triggers quiet; it is there only inside the caller's unit of work and goes with the
+// guard (or with the unit of work rolled back). A row left by a failure is found and removed by the
+// next mirror, which then checks every mark.
+class QuietJournal {
+  public:
+    enum class Of { Marks, Record };  // the inventory file's journal, the year file's
+    QuietJournal(CDaoDatabase& ledger, Of journal);
+    ~QuietJournal();
+    QuietJournal(const QuietJournal&) = delete;
+    QuietJournal& operator=(const QuietJournal&) = delete;
+
+  private:
+    CDaoDatabase& ledger_;
+    std::string table_;  // "" when the journal is not there
+};
+
 // Inside the caller's unit of work, with the inventory file attached as "chd". True when only the
 // keys in temp.PzMakerTouched (Yw, GNo, PTT: a document, or with GNo '' a kind's month of cost) need
 // their marks written; false when every mark must be checked. Either way the journals exist after.

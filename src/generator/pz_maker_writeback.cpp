@@ -266,6 +266,8 @@ bool CPzMaker::WriteBack(int kind, const std::string& documents, const std::stri
         const std::string yw = std::to_string(kind), year = booked::YearText(db);
         // The month's documents of an earlier year (the file carried over) are that year's costing.
         const booked::MarkedColumns& cost = booked::Columns().back();
+        // The marks written are the record's: the next mirror has nothing to find in them.
+        const booked::QuietJournal quiet(db, booked::QuietJournal::Of::Marks);
         for (const auto& [table, key] : cost.tables)
             db.execute(std::string("Update chd.") + table +
                            " As d Set TT=?,CER=? Where d.Yw=? And d.PTT=? And Not " +
@@ -282,18 +284,23 @@ bool CPzMaker::WriteBack(int kind, const std::string& documents, const std::stri
     const long chosen = GetSqlLong(&db, "Select Count(*) From temp.PzMakerChosen");
     const std::string set = std::string(" Set ") + d.monthColumn + "=?1," + d.numberColumn +
                             "=?2 Where Yw=?3 And " + d.key + " In (Select No From temp.PzMakerChosen)";
-    // Only free heads are taken; fewer than chosen means another voucher got one first.
-    const int claimed =
-        db.execute(std::string("Update chd.") + d.table + " As d" + set + " And " + FreeTest(d),
-                   {std::string_view(month), std::string_view(number), std::string_view(d.yw)});
-    if (claimed < chosen) {
-        const std::string taken = FirstTaken(db, d);
-        Stop("单据：“" + (taken.empty() ? documents.substr(0, 6) : taken) + "”已生成凭证！");
-        return false;
+    // Only free heads are taken; fewer than chosen means another voucher got one first (and the unit
+    // of work is not committed).
+    {
+        // The marks written are the record's: the next mirror has nothing to find in them.
+        const booked::QuietJournal quiet(db, booked::QuietJournal::Of::Marks);
+        const int claimed =
+            db.execute(std::string("Update chd.") + d.table + " As d" + set + " And " + FreeTest(d),
+                       {std::string_view(month), std::string_view(number), std::string_view(d.yw)});
+        if (claimed < chosen) {
+            const std::string taken = FirstTaken(db, d);
+            Stop("单据：“" + (taken.empty() ? documents.substr(0, 6) : taken) + "”已生成凭证！");
+            return false;
+        }
+        if (const std::string lines = LinesOf(kind); !lines.empty())
+            db.execute("Update chd." + lines + set,
+                       {std::string_view(month), std::string_view(number), std::string_view(d.yw)});
     }
-    if (const std::string lines = LinesOf(kind); !lines.empty())
-        db.execute("Update chd." + lines + set,
-                   {std::string_view(month), std::string_view(number), std::string_view(d.yw)});
     RecordClaim(db, kind, SourceMark(kind)[0], {}, month, number);
     booked::NoteMarksWritten(db);
     return true;
@@ -404,20 +411,25 @@ std::string CPzMaker::DocumentsMarkedBy(const std::string& month, const std::str
     return named;
 }
 
+namespace {
+
+// The rows `d` of `table` that are documents, or lines of documents, dated before `year`.
+std::string EarlierYearRows(const std::string& table, const std::string& year) {
+    for (const booked::MarkedColumns& c : booked::Columns())
+        for (const auto& [t, key] : c.tables)
+            if (table == t) return booked::DatedBefore(c, t, key, year);
+    return "0";
+}
+
+}  // namespace
+
+// The marks of an earlier year's documents (the inventory file carried over) name that year's vouchers,
+// whose class this year file does not rename.
 void CPzMaker::RenameClassMarks(const std::string& oldCode, const std::string& newCode) {
     const std::string length = std::to_string(platform::gbkLength(oldCode));
-    std::vector<std::pair<std::string, std::string>> done;
-    for (const CPzMakerTarget& target : m_Targets)
-        for (std::size_t j = 0; j < target.Tables.size(); ++j) {
-            std::pair<std::string, std::string> column{target.Tables[j], target.NumberFields[j]};
-            if (std::find(done.begin(), done.end(), column) != done.end()) continue;
-            const std::string& n = column.second;
-            m_pLedger->execute("Update chd." + column.first + " Set " + n + "=?1||Right(" + n + ",Len(" + n +
-                                   ")-" + length + ") Where Left(Trim(" + n + ")," + length + ")=?2",
-                               {std::string_view(newCode), std::string_view(oldCode)});
-            done.push_back(std::move(column));
-        }
-    // A slot holds "month_number": the class code follows the month's "_".
+    const std::string year = booked::YearText(*m_pLedger);
+    // A slot holds "month_number": the class code follows the month's "_". Read before the documents'
+    // marks change, which tell a slot of the earlier year.
     std::vector<std::pair<std::int64_t, std::string>> changed;
     platform::Statement sheets(*m_pLedger, "Select CsN,CsNa From chd.SysCsTab Where Cs=6 Order By CsN");
     while (sheets.step()) {
@@ -426,13 +438,27 @@ void CPzMaker::RenameClassMarks(const std::string& oldCode, const std::string& n
         for (int slot = 0; slot < static_cast<int>(marks.held.size()); ++slot) {
             const std::string held = marks.Slot(slot);
             const std::size_t cut = held.find('_');
-            if (cut == std::string::npos || held.compare(cut + 1, oldCode.size(), oldCode) != 0) continue;
+            if (cut == std::string::npos || held.compare(cut + 1, oldCode.size(), oldCode) != 0 ||
+                booked::SlotOfEarlierYear(*m_pLedger, slot, sheets.int64(0), held, year))
+                continue;
             marks.Set(slot, held.substr(0, cut + 1) + newCode + held.substr(cut + 1 + oldCode.size()));
             renamed = true;
         }
         if (renamed) changed.emplace_back(sheets.int64(0), marks.Text());
     }
     sheets.reset();
+    std::vector<std::pair<std::string, std::string>> done;
+    for (const CPzMakerTarget& target : m_Targets)
+        for (std::size_t j = 0; j < target.Tables.size(); ++j) {
+            std::pair<std::string, std::string> column{target.Tables[j], target.NumberFields[j]};
+            if (std::find(done.begin(), done.end(), column) != done.end()) continue;
+            const std::string& n = column.second;
+            m_pLedger->execute("Update chd." + column.first + " As d Set " + n + "=?1||Right(" + n + ",Len(" +
+                                   n + ")-" + length + ") Where Left(Trim(" + n + ")," + length +
+                                   ")=?2 And Not " + EarlierYearRows(column.first, year),
+                               {std::string_view(newCode), std::string_view(oldCode)});
+            done.push_back(std::move(column));
+        }
     for (const auto& [sheet, text] : changed)
         m_pLedger->execute("Update chd.SysCsTab Set CsNa=? Where Cs=6 And CsN=?",
                            {std::string_view(text), sheet});

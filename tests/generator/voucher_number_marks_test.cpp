@@ -630,6 +630,18 @@ const Sequence kSequences[] = {
      },
      false, "000001:03转03/ 000002:/ 000003:/ 000011:/ P3:00000103转03 P3:000002 P3:000003 P3:000011 S3:",
      "03转03:10000001", "000002 03"},
+    // A failure that left the row keeping the year file's journal quiet: the record's moves since went
+    // unheard, so every mark is checked.
+    {"a quiet row left in the year file's journal, then a voucher renumbered without the file",
+     [](Sequences& s) {
+         s.Generated("转01", 0, "000001");
+         s.Sql("Insert Into PzMakerJournal(Seq) Values(0)");
+         s.MoveAway();
+         s.Renumber("03_转01", "转03");
+         s.BringBack();
+     },
+     false, "000001:03转03/ 000002:/ 000003:/ 000011:/ P3:00000103转03 P3:000002 P3:000003 P3:000011 S3:",
+     "03转03:10000001", "000002 03"},
     {"another set's mirror freed this set's mark",
      [](Sequences& s) {
          s.Generated("转01", 0, "000001");
@@ -749,6 +761,52 @@ const Sequence kSequences[] = {
      false, "000001:/ 000002:/ 000003:/ 000011:/ P3:000001 P3:000002 P3:000003 P3:000011 S3:", "",
      "000001 000002 03"},
 };
+
+// A claim writes the marks its record has: it leaves neither journal anything for the next attachment
+// to look at, on a file whose triggers an earlier version made too, while a change the inventory
+// program makes after it is heard and put right.
+TEST_F(Sequences, AClaimLeavesTheJournalsNothingToFind) {
+    Attach();
+    Inventory("Drop Trigger PzMakerMarkJournal_GdDir_Changed");
+    Inventory(
+        "Create Trigger PzMakerMarkJournal_GdDir_Changed After Update Of Yw,GNo,PTT,PT,FNo,TT,Cer,STT,SCer "
+        "On GdDir Begin Insert Into PzMakerMarkJournal(Yw,GNo,PTT,Act,WasTT,WasCer) "
+        "Values(old.Yw,old.GNo,old.PTT,'C',old.TT,old.Cer); End");
+    Sql("Drop Trigger PzMakerJournal_Added");
+    Sql("Create Trigger PzMakerJournal_Added After Insert On PzMakerBooked Begin Insert Into "
+        "PzMakerJournal(Yw,GNo,PTT) Values(new.Yw,new.GNo,new.PTT); End");
+    const auto journalled = [&] {
+        CDaoDatabase own(file);
+        const long since = GetSqlLong(&own, "Select Seq From PzMakerMirrored");
+        return std::to_string(GetSqlLong(&own, "Select Count(*) From PzMakerMarkJournal")) + "/" +
+               std::to_string(
+                   Count("Select Count(*) From PzMakerJournal Where Seq>" + std::to_string(since)));
+    };
+    // As the voucher window saves them: the claim, then the head with its source mark.
+    const auto claim = [&](const std::string& number, int kind, const std::string& documents) {
+        CPzMaker maker;
+        maker.Init(&db);
+        ASSERT_TRUE(maker.WriteBackSource(kind, documents, "03", number)) << prompt.lastText();
+        CVoucherHead head;
+        head.T = "20060310";
+        head.TT = "03";
+        head.CER = number;
+        head.OPP = "102";
+        head.LY = maker.SourceMark(kind);
+        ASSERT_EQ(InsertVoucherHead(head, &db), 1);
+        InsertVoucherLines(head, Balanced(10), &db);
+    };
+    claim("转01", 0, "000001");
+    claim("转02", 1, "03");
+    EXPECT_EQ(journalled(), "0/0");
+    Cleared("000001");
+    Cleared("000011");
+    EXPECT_EQ(journalled(), "4/0");
+    Attach();
+    EXPECT_EQ(InventoryFile(),
+              "000001:03转01/ 000002:/ 000003:/ 000011:03转02/ P3:00000103转01 P3:000002 P3:000003 "
+              "P3:00001103转02 S3:03_转02");
+}
 
 // The marks put right and the token that says so are one unit of work: a full disk at the token
 // leaves the marks, the token and the year file's journal as they were, and the next attachment
@@ -1015,6 +1073,11 @@ TEST_F(YearEnd, AYearEndWithTheFileCarriedTwiceBooksNoDocumentInBothYears) {
               "000011:/");
     EXPECT_EQ(Listed(), "");
     EXPECT_TRUE(OfferedIn(*old, 0, "000002"));
+    // This year's class renamed: the old year's vouchers keep theirs.
+    Rename("转", "记");
+    EXPECT_EQ(DocumentMarks(file),
+              "000001:03转01/03转01 000002:03记02/03记02 000003:03转05/03转05 000004:03记01/03记01 "
+              "000011:/");
 }
 
 // The same year end with March's sales costed in both years: the new year costs its March while the
@@ -1042,6 +1105,13 @@ TEST_F(YearEnd, EachYearsCostVoucherOfAMonthLeavesTheOtherYearsDocumentsAndSheet
         "P3:00001103转05 P3:00001203转03 S3:03_转03";
     EXPECT_EQ(InventoryFile(), both);
     EXPECT_EQ(Listed(), "");
+    // This year's class renamed and back: the old year's cost voucher keeps its mark.
+    Rename("转", "记");
+    EXPECT_EQ(InventoryFile(),
+              "000001:/ 000002:/ 000003:/ 000011:03转05/ 000012:03记03/ P3:000001 P3:000002 P3:000003 "
+              "P3:00001103转05 P3:00001203记03 S3:03_记03");
+    Rename("记", "转");
+    EXPECT_EQ(InventoryFile(), both);
 
     Delete("03_转03");
     Attach();
@@ -1054,6 +1124,12 @@ TEST_F(YearEnd, EachYearsCostVoucherOfAMonthLeavesTheOtherYearsDocumentsAndSheet
               "000001:/ 000002:/ 000003:/ 000011:03转05/ 000012:/ P3:000001 P3:000002 P3:000003 "
               "P3:00001103转05 P3:000012 S3:03_转05");
     EXPECT_EQ(Listed(), "");
+    // Renamed while a voucher of this year has the class: the old year's sheet keeps its mark.
+    Generated("转04", 0, "000002");
+    Rename("转", "记");
+    EXPECT_EQ(InventoryFile(),
+              "000001:/ 000002:03记04/ 000003:/ 000011:03转05/ 000012:/ P3:000001 P3:00000203记04 P3:000003 "
+              "P3:00001103转05 P3:000012 S3:03_转05");
     EXPECT_EQ(InventoryOf(oldFile),
               "000001:/ 000002:/ 000003:/ 000011:03转05/ P3:000001 P3:000002 P3:000003 P3:00001103转05 "
               "S3:03_转05");
