@@ -309,8 +309,9 @@ void RecordClaim(CDaoDatabase& ledger, int kind, char mark, const std::string& c
                 std::string(kHeadless) + ")",
             {std::string_view(ly), std::string_view(costMonth)});
         // Its marks are written with it: the next mirror has nothing to find in the new row.
-        const QuietJournal quiet(ledger, QuietJournal::Of::Record);
+        OwnJournalEntries own(ledger, OwnJournalEntries::Of::Record);
         InsertCostRow(ledger, month, number, mark, costMonth, "");
+        own.TakeBack();
         return;
     }
     const std::string yw = kind == 6                ? "1"
@@ -328,13 +329,14 @@ void RecordClaim(CDaoDatabase& ledger, int kind, char mark, const std::string& c
     const std::string of =
         std::string(" From chd.") + head + " d Where d.Yw=?4 And d." + key + "=c.No Limit 1),'')";
     // Their marks are written with them: the next mirror has nothing to find in the new rows.
-    const QuietJournal quiet(ledger, QuietJournal::Of::Record);
+    OwnJournalEntries own(ledger, OwnJournalEntries::Of::Record);
     ledger.execute(
         "Insert Into main.PzMakerBooked(TT,CER,LY,Yw,GNo,PTT,St,PT,FNo) Select ?1,?2,?3,?4,c.No,'','',"
         "Coalesce((Select Trim(Coalesce(d." +
             std::string(c.date) + ",''))" + of + ",Coalesce((Select Trim(Coalesce(d.FNo,''))" + of +
             " From temp.PzMakerChosen c",
         {std::string_view(month), std::string_view(number), std::string_view(ly), std::string_view(yw)});
+    own.TakeBack();
 }
 
 void MoveBookedRecord(CDaoDatabase& ledger, const std::string& mark, const std::string& oldMonth,
@@ -361,13 +363,9 @@ void MirrorBookedRecord(CDaoDatabase& ledger, const BookedVoucher* pending, Mirr
     // Collected in any case: the journals are made where missing.
     const bool touchedOnly = CollectTouchedKeys(ledger) && scope == MirrorScope::Changed;
     const std::string year = YearText(ledger);
-    {
-        // What the mirror writes is what the journal would tell the next one; it is emptied after.
-        const QuietJournal quiet(ledger, QuietJournal::Of::Marks);
-        for (const MarkedColumns& c : Columns())
-            (touchedOnly ? MirrorTouchedColumns : MirrorColumns)(ledger, c, values, year);
-        MirrorSheets(ledger, values, year);
-    }
+    for (const MarkedColumns& c : Columns())
+        (touchedOnly ? MirrorTouchedColumns : MirrorColumns)(ledger, c, values, year);
+    MirrorSheets(ledger, values, year);
     // Rows let go have freed their marks; both columns named, so that the index finds them.
     ledger.execute("Delete From main.PzMakerBooked Where TT='' And CER='' And St='R'",
                    platform::dbFailOnError);

@@ -32,13 +32,10 @@ const std::vector<std::string>& LedgerJournalObjects() {
         "Create Table If Not Exists main.PzMakerJournal(Seq Integer Primary Key AutoIncrement, "
         "Stamp Integer Not Null Default (random()), Yw Text, GNo Text, PTT Text)",
         "Create Trigger If Not Exists main.PzMakerJournal_Added After Insert On PzMakerBooked "
-        "When Not Exists(Select 1 From PzMakerJournal Where Seq=0) "
         "Begin Insert Into PzMakerJournal(Yw,GNo,PTT) Values(new.Yw,new.GNo,new.PTT); End",
         "Create Trigger If Not Exists main.PzMakerJournal_Removed After Delete On PzMakerBooked "
-        "When Not Exists(Select 1 From PzMakerJournal Where Seq=0) "
         "Begin Insert Into PzMakerJournal(Yw,GNo,PTT) Values(old.Yw,old.GNo,old.PTT); End",
         "Create Trigger If Not Exists main.PzMakerJournal_Changed After Update On PzMakerBooked "
-        "When Not Exists(Select 1 From PzMakerJournal Where Seq=0) "
         "Begin Insert Into PzMakerJournal(Yw,GNo,PTT) Values(old.Yw,old.GNo,old.PTT); "
         "Insert Into PzMakerJournal(Yw,GNo,PTT) Select new.Yw,new.GNo,new.PTT "
         "Where new.Yw Is Not old.Yw Or new.GNo Is Not old.GNo Or new.PTT Is Not old.PTT; End",
@@ -66,10 +63,6 @@ struct JournalledTable {
     const char* watched;
 };
 
-// A trigger hears while no row of Seq 0 (QuietJournal) is in its journal.
-constexpr const char* kHeard = " When Not Exists(Select 1 From PzMakerMarkJournal Where Seq=0) ";
-constexpr const char* kQuietTest = "Where Seq=0)";
-
 std::vector<std::string> MarkJournalObjects() {
     static const JournalledTable tables[] = {
         {"GdDir", "Yw", "GNo", "PTT", "Yw,GNo,PTT,PT,FNo,TT,Cer,STT,SCer"},
@@ -93,11 +86,11 @@ std::vector<std::string> MarkJournalObjects() {
         };
         const std::string into = "Insert Into PzMakerMarkJournal(Yw,GNo,PTT,Act,WasTT,WasCer) ";
         objects.push_back("Create Trigger If Not Exists " + name + "_Added After Insert On " + t.table +
-                          kHeard + "Begin " + into + "Values(" + row("new") + ",'A',Null,Null); End");
+                          " Begin " + into + "Values(" + row("new") + ",'A',Null,Null); End");
         objects.push_back("Create Trigger If Not Exists " + name + "_Removed After Delete On " + t.table +
-                          kHeard + "Begin " + into + "Values(" + row("old") + ",'R',Null,Null); End");
+                          " Begin " + into + "Values(" + row("old") + ",'R',Null,Null); End");
         objects.push_back("Create Trigger If Not Exists " + name + "_Changed After Update Of " + t.watched +
-                          " On " + t.table + kHeard + "Begin " + into + "Values(" + row("old") +
+                          " On " + t.table + " Begin " + into + "Values(" + row("old") +
                           ",'C',old.TT,old.Cer); " + into + "Select " + row("new") +
                           ",'N',Null,Null Where Not (new." + t.yw + " Is old." + t.yw + " And new." + t.key +
                           " Is old." + t.key + "); End");
@@ -143,21 +136,17 @@ std::string TriggerTable(const std::string& statement) {
 
 // Makes what is missing; true when nothing was. A trigger found on another table than its own (the
 // engine moves triggers with a renamed table, whose place a new table took) hears nothing of its own
-// table: it is made anew there, as is one of an earlier layout. The inventory file's objects are made
-// `plain`, as written, so that any SQLite client writes through them.
+// table: it is made anew there. The inventory file's objects are made `plain`, as written, so that any
+// SQLite client writes through them.
 bool Ensure(CDaoDatabase& db, const std::string& schema, const std::vector<std::string>& objects,
             bool plain) {
-    platform::Statement present(db, "Select tbl_name,sql From " + schema + ".sqlite_master Where name=?");
+    platform::Statement present(db, "Select tbl_name From " + schema + ".sqlite_master Where name=?");
     bool complete = true;
     for (const std::string& statement : objects) {
         const std::string name = ObjectName(statement), table = TriggerTable(statement);
         present.bind(1, std::string_view(name));
         const bool found = present.step();
-        // A trigger made before the program's own writes kept it quiet is made anew too.
-        const bool moved =
-            found && !table.empty() &&
-            (!SameName(present.text(0), table) || (statement.find(kQuietTest) != std::string::npos &&
-                                                   present.text(1).find(kQuietTest) == std::string::npos));
+        const bool moved = found && !table.empty() && !SameName(present.text(0), table);
         present.reset();
         if (moved) db.execute("Drop Trigger " + schema + "." + name, platform::dbFailOnError);
         complete = found && !moved && complete;
@@ -170,11 +159,6 @@ bool Ensure(CDaoDatabase& db, const std::string& schema, const std::vector<std::
             db.execute(statement, platform::dbFailOnError);
     }
     return false;
-}
-
-// Removes a quiet row (QuietJournal) from `journal`; true when there was one.
-bool RemoveQuietRow(CDaoDatabase& ledger, const std::string& journal) {
-    return ledger.execute("Delete From " + journal + " Where Seq=0", platform::dbFailOnError) > 0;
 }
 
 std::string MakeIdentity(CDaoDatabase& ledger) {
@@ -304,31 +288,27 @@ bool CollectTouchedKeys(CDaoDatabase& ledger) {
     const std::vector<std::string> marks = MarkJournalObjects();
     DropEarlierLayout(ledger, marks);
     const bool seen = Ensure(ledger, "chd", marks, true);
-    // A quiet row a failure left kept the triggers from hearing anything since.
-    const bool recordQuiet = RemoveQuietRow(ledger, "main.PzMakerJournal");
-    const bool marksQuiet = RemoveQuietRow(ledger, "chd.PzMakerMarkJournal");
-    return heard && seen && !recordQuiet && !marksQuiet && TokenHolds(ledger, MadeLedgerIdentity(ledger));
+    return heard && seen && TokenHolds(ledger, MadeLedgerIdentity(ledger));
 }
 
-QuietJournal::QuietJournal(CDaoDatabase& ledger, Of journal)
-    : ledger_(ledger), table_(journal == Of::Marks ? "chd.PzMakerMarkJournal" : "main.PzMakerJournal") {
-    const std::size_t dot = table_.find('.');
-    if (GetSqlLong(&ledger_, "Select Count(*) From " + table_.substr(0, dot) +
-                                 ".sqlite_master Where type='table' And name='" + table_.substr(dot + 1) +
-                                 "'") == 0) {
+OwnJournalEntries::OwnJournalEntries(CDaoDatabase& ledger, Of journal)
+    : ledger_(ledger),
+      schema_(journal == Of::Marks ? "chd" : "main"),
+      table_(journal == Of::Marks ? "PzMakerMarkJournal" : "PzMakerJournal") {
+    if (GetSqlLong(&ledger_, "Select Count(*) From " + schema_ +
+                                 ".sqlite_master Where type='table' And name='" + table_ + "'") == 0) {
         table_.clear();
         return;
     }
-    ledger_.execute("Insert Or Ignore Into " + table_ + "(Seq) Values(0)", platform::dbFailOnError);
+    before_ = GetSqlLong(&ledger_, "Select Coalesce((Select seq From " + schema_ +
+                                       ".sqlite_sequence Where name='" + table_ + "'),0)");
 }
 
-QuietJournal::~QuietJournal() {
+void OwnJournalEntries::TakeBack() {
     if (table_.empty()) return;
-    try {
-        ledger_.execute("Delete From " + table_ + " Where Seq=0", platform::dbFailOnError);
-    } catch (...) {
-        // Left, it is found by the next mirror (CollectTouchedKeys), which then checks every mark.
-    }
+    ledger_.execute("Delete From " + schema_ + "." + table_ + " Where Seq>?", {before_});
+    ledger_.execute("Update " + schema_ + ".sqlite_sequence Set seq=? Where name=?",
+                    {before_, std::string_view(table_)});
 }
 
 void WriteMirrorToken(CDaoDatabase& ledger) {

@@ -11,6 +11,7 @@
 
 #include "common/second_process_lock.h"
 #include "generator/pz_maker_source_dlg.h"
+#include "generator/pz_maker_source_link.h"
 #include "generator/source_mark_audit.h"
 #include "ledger/voucher_class.h"
 #include "platform/sql_error_kind.h"
@@ -630,18 +631,6 @@ const Sequence kSequences[] = {
      },
      false, "000001:03转03/ 000002:/ 000003:/ 000011:/ P3:00000103转03 P3:000002 P3:000003 P3:000011 S3:",
      "03转03:10000001", "000002 03"},
-    // A failure that left the row keeping the year file's journal quiet: the record's moves since went
-    // unheard, so every mark is checked.
-    {"a quiet row left in the year file's journal, then a voucher renumbered without the file",
-     [](Sequences& s) {
-         s.Generated("转01", 0, "000001");
-         s.Sql("Insert Into PzMakerJournal(Seq) Values(0)");
-         s.MoveAway();
-         s.Renumber("03_转01", "转03");
-         s.BringBack();
-     },
-     false, "000001:03转03/ 000002:/ 000003:/ 000011:/ P3:00000103转03 P3:000002 P3:000003 P3:000011 S3:",
-     "03转03:10000001", "000002 03"},
     {"another set's mirror freed this set's mark",
      [](Sequences& s) {
          s.Generated("转01", 0, "000001");
@@ -763,18 +752,9 @@ const Sequence kSequences[] = {
 };
 
 // A claim writes the marks its record has: it leaves neither journal anything for the next attachment
-// to look at, on a file whose triggers an earlier version made too, while a change the inventory
-// program makes after it is heard and put right.
+// to look at, while a change the inventory program made since the attachment before it stays heard and
+// is put right.
 TEST_F(Sequences, AClaimLeavesTheJournalsNothingToFind) {
-    Attach();
-    Inventory("Drop Trigger PzMakerMarkJournal_GdDir_Changed");
-    Inventory(
-        "Create Trigger PzMakerMarkJournal_GdDir_Changed After Update Of Yw,GNo,PTT,PT,FNo,TT,Cer,STT,SCer "
-        "On GdDir Begin Insert Into PzMakerMarkJournal(Yw,GNo,PTT,Act,WasTT,WasCer) "
-        "Values(old.Yw,old.GNo,old.PTT,'C',old.TT,old.Cer); End");
-    Sql("Drop Trigger PzMakerJournal_Added");
-    Sql("Create Trigger PzMakerJournal_Added After Insert On PzMakerBooked Begin Insert Into "
-        "PzMakerJournal(Yw,GNo,PTT) Values(new.Yw,new.GNo,new.PTT); End");
     const auto journalled = [&] {
         CDaoDatabase own(file);
         const long since = GetSqlLong(&own, "Select Seq From PzMakerMirrored");
@@ -783,9 +763,8 @@ TEST_F(Sequences, AClaimLeavesTheJournalsNothingToFind) {
                    Count("Select Count(*) From PzMakerJournal Where Seq>" + std::to_string(since)));
     };
     // As the voucher window saves them: the claim, then the head with its source mark.
-    const auto claim = [&](const std::string& number, int kind, const std::string& documents) {
-        CPzMaker maker;
-        maker.Init(&db);
+    const auto claim = [&](CPzMaker& maker, const std::string& number, int kind,
+                           const std::string& documents) {
         ASSERT_TRUE(maker.WriteBackSource(kind, documents, "03", number)) << prompt.lastText();
         CVoucherHead head;
         head.T = "20060310";
@@ -796,16 +775,24 @@ TEST_F(Sequences, AClaimLeavesTheJournalsNothingToFind) {
         ASSERT_EQ(InsertVoucherHead(head, &db), 1);
         InsertVoucherLines(head, Balanced(10), &db);
     };
-    claim("转01", 0, "000001");
-    claim("转02", 1, "03");
+    CPzMaker maker;
+    maker.Init(&db);
+    claim(maker, "转01", 0, "000001");
+    claim(maker, "转02", 1, "03");
     EXPECT_EQ(journalled(), "0/0");
-    Cleared("000001");
-    Cleared("000011");
-    EXPECT_EQ(journalled(), "4/0");
+    {
+        // The inventory program clears a mark while the file is attached for the next claim.
+        const auto link = maker.AttachSource(0, {});
+        ASSERT_NE(link, nullptr);
+        Cleared("000001");
+        claim(maker, "转03", 0, "000002");
+        EXPECT_EQ(journalled(), "2/0");
+    }
     Attach();
     EXPECT_EQ(InventoryFile(),
-              "000001:03转01/ 000002:/ 000003:/ 000011:03转02/ P3:00000103转01 P3:000002 P3:000003 "
-              "P3:00001103转02 S3:03_转02");
+              "000001:03转01/ 000002:03转03/ 000003:/ 000011:03转02/ P3:00000103转01 P3:00000203转03 "
+              "P3:000003 P3:00001103转02 S3:03_转02");
+    EXPECT_EQ(journalled(), "0/0");
 }
 
 // The marks put right and the token that says so are one unit of work: a full disk at the token
