@@ -150,6 +150,25 @@ TEST_F(ClassRename, TheRenameTakesProjectRowsAndInventoryMarksAlongOrChangesNoth
     }
     unchanged();
 
+    // Another account set's inventory file in its place, while the year file's record is not built:
+    // the refusal names that set.
+    const std::string note = GetSqlText(&db, "Select CsVal From SysCsTab Where Cs=9132 And CsN=0");
+    Sql("Delete From SysCsTab Where Cs=9132");
+    const std::string other = set.folder() + "/另一账套";
+    std::filesystem::create_directory(other);
+    const auto registered = [&](const std::string& ledger) {
+        CDaoDatabase own(file);
+        own.execute("Delete From SysCsTab Where Cs=0 And CsN=0", platform::dbFailOnError);
+        own.execute("Insert Into SysCsTab(Cs,CsN,CsNa,CsVal) Values(0,0,'会计账套',?)", {ledger + "/*.yqd"});
+    };
+    registered(other);
+    EXPECT_FALSE(RenameVoucherClass("转", {"记", "记账"}, &db, &refusal));
+    EXPECT_EQ(refusal, ForeignSourceText(file, other + "/*.yqd") + "凭证类别未修改！");
+    registered(set.folder());
+    db.execute("Insert Into SysCsTab(Cs,CsN,CsNa,CsVal) Values(9132,0,'生成凭证的单据记录',?)",
+               {std::string_view(note)});
+    unchanged();
+
     ASSERT_TRUE(RenameVoucherClass("转", {"记", "记账"}, &db, &refusal));
     EXPECT_EQ(YearFile(),
               "D:付01 D:记01 D:记02 D:记03 D:记04 P0:付01 P0:记01 P0:记02 P0:记03 P0:记04 PM:03 "
