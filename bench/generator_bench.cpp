@@ -141,16 +141,25 @@ Files MakeFiles(std::int64_t booked) {
     return files;
 }
 
-// Frees the documents and removes the voucher again, untimed.
+// Frees the documents and removes the voucher again, untimed. The reset stands for the run not having
+// been made, not for a change another program made: its own journal entries go and the inventory
+// file's journal sequence is put back, so the next attachment hears what the run left, as the run
+// after a run meets it.
 void Reset(benchmark::State& state, const Files& files, CDaoDatabase& ledger) {
     state.PauseTiming();
     CDaoDatabase inventory(files.inventory);
+    const std::int64_t heard = GetSqlLong(
+        &inventory, "Select Coalesce((Select seq From sqlite_sequence Where name='PzMakerMarkJournal'),0)");
+    const std::int64_t recorded = GetSqlLong(&ledger, "Select Coalesce(Max(Seq),0) From PzMakerJournal");
     for (const char* table : {"GdDir", "P3"})
         inventory.execute(std::string("Update ") + table + " Set TT='',CER='' Where TT='03' And CER='0001'",
                           platform::dbFailOnError);
     for (const char* table : {"CerDir", "P0", "PzMakerBooked"})
         ledger.execute(std::string("Delete From ") + table + " Where TT='03' And CER='0001'",
                        platform::dbFailOnError);
+    inventory.execute("Delete From PzMakerMarkJournal Where Seq>?", {heard});
+    inventory.execute("Update sqlite_sequence Set seq=? Where name='PzMakerMarkJournal'", {heard});
+    ledger.execute("Delete From PzMakerJournal Where Seq>?", {recorded});
     state.ResumeTiming();
 }
 

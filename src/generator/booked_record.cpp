@@ -94,23 +94,35 @@ std::string ClearedSince(const std::string& key, const std::string& b) {
 }
 
 // The cost voucher of row `b` lost its documents' marks together with its sheet's slot (deleted, then
-// the year file restored from before the deletion): none of the kind's documents of the month bears a
-// mark, and the month's sheet is there without the voucher's.
-std::string MonthClearedWhole(const std::string& b) {
+// the year file restored from before the deletion): none of the kind's documents of the month and of
+// this year bears a mark, and the month's sheet is there without the voucher's.
+std::string MonthClearedWhole(const std::string& b, const std::string& year) {
     // Read from the lines, which the mirror writes after the heads.
     return "(Not Exists(Select 1 From chd.P3 x Where x.YW=" + b + ".Yw And x.PTT=" + b + ".PTT And " +
-           Marked("x.CER") + ") And Exists(Select 1 From chd.SysCsTab s Where s.Cs=6 And s.CsN=Cast(" + b +
-           ".PTT As Integer) And Instr(Coalesce(s.CsNa,'')," + b + ".TT||'_'||" + b + ".CER)=0))";
+           Marked("x.CER") +
+           " And Not Exists(Select 1 From chd.GdDir h Where h.Yw=x.YW And h.GNo=x.GNO And " +
+           HeadDatedBefore("h.PT", year) + ")) And Exists(Select 1 From chd.SysCsTab s Where s.Cs=6 And " +
+           "s.CsN=Cast(" + b + ".PTT As Integer) And Instr(Coalesce(s.CsNa,'')," + b + ".TT||'_'||" + b +
+           ".CER)=0))";
 }
 
 // A cost voucher's record names a month, not documents: it rewrites the marks already there and
 // those it is known to have had, so that a document entered after the costing is not claimed by it.
-std::string CostMarked(const MarkedColumns& c, const std::string& key, const std::string& b) {
+// The month's documents of an earlier year (the inventory file carried over) are that year's costing.
+std::string CostMarked(const MarkedColumns& c, const std::string& table, const std::string& key,
+                       const std::string& b, const std::string& year) {
     return "(" + Marked("d." + std::string(c.number)) + " Or " + ClearedSince(key, b) + " Or " +
-           MonthClearedWhole(b) + ")";
+           MonthClearedWhole(b, year) + ") And Not " + DatedBefore(c, table, key, year);
 }
 
 }  // namespace
+
+bool SlotOfEarlierYear(CDaoDatabase& ledger, int slot, std::int64_t sheet, const std::string& mark,
+                       const std::string& year) {
+    const std::size_t cut = mark.find('_');
+    return cut != std::string::npos &&
+           SheetOfEarlierYear(ledger, slot, sheet, mark.substr(0, cut), mark.substr(cut + 1), year);
+}
 
 std::string TwoDigits(std::int64_t month) {
     return (month < 10 ? "0" : "") + std::to_string(month);
@@ -156,11 +168,11 @@ void CollectTouchedRows(CDaoDatabase& db, const MarkedColumns& c, const std::str
 
 // A mark on a document of an earlier year that no row of the record names (held, kept, or let go by
 // this year file's own voucher) is that year's: it stays, as the record's first build keeps such marks,
-// whenever the inventory file comes again from the earlier year. Cost vouchers name months, not
-// documents, and free by month.
+// whenever the inventory file comes again from the earlier year. A cost row names a month, which the
+// earlier year's documents share with this year's: no cost row of this year file is theirs.
 std::string EarlierYearKept(const MarkedColumns& c, const std::string& t, const std::string& k,
                             const std::string& year) {
-    if (c.cost) return {};
+    if (c.cost) return " And Not " + DatedBefore(c, t, k, year);
     return " And Not (" + DatedBefore(c, t, k, year) +
            " And Not Exists(Select 1 From main.PzMakerBooked b Where b.Yw=d.Yw And " + Matching(c, t, k) +
            " And b.LY In (" + c.marks + ")))";
@@ -176,7 +188,7 @@ void MirrorColumns(CDaoDatabase& db, const MarkedColumns& c, const std::vector<s
             std::string(
                 "Select b.Yw,b.GNo,b.PTT,b.TT,b.CER,b.PT,b.FNo From main.PzMakerBooked b Where b.LY In (") +
             c.marks + ") And " + (c.cost ? "b.GNo=''" : "b.GNo<>''") + " And " + kLiving;
-        const std::string joined = c.cost ? "d.Yw=w.Yw And d.PTT=w.PTT And " + CostMarked(c, k, "w")
+        const std::string joined = c.cost ? "d.Yw=w.Yw And d.PTT=w.PTT And " + CostMarked(c, t, k, "w", year)
                                           : "d.Yw=w.Yw And d." + k + "=w.GNo And " + Identified(c, t, k, "w");
         db.execute("Update chd." + t + " As d Set " + m + "=w.TT," + n + "=w.CER From (" + wanted +
                        ") As w Where " + joined + " And (Coalesce(d." + m + ",'')<>w.TT Or Coalesce(d." + n +
@@ -202,7 +214,7 @@ void MirrorTouchedColumns(CDaoDatabase& db, const MarkedColumns& c, const std::v
         const std::string recorded =
             std::string("From main.PzMakerBooked b Where b.LY In (") + c.marks + ") And " + kLiving +
             " And " +
-            (c.cost ? "b.GNo='' And b.Yw=d.Yw And b.PTT=d.PTT And " + CostMarked(c, k, "b")
+            (c.cost ? "b.GNo='' And b.Yw=d.Yw And b.PTT=d.PTT And " + CostMarked(c, t, k, "b", year)
                     : "b.GNo<>'' And b.Yw=d.Yw And b.GNo=d." + k + " And " + Identified(c, t, k, "b"));
         const std::string touched = " Where d.rowid In (Select R From temp.PzMakerRows) And ";
         db.execute("Update chd." + t + " As d Set (" + m + "," + n + ")=(Select b.TT,b.CER " + recorded +
@@ -220,7 +232,7 @@ void MirrorTouchedColumns(CDaoDatabase& db, const MarkedColumns& c, const std::v
 
 // A cost row's Yw is its mark's kind ('1' to '4'), named so that the record's index finds the few
 // cost rows among the documents' many.
-void MirrorSheets(CDaoDatabase& db, const std::vector<std::string>& pending) {
+void MirrorSheets(CDaoDatabase& db, const std::vector<std::string>& pending, const std::string& year) {
     std::map<SlotKey, std::string> recorded;
     std::set<SlotKey> kept;
     platform::Statement read(db, std::string("Select b.LY,b.PTT,b.TT,b.CER,") + kLiving +
@@ -252,6 +264,9 @@ void MirrorSheets(CDaoDatabase& db, const std::vector<std::string>& pending) {
             const auto found = recorded.find(key);
             const std::string want = found == recorded.end() ? std::string() : found->second;
             if (marks.Slot(slot) == want) continue;
+            // A slot no row books whose mark only an earlier year's documents bear is that year's.
+            if (want.empty() && SlotOfEarlierYear(db, slot, sheets.int64(0), marks.Slot(slot), year))
+                continue;
             marks.Set(slot, want);
             differs = true;
         }
@@ -293,7 +308,10 @@ void RecordClaim(CDaoDatabase& ledger, int kind, char mark, const std::string& c
             "Delete From main.PzMakerBooked As b Where b.LY=?1 And b.GNo='' And b.PTT=?2 And (b.St='K' Or " +
                 std::string(kHeadless) + ")",
             {std::string_view(ly), std::string_view(costMonth)});
+        // Its marks are written with it: the next mirror has nothing to find in the new row.
+        OwnJournalEntries own(ledger, OwnJournalEntries::Of::Record);
         InsertCostRow(ledger, month, number, mark, costMonth, "");
+        own.TakeBack();
         return;
     }
     const std::string yw = kind == 6                ? "1"
@@ -310,12 +328,15 @@ void RecordClaim(CDaoDatabase& ledger, int kind, char mark, const std::string& c
     const auto& [head, key] = c.tables.front();
     const std::string of =
         std::string(" From chd.") + head + " d Where d.Yw=?4 And d." + key + "=c.No Limit 1),'')";
+    // Their marks are written with them: the next mirror has nothing to find in the new rows.
+    OwnJournalEntries own(ledger, OwnJournalEntries::Of::Record);
     ledger.execute(
         "Insert Into main.PzMakerBooked(TT,CER,LY,Yw,GNo,PTT,St,PT,FNo) Select ?1,?2,?3,?4,c.No,'','',"
         "Coalesce((Select Trim(Coalesce(d." +
             std::string(c.date) + ",''))" + of + ",Coalesce((Select Trim(Coalesce(d.FNo,''))" + of +
             " From temp.PzMakerChosen c",
         {std::string_view(month), std::string_view(number), std::string_view(ly), std::string_view(yw)});
+    own.TakeBack();
 }
 
 void MoveBookedRecord(CDaoDatabase& ledger, const std::string& mark, const std::string& oldMonth,
@@ -344,7 +365,7 @@ void MirrorBookedRecord(CDaoDatabase& ledger, const BookedVoucher* pending, Mirr
     const std::string year = YearText(ledger);
     for (const MarkedColumns& c : Columns())
         (touchedOnly ? MirrorTouchedColumns : MirrorColumns)(ledger, c, values, year);
-    MirrorSheets(ledger, values);
+    MirrorSheets(ledger, values, year);
     // Rows let go have freed their marks; both columns named, so that the index finds them.
     ledger.execute("Delete From main.PzMakerBooked Where TT='' And CER='' And St='R'",
                    platform::dbFailOnError);

@@ -53,6 +53,13 @@ bool Shows(const std::map<VoucherKey, Cents>& amounts, const VoucherKey& voucher
     return false;
 }
 
+// The line `l` of P3 is of a document dated before `year`: a cost voucher of this year file does not
+// cost it, whatever month they share.
+std::string EarlierYearLine(const std::string& l, const std::string& year) {
+    return "Exists(Select 1 From chd.GdDir h Where h.Yw=" + l + ".YW And h.GNo=" + l + ".GNO And " +
+           HeadDatedBefore("h.PT", year) + ")";
+}
+
 // The sums a voucher booking the documents may show, by the line table's amount columns.
 struct BookedSums {
     const char* lines;  // line table and key
@@ -153,7 +160,8 @@ std::map<SlotKey, Cents> SheetSums(CDaoDatabase& db) {
     const BookedSums sums = SumsOf(Columns().back());
     std::map<SlotKey, Cents> found;
     platform::Statement read(db, "Select l.Yw,l.PTT" + SumColumns(sums) +
-                                     " From chd.P3 l Where l.Yw In ('1','2','3','4') Group By l.Yw,l.PTT");
+                                     " From chd.P3 l Where l.Yw In ('1','2','3','4') And Not " +
+                                     EarlierYearLine("l", YearText(db)) + " Group By l.Yw,l.PTT");
     while (read.step())
         found[{read.text(0)[0] - '1', read.text(1)}] = ReadSums(read, 2, sums.sums.size());
     return found;
@@ -174,7 +182,8 @@ void BuildCostRecord(CDaoDatabase& db, const std::map<VoucherKey, Cents>& amount
     platform::Statement documents(
         db,
         "Select Distinct Yw,PTT,TT,CER From chd.GdDir Where Yw In ('1','2','3','4') "
-        "And Trim(Coalesce(CER,''))<>''");
+        "And Trim(Coalesce(CER,''))<>'' And Not " +
+            HeadDatedBefore("PT", YearText(db)));
     while (documents.step())
         documentMarks[{documents.text(0)[0] - '1', documents.text(1)}].insert(
             CostMarkOf(documents.text(2), documents.text(3)));
@@ -322,7 +331,8 @@ Cents HeadlessSums(CDaoDatabase& db, char mark, const std::string& month, const 
     const MarkedColumns& c = ColumnsOfMark(mark);
     const BookedSums sums = SumsOf(c);
     const std::string of =
-        c.cost ? "b.Yw=l.Yw And b.GNo='' And b.PTT=l.PTT" : std::string("b.Yw=l.Yw And b.GNo=l.") + sums.key;
+        c.cost ? "b.Yw=l.Yw And b.GNo='' And b.PTT=l.PTT And Not " + EarlierYearLine("l", YearText(db))
+               : std::string("b.Yw=l.Yw And b.GNo=l.") + sums.key;
     platform::Statement read(db, "Select 0" + SumColumns(sums) + " From chd." + sums.lines +
                                      " l Where Exists(Select 1 From main.PzMakerBooked b Where b.St='' And "
                                      "b.LY=?1 And b.TT=?2 And b.CER=?3 And " +

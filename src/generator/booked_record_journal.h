@@ -15,6 +15,7 @@
 // set's year file, an older copy of the year file, entries pruned, a journal trigger missing or moved to
 // another table, entries of the inventory file's journal missing, or so many of them that the whole check
 // costs less) checks every mark.
+#include <cstdint>
 #include <string>
 
 #include "core/data_access.h"
@@ -27,6 +28,24 @@ inline constexpr int kIdentityGroup = 9134;
 std::string LedgerIdentity(CDaoDatabase& ledger);
 // The same, made first when the file has none (inside the caller's unit of work).
 std::string MadeLedgerIdentity(CDaoDatabase& ledger);
+
+// The journal entries of the program's own writes of marks that agree with the record (a claim's),
+// taken back before its unit of work ends: the next mirror has nothing to find in them. Made inside
+// the caller's unit of work before the writes; the unit of work holds the file from its first read
+// until it ends, so every entry after the noted sequence is its own, and entries another program
+// journalled before stay. The inventory file's sequence is put back too, so that the journal still
+// runs on from the token's. Not taken back (a refusal, a failure), the entries are heard as any other.
+class OwnJournalEntries {
+  public:
+    enum class Of { Marks, Record };  // the inventory file's journal, the year file's
+    OwnJournalEntries(CDaoDatabase& ledger, Of journal);
+    void TakeBack();
+
+  private:
+    CDaoDatabase& ledger_;
+    std::string schema_, table_;  // table_ "" when the journal is not there
+    std::int64_t before_ = 0;
+};
 
 // Inside the caller's unit of work, with the inventory file attached as "chd". True when only the
 // keys in temp.PzMakerTouched (Yw, GNo, PTT: a document, or with GNo '' a kind's month of cost) need

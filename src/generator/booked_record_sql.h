@@ -73,6 +73,10 @@ std::string HeadDatedBefore(const std::string& dateColumn, const std::string& ye
 bool SheetOfEarlierYear(CDaoDatabase& ledger, int slot, std::int64_t sheet, const std::string& month,
                         const std::string& number, const std::string& year);
 
+// The same for a slot's mark as the sheet holds it ("03_转02").
+bool SlotOfEarlierYear(CDaoDatabase& ledger, int slot, std::int64_t sheet, const std::string& mark,
+                       const std::string& year);
+
 std::string TwoDigits(std::int64_t month);
 using SlotKey = std::pair<int, std::string>;  // slot, sheet month as the documents write it
 

@@ -120,9 +120,10 @@ std::string CPzMaker::SourceMark(int kind) const {
 
 std::unique_ptr<CPzMakerSourceLink> CPzMaker::AttachSource(int kind, const std::string& mark) {
     CPzMakerAttachment attached = TryAttachSource(kind, mark);
+    // Another set's file, or one another copy of this year file wrote, is told as such.
     if (attached.state == CPzMakerAttachment::State::Unavailable ||
         attached.state == CPzMakerAttachment::State::NoSource)
-        Stop(kOpenFailed);
+        Stop(attached.reason.empty() ? std::string(kOpenFailed) : attached.reason);
     else if (attached.state == CPzMakerAttachment::State::Busy)
         Stop(platform::kDataFileBusy);
     return std::move(attached.link);
@@ -262,11 +263,18 @@ bool CPzMaker::WriteBack(int kind, const std::string& documents, const std::stri
     if (!CheckNotGenerated(kind, documents) || !NumberFree(month, number)) return false;
     CDaoDatabase& db = *m_pLedger;
     if (IsCostKind(kind)) {
-        const std::string yw = std::to_string(kind);
-        for (const char* table : {"GdDir", "P3"})
-            db.execute(std::string("Update chd.") + table + " Set TT=?,CER=? Where Yw=? And PTT=?",
+        const std::string yw = std::to_string(kind), year = booked::YearText(db);
+        // The month's documents of an earlier year (the file carried over) are that year's costing.
+        const booked::MarkedColumns& cost = booked::Columns().back();
+        // The marks written are the record's: the next mirror has nothing to find in them.
+        booked::OwnJournalEntries own(db, booked::OwnJournalEntries::Of::Marks);
+        for (const auto& [table, key] : cost.tables)
+            db.execute(std::string("Update chd.") + table +
+                           " As d Set TT=?,CER=? Where d.Yw=? And d.PTT=? And Not " +
+                           booked::DatedBefore(cost, table, key, year),
                        {std::string_view(month), std::string_view(number), std::string_view(yw),
                         std::string_view(documents)});
+        own.TakeBack();
         SetCostSlot(MonthNumber(documents), kind - 1, CostMarkOf(month, number));
         RecordClaim(db, kind, SourceMark(kind)[0], documents, month, number);
         booked::NoteMarksWritten(db);
@@ -277,6 +285,8 @@ bool CPzMaker::WriteBack(int kind, const std::string& documents, const std::stri
     const long chosen = GetSqlLong(&db, "Select Count(*) From temp.PzMakerChosen");
     const std::string set = std::string(" Set ") + d.monthColumn + "=?1," + d.numberColumn +
                             "=?2 Where Yw=?3 And " + d.key + " In (Select No From temp.PzMakerChosen)";
+    // The marks written are the record's: the next mirror has nothing to find in them.
+    booked::OwnJournalEntries own(db, booked::OwnJournalEntries::Of::Marks);
     // Only free heads are taken; fewer than chosen means another voucher got one first.
     const int claimed =
         db.execute(std::string("Update chd.") + d.table + " As d" + set + " And " + FreeTest(d),
@@ -289,6 +299,7 @@ bool CPzMaker::WriteBack(int kind, const std::string& documents, const std::stri
     if (const std::string lines = LinesOf(kind); !lines.empty())
         db.execute("Update chd." + lines + set,
                    {std::string_view(month), std::string_view(number), std::string_view(d.yw)});
+    own.TakeBack();
     RecordClaim(db, kind, SourceMark(kind)[0], {}, month, number);
     booked::NoteMarksWritten(db);
     return true;
@@ -399,20 +410,25 @@ std::string CPzMaker::DocumentsMarkedBy(const std::string& month, const std::str
     return named;
 }
 
+namespace {
+
+// The rows `d` of `table` that are documents, or lines of documents, dated before `year`.
+std::string EarlierYearRows(const std::string& table, const std::string& year) {
+    for (const booked::MarkedColumns& c : booked::Columns())
+        for (const auto& [t, key] : c.tables)
+            if (table == t) return booked::DatedBefore(c, t, key, year);
+    return "0";
+}
+
+}  // namespace
+
+// The marks of an earlier year's documents (the inventory file carried over) name that year's vouchers,
+// whose class this year file does not rename.
 void CPzMaker::RenameClassMarks(const std::string& oldCode, const std::string& newCode) {
     const std::string length = std::to_string(platform::gbkLength(oldCode));
-    std::vector<std::pair<std::string, std::string>> done;
-    for (const CPzMakerTarget& target : m_Targets)
-        for (std::size_t j = 0; j < target.Tables.size(); ++j) {
-            std::pair<std::string, std::string> column{target.Tables[j], target.NumberFields[j]};
-            if (std::find(done.begin(), done.end(), column) != done.end()) continue;
-            const std::string& n = column.second;
-            m_pLedger->execute("Update chd." + column.first + " Set " + n + "=?1||Right(" + n + ",Len(" + n +
-                                   ")-" + length + ") Where Left(Trim(" + n + ")," + length + ")=?2",
-                               {std::string_view(newCode), std::string_view(oldCode)});
-            done.push_back(std::move(column));
-        }
-    // A slot holds "month_number": the class code follows the month's "_".
+    const std::string year = booked::YearText(*m_pLedger);
+    // A slot holds "month_number": the class code follows the month's "_". Read before the documents'
+    // marks change, which tell a slot of the earlier year.
     std::vector<std::pair<std::int64_t, std::string>> changed;
     platform::Statement sheets(*m_pLedger, "Select CsN,CsNa From chd.SysCsTab Where Cs=6 Order By CsN");
     while (sheets.step()) {
@@ -421,13 +437,27 @@ void CPzMaker::RenameClassMarks(const std::string& oldCode, const std::string& n
         for (int slot = 0; slot < static_cast<int>(marks.held.size()); ++slot) {
             const std::string held = marks.Slot(slot);
             const std::size_t cut = held.find('_');
-            if (cut == std::string::npos || held.compare(cut + 1, oldCode.size(), oldCode) != 0) continue;
+            if (cut == std::string::npos || held.compare(cut + 1, oldCode.size(), oldCode) != 0 ||
+                booked::SlotOfEarlierYear(*m_pLedger, slot, sheets.int64(0), held, year))
+                continue;
             marks.Set(slot, held.substr(0, cut + 1) + newCode + held.substr(cut + 1 + oldCode.size()));
             renamed = true;
         }
         if (renamed) changed.emplace_back(sheets.int64(0), marks.Text());
     }
     sheets.reset();
+    std::vector<std::pair<std::string, std::string>> done;
+    for (const CPzMakerTarget& target : m_Targets)
+        for (std::size_t j = 0; j < target.Tables.size(); ++j) {
+            std::pair<std::string, std::string> column{target.Tables[j], target.NumberFields[j]};
+            if (std::find(done.begin(), done.end(), column) != done.end()) continue;
+            const std::string& n = column.second;
+            m_pLedger->execute("Update chd." + column.first + " As d Set " + n + "=?1||Right(" + n + ",Len(" +
+                                   n + ")-" + length + ") Where Left(Trim(" + n + ")," + length +
+                                   ")=?2 And Not " + EarlierYearRows(column.first, year),
+                               {std::string_view(newCode), std::string_view(oldCode)});
+            done.push_back(std::move(column));
+        }
     for (const auto& [sheet, text] : changed)
         m_pLedger->execute("Update chd.SysCsTab Set CsNa=? Where Cs=6 And CsN=?",
                            {std::string_view(text), sheet});

@@ -69,12 +69,14 @@ std::string Voucher(const std::string& month, const std::string& number) {
 }
 
 // A mark no living voucher books on a document dated before the year file's year is that year's,
-// not to be freed here, unless a voucher of this year file booked it and went without the program.
+// not to be freed here, unless a voucher of this year file booked it and went without the program. A
+// cost voucher of this year file books no document of an earlier year, whatever month they share.
 std::string EarlierYears(const MarkedHeads& h, const booked::MarkedColumns& c, const std::string& heldKey,
                          const std::string& year) {
-    return "(" + booked::HeadDatedBefore("d." + std::string(c.date), year) +
-           " And Not Exists(Select 1 From main.PzMakerBooked b Where b.LY In (" + h.marks + ") And " +
-           heldKey + " And b.St='' And b.CER<>''))";
+    const std::string earlier = booked::HeadDatedBefore("d." + std::string(c.date), year);
+    if (h.cost) return earlier;
+    return "(" + earlier + " And Not Exists(Select 1 From main.PzMakerBooked b Where b.LY In (" + h.marks +
+           ") And " + heldKey + " And b.St='' And b.CER<>''))";
 }
 
 void ListHeads(CDaoDatabase& db, const MarkedHeads& h, const booked::MarkedColumns& c,
@@ -84,7 +86,8 @@ void ListHeads(CDaoDatabase& db, const MarkedHeads& h, const booked::MarkedColum
     // As the mirror: a cost voucher rewrites only the marks its month's documents already carry; any
     // other voucher the document it booked, known by its date and partner.
     const std::string key =
-        h.cost ? "w.Yw=d.Yw And w.PTT=d.PTT And Trim(" + n + ")<>''"
+        h.cost ? "w.Yw=d.Yw And w.PTT=d.PTT And Trim(" + n + ")<>'' And Not " +
+                     booked::HeadDatedBefore("d." + std::string(c.date), year)
                : std::string("w.Yw=d.Yw And w.GNo=d.") + h.key + " And " + booked::SameDocument(c, "d", "w");
     const std::string heldKey =
         h.cost ? "b.Yw=d.Yw And b.GNo='' And b.PTT=d.PTT"
@@ -147,14 +150,6 @@ std::string TwoDigits(std::int64_t month) {
     return (month < 10 ? "0" : "") + std::to_string(month);
 }
 
-// A slot's mark ("03_转02") borne only by documents of an earlier year.
-bool EarlierYearsSlot(CDaoDatabase& db, int slot, std::int64_t sheet, const std::string& mark,
-                      const std::string& year) {
-    const std::size_t cut = mark.find('_');
-    return cut != std::string::npos &&
-           booked::SheetOfEarlierYear(db, slot, sheet, mark.substr(0, cut), mark.substr(cut + 1), year);
-}
-
 void ListSheets(CDaoDatabase& db, const CPzMaker& maker, const std::string& year,
                 std::vector<StaleSourceMark>& out) {
     std::map<std::pair<int, std::string>, std::string> booked;
@@ -183,7 +178,8 @@ void ListSheets(CDaoDatabase& db, const CPzMaker& maker, const std::string& year
             const bool keptSlot = kept.contains({slot, month});
             if (marks.Slot(slot) == want && !keptSlot) continue;
             if (keptSlot && marks.Slot(slot).empty()) continue;
-            if (want.empty() && EarlierYearsSlot(db, slot, sheets.int64(0), marks.Slot(slot), year)) continue;
+            if (want.empty() && booked::SlotOfEarlierYear(db, slot, sheets.int64(0), marks.Slot(slot), year))
+                continue;
             StaleSourceMark row;
             row.document = "出库成本计算表";
             row.number = month;

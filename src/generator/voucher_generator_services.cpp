@@ -161,9 +161,12 @@ VoucherClassMarksAccess GeneratorClassMarks(CDaoDatabase* ledger, const std::str
             access.refusal = "关联数据文件“" + file + "”正被其他程序使用，凭证类别未修改，请稍后再试！";
             break;
         case State::Unavailable:
-            access.refusal =
-                "关联数据文件“" + file +
-                "”不能打开（或不属于本账套），生成凭证在单据上的标记不能随之改变，凭证类别未修改！";
+            // Another set's file, or one another copy of this year file wrote, is told as such.
+            access.refusal = attached.reason.empty()
+                                 ? "关联数据文件“" + file +
+                                       "”不能打开（或不属于本账套），生成凭证在单据上的标记不能随之改变，"
+                                       "凭证类别未修改！"
+                                 : attached.reason + "凭证类别未修改！";
             break;
         case State::Refused:
             access.refusal = "关联数据文件“" + file + "”：" + attached.reason + "凭证类别未修改！";

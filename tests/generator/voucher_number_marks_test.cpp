@@ -7,9 +7,11 @@
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
+#include <memory>
 
 #include "common/second_process_lock.h"
 #include "generator/pz_maker_source_dlg.h"
+#include "generator/pz_maker_source_link.h"
 #include "generator/source_mark_audit.h"
 #include "ledger/voucher_class.h"
 #include "platform/sql_error_kind.h"
@@ -58,8 +60,9 @@ struct VoucherNumberMarks : VoucherGeneration {
                           "Select 'P0:'||CER From P0 Where RN=1 Union All Select 'PM:'||TT||CER From PM "
                           "Order By 1)");
     }
-    std::string InventoryFile() {
-        CDaoDatabase own(file);
+    std::string InventoryFile() { return InventoryOf(file); }
+    static std::string InventoryOf(const std::string& path) {
+        CDaoDatabase own(path);
         return GetSqlText(
             &own,
             "Select Group_Concat(x,' ') From (Select GNO||':'||TT||CER||'/'||STT||SCER x From GdDir "
@@ -145,6 +148,25 @@ TEST_F(ClassRename, TheRenameTakesProjectRowsAndInventoryMarksAlongOrChangesNoth
         CDaoDatabase own(file);
         own.execute("Drop Trigger refuse", platform::dbFailOnError);
     }
+    unchanged();
+
+    // Another account set's inventory file in its place, while the year file's record is not built:
+    // the refusal names that set.
+    const std::string note = GetSqlText(&db, "Select CsVal From SysCsTab Where Cs=9132 And CsN=0");
+    Sql("Delete From SysCsTab Where Cs=9132");
+    const std::string other = set.folder() + "/另一账套";
+    std::filesystem::create_directory(other);
+    const auto registered = [&](const std::string& ledger) {
+        CDaoDatabase own(file);
+        own.execute("Delete From SysCsTab Where Cs=0 And CsN=0", platform::dbFailOnError);
+        own.execute("Insert Into SysCsTab(Cs,CsN,CsNa,CsVal) Values(0,0,'会计账套',?)", {ledger + "/*.yqd"});
+    };
+    registered(other);
+    EXPECT_FALSE(RenameVoucherClass("转", {"记", "记账"}, &db, &refusal));
+    EXPECT_EQ(refusal, ForeignSourceText(file, other + "/*.yqd") + "凭证类别未修改！");
+    registered(set.folder());
+    db.execute("Insert Into SysCsTab(Cs,CsN,CsNa,CsVal) Values(9132,0,'生成凭证的单据记录',?)",
+               {std::string_view(note)});
     unchanged();
 
     ASSERT_TRUE(RenameVoucherClass("转", {"记", "记账"}, &db, &refusal));
@@ -387,10 +409,10 @@ struct Sequences : VoucherNumberMarks {
             "Create Trigger PzMakerMarkJournal_GdDir_Changed After Update Of TT,Cer On GdDir Begin Insert "
             "Into PzMakerMarkJournal(Yw,GNo,PTT) Values(old.Yw,old.GNo,old.PTT); End");
     }
-    // A purchase voucher of March generated in another year file (another year's, or a copy), booking
-    // `documents` for `amount`, stored as the generator stores it.
+    // A voucher of March generated in another year file (another year's, or a copy), booking
+    // `documents` of the kind (a purchase unless named) for `amount`, stored as the generator stores it.
     void GeneratedIn(CDaoDatabase& year, const std::string& number, const std::string& documents,
-                     double amount) {
+                     double amount, int kind = 0) {
         CVoucherHead head;
         head.T = std::to_string(GetSqlLong(&year, "Select PY From SYSTAB")) + "0310";
         head.TT = "03";
@@ -400,8 +422,9 @@ struct Sequences : VoucherNumberMarks {
         InsertVoucherLines(head, Balanced(amount), &year);
         CPzMaker maker;
         maker.Init(&year);
-        ASSERT_TRUE(maker.WriteBackSource(0, documents, "03", number)) << prompt.lastText();
-        year.execute("Update CerDir Set LY='1' Where TT='03' And CER=?", {std::string_view(number)});
+        ASSERT_TRUE(maker.WriteBackSource(kind, documents, "03", number)) << prompt.lastText();
+        year.execute("Update CerDir Set LY=? Where TT='03' And CER=?",
+                     {std::string_view(maker.SourceMark(kind)), std::string_view(number)});
     }
     // Each document's mark and its lines' as a file holds them: number:month number/the lines'.
     static std::string DocumentMarks(const std::string& path) {
@@ -747,6 +770,50 @@ const Sequence kSequences[] = {
      "000001 000002 03"},
 };
 
+// A claim writes the marks its record has: it leaves neither journal anything for the next attachment
+// to look at, while a change the inventory program made since the attachment before it stays heard and
+// is put right.
+TEST_F(Sequences, AClaimLeavesTheJournalsNothingToFind) {
+    const auto journalled = [&] {
+        CDaoDatabase own(file);
+        const long since = GetSqlLong(&own, "Select Seq From PzMakerMirrored");
+        return std::to_string(GetSqlLong(&own, "Select Count(*) From PzMakerMarkJournal")) + "/" +
+               std::to_string(
+                   Count("Select Count(*) From PzMakerJournal Where Seq>" + std::to_string(since)));
+    };
+    // As the voucher window saves them: the claim, then the head with its source mark.
+    const auto claim = [&](CPzMaker& maker, const std::string& number, int kind,
+                           const std::string& documents) {
+        ASSERT_TRUE(maker.WriteBackSource(kind, documents, "03", number)) << prompt.lastText();
+        CVoucherHead head;
+        head.T = "20060310";
+        head.TT = "03";
+        head.CER = number;
+        head.OPP = "102";
+        head.LY = maker.SourceMark(kind);
+        ASSERT_EQ(InsertVoucherHead(head, &db), 1);
+        InsertVoucherLines(head, Balanced(10), &db);
+    };
+    CPzMaker maker;
+    maker.Init(&db);
+    claim(maker, "转01", 0, "000001");
+    claim(maker, "转02", 1, "03");
+    EXPECT_EQ(journalled(), "0/0");
+    {
+        // The inventory program clears a mark while the file is attached for the next claim.
+        const auto link = maker.AttachSource(0, {});
+        ASSERT_NE(link, nullptr);
+        Cleared("000001");
+        claim(maker, "转03", 0, "000002");
+        EXPECT_EQ(journalled(), "2/0");
+    }
+    Attach();
+    EXPECT_EQ(InventoryFile(),
+              "000001:03转01/ 000002:03转03/ 000003:/ 000011:03转02/ P3:00000103转01 P3:00000203转03 "
+              "P3:000003 P3:00001103转02 S3:03_转02");
+    EXPECT_EQ(journalled(), "0/0");
+}
+
 // The marks put right and the token that says so are one unit of work: a full disk at the token
 // leaves the marks, the token and the year file's journal as they were, and the next attachment
 // puts right what the failed one would have.
@@ -947,20 +1014,47 @@ TEST_F(Sequences, DeletingACostVoucherWhoseSheetIsGoneSaysSo) {
     EXPECT_NE(std::find(texts.begin(), texts.end(), "在存货数据文件中找不到成本凭证记录！"), texts.end());
 }
 
+// The year before, 2005: a copy of this year file with its inventory file, their documents dated 2005.
+struct YearEnd : Sequences {
+    std::string oldYear, oldFile;
+    std::unique_ptr<CDaoDatabase> old;
+
+    void SetUp() override {
+        Sequences::SetUp();
+        oldYear = set.folder() + "/2005.yqd";
+        oldFile = set.folder() + "/2005.CHD";
+        Sql("Vacuum Into '" + oldYear + "'");
+        CopyInventoryFile(file, oldFile);
+        for (const char* table : {"GdDir", "P3"})
+            CDaoDatabase(oldFile).execute(
+                std::string("Update ") + table + " Set PT=Coalesce('2005'||Substr(PT,5),'20050320')",
+                platform::dbFailOnError);
+        old = std::make_unique<CDaoDatabase>(oldYear);
+        old->execute("Update SYSTAB Set PY=2005", platform::dbFailOnError);
+    }
+    // The inventory program carries the old year's rows of `tables` over again: they replace their
+    // earlier copies in the new year's file.
+    void CarryAgain(const std::vector<std::string>& tables) {
+        CDaoDatabase carried(file);
+        carried.execute("Attach Database ? As old", {std::string_view(oldFile)});
+        for (const std::string& table : tables) {
+            const std::string of = table == "SysCsTab"
+                                       ? "Cs=6 And CsN In (Select CsN From old.SysCsTab Where Cs=6)"
+                                       : "GNO In (Select GNO From old.GdDir)";
+            for (const std::string& sql : {"Delete From main." + table + " Where " + of,
+                                           "Insert Into main." + table + " Select * From old." + table +
+                                               (table == "SysCsTab" ? " Where Cs=6" : "")})
+                carried.execute(sql, platform::dbFailOnError);
+        }
+    }
+};
+
 // The inventory file carried over a year end, twice: the old year 2005 books 000001, the file is
 // carried into 2006, whose first March purchase takes the number 03/转01 again; the old year books
 // 000003 late and the inventory program carries its documents over again. Neither year frees or books
 // what the other booked.
-TEST_F(Sequences, AYearEndWithTheFileCarriedTwiceBooksNoDocumentInBothYears) {
-    const std::string oldYear = set.folder() + "/2005.yqd", oldFile = set.folder() + "/2005.CHD";
-    Sql("Vacuum Into '" + oldYear + "'");
-    CopyInventoryFile(file, oldFile);
-    for (const char* table : {"GdDir", "P3"})
-        CDaoDatabase(oldFile).execute(std::string("Update ") + table + " Set PT='2005'||Substr(PT,5)",
-                                      platform::dbFailOnError);
-    CDaoDatabase old(oldYear);
-    old.execute("Update SYSTAB Set PY=2005", platform::dbFailOnError);
-    GeneratedIn(old, "转01", "000001", 100);
+TEST_F(YearEnd, AYearEndWithTheFileCarriedTwiceBooksNoDocumentInBothYears) {
+    GeneratedIn(*old, "转01", "000001", 100);
 
     CopyInventoryFile(oldFile, file);
     Inventory(
@@ -973,17 +1067,8 @@ TEST_F(Sequences, AYearEndWithTheFileCarriedTwiceBooksNoDocumentInBothYears) {
     Generated("转01", 0, "000004");
     EXPECT_FALSE(Offered(0, "000001"));
 
-    GeneratedIn(old, "转05", "000003", 30);
-    // Carried again: the old year's documents replace their earlier copies in the new year's file.
-    {
-        CDaoDatabase carried(file);
-        carried.execute("Attach Database ? As old", {std::string_view(oldFile)});
-        for (const char* table : {"GdDir", "P3"})
-            for (const std::string& sql :
-                 {std::string("Delete From main.") + table + " Where GNO In (Select GNO From old.GdDir)",
-                  std::string("Insert Into main.") + table + " Select * From old." + table})
-                carried.execute(sql, platform::dbFailOnError);
-    }
+    GeneratedIn(*old, "转05", "000003", 30);
+    CarryAgain({"GdDir", "P3"});
     Attach();
     EXPECT_FALSE(Offered(0, "000003"));
     Generated("转02", 0, "000002");
@@ -993,7 +1078,67 @@ TEST_F(Sequences, AYearEndWithTheFileCarriedTwiceBooksNoDocumentInBothYears) {
               "000001:03转01/03转01 000002:03转02/03转02 000003:03转05/03转05 000004:03转01/03转01 "
               "000011:/");
     EXPECT_EQ(Listed(), "");
-    EXPECT_TRUE(OfferedIn(old, 0, "000002"));
+    EXPECT_TRUE(OfferedIn(*old, 0, "000002"));
+    // This year's class renamed: the old year's vouchers keep theirs.
+    Rename("转", "记");
+    EXPECT_EQ(DocumentMarks(file),
+              "000001:03转01/03转01 000002:03记02/03记02 000003:03转05/03转05 000004:03记01/03记01 "
+              "000011:/");
+}
+
+// The same year end with March's sales costed in both years: the new year costs its March while the
+// old year's March sale is in the file, the old year costs its own later and its documents, then its
+// sheet, come over again. Neither year's cost voucher marks, rewrites or frees the other's.
+TEST_F(YearEnd, EachYearsCostVoucherOfAMonthLeavesTheOtherYearsDocumentsAndSheetAlone) {
+    CopyInventoryFile(oldFile, file);
+    Inventory(
+        "Insert Into GdDir(GNO,Yw,PTT,PT,FNO,TT,CER,STT,SCER) Values('000012','1','03','20060315','K1','',"
+        "'','','')");
+    Inventory(
+        "Insert Into P3(Rn,GNO,Yw,PTT,PT,CNO,KNO,FNO,F,MY,MYS,Tax,TT,CER) Values(1,'000012','1','03',"
+        "'20060315','A','01-001','K1',-1,25,0,0,'','')");
+    Attach();
+    Generated("转03", 1, "03");
+    EXPECT_EQ(InventoryFile(),
+              "000001:/ 000002:/ 000003:/ 000011:/ 000012:03转03/ P3:000001 P3:000002 P3:000003 P3:000011 "
+              "P3:00001203转03 S3:03_转03");
+
+    GeneratedIn(*old, "转05", "03", 0, 1);
+    CarryAgain({"GdDir", "P3"});
+    Attach();
+    const std::string both =
+        "000001:/ 000002:/ 000003:/ 000011:03转05/ 000012:03转03/ P3:000001 P3:000002 P3:000003 "
+        "P3:00001103转05 P3:00001203转03 S3:03_转03";
+    EXPECT_EQ(InventoryFile(), both);
+    EXPECT_EQ(Listed(), "");
+    // This year's class renamed and back: the old year's cost voucher keeps its mark.
+    Rename("转", "记");
+    EXPECT_EQ(InventoryFile(),
+              "000001:/ 000002:/ 000003:/ 000011:03转05/ 000012:03记03/ P3:000001 P3:000002 P3:000003 "
+              "P3:00001103转05 P3:00001203记03 S3:03_记03");
+    Rename("记", "转");
+    EXPECT_EQ(InventoryFile(), both);
+
+    Delete("03_转03");
+    Attach();
+    EXPECT_EQ(InventoryFile(),
+              "000001:/ 000002:/ 000003:/ 000011:03转05/ 000012:/ P3:000001 P3:000002 P3:000003 "
+              "P3:00001103转05 P3:000012 S3:");
+    CarryAgain({"SysCsTab"});
+    Attach();
+    EXPECT_EQ(InventoryFile(),
+              "000001:/ 000002:/ 000003:/ 000011:03转05/ 000012:/ P3:000001 P3:000002 P3:000003 "
+              "P3:00001103转05 P3:000012 S3:03_转05");
+    EXPECT_EQ(Listed(), "");
+    // Renamed while a voucher of this year has the class: the old year's sheet keeps its mark.
+    Generated("转04", 0, "000002");
+    Rename("转", "记");
+    EXPECT_EQ(InventoryFile(),
+              "000001:/ 000002:03记04/ 000003:/ 000011:03转05/ 000012:/ P3:000001 P3:00000203记04 P3:000003 "
+              "P3:00001103转05 P3:000012 S3:03_转05");
+    EXPECT_EQ(InventoryOf(oldFile),
+              "000001:/ 000002:/ 000003:/ 000011:03转05/ P3:000001 P3:000002 P3:000003 P3:00001103转05 "
+              "S3:03_转05");
 }
 
 // A generated voucher renumbered in the SQL console: putting the marks right carries its record to the
@@ -1041,7 +1186,15 @@ TEST_F(Sequences, ACopyOfTheYearFileIsRefusedAsAnotherSetAndFreesNothingTheOrigi
     const VoucherSourceAccess refused = GeneratorAttachSource(&copied, -1, "1");
     EXPECT_EQ(refused.attachment, nullptr);
     EXPECT_NE(refused.reason.find("另一个副本“"), std::string::npos) << refused.reason;
-    EXPECT_FALSE(OfferedIn(copied, 0, "000003"));
+    {
+        // The chooser's check tells the same reason.
+        CPzMaker maker;
+        maker.Init(&copied);
+        std::string mark;
+        prompt.clear();
+        EXPECT_FALSE(maker.CheckSourceFree(0, "000003", mark));
+        EXPECT_NE(prompt.lastText().find("另一个副本“"), std::string::npos) << prompt.lastText();
+    }
     EXPECT_EQ(DocumentMarks(file), booked);
 
     CPzMakerSourceDlg dialog(&copied);
