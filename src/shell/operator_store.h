@@ -1,7 +1,7 @@
 #pragma once
 // The one door through which the operator dialogs change OPR and PWR: operators added, changed and
 // deleted, permission items granted and revoked, passwords set. Every change is written to the
-// operation log; the log entry of a change comes before the statement that makes it.
+// operation log once it is stored, so a refused or failed write leaves no entry.
 #include <string>
 #include <string_view>
 
