@@ -8,8 +8,8 @@
 #include <string_view>
 #include <vector>
 
-// The folder beside a year file in which an import builds the new year; only the import itself uses
-// what it holds: the log-on lists nothing in it and removes what an interrupted import left there.
+// The folder beside a year file below which each import builds the new year in a folder of its own
+// (interchange_staging.h): the log-on lists nothing in it.
 inline constexpr const char* kInterchangeStagingFolder = "_kwImport";
 
 // What a year has that the standard interface does not carry: the user is told after an export and

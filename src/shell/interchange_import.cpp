@@ -20,6 +20,7 @@
 #include "shell/data_version.h"
 #include "shell/interchange_file.h"
 #include "shell/interchange_folder.h"
+#include "shell/interchange_staging.h"
 #include "shell/kw_app.h"
 #include "ui/kw_wait_wnd.h"
 
@@ -111,6 +112,7 @@ void BuildYearFile(CKwApp& app, const Description& description, const std::strin
                    const std::string& built) {
     CKwDataFile& file = app.GetDataFile();
     const std::string operatorCode = file.GetOperatorCode();
+    if (built.empty()) throw ImportFailure{"创建当前年度数据文件失败！"};
     CreateYearFile(app, built, description);
     // The module types import into the application's year file: the new one, for now.
     if (!file.Open(built, operatorCode, false, app.GetDataExtension()))
@@ -221,16 +223,13 @@ void CKwApp::ReadInterchangeFile(const std::string& folder) {
     CKwDataFile& file = GetDataFile();
     const std::string live = file.GetFilePath();
     const std::string operatorCode = file.GetOperatorCode();
-    const fs::path staging = fs::path(live).parent_path() / kInterchangeStagingFolder;
-    const std::string built = (staging / fs::path(live).filename()).string();
 
     std::exception_ptr failure;
     bool reopened = false;
     {
         CKwWaitWnd wait;
-        std::error_code ec;
-        fs::remove_all(staging, ec);  // what an interrupted import left behind
-        fs::create_directory(staging, ec);
+        const CInterchangeStaging staging(live);
+        const std::string built = staging.builtFile();
         try {
             BuildYearFile(*this, *description, folder, built);
         } catch (...) {
@@ -248,7 +247,6 @@ void CKwApp::ReadInterchangeFile(const std::string& folder) {
         } else if (!failure) {
             failure = std::make_exception_ptr(ImportFailure{HeldText(live)});
         }
-        fs::remove_all(staging, ec);
     }
     if (failure) ShowStop(FailureText(failure));
     if (!reopened) {

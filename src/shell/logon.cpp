@@ -11,7 +11,7 @@
 #include "platform/sql_error.h"
 #include "platform/sql_read_error.h"
 #include "shell/data_version.h"
-#include "shell/interchange_file.h"
+#include "shell/interchange_staging.h"
 #include "shell/kw_app.h"
 #include "shell/logon_checks.h"
 
@@ -149,9 +149,7 @@ CKwApp::LogOnEnd CKwApp::CompleteLogOn(const LogOnChoice& choice, const std::str
         return LogOnEnd::Retry;
     }
     // A copy an import left when it was cut off before its end: the year file never got it.
-    std::error_code ec;
-    std::filesystem::remove_all(
-        std::filesystem::path(file.GetFilePath()).parent_path() / kInterchangeStagingFolder, ec);
+    RemoveLeftStagingCopies(file.GetFilePath());
     file.SetRootFolder(choice.rootFolder);
     file.SetDialogMode(choice.dialogMode);
     file.SetListStyle(choice.listStyle);

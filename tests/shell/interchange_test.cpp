@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <optional>
 
 #include "common/file_size_limit.h"
 #include "common/temp_folder.h"
@@ -15,6 +16,7 @@
 #include "res/menu_ids.h"
 #include "shell/data_version.h"
 #include "shell/interchange_file.h"
+#include "shell/interchange_staging.h"
 #include "shell/logon_year_files.h"
 
 namespace {
@@ -263,18 +265,32 @@ TEST_F(Interchange, AnImportThatFailsMidwayLeavesTheLiveYearFileOpenAsItWas) {
 }
 
 // What an import cut off before its end leaves (the process killed while it built the year beside the
-// live file) is no year file: the log-on never lists it, and the next log-on removes it.
+// live file) is no year file: the log-on never lists it, and the next log-on removes it. The folder an
+// import another copy of the program runs now builds in stays, through a log-on and an import here.
 TEST_F(Interchange, AStagingCopyLeftByAnImportCutOffIsNeverOfferedAndGoesAtTheNextLogOn) {
     const std::string staging = set.folder() + "/_kwImport";
-    fs::create_directory(staging);
-    const std::string copy = staging + "/" + fs::path(set.yearFile()).filename().string();
-    fs::copy_file(set.yearFile(), copy);
+    const std::string name = fs::path(set.yearFile()).filename().string();
+    fs::create_directories(staging + "/cut");
+    fs::copy_file(set.yearFile(), staging + "/" + name);  // as an earlier layout left it
+    fs::copy_file(set.yearFile(), staging + "/cut/" + name);
+    std::optional<CInterchangeStaging> running(set.yearFile());
+    ASSERT_FALSE(running->builtFile().empty());
+    fs::copy_file(set.yearFile(), running->builtFile());
     const std::string extension = fs::path(set.yearFile()).extension().string().substr(1);
     EXPECT_EQ(FindYearFiles(set.folder(), 2006, extension), Texts{set.yearFile()});
     EXPECT_EQ(ScanYearRange(set.folder(), extension), (std::pair{2006, 2006}));
 
     app.answers.push_back(logontest::ScriptedLogOnApp::choose(set.yearFile(), "101"));
     ASSERT_TRUE(app.LogOn(true));
+    EXPECT_FALSE(fs::exists(staging + "/" + name));
+    EXPECT_FALSE(fs::exists(staging + "/cut"));
+    EXPECT_TRUE(fs::exists(running->builtFile()));
+    {
+        const CInterchangeStaging here(set.yearFile());  // an import of this copy beside the other
+        EXPECT_NE(here.builtFile(), running->builtFile());
+    }
+    EXPECT_TRUE(fs::exists(running->builtFile()));
+    running.reset();
     EXPECT_FALSE(fs::exists(staging));
 }
 
