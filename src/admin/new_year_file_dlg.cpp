@@ -10,6 +10,7 @@
 
 #include "admin/new_year_file.h"
 #include "core/root_app.h"
+#include "platform/file_holders.h"
 #include "platform/prompt.h"
 #include "res/admin_ids.h"
 #include "ui/kw_edit.h"
@@ -168,7 +169,13 @@ void CNewYearFileDlg::OnListKey() {
         file + "\n真的要删除此年度数据文件吗？", {}, platform::Buttons::YesNo, platform::Icon::Question, 1};
     if (platform::prompt().show(question) != platform::Answer::Yes) return;
     std::error_code ec;
-    // The open year file is in use: deleting it would throw away everything done in it from now on.
+    // A year file in use, here or by another program, is not deleted: everything done in it from now
+    // on would be thrown away.
+    if (platform::openInAnotherProcess(file)) {
+        ShowStop("年度数据文件：\n" + file +
+                 "\n正被其他程序使用，不能删除！\n请其他程序退出该文件后再删除。");
+        return;
+    }
     if (IsOpenYearFile(file) || !fs::remove(file, ec)) {
         ShowStop("删除年度数据文件：\n" + file + "\n失败！");
         return;

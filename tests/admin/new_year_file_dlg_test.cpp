@@ -154,4 +154,31 @@ TEST_F(NewYearFileDlgTest, DeleteKeyDeletesAConfirmedYearButNeverTheOpenOne) {
                      file + "\n真的要删除此年度数据文件吗？", "删除年度数据文件：\n" + file + "\n失败！"}));
 }
 
+// Another program working in a year file: deleting it would leave that program writing into a file no
+// longer in the folder. Refused while it is open there, deleted once it is closed.
+TEST_F(NewYearFileDlgTest, AYearAnotherProgramHoldsIsNotDeleted) {
+    CNewYearFileDlg dialog;
+    dialog.show();
+    auto* list = dialog.control<QListWidget>(res::kNewYearList);
+    platform::ScopedScriptedPrompt prompt;
+    const std::string file = set.yearFile(2007);
+    {
+        test::OtherProgram other(file);
+        ASSERT_EQ(other.run("SELECT count(*) > 0 FROM sqlite_master"), "ok,1");
+        list->setCurrentRow(1);
+        prompt.queueAnswer(platform::Answer::Yes);
+        test::pressKey(list, Qt::Key_Delete);
+        EXPECT_EQ(prompt.lastText(), "年度数据文件：\n" + file +
+                                         "\n正被其他程序使用，不能删除！\n请其他程序退出该文件后再删除。");
+        EXPECT_TRUE(fs::exists(file));
+        EXPECT_EQ(Years(dialog), (Texts{"2006", "2007"}));
+        EXPECT_EQ(other.run("SELECT count(*) > 0 FROM sqlite_master"), "ok,1");
+    }
+    list->setCurrentRow(1);
+    prompt.queueAnswer(platform::Answer::Yes);
+    test::pressKey(list, Qt::Key_Delete);
+    EXPECT_FALSE(fs::exists(file));
+    EXPECT_EQ(Years(dialog), Texts{"2006"});
+}
+
 }  // namespace
