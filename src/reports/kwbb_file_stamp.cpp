@@ -1,19 +1,16 @@
 #include "reports/kwbb_file_stamp.h"
 
-#include <QCryptographicHash>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+
+#include "reports/sha256.h"
 
 CBbFileStamp CBbFileStamp::Of(std::string_view bytes) {
     CBbFileStamp stamp;
     stamp.exists = true;
     stamp.size = bytes.size();
-    stamp.digest =
-        QCryptographicHash::hash(QByteArrayView(bytes.data(), static_cast<qsizetype>(bytes.size())),
-                                 QCryptographicHash::Sha256)
-            .toHex()
-            .toStdString();
+    stamp.digest = report_files::Sha256Hex(bytes);
     return stamp;
 }
 

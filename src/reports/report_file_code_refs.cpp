@@ -394,20 +394,6 @@ int WriteBeside(const std::string& path, const std::string& bytes, std::string& 
     return error;
 }
 
-// The temporaries a rewrite cut off left beside the file ("<file>.XXXXXX").
-void RemoveTemporariesOf(const fs::path& file) {
-    std::error_code error;
-    const std::string prefix = file.filename().string() + ".";
-    for (fs::directory_iterator entry(file.parent_path(), error); !error && entry != fs::directory_iterator();
-         entry.increment(error)) {
-        const std::string name = entry->path().filename().string();
-        if (name.size() == prefix.size() + 6 && name.starts_with(prefix)) {
-            std::error_code ignored;
-            fs::remove(entry->path(), ignored);
-        }
-    }
-}
-
 std::function<void(report_files::FaultPoint, const std::string&)>& Fault() {
     static std::function<void(report_files::FaultPoint, const std::string&)> fault;
     return fault;
@@ -595,6 +581,7 @@ std::string ApplySteps(const std::string& path, const FoundFile& found,
     return ApplySteps(path, found.bytes, steps);
 }
 
+// A rewrite's temporary is named "<file>.XXXXXX".
 void TemporarySweep::RemoveBeside(const std::string& target) {
     const fs::path file(target);
     const std::string folder = file.parent_path().string();
@@ -618,7 +605,7 @@ void TemporarySweep::RemoveBeside(const std::string& target) {
 void RemoveTemporaries(const std::string& path) {
     std::error_code error;
     const fs::path target = fs::canonical(path, error);
-    if (!error) RemoveTemporariesOf(target);
+    if (!error) TemporarySweep().RemoveBeside(target.string());
 }
 
 std::string ApplySteps(const std::string& path, const std::string& bytes,

@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <QApplication>
+#include <QScopeGuard>
 #include <QUuid>
 #include <algorithm>
 #include <filesystem>
@@ -470,12 +471,7 @@ void Tell(const Outcome& outcome, Completion completion) {
 
 void CompletePendingFiles(CDaoDatabase* db, const std::string& folder, Completion completion) {
     // What the change's search kept of its files serves this completion only.
-    struct Forget {
-        Forget() = default;
-        Forget(const Forget&) = delete;
-        Forget& operator=(const Forget&) = delete;
-        ~Forget() { report_files::ForgetSearchedFiles(); }
-    } forget;
+    const auto forget = qScopeGuard([] { report_files::ForgetSearchedFiles(); });
     if (!db || db->transactionDepth() != 0 || !TableExists(db, "bbCodeFile")) return;
     CreatePendingFileTables(db);  // a restored year file from before a column
     const std::vector<std::string> names = PendingNames(db);
