@@ -108,14 +108,17 @@ InterchangeChart ImportChart(int accounts) {
     return chart;
 }
 
-// The tables an empty year file of 2006 needs before an import stores into it.
-void MakeImportTarget(CDaoDatabase& target) {
-    target.execute("Create Table SysTab(PY Long,MM Long)", platform::dbFailOnError);
-    target.execute("Insert Into SysTab Values(2006,0)", platform::dbFailOnError);
-    target.execute("Create Table SysCsTab(CS Long,CSN Long,CSVAL Text)", platform::dbFailOnError);
-    target.execute("Insert Into SysCsTab Values(4,1,'20060101')", platform::dbFailOnError);
-    target.execute("Create Table OPR(OPNO Text,NA Text,PSD Text)", platform::dbFailOnError);
-    CreateLedgerTables(&target);
+// An empty year file of 2006, "target.yqd" made anew, with the tables an import stores into.
+std::unique_ptr<CDaoDatabase> FreshImportTarget() {
+    std::filesystem::remove("target.yqd");
+    auto target = std::make_unique<CDaoDatabase>("target.yqd", CDaoDatabase::OpenMode::Create);
+    target->execute("Create Table SysTab(PY Long,MM Long)", platform::dbFailOnError);
+    target->execute("Insert Into SysTab Values(2006,0)", platform::dbFailOnError);
+    target->execute("Create Table SysCsTab(CS Long,CSN Long,CSVAL Text)", platform::dbFailOnError);
+    target->execute("Insert Into SysCsTab Values(4,1,'20060101')", platform::dbFailOnError);
+    target->execute("Create Table OPR(OPNO Text,NA Text,PSD Text)", platform::dbFailOnError);
+    CreateLedgerTables(target.get());
+    return target;
 }
 
 // 10^5 voucher lines imported into an empty year: every line read and checked in one pass over the
@@ -132,14 +135,12 @@ void BM_ImportVouchersText(benchmark::State& state) {
     long lines = 0;
     for (auto _ : state) {
         state.PauseTiming();
-        std::filesystem::remove("target.yqd");
-        CDaoDatabase target("target.yqd", CDaoDatabase::OpenMode::Create);
-        MakeImportTarget(target);
+        const std::unique_ptr<CDaoDatabase> target = FreshImportTarget();
         state.ResumeTiming();
         const VoucherTextRows rows = ReadVoucherTextFiles(description, chart);
-        StoreVoucherTextRows(rows, &target);
+        StoreVoucherTextRows(rows, target.get());
         state.PauseTiming();
-        lines = GetSqlLong(&target, "Select Count(*) From P0");
+        lines = GetSqlLong(target.get(), "Select Count(*) From P0");
         state.ResumeTiming();
     }
     state.counters["lines"] = static_cast<double>(lines);
@@ -187,15 +188,13 @@ void BM_ImportVouchersTextMemory(benchmark::State& state) {
     double peak = 0;
     for (auto _ : state) {
         state.PauseTiming();
-        std::filesystem::remove("target.yqd");
-        CDaoDatabase target("target.yqd", CDaoDatabase::OpenMode::Create);
-        MakeImportTarget(target);
+        const std::unique_ptr<CDaoDatabase> target = FreshImportTarget();
         RestartPeakMemory();
         state.ResumeTiming();
-        StoreVoucherTextRows(ReadVoucherTextFiles(description, chart), &target);
+        StoreVoucherTextRows(ReadVoucherTextFiles(description, chart), target.get());
         state.PauseTiming();
         peak = std::max(peak, PeakMemoryMb());
-        if (GetSqlLong(&target, "Select Count(*) From P0") != state.range(0))
+        if (GetSqlLong(target.get(), "Select Count(*) From P0") != state.range(0))
             state.SkipWithError("lines lost");
         state.ResumeTiming();
     }
