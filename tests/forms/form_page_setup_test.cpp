@@ -36,6 +36,20 @@ struct PageSetupTest : KwDocFixture {
     std::string Field(CFormPageSetupDlg& dialog, int id) {
         return dialog.control<QLineEdit>(id)->text().toStdString();
     }
+    // 页面设置 in the view: the row spacing typed, OK pressed.
+    static void SetUpPage(CKwFormView& view, const char* row) {
+        AnswerModal<CFormPageSetupDlg>([row](CFormPageSetupDlg& dialog) {
+            dialog.control<QLineEdit>(res::kFormPageRow)->setText(row);
+            dialog.OnCommand(res::kIdOk);
+        });
+        view.OnCommand(res::kCmdPageSetup);
+    }
+    // The form's set-up as the year file holds it.
+    int StoredPageRow() {
+        CPrintSetting stored;
+        stored.Load(&set.db(), kDocModule, std::to_string(kDocForm));
+        return stored.PageRow;
+    }
 };
 
 TEST_F(PageSetupTest, OkChecksTheFieldsInOrderAndStoresWholeTenths) {
@@ -302,18 +316,8 @@ TEST_F(PageSetupTest, AYearFileThatTakesNoWriteIsToldWithItsReasonAndNothingIsLo
     CKwFormView view(doc.get());
     view.resize(640, 480);
     view.show();
-    const auto setUp = [&] {
-        AnswerModal<CFormPageSetupDlg>([](CFormPageSetupDlg& dialog) {
-            dialog.control<QLineEdit>(res::kFormPageRow)->setText("6.0");
-            dialog.OnCommand(res::kIdOk);
-        });
-        view.OnCommand(res::kCmdPageSetup);
-    };
-    const auto storedRow = [&] {
-        CPrintSetting stored;
-        stored.Load(&set.db(), kDocModule, std::to_string(kDocForm));
-        return stored.PageRow;
-    };
+    const auto setUp = [&] { SetUpPage(view, "6.0"); };
+    const auto storedRow = [&] { return StoredPageRow(); };
     const auto logged = [&] {
         return GetSqlLong(app.GetLogDatabase(), "Select Count(*) From KwLog Where nTaskID=16");
     };
@@ -343,18 +347,8 @@ TEST_F(PageSetupTest, WindowsOfTheProgramShareTheSetUpAndARefusalTakesTheStoredO
     auto secondDoc = open(SampleColumns(), SampleRows(3));
     CKwFormView first(firstDoc.get());
     CKwFormView second(secondDoc.get());
-    const auto setUp = [&](CKwFormView& view, const char* row) {
-        AnswerModal<CFormPageSetupDlg>([row](CFormPageSetupDlg& dialog) {
-            dialog.control<QLineEdit>(res::kFormPageRow)->setText(row);
-            dialog.OnCommand(res::kIdOk);
-        });
-        view.OnCommand(res::kCmdPageSetup);
-    };
-    const auto storedRow = [&] {
-        CPrintSetting stored;
-        stored.Load(&set.db(), kDocModule, std::to_string(kDocForm));
-        return stored.PageRow;
-    };
+    const auto setUp = [](CKwFormView& view, const char* row) { SetUpPage(view, row); };
+    const auto storedRow = [&] { return StoredPageRow(); };
 
     setUp(second, "6.0");
     setUp(first, "7.0");
