@@ -7,6 +7,7 @@
 #include "core/fixed_text.h"
 #include "core/month_calendar.h"
 #include "core/op_log.h"
+#include "fixtures/stored_voucher.h"
 #include "res/make_voucher_ids.h"
 #include "res/ui_ids.h"
 #include "ui/dialog_fixture.h"
@@ -21,12 +22,7 @@ namespace {
 // that only the step's own check can stop a second voucher.
 const test::RegisteredProgramStep kDepreciateMay("depreciate May", [](const std::string& yearFile) {
     CDaoDatabase db(yearFile);
-    CVoucherHead head;
-    head.T = "20060531";
-    head.TT = "05";
-    head.CER = "0009";
-    head.OPP = "103";
-    head.LY = head.MK = head.bz = "0";
+    const CVoucherHead head = test::MadeVoucherHead("20060531", "0009", "103");
     std::vector<CPzLine> lines;
     if (std::string refused = BuildDepreciationLines("05", 2006, &db, lines); !refused.empty())
         return refused;

@@ -4,6 +4,7 @@
 
 #include "core/fixed_text.h"
 #include "core/month_calendar.h"
+#include "fixtures/stored_voucher.h"
 #include "voucher_fixture.h"
 
 namespace vouchertest {
@@ -11,13 +12,7 @@ namespace {
 
 struct MakeVoucherTest : VoucherTest {
     CVoucherHead Head(const std::string& month = "03", const std::string& number = "0001") {
-        CVoucherHead head;
-        head.T = "2006" + month + "15";
-        head.TT = month;
-        head.CER = number;
-        head.OPP = "102";
-        head.LY = head.MK = head.bz = "0";
-        return head;
+        return test::MadeVoucherHead("2006" + month + "15", number, "102");
     }
     static std::string Lines(const std::vector<CPzLine>& lines) {
         std::string out;

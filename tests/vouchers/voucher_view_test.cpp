@@ -8,6 +8,7 @@
 #include "common/program_step.h"
 #include "core/color_ref.h"
 #include "core/fixed_text.h"
+#include "fixtures/stored_voucher.h"
 #include "forms/acc_calc.h"
 #include "res/command_ids.h"
 #include "res/voucher_ids.h"
@@ -381,12 +382,7 @@ const test::RegisteredProgramStep kCarryMarch("carry March exchange", [](const s
     CDaoDatabase db(yearFile);
     std::vector<CPzLine> lines;
     BuildExchangeLines("03", lines, &db);
-    CVoucherHead head;
-    head.T = "20060331";
-    head.TT = "03";
-    head.CER = "0009";
-    head.OPP = "103";
-    head.LY = head.MK = head.bz = "0";
+    const CVoucherHead head = test::MadeVoucherHead("20060331", "0009", "103");
     return StoreMadeVoucher(head, lines, &db, [&] { return CarriedExchangeLinesText(lines, &db); });
 });
 
