@@ -426,6 +426,18 @@ void Database::beginTrans() {
     // The outer transaction takes the write lock at once, so a second writer waits (deny-write).
     runPlain(depth_ == 0 ? "BEGIN IMMEDIATE" : "SAVEPOINT " + savepointName(depth_));
     ++depth_;
+    // Content an import put in the file's place is told before any check of the unit of work looks at
+    // it: a stale-save check or a number check would otherwise refuse for what the import brought.
+    if (depth_ == 1) refuseReplacedContent("BEGIN IMMEDIATE");
+}
+
+void Database::refuseReplacedContent(const char* statement) {
+    // Under the write lock: nobody replaces the content between this look and the commit. (Statements
+    // from outside may not read settings; their scope never holds a write of its own.)
+    if (limits_ || ReadReplacementMark(*this) == RememberedReplacementMark(db_)) return;
+    runPlain("ROLLBACK");
+    depth_ = 0;
+    throw SqlFileError(kContentReplaced, statement, SQLITE_ABORT, path_);
 }
 
 void Database::commitTrans() {
@@ -459,13 +471,7 @@ void ReplaceDatabaseContent(Database& db, const std::string& source) {
 }
 
 void Database::commitOutermost() {
-    // Inside the write lock: nobody replaces the content between this look and the commit. (Statements
-    // from outside may not read settings; their scope never holds a write of its own.)
-    if (!limits_ && ReadReplacementMark(*this) != RememberedReplacementMark(db_)) {
-        runPlain("ROLLBACK");
-        depth_ = 0;
-        throw SqlFileError(kContentReplaced, "COMMIT", SQLITE_ABORT, path_);
-    }
+    refuseReplacedContent("COMMIT");
     for (int attempt = 1;; ++attempt) {
         try {
             runPlain("COMMIT");

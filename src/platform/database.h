@@ -166,6 +166,9 @@ class Database {
     sqlite3_stmt* prepare(std::string_view sql, bool persistent);
     void runPlain(std::string_view sql);
     void commitOutermost();
+    // Rolls the outer transaction back and throws when an import replaced the file's content since this
+    // connection read it; `statement` names the step that found it.
+    void refuseReplacedContent(const char* statement);
     // True (and the depth back at 0) when the engine ended the transaction by itself: it does so upon
     // a full disk, an I/O error or running out of memory in the middle of the work.
     bool engineEndedTransaction();

@@ -44,25 +44,64 @@ int CarriedOutMonth(std::string_view summary) {
     return month >= 1 && month <= 12 ? month : 0;
 }
 
+std::string CarriedText(int month, const std::string& voucher, std::string_view tail) {
+    return std::to_string(month) + "月份汇兑损益已结转（凭证" + voucher + "），" + std::string(tail);
+}
+
+struct CarryVoucher {
+    std::string key;  // "03_0002"
+    bool reviewed = false;
+};
+
+// The vouchers holding the month's carry-over lines, wherever they now stand, in key order.
+std::vector<CarryVoucher> CarryVouchers(int month, CDaoDatabase* db) {
+    // The account lines sit on the foreign-currency accounts, so the ledger is read by account.
+    platform::Statement made(*db,
+                             "Select Rtrim(p.TT)||'_'||Rtrim(p.CER),Min(Coalesce(p.MK,'')='4') From SUBT s "
+                             "Cross Join P0 p On p.KNO=s.KNO Where Trim(s.FZ)='2' And p.MRY In (?,?) "
+                             "Group By p.TT,p.CER Order By p.TT,p.CER");
+    made.bind(1, MonthText(kCarriedOut[0], month)).bind(2, MonthText(kCarriedOut[1], month));
+    std::vector<CarryVoucher> vouchers;
+    while (made.step())
+        vouchers.push_back({made.text(0), made.int64(1) != 0});
+    return vouchers;
+}
+
+// A reviewed carry-over counts in the balances the next one starts from, so only an unreviewed one
+// would be carried twice.
+std::string UnreviewedCarryText(int month, const std::vector<CarryVoucher>& vouchers) {
+    for (const CarryVoucher& voucher : vouchers)
+        if (!voucher.reviewed) return CarriedText(month, voucher.key, "该凭证复核前不能重复结转！");
+    return {};
+}
+
 }  // namespace
 
 std::string CarriedExchangeMonthText(int month, CDaoDatabase* db) {
-    // The account lines sit on the foreign-currency accounts, so the ledger is read by account.
-    platform::Statement made(*db,
-                             "Select Rtrim(p.TT),Rtrim(p.CER) From SUBT s Cross Join P0 p On p.KNO=s.KNO "
-                             "Where Trim(s.FZ)='2' And p.MRY In (?,?) Order By p.TT,p.CER Limit 1");
-    made.bind(1, MonthText(kCarriedOut[0], month)).bind(2, MonthText(kCarriedOut[1], month));
-    if (!made.step()) return {};
-    return std::to_string(month) + "月份汇兑损益已结转（凭证" + made.text(0) + "_" + made.text(1) +
-           "），不能重复结转！";
+    return UnreviewedCarryText(month, CarryVouchers(month, db));
 }
 
-std::string CarriedExchangeLinesText(const std::vector<CPzLine>& lines, CDaoDatabase* db) {
+std::set<std::string> ExchangeCarryVouchers(int month, CDaoDatabase* db) {
+    std::set<std::string> keys;
+    for (CarryVoucher& voucher : CarryVouchers(month, db))
+        keys.insert(std::move(voucher.key));
+    return keys;
+}
+
+std::string CarriedExchangeLinesText(const std::vector<CPzLine>& lines, CDaoDatabase* db,
+                                     const ExchangeCarryBasis& madeBeside) {
     std::set<int> months;
     for (const CPzLine& line : lines)
         if (const int month = CarriedOutMonth(line.m_strSummary); month > 0) months.insert(month);
-    for (const int month : months)
-        if (std::string carried = CarriedExchangeMonthText(month, db); !carried.empty()) return carried;
+    for (const int month : months) {
+        const std::vector<CarryVoucher> vouchers = CarryVouchers(month, db);
+        if (std::string carried = UnreviewedCarryText(month, vouchers); !carried.empty()) return carried;
+        const auto basis = madeBeside.find(month);
+        if (basis == madeBeside.end()) continue;
+        for (const CarryVoucher& voucher : vouchers)
+            if (!basis->second.contains(voucher.key))
+                return CarriedText(month, voucher.key, "不能重复结转！请删去窗口中的结转分录后重新结转。");
+    }
     return {};
 }
 

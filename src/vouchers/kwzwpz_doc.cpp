@@ -255,6 +255,7 @@ void CKwzwpzDoc::NewData() {
     m_nOpened = 0;
     m_LoadedVoucher.reset();
     m_LoadedBreakdown = {};
+    m_ExchangeCarryBasis.clear();
     ShowHead();
     CKwDataFile* file = DataFile();
     m_strMaker = (file ? file->GetOperatorName() : std::string()) + "(" + m_Head.OPP + ")";
@@ -281,6 +282,7 @@ void CKwzwpzDoc::LoadData() {
     if (CDaoDatabase* db = GetDatabase()) reading.emplace(*db);
     m_StoredHead = m_Head;
     m_nOpened = 1;
+    m_ExchangeCarryBasis.clear();
     KeepLoadedVoucher();
     LoadTexts();
     LoadVoucher();

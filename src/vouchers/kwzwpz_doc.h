@@ -15,6 +15,7 @@
 #include "core/loaded_copy.h"
 #include "forms/kw_doc.h"
 #include "ledger/pz_line.h"
+#include "vouchers/exchange_carry.h"
 #include "vouchers/stored_voucher.h"
 #include "vouchers/voucher_head.h"
 
@@ -149,6 +150,8 @@ class CKwzwpzDoc : public CKwDoc {
     int m_nOpened = 0;
     // 1 while the quantity and foreign-amount columns are shown.
     int m_nVariant = 0;
+    // What the exchange carry-overs made in the window were made beside, for the save's look.
+    ExchangeCarryBasis m_ExchangeCarryBasis;
 
   private:
     void FailSave(const std::string& text);

@@ -254,12 +254,6 @@ bool CKwzwpzDoc::CheckAndWriteVoucher(std::string& logText, std::vector<CPzLine>
                            : std::string("未录入有效凭证号") + kCannotSave);
         return false;
     }
-    CVoucherHead existing;
-    if (LoadVoucherHead(m_Head.TT, m_Head.CER, existing, GetDatabase()) &&
-        !(m_nOpened && m_Head.TT == m_StoredHead.TT && m_Head.CER == m_StoredHead.CER)) {
-        FailSave(kNumberInUse);
-        return false;
-    }
     return WriteVoucher(logText, lines);
 }
 
@@ -268,9 +262,17 @@ bool CKwzwpzDoc::CheckAndWriteVoucher(std::string& logText, std::vector<CPzLine>
 // stored voucher and the documents whole.
 bool CKwzwpzDoc::WriteVoucher(std::string& logText, std::vector<CPzLine>& lines) {
     CDaoDatabase* db = GetDatabase();
+    // Begun first: a year file an import replaced is told as replaced, before any look at its content
+    // (the number would read as taken by the imported vouchers).
     platform::Transaction work(*db);
     const CVoucherHead stored = m_StoredHead;
     const bool wasStored = m_nOpened != 0;
+    CVoucherHead existing;
+    if (LoadVoucherHead(m_Head.TT, m_Head.CER, existing, db) &&
+        !(wasStored && m_Head.TT == stored.TT && m_Head.CER == stored.CER)) {
+        FailSave(kNumberInUse);
+        return false;
+    }
     // The month may have been closed by another program since the date was checked.
     if (IsMonthClosed(m_Head.TT, db)) {
         FailSave(std::string(kMonthClosed) + kCannotSave);
@@ -318,8 +320,10 @@ bool CKwzwpzDoc::WriteVoucher(std::string& logText, std::vector<CPzLine>& lines)
         FailSave(BreakdownRefusal() + kCannotSave);
         return false;
     }
-    // A month's exchange carry-over stored by another window or program since the lines were made.
-    if (const std::string carried = CarriedExchangeLinesText(lines, db); !carried.empty()) {
+    // A month's exchange carry-over stored by another window or program since the lines were made, or
+    // one still unreviewed that these lines would carry twice.
+    if (const std::string carried = CarriedExchangeLinesText(lines, db, m_ExchangeCarryBasis);
+        !carried.empty()) {
         FailSave(carried);
         return false;
     }

@@ -391,12 +391,14 @@ void CKwzwpzView::OnExchangeCarry() {
         return;
     }
     CDaoDatabase* db = m_pVoucher->GetDatabase();
-    // Carried once a month: the save looks again in its own unit of work.
-    if (const std::string carried = CarriedExchangeMonthText(TextToInt(m_pVoucher->m_Head.TT), db);
-        !carried.empty()) {
+    const int month = TextToInt(m_pVoucher->m_Head.TT);
+    // Not carried twice over: the save looks again in its own unit of work, for a carry-over stored
+    // since these lines were made too.
+    if (const std::string carried = CarriedExchangeMonthText(month, db); !carried.empty()) {
         platform::prompt().message(carried, platform::Icon::Stop);
         return;
     }
+    m_pVoucher->m_ExchangeCarryBasis[month] = ExchangeCarryVouchers(month, db);
     std::vector<CPzLine> lines;
     BuildExchangeLines(m_pVoucher->m_Head.TT, lines, db);
     AppendEntryLines(lines);

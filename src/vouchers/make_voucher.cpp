@@ -31,9 +31,10 @@ constexpr const char* kMonthClosed = "本月已作月结，不能再作凭证！
 
 std::string WriteMadeVoucher(const CVoucherHead& head, const std::vector<CPzLine>& lines, CDaoDatabase* db,
                              const MadeVoucherCheck& doneAlready) {
-    if (IsMonthClosed(head.TT, db)) return kMonthClosed;
+    // Looked at under the write lock only, once the unit of work found the file's content still the one
+    // this connection read (an import's replacement is told as such): the month closed, or the step
+    // done, by another program meanwhile?
     platform::Transaction work(*db);
-    // Closed, or the step done, by another program between the first look and the write lock?
     if (IsMonthClosed(head.TT, db)) return kMonthClosed;
     if (doneAlready)
         if (std::string done = doneAlready(); !done.empty()) return done;

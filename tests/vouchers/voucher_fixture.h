@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "core/fixed_text.h"
 #include "fixtures/ledger_year_test.h"
 #include "platform/sql_quote.h"
 #include "vouchers/voucher_store.h"
@@ -59,6 +60,24 @@ struct VoucherTest : test::LedgerYearTest {
         const int stored = InsertVoucherHead(head, &db);
         if (stored) InsertVoucherLines(head, lines, &db);
         return stored;
+    }
+};
+
+// Two accounts kept in dollars at 1:8 from the start of the year, with 5501 their gain and loss account.
+template <typename Base>
+struct WithCurrencyAccounts : Base {
+    void SetUp() override {
+        Base::SetUp();
+        this->Accounts({{"1101", "2", "01"}, {"1102", "2", "01"}, {"5501", "0", ""}});
+        this->Sql("Insert Into WBT(WNO,NA,HO) Values('01','美元','5501')");
+        this->Sql("Insert Into WBR(WNO,T,MY1,MY2) Values('01','20060101',1,8)");
+    }
+    // A reviewed line of the month: home amount and foreign amount, debit.
+    void Balance(const std::string& account, const std::string& month, double home, double foreign,
+                 const char* mk = "4") {
+        this->Sql("Insert Into P0(T,TT,CER,RN,MRY,KNO,F,MY,NU,MK) Values('2006" + month + "01','" + month +
+                  "','0001',1,'','" + account + "',1," + FixedText(home, 6) + "," + FixedText(foreign, 6) +
+                  ",'" + mk + "')");
     }
 };
 

@@ -327,22 +327,6 @@ TEST_F(VoucherViewTest, WithoutANameColumnTheAccountCellShowsTheNameAndEditsTheC
     EXPECT_EQ(printed.find("1002-01"), std::string::npos) << printed;
 }
 
-template <typename Base>
-struct WithCurrencyAccounts : Base {
-    void SetUp() override {
-        Base::SetUp();
-        this->Accounts({{"1101", "2", "01"}, {"1102", "2", "01"}, {"5501", "0", ""}});
-        this->Sql("Insert Into WBT(WNO,NA,HO) Values('01','美元','5501')");
-        this->Sql("Insert Into WBR(WNO,T,MY1,MY2) Values('01','20060101',1,8)");
-    }
-    // A reviewed line of the month: home amount and foreign amount, debit.
-    void Balance(const std::string& account, const std::string& month, double home, double foreign,
-                 const char* mk = "4") {
-        this->Sql("Insert Into P0(T,TT,CER,RN,MRY,KNO,F,MY,NU,MK) Values('2006" + month + "01','" + month +
-                  "','0001',1,'','" + account + "',1," + FixedText(home, 6) + "," + FixedText(foreign, 6) +
-                  ",'" + mk + "')");
-    }
-};
 using ExchangeCarryTest = WithCurrencyAccounts<VoucherTest>;
 using ExchangeCarryWindowTest = WithCurrencyAccounts<VoucherViewTest>;
 
@@ -396,7 +380,7 @@ TEST_F(ExchangeCarryWindowTest, AMonthCarriedOverByAnotherProgramBeforeTheSaveIs
     ASSERT_TRUE(view->OnCommand(res::kCmdExchangeCarry));
     ASSERT_TRUE(prompt.texts().empty());
     EXPECT_EQ(test::RunStepInOtherProgram("carry March exchange", db.name()), "");
-    const std::string carried = "3月份汇兑损益已结转（凭证03_0009），不能重复结转！";
+    const std::string carried = "3月份汇兑损益已结转（凭证03_0009），该凭证复核前不能重复结转！";
     EXPECT_FALSE(doc->SaveData(false));
     EXPECT_EQ(prompt.lastText(), carried);
     EXPECT_EQ(Column("Select Distinct Rtrim(CER) From P0 Where MRY Like '转*3月份汇兑*'"), Strings{"0009"});

@@ -34,6 +34,7 @@ namespace {
 
 using wmtest::Frame;
 using wmtest::Framed;
+using wmtest::FrameSettled;
 using wmtest::RunUntil;
 
 class StartedZwApp : public test::StartedApp<CZwApp> {
@@ -128,9 +129,10 @@ TEST(PlacedDialogs, EachReopensWhereTheUserLeftIt) {
                 places->SaveRect(dialog->DialogId(),
                                  {corner.x(), corner.y(), corner.x() + 100, corner.y() + 100});
             RunModal(*dialog, [&] {
-                // The client area lands on the stored corner, the frame around it, every time.
+                // The client area lands on the stored corner, the frame around it, every time. The frame
+                // is read once the window manager has declared it: a loaded machine frames late.
                 EXPECT_TRUE(RunUntil([&] {
-                    return Framed(*dialog) && dialog->geometry().topLeft() == corner;
+                    return FrameSettled(*dialog) && dialog->geometry().topLeft() == corner;
                 })) << "client at "
                     << dialog->geometry().x() << "," << dialog->geometry().y();
                 if (opening == 1)
