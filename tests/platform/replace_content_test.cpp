@@ -1,6 +1,6 @@
 // New content put in a database file's place through the engine: every connection sees it, one that
-// read the old content is refused at its next commit, and another program's lock is waited for or
-// refuses the replacement with the file unchanged.
+// read the old content is refused as its next unit of work begins, and another program's lock is
+// waited for or refuses the replacement with the file unchanged.
 #include <gtest/gtest.h>
 
 #include "common/second_process_lock.h"
@@ -45,18 +45,21 @@ TEST_F(ReplaceContent, EveryConnectionSeesTheNewContentAndAStaleOneCannotCommit)
     EXPECT_EQ(Count(importer), 3);
     EXPECT_EQ(Count(other), 3);
 
-    // The other connection's save is refused and told why; nothing of it is written.
-    {
+    // The other connection's save is refused as its unit of work begins, before any of its checks reads
+    // the new content (they would refuse for what the import brought), and told why; nothing of it is
+    // written.
+    bool begun = false;
+    try {
         platform::Transaction work(other);
+        begun = true;
         other.execute("INSERT INTO T VALUES(2)", platform::dbFailOnError);
-        try {
-            work.commit();
-            ADD_FAILURE() << "the stale connection committed";
-        } catch (const platform::SqlError& error) {
-            EXPECT_STREQ(error.what(),
-                         "本次修改未能保存，已撤销：年度数据文件已被导入的标准接口数据替换，请重新登录！");
-        }
+        work.commit();
+        ADD_FAILURE() << "the stale connection committed";
+    } catch (const platform::SqlError& error) {
+        EXPECT_STREQ(error.what(),
+                     "本次修改未能保存，已撤销：年度数据文件已被导入的标准接口数据替换，请重新登录！");
     }
+    EXPECT_FALSE(begun);
     EXPECT_EQ(other.transactionDepth(), 0);
     EXPECT_EQ(Count(importer), 3);
     // The importer's own connection and one opened afterwards work on.
@@ -75,9 +78,8 @@ TEST_F(ReplaceContent, EveryConnectionSeesTheNewContentAndAStaleOneCannotCommit)
     // A second replacement is told to a connection opened between the two as well.
     MakeFile(folder.file("again.yqd"), 2);
     platform::ReplaceDatabaseContent(importer, folder.file("again.yqd"));
-    platform::Transaction work(later);
-    later.execute("INSERT INTO T VALUES(2)", platform::dbFailOnError);
-    EXPECT_THROW(work.commit(), platform::SqlError);
+    EXPECT_THROW(platform::Transaction{later}, platform::SqlError);
+    EXPECT_EQ(later.transactionDepth(), 0);
 }
 
 TEST_F(ReplaceContent, AnotherProgramsWriteLockRefusesItAndTheFileStaysAsItWas) {
