@@ -7,11 +7,12 @@
 
 #include <filesystem>
 #include <functional>
+#include <ostream>
 #include <string>
 
 #include "common/program_step.h"
 #include "platform/database_replace.h"
-#include "res/command_ids.h"
+#include "res/ledger_ids.h"
 #include "voucher_window_fixture.h"
 #include "vouchers/voucher_review.h"
 
@@ -31,6 +32,10 @@ struct OwnStep {
     const char* read;  // what the year file holds afterwards
     Strings held;
 };
+
+void PrintTo(const OwnStep& step, std::ostream* out) {
+    *out << step.name;
+}
 
 struct OwnStepsPassGuards : WithCurrencyAccounts<VoucherWindowTest>, ::testing::WithParamInterface<OwnStep> {
     void SetUp() override {
