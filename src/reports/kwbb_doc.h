@@ -273,7 +273,7 @@ class CKwbbDoc {
     bool WriteToDatabase(bool checkStale);
     // Each report file this window read or wrote, as it was then (by the path the window names it).
     // A file another window of this program writes over what this one holds is shared: this window
-    // holds the written stamp next, and what was written too where it changed nothing of that file.
+    // holds the written stamp next, and the written parts it has not changed itself.
     std::map<std::string, CBbFileStamp> m_fileStamps;
     // Told when this window took what another window of the program wrote (the window repaints).
     std::function<void()> m_onShared;

@@ -1,7 +1,8 @@
 // What the report windows of one program share of their files: a window that writes a report file
 // hands what it wrote to the other windows holding that file as it was, so that their next save goes
-// on from it instead of being refused as another program's change. A window that changed nothing the
-// file holds takes the written contents too, so its own next save keeps the other window's changes.
+// on from it instead of being refused as another program's change. It takes the written contents of
+// each part it has not changed itself (a text layer, the rest of the sheet, the sub-table's texts), so
+// its own next save keeps the other window's changes.
 #include <algorithm>
 #include <array>
 #include <filesystem>
@@ -17,13 +18,21 @@ bool SameFile(const std::string& a, const std::string& b) {
     return std::filesystem::equivalent(a, b, error);
 }
 
-// The change counters of what the mother file does not hold: the sub-table's texts, and the
-// consolidation program, which only the year file keeps.
+// The change counter of a sub-table's texts, which only its own file holds.
 constexpr int kSubTableChange = 3;
-constexpr int kProgramChange = 9;
 // The counters of the mother's sheet besides its text layers: sizes, formats, lines and the rest of
-// its kinds of change, and the set-up, variables and zoom.
+// their kinds of change, and the set-up, variables and zoom. (The consolidation program's counter is
+// neither: no report file holds it.)
 constexpr std::array<int, 5> kSheetChanges{4, 5, 6, 7, bb::kChangeOther};
+
+bool Counted(const std::array<int, 10>& counts, int counter) {
+    return counts[static_cast<std::size_t>(counter)] != 0;
+}
+
+bool SheetChanged(const std::array<int, 10>& counts) {
+    return std::any_of(kSheetChanges.begin(), kSheetChanges.end(),
+                       [&counts](int counter) { return Counted(counts, counter); });
+}
 
 // What the window keeps of its own sheet when it takes a written mother: where it stands and what it
 // has selected, and what no report file holds.
@@ -54,10 +63,8 @@ CKwbbDoc::~CKwbbDoc() {
 }
 
 bool CKwbbDoc::MotherChanged() const {
-    if (!m_arrStructEdits.empty()) return true;
-    for (std::size_t i = 0; i < m_nChangeCount.size(); ++i)
-        if (i != kSubTableChange && i != kProgramChange && m_nChangeCount[i] != 0) return true;
-    return false;
+    return !m_arrStructEdits.empty() || Counted(m_nChangeCount, 0) || Counted(m_nChangeCount, 1) ||
+           Counted(m_nChangeCount, 2) || SheetChanged(m_nChangeCount);
 }
 
 void CKwbbDoc::ShareWrittenFile(const std::string& path, const CBbFileStamp& before, const CKwbbData& written,
@@ -75,7 +82,7 @@ void CKwbbDoc::ShareWrittenFile(const std::string& path, const CBbFileStamp& bef
 
 void CKwbbDoc::TakeWrittenFile(const std::string& path, const CKwbbData& written, const CBbFileStamp& stamp) {
     if (m_bHasSubTable && path == m_strSubPathName) {
-        if (m_nChangeCount[kSubTableChange] == 0) PlaceSubTableTexts(written);
+        if (!Counted(m_nChangeCount, kSubTableChange)) PlaceSubTableTexts(written);
     } else if (path == m_strPathName) {
         // A mother whose rows or columns the other window changed is not written over with the
         // window's old ones: it is not shared, so the window's save is refused.
@@ -89,13 +96,11 @@ void CKwbbDoc::TakeWrittenFile(const std::string& path, const CKwbbData& written
 
 void CKwbbDoc::TakeWrittenMother(const CKwbbData& written) {
     // What this window changed stays its own, to be written at its next save; the rest is taken.
-    const auto changed = [this](int counter) {
-        return m_nChangeCount[static_cast<std::size_t>(counter)] != 0;
-    };
-    const bool ownSheet = std::any_of(kSheetChanges.begin(), kSheetChanges.end(), changed);
+    const bool ownSheet = SheetChanged(m_nChangeCount);
     CKwbbData taken = ownSheet ? m_dataMain : written;
     if (!ownSheet) KeepOwnState(m_dataMain, taken);
-    const std::array<bool, 3> ownLayers{changed(0), changed(1), changed(2)};
+    const std::array<bool, 3> ownLayers{Counted(m_nChangeCount, 0), Counted(m_nChangeCount, 1),
+                                        Counted(m_nChangeCount, 2)};
     for (std::size_t i = 0;
          i < taken.aCells.size() && i < m_dataMain.aCells.size() && i < written.aCells.size(); ++i) {
         const std::string& own = m_dataMain.aCells[i];
