@@ -9,6 +9,8 @@
 #include <functional>
 #include <iterator>
 #include <map>
+#include <memory>
+#include <tuple>
 #include <vector>
 
 #include "common/second_process_lock.h"
@@ -72,6 +74,30 @@ struct ReportFileSave : test::ReportFixture {
         doc.ApplyRowColSize({0, 0, 0, 0}, width, 0, true, false);
         CBbUndoEntry entry;
         if (doc.SaveSizeUndo(widths, heights, entry)) doc.PushUndo(entry, true, true, true);
+    }
+    // The two windows of one program on R.KVZ: the mother, and the sub-table R/3.WMX, which holds the
+    // mother too; each with its 保存.
+    struct Windows {
+        CKwbbDoc mother;
+        CKwbbDoc sub;
+        CKwbbDocCommands motherCommands{mother};
+        CKwbbDocCommands subCommands{sub};
+    };
+    std::unique_ptr<Windows> OpenWindows() const {
+        auto windows = std::make_unique<Windows>();
+        EXPECT_TRUE(windows->mother.OpenReportData(Path("R.KVZ")));
+        EXPECT_TRUE(windows->sub.OpenReportData(Path("R/3.WMX")));
+        return windows;
+    }
+    // Read back: the text of cell (1, 1) and the first column's width in R.KVZ, the first cell of
+    // R/3.WMX.
+    std::tuple<std::string, int, std::string> Stored() const {
+        CKwbbData mother;
+        CKwbbData sub;
+        EXPECT_TRUE(mother.LoadFile(Path("R.KVZ")));
+        EXPECT_TRUE(sub.LoadFile(Path("R/3.WMX")));
+        return {CellLayer(mother.aCells.at(mother.CellIndex(1, 1)), 0), mother.aColWidth.at(0),
+                sub.aCells.at(0)};
     }
     static std::string Refusal(const std::string& path, bool gone) {
         return "报表文件“" + path + "”" +
@@ -140,10 +166,10 @@ TEST_F(ReportFileSave, AStructuralSaveComparesBeforeAdjustingAnySubTable) {
     EXPECT_TRUE(doc.IsModified());
 }
 
-// Two windows of one program on R.KVZ: the mother, and the sub-table R/3.WMX, which holds the mother
-// too. Each saves through its 保存 as often as the user likes, in either order: the sub-table window
-// writes the mother only when it changed something the mother holds, and what one window writes is
-// what the other holds next, so each file read back keeps both windows' changes.
+// Two windows of one program on one report: each saves through its 保存 as often as the user likes,
+// in either order. The sub-table window writes the mother only when it changed something the mother
+// holds, and what one window writes is what the other holds next, so each file read back keeps both
+// windows' changes.
 TEST_F(ReportFileSave, TwoWindowsOnOneMotherFileBothSaveKeepingTheOthersChanges) {
     enum class Step { Mother, Sub, SubWidth };
     const struct {
@@ -160,33 +186,24 @@ TEST_F(ReportFileSave, TwoWindowsOnOneMotherFileBothSaveKeepingTheOthersChanges)
         SCOPED_TRACE(c.what);
         const auto original = Files();
         {
-            CKwbbDoc mother;
-            CKwbbDoc sub;
-            CKwbbDocCommands motherCommands{mother};
-            CKwbbDocCommands subCommands{sub};
-            ASSERT_TRUE(mother.OpenReportData(Path("R.KVZ")));
-            ASSERT_TRUE(sub.OpenReportData(Path("R/3.WMX")));
+            const auto windows = OpenWindows();
             std::string motherText;
             std::string subText;
             for (std::size_t i = 0; i < c.steps.size(); ++i) {
                 const std::string n = std::to_string(i);
-                if (c.steps[i] == Step::Mother) {
-                    Type(mother, 1, 1, motherText = "母表" + n);
-                    EXPECT_TRUE(motherCommands.DoFileSave()) << prompt.lastText();
+                const bool inMother = c.steps[i] == Step::Mother;
+                if (inMother) {
+                    Type(windows->mother, 1, 1, motherText = "母表" + n);
+                    EXPECT_TRUE(windows->motherCommands.DoFileSave()) << prompt.lastText();
                 } else {
-                    if (c.steps[i] == Step::SubWidth) SetFirstWidth(sub, 555);
-                    Type(sub, 0, 0, subText = "子表" + n);
-                    EXPECT_TRUE(subCommands.DoFileSave()) << prompt.lastText();
+                    if (c.steps[i] == Step::SubWidth) SetFirstWidth(windows->sub, 555);
+                    Type(windows->sub, 0, 0, subText = "子表" + n);
+                    EXPECT_TRUE(windows->subCommands.DoFileSave()) << prompt.lastText();
                 }
-                EXPECT_FALSE((c.steps[i] == Step::Mother ? mother : sub).IsModified());
+                EXPECT_FALSE((inMother ? windows->mother : windows->sub).IsModified());
             }
             EXPECT_EQ(prompt.texts(), std::vector<std::string>{});
-            CKwbbData stored;
-            ASSERT_TRUE(stored.LoadFile(Path("R.KVZ")));
-            EXPECT_EQ(CellLayer(stored.aCells[stored.CellIndex(1, 1)], 0), motherText);
-            EXPECT_EQ(stored.aColWidth[0], c.width);
-            ASSERT_TRUE(stored.LoadFile(Path("R/3.WMX")));
-            EXPECT_EQ(stored.aCells[0], subText);
+            EXPECT_EQ(Stored(), std::make_tuple(motherText, c.width, subText));
         }
         for (const auto& [name, bytes] : original)
             std::ofstream(Path(name), std::ios::binary) << bytes;
@@ -196,48 +213,33 @@ TEST_F(ReportFileSave, TwoWindowsOnOneMotherFileBothSaveKeepingTheOthersChanges)
 // Both windows change the mother before either saves, each a part of its own: the mother window a
 // text, the sub-table window a width. Both saves go in and the mother keeps both changes.
 TEST_F(ReportFileSave, TwoWindowsChangingTheMotherBothSaveKeepingEachPart) {
-    CKwbbDoc mother;
-    CKwbbDoc sub;
-    CKwbbDocCommands motherCommands{mother};
-    CKwbbDocCommands subCommands{sub};
-    ASSERT_TRUE(mother.OpenReportData(Path("R.KVZ")));
-    ASSERT_TRUE(sub.OpenReportData(Path("R/3.WMX")));
-    Type(mother, 1, 1, "母表改过");
-    SetFirstWidth(sub, 555);
-    Type(sub, 0, 0, "子表改过");
-    EXPECT_TRUE(subCommands.DoFileSave()) << prompt.lastText();
-    EXPECT_TRUE(motherCommands.DoFileSave()) << prompt.lastText();
+    const auto windows = OpenWindows();
+    Type(windows->mother, 1, 1, "母表改过");
+    SetFirstWidth(windows->sub, 555);
+    Type(windows->sub, 0, 0, "子表改过");
+    EXPECT_TRUE(windows->subCommands.DoFileSave()) << prompt.lastText();
+    EXPECT_TRUE(windows->motherCommands.DoFileSave()) << prompt.lastText();
     EXPECT_EQ(prompt.texts(), std::vector<std::string>{});
-    CKwbbData stored;
-    ASSERT_TRUE(stored.LoadFile(Path("R.KVZ")));
-    EXPECT_EQ(CellLayer(stored.aCells[stored.CellIndex(1, 1)], 0), "母表改过");
-    EXPECT_EQ(stored.aColWidth[0], 555);
-    ASSERT_TRUE(stored.LoadFile(Path("R/3.WMX")));
-    EXPECT_EQ(stored.aCells[0], "子表改过");
+    EXPECT_EQ(Stored(), std::make_tuple(std::string("母表改过"), 555, std::string("子表改过")));
 }
 
 // What the program's windows share is only what they wrote: a mother file another program rewrote
 // after the mother window's save refuses the sub-table window's save, every time, though it would
 // write only its own file; nothing is written and its edits stay.
 TEST_F(ReportFileSave, AnotherProgramsMotherStillRefusesTheSubTableWindow) {
-    CKwbbDoc mother;
-    CKwbbDoc sub;
-    CKwbbDocCommands motherCommands{mother};
-    CKwbbDocCommands subCommands{sub};
-    ASSERT_TRUE(mother.OpenReportData(Path("R.KVZ")));
-    ASSERT_TRUE(sub.OpenReportData(Path("R/3.WMX")));
-    Type(mother, 1, 1, "母表改过");
-    ASSERT_TRUE(motherCommands.DoFileSave()) << prompt.lastText();
+    const auto windows = OpenWindows();
+    Type(windows->mother, 1, 1, "母表改过");
+    ASSERT_TRUE(windows->motherCommands.DoFileSave()) << prompt.lastText();
     ASSERT_TRUE(Sheet("x").SaveFile(Path("R.KVZ")));  // not through a window of this program
     const auto changed = Files();
-    Type(sub, 0, 0, "子表改过");
+    Type(windows->sub, 0, 0, "子表改过");
     for (int attempt = 0; attempt < 2; ++attempt) {
         prompt.clear();
-        EXPECT_FALSE(subCommands.DoFileSave());
+        EXPECT_FALSE(windows->subCommands.DoFileSave());
         EXPECT_EQ(prompt.texts(), std::vector<std::string>{Refusal(Path("R.KVZ"), false)});
         EXPECT_EQ(Files(), changed);
-        EXPECT_TRUE(sub.IsModified());
-        EXPECT_EQ(sub.GetLayerText(0, 0, 3), "子表改过");
+        EXPECT_TRUE(windows->sub.IsModified());
+        EXPECT_EQ(windows->sub.GetLayerText(0, 0, 3), "子表改过");
     }
 }
 
