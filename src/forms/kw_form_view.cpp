@@ -9,6 +9,7 @@
 #include <QWheelEvent>
 #include <algorithm>
 
+#include "core/live_instances.h"
 #include "core/root_app.h"
 #include "platform/gbk.h"
 #include "platform/sql_error.h"
@@ -40,19 +41,8 @@ int CFormViewMetrics::TextWidth(std::string_view text, const KwLogFont& font, bo
     return MeasureTextWidth(text, font, printing ? printer : nullptr);
 }
 
-namespace {
-
-// The form windows alive in this program: a page set-up saved in one is what the others of the same
-// form hold next.
-std::vector<CKwFormView*>& LiveFormViews() {
-    static std::vector<CKwFormView*> views;
-    return views;
-}
-
-}  // namespace
-
 CKwFormView::CKwFormView(CKwDoc* doc, QWidget* parent) : QAbstractScrollArea(parent), m_pDoc(doc) {
-    LiveFormViews().push_back(this);
+    LiveInstances<CKwFormView>().push_back(this);
     setFocusPolicy(Qt::StrongFocus);
     viewport()->setAutoFillBackground(true);
     QPalette palette = viewport()->palette();
@@ -74,7 +64,7 @@ CKwFormView::CKwFormView(CKwDoc* doc, QWidget* parent) : QAbstractScrollArea(par
 }
 
 CKwFormView::~CKwFormView() {
-    std::erase(LiveFormViews(), this);
+    std::erase(LiveInstances<CKwFormView>(), this);
     if (m_pDoc) m_pDoc->RemoveView(this);
     FreeColumnWidths();
 }
@@ -260,7 +250,7 @@ void CKwFormView::TakeStoredSetting(const CPrintSetting& stored) {
 }
 
 void CKwFormView::ShareStoredSetting() const {
-    for (CKwFormView* view : LiveFormViews())
+    for (CKwFormView* view : LiveInstances<CKwFormView>())
         if (view != this && view->m_nPrintKey == m_nPrintKey &&
             view->m_Geo.setting.FieldMode == m_Geo.setting.FieldMode)
             view->TakeStoredSetting(m_LoadedSetting);

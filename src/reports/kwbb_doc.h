@@ -72,8 +72,9 @@ class CKwbbDoc {
     bool OpenReportData(const std::string& path);
     bool OpenFromDatabase();
     bool OpenFromFiles(const std::string& path);
-    // Writes the files; false (changes kept) when a file could not be written, or after telling the
-    // user when one is no longer what this window read or last wrote.
+    // Writes the files (a sub-table window its own, and the mother too with `saveMother`); false
+    // (changes kept) when a file could not be written, or after telling the user when one the window
+    // holds is no longer what it read or last wrote.
     bool SaveToFiles(bool saveMother);
     // A file chosen in the save dialog: one that is not there now is written as a new file.
     void ChooseFile(const std::string& path);
@@ -89,6 +90,10 @@ class CKwbbDoc {
     // 0, or the error code of the first edit that cannot be applied (the sheet is then unusable).
     int ApplyStructEdits(CKwbbData& sheet) const;
     bool IsModified() const;
+    // Something the mother file holds changed since the last save: a text layer other than the
+    // sub-table's, a size, format or line, the set-up or variables, or rows and columns. A sub-table
+    // window writes the mother file only then.
+    bool MotherChanged() const;
     // The passwords chosen in dialog 836: stored, and counted as a change, when either differs.
     bool SetPasswords(const std::string& readPassword, const std::string& writePassword);
 
@@ -267,7 +272,11 @@ class CKwbbDoc {
     // SaveToDatabase; `checkStale` false when the caller checked before adjusting the sub-tables.
     bool WriteToDatabase(bool checkStale);
     // Each report file this window read or wrote, as it was then (by the path the window names it).
+    // A file another window of this program writes over what this one holds is shared: this window
+    // holds the written stamp next, and the written parts it has not changed itself.
     std::map<std::string, CBbFileStamp> m_fileStamps;
+    // Told when this window took what another window of the program wrote (the window repaints).
+    std::function<void()> m_onShared;
     // Print modes of this window (not stored with the report) and the pages of the current job.
     bool m_bPrintByRow = false;
     bool m_bPrintByCol = false;
@@ -292,12 +301,19 @@ class CKwbbDoc {
   private:
     // The sub-table file and the mother file a save writes.
     std::vector<std::string> FilesToWrite(bool saveMother) const;
-    // The refusal when a file the save writes is no longer what this window read or wrote; "" else.
-    std::string ChangedFileText(bool saveMother) const;
+    // The refusal when a file the window holds is no longer what it read or wrote; "" else.
+    std::string ChangedFileText() const;
     // Takes the year file's write lock (nothing when no year file is open).
     void LockForFiles(std::optional<platform::Transaction>& lock) const;
     bool WriteFiles(bool saveMother);
     bool WriteFile(const CKwbbData& sheet, const std::string& path);
+    // The other windows of this program that hold `path` as `before` take what was written over it.
+    void ShareWrittenFile(const std::string& path, const CBbFileStamp& before, const CKwbbData& written,
+                          const CBbFileStamp& stamp) const;
+    void TakeWrittenFile(const std::string& path, const CKwbbData& written, const CBbFileStamp& stamp);
+    void TakeWrittenMother(const CKwbbData& written);
+    // A sub-table's texts become layer 3 of the mother's cells they stand in.
+    void PlaceSubTableTexts(const CKwbbData& sub);
     bool CheckPassword(const std::string& name, const std::string& password) const;
     bool AdjustSheet(CKwbbData& sheet, const std::string& name) const;
     void ReplayStructure(const CBbUndoEntry& entry, bool fromUndo);

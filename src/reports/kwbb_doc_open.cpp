@@ -24,9 +24,6 @@ std::string UpperExtension(const std::string& path) {
 
 }  // namespace
 
-CKwbbDoc::CKwbbDoc() = default;
-CKwbbDoc::~CKwbbDoc() = default;
-
 CDaoDatabase* CKwbbDoc::Database() const {
     if (m_pDatabase) return m_pDatabase;
     CRootApp* app = CRootApp::Instance();
@@ -158,6 +155,11 @@ bool CKwbbDoc::OpenFromFiles(const std::string& path) {
                                      "行\n\n该表和母表的栏、行数目不相等,打开吗?";
         if (!platform::prompt().ask(question, {}, platform::Icon::None)) return false;
     }
+    PlaceSubTableTexts(sub);
+    return true;
+}
+
+void CKwbbDoc::PlaceSubTableTexts(const CKwbbData& sub) {
     const int rows = std::min(sub.nRowNum, m_dataMain.nRowNum);
     const int columns = std::min(sub.nColNum, m_dataMain.nColNum);
     m_dataMain.aCells.resize(static_cast<std::size_t>(std::max(m_dataMain.nRowNum, 0)) *
@@ -170,5 +172,4 @@ bool CKwbbDoc::OpenFromFiles(const std::string& path) {
             cell = SetCellLayer(cell, sub.aCells[from], 3);
         }
     }
-    return true;
 }

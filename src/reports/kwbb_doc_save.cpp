@@ -162,8 +162,10 @@ void CKwbbDoc::ChooseFile(const std::string& path) {
     if (!std::filesystem::exists(path, error) && !error) m_fileStamps[path] = CBbFileStamp::Absent();
 }
 
-std::string CKwbbDoc::ChangedFileText(bool saveMother) const {
-    for (const std::string& path : FilesToWrite(saveMother)) {
+std::string CKwbbDoc::ChangedFileText() const {
+    // A sub-table window compares the mother even when it writes only its own file: its texts stand
+    // in the mother's cells as it read them.
+    for (const std::string& path : FilesToWrite(true)) {
         const auto stamp = m_fileStamps.find(path);
         // A file this window never read was chosen in the save dialog, which asked before overwriting it.
         if (stamp == m_fileStamps.end()) continue;
@@ -188,7 +190,7 @@ bool CKwbbDoc::SaveToFiles(bool saveMother) {
         // rewrites report files too, so no rewrite lands between the comparison and the write.
         std::optional<platform::Transaction> lock;
         LockForFiles(lock);
-        refusal = ChangedFileText(saveMother);
+        refusal = ChangedFileText();
         if (refusal.empty()) return WriteFiles(saveMother);
     }
     // Told once the lock is let go: other programs do not wait on the message.
@@ -199,6 +201,8 @@ bool CKwbbDoc::SaveToFiles(bool saveMother) {
 bool CKwbbDoc::WriteFile(const CKwbbData& sheet, const std::string& path) {
     CBbFileStamp written;
     if (!sheet.SaveFile(path, &written)) return false;
+    if (const auto before = m_fileStamps.find(path); before != m_fileStamps.end())
+        ShareWrittenFile(path, before->second, sheet, written);
     m_fileStamps[path] = std::move(written);
     return true;
 }
@@ -343,7 +347,7 @@ bool CKwbbDoc::SaveReportData() {
     // and written under the year file's write lock.
     std::optional<platform::Transaction> lock;
     LockForFiles(lock);
-    if (const std::string refusal = ChangedFileText(true); !refusal.empty()) {
+    if (const std::string refusal = ChangedFileText(); !refusal.empty()) {
         lock.reset();
         platform::prompt().message(refusal, platform::Icon::Stop);
         return false;

@@ -65,6 +65,9 @@ CKwbbDoc* CKwbbDocTemplate::OpenReport(const ReportOpenRequest& request) {
             tree->FillTree();
         }
     };
+    frame->Document().m_onShared = [frame] {
+        if (frame->View().m_updateAllPanes) frame->View().m_updateAllPanes();
+    };
     frame->DocCommands().SetPathName();
     m_Frames.emplace_back(frame);
 

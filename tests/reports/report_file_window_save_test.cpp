@@ -1,6 +1,7 @@
-// A report window saving its report files compares each file it writes with what it read or last
-// wrote: a file another program (or another window) changed, made or removed meanwhile is not
-// overwritten, the user is told as for a report of the year file, and the window keeps its edits.
+// A report window saving its report files compares each file it holds with what it read or last
+// wrote, or another window of the program wrote over that: a file another program changed, made or
+// removed meanwhile is not overwritten, the user is told as for a report of the year file, and the
+// window keeps its edits.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -8,6 +9,9 @@
 #include <functional>
 #include <iterator>
 #include <map>
+#include <memory>
+#include <tuple>
+#include <vector>
 
 #include "common/second_process_lock.h"
 #include "common/temp_folder.h"
@@ -56,8 +60,44 @@ struct ReportFileSave : test::ReportFixture {
     static void Edit(CKwbbDoc& doc, const std::string& text) {
         if (doc.m_dataMain.aCells.empty())
             doc.m_dataMain = test::SizedSheet(2, 2);  // a new report's first cells
-        doc.SetLayerText(0, 0, text, doc.m_nEditMode);
-        ++doc.m_nChangeCount[0];
+        Type(doc, 0, 0, text);
+    }
+    // A text typed into a cell's edit layer, counted as the window counts it.
+    static void Type(CKwbbDoc& doc, int column, int row, const std::string& text) {
+        doc.SetLayerText(column, row, text, doc.m_nEditMode);
+        doc.CountChange(true, doc.m_nEditMode, 0);
+    }
+    // The first column's width set as the window's 行高列宽 sets it.
+    static void SetFirstWidth(CKwbbDoc& doc, int width) {
+        const std::vector<std::int32_t> widths = doc.m_dataMain.aColWidth;
+        const std::vector<std::int32_t> heights = doc.m_dataMain.aRowHeight;
+        doc.ApplyRowColSize({0, 0, 0, 0}, width, 0, true, false);
+        CBbUndoEntry entry;
+        if (doc.SaveSizeUndo(widths, heights, entry)) doc.PushUndo(entry, true, true, true);
+    }
+    // The two windows of one program on R.KVZ: the mother, and the sub-table R/3.WMX, which holds the
+    // mother too; each with its 保存.
+    struct Windows {
+        CKwbbDoc mother;
+        CKwbbDoc sub;
+        CKwbbDocCommands motherCommands{mother};
+        CKwbbDocCommands subCommands{sub};
+    };
+    std::unique_ptr<Windows> OpenWindows() const {
+        auto windows = std::make_unique<Windows>();
+        EXPECT_TRUE(windows->mother.OpenReportData(Path("R.KVZ")));
+        EXPECT_TRUE(windows->sub.OpenReportData(Path("R/3.WMX")));
+        return windows;
+    }
+    // Read back: the text of cell (1, 1) and the first column's width in R.KVZ, the first cell of
+    // R/3.WMX.
+    std::tuple<std::string, int, std::string> Stored() const {
+        CKwbbData mother;
+        CKwbbData sub;
+        EXPECT_TRUE(mother.LoadFile(Path("R.KVZ")));
+        EXPECT_TRUE(sub.LoadFile(Path("R/3.WMX")));
+        return {CellLayer(mother.aCells.at(mother.CellIndex(1, 1)), 0), mother.aColWidth.at(0),
+                sub.aCells.at(0)};
     }
     static std::string Refusal(const std::string& path, bool gone) {
         return "报表文件“" + path + "”" +
@@ -126,28 +166,81 @@ TEST_F(ReportFileSave, AStructuralSaveComparesBeforeAdjustingAnySubTable) {
     EXPECT_TRUE(doc.IsModified());
 }
 
-// Two windows of one program: the mother, and a sub-table, which holds the mother too. Each save
-// goes on from what the window wrote last; the mother saved in one refuses the other's.
-TEST_F(ReportFileSave, TwoWindowsOnOneMotherFileDoNotWriteOverEachOther) {
-    CKwbbDoc mother;
-    CKwbbDoc sub;
-    ASSERT_TRUE(mother.OpenReportData(Path("R.KVZ")));
-    ASSERT_TRUE(sub.OpenReportData(Path("R/3.WMX")));
-    for (const char* text : {"一", "二"}) {
-        Edit(sub, text);
-        EXPECT_TRUE(sub.SaveToFiles(true)) << prompt.lastText();
+// Two windows of one program on one report: each saves through its 保存 as often as the user likes,
+// in either order. The sub-table window writes the mother only when it changed something the mother
+// holds, and what one window writes is what the other holds next, so each file read back keeps both
+// windows' changes.
+TEST_F(ReportFileSave, TwoWindowsOnOneMotherFileBothSaveKeepingTheOthersChanges) {
+    enum class Step { Mother, Sub, SubWidth };
+    const struct {
+        const char* what;
+        std::vector<Step> steps;
+        int width;  // the first column's width R.KVZ holds at the end
+    } cases[] = {
+        {"the mother first, each twice", {Step::Mother, Step::Sub, Step::Mother, Step::Sub}, 300},
+        {"the sub-table first, each twice", {Step::Sub, Step::Mother, Step::Sub, Step::Mother}, 300},
+        // The mother window had nothing unsaved: it takes the width, and its own save keeps it.
+        {"the sub-table window sets a width", {Step::SubWidth, Step::Mother, Step::Sub, Step::Mother}, 555},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const auto original = Files();
+        {
+            const auto windows = OpenWindows();
+            std::string motherText;
+            std::string subText;
+            for (std::size_t i = 0; i < c.steps.size(); ++i) {
+                const std::string n = std::to_string(i);
+                const bool inMother = c.steps[i] == Step::Mother;
+                if (inMother) {
+                    Type(windows->mother, 1, 1, motherText = "母表" + n);
+                    EXPECT_TRUE(windows->motherCommands.DoFileSave()) << prompt.lastText();
+                } else {
+                    if (c.steps[i] == Step::SubWidth) SetFirstWidth(windows->sub, 555);
+                    Type(windows->sub, 0, 0, subText = "子表" + n);
+                    EXPECT_TRUE(windows->subCommands.DoFileSave()) << prompt.lastText();
+                }
+                EXPECT_FALSE((inMother ? windows->mother : windows->sub).IsModified());
+            }
+            EXPECT_EQ(prompt.texts(), std::vector<std::string>{});
+            EXPECT_EQ(Stored(), std::make_tuple(motherText, c.width, subText));
+        }
+        for (const auto& [name, bytes] : original)
+            std::ofstream(Path(name), std::ios::binary) << bytes;
     }
-    Edit(mother, "母表改过");
-    EXPECT_TRUE(mother.SaveToFiles(true)) << prompt.lastText();
-    const auto saved = Files();
+}
 
-    Edit(sub, "三");
-    EXPECT_FALSE(sub.SaveToFiles(true));
-    EXPECT_EQ(prompt.lastText(), Refusal(Path("R.KVZ"), false));
-    EXPECT_EQ(Files(), saved);
-    CKwbbData stored;
-    ASSERT_TRUE(stored.LoadFile(Path("R/3.WMX")));
-    EXPECT_EQ(stored.aCells[0], "二");
+// Both windows change the mother before either saves, each a part of its own: the mother window a
+// text, the sub-table window a width. Both saves go in and the mother keeps both changes.
+TEST_F(ReportFileSave, TwoWindowsChangingTheMotherBothSaveKeepingEachPart) {
+    const auto windows = OpenWindows();
+    Type(windows->mother, 1, 1, "母表改过");
+    SetFirstWidth(windows->sub, 555);
+    Type(windows->sub, 0, 0, "子表改过");
+    EXPECT_TRUE(windows->subCommands.DoFileSave()) << prompt.lastText();
+    EXPECT_TRUE(windows->motherCommands.DoFileSave()) << prompt.lastText();
+    EXPECT_EQ(prompt.texts(), std::vector<std::string>{});
+    EXPECT_EQ(Stored(), std::make_tuple(std::string("母表改过"), 555, std::string("子表改过")));
+}
+
+// What the program's windows share is only what they wrote: a mother file another program rewrote
+// after the mother window's save refuses the sub-table window's save, every time, though it would
+// write only its own file; nothing is written and its edits stay.
+TEST_F(ReportFileSave, AnotherProgramsMotherStillRefusesTheSubTableWindow) {
+    const auto windows = OpenWindows();
+    Type(windows->mother, 1, 1, "母表改过");
+    ASSERT_TRUE(windows->motherCommands.DoFileSave()) << prompt.lastText();
+    ASSERT_TRUE(Sheet("x").SaveFile(Path("R.KVZ")));  // not through a window of this program
+    const auto changed = Files();
+    Type(windows->sub, 0, 0, "子表改过");
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        prompt.clear();
+        EXPECT_FALSE(windows->subCommands.DoFileSave());
+        EXPECT_EQ(prompt.texts(), std::vector<std::string>{Refusal(Path("R.KVZ"), false)});
+        EXPECT_EQ(Files(), changed);
+        EXPECT_TRUE(windows->sub.IsModified());
+        EXPECT_EQ(windows->sub.GetLayerText(0, 0, 3), "子表改过");
+    }
 }
 
 // 保存 of a window whose file was removed asks for a name: the same name is a new file then. 另存为
