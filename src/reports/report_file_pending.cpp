@@ -38,7 +38,7 @@ constexpr std::string_view kTables[] = {
     "sKey Char(40))",
     "Create Index bbCodeStep_key On bbCodeStep(nStep,nOrder)",
     "Create Table bbCodeFile(nStep Long,sPath Char(250),sDone Char(64),nApplied Long,sFile Char(80),"
-    "sRead Char(64),sWrote Memo,sPutBack Memo)",
+    "sRead Char(64),sWrote Text,sPutBack Text)",
     "Create Index bbCodeFile_key On bbCodeFile(sPath,nStep)",
     "Create Index bbCodeFile_pending On bbCodeFile(nApplied,sPath)",
 };
@@ -66,8 +66,8 @@ const Upgrade kUpgrades[] = {
     {"bbCodeFile",
      "sRead",
      {"Alter Table bbCodeFile Add Column sRead Text COLLATE GBK CHECK(Len(sRead)<=64)"}},
-    {"bbCodeFile", "sWrote", {"Alter Table bbCodeFile Add Column sWrote LONGTEXT COLLATE GBK"}},
-    {"bbCodeFile", "sPutBack", {"Alter Table bbCodeFile Add Column sPutBack LONGTEXT COLLATE GBK"}},
+    {"bbCodeFile", "sWrote", {"Alter Table bbCodeFile Add Column sWrote Text COLLATE GBK"}},
+    {"bbCodeFile", "sPutBack", {"Alter Table bbCodeFile Add Column sPutBack Text COLLATE GBK"}},
 };
 
 std::string Relative(const std::string& folder, const std::string& path) {
@@ -829,12 +829,14 @@ void SettleImportedFiles(CDaoDatabase* db, const std::any& before) {
     const std::string folder = std::filesystem::absolute(db->name(), error).parent_path().string();
     std::vector<std::string> missing;
     try {
-        platform::Transaction work(*db);
-        CreatePendingFileTables(db);
         // An export holds no record of the files' steps, nor says which it was made before: the files
         // keep their codes and their record, as the replaced data had it.
-        Rebuild(db, *now, *now);
-        work.commit();
+        if (!now->steps.empty()) {
+            platform::Transaction work(*db);
+            CreatePendingFileTables(db);
+            Rebuild(db, *now, *now);
+            work.commit();
+        }
         missing = report_files::MissingCodes(folder, code_refs::MissingCodeCheck(db), PendingStepsByFile(db));
     } catch (const platform::SqlError& error) {
         platform::prompt().message(platform::sqlErrorText(error), platform::Icon::Stop);

@@ -28,6 +28,7 @@
 #include "fixtures/started_program.h"
 #include "forms/acc_calc.h"
 #include "ledger/account_edit.h"
+#include "ledger/account_subject.h"
 #include "ledger/interchange_data.h"
 #include "ledger/month_closing.h"
 #include "platform/gbk.h"
