@@ -350,17 +350,6 @@ struct Unit {
     report_files::TemporarySweep sweep;
 };
 
-// The file at the name is the one its steps were recorded for: this very file (device, inode, birth)
-// or this content. Rows from before that was recorded take whatever file has the name.
-bool IsTheRecordedFile(const PendingRows::File& pending, const report_files::FoundFile& found) {
-    if (pending.found.empty()) return true;
-    const std::string identity = report_files::IdentityOf(found.target);
-    if (std::ranges::any_of(pending.found, [&](const auto& each) { return each.first == identity; }))
-        return true;
-    const std::string mark = report_files::ContentMark(found.bytes);
-    return std::ranges::any_of(pending.found, [&](const auto& each) { return each.second == mark; });
-}
-
 // The file's pending steps go, told once: the file they were recorded for is not there any more.
 void DropAll(Unit& unit, const std::string& name, const PendingRows::File& pending, Outcome& outcome,
              const std::string& why) {
@@ -390,8 +379,6 @@ void PrepareOne(Unit& unit, const std::string& folder, const std::string& name,
         unit.writes.Applied(name);
         return outcome.Done(name);
     }
-    if (!IsTheRecordedFile(*pending, one.found))
-        return DropAll(unit, name, *pending, outcome, "已换成另一个文件，不是记下修改时的那个");
     report_files::Rewritten rewritten =
         report_files::ApplySteps(path, one.found, unit.rows.StepsOf(*pending));
     std::vector<report_files::Written> written;

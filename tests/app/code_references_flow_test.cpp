@@ -1255,9 +1255,8 @@ TEST_F(RecordedWritesFlow, ARecordFromBeforeTheWritesWereKeptIsRestoredByTheInve
 
 // ro/ro.KVZ is read-only through 6602 → 6610, so its step stays pending; the user then removes it. The
 // next log-on drops the step and says so once; 6603 → 6602 follows, and a new report saved under the
-// name with 6602 (财务费用) keeps it. Saved before any log-on, the new file is not the one the step was
-// recorded for either.
-struct RemovedPendingFileFlow : RecordedWritesFlow, ::testing::WithParamInterface<bool> {
+// name with 6602 (财务费用) keeps it.
+struct RemovedPendingFileFlow : RecordedWritesFlow {
     static constexpr const char* kReadOnly = "ro/ro.KVZ";
     void SaveReport(const char* formula) {
         CKwbbData sheet = test::SizedSheet(2, 2);
@@ -1266,27 +1265,25 @@ struct RemovedPendingFileFlow : RecordedWritesFlow, ::testing::WithParamInterfac
     }
 };
 
-TEST_P(RemovedPendingFileFlow, TheStepGoesToldOnceAndANewFileUnderTheNameKeepsItsCodes) {
-    const bool savedBeforeALogOn = GetParam();
+TEST_F(RemovedPendingFileFlow, TheStepGoesToldOnceAndANewFileUnderTheNameKeepsItsCodes) {
     SaveReport("yjm(6602,12)");
     ReadOnly(kReadOnly, true);
     EXPECT_TRUE(Rename("6602", "6610"));
     EXPECT_EQ(Column("Select sPath From bbCodeFile Where nApplied=0"), Strings{kReadOnly});
     std::filesystem::remove(Path(kReadOnly));
-    if (savedBeforeALogOn) SaveReport("yjm(6602,12)+0");
 
     prompt.clear();
     code_refs::CompletePendingChanges(db);  // as the log-on does
     EXPECT_EQ(
         prompt.lastText(),
         std::string("下列报表文件记着的代码修改已取消，以后不再改写，也不再提示：\n报表文件“ro/ro.KVZ”：") +
-            (savedBeforeALogOn ? "已换成另一个文件，不是记下修改时的那个\n" : "文件已不存在\n"));
+            "文件已不存在\n");
     prompt.clear();
     code_refs::CompletePendingChanges(db);  // the next log-on
     EXPECT_TRUE(prompt.messages().empty()) << prompt.lastText();
 
     EXPECT_TRUE(Rename("6603", "6602"));
-    if (!savedBeforeALogOn) SaveReport("yjm(6602,12)+0");
+    SaveReport("yjm(6602,12)+0");
     auto* reports = dynamic_cast<CBbDataType*>(app.FindDataTypeByIndex(CBbDataType::kModule));
     ASSERT_NE(reports, nullptr);
     prompt.clear();
@@ -1298,9 +1295,6 @@ TEST_P(RemovedPendingFileFlow, TheStepGoesToldOnceAndANewFileUnderTheNameKeepsIt
     EXPECT_EQ(Missing(), (Strings{"mg/m.KVZ#4：科目“1601-2”不存在"}));
     EXPECT_TRUE(Column("Select sPath From bbCodeFile Where nApplied=0").empty());
 }
-
-INSTANTIATE_TEST_SUITE_P(Saved, RemovedPendingFileFlow, ::testing::Bool(),
-                         [](const auto& info) { return info.param ? "BeforeALogOn" : "AfterTheLogOn"; });
 
 // On a file system that keeps whole seconds, another program writes a report twice within one second,
 // the change's search between the two writes (the file in place, its size and modification time
