@@ -4,6 +4,7 @@
 #include <iterator>
 #include <optional>
 
+#include "core/imported_year_places.h"
 #include "core/text_basics.h"
 #include "platform/database.h"
 #include "platform/gbk.h"
@@ -293,6 +294,23 @@ std::string SettleRestoredChanges(CDaoDatabase* db, const std::any& before) {
 
 void CompleteRestoredChanges(CDaoDatabase* db) {
     if (Outside().complete) Outside().complete(db, Completion::afterRestore);
+}
+
+namespace {
+
+std::function<void(CDaoDatabase*, const std::any&)>& ImportedYearSettle() {
+    static std::function<void(CDaoDatabase*, const std::any&)> settle;
+    return settle;
+}
+
+}  // namespace
+
+void SetImportedYearSettle(std::function<void(CDaoDatabase* db, const std::any& before)> settle) {
+    ImportedYearSettle() = std::move(settle);
+}
+
+void SettleImportedChanges(CDaoDatabase* db, const std::any& before) {
+    if (ImportedYearSettle()) ImportedYearSettle()(db, before);
 }
 
 bool ChangeWithTexts(CDaoDatabase* db, const CodeChange& change, const std::function<bool()>& work,

@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 
 #include <QApplication>
@@ -16,6 +17,7 @@
 #include <map>
 #include <optional>
 
+#include "core/imported_year_places.h"
 #include "core/path_helpers.h"
 #include "platform/database.h"
 #include "platform/prompt.h"
@@ -198,8 +200,10 @@ bool HoldsAny(std::string_view bytes, const std::vector<std::string>& search) {
 
 // The references in one file's bytes and the file's new content: the changed texts spliced in, every
 // other byte as it was.
+// `replaced`, when given, takes each text replaced, where it stands in the new content.
 std::string FileReferences(const std::string& label, const std::string& bytes, bool report,
-                           const CodeChanges& changes, std::vector<TextReference>& found) {
+                           const CodeChanges& changes, std::vector<TextReference>& found,
+                           std::vector<report_files::ReplacedText>* replaced = nullptr) {
     const std::vector<std::string> search = SearchTexts(changes);
     if (!HoldsAny(bytes, search)) return bytes;
     std::string spliced;
@@ -215,6 +219,9 @@ std::string FileReferences(const std::string& label, const std::string& bytes, b
         ByteWriter text;
         text.WriteRawText(report_files::EncodeKeepingBytes(rewritten));
         spliced.append(bytes, copied, stored.begin - copied);
+        if (replaced)
+            replaced->push_back(
+                {spliced.size(), text.Bytes().size(), bytes.substr(stored.begin, stored.end - stored.begin)});
         spliced += text.Bytes();
         copied = stored.end;
     }
@@ -269,8 +276,15 @@ void ReportFilesBelow(const fs::path& top, const fs::path& folder, int depth, st
 // The most a report file can hold: every cell of the largest sheet with its formats and a long text.
 constexpr std::uintmax_t kMaxReportBytes = std::uintmax_t{bb::kMaxRows} * bb::kMaxColumns * 96;
 
+bool& WholeSeconds() {
+    static bool whole = false;
+    return whole;
+}
+
 report_files::FileStamp StampOf(const struct stat& status) {
-    const auto ns = [](const timespec& at) { return std::int64_t{at.tv_sec} * 1'000'000'000 + at.tv_nsec; };
+    const auto ns = [](const timespec& at) {
+        return std::int64_t{at.tv_sec} * 1'000'000'000 + (WholeSeconds() ? 0 : at.tv_nsec);
+    };
     return {static_cast<std::uint64_t>(status.st_dev), static_cast<std::uint64_t>(status.st_ino),
             static_cast<std::int64_t>(status.st_size), ns(status.st_mtim), ns(status.st_ctim)};
 }
@@ -284,6 +298,15 @@ std::int64_t NowNs() {
 // A change time this close to the read (file systems keep a coarse clock, a shared one may lag) could
 // be that of a write right after it: such a stamp tells nothing.
 constexpr std::int64_t kSettledNs = 50'000'000;
+// A file system that keeps whole seconds (or two, as some do) gives a write within the same seconds
+// the same times: a stamp without fractions tells only what is older than that.
+constexpr std::int64_t kWholeSecondsSettledNs = 2'050'000'000;
+
+std::int64_t SettledAfter(const report_files::FileStamp& stamp) {
+    constexpr std::int64_t kSecond = 1'000'000'000;
+    const bool whole = stamp.modified % kSecond == 0 && stamp.changed % kSecond == 0;
+    return whole ? kWholeSecondsSettledNs : kSettledNs;
+}
 
 // A file's bytes as far as a report can reach: `whole` is false when the file goes on past it.
 struct FileBytes {
@@ -318,7 +341,7 @@ std::optional<FileBytes> ReadAll(const fs::path& path) {
     if (failed) return std::nullopt;
     read.whole = read.bytes.size() <= kMaxReportBytes;
     read.stamp = StampOf(before);
-    read.settled = read.stamp == StampOf(after) && read.stamp.changed + kSettledNs < began;
+    read.settled = read.stamp == StampOf(after) && read.stamp.changed + SettledAfter(read.stamp) < began;
     return read;
 }
 
@@ -326,8 +349,8 @@ std::optional<FileBytes> ReadAll(const fs::path& path) {
 struct Searched {
     report_files::FileStamp stamp;
     std::string bytes;
-    std::vector<CodeChanges> steps;
-    std::string content;
+    std::vector<report_files::FileStep> steps;
+    report_files::Rewritten rewritten;
 };
 
 // By the path searched; at most kKeptBytes of bytes in all, a larger search reads its files again.
@@ -342,12 +365,19 @@ SearchedFiles& Kept() {
     return kept;
 }
 
-void Keep(const std::string& path, FileBytes read, std::vector<CodeChanges> steps, std::string content) {
+// The files the last search found to rewrite, as it found them, by path.
+std::map<std::string, report_files::FoundAs>& FoundFiles() {
+    static std::map<std::string, report_files::FoundAs> found;
+    return found;
+}
+
+void Keep(const std::string& path, FileBytes read, std::vector<report_files::FileStep> steps,
+          report_files::Rewritten rewritten) {
     SearchedFiles& kept = Kept();
-    const std::size_t size = read.bytes.size() + content.size();
+    const std::size_t size = read.bytes.size() + rewritten.content.size();
     if (!read.settled || kept.bytes + size > kKeptBytes) return;
     kept.bytes += size;
-    kept.files[path] = {read.stamp, std::move(read.bytes), std::move(steps), std::move(content)};
+    kept.files[path] = {read.stamp, std::move(read.bytes), std::move(steps), std::move(rewritten)};
 }
 
 // What the search kept of the file at `path`, taken out, when the file still has the stamp.
@@ -357,7 +387,7 @@ std::optional<Searched> TakeKept(const std::string& path, const report_files::Fi
     if (at == kept.files.end()) return std::nullopt;
     Searched searched = std::move(at->second);
     kept.files.erase(at);
-    kept.bytes -= searched.bytes.size() + searched.content.size();
+    kept.bytes -= searched.bytes.size() + searched.rewritten.content.size();
     if (!(searched.stamp == stamp)) return std::nullopt;
     return searched;
 }
@@ -482,18 +512,20 @@ std::vector<TextReference> FindReferences(const std::string& folder, const CodeC
         if (!read->whole) continue;  // larger than any report: no report
         // A file still to take earlier steps is searched as they will leave it, and takes this change
         // after them.
-        std::vector<CodeChanges> steps;
-        std::string taken;
+        std::vector<FileStep> steps;
+        Rewritten taken;
         if (const auto pended = pending.find(name);
             pended != pending.end() && ContentMark(read->bytes) != pended->second.mark) {
             steps = pended->second.steps;
-            taken = ApplySteps(path.string(), read->bytes, steps);
+            taken = ApplyFileSteps(path.string(), read->bytes, steps);
         }
-        const std::string& searched = steps.empty() ? read->bytes : taken;
-        steps.push_back(changes);
+        const std::string& searched = steps.empty() ? read->bytes : taken.content;
+        steps.push_back({changes, {}});
         const std::size_t before = found.size();
-        std::string content = FileReferences("报表文件“" + name + "”", searched,
-                                             GetFileExt(path.string()) == "KVZ", changes, found);
+        Written written;
+        std::string content =
+            FileReferences("报表文件“" + name + "”", searched, GetFileExt(path.string()) == "KVZ", changes,
+                           found, &written.texts);
         if (found.size() == before) continue;
         auto file = std::make_shared<OutsideFile>(OutsideFile{path.string(), name});
         bool rewritten = false;
@@ -503,7 +535,12 @@ std::vector<TextReference> FindReferences(const std::string& folder, const CodeC
         }
         if (!rewritten || changes.front().newCode.empty()) continue;
         if (!Writable(path, writableFolders)) gaps.unwritable.push_back(name);
-        Keep(path.string(), std::move(*read), std::move(steps), std::move(content));
+        FoundFiles()[path.string()] = {IdentityOf(path.string()), ContentMark(read->bytes)};
+        written.after = ContentMark(content);
+        taken.content = std::move(content);
+        taken.written.push_back(std::move(written));
+        taken.refused.push_back(false);
+        Keep(path.string(), std::move(*read), std::move(steps), std::move(taken));
     }
     return found;
 }
@@ -518,6 +555,43 @@ std::vector<TextReference> FindReferences(const std::string& folder, const CodeC
     return FindReferences(folder, CodeChanges{change}, gaps);
 }
 
+std::vector<std::string> MissingCodes(const std::string& folder, const code_refs::MissingCodeCheck& check,
+                                      const std::map<std::string, PendingSteps>& pending) {
+    std::vector<std::string> lines;
+    std::vector<fs::path> files;
+    std::vector<std::string> unreadable;  // a file that cannot be read names nothing to tell
+    ReportFilesBelow(folder, folder, 0, files, unreadable);
+    std::ranges::sort(files);
+    Progress progress(files.size());
+    for (const fs::path& path : files) {
+        progress.Step();
+        std::optional<FileBytes> read = ReadAll(path);
+        if (!read || !read->whole) continue;
+        const std::string name = path.lexically_relative(folder).generic_string();
+        std::string bytes = std::move(read->bytes);
+        if (const auto pended = pending.find(name);
+            pended != pending.end() && ContentMark(bytes) != pended->second.mark)
+            bytes = ApplyFileSteps(path.string(), bytes, pended->second.steps).content;
+        const std::string label = "报表文件“" + name + "”";
+        for (StoredText& stored : ReadTexts(bytes, GetFileExt(path.string()) == "KVZ")) {
+            if (stored.raw.empty()) continue;
+            stored.text = DecodeKeepingBytes(stored.raw);
+            const auto checkOne = [&](const std::string& text, const std::string& where) {
+                for (std::string& line : check.Check(label + where, text, stored.syntax))
+                    lines.push_back(std::move(line));
+            };
+            if (!stored.layered) {
+                checkOne(stored.text, stored.Where());
+                continue;
+            }
+            const std::vector<std::string> layers = SplitLayers(stored.text);
+            if (layers.size() > 1) checkOne(layers[1], stored.Where() + "的取数公式");
+            if (layers.size() > 2) checkOne(layers[2], stored.Where() + "的审核公式");
+        }
+    }
+    return lines;
+}
+
 FoundFile ReadToRewrite(const std::string& path) {
     FoundFile found;
     std::error_code error;
@@ -526,6 +600,7 @@ FoundFile ReadToRewrite(const std::string& path) {
     const fs::path target = TargetOf(path, status, error);
     if (error) {
         found.failed = "不能读取（" + Cause(error.value()) + "）";
+        found.gone = error.value() == ENOENT || error.value() == ENOTDIR;
         return found;
     }
     found.target = target.string();
@@ -544,7 +619,7 @@ FoundFile ReadToRewrite(const std::string& path) {
     if (std::optional<Searched> kept = TakeKept(path, StampOf(status))) {
         read = FileBytes{std::move(kept->bytes), true, kept->stamp, true};
         found.searchedSteps = std::move(kept->steps);
-        found.searchedContent = std::move(kept->content);
+        found.searched = std::move(kept->rewritten);
     } else {
         read = ReadAll(target);
     }
@@ -565,6 +640,13 @@ FoundFile ReadToRewrite(const std::string& path) {
 
 void ForgetSearchedFiles() {
     Kept() = {};
+    FoundFiles() = {};
+}
+
+FoundAs FoundAsSearched(const std::string& path) {
+    if (const auto found = FoundFiles().find(path); found != FoundFiles().end()) return found->second;
+    const std::optional<FileBytes> read = ReadAll(path);
+    return {IdentityOf(path), read ? ContentMark(read->bytes) : std::string()};
 }
 
 bool Unchanged(const FoundFile& found) {
@@ -575,10 +657,9 @@ bool Unchanged(const FoundFile& found) {
     return now && now->whole && now->bytes == found.bytes;
 }
 
-std::string ApplySteps(const std::string& path, const FoundFile& found,
-                       const std::vector<CodeChanges>& steps) {
-    if (!found.searchedSteps.empty() && found.searchedSteps == steps) return found.searchedContent;
-    return ApplySteps(path, found.bytes, steps);
+Rewritten ApplySteps(const std::string& path, const FoundFile& found, const std::vector<FileStep>& steps) {
+    if (!found.searchedSteps.empty() && found.searchedSteps == steps) return found.searched;
+    return ApplyFileSteps(path, found.bytes, steps);
 }
 
 // A rewrite's temporary is named "<file>.XXXXXX".
@@ -610,13 +691,44 @@ void RemoveTemporaries(const std::string& path) {
 
 std::string ApplySteps(const std::string& path, const std::string& bytes,
                        const std::vector<CodeChanges>& steps) {
+    std::vector<FileStep> fileSteps;
+    for (const CodeChanges& changes : steps)
+        fileSteps.push_back({changes, {}});
+    return ApplyFileSteps(path, bytes, fileSteps).content;
+}
+
+Rewritten ApplyFileSteps(const std::string& path, const std::string& bytes,
+                         const std::vector<FileStep>& steps) {
     const bool report = GetFileExt(path) == "KVZ";
-    std::string rewritten = bytes;
-    for (const CodeChanges& step : steps) {
+    Rewritten rewritten{bytes, {}, {}};
+    std::string& content = rewritten.content;
+    for (const FileStep& step : steps) {
+        if (step.putBack) {
+            std::optional<Written> back = PutBack(content, ContentMark(content), *step.putBack);
+            rewritten.refused.push_back(!back);
+            rewritten.written.push_back(back ? std::move(*back) : Written{ContentMark(content), {}});
+            continue;
+        }
         std::vector<TextReference> ignored;
-        rewritten = FileReferences({}, rewritten, report, step, ignored);
+        Written written;
+        content = FileReferences({}, content, report, step.changes, ignored, &written.texts);
+        written.after = ContentMark(content);
+        rewritten.written.push_back(std::move(written));
+        rewritten.refused.push_back(false);
     }
     return rewritten;
+}
+
+std::string IdentityOf(const std::string& target) {
+    struct statx status {};
+    if (::statx(AT_FDCWD, target.c_str(), 0, STATX_INO | STATX_BTIME, &status) != 0) return {};
+    std::string identity = std::to_string(::makedev(status.stx_dev_major, status.stx_dev_minor)) + ':' +
+                           std::to_string(status.stx_ino);
+    // Without a birth time, a file made anew that takes a removed one's inode passes for it.
+    if (status.stx_mask & STATX_BTIME)
+        identity +=
+            ':' + std::to_string(status.stx_btime.tv_sec) + '.' + std::to_string(status.stx_btime.tv_nsec);
+    return identity;
 }
 
 std::string WriteTemporary(const std::string& target, const std::string& bytes, std::string& temporary) {
@@ -688,6 +800,10 @@ void SetFault(std::function<void(FaultPoint, const std::string&)> fault) {
     Fault() = std::move(fault);
 }
 
+void KeepWholeSecondTimes(bool whole) {
+    WholeSeconds() = whole;
+}
+
 void AtFault(FaultPoint point, const std::string& name) {
     if (Fault()) Fault()(point, name);
 }
@@ -734,4 +850,5 @@ void RegisterReportFileCodePlaces() {
     };
     code_refs::SetOutsidePlaces(
         {find, mayChange, record, complete, kNote, RecordBeforeRestore, SettleRestoredFiles});
+    code_refs::SetImportedYearSettle(SettleImportedFiles);
 }

@@ -9,12 +9,14 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "core/code_places.h"
 #include "reports/report_file_pending.h"
+#include "reports/report_file_steps.h"
 
 class CKwProgressDlg;
 
@@ -38,11 +40,31 @@ std::vector<code_refs::TextReference> FindReferences(const std::string& folder,
 std::vector<code_refs::TextReference> FindReferences(const std::string& folder,
                                                      const code_refs::CodeChange& change);
 
+// The lines "报表文件“name” C5的取数公式：科目“1009”不存在" of the report files below `folder`, each
+// file as its `pending` steps will leave it, for the codes `check` does not find.
+std::vector<std::string> MissingCodes(const std::string& folder, const code_refs::MissingCodeCheck& check,
+                                      const std::map<std::string, PendingSteps>& pending);
+
 // Rewrites the file at `path` (a link's target) with the steps of changes in their order, from what
 // the file holds now: a temporary beside it, synced, then renamed over it. Temporaries an earlier
 // rewrite left are removed first. Answers "" when done (or nothing to change), else why not.
 std::string RewriteFile(const std::string& path, const std::string& name,
                         const std::vector<code_refs::CodeChanges>& steps);
+
+Rewritten ApplyFileSteps(const std::string& path, const std::string& bytes,
+                         const std::vector<FileStep>& steps);
+
+// What tells the file at `target` apart from another later saved under its name (device, inode and
+// birth time); "" when it cannot be read.
+std::string IdentityOf(const std::string& target);
+
+// The bytes with the steps applied in order, and what each wrote.
+Rewritten ApplyFileSteps(const std::string& path, const std::string& bytes,
+                         const std::vector<FileStep>& steps);
+
+// What tells the file at `target` apart from another later saved under its name (device, inode and
+// birth time); "" when it cannot be read.
+std::string IdentityOf(const std::string& target);
 
 // The pieces of a rewrite, for one that records its progress between them.
 // What tells a file's content apart without reading it: any write, by whatever program, gives another
@@ -62,22 +84,29 @@ struct FoundFile {
     std::string bytes;
     bool readOnly = false;
     std::string failed;
+    bool gone = false;  // nothing of that name is there any more
     FileStamp stamp;
     bool settled = false;
     // The content the search worked out for the steps it knew of, from these very bytes.
-    std::vector<code_refs::CodeChanges> searchedSteps;
-    std::string searchedContent;
+    std::vector<FileStep> searchedSteps;
+    Rewritten searched;
 };
 // A search keeps the bytes of the files it finds to rewrite (and the content it works out for them),
 // and the rewrite that follows takes them when the file's stamp is still the same, instead of reading
 // and working the file out again. A new search or the end of a completion drops them.
 FoundFile ReadToRewrite(const std::string& path);
 void ForgetSearchedFiles();
+// The file at `path` as the last search found it to rewrite (or as it is now, when that search did
+// not): what its change records, so that another file later saved under the name does not take it.
+struct FoundAs {
+    std::string identity;  // IdentityOf
+    std::string contentMark;
+};
+FoundAs FoundAsSearched(const std::string& path);
 // The file still holds what `found` read: its stamp, and its bytes when the stamp cannot tell.
 bool Unchanged(const FoundFile& found);
 // The bytes found with the steps applied in order (what the search worked out, when it was for them).
-std::string ApplySteps(const std::string& path, const FoundFile& found,
-                       const std::vector<code_refs::CodeChanges>& steps);
+Rewritten ApplySteps(const std::string& path, const FoundFile& found, const std::vector<FileStep>& steps);
 // The temporaries rewrites cut off left beside files, each folder listed once however many of its
 // files are rewritten.
 class TemporarySweep {
@@ -127,6 +156,9 @@ class Progress {
 // `marked`: the mark of the new content committed, the old content still in place.
 enum class FaultPoint { pending, beforeFile, temporaryWritten, marked, replaced };
 void SetFault(std::function<void(FaultPoint, const std::string& name)> fault);
+// Tests stand in a file system that keeps whole seconds: the times of every stamp read are cut to
+// their second.
+void KeepWholeSecondTimes(bool whole);
 void AtFault(FaultPoint point, const std::string& name);
 
 }  // namespace report_files

@@ -29,12 +29,16 @@ namespace {
 // sDone: the mark (ContentMark) of the content the file's pending steps give; a file that holds it is
 // done, which a rewrite cut off between putting it in place and its commit leaves behind. sKey: a
 // step's identity, the same in every copy of the year file, so that a restore finds the steps the
-// backup and the replaced data share.
+// backup and the replaced data share. sFile, sRead: the file a pending step was recorded for (device,
+// inode, birth) and the mark of its content then: another file saved under the name does not take it.
+// sWrote: what the step wrote into the file (report_files::Written), set with sDone; a restore puts
+// it back. sPutBack: a step undoing one the file took, what that step wrote, to put back.
 constexpr std::string_view kTables[] = {
     "Create Table bbCodeStep(nStep Long,nOrder Long,nKind Long,sOld Char(30),sNew Char(30),nMatch Long,"
     "sKey Char(40))",
     "Create Index bbCodeStep_key On bbCodeStep(nStep,nOrder)",
-    "Create Table bbCodeFile(nStep Long,sPath Char(250),sDone Char(64),nApplied Long)",
+    "Create Table bbCodeFile(nStep Long,sPath Char(250),sDone Char(64),nApplied Long,sFile Char(80),"
+    "sRead Char(64),sWrote Text,sPutBack Text)",
     "Create Index bbCodeFile_key On bbCodeFile(sPath,nStep)",
     "Create Index bbCodeFile_pending On bbCodeFile(nApplied,sPath)",
 };
@@ -54,6 +58,16 @@ const Upgrade kUpgrades[] = {
      "nApplied",
      {"Alter Table bbCodeFile Add Column nApplied Long Not Null Default 0",
       "Create Index bbCodeFile_pending On bbCodeFile(nApplied,sPath)"}},
+    // Rows from before these: pending steps of whatever file has the name, applied steps a restore
+    // undoes by their inverse.
+    {"bbCodeFile",
+     "sFile",
+     {"Alter Table bbCodeFile Add Column sFile Text COLLATE GBK CHECK(Len(sFile)<=80)"}},
+    {"bbCodeFile",
+     "sRead",
+     {"Alter Table bbCodeFile Add Column sRead Text COLLATE GBK CHECK(Len(sRead)<=64)"}},
+    {"bbCodeFile", "sWrote", {"Alter Table bbCodeFile Add Column sWrote Text COLLATE GBK"}},
+    {"bbCodeFile", "sPutBack", {"Alter Table bbCodeFile Add Column sPutBack Text COLLATE GBK"}},
 };
 
 std::string Relative(const std::string& folder, const std::string& path) {
@@ -89,15 +103,24 @@ class PendingRows {
   public:
     struct File {
         std::vector<std::int64_t> steps;
+        std::vector<std::optional<report_files::Written>> putBacks;  // by step
         std::string mark;
+        // The file and its content as each step found it; none for rows from before they were kept.
+        std::vector<std::pair<std::string, std::string>> found;
     };
     explicit PendingRows(CDaoDatabase* db) : db_(db) {
-        platform::Statement row(
-            *db, "Select sPath,nStep,RTrim(sDone) From bbCodeFile Where nApplied=0 Order By sPath,nStep");
+        platform::Statement row(*db,
+                                "Select sPath,nStep,RTrim(sDone),RTrim(Coalesce(sFile,'')),"
+                                "RTrim(Coalesce(sRead,'')),sPutBack From bbCodeFile Where nApplied=0 "
+                                "Order By sPath,nStep");
         while (row.step()) {
             File& file = files_[row.text(0)];
-            if (file.steps.empty() || file.steps.back() != row.int64(1)) file.steps.push_back(row.int64(1));
+            if (file.steps.empty() || file.steps.back() != row.int64(1)) {
+                file.steps.push_back(row.int64(1));
+                file.putBacks.push_back(PutBackOf(row));
+            }
             file.mark = std::max(file.mark, row.text(2));
+            if (!row.text(3).empty()) file.found.emplace_back(row.text(3), row.text(4));
         }
     }
     // Nothing for a file without pending steps.
@@ -105,31 +128,47 @@ class PendingRows {
         const auto file = files_.find(name);
         return file == files_.end() ? nullptr : &file->second;
     }
-    std::vector<CodeChanges> ChangesOf(const std::vector<std::int64_t>& steps) {
-        std::vector<CodeChanges> changes;
-        for (const std::int64_t step : steps) {
-            auto known = changes_.find(step);
-            if (known == changes_.end()) known = changes_.emplace(step, StepChanges(db_, step)).first;
-            changes.push_back(known->second);
+    const std::map<std::string, File>& Files() const { return files_; }
+    std::vector<report_files::FileStep> StepsOf(const File& file) {
+        std::vector<report_files::FileStep> steps;
+        for (std::size_t i = 0; i < file.steps.size(); ++i) {
+            auto known = changes_.find(file.steps[i]);
+            if (known == changes_.end())
+                known = changes_.emplace(file.steps[i], StepChanges(db_, file.steps[i])).first;
+            steps.push_back({known->second, file.putBacks[i]});
         }
-        return changes;
+        return steps;
     }
 
   private:
+    // A put-back whose record cannot be read puts back nothing: it is refused as for a changed file.
+    static std::optional<report_files::Written> PutBackOf(const platform::Statement& row) {
+        if (row.isNull(5)) return std::nullopt;
+        std::optional<report_files::Written> written = report_files::DecodeWritten(row.text(5));
+        return written ? written : report_files::Written{"-", {}};
+    }
     CDaoDatabase* db_;
     std::map<std::string, File> files_;
     std::map<std::int64_t, CodeChanges> changes_;
 };
 
-// The file's pending rows take the mark, or turn applied; each statement prepared once per unit.
+// The file's pending rows take what their steps wrote, turn applied, or go; each statement prepared
+// once per unit.
 struct RowWrites {
     explicit RowWrites(CDaoDatabase* db)
-        : mark(*db, "Update bbCodeFile Set sDone=? Where sPath=? And nApplied=0"),
-          applied(*db, "Update bbCodeFile Set nApplied=1,sDone=Null Where sPath=? And nApplied=0") {}
-    void Mark(const std::string& name, const std::string& done) {
-        mark.bind(1, std::string_view(done)).bind(2, std::string_view(name));
-        mark.step();
-        mark.reset();
+        : wrote(*db, "Update bbCodeFile Set sDone=?,sWrote=? Where sPath=? And nStep=? And nApplied=0"),
+          applied(*db, "Update bbCodeFile Set nApplied=1,sDone=Null Where sPath=? And nApplied=0"),
+          dropped(*db, "Delete From bbCodeFile Where sPath=? And nStep=? And nApplied=0") {}
+    // `done`: the mark of the content all the file's pending steps give.
+    void Wrote(const std::string& name, std::int64_t step, const std::string& done,
+               const report_files::Written& written) {
+        const std::string record = report_files::EncodeWritten(written);
+        wrote.bind(1, std::string_view(done))
+            .bind(2, std::string_view(record))
+            .bind(3, std::string_view(name))
+            .bind(4, step);
+        wrote.step();
+        wrote.reset();
     }
     // The file's pending steps are in it: they stay recorded as applied, for a restore to undo.
     void Applied(const std::string& name) {
@@ -137,8 +176,14 @@ struct RowWrites {
         applied.step();
         applied.reset();
     }
-    platform::Statement mark;
+    void Dropped(const std::string& name, std::int64_t step) {
+        dropped.bind(1, std::string_view(name)).bind(2, step);
+        dropped.step();
+        dropped.reset();
+    }
+    platform::Statement wrote;
     platform::Statement applied;
+    platform::Statement dropped;
 };
 
 // The file holds what its pending steps give: a rewrite put it in place and was cut off before its
@@ -187,10 +232,35 @@ std::int64_t AddStep(CDaoDatabase* db, const CodeChanges& changes, const std::st
     return step;
 }
 
-void AddFiles(CDaoDatabase* db, std::int64_t step, const std::vector<std::string>& names, bool applied) {
-    platform::Statement file(*db, "Insert Into bbCodeFile(nStep,sPath,nApplied) Values(?,?,?)");
-    for (const std::string& name : names) {
-        file.bind(1, step).bind(2, std::string_view(name)).bind(3, std::int64_t{applied ? 1 : 0});
+// A file's row of a step as a record writes it: the file as the step found it, what the step wrote
+// (an applied step's), what it puts back (a step undoing one the file took).
+struct FileRow {
+    std::string name;
+    std::string file;
+    std::string read;
+    std::string wrote;
+    std::optional<std::string> putBack;
+};
+
+void AddFiles(CDaoDatabase* db, std::int64_t step, const std::vector<FileRow>& rows, bool applied) {
+    platform::Statement file(*db,
+                             "Insert Into bbCodeFile(nStep,sPath,nApplied,sFile,sRead,sWrote,sPutBack) "
+                             "Values(?,?,?,?,?,?,?)");
+    const auto text = [&](int column, const std::string& value) {
+        if (value.empty())
+            file.bindNull(column);
+        else
+            file.bind(column, std::string_view(value));
+    };
+    for (const FileRow& row : rows) {
+        file.bind(1, step).bind(2, std::string_view(row.name)).bind(3, std::int64_t{applied ? 1 : 0});
+        text(4, row.file);
+        text(5, row.read);
+        text(6, row.wrote);
+        if (row.putBack)
+            file.bind(7, std::string_view(*row.putBack));
+        else
+            file.bindNull(7);
         file.step();
         file.reset();
     }
@@ -218,29 +288,32 @@ std::map<std::string, PendingSteps> PendingStepsByFile(CDaoDatabase* db) {
     std::map<std::string, PendingSteps> pending;
     if (!db || !TableExists(db, "bbCodeFile")) return pending;
     CreatePendingFileTables(db);
-    std::map<std::int64_t, CodeChanges> steps;
-    platform::Statement row(
-        *db, "Select sPath,nStep,RTrim(sDone) From bbCodeFile Where nApplied=0 Order By sPath,nStep");
-    while (row.step()) {
-        const std::int64_t step = row.int64(1);
-        auto known = steps.find(step);
-        if (known == steps.end()) known = steps.emplace(step, StepChanges(db, step)).first;
-        PendingSteps& file = pending[row.text(0)];
-        file.steps.push_back(known->second);
-        file.mark = std::max(file.mark, row.text(2));
-    }
+    PendingRows rows(db);
+    for (const auto& [name, file] : rows.Files())
+        pending[name] = {rows.StepsOf(file), file.mark};
     return pending;
 }
 
 void RecordPendingFiles(CDaoDatabase* db, const std::string& folder, const CodeChanges& changes,
                         const std::vector<TextReference>& references) {
-    std::set<std::string> names;
+    std::map<std::string, FileRow> files;
     for (const TextReference& reference : references)
-        if (reference.file && !reference.figuresOnly) names.insert(Relative(folder, reference.file->path));
-    if (names.empty()) return;
+        if (reference.file && !reference.figuresOnly) {
+            const std::string name = Relative(folder, reference.file->path);
+            if (files.contains(name)) continue;
+            const report_files::FoundAs found = report_files::FoundAsSearched(reference.file->path);
+            files[name] = {name, found.identity, found.contentMark, {}, {}};
+        }
+    if (files.empty()) return;
     CreatePendingFileTables(db);
+    std::set<std::string> names;
+    std::vector<FileRow> rows;
+    for (auto& [name, row] : files) {
+        names.insert(name);
+        rows.push_back(std::move(row));
+    }
     AppliedIfDone(db, folder, names);
-    AddFiles(db, AddStep(db, changes, NewKey()), {names.begin(), names.end()}, false);
+    AddFiles(db, AddStep(db, changes, NewKey()), rows, false);
 }
 
 namespace {
@@ -255,10 +328,12 @@ struct Prepared {
 };
 
 struct Outcome {
-    std::vector<std::string> done;    // lines "name”"
-    std::vector<std::string> failed;  // lines "name”：why"
+    std::vector<std::string> done;     // lines "name”"
+    std::vector<std::string> failed;   // lines "name”：why"
+    std::vector<std::string> dropped;  // lines "name”：why"
     void Done(const std::string& name) { done.push_back(name + "”"); }
     void Failed(const std::string& name, const std::string& why) { failed.push_back(name + "”：" + why); }
+    void Dropped(const std::string& name, const std::string& why) { dropped.push_back(name + "”：" + why); }
 };
 
 void RemoveTemporaries(const std::vector<Prepared>& prepared, std::size_t from) {
@@ -275,6 +350,14 @@ struct Unit {
     report_files::TemporarySweep sweep;
 };
 
+// The file's pending steps go, told once: the file they were recorded for is not there any more.
+void DropAll(Unit& unit, const std::string& name, const PendingRows::File& pending, Outcome& outcome,
+             const std::string& why) {
+    for (const std::int64_t step : pending.steps)
+        unit.writes.Dropped(name, step);
+    outcome.Dropped(name, why);
+}
+
 // One file's new content written beside it and its mark set; nothing added when the file needs no
 // rewrite (its rows turn applied) or cannot take one (told in `outcome`).
 void PrepareOne(Unit& unit, const std::string& folder, const std::string& name,
@@ -284,29 +367,50 @@ void PrepareOne(Unit& unit, const std::string& folder, const std::string& name,
         outcome.Done(name);
         return;
     }
-    Prepared one{name, pending->steps, {}, {}, {}};
+    Prepared one{name, {}, {}, {}, {}};
     report_files::AtFault(report_files::FaultPoint::beforeFile, name);
     const std::string path = PathOf(folder, name);
     one.found = report_files::ReadToRewrite(path);
     if (!one.found.target.empty()) unit.sweep.RemoveBeside(one.found.target);
+    if (one.found.gone) return DropAll(unit, name, *pending, outcome, "文件已不存在");
     if (!one.found.failed.empty()) return outcome.Failed(name, one.found.failed);
     const std::string& bytes = one.found.bytes;
-    const std::string rewritten =
-        HoldsItsMark(pending->mark, bytes)
-            ? bytes
-            : report_files::ApplySteps(path, one.found, unit.rows.ChangesOf(one.steps));
-    if (rewritten == bytes) {
+    if (HoldsItsMark(pending->mark, bytes)) {
         unit.writes.Applied(name);
         return outcome.Done(name);
     }
+    report_files::Rewritten rewritten =
+        report_files::ApplySteps(path, one.found, unit.rows.StepsOf(*pending));
+    std::vector<report_files::Written> written;
+    for (std::size_t i = 0; i < pending->steps.size(); ++i) {
+        if (!rewritten.refused[i]) {
+            one.steps.push_back(pending->steps[i]);
+            written.push_back(std::move(rewritten.written[i]));
+        } else {
+            unit.writes.Dropped(name, pending->steps[i]);
+        }
+    }
+    const bool refused = one.steps.size() < pending->steps.size();
+    if (refused) outcome.Dropped(name, "代码改过以后文件又被改动，不能按记录改回，其中仍是现在的代码");
+    // The last step's record holds the mark of the content they all give.
+    one.mark = written.empty() ? report_files::ContentMark(rewritten.content) : written.back().after;
+    const auto record = [&unit, &name, &written, steps = one.steps, mark = one.mark] {
+        for (std::size_t i = 0; i < steps.size(); ++i)
+            unit.writes.Wrote(name, steps[i], mark, written[i]);
+    };
+    if (rewritten.content == bytes) {
+        record();
+        unit.writes.Applied(name);
+        if (!refused) outcome.Done(name);
+        return;
+    }
     if (one.found.readOnly) return outcome.Failed(name, "文件只读");
-    if (std::string failed = report_files::WriteTemporary(one.found.target, rewritten, one.temporary);
+    if (std::string failed = report_files::WriteTemporary(one.found.target, rewritten.content, one.temporary);
         !failed.empty())
         return outcome.Failed(name, failed);
-    one.mark = report_files::ContentMark(rewritten);
     prepared.push_back(std::move(one));
     report_files::AtFault(report_files::FaultPoint::temporaryWritten, name);
-    unit.writes.Mark(name, prepared.back().mark);
+    record();
 }
 
 // The first unit of work: every file's new content beside it, synced, and the marks committed at once.
@@ -396,6 +500,7 @@ Outcome CompleteAll(CDaoDatabase* db, const std::string& folder, std::vector<std
         }
         outcome.done.insert(outcome.done.end(), round.done.begin(), round.done.end());
         outcome.failed.insert(outcome.failed.end(), round.failed.begin(), round.failed.end());
+        outcome.dropped.insert(outcome.dropped.end(), round.dropped.begin(), round.dropped.end());
         names = std::move(again);
     }
     for (const std::string& name : names)
@@ -428,6 +533,9 @@ Headings HeadingsOf(Completion completion) {
     return {};
 }
 
+// Steps recorded for a file that is gone, or that it can no longer take, are no longer kept: told once.
+constexpr std::string_view kDropped = "下列报表文件记着的代码修改已取消，以后不再改写，也不再提示";
+
 std::string Lines(const std::vector<std::string>& lines) {
     std::string text;
     for (const std::string& line : lines)
@@ -444,12 +552,14 @@ void Tell(const Outcome& outcome, Completion completion) {
     std::vector<Part> parts;
     if (!headings.done.empty() && !outcome.done.empty()) parts.push_back({headings.done, outcome.done});
     if (!outcome.failed.empty()) parts.push_back({headings.failed, outcome.failed});
+    if (!outcome.dropped.empty()) parts.push_back({kDropped, outcome.dropped});
     if (parts.empty()) return;
     std::size_t count = 0;
     for (const Part& part : parts)
         count += part.lines.size();
     platform::Message message;
-    message.icon = outcome.failed.empty() ? platform::Icon::Information : platform::Icon::Exclamation;
+    message.icon = outcome.failed.empty() && outcome.dropped.empty() ? platform::Icon::Information
+                                                                     : platform::Icon::Exclamation;
     std::string list;
     for (const Part& part : parts) {
         if (count <= kListedInText) {
@@ -543,7 +653,7 @@ struct RecordedStep {
 };
 struct RecordedFile {
     std::int64_t step = 0;
-    std::string name;
+    FileRow row;
     bool applied = false;
 };
 struct Record {
@@ -574,17 +684,29 @@ Record ReadRecord(CDaoDatabase* db) {
     }
     for (RecordedStep& each : record.steps)
         each.key = KeyOf(each);
-    platform::Statement file(*db, "Select nStep,sPath,nApplied From bbCodeFile Order By nStep,sPath");
-    while (file.step())
-        record.files.push_back({file.int64(0), file.text(1), file.int64(2) != 0});
+    platform::Statement file(
+        *db,
+        "Select nStep,sPath,nApplied,RTrim(Coalesce(sFile,'')),RTrim(Coalesce(sRead,'')),"
+        "Coalesce(sWrote,''),sPutBack From bbCodeFile Order By nStep,sPath");
+    while (file.step()) {
+        FileRow row{file.text(1), file.text(3), file.text(4), file.text(5), std::nullopt};
+        if (!file.isNull(6)) row.putBack = file.text(6);
+        record.files.push_back({file.int64(0), std::move(row), file.int64(2) != 0});
+    }
     return record;
 }
 
-std::vector<std::string> FilesOf(const Record& record, std::int64_t step, bool applied) {
-    std::vector<std::string> names;
+std::vector<FileRow> FilesOf(const Record& record, std::int64_t step, bool applied) {
+    std::vector<FileRow> rows;
     for (const RecordedFile& file : record.files)
-        if (file.step == step && file.applied == applied) names.push_back(file.name);
-    return names;
+        if (file.step == step && file.applied == applied) rows.push_back(file.row);
+    return rows;
+}
+
+// A step to take again: what it wrote before is no record of what it will write.
+FileRow ToTake(FileRow row) {
+    row.wrote.clear();
+    return row;
 }
 
 // The change back: every new code to its old one, at once.
@@ -613,53 +735,112 @@ std::any RecordBeforeRestore(CDaoDatabase* db) {
         if (found.failed.empty() && HoldsItsMark(file->mark, found.bytes)) done.insert(name);
     }
     for (RecordedFile& file : record.files)
-        file.applied = file.applied || done.contains(file.name);
+        file.applied = file.applied || done.contains(file.row.name);
     return record;
 }
 
-std::string SettleRestoredFiles(CDaoDatabase* db, const std::any& before) {
-    const auto* now = std::any_cast<Record>(&before);
-    if (!db || !now || (now->steps.empty() && !TableExists(db, "bbCodeFile"))) return {};
-    CreatePendingFileTables(db);  // a backup from before the record or one of its columns
-    const Record restored = ReadRecord(db);
+namespace {
+
+// The record rebuilt from the replaced data's (`now`) and the restored one.
+void Rebuild(CDaoDatabase* db, const Record& now, const Record& restored) {
     std::size_t shared = 0;
-    while (shared < now->steps.size() && shared < restored.steps.size() &&
-           now->steps[shared].key == restored.steps[shared].key)
+    while (shared < now.steps.size() && shared < restored.steps.size() &&
+           now.steps[shared].key == restored.steps[shared].key)
         ++shared;
     db->execute("Delete From bbCodeFile", platform::dbFailOnError);
     db->execute("Delete From bbCodeStep", platform::dbFailOnError);
     // The files' history as the replaced data kept it, whole, so that a later restore of a copy made
     // before this one finds the steps it shares with it. The steps after the backup that a file had not
-    // taken yet never apply; a step the files took and a later restore undid is taken again below, as
-    // the inverse of its inverse.
-    for (std::size_t i = 0; i < now->steps.size(); ++i) {
-        const RecordedStep& step = now->steps[i];
+    // taken yet never apply; a step the files took and a later restore undid is taken again below, by
+    // putting back what the undoing wrote.
+    for (std::size_t i = 0; i < now.steps.size(); ++i) {
+        const RecordedStep& step = now.steps[i];
         const std::int64_t number = AddStep(db, step.changes, step.key);
-        const std::vector<std::string> applied = FilesOf(*now, step.number, true);
+        const std::vector<FileRow> applied = FilesOf(now, step.number, true);
         AddFiles(db, number, applied, true);
         if (i >= shared) continue;
         // A shared step either copy names for a file that has not taken it is still to take.
-        std::set<std::string> pending;
-        for (const std::vector<std::string>& names :
-             {FilesOf(*now, step.number, false), FilesOf(restored, restored.steps[i].number, false),
+        std::map<std::string, FileRow> pending;
+        for (const std::vector<FileRow>& rows :
+             {FilesOf(now, step.number, false), FilesOf(restored, restored.steps[i].number, false),
               FilesOf(restored, restored.steps[i].number, true)})
-            pending.insert(names.begin(), names.end());
-        for (const std::string& name : applied)
-            pending.erase(name);
-        AddFiles(db, number, {pending.begin(), pending.end()}, false);
+            for (const FileRow& row : rows)
+                pending.try_emplace(row.name, ToTake(row));
+        for (const FileRow& row : applied)
+            pending.erase(row.name);
+        std::vector<FileRow> rows;
+        for (auto& [name, row] : pending)
+            rows.push_back(std::move(row));
+        AddFiles(db, number, rows, false);
     }
-    // The steps applied after the backup, undone from the last.
-    for (std::size_t i = now->steps.size(); i-- > shared;) {
-        const std::vector<std::string> applied = FilesOf(*now, now->steps[i].number, true);
-        if (!applied.empty())
-            AddFiles(db, AddStep(db, Inverse(now->steps[i].changes), NewKey()), applied, false);
+    // The steps applied after the backup, undone from the last: what each wrote into a file is put
+    // back, in the content it left. A step recorded before that was kept is undone by its inverse.
+    for (std::size_t i = now.steps.size(); i-- > shared;) {
+        std::vector<FileRow> undo;
+        for (const FileRow& row : FilesOf(now, now.steps[i].number, true)) {
+            if (row.wrote.empty()) {
+                undo.push_back({row.name, {}, {}, {}, std::nullopt});
+                continue;
+            }
+            // A step that replaced nothing in the file has nothing to put back.
+            const std::optional<report_files::Written> written = report_files::DecodeWritten(row.wrote);
+            if (!written || !written->texts.empty()) undo.push_back({row.name, {}, {}, {}, row.wrote});
+        }
+        if (!undo.empty()) AddFiles(db, AddStep(db, Inverse(now.steps[i].changes), NewKey()), undo, false);
     }
     // The backup's own steps the replaced data did not share (a copy of another history): taken anew.
     for (std::size_t i = shared; i < restored.steps.size(); ++i) {
         const RecordedStep& step = restored.steps[i];
-        std::vector<std::string> files = FilesOf(restored, step.number, true);
-        std::ranges::copy(FilesOf(restored, step.number, false), std::back_inserter(files));
+        std::vector<FileRow> files;
+        for (const bool applied : {true, false})
+            for (const FileRow& row : FilesOf(restored, step.number, applied))
+                files.push_back(ToTake(row));
         if (!files.empty()) AddFiles(db, AddStep(db, step.changes, step.key), files, false);
     }
+}
+
+}  // namespace
+
+std::string SettleRestoredFiles(CDaoDatabase* db, const std::any& before) {
+    const auto* now = std::any_cast<Record>(&before);
+    if (!db || !now || (now->steps.empty() && !TableExists(db, "bbCodeFile"))) return {};
+    CreatePendingFileTables(db);  // a backup from before the record or one of its columns
+    Rebuild(db, *now, ReadRecord(db));
     return {};
+}
+
+void SettleImportedFiles(CDaoDatabase* db, const std::any& before) {
+    const auto* now = std::any_cast<Record>(&before);
+    if (!db || !now) return;
+    std::error_code error;
+    const std::string folder = std::filesystem::absolute(db->name(), error).parent_path().string();
+    std::vector<std::string> missing;
+    try {
+        // An export holds no record of the files' steps, nor says which it was made before: the files
+        // keep their codes and their record, as the replaced data had it.
+        if (!now->steps.empty()) {
+            platform::Transaction work(*db);
+            CreatePendingFileTables(db);
+            Rebuild(db, *now, *now);
+            work.commit();
+        }
+        missing = report_files::MissingCodes(folder, code_refs::MissingCodeCheck(db), PendingStepsByFile(db));
+    } catch (const platform::SqlError& error) {
+        platform::prompt().message(platform::sqlErrorText(error), platform::Icon::Stop);
+        return;
+    }
+    if (missing.empty()) return;
+    platform::Message message;
+    message.icon = platform::Icon::Exclamation;
+    message.text = "报表文件不随导入修改。导入的数据中没有下列报表文件的公式写着的代码，请打开报表修改公式";
+    std::string list;
+    for (const std::string& line : missing)
+        list += line + "\n";
+    if (missing.size() <= kListedInText) {
+        message.text += "：\n" + list;
+        platform::prompt().show(message);
+        return;
+    }
+    message.text += "，共" + std::to_string(missing.size()) + "处。\n文件的名称见“详细信息”。";
+    platform::prompt().showWithList(message, list);
 }

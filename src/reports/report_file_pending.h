@@ -15,13 +15,14 @@
 #include <vector>
 
 #include "core/code_places.h"
+#include "reports/report_file_steps.h"
 
 // Creates the two tables when the year file has none, and brings older ones up to date.
 void CreatePendingFileTables(CDaoDatabase* db);
 
 // The steps each file still has to take, in order, and the mark of the content they give.
 struct PendingSteps {
-    std::vector<code_refs::CodeChanges> steps;
+    std::vector<report_files::FileStep> steps;
     std::string mark;
 };
 // By file name relative to the account set's folder; nothing without the tables.
@@ -50,3 +51,7 @@ std::any RecordBeforeRestore(CDaoDatabase* db);
 // had not applied yet never apply, and steps of the backup it does not share are pending again. The
 // files are rewritten by a completion after the commit. Answers what to tell ("" for nothing).
 std::string SettleRestoredFiles(CDaoDatabase* db, const std::any& before);
+// An import replaced the year file's data (its record of the files' steps is gone, and it says nothing
+// of which steps its export was made before): the record is kept as `before` had it, and the user is
+// told which report files name codes the imported data lack. Outside any unit of work.
+void SettleImportedFiles(CDaoDatabase* db, const std::any& before);

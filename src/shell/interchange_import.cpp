@@ -4,11 +4,14 @@
 // checks its files whole before it stores a row and refuses by throwing. Only a complete rebuild is put
 // in the live file's place, and through the engine, under the live file's write lock: another program
 // on the file is waited for or the import is refused, and its journal never meets the new content.
+#include <any>
 #include <cstdio>
 #include <exception>
 #include <filesystem>
 #include <memory>
 
+#include "core/code_places.h"
+#include "core/imported_year_places.h"
 #include "core/number_text.h"
 #include "core/text_file.h"
 #include "platform/database_replace.h"
@@ -209,12 +212,16 @@ std::optional<Description> CheckDescription(CKwApp& app, const std::string& fold
 void CKwApp::ReplaceYearFile(const std::string& built, const std::string& live) {
     CDaoDatabase* db = GetYearDatabase();
     if (!db) throw ImportFailure{HeldText(live)};
+    // Report files are not in the export: their record of code changes is kept, as a restore keeps
+    // its own, and the user learns which files name codes the imported data lack.
+    const std::any reportFiles = code_refs::PendingOutsideChanges(db);
     try {
         platform::ReplaceDatabaseContent(*db, built);
     } catch (const platform::SqlError& error) {
         if (!platform::heldByAnotherConnection(error)) throw;
         throw ImportFailure{HeldText(db->name())};
     }
+    code_refs::SettleImportedChanges(db, reportFiles);
 }
 
 void CKwApp::ReadInterchangeFile(const std::string& folder) {

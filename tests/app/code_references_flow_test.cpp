@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 
 #include <QLineEdit>
+#include <QScopeGuard>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -27,6 +28,7 @@
 #include "ledger/account_edit.h"
 #include "ledger/account_edit_dlg.h"
 #include "ledger/account_subject.h"
+#include "ledger/account_subject_dlg.h"
 #include "ledger/entry_type_dlg.h"
 #include "ledger/entry_type_dlg_edit.h"
 #include "ledger/ledger_code_places.h"
@@ -684,6 +686,56 @@ struct BackAndForthFlow : ReportFilesFlow {
             });
     }
     bool armed = true;  // the fault counts its points
+    // A top-level account renamed in the account edit, its sub-accounts with it; the question answered 是.
+    bool Rename(const char* from, const char* to) {
+        Answer(true);
+        CZwSubtEdit edit(CZwSubt::ledgerMode, db);
+        CZwSubtEditInput input;
+        input.sLevel = to;
+        input.sName = "科目";
+        std::string code;
+        bool focus = false;
+        return edit.SaveChanged(from, input, code, focus);
+    }
+    // Each fetch formula of the report files (fetch layers, variables, sub-table cells) with its figure.
+    std::map<std::string, std::string> Figures() {
+        std::map<std::string, std::string> figures;
+        for (const auto& [where, formula] : Formulas()) {
+            CCaculateChild calc;
+            calc.m_VarTable.SetDefaults(&app);
+            std::string value;
+            int type = 0;
+            figures[where] = calc.Calculate(formula, value, type) ? value : "error";
+        }
+        return figures;
+    }
+    Strings Missing() {
+        const code_refs::MissingCodeCheck check(db);
+        Strings lines;
+        for (const auto& [where, formula] : Formulas())
+            for (std::string& line : check.Check(where, formula))
+                lines.push_back(std::move(line));
+        return lines;
+    }
+    std::map<std::string, std::string> Formulas() {
+        std::map<std::string, std::string> formulas;
+        for (const auto& [file, bytes] : Files()) {
+            const std::string name = file;
+            const CKwbbData sheet = Load(name.c_str());
+            const bool report = name.ends_with(".KVZ");
+            for (std::size_t i = 0; i < sheet.aCells.size(); ++i) {
+                const std::string& cell = sheet.aCells[i];
+                const std::size_t layer = cell.find('\x01');
+                std::string formula =
+                    report ? (layer == std::string::npos ? "" : cell.substr(layer + 1)) : cell;
+                formula = formula.substr(0, formula.find('\x01'));
+                if (!formula.empty()) formulas[name + "#" + std::to_string(i)] = formula;
+            }
+            for (const auto& variable : sheet.varTable.m_vars)
+                formulas[name + variable.m_strName] = variable.m_strExp;
+        }
+        return formulas;
+    }
 };
 
 struct CutOffFlow : BackAndForthFlow, ::testing::WithParamInterface<std::tuple<std::size_t, bool>> {};
@@ -876,55 +928,6 @@ struct PendingChainFlow : BackAndForthFlow, ::testing::WithParamInterface<Pendin
             Sql(std::string(
                     "Insert Into P0(T,CER,RN,MRY,KNO,F,MY,NU,MK,TT,bz) Values('20060105','0001',1,'',") +
                 line + ",0,'4','01','')");
-    }
-    // A top-level account renamed in the account edit, its sub-accounts with it; the question answered 是.
-    bool Rename(const char* from, const char* to) {
-        Answer(true);
-        CZwSubtEdit edit(CZwSubt::ledgerMode, db);
-        CZwSubtEditInput input;
-        input.sLevel = to;
-        input.sName = "科目";
-        std::string code;
-        bool focus = false;
-        return edit.SaveChanged(from, input, code, focus);
-    }
-    // Each fetch formula of the report files (fetch layers, variables, sub-table cells) with its figure.
-    std::map<std::string, std::string> Figures() {
-        std::map<std::string, std::string> figures;
-        for (const auto& [where, formula] : Formulas()) {
-            CCaculateChild calc;
-            calc.m_VarTable.SetDefaults(&app);
-            std::string value;
-            int type = 0;
-            figures[where] = calc.Calculate(formula, value, type) ? value : "error";
-        }
-        return figures;
-    }
-    Strings Missing() {
-        const code_refs::MissingCodeCheck check(db);
-        Strings lines;
-        for (const auto& [where, formula] : Formulas())
-            for (std::string& line : check.Check(where, formula))
-                lines.push_back(std::move(line));
-        return lines;
-    }
-    std::map<std::string, std::string> Formulas() {
-        std::map<std::string, std::string> formulas;
-        for (const char* name : {kReport, kSubTable, kOther}) {
-            const CKwbbData sheet = Load(name);
-            const bool report = std::string(name).ends_with(".KVZ");
-            for (std::size_t i = 0; i < sheet.aCells.size(); ++i) {
-                const std::string& cell = sheet.aCells[i];
-                const std::size_t layer = cell.find('\x01');
-                std::string formula =
-                    report ? (layer == std::string::npos ? "" : cell.substr(layer + 1)) : cell;
-                formula = formula.substr(0, formula.find('\x01'));
-                if (!formula.empty()) formulas[std::string(name) + "#" + std::to_string(i)] = formula;
-            }
-            for (const auto& variable : sheet.varTable.m_vars)
-                formulas[std::string(name) + variable.m_strName] = variable.m_strExp;
-        }
-        return formulas;
     }
     std::optional<test::TempFolder> media;
 };
@@ -1126,6 +1129,200 @@ TEST_F(ReportFilesFlow, ADeleteRefusalNamesTheReportFiles) {
         where.push_back(text.where);
     EXPECT_NE(std::ranges::find(where, "报表文件“2006/12/1.KVZ” C5的取数公式"), where.end());
     EXPECT_NE(std::ranges::find(where, "报表文件“2006/12/1/3.wmx” B2"), where.end());
+}
+
+// A restore after a change puts back exactly what the change wrote into each report file: the tokens
+// that named the parent or the new code before the change keep naming them. mg/m.KVZ names 1601, its
+// only sub-account 1601-1, 1601-2 (no account) and 6610 (no account yet) beside 6602.
+struct RecordedWritesFlow : BackAndForthFlow {
+    static constexpr const char* kMerged = "mg/m.KVZ";
+    void SetUp() override {
+        BackAndForthFlow::SetUp();
+        Sql("Insert Into Subt(KNO,NA,CLAS,OP,FZ,FZN,DL,DLF,DLW,K0,K1,DW) Values"
+            "('1601','固定资产',1,'0','0','','0',1,0,'','',''),('1601-1','房屋',2,'0','0','','0',1,0,'','',''"
+            "),"
+            "('6603','财务费用',1,'0','0','','0',1,0,'','','')");
+        for (const char* line : {"'1601-1',1,80000", "'6603',1,1000.5"})
+            Sql(std::string(
+                    "Insert Into P0(T,CER,RN,MRY,KNO,F,MY,NU,MK,TT,bz) Values('20060105','0001',1,'',") +
+                line + ",0,'4','01','')");
+        CKwbbData merged = test::SizedSheet(5, 2);
+        const char* formulas[] = {"yjm(1601,12)", "yjm(1601-1,12)", "yjm(1601-2,12)",
+                                  "yjm(1601,12)-yjm(1601-1,12)", "yjm(6602,12)+yjm(6610,12)"};
+        for (int row = 0; row < 5; ++row)
+            Cell(merged, 0, row) = std::string("\x01") + formulas[row];
+        Save(kMerged, merged);
+    }
+    // 会计科目 → 删除 on the account list, 是 to both questions: a sub-account vouchers name, its
+    // parent's only one, merges into the parent.
+    void DeleteInAccountList(const char* code) {
+        CZwSubtDlg dialog(CZwSubt::ledgerMode, db, kCodeBrowse, code, false, false);
+        dialog.show();
+        Answer(true);
+        Answer(true);
+        dialog.DeleteCodes();
+    }
+};
+
+struct RestoredChange {
+    const char* id;
+    std::function<void(RecordedWritesFlow&)> change;
+    Strings accounts;  // the changed accounts as the change leaves them
+};
+const RestoredChange kRestoredChanges[] = {
+    {"MergeOfTheOnlySubAccount",
+     [](RecordedWritesFlow& t) { t.DeleteInAccountList("1601-1"); },
+     {"1601", "6602", "6602-1"}},
+    {"RenameOntoACodeAFormulaNamed",
+     [](RecordedWritesFlow& t) { EXPECT_TRUE(t.Rename("6602", "6610")); },
+     {"1601", "1601-1", "6610", "6610-1"}},
+};
+
+struct RestoredChangeFlow : RecordedWritesFlow, ::testing::WithParamInterface<RestoredChange> {};
+
+TEST_P(RestoredChangeFlow, TheRestorePutsBackExactlyWhatTheChangeWrote) {
+    const auto files = Files();
+    const auto figures = Figures();
+    const test::TempFolder media{"bak"};
+    ASSERT_TRUE(CKwMDBBak(db).WriteFile(media.file("year.bak")));
+    GetParam().change(*this);
+    EXPECT_EQ(Column("Select KNO From Subt Where KNO In ('1601','1601-1','6602','6602-1','6610','6610-1') "
+                     "Order By KNO"),
+              GetParam().accounts);
+    EXPECT_NE(Files().at(kMerged), files.at(kMerged));
+
+    prompt.clear();
+    ASSERT_TRUE(RestoreYearFile(app, media.file("year.bak")));
+    ASSERT_GE(prompt.messages().size(), 2u);
+    EXPECT_NE(prompt.messages()
+                  .at(prompt.messages().size() - 2)
+                  .text.find("下列报表文件已按恢复的数据改回当时的代码：\n"),
+              std::string::npos);
+    prompt.clear();
+    code_refs::CompletePendingChanges(db);  // as the log-on does
+    EXPECT_TRUE(prompt.messages().empty()) << prompt.lastText();
+    EXPECT_EQ(Files(), files);
+    EXPECT_EQ(Cell(Load(kMerged), 0, 2), "\x01yjm(1601-2,12)");
+    EXPECT_EQ(Figures(), figures);
+    EXPECT_EQ(Missing(), (Strings{"mg/m.KVZ#4：科目“1601-2”不存在", "mg/m.KVZ#8：科目“6610”不存在"}));
+}
+
+INSTANTIATE_TEST_SUITE_P(Changes, RestoredChangeFlow, ::testing::ValuesIn(kRestoredChanges),
+                         [](const auto& info) { return std::string(info.param.id); });
+
+// A file that changed otherwise after the change rewrote it is not put back: the restore names it, once,
+// and leaves it as it is.
+TEST_F(RecordedWritesFlow, AFileChangedSinceTheChangeIsNamedAndKeptAsItIs) {
+    const test::TempFolder media{"bak"};
+    ASSERT_TRUE(CKwMDBBak(db).WriteFile(media.file("year.bak")));
+    DeleteInAccountList("1601-1");
+    CKwbbData merged = Load(kMerged);
+    Cell(merged, 1, 0) = "新增的说明";
+    Save(kMerged, merged);
+    const auto changed = Files().at(kMerged);
+
+    prompt.clear();
+    ASSERT_TRUE(RestoreYearFile(app, media.file("year.bak")));
+    const std::string told = prompt.messages().at(prompt.messages().size() - 2).text;
+    EXPECT_NE(told.find("下列报表文件记着的代码修改已取消，以后不再改写，也不再提示：\n"
+                        "报表文件“mg/m.KVZ”：代码改过以后文件又被改动，不能按记录改回，其中仍是现在的代码\n"),
+              std::string::npos)
+        << told;
+    prompt.clear();
+    code_refs::CompletePendingChanges(db);  // as the log-on does
+    EXPECT_TRUE(prompt.messages().empty()) << prompt.lastText();
+    EXPECT_EQ(Files().at(kMerged), changed);
+    EXPECT_TRUE(Column("Select sPath From bbCodeFile Where nApplied=0").empty());
+}
+
+// A record from before what each step wrote was kept (the year file's table without its columns): the
+// restore undoes its applied steps by their inverse.
+TEST_F(RecordedWritesFlow, ARecordFromBeforeTheWritesWereKeptIsRestoredByTheInverse) {
+    const auto files = Files();
+    const test::TempFolder media{"bak"};
+    ASSERT_TRUE(CKwMDBBak(db).WriteFile(media.file("year.bak")));
+    EXPECT_TRUE(Rename("66021", "6620"));
+    for (const char* sql :
+         {"Create Table OldFile(nStep Long,sPath Char(250),sDone Char(64),nApplied Long Not Null Default 0)",
+          "Insert Into OldFile Select nStep,sPath,sDone,nApplied From bbCodeFile", "Drop Table bbCodeFile",
+          "Alter Table OldFile Rename To bbCodeFile"})
+        Sql(sql);
+    ASSERT_TRUE(RestoreYearFile(app, media.file("year.bak")));
+    code_refs::CompletePendingChanges(db);  // as the log-on does
+    EXPECT_EQ(Files(), files);
+    EXPECT_TRUE(Column("Select sPath From bbCodeFile Where nApplied=0").empty());
+}
+
+// ro/ro.KVZ is read-only through 6602 → 6610, so its step stays pending; the user then removes it. The
+// next log-on drops the step and says so once; 6603 → 6602 follows, and a new report saved under the
+// name with 6602 (财务费用) keeps it.
+struct RemovedPendingFileFlow : RecordedWritesFlow {
+    static constexpr const char* kReadOnly = "ro/ro.KVZ";
+    void SaveReport(const char* formula) {
+        CKwbbData sheet = test::SizedSheet(2, 2);
+        Cell(sheet, 0, 0) = std::string("\x01") + formula;
+        Save(kReadOnly, sheet);
+    }
+};
+
+TEST_F(RemovedPendingFileFlow, TheStepGoesToldOnceAndANewFileUnderTheNameKeepsItsCodes) {
+    SaveReport("yjm(6602,12)");
+    ReadOnly(kReadOnly, true);
+    EXPECT_TRUE(Rename("6602", "6610"));
+    EXPECT_EQ(Column("Select sPath From bbCodeFile Where nApplied=0"), Strings{kReadOnly});
+    std::filesystem::remove(Path(kReadOnly));
+
+    prompt.clear();
+    code_refs::CompletePendingChanges(db);  // as the log-on does
+    EXPECT_EQ(
+        prompt.lastText(),
+        std::string("下列报表文件记着的代码修改已取消，以后不再改写，也不再提示：\n报表文件“ro/ro.KVZ”：") +
+            "文件已不存在\n");
+    prompt.clear();
+    code_refs::CompletePendingChanges(db);  // the next log-on
+    EXPECT_TRUE(prompt.messages().empty()) << prompt.lastText();
+
+    EXPECT_TRUE(Rename("6603", "6602"));
+    SaveReport("yjm(6602,12)+0");
+    auto* reports = dynamic_cast<CBbDataType*>(app.FindDataTypeByIndex(CBbDataType::kModule));
+    ASSERT_NE(reports, nullptr);
+    prompt.clear();
+    ASSERT_NE(reports->OpenReportDocument(Path(kReadOnly), 0, -1, "", false), nullptr);
+    code_refs::CompletePendingChanges(db);  // as the log-on does
+    EXPECT_TRUE(prompt.messages().empty()) << prompt.lastText();
+    EXPECT_EQ(Cell(Load(kReadOnly), 0, 0), "\x01yjm(6602,12)+0");
+    EXPECT_EQ(Figures().at(std::string(kReadOnly) + "#0"), "1000.5");
+    EXPECT_EQ(Missing(), (Strings{"mg/m.KVZ#4：科目“1601-2”不存在"}));
+    EXPECT_TRUE(Column("Select sPath From bbCodeFile Where nApplied=0").empty());
+}
+
+// On a file system that keeps whole seconds, another program writes a report twice within one second,
+// the change's search between the two writes (the file in place, its size and modification time
+// kept): the rename rewrites what the file holds after the second write.
+TEST_F(ReportFilesFlow, WholeSecondTimesDoNotHideASecondWriteWithinTheSecond) {
+    report_files::KeepWholeSecondTimes(true);
+    const auto reset = qScopeGuard([] { report_files::KeepWholeSecondTimes(false); });
+    // The first write a little past the start of a second, so that the search reads after it and the
+    // second write falls within the same second.
+    using namespace std::chrono;
+    const auto fraction = duration_cast<milliseconds>(system_clock::now().time_since_epoch()) % 1000;
+    if (fraction < milliseconds(100) || fraction > milliseconds(500))
+        std::this_thread::sleep_for(milliseconds(1100) - fraction);
+    WriteInPlaceKeepingTheTimes(kReport, "6602销售", "6602营业");
+    std::this_thread::sleep_for(milliseconds(60));
+    Answer(true);
+    const code_refs::CodeChange change{code_refs::CodeKind::account, "6602", "6610",
+                                       code_refs::Match::subtree};
+    EXPECT_TRUE(code_refs::ChangeWithTexts(db, change, [&] {
+        WriteInPlaceKeepingTheTimes(kReport, "6602营业", "6602管理");
+        return true;
+    }));
+    code_refs::CompletePendingChanges(db);  // as the log-on does
+    CKwbbData report = Load(kReport);
+    EXPECT_EQ(Cell(report, 0, 0), "6602管理费用");
+    EXPECT_EQ(Cell(report, 2, 4),
+              "销售费用\x01yjm(6610,12)+yjm(6610-1,12)+yjm(16602,12)+yjm(66021,12)\x01yjm(6610,12)>=0");
+    EXPECT_TRUE(Column("Select sPath From bbCodeFile Where nApplied=0").empty());
 }
 
 }  // namespace

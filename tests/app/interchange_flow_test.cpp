@@ -26,10 +26,15 @@
 #include "core/number_text.h"
 #include "fixtures/account_set.h"
 #include "fixtures/started_program.h"
+#include "forms/acc_calc.h"
+#include "ledger/account_edit.h"
+#include "ledger/account_subject.h"
 #include "ledger/interchange_data.h"
 #include "ledger/month_closing.h"
 #include "platform/gbk.h"
 #include "platform/scripted_prompt.h"
+#include "reports/kwbb_data.h"
+#include "reports/sized_sheet.h"
 #include "res/menu_ids.h"
 #include "shell/logon_fixture.h"
 
@@ -226,6 +231,54 @@ TEST_F(InterchangeFlow, ARichYearComesBackWholeIntoANewAccountSetAndItsFilesAreT
         const std::string before = ReadBytes(exported.file(name));
         EXPECT_EQ(ReadBytes(again.file(name)), name == "凭证.txt" ? RenumberedVoucherFile(before) : before);
     }
+}
+
+// 1001 → 1009 is carried into a report file, then an export made before it is imported: the import says
+// which formulas name codes the imported year lacks; the file keeps its codes (the export tells nothing
+// of which changes it was made before) and the year its record of the file's change.
+TEST_F(InterchangeFlow, AnImportFromBeforeARenameNamesTheReportFormulasWhoseCodesItLacks) {
+    const std::string report = source.folder() + "/bb/1.KVZ";
+    fs::create_directories(source.folder() + "/bb");
+    CKwbbData sheet = test::SizedSheet(2, 2);
+    sheet.aCells[0] = "\x01yjm(1001,12)";
+    sheet.aCells[1] = "\x01yjm(1002-1,12)";
+    ASSERT_TRUE(sheet.SaveFile(report));
+    const auto figure = [&](const std::string& formula) {
+        CCaculateChild calc;
+        calc.m_VarTable.SetDefaults(&app);
+        std::string value;
+        int type = 0;
+        return calc.Calculate(formula, value, type) ? value : "error";
+    };
+    const std::string bank = figure("yjm(1002-1,12)");
+    Export(exported);
+    prompt.queueAnswer(platform::Answer::Yes);
+    CZwSubtEdit edit(CZwSubt::ledgerMode, app.GetYearDatabase());
+    CZwSubtEditInput input;
+    input.sLevel = "1009";
+    input.sName = "库存现金";
+    std::string code;
+    bool focus = false;
+    ASSERT_TRUE(edit.SaveChanged("1001", input, code, focus));
+    CKwbbData renamed;
+    ASSERT_TRUE(renamed.LoadFile(report));
+    EXPECT_EQ(renamed.aCells[0], "\x01yjm(1009,12)");
+
+    Import(exported.path());
+    std::string told;
+    for (const platform::Message& message : prompt.messages())
+        told += message.text + "\n";
+    EXPECT_NE(
+        told.find("报表文件不随导入修改。导入的数据中没有下列报表文件的公式写着的代码，请打开报表修改公式：\n"
+                  "报表文件“bb/1.KVZ” A1的取数公式：科目“1009”不存在\n"),
+        std::string::npos)
+        << told;
+    CKwbbData imported;
+    ASSERT_TRUE(imported.LoadFile(report));
+    EXPECT_EQ(imported.aCells, renamed.aCells);
+    EXPECT_EQ(figure("yjm(1002-1,12)"), bank);
+    EXPECT_EQ(test::ColumnValues(*app.GetYearDatabase(), "Select sPath||nApplied From bbCodeFile"),
+              Strings{"bb/1.KVZ1"});
 }
 
 // Months closed in a year with voucher classes close again in the imported year, which has none.

@@ -1,0 +1,95 @@
+#include "reports/report_file_steps.h"
+
+#include <charconv>
+
+#include "reports/sha256.h"
+
+namespace report_files {
+
+namespace {
+
+constexpr std::string_view kHexDigits = "0123456789abcdef";
+
+// One field of a record: the text up to `separator` (or the end), taken off `text`.
+std::string_view TakeField(std::string_view& text, char separator) {
+    const std::size_t end = text.find(separator);
+    const std::string_view field = text.substr(0, end);
+    text.remove_prefix(end == std::string_view::npos ? text.size() : end + 1);
+    return field;
+}
+
+std::optional<std::size_t> Number(std::string_view field) {
+    std::size_t value = 0;
+    const auto [end, error] = std::from_chars(field.data(), field.data() + field.size(), value);
+    if (error != std::errc() || end != field.data() + field.size() || field.empty()) return std::nullopt;
+    return value;
+}
+
+std::optional<std::string> FromHex(std::string_view hex) {
+    if (hex.size() % 2 != 0) return std::nullopt;
+    std::string bytes;
+    bytes.reserve(hex.size() / 2);
+    for (std::size_t i = 0; i < hex.size(); i += 2) {
+        const std::size_t high = kHexDigits.find(hex[i]);
+        const std::size_t low = kHexDigits.find(hex[i + 1]);
+        if (high == std::string_view::npos || low == std::string_view::npos) return std::nullopt;
+        bytes += static_cast<char>(high * 16 + low);
+    }
+    return bytes;
+}
+
+}  // namespace
+
+// "<mark>|<at>:<length>:<the bytes that were there, in hexadecimal>|...": the bytes are a stored text
+// with its length, in GBK or anything else the file held.
+std::string EncodeWritten(const Written& written) {
+    std::string text = written.after;
+    for (const ReplacedText& replaced : written.texts) {
+        text += '|' + std::to_string(replaced.at) + ':' + std::to_string(replaced.length) + ':';
+        for (const char c : replaced.was) {
+            const auto byte = static_cast<unsigned char>(c);
+            text += kHexDigits[byte >> 4];
+            text += kHexDigits[byte & 0xF];
+        }
+    }
+    return text;
+}
+
+std::optional<Written> DecodeWritten(std::string_view text) {
+    Written written;
+    written.after = std::string(TakeField(text, '|'));
+    if (written.after.empty()) return std::nullopt;
+    while (!text.empty()) {
+        std::string_view field = TakeField(text, '|');
+        const std::optional<std::size_t> at = Number(TakeField(field, ':'));
+        const std::optional<std::size_t> length = Number(TakeField(field, ':'));
+        std::optional<std::string> was = FromHex(field);
+        if (!at || !length || !was) return std::nullopt;
+        written.texts.push_back({*at, *length, std::move(*was)});
+    }
+    return written;
+}
+
+std::optional<Written> PutBack(std::string& content, const std::string& mark, const Written& written) {
+    if (mark != written.after) return std::nullopt;
+    std::string before;
+    before.reserve(content.size());
+    Written back;
+    std::size_t copied = 0;
+    for (const ReplacedText& replaced : written.texts) {
+        if (replaced.at < copied || replaced.at > content.size() ||
+            replaced.length > content.size() - replaced.at)
+            return std::nullopt;
+        before.append(content, copied, replaced.at - copied);
+        back.texts.push_back(
+            {before.size(), replaced.was.size(), content.substr(replaced.at, replaced.length)});
+        before += replaced.was;
+        copied = replaced.at + replaced.length;
+    }
+    before.append(content, copied);
+    content = std::move(before);
+    back.after = Sha256Hex(content);
+    return back;
+}
+
+}  // namespace report_files
