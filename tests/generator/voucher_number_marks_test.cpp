@@ -1040,13 +1040,16 @@ TEST_F(Sequences, AGeneratedVouchersSaveNamesTheFullFile) {
         ledger->execute(
             "PRAGMA chd.max_page_count=" + std::to_string(GetSqlLong(ledger, "PRAGMA chd.page_count")),
             platform::dbFailOnError);
-        try {
-            for (;;)
-                ledger->execute("Insert Into chd.PzMakerMarkJournal(Yw,GNo,WasCer) Values('9','999999',?)",
-                                {std::string_view(std::string(200, 'x'))});
-        } catch (const platform::SqlError& error) {
-            EXPECT_EQ(error.code() & 0xFF, SQLITE_FULL);
-        }
+        // Long entries first, then short ones like a claim's until not even those fit.
+        for (const std::size_t length : {200u, 0u})
+            try {
+                for (;;)
+                    ledger->execute(
+                        "Insert Into chd.PzMakerMarkJournal(Yw,GNo,WasCer) Values('9','999999',?)",
+                        {std::string_view(std::string(length, 'x'))});
+            } catch (const platform::SqlError& error) {
+                EXPECT_EQ(error.code() & 0xFF, SQLITE_FULL);
+            }
         return access;
     };
     SetVoucherGeneratorHooks(hooks);
@@ -1112,6 +1115,15 @@ struct YearEnd : Sequences {
         old = std::make_unique<CDaoDatabase>(oldYear);
         old->execute("Update SYSTAB Set PY=2005", platform::dbFailOnError);
     }
+    // The new year's March sale 000012 (cost 25.00) in the carried file.
+    void NewYearsMarchSale() {
+        Inventory(
+            "Insert Into GdDir(GNO,Yw,PTT,PT,FNO,TT,CER,STT,SCER) Values('000012','1','03','20060315','K1',"
+            "'','','','')");
+        Inventory(
+            "Insert Into P3(Rn,GNO,Yw,PTT,PT,CNO,KNO,FNO,F,MY,MYS,Tax,TT,CER) Values(1,'000012','1','03',"
+            "'20060315','A','01-001','K1',-1,25,0,0,'','')");
+    }
     // The inventory program carries the old year's rows of `tables` over again: they replace their
     // earlier copies in the new year's file.
     void CarryAgain(const std::vector<std::string>& tables) {
@@ -1171,12 +1183,7 @@ TEST_F(YearEnd, AYearEndWithTheFileCarriedTwiceBooksNoDocumentInBothYears) {
 // sheet, come over again. Neither year's cost voucher marks, rewrites or frees the other's.
 TEST_F(YearEnd, EachYearsCostVoucherOfAMonthLeavesTheOtherYearsDocumentsAndSheetAlone) {
     CopyInventoryFile(oldFile, file);
-    Inventory(
-        "Insert Into GdDir(GNO,Yw,PTT,PT,FNO,TT,CER,STT,SCER) Values('000012','1','03','20060315','K1','',"
-        "'','','')");
-    Inventory(
-        "Insert Into P3(Rn,GNO,Yw,PTT,PT,CNO,KNO,FNO,F,MY,MYS,Tax,TT,CER) Values(1,'000012','1','03',"
-        "'20060315','A','01-001','K1',-1,25,0,0,'','')");
+    NewYearsMarchSale();
     Attach();
     Generated("转03", 1, "03");
     EXPECT_EQ(InventoryFile(),
@@ -1252,12 +1259,7 @@ TEST_F(YearEnd, AnEarlierYearsDocumentBookedInBothYearsKeepsThatYearsMarkAndIsLi
 TEST_F(YearEnd, TheNewYearCostsAMonthTheOldYearCostedAndTheSheetKeepsTheOldYearsSlot) {
     GeneratedIn(*old, "转05", "03", 0, 1);
     CopyInventoryFile(oldFile, file);
-    Inventory(
-        "Insert Into GdDir(GNO,Yw,PTT,PT,FNO,TT,CER,STT,SCER) Values('000012','1','03','20060315','K1','',"
-        "'','','')");
-    Inventory(
-        "Insert Into P3(Rn,GNO,Yw,PTT,PT,CNO,KNO,FNO,F,MY,MYS,Tax,TT,CER) Values(1,'000012','1','03',"
-        "'20060315','A','01-001','K1',-1,25,0,0,'','')");
+    NewYearsMarchSale();
     Attach();
     EXPECT_TRUE(Offered(1, "03"));
     // Made in the voucher window from its cost-sheet list, with the new year's document alone.
