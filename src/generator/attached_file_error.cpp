@@ -15,6 +15,14 @@ std::string Written(const std::string& statement) {
     return chd < main ? "chd" : "main";
 }
 
+// Whether the system refused a read or write of the file of `schema` (its handle keeps the error), as
+// it does to the one that met a full disk or a failing device while the commit wrote both.
+bool SystemRefused(CDaoDatabase& ledger, const char* schema) {
+    int error = 0;
+    return sqlite3_file_control(ledger.handle(), schema, SQLITE_FCNTL_LAST_ERRNO, &error) == SQLITE_OK &&
+           error != 0;
+}
+
 }  // namespace
 
 std::string WithFullFile(CDaoDatabase& ledger, const platform::SqlError& error, std::string text) {
@@ -27,7 +35,12 @@ std::string WithFullFile(CDaoDatabase& ledger, const platform::SqlError& error, 
     } catch (const platform::SqlError&) {
         // Told without the inventory file's name rather than not at all.
     }
-    const std::string written = Written(error.statement());
+    std::string written = Written(error.statement());
+    // The commit writes both: the file the system refused is the one.
+    if (written.empty() && !inventory.empty()) {
+        const bool year = SystemRefused(ledger, "main"), attached = SystemRefused(ledger, "chd");
+        if (year != attached) written = year ? "main" : "chd";
+    }
     std::string files;
     if (written == "chd" && !inventory.empty())
         files = inventory;

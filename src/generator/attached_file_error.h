@@ -7,6 +7,7 @@
 #include "core/data_access.h"
 #include "platform/sql_error.h"
 
-// `text` with, for a full disk or an input/output error, a line naming the file (or both, when the
-// failing write was the commit of the two): "\n文件：…". Any other failure: `text` as it is.
+// `text` with, for a full disk or an input/output error, a line naming the file: the one the failing
+// statement writes or, at the commit of the two, the one the system refused (both when that cannot be
+// told): "\n文件：…". Any other failure: `text` as it is.
 std::string WithFullFile(CDaoDatabase& ledger, const platform::SqlError& error, std::string text);

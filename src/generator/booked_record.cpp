@@ -66,9 +66,9 @@ std::string DatedBefore(const MarkedColumns& c, const std::string& table, const 
 }
 
 bool SheetOfEarlierYear(CDaoDatabase& ledger, int slot, std::int64_t sheet, const std::string& month,
-                        const std::string& number, const std::string& year) {
-    platform::Statement read(ledger, "Select Count(*),Total(" + HeadDatedBefore("PT", year) +
-                                         ") From chd.GdDir Where Yw=? And PTT=? And TT=? And CER=?");
+                        const std::string& number, const std::string& year, const char* documents) {
+    platform::Statement read(ledger, "Select Count(*),Total(" + HeadDatedBefore("PT", year) + ") From " +
+                                         documents + ".GdDir Where Yw=? And PTT=? And TT=? And CER=?");
     read.bind(1, std::string_view(std::to_string(slot + 1)))
         .bind(2, std::string_view(TwoDigits(sheet)))
         .bind(3, std::string_view(month))
@@ -118,10 +118,10 @@ std::string CostMarked(const MarkedColumns& c, const std::string& table, const s
 }  // namespace
 
 bool SlotOfEarlierYear(CDaoDatabase& ledger, int slot, std::int64_t sheet, const std::string& mark,
-                       const std::string& year) {
+                       const std::string& year, const char* documents) {
     const std::size_t cut = mark.find('_');
-    return cut != std::string::npos &&
-           SheetOfEarlierYear(ledger, slot, sheet, mark.substr(0, cut), mark.substr(cut + 1), year);
+    return cut != std::string::npos && SheetOfEarlierYear(ledger, slot, sheet, mark.substr(0, cut),
+                                                          mark.substr(cut + 1), year, documents);
 }
 
 std::string TwoDigits(std::int64_t month) {
@@ -178,9 +178,31 @@ std::string EarlierYearKept(const MarkedColumns& c, const std::string& t, const 
            " And b.LY In (" + c.marks + ")))";
 }
 
+// What the mirror goes by: the voucher being saved, the year file's year, and whether the record's
+// keys moved since the last mirror are known (temp.PzMakerMoved).
+struct MirrorPass {
+    std::vector<std::string> pending;
+    std::string year;
+    bool movesKnown = false;
+};
+
+// A mark on a document of an earlier year that is neither this year's voucher's nor one it had since
+// the last mirror (renumbered, renamed, re-dated) was written by that year (the file carried over
+// again after that year booked the document too): it is not written over, and the data-relationship
+// check lists the document with this year's voucher.
+std::string EarlierYearsMarkStays(const MarkedColumns& c, const std::string& t, const std::string& k,
+                                  const MirrorPass& pass) {
+    if (c.cost || !pass.movesKnown) return {};
+    const std::string m = c.month, n = c.number;
+    return " And Not (" + Marked("d." + n) + " And " + DatedBefore(c, t, k, pass.year) +
+           " And Not Exists(Select 1 From temp.PzMakerMoved x Where x.Yw=d.Yw And x.GNo=d." + k +
+           " And x.WasTT=Coalesce(d." + m + ",'') And x.WasCer=Coalesce(d." + n + ",'')))";
+}
+
 // Every marked row of `c`'s tables: the record's rows lead, each written onto its document.
-void MirrorColumns(CDaoDatabase& db, const MarkedColumns& c, const std::vector<std::string>& pending,
-                   const std::string& year) {
+void MirrorColumns(CDaoDatabase& db, const MarkedColumns& c, const MirrorPass& pass) {
+    const std::vector<std::string>& pending = pass.pending;
+    const std::string& year = pass.year;
     const std::string m = c.month, n = c.number;
     for (const auto& [table, key] : c.tables) {
         const std::string k = key, t = table;
@@ -192,7 +214,7 @@ void MirrorColumns(CDaoDatabase& db, const MarkedColumns& c, const std::vector<s
                                           : "d.Yw=w.Yw And d." + k + "=w.GNo And " + Identified(c, t, k, "w");
         db.execute("Update chd." + t + " As d Set " + m + "=w.TT," + n + "=w.CER From (" + wanted +
                        ") As w Where " + joined + " And (Coalesce(d." + m + ",'')<>w.TT Or Coalesce(d." + n +
-                       ",'')<>w.CER)",
+                       ",'')<>w.CER)" + EarlierYearsMarkStays(c, t, k, pass),
                    pending);
         db.execute("Update chd." + t + " As d Set " + m + "=''," + n + "='' Where d.Yw In (" + c.kinds +
                        ") And " + Marked("d." + n) +
@@ -205,8 +227,9 @@ void MirrorColumns(CDaoDatabase& db, const MarkedColumns& c, const std::vector<s
 
 // The same for the touched rows alone (temp.PzMakerRows): each row leads, found by its rowid, and
 // looks up the record's rows of its key, so nothing is scanned.
-void MirrorTouchedColumns(CDaoDatabase& db, const MarkedColumns& c, const std::vector<std::string>& pending,
-                          const std::string& year) {
+void MirrorTouchedColumns(CDaoDatabase& db, const MarkedColumns& c, const MirrorPass& pass) {
+    const std::vector<std::string>& pending = pass.pending;
+    const std::string& year = pass.year;
     const std::string m = c.month, n = c.number;
     for (const auto& [table, key] : c.tables) {
         const std::string k = key, t = table;
@@ -219,7 +242,8 @@ void MirrorTouchedColumns(CDaoDatabase& db, const MarkedColumns& c, const std::v
         const std::string touched = " Where d.rowid In (Select R From temp.PzMakerRows) And ";
         db.execute("Update chd." + t + " As d Set (" + m + "," + n + ")=(Select b.TT,b.CER " + recorded +
                        " Limit 1)" + touched + "Exists(Select 1 " + recorded + " And (Coalesce(d." + m +
-                       ",'')<>b.TT Or Coalesce(d." + n + ",'')<>b.CER))",
+                       ",'')<>b.TT Or Coalesce(d." + n + ",'')<>b.CER))" +
+                       EarlierYearsMarkStays(c, t, k, pass),
                    pending);
         db.execute("Update chd." + t + " As d Set " + m + "=''," + n + "=''" + touched + "+d.Yw In (" +
                        c.kinds + ") And " + Marked("d." + n) +
@@ -264,8 +288,10 @@ void MirrorSheets(CDaoDatabase& db, const std::vector<std::string>& pending, con
             const auto found = recorded.find(key);
             const std::string want = found == recorded.end() ? std::string() : found->second;
             if (marks.Slot(slot) == want) continue;
-            // A slot no row books whose mark only an earlier year's documents bear is that year's.
-            if (want.empty() && SlotOfEarlierYear(db, slot, sheets.int64(0), marks.Slot(slot), year))
+            // A slot whose mark only an earlier year's documents bear is that year's, whether or not a
+            // voucher of this year booked the month too.
+            if (!marks.Slot(slot).empty() &&
+                SlotOfEarlierYear(db, slot, sheets.int64(0), marks.Slot(slot), year))
                 continue;
             marks.Set(slot, want);
             differs = true;
@@ -359,13 +385,14 @@ void MoveBookedRecord(CDaoDatabase& ledger, const std::string& mark, const std::
 }
 
 void MirrorBookedRecord(CDaoDatabase& ledger, const BookedVoucher* pending, MirrorScope scope) {
-    const std::vector<std::string> values = PendingValues(pending);
-    // Collected in any case: the journals are made where missing.
-    const bool touchedOnly = CollectTouchedKeys(ledger) && scope == MirrorScope::Changed;
-    const std::string year = YearText(ledger);
+    // Collected in any case: the journals are made where missing. Putting right, the user's repair,
+    // writes every mark from the record.
+    const HeardChanges heard = CollectTouchedKeys(ledger);
+    const bool changedOnly = scope == MirrorScope::Changed;
+    const MirrorPass pass{PendingValues(pending), YearText(ledger), heard.movesKnown && changedOnly};
     for (const MarkedColumns& c : Columns())
-        (touchedOnly ? MirrorTouchedColumns : MirrorColumns)(ledger, c, values, year);
-    MirrorSheets(ledger, values, year);
+        (heard.touchedOnly && changedOnly ? MirrorTouchedColumns : MirrorColumns)(ledger, c, pass);
+    MirrorSheets(ledger, pass.pending, pass.year);
     // Rows let go have freed their marks; both columns named, so that the index finds them.
     ledger.execute("Delete From main.PzMakerBooked Where TT='' And CER='' And St='R'",
                    platform::dbFailOnError);
@@ -374,8 +401,8 @@ void MirrorBookedRecord(CDaoDatabase& ledger, const BookedVoucher* pending, Mirr
 
 void ReleaseKeptMarks(CDaoDatabase& ledger) {
     // Let go rather than deleted: a mark the user frees is freed on a document of an earlier year too.
-    // A row whose head is gone stays while a generated voucher of its kind and month that no row
-    // names may be that head renumbered.
+    // A row whose head is gone stays while a generated voucher of its kind (of any month) that no row
+    // names may be that head renumbered or moved.
     ledger.execute(
         "Update main.PzMakerBooked As b Set St='R',TT='',CER='' Where (b.St='K' Or (" +
             std::string(kHeadless) + " And Not " + kUnnamedOfRow +

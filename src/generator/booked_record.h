@@ -48,11 +48,11 @@ void MirrorBookedRecord(CDaoDatabase& ledger, const BookedVoucher* pending = nul
                         MirrorScope scope = MirrorScope::Changed);
 // Lets go of kept marks (St 'K') of the documents and cost sheets in temp.SourceMarkPutRight
 // (LY, Yw, No, PTT), and of rows whose voucher head is gone unless a generated voucher of their source
-// mark and month that no row names is left: the next mirror frees them.
+// mark (of any month) that no row names is left: the next mirror frees them.
 void ReleaseKeptMarks(CDaoDatabase& ledger);
-// Rows whose voucher head is gone follow the generated voucher of their source mark and month that no
-// row names and that shows their documents' amounts, when exactly one does: the head renumbered
-// without the program (the SQL console).
+// Rows whose voucher head is gone follow the generated voucher of their source mark, of any month, that
+// no row names and that shows their documents' amounts, when exactly one does: the head renumbered or
+// moved into another month without the program (the SQL console).
 void CarryRenumberedRows(CDaoDatabase& ledger);
 // The inventory file taken over from another account set: every mark the next mirror would free (no
 // living voucher of this year file books it, the record keeps none) is kept as it is (St 'K'), so the

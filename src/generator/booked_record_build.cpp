@@ -367,12 +367,12 @@ void CarryRenumberedRows(CDaoDatabase& ledger) {
         const Cents sums = HeadlessSums(ledger, mark, month, number);
         std::vector<std::vector<VoucherKey>::iterator> fits;
         for (auto each = unnamed.begin(); each != unnamed.end(); ++each)
-            if (std::get<0>(*each) == mark && std::get<1>(*each) == month && Shows(amounts, *each, sums))
-                fits.push_back(each);
+            if (std::get<0>(*each) == mark && Shows(amounts, *each, sums)) fits.push_back(each);
         if (fits.size() != 1) continue;
-        ledger.execute("Update main.PzMakerBooked Set CER=?1 Where St='' And TT=?2 And CER=?3 And LY=?4",
-                       {std::string_view(std::get<2>(*fits.front())), std::string_view(month),
-                        std::string_view(number), std::string_view(std::string(1, mark))});
+        ledger.execute(
+            "Update main.PzMakerBooked Set TT=?1,CER=?2 Where St='' And TT=?3 And CER=?4 And LY=?5",
+            {std::string_view(std::get<1>(*fits.front())), std::string_view(std::get<2>(*fits.front())),
+             std::string_view(month), std::string_view(number), std::string_view(std::string(1, mark))});
         unnamed.erase(fits.front());
     }
 }

@@ -26,29 +26,47 @@ std::string PlaceOf(CDaoDatabase& ledger) {
     return std::filesystem::absolute(ledger.name()).lexically_normal().string();
 }
 
-// Year file: the record's rows, and the voucher heads that decide whether a row is living.
+// Year file: the record's rows, and the voucher heads that decide whether a row is living; with the
+// month and number a row had (WasTT, WasCer), which its documents' marks may still carry.
 const std::vector<std::string>& LedgerJournalObjects() {
     static const std::vector<std::string> objects = {
         "Create Table If Not Exists main.PzMakerJournal(Seq Integer Primary Key AutoIncrement, "
-        "Stamp Integer Not Null Default (random()), Yw Text, GNo Text, PTT Text)",
+        "Stamp Integer Not Null Default (random()), Yw Text, GNo Text, PTT Text, WasTT Text, WasCer Text)",
         "Create Trigger If Not Exists main.PzMakerJournal_Added After Insert On PzMakerBooked "
         "Begin Insert Into PzMakerJournal(Yw,GNo,PTT) Values(new.Yw,new.GNo,new.PTT); End",
         "Create Trigger If Not Exists main.PzMakerJournal_Removed After Delete On PzMakerBooked "
-        "Begin Insert Into PzMakerJournal(Yw,GNo,PTT) Values(old.Yw,old.GNo,old.PTT); End",
+        "Begin Insert Into PzMakerJournal(Yw,GNo,PTT,WasTT,WasCer) "
+        "Values(old.Yw,old.GNo,old.PTT,old.TT,old.CER); "
+        "End",
         "Create Trigger If Not Exists main.PzMakerJournal_Changed After Update On PzMakerBooked "
-        "Begin Insert Into PzMakerJournal(Yw,GNo,PTT) Values(old.Yw,old.GNo,old.PTT); "
+        "Begin Insert Into PzMakerJournal(Yw,GNo,PTT,WasTT,WasCer) "
+        "Values(old.Yw,old.GNo,old.PTT,old.TT,old.CER); "
         "Insert Into PzMakerJournal(Yw,GNo,PTT) Select new.Yw,new.GNo,new.PTT "
         "Where new.Yw Is Not old.Yw Or new.GNo Is Not old.GNo Or new.PTT Is Not old.PTT; End",
         "Create Trigger If Not Exists main.PzMakerJournal_HeadGone After Delete On CerDir "
         "When Exists(Select 1 From PzMakerBooked Where TT=old.TT And CER=old.CER) "
-        "Begin Insert Into PzMakerJournal(Yw,GNo,PTT) "
-        "Select Yw,GNo,PTT From PzMakerBooked Where TT=old.TT And CER=old.CER; End",
+        "Begin Insert Into PzMakerJournal(Yw,GNo,PTT,WasTT,WasCer) "
+        "Select Yw,GNo,PTT,TT,CER From PzMakerBooked Where TT=old.TT And CER=old.CER; End",
         "Create Trigger If Not Exists main.PzMakerJournal_HeadMoved After Update Of TT,CER,LY On CerDir "
         "When new.TT Is Not old.TT Or new.CER Is Not old.CER Or new.LY Is Not old.LY "
-        "Begin Insert Into PzMakerJournal(Yw,GNo,PTT) Select Yw,GNo,PTT From PzMakerBooked "
+        "Begin Insert Into PzMakerJournal(Yw,GNo,PTT,WasTT,WasCer) Select Yw,GNo,PTT,TT,CER From "
+        "PzMakerBooked "
         "Where (TT=old.TT And CER=old.CER) Or (TT=new.TT And CER=new.CER); End",
     };
     return objects;
+}
+
+// A journal of the year file made before it kept a row's month and number goes with its triggers, so
+// that all are made anew (and every mark is checked once).
+void DropEarlierLedgerLayout(CDaoDatabase& ledger) {
+    if (GetSqlLong(&ledger,
+                   "Select Count(*) From main.sqlite_master Where type='table' And name='PzMakerJournal' And "
+                   "Instr(sql,'WasCer')=0") == 0)
+        return;
+    for (const char* trigger : {"Added", "Removed", "Changed", "HeadGone", "HeadMoved"})
+        ledger.execute(std::string("Drop Trigger If Exists main.PzMakerJournal_") + trigger,
+                       platform::dbFailOnError);
+    ledger.execute("Drop Table main.PzMakerJournal", platform::dbFailOnError);
 }
 
 // Inventory file: a document's key, or that of a line, whenever anything the mirror reads changes;
@@ -245,21 +263,38 @@ bool HoldsEntry(CDaoDatabase& ledger, std::int64_t seq, std::int64_t stamp) {
     return entry.step();
 }
 
-// The inventory file's token names this year file and an entry this year file still holds as it was,
-// and the file's journal heard everything since.
-bool TokenHolds(CDaoDatabase& ledger, const std::string& identity) {
-    const Token token = ReadToken(ledger, "chd");
-    if (!token.present || token.ledger != identity || !token.hasMarkSeq) return false;
-    if (!HoldsEntry(ledger, token.seq, token.stamp)) return false;
+void MakeTouchedTables(CDaoDatabase& ledger) {
+    for (const char* sql :
+         {"Create Temp Table If Not Exists PzMakerTouched(Yw Text Collate NoCase, GNo Text Collate NoCase, "
+          "PTT "
+          "Text Collate NoCase, Unique(Yw,GNo,PTT))",
+          "Create Temp Table If Not Exists PzMakerRows(R Integer Primary Key)",
+          "Create Temp Table If Not Exists PzMakerMoved(Yw Text Collate NoCase, GNo Text Collate NoCase, "
+          "WasTT Text, WasCer Text, Unique(Yw,GNo,WasTT,WasCer))",
+          "Delete From temp.PzMakerTouched", "Delete From temp.PzMakerMoved"})
+        ledger.execute(sql, platform::dbFailOnError);
+}
+
+// The month and number each document row of the record had since the token's entry, which this year
+// file still holds as it was.
+bool CollectMovedKeys(CDaoDatabase& ledger, const Token& token, const std::string& identity) {
+    if (!token.present || token.ledger != identity || !HoldsEntry(ledger, token.seq, token.stamp))
+        return false;
+    ledger.execute(
+        "Insert Or Ignore Into temp.PzMakerMoved(Yw,GNo,WasTT,WasCer) Select "
+        "Coalesce(Yw,''),GNo,WasTT,WasCer "
+        "From main.PzMakerJournal Where Seq>? And Coalesce(GNo,'')<>'' And Coalesce(WasCer,'')<>''",
+        {token.seq});
+    return true;
+}
+
+// The token names this year file and an entry it still holds, each file holds the value the record
+// last wrote into it, and the inventory file's journal heard everything since.
+bool TokenHolds(CDaoDatabase& ledger, const Token& token, bool movesKnown) {
+    if (!movesKnown || !token.hasMarkSeq || token.written.empty() || token.written != WrittenState(ledger))
+        return false;
     const std::optional<std::int64_t> journalled = JournalRunsOn(ledger, token.markSeq);
     if (!journalled || !FewerThanTheWholeCheck(ledger, *journalled)) return false;
-    ledger.execute(
-        "Create Temp Table If Not Exists PzMakerTouched(Yw Text Collate NoCase, GNo Text Collate NoCase, PTT "
-        "Text Collate NoCase, Unique(Yw,GNo,PTT))",
-        platform::dbFailOnError);
-    ledger.execute("Create Temp Table If Not Exists PzMakerRows(R Integer Primary Key)",
-                   platform::dbFailOnError);
-    ledger.execute("Delete From temp.PzMakerTouched", platform::dbFailOnError);
     ledger.execute(
         "Insert Or Ignore Into temp.PzMakerTouched(Yw,GNo,PTT) Select Coalesce(Yw,''),Coalesce(GNo,''),"
         "Coalesce(PTT,'') From main.PzMakerJournal Where Seq>?",
@@ -283,12 +318,18 @@ std::string MadeLedgerIdentity(CDaoDatabase& ledger) {
     return identity.empty() ? MakeIdentity(ledger) : identity;
 }
 
-bool CollectTouchedKeys(CDaoDatabase& ledger) {
+HeardChanges CollectTouchedKeys(CDaoDatabase& ledger) {
+    DropEarlierLedgerLayout(ledger);
     const bool heard = Ensure(ledger, "main", LedgerJournalObjects(), false);
     const std::vector<std::string> marks = MarkJournalObjects();
     DropEarlierLayout(ledger, marks);
     const bool seen = Ensure(ledger, "chd", marks, true);
-    return heard && seen && TokenHolds(ledger, MadeLedgerIdentity(ledger));
+    MakeTouchedTables(ledger);
+    const Token token = ReadToken(ledger, "chd");
+    HeardChanges changes;
+    changes.movesKnown = heard && CollectMovedKeys(ledger, token, MadeLedgerIdentity(ledger));
+    changes.touchedOnly = seen && TokenHolds(ledger, token, changes.movesKnown);
+    return changes;
 }
 
 OwnJournalEntries::OwnJournalEntries(CDaoDatabase& ledger, Of journal)

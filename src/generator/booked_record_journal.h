@@ -3,18 +3,19 @@
 // costs what changed and not what the file holds.
 //
 // The year file journals (PzMakerJournal) the key of every record row that is added, changed or
-// deleted, and of every row whose voucher head is deleted or renumbered, each entry with a sequence
-// number and a random stamp. The inventory file journals (PzMakerMarkJournal) the key of every
-// document or line that is added, deleted, or changes its key, date, partner or marks, whoever writes
-// it, with what happened and the mark a changed row had (a cost mark cleared by another program is
-// written back; a row entered since is not claimed). After every mirror the inventory file holds a token
-// (PzMakerMirrored): the identity of the year file (SysCsTab Cs=9134) and the sequence and stamp of its last
-// entry, where the inventory file's journal sequence stood, where the year file lies and a random value
-// of what it last wrote. A mirror whose token names this year file and an entry it still holds with that
-// stamp rewrites only the documents of the keys journalled since in either file; any other (no token, another
-// set's year file, an older copy of the year file, entries pruned, a journal trigger missing or moved to
-// another table, entries of the inventory file's journal missing, or so many of them that the whole check
-// costs less) checks every mark.
+// deleted, and of every row whose voucher head is deleted or renumbered, with the month and number the
+// row had, each entry with a sequence number and a random stamp. The inventory file journals
+// (PzMakerMarkJournal) the key of every document or line that is added, deleted, or changes its key, date,
+// partner or marks, whoever writes it, with what happened and the mark a changed row had (a cost mark cleared
+// by another program is written back; a row entered since is not claimed). After every mirror the inventory
+// file holds a token (PzMakerMirrored): the identity of the year file (SysCsTab Cs=9134) and the sequence and
+// stamp of its last entry, where the inventory file's journal sequence stood, where the year file lies and a
+// random value of what it last wrote, which the year file keeps too. A mirror whose token names this year
+// file and an entry it still holds with that stamp, and whose value each file still holds, rewrites only the
+// documents of the keys journalled since in either file; any other (no token, another set's year file, an
+// older copy of the year file, either file put back from an older copy of itself, entries pruned, a journal
+// trigger missing or moved to another table, entries of the inventory file's journal missing, or so many of
+// them that the whole check costs less) checks every mark.
 #include <cstdint>
 #include <string>
 
@@ -47,10 +48,22 @@ class OwnJournalEntries {
     std::int64_t before_ = 0;
 };
 
-// Inside the caller's unit of work, with the inventory file attached as "chd". True when only the
-// keys in temp.PzMakerTouched (Yw, GNo, PTT: a document, or with GNo '' a kind's month of cost) need
-// their marks written; false when every mark must be checked. Either way the journals exist after.
-bool CollectTouchedKeys(CDaoDatabase& ledger);
+// What a mirror may go by. The journal is believed only while each file holds the value the record
+// last wrote into it (the inventory file's token, the year file's SysCsTab Cs=9134 CsN=1): a file put
+// back from an older copy of itself holds an earlier one.
+struct HeardChanges {
+    // Only the keys in temp.PzMakerTouched (Yw, GNo, PTT: a document, or with GNo '' a kind's month of
+    // cost) need their marks written; otherwise every mark must be checked.
+    bool touchedOnly = false;
+    // temp.PzMakerMoved (Yw, GNo, WasTT, WasCer) holds every month and number a document row of the
+    // record had since the last mirror (renumbered, renamed, re-dated, let go); otherwise any row may
+    // have had any.
+    bool movesKnown = false;
+};
+
+// Inside the caller's unit of work, with the inventory file attached as "chd". Either way the
+// journals exist after.
+HeardChanges CollectTouchedKeys(CDaoDatabase& ledger);
 
 // Ends the mirror: the inventory file's journal is emptied and its token names the year file's last
 // entry, where the journal's sequence stands and where the year file lies; earlier entries of the

@@ -41,10 +41,11 @@ inline constexpr const char* kHeld = "(b.St='K' Or (b.St='' And b.CER<>''))";
 inline constexpr const char* kHeadless =
     "(b.St='' And b.CER<>'' And Not Exists(Select 1 From main.CerDir c Where c.TT=b.TT And c.CER=b.CER And "
     "Trim(c.LY)=b.LY))";
-// A generated voucher of the row `b`'s source mark and month that no row names: one renumbered
-// without the program (the SQL console) may be the voucher the row's head became.
+// A generated voucher of the row `b`'s source mark, of any month, that no row names: one renumbered
+// or moved into another month without the program (the SQL console) may be the voucher the row's head
+// became.
 inline constexpr const char* kUnnamedOfRow =
-    "Exists(Select 1 From main.CerDir c Where Trim(c.LY)=b.LY And c.TT=b.TT And Not Exists(Select 1 From "
+    "Exists(Select 1 From main.CerDir c Where Trim(c.LY)=b.LY And Not Exists(Select 1 From "
     "main.PzMakerBooked o Where o.St='' And o.TT=c.TT And o.CER=c.CER And o.LY=Trim(c.LY)))";
 
 // A mark column holding more than blanks; the length test first spares most rows, which carry no
@@ -69,13 +70,14 @@ std::string HeadDatedBefore(const std::string& dateColumn, const std::string& ye
 
 // The cost sheet of `sheet` (a month number) holds in `slot` the mark of voucher `month`/`number` only
 // for documents dated before `year`: some of the slot's kind and month bear that mark, none of them of
-// this year or later.
+// this year or later. The documents are read from the schema `documents` ("main" for the inventory
+// file opened on its own).
 bool SheetOfEarlierYear(CDaoDatabase& ledger, int slot, std::int64_t sheet, const std::string& month,
-                        const std::string& number, const std::string& year);
+                        const std::string& number, const std::string& year, const char* documents = "chd");
 
 // The same for a slot's mark as the sheet holds it ("03_转02").
 bool SlotOfEarlierYear(CDaoDatabase& ledger, int slot, std::int64_t sheet, const std::string& mark,
-                       const std::string& year);
+                       const std::string& year, const char* documents = "chd");
 
 std::string TwoDigits(std::int64_t month);
 using SlotKey = std::pair<int, std::string>;  // slot, sheet month as the documents write it

@@ -144,6 +144,12 @@ class CPzMaker {
     // whose number begins with the old class code takes the new code (one statement per marked
     // column, then the cost sheets whose slots change).
     void RenameClassMarks(const std::string& oldCode, const std::string& newCode);
+    // The voucher of this year file that made the cost voucher of `kind` (1 to 4) from the sheet of
+    // `month`, "03_转02", or "" while none did: the sheet's slot `held` when it holds a mark, unless
+    // only an earlier year's documents bear that mark (the file carried over; read through
+    // `documents`, its tables in the schema `schema`), and then what the record books for the month.
+    std::string CostVoucherOfMonth(int kind, int month, const std::string& held, CDaoDatabase& documents,
+                                   const char* schema);
     // The documents (and cost sheets) whose marks name the voucher, "单据“000001”、…" style; "" for none.
     std::string DocumentsMarkedBy(const std::string& month, const std::string& number);
 
@@ -167,6 +173,7 @@ class CPzMaker {
     // False (the user told which documents) when marks already carry the month and number.
     bool NumberFree(const std::string& month, const std::string& number);
     void SetCostSlot(int sheet, int slot, const std::string& value);
+    bool HeldByEarlierYear(int kind, int month, const std::string& year);
     const CPzMakerTarget* TargetByMark(char mark) const;
     // A living cost voucher of the mark and month that no record row names ("03_转01"), or "".
     std::string UnrecordedCostVoucher(const std::string& mark, const std::string& month);

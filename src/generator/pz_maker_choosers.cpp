@@ -76,7 +76,12 @@ bool CPzMakerChooserRun::ChooseCostMonth() {
     if (last > 12) return false;
     CPzMakerCostDlg sheets(last, "出库成本计算表", 659, source_, parent_);
     // The generators 1 to 4 make the sheet's four vouchers in the order of its mark columns.
-    sheets.SetVoucherKind(Maker().CurrentIndex());
+    const int kind = Maker().CurrentIndex();
+    sheets.SetVoucherKind(kind);
+    // The file carried over from an earlier year holds that year's marks in its sheets' slots.
+    sheets.SetBookedBy([this, kind](int month, const std::string& slot) {
+        return Maker().CostVoucherOfMonth(kind, month, slot, *source_, "main");
+    });
     if (sheets.exec() != QDialog::Accepted) return false;
     m_strKey = TwoDigits(sheets.ChosenMonth());
     return true;

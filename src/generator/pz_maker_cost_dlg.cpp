@@ -106,6 +106,7 @@ bool CPzMakerCostDlg::Validate() {
     std::string mark = list_->GetItemText(item, voucherKind_ + 1);
     while (!mark.empty() && mark.back() == ' ')
         mark.pop_back();
+    if (bookedBy_) mark = bookedBy_(chosen_, mark);
     // The run's kind reads the rows of the same business kind.
     const std::string refusal = mark.empty() ? UnbookableCostSheetText(source_, voucherKind_, chosen_)
                                              : BookedCostSheetText(chosen_, mark);

@@ -2,6 +2,7 @@
 // Dialog 932: the monthly issue-cost sheets of the inventory data file with their voucher marks. OK
 // chooses the month of one sheet whose voucher of the run's kind is not made yet; Delete removes the
 // last sheet while no voucher is made from it.
+#include <functional>
 #include <string>
 
 #include "generator/pz_maker_head_list_dlg.h"
@@ -16,6 +17,10 @@ class CPzMakerCostDlg : public CKwDlg, public CPzMakerChooserOwner {
     int ChosenMonth() const { return chosen_; }
     // Which voucher the run makes: 1 sales cost, 2 internal transfer, 3 requisition, 4 move; 0 none.
     void SetVoucherKind(int kind) { voucherKind_ = kind; }
+    // Which voucher of this year file made the sheet's voucher of the kind, from the month and the
+    // slot the list shows ("" while none did): a slot an earlier year's voucher holds does not count.
+    using BookedBy = std::function<std::string(int month, const std::string& slot)>;
+    void SetBookedBy(BookedBy bookedBy) { bookedBy_ = std::move(bookedBy); }
 
     void AdjustListMenu(QMenu& popup) override;
     bool RulesCommand(int id, bool& enabled) const override;
@@ -36,4 +41,5 @@ class CPzMakerCostDlg : public CKwDlg, public CPzMakerChooserOwner {
     int month_;
     int voucherKind_ = 0;
     int chosen_ = 0;
+    BookedBy bookedBy_;
 };

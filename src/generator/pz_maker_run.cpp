@@ -5,6 +5,7 @@
 #include <set>
 
 #include "core/sys_cs_row.h"
+#include "generator/booked_record_sql.h"
 #include "generator/chooser_refusals.h"
 #include "platform/prompt.h"
 
@@ -284,9 +285,14 @@ int CPzMakerRun::MakeFromCostSheet() {
     if (!ChooseCostMonth()) return 0;
     std::vector<CostRow> rows;
     {
+        // The month's documents of an earlier year (the file carried over) are that year's costing.
+        const std::string earlier =
+            booked::HeadDatedBefore("h.PT", booked::YearText(*Maker().Ledger()));
         platform::Statement set(*source_, "Select Trim(KNO),Trim(CNO),Trim(FNO),F,MY,MYS,RTrim(GNO)," +
                                               NotNumbersSql({{"MY", kCostAmount}, {"MYS", kSalesAmount}}) +
-                                              " From P3 Where PTT=? And YW=?");
+                                              " From P3 Where PTT=? And YW=? And Not Exists(Select 1 From "
+                                              "GdDir h Where h.Yw=P3.YW And h.GNo=P3.GNO And " +
+                                              earlier + ")");
         const std::string yw = std::to_string(m_nYw);
         set.bind(1, std::string_view(m_strKey)).bind(2, std::string_view(yw));
         while (set.step())

@@ -226,7 +226,9 @@ bool CPzMaker::CheckNotGenerated(int kind, const std::string& documents) {
             Stop(NoCostSheet(documents));
             return false;
         }
-        if (!CostSheetMarks::Parse(sheet.text(0)).Slot(kind - 1).empty()) {
+        const std::string held = CostSheetMarks::Parse(sheet.text(0)).Slot(kind - 1);
+        sheet.reset();
+        if (!CostVoucherOfMonth(kind, MonthNumber(documents), held, db, "chd").empty()) {
             Stop(documents + "月份的此类凭证已生成！");
             return false;
         }
@@ -266,6 +268,7 @@ bool CPzMaker::WriteBack(int kind, const std::string& documents, const std::stri
         const std::string yw = std::to_string(kind), year = booked::YearText(db);
         // The month's documents of an earlier year (the file carried over) are that year's costing.
         const booked::MarkedColumns& cost = booked::Columns().back();
+        const bool earlierSlot = HeldByEarlierYear(kind, MonthNumber(documents), year);
         // The marks written are the record's: the next mirror has nothing to find in them.
         booked::OwnJournalEntries own(db, booked::OwnJournalEntries::Of::Marks);
         for (const auto& [table, key] : cost.tables)
@@ -275,7 +278,8 @@ bool CPzMaker::WriteBack(int kind, const std::string& documents, const std::stri
                        {std::string_view(month), std::string_view(number), std::string_view(yw),
                         std::string_view(documents)});
         own.TakeBack();
-        SetCostSlot(MonthNumber(documents), kind - 1, CostMarkOf(month, number));
+        // A slot an earlier year's voucher holds stays that year's; the record books the month.
+        if (!earlierSlot) SetCostSlot(MonthNumber(documents), kind - 1, CostMarkOf(month, number));
         RecordClaim(db, kind, SourceMark(kind)[0], documents, month, number);
         booked::NoteMarksWritten(db);
         return true;
@@ -336,6 +340,28 @@ bool CPzMaker::Rekey(const CPzMakerTarget& target, const std::string& oldMonth, 
     const BookedVoucher saved{newMonth, newNumber, mark};
     MirrorBookedRecord(*m_pLedger, newNumber.empty() ? nullptr : &saved);
     return true;
+}
+
+std::string CPzMaker::CostVoucherOfMonth(int kind, int month, const std::string& held,
+                                         CDaoDatabase& documents, const char* schema) {
+    if (held.empty()) return {};
+    if (!booked::SlotOfEarlierYear(documents, kind - 1, month, held, booked::YearText(*m_pLedger), schema))
+        return held;
+    platform::Statement read(
+        *m_pLedger,
+        "Select b.TT,b.CER From main.PzMakerBooked b Where b.LY=? And b.GNo='' And b.PTT=? "
+        "And b.St='' And b.CER<>'' Limit 1");
+    read.bind(1, std::string_view(SourceMark(kind))).bind(2, std::string_view(booked::TwoDigits(month)));
+    return read.step() ? CostMarkOf(read.text(0), read.text(1)) : std::string();
+}
+
+// The sheet's slot holds a mark only an earlier year's documents bear.
+bool CPzMaker::HeldByEarlierYear(int kind, int month, const std::string& year) {
+    platform::Statement read(*m_pLedger, "Select CsNa From chd.SysCsTab Where Cs=6 And CsN=?");
+    read.bind(1, static_cast<std::int64_t>(month));
+    const std::string held = read.step() ? CostSheetMarks::Parse(read.text(0)).Slot(kind - 1) : std::string();
+    read.reset();
+    return !held.empty() && booked::SlotOfEarlierYear(*m_pLedger, kind - 1, month, held, year);
 }
 
 std::string CPzMaker::UnrecordedCostVoucher(const std::string& mark, const std::string& month) {

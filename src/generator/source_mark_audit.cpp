@@ -178,7 +178,9 @@ void ListSheets(CDaoDatabase& db, const CPzMaker& maker, const std::string& year
             const bool keptSlot = kept.contains({slot, month});
             if (marks.Slot(slot) == want && !keptSlot) continue;
             if (keptSlot && marks.Slot(slot).empty()) continue;
-            if (want.empty() && booked::SlotOfEarlierYear(db, slot, sheets.int64(0), marks.Slot(slot), year))
+            // An earlier year's slot is that year's, whether or not this year booked the month too.
+            if (!marks.Slot(slot).empty() &&
+                booked::SlotOfEarlierYear(db, slot, sheets.int64(0), marks.Slot(slot), year))
                 continue;
             StaleSourceMark row;
             row.document = "出库成本计算表";

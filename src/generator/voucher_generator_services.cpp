@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <memory>
 
+#include "generator/attached_file_error.h"
 #include "generator/booked_record.h"
 #include "generator/pz_maker.h"
 #include "generator/pz_maker_choosers.h"
@@ -77,11 +78,30 @@ VoucherSourceAccess GeneratorAttachSource(CDaoDatabase* ledger, int kind, const 
     return access;
 }
 
+namespace {
+
+// A full disk or a failing device met while the marks are written goes on to the voucher's save or
+// delete, which undoes both files, worded with the file it met: the two may lie on different disks.
+template <typename Step>
+bool NamingTheFailingFile(CDaoDatabase& ledger, Step step) {
+    try {
+        return step();
+    } catch (const platform::SqlError& error) {
+        const std::string text = platform::sqlErrorText(error);
+        std::string named = WithFullFile(ledger, error, text);
+        if (named == text) throw;
+        throw platform::SqlError(std::move(named), error.statement(), error.code());
+    }
+}
+
+}  // namespace
+
 bool GeneratorClaimSource(CDaoDatabase* ledger, int kind, const std::string& documents,
                           const std::string& month, const std::string& number, std::string& mark) {
     CPzMaker maker;
     maker.Init(ledger);
-    if (!maker.WriteBackSource(kind, documents, month, number)) return false;
+    if (!NamingTheFailingFile(*ledger, [&] { return maker.WriteBackSource(kind, documents, month, number); }))
+        return false;
     mark = maker.SourceMark(kind);
     return true;
 }
@@ -91,14 +111,15 @@ bool GeneratorMarkSource(CDaoDatabase* ledger, const std::string& mark, const st
                          const std::string& newNumber) {
     CPzMaker maker;
     maker.Init(ledger);
-    return maker.MarkSource(mark, oldMonth, oldNumber, newMonth, newNumber);
+    return NamingTheFailingFile(
+        *ledger, [&] { return maker.MarkSource(mark, oldMonth, oldNumber, newMonth, newNumber); });
 }
 
 bool GeneratorClearSource(CDaoDatabase* ledger, const std::string& mark, const std::string& month,
                           const std::string& number) {
     CPzMaker maker;
     maker.Init(ledger);
-    return maker.ClearSource(mark, month, number);
+    return NamingTheFailingFile(*ledger, [&] { return maker.ClearSource(mark, month, number); });
 }
 
 void GeneratorMoveRecord(CDaoDatabase* ledger, const std::string& mark, const std::string& oldMonth,

@@ -3,6 +3,7 @@
 // a voucher that is gone keep their number from any other voucher, and an inventory file another
 // program holds is waited for, not taken for a missing one.
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -10,6 +11,7 @@
 #include <memory>
 
 #include "common/second_process_lock.h"
+#include "generator/pz_maker_cost_dlg.h"
 #include "generator/pz_maker_source_dlg.h"
 #include "generator/pz_maker_source_link.h"
 #include "generator/source_mark_audit.h"
@@ -41,13 +43,17 @@ struct VoucherNumberMarks : VoucherGeneration {
         VoucherGeneration::TearDown();
     }
 
-    // A voucher of March stored as the generator stores it: with its source mark, claiming `documents`.
+    // A voucher of March the generator made of `documents`, saved in the voucher window: the save
+    // claims them and stores the head with its source mark, in one unit of work.
     void Generated(const std::string& number, int kind, const std::string& documents) {
-        ASSERT_EQ(Voucher("03", number), 1);
-        CPzMaker maker;
-        maker.Init(&db);
-        ASSERT_TRUE(maker.WriteBackSource(kind, documents, "03", number));
-        Sql("Update CerDir Set LY='" + maker.SourceMark(kind) + "' Where TT='03' And CER='" + number + "'");
+        OpenMarchVoucher(number);
+        Row(0, {{pz_column::kSummary, "摘要"}, {pz_column::kAccount, "1001"}, {pz_column::kDebit, "100"}});
+        Row(1, {{pz_column::kSummary, "摘要"}, {pz_column::kAccount, "2001"}, {pz_column::kCredit, "100"}});
+        doc->m_nGenerator = kind;
+        doc->m_strGeneratorSource = documents;
+        ASSERT_TRUE(doc->SaveData(false)) << prompt.lastText();
+        view.reset();
+        doc.reset();
     }
     void ProjectRow(const std::string& number) {
         Sql("Insert Into PM(T,TT,CER,RN,KNO,KNO0,KNO1,DW,F,MY,NU,MK,JC) Values('20060310','03','" + number +
@@ -418,13 +424,18 @@ struct Sequences : VoucherNumberMarks {
         head.TT = "03";
         head.CER = number;
         head.OPP = "102";
-        ASSERT_EQ(InsertVoucherHead(head, &year), 1);
-        InsertVoucherLines(head, Balanced(amount), &year);
+        // As the voucher window saves it: the file attached first, then the claim and the head with its
+        // source mark in one unit of work.
+        const VoucherSourceAccess access = GeneratorAttachSource(&year, kind, {});
+        ASSERT_NE(access.attachment, nullptr) << prompt.lastText();
+        platform::Transaction work(year);
         CPzMaker maker;
         maker.Init(&year);
         ASSERT_TRUE(maker.WriteBackSource(kind, documents, "03", number)) << prompt.lastText();
-        year.execute("Update CerDir Set LY=? Where TT='03' And CER=?",
-                     {std::string_view(maker.SourceMark(kind)), std::string_view(number)});
+        head.LY = maker.SourceMark(kind);
+        ASSERT_EQ(InsertVoucherHead(head, &year), 1);
+        InsertVoucherLines(head, Balanced(amount), &year);
+        work.commit();
     }
     // Each document's mark and its lines' as a file holds them: number:month number/the lines'.
     static std::string DocumentMarks(const std::string& path) {
@@ -637,6 +648,33 @@ const Sequence kSequences[] = {
      },
      false, "000001:/ 000002:03转02/ 000003:/ 000011:/ P3:000001 P3:00000203转02 P3:000003 P3:000011 S3:",
      "03转02:10000002", "000001 03"},
+    // Each file put back from its own older copy holds an earlier value of what the record last wrote
+    // into it: every mark is checked, though the journals have nothing to show.
+    {"the inventory file put back from its own copy made before a voucher was saved",
+     [](Sequences& s) {
+         s.Generated("转01", 0, "000001");
+         s.Attach();
+         s.CopyInventoryFile(s.file, s.set.folder() + "/存货.old");
+         s.Generated("转05", 0, "000003");
+         s.CopyInventoryFile(s.set.folder() + "/存货.old", s.file);
+     },
+     false,
+     "000001:03转01/ 000002:/ 000003:03转05/ 000011:/ P3:00000103转01 P3:000002 P3:00000303转05 P3:000011 "
+     "S3:",
+     "03转01:10000001 03转05:10000003", "000002 03"},
+    {"the year file put back from its own copy made before a voucher was saved, then its number used again",
+     [](Sequences& s) {
+         s.Generated("转01", 0, "000001");
+         s.Attach();
+         s.BackUpYearFile(s.set.folder() + "/2006.old");
+         s.Generated("转02", 0, "000002");
+         s.RestoreYearFile(s.set.folder() + "/2006.old");
+         s.Generated("转02", 0, "000003");
+     },
+     false,
+     "000001:03转01/ 000002:/ 000003:03转02/ 000011:/ P3:00000103转01 P3:000002 P3:00000303转02 P3:000011 "
+     "S3:",
+     "03转01:10000001 03转02:10000003", "000002 03"},
     {"a year file restored from a backup made before a voucher was booked, then renumbering away",
      [](Sequences& s) {
          s.Generated("转01", 0, "000001");
@@ -990,6 +1028,51 @@ TEST_F(Sequences, AFaultBetweenTheTwoFilesWritesLeavesBothAsTheyWere) {
               "P3:000011 S3:");
 }
 
+// The inventory file full right after a generated voucher's save attached it: the save is undone in
+// both files and its refusal names that file; with room again the same save goes through.
+TEST_F(Sequences, AGeneratedVouchersSaveNamesTheFullFile) {
+    Generated("转01", 0, "000001");
+    const std::string before = InventoryFile() + "|" + Record();
+    VoucherGeneratorHooks hooks = GeneratorVoucherHooks();
+    hooks.attachSource = [](CDaoDatabase* ledger, int kind, const std::string& mark) {
+        VoucherSourceAccess access = GeneratorAttachSource(ledger, kind, mark);
+        ledger->execute("PRAGMA chd.synchronous=0", platform::dbFailOnError);
+        ledger->execute(
+            "PRAGMA chd.max_page_count=" + std::to_string(GetSqlLong(ledger, "PRAGMA chd.page_count")),
+            platform::dbFailOnError);
+        // Long entries first, then short ones like a claim's until not even those fit.
+        for (const std::size_t length : {200u, 0u})
+            try {
+                for (;;)
+                    ledger->execute(
+                        "Insert Into chd.PzMakerMarkJournal(Yw,GNo,WasCer) Values('9','999999',?)",
+                        {std::string_view(std::string(length, 'x'))});
+            } catch (const platform::SqlError& error) {
+                EXPECT_EQ(error.code() & 0xFF, SQLITE_FULL);
+            }
+        return access;
+    };
+    SetVoucherGeneratorHooks(hooks);
+    prompt.clear();
+    OpenMarchVoucher("转02");
+    Row(0, {{pz_column::kSummary, "摘要"}, {pz_column::kAccount, "1001"}, {pz_column::kDebit, "50"}});
+    Row(1, {{pz_column::kSummary, "摘要"}, {pz_column::kAccount, "2001"}, {pz_column::kCredit, "50"}});
+    doc->m_nGenerator = 0;
+    doc->m_strGeneratorSource = "000002";
+    EXPECT_FALSE(doc->SaveData(false));
+    EXPECT_EQ(prompt.lastText(),
+              platform::sqlErrorText(platform::SqlError("", "", SQLITE_FULL)) + "\n文件：" + file);
+    view.reset();
+    doc.reset();
+    EXPECT_EQ(InventoryFile() + "|" + Record(), before);
+    EXPECT_EQ(Count("Select Count(*) From CerDir Where CER='转02'"), 0);
+
+    SetVoucherGeneratorHooks(GeneratorVoucherHooks());
+    Generated("转02", 0, "000002");
+    EXPECT_EQ(Record(), "03转01:10000001 03转02:10000002");
+    EXPECT_EQ(DocumentMarks(file), "000001:03转01/03转01 000002:03转02/03转02 000003:/ 000011:/");
+}
+
 // A voucher window left open while its class was renamed cannot save the old number, and says why.
 TEST_F(Sequences, AWindowSavedAfterItsClassWasRenamedIsRefused) {
     ASSERT_EQ(Voucher("03", "转01"), 1);
@@ -1031,6 +1114,15 @@ struct YearEnd : Sequences {
                 platform::dbFailOnError);
         old = std::make_unique<CDaoDatabase>(oldYear);
         old->execute("Update SYSTAB Set PY=2005", platform::dbFailOnError);
+    }
+    // The new year's March sale 000012 (cost 25.00) in the carried file.
+    void NewYearsMarchSale() {
+        Inventory(
+            "Insert Into GdDir(GNO,Yw,PTT,PT,FNO,TT,CER,STT,SCER) Values('000012','1','03','20060315','K1',"
+            "'','','','')");
+        Inventory(
+            "Insert Into P3(Rn,GNO,Yw,PTT,PT,CNO,KNO,FNO,F,MY,MYS,Tax,TT,CER) Values(1,'000012','1','03',"
+            "'20060315','A','01-001','K1',-1,25,0,0,'','')");
     }
     // The inventory program carries the old year's rows of `tables` over again: they replace their
     // earlier copies in the new year's file.
@@ -1091,12 +1183,7 @@ TEST_F(YearEnd, AYearEndWithTheFileCarriedTwiceBooksNoDocumentInBothYears) {
 // sheet, come over again. Neither year's cost voucher marks, rewrites or frees the other's.
 TEST_F(YearEnd, EachYearsCostVoucherOfAMonthLeavesTheOtherYearsDocumentsAndSheetAlone) {
     CopyInventoryFile(oldFile, file);
-    Inventory(
-        "Insert Into GdDir(GNO,Yw,PTT,PT,FNO,TT,CER,STT,SCER) Values('000012','1','03','20060315','K1','',"
-        "'','','')");
-    Inventory(
-        "Insert Into P3(Rn,GNO,Yw,PTT,PT,CNO,KNO,FNO,F,MY,MYS,Tax,TT,CER) Values(1,'000012','1','03',"
-        "'20060315','A','01-001','K1',-1,25,0,0,'','')");
+    NewYearsMarchSale();
     Attach();
     Generated("转03", 1, "03");
     EXPECT_EQ(InventoryFile(),
@@ -1139,6 +1226,106 @@ TEST_F(YearEnd, EachYearsCostVoucherOfAMonthLeavesTheOtherYearsDocumentsAndSheet
     EXPECT_EQ(InventoryOf(oldFile),
               "000001:/ 000002:/ 000003:/ 000011:03转05/ P3:000001 P3:000002 P3:000003 P3:00001103转05 "
               "S3:03_转05");
+}
+
+// A document of the old year booked by the new year, then by the old year in its own file, whose
+// documents the inventory program carries over again: the old year's mark stays and the document is
+// listed with the new year's voucher; the new year goes on making its vouchers.
+TEST_F(YearEnd, AnEarlierYearsDocumentBookedInBothYearsKeepsThatYearsMarkAndIsListed) {
+    CopyInventoryFile(oldFile, file);
+    Attach();
+    Generated("转01", 0, "000003");
+    GeneratedIn(*old, "转05", "000003", 30);
+    CarryAgain({"GdDir", "P3"});
+    Attach();
+    const std::string both = "000001:/ 000002:/ 000003:03转05/03转05 000011:/";
+    EXPECT_EQ(DocumentMarks(file), both);
+    EXPECT_EQ(Listed(), "000003:03_转05/03_转01");
+    EXPECT_FALSE(Offered(0, "000003"));
+    Generated("转02", 0, "000002");
+    Attach();
+    EXPECT_EQ(DocumentMarks(file), "000001:/ 000002:03转02/03转02 000003:03转05/03转05 000011:/");
+    EXPECT_EQ(Listed(), "000003:03_转05/03_转01");
+    // Renumbered, the new year's voucher still leaves the old year's mark where it is.
+    Renumber("03_转01", "转03");
+    EXPECT_EQ(DocumentMarks(file), "000001:/ 000002:03转02/03转02 000003:03转05/03转05 000011:/");
+    EXPECT_EQ(Listed(), "000003:03_转05/03_转03");
+    EXPECT_EQ(DocumentMarks(oldFile), "000001:/ 000002:/ 000003:03转05/03转05 000011:/");
+}
+
+// The file carried whole into the new year after the old year costed its March: the new year costs its
+// own March; the sheet's slot and the old year's documents keep the old year's mark, and each year's
+// cost voucher of the month is kept from being made again only by that year's own.
+TEST_F(YearEnd, TheNewYearCostsAMonthTheOldYearCostedAndTheSheetKeepsTheOldYearsSlot) {
+    GeneratedIn(*old, "转05", "03", 0, 1);
+    CopyInventoryFile(oldFile, file);
+    NewYearsMarchSale();
+    Attach();
+    EXPECT_TRUE(Offered(1, "03"));
+    // Made in the voucher window from its cost-sheet list, with the new year's document alone.
+    Sql("Update SysCsTab Set CsVal='1' Where Cs=9131");
+    {
+        CPzMaker maker;
+        maker.Init(&db);
+        PzRelation relation{"5101", "01"};
+        relation.resize(6);
+        ASSERT_TRUE(CPzMakerKno(maker).Insert(0, 2, relation));
+    }
+    OpenMarchVoucher("转03");
+    test::answerModalWhenIdle<CPzMakerCostDlg>([](CPzMakerCostDlg& d) {
+        d.List().SetItemSelected(0, true);
+        d.accept();
+        if (d.isVisible()) d.reject();
+    });
+    view->OnCommand(res::kCmdVoucherGenerator);
+    EXPECT_EQ(Lines(), (Strings{"销售成本 5101 25/", "销售成本 1243-1 /25"}));
+    ASSERT_TRUE(doc->SaveData(false)) << prompt.lastText();
+    view.reset();
+    doc.reset();
+    const std::string both =
+        "000001:/ 000002:/ 000003:/ 000011:03转05/ 000012:03转03/ P3:000001 P3:000002 P3:000003 "
+        "P3:00001103转05 P3:00001203转03 S3:03_转05";
+    EXPECT_EQ(InventoryFile(), both);
+    EXPECT_FALSE(Offered(1, "03"));
+    // The list refuses the month now, naming this year's voucher.
+    OpenMarchVoucher("转04");
+    test::answerModalWhenIdle<CPzMakerCostDlg>([](CPzMakerCostDlg& d) {
+        d.List().SetItemSelected(0, true);
+        d.accept();
+        EXPECT_TRUE(d.isVisible());
+        d.reject();
+    });
+    view->OnCommand(res::kCmdVoucherGenerator);
+    EXPECT_EQ(prompt.lastText(), "03月份的此类凭证已生成！,会计凭证：03_转03");
+    view.reset();
+    doc.reset();
+    Attach();
+    EXPECT_EQ(InventoryFile(), both);
+    EXPECT_EQ(Listed(), "");
+    EXPECT_FALSE(OfferedIn(*old, 1, "03"));
+
+    Delete("03_转03");
+    Attach();
+    EXPECT_EQ(InventoryFile(),
+              "000001:/ 000002:/ 000003:/ 000011:03转05/ 000012:/ P3:000001 P3:000002 P3:000003 "
+              "P3:00001103转05 P3:000012 S3:03_转05");
+    EXPECT_TRUE(Offered(1, "03"));
+    EXPECT_EQ(Listed(), "");
+}
+
+// A generated voucher moved into another month in the SQL console: putting the marks right carries its
+// record along as it does a renumbered one, and frees nothing.
+TEST_F(Sequences, PuttingRightCarriesTheRecordOfAVoucherMovedIntoAnotherMonthInTheConsole) {
+    Generated("转01", 0, "000001");
+    for (const char* table : {"P0", "CerDir"})
+        Sql("Update " + std::string(table) + " Set TT='04',CER='转07' Where TT='03' And CER='转01'");
+    const std::optional<SourceMarkAudit> audit = AuditSourceMarks(db);
+    ASSERT_TRUE(audit.has_value());
+    ASSERT_TRUE(PutRightSourceMarks(db, audit->stale));
+    EXPECT_EQ(Record(), "04转07:10000001");
+    EXPECT_EQ(DocumentMarks(file), "000001:04转07/04转07 000002:/ 000003:/ 000011:/");
+    EXPECT_FALSE(Offered(0, "000001"));
+    EXPECT_EQ(Listed(), "");
 }
 
 // A generated voucher renumbered in the SQL console: putting the marks right carries its record to the
