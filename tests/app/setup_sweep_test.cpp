@@ -45,6 +45,7 @@
 #include "shell/menu_table.h"
 #include "shell/operator_store.h"
 #include "ui/dialog_fixture.h"
+#include "ui/kw_edit.h"
 
 namespace {
 
