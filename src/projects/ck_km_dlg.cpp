@@ -389,7 +389,7 @@ bool CCkKmDlg::CanDeleteCode(const std::string& code) {
 // Only the project as the list shows it goes; its references are checked in the same unit of work.
 void CCkKmDlg::DeleteCode(const std::string& code) {
     CCkKm project(Full(code));
-    DeleteAsShown(project, ShownNameOf(CodeList(), code), "“" + code + "”", Database(), true,
+    DeleteAsShown(project, ShownNameOf(CodeList(), code), "“" + project.GetCode() + "”", Database(), true,
                   [&] { return project.Delete(Database(), true); });
 }
 

@@ -14,15 +14,21 @@
 
 #include "admin/data_check.h"
 #include "admin/data_check_dlg.h"
+#include "admin/special_print.h"
+
 #include "core/loaded_copy.h"
 #include "core/store_refusal.h"
 #include "core/sys_cs_row.h"
 #include "fixtures/program_test.h"
+#include "generator/inventory_code_dlg.h"
 #include "generator/inventory_file.h"
+
 #include "generator/inventory_list_dlg.h"
 #include "generator/inventory_records.h"
 #include "ledger/account_edit.h"
 #include "ledger/account_subject.h"
+#include "ledger/account_subject_dlg.h"
+
 #include "ledger/currency_store.h"
 #include "ledger/entry_template.h"
 #include "ledger/entry_type.h"
@@ -30,7 +36,9 @@
 #include "ledger/rate_dlg.h"
 #include "ledger/voucher_class.h"
 #include "platform/database.h"
+#include "projects/ck_km_dlg.h"
 #include "projects/ck_setup_menu.h"
+
 #include "reports/bb_catalog.h"
 #include "reports/kwbb_catalog_tree.h"
 #include "res/admin_ids.h"
@@ -93,8 +101,8 @@ const std::vector<Command>& Commands() {
          {"数据关系检测主题 修改", "数据关系检测主题 删除"}},
         {kCmdSpecialPrint,
          "特殊打印设置 ...",
-         "CPrintFieldEditDlg: SavePrintField as loaded (tests/admin special_print_test)",
-         {}},
+         "CPrintFieldEditDlg: SavePrintField; CPrintFieldList: DeletePrintField",
+         {"特殊打印字域 修改", "特殊打印字域 删除"}},
         {kCmdSqlMaintain, "SQL语言数据维护 ...", "—: the user's own statements", {}},
         {kCmdExportInterface, "导出标准接口数据 ...", "—: writes a folder", {}},
         {kCmdImportInterface, "导入标准接口数据 ...", "—: replaces the whole year", {}},
@@ -113,7 +121,10 @@ const std::vector<Command>& Commands() {
         {kCmdHelp, "帮助主题(&H)", "—", {}},
         {kCmdAbout, "关于本软件(&A)...", "—", {}},
         // 设置(&S) of the ledger
-        {kCmdAccounts, "会计科目(&S)...", "CZwSubtEditDlg: CZwSubtEdit::SaveChanged", {"会计科目 修改"}},
+        {kCmdAccounts,
+         "会计科目(&S)...",
+         "CZwSubtEditDlg: CZwSubtEdit::SaveChanged; CZwSubtDlg 删除: DeleteAsShown",
+         {"会计科目 修改", "会计科目 删除"}},
         {kCmdOpeningBalances,
          "年初科目余额...",
          "openings as loaded (tests/ledger opening_balance_test)",
@@ -144,8 +155,10 @@ const std::vector<Command>& Commands() {
          "凭证生成器的数据关联",
          "CPzMakerLinkEditDlg: relations as loaded (tests/generator relations_test); its 浏览 opens CChDlg, "
          "CChEditDlg: UpdateGdLib / DeleteGdLib and CAcctListDlg, CAcctEditDlg: UpdateMoneyDir / "
-         "DeleteMoneyDir",
-         {"仓库 修改", "仓库 删除", "货币资金帐户 修改", "货币资金帐户 删除"}},
+         "DeleteMoneyDir; CStoreQueryDlg, CFrdSelectDlg (their edit CInventoryEntryDlg: ModifyAsLoaded, "
+         "tests/generator): DeleteAsShown",
+         {"仓库 修改", "仓库 删除", "货币资金帐户 修改", "货币资金帐户 删除", "存货目录 删除",
+          "往来客户 删除"}},
         {kCmdSelectGenerator, "选择当前在使用凭证生成器", "—: picks the generator in use", {}},
         {kCmdReviewVouchers, "凭证复核登账", "—: the voucher window's", {}},
         {kCmdCancelReview, "取消凭证复核", "—: the voucher window's", {}},
@@ -156,7 +169,10 @@ const std::vector<Command>& Commands() {
         {kCmdCloseMonth, "结账...", "—: closes a month", {}},
         {kCmdDepreciationVoucher, "计提固定资产折旧...", "—: makes a voucher", {}},
         // 分项目、单位核算
-        {kCmdProjectSubjects, "项目科目 ...", "project subjects as loaded (tests/projects)", {}},
+        {kCmdProjectSubjects,
+         "项目科目 ...",
+         "CCkKmEditDlg: ModifyAsLoaded (tests/projects); CCkKmDlg 删除: DeleteAsShown",
+         {"项目科目 删除"}},
         {kCmdUnits, "单位或部门 ...", "CCkDwDlg: units as loaded (tests/projects ck_dw_test)", {}},
         {kCmdAccountingModes, "设置核算模式 ...", "—: an account's mode, checked against its vouchers", {}},
         {kCmdFirstProjectOpening, "按第一项目录入期初余额 ...", "openings (tests/projects)", {}},
@@ -205,6 +221,9 @@ void CollectIds(std::span<const MenuItem> items, std::set<int>& ids) {
 // What A's save or delete told, "" when it was done.
 using Act = std::function<std::string()>;
 
+// A print item of the special print settings of the test's own.
+constexpr int kPrintItem = 4711;
+
 enum class Says { SaveRecord, SaveCopy, DeleteRecord, DeleteCopy };
 
 std::string Expected(Says says, const std::string& what, bool gone) {
@@ -236,6 +255,19 @@ struct SetupSweep : test::ProgramTest {
         return all;
     }
     std::string Told(bool done) { return done ? std::string() : prompt.lastText(); }
+    // A code directory's 删除 of the code as the user gives it: the row selected, the question answered
+    // yes. "" when the entry went; else what the directory said after the question.
+    static std::function<std::string()> DeleteInDirectory(CCodeListDlg& directory, const std::string& code,
+                                                          platform::ScriptedPrompt& prompt) {
+        directory.CodeList().ClearSelection();
+        directory.CodeList().SelectItems({code});
+        return [&directory, &prompt] {
+            prompt.queueAnswer(platform::Answer::Yes);
+            directory.CodeList().SendCommand(res::kCmdDelete);
+            const std::vector<std::string> said = prompt.texts();
+            return said.size() < 2 ? std::string() : said.back();
+        };
+    }
     // An edit dialog after its 确认: "" once it closed with the save done; else what it said, the
     // dialog still open with what the user typed.
     std::string Kept(const QDialog& edit, const std::string& typed, const char* expected) {
@@ -675,6 +707,115 @@ TEST_F(SetupSweep, AnotherOperatorsChangeDeletionOrRecodingMeanwhileIsRefused) {
          "",
          Says::DeleteRecord,
          "报表“5”"},
+        {"会计科目 删除",
+         false,
+         {"Insert Into SUBT(KNO,NA,CLAS,OP,FZ,FZN,DL,DLF,DLW,K0,K1,DW) "
+          "Values('6602','管理费用',1,'0','0','','0',0,0,'','','')"},
+         [&]() -> Act {
+             auto directory =
+                 std::make_shared<CZwSubtDlg>(CZwSubt::ledgerMode, db, kCodeBrowse, "", false, false);
+             directory->show();
+             return [directory, remove = DeleteInDirectory(*directory, "6602", prompt)] { return remove(); };
+         },
+         "Update SUBT Set NA='B改'",
+         "Delete From SUBT",
+         "Update SUBT Set KNO='6609'",
+         "Select KNO||NA From SUBT",
+         "",
+         Says::DeleteRecord,
+         "“6602”"},
+        {"项目科目 删除",
+         false,
+         {"Insert Into PRG(KNO,Na,UN) Values('101','工程','')"},
+         [&]() -> Act {
+             auto directory = std::make_shared<CCkKmDlg>(db, kCodeBrowse, "1", true);
+             directory->show();
+             return [directory, remove = DeleteInDirectory(*directory, "01", prompt)] { return remove(); };
+         },
+         "Update PRG Set Na='B改'",
+         "Delete From PRG",
+         "Update PRG Set KNO='109'",
+         "Select KNO||Na From PRG",
+         "",
+         Says::DeleteRecord,
+         "“101”"},
+        {"存货目录 删除",
+         true,
+         {"Insert Into CH(KNo,Na,IsGoods) Values('01','钢材','1')"},
+         [&]() -> Act {
+             auto directory = std::make_shared<CStoreQueryDlg>(inv, kCodeBrowse, "");
+             directory->show();
+             return [directory, remove = DeleteInDirectory(*directory, "01", prompt)] { return remove(); };
+         },
+         "Update CH Set Na='B改'",
+         "Delete From CH",
+         "Update CH Set KNo='09'",
+         "Select KNo||Na From CH",
+         "",
+         Says::DeleteRecord,
+         "“01”"},
+        {"往来客户 删除",
+         true,
+         {"Insert Into Frd(Yw,KNo,Na,IsGoods) Values('1','01','甲公司','1')"},
+         [&]() -> Act {
+             auto directory = std::make_shared<CFrdSelectDlg>(inv, kCodeBrowse, 1, "");
+             directory->show();
+             return [directory, remove = DeleteInDirectory(*directory, "01", prompt)] { return remove(); };
+         },
+         "Update Frd Set Na='B改'",
+         "Delete From Frd",
+         "Update Frd Set KNo='09'",
+         "Select KNo||Na From Frd",
+         "",
+         Says::DeleteRecord,
+         "“01”"},
+        {"特殊打印字域 修改",
+         false,
+         {},
+         [&]() -> Act {
+             CPrintField field;
+             field.number = 1000;
+             field.name = "备注";
+             field.x = 150;
+             SavePrintField(db, kPrintItem, field, 0);
+             CPrintField loaded;
+             loaded.Read(kPrintItem, 1000, db);
+             return [=] {
+                 CPrintField moved = loaded;
+                 moved.x = 300;
+                 SavePrintField(db, kPrintItem, moved, 1000, &loaded);
+                 return std::string();
+             };
+         },
+         "Update SysCsTab Set CsNa='B改' Where Cs=4711",
+         "Delete From SysCsTab Where Cs=4711",
+         "Update SysCsTab Set CsN=1009 Where Cs=4711",
+         "Select CsN||CsNa||CsVal From SysCsTab Where Cs=4711",
+         nullptr,
+         Says::SaveCopy,
+         "字域“备注”"},
+        {"特殊打印字域 删除",
+         false,
+         {},
+         [&]() -> Act {
+             CPrintField field;
+             field.number = 1000;
+             field.name = "备注";
+             SavePrintField(db, kPrintItem, field, 0);
+             CPrintField shown;
+             shown.Read(kPrintItem, 1000, db);
+             return [=] {
+                 DeletePrintField(db, kPrintItem, 1000, PrintFieldRowTexts(shown));
+                 return std::string();
+             };
+         },
+         "Update SysCsTab Set CsNa='B改' Where Cs=4711",
+         "Delete From SysCsTab Where Cs=4711",
+         "Update SysCsTab Set CsN=1009 Where Cs=4711",
+         "Select CsN||CsNa||CsVal From SysCsTab Where Cs=4711",
+         "",
+         Says::DeleteCopy,
+         "字域“备注”"},
         {"操作员 修改",
          false,
          {"Insert Into OPR(OPNO,NA) Values('103','张三')"},
@@ -715,10 +856,13 @@ TEST_F(SetupSweep, AnotherOperatorsChangeDeletionOrRecodingMeanwhileIsRefused) {
             SCOPED_TRACE(std::string(window.name) + " / B: " + b);
             for (const char* table : tables)
                 Run(db, std::string("Delete From ") + table);
-            Run(db, "Delete From SysCsTab Where Cs=9005");
+            Run(db, "Delete From SysCsTab Where Cs=9005 Or Cs=" + std::to_string(kPrintItem));
+            Run(db, "Delete From PRG");
             Run(db, "Delete From OPR Where OPNO>'102'");
             Run(inv, "Delete From GdLib");
             Run(inv, "Delete From MoneyDir");
+            Run(inv, "Delete From CH");
+            Run(inv, "Delete From Frd");
             CDaoDatabase* file = window.inInventoryFile ? inv : db;
             for (const char* sql : window.seed)
                 Run(file, sql);
@@ -737,7 +881,10 @@ TEST_F(SetupSweep, AnotherOperatorsChangeDeletionOrRecodingMeanwhileIsRefused) {
             }
             if (!*b) {
                 EXPECT_EQ(told, "");
-                EXPECT_EQ(Joined(file, window.read), window.afterA);
+                if (window.afterA)
+                    EXPECT_EQ(Joined(file, window.read), window.afterA);
+                else
+                    EXPECT_NE(Joined(file, window.read), held);
                 continue;
             }
             EXPECT_EQ(told, Expected(window.says, window.what, b != window.change));
