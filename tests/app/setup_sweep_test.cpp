@@ -15,6 +15,7 @@
 #include "admin/data_check.h"
 #include "admin/data_check_dlg.h"
 #include "admin/special_print.h"
+#include "common/operator_rights.h"
 
 #include "core/loaded_copy.h"
 #include "core/store_refusal.h"
@@ -120,6 +121,7 @@ const std::vector<Command>& Commands() {
         {kBarInfoBox, "信息框(&I)", "—", {}},
         {kCmdHelp, "帮助主题(&H)", "—", {}},
         {kCmdAbout, "关于本软件(&A)...", "—", {}},
+        {kCmdChangeBackground, "改变框架背景图案...", "—: the program's settings", {}},
         // 设置(&S) of the ledger
         {kCmdAccounts,
          "会计科目(&S)...",
@@ -241,6 +243,8 @@ struct SetupSweep : test::ProgramTest {
 
     void SetUp() override {
         ProgramTest::SetUp();
+        // The rights of the catalogues whose lists offer 删除.
+        test::GrantRights(set->db(), {"101"}, {"0111", "0701", "0702", "0801", "0004"});
         ASSERT_TRUE(set->logOn());
         year = &set->db();
         inventory = CreateInventoryFile(set->folder() + "/2006.CHD");
@@ -296,6 +300,7 @@ struct Window {
 TEST_F(SetupSweep, EveryCommandOfTheMenusIsListed) {
     std::set<int> ids;
     CollectIds(MainMenu(), ids);
+    CollectIds(FrameContextMenu(), ids);
     CollectIds(LedgerMenu(), ids);
     CollectIds(ProjectLedgerMenu(), ids);
     for (int id : CKwbbTree::OwnCommands())
