@@ -5,11 +5,14 @@
 // without a place here fails.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <functional>
+#include <latch>
 #include <map>
 #include <memory>
 #include <set>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "admin/data_check.h"
@@ -905,60 +908,78 @@ TEST_F(SetupSweep, AnotherOperatorsChangeDeletionOrRecodingMeanwhileIsRefused) {
             EXPECT_TRUE(names.contains(row)) << command.caption << ": " << row;
 }
 
-// Two operators add the same number at once: B's row goes in first, A is told, and one row is stored.
+// Two operators add the same number at once: B's unit of work holds the file with his row in it while
+// A confirms; A waits, is told, and the file holds B's row alone.
 TEST_F(SetupSweep, TwoNewRowsOfOneNumberStoreOne) {
     CDaoDatabase* db = year;
     CDaoDatabase* inv = inventory.get();
+    for (const char* sql : {"Delete From Wbt", "Delete From Wbr", "Delete From SysCsTab Where Cs=9005"})
+        Run(db, sql);
+    for (const char* sql : {"Delete From GdLib", "Delete From MoneyDir"})
+        Run(inv, sql);
+    static constexpr const char* kTopic = "数据关系检测主题 新增";
     const struct {
         const char* name;
         bool inInventoryFile;
         const char* b;
-        std::function<std::string()> a;
+        std::function<std::function<std::string()>()> open;  // A's window, opened before B's row
         const char* read;
+        const char* stored;
     } cases[] = {
-        {"数据关系检测主题 新增", false, "Insert Into SysCsTab(Cs,CsN,CsNa,CsVal) Values(9005,1,'B','b')",
+        {kTopic, false, "Insert Into SysCsTab(Cs,CsN,CsNa,CsVal) Values(9005,1,'B','b')",
          [&] {
-             CSysCsRow topic;
-             topic.Set(res::kCsDataCheckTopics, 1, "A", "a");
-             std::string refusal;
-             return Told(SaveCheckTopic(db, nullptr, topic, refusal), refusal);
+             auto edit = std::make_shared<CDataCheckTopicDlg>(db, true, 0);
+             edit->show();
+             edit->TopicEdit().setText(QStringLiteral("A"));
+             return [=, this] {
+                 edit->accept();
+                 return Kept(*edit, edit->TopicEdit().text().toStdString(), "A");
+             };
          },
-         "Select CsN||CsNa From SysCsTab Where Cs=9005"},
+         "Select CsN||CsNa From SysCsTab Where Cs=9005", "1B;"},
         {"汇率 新增", false, "Insert Into Wbr(WNO,T,MY1,MY2) Values('0001','20241201',1,7.25)",
          [&] {
-             return InsertRate("0001", {"20241201", 1, 7.5}, db) ? "" : "refused";
+             return [=]() -> std::string {
+                 return InsertRate("0001", {"20241201", 1, 7.5}, db) ? "" : "refused";
+             };
          },
-         "Select T||'/'||MY2 From Wbr"},
+         "Select T||'/'||MY2 From Wbr", "20241201/7.25;"},
         {"外币 新增", false, "Insert Into Wbt(WNO,NA,HO) Values('0001','B','')",
          [&] {
-             return InsertCurrency({"0001", "A", ""}, db) ? "" : "refused";
+             return [=]() -> std::string { return InsertCurrency({"0001", "A", ""}, db) ? "" : "refused"; };
          },
-         "Select WNO||NA From Wbt"},
+         "Select WNO||NA From Wbt", "0001B;"},
         {"仓库 新增", true, "Insert Into GdLib(KNo,Na) Values('09','B')",
-         [&] {
-             return InsertGdLib({"09", "A", {}}, inv) ? "" : "refused";
-         },
-         "Select KNo||Na From GdLib"},
+         [&] { return [=]() -> std::string {
+                   return InsertGdLib({"09", "A", {}}, inv) ? "" : "refused";
+               }; },
+         "Select KNo||Na From GdLib", "09B;"},
         {"货币资金帐户 新增", true, "Insert Into MoneyDir(KNo,Na,MNo) Values('0003','B','')",
          [&] {
-             return InsertMoneyDir({"0003", "A", ""}, inv) ? "" : "refused";
+             return [=]() -> std::string { return InsertMoneyDir({"0003", "A", ""}, inv) ? "" : "refused"; };
          },
-         "Select KNo||Na From MoneyDir"},
+         "Select KNo||Na From MoneyDir", "0003B;"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         CDaoDatabase* file = c.inInventoryFile ? inv : db;
-        platform::Database(file->name()).execute(c.b, platform::dbFailOnError);
-        const std::string held = Joined(file, c.read);
-        EXPECT_NE(c.a(), "");
-        EXPECT_EQ(Joined(file, c.read), held);
+        const auto confirm = c.open();
+        prompt.clear();
+        std::latch holding(1);
+        std::thread b([&] {
+            platform::Database other(file->name());
+            platform::Transaction work(other);
+            other.execute(c.b, platform::dbFailOnError);
+            holding.count_down();
+            std::this_thread::sleep_for(std::chrono::milliseconds(300));
+            work.commit();
+        });
+        holding.wait();
+        const std::string told = confirm();
+        b.join();
+        EXPECT_EQ(told, c.inInventoryFile || c.name != kTopic ? "refused" : "此序号的主题已存在！");
+        EXPECT_EQ(Joined(file, c.read), c.stored);
     }
-    // The topic dialog's refusal names the number.
-    CSysCsRow topic;
-    topic.Set(res::kCsDataCheckTopics, 1, "A", "a");
-    std::string refusal;
-    EXPECT_FALSE(SaveCheckTopic(db, nullptr, topic, refusal));
-    EXPECT_EQ(refusal, "此序号的主题已存在！");
 }
 
 }  // namespace
