@@ -179,7 +179,12 @@ const std::vector<Command>& Commands() {
          "CCkKmEditDlg: ModifyAsLoaded (tests/projects); CCkKmDlg 删除: DeleteAsShown",
          {"项目科目 删除"}},
         {kCmdUnits, "单位或部门 ...", "CCkDwDlg: units as loaded (tests/projects ck_dw_test)", {}},
-        {kCmdAccountingModes, "设置核算模式 ...", "—: an account's mode, checked against its vouchers", {}},
+        {kCmdAccountingModes,
+         "设置核算模式 ...",
+         "CCkModeEditDlg, CCkModeList 删除 (UnbindSubject): an account's mode in SUBT, not yet compared with "
+         "what "
+         "the list showed",
+         {}},
         {kCmdFirstProjectOpening, "按第一项目录入期初余额 ...", "openings (tests/projects)", {}},
         {kCmdSecondProjectOpening, "按第二项目录入期初余额 ...", "openings (tests/projects)", {}},
         {kCmdUnitOpening, "按单位录入期初余额 ...", "openings (tests/projects)", {}},
