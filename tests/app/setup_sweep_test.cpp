@@ -5,6 +5,8 @@
 // without a place here fails.
 #include <gtest/gtest.h>
 
+#include <QApplication>
+
 #include <chrono>
 #include <functional>
 #include <latch>
@@ -271,8 +273,10 @@ struct SetupSweep : test::ProgramTest {
     // yes. "" when the entry went; else what the directory said after the question.
     static std::function<std::string()> DeleteInDirectory(CCodeListDlg& directory, const std::string& code,
                                                           platform::ScriptedPrompt& prompt) {
+        QApplication::processEvents();
         directory.CodeList().ClearSelection();
-        directory.CodeList().SelectItems({code});
+        EXPECT_EQ(directory.CodeList().SelectItems({code}), 1)
+            << code << " among " << directory.CodeList().GetItemCount() << " rows";
         return [&directory, &prompt] {
             prompt.queueAnswer(platform::Answer::Yes);
             directory.CodeList().SendCommand(res::kCmdDelete);
@@ -754,7 +758,7 @@ TEST_F(SetupSweep, AnotherOperatorsChangeDeletionOrRecodingMeanwhileIsRefused) {
          "“101”"},
         {"存货目录 删除",
          true,
-         {"Insert Into CH(KNo,Na,IsGoods) Values('01','钢材','1')"},
+         {"Insert Into CH(CLAS,KNo,Na,IsGoods) Values(1,'01','钢材','1')"},
          [&]() -> Act {
              auto directory = std::make_shared<CStoreQueryDlg>(inv, kCodeBrowse, "");
              directory->show();
@@ -769,7 +773,7 @@ TEST_F(SetupSweep, AnotherOperatorsChangeDeletionOrRecodingMeanwhileIsRefused) {
          "“01”"},
         {"往来客户 删除",
          true,
-         {"Insert Into Frd(Yw,KNo,Na,IsGoods) Values('1','01','甲公司','1')"},
+         {"Insert Into Frd(CLAS,Yw,KNo,Na,IsGoods) Values(1,'1','01','甲公司','1')"},
          [&]() -> Act {
              auto directory = std::make_shared<CFrdSelectDlg>(inv, kCodeBrowse, 1, "");
              directory->show();
