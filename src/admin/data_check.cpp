@@ -5,6 +5,7 @@
 #include <iterator>
 
 #include "core/code_places.h"
+#include "core/loaded_copy.h"
 #include "core/var_table.h"
 #include "forms/acc_calc.h"
 #include "res/admin_ids.h"
@@ -110,6 +111,8 @@ std::vector<std::string> TopicClipboardItems(const std::vector<CSysCsRow>& topic
 std::vector<int> PasteTopics(CDaoDatabase* db, const std::vector<std::string>& items) {
     std::vector<CSysCsRow> rows;
     std::vector<int> numbers;
+    // All pasted topics or none, numbered under the write lock so that another copy's topics keep theirs.
+    platform::Transaction unit(*db);
     int number = NextTopicNumber(db);
     for (std::size_t i = 0; i + 1 < items.size(); i += 2) {
         CSysCsRow row;
@@ -117,9 +120,57 @@ std::vector<int> PasteTopics(CDaoDatabase* db, const std::vector<std::string>& i
         rows.push_back(row);
         numbers.push_back(number++);
     }
-    // All pasted topics or none.
-    platform::Transaction unit(*db);
     CSysCsRow().InsertAll(rows, db, platform::dbFailOnError);
     unit.commit();
     return numbers;
+}
+
+namespace {
+
+std::string TopicWhat(int number) {
+    return "数据关系检测主题“" + std::to_string(number) + "”";
+}
+
+// The topic stored under the shown number against what a window showed.
+LoadedCopy::State StoredTopicState(CDaoDatabase* db, const CSysCsRow& shown) {
+    CSysCsRow now;
+    if (CSysCsRow().Read(res::kCsDataCheckTopics, shown.CsN, now, db) < 1) return LoadedCopy::State::Gone;
+    return now.CsNa == shown.CsNa && now.CsVal == shown.CsVal ? LoadedCopy::State::Same
+                                                              : LoadedCopy::State::Changed;
+}
+
+}  // namespace
+
+bool SaveCheckTopic(CDaoDatabase* db, const CSysCsRow* loaded, const CSysCsRow& topic, std::string& refusal) {
+    platform::Transaction unit(*db);
+    if (loaded) {
+        if (const LoadedCopy::State state = StoredTopicState(db, *loaded); state != LoadedCopy::State::Same) {
+            refusal = StaleRecordText(state, TopicWhat(loaded->CsN));
+            return false;
+        }
+    }
+    CSysCsRow existing;
+    if ((!loaded || topic.CsN != loaded->CsN) &&
+        CSysCsRow().Read(res::kCsDataCheckTopics, topic.CsN, existing, db) > 0) {
+        refusal = "此序号的主题已存在！";
+        return false;
+    }
+    // The old row goes only together with the new one's insert.
+    if (loaded) CSysCsRow().Delete(res::kCsDataCheckTopics, loaded->CsN, db);
+    CSysCsRow row;
+    row.Set(res::kCsDataCheckTopics, topic.CsN, topic.CsNa, topic.CsVal);
+    CSysCsRow().Insert(row, db, platform::dbFailOnError);
+    unit.commit();
+    return true;
+}
+
+bool DeleteCheckTopic(CDaoDatabase* db, const CSysCsRow& shown, std::string& refusal) {
+    platform::Transaction unit(*db);
+    if (const LoadedCopy::State state = StoredTopicState(db, shown); state != LoadedCopy::State::Same) {
+        refusal = StaleRecordDeleteText(state, TopicWhat(shown.CsN));
+        return false;
+    }
+    CSysCsRow().Delete(res::kCsDataCheckTopics, shown.CsN, db);
+    unit.commit();
+    return true;
 }

@@ -45,6 +45,13 @@ std::vector<CSysCsRow> ReadCheckTopics(CDaoDatabase* db);
 int NextTopicNumber(CDaoDatabase* db);
 // Two items per topic: its text and its formula.
 std::vector<std::string> TopicClipboardItems(const std::vector<CSysCsRow>& topics);
+// Stores a topic of the topic dialog in one unit of work. `loaded` is the topic as the dialog opened
+// on it, none for a new one: a topic another operator changed, deleted or renumbered meanwhile is
+// refused, and so is a number another topic holds (also one another copy took a moment before);
+// `refusal` then says which and nothing is written. Throws platform::SqlError when a write fails.
+bool SaveCheckTopic(CDaoDatabase* db, const CSysCsRow* loaded, const CSysCsRow& topic, std::string& refusal);
+// Deletes the topic only as the list showed it; else false with `refusal`.
+bool DeleteCheckTopic(CDaoDatabase* db, const CSysCsRow& shown, std::string& refusal);
 // Inserts the topics of the items (text, formula pairs; an unpaired last item is ignored) under
 // new numbers in one unit of work. Answers the numbers given.
 std::vector<int> PasteTopics(CDaoDatabase* db, const std::vector<std::string>& items);

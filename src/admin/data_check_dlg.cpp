@@ -111,6 +111,7 @@ void CDataCheckTopicDlg::OnInitDialog() {
         }
         topic_ = row.CsNa;
         formula_ = row.CsVal;
+        loaded_ = row;
     }
     CKwPlaceDlg::OnInitDialog();
 }
@@ -128,25 +129,18 @@ void CDataCheckTopicDlg::DoDataExchange(bool save) {
 }
 
 bool CDataCheckTopicDlg::Validate() {
-    CSysCsRow existing;
-    if ((new_ || number_ != oldNumber_) && CSysCsRow().Read(kTopicGroup, number_, existing, db_) > 0) {
-        platform::prompt().message("此序号的主题已存在！", platform::Icon::Stop);
-        numberEdit_->setFocus();
-        return false;
-    }
+    CSysCsRow row;
+    row.Set(kTopicGroup, number_, topic_, formula_);
+    std::string refusal;
     try {
-        // The old row goes only together with the new one's insert.
-        platform::Transaction unit(*db_);
-        if (!new_) CSysCsRow().Delete(kTopicGroup, oldNumber_, db_);
-        CSysCsRow row;
-        row.Set(kTopicGroup, number_, topic_, formula_);
-        CSysCsRow().Insert(row, db_, platform::dbFailOnError);
-        unit.commit();
+        if (SaveCheckTopic(db_, new_ ? nullptr : &loaded_, row, refusal)) return true;
     } catch (const platform::SqlError& error) {
         ShowFailure(error);
         return false;
     }
-    return true;
+    platform::prompt().message(refusal, platform::Icon::Stop);
+    numberEdit_->setFocus();
+    return false;
 }
 
 // ---- The list.
@@ -268,8 +262,12 @@ void CDataCheckList::ModifyItem() {
 void CDataCheckList::DeleteItems() {
     const int row = GetFirstSelected();
     if (row < 0 || !platform::prompt().ask("真的以删除此主题吗？")) return;
+    CSysCsRow shown;
+    shown.Set(kTopicGroup, dialog_.m_numbers[static_cast<std::size_t>(row)], GetItemText(row, 1),
+              GetItemText(row, 2));
+    std::string refusal;
     try {
-        CSysCsRow().Delete(kTopicGroup, dialog_.m_numbers[static_cast<std::size_t>(row)], db_);
+        if (!DeleteCheckTopic(db_, shown, refusal)) platform::prompt().message(refusal, platform::Icon::Stop);
     } catch (const platform::SqlError& error) {
         ShowFailure(error);
         return;

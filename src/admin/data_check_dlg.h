@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "admin/data_check.h"
+#include "core/sys_cs_row.h"
 #include "ui/kw_dlg.h"
 #include "ui/kw_place_dlg.h"
 #include "ui/setup_list_ctrl.h"
@@ -37,6 +38,7 @@ class CDataCheckTopicDlg : public CKwPlaceDlg {
     int number_;
     std::string topic_;
     std::string formula_;
+    CSysCsRow loaded_;  // the topic as the dialog opened on it
     CKwEdit* numberEdit_;
     CKwEdit* topicEdit_;
     CKwEdit* formulaEdit_;

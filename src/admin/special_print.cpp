@@ -92,3 +92,14 @@ void SavePrintField(CDaoDatabase* db, int item, const CPrintField& field, int ol
     field.Save(item, db);
     unit.commit();
 }
+
+void DeletePrintField(CDaoDatabase* db, int item, int number, const std::vector<std::string>& shownTexts) {
+    platform::Transaction unit(*db);
+    CPrintField now;
+    const std::string what = "字域“" + (shownTexts.size() > 1 ? shownTexts[1] : std::to_string(number)) + "”";
+    if (now.Read(item, number, db) < 1) throw StoreRefusal(StaleDeleteText(LoadedCopy::State::Gone, what));
+    if (PrintFieldRowTexts(now) != shownTexts)
+        throw StoreRefusal(StaleDeleteText(LoadedCopy::State::Changed, what));
+    CSysCsRow().Delete(item, number, db);
+    unit.commit();
+}

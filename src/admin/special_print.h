@@ -37,3 +37,6 @@ bool PrintFieldExists(CDaoDatabase* db, int item, int number);
 // is no longer `loaded` (the field as the dialog read it; null: not compared) throws StoreRefusal.
 void SavePrintField(CDaoDatabase* db, int item, const CPrintField& field, int oldNumber,
                     const CPrintField* loaded = nullptr);
+// Deletes the field `number` only while its row texts are still those the list showed; else throws
+// StoreRefusal naming what another operator did, deleting nothing.
+void DeletePrintField(CDaoDatabase* db, int item, int number, const std::vector<std::string>& shownTexts);

@@ -270,8 +270,14 @@ void CPrintFieldList::DeleteItems() {
     if (dialog_.CurrentItem() <= 0 || row < 0) return;
     const int number = std::atoi(GetItemText(row, 0).c_str());
     if (number < CPrintField::kFirstUserField) return;
+    // Only the field as the list shows it goes.
+    std::vector<std::string> shown;
+    for (int column = 0; column < GetColumnCount(); ++column)
+        shown.push_back(GetItemText(row, column));
     try {
-        CSysCsRow().Delete(dialog_.CurrentItem(), number, dialog_.Database());
+        DeletePrintField(dialog_.Database(), dialog_.CurrentItem(), number, shown);
+    } catch (const StoreRefusal& refusal) {
+        platform::prompt().message(refusal.what(), platform::Icon::Stop);
     } catch (const platform::SqlError& error) {
         ShowFailure(error);
         return;

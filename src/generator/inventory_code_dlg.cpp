@@ -11,6 +11,7 @@
 #include <array>
 
 #include "core/code_key.h"
+#include "core/delete_as_shown.h"
 #include "core/fixed_text.h"
 #include "core/loaded_copy.h"
 #include "core/number_text.h"
@@ -268,7 +269,11 @@ bool CInventoryTreeDlg::CanDeleteCode(const std::string& code) {
 void CInventoryTreeDlg::DeleteCode(const std::string& code) {
     // A code merged into its parent takes its relations along.
     const CInventoryCodeChange change(Database());
-    if (Record(code)->DeleteWithCheck(change.Database(), true))
+    // Only the entry as the list shows it goes.
+    const auto record = Record(code);
+    const auto remove = [&] { return record->DeleteWithCheck(change.Database(), true); };
+    if (DeleteAsShown(*record, ShownNameOf(CodeList(), code), "“" + code + "”", change.Database(), true,
+                      remove))
         CKwOpLog(LogModule(), LogOperation(), "删除：" + LogCode(code));
 }
 

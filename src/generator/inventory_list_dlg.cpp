@@ -314,10 +314,10 @@ bool CChEditDlg::Fail(const char* text, CKwEdit* focus) {
 }
 
 // A new code takes the year file's relations along in the same unit of work.
-bool CChEditDlg::UpdateWarehouse() {
-    if (record_.KNo == before_.KNo) return UpdateGdLib(before_, record_, db_);
+bool CChEditDlg::UpdateWarehouse(std::string& refusal) {
+    if (record_.KNo == before_.KNo) return UpdateGdLib(before_, record_, db_, &refusal);
     const CInventoryCodeChange change(db_);
-    return UpdateGdLib(before_, record_, change.Database());
+    return UpdateGdLib(before_, record_, change.Database(), &refusal);
 }
 
 bool CChEditDlg::Validate() {
@@ -330,8 +330,12 @@ bool CChEditDlg::Validate() {
     record_.Nt.resize(notes_.size());
     for (std::size_t i = 0; i < notes_.size(); ++i)
         record_.Nt[i] = notes_[i]->text().toStdString();
-    if (!(isNew_ ? InsertGdLib(record_, db_) : UpdateWarehouse()))
-        return Fail("该代码对应的仓库已存在，请重新给定代码！", code_);
+    std::string refusal;
+    if (!(isNew_ ? InsertGdLib(record_, db_) : UpdateWarehouse(refusal))) {
+        if (refusal.empty()) return Fail("该代码对应的仓库已存在，请重新给定代码！", code_);
+        platform::prompt().message(refusal, platform::Icon::Stop);
+        return false;
+    }
     CKwOpLog(kStockModule, kWarehouseOperation,
              isNew_ ? "增加：" + record_.KNo : "修改：" + before_.KNo + "->" + record_.KNo);
     return true;
@@ -414,6 +418,7 @@ CAcctEditDlg::CAcctEditDlg(CDaoDatabase* db, const CMoneyDirRec& record, bool is
     : CKwPlaceDlg(res::kDlgMoneyAccountEdit, parent),
       db_(db),
       oldCode_(isNew ? std::string() : record.KNo),
+      oldName_(record.Na),
       isNew_(isNew),
       code_(new CKwEdit(this)),
       name_(new CKwEdit(this)) {
@@ -437,10 +442,10 @@ CAcctEditDlg::CAcctEditDlg(CDaoDatabase* db, const CMoneyDirRec& record, bool is
 }
 
 // A new code takes the year file's relations along in the same unit of work.
-bool CAcctEditDlg::UpdateAccount(const CMoneyDirRec& record) {
-    if (record.KNo == oldCode_) return UpdateMoneyDir(oldCode_, record, db_);
+bool CAcctEditDlg::UpdateAccount(const CMoneyDirRec& record, std::string& refusal) {
+    if (record.KNo == oldCode_) return UpdateMoneyDir(oldCode_, record, db_, &oldName_, &refusal);
     const CInventoryCodeChange change(db_);
-    return UpdateMoneyDir(oldCode_, record, change.Database());
+    return UpdateMoneyDir(oldCode_, record, change.Database(), &oldName_, &refusal);
 }
 
 bool CAcctEditDlg::Validate() {
@@ -459,7 +464,12 @@ bool CAcctEditDlg::Validate() {
         return false;
     }
     const CMoneyDirRec record{code_text_, name, {}};
-    if (!(isNew_ ? InsertMoneyDir(record, db_) : UpdateAccount(record))) {
+    std::string refusal;
+    if (!(isNew_ ? InsertMoneyDir(record, db_) : UpdateAccount(record, refusal))) {
+        if (!refusal.empty()) {
+            platform::prompt().message(refusal, platform::Icon::Stop);
+            return false;
+        }
         platform::prompt().message("账户代码“" + code_text_ + "”已存在！重输。");
         code_->setFocus();
         return false;

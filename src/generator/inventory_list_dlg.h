@@ -103,7 +103,7 @@ class CChEditDlg : public CKwPlaceDlg {
 
   private:
     bool Fail(const char* text, CKwEdit* focus);
-    bool UpdateWarehouse();
+    bool UpdateWarehouse(std::string& refusal);
 
     CDaoDatabase* db_;
     CStr2ArrRec record_, before_;
@@ -143,10 +143,11 @@ class CAcctEditDlg : public CKwPlaceDlg {
     bool Validate() override;
 
   private:
-    bool UpdateAccount(const CMoneyDirRec& record);
+    bool UpdateAccount(const CMoneyDirRec& record, std::string& refusal);
 
     CDaoDatabase* db_;
     std::string oldCode_;
+    std::string oldName_;  // as the list showed it
     std::string code_text_;
     bool isNew_;
     CKwEdit* code_;

@@ -321,15 +321,29 @@ bool InsertGdLib(const CStr2ArrRec& record, CDaoDatabase* db) {
     return true;
 }
 
+namespace {
+
+// The warehouse stored under the shown code against what a window showed.
+LoadedCopy::State WarehouseState(const CStr2ArrRec& shown, CDaoDatabase* db) {
+    CStr2ArrRec now{shown.KNo, {}, {}};
+    if (!ReadGdLib(shown.KNo, now, db)) return LoadedCopy::State::Gone;
+    // Attributes beyond those in use are not shown: they count as empty.
+    CStr2ArrRec expected = shown;
+    expected.Nt.resize(now.Nt.size());
+    return now.IsSameAs(expected) ? LoadedCopy::State::Same : LoadedCopy::State::Changed;
+}
+
+std::string WarehouseWhat(const std::string& code) {
+    return "仓库“" + code + "”";
+}
+
+}  // namespace
+
 bool DeleteGdLib(const std::string& code, CDaoDatabase* db, const CStr2ArrRec* shown, std::string* refusal) {
     platform::Transaction work(*db);
     if (shown) {
-        CStr2ArrRec now{code, {}, {}};
-        const bool gone = !ReadGdLib(code, now, db);
-        if (gone || !now.IsSameAs(*shown)) {
-            if (refusal)
-                *refusal = StaleRecordDeleteText(gone ? LoadedCopy::State::Gone : LoadedCopy::State::Changed,
-                                                 "仓库“" + code + "”");
+        if (const LoadedCopy::State state = WarehouseState(*shown, db); state != LoadedCopy::State::Same) {
+            if (refusal) *refusal = StaleRecordDeleteText(state, WarehouseWhat(code));
             return false;
         }
     }
@@ -339,10 +353,15 @@ bool DeleteGdLib(const std::string& code, CDaoDatabase* db, const CStr2ArrRec* s
     return true;
 }
 
-bool UpdateGdLib(const CStr2ArrRec& before, const CStr2ArrRec& after, CDaoDatabase* db) {
-    if (before.IsSameAs(after)) return true;
+bool UpdateGdLib(const CStr2ArrRec& before, const CStr2ArrRec& after, CDaoDatabase* db,
+                 std::string* refusal) {
     if (!WarehouseTextsFit(after)) return false;
     platform::Transaction work(*db);
+    if (const LoadedCopy::State state = WarehouseState(before, db); state != LoadedCopy::State::Same) {
+        if (refusal) *refusal = StaleRecordText(state, WarehouseWhat(before.KNo));
+        return false;
+    }
+    if (before.IsSameAs(after)) return true;
     if (before.KNo != after.KNo) {
         for (const char* sql : {"Update P3 Set CNo=? Where CNo=?", "Update BenToZw Set CNo=? Where CNo=?",
                                 "Update GdLib Set KNo=? Where KNo=?"})
@@ -404,17 +423,29 @@ int FindMoneyDir(const std::string& code, const std::vector<CMoneyDirRec>& list)
     return 0;
 }
 
+namespace {
+
+// The account stored under the code against the name a window showed.
+LoadedCopy::State MoneyAccountState(const std::string& code, const std::string& shownName, CDaoDatabase* db) {
+    const auto names = BoundRows(db, "Select RTrim(Na) From MoneyDir Where Trim(KNo)=?", {code});
+    if (names.empty()) return LoadedCopy::State::Gone;
+    const bool same = std::ranges::all_of(names, [&](const auto& row) { return row[0] == shownName; });
+    return same ? LoadedCopy::State::Same : LoadedCopy::State::Changed;
+}
+
+std::string MoneyAccountWhat(const std::string& code) {
+    return "账户“" + code + "”";
+}
+
+}  // namespace
+
 bool DeleteMoneyDir(const std::string& code, CDaoDatabase* db, const std::string* shownName,
                     std::string* refusal) {
     platform::Transaction work(*db);
     if (shownName) {
-        const auto names = BoundRows(db, "Select RTrim(Na) From MoneyDir Where Trim(KNo)=?", {code});
-        const bool gone = names.empty();
-        const bool same = std::ranges::all_of(names, [&](const auto& row) { return row[0] == *shownName; });
-        if (gone || !same) {
-            if (refusal)
-                *refusal = StaleRecordDeleteText(gone ? LoadedCopy::State::Gone : LoadedCopy::State::Changed,
-                                                 "账户“" + code + "”");
+        if (const LoadedCopy::State state = MoneyAccountState(code, *shownName, db);
+            state != LoadedCopy::State::Same) {
+            if (refusal) *refusal = StaleRecordDeleteText(state, MoneyAccountWhat(code));
             return false;
         }
     }
@@ -438,9 +469,17 @@ bool InsertMoneyDir(const CMoneyDirRec& record, CDaoDatabase* db) {
     return CommitIfUnique(work, record.KNo, db);
 }
 
-bool UpdateMoneyDir(const std::string& oldCode, const CMoneyDirRec& record, CDaoDatabase* db) {
+bool UpdateMoneyDir(const std::string& oldCode, const CMoneyDirRec& record, CDaoDatabase* db,
+                    const std::string* shownName, std::string* refusal) {
     if (!MoneyAccountTextsFit(record)) return false;
     platform::Transaction work(*db);
+    if (shownName) {
+        if (const LoadedCopy::State state = MoneyAccountState(oldCode, *shownName, db);
+            state != LoadedCopy::State::Same) {
+            if (refusal) *refusal = StaleRecordText(state, MoneyAccountWhat(oldCode));
+            return false;
+        }
+    }
     db->execute("Update MoneyDir Set KNo=?,Na=?,MNo=? Where KNo=?",
                 std::vector<std::string>{record.KNo, record.Na, record.MNo, oldCode});
     if (record.KNo == oldCode) {

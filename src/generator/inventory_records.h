@@ -109,8 +109,10 @@ bool InsertGdLib(const CStr2ArrRec& record, CDaoDatabase* db);
 bool DeleteGdLib(const std::string& code, CDaoDatabase* db, const CStr2ArrRec* shown = nullptr,
                  std::string* refusal = nullptr);
 // A code change follows into P3 and BenToZw (and the relations, as a partner's does); false (nothing of
-// it written) when the new code exists.
-bool UpdateGdLib(const CStr2ArrRec& before, const CStr2ArrRec& after, CDaoDatabase* db);
+// it written) when the new code exists. `before` is the warehouse as the window loaded it: one another
+// operator changed, deleted or recoded meanwhile is not written over, and `refusal` says so.
+bool UpdateGdLib(const CStr2ArrRec& before, const CStr2ArrRec& after, CDaoDatabase* db,
+                 std::string* refusal = nullptr);
 // Position of the code in the code-ordered list, -1 when no code sorts at or before it.
 int GetGdLibIndex(const std::string& code, CDaoDatabase* db);
 
@@ -143,8 +145,10 @@ std::string NextMoneyDirCode(CDaoDatabase* db);
 // False (nothing written) when the code then is not unique.
 bool InsertMoneyDir(const CMoneyDirRec& record, CDaoDatabase* db);
 // A code change follows into the settlement lines (and the relations, as a partner's does); false
-// (nothing written) when the code is taken.
-bool UpdateMoneyDir(const std::string& oldCode, const CMoneyDirRec& record, CDaoDatabase* db);
+// (nothing written) when the code is taken. Given the name the window showed, an account another
+// operator renamed, deleted or recoded meanwhile is not written over either, and `refusal` says so.
+bool UpdateMoneyDir(const std::string& oldCode, const CMoneyDirRec& record, CDaoDatabase* db,
+                    const std::string* shownName = nullptr, std::string* refusal = nullptr);
 
 bool LoadMoneySheetDir(int kind, const std::string& number, CMoneySheetDirRec& head, CDaoDatabase* db);
 // `condition`: empty or beginning with " And ".

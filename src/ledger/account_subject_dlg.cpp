@@ -12,6 +12,7 @@
 #include <algorithm>
 
 #include "core/code_key.h"
+#include "core/delete_as_shown.h"
 #include "core/loaded_copy.h"
 #include "core/op_log.h"
 #include "core/root_app.h"
@@ -485,7 +486,12 @@ void CZwSubtDlg::DeleteCode(const std::string& code) {
     CZwSubt account(subjectMode_);
     account.SetCode(code);
     std::string refusal;
-    const auto remove = [&] { return account.DeleteWithCheck(Database(), true); };
+    // Only the account as the list shows it goes.
+    const std::string shown = ShownNameOf(CodeList(), code);
+    const auto remove = [&] {
+        return DeleteAsShown(account, shown, "“" + code + "”", Database(), true,
+                             [&] { return account.DeleteWithCheck(Database(), true); });
+    };
     // A merge into the parent takes the texts that name the account to the parent.
     const bool merge = subjectMode_ == CZwSubt::ledgerMode && account.CheckDelete(Database(), refusal) == 2;
     const bool done = merge ? ChangeCodeWithTexts(Database(), code_refs::CodeKind::account, code,

@@ -196,9 +196,10 @@ void CZwRateList::DeleteItems() {
     std::string note = "删除科目“" + currency_ + "”下列时间的汇率：";
     try {
         for (int row : selected) {
-            const std::string& date = records_[static_cast<std::size_t>(row)].T;
-            DeleteRate(currency_, date, db_);
-            note += date + " ";
+            const CRateRec& shown = records_[static_cast<std::size_t>(row)];
+            std::string refusal;
+            if (DeleteRate(currency_, shown.T, db_, &shown, &refusal)) note += shown.T + " ";
+            if (!refusal.empty()) platform::prompt().message(refusal, platform::Icon::Stop);
         }
     } catch (const platform::SqlError& error) {
         ShowFailure(error);

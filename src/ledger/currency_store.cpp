@@ -177,8 +177,30 @@ bool InsertRate(const std::string& code, const CRateRec& rate, CDaoDatabase* db)
                        rateKey(code, rate.T));
 }
 
-void DeleteRate(const std::string& code, const std::string& date, CDaoDatabase* db) {
+LoadedCopy::State StoredRateState(const std::string& code, const CRateRec& shown, CDaoDatabase* db) {
+    platform::Statement row(*db, "Select Trim(T),MY1,MY2 " + rateKey(code, shown.T));
+    if (!row.step()) return LoadedCopy::State::Gone;
+    const CRateRec now{row.text(0), row.real(1), row.real(2)};
+    return now == shown ? LoadedCopy::State::Same : LoadedCopy::State::Changed;
+}
+
+std::string RateWhat(const std::string& code, const std::string& date) {
+    return "外币" + code + "在" + date + "的汇率";
+}
+
+bool DeleteRate(const std::string& code, const std::string& date, CDaoDatabase* db, const CRateRec* shown,
+                std::string* refusal) {
+    platform::Transaction work(*db);
+    if (shown) {
+        if (const LoadedCopy::State state = StoredRateState(code, *shown, db);
+            state != LoadedCopy::State::Same) {
+            if (refusal) *refusal = StaleDeleteText(state, RateWhat(code, date));
+            return false;
+        }
+    }
     db->execute("Delete " + rateKey(code, date), platform::dbFailOnError);
+    work.commit();
+    return true;
 }
 
 int FindCurrencyRow(const std::string& code, const CurrencyList& list) {

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "core/data_access.h"
+#include "core/loaded_copy.h"
 #include "shell/logon_types.h"
 
 // A currency in memory is the three-text record: code (WNO), name (NA) and, in the third text, the
@@ -54,8 +55,16 @@ int GetRates(const std::string& code, RateList& list, CDaoDatabase* db);
 double GetRate(const std::string& date, const std::string& account, int mode, CDaoDatabase* db);
 // False when the currency already has a rate at that date. Amounts are stored with two decimals.
 bool InsertRate(const std::string& code, const CRateRec& rate, CDaoDatabase* db);
-// Throws platform::SqlError when the row cannot be deleted.
-void DeleteRate(const std::string& code, const std::string& date, CDaoDatabase* db);
+// Given the rate as the list showed it, one another operator changed, deleted or moved to another date
+// meanwhile stays and `refusal` says so; false then. Throws platform::SqlError when the row cannot be
+// deleted.
+bool DeleteRate(const std::string& code, const std::string& date, CDaoDatabase* db,
+                const CRateRec* shown = nullptr, std::string* refusal = nullptr);
+// The currency's rate of shown.T as stored now against the rate as a window showed it: Same, Changed
+// or Gone (deleted, or moved to another date). Call it inside the unit of work that writes.
+LoadedCopy::State StoredRateState(const std::string& code, const CRateRec& shown, CDaoDatabase* db);
+// How a refusal names the rate: "外币0001在20241201的汇率".
+std::string RateWhat(const std::string& code, const std::string& date);
 
 // The row of the list to select: the first whose code (date) is the given one, the first row when
 // none is.

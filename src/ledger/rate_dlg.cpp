@@ -41,8 +41,15 @@ int OpenYear() {
 }  // namespace
 
 bool ReplaceRate(const std::string& currency, const std::string& oldDate, const CRateRec& rate,
-                 CDaoDatabase* db) {
+                 CDaoDatabase* db, const CRateRec* loaded, std::string* refusal) {
     platform::Transaction work(*db);
+    if (loaded) {
+        if (const LoadedCopy::State state = StoredRateState(currency, *loaded, db);
+            state != LoadedCopy::State::Same) {
+            if (refusal) *refusal = StaleCopyText(state, RateWhat(currency, oldDate));
+            return false;
+        }
+    }
     DeleteRate(currency, oldDate, db);
     if (!InsertRate(currency, rate, db)) {
         work.rollback();
@@ -112,6 +119,7 @@ void CZwRateEditDlg::OnInitDialog() {
         home_->clear();
     } else {
         oldDate_ = record_.T;
+        loaded_ = record_;
         const QString t = QString::fromStdString(record_.T);
         year_->setText(t.mid(0, 4));
         month_->setText(t.mid(4, 2));
@@ -144,10 +152,16 @@ bool CZwRateEditDlg::Validate() {
     std::snprintf(date, sizeof date, "%04d%02d%02d", year, month, day);
     const CRateRec rate{date, foreign, home};
     bool stored = false;
+    std::string refusal;
     try {
-        stored = add_ ? InsertRate(currency_, rate, db_) : ReplaceRate(currency_, oldDate_, rate, db_);
+        stored = add_ ? InsertRate(currency_, rate, db_)
+                      : ReplaceRate(currency_, oldDate_, rate, db_, &loaded_, &refusal);
     } catch (const platform::SqlError& error) {
         platform::prompt().message(platform::sqlErrorText(error), platform::Icon::Stop);
+        return false;
+    }
+    if (!refusal.empty()) {
+        platform::prompt().message(refusal, platform::Icon::Stop);
         return false;
     }
     if (!stored) return Refuse("当前设置日期的汇率已存在，重新指定一个日期！", year_);

@@ -33,6 +33,7 @@ class CZwRateEditDlg : public CKwPlaceDlg {
     CRateRec record_;
     bool add_;
     std::string oldDate_;
+    CRateRec loaded_;  // the rate as the dialog opened on it
     CKwEdit* year_;
     CKwEdit* month_;
     CKwEdit* day_;
@@ -41,6 +42,8 @@ class CZwRateEditDlg : public CKwPlaceDlg {
 };
 
 // Replaces the currency's rate of oldDate by the new one in one unit of work; false, with the old
-// rate unchanged, when another rate of the currency has the new date.
+// rate unchanged, when another rate of the currency has the new date. Given the rate as the window
+// loaded it, one another operator changed, deleted or moved meanwhile is refused too, with the
+// sentence in `refusal`.
 bool ReplaceRate(const std::string& currency, const std::string& oldDate, const CRateRec& rate,
-                 CDaoDatabase* db);
+                 CDaoDatabase* db, const CRateRec* loaded = nullptr, std::string* refusal = nullptr);

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "core/delete_as_shown.h"
 #include "core/number_text.h"
 #include "core/root_app.h"
 #include "core/sys_cs_row.h"
@@ -385,8 +386,11 @@ bool CCkKmDlg::CanDeleteCode(const std::string& code) {
     return false;
 }
 
+// Only the project as the list shows it goes; its references are checked in the same unit of work.
 void CCkKmDlg::DeleteCode(const std::string& code) {
-    CCkKm(Full(code)).Delete(Database(), true);
+    CCkKm project(Full(code));
+    DeleteAsShown(project, ShownNameOf(CodeList(), code), "“" + project.GetCode() + "”", Database(), true,
+                  [&] { return project.Delete(Database(), true); });
 }
 
 void CCkKmDlg::UpdateButtons() {

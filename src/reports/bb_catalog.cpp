@@ -182,7 +182,7 @@ bool CBbCatalogItem::Rename(const CBbCatalogItem& old, CDaoDatabase* db, const C
     if (shown) {
         if (const LoadedCopy::State state = CatalogRowState(db, *shown); state != LoadedCopy::State::Same) {
             work.rollback();
-            return Refuse(StaleCopyText(state, CatalogWhat(*shown)));
+            return Refuse(StaleRecordText(state, CatalogWhat(*shown)));
         }
     }
     const bool renamed = sSubNo.empty() ? RenameMotherTable(*this, old, db) : RenameSubTable(*this, old, db);
@@ -190,8 +190,47 @@ bool CBbCatalogItem::Rename(const CBbCatalogItem& old, CDaoDatabase* db, const C
     return renamed;
 }
 
-void DeleteCatalogItem(int number, const std::string& subNo, CDaoDatabase* db) {
+namespace {
+
+// The catalogue rows a delete of the table takes: the table and every row below it.
+std::vector<CBbCatalogItem> Subtree(int number, const std::string& subNo,
+                                    const std::vector<CBbCatalogItem>& rows) {
+    std::vector<CBbCatalogItem> below;
+    for (const CBbCatalogItem& row : rows)
+        if (row.nNo == number &&
+            (subNo.empty() || row.sSubNo == subNo || row.sSubNo.starts_with(subNo + "\\")))
+            below.push_back(row);
+    std::ranges::sort(below, {}, [](const CBbCatalogItem& row) { return row.sSubNo; });
+    return below;
+}
+
+// The table with its rows below as stored now against the catalogue a window showed: Gone when the
+// table itself is no longer under its number, Changed when it or a row below it differs.
+LoadedCopy::State SubtreeState(int number, const std::string& subNo, const std::vector<CBbCatalogItem>& shown,
+                               CDaoDatabase* db) {
+    std::vector<CBbCatalogItem> stored;
+    QueryCatalog(WithNumber("Where nNo=%d", number), stored, db);
+    const std::vector<CBbCatalogItem> now = Subtree(number, subNo, stored);
+    const std::vector<CBbCatalogItem> then = Subtree(number, subNo, shown);
+    const auto isTable = [&](const CBbCatalogItem& row) { return row.sSubNo == subNo; };
+    if (std::ranges::none_of(now, isTable)) return LoadedCopy::State::Gone;
+    const bool same = std::ranges::equal(
+        now, then, [](const CBbCatalogItem& a, const CBbCatalogItem& b) { return a.IsSameAs(b); });
+    return same ? LoadedCopy::State::Same : LoadedCopy::State::Changed;
+}
+
+}  // namespace
+
+bool DeleteCatalogItem(int number, const std::string& subNo, CDaoDatabase* db,
+                       const std::vector<CBbCatalogItem>* shown) {
     platform::Transaction work(*db);
+    if (shown) {
+        if (const LoadedCopy::State state = SubtreeState(number, subNo, *shown, db);
+            state != LoadedCopy::State::Same) {
+            work.rollback();
+            return Refuse(StaleRecordDeleteText(state, CatalogWhat(CBbCatalogItem(number, subNo))));
+        }
+    }
     if (!subNo.empty()) {
         for (const char* table : {"bbInfo6", "bbInfo7"}) {
             platform::Statement remove(*db, "Delete From " + std::string(table) + " Where nNo=" +
@@ -208,6 +247,7 @@ void DeleteCatalogItem(int number, const std::string& subNo, CDaoDatabase* db) {
                     platform::dbFailOnError);
     }
     work.commit();
+    return true;
 }
 
 bool CBbCatalogItem::CopyReport(int number, int& newNumber, CDaoDatabase* target, CDaoDatabase* source) {

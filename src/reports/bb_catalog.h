@@ -61,5 +61,8 @@ int QueryCatalog(std::string_view where, std::vector<CBbCatalogItem>& items, CDa
 // Whether any sub-table of the report has stored texts.
 bool HasSubTableTexts(int number, CDaoDatabase* db);
 
-// Removes a mother table with everything of it, or a sub-table with its descendants.
-void DeleteCatalogItem(int number, const std::string& subNo, CDaoDatabase* db);
+// Removes a mother table with everything of it, or a sub-table with its descendants. Given the
+// catalogue rows a window showed, a table another operator deleted, renumbered or renamed meanwhile, or
+// one of its rows below, is not deleted: a message and false.
+bool DeleteCatalogItem(int number, const std::string& subNo, CDaoDatabase* db,
+                       const std::vector<CBbCatalogItem>* shown = nullptr);

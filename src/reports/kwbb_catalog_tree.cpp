@@ -275,7 +275,8 @@ void CKwbbTree::FillTree() {
     const auto icon = [this](int index) { return index < IconCount() ? FirstIcons()[index] : QIcon(); };
     auto* root = new QTreeWidgetItem(this, QStringList(QStringLiteral("我的报表")));
     root->setIcon(0, icon(0));
-    std::vector<CBbCatalogItem> rows;
+    std::vector<CBbCatalogItem>& rows = m_shownRows;
+    rows.clear();
     if (CDaoDatabase* db = Database()) {
         try {
             // The whole catalogue in one read; the levels are sorted here as the catalogue numbers them.
@@ -416,6 +417,10 @@ void CKwbbTree::ModifyItem() {
     FillTree();
 }
 
+std::span<const int> CKwbbTree::OwnCommands() {
+    return kOwnCommands;
+}
+
 void CKwbbTree::DeleteItems() {
     ReportKeyPath path;
     if (GetSelectedPath(path) <= 0) return;
@@ -427,7 +432,8 @@ void CKwbbTree::DeleteItems() {
         setFocus();
         return;
     }
-    DeleteCatalogItem(number, subNo, Database());
+    // Only the table as the tree showed it goes: a refusal says what another operator changed.
+    DeleteCatalogItem(number, subNo, Database(), &m_shownRows);
     SetKeyPath(path);
     FillTree();
 }

@@ -3,7 +3,11 @@
 // "我的报表", the mother tables below it and their sub-tables level by level. Its commands create,
 // open, rename and delete reports and sub-tables, make month, quarter and unit sub-tables, and copy
 // and paste a report or its sub-table structure, also between year files.
+#include <span>
+#include <vector>
+
 #include "core/data_access.h"
+#include "reports/bb_catalog.h"
 #include "reports/kwbb_report_key.h"
 #include "ui/tree_ctrl.h"
 
@@ -44,6 +48,8 @@ class CKwbbTree : public CKwTreeCtrl {
     // The report data exchange dialog: 0 export, 1 load (the tree is refreshed after it).
     void RunExchange(int mode);
     CDaoDatabase* Database() const;
+    // The commands the tree adds to the list commands of its menu.
+    static std::span<const int> OwnCommands();
 
   private:
     void ShowTreeMenu(const QPoint& pos);
@@ -54,6 +60,7 @@ class CKwbbTree : public CKwTreeCtrl {
     CBbDataType& m_type;
     ReportKeyPath m_arrKeyPath;
     CDaoDatabase* m_pDatabase;
+    std::vector<CBbCatalogItem> m_shownRows;  // the catalogue as the last fill read it
 };
 
 // The sub-table levels of units with these codes (in code order): a code's value, unless the code is

@@ -212,10 +212,10 @@ TEST_F(CatalogFixture, ARenameWritesOnlyOverTheRowAsTheDialogShowedIt) {
     } cases[] = {
         {"", "Update bbInfo7 Set srptNo='B1' Where nNo=5 And sSubNo=''",
          "Delete From bbInfo7 Where nNo=5 And sSubNo=''", "报表“5”已被其他操作员修改，不能存盘！" + edits,
-         "报表“5”已被其他操作员删除，不能存盘！"},
+         "报表“5”已被其他操作员删除或改了编码，不能存盘！"},
         {"4", "Update bbInfo7 Set sNa='B改' Where nNo=5 And sSubNo='4'",
          "Delete From bbInfo7 Where nNo=5 And sSubNo='4'", "报表“5\\4”已被其他操作员修改，不能存盘！" + edits,
-         "报表“5\\4”已被其他操作员删除，不能存盘！"},
+         "报表“5\\4”已被其他操作员删除或改了编码，不能存盘！"},
     };
     const auto catalogue = [&] {
         return text(
