@@ -29,6 +29,7 @@
 #include "fixtures/started_program.h"
 #include "ledger/interchange_data.h"
 #include "ledger/month_closing.h"
+#include "ledger/account_subject.h"
 #include "ledger/opening_balance.h"
 #include "platform/gbk.h"
 #include "platform/scripted_prompt.h"
