@@ -3,7 +3,6 @@
 #include <QGridLayout>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QSaveFile>
 #include <QSignalBlocker>
 #include <fstream>
 #include <iterator>
@@ -12,6 +11,7 @@
 #include "admin/sql_maintain.h"
 #include "platform/gbk.h"
 #include "platform/prompt.h"
+#include "platform/whole_file.h"
 #include "res/admin_ids.h"
 #include "res/ui_ids.h"
 #include "ui/kw_wait_wnd.h"
@@ -77,13 +77,12 @@ void CSqlMaintainDlg::OnSave() {
     if (text_.empty()) return;
     const auto path = platform::prompt().chooseSaveFile("保存SQL", unitName_ + ".sql", kFilter);
     if (!path) return;
-    // Replaced whole: a full disk leaves the former file.
-    QSaveFile out(QString::fromStdString(*path));
-    const std::string bytes = platform::toGb18030(text_);
-    if (!out.open(QIODevice::WriteOnly) ||
-        out.write(bytes.data(), static_cast<qint64>(bytes.size())) != static_cast<qint64>(bytes.size()) ||
-        !out.commit())
+    // Replaced whole: a full disk leaves the former file, and is told.
+    platform::WholeFileWriter out(*path);
+    if (!out.open() || !out.write(platform::toGb18030(text_)) || !out.commit()) {
+        platform::prompt().message(platform::WriteFailureText(*path, out.failure()), platform::Icon::Stop);
         return;
+    }
     edit_->setFocus();
 }
 

@@ -1,5 +1,6 @@
 #include "forms/save_as_text.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <memory>
 
@@ -10,6 +11,7 @@
 #include "platform/gbk.h"
 #include "platform/prompt.h"
 #include "platform/sql_quote.h"
+#include "platform/whole_file.h"
 
 namespace save_as_text {
 namespace {
@@ -37,6 +39,15 @@ std::string NameProblem(const std::string& path) {
 struct FileCloser {
     void operator()(std::FILE* file) const { std::fclose(file); }
 };
+
+// Why the file could not be written, from the system's error: `opened` tells a failed write from a
+// failed creation.
+platform::WholeFileWriter::Failure FailureOf(int error, bool opened) {
+    using Failure = platform::WholeFileWriter::Failure;
+    if (error == ENOSPC || error == EFBIG || error == EDQUOT) return Failure::DiskFull;
+    if (error == EACCES || error == EPERM) return Failure::Denied;
+    return opened ? Failure::Write : Failure::Open;
+}
 
 // Writes and closes; false when any byte did not reach the file.
 bool WriteAll(std::FILE* raw, std::string_view bytes) {
@@ -108,10 +119,14 @@ bool WriteNewTextFile(const std::string& path, std::string_view text) {
         return false;
     }
     // "x": never replace a file that appeared after the check.
+    errno = 0;
     std::FILE* file = std::fopen(path.c_str(), "wbx");
     if (!file || !WriteAll(file, platform::toGb18030(text))) {
+        const int error = errno;
         if (file) std::remove(path.c_str());  // no half-written file left behind
-        platform::prompt().message(kWriteFailed, platform::Icon::Stop);
+        platform::prompt().message(std::string(kWriteFailed) + "\n" +
+                                       platform::WriteFailureText(path, FailureOf(error, file != nullptr)),
+                                   platform::Icon::Stop);
         return false;
     }
     return true;

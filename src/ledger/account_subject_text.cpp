@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <iterator>
 #include <map>
 #include <memory>
@@ -16,6 +15,7 @@
 #include "ledger/account_subject.h"
 #include "ledger/interchange_data.h"
 #include "platform/gbk.h"
+#include "platform/whole_file.h"
 #include "shell/interchange_file.h"
 
 namespace {
@@ -130,8 +130,7 @@ std::string JoinSubjectCode(std::string_view code, const std::vector<int>& width
 }
 
 void ExportSubjectsToText(CDaoDatabase* db) {
-    std::ofstream out(kSubjectTextFile, std::ios::binary | std::ios::trunc);
-    if (!out) return;
+    platform::CheckedTextFile out(kSubjectTextFile);
     std::vector<int> widths;
     GetSubjectLevelWidths(widths, db);
     CKwDataArray subjects;
@@ -143,8 +142,9 @@ void ExportSubjectsToText(CDaoDatabase* db) {
         const std::string line = JoinSubjectCode(s.GetCode(), widths) + "\t" +
                                  std::to_string(s.m_lValue[CZwSubt::lClas]) + "\t" + s.GetName() +
                                  "\t资产\t借\t" + (fz == "1" ? fzn : "") + "\t" + (fz == "2" ? fzn : "");
-        out << platform::toGb18030(line) << "\r\n";
+        out.writeLine(line);
     }
+    out.commit();
 }
 
 int ReadSubjectStructure(std::string_view description, std::vector<int>& widths) {

@@ -16,7 +16,8 @@ inline constexpr const char* kSubjectTextFile = "会计科目.txt";
 int GetSubjectLevelWidths(std::vector<int>& widths, CDaoDatabase* db);
 // "1001-1-12" with widths 4,2,2 gives "10010112"; a level longer than its width keeps its rightmost digits.
 std::string JoinSubjectCode(std::string_view code, const std::vector<int>& widths);
-// Writes the chart of accounts to "会计科目.txt" in the current folder; nothing when it cannot be created.
+// Writes the chart of accounts to "会计科目.txt" in the current folder, whole: throws
+// platform::FileWriteError naming the file when it cannot be (the old file kept).
 void ExportSubjectsToText(CDaoDatabase* db);
 
 // The widths of the "科目结构" value of the description's "[科目]" section; answers their number,

@@ -2,7 +2,6 @@
 
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <iterator>
 #include <optional>
 #include <set>
@@ -13,6 +12,7 @@
 #include "ledger/currency_store.h"
 #include "ledger/interchange_data.h"
 #include "platform/gbk.h"
+#include "platform/whole_file.h"
 #include "shell/interchange_file.h"
 
 namespace {
@@ -52,12 +52,12 @@ std::optional<std::string> codeOfField(std::string_view field) {
 }  // namespace
 
 void ExportCurrencies(CDaoDatabase* db) {
-    std::ofstream out(kCurrencyTextFile, std::ios::binary | std::ios::trunc);
-    if (!out) return;
+    platform::CheckedTextFile out(kCurrencyTextFile);
     CurrencyList currencies;
     GetCurrencies(currencies, db);
     for (const CStr3Rec& currency : currencies)
-        out << platform::toGb18030(currency.code + "\t" + currency.name + "\t0") << "\r\n";
+        out.writeLine(currency.code + "\t" + currency.name + "\t0");
+    out.commit();
 }
 
 std::vector<CStr3Rec> ReadCheckedCurrencies(std::string_view description) {

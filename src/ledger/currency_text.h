@@ -10,7 +10,8 @@
 
 inline constexpr const char* kCurrencyTextFile = "货币.txt";
 
-// Writes every currency to "货币.txt" in the current folder; nothing when it cannot be created.
+// Writes every currency to "货币.txt" in the current folder, whole: throws platform::FileWriteError
+// naming the file when it cannot be (the old file kept).
 void ExportCurrencies(CDaoDatabase* db);
 // The foreign currencies of the currency file the description names, read whole and checked: a code
 // that is not 1 to 9999 or comes twice is refused with ledger::InterchangeRefusal naming the file and

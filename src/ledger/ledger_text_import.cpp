@@ -7,6 +7,7 @@
 #include "ledger/account_subject_text.h"
 #include "ledger/currency_text.h"
 #include "ledger/interchange_data.h"
+#include "shell/interchange_file.h"
 
 namespace {
 
@@ -25,12 +26,13 @@ InterchangeChart ChartOf(const std::vector<CStr3Rec>& currencies, const std::vec
         const std::size_t cut = code.rfind('-');
         if (cut != std::string::npos) chart.accounts[code.substr(0, cut)].leaf = false;
     }
-    // The calendar the new year file was given from the description.
+    // The calendar the new year file was given from the description, and the months it closes.
     const CKwMonthArray calendar;
     for (int month = 1; month <= kMonths; ++month) {
         chart.firstDays.push_back(calendar.GetMonthDate(db, month, false));
         chart.lastDays.push_back(calendar.GetMonthDate(db, month, true));
     }
+    chart.lastClosedMonth = LastClosedMonth(ReadCalendarSection(IniReadSection(description, "会计月历")));
     return chart;
 }
 

@@ -23,6 +23,7 @@ struct InterchangeChart {
     std::map<std::string, Account> accounts;       // by stored code ("1002-1")
     std::set<std::string> currencies;              // four-digit codes
     std::vector<std::string> firstDays, lastDays;  // of business months 1 to 12, yyyymmdd
+    int lastClosedMonth = 0;                       // as the description closes them
 };
 
 // What the import read, counted, so the rebuilt year file can be checked against it.
@@ -44,7 +45,8 @@ class CZwVoucherTextExchange {
   public:
     virtual ~CZwVoucherTextExchange() = default;
 
-    // Writes the file into the current folder from the year database.
+    // Writes the file into the current folder from the year database, whole; throws
+    // platform::FileWriteError naming the file when it cannot be.
     virtual void ExportVouchersText(CDaoDatabase* db) = 0;
     virtual void ExportBalancesText(CDaoDatabase* db) = 0;
     // Reads the files the description names from the current folder and checks them against the

@@ -4,6 +4,8 @@
 #include <fstream>
 #include <vector>
 
+#include "platform/gbk.h"
+
 namespace platform {
 
 namespace {
@@ -60,6 +62,35 @@ bool WholeFileWriter::commit() {
     if (file_.commit()) return true;
     failure_ = FailureOf(file_.error(), errno);
     return false;
+}
+
+std::string WriteFailureText(const std::string& path, WholeFileWriter::Failure failure) {
+    switch (failure) {
+        case WholeFileWriter::Failure::DiskFull:
+            return "写文件“" + path + "”时磁盘已满（或文件已达到容许的大小），文件没有写成！";
+        case WholeFileWriter::Failure::Denied:
+            return "不能写文件“" + path + "”：没有写入该文件或其所在文件夹的权限！";
+        case WholeFileWriter::Failure::Open:
+            return "不能建立文件“" + path + "”（文件名或其所在文件夹有误），文件没有写成！";
+        default:
+            return "写文件“" + path + "”失败（磁盘、网络或文件系统故障），文件没有写成！";
+    }
+}
+
+CheckedTextFile::CheckedTextFile(std::string path) : path_(std::move(path)), file_(path_) {
+    if (!file_.open()) fail();
+}
+
+void CheckedTextFile::writeLine(std::string_view utf8) {
+    if (!file_.write(toGb18030(utf8)) || !file_.write("\r\n")) fail();
+}
+
+void CheckedTextFile::commit() {
+    if (!file_.commit()) fail();
+}
+
+void CheckedTextFile::fail() {
+    throw FileWriteError(path_, file_.failure());
 }
 
 bool CopyFileWhole(const std::string& from, const std::string& to, WholeFileWriter::Failure* failure) {

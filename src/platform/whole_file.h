@@ -3,6 +3,7 @@
 // and renamed over the old one only once every byte is written. A full disk, a failed write or a
 // crash in between leaves the old file as it was and no temporary file behind.
 #include <QSaveFile>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 
@@ -30,6 +31,38 @@ class WholeFileWriter {
     QSaveFile file_;
     std::string buffer_;
     Failure failure_ = Failure::None;
+};
+
+// Why the file could not be written whole, in the user's words, naming the file (a full disk as such;
+// a failure not known more closely, None included, as a failed write).
+std::string WriteFailureText(const std::string& path, WholeFileWriter::Failure failure);
+
+// A file of an export that could not be written whole; its old content is kept.
+class FileWriteError : public std::runtime_error {
+  public:
+    FileWriteError(std::string path, WholeFileWriter::Failure failure)
+        : std::runtime_error(WriteFailureText(path, failure)), path_(std::move(path)), failure_(failure) {}
+    const std::string& path() const { return path_; }
+    WholeFileWriter::Failure failure() const { return failure_; }
+
+  private:
+    std::string path_;
+    WholeFileWriter::Failure failure_;
+};
+
+// A text file of an export, GB18030 with CR LF line ends, replaced whole: the first failure throws
+// FileWriteError naming the file, and the file is put in place by commit() only.
+class CheckedTextFile {
+  public:
+    explicit CheckedTextFile(std::string path);
+    void writeLine(std::string_view utf8);
+    void commit();
+
+  private:
+    [[noreturn]] void fail();
+
+    std::string path_;
+    WholeFileWriter file_;
 };
 
 // Copies the file at `from` over `to` the same way: the old `to` is replaced only once every byte is

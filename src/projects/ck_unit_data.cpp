@@ -1,12 +1,20 @@
 #include "projects/ck_unit_data.h"
 
+#include <sqlite3.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
 #include <ctime>
 #include <filesystem>
 
 #include "core/root_app.h"
 #include "core/store_refusal.h"
 #include "ledger/ledger_schema.h"
+#include "platform/database_replace.h"
 #include "platform/prompt.h"
+#include "platform/sql_error_kind.h"
+#include "platform/sql_file_error.h"
 #include "projects/ck_dw.h"
 #include "projects/ck_pm_rec.h"
 #include "projects/ck_type.h"
@@ -54,24 +62,64 @@ int chosenJc(bool ownEntries, bool reportedIn) {
     return reportedIn ? 1 : 0;
 }
 
-// A new, empty unit data file in place of any file of the path; null after the message.
-std::unique_ptr<CDaoDatabase> createDataFile(const std::string& path) {
-    std::error_code error;
-    if (std::filesystem::exists(path, error) && !std::filesystem::remove(path, error)) {
-        stop("删除文件" + path + "失败！");
+// The new unit data file is written beside the chosen one under a name of its own, removed (with its
+// journal) on every way out.
+class FileBeside {
+  public:
+    explicit FileBeside(const std::string& path) {
+        std::string pattern = path + ".XXXXXX";
+        const int fd = ::mkstemp(pattern.data());
+        if (fd < 0) return;
+        ::close(fd);
+        path_ = std::move(pattern);
+    }
+    ~FileBeside() {
+        if (path_.empty()) return;
+        std::remove(path_.c_str());
+        std::remove((path_ + "-journal").c_str());
+    }
+    FileBeside(const FileBeside&) = delete;
+    FileBeside& operator=(const FileBeside&) = delete;
+    const std::string& path() const { return path_; }
+
+  private:
+    std::string path_;
+};
+
+// The empty file made a unit data file with its tables; null after the message.
+std::unique_ptr<CDaoDatabase> createDataFile(const std::string& path, const std::string& shown) {
+    if (path.empty()) {
+        stop("创建数据文件" + shown + "失败！");
         return nullptr;
     }
     try {
-        auto file = std::make_unique<CDaoDatabase>(path, CDaoDatabase::OpenMode::Create);
+        auto file = std::make_unique<CDaoDatabase>(path, CDaoDatabase::OpenMode::Existing);
         file->execute("CREATE TABLE SYSCSTAB(CS LONG,CSN LONG,\t\tCSNA CHAR(200),CSVAL CHAR(200))",
                       platform::dbFailOnError);
         CreateProjectTables(file.get());
         return file;
     } catch (const platform::SqlError&) {
-        stop("创建数据文件" + path + "失败！");
-        std::filesystem::remove(path, error);
+        stop("创建数据文件" + shown + "失败！");
         return nullptr;
     }
+}
+
+// The whole file written beside takes the place of the chosen one: renamed there when there is none
+// (or what is there is no database), else copied into it through the engine, under its write lock,
+// since another program may hold it.
+void putInPlace(const std::string& written, const std::string& path) {
+    std::error_code error;
+    if (std::filesystem::exists(path, error)) {
+        try {
+            CDaoDatabase target(path, CDaoDatabase::OpenMode::Existing);
+            platform::ReplaceDatabaseContent(target, written);
+            return;
+        } catch (const platform::SqlError& failure) {
+            if ((failure.code() & 0xFF) != SQLITE_NOTADB) throw;
+        }
+    }
+    std::filesystem::rename(written, path, error);
+    if (error) throw platform::SqlFileError(error.message(), "RENAME", SQLITE_CANTOPEN, path);
 }
 
 constexpr int kParamBytes = 200;  // SysCsTab.CsVal
@@ -157,17 +205,26 @@ bool ReportOutUnitData(CDaoDatabase* db, const std::string& path, CkUnitDataPara
         return false;
     }
     CKwWaitWnd wait;
-    std::unique_ptr<CDaoDatabase> file = createDataFile(path);
+    const FileBeside written(path);
+    std::unique_ptr<CDaoDatabase> file = createDataFile(written.path(), path);
     if (!file) return false;
     CCkPmRecArray summary;
     LoadPmSummary(jc, month, summary, db);
     setValue(params, kOwnEntries, ownEntries ? "1" : "0");
     setValue(params, kReportedIn, reportedIn ? "1" : "0");
-    // One unit of work: the file is whole or holds no rows, and its inserts share one commit.
-    platform::Transaction work(*file);
-    SavePmEntries(1, summary, file.get());
-    insertParams(file.get(), params);
-    work.commit();
+    try {
+        // One unit of work, and the chosen file replaced only by a whole one.
+        platform::Transaction work(*file);
+        SavePmEntries(1, summary, file.get());
+        insertParams(file.get(), params);
+        work.commit();
+        file.reset();
+        putInPlace(written.path(), path);
+    } catch (const platform::SqlError& error) {
+        if (!platform::failedOnTheFile(error)) throw;
+        stop("报出数据失败，文件" + path + "没有改动：\n" + platform::sqlErrorReason(error));
+        return false;
+    }
     wait.Hide();
     inform("已成功地卸出数据！");
     return true;

@@ -54,10 +54,10 @@ std::string DataFileName(int number) {
     return "报表" + std::to_string(number) + ".txt";
 }
 
-// The data file replaces the old one only when it is written whole.
+// The data file replaces the old one only when it is written whole; platform::FileWriteError names it
+// when it cannot be.
 void ExportReport(CDaoDatabase* db, int number, int year) {
-    platform::WholeFileWriter file(DataFileName(number));
-    if (!file.open()) return;
+    platform::CheckedTextFile file(DataFileName(number));
     std::vector<CBbCatalogItem> subTables;
     QueryCatalog(bb::WithNumber("Where nNo=%d And sSubNo<>'' And Instr(sSubNo,'\\')=0 Order By nNo", number),
                  subTables, db);
@@ -79,7 +79,7 @@ void ExportReport(CDaoDatabase* db, int number, int year) {
             const std::string line =
                 std::to_string(year) + "\t" + subTable.sSubNo + "\t" + std::to_string(k / sheet.nColNum + 1) +
                 "\t" + std::to_string(k % sheet.nColNum + 1) + "\t" + (numeric ? "1" : "2") + "\t" + value;
-            file.write(platform::toGb18030(line + "\r\n"));
+            file.writeLine(line);
         }
     }
     file.commit();

@@ -2,12 +2,12 @@
 
 #include <algorithm>
 #include <filesystem>
-#include <fstream>
 
 #include "core/data_access.h"
 #include "core/path_helpers.h"
 #include "platform/gbk.h"
 #include "platform/prompt.h"
+#include "platform/whole_file.h"
 #include "reports/bb_new_table_dlg.h"
 #include "reports/kwbb_doc.h"
 #include "res/forms_ids.h"
@@ -20,6 +20,24 @@ constexpr std::string_view kTextFilter = "文本文档 (*.TXT *.XLS)";
 
 bool HasExtension(const std::string& path) {
     return std::filesystem::path(path).has_extension();
+}
+
+// The sheet's cells, a line per row, replacing the file only once it is written whole.
+void WriteSheetText(const CKwbbData& sheet, const std::string& path) {
+    platform::CheckedTextFile out(path);
+    for (int row = 0; row < sheet.nRowNum; ++row) {
+        std::string line;
+        for (int column = 0; column < sheet.nColNum; ++column) {
+            const std::size_t index = sheet.CellIndex(column, row);
+            const std::string cell = index < sheet.aCells.size() ? sheet.aCells[index] : std::string();
+            std::string value = CKwbbDoc::StripFontCodes(CellLayer(cell, 0));
+            if (value.find_first_not_of(' ') == std::string::npos) value = CellLayer(cell, 3);
+            if (column > 0) line += '\t';
+            line += value;
+        }
+        out.writeLine(line);
+    }
+    out.commit();
 }
 
 }  // namespace
@@ -186,18 +204,9 @@ void CKwbbDocCommands::SaveAsText() {
         platform::prompt().chooseSaveFile("保存成文本文档", proposed, kTextFilter);
     if (!chosen || chosen->empty()) return;
     const std::string path = HasExtension(*chosen) ? *chosen : *chosen + ".TXT";
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    if (!out) return;
-    for (int row = 0; row < sheet.nRowNum; ++row) {
-        std::string line;
-        for (int column = 0; column < sheet.nColNum; ++column) {
-            const std::size_t index = sheet.CellIndex(column, row);
-            const std::string cell = index < sheet.aCells.size() ? sheet.aCells[index] : std::string();
-            std::string value = CKwbbDoc::StripFontCodes(CellLayer(cell, 0));
-            if (value.find_first_not_of(' ') == std::string::npos) value = CellLayer(cell, 3);
-            if (column > 0) line += '\t';
-            line += value;
-        }
-        out << platform::toGb18030(line) << "\r\n";
+    try {
+        WriteSheetText(sheet, path);
+    } catch (const platform::FileWriteError& error) {
+        platform::prompt().message(error.what(), platform::Icon::Stop);
     }
 }

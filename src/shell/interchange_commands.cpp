@@ -1,6 +1,6 @@
 // Commands 43132 and 43131: export and import of the standard-interface data. The application writes
-// the description file "Format.int" with its own sections and those of the module types; each module
-// type writes and reads its data files in the same folder.
+// the description file "Format.int" with its own sections, those of the module types and the record of
+// every data file written; each module type writes and reads its data files in the same folder.
 
 #include "core/month_calendar.h"
 #include "core/number_text.h"
@@ -10,6 +10,8 @@
 #include "platform/prompt.h"
 #include "platform/sql_error.h"
 #include "platform/whole_file.h"
+#include "shell/interchange_check.h"
+#include "shell/interchange_export.h"
 #include "shell/interchange_file.h"
 #include "shell/interchange_folder.h"
 #include "shell/kw_app.h"
@@ -21,10 +23,42 @@ namespace {
 constexpr int kMonths = 12;
 
 // The text as the system's 8-bit text file: GB18030, every line ending with a carriage return and a
-// line feed. The old description is replaced only once the new one is written whole.
-bool WriteDescriptionFile(const std::string& name, const std::string& text) {
+// line feed; platform::FileWriteError when it cannot be written whole.
+void WriteDescriptionFile(const std::string& name, const std::string& text) {
     platform::WholeFileWriter file(name);
-    return file.open() && file.write(platform::toGb18030(StrReplace(text, "\n", "\r\n"))) && file.commit();
+    if (!file.open() || !file.write(platform::toGb18030(StrReplace(text, "\n", "\r\n"))) || !file.commit())
+        throw platform::FileWriteError(name, file.failure());
+}
+
+// The record of every data file the module types wrote into the folder.
+std::string FileCheckSection(const CExportStaging& staging, const std::string& description) {
+    std::vector<InterchangeFileCheck> files;
+    for (const std::string& name : staging.DataFiles(description)) {
+        std::optional<InterchangeFileCheck> file = MeasureDataFile(staging.path() + "/" + name, name);
+        if (!file) throw platform::FileWriteError(name, platform::WholeFileWriter::Failure::Write);
+        files.push_back(std::move(*file));
+    }
+    return WriteFileCheckSection(files);
+}
+
+void ShowExportFailure(const std::string& text) {
+    platform::prompt().message("导出标准接口数据失败：" + text, platform::Icon::Stop);
+}
+
+// Every file of the export, written into the staging folder: the module types' data files, then the
+// description with the record of each.
+void WriteFilesInto(CKwApp& app, const CExportStaging& staging) {
+    ScopedCurrentFolder current;
+    // One state of the year file for every file written.
+    OneReadState reading(*app.GetYearDatabase());
+    std::string text = app.WriteInterchangeFile();
+    for (const auto& type : app.GetDataTypes()) {
+        current.Enter(staging.path());
+        type->ExportText();
+    }
+    current.Enter(staging.path());
+    text += FileCheckSection(staging, app.GetInterchangeFileName());
+    WriteDescriptionFile(app.GetInterchangeFileName(), text);
 }
 
 }  // namespace
@@ -53,25 +87,32 @@ std::optional<std::string> CKwApp::ChooseInterchangeFolder() {
     return folders.GetPath();
 }
 
-// The end names the folder; a folder where the description cannot be written ends it silently.
+// The files are written beside the chosen folder's and put in their place only when all are whole. The
+// end names the folder; a folder that cannot be written ends it silently, a full disk is told.
 void CKwApp::OnExportInterface() {
     if (!GetYearDatabase()) return;
-    ScopedCurrentFolder current;
     const std::optional<std::string> folder = ChooseInterchangeFolder();
     if (!folder) return;
     CKwWaitWnd wait;
-    if (!current.Enter(*folder)) return;
+    const CExportStaging staging(*folder);
+    if (staging.path().empty()) {
+        if (staging.diskFull()) ShowExportFailure("文件夹“" + *folder + "”所在的磁盘已满，不能写入！");
+        return;
+    }
     try {
-        // One state of the year file for every file written.
-        OneReadState reading(*GetYearDatabase());
-        if (!WriteDescriptionFile(GetInterchangeFileName(), WriteInterchangeFile())) return;
-        for (const auto& type : GetDataTypes()) {
-            current.Enter(*folder);
-            type->ExportText();
-        }
+        WriteFilesInto(*this, staging);
+    } catch (const platform::FileWriteError& error) {
+        ShowExportFailure(platform::WriteFailureText(*folder + "/" + error.path(), error.failure()) +
+                          "\n文件夹中原有的标准接口数据没有改动。");
+        return;
     } catch (const platform::SqlError& error) {
-        platform::prompt().message(std::string("导出标准接口数据失败：") + error.what(),
-                                   platform::Icon::Stop);
+        ShowExportFailure(platform::sqlErrorReason(error));
+        return;
+    }
+    try {
+        if (!staging.Commit(GetInterchangeFileName())) return;
+    } catch (const platform::FileWriteError& error) {
+        ShowExportFailure("不能把文件“" + error.path() + "”放入文件夹“" + *folder + "”，请重新导出。");
         return;
     }
     platform::prompt().message("标准接口数据已导出到：\n" + *folder + "\n\n" + kNotCarriedText,

@@ -19,8 +19,10 @@
 #include "platform/prompt.h"
 #include "platform/sql_error.h"
 #include "platform/sql_error_kind.h"
+#include "platform/sql_file_error.h"
 #include "platform/sql_quote.h"
 #include "shell/data_version.h"
+#include "shell/interchange_check.h"
 #include "shell/interchange_file.h"
 #include "shell/interchange_folder.h"
 #include "shell/interchange_staging.h"
@@ -37,6 +39,7 @@ constexpr int kCalendarGroup = 4;
 constexpr int kYearEndRow = 13;
 constexpr int kLastMonth = 12;
 constexpr int kUnitNameBytes = 40;
+constexpr const char* kImportFailed = "导入标准接口数据失败：";
 
 // The failure that ends a rebuild, with the message the user sees.
 struct ImportFailure {
@@ -112,10 +115,11 @@ void CreateYearFile(CKwApp& app, const std::string& path, const Description& des
 // application's year file is the new one meanwhile and closed at the end. Throws ImportFailure, or
 // whatever a step throws.
 void BuildYearFile(CKwApp& app, const Description& description, const std::string& folder,
-                   const std::string& built) {
+                   const CInterchangeStaging& staging) {
     CKwDataFile& file = app.GetDataFile();
     const std::string operatorCode = file.GetOperatorCode();
-    if (built.empty()) throw ImportFailure{"创建当前年度数据文件失败！"};
+    const std::string built = staging.builtFile();
+    if (built.empty()) throw ImportFailure{staging.failureText()};
     CreateYearFile(app, built, description);
     // The module types import into the application's year file: the new one, for now.
     if (!file.Open(built, operatorCode, false, app.GetDataExtension()))
@@ -126,6 +130,9 @@ void BuildYearFile(CKwApp& app, const Description& description, const std::strin
         current.Enter(folder);
         type->ImportText(description.text);
     }
+    // Every data file is as the export recorded it: a draft cut off or repeated shows only here.
+    if (const std::string changed = FindChangedDataFile(folder, description.text); !changed.empty())
+        throw ImportFailure{std::string(kImportFailed) + changed};
     CloseMonths(*app.GetYearDatabase(), description);
     file.Close();
 }
@@ -135,8 +142,11 @@ std::string FailureText(const std::exception_ptr& failure) {
         std::rethrow_exception(failure);
     } catch (const ImportFailure& error) {
         return error.message;
+    } catch (const platform::SqlError& error) {
+        // The engine's failure on a file (a full disk above all) in the program's words, naming it.
+        return std::string(kImportFailed) + platform::namingTheFile(platform::sqlErrorReason(error), error);
     } catch (const std::exception& error) {
-        return std::string("导入标准接口数据失败：") + error.what();
+        return std::string(kImportFailed) + error.what();
     } catch (...) {
         return "导入标准接口数据失败！";
     }
@@ -238,7 +248,7 @@ void CKwApp::ReadInterchangeFile(const std::string& folder) {
         const CInterchangeStaging staging(live);
         const std::string built = staging.builtFile();
         try {
-            BuildYearFile(*this, *description, folder, built);
+            BuildYearFile(*this, *description, folder, staging);
         } catch (...) {
             failure = std::current_exception();
         }

@@ -16,13 +16,18 @@ class CInterchangeStaging {
 
     // Where the import builds the year file named as `liveFile` is.
     std::string builtFile() const;
+    // Why `builtFile()` is empty, in the user's words.
+    std::string failureText() const;
 
   private:
     std::filesystem::path folder_;
     std::string name_;
     int lock_ = -1;
+    bool nameTaken_ = false;  // by a file or link the program did not make
 };
 
 // Removes what imports cut off before their end left beside the year file: every staging folder no
-// running import holds. An import another copy of the program runs now keeps its folder.
+// running import holds. An import another copy of the program runs now keeps its folder. Only what the
+// program made goes: a file or link named kInterchangeStagingFolder, and anything in that folder but
+// the staging folders (and a copy an earlier layout left), stays, and nothing is removed through a link.
 void RemoveLeftStagingCopies(const std::string& yearFile);

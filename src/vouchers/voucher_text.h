@@ -13,7 +13,8 @@
 inline constexpr const char* kVoucherTextFile = "凭证.txt";
 inline constexpr const char* kBalanceTextFile = "余额.txt";
 
-// Nothing is written when the file cannot be created.
+// Each file is written whole: platform::FileWriteError, naming the file, when it cannot be (the old
+// file kept).
 void ExportVouchersText(CDaoDatabase* db);
 void ExportBalancesText(CDaoDatabase* db);
 
@@ -39,12 +40,14 @@ struct ImportedVoucher {
     std::vector<ImportedLine> lines;
 };
 // One line of "余额.txt" as the folder's agreement check reads it: home amounts in cents, balances
-// signed (debit positive).
+// signed (debit positive); the same of the quantities (an account kept with quantities) or foreign
+// amounts (one kept in a foreign currency), which other accounts leave 0.
 struct ImportedBalance {
     std::string account;  // stored code
     int month = 0;
     int line = 0;  // in the file
     long long incurredDebit = 0, incurredCredit = 0, opening = 0, closing = 0;
+    double nuIncurredDebit = 0, nuIncurredCredit = 0, nuOpening = 0, nuClosing = 0;
 };
 struct VoucherTextRows {
     std::string balanceFile, voucherFile;  // the names the description gives
@@ -57,16 +60,18 @@ struct VoucherTextRows {
 // a damaged file, a month outside 1 to 12, a date that is not a day of its business month, an account
 // missing from the chart or not at its lowest level, a number that is none or has more than fourteen
 // integer digits (amounts: two decimals), an unknown currency, a voucher whose debits and credits
-// differ (a posted one: an unposted voucher is a draft and comes back as one). Balance lines of months
-// after the first carry no row of the year file; every line is kept for the agreement check.
+// differ (a posted one: an unposted voucher is a draft and comes back as one), a draft in a month the
+// description closes. Balance lines of months after the first carry no row of the year file; every
+// line is kept for the agreement check.
 VoucherTextRows ReadVoucherTextFiles(std::string_view description, const InterchangeChart& chart);
 
 // The folder as a whole, before anything is stored: every account of the chart has its twelve lines
-// in "余额.txt" (one each), the openings balance, and per account and month the amounts incurred agree
-// with the posted vouchers of "凭证.txt" (an account's and its sub-accounts'), each opening with the
-// month before's closing (month 1: the sub-accounts' openings) and each closing with its opening and
-// the amounts incurred, as the export computes them. Throws ledger::InterchangeRefusal naming the
-// file, the account and the month.
+// in "余额.txt" (one each), and per account and month the amounts incurred agree with the posted
+// vouchers of "凭证.txt" (an account's and its sub-accounts'), each opening with the month before's
+// closing (month 1: the sub-accounts' openings) and each closing with its opening and the amounts
+// incurred, as the export computes them; the same of the quantities and foreign amounts of the lowest
+// accounts kept with them. The openings need not balance: the program stores such openings. Throws
+// ledger::InterchangeRefusal naming the file, the account and the month.
 void CheckVoucherTextAgreement(const VoucherTextRows& rows, const InterchangeChart& chart);
 
 // In one unit of work: each opening replaces the opening row of its account. A month's vouchers take

@@ -17,8 +17,10 @@ namespace {
 using Cents = long long;
 constexpr int kMonths = 12;
 
+// Home amounts of the account and its sub-accounts; quantities or foreign amounts of its own lines.
 struct Sides {
     Cents debit = 0, credit = 0;
+    double nuDebit = 0, nuCredit = 0;
 };
 using MonthSides = std::array<Sides, kMonths>;
 
@@ -43,6 +45,8 @@ std::map<std::string, MonthSides> postedSums(const std::vector<ImportedVoucher>&
                 Sides& s = sums[code][month];
                 (l.F > 0 ? s.debit : s.credit) += amount;
             });
+            Sides& own = sums[l.account][month];
+            (l.F > 0 ? own.nuDebit : own.nuCredit) += l.NU;
         }
     }
     return sums;
@@ -56,6 +60,28 @@ std::string balanceText(Cents cents) {
     if (cents == 0) return "0.00";
     return (cents > 0 ? "借方" : "贷方") + amountText(std::llabs(cents));
 }
+
+// A quantity or foreign amount as the file writes it, without the zeros after its last digit.
+std::string valueText(double value) {
+    std::string text = FixedText(value, 6);
+    while (text.ends_with('0'))
+        text.pop_back();
+    if (text.ends_with('.')) text.pop_back();
+    return text == "-0" ? "0" : text;
+}
+
+// Quantities and foreign amounts are written with six decimals and summed as doubles on both sides.
+bool sameValue(double read, double expected) {
+    return std::fabs(read - expected) <= 0.00001 + 1e-12 * std::fabs(expected);
+}
+
+// What the user reads for the quantities or foreign amounts of a balance line.
+struct ValueNames {
+    const char *opening, *debit, *credit, *closing;
+};
+constexpr ValueNames kQuantityNames{"期初数量", "本期借方数量", "本期贷方数量", "期末数量"};
+constexpr ValueNames kForeignNames{"原币期初余额", "原币本期借方发生额", "原币本期贷方发生额",
+                                   "原币期末余额"};
 
 std::string twoDigits(int month) {
     return (month < 10 ? "0" : "") + std::to_string(month);
@@ -74,9 +100,10 @@ class Agreement {
             for (int month = 1; month <= kMonths; ++month)
                 if (!lines_.contains({code, month}))
                     refuse("中缺少科目“" + code + "”" + twoDigits(month) + "月份的余额行");
-        checkOpeningsBalance();
-        for (const auto& [code, account] : chart_.accounts)
+        for (const auto& [code, account] : chart_.accounts) {
             checkAccount(code);
+            if (account.leaf && (account.kind == "1" || account.kind == "2")) checkValues(code, account.kind);
+        }
     }
 
   private:
@@ -91,16 +118,9 @@ class Agreement {
         return *lines_.at({code, month});
     }
 
-    void checkOpeningsBalance() const {
-        Cents debit = 0, credit = 0;
-        for (const auto& [code, account] : chart_.accounts) {
-            if (!account.leaf) continue;
-            const Cents opening = line(code, 1).opening;
-            (opening > 0 ? debit : credit) += std::llabs(opening);
-        }
-        if (debit != credit)
-            refuse("中明细科目的期初余额借贷不平：借方合计" + amountText(debit) + "，贷方合计" +
-                   amountText(credit));
+    Sides postedIn(const std::string& code, int month) const {
+        const auto found = posted_.find(code);
+        return found == posted_.end() ? Sides{} : found->second[static_cast<std::size_t>(month - 1)];
     }
 
     // Month 1's opening of an account with sub-accounts is what its sub-accounts open with.
@@ -114,14 +134,14 @@ class Agreement {
         return sum;
     }
 
+    std::string vouchersTotal() const { return "与数据文件“" + rows_.voucherFile + "”中已过账凭证的合计"; }
+
     void checkAccount(const std::string& code) const {
-        const auto found = posted_.find(code);
-        const std::string vouchers = "与数据文件“" + rows_.voucherFile + "”中已过账凭证的合计";
+        const std::string vouchers = vouchersTotal();
         Cents opening = openingOfYear(code);
         for (int month = 1; month <= kMonths; ++month) {
             const ImportedBalance& b = line(code, month);
-            const Sides posted =
-                found == posted_.end() ? Sides{} : found->second[static_cast<std::size_t>(month - 1)];
+            const Sides posted = postedIn(code, month);
             if (b.opening != opening)
                 refuse(b, "期初余额为" + balanceText(b.opening) + "，与" +
                               (month == 1 ? std::string("明细科目的年初余额") : "上月的期末余额") +
@@ -136,6 +156,31 @@ class Agreement {
             if (b.closing != closing)
                 refuse(b, "期末余额为" + balanceText(b.closing) + "，按期初余额和本期发生额应为" +
                               balanceText(closing));
+            opening = closing;
+        }
+    }
+
+    // The quantities (kind "1") or foreign amounts (kind "2") of a lowest account, as its home amounts.
+    void checkValues(const std::string& code, const std::string& kind) const {
+        const ValueNames& name = kind == "1" ? kQuantityNames : kForeignNames;
+        const std::string vouchers = vouchersTotal();
+        double opening = line(code, 1).nuOpening;
+        for (int month = 1; month <= kMonths; ++month) {
+            const ImportedBalance& b = line(code, month);
+            const Sides posted = postedIn(code, month);
+            if (!sameValue(b.nuOpening, opening))
+                refuse(b, std::string(name.opening) + "为" + valueText(b.nuOpening) + "，与上月的" +
+                              name.closing + valueText(opening) + "不符");
+            if (!sameValue(b.nuIncurredDebit, posted.nuDebit))
+                refuse(b, std::string(name.debit) + "为" + valueText(b.nuIncurredDebit) + "，" + vouchers +
+                              valueText(posted.nuDebit) + "不符");
+            if (!sameValue(b.nuIncurredCredit, posted.nuCredit))
+                refuse(b, std::string(name.credit) + "为" + valueText(b.nuIncurredCredit) + "，" + vouchers +
+                              valueText(posted.nuCredit) + "不符");
+            const double closing = opening + posted.nuDebit - posted.nuCredit;
+            if (!sameValue(b.nuClosing, closing))
+                refuse(b, std::string(name.closing) + "为" + valueText(b.nuClosing) +
+                              "，按期初余额和本期发生额应为" + valueText(closing));
             opening = closing;
         }
     }

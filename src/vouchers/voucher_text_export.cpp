@@ -1,7 +1,6 @@
 #include <array>
 #include <cmath>
 #include <cstdio>
-#include <fstream>
 #include <map>
 #include <vector>
 
@@ -11,7 +10,7 @@
 #include "core/text_basics.h"
 #include "ledger/account_subject.h"
 #include "ledger/account_subject_text.h"
-#include "platform/gbk.h"
+#include "platform/whole_file.h"
 #include "vouchers/voucher_text.h"
 
 namespace {
@@ -19,10 +18,6 @@ namespace {
 // Numbers in the data file are written with a point whatever the desktop locale writes.
 std::string format(const char* pattern, double value) {
     return FixedText(value, std::string_view(pattern) == "%.2f" ? 2 : 6);
-}
-
-void writeLine(std::ofstream& out, const std::string& line) {
-    out << platform::toGb18030(line) << "\r\n";
 }
 
 // Sums of one account, month and side: opening rows and the other (incurred) rows, amounts MY and
@@ -77,8 +72,7 @@ void takeSide(const SideSums& side, int opening, int incurred, int nuKind, Month
 }  // namespace
 
 void ExportVouchersText(CDaoDatabase* db) {
-    std::ofstream out(kVoucherTextFile, std::ios::binary | std::ios::trunc);
-    if (!out) return;
+    platform::CheckedTextFile out(kVoucherTextFile);
     std::vector<int> widths;
     GetSubjectLevelWidths(widths, db);
     // One pass over the year's lines, with their header and the kind of their account.
@@ -95,20 +89,19 @@ void ExportVouchersText(CDaoDatabase* db) {
         const bool foreign = hasNu && rows.text(12) == "2";
         const bool counted = hasNu && rows.text(12) == "1";
         const std::string opn = rows.text(9);
-        writeLine(out, rows.text(0) + "\t" + rows.text(1) + "\t\t" + rows.text(2) + "\t" + rows.text(3) +
-                           "\t" + JoinSubjectCode(rows.text(4), widths) + "\t" +
-                           (foreign ? rows.text(13) : "") + "\t" + format("%f", foreign ? my / nu : 0) +
-                           "\t" + format("%f", foreign ? nu : 0) + "\t" + format("%.2f", f > 0 ? my : 0) +
-                           "\t" + format("%.2f", f > 0 ? 0 : my) + "\t" + format("%f", counted ? nu : 0) +
-                           "\t" + format("%f", counted ? my / nu : 0) + "\t" + rows.text(8) + "\t" + opn +
-                           "\t" + opn + "\t" + std::to_string(rows.int64(10)) + "\t" +
-                           (rows.text(11) == "4" ? "1" : "0"));
+        out.writeLine(rows.text(0) + "\t" + rows.text(1) + "\t\t" + rows.text(2) + "\t" + rows.text(3) +
+                      "\t" + JoinSubjectCode(rows.text(4), widths) + "\t" + (foreign ? rows.text(13) : "") +
+                      "\t" + format("%f", foreign ? my / nu : 0) + "\t" + format("%f", foreign ? nu : 0) +
+                      "\t" + format("%.2f", f > 0 ? my : 0) + "\t" + format("%.2f", f > 0 ? 0 : my) + "\t" +
+                      format("%f", counted ? nu : 0) + "\t" + format("%f", counted ? my / nu : 0) + "\t" +
+                      rows.text(8) + "\t" + opn + "\t" + opn + "\t" + std::to_string(rows.int64(10)) + "\t" +
+                      (rows.text(11) == "4" ? "1" : "0"));
     }
+    out.commit();
 }
 
 void ExportBalancesText(CDaoDatabase* db) {
-    std::ofstream out(kBalanceTextFile, std::ios::binary | std::ios::trunc);
-    if (!out) return;
+    platform::CheckedTextFile out(kBalanceTextFile);
     std::vector<int> widths;
     GetSubjectLevelWidths(widths, db);
     const std::string year = std::to_string(GetSqlLong(db, "Select PY From SysTab"));
@@ -150,8 +143,9 @@ void ExportBalancesText(CDaoDatabase* db) {
             std::string line = year + "\t" + std::to_string(m + 1) + head;
             for (double value : v)
                 line += "\t" + format("%f", value);
-            writeLine(out, line);
+            out.writeLine(line);
             previous = v;
         }
     }
+    out.commit();
 }

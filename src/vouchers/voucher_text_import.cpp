@@ -98,14 +98,37 @@ double valueOr0(const LineReader& in, const char* name) {
     return in.file.columns.of(name) < 0 ? 0 : in.number(name, kOtherDecimals);
 }
 
-// The home amounts of the line, for the agreement check.
-ImportedBalance readBalance(const LineReader& in, const std::string& code, long month) {
+// The columns of a kind of value: home amounts, quantities, foreign amounts.
+struct BalanceColumns {
+    const char *incurredDebit, *incurredCredit, *openingDebit, *openingCredit, *closingDebit, *closingCredit;
+};
+constexpr BalanceColumns kHomeColumns{"本位币本期借方发生额", "本位币本期贷方发生额", "本位币期初借方余额",
+                                      "本位币期初贷方余额",   "本位币期末借方余额",   "本位币期末贷方余额"};
+constexpr BalanceColumns kQuantityColumns{"本期借方数量", "本期贷方数量", "期初借方数量",
+                                          "期初贷方数量", "期末借方数量", "期末贷方数量"};
+constexpr BalanceColumns kForeignColumns{"原币本期借方发生额", "原币本期贷方发生额", "原币期初借方余额",
+                                         "原币期初贷方余额",   "原币期末借方余额",   "原币期末贷方余额"};
+
+// The line's values for the agreement check: home amounts, and the quantities or foreign amounts of an
+// account kept with them.
+ImportedBalance readBalance(const LineReader& in, const std::string& code, long month,
+                            const std::string& kind) {
     const auto amount = [&](const char* name) { return cents(valueOr0(in, name)); };
-    ImportedBalance b{code, static_cast<int>(month), in.line.number, 0, 0, 0, 0};
-    b.incurredDebit = amount("本位币本期借方发生额");
-    b.incurredCredit = amount("本位币本期贷方发生额");
-    b.opening = amount("本位币期初借方余额") - amount("本位币期初贷方余额");
-    b.closing = amount("本位币期末借方余额") - amount("本位币期末贷方余额");
+    ImportedBalance b;
+    b.account = code;
+    b.month = static_cast<int>(month);
+    b.line = in.line.number;
+    b.incurredDebit = amount(kHomeColumns.incurredDebit);
+    b.incurredCredit = amount(kHomeColumns.incurredCredit);
+    b.opening = amount(kHomeColumns.openingDebit) - amount(kHomeColumns.openingCredit);
+    b.closing = amount(kHomeColumns.closingDebit) - amount(kHomeColumns.closingCredit);
+    if (kind != "1" && kind != "2") return b;
+    const BalanceColumns& nu = kind == "1" ? kQuantityColumns : kForeignColumns;
+    const auto value = [&](const char* name) { return valueOr0(in, name); };
+    b.nuIncurredDebit = value(nu.incurredDebit);
+    b.nuIncurredCredit = value(nu.incurredCredit);
+    b.nuOpening = value(nu.openingDebit) - value(nu.openingCredit);
+    b.nuClosing = value(nu.closingDebit) - value(nu.closingCredit);
     return b;
 }
 
@@ -135,7 +158,7 @@ void ImportBalanceFile(std::string_view description, const InterchangeChart& cha
         const std::string code = in.account(chart);
         if (!seen.insert(code + "/" + std::to_string(month)).second)
             in.refuse("科目“" + code + "”" + twoDigits(month) + "月份的余额重复");
-        rows.balances.push_back(readBalance(in, code, month));
+        rows.balances.push_back(readBalance(in, code, month, chart.accounts.at(code).kind));
         if (month != 1 || !chart.accounts.at(code).leaf) continue;
         if (std::optional<ImportedOpening> o = readOpening(in, code)) rows.openings.push_back(std::move(*o));
     }
@@ -183,6 +206,17 @@ void refuseUnbalanced(const CheckedFile& file, const std::vector<ImportedVoucher
     }
 }
 
+// A month with a draft can never have been closed: a description that says so does not belong to its
+// voucher file.
+void refuseDraftsInClosedMonths(const CheckedFile& file, const std::vector<ImportedVoucher>& vouchers,
+                                int lastClosedMonth) {
+    for (const ImportedVoucher& v : vouchers)
+        if (!v.posted && TextToLong(v.TT) <= lastClosedMonth)
+            RefuseLine(file.name, v.firstLine,
+                       "起的凭证（" + v.TT + "月份" + v.voucherClass + v.fileNumber + "）未过账，格式文件中" +
+                           v.TT + "月份却已结账");
+}
+
 std::vector<ImportedVoucher> ImportVoucherFile(std::string_view description, const InterchangeChart& chart,
                                                std::string& name) {
     ledger::CheckedSection section =
@@ -221,6 +255,7 @@ std::vector<ImportedVoucher> ImportVoucherFile(std::string_view description, con
     if (filling < vouchers.size()) vouchers[filling].lines.shrink_to_fit();
     vouchers.shrink_to_fit();
     refuseUnbalanced(file, vouchers);
+    refuseDraftsInClosedMonths(file, vouchers, chart.lastClosedMonth);
     return vouchers;
 }
 

@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "app/zw_app.h"
+#include "common/file_size_limit.h"
 #include "common/query_rows.h"
 #include "common/temp_folder.h"
 #include "core/number_text.h"
@@ -31,6 +32,8 @@
 #include "ledger/account_subject.h"
 #include "ledger/interchange_data.h"
 #include "ledger/month_closing.h"
+#include "ledger/account_subject.h"
+#include "ledger/opening_balance.h"
 #include "platform/gbk.h"
 #include "platform/scripted_prompt.h"
 #include "reports/kwbb_data.h"
@@ -192,6 +195,14 @@ Strings Renumbered(Strings rows) {
     return rows;
 }
 
+// The description without the record of 凭证.txt, whose numbers an import changes.
+std::string WithoutVoucherRecord(const std::string& gb18030) {
+    std::string out;
+    for (const std::string& line : ledger::SplitAt(platform::fromGb18030(gb18030), '\n'))
+        if (!line.starts_with("文件=凭证.txt,")) out += line + "\n";
+    return out;
+}
+
 // The voucher file with the numbers the import gives.
 std::string RenumberedVoucherFile(const std::string& gb18030) {
     std::string out;
@@ -229,7 +240,11 @@ TEST_F(InterchangeFlow, ARichYearComesBackWholeIntoANewAccountSetAndItsFilesAreT
     for (const std::string& name : kDataFiles) {
         SCOPED_TRACE(name);
         const std::string before = ReadBytes(exported.file(name));
-        EXPECT_EQ(ReadBytes(again.file(name)), name == "凭证.txt" ? RenumberedVoucherFile(before) : before);
+        if (name == "Format.int")
+            EXPECT_EQ(WithoutVoucherRecord(ReadBytes(again.file(name))), WithoutVoucherRecord(before));
+        else
+            EXPECT_EQ(ReadBytes(again.file(name)),
+                      name == "凭证.txt" ? RenumberedVoucherFile(before) : before);
     }
 }
 
@@ -279,6 +294,51 @@ TEST_F(InterchangeFlow, AnImportFromBeforeARenameNamesTheReportFormulasWhoseCode
     EXPECT_EQ(figure("yjm(1002-1,12)"), bank);
     EXPECT_EQ(test::ColumnValues(*app.GetYearDatabase(), "Select sPath||nApplied From bbCodeFile"),
               Strings{"bb/1.KVZ1"});
+}
+
+// The year's own folder always comes back, whole: openings that do not balance (as 年初科目余额 stores
+// them and 年末转账 makes them) included.
+TEST_F(InterchangeFlow, AYearWhoseOpeningsDoNotBalanceComesBack) {
+    ASSERT_TRUE(CZwOpening(CZwSubt::ledgerMode).Save("1001", 1, 0, 6000, app.GetYearDatabase()));
+    Export(exported);
+    test::AccountSet target(app, 2006);
+    LogOnTo(target);
+    Import(exported.path());
+    ASSERT_EQ(prompt.messages().size(), 2u) << prompt.lastText();
+    ASSERT_EQ(app.GetDataFile().GetFilePath(), target.yearFile());
+    EXPECT_EQ(test::JoinedRows(*app.GetYearDatabase(), "Select F,MY From P0 Where KNO='1001' And CER=''"),
+              Strings{"1|6000.0"});
+    // Exported again, the imported year writes the same balances and vouchers.
+    test::TempFolder again("again");
+    Export(again);
+    EXPECT_EQ(ReadBytes(again.file("余额.txt")), ReadBytes(exported.file("余额.txt")));
+    EXPECT_EQ(ReadBytes(again.file("凭证.txt")), RenumberedVoucherFile(ReadBytes(exported.file("凭证.txt"))));
+}
+
+// A full disk (the files limited in size) while the export writes: told naming the file, and the
+// earlier export in the folder stays as it was, every file of it; nothing of the new one is left.
+TEST_F(InterchangeFlow, AnExportOntoAFullDiskIsToldAndLeavesTheEarlierExportWhole) {
+    Export(exported);
+    std::vector<std::string> earlier;
+    for (const std::string& name : kDataFiles)
+        earlier.push_back(ReadBytes(exported.file(name)));
+    app.GetYearDatabase()->execute("Update P0 Set MY=MY*1000", platform::dbFailOnError);
+    {
+        const test::FileSizeLimit full(4096);  // 余额.txt is larger
+        prompt.clear();
+        app.ExecuteCommand(res::kCmdExportInterface);
+    }
+    EXPECT_EQ(prompt.lastText(),
+              "导出标准接口数据失败：写文件“" + exported.file("余额.txt") +
+                  "”时磁盘已满（或文件已达到容许的大小），文件没有写成！\n文件夹中原有的标准"
+                  "接口数据没有改动。");
+    EXPECT_EQ(prompt.messages().back().icon, platform::Icon::Stop);
+    for (std::size_t i = 0; i < kDataFiles.size(); ++i)
+        EXPECT_EQ(ReadBytes(exported.file(kDataFiles[i])), earlier[i]) << kDataFiles[i];
+    std::size_t entries = 0;
+    for ([[maybe_unused]] const auto& entry : fs::directory_iterator(exported.path()))
+        ++entries;
+    EXPECT_EQ(entries, kDataFiles.size());
 }
 
 // Months closed in a year with voucher classes close again in the imported year, which has none.
@@ -482,10 +542,32 @@ const Damage kDamages[] = {
     {"balances cut at a line boundary", "余额.txt",
      [](const std::string& t) { return FirstLines(t, 12 * 12 - 5); }, nullptr,
      "导入标准接口数据失败：数据文件“余额.txt”中缺少科目“6001”08月份的余额行，不能导入！"},
-    {"an opening that unbalances the openings", "余额.txt",
+    {"an opening its closing does not follow", "余额.txt",
      [](const std::string& t) { return LineEdited(t, 1, 17, "5100.000000"); }, nullptr,
-     "导入标准接口数据失败：数据文件“余额.txt”中明细科目的期初余额借贷不平：借方合计115000.00，贷方合计"
-     "114900.00，不能导入！"},
+     "导入标准接口数据失败：数据文件“余额.txt”第1行科目“1001”01月份的期末余额为借方5000.00，按期初余额和"
+     "本期发生额应为借方5100.00，不能导入！"},
+    // Line 5 of 凭证.txt is 01 转01's debit of 1002-2 (100 dollars); line 37 of 余额.txt is 1002-2's month 1,
+    // line 85 1403-1-1's.
+    {"a foreign amount doubled", "凭证.txt",
+     [](const std::string& t) { return LineEdited(t, 5, 8, "200.000000"); }, nullptr,
+     "导入标准接口数据失败：数据文件“余额.txt”第37行科目“1002-2”01月份的原币本期借方发生额为100，与数据文件"
+     "“凭证.txt”中已过账凭证的合计200不符，不能导入！"},
+    {"a quantity doubled", "凭证.txt", [](const std::string& t) { return LineEdited(t, 1, 11, "10.000000"); },
+     nullptr,
+     "导入标准接口数据失败：数据文件“余额.txt”第85行科目“1403-1-1”01月份的本期借方数量为5，与数据文件"
+     "“凭证.txt”中已过账凭证的合计10不符，不能导入！"},
+    {"a foreign closing that does not follow", "余额.txt",
+     [](const std::string& t) { return LineEdited(t, 38, 10, "1.000000"); }, nullptr,
+     "导入标准接口数据失败：数据文件“余额.txt”第38行科目“1002-2”02月份的原币期末余额为1，按期初余额和本期"
+     "发生额应为1050，不能导入！"},
+    // Lines 11 and 12 are the draft 03 收01; the description closes month 3 as well.
+    {"a draft in a month the description closes", "Format.int",
+     [](const std::string& t) {
+         return StrReplace(t, "期间=3,20060301,20060331,0", "期间=3,20060301,20060331,1");
+     },
+     nullptr,
+     "导入标准接口数据失败：数据文件“凭证.txt”第11行起的凭证（03月份收01）未过账，格式文件中03月份却已结账，"
+     "不能导入！"},
     {"a closing that does not follow", "余额.txt",
      [](const std::string& t) { return LineEdited(t, 2, 11, "5001.000000"); }, nullptr,
      "导入标准接口数据失败：数据文件“余额.txt”第2行科目“1001”02月份的期末余额为借方5001.00，按期初余额和"
@@ -516,6 +598,42 @@ TEST_F(InterchangeFlow, DamagedFoldersAreRefusedNamingFileAndLineAndTheYearStays
         Import(damaged.path());
         EXPECT_EQ(prompt.lastText(), d.message);
         EXPECT_EQ(prompt.messages().back().icon, platform::Icon::Stop);
+        EXPECT_EQ(YearRows(source.yearFile()), before);
+        EXPECT_EQ(app.GetDataFile().GetFilePath(), source.yearFile());
+        app.answers.clear();
+    }
+}
+
+// Drafts are in no balance: a voucher file cut, or with a line repeated, among them is told by the
+// record the description keeps of each data file. 凭证.txt's lines 11 and 12 are the draft 03 收01,
+// line 13 the draft 03 转01.
+TEST_F(InterchangeFlow, DraftsCutOffOrRepeatedAreRefusedByTheDescriptionsRecord) {
+    Export(exported);
+    const Strings before = YearRows(source.yearFile());
+    const std::string vouchers = ReadBytes(exported.file("凭证.txt"));
+    const std::string text = StrReplace(platform::fromGb18030(vouchers), "\r\n", "\n");
+    const std::pair<const char*, std::string> damages[] = {
+        {"the newest draft cut off at a line boundary", LineRemoved(text, 13)},
+        {"a draft back with one line", LineRemoved(text, 12)},
+        {"a draft's line repeated", FirstLines(text, 13) + ledger::SplitAt(text, '\n')[12] + "\n" +
+                                        text.substr(FirstLines(text, 13).size())},
+    };
+    for (const auto& [label, damaged] : damages) {
+        SCOPED_TRACE(label);
+        test::TempFolder folder("damaged");
+        for (const std::string& name : kDataFiles)
+            fs::copy_file(exported.file(name), folder.file(name));
+        const std::string bytes = platform::toGb18030(StrReplace(damaged, "\n", "\r\n"));
+        WriteBytes(folder.file("凭证.txt"), bytes);
+        Import(folder.path());
+        const auto lines = [](const std::string& b) { return std::to_string(std::ranges::count(b, '\n')); };
+        EXPECT_EQ(
+            prompt.lastText(),
+            "导入标准接口数据失败：数据文件“凭证.txt”与格式文件中记下的不符（记下" + lines(vouchers) + "行" +
+                std::to_string(vouchers.size()) + "字节，现有" + lines(bytes) + "行" +
+                std::to_string(bytes.size()) +
+                "字节），文件不完整或已被改动，不能导入！若是有意改动了数据文件，请删去格式文件中的[文件校验]"
+                "段后再导入。");
         EXPECT_EQ(YearRows(source.yearFile()), before);
         EXPECT_EQ(app.GetDataFile().GetFilePath(), source.yearFile());
         app.answers.clear();

@@ -119,7 +119,8 @@ TEST_F(SaveAsTextTest, FileThatCannotBeCreatedIsReported) {
 
     EXPECT_FALSE(save_as_text::SaveDocumentAsText(*doc, {0}, file));
 
-    EXPECT_EQ(prompt.lastText(), "保存文档失败。");
+    EXPECT_EQ(prompt.lastText(),
+              "保存文档失败。\n不能建立文件“" + file + "”（文件名或其所在文件夹有误），文件没有写成！");
     EXPECT_EQ(remembered(), "");
 }
 
@@ -133,7 +134,8 @@ TEST_F(SaveAsTextTest, WriteThatFailsIsReportedAndLeavesNoFile) {
     }
 
     EXPECT_FALSE(saved);
-    EXPECT_EQ(prompt.lastText(), "保存文档失败。");
+    EXPECT_EQ(prompt.lastText(),
+              "保存文档失败。\n写文件“" + file + "”时磁盘已满（或文件已达到容许的大小），文件没有写成！");
     EXPECT_FALSE(std::filesystem::exists(file));
     EXPECT_EQ(remembered(), "");
 }

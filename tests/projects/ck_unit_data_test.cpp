@@ -7,9 +7,11 @@
 #include <QLineEdit>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
+#include "common/file_size_limit.h"
 #include "common/query_rows.h"
 #include "core/root_app.h"
 #include "core/store_refusal.h"
@@ -234,6 +236,33 @@ TEST_F(CkUnitDataTest, WrongFilesAndUnknownUnitsAreRefusedAndChangeNothing) {
         EXPECT_EQ(prompt.texts(), c.messages);
         EXPECT_EQ(Rows("Select TT,DW,JC,MY From PM Order By TT,DW,JC,MY"), before);
     }
+}
+
+// A report-out over an earlier file: a full disk leaves the earlier file whole, and says so; a whole
+// new file reaches a program that holds the earlier one (its content replaced, never renamed away).
+TEST_F(CkUnitDataTest, AReportOutReplacesTheFileOnlyWholeAndInPlace) {
+    ReporterRows();
+    ASSERT_TRUE(ReportOut("02"));
+    const auto bytes = [&] {
+        std::ifstream in(file, std::ios::binary);
+        return std::string{std::istreambuf_iterator<char>(in), {}};
+    };
+    const std::string earlier = bytes();
+    {
+        const test::FileSizeLimit full(8192);
+        EXPECT_FALSE(ReportOut("03"));
+    }
+    EXPECT_EQ(prompt.messages().back().icon, platform::Icon::Stop);
+    EXPECT_EQ(bytes(), earlier);
+    Strings names;
+    for (const auto& entry : std::filesystem::directory_iterator(files.path()))
+        names.push_back(entry.path().filename().string());
+    EXPECT_EQ(names, Strings{"report.ckbb"});
+
+    CDaoDatabase holder(file);
+    EXPECT_EQ(JoinedRows(holder, "Select Max(TT) From PM"), Strings{"02"});
+    ASSERT_TRUE(ReportOut("03"));
+    EXPECT_EQ(JoinedRows(holder, "Select Max(TT) From PM"), Strings{"03"});
 }
 
 TEST_F(CkUnitDataTest, ALoadThatFailsWhileWritingKeepsTheRowsItWouldHaveReplaced) {

@@ -10,6 +10,7 @@
 #include "common/file_size_limit.h"
 #include "common/temp_folder.h"
 #include "platform/gbk.h"
+#include "platform/whole_file.h"
 #include "report_fixture.h"
 #include "res/menu_ids.h"
 #include "shell/interchange_folder.h"
@@ -101,7 +102,8 @@ TEST_F(ReportFixture, AnExportCutShortKeepsTheOldDataFilesWhole) {
     ASSERT_TRUE(current.Enter(exchange.path()));
     {
         test::FileSizeLimit limit(16);
-        type.ExportText();
+        // The failure names the file, for the export to tell.
+        EXPECT_THROW(type.ExportText(), platform::FileWriteError);
     }
     Texts names;
     for (const auto& entry : fs::directory_iterator(exchange.path()))

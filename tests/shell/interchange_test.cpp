@@ -176,8 +176,12 @@ TEST_F(Interchange, AnExportedYearComesBackWithItsCalendarClosedMonthAndUnit) {
     EXPECT_TRUE(bytes.starts_with(platform::toGb18030("[帐套]\r\n帐套名称=甲 O'Neil公司\r\n")));
     EXPECT_NE(bytes.find(platform::toGb18030("启用会计期=20051226\r\n会计年度=2006\r\n")), std::string::npos);
     EXPECT_NE(bytes.find(platform::toGb18030("期间=3,20060301,20060331,1\r\n期间=4,")), std::string::npos);
-    EXPECT_TRUE(
-        bytes.ends_with(platform::toGb18030("期间=12,20061201,20061225,0\r\n[科目]\r\n文件名=km.txt\r\n")));
+    // Then the module's section and the record of the data file it wrote: lines, bytes, digest.
+    const std::string record = platform::toGb18030(
+        "期间=12,20061201,20061225,0\r\n[科目]\r\n文件名=km.txt\r\n[文件校验]\r\n文件数=1\r\n文件=km.txt,0,"
+        "10,");
+    ASSERT_NE(bytes.find(record), std::string::npos);
+    EXPECT_EQ(bytes.size(), bytes.find(record) + record.size() + 64 + 2);
     EXPECT_TRUE(fs::exists(exchange.file("km.txt")));
 
     // The year file changes; the import brings back what was exported.
@@ -270,9 +274,9 @@ TEST_F(Interchange, AnImportThatFailsMidwayLeavesTheLiveYearFileOpenAsItWas) {
 TEST_F(Interchange, AStagingCopyLeftByAnImportCutOffIsNeverOfferedAndGoesAtTheNextLogOn) {
     const std::string staging = set.folder() + "/_kwImport";
     const std::string name = fs::path(set.yearFile()).filename().string();
-    fs::create_directories(staging + "/cut");
+    fs::create_directories(staging + "/cut0ff");
     fs::copy_file(set.yearFile(), staging + "/" + name);  // as an earlier layout left it
-    fs::copy_file(set.yearFile(), staging + "/cut/" + name);
+    fs::copy_file(set.yearFile(), staging + "/cut0ff/" + name);
     std::optional<CInterchangeStaging> running(set.yearFile());
     ASSERT_FALSE(running->builtFile().empty());
     fs::copy_file(set.yearFile(), running->builtFile());
@@ -283,7 +287,7 @@ TEST_F(Interchange, AStagingCopyLeftByAnImportCutOffIsNeverOfferedAndGoesAtTheNe
     app.answers.push_back(logontest::ScriptedLogOnApp::choose(set.yearFile(), "101"));
     ASSERT_TRUE(app.LogOn(true));
     EXPECT_FALSE(fs::exists(staging + "/" + name));
-    EXPECT_FALSE(fs::exists(staging + "/cut"));
+    EXPECT_FALSE(fs::exists(staging + "/cut0ff"));
     EXPECT_TRUE(fs::exists(running->builtFile()));
     {
         const CInterchangeStaging here(set.yearFile());  // an import of this copy beside the other
@@ -292,6 +296,49 @@ TEST_F(Interchange, AStagingCopyLeftByAnImportCutOffIsNeverOfferedAndGoesAtTheNe
     EXPECT_TRUE(fs::exists(running->builtFile()));
     running.reset();
     EXPECT_FALSE(fs::exists(staging));
+}
+
+// A user's own file or link named as the import's folder is not the program's: no log-on or import
+// removes it or anything it points to, and the import says why it cannot build the year there.
+TEST_F(Interchange, AUsersFileOrLinkNamedLikeTheImportsFolderIsLeftAlone) {
+    ASSERT_TRUE(app.ExecuteCommand(res::kCmdExportInterface));
+    const std::string staging = set.folder() + "/_kwImport";
+    const std::string refused =
+        "年度数据文件所在的文件夹中有名为“_"
+        "kwImport”的文件或链接，导入要在这个名字的文件夹中建立年度数据文件：请"
+        "把它改名或移走后再导入！";
+    test::TempFolder mine("mine");
+    const auto read = [](const std::string& path) {
+        std::ifstream in(path, std::ios::binary);
+        return std::string{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    };
+    for (const bool link : {false, true}) {
+        SCOPED_TRACE(link ? "a link to the user's folder" : "a plain file");
+        if (link) {
+            fs::remove(staging);
+            fs::create_directories(mine.file("abc123"));  // named as the program names its folders
+            std::ofstream(mine.file("abc123/账.txt")) << "留着";
+            std::ofstream(mine.file("笔记.txt")) << "留着";
+            fs::create_directory_symlink(mine.path(), staging);
+        } else {
+            std::ofstream(staging) << "用户的文件";
+        }
+        app.answers.push_back(logontest::ScriptedLogOnApp::choose(set.yearFile(), "101"));
+        ASSERT_TRUE(app.LogOn(true));
+        prompt.clear();
+        prompt.queueAnswer(platform::Answer::Yes);
+        app.answers.push_back(logontest::ScriptedLogOnApp::choose(set.yearFile(), "101"));
+        app.ExecuteCommand(res::kCmdImportInterface);
+        EXPECT_EQ(prompt.lastText(), refused);
+        EXPECT_EQ(Text("SELECT NA FROM OPR WHERE OPNO='103'"), "赵六");  // the year as it was
+        if (link) {
+            EXPECT_TRUE(fs::is_symlink(staging));
+            EXPECT_EQ(read(mine.file("abc123/账.txt")), "留着");
+            EXPECT_EQ(read(mine.file("笔记.txt")), "留着");
+        } else {
+            EXPECT_EQ(read(staging), "用户的文件");
+        }
+    }
 }
 
 TEST_F(Interchange, AnExportWhereTheDescriptionCannotBeWrittenEndsSilently) {
