@@ -286,8 +286,7 @@ int CPzMakerRun::MakeFromCostSheet() {
     std::vector<CostRow> rows;
     {
         // The month's documents of an earlier year (the file carried over) are that year's costing.
-        const std::string earlier =
-            booked::HeadDatedBefore("h.PT", booked::YearText(*Maker().Ledger()));
+        const std::string earlier = booked::HeadDatedBefore("h.PT", booked::YearText(*Maker().Ledger()));
         platform::Statement set(*source_, "Select Trim(KNO),Trim(CNO),Trim(FNO),F,MY,MYS,RTrim(GNO)," +
                                               NotNumbersSql({{"MY", kCostAmount}, {"MYS", kSalesAmount}}) +
                                               " From P3 Where PTT=? And YW=? And Not Exists(Select 1 From "

@@ -32,7 +32,6 @@
 #include "ledger/account_subject.h"
 #include "ledger/interchange_data.h"
 #include "ledger/month_closing.h"
-#include "ledger/account_subject.h"
 #include "ledger/opening_balance.h"
 #include "platform/gbk.h"
 #include "platform/scripted_prompt.h"
