@@ -1,10 +1,13 @@
 #include "projects/ck_unit_data.h"
 
+#include <fcntl.h>
 #include <sqlite3.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <ctime>
 #include <filesystem>
 
@@ -104,22 +107,29 @@ std::unique_ptr<CDaoDatabase> createDataFile(const std::string& path, const std:
     }
 }
 
-// The whole file written beside takes the place of the chosen one: renamed there when there is none
-// (or what is there is no database), else copied into it through the engine, under its write lock,
-// since another program may hold it.
+// The whole file written beside takes the place of the chosen one: renamed there only while no file
+// has that name (a file made meanwhile is never renamed over), else copied into it through the engine,
+// under its write lock, since another program may hold it; what is there and no database is replaced.
 void putInPlace(const std::string& written, const std::string& path) {
+    const auto renameThere = [&] {
+        std::error_code error;
+        std::filesystem::rename(written, path, error);
+        if (error) throw platform::SqlFileError(error.message(), "RENAME", SQLITE_CANTOPEN, path);
+    };
+    if (::renameat2(AT_FDCWD, written.c_str(), AT_FDCWD, path.c_str(), RENAME_NOREPLACE) == 0) return;
+    const int failed = errno;
     std::error_code error;
-    if (std::filesystem::exists(path, error)) {
-        try {
-            CDaoDatabase target(path, CDaoDatabase::OpenMode::Existing);
-            platform::ReplaceDatabaseContent(target, written);
-            return;
-        } catch (const platform::SqlError& failure) {
-            if ((failure.code() & 0xFF) != SQLITE_NOTADB) throw;
-        }
+    // A file system without the no-replace rename: renamed while nothing is there, as before.
+    if (failed == EINVAL && !std::filesystem::exists(path, error)) return renameThere();
+    if (failed != EEXIST && failed != EINVAL)
+        throw platform::SqlFileError(std::strerror(failed), "RENAME", SQLITE_CANTOPEN, path);
+    try {
+        CDaoDatabase target(path, CDaoDatabase::OpenMode::Existing);
+        platform::ReplaceDatabaseContent(target, written);
+    } catch (const platform::SqlError& failure) {
+        if ((failure.code() & 0xFF) != SQLITE_NOTADB) throw;
+        renameThere();  // no database: no engine holds it
     }
-    std::filesystem::rename(written, path, error);
-    if (error) throw platform::SqlFileError(error.message(), "RENAME", SQLITE_CANTOPEN, path);
 }
 
 constexpr int kParamBytes = 200;  // SysCsTab.CsVal
