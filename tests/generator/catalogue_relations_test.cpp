@@ -105,6 +105,27 @@ struct CatalogueRelations : GeneratorRun {
         });
         dialog.exec();
     }
+    // 修改 in a list, one edit after another as the user makes them: each selects the row under the code
+    // the previous one left and types a code and a name.
+    template <class Edit, class Dialog>
+    void EditIn(Dialog& dialog, std::string code,
+                const std::vector<std::pair<std::string, std::string>>& edits) {
+        test::answerModalWhenIdle<Dialog>([&](Dialog& d) {
+            for (const auto& [newCode, name] : edits) {
+                d.List().ClearSelection();
+                EXPECT_EQ(d.List().SelectItems({code}), 1) << code;
+                test::answerModal<Edit>([&](Edit& edit) {
+                    edit.CodeEdit().setText(QString::fromStdString(newCode));
+                    edit.NameEdit().setText(QString::fromStdString(name));
+                    edit.accept();
+                });
+                d.List().SendCommand(res::kCmdModify);
+                code = newCode;
+            }
+            d.reject();
+        });
+        dialog.exec();
+    }
     // A code tree opens on an entry's group with the entry selected, on a group's parent otherwise.
     void DeletePartner(int kind, const std::string& code) {
         CFrdSelectDlg dialog(source.get(), kCodeBrowse, kind, code);
@@ -400,6 +421,30 @@ TEST_F(CatalogueRelations, AWarehouseOrAccountAsListedIsDeleted) {
     DeleteMoneyAccount("0009");
     EXPECT_EQ(SrcText("Select Count(*) From GdLib Where KNo='9'"), "0");
     EXPECT_EQ(SrcText("Select Count(*) From MoneyDir Where KNo='0009'"), "0");
+}
+
+// The refusal of a row changed meanwhile never meets the user's own edits: each 修改 opens on what the
+// list shows after the one before, a recode included.
+TEST_F(CatalogueRelations, TheSameUsersEditsOneAfterAnotherEachGoIn) {
+    Sql("Insert Into PWR(OPNO,PWR) Values('101','0701'),('101','0702'),('101','0801')");
+    ASSERT_TRUE(set.logOn("101"));
+    Src("Insert Into GdLib(KNo,Na) Values('09','八号仓')");
+    Src("Insert Into MoneyDir(KNo,Na,MNo) Values('0003','现金','')");
+    prompt.clear();
+    {
+        CChDlg warehouses(source.get(), "09");
+        EditIn<CChEditDlg>(warehouses, "09", {{"09", "九号仓"}, {"10", "九号仓"}, {"10", "十号仓"}});
+    }
+    {
+        CAcctListDlg accounts(source.get(), "0003");
+        EditIn<CAcctEditDlg>(accounts, "0003",
+                             {{"0003", "库存现金"}, {"0004", "库存现金"}, {"0004", "银行存款"}});
+    }
+    for (const std::string& said : prompt.texts())
+        EXPECT_EQ(said.find("其他操作员"), std::string::npos) << said;
+    EXPECT_EQ(SrcText("Select Group_Concat(KNo||Na) From GdLib Where KNo In ('09','10')"), "10十号仓");
+    EXPECT_EQ(SrcText("Select Group_Concat(KNo||Na) From MoneyDir Where KNo In ('0003','0004')"),
+              "0004银行存款");
 }
 
 }  // namespace

@@ -240,4 +240,26 @@ TEST_F(CurrencyDlgTest, PastingIntoTheFileTheCurrenciesCameFromIsRefused) {
     EXPECT_EQ(prompt.texts(), Strings{"不能就地粘贴！"});
 }
 
+// A rate the user changes twice running, the second time to another date, then once more: each 修改
+// opens on what the list shows after the save before, so none is taken for another operator's change.
+TEST_F(CurrencyDlgTest, TheSameUsersRateEditsOneAfterAnotherEachGoIn) {
+    ASSERT_TRUE(InsertCurrency({"0001", "美元", ""}, &db));
+    ASSERT_TRUE(InsertRate("0001", {"20060101", 100, 820}, &db));
+    CZwCurrencyDlg dialog(&db);
+    dialog.show();
+    for (const auto& [day, home] : {std::pair{"1", "821"}, {"2", "822"}, {"2", "823"}}) {
+        dialog.SetActiveList(false);
+        dialog.Rates().ClearSelection();
+        dialog.Rates().SelectItem(0);
+        test::answerModal<CZwRateEditDlg>([&](CZwRateEditDlg& edit) {
+            test::setEditText(edit, res::kRateDayEdit, day);
+            test::setEditText(edit, res::kRateHomeEdit, home);
+            edit.OnCommand(res::kRateEditOk);
+            EXPECT_EQ(edit.result(), QDialog::Accepted) << prompt.lastText();
+        });
+        dialog.OnCommand(res::kCurrencyModify);
+    }
+    EXPECT_EQ(Column("Select T||'|'||MY2 From WBR Where WNO='0001'"), Strings{"20060102|823.0"});
+}
+
 }  // namespace

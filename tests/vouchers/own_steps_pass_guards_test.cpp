@@ -158,6 +158,23 @@ const OwnStep kSteps[] = {
      "3月份汇兑损益已结转（凭证03_0009），不能重复结转！请删去窗口中的结转分录后重新结转。",
      "Select Distinct CER From P0 Where TT='03'",
      {"0009"}},
+    // What the refusal tells the user to do: the window's lines made again, after the other carry-over,
+    // carry only what is left (a corrected rate).
+    {"结转汇兑损益 made again in the window after that refusal",
+     [](OwnStepsPassGuards& t) {
+         t.prompt.clear();
+         t.OpenMarchVoucher("0003");
+         EXPECT_TRUE(t.view->OnCommand(res::kCmdExchangeCarry));
+         EXPECT_EQ(test::RunStepInOtherProgram("carry March exchange", t.db.name()), "");
+         std::string refusal;
+         EXPECT_EQ(ReviewVoucher(refusal, "03", "0009", &t.db), 1) << refusal;
+         EXPECT_NE(t.Saved(), "");
+         t.CorrectRate();
+         return t.CarryMarch("0003");
+     },
+     "",
+     "Select Distinct CER From P0 Where TT='03'",
+     {"0003", "0009"}},
     // The number the window took is the imported voucher's now: the import is what the user must hear.
     {"refused: a save after another copy of the program imported the year",
      [](OwnStepsPassGuards& t) {
