@@ -150,7 +150,9 @@ class CKwData {
                     std::vector<std::string>& names);
     // Refreshes the selection (records gone are dropped), then marks the columns every record shares.
     static void GetCommonValues(CDaoDatabase* db, CKwData& mask, CKwData& common, CKwDataArray& list);
-    // Writes the columns the mask marks into every selected record, each with Modify.
+    // Writes the columns the mask marks into every selected record, each with Modify, in one unit of
+    // work. The list holds the records as the window showed them: one deleted since is dropped, one
+    // changed since refuses the whole change with StoreRefusal naming it, before anything is written.
     static void ApplyCommonValues(CDaoDatabase* db, const CKwData& mask, const CKwData& newValues,
                                   CKwDataArray& list);
 

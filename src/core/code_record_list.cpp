@@ -6,6 +6,8 @@
 
 #include "core/code_key.h"
 #include "core/code_record.h"
+#include "core/loaded_copy.h"
+#include "core/store_refusal.h"
 #include "platform/jet_functions.h"
 #include "platform/sql_quote.h"
 
@@ -167,7 +169,15 @@ void CKwData::GetCommonValues(CDaoDatabase* db, CKwData& mask, CKwData& common, 
 
 void CKwData::ApplyCommonValues(CDaoDatabase* db, const CKwData& mask, const CKwData& newValues,
                                 CKwDataArray& list) {
-    RefreshList(db, list);
+    // The records are compared with what the window showed, not read afresh: a fresh copy would carry
+    // the window's values over whatever another operator saved meanwhile.
+    platform::Transaction work(*db);
+    for (int i = list.GetSize() - 1; i >= 0; --i) {
+        const LoadedCopy::State state = RecheckRecord(db, list[i]);
+        if (state == LoadedCopy::State::Gone) list.RemoveAt(i);
+        if (state == LoadedCopy::State::Changed)
+            throw StoreRefusal(StaleRecordText(state, "“" + list[i].GetCode() + "”"));
+    }
     const std::size_t columns = static_cast<std::size_t>(newValues.GetFieldDesc().ColumnCount());
     for (int i = 0; i < list.GetSize(); ++i) {
         CKwData& record = list[i];
@@ -178,4 +188,5 @@ void CKwData::ApplyCommonValues(CDaoDatabase* db, const CKwData& mask, const CKw
             if (isMarked(*adjusted, c)) copyValue(record, newValues, c);
         record.Modify(db, *before, true);
     }
+    work.commit();
 }

@@ -25,15 +25,16 @@ bool CZwSubtAttr::MultiColumnParent() const {
     return parent.Load(m_pDb, scopeSelf) == 1 && parent.m_strValue[CZwSubt::sDl] == "1";
 }
 
-CZwSubtAttrState CZwSubtAttr::Read() const {
-    CZwSubtAttrState state;
+CZwSubtAttrState CZwSubtAttr::Read() {
+    m_bRead = true;
+    m_Shown = {};
+    CZwSubtAttrState& state = m_Shown;
     state.bMultiColumnParent = MultiColumnParent();
-    CKwDataArray records;
-    CZwSubt(m_nMode).CopyRows(m_Codes, records);
+    CZwSubt(m_nMode).CopyRows(m_Codes, m_Loaded);
     CZwSubt mask(m_nMode);
     CZwSubt common(m_nMode);
-    CKwData::GetCommonValues(m_pDb, mask, common, records);
-    state.nAccounts = records.GetSize();
+    CKwData::GetCommonValues(m_pDb, mask, common, m_Loaded);
+    state.nAccounts = m_Loaded.GetSize();
     if (state.nAccounts == 0) return state;
 
     const auto shared = [&](int text) { return mask.m_strValue[static_cast<std::size_t>(text)] == "1"; };
@@ -49,10 +50,16 @@ CZwSubtAttrState CZwSubtAttr::Read() const {
     return state;
 }
 
-CZwSubtAttr::Result CZwSubtAttr::Save(const CZwSubtAttrInput& input) const {
+CZwSubtAttr::Result CZwSubtAttr::Save(const CZwSubtAttrInput& input) {
+    // A save without the dialog's read takes the accounts as they are stored now.
+    if (!m_bRead) Read();
+    platform::Transaction work(*m_pDb);
     CZwSubt first(m_nMode);
     first.SetCode(m_Codes.empty() ? std::string() : m_Codes.front());
     if (m_Codes.empty() || first.Load(m_pDb, scopeSelf) != 1) return Result::Gone;
+    // The checks and the values start from the first account as the dialog showed it.
+    for (int i = 0; i < m_Loaded.GetSize(); ++i)
+        if (m_Loaded[i].GetCode() == first.GetCode()) first.CopyFrom(m_Loaded[i]);
     const bool several = m_Codes.size() > 1;
     if (!several || first.m_strValue[CZwSubt::sFzn].empty()) {
         if (input.bQuantity && input.sUnit.empty()) return Result::NeedUnit;
@@ -71,7 +78,7 @@ CZwSubtAttr::Result CZwSubtAttr::Save(const CZwSubtAttrInput& input) const {
     values.m_lValue[CZwSubt::lDlw] = input.nWidth;
 
     // Which fields reach the accounts: several accounts keep what the dialog could not show as shared.
-    const bool multiColumnParent = MultiColumnParent();
+    const bool multiColumnParent = m_Shown.bMultiColumnParent;
     CZwSubt mask(m_nMode);
     mask.Clear();
     const auto mark = [&mask](int text, bool on) {
@@ -81,7 +88,7 @@ CZwSubtAttr::Result CZwSubtAttr::Save(const CZwSubtAttrInput& input) const {
         mask.m_lValue[static_cast<std::size_t>(column)] = on ? 1 : 0;
     };
     if (several) {
-        const bool fzShared = Read().bFzShared;
+        const bool fzShared = m_Shown.bFzShared;
         mark(CZwSubt::sFz, fzShared);
         mark(CZwSubt::sFzn, fzShared && fz != "0" && !fzn.empty());
         mark(CZwSubt::sDl, input.eMultiColumn != CheckMark::Undetermined);
@@ -96,9 +103,10 @@ CZwSubtAttr::Result CZwSubtAttr::Save(const CZwSubtAttrInput& input) const {
     }
 
     const std::string accounts = several ? m_Codes[0] + "、" + m_Codes[1] + "等" : m_Codes[0];
-    CKwDataArray records;
-    CZwSubt(m_nMode).CopyRows(m_Codes, records);
+    // Compared with the rows as shown inside this unit: an account another operator changed refuses.
+    CKwDataArray records = m_Loaded;
     CKwData::ApplyCommonValues(m_pDb, mask, values, records);
+    work.commit();
     // Logged once stored: a write the engine refused (a held lock) leaves no entry.
     CKwOpLog(m_nMode == CZwSubt::ledgerMode ? 1 : 2, 0, "修改科目：" + accounts + "的属性。");
     return Result::Saved;

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "core/code_record.h"
 #include "core/data_access.h"
 
 // A check box that may also show "some accounts yes, some no".
@@ -40,11 +41,14 @@ class CZwSubtAttr {
 
     CZwSubtAttr(int mode, CDaoDatabase* db, std::string parentCode, std::vector<std::string> codes);
 
-    CZwSubtAttrState Read() const;
+    // Reads the selection as the dialog shows it and keeps each account's row as read.
+    CZwSubtAttrState Read();
     // Writes the choices into every selected account (a summary account never takes auxiliary
     // accounting) and logs the change. Gone when the first selected account was deleted meanwhile;
-    // NeedUnit or NeedCurrency when a chosen auxiliary accounting lacks its unit or currency.
-    Result Save(const CZwSubtAttrInput& input) const;
+    // NeedUnit or NeedCurrency when a chosen auxiliary accounting lacks its unit or currency. An
+    // account another operator changed since Read refuses the whole save with StoreRefusal naming it,
+    // before anything is written.
+    Result Save(const CZwSubtAttrInput& input);
 
   private:
     bool MultiColumnParent() const;
@@ -53,4 +57,7 @@ class CZwSubtAttr {
     CDaoDatabase* m_pDb;
     std::string m_strParent;
     std::vector<std::string> m_Codes;
+    bool m_bRead = false;
+    CZwSubtAttrState m_Shown;  // what Read gave
+    CKwDataArray m_Loaded;     // the accounts' rows as Read found them
 };

@@ -98,8 +98,16 @@ bool CZwSubt::BindSubject(CDaoDatabase* db) const {
     return true;
 }
 
+// An account that lost its mode since the window read it is bound anew, with the checks of a new
+// binding: it may have taken plain vouchers meanwhile.
 bool CZwSubt::RebindSubject(const CZwSubt& oldRecord, CDaoDatabase* db) const {
     const std::string code = GetCode();
+    platform::Transaction work(*db);
+    if (GetSqlLong(db, "Select Count(*) From Subt Where OP In ('a','A') And KNO=" + quoted(code)) == 0) {
+        if (!BindSubject(db)) return false;
+        work.commit();
+        return true;
+    }
     const bool sameKinds = m_strValue[sK0] == oldRecord.m_strValue[sK0] &&
                            m_strValue[sK1] == oldRecord.m_strValue[sK1] &&
                            m_strValue[sDw] == oldRecord.m_strValue[sDw];
@@ -108,9 +116,9 @@ bool CZwSubt::RebindSubject(const CZwSubt& oldRecord, CDaoDatabase* db) const {
             db->execute(
                 "Update Subt Set DLF=" + std::to_string(m_lValue[lDlf]) + " Where KNO=" + quoted(code),
                 platform::dbFailOnError);
+        work.commit();
         return true;
     }
-    platform::Transaction work(*db);
     db->execute("Update Subt Set OP='a',K0=" + quoted(m_strValue[sK0]) + ",K1=" + quoted(m_strValue[sK1]) +
                     ",DW=" + quoted(m_strValue[sDw]) + ",DLF=" + std::to_string(m_lValue[lDlf]) +
                     " Where KNO=" + quoted(code),
@@ -126,11 +134,15 @@ bool CZwSubt::RebindSubject(const CZwSubt& oldRecord, CDaoDatabase* db) const {
 
 bool CZwSubt::UnbindSubject(CDaoDatabase* db) const {
     const std::string code = GetCode();
+    // Counted inside the unit of work: a project line saved meanwhile keeps the mode.
+    platform::Transaction work(*db);
     if (projectLineCount(db, code) > 0) {
+        work.rollback();
         showError(kHasFigures);
         return false;
     }
     db->execute("Update Subt Set OP='0',K0='',K1='',DW='' Where KNO=" + quoted(code),
                 platform::dbFailOnError);
+    work.commit();
     return true;
 }

@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <memory>
 
+#include "core/loaded_copy.h"
 #include "core/number_text.h"
 #include "core/root_app.h"
 #include "core/sys_cs_row.h"
@@ -269,12 +270,25 @@ void CCkDwDlg::OnOK() {
 }
 
 void CCkDwDlg::ChangeCodeLength(int newLength) {
-    const int oldLength = GetCkParam(CCkParamList::kUnitCodeItem);
-    if (newLength != oldLength && newLength >= 1 && newLength <= 4 &&
+    const int oldLength = GetCkParam(CCkParamList::kUnitCodeItem);  // what the box showed
+    // The length the box showed was read at log-on: another operator's change since must not cut or
+    // pad every code again. The same length changes nothing; another one refuses.
+    std::string refusal;
+    const auto stale = [&] {
+        CCkParamList stored;
+        stored.LoadParams(db_);
+        const int length = stored.Param(CCkParamList::kUnitCodeItem);
+        if (length != newLength && length != oldLength)
+            refusal = StaleCopyText(LoadedCopy::State::Changed, "单位或部门代码的长度");
+        return length != oldLength;
+    };
+    bool changed = false;
+    if (newLength != oldLength && newLength >= 1 && newLength <= 4 && !stale() &&
         platform::prompt().ask("真的要修改单位或部门代码的长度吗？")) {
         // Every unit code is recoded: the texts that name them go along, with the stored length.
         const auto store = [&] {
-            if (!ChangeUnitCodeLength(oldLength, newLength, db_)) return false;
+            platform::Transaction unit(*db_);
+            if (stale() || !ChangeUnitCodeLength(oldLength, newLength, db_)) return false;
             CSysCsRow rows(db_);
             rows.Delete(CCkParamList::kGroup, CCkParamList::kUnitCodeItem);
             if (newLength != CCkParamList::DefaultValue(CCkParamList::kUnitCodeItem)) {
@@ -282,15 +296,16 @@ void CCkDwDlg::ChangeCodeLength(int newLength) {
                 row.Set(CCkParamList::kGroup, CCkParamList::kUnitCodeItem, "", std::to_string(newLength));
                 rows.Insert(row);
             }
+            unit.commit();
             return true;
         };
         const std::string title =
             "单位或部门代码的长度由" + std::to_string(oldLength) + "改为" + std::to_string(newLength);
-        if (ChangeCodesWithTexts(db_, UnitCodeLengthChanges(db_, oldLength, newLength), title, store)) {
-            if (CCkType* type = GetCkType()) type->Params().LoadParams(db_);
-            list_->Fill();
-        }
+        changed = ChangeCodesWithTexts(db_, UnitCodeLengthChanges(db_, oldLength, newLength), title, store);
     }
+    if (!refusal.empty()) platform::prompt().message(refusal, platform::Icon::Stop);
+    if (CCkType* type = GetCkType()) type->Params().LoadParams(db_);
+    if (changed || GetCkParam(CCkParamList::kUnitCodeItem) != oldLength) list_->Fill();
     lengthBox_->setCurrentIndex(GetCkParam(CCkParamList::kUnitCodeItem) - 1);
 }
 

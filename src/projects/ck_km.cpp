@@ -334,6 +334,15 @@ bool CCkKm::SetCodeLength(CDaoDatabase* db, int kind, int level, int oldLength, 
     return true;
 }
 
+CCkKm::StoredLengths CCkKm::CheckStoredLengths(CDaoDatabase* db, int kind, int level, int newLength) {
+    CCkParamList stored;
+    stored.LoadParams(db);
+    if (stored.LevelLength(kind, level) == newLength) return StoredLengths::AtTarget;
+    for (int l = 0; l < CCkParamList::kLevels; ++l)
+        if (stored.LevelLength(kind, l) != GetProjectLevelLength(kind, l)) return StoredLengths::Changed;
+    return StoredLengths::AsShown;
+}
+
 code_refs::CodeChanges CCkKm::CodeLengthChanges(CDaoDatabase* db, int kind, int level, int oldLength,
                                                 int newLength) {
     code_refs::CodeChanges changes;

@@ -57,6 +57,10 @@ class CCkKm : public CKwDataOf<CCkKm> {
     // Changes the length of one level of a kind's codes in PRG and both project columns of PM. Storing
     // the length in group 9150 is the caller's task.
     static bool SetCodeLength(CDaoDatabase* db, int kind, int level, int oldLength, int newLength);
+    // How the lengths of the kind stored now stand against those the window showed (the parameters in
+    // memory) for a change of `level` to `newLength`; read inside the change's unit of work.
+    enum class StoredLengths { AsShown, AtTarget, Changed };
+    static StoredLengths CheckStoredLengths(CDaoDatabase* db, int kind, int level, int newLength);
     // What SetCodeLength makes of the codes: each code of the level with the codes below it.
     static code_refs::CodeChanges CodeLengthChanges(CDaoDatabase* db, int kind, int level, int oldLength,
                                                     int newLength);

@@ -10,6 +10,7 @@
 #include <cmath>
 
 #include "core/delete_as_shown.h"
+#include "core/loaded_copy.h"
 #include "core/number_text.h"
 #include "core/root_app.h"
 #include "core/sys_cs_row.h"
@@ -154,29 +155,41 @@ void CCkKmDlg::ChangeLevelLength(int newLength) {
     if (level < 0) return;
     const int oldLength = GetProjectLevelLength(kind_, level);
     if (newLength == oldLength) return;
-    if (!platform::prompt().ask("真的要修改项目科目代码的长度吗？")) {
-        FillLevelLengths();
-        return;
-    }
-    // The codes, the texts that name them and the stored length change together: a code of the new
-    // length never meets the old length in the parameters.
-    const auto store = [&] {
-        if (!CCkKm::SetCodeLength(Database(), kind_, level, oldLength, newLength)) return false;
-        StoreLevelLength(level, newLength);
-        return true;
+    // The lengths this window showed were read at log-on: another operator's change since must not be
+    // recoded again. The same length changes nothing; another one refuses.
+    std::string refusal;
+    bool atTarget = false;
+    const auto stale = [&] {
+        const CCkKm::StoredLengths stored = CCkKm::CheckStoredLengths(Database(), kind_, level, newLength);
+        atTarget = stored == CCkKm::StoredLengths::AtTarget;
+        if (stored == CCkKm::StoredLengths::Changed)
+            refusal = StaleCopyText(LoadedCopy::State::Changed, "项目科目代码的长度");
+        return stored != CCkKm::StoredLengths::AsShown;
     };
-    const std::string title = "项目科目代码第" + std::to_string(level + 1) + "级的长度由" +
-                              std::to_string(oldLength) + "改为" + std::to_string(newLength);
-    const bool changed = ChangeCodesWithTexts(
-        Database(), CCkKm::CodeLengthChanges(Database(), kind_, level, oldLength, newLength), title, store);
-    if (CCkType* type = GetCkType()) type->Params().LoadParams(Database());
-    if (changed) {
-        if (newLength > 0) {
-            FillList();
-        } else {
-            LevelUp();
-        }
+    bool changed = false;
+    if (!stale() && platform::prompt().ask("真的要修改项目科目代码的长度吗？")) {
+        // The codes, the texts that name them and the stored length change together: a code of the new
+        // length never meets the old length in the parameters.
+        const auto store = [&] {
+            platform::Transaction unit(*Database());
+            if (stale()) return false;
+            if (!CCkKm::SetCodeLength(Database(), kind_, level, oldLength, newLength)) return false;
+            StoreLevelLength(level, newLength);
+            unit.commit();
+            return true;
+        };
+        const std::string title = "项目科目代码第" + std::to_string(level + 1) + "级的长度由" +
+                                  std::to_string(oldLength) + "改为" + std::to_string(newLength);
+        changed = ChangeCodesWithTexts(
+            Database(), CCkKm::CodeLengthChanges(Database(), kind_, level, oldLength, newLength), title,
+            store);
     }
+    if (!refusal.empty()) platform::prompt().message(refusal, platform::Icon::Stop);
+    if (CCkType* type = GetCkType()) type->Params().LoadParams(Database());
+    if ((changed || atTarget) && newLength == 0)
+        LevelUp();
+    else if (changed || atTarget || !refusal.empty())
+        FillList();
     FillLevelLengths();
 }
 

@@ -257,6 +257,9 @@ CCkKmNameDlg::CCkKmNameDlg(CDaoDatabase* db, int kind, QWidget* parent)
 
 void CCkKmNameDlg::OnInitDialog() {
     CKwDlg::OnInitDialog();
+    loaded_ = LoadedCopy::Read(
+        db_, "Select CsNa,CsVal From SysCsTab Where Cs=" + std::to_string(kProjectKindGroup) +
+                 " And CsN=" + std::to_string(kind_));
     int quantity = 0;
     std::string name;
     GetSysParamText(kind_, quantity, name, db_);
@@ -265,6 +268,10 @@ void CCkKmNameDlg::OnInitDialog() {
 }
 
 bool CCkKmNameDlg::Validate() {
+    // Another operator's name or quantity switch saved since the dialog opened is not replaced.
+    platform::Transaction work(*db_);
+    RefuseStaleCopy(db_, loaded_, "序号" + std::to_string(kind_) + "的项目名、项目核算方式");
     SetSysParamText(db_, kind_, quantityCheck_->isChecked() ? 1 : 0, nameEdit_->text().toStdString());
+    work.commit();
     return true;
 }

@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "core/data_access.h"
+#include "core/loaded_copy.h"
 #include "projects/ck_km.h"
 #include "projects/ck_pm_rec.h"
 #include "ui/kw_place_dlg.h"
@@ -88,6 +89,7 @@ class CCkKmNameDlg : public CKwDlg {
   private:
     CDaoDatabase* db_;
     int kind_;
+    LoadedCopy loaded_;  // the kind's row as the dialog showed it
     CKwEdit* nameEdit_;
     QCheckBox* quantityCheck_;
 };

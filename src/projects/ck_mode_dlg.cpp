@@ -11,6 +11,7 @@
 
 #include <algorithm>
 
+#include "core/loaded_copy.h"
 #include "core/number_text.h"
 #include "core/root_app.h"
 #include "ledger/account_subject.h"
@@ -68,6 +69,17 @@ void ChooseSubjectInto(CKwEdit& edit, CDaoDatabase* db, int codeListMode) {
     edit.setFocus();
 }
 
+// The bound account stored under the code against the list's row of it: Gone when it has no mode any
+// more, Changed when its mode, direction or name differ.
+LoadedCopy::State ShownModeState(CDaoDatabase* db, const CKwDataArray& shown, const std::string& code) {
+    CZwSubt now(CZwSubt::ledgerMode);
+    if (!now.FindBoundSubject(code, db)) return LoadedCopy::State::Gone;
+    for (int i = 0; i < shown.GetSize(); ++i)
+        if (shown[i].GetCode() == code)
+            return SameRecordValues(now, shown[i]) ? LoadedCopy::State::Same : LoadedCopy::State::Changed;
+    return LoadedCopy::State::Changed;
+}
+
 }  // namespace
 
 // ---- CCkModeList
@@ -78,10 +90,9 @@ void CCkModeList::Fill(const std::string& select) {
     DeleteAllItems();
     const std::vector<std::string> kinds = GetProjectItemNames(dialog_.Database());
     CZwSubt reader(CZwSubt::ledgerMode);
-    CKwDataArray subjects;
-    reader.LoadBoundSubjects(dialog_.Database(), subjects);
-    for (int i = 0; i < subjects.GetSize(); ++i) {
-        const CKwData& subject = subjects[i];
+    reader.LoadBoundSubjects(dialog_.Database(), shown_);
+    for (int i = 0; i < shown_.GetSize(); ++i) {
+        const CKwData& subject = shown_[i];
         AddRow({subject.GetCode(), subject.GetName(), ModeText(subject, kinds),
                 subject.m_lValue[CZwSubt::lDlf] < 0 ? "贷" : "借"});
     }
@@ -138,9 +149,22 @@ void CCkModeList::ModifyItem() {
 void CCkModeList::DeleteItems() {
     if (!IsCommandAllowed(res::kCmdDelete)) return;
     const int row = GetFirstSelected();
+    const std::string code = GetItemText(row, 0);
+    CDaoDatabase* db = dialog_.Database();
     CZwSubt subject(CZwSubt::ledgerMode);
-    subject.SetCode(GetItemText(row, 0));
-    if (!subject.UnbindSubject(dialog_.Database())) return;
+    subject.SetCode(code);
+    {
+        // Only the mode as the list shows it goes: one another operator changed or removed stays.
+        platform::Transaction work(*db);
+        if (const LoadedCopy::State state = ShownModeState(db, shown_, code);
+            state != LoadedCopy::State::Same) {
+            work.rollback();
+            stop(StaleRecordDeleteText(state, "“" + code + "”").c_str());
+            return;
+        }
+        if (!subject.UnbindSubject(db)) return;
+        work.commit();
+    }
     Fill();
     ClearSelection();
     if (GetItemCount() > 0) SelectItem(std::min(row, GetItemCount() - 1));
@@ -199,6 +223,8 @@ CCkModeEditDlg::CCkModeEditDlg(bool isNew, std::string code, CDaoDatabase* db, Q
       isNew_(isNew),
       code_(std::move(code)),
       db_(db),
+      loaded_(CZwSubt::ledgerMode),
+      stored_(CZwSubt::ledgerMode),
       subjectEdit_(new CKwEdit(this)),
       nameLabel_(new QLabel(this)),
       chooseSubject_(AddButton(res::kModeChooseSubject, QStringLiteral("..."))),
@@ -257,6 +283,9 @@ void CCkModeEditDlg::OnInitDialog() {
     } else {
         setWindowTitle(QStringLiteral("修改核算模式..."));
         subject.FindBoundSubject(code_, db_);
+        loaded_ = subject;
+        stored_.SetCode(code_);
+        stored_.Load(db_, scopeSelf, false);
         const auto selection = [&](int column) {
             const std::string& kind = subject.m_strValue[static_cast<std::size_t>(column)];
             return kind.empty() ? 0 : TextToInt(kind) + 1;
@@ -311,15 +340,25 @@ bool CCkModeEditDlg::Validate() {
         stop("两个核算项目中只能有一个是按数量金额核算的！");
         return false;
     }
-    CZwSubt loaded(CZwSubt::ledgerMode);
-    if (!isNew_) loaded.FindBoundSubject(code, db_);
     CZwSubt subject(CZwSubt::ledgerMode);
     subject.SetCode(code);
     subject.m_strValue[CZwSubt::sK0] = a > 0 ? std::to_string(a - 1) : std::string();
     subject.m_strValue[CZwSubt::sK1] = b > 0 ? std::to_string(b - 1) : std::string();
     subject.m_strValue[CZwSubt::sDw] = unitCheck_->isChecked() ? "1" : "";
     subject.m_lValue[CZwSubt::lDlf] = debit_->isChecked() ? 1 : -1;
-    if (!(isNew_ ? subject.BindSubject(db_) : subject.RebindSubject(loaded, db_))) return false;
+    if (isNew_) {
+        if (!subject.BindSubject(db_)) return false;
+    } else {
+        // The account as it was read when the dialog opened, compared inside the change's unit of work.
+        platform::Transaction work(*db_);
+        if (const LoadedCopy::State state = RecheckRecord(db_, stored_); state != LoadedCopy::State::Same) {
+            work.rollback();
+            stop(StaleRecordText(state, "“" + code + "”").c_str());
+            return false;
+        }
+        if (!subject.RebindSubject(loaded_, db_)) return false;
+        work.commit();
+    }
     code_ = code;
     return true;
 }

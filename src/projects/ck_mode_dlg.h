@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "core/data_access.h"
+#include "ledger/account_subject.h"
 #include "ui/kw_place_dlg.h"
 #include "ui/list_ctrl.h"
 
@@ -34,6 +35,7 @@ class CCkModeList : public CKwListCtrl {
 
   private:
     CCkModeDlg& dialog_;
+    CKwDataArray shown_;  // the bound accounts as the list shows them
 };
 
 class CCkModeDlg : public CKwDlg {
@@ -80,6 +82,8 @@ class CCkModeEditDlg : public CKwPlaceDlg {
     bool isNew_;
     std::string code_;
     CDaoDatabase* db_;
+    CZwSubt loaded_;  // the mode as shown, for a change
+    CZwSubt stored_;  // the account's row as it was read then
     CKwEdit* subjectEdit_;
     QLabel* nameLabel_;
     QPushButton* chooseSubject_;

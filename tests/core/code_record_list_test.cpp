@@ -2,6 +2,7 @@
 #include <sqlite3.h>
 
 #include "code_record_fixture.h"
+#include "core/store_refusal.h"
 
 using test::CodeRecordTest;
 using test::Subject;
@@ -91,7 +92,9 @@ TEST_F(CodeRecordTest, CommonValuesOfASelectionAndApplyingThem) {
 
     // Auxiliary accounting for both: the summary account 101 keeps its own.
     db.execute("Delete From Subt Where KNO='102'", platform::dbFailOnError);  // gone before the change
-    selected.Add(Subject("103", ""));
+    Subject added("103", "");
+    added.Load(&db, scopeSelf);
+    selected.Add(added);
     Subject change, values;
     change.m_strValue = {"0", "0", "1"};
     values.m_strValue[2] = "2";
@@ -100,4 +103,10 @@ TEST_F(CodeRecordTest, CommonValuesOfASelectionAndApplyingThem) {
     EXPECT_EQ(GetSqlText(&db, "Select FZ From Subt Where KNO='101'"), "0");
     EXPECT_EQ(GetSqlText(&db, "Select FZ From Subt Where KNO='103'"), "2");
     EXPECT_EQ(Codes(), (Strings{"101", "101-1", "103"}));
+
+    // A record changed since the selection was read refuses the change of every record.
+    db.execute("Update Subt Set NA='库存现金' Where KNO='101'", platform::dbFailOnError);
+    values.m_strValue[2] = "1";
+    EXPECT_THROW(CKwData::ApplyCommonValues(&db, change, values, selected), StoreRefusal);
+    EXPECT_EQ(GetSqlText(&db, "Select FZ From Subt Where KNO='103'"), "2");
 }
