@@ -233,7 +233,8 @@ std::string CFormDef::DeleteFormAsShown(int flag, int form, const std::string& s
     LoadedCopy::State state = LoadedCopy::State::Gone;
     if (stored.Load() && stored.nOpen != 0)
         state = stored.sFna == shownTitle ? LoadedCopy::State::Same : LoadedCopy::State::Changed;
-    if (state != LoadedCopy::State::Same) return StaleDeleteText(state, FormDisplayName(shownTitle, flag, form));
+    if (state != LoadedCopy::State::Same)
+        return StaleDeleteText(state, FormDisplayName(shownTitle, flag, form));
     DeleteForm(flag, form, db);
     work.commit();
     return {};

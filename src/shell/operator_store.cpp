@@ -93,8 +93,8 @@ OperatorRefusal COperatorStore::Add(std::string_view code, std::string_view name
     return OperatorRefusal::None;
 }
 
-OperatorRefusal COperatorStore::Modify(std::string_view oldCode, std::string_view newCode, std::string_view name,
-                                       const std::string* loadedName) {
+OperatorRefusal COperatorStore::Modify(std::string_view oldCode, std::string_view newCode,
+                                       std::string_view name, const std::string* loadedName) {
     // Permissions, module references and the operator move together, or the operator would lose
     // his permissions or his vouchers would name a code nobody has.
     platform::Transaction work(db_);

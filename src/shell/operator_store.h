@@ -50,7 +50,7 @@ class COperatorStore {
     // StoreRefusal and nothing is written.
     // A new code another operator holds is refused as in Add.
     OperatorRefusal Modify(std::string_view oldCode, std::string_view newCode, std::string_view name,
-                const std::string* loadedName = nullptr);
+                           const std::string* loadedName = nullptr);
     // False, and nothing deleted, while a module table still refers to the operator. Throws
     // StoreRefusal, deleting nothing, when the operator is no longer stored under the code with the
     // name the list showed (changed, deleted or recoded meanwhile).

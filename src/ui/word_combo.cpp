@@ -65,8 +65,9 @@ void CKwWordComboBox::SaveWord() {
     if (db_ == nullptr || findText(text, Qt::MatchStartsWith) >= 0) return;
     // One statement that looks and inserts: a word another operator saved meanwhile is not stored twice.
     const std::string word = platform::sqlQuote(Text());
-    const std::string sql = "Insert Into SysCsTab(Cs,CsN,CsNa,CsVal) Select " + std::to_string(res::kWordGroup) +
-                            "," + std::to_string(item_) + ",'" + std::to_string(key_) + "'," + word +
+    const std::string sql = "Insert Into SysCsTab(Cs,CsN,CsNa,CsVal) Select " +
+                            std::to_string(res::kWordGroup) + "," + std::to_string(item_) + ",'" +
+                            std::to_string(key_) + "'," + word +
                             " Where Not Exists(Select 1 From SysCsTab Where " + fieldCondition(item_, key_) +
                             " And RTrim(CsVal)=RTrim(" + word + "))";
     if (!Execute(sql, "保存词语失败：")) return;

@@ -17,7 +17,9 @@ struct Scope {
     std::string name;  // qualified by the classes around it
 };
 
-bool IsIdent(char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_'; }
+bool IsIdent(char c) {
+    return std::isalnum(static_cast<unsigned char>(c)) || c == '_';
+}
 
 std::string Trim(std::string_view s) {
     const auto b = s.find_first_not_of(" \t\r\n");
@@ -134,7 +136,10 @@ WriteStatement ParseStatement(std::string_view text) {
     std::erase_if(table, [](char c) { return c == '[' || c == ']' || c == '"' || c == '`'; });
     if (table.empty() || !(std::isalpha(static_cast<unsigned char>(table[0])) || table[0] == '_'))
         table = "(composed)";
-    st.verb = verb == "insert" ? "Insert" : verb == "update" ? "Update" : verb == "delete" ? "Delete" : "Replace";
+    st.verb = verb == "insert"   ? "Insert"
+              : verb == "update" ? "Update"
+              : verb == "delete" ? "Delete"
+                                 : "Replace";
     st.table = table;
     return st;
 }
@@ -144,7 +149,8 @@ class Scanner {
     explicit Scanner(std::string_view s) : s_(s) {}
 
     std::vector<WriteStatement> Run() {
-        while (i_ < s_.size()) Step();
+        while (i_ < s_.size())
+            Step();
         return found_;
     }
 
@@ -199,14 +205,16 @@ class Scanner {
             return;
         }
         ++i_;
-        while (i_ < s_.size() && s_[i_] != '\'') i_ += s_[i_] == '\\' ? 2 : 1;
+        while (i_ < s_.size() && s_[i_] != '\'')
+            i_ += s_[i_] == '\\' ? 2 : 1;
         ++i_;
         header_ += "''";
     }
 
     void Identifier() {
         const auto b = i_;
-        while (i_ < s_.size() && IsIdent(s_[i_])) ++i_;
+        while (i_ < s_.size() && IsIdent(s_[i_]))
+            ++i_;
         const std::string_view id = s_.substr(b, i_ - b);
         if (i_ < s_.size() && s_[i_] == '"') {
             if (id == "R" || id == "u8R" || id == "LR" || id == "uR" || id == "UR") return Literal(true);
@@ -262,7 +270,8 @@ class Scanner {
             }
         }
         raw = false;
-        for (std::string_view prefix : {"u8R\"", "LR\"", "uR\"", "UR\"", "R\"", "u8\"", "L\"", "u\"", "U\"", "\""}) {
+        for (std::string_view prefix :
+             {"u8R\"", "LR\"", "uR\"", "UR\"", "R\"", "u8\"", "L\"", "u\"", "U\"", "\""}) {
             if (s_.substr(j, prefix.size()) == prefix) {
                 raw = prefix.find('R') != std::string_view::npos;
                 return j + prefix.size() - 1;
@@ -313,9 +322,9 @@ class Scanner {
     }
 
     bool InsideCode() const {
-        return !scopes_.empty() && (scopes_.back().kind == ScopeKind::Function ||
-                                    scopes_.back().kind == ScopeKind::Data ||
-                                    scopes_.back().kind == ScopeKind::Block);
+        return !scopes_.empty() &&
+               (scopes_.back().kind == ScopeKind::Function || scopes_.back().kind == ScopeKind::Data ||
+                scopes_.back().kind == ScopeKind::Block);
     }
 
     void Open() {
@@ -338,7 +347,8 @@ class Scanner {
         const auto paren = header.find('(');
         const auto eq = header.find('=');
         if (eq != std::string::npos && (paren == std::string::npos || eq < paren)) {
-            scopes_.push_back({ScopeKind::Data, Qualified(NameBefore(std::string_view(header).substr(0, eq)))});
+            scopes_.push_back(
+                {ScopeKind::Data, Qualified(NameBefore(std::string_view(header).substr(0, eq)))});
             return;
         }
         if (paren == std::string::npos) {
@@ -351,7 +361,8 @@ class Scanner {
             scopes_.push_back({ScopeKind::Data, Qualified(NameBefore(header))});
             return;
         }
-        scopes_.push_back({ScopeKind::Function, Qualified(NameBefore(std::string_view(header).substr(0, paren)))});
+        scopes_.push_back(
+            {ScopeKind::Function, Qualified(NameBefore(std::string_view(header).substr(0, paren)))});
     }
 
     void Close() {
@@ -374,6 +385,8 @@ class Scanner {
 
 }  // namespace
 
-std::vector<WriteStatement> FindWriteStatements(std::string_view source) { return Scanner(source).Run(); }
+std::vector<WriteStatement> FindWriteStatements(std::string_view source) {
+    return Scanner(source).Run();
+}
 
 }  // namespace write_scan

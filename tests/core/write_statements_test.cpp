@@ -67,7 +67,8 @@ std::vector<std::string> Split(const std::string& line) {
     std::vector<std::string> cells;
     std::string cell;
     std::istringstream in(line);
-    while (std::getline(in, cell, '\t')) cells.push_back(cell);
+    while (std::getline(in, cell, '\t'))
+        cells.push_back(cell);
     return cells;
 }
 
@@ -123,7 +124,8 @@ TEST(WriteStatements, EveryWriteInTheSourcesIsListedWithItsCheck) {
         if (!found.contains(key))
             errors.push_back(key.file + " " + key.function + " (" + key.verb + " " + key.table +
                              "): listed, but no such statement is in the sources any more");
-    for (const auto& e : errors) ADD_FAILURE() << e;
+    for (const auto& e : errors)
+        ADD_FAILURE() << e;
 }
 
 TEST(WriteStatements, ScannerFindsTheStatementsAndWhatHoldsThem) {
@@ -151,16 +153,13 @@ template <typename T>
 std::vector<T> Load<T>::Read() { return {"Insert", "Deleted"}; }
 )src";
     std::vector<std::tuple<std::string, std::string, std::string>> got;
-    for (const auto& st : FindWriteStatements(source)) got.emplace_back(st.function, st.verb, st.table);
+    for (const auto& st : FindWriteStatements(source))
+        got.emplace_back(st.function, st.verb, st.table);
     const decltype(got) expected{
-        {"kInsertRow", "Insert", "KWVAR"},
-        {"kRows", "Replace", "Tab1"},
-        {"CKw::Inline", "Delete", "OPR"},
-        {"CKw::CKw", "Update", "Ctor"},
-        {"CKw::Save", "Insert", "SysCsTab"},
-        {"CKw::Save", "Update", "(composed)"},
-        {"CKw::Save", "Delete", "AST"},
-        {"CKw::Save", "Update", "Raw"},
+        {"kInsertRow", "Insert", "KWVAR"},   {"kRows", "Replace", "Tab1"},
+        {"CKw::Inline", "Delete", "OPR"},    {"CKw::CKw", "Update", "Ctor"},
+        {"CKw::Save", "Insert", "SysCsTab"}, {"CKw::Save", "Update", "(composed)"},
+        {"CKw::Save", "Delete", "AST"},      {"CKw::Save", "Update", "Raw"},
     };
     EXPECT_EQ(got, expected);
 }

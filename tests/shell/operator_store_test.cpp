@@ -50,11 +50,17 @@ TEST_F(OperatorTest, TwoOperatorsTakingOneCodeStoreOneRow) {
         Texts held;
     } cases[] = {
         {"A alone adds", nullptr, true, OperatorRefusal::None, {"101 管理员", "102 ×××", "109 甲"}},
-        {"B added 109 first", "INSERT INTO OPR(OPNO,NA,PSD) VALUES('109','乙','')", true,
-         OperatorRefusal::CodeExists, {"101 管理员", "102 ×××", "109 乙"}},
+        {"B added 109 first",
+         "INSERT INTO OPR(OPNO,NA,PSD) VALUES('109','乙','')",
+         true,
+         OperatorRefusal::CodeExists,
+         {"101 管理员", "102 ×××", "109 乙"}},
         {"A alone recodes 102", nullptr, false, OperatorRefusal::None, {"101 管理员", "109 ×××"}},
-        {"B added 109 before A's recode", "INSERT INTO OPR(OPNO,NA,PSD) VALUES('109','乙','')", false,
-         OperatorRefusal::CodeExists, {"101 管理员", "102 ×××", "109 乙"}},
+        {"B added 109 before A's recode",
+         "INSERT INTO OPR(OPNO,NA,PSD) VALUES('109','乙','')",
+         false,
+         OperatorRefusal::CodeExists,
+         {"101 管理员", "102 ×××", "109 乙"}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.label);
@@ -75,7 +81,8 @@ TEST_F(OperatorTest, TwoOperatorsTakingOneCodeStoreOneRow) {
 TEST_F(OperatorTest, AnAddAfterAnImportIsToldTheImport) {
     const std::string built = db().name() + ".built";
     std::filesystem::copy_file(db().name(), built);
-    CDaoDatabase(built).execute("INSERT INTO OPR(OPNO,NA,PSD) VALUES('109','乙','')", platform::dbFailOnError);
+    CDaoDatabase(built).execute("INSERT INTO OPR(OPNO,NA,PSD) VALUES('109','乙','')",
+                                platform::dbFailOnError);
     {
         CDaoDatabase importer(db().name());
         platform::ReplaceDatabaseContent(importer, built);
