@@ -131,6 +131,9 @@ class CFormDef {
     void SaveHeadNotes();
     // List row, columns, heading blocks and notes in one unit of work, for a form not stored yet.
     void StoreDefinition();
+    // StoreDefinition unless the form has a list row by the time its unit of work begins (another
+    // operator's first opening stored it meanwhile): false then, nothing written.
+    bool StoreDefinitionOnce();
     // Removes the stored form with its print settings and stores this definition, in one unit of work.
     void ReplaceDefinition();
 
@@ -142,6 +145,9 @@ class CFormDef {
 
     // Removes every row of the form key from the four tables and its print settings, all or nothing.
     static void DeleteForm(int flag, int form, CDaoDatabase* db);
+    // DeleteForm of a user form as a list showed it: only while it is stored, as a user form, under
+    // the title shown. Otherwise nothing goes and the answer is the stale-delete text.
+    static std::string DeleteFormAsShown(int flag, int form, const std::string& shownTitle, CDaoDatabase* db);
 
     std::int32_t nFlag = 0;
     std::int32_t nForm = 0;

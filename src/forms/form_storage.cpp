@@ -161,6 +161,14 @@ void CFormDef::StoreDefinition() {
     work.commit();
 }
 
+bool CFormDef::StoreDefinitionOnce() {
+    platform::Transaction work(db());
+    if (GetSqlLong(m_pDb, "SELECT Count(*) FROM KwFormList" + KeyOf(nFlag, nForm)) > 0) return false;
+    StoreDefinition();
+    work.commit();
+    return true;
+}
+
 void CFormDef::ReplaceDefinition() {
     platform::Transaction work(db());
     DeleteForm(nFlag, nForm, m_pDb);
@@ -174,7 +182,7 @@ void CFormDef::SelectOpenForm() {
         nOpen = 1;
         nForm = 0;
         bPageSum = false;
-        StoreDefinition();
+        StoreDefinitionOnce();
         return;
     }
     std::vector<std::int32_t> open;
@@ -215,6 +223,21 @@ void CFormDef::DeleteForm(int flag, int form, CDaoDatabase* db) {
     for (const std::string& sql : statements)
         db->execute(sql, dbFailOnError);
     work.commit();
+}
+
+std::string CFormDef::DeleteFormAsShown(int flag, int form, const std::string& shownTitle, CDaoDatabase* db) {
+    if (!db) throw platform::SqlError("form definition without a database", "");
+    platform::Transaction work(*db);
+    CFormDef stored;
+    stored.Set(db, flag, form);
+    LoadedCopy::State state = LoadedCopy::State::Gone;
+    if (stored.Load() && stored.nOpen != 0)
+        state = stored.sFna == shownTitle ? LoadedCopy::State::Same : LoadedCopy::State::Changed;
+    if (state != LoadedCopy::State::Same)
+        return StaleDeleteText(state, FormDisplayName(shownTitle, flag, form));
+    DeleteForm(flag, form, db);
+    work.commit();
+    return {};
 }
 
 int LoadFormSettings(CDaoDatabase* settings, int flag, int form, std::vector<std::string>& texts) {

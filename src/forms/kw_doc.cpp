@@ -70,8 +70,9 @@ void CKwDoc::InitDocument() {
     }
     if (!stored) {
         DefineDefaultTopWords(&m_Def);
-        // One unit of work, so a failure leaves no half-stored form behind.
-        m_Def.StoreDefinition();
+        // One unit of work, so a failure leaves no half-stored form behind; a first opening elsewhere
+        // that stored the form meanwhile keeps its rows (they hold the same defaults).
+        m_Def.StoreDefinitionOnce();
     }
     OnInitDocumentDone(&m_Def);
     BuildWorkColumns();

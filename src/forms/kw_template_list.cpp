@@ -10,7 +10,9 @@
 #include "forms/kw_doc_template.h"
 #include "forms/structure_file.h"
 #include "forms/user_forms.h"
+#include "platform/database.h"
 #include "platform/prompt.h"
+#include "platform/sql_error.h"
 #include "res/command_ids.h"
 #include "res/forms_ids.h"
 #include "res/list_ids.h"
@@ -272,9 +274,8 @@ void CKwTemplateList::OnAddTemplate() {
     const int module = docTemplate->GetModule();
     CFormCopy copy;
     if (!LoadFormCopy(db, module, docTemplate->Items().back().nForm, copy)) return;
-    const int form = FreeFormNumber(db, module, docTemplate->Items().back().nForm + 1);
     copy.def.sFna = CopyTitle(copy.def.sFna);
-    StoreFormCopy(db, copy, form, 1);
+    const int form = StoreFormCopyAtFreeNumber(db, copy, docTemplate->Items().back().nForm + 1);
     Refill();
     SelectForm(module, form);
     WriteLog("增加文档模板：" + copy.def.sFna);
@@ -289,8 +290,19 @@ void CKwTemplateList::DeleteItems() {
         CFormItem item;
         if (!m_Type.FindFormItem(item, RowModule(row), RowForm(row))) continue;
         if (item.IsUserForm() && db) {
-            CFormDef::DeleteForm(RowModule(row), item.nForm, db);
-            WriteLog("删除文档模板：" + item.strName);
+            // Only the form as the row shows it: one another operator retitled or deleted stays.
+            std::string refusal;
+            try {
+                refusal = CFormDef::DeleteFormAsShown(RowModule(row), item.nForm, item.strName, db);
+            } catch (const platform::SqlError& error) {
+                refusal = platform::sqlErrorText(error);
+            }
+            if (refusal.empty()) {
+                WriteLog("删除文档模板：" + item.strName);
+                continue;
+            }
+            Stop(refusal);
+            kept.push_back(GetItemData(row));
         } else {
             kept.push_back(GetItemData(row));
         }
@@ -334,11 +346,16 @@ void CKwTemplateList::Paste() {
         }
         const bool otherFile = QString::fromStdString(sourcePath)
                                    .compare(QString::fromStdString(targetPath), Qt::CaseInsensitive) != 0;
+        if (sourcePath == targetPath) copy.def.sFna = CopyTitle(copy.def.sFna);
         CFormItem existing;
         int finalForm = form;
         if (otherFile && m_Type.FindFormItem(existing, module, form)) {
             if (!platform::prompt().ask("该文档模扳已存在，覆盖吗？")) return;
+            // The overwrite is one unit of work: the old form never goes without the new one.
+            platform::Transaction work(*db);
             CFormDef::DeleteForm(module, form, db);
+            StoreFormCopy(db, copy, finalForm, 1);
+            work.commit();
         } else {
             CKwDocTemplate* docTemplate = TemplateForModule(module);
             if (!docTemplate) {
@@ -356,10 +373,8 @@ void CKwTemplateList::Paste() {
                 }
                 finalForm = docTemplate->Items().back().nForm + 1;
             }
-            finalForm = FreeFormNumber(db, module, finalForm);
+            finalForm = StoreFormCopyAtFreeNumber(db, copy, finalForm);
         }
-        if (sourcePath == targetPath) copy.def.sFna = CopyTitle(copy.def.sFna);
-        StoreFormCopy(db, copy, finalForm, 1);
         Refill();
         SelectForm(module, finalForm);
         WriteLog("从" + sourcePath + "粘贴文档模板：" + copy.def.sFna);

@@ -19,8 +19,18 @@ void StoreFormCopy(CDaoDatabase* db, const CFormCopy& copy, int form, int openMa
     CFormDef def = copy.def;
     def.Set(db, def.nFlag, form);
     def.nOpen = openMark;
+    platform::Transaction work(*db);
     def.StoreDefinition();
     copy.print.Save(db, def.nFlag, std::to_string(form));
+    work.commit();
+}
+
+int StoreFormCopyAtFreeNumber(CDaoDatabase* db, const CFormCopy& copy, int first) {
+    platform::Transaction work(*db);
+    const int form = FreeFormNumber(db, copy.def.nFlag, first);
+    StoreFormCopy(db, copy, form, 1);
+    work.commit();
+    return form;
 }
 
 std::string CopyTitle(const std::string& title) {

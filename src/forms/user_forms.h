@@ -19,9 +19,12 @@ struct CFormCopy {
 // The definition with columns, heading blocks and notes, and the print setting stored under the
 // form number as text. False when the form has no list row there.
 bool LoadFormCopy(CDaoDatabase* db, int flag, int form, CFormCopy& out);
-// Stores the form under (flag, form) with the open mark, in one unit of work for the definition;
-// its print setting follows under the new number.
+// Stores the form under (flag, form) with the open mark and its print setting under the new number,
+// in one unit of work.
 void StoreFormCopy(CDaoDatabase* db, const CFormCopy& copy, int form, int openMark);
+// Stores the form under the lowest free number from `first` up, chosen inside the unit of work that
+// stores it, so two copies made at once take two numbers. Answers the number.
+int StoreFormCopyAtFreeNumber(CDaoDatabase* db, const CFormCopy& copy, int first);
 // The title of a copy: "复件_" in front unless it is there already.
 std::string CopyTitle(const std::string& title);
 // Whether the list table holds a row for the form key.

@@ -480,8 +480,9 @@ bool UpdateMoneyDir(const std::string& oldCode, const CMoneyDirRec& record, CDao
             return false;
         }
     }
-    db->execute("Update MoneyDir Set KNo=?,Na=?,MNo=? Where KNo=?",
-                std::vector<std::string>{record.KNo, record.Na, record.MNo, oldCode});
+    // MNo belongs to the inventory program and no window here shows it: it stays as stored.
+    db->execute("Update MoneyDir Set KNo=?,Na=? Where KNo=?",
+                std::vector<std::string>{record.KNo, record.Na, oldCode});
     if (record.KNo == oldCode) {
         work.commit();
         return true;

@@ -59,12 +59,13 @@ bool RenameSubTable(const CBbCatalogItem& item, const CBbCatalogItem& old, CDaoD
     // descendants.
     if (moved && item.sSubNo.starts_with(old.sSubNo + "\\"))
         return Refuse("目标表号“" + item.sSubNo + "”在源表号“" + old.sSubNo + "”之下，不能修改！");
-    // The catalogue's keys are unique: an existing target is refused before anything is written.
+    platform::Transaction work(*db);
+    // The catalogue's keys are unique: an existing target is refused before anything is written. It is
+    // looked up inside the unit, so a file an import replaced is told as the import.
     if (moved &&
         CountRows(db, WithNumber("Select Count(*) From bbInfo7 Where nNo=%d And sSubNo=?1", item.nNo),
                   item.sSubNo) > 0)
         return Refuse("该子表已存在！");
-    platform::Transaction work(*db);
     Execute(db, WithNumber("Update bbInfo7 Set sSubNo=?,sNa=?,srptNo=? Where nNo=%d And sSubNo=?", old.nNo),
             {item.sSubNo, item.sNa, item.srptNo, old.sSubNo});
     if (CountRows(db, WithNumber("Select Count(*) From bbInfo7 Where nNo=%d And sSubNo=?1", item.nNo),
@@ -97,10 +98,10 @@ bool RenameSubTable(const CBbCatalogItem& item, const CBbCatalogItem& old, CDaoD
 }
 
 bool RenameMotherTable(const CBbCatalogItem& item, const CBbCatalogItem& old, CDaoDatabase* db) {
+    platform::Transaction work(*db);
     if (item.nNo != old.nNo &&
         GetSqlLong(db, WithNumber("Select Count(*) From bbInfo7 Where nNo=%d", item.nNo)) > 0)
         return Refuse("该报表已存在！");
-    platform::Transaction work(*db);
     Execute(
         db,
         "Update bbInfo Set nNo=" + std::to_string(item.nNo) + ",sNa=? Where nNo=" + std::to_string(old.nNo),

@@ -10,6 +10,7 @@
 #include "core/root_app.h"
 #include "platform/clipboard.h"
 #include "platform/prompt.h"
+#include "platform/sql_error.h"
 #include "reports/bb_catalog.h"
 #include "reports/bb_data_type.h"
 #include "reports/bb_new_table_dlg.h"
@@ -438,6 +439,19 @@ void CKwbbTree::DeleteItems() {
     FillTree();
 }
 
+namespace {
+
+bool HasSubTables(CDaoDatabase* db, int number, const std::string& key) {
+    const std::string below =
+        key.empty() ? std::string("sSubNo<>''") : "substr(sSubNo,1,length(?2)+1)=?2||'\\'";
+    platform::Statement count(*db, "Select Count(*) From bbinfo7 Where nNo=?1 And " + below);
+    count.bindValue(1, static_cast<std::int64_t>(number));
+    if (!key.empty()) count.bindValue(2, std::string_view(key));
+    return count.step() && count.int64(0) > 0;
+}
+
+}  // namespace
+
 void CKwbbTree::MakeSubTables(int command) {
     ReportKeyPath path;
     if (GetSelectedPath(path) <= 0) return;
@@ -445,15 +459,6 @@ void CKwbbTree::MakeSubTables(int command) {
     std::string key;
     JoinReportKey(path, number, key);
     CDaoDatabase* db = Database();
-    const std::string below =
-        key.empty() ? std::string("sSubNo<>''") : "substr(sSubNo,1,length(?2)+1)=?2||'\\'";
-    platform::Statement count(*db, "Select Count(*) From bbinfo7 Where nNo=?1 And " + below);
-    count.bindValue(1, static_cast<std::int64_t>(number));
-    if (!key.empty()) count.bindValue(2, std::string_view(key));
-    if (count.step() && count.int64(0) > 0) {
-        platform::prompt().message("该表已有子表！", platform::Icon::Stop);
-        return;
-    }
     const std::string prefix = key.empty() ? std::string() : key + "\\";
     const bool units = command == res::kCmdUnitSubTables;
     std::vector<std::string> levels;
@@ -479,13 +484,22 @@ void CKwbbTree::MakeSubTables(int command) {
         platform::prompt().message("该表子表的长度不够！", platform::Icon::Stop);
         return;
     }
-    {
+    try {
+        // Looked for inside the unit: sub-tables another operator made meanwhile are not made twice,
+        // and a file an import replaced is told as the import.
         platform::Transaction work(*db);
+        if (HasSubTables(db, number, key)) {
+            platform::prompt().message("该表已有子表！", platform::Icon::Stop);
+            return;
+        }
         for (std::size_t i = 0; i < levels.size(); ++i)
             db->execute("Insert Into bbinfo7(nNo,sSubNo,sNa,srptNo) Values(?1,?2,?3,'')",
                         {static_cast<std::int64_t>(number), std::string_view(prefix + levels[i]),
                          std::string_view(names[i])});
         work.commit();
+    } catch (const platform::SqlError& error) {
+        platform::prompt().message(platform::sqlErrorText(error), platform::Icon::Stop);
+        return;
     }
     SetKeyPath(path);
     FillTree();

@@ -67,22 +67,19 @@ bool COperatorEditDlg::Refuse(const std::string& text, QWidget* field) {
 }
 
 bool COperatorEditDlg::Validate() {
-    const OperatorRefusal refusal = store_.Check(code_, name_, isNew_, oldCode_);
-    if (refusal != OperatorRefusal::None) {
-        const bool aboutName =
-            refusal == OperatorRefusal::EmptyName || refusal == OperatorRefusal::NameTooLong;
-        return Refuse(std::string(OperatorRefusalText(refusal)), aboutName ? nameEdit_ : codeEdit_);
-    }
+    OperatorRefusal refusal = CheckOperatorInput(code_, name_);
     try {
-        if (isNew_) {
-            store_.Add(code_, name_);
-        } else if (Changed()) {
-            store_.Modify(oldCode_, code_, name_, &oldName_);
+        if (refusal == OperatorRefusal::None && isNew_) {
+            refusal = store_.Add(code_, name_);
+        } else if (refusal == OperatorRefusal::None && Changed()) {
+            refusal = store_.Modify(oldCode_, code_, name_, &oldName_);
         }
-    } catch (const StoreRefusal& refusal) {
-        return Refuse(refusal.what(), nameEdit_);
+    } catch (const StoreRefusal& stale) {
+        return Refuse(stale.what(), nameEdit_);
     } catch (const platform::SqlError& error) {
         return Refuse(platform::sqlErrorText(error), codeEdit_);
     }
-    return true;
+    if (refusal == OperatorRefusal::None) return true;
+    const bool aboutName = refusal == OperatorRefusal::EmptyName || refusal == OperatorRefusal::NameTooLong;
+    return Refuse(std::string(OperatorRefusalText(refusal)), aboutName ? nameEdit_ : codeEdit_);
 }

@@ -72,25 +72,29 @@ bool COperatorStore::Exists(std::string_view code) const {
     return CheckOperatorPassword(code, found, &db_);
 }
 
-OperatorRefusal COperatorStore::Check(std::string_view code, std::string_view name, bool isNew,
-                                      std::string_view oldCode) const {
+OperatorRefusal CheckOperatorInput(std::string_view code, std::string_view name) {
     if (!IsOperatorCodeAllowed(code)) return OperatorRefusal::CodeBelow101;
     if (name.empty()) return OperatorRefusal::EmptyName;
     if (platform::gbkLength(name) > kOperatorNameBytes) return OperatorRefusal::NameTooLong;
-    if ((isNew || code != oldCode) && Exists(code)) return OperatorRefusal::CodeExists;
     return OperatorRefusal::None;
 }
 
 // Each change is logged once it is stored: a refused or failed write (the file locked by another
 // program, say) leaves no entry, and a retry that succeeds leaves exactly one.
-void COperatorStore::Add(std::string_view code, std::string_view name) {
+OperatorRefusal COperatorStore::Add(std::string_view code, std::string_view name) {
+    // The code is looked up under the write lock: two operators adding one code store one row, and
+    // an import that replaced the file is told as the import, not as a code it brought.
+    platform::Transaction work(db_);
+    if (Exists(code)) return OperatorRefusal::CodeExists;
     db_.execute("Insert Into OPR(OPNO,NA,PSD) Values(" + sqlQuote(code) + "," + sqlQuote(name) + ",'')",
                 dbFailOnError);
+    work.commit();
     CKwOpLog(kOperatorManagement, "增加操作员：" + OperatorText(name, code));
+    return OperatorRefusal::None;
 }
 
-void COperatorStore::Modify(std::string_view oldCode, std::string_view newCode, std::string_view name,
-                            const std::string* loadedName) {
+OperatorRefusal COperatorStore::Modify(std::string_view oldCode, std::string_view newCode,
+                                       std::string_view name, const std::string* loadedName) {
     // Permissions, module references and the operator move together, or the operator would lose
     // his permissions or his vouchers would name a code nobody has.
     platform::Transaction work(db_);
@@ -100,6 +104,7 @@ void COperatorStore::Modify(std::string_view oldCode, std::string_view newCode, 
     if (gone || (loadedName && stored.name != *loadedName))
         throw StoreRefusal(StaleRecordText(gone ? LoadedCopy::State::Gone : LoadedCopy::State::Changed,
                                            "操作员(" + std::string(oldCode) + ")"));
+    if (newCode != oldCode && Exists(newCode)) return OperatorRefusal::CodeExists;
     if (newCode != oldCode) {
         db_.execute("Update PWR Set Opno=" + sqlQuote(newCode) + " Where Opno=" + sqlQuote(oldCode),
                     dbFailOnError);
@@ -111,6 +116,7 @@ void COperatorStore::Modify(std::string_view oldCode, std::string_view newCode, 
     work.commit();
     CKwOpLog(kOperatorManagement,
              "修改操作员(" + std::string(oldCode) + ")为：" + OperatorText(name, newCode));
+    return OperatorRefusal::None;
 }
 
 bool COperatorStore::Delete(std::string_view code, std::string_view name) {

@@ -28,6 +28,10 @@ bool IsOperatorCodeAllowed(std::string_view code);
 // keeping the rightmost three when longer ("999" gives "000", which the checks then refuse).
 std::string NextOperatorCode(const CStr3RecArray& operators);
 
+// The operator dialog's checks of what was typed; whether the code is free is told by the store's
+// Add and Modify, which look inside their unit of work.
+OperatorRefusal CheckOperatorInput(std::string_view code, std::string_view name);
+
 class COperatorStore {
   public:
     COperatorStore(CRootApp& app, CDaoDatabase& db) : app_(app), db_(db) {}
@@ -38,17 +42,15 @@ class COperatorStore {
     CStr3RecArray Operators() const;
     bool HasPermission(std::string_view code, std::string_view permission) const;
 
-    // The checks of the operator dialog: a new operator, or the one that had `oldCode`.
-    OperatorRefusal Check(std::string_view code, std::string_view name, bool isNew,
-                          std::string_view oldCode) const;
-
-    void Add(std::string_view code, std::string_view name);
+    // A code already held is refused inside the unit of work (CodeExists), nothing written.
+    OperatorRefusal Add(std::string_view code, std::string_view name);
     // A changed code moves the operator's permissions and every module table's reference to the new
     // code together with OPR itself, in one unit of work: all or nothing.
     // An operator gone meanwhile, or (given the name the window loaded) renamed since, is refused with
     // StoreRefusal and nothing is written.
-    void Modify(std::string_view oldCode, std::string_view newCode, std::string_view name,
-                const std::string* loadedName = nullptr);
+    // A new code another operator holds is refused as in Add.
+    OperatorRefusal Modify(std::string_view oldCode, std::string_view newCode, std::string_view name,
+                           const std::string* loadedName = nullptr);
     // False, and nothing deleted, while a module table still refers to the operator. Throws
     // StoreRefusal, deleting nothing, when the operator is no longer stored under the code with the
     // name the list showed (changed, deleted or recoded meanwhile).

@@ -63,9 +63,13 @@ bool CKwWordComboBox::Execute(const std::string& sql, const char* failure) const
 void CKwWordComboBox::SaveWord() {
     const QString text = currentText();
     if (db_ == nullptr || findText(text, Qt::MatchStartsWith) >= 0) return;
-    const std::string sql = "Insert Into SysCsTab(Cs,CsN,CsNa,CsVal) Values(" +
+    // One statement that looks and inserts: a word another operator saved meanwhile is not stored twice.
+    const std::string word = platform::sqlQuote(Text());
+    const std::string sql = "Insert Into SysCsTab(Cs,CsN,CsNa,CsVal) Select " +
                             std::to_string(res::kWordGroup) + "," + std::to_string(item_) + ",'" +
-                            std::to_string(key_) + "'," + platform::sqlQuote(Text()) + ")";
+                            std::to_string(key_) + "'," + word +
+                            " Where Not Exists(Select 1 From SysCsTab Where " + fieldCondition(item_, key_) +
+                            " And RTrim(CsVal)=RTrim(" + word + "))";
     if (!Execute(sql, "保存词语失败：")) return;
     addItem(text);
     setCurrentIndex(count() - 1);

@@ -184,3 +184,48 @@ TEST_F(FormStorage, RememberedParametersComeBackInOrder) {
     EXPECT_EQ(read, (std::vector<std::string>{"一"}));
     EXPECT_EQ(LoadFormSettings(&db(), kModule, 3, read), 1);
 }
+
+// Two operators open a window whose form is not stored yet: B's first opening stores it after A's
+// window found none; A's store then keeps B's rows instead of writing a second list row. A alone stores.
+TEST_F(FormStorage, AFirstOpeningStoresTheFormOnce) {
+    for (const bool otherFirst : {false, true}) {
+        SCOPED_TRACE(otherFirst);
+        CFormDef::DeleteForm(kModule, 3, &db());
+        CFormDef mine = Sample(3);
+        ASSERT_FALSE(CFormDef(&db(), kModule, 3).Load());
+        if (otherFirst) {
+            CDaoDatabase other(db().name());
+            CFormDef theirs = Sample(3);
+            theirs.Set(&other, kModule, 3);
+            ASSERT_TRUE(theirs.StoreDefinitionOnce());
+        }
+        EXPECT_EQ(mine.StoreDefinitionOnce(), !otherFirst);
+        EXPECT_EQ(Count("KwFormList", "nFlag=105 And nForm=3"), 1);
+        EXPECT_EQ(Count("KwFormFormula", "nFlag=105 And nForm=3"), 3);
+    }
+}
+
+// The template list's delete takes a user form only as the list showed it.
+TEST_F(FormStorage, ADeleteTakesOnlyTheFormAsShown) {
+    const struct {
+        const char* label;
+        const char* b;  // another operator's statement between A's list and A's delete
+        std::string told;
+        long left;
+    } cases[] = {
+        {"A alone", nullptr, "", 0},
+        {"B retitled it", "Update KwFormList Set sFna='\t新名' Where nFlag=105 And nForm=3",
+         "文档模板“客户's 明细账”（模板号105，序号3）已被其他操作员修改，不能删除！", 1},
+        {"B deleted it", "Delete From KwFormList Where nFlag=105 And nForm=3",
+         "文档模板“客户's 明细账”（模板号105，序号3）已被其他操作员删除！", 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        CFormDef::DeleteForm(kModule, 3, &db());
+        Sample(3).StoreDefinition();
+        if (c.b) CDaoDatabase(db().name()).execute(c.b, platform::dbFailOnError);
+        EXPECT_EQ(CFormDef::DeleteFormAsShown(kModule, 3, "客户's 明细账", &db()), c.told);
+        EXPECT_EQ(Count("KwFormList", "nFlag=105 And nForm=3"), c.left);
+        EXPECT_EQ(Count("KwFormFormula", "nFlag=105 And nForm=3"), c.b ? 3 : 0);
+    }
+}

@@ -100,6 +100,20 @@ TEST_F(TemplateList, DeletingRemovesOnlyUserFormsAndKeepsBuiltInRowsSelected) {
     EXPECT_EQ(list().GetSelectedIndexes(), std::vector<int>{list().FindRow(kModule, 0)});
 }
 
+// B retitles form 3 on a connection of his own after A's list showed it: A's delete keeps it, tells
+// why, and still deletes form 4 as shown.
+TEST_F(TemplateList, ADeleteKeepsAFormAnotherOperatorRetitled) {
+    CDaoDatabase(db()->name())
+        .execute("Update KwFormList Set sFna='丙' Where nFlag=107 And nForm=3", platform::dbFailOnError);
+    list().ClearSelection();
+    list().SetItemSelected(list().FindRow(kModule, 3), true);
+    list().SetItemSelected(list().FindRow(kModule, 4), true);
+    prompt.queueAnswer(platform::Answer::Yes);
+    list().DeleteItems();
+    EXPECT_EQ(prompt.texts().back(), "文档模板“甲”（模板号107，序号3）已被其他操作员修改，不能删除！");
+    EXPECT_EQ(StoredForms(db()), (std::vector<std::string>{"0:0:样表", "3:1:丙"}));
+}
+
 TEST_F(TemplateList, PasteIntoTheSameOrAnotherYearFile) {
     const std::string other = app.set->addYear(2007);
     {

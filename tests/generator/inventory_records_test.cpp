@@ -146,8 +146,11 @@ TEST_F(Renames, WarehouseAndMoneyAccountCodesMoveOrAreRefused) {
     Src("Insert Into MoneySheet(Yw,JNo,KNo,F,My) Values('1','000001','0003',1,5)");
     EXPECT_FALSE(UpdateMoneyDir("0003", {"0004", "银行", ""}, source.get()));
     EXPECT_EQ(Column("MoneySheet", "KNo"), Strings{"0003"});
+    Src("Update MoneyDir Set MNo='M7' Where KNo='0003'");  // the inventory program's column
     EXPECT_TRUE(UpdateMoneyDir("0003", {"0012", "银行", ""}, source.get()));
     EXPECT_EQ(Column("MoneySheet", "KNo"), Strings{"0012"});
+    EXPECT_TRUE(UpdateMoneyDir("0012", {"0012", "工商银行", ""}, source.get()));
+    EXPECT_EQ(Column("MoneyDir", "MNo"), (Strings{"M7", ""}));
     EXPECT_EQ(NextMoneyDirCode(source.get()), "13");
     EXPECT_FALSE(DeleteMoneyDir("0012", source.get()));
     std::vector<CMoneySheetRec> lines;

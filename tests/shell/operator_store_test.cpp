@@ -2,8 +2,11 @@
 // permissions and passwords with their log entries.
 #include "shell/operator_store.h"
 
+#include <filesystem>
+
 #include "core/store_refusal.h"
 #include "operator_fixture.h"
+#include "platform/database_replace.h"
 #include "platform/sql_error.h"
 
 namespace shelltest {
@@ -14,32 +17,84 @@ TEST_F(OperatorTest, ChecksRefuseWhatTheDialogMustNotSave) {
         const char* label;
         const char* code;
         const char* name;
-        bool isNew;
-        const char* oldCode;
         OperatorRefusal refusal;
     };
     const Case cases[] = {
-        {"a textual 2 is not below 101", "2", "张三", true, "", OperatorRefusal::None},
-        {"a textual 99 is not below 101", "99", "张三", true, "", OperatorRefusal::None},
-        {"100 is below 101", "100", "张三", true, "", OperatorRefusal::CodeBelow101},
-        {"09 is below 101", "09", "张三", true, "", OperatorRefusal::CodeBelow101},
-        {"an empty code", "", "张三", true, "", OperatorRefusal::CodeBelow101},
-        {"the code is checked before the name", "000", "", true, "", OperatorRefusal::CodeBelow101},
-        {"an empty name", "103", "", true, "", OperatorRefusal::EmptyName},
-        {"four Chinese characters fill OPR.NA", "103", "张三李四", true, "", OperatorRefusal::None},
-        {"five do not fit", "103", "张三李四五", true, "", OperatorRefusal::NameTooLong},
-        {"nine ASCII bytes do not fit", "103", "abcdefghi", true, "", OperatorRefusal::NameTooLong},
-        {"a new operator with a taken code", "102", "张三", true, "", OperatorRefusal::CodeExists},
-        {"an operator keeping his code", "102", "张三", false, "102", OperatorRefusal::None},
-        {"an operator taking another's code", "101", "张三", false, "102", OperatorRefusal::CodeExists},
+        {"a textual 2 is not below 101", "2", "张三", OperatorRefusal::None},
+        {"a textual 99 is not below 101", "99", "张三", OperatorRefusal::None},
+        {"100 is below 101", "100", "张三", OperatorRefusal::CodeBelow101},
+        {"09 is below 101", "09", "张三", OperatorRefusal::CodeBelow101},
+        {"an empty code", "", "张三", OperatorRefusal::CodeBelow101},
+        {"the code is checked before the name", "000", "", OperatorRefusal::CodeBelow101},
+        {"an empty name", "103", "", OperatorRefusal::EmptyName},
+        {"four Chinese characters fill OPR.NA", "103", "张三李四", OperatorRefusal::None},
+        {"five do not fit", "103", "张三李四五", OperatorRefusal::NameTooLong},
+        {"nine ASCII bytes do not fit", "103", "abcdefghi", OperatorRefusal::NameTooLong},
     };
-    COperatorStore store(app, db());
     for (const Case& c : cases) {
         SCOPED_TRACE(c.label);
-        EXPECT_EQ(store.Check(c.code, c.name, c.isNew, c.oldCode), c.refusal);
+        EXPECT_EQ(CheckOperatorInput(c.code, c.name), c.refusal);
     }
     EXPECT_EQ(OperatorRefusalText(OperatorRefusal::CodeBelow101), "代码应不小于101，请重输！");
     EXPECT_EQ(OperatorRefusalText(OperatorRefusal::CodeExists), "该代码已存在，请重输！");
+}
+
+// Two operators add "109" (or recode an operator to it): A's dialog was filled before B's save, A's
+// store looks again under the write lock and keeps B's row alone. A alone stores.
+TEST_F(OperatorTest, TwoOperatorsTakingOneCodeStoreOneRow) {
+    const struct {
+        const char* label;
+        const char* b;  // run on a second connection between A's typing and A's save
+        bool add;
+        OperatorRefusal told;
+        Texts held;
+    } cases[] = {
+        {"A alone adds", nullptr, true, OperatorRefusal::None, {"101 管理员", "102 ×××", "109 甲"}},
+        {"B added 109 first",
+         "INSERT INTO OPR(OPNO,NA,PSD) VALUES('109','乙','')",
+         true,
+         OperatorRefusal::CodeExists,
+         {"101 管理员", "102 ×××", "109 乙"}},
+        {"A alone recodes 102", nullptr, false, OperatorRefusal::None, {"101 管理员", "109 ×××"}},
+        {"B added 109 before A's recode",
+         "INSERT INTO OPR(OPNO,NA,PSD) VALUES('109','乙','')",
+         false,
+         OperatorRefusal::CodeExists,
+         {"101 管理员", "102 ×××", "109 乙"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        db().execute("DELETE FROM OPR WHERE OPNO<>'101' AND NA<>'×××'", platform::dbFailOnError);
+        db().execute("UPDATE OPR SET OPNO='102' WHERE NA='×××'", platform::dbFailOnError);
+        db().execute("UPDATE PWR SET OPNO='102' WHERE OPNO='109'", platform::dbFailOnError);
+        ASSERT_EQ(CheckOperatorInput("109", "甲"), OperatorRefusal::None);
+        if (c.b) CDaoDatabase(db().name()).execute(c.b, platform::dbFailOnError);
+        COperatorStore store(app, db());
+        const std::string shown = "×××";
+        EXPECT_EQ(c.add ? store.Add("109", "甲") : store.Modify("102", "109", "×××", &shown), c.told);
+        EXPECT_EQ(column("SELECT OPNO||' '||NA FROM OPR ORDER BY OPNO"), c.held);
+    }
+}
+
+// Another copy of the program imported the year, holding operator 109: A's 新增 of 109 is told the
+// import, not that the code is taken.
+TEST_F(OperatorTest, AnAddAfterAnImportIsToldTheImport) {
+    const std::string built = db().name() + ".built";
+    std::filesystem::copy_file(db().name(), built);
+    CDaoDatabase(built).execute("INSERT INTO OPR(OPNO,NA,PSD) VALUES('109','乙','')",
+                                platform::dbFailOnError);
+    {
+        CDaoDatabase importer(db().name());
+        platform::ReplaceDatabaseContent(importer, built);
+    }
+    try {
+        COperatorStore(app, db()).Add("109", "甲");
+        ADD_FAILURE() << "stored";
+    } catch (const platform::SqlError& error) {
+        EXPECT_EQ(platform::sqlErrorText(error),
+                  "本次修改未能保存，已撤销：年度数据文件已被导入的标准接口数据替换，请重新登录！");
+    }
+    EXPECT_EQ(log(), Texts{});
 }
 
 TEST(OperatorCodes, TheNextCodeIsOneAboveTheLargestInThreeDigits) {

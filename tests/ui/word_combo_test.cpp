@@ -73,6 +73,21 @@ TEST_F(WordComboTest, SavingIsRefusedWhileAWordBeginsWithTheText) {
     EXPECT_EQ(Rows(5), (Strings{"1:", "1:汽车配件", "1:QICHE"}));
 }
 
+// A's box was filled before B saved the same word on a connection of his own: A's save stores no
+// second row.
+TEST_F(WordComboTest, AWordAnotherOperatorSavedMeanwhileIsStoredOnce) {
+    CKwWordComboBox mine;
+    mine.LoadWords(5, 1, &db, "");
+    {
+        CDaoDatabase other(db.name());
+        CKwWordComboBox theirs;
+        theirs.LoadWords(5, 1, &other, "");
+        Save(theirs, "联想");
+    }
+    Save(mine, "联想");
+    EXPECT_EQ(Rows(5), Strings{"1:联想"});
+}
+
 TEST_F(WordComboTest, DeletingRemovesOnlyASavedWord) {
     CKwWordComboBox box;
     box.LoadWords(5, 1, &db, "");

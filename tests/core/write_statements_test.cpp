@@ -1,0 +1,167 @@
+// Every statement in src/ that writes a stored row has a row in write_statements.tsv saying which
+// check it passes, and every row there still has its statements. The list is keyed by file,
+// function, verb and table, with the number of such statements, so moving code within a function
+// changes nothing while a write added or removed is noticed.
+//
+// Kinds of check:
+//   as-shown    compares what its window showed inside its unit of work before it writes
+//   once-only   a step that may happen once (a first row, a new code), checked inside its unit
+//   whole-file  a command over the whole file or a table of it, by one operator's decision
+//   not-shown   no window shows the row for editing (the why column says what the row is)
+//
+// Set YQ_WRITE_STATEMENTS_DUMP to a file name to write what the sources hold in the list's shape.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <set>
+#include <sstream>
+#include <tuple>
+
+#include "write_statement_scan.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using write_scan::FindWriteStatements;
+
+struct Key {
+    std::string file, function, verb, table;
+    auto operator<=>(const Key&) const = default;
+};
+
+struct Listed {
+    int count = 0;
+    std::string check, why;
+};
+
+std::string ReadFile(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream out;
+    out << in.rdbuf();
+    return out.str();
+}
+
+struct Found {
+    int count = 0;
+    int line = 0;
+};
+
+std::map<Key, Found> ScanSources(const fs::path& root) {
+    std::map<Key, Found> found;
+    for (const auto& entry : fs::recursive_directory_iterator(root)) {
+        const auto ext = entry.path().extension();
+        if (!entry.is_regular_file() || (ext != ".cpp" && ext != ".h")) continue;
+        const std::string file = entry.path().lexically_relative(root).generic_string();
+        for (const auto& st : FindWriteStatements(ReadFile(entry.path()))) {
+            Found& f = found[{file, st.function, st.verb, st.table}];
+            if (f.count++ == 0) f.line = st.line;
+        }
+    }
+    return found;
+}
+
+std::vector<std::string> Split(const std::string& line) {
+    std::vector<std::string> cells;
+    std::string cell;
+    std::istringstream in(line);
+    while (std::getline(in, cell, '\t'))
+        cells.push_back(cell);
+    return cells;
+}
+
+std::map<Key, Listed> ReadList(const fs::path& path, std::vector<std::string>& errors) {
+    static const std::set<std::string> kChecks{"as-shown", "once-only", "whole-file", "not-shown"};
+    std::map<Key, Listed> list;
+    std::ifstream in(path);
+    std::string line;
+    int n = 0;
+    while (std::getline(in, line)) {
+        ++n;
+        if (line.empty() || line[0] == '#') continue;
+        const auto c = Split(line);
+        if (c.size() < 7 || !kChecks.contains(c[5]) || c[6].empty()) {
+            errors.push_back("write_statements.tsv:" + std::to_string(n) +
+                             ": needs file, function, verb, table, count, a known check and why");
+            continue;
+        }
+        if (!list.emplace(Key{c[0], c[1], c[2], c[3]}, Listed{std::atoi(c[4].c_str()), c[5], c[6]}).second)
+            errors.push_back("write_statements.tsv:" + std::to_string(n) + ": listed twice");
+    }
+    return list;
+}
+
+void Dump(const std::map<Key, Found>& found, const std::map<Key, Listed>& list, const char* path) {
+    std::ofstream out(path);
+    for (const auto& [key, f] : found) {
+        const auto it = list.find(key);
+        out << key.file << '\t' << key.function << '\t' << key.verb << '\t' << key.table << '\t' << f.count
+            << '\t' << (it == list.end() ? "?" : it->second.check) << '\t'
+            << (it == list.end() ? "line " + std::to_string(f.line) : it->second.why) << '\n';
+    }
+}
+
+TEST(WriteStatements, EveryWriteInTheSourcesIsListedWithItsCheck) {
+    const fs::path root = YQ_SRC_DIR;
+    std::vector<std::string> errors;
+    const auto list = ReadList(YQ_WRITE_LIST, errors);
+    const auto found = ScanSources(root);
+    ASSERT_GT(found.size(), 100u) << "the sources were not read from " << root;
+    if (const char* dump = std::getenv("YQ_WRITE_STATEMENTS_DUMP")) Dump(found, list, dump);
+    for (const auto& [key, f] : found) {
+        const auto it = list.find(key);
+        const std::string where = key.file + ":" + std::to_string(f.line) + " " + key.function + " (" +
+                                  key.verb + " " + key.table + ")";
+        if (it == list.end())
+            errors.push_back(where + ": a write statement with no row in write_statements.tsv");
+        else if (it->second.count != f.count)
+            errors.push_back(where + ": " + std::to_string(f.count) + " statements, the list says " +
+                             std::to_string(it->second.count));
+    }
+    for (const auto& [key, listed] : list)
+        if (!found.contains(key))
+            errors.push_back(key.file + " " + key.function + " (" + key.verb + " " + key.table +
+                             "): listed, but no such statement is in the sources any more");
+    for (const auto& e : errors)
+        ADD_FAILURE() << e;
+}
+
+TEST(WriteStatements, ScannerFindsTheStatementsAndWhatHoldsThem) {
+    const char* source = R"src(
+// "Delete From Comment" is no statement
+#define SQL "Update Macro Set A=1"
+namespace {
+constexpr const char* kInsertRow = "Insert Into KWVAR(V) Values(?)";
+const Row kRows[] = {{"Replace Into Tab1 Values(1)"}, {"x"}};
+}  // namespace
+class CKw {
+    void Inline() { db->execute("delete * from [OPR] where 1"); }
+    int n_{0};
+};
+CKw::CKw() : a_{1}, b_(2) { db->execute("Update Ctor Set A=1"); }
+void CKw::Save(const std::string& t) const {
+    auto f = [&] { db->execute("Insert Or Replace Into SysCsTab Values(1)"); };
+    db->execute("Update " + t + " Set A='}'");
+    db->execute("Delete "
+                "From AST Where K='{'");
+    Prompt("Update the list, please");
+    db->execute(R"(UPDATE Raw Set "A"=1)");
+}
+template <typename T>
+std::vector<T> Load<T>::Read() { return {"Insert", "Deleted"}; }
+)src";
+    std::vector<std::tuple<std::string, std::string, std::string>> got;
+    for (const auto& st : FindWriteStatements(source))
+        got.emplace_back(st.function, st.verb, st.table);
+    const decltype(got) expected{
+        {"kInsertRow", "Insert", "KWVAR"},   {"kRows", "Replace", "Tab1"},
+        {"CKw::Inline", "Delete", "OPR"},    {"CKw::CKw", "Update", "Ctor"},
+        {"CKw::Save", "Insert", "SysCsTab"}, {"CKw::Save", "Update", "(composed)"},
+        {"CKw::Save", "Delete", "AST"},      {"CKw::Save", "Update", "Raw"},
+    };
+    EXPECT_EQ(got, expected);
+}
+
+}  // namespace
