@@ -132,6 +132,15 @@ ImportedBalance readBalance(const LineReader& in, const std::string& code, long 
     return b;
 }
 
+// The quantity of an account kept with quantities, the foreign amount of one kept in a foreign
+// currency; of another account the quantity, or the foreign amount when there is none.
+template <typename Quantity, typename Foreign>
+double valueOfKind(const std::string& kind, Quantity quantity, Foreign foreign) {
+    if (kind == "2") return foreign();
+    const double q = quantity();
+    return kind == "1" || std::fabs(q) >= 1e-7 ? q : foreign();
+}
+
 // A line in a foreign currency on an account the chart keeps without one (its currency emptied in the
 // subject file) would lose its foreign amounts unseen.
 void refuseForeignOnHomeAccount(const LineReader& in, const std::string& code, const std::string& kind,
@@ -150,12 +159,9 @@ std::optional<ImportedOpening> readOpening(const LineReader& in, const std::stri
     const double net = value("本位币期初借方余额") - value("本位币期初贷方余额");
     ImportedOpening o{code, net < -0.00001 ? -1 : 1, 0, 0};
     o.MY = o.F * net;
-    const double quantity = value("期初借方数量") - value("期初贷方数量");
-    const double foreign = value("原币期初借方余额") - value("原币期初贷方余额");
-    o.NU = o.F * (kind == "1"                  ? quantity
-                  : kind == "2"                ? foreign
-                  : std::fabs(quantity) < 1e-7 ? foreign
-                                               : quantity);
+    o.NU = o.F * valueOfKind(
+                     kind, [&] { return value("期初借方数量") - value("期初贷方数量"); },
+                     [&] { return value("原币期初借方余额") - value("原币期初贷方余额"); });
     if (std::fabs(o.MY) < 0.00001 && std::fabs(o.NU) < 1e-7) return std::nullopt;
     return o;
 }
@@ -217,10 +223,10 @@ std::optional<ImportedLine> readLine(const LineReader& in, const InterchangeChar
     l.F = std::fabs(credit) > 0.00001 ? -1 : 1;
     l.MY = l.F < 0 ? credit : debit;
     // The file writes a credit line's quantity or foreign amount as the store keeps it: unsigned.
-    const double quantity = in.number("数量", kOtherDecimals);
-    const double foreign = in.number("原币金额", kOtherDecimals);
-    if (inCurrency) refuseForeignOnHomeAccount(in, l.account, kind, std::fabs(foreign) >= 1e-7);
-    l.NU = kind == "1" ? quantity : kind == "2" ? foreign : std::fabs(quantity) < 1e-7 ? foreign : quantity;
+    const auto value = [&](const char* name) { return in.number(name, kOtherDecimals); };
+    if (inCurrency) refuseForeignOnHomeAccount(in, l.account, kind, std::fabs(value("原币金额")) >= 1e-7);
+    l.NU = valueOfKind(
+        kind, [&] { return value("数量"); }, [&] { return value("原币金额"); });
     if (std::fabs(l.MY) < 0.00001 && std::fabs(l.NU) < 1e-7) return std::nullopt;
     return l;
 }

@@ -386,7 +386,8 @@ TEST_F(Interchange, AnExportIntoAFolderItCannotWriteIsTold) {
         for (const auto& entry : fs::directory_iterator(exchange.path()))
             names.push_back(entry.path().filename().string());
         std::ranges::sort(names);
-        EXPECT_EQ(names, c.taken.empty() ? Texts{"file"} : Texts{c.taken, "file"});
+        const Texts expected = c.taken.empty() ? Texts{"file"} : Texts{c.taken, "file"};
+        EXPECT_EQ(names, expected);
         if (!c.taken.empty()) fs::remove(exchange.file(c.taken));
     }
 }
