@@ -540,12 +540,6 @@ const Damage kDamages[] = {
      nullptr,
      "导入标准接口数据失败：数据文件“余额.txt”第13行科目“1002”01月份的本期贷方发生额为2000.00，与数据文件"
      "“凭证.txt”中已过账凭证的合计4000.00不符，不能导入！"},
-    {"balances cut at a line boundary", "余额.txt",
-     [](const std::string& t) { return FirstLines(t, 12 * 12 - 5); }, nullptr,
-     "导入标准接口数据失败：数据文件“余额.txt”与格式文件中记下的不符（记下144行21324字节（不计换行符），现有"
-     "139行20591字节（不计换行符）），文件不完整或已被改动，不能导入！若是有意改动了数据文件，请删去格式文件"
-     "中"
-     "的[文件校验]段后再导入。"},
     {"an opening its closing does not follow", "余额.txt",
      [](const std::string& t) { return LineEdited(t, 1, 17, "5100.000000"); }, nullptr,
      "导入标准接口数据失败：数据文件“余额.txt”第1行科目“1001”01月份的期末余额为借方5000.00，按期初余额和"
@@ -610,25 +604,31 @@ TEST_F(InterchangeFlow, DamagedFoldersAreRefusedNamingFileAndLineAndTheYearStays
 
 // Drafts are in no balance: a voucher file cut, or with a line repeated, among them is told by the
 // record the description keeps of each data file. 凭证.txt's lines 11 and 12 are the draft 03 收01,
-// line 13 the draft 03 转01.
+// line 13 the draft 03 转01. The balance file cut at a line boundary agrees with the vouchers in the
+// lines it holds: the record tells it too.
 TEST_F(InterchangeFlow, DraftsCutOffOrRepeatedAreRefusedByTheDescriptionsRecord) {
     Export(exported);
     const Strings before = YearRows(source.yearFile());
-    const std::string vouchers = ReadBytes(exported.file("凭证.txt"));
-    const std::string text = StrReplace(platform::fromGb18030(vouchers), "\r\n", "\n");
-    const std::pair<const char*, std::string> damages[] = {
-        {"the newest draft cut off at a line boundary", LineRemoved(text, 13)},
-        {"a draft back with one line", LineRemoved(text, 12)},
-        {"a draft's line repeated", FirstLines(text, 13) + ledger::SplitAt(text, '\n')[12] + "\n" +
-                                        text.substr(FirstLines(text, 13).size())},
+    const auto text = [&](const char* name) {
+        return StrReplace(platform::fromGb18030(ReadBytes(exported.file(name))), "\r\n", "\n");
     };
-    for (const auto& [label, damaged] : damages) {
+    const std::string vouchers = text("凭证.txt");
+    const std::tuple<const char*, const char*, std::string> damages[] = {
+        {"the newest draft cut off at a line boundary", "凭证.txt", LineRemoved(vouchers, 13)},
+        {"a draft back with one line", "凭证.txt", LineRemoved(vouchers, 12)},
+        {"a draft's line repeated", "凭证.txt",
+         FirstLines(vouchers, 13) + ledger::SplitAt(vouchers, '\n')[12] + "\n" +
+             vouchers.substr(FirstLines(vouchers, 13).size())},
+        {"balances cut at a line boundary", "余额.txt", FirstLines(text("余额.txt"), 12 * 12 - 5)},
+    };
+    for (const auto& [label, file, damaged] : damages) {
         SCOPED_TRACE(label);
         test::TempFolder folder("damaged");
         for (const std::string& name : kDataFiles)
             fs::copy_file(exported.file(name), folder.file(name));
+        const std::string recorded = ReadBytes(exported.file(file));
         const std::string bytes = platform::toGb18030(StrReplace(damaged, "\n", "\r\n"));
-        WriteBytes(folder.file("凭证.txt"), bytes);
+        WriteBytes(folder.file(file), bytes);
         Import(folder.path());
         // Lines and bytes as the import reads them: without their line ends.
         const auto lines = [](const std::string& b) { return std::ranges::count(b, '\n'); };
@@ -637,8 +637,8 @@ TEST_F(InterchangeFlow, DraftsCutOffOrRepeatedAreRefusedByTheDescriptionsRecord)
                    std::to_string(static_cast<long>(b.size()) - 2 * lines(b)) + "字节（不计换行符）";
         };
         EXPECT_EQ(prompt.lastText(),
-                  "导入标准接口数据失败：数据文件“凭证.txt”与格式文件中记下的不符（记下" + measure(vouchers) +
-                      "，现有" + measure(bytes) +
+                  "导入标准接口数据失败：数据文件“" + std::string(file) + "”与格式文件中记下的不符（记下" +
+                      measure(recorded) + "，现有" + measure(bytes) +
                       "），文件不完整或已被改动，不能导入！若是有意改动了数据文件，请删去格式"
                       "文件中的[文件校验]段后再导入。");
         EXPECT_EQ(YearRows(source.yearFile()), before);

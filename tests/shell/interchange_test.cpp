@@ -386,7 +386,9 @@ TEST_F(Interchange, AnExportIntoAFolderItCannotWriteIsTold) {
         for (const auto& entry : fs::directory_iterator(exchange.path()))
             names.push_back(entry.path().filename().string());
         std::ranges::sort(names);
-        const Texts expected = c.taken.empty() ? Texts{"file"} : Texts{c.taken, "file"};
+        Texts expected{"file"};
+        if (!c.taken.empty()) expected.push_back(c.taken);
+        std::ranges::sort(expected);
         EXPECT_EQ(names, expected);
         if (!c.taken.empty()) fs::remove(exchange.file(c.taken));
     }
