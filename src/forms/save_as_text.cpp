@@ -1,7 +1,11 @@
 #include "forms/save_as_text.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <cerrno>
 #include <cstdio>
+#include <filesystem>
 #include <memory>
 
 #include "core/data_access.h"
@@ -45,7 +49,7 @@ struct FileCloser {
 platform::WholeFileWriter::Failure FailureOf(int error, bool opened) {
     using Failure = platform::WholeFileWriter::Failure;
     if (error == ENOSPC || error == EFBIG || error == EDQUOT) return Failure::DiskFull;
-    if (error == EACCES || error == EPERM) return Failure::Denied;
+    if (error == EACCES || error == EPERM || error == EROFS) return Failure::Denied;
     return opened ? Failure::Write : Failure::Open;
 }
 
@@ -55,6 +59,60 @@ bool WriteAll(std::FILE* raw, std::string_view bytes) {
     const bool written = std::fwrite(bytes.data(), 1, bytes.size(), file.get()) == bytes.size() &&
                          std::fflush(file.get()) == 0;
     return std::fclose(file.release()) == 0 && written;
+}
+
+// Closes the descriptor on every way out.
+class Descriptor {
+  public:
+    explicit Descriptor(int fd) : fd_(fd) {}
+    ~Descriptor() {
+        if (fd_ >= 0) ::close(fd_);
+    }
+    Descriptor(const Descriptor&) = delete;
+    Descriptor& operator=(const Descriptor&) = delete;
+    int get() const { return fd_; }
+
+  private:
+    int fd_;
+};
+
+bool WriteFully(int fd, std::string_view bytes) {
+    while (!bytes.empty()) {
+        const ssize_t written = ::write(fd, bytes.data(), bytes.size());
+        if (written <= 0) return false;
+        bytes.remove_prefix(static_cast<std::size_t>(written));
+    }
+    return ::fsync(fd) == 0;
+}
+
+// In place, "x": never replace a file that appeared after the check; removed again when cut short.
+bool WriteInPlace(const std::string& path, std::string_view bytes, bool& opened) {
+    std::FILE* file = std::fopen(path.c_str(), "wbx");
+    opened = file != nullptr;
+    if (opened && WriteAll(file, bytes)) return true;
+    const int error = errno;
+    if (opened) std::remove(path.c_str());
+    errno = error;
+    return false;
+}
+
+// The file written whole without a name, then given the chosen name only while no file has it: a cut
+// or a full disk leaves nothing under that name, and nothing beside it. A file system that cannot make
+// a file without a name gets it written in place.
+bool WriteWholeNewFile(const std::string& path, std::string_view bytes, bool& opened) {
+    std::string folder = std::filesystem::path(path).parent_path().string();
+    if (folder.empty()) folder = ".";
+    const Descriptor file(::open(folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666));
+    if (file.get() < 0) {
+        if (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL) return false;
+        return WriteInPlace(path, bytes, opened);
+    }
+    opened = true;
+    if (!WriteFully(file.get(), bytes)) return false;
+    const std::string self = "/proc/self/fd/" + std::to_string(file.get());
+    if (::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, path.c_str(), AT_SYMLINK_FOLLOW) == 0) return true;
+    opened = false;  // the name is refused (a file made meanwhile under it is never replaced)
+    return false;
 }
 
 }  // namespace
@@ -118,15 +176,13 @@ bool WriteNewTextFile(const std::string& path, std::string_view text) {
         platform::prompt().message(problem, platform::Icon::Stop);
         return false;
     }
-    // "x": never replace a file that appeared after the check.
     errno = 0;
-    std::FILE* file = std::fopen(path.c_str(), "wbx");
-    if (!file || !WriteAll(file, platform::toGb18030(text))) {
+    bool opened = false;
+    if (!WriteWholeNewFile(path, platform::toGb18030(text), opened)) {
         const int error = errno;
-        if (file) std::remove(path.c_str());  // no half-written file left behind
-        platform::prompt().message(std::string(kWriteFailed) + "\n" +
-                                       platform::WriteFailureText(path, FailureOf(error, file != nullptr)),
-                                   platform::Icon::Stop);
+        platform::prompt().message(
+            std::string(kWriteFailed) + "\n" + platform::WriteFailureText(path, FailureOf(error, opened)),
+            platform::Icon::Stop);
         return false;
     }
     return true;

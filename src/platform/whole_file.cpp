@@ -28,8 +28,11 @@ bool WholeFileWriter::open() {
     errno = 0;
     // Unbuffered, so that a short write shows at once: the commit does not look at a failed flush.
     if (file_.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) return true;
-    const bool denied = file_.error() == QFileDevice::PermissionsError || errno == EACCES || errno == EPERM;
-    failure_ = denied ? Failure::Denied : Failure::Open;
+    // A full disk (inodes used up too) or a read-only one shows already here.
+    const bool full = errno == ENOSPC || errno == EDQUOT;
+    const bool denied =
+        file_.error() == QFileDevice::PermissionsError || errno == EACCES || errno == EPERM || errno == EROFS;
+    failure_ = full ? Failure::DiskFull : denied ? Failure::Denied : Failure::Open;
     return false;
 }
 

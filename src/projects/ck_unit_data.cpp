@@ -2,8 +2,11 @@
 
 #include <fcntl.h>
 #include <sqlite3.h>
+#include <sys/file.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -65,44 +68,115 @@ int chosenJc(bool ownEntries, bool reportedIn) {
     return reportedIn ? 1 : 0;
 }
 
-// The new unit data file is written beside the chosen one under a name of its own, removed (with its
-// journal) on every way out.
+constexpr std::string_view kBesideMark = ".~kw.";  // then six characters, as mkstemp fills them
+constexpr std::size_t kRandomPart = 6;
+
+// The file's lock, taken without waiting; -1 when a running write holds it (or it is no regular file).
+int LockFile(const std::filesystem::path& file) {
+    const int fd = ::open(file.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) return -1;
+    if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+        ::close(fd);
+        return -1;
+    }
+    return fd;
+}
+
+// Whether `name` is one this program gives a file written beside `chosen`.
+bool isFileBeside(const std::string& name, const std::string& chosen) {
+    const std::string start = chosen + std::string(kBesideMark);
+    return name.size() == start.size() + kRandomPart && name.starts_with(start) &&
+           std::all_of(name.begin() + static_cast<std::ptrdiff_t>(start.size()), name.end(),
+                       [](char c) { return std::isalnum(static_cast<unsigned char>(c)) != 0; });
+}
+
+// Removes what writes beside `path` that were cut off left (the file and its journal): regular files
+// named as this program names them that no running write holds.
+void removeLeftFilesBeside(const std::string& path) {
+    namespace fs = std::filesystem;
+    const fs::path chosen(path);
+    const fs::path folder = chosen.has_parent_path() ? chosen.parent_path() : fs::path(".");
+    const std::string name = chosen.filename().string();
+    std::error_code ec;
+    for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+        std::error_code kind;
+        if (!isFileBeside(it->path().filename().string(), name) ||
+            !fs::is_regular_file(it->symlink_status(kind)))
+            continue;
+        const int lock = LockFile(it->path());
+        if (lock < 0) continue;
+        fs::remove(it->path().string() + "-journal", kind);
+        fs::remove(it->path(), kind);
+        ::close(lock);
+    }
+}
+
+// The new unit data file is written beside the chosen one under a name of its own, locked while the
+// write runs and removed (with its journal) on every way out; what a cut-off write left there goes first.
 class FileBeside {
   public:
     explicit FileBeside(const std::string& path) {
-        std::string pattern = path + ".XXXXXX";
-        const int fd = ::mkstemp(pattern.data());
-        if (fd < 0) return;
-        ::close(fd);
+        removeLeftFilesBeside(path);
+        std::string pattern = path + std::string(kBesideMark) + "XXXXXX";
+        errno = 0;
+        lock_ = ::mkstemp(pattern.data());
+        if (lock_ < 0) {
+            error_ = errno;
+            return;
+        }
+        // Held until the end: the engine's own locks are of another kind and never meet this one.
+        ::flock(lock_, LOCK_EX | LOCK_NB);
         path_ = std::move(pattern);
     }
     ~FileBeside() {
         if (path_.empty()) return;
-        std::remove(path_.c_str());
         std::remove((path_ + "-journal").c_str());
+        std::remove(path_.c_str());
+        ::close(lock_);
     }
     FileBeside(const FileBeside&) = delete;
     FileBeside& operator=(const FileBeside&) = delete;
     const std::string& path() const { return path_; }
+    // Why the file could not be made, in the user's words.
+    std::string failureText() const {
+        switch (error_) {
+            case ENOSPC:
+            case EDQUOT:
+                return "磁盘已满！";
+            case EACCES:
+            case EPERM:
+                return "没有写入该文件所在文件夹的权限！";
+            case EROFS:
+                return "该文件所在的磁盘只能读！";
+            case ENOENT:
+            case ENOTDIR:
+                return "该文件所在的文件夹不存在！";
+            default:
+                return std::string("系统报告：") + std::strerror(error_);
+        }
+    }
 
   private:
     std::string path_;
+    int lock_ = -1;
+    int error_ = 0;
 };
 
 // The empty file made a unit data file with its tables; null after the message.
-std::unique_ptr<CDaoDatabase> createDataFile(const std::string& path, const std::string& shown) {
-    if (path.empty()) {
-        stop("创建数据文件" + shown + "失败！");
+std::unique_ptr<CDaoDatabase> createDataFile(const FileBeside& written, const std::string& shown) {
+    const std::string failed = "创建数据文件" + shown + "失败！";
+    if (written.path().empty()) {
+        stop(failed + "\n" + written.failureText());
         return nullptr;
     }
     try {
-        auto file = std::make_unique<CDaoDatabase>(path, CDaoDatabase::OpenMode::Existing);
+        auto file = std::make_unique<CDaoDatabase>(written.path(), CDaoDatabase::OpenMode::Existing);
         file->execute("CREATE TABLE SYSCSTAB(CS LONG,CSN LONG,\t\tCSNA CHAR(200),CSVAL CHAR(200))",
                       platform::dbFailOnError);
         CreateProjectTables(file.get());
         return file;
-    } catch (const platform::SqlError&) {
-        stop("创建数据文件" + shown + "失败！");
+    } catch (const platform::SqlError& error) {
+        stop(failed + "\n" + platform::sqlErrorReason(error));
         return nullptr;
     }
 }
@@ -216,7 +290,7 @@ bool ReportOutUnitData(CDaoDatabase* db, const std::string& path, CkUnitDataPara
     }
     CKwWaitWnd wait;
     const FileBeside written(path);
-    std::unique_ptr<CDaoDatabase> file = createDataFile(written.path(), path);
+    std::unique_ptr<CDaoDatabase> file = createDataFile(written, path);
     if (!file) return false;
     CCkPmRecArray summary;
     LoadPmSummary(jc, month, summary, db);

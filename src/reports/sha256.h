@@ -1,14 +1,10 @@
 #pragma once
-// SHA-256 of bytes, in hexadecimal: the processor's SHA instructions where it has them (a report file's
-// rewrite hashes every new content, eight times as fast so), else Qt's implementation. Both give the
-// same digest.
-#include <string>
-#include <string_view>
+// The report files' digest is the platform's.
+#include "platform/sha256.h"
 
 namespace report_files {
 
-std::string Sha256Hex(std::string_view bytes);
-// Qt's implementation whatever the processor, for comparing.
-std::string Sha256HexPortable(std::string_view bytes);
+using platform::Sha256Hex;
+using platform::Sha256HexPortable;
 
 }  // namespace report_files

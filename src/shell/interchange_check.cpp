@@ -1,35 +1,107 @@
 #include "shell/interchange_check.h"
 
-#include <QCryptographicHash>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
-#include <fstream>
+#include <vector>
 
 #include "core/number_text.h"
 #include "core/text_basics.h"
+#include "platform/sha256.h"
 #include "shell/interchange_file.h"
 
 namespace {
 
 constexpr std::size_t kBlock = std::size_t{1} << 20;
-constexpr const char* kKey = "文件";
+constexpr const char* kContentKey = "内容";
+constexpr const char* kBytesKey = "文件";  // older exports
+
+// A regular file opened for reading, closed on every way out; -1 for anything else. Opened without
+// waiting, so a pipe under a recorded name cannot hold the import.
+class DataFile {
+  public:
+    explicit DataFile(const std::string& path)
+        : fd_(::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC)) {
+        struct stat info {};
+        if (fd_ >= 0 && (::fstat(fd_, &info) != 0 || !S_ISREG(info.st_mode))) {
+            ::close(fd_);
+            fd_ = -1;
+        }
+    }
+    ~DataFile() {
+        if (fd_ >= 0) ::close(fd_);
+    }
+    DataFile(const DataFile&) = delete;
+    DataFile& operator=(const DataFile&) = delete;
+    int fd() const { return fd_; }
+
+  private:
+    int fd_;
+};
+
+// Feeds the digest each line without its end, followed by a line feed when it had an end: a file cut
+// just before its last line end differs from the whole one.
+class ContentMeasure {
+  public:
+    explicit ContentMeasure(InterchangeFileCheck& check) : check_(check) {}
+    void add(std::string_view block) {
+        std::size_t from = 0;
+        for (std::size_t at = block.find_first_of("\r\n"); at != std::string_view::npos;
+             at = block.find_first_of("\r\n", at + 1)) {
+            take(block.substr(from, at - from));
+            if (inLine_) {
+                digest_.update("\n");
+                ++check_.lines;
+                inLine_ = false;
+            }
+            from = at + 1;
+        }
+        take(block.substr(from));
+    }
+    std::string finish() {
+        if (inLine_) ++check_.lines;
+        return digest_.finalHex();
+    }
+
+  private:
+    void take(std::string_view part) {
+        if (part.empty()) return;
+        digest_.update(part);
+        check_.bytes += static_cast<long long>(part.size());
+        inLine_ = true;
+    }
+
+    InterchangeFileCheck& check_;
+    platform::Sha256 digest_;
+    bool inLine_ = false;
+};
 
 }  // namespace
 
-std::optional<InterchangeFileCheck> MeasureDataFile(const std::string& path, const std::string& name) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return std::nullopt;
-    InterchangeFileCheck check{name, 0, 0, {}};
-    QCryptographicHash hash(QCryptographicHash::Sha256);
+std::optional<InterchangeFileCheck> MeasureDataFile(const std::string& path, const std::string& name,
+                                                    bool byContent) {
+    const DataFile file(path);
+    if (file.fd() < 0) return std::nullopt;
+    InterchangeFileCheck check{name, 0, 0, {}, byContent};
+    platform::Sha256 bytes;
+    ContentMeasure content(check);
     std::vector<char> block(kBlock);
-    while (in) {
-        in.read(block.data(), static_cast<std::streamsize>(block.size()));
-        const auto got = static_cast<std::size_t>(in.gcount());
-        hash.addData(QByteArrayView(block.data(), static_cast<qsizetype>(got)));
-        check.bytes += static_cast<long long>(got);
-        check.lines += std::count(block.data(), block.data() + got, '\n');
+    for (;;) {
+        const ssize_t got = ::read(file.fd(), block.data(), block.size());
+        if (got < 0) return std::nullopt;
+        if (got == 0) break;
+        const std::string_view read(block.data(), static_cast<std::size_t>(got));
+        if (byContent) {
+            content.add(read);
+        } else {
+            bytes.update(read);
+            check.bytes += got;
+            check.lines += std::ranges::count(read, '\n');
+        }
     }
-    if (!in.eof()) return std::nullopt;
-    check.digest = hash.result().toHex().toStdString();
+    check.digest = byContent ? content.finish() : bytes.finalHex();
     return check;
 }
 
@@ -37,34 +109,56 @@ std::string WriteFileCheckSection(const std::vector<InterchangeFileCheck>& files
     std::string text =
         std::string("[") + kFileCheckSection + "]\n文件数=" + std::to_string(files.size()) + "\n";
     for (const InterchangeFileCheck& file : files)
-        text += std::string(kKey) + "=" + file.name + "," + std::to_string(file.lines) + "," +
-                std::to_string(file.bytes) + "," + file.digest + "\n";
+        text += std::string(file.byContent ? kContentKey : kBytesKey) + "=" + file.name + "," +
+                std::to_string(file.lines) + "," + std::to_string(file.bytes) + "," + file.digest + "\n";
     return text;
 }
 
 std::vector<InterchangeFileCheck> ReadFileCheckSection(std::string_view description) {
     const std::string section = IniReadSection(description, kFileCheckSection);
     std::vector<InterchangeFileCheck> files;
-    for (int i = 0; i < IniValueCount(section, kKey); ++i) {
-        const std::string value = IniReadValue(section, kKey, i);
-        const auto field = [&](int n) { return GetField(value, n, ',', 0); };
-        files.push_back({field(0), TextToLong(field(1)), TextToLong(field(2)), field(3)});
+    for (const bool byContent : {true, false}) {
+        const char* key = byContent ? kContentKey : kBytesKey;
+        for (int i = 0; i < IniValueCount(section, key); ++i) {
+            const std::string value = IniReadValue(section, key, i);
+            const auto field = [&](int n) { return GetField(value, n, ',', 0); };
+            files.push_back({field(0), TextToLong(field(1)), TextToLong(field(2)), field(3), byContent});
+        }
     }
     return files;
 }
 
+bool IsPlainFileName(std::string_view name) {
+    return !name.empty() && name != "." && name != ".." &&
+           name.find_first_of(std::string_view("/\\\0", 3)) == std::string_view::npos;
+}
+
+namespace {
+
+std::string DifferenceText(const InterchangeFileCheck& recorded, const InterchangeFileCheck& found) {
+    const char* unit = recorded.byContent ? "字节（不计换行符）" : "字节";
+    std::string text = "与格式文件中记下的不符（记下" + std::to_string(recorded.lines) + "行" +
+                       std::to_string(recorded.bytes) + unit + "，现有" + std::to_string(found.lines) + "行" +
+                       std::to_string(found.bytes) + unit + "），文件不完整或已被改动，不能导入！";
+    if (!recorded.byContent)
+        text +=
+            "此格式文件由较早的版本导出，按字节核对：数据文件的换行符被转换过也会不符，请从原来的数据重新导出"
+            "。";
+    return text + "若是有意改动了数据文件，请删去格式文件中的[" + kFileCheckSection + "]段后再导入。";
+}
+
+}  // namespace
+
 std::string FindChangedDataFile(const std::string& folder, std::string_view description) {
     for (const InterchangeFileCheck& recorded : ReadFileCheckSection(description)) {
-        const std::optional<InterchangeFileCheck> found =
-            MeasureDataFile(folder + "/" + recorded.name, recorded.name);
+        if (!IsPlainFileName(recorded.name))
+            return "格式文件的[" + std::string(kFileCheckSection) + "]段中的“" + recorded.name +
+                   "”不是本文件夹中的文件名，不能导入！";
         const std::string file = "数据文件“" + recorded.name + "”";
-        if (!found) return file + "不存在或不能读，不能导入！";
-        if (*found == recorded) continue;
-        return file + "与格式文件中记下的不符（记下" + std::to_string(recorded.lines) + "行" +
-               std::to_string(recorded.bytes) + "字节，现有" + std::to_string(found->lines) + "行" +
-               std::to_string(found->bytes) +
-               "字节），文件不完整或已被改动，不能导入！若是有意改动了数据文件，请删去格式文件中的[" +
-               kFileCheckSection + "]段后再导入。";
+        const std::optional<InterchangeFileCheck> found =
+            MeasureDataFile(folder + "/" + recorded.name, recorded.name, recorded.byContent);
+        if (!found) return file + "不存在、不是普通文件或不能读，不能导入！";
+        if (*found != recorded) return file + DifferenceText(recorded, *found);
     }
     return {};
 }

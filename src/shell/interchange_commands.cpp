@@ -88,7 +88,7 @@ std::optional<std::string> CKwApp::ChooseInterchangeFolder() {
 }
 
 // The files are written beside the chosen folder's and put in their place only when all are whole. The
-// end names the folder; a folder that cannot be written ends it silently, a full disk is told.
+// end names the folder; every failure is told, and says whether the folder's earlier export is whole.
 void CKwApp::OnExportInterface() {
     if (!GetYearDatabase()) return;
     const std::optional<std::string> folder = ChooseInterchangeFolder();
@@ -96,7 +96,7 @@ void CKwApp::OnExportInterface() {
     CKwWaitWnd wait;
     const CExportStaging staging(*folder);
     if (staging.path().empty()) {
-        if (staging.diskFull()) ShowExportFailure("文件夹“" + *folder + "”所在的磁盘已满，不能写入！");
+        ShowExportFailure(staging.failureText());
         return;
     }
     try {
@@ -110,7 +110,12 @@ void CKwApp::OnExportInterface() {
         return;
     }
     try {
-        if (!staging.Commit(GetInterchangeFileName())) return;
+        if (const std::string taken = staging.Commit(GetInterchangeFileName()); !taken.empty()) {
+            ShowExportFailure("文件夹“" + *folder + "”中有名为“" + taken +
+                              "”的文件夹，数据文件不能以这个名字写入：请把它改名或移走后再导出！\n"
+                              "文件夹中原有的标准接口数据没有改动。");
+            return;
+        }
     } catch (const platform::FileWriteError& error) {
         ShowExportFailure("不能把文件“" + error.path() + "”放入文件夹“" + *folder + "”，请重新导出。");
         return;

@@ -1,6 +1,11 @@
 #include "shell/interchange_export.h"
 
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <cstdlib>
 
@@ -8,18 +13,93 @@
 
 namespace fs = std::filesystem;
 
+namespace {
+
+constexpr std::string_view kPrefix = "_kwExport.";
+constexpr std::size_t kRandomPart = 6;  // as mkdtemp fills "XXXXXX"
+// Where the earlier description waits while the new files move in: no data file has the name.
+constexpr const char* kReplacedDescription = ".replaced";
+
+// The folder's lock, taken without waiting; -1 when another export holds it (or it cannot be opened,
+// or is a link).
+int LockFolder(const fs::path& folder) {
+    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0) return -1;
+    if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+        ::close(fd);
+        return -1;
+    }
+    return fd;
+}
+
+// A folder an export made: a real folder named as mkdtemp names them.
+bool IsExportFolder(const fs::directory_entry& entry) {
+    const std::string name = entry.path().filename().string();
+    std::error_code ec;
+    return name.size() == kPrefix.size() + kRandomPart && name.starts_with(kPrefix) &&
+           std::all_of(name.begin() + static_cast<std::ptrdiff_t>(kPrefix.size()), name.end(),
+                       [](char c) { return std::isalnum(static_cast<unsigned char>(c)) != 0; }) &&
+           fs::is_directory(entry.symlink_status(ec));
+}
+
+platform::WholeFileWriter::Failure FailureOf(int error) {
+    using Failure = platform::WholeFileWriter::Failure;
+    if (error == ENOSPC || error == EDQUOT) return Failure::DiskFull;
+    if (error == EACCES || error == EPERM || error == EROFS) return Failure::Denied;
+    return Failure::Write;
+}
+
+}  // namespace
+
+void RemoveLeftExportFolders(const std::string& folder) {
+    std::error_code ec;
+    for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+        if (!IsExportFolder(*it)) continue;
+        const int lock = LockFolder(it->path());
+        if (lock < 0) continue;  // an export running now
+        std::error_code removing;
+        fs::remove_all(it->path(), removing);
+        ::close(lock);
+    }
+}
+
 CExportStaging::CExportStaging(const std::string& folder) : folder_(folder) {
-    std::string pattern = (folder_ / "_kwExport.XXXXXX").string();
+    RemoveLeftExportFolders(folder);
+    std::string pattern = (folder_ / (std::string(kPrefix) + "XXXXXX")).string();
     errno = 0;
-    if (::mkdtemp(pattern.data()))
-        staging_ = pattern;
-    else
-        diskFull_ = errno == ENOSPC || errno == EDQUOT;
+    if (!::mkdtemp(pattern.data())) {
+        error_ = errno == 0 ? EIO : errno;
+        return;
+    }
+    staging_ = pattern;
+    lock_ = LockFolder(staging_);
 }
 
 CExportStaging::~CExportStaging() {
     std::error_code ec;
     if (!staging_.empty()) fs::remove_all(staging_, ec);
+    if (lock_ >= 0) ::close(lock_);
+}
+
+std::string CExportStaging::failureText() const {
+    const std::string where = "文件夹“" + folder_.string() + "”";
+    switch (error_) {
+        case 0:
+            return {};
+        case ENOSPC:
+        case EDQUOT:
+            return where + "所在的磁盘已满，不能写入！";
+        case EACCES:
+        case EPERM:
+            return "没有写入" + where + "的权限！";
+        case EROFS:
+            return where + "所在的磁盘只能读，不能写入！";
+        case ENOENT:
+        case ENOTDIR:
+            return where + "不存在！";
+        default:
+            return "不能写入" + where + "（磁盘、网络或文件系统故障）！";
+    }
 }
 
 std::vector<std::string> CExportStaging::DataFiles(const std::string& description) const {
@@ -28,27 +108,30 @@ std::vector<std::string> CExportStaging::DataFiles(const std::string& descriptio
     for (fs::directory_iterator it(staging_, ec), end; !ec && it != end; it.increment(ec)) {
         std::error_code kind;
         const std::string name = it->path().filename().string();
-        if (it->is_regular_file(kind) && name != description) names.push_back(name);
+        if (it->is_regular_file(kind) && name != description && name != kReplacedDescription)
+            names.push_back(name);
     }
     std::ranges::sort(names);
     return names;
 }
 
-bool CExportStaging::Commit(const std::string& description) const {
+void CExportStaging::Move(const fs::path& from, const fs::path& to) const {
+    if (::rename(from.c_str(), to.c_str()) != 0)
+        throw platform::FileWriteError(from.filename().string(), FailureOf(errno));
+}
+
+std::string CExportStaging::Commit(const std::string& description) const {
     std::vector<std::string> names = DataFiles(description);
     names.push_back(description);
     for (const std::string& name : names) {
         std::error_code ec;
-        const fs::file_status there = fs::symlink_status(folder_ / name, ec);
-        if (fs::is_directory(there)) return false;
+        if (fs::is_directory(fs::symlink_status(folder_ / name, ec))) return name;
     }
-    for (const std::string& name : names) {
-        std::error_code ec;
-        fs::rename(staging_ / name, folder_ / name, ec);
-        if (ec)
-            throw platform::FileWriteError(name, ec.value() == ENOSPC || ec.value() == EDQUOT
-                                                     ? platform::WholeFileWriter::Failure::DiskFull
-                                                     : platform::WholeFileWriter::Failure::Write);
-    }
-    return true;
+    // Without a description the folder is no export: whatever a cut leaves is never read as one.
+    std::error_code ec;
+    if (fs::exists(fs::symlink_status(folder_ / description, ec)))
+        Move(folder_ / description, staging_ / kReplacedDescription);
+    for (const std::string& name : names)
+        Move(staging_ / name, folder_ / name);
+    return {};
 }

@@ -1,29 +1,42 @@
 #pragma once
-// Where an export writes: a folder of its own inside the chosen one. Its files are moved into the
-// chosen folder only once every one of them is whole, the description last; a failure before leaves
-// the chosen folder as it was. The folder is removed on every way out.
+// Where an export writes: a folder of its own inside the chosen one, locked while the export runs. Its
+// files are moved into the chosen folder only once every one of them is whole: the earlier description
+// first out of the way, then the data files, the new description last. A failure before leaves the
+// chosen folder as it was; a cut at any move leaves a folder that is either the earlier export whole or
+// one without a description, never a description over a mix. The folder is removed on every way out;
+// one that an export cut off left is removed by the next export into the same folder.
 #include <filesystem>
 #include <string>
 #include <vector>
 
 class CExportStaging {
   public:
-    // `path()` is empty when the folder could not be made (`diskFull()` tells a full disk).
+    // `path()` is empty when the folder could not be made; `failureText()` tells why.
     explicit CExportStaging(const std::string& folder);
-    ~CExportStaging();
+    virtual ~CExportStaging();
     CExportStaging(const CExportStaging&) = delete;
     CExportStaging& operator=(const CExportStaging&) = delete;
 
     std::string path() const { return staging_.string(); }
-    bool diskFull() const { return diskFull_; }
+    // Why the chosen folder cannot be written, in the user's words; empty when it can.
+    std::string failureText() const;
     // The files written into it, by name in order, all but `description`.
     std::vector<std::string> DataFiles(const std::string& description) const;
-    // Moves every file into the chosen folder, `description` last. False, nothing moved, when a name
-    // is taken there by what is no file (a folder); throws platform::FileWriteError with the name of a
-    // file that could not be moved.
-    bool Commit(const std::string& description) const;
+    // Moves every file into the chosen folder as above. Answers the name of a file whose name a folder
+    // takes there (nothing moved); empty when all are in place. Throws platform::FileWriteError with the
+    // name of a file that could not be moved.
+    std::string Commit(const std::string& description) const;
+
+  protected:
+    // One move of a file; throws platform::FileWriteError naming it when the system refuses.
+    virtual void Move(const std::filesystem::path& from, const std::filesystem::path& to) const;
 
   private:
     std::filesystem::path folder_, staging_;
-    bool diskFull_ = false;
+    int lock_ = -1;
+    int error_ = 0;  // why the folder could not be made
 };
+
+// Removes the folders exports cut off left in `folder`: real folders named as the export names them that
+// no running export holds. Nothing else is touched, and nothing is removed through a link.
+void RemoveLeftExportFolders(const std::string& folder);

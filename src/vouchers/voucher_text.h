@@ -61,14 +61,16 @@ struct VoucherTextRows {
 // missing from the chart or not at its lowest level, a number that is none or has more than fourteen
 // integer digits (amounts: two decimals), an unknown currency, a voucher whose debits and credits
 // differ (a posted one: an unposted voucher is a draft and comes back as one), a draft in a month the
-// description closes. Balance lines of months after the first carry no row of the year file; every
-// line is kept for the agreement check.
+// description closes, a currency on an account the chart keeps without one while the line has foreign
+// amounts. An opening and a voucher line take the quantity (an account kept with quantities) or the
+// foreign amount (one kept in a foreign currency) from the columns of that kind. Balance lines of months
+// after the first carry no row of the year file; every line is kept for the agreement check.
 VoucherTextRows ReadVoucherTextFiles(std::string_view description, const InterchangeChart& chart);
 
-// The folder as a whole, before anything is stored: every account of the chart has its twelve lines
-// in "余额.txt" (one each), and per account and month the amounts incurred agree with the posted
-// vouchers of "凭证.txt" (an account's and its sub-accounts'), each opening with the month before's
-// closing (month 1: the sub-accounts' openings) and each closing with its opening and the amounts
+// The folder as a whole, before anything is stored, in what "余额.txt" holds (another program may write
+// month 1 alone, all the import takes): per account and month that has a line the amounts incurred agree with
+// the posted vouchers of "凭证.txt" (an account's and its sub-accounts'), each opening with the month
+// before's closing (month 1: the sub-accounts' openings) and each closing with its opening and the amounts
 // incurred, as the export computes them; the same of the quantities and foreign amounts of the lowest
 // accounts kept with them. The openings need not balance: the program stores such openings. Throws
 // ledger::InterchangeRefusal naming the file, the account and the month.

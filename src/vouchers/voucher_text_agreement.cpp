@@ -1,6 +1,7 @@
 // The voucher and balance files checked against each other before anything is stored: a file cut
 // short, emptied, held twice or with lines repeated is each read whole and well formed, and only the
-// other file of the folder tells the damage.
+// other file of the folder tells the damage. Only the lines the balance file holds are checked: another
+// program may write month 1 alone, the only month the import takes openings from.
 #include <array>
 #include <cmath>
 #include <cstdlib>
@@ -96,10 +97,6 @@ class Agreement {
     }
 
     void check() const {
-        for (const auto& [code, account] : chart_.accounts)
-            for (int month = 1; month <= kMonths; ++month)
-                if (!lines_.contains({code, month}))
-                    refuse("中缺少科目“" + code + "”" + twoDigits(month) + "月份的余额行");
         for (const auto& [code, account] : chart_.accounts) {
             checkAccount(code);
             if (account.leaf && (account.kind == "1" || account.kind == "2")) checkValues(code, account.kind);
@@ -114,8 +111,10 @@ class Agreement {
         refuse("第" + std::to_string(b.line) + "行科目“" + b.account + "”" + twoDigits(b.month) + "月份的" +
                what);
     }
-    const ImportedBalance& line(const std::string& code, int month) const {
-        return *lines_.at({code, month});
+    // The file's line of the account and month; nothing when the file leaves it out.
+    const ImportedBalance* line(const std::string& code, int month) const {
+        const auto found = lines_.find({code, month});
+        return found == lines_.end() ? nullptr : found->second;
     }
 
     Sides postedIn(const std::string& code, int month) const {
@@ -124,13 +123,18 @@ class Agreement {
     }
 
     // Month 1's opening of an account with sub-accounts is what its sub-accounts open with.
+    // A lowest account without a month-1 line opens with nothing, as the import stores it.
     Cents openingOfYear(const std::string& code) const {
-        if (chart_.accounts.at(code).leaf) return line(code, 1).opening;
+        const auto opening = [&](const std::string& leaf) {
+            const ImportedBalance* first = line(leaf, 1);
+            return first ? first->opening : 0;
+        };
+        if (chart_.accounts.at(code).leaf) return opening(code);
         Cents sum = 0;
         const std::string below = code + "-";
         for (auto it = chart_.accounts.upper_bound(below);
              it != chart_.accounts.end() && it->first.starts_with(below); ++it)
-            if (it->second.leaf) sum += line(it->first, 1).opening;
+            if (it->second.leaf) sum += opening(it->first);
         return sum;
     }
 
@@ -140,8 +144,14 @@ class Agreement {
         const std::string vouchers = vouchersTotal();
         Cents opening = openingOfYear(code);
         for (int month = 1; month <= kMonths; ++month) {
-            const ImportedBalance& b = line(code, month);
             const Sides posted = postedIn(code, month);
+            const Cents closing = opening + posted.debit - posted.credit;
+            const ImportedBalance* line = this->line(code, month);
+            if (!line) {
+                opening = closing;
+                continue;
+            }
+            const ImportedBalance& b = *line;
             if (b.opening != opening)
                 refuse(b, "期初余额为" + balanceText(b.opening) + "，与" +
                               (month == 1 ? std::string("明细科目的年初余额") : "上月的期末余额") +
@@ -152,7 +162,6 @@ class Agreement {
             if (b.incurredCredit != posted.credit)
                 refuse(b, "本期贷方发生额为" + amountText(b.incurredCredit) + "，" + vouchers +
                               amountText(posted.credit) + "不符");
-            const Cents closing = opening + posted.debit - posted.credit;
             if (b.closing != closing)
                 refuse(b, "期末余额为" + balanceText(b.closing) + "，按期初余额和本期发生额应为" +
                               balanceText(closing));
@@ -164,10 +173,17 @@ class Agreement {
     void checkValues(const std::string& code, const std::string& kind) const {
         const ValueNames& name = kind == "1" ? kQuantityNames : kForeignNames;
         const std::string vouchers = vouchersTotal();
-        double opening = line(code, 1).nuOpening;
+        const ImportedBalance* first = line(code, 1);
+        double opening = first ? first->nuOpening : 0;
         for (int month = 1; month <= kMonths; ++month) {
-            const ImportedBalance& b = line(code, month);
             const Sides posted = postedIn(code, month);
+            const double closing = opening + posted.nuDebit - posted.nuCredit;
+            const ImportedBalance* line = this->line(code, month);
+            if (!line) {
+                opening = closing;
+                continue;
+            }
+            const ImportedBalance& b = *line;
             if (!sameValue(b.nuOpening, opening))
                 refuse(b, std::string(name.opening) + "为" + valueText(b.nuOpening) + "，与上月的" +
                               name.closing + valueText(opening) + "不符");
@@ -177,7 +193,6 @@ class Agreement {
             if (!sameValue(b.nuIncurredCredit, posted.nuCredit))
                 refuse(b, std::string(name.credit) + "为" + valueText(b.nuIncurredCredit) + "，" + vouchers +
                               valueText(posted.nuCredit) + "不符");
-            const double closing = opening + posted.nuDebit - posted.nuCredit;
             if (!sameValue(b.nuClosing, closing))
                 refuse(b, std::string(name.closing) + "为" + valueText(b.nuClosing) +
                               "，按期初余额和本期发生额应为" + valueText(closing));

@@ -132,16 +132,46 @@ ImportedBalance readBalance(const LineReader& in, const std::string& code, long 
     return b;
 }
 
-// The opening row a month-1 line of a leaf account gives; nothing for a zero balance.
-std::optional<ImportedOpening> readOpening(const LineReader& in, const std::string& code) {
+// The quantity of an account kept with quantities, the foreign amount of one kept in a foreign
+// currency; of another account the quantity, or the foreign amount when there is none.
+template <typename Quantity, typename Foreign>
+double valueOfKind(const std::string& kind, Quantity quantity, Foreign foreign) {
+    if (kind == "2") return foreign();
+    const double q = quantity();
+    return kind == "1" || std::fabs(q) >= 1e-7 ? q : foreign();
+}
+
+// A line in a foreign currency on an account the chart keeps without one (its currency emptied in the
+// subject file) would lose its foreign amounts unseen.
+void refuseForeignOnHomeAccount(const LineReader& in, const std::string& code, const std::string& kind,
+                                bool hasForeignAmount) {
+    const std::string currency = in.trimmed("货币代码");
+    if (kind == "2" || currency.empty() || !hasForeignAmount) return;
+    in.refuse("科目“" + code + "”在会计科目中没有币别，却有货币“" + currency + "”的原币金额");
+}
+
+// The opening row a month-1 line of a leaf account gives; nothing for a zero balance. The quantity or
+// foreign amount comes from the columns of the account's kind, whatever another program put in the
+// others.
+std::optional<ImportedOpening> readOpening(const LineReader& in, const std::string& code,
+                                           const std::string& kind) {
     const auto value = [&](const char* name) { return valueOr0(in, name); };
     const double net = value("本位币期初借方余额") - value("本位币期初贷方余额");
     ImportedOpening o{code, net < -0.00001 ? -1 : 1, 0, 0};
     o.MY = o.F * net;
-    o.NU = o.F * (value("期初借方数量") - value("期初贷方数量"));
-    if (std::fabs(o.NU) < 1e-7) o.NU = o.F * (value("原币期初借方余额") - value("原币期初贷方余额"));
+    o.NU = o.F * valueOfKind(
+                     kind, [&] { return value("期初借方数量") - value("期初贷方数量"); },
+                     [&] { return value("原币期初借方余额") - value("原币期初贷方余额"); });
     if (std::fabs(o.MY) < 0.00001 && std::fabs(o.NU) < 1e-7) return std::nullopt;
     return o;
+}
+
+bool anyForeign(const LineReader& in) {
+    for (const char* name :
+         {kForeignColumns.incurredDebit, kForeignColumns.incurredCredit, kForeignColumns.openingDebit,
+          kForeignColumns.openingCredit, kForeignColumns.closingDebit, kForeignColumns.closingCredit})
+        if (std::fabs(valueOr0(in, name)) >= 1e-7) return true;
+    return false;
 }
 
 // Month-1 lines of leaf accounts give the openings; later months and accounts with sub-accounts carry
@@ -158,9 +188,12 @@ void ImportBalanceFile(std::string_view description, const InterchangeChart& cha
         const std::string code = in.account(chart);
         if (!seen.insert(code + "/" + std::to_string(month)).second)
             in.refuse("科目“" + code + "”" + twoDigits(month) + "月份的余额重复");
-        rows.balances.push_back(readBalance(in, code, month, chart.accounts.at(code).kind));
+        const std::string& kind = chart.accounts.at(code).kind;
+        refuseForeignOnHomeAccount(in, code, kind, anyForeign(in));
+        rows.balances.push_back(readBalance(in, code, month, kind));
         if (month != 1 || !chart.accounts.at(code).leaf) continue;
-        if (std::optional<ImportedOpening> o = readOpening(in, code)) rows.openings.push_back(std::move(*o));
+        if (std::optional<ImportedOpening> o = readOpening(in, code, kind))
+            rows.openings.push_back(std::move(*o));
     }
 }
 
@@ -174,19 +207,26 @@ std::optional<ImportedLine> readLine(const LineReader& in, const InterchangeChar
             l.T > chart.lastDays[m])
             in.refuse("凭证日期“" + l.T + "”不是" + twoDigits(month) + "月份内的日期");
     }
-    l.summary = platform::gbkLeft(in.raw("摘要"), 40);
+    // The blanks another program pads its fields with are no part of the summary (this program writes
+    // it without them, so its own summaries come back the same).
+    std::string summary = in.raw("摘要");
+    summary.erase(summary.find_last_not_of(' ') + 1);
+    l.summary = platform::gbkLeft(summary, 40);
     l.account = in.account(chart);
     if (!chart.accounts.at(l.account).leaf)
         in.refuse("科目“" + l.account + "”有下级科目，凭证不能记在它上面");
-    currencyCode(in, chart);
+    const std::string& kind = chart.accounts.at(l.account).kind;
+    const bool inCurrency = !currencyCode(in, chart).empty();
     const double debit = in.number("借方金额", kAmountDecimals);
     const double credit = in.number("贷方金额", kAmountDecimals);
     if (std::fabs(debit) > 0.00001 && std::fabs(credit) > 0.00001) in.refuse("借方金额与贷方金额都有数");
     l.F = std::fabs(credit) > 0.00001 ? -1 : 1;
     l.MY = l.F < 0 ? credit : debit;
     // The file writes a credit line's quantity or foreign amount as the store keeps it: unsigned.
-    l.NU = in.number("数量", kOtherDecimals);
-    if (std::fabs(l.NU) < 1e-7) l.NU = in.number("原币金额", kOtherDecimals);
+    const auto value = [&](const char* name) { return in.number(name, kOtherDecimals); };
+    if (inCurrency) refuseForeignOnHomeAccount(in, l.account, kind, std::fabs(value("原币金额")) >= 1e-7);
+    l.NU = valueOfKind(
+        kind, [&] { return value("数量"); }, [&] { return value("原币金额"); });
     if (std::fabs(l.MY) < 0.00001 && std::fabs(l.NU) < 1e-7) return std::nullopt;
     return l;
 }

@@ -12,6 +12,7 @@
 #include <deque>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <optional>
 #include <stdexcept>
@@ -35,6 +36,7 @@
 #include "ledger/opening_balance.h"
 #include "platform/gbk.h"
 #include "platform/scripted_prompt.h"
+#include "platform/sha256.h"
 #include "reports/kwbb_data.h"
 #include "reports/sized_sheet.h"
 #include "res/menu_ids.h"
@@ -198,7 +200,7 @@ Strings Renumbered(Strings rows) {
 std::string WithoutVoucherRecord(const std::string& gb18030) {
     std::string out;
     for (const std::string& line : ledger::SplitAt(platform::fromGb18030(gb18030), '\n'))
-        if (!line.starts_with("文件=凭证.txt,")) out += line + "\n";
+        if (!line.starts_with("内容=凭证.txt,")) out += line + "\n";
     return out;
 }
 
@@ -538,9 +540,6 @@ const Damage kDamages[] = {
      nullptr,
      "导入标准接口数据失败：数据文件“余额.txt”第13行科目“1002”01月份的本期贷方发生额为2000.00，与数据文件"
      "“凭证.txt”中已过账凭证的合计4000.00不符，不能导入！"},
-    {"balances cut at a line boundary", "余额.txt",
-     [](const std::string& t) { return FirstLines(t, 12 * 12 - 5); }, nullptr,
-     "导入标准接口数据失败：数据文件“余额.txt”中缺少科目“6001”08月份的余额行，不能导入！"},
     {"an opening its closing does not follow", "余额.txt",
      [](const std::string& t) { return LineEdited(t, 1, 17, "5100.000000"); }, nullptr,
      "导入标准接口数据失败：数据文件“余额.txt”第1行科目“1001”01月份的期末余额为借方5000.00，按期初余额和"
@@ -605,38 +604,189 @@ TEST_F(InterchangeFlow, DamagedFoldersAreRefusedNamingFileAndLineAndTheYearStays
 
 // Drafts are in no balance: a voucher file cut, or with a line repeated, among them is told by the
 // record the description keeps of each data file. 凭证.txt's lines 11 and 12 are the draft 03 收01,
-// line 13 the draft 03 转01.
+// line 13 the draft 03 转01. The balance file cut at a line boundary agrees with the vouchers in the
+// lines it holds: the record tells it too.
 TEST_F(InterchangeFlow, DraftsCutOffOrRepeatedAreRefusedByTheDescriptionsRecord) {
     Export(exported);
     const Strings before = YearRows(source.yearFile());
-    const std::string vouchers = ReadBytes(exported.file("凭证.txt"));
-    const std::string text = StrReplace(platform::fromGb18030(vouchers), "\r\n", "\n");
-    const std::pair<const char*, std::string> damages[] = {
-        {"the newest draft cut off at a line boundary", LineRemoved(text, 13)},
-        {"a draft back with one line", LineRemoved(text, 12)},
-        {"a draft's line repeated", FirstLines(text, 13) + ledger::SplitAt(text, '\n')[12] + "\n" +
-                                        text.substr(FirstLines(text, 13).size())},
+    const auto text = [&](const char* name) {
+        return StrReplace(platform::fromGb18030(ReadBytes(exported.file(name))), "\r\n", "\n");
     };
-    for (const auto& [label, damaged] : damages) {
+    const std::string vouchers = text("凭证.txt");
+    const std::tuple<const char*, const char*, std::string> damages[] = {
+        {"the newest draft cut off at a line boundary", "凭证.txt", LineRemoved(vouchers, 13)},
+        {"a draft back with one line", "凭证.txt", LineRemoved(vouchers, 12)},
+        {"a draft's line repeated", "凭证.txt",
+         FirstLines(vouchers, 13) + ledger::SplitAt(vouchers, '\n')[12] + "\n" +
+             vouchers.substr(FirstLines(vouchers, 13).size())},
+        {"balances cut at a line boundary", "余额.txt", FirstLines(text("余额.txt"), 12 * 12 - 5)},
+    };
+    for (const auto& [label, file, damaged] : damages) {
         SCOPED_TRACE(label);
         test::TempFolder folder("damaged");
         for (const std::string& name : kDataFiles)
             fs::copy_file(exported.file(name), folder.file(name));
+        const std::string recorded = ReadBytes(exported.file(file));
         const std::string bytes = platform::toGb18030(StrReplace(damaged, "\n", "\r\n"));
-        WriteBytes(folder.file("凭证.txt"), bytes);
+        WriteBytes(folder.file(file), bytes);
         Import(folder.path());
-        const auto lines = [](const std::string& b) { return std::to_string(std::ranges::count(b, '\n')); };
-        EXPECT_EQ(
-            prompt.lastText(),
-            "导入标准接口数据失败：数据文件“凭证.txt”与格式文件中记下的不符（记下" + lines(vouchers) + "行" +
-                std::to_string(vouchers.size()) + "字节，现有" + lines(bytes) + "行" +
-                std::to_string(bytes.size()) +
-                "字节），文件不完整或已被改动，不能导入！若是有意改动了数据文件，请删去格式文件中的[文件校验]"
-                "段后再导入。");
+        // Lines and bytes as the import reads them: without their line ends.
+        const auto lines = [](const std::string& b) { return std::ranges::count(b, '\n'); };
+        const auto measure = [&](const std::string& b) {
+            return std::to_string(lines(b)) + "行" +
+                   std::to_string(static_cast<long>(b.size()) - 2 * lines(b)) + "字节（不计换行符）";
+        };
+        EXPECT_EQ(prompt.lastText(),
+                  "导入标准接口数据失败：数据文件“" + std::string(file) + "”与格式文件中记下的不符（记下" +
+                      measure(recorded) + "，现有" + measure(bytes) +
+                      "），文件不完整或已被改动，不能导入！若是有意改动了数据文件，请删去格式"
+                      "文件中的[文件校验]段后再导入。");
         EXPECT_EQ(YearRows(source.yearFile()), before);
         EXPECT_EQ(app.GetDataFile().GetFilePath(), source.yearFile());
         app.answers.clear();
     }
+}
+
+// ---- Folders that differ from the program's own export in what the import does not care about, or
+// that another program wrote: each made from the rich year's export, judged by the imported year.
+
+std::string WithoutRecord(const std::string& gb18030) {
+    return gb18030.substr(0, gb18030.find(platform::toGb18030("[文件校验]")));
+}
+
+std::string Utf8Lines(const std::string& gb18030) {
+    return StrReplace(platform::fromGb18030(gb18030), "\r\n", "\n");
+}
+
+std::string Gb18030Lines(const std::string& utf8) {
+    return platform::toGb18030(StrReplace(utf8, "\n", "\r\n"));
+}
+
+// The record as exports before the content measure wrote it: bytes, line feeds and the bytes' digest.
+std::string ByteRecord(const test::TempFolder& folder) {
+    std::string record = "[文件校验]\r\n文件数=4\r\n";
+    for (const std::string& name : kDataFiles) {
+        if (name == "Format.int") continue;
+        const std::string bytes = ReadBytes(folder.file(name));
+        record += "文件=" + name + "," + std::to_string(std::ranges::count(bytes, '\n')) + "," +
+                  std::to_string(bytes.size()) + "," + platform::Sha256Hex(bytes) + "\r\n";
+    }
+    return platform::toGb18030(record);
+}
+
+class InterchangeFolders : public InterchangeFlow {
+  protected:
+    void SetUp() override {
+        InterchangeFlow::SetUp();
+        Export(exported);
+        for (const std::string& name : kDataFiles)
+            fs::copy_file(exported.file(name), folder.file(name));
+    }
+    // Imports the folder into a new account set; its messages.
+    Strings ImportIntoNewSet() {
+        LogOnTo(target);
+        Import(folder.path());
+        Strings texts;
+        for (const platform::Message& message : prompt.messages())
+            texts.push_back(message.text);
+        return texts;
+    }
+    void Edit(const std::string& name, const std::function<std::string(std::string)>& edit) {
+        WriteBytes(folder.file(name), edit(ReadBytes(folder.file(name))));
+    }
+
+    test::TempFolder folder{"folder"};
+    test::AccountSet target{app, 2006};
+};
+
+// Line ends converted (a share or a program that writes LF only): the record still proves the folder
+// whole, and the year comes back as it was; a figure changed in such a folder is still refused.
+TEST_F(InterchangeFolders, LineEndsConvertedPassTheRecordAndAChangedTextDoesNot) {
+    for (const std::string& name : kDataFiles)
+        Edit(name, [](const std::string& b) { return StrReplace(b, "\r\n", "\n"); });
+    ASSERT_EQ(ImportIntoNewSet().size(), 2u) << prompt.lastText();
+    EXPECT_EQ(Renumbered(YearRows(target.yearFile())), Renumbered(YearRows(source.yearFile())));
+
+    // A summary the agreement of the files cannot see: only the record tells it.
+    Edit("凭证.txt", [](const std::string& b) {
+        return StrReplace(b, platform::toGb18030("购钢材"), platform::toGb18030("购铜材"));
+    });
+    const Strings before = YearRows(target.yearFile());
+    app.answers.clear();
+    Import(folder.path());
+    EXPECT_NE(prompt.lastText().find("数据文件“凭证.txt”与格式文件中记下的不符"), std::string::npos)
+        << prompt.lastText();
+    EXPECT_EQ(YearRows(target.yearFile()), before);
+}
+
+// An export the program made before the content measure: its byte record still proves it whole; with
+// its line ends converted it is refused in words that say why and what to do.
+TEST_F(InterchangeFolders, AnOlderExportsByteRecordIsStillHonoured) {
+    Edit("Format.int", [&](const std::string& b) { return WithoutRecord(b) + ByteRecord(folder); });
+    ASSERT_EQ(ImportIntoNewSet().size(), 2u) << prompt.lastText();
+    EXPECT_EQ(Renumbered(YearRows(target.yearFile())), Renumbered(YearRows(source.yearFile())));
+
+    Edit("货币.txt", [](const std::string& b) { return StrReplace(b, "\r\n", "\n"); });
+    app.answers.clear();
+    Import(folder.path());
+    EXPECT_NE(prompt.lastText().find("数据文件“货币.txt”与格式文件中记下的不符（记下2行"), std::string::npos)
+        << prompt.lastText();
+    EXPECT_NE(
+        prompt.lastText().find("此格式文件由较早的版本导出，按字节核对：数据文件的换行符被转换过也会不符"),
+        std::string::npos);
+}
+
+// Another program's folder without the record that writes only month 1 of each account, the only lines
+// the import takes openings from: the year comes back whole; one whose month-1 line contradicts the
+// vouchers is still refused.
+TEST_F(InterchangeFolders, BalancesOfMonthOneAloneAreEnough) {
+    Edit("Format.int", WithoutRecord);
+    Edit("余额.txt", [](const std::string& b) {
+        std::string kept;
+        for (const std::string& line : ledger::SplitAt(Utf8Lines(b), '\n'))
+            if (!line.empty() && ledger::SplitAt(line, '\t')[1] == "1") kept += line + "\n";
+        return Gb18030Lines(kept);
+    });
+    ASSERT_EQ(ImportIntoNewSet().size(), 2u) << prompt.lastText();
+    EXPECT_EQ(Renumbered(YearRows(target.yearFile())), Renumbered(YearRows(source.yearFile())));
+
+    // Line 1 is 1001's month 1: its closing no longer follows from its opening.
+    Edit("余额.txt",
+         [](const std::string& b) { return Gb18030Lines(LineEdited(Utf8Lines(b), 1, 17, "5100.000000")); });
+    app.answers.clear();
+    Import(folder.path());
+    EXPECT_EQ(
+        prompt.lastText(),
+        "导入标准接口数据失败：数据文件“余额.txt”第1行科目“1001”01月份的期末余额为借方5000.00，按期初余额和"
+        "本期发生额应为借方5100.00，不能导入！");
+}
+
+// Another program's balance file with a quantity on the dollar account 1002-2 (line 37, month 1): the
+// account is kept in dollars, and opens with its 1000 dollars, not with the quantity.
+TEST_F(InterchangeFolders, AForeignOpeningTakesTheForeignColumnWhateverTheQuantitySays) {
+    Edit("Format.int", WithoutRecord);
+    Edit("余额.txt",
+         [](const std::string& b) { return Gb18030Lines(LineEdited(Utf8Lines(b), 37, 18, "5.000000")); });
+    ASSERT_EQ(ImportIntoNewSet().size(), 2u) << prompt.lastText();
+    EXPECT_EQ(
+        test::JoinedRows(*app.GetYearDatabase(), "Select F,MY,NU From P0 Where KNO='1002-2' And CER=''"),
+        Strings{"1|6900.0|1000.0"});
+}
+
+// The chart's currency emptied for the dollar account (line 4 of 会计科目.txt) while its lines keep
+// their dollars: refused, naming the first such line, and the year stays as it was.
+TEST_F(InterchangeFolders, AnAccountWhoseCurrencyIsEmptiedWhileItsLinesKeepForeignAmountsIsRefused) {
+    Edit("Format.int", WithoutRecord);
+    Edit("会计科目.txt",
+         [](const std::string& b) { return Gb18030Lines(LineEdited(Utf8Lines(b), 4, 6, "")); });
+    LogOnTo(target);
+    const Strings before = YearRows(target.yearFile());
+    Import(folder.path());
+    EXPECT_EQ(
+        prompt.lastText(),
+        "导入标准接口数据失败：数据文件“余额.txt”第37行科目“1002-2”在会计科目中没有币别，却有货币“0001”的原"
+        "币金额，不能导入！");
+    EXPECT_EQ(YearRows(target.yearFile()), before);
 }
 
 }  // namespace

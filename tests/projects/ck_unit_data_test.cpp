@@ -1,10 +1,15 @@
 // Unit data files: written from one year file, loaded into another as the unit's reported-in rows,
 // managed (deleted, taken in from the unit's own account set) in dialog 965, and the three commands
 // reached through the set-up menu of the running program.
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
 #include <QApplication>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -263,6 +268,34 @@ TEST_F(CkUnitDataTest, AReportOutReplacesTheFileOnlyWholeAndInPlace) {
     EXPECT_EQ(JoinedRows(holder, "Select Max(TT) From PM"), Strings{"02"});
     ASSERT_TRUE(ReportOut("03"));
     EXPECT_EQ(JoinedRows(holder, "Select Max(TT) From PM"), Strings{"03"});
+}
+
+// What a report-out cut off left beside the file (the new file and its journal) goes at the next one;
+// a report-out running now keeps its file, and a user's files of other names stay.
+TEST_F(CkUnitDataTest, TheNextReportOutClearsWhatACutOffOneLeftBesideTheFile) {
+    ReporterRows();
+    const auto make = [&](const std::string& name) { std::ofstream(files.file(name)) << "x"; };
+    for (const char* name : {"report.ckbb.~kw.a1B2c3", "report.ckbb.~kw.a1B2c3-journal", "report.ckbb.backup",
+                             "report.ckbb.~kw.held00", "other.ckbb.~kw.q1w2e3"})
+        make(name);
+    const int held = ::open(files.file("report.ckbb.~kw.held00").c_str(), O_RDONLY);
+    ASSERT_EQ(::flock(held, LOCK_EX), 0);
+    ASSERT_TRUE(ReportOut("02"));
+    ::close(held);
+    Strings names;
+    for (const auto& entry : std::filesystem::directory_iterator(files.path()))
+        names.push_back(entry.path().filename().string());
+    std::ranges::sort(names);
+    EXPECT_EQ(names, (Strings{"other.ckbb.~kw.q1w2e3", "report.ckbb", "report.ckbb.backup",
+                              "report.ckbb.~kw.held00"}));
+}
+
+// A folder where the new file cannot be made: told with the reason.
+TEST_F(CkUnitDataTest, AReportOutThatCannotMakeItsFileSaysWhy) {
+    ReporterRows();
+    file = files.file("missing/report.ckbb");
+    EXPECT_FALSE(ReportOut("02"));
+    EXPECT_EQ(prompt.lastText(), "创建数据文件" + file + "失败！\n该文件所在的文件夹不存在！");
 }
 
 TEST_F(CkUnitDataTest, ALoadThatFailsWhileWritingKeepsTheRowsItWouldHaveReplaced) {

@@ -2,6 +2,11 @@
 // sections, and the import that rebuilds the year file and logs on again.
 #include <gtest/gtest.h>
 
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -15,6 +20,8 @@
 #include "platform/sql_error.h"
 #include "res/menu_ids.h"
 #include "shell/data_version.h"
+#include "shell/interchange_check.h"
+#include "shell/interchange_export.h"
 #include "shell/interchange_file.h"
 #include "shell/interchange_staging.h"
 #include "shell/logon_year_files.h"
@@ -176,9 +183,10 @@ TEST_F(Interchange, AnExportedYearComesBackWithItsCalendarClosedMonthAndUnit) {
     EXPECT_TRUE(bytes.starts_with(platform::toGb18030("[帐套]\r\n帐套名称=甲 O'Neil公司\r\n")));
     EXPECT_NE(bytes.find(platform::toGb18030("启用会计期=20051226\r\n会计年度=2006\r\n")), std::string::npos);
     EXPECT_NE(bytes.find(platform::toGb18030("期间=3,20060301,20060331,1\r\n期间=4,")), std::string::npos);
-    // Then the module's section and the record of the data file it wrote: lines, bytes, digest.
+    // Then the module's section and the record of the data file it wrote: its content as the import reads
+    // it (one line, not ended), bytes, digest.
     const std::string record = platform::toGb18030(
-        "期间=12,20061201,20061225,0\r\n[科目]\r\n文件名=km.txt\r\n[文件校验]\r\n文件数=1\r\n文件=km.txt,0,"
+        "期间=12,20061201,20061225,0\r\n[科目]\r\n文件名=km.txt\r\n[文件校验]\r\n文件数=1\r\n内容=km.txt,1,"
         "10,");
     ASSERT_NE(bytes.find(record), std::string::npos);
     EXPECT_EQ(bytes.size(), bytes.find(record) + record.size() + 64 + 2);
@@ -341,13 +349,49 @@ TEST_F(Interchange, AUsersFileOrLinkNamedLikeTheImportsFolderIsLeftAlone) {
     }
 }
 
-TEST_F(Interchange, AnExportWhereTheDescriptionCannotBeWrittenEndsSilently) {
-    fs::create_directory(exchange.file("Format.int"));
-    const fs::path before = fs::current_path();
-    app.ExecuteCommand(res::kCmdExportInterface);
-    EXPECT_TRUE(prompt.texts().empty());
-    EXPECT_FALSE(fs::exists(exchange.file("km.txt")));
-    EXPECT_EQ(fs::current_path(), before);
+// A folder the export cannot write is told, as a full disk is, and nothing in it changes.
+TEST_F(Interchange, AnExportIntoAFolderItCannotWriteIsTold) {
+    const std::string file = exchange.file("file");
+    std::ofstream(file) << "x";
+    const struct {
+        const char* label;
+        std::string folder;
+        std::string taken;  // a name made a folder in it
+        std::string told;
+    } cases[] = {
+        {"a file where the folder should be", file, "",
+         "导出标准接口数据失败：文件夹“" + file + "/sub”不存在！"},
+        {"a folder that is not there", exchange.file("missing"), "",
+         "导出标准接口数据失败：文件夹“" + exchange.file("missing") + "”不存在！"},
+        {"the data file's name taken by a folder", exchange.path(), "km.txt",
+         "导出标准接口数据失败：文件夹“" + exchange.path() +
+             "”中有名为“km.txt”的文件夹，数据文件不能以这个名字写入：请把它改名或移走后再导出！\n文件夹中原有"
+             "的标准接口数据没有改动。"},
+        {"the description's name taken by a folder", exchange.path(), "Format.int",
+         "导出标准接口数据失败：文件夹“" + exchange.path() +
+             "”中有名为“Format."
+             "int”的文件夹，数据文件不能以这个名字写入：请把它改名或移走后再导出！\n文件夹中原"
+             "有的标准接口数据没有改动。"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        app.folder = c.folder == file ? file + "/sub" : c.folder;
+        if (!c.taken.empty()) fs::create_directory(exchange.file(c.taken));
+        const fs::path before = fs::current_path();
+        prompt.clear();
+        app.ExecuteCommand(res::kCmdExportInterface);
+        EXPECT_EQ(prompt.texts(), Texts{c.told});
+        EXPECT_EQ(fs::current_path(), before);
+        Texts names;
+        for (const auto& entry : fs::directory_iterator(exchange.path()))
+            names.push_back(entry.path().filename().string());
+        std::ranges::sort(names);
+        Texts expected{"file"};
+        if (!c.taken.empty()) expected.push_back(c.taken);
+        std::ranges::sort(expected);
+        EXPECT_EQ(names, expected);
+        if (!c.taken.empty()) fs::remove(exchange.file(c.taken));
+    }
 }
 
 TEST_F(Interchange, AnExportCutShortKeepsTheOldDescriptionWhole) {
@@ -362,6 +406,122 @@ TEST_F(Interchange, AnExportCutShortKeepsTheOldDescriptionWhole) {
     for (const auto& entry : fs::directory_iterator(exchange.path()))
         names.push_back(entry.path().filename().string());
     EXPECT_EQ(names, std::vector<std::string>{"Format.int"});  // no temporary file left, no data file written
+}
+
+// ---- The record of the data files, and the moves that put an export in place.
+
+std::string ReadAll(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), {}};
+}
+
+// The import reads lines without their ends, empty lines left out: the measure sees what it sees.
+TEST(InterchangeCheck, AFileIsMeasuredByTheLinesTheImportReads) {
+    test::TempFolder folder("measure");
+    const auto measure = [&](const std::string& bytes) {
+        std::ofstream(folder.file("a.txt"), std::ios::binary | std::ios::trunc) << bytes;
+        return *MeasureDataFile(folder.file("a.txt"), "a.txt");
+    };
+    const InterchangeFileCheck whole = measure("1001\t现金\r\n1002\t银行\r\n");
+    EXPECT_EQ(whole.lines, 2);
+    EXPECT_EQ(whole.bytes, 4 + 1 + 6 + 4 + 1 + 6);
+    for (const char* same :
+         {"1001\t现金\n1002\t银行\n", "1001\t现金\r1002\t银行\r", "1001\t现金\r\n\r\n1002\t银行\n"})
+        EXPECT_EQ(measure(same), whole) << same;
+    for (const char* differs : {"1001\t现金\r\n1002\t银行", "1001\t现金\r\n1002\t银行\r\n1002\t银行\r\n",
+                                "1001\t现金\r\n1003\t银行\r\n", "1001\t现金\r\n"})
+        EXPECT_NE(measure(differs).digest, whole.digest) << differs;
+}
+
+// A record names only files of the folder itself: any other name, a pipe, a link or a device is
+// refused at once, never opened for reading.
+TEST(InterchangeCheck, ARecordNamingAnythingButAFileOfTheFolderIsRefused) {
+    test::TempFolder folder("hostile");
+    ASSERT_EQ(::mkfifo(folder.file("pipe.txt").c_str(), 0600), 0);
+    fs::create_symlink("/dev/zero", folder.file("zero.txt"));
+    fs::create_directory(folder.file("sub"));
+    const std::string notInFolder = "不是本文件夹中的文件名，不能导入！";
+    const std::string notAFile = "不存在、不是普通文件或不能读，不能导入！";
+    const std::pair<std::string, std::string> cases[] = {
+        {"../../../../../../dev/zero",
+         "格式文件的[文件校验]段中的“../../../../../../dev/zero”" + notInFolder},
+        {"/dev/zero", "格式文件的[文件校验]段中的“/dev/zero”" + notInFolder},
+        {"..", "格式文件的[文件校验]段中的“..”" + notInFolder},
+        {"pipe.txt", "数据文件“pipe.txt”" + notAFile},
+        {"zero.txt", "数据文件“zero.txt”" + notAFile},
+        {"sub", "数据文件“sub”" + notAFile},
+    };
+    for (const auto& [name, told] : cases)
+        EXPECT_EQ(FindChangedDataFile(folder.path(), "[文件校验]\n文件数=1\n内容=" + name + ",1,1,ab\n"),
+                  told);
+}
+
+// An export whose earlier description is in the folder, new files staged: the moves cut off at each
+// point (as a kill would) leave either the earlier export whole or a folder without a description.
+class KilledStaging : public CExportStaging {
+  public:
+    KilledStaging(const std::string& folder, int movesLeft) : CExportStaging(folder), movesLeft_(movesLeft) {}
+    struct Killed {};
+
+  protected:
+    void Move(const fs::path& from, const fs::path& to) const override {
+        if (movesLeft_-- == 0) throw Killed{};
+        CExportStaging::Move(from, to);
+    }
+
+  private:
+    mutable int movesLeft_;
+};
+
+TEST(InterchangeMoves, NoCutLeavesADescriptionOverAMix) {
+    for (int moves = 0; moves <= 4; ++moves) {
+        SCOPED_TRACE(moves);
+        test::TempFolder folder("moves");
+        for (const char* name : {"Format.int", "a.txt", "b.txt"})
+            std::ofstream(folder.file(name)) << "old " << name;
+        try {
+            const KilledStaging staging(folder.path(), moves);
+            for (const char* name : {"Format.int", "a.txt", "b.txt"})
+                std::ofstream(staging.path() + "/" + name) << "new " << name;
+            EXPECT_EQ(staging.Commit("Format.int"), "");
+            EXPECT_EQ(moves, 4);  // three files and the earlier description out of the way
+        } catch (const KilledStaging::Killed&) {
+        }
+        const std::string description = ReadAll(folder.file("Format.int"));
+        if (moves == 0) {
+            EXPECT_EQ(description, "old Format.int");
+            EXPECT_EQ(ReadAll(folder.file("a.txt")) + ReadAll(folder.file("b.txt")), "old a.txtold b.txt");
+        } else if (moves == 4) {
+            EXPECT_EQ(description + ReadAll(folder.file("a.txt")) + ReadAll(folder.file("b.txt")),
+                      "new Format.intnew a.txtnew b.txt");
+        } else {
+            EXPECT_FALSE(fs::exists(folder.file("Format.int")));
+        }
+    }
+}
+
+// What an export cut off left in the folder goes at the next export into it; an export running now
+// keeps its folder, and a user's file, link or folder of another name stays.
+TEST(InterchangeMoves, TheNextExportClearsWhatACutOffExportLeft) {
+    test::TempFolder folder("left");
+    test::TempFolder outside("outside");
+    fs::create_directory(folder.file("_kwExport.a1B2c3"));
+    std::ofstream(folder.file("_kwExport.a1B2c3/凭证.txt")) << "cut";
+    std::ofstream(folder.file("_kwExport.zzzzzz")) << "a user's file";
+    fs::create_directory_symlink(outside.path(), folder.file("_kwExport.link00"));
+    fs::create_directory(folder.file("_kwExport.longer1"));
+    std::ofstream(outside.file("keep.txt")) << "keep";
+    const CExportStaging running(folder.path());
+    const CExportStaging next(folder.path());
+    Texts names;
+    for (const auto& entry : fs::directory_iterator(folder.path()))
+        names.push_back(entry.path().filename().string());
+    std::ranges::sort(names);
+    Texts expected{"_kwExport.link00", "_kwExport.longer1", "_kwExport.zzzzzz",
+                   fs::path(running.path()).filename().string(), fs::path(next.path()).filename().string()};
+    std::ranges::sort(expected);
+    EXPECT_EQ(names, expected);
+    EXPECT_TRUE(fs::exists(outside.file("keep.txt")));
 }
 
 }  // namespace

@@ -1,7 +1,7 @@
-#include "reports/sha256.h"
+#include "platform/sha256.h"
 
 #include <QByteArrayView>
-#include <QCryptographicHash>
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <cstring>
@@ -11,13 +11,14 @@
 #include <immintrin.h>
 #endif
 
-namespace report_files {
+namespace platform {
 namespace {
-
-#if defined(__x86_64__)
 
 constexpr std::array<std::uint32_t, 8> kInitial{0x6a09e667, 0xbb67ae85, 0x3c6ef372, 0xa54ff53a,
                                                 0x510e527f, 0x9b05688c, 0x1f83d9ab, 0x5be0cd19};
+constexpr std::size_t kBlock = 64;
+
+#if defined(__x86_64__)
 
 alignas(16) constexpr std::uint32_t kRounds[64] = {
     0x428a2f98, 0x71374491, 0xb5c0fbcf, 0xe9b5dba5, 0x3956c25b, 0x59f111f1, 0x923f82a4, 0xab1c5ed5,
@@ -79,6 +80,20 @@ __attribute__((target("sha,sse4.1,ssse3"))) void Blocks(std::uint32_t* state, co
     _mm_storeu_si128(reinterpret_cast<__m128i*>(state + 4), _mm_alignr_epi8(dchg, feba, 8));
 }
 
+bool UseInstructions() {
+    static const bool instructions = HasShaInstructions();
+    return instructions;
+}
+
+#else
+
+bool UseInstructions() {
+    return false;
+}
+void Blocks(std::uint32_t*, const unsigned char*, std::size_t) {}
+
+#endif
+
 std::string Hex(const std::array<std::uint32_t, 8>& state) {
     constexpr char kDigits[] = "0123456789abcdef";
     std::string hex;
@@ -89,27 +104,46 @@ std::string Hex(const std::array<std::uint32_t, 8>& state) {
     return hex;
 }
 
-std::string WithShaInstructions(std::string_view bytes) {
-    std::array<std::uint32_t, 8> state = kInitial;
+}  // namespace
+
+Sha256::Sha256() : state_(kInitial), instructions_(UseInstructions()) {}
+
+void Sha256::update(std::string_view bytes) {
+    total_ += bytes.size();
+    if (!instructions_) {
+        portable_.addData(QByteArrayView(bytes.data(), static_cast<qsizetype>(bytes.size())));
+        return;
+    }
     const auto* data = reinterpret_cast<const unsigned char*>(bytes.data());
-    const std::size_t whole = bytes.size() / 64;
-    Blocks(state.data(), data, whole);
-    // The rest, the bit 1, zeros and the length in bits (big-endian) end the last one or two blocks.
-    std::array<unsigned char, 128> tail{};
-    const std::size_t rest = bytes.size() % 64;
-    if (rest > 0) std::memcpy(tail.data(), data + whole * 64, rest);
-    tail[rest] = 0x80;
-    const std::size_t blocks = rest < 56 ? 1 : 2;
-    const std::uint64_t bits = static_cast<std::uint64_t>(bytes.size()) * 8;
-    for (int i = 0; i < 8; ++i)
-        tail[blocks * 64 - 1 - static_cast<std::size_t>(i)] = static_cast<unsigned char>(bits >> (8 * i));
-    Blocks(state.data(), tail.data(), blocks);
-    return Hex(state);
+    std::size_t size = bytes.size();
+    if (pendingSize_ > 0) {
+        const std::size_t take = std::min(size, kBlock - pendingSize_);
+        std::memcpy(pending_.data() + pendingSize_, data, take);
+        pendingSize_ += take;
+        data += take;
+        size -= take;
+        if (pendingSize_ < kBlock) return;
+        Blocks(state_.data(), pending_.data(), 1);
+        pendingSize_ = 0;
+    }
+    Blocks(state_.data(), data, size / kBlock);
+    pendingSize_ = size % kBlock;
+    if (pendingSize_ > 0) std::memcpy(pending_.data(), data + size - pendingSize_, pendingSize_);
 }
 
-#endif
-
-}  // namespace
+std::string Sha256::finalHex() {
+    if (!instructions_) return portable_.result().toHex().toStdString();
+    // The rest, the bit 1, zeros and the length in bits (big-endian) end the last one or two blocks.
+    std::array<unsigned char, 2 * kBlock> tail{};
+    std::memcpy(tail.data(), pending_.data(), pendingSize_);
+    tail[pendingSize_] = 0x80;
+    const std::size_t blocks = pendingSize_ < kBlock - 8 ? 1 : 2;
+    const std::uint64_t bits = total_ * 8;
+    for (int i = 0; i < 8; ++i)
+        tail[blocks * kBlock - 1 - static_cast<std::size_t>(i)] = static_cast<unsigned char>(bits >> (8 * i));
+    Blocks(state_.data(), tail.data(), blocks);
+    return Hex(state_);
+}
 
 std::string Sha256HexPortable(std::string_view bytes) {
     return QCryptographicHash::hash(QByteArrayView(bytes.data(), static_cast<qsizetype>(bytes.size())),
@@ -119,11 +153,9 @@ std::string Sha256HexPortable(std::string_view bytes) {
 }
 
 std::string Sha256Hex(std::string_view bytes) {
-#if defined(__x86_64__)
-    static const bool instructions = HasShaInstructions();
-    if (instructions) return WithShaInstructions(bytes);
-#endif
-    return Sha256HexPortable(bytes);
+    Sha256 digest;
+    digest.update(bytes);
+    return digest.finalHex();
 }
 
-}  // namespace report_files
+}  // namespace platform
