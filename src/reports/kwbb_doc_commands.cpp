@@ -4,6 +4,7 @@
 #include <filesystem>
 
 #include "core/data_access.h"
+#include "core/file_names.h"
 #include "core/path_helpers.h"
 #include "platform/gbk.h"
 #include "platform/prompt.h"
@@ -20,6 +21,21 @@ constexpr std::string_view kTextFilter = "文本文档 (*.TXT *.XLS)";
 
 bool HasExtension(const std::string& path) {
     return std::filesystem::path(path).has_extension();
+}
+
+// The folder of a file chosen to save into: there, or made when the user says so, as the export
+// offers. FALSE sends the user back to the dialog, told why when the folder could not be made.
+bool FolderReadyFor(const std::string& path) {
+    const std::string folder = std::filesystem::path(path).parent_path().string();
+    std::error_code error;
+    if (folder.empty() || std::filesystem::exists(folder, error)) return true;
+    if (!platform::prompt().ask("文件夹“" + folder + "”不存在，要创建它吗？")) return false;
+    CKwFileNameChecker checker(folder);
+    checker.MakeFolders(folder);
+    std::string message;
+    if (checker.GetMessage(message) == kNameValid) return true;
+    platform::prompt().message(message, platform::Icon::Stop);
+    return false;
 }
 
 // The sheet's cells, a line per row, replacing the file only once it is written whole.
@@ -144,12 +160,15 @@ bool CKwbbDocCommands::SaveReport(const std::string& path, int number) {
             m_doc.m_nReportNo = number;
         }
     } else if (path.empty()) {
-        const std::string proposed =
+        std::string chosen =
             m_doc.m_strPathName.empty() ? std::string("新报表文件.KVZ") : m_doc.m_strPathName;
-        std::optional<std::string> chosen =
-            platform::prompt().chooseSaveFile("另存为", proposed, kReportFilter);
-        if (!chosen || chosen->empty()) return false;
-        m_doc.m_strPathName = HasExtension(*chosen) ? *chosen : *chosen + ".KVZ";
+        do {
+            const std::optional<std::string> answer =
+                platform::prompt().chooseSaveFile("另存为", chosen, kReportFilter);
+            if (!answer || answer->empty()) return false;
+            chosen = HasExtension(*answer) ? *answer : *answer + ".KVZ";
+        } while (!FolderReadyFor(chosen));
+        m_doc.m_strPathName = chosen;
         m_doc.ChooseFile(m_doc.m_strPathName);
         // The chosen file holds the mother table.
         m_doc.m_nEditMode = 0;

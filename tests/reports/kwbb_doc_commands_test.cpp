@@ -2,8 +2,11 @@
 // switch and the save as text.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <vector>
 
 #include "common/temp_folder.h"
 #include "platform/gbk.h"
@@ -21,6 +24,17 @@ struct DocCommands : ::testing::Test {
     platform::ScopedScriptedPrompt prompt;
     CKwbbDoc doc;
     CKwbbDocCommands commands{doc};
+};
+
+// A logged-on account set, as a report window saves under the year file's write lock.
+struct SaveAsIntoFolder : test::ReportFixture {
+    test::TempFolder folder;
+    CKwbbDoc doc;
+    CKwbbDocCommands commands{doc};
+
+    static std::string Question(const std::string& folder) {
+        return "文件夹“" + folder + "”不存在，要创建它吗？";
+    }
 };
 
 TEST(ReportTitle, LongTitlesAreCutOnWholeCharacters) {
@@ -105,6 +119,44 @@ TEST_F(DocCommands, SaveAsTextWritesTabbedLinesAndTakesTheSubTableTextOfEmptyCel
     std::stringstream bytes;
     bytes << in.rdbuf();
     EXPECT_EQ(bytes.str(), platform::toGb18030("A\t\tC\r\n\t子\tF\r\n"));
+}
+
+// 另存为 into a folder that is not there offers to make it: No goes back to the dialog, Yes makes it
+// and the report is saved there.
+TEST_F(SaveAsIntoFolder, AMissingFolderIsMadeOnYes) {
+    doc.m_dataMain = test::SizedSheet(2, 3);
+    doc.m_dataMain.aCells[0] = "收入";
+    const std::string target = folder.file("新报表/二月/利润表");
+    prompt.queuePath(target);
+    prompt.queueAnswer(platform::Answer::No);
+    prompt.queuePath(target);
+    prompt.queueAnswer(platform::Answer::Yes);
+    ASSERT_TRUE(commands.SaveReport({}, -1)) << prompt.lastText();
+    const std::vector<std::string> asked(2, Question(folder.file("新报表/二月")));
+    EXPECT_EQ(prompt.texts(), asked);
+    CKwbbData stored;
+    ASSERT_TRUE(stored.LoadFile(target + ".KVZ"));
+    EXPECT_EQ(CellLayer(stored.aCells[0], 0), "收入");
+    EXPECT_EQ(doc.m_strPathName, target + ".KVZ");
+}
+
+// A folder that cannot be made (a file stands in its path) is told; the dialog comes back, and its
+// Cancel leaves the window's file as it was and writes nothing.
+TEST_F(SaveAsIntoFolder, AFolderThatCannotBeMadeIsToldAndNothingIsWritten) {
+    ASSERT_TRUE(test::SizedSheet(2, 2).SaveFile(folder.file("月报.KVZ")));
+    ASSERT_TRUE(doc.OpenReportData(folder.file("月报.KVZ")));
+    { std::ofstream(folder.file("文件")) << "x"; }
+    prompt.queuePath(folder.file("文件/子/R.KVZ"));
+    prompt.queueAnswer(platform::Answer::Yes);
+    EXPECT_FALSE(commands.SaveReport({}, -1));
+    const std::vector<std::string> told{Question(folder.file("文件/子")), "创建文件夹失败！"};
+    EXPECT_EQ(prompt.texts(), told);
+    EXPECT_EQ(doc.m_strPathName, folder.file("月报.KVZ"));
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(folder.path()))
+        names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{"文件", "月报.KVZ"}));
 }
 
 }  // namespace
