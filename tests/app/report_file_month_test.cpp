@@ -22,7 +22,7 @@ struct ReportFileMonth : test::ProgramTest {
 
     void SetUp() override {
         StartProgram();
-        ASSERT_TRUE(set->logOn("102"));
+        ASSERT_TRUE(set->logOn("101"));
         // Cash: 1000 at the opening, 300 in February, 120 in March.
         for (const char* line :
              {"'20060101','',1000,'01'", "'20060210','0001',300,'02'", "'20060305','0001',120,'03'"})
