@@ -4,7 +4,6 @@
 #include <filesystem>
 
 #include "core/data_access.h"
-#include "core/file_names.h"
 #include "core/path_helpers.h"
 #include "platform/gbk.h"
 #include "platform/prompt.h"
@@ -23,18 +22,13 @@ bool HasExtension(const std::string& path) {
     return std::filesystem::path(path).has_extension();
 }
 
-// The folder of a file chosen to save into: there, or made when the user says so, as the export
-// offers. FALSE sends the user back to the dialog, told why when the folder could not be made.
-bool FolderReadyFor(const std::string& path) {
-    const std::string folder = std::filesystem::path(path).parent_path().string();
+// The save dialog takes a file only in a folder that is there: another one is named and the dialog
+// comes back, where a new folder can be made.
+bool FolderThere(const std::string& path) {
+    const std::filesystem::path folder = std::filesystem::path(path).parent_path();
     std::error_code error;
-    if (folder.empty() || std::filesystem::exists(folder, error)) return true;
-    if (!platform::prompt().ask("文件夹“" + folder + "”不存在，要创建它吗？")) return false;
-    CKwFileNameChecker checker(folder);
-    checker.MakeFolders(folder);
-    std::string message;
-    if (checker.GetMessage(message) == kNameValid) return true;
-    platform::prompt().message(message, platform::Icon::Stop);
+    if (folder.empty() || std::filesystem::is_directory(folder, error)) return true;
+    platform::prompt().message("文件夹“" + folder.string() + "”不存在！");
     return false;
 }
 
@@ -167,7 +161,7 @@ bool CKwbbDocCommands::SaveReport(const std::string& path, int number) {
                 platform::prompt().chooseSaveFile("另存为", chosen, kReportFilter);
             if (!answer || answer->empty()) return false;
             chosen = HasExtension(*answer) ? *answer : *answer + ".KVZ";
-        } while (!FolderReadyFor(chosen));
+        } while (!FolderThere(chosen));
         m_doc.m_strPathName = chosen;
         m_doc.ChooseFile(m_doc.m_strPathName);
         // The chosen file holds the mother table.

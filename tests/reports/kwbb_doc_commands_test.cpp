@@ -31,10 +31,6 @@ struct SaveAsIntoFolder : test::ReportFixture {
     test::TempFolder folder;
     CKwbbDoc doc;
     CKwbbDocCommands commands{doc};
-
-    static std::string Question(const std::string& folder) {
-        return "文件夹“" + folder + "”不存在，要创建它吗？";
-    }
 };
 
 TEST(ReportTitle, LongTitlesAreCutOnWholeCharacters) {
@@ -121,42 +117,38 @@ TEST_F(DocCommands, SaveAsTextWritesTabbedLinesAndTakesTheSubTableTextOfEmptyCel
     EXPECT_EQ(bytes.str(), platform::toGb18030("A\t\tC\r\n\t子\tF\r\n"));
 }
 
-// 另存为 into a folder that is not there offers to make it: No goes back to the dialog, Yes makes it
-// and the report is saved there.
-TEST_F(SaveAsIntoFolder, AMissingFolderIsMadeOnYes) {
-    doc.m_dataMain = test::SizedSheet(2, 3);
-    doc.m_dataMain.aCells[0] = "收入";
-    const std::string target = folder.file("新报表/二月/利润表");
-    prompt.queuePath(target);
-    prompt.queueAnswer(platform::Answer::No);
-    prompt.queuePath(target);
-    prompt.queueAnswer(platform::Answer::Yes);
-    ASSERT_TRUE(commands.SaveReport({}, -1)) << prompt.lastText();
-    const std::vector<std::string> asked(2, Question(folder.file("新报表/二月")));
-    EXPECT_EQ(prompt.texts(), asked);
-    CKwbbData stored;
-    ASSERT_TRUE(stored.LoadFile(target + ".KVZ"));
-    EXPECT_EQ(CellLayer(stored.aCells[0], 0), "收入");
-    EXPECT_EQ(doc.m_strPathName, target + ".KVZ");
-}
-
-// A folder that cannot be made (a file stands in its path) is told; the dialog comes back, and its
-// Cancel leaves the window's file as it was and writes nothing.
-TEST_F(SaveAsIntoFolder, AFolderThatCannotBeMadeIsToldAndNothingIsWritten) {
+// 另存为 into a folder that is not there (nothing there, or a file of that name) names it and the
+// dialog comes back; Cancel then leaves the window's file and every file as they were, and a name
+// in a folder that is there saves.
+TEST_F(SaveAsIntoFolder, AFolderThatIsNotThereIsNamedAndTheDialogComesBack) {
     ASSERT_TRUE(test::SizedSheet(2, 2).SaveFile(folder.file("月报.KVZ")));
     ASSERT_TRUE(doc.OpenReportData(folder.file("月报.KVZ")));
+    doc.SetLayerText(0, 0, "收入", 0);
+    doc.CountChange(true, 0, 0);
     { std::ofstream(folder.file("文件")) << "x"; }
-    prompt.queuePath(folder.file("文件/子/R.KVZ"));
-    prompt.queueAnswer(platform::Answer::Yes);
+    const auto files = [this] {
+        std::vector<std::string> names;
+        for (const auto& entry : std::filesystem::recursive_directory_iterator(folder.path()))
+            names.push_back(entry.path().filename().string());
+        std::sort(names.begin(), names.end());
+        return names;
+    };
+    prompt.queuePath(folder.file("新报表/二月/利润表"));
+    prompt.queuePath(folder.file("文件/R.KVZ"));
     EXPECT_FALSE(commands.SaveReport({}, -1));
-    const std::vector<std::string> told{Question(folder.file("文件/子")), "创建文件夹失败！"};
+    const std::vector<std::string> told{"文件夹“" + folder.file("新报表/二月") + "”不存在！",
+                                        "文件夹“" + folder.file("文件") + "”不存在！"};
     EXPECT_EQ(prompt.texts(), told);
     EXPECT_EQ(doc.m_strPathName, folder.file("月报.KVZ"));
-    std::vector<std::string> names;
-    for (const auto& entry : std::filesystem::recursive_directory_iterator(folder.path()))
-        names.push_back(entry.path().filename().string());
-    std::sort(names.begin(), names.end());
-    EXPECT_EQ(names, (std::vector<std::string>{"文件", "月报.KVZ"}));
+    EXPECT_EQ(files(), (std::vector<std::string>{"文件", "月报.KVZ"}));
+
+    prompt.queuePath(folder.file("新报表/二月/利润表"));
+    prompt.queuePath(folder.file("利润表"));
+    ASSERT_TRUE(commands.SaveReport({}, -1)) << prompt.lastText();
+    EXPECT_EQ(doc.m_strPathName, folder.file("利润表.KVZ"));
+    CKwbbData stored;
+    ASSERT_TRUE(stored.LoadFile(folder.file("利润表.KVZ")));
+    EXPECT_EQ(CellLayer(stored.aCells[0], 0), "收入");
 }
 
 }  // namespace
