@@ -22,6 +22,16 @@ bool HasExtension(const std::string& path) {
     return std::filesystem::path(path).has_extension();
 }
 
+// The save dialog takes a file only in a folder that is there: another one is named and the dialog
+// comes back, where a new folder can be made.
+bool FolderThere(const std::string& path) {
+    const std::filesystem::path folder = std::filesystem::path(path).parent_path();
+    std::error_code error;
+    if (folder.empty() || std::filesystem::is_directory(folder, error)) return true;
+    platform::prompt().message("文件夹“" + folder.string() + "”不存在！");
+    return false;
+}
+
 // The sheet's cells, a line per row, replacing the file only once it is written whole.
 void WriteSheetText(const CKwbbData& sheet, const std::string& path) {
     platform::CheckedTextFile out(path);
@@ -144,12 +154,15 @@ bool CKwbbDocCommands::SaveReport(const std::string& path, int number) {
             m_doc.m_nReportNo = number;
         }
     } else if (path.empty()) {
-        const std::string proposed =
+        std::string chosen =
             m_doc.m_strPathName.empty() ? std::string("新报表文件.KVZ") : m_doc.m_strPathName;
-        std::optional<std::string> chosen =
-            platform::prompt().chooseSaveFile("另存为", proposed, kReportFilter);
-        if (!chosen || chosen->empty()) return false;
-        m_doc.m_strPathName = HasExtension(*chosen) ? *chosen : *chosen + ".KVZ";
+        do {
+            const std::optional<std::string> answer =
+                platform::prompt().chooseSaveFile("另存为", chosen, kReportFilter);
+            if (!answer || answer->empty()) return false;
+            chosen = HasExtension(*answer) ? *answer : *answer + ".KVZ";
+        } while (!FolderThere(chosen));
+        m_doc.m_strPathName = chosen;
         m_doc.ChooseFile(m_doc.m_strPathName);
         // The chosen file holds the mother table.
         m_doc.m_nEditMode = 0;

@@ -142,6 +142,18 @@ TEST_F(ReportFunctions, WhereAFormulaStandsAndWhatItReads) {
         EXPECT_EQ(eval(c.formula), c.expected) << c.formula;
 }
 
+// A sub-table kept as a file is named by its file: its month does not come from dirn(), so the
+// default #y fails, and the report's own #y can read it from the file's name.
+TEST_F(ReportFunctions, AFileSubTableGivesItsMonthOnlyThroughItsOwnVariable) {
+    calc.m_CurrentReport.Set(subFile, 1, 2, {"3", "4"});
+    EXPECT_EQ(eval("dirt()"), "1.wmx text");
+    EXPECT_EQ(eval("dirn()"), "error -14");
+    EXPECT_EQ(eval("#y"), "error -14");
+    for (CKwVar& variable : calc.m_VarTable.m_vars)
+        if (variable.m_strName == "#y") variable.m_strExp = "val(left(dirt(),len(dirt())-4))";
+    EXPECT_EQ(eval("#y"), "1 number");
+}
+
 TEST_F(ReportFunctions, GroupFunctionsNeedACurrentReport) {
     CCaculateChild fresh;
     std::string value;

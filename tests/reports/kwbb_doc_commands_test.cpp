@@ -2,8 +2,11 @@
 // switch and the save as text.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <vector>
 
 #include "common/temp_folder.h"
 #include "platform/gbk.h"
@@ -19,6 +22,13 @@ struct DocCommands : ::testing::Test {
     DocCommands() { doc.m_dataMain = test::SizedSheet(2, 3); }
 
     platform::ScopedScriptedPrompt prompt;
+    CKwbbDoc doc;
+    CKwbbDocCommands commands{doc};
+};
+
+// A logged-on account set, as a report window saves under the year file's write lock.
+struct SaveAsIntoFolder : test::ReportFixture {
+    test::TempFolder folder;
     CKwbbDoc doc;
     CKwbbDocCommands commands{doc};
 };
@@ -105,6 +115,40 @@ TEST_F(DocCommands, SaveAsTextWritesTabbedLinesAndTakesTheSubTableTextOfEmptyCel
     std::stringstream bytes;
     bytes << in.rdbuf();
     EXPECT_EQ(bytes.str(), platform::toGb18030("A\t\tC\r\n\t子\tF\r\n"));
+}
+
+// 另存为 into a folder that is not there (nothing there, or a file of that name) names it and the
+// dialog comes back; Cancel then leaves the window's file and every file as they were, and a name
+// in a folder that is there saves.
+TEST_F(SaveAsIntoFolder, AFolderThatIsNotThereIsNamedAndTheDialogComesBack) {
+    ASSERT_TRUE(test::SizedSheet(2, 2).SaveFile(folder.file("月报.KVZ")));
+    ASSERT_TRUE(doc.OpenReportData(folder.file("月报.KVZ")));
+    doc.SetLayerText(0, 0, "收入", 0);
+    doc.CountChange(true, 0, 0);
+    { std::ofstream(folder.file("文件")) << "x"; }
+    const auto files = [this] {
+        std::vector<std::string> names;
+        for (const auto& entry : std::filesystem::recursive_directory_iterator(folder.path()))
+            names.push_back(entry.path().filename().string());
+        std::sort(names.begin(), names.end());
+        return names;
+    };
+    prompt.queuePath(folder.file("新报表/二月/利润表"));
+    prompt.queuePath(folder.file("文件/R.KVZ"));
+    EXPECT_FALSE(commands.SaveReport({}, -1));
+    const std::vector<std::string> told{"文件夹“" + folder.file("新报表/二月") + "”不存在！",
+                                        "文件夹“" + folder.file("文件") + "”不存在！"};
+    EXPECT_EQ(prompt.texts(), told);
+    EXPECT_EQ(doc.m_strPathName, folder.file("月报.KVZ"));
+    EXPECT_EQ(files(), (std::vector<std::string>{"文件", "月报.KVZ"}));
+
+    prompt.queuePath(folder.file("新报表/二月/利润表"));
+    prompt.queuePath(folder.file("利润表"));
+    ASSERT_TRUE(commands.SaveReport({}, -1)) << prompt.lastText();
+    EXPECT_EQ(doc.m_strPathName, folder.file("利润表.KVZ"));
+    CKwbbData stored;
+    ASSERT_TRUE(stored.LoadFile(folder.file("利润表.KVZ")));
+    EXPECT_EQ(CellLayer(stored.aCells[0], 0), "收入");
 }
 
 }  // namespace
