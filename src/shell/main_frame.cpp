@@ -56,8 +56,11 @@ CKwMainFrm::CKwMainFrm(CKwApp& app) : app_(app), router_([this] { return Route()
 }
 
 CKwMainFrm::~CKwMainFrm() {
-    // Document windows that go with the frame must not call back into it.
-    if (client_) client_->disconnect(this);
+    // The client area, its document windows and the bars go in the base classes' destructors, after
+    // this part of the frame: a document window still sends its state and title as the client area
+    // lets it go, and nothing sent then may reach the frame.
+    for (QObject* sender : findChildren<QObject*>())
+        sender->disconnect(this);
 }
 
 bool CKwMainFrm::LoadFrame() {

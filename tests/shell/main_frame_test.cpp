@@ -199,6 +199,27 @@ TEST_F(MainFrame, CommandsReachTheActiveViewAndDocumentBeforeTheApplication) {
     EXPECT_FALSE(app.QueryCommand(res::kCmdYearEndTransfer).IsEnabled());
 }
 
+// The title follows the active document window as it is renamed and maximised. The frame then goes
+// with its document windows open: they still tell of their state as the client area lets them go,
+// and the frame, half gone, must no longer hear it (the Debug and sanitizer builds stop there).
+TEST_F(MainFrame, TheTitleFollowsTheDocumentWindowUntilTheFrameGoes) {
+    QMdiSubWindow* voucher = frame().MdiClient()->addSubWindow(new QWidget);
+    voucher->setWindowTitle(QStringLiteral("记账凭证"));
+    voucher->show();
+    QMdiSubWindow* report = frame().MdiClient()->addSubWindow(new QWidget);
+    report->setWindowTitle(QStringLiteral("新报表"));
+    report->show();
+    frame().MdiClient()->setActiveSubWindow(report);
+    EXPECT_TRUE(frame().windowTitle().endsWith(QStringLiteral(" - 新报表")));
+
+    report->setWindowTitle(QStringLiteral("(1)费用简表"));
+    EXPECT_TRUE(frame().windowTitle().endsWith(QStringLiteral(" - (1)费用简表")));
+    report->showMaximized();
+    EXPECT_FALSE(frame().windowTitle().contains(QStringLiteral("新报表")));
+    EXPECT_EQ(frame().windowTitle().count(QStringLiteral("(1)费用简表")), 1)
+        << frame().windowTitle().toStdString();
+}
+
 TEST_F(MainFrame, FileNewFirstBringsBackAHiddenTemplateBox) {
     app.ShowTemplateBox(false);
     app.ExecuteCommand(res::kCmdFileNew);
