@@ -14,6 +14,7 @@
 #include "platform/database.h"
 #include "platform/prompt.h"
 #include "platform/sql_error.h"
+#include "platform/sql_file_error.h"
 #include "vouchers/exchange_carry.h"
 #include "vouchers/kwzwpz_doc.h"
 #include "vouchers/stored_voucher.h"
@@ -208,16 +209,18 @@ bool CKwzwpzDoc::SaveData(bool asNew) {
     const int openedBefore = m_nOpened;
     const std::string markBefore = m_Head.LY;
     bool written = false;
+    // Attached before the unit of work begins: the voucher and its documents' marks then commit
+    // together. Still attached when a failure is told, so that it can name the file.
+    std::unique_ptr<VoucherSourceAttachment> source;
     try {
-        // Attached before the unit of work begins: the voucher and its documents' marks then commit
-        // together.
-        std::unique_ptr<VoucherSourceAttachment> source;
         written = AttachGeneratorSource(source) && CheckAndWriteVoucher(logText, lines);
     } catch (const platform::SqlError& error) {
-        // Disk full, the lock still held by another program, a refused value: the window keeps
-        // what was typed, for another try.
-        FailSave(platform::sqlErrorText(error));
+        // Disk full (the file named), the lock still held by another program, a refused value: the
+        // window keeps what was typed, for another try.
+        const std::string text = platform::sqlErrorText(error);
+        FailSave(source ? source->NamingTheFile(*db, error, text) : platform::namingTheFile(text, error));
     }
+    source.reset();
     if (!written) {
         // The unit of work was rolled back: the year file holds the voucher as before the save.
         m_StoredHead = storedBefore;

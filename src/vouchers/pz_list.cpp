@@ -12,6 +12,7 @@
 #include "ledger/ledger_dates.h"
 #include "platform/prompt.h"
 #include "platform/sql_error.h"
+#include "platform/sql_file_error.h"
 #include "res/command_ids.h"
 #include "res/voucher_ids.h"
 #include "ui/kw_progress_dlg.h"
@@ -170,7 +171,10 @@ int CZwPzList::DeleteGenerated(const CVoucherHead& head, const std::string& mont
         if (alone && hooks.moveRecord) hooks.moveRecord(db_, head.LY, month, number, {}, {});
         work.commit();
     } catch (const platform::SqlError& error) {
-        say(platform::sqlErrorText(error));
+        // A full disk or failing device is told with the file it met, the data file still attached.
+        const std::string text = platform::sqlErrorText(error);
+        say(source.attachment ? source.attachment->NamingTheFile(*db_, error, text)
+                              : platform::namingTheFile(text, error));
         return -1;
     }
     return 1;

@@ -9,6 +9,7 @@
 
 #include "core/data_access.h"
 #include "ledger/pz_line.h"
+#include "platform/sql_error.h"
 
 class QWidget;
 
@@ -23,6 +24,11 @@ struct VoucherGeneratorResult {
 class VoucherSourceAttachment {
   public:
     virtual ~VoucherSourceAttachment() = default;
+    // The text of a save or delete that failed while the file was attached, naming the file a full
+    // disk or a failing device met (the two files may lie on different disks); `text` as it is for
+    // any other failure.
+    virtual std::string NamingTheFile(CDaoDatabase& ledger, const platform::SqlError& error,
+                                      std::string text) const = 0;
 };
 
 // What attaching the data file for a save or delete came to.
