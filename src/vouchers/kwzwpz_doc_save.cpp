@@ -14,7 +14,6 @@
 #include "platform/database.h"
 #include "platform/prompt.h"
 #include "platform/sql_error.h"
-#include "platform/sql_file_error.h"
 #include "vouchers/exchange_carry.h"
 #include "vouchers/kwzwpz_doc.h"
 #include "vouchers/stored_voucher.h"
@@ -217,8 +216,7 @@ bool CKwzwpzDoc::SaveData(bool asNew) {
     } catch (const platform::SqlError& error) {
         // Disk full (the file named), the lock still held by another program, a refused value: the
         // window keeps what was typed, for another try.
-        const std::string text = platform::sqlErrorText(error);
-        FailSave(source ? source->NamingTheFile(*db, error, text) : platform::namingTheFile(text, error));
+        FailSave(VoucherWriteFailureText(*db, error, source.get()));
     }
     source.reset();
     if (!written) {

@@ -12,7 +12,6 @@
 #include "ledger/ledger_dates.h"
 #include "platform/prompt.h"
 #include "platform/sql_error.h"
-#include "platform/sql_file_error.h"
 #include "res/command_ids.h"
 #include "res/voucher_ids.h"
 #include "ui/kw_progress_dlg.h"
@@ -172,9 +171,7 @@ int CZwPzList::DeleteGenerated(const CVoucherHead& head, const std::string& mont
         work.commit();
     } catch (const platform::SqlError& error) {
         // A full disk or failing device is told with the file it met, the data file still attached.
-        const std::string text = platform::sqlErrorText(error);
-        say(source.attachment ? source.attachment->NamingTheFile(*db_, error, text)
-                              : platform::namingTheFile(text, error));
+        say(VoucherWriteFailureText(*db_, error, source.attachment.get()));
         return -1;
     }
     return 1;

@@ -74,6 +74,12 @@ struct VoucherGeneratorHooks {
         moveRecord;
 };
 
+// The text of a voucher's save or delete that failed: a full disk or a failing device names the file
+// it met, through the data file's attachment while there is one (either file may be the one); any
+// other failure is told as before.
+std::string VoucherWriteFailureText(CDaoDatabase& ledger, const platform::SqlError& error,
+                                    const VoucherSourceAttachment* source);
+
 // Asks whether a generated voucher is saved or deleted (`action`: "保存此凭证", "删除03月份 0001号凭证")
 // alone while its data file cannot be opened (`reason`, when given, says why in place of the common
 // sentence); No is the default.
