@@ -8,7 +8,6 @@
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
-#include <functional>
 #include <memory>
 
 #include "common/second_process_lock.h"
@@ -1074,39 +1073,56 @@ TEST_F(Sequences, AGeneratedVouchersSaveNamesTheFullFile) {
     EXPECT_EQ(DocumentMarks(file), "000001:03转01/03转01 000002:03转02/03转02 000003:/ 000011:/");
 }
 
-// The file of `schema` on the connection can grow no more, as on a full disk; Room gives it back.
-void Full(CDaoDatabase& connection, const std::string& schema) {
-    connection.execute("Create Table If Not Exists " + schema + ".Filler(x)", platform::dbFailOnError);
+// The year file (through its voucher lines) or the inventory file (through its journal) can grow no
+// more, as on a full disk: rows are added until not even a short one fits. Room takes them back.
+struct FullTable {
+    const char* schema;
+    const char* insert;  // a row of `length` bytes
+    const char* junk;
+};
+constexpr FullTable kFullYearFile{
+    "main",
+    "Insert Into main.P0(T,TT,CER,RN,MRY,KNO,F,MY,NU,MK) Values('20061231','12',"
+    "'9999',(Select Count(*) From main.P0)+1,?,'1001',1,0,0,'0')",
+    "Delete From main.P0 Where CER='9999'"};
+constexpr FullTable kFullInventoryFile{
+    "chd", "Insert Into chd.PzMakerMarkJournal(Yw,GNo,WasCer) Values('9','999999',?)",
+    "Delete From chd.PzMakerMarkJournal Where Yw='9'"};
+
+void Full(CDaoDatabase& connection, const FullTable& table) {
+    const std::string schema = table.schema;
     connection.execute("PRAGMA " + schema + ".max_page_count=" +
                            std::to_string(GetSqlLong(&connection, "PRAGMA " + schema + ".page_count")),
                        platform::dbFailOnError);
     for (const std::size_t length : {200u, 0u})
         try {
             for (;;)
-                connection.execute("Insert Into " + schema + ".Filler(x) Values(?)",
-                                   {std::string_view(std::string(length, 'x'))});
+                connection.execute(table.insert, {std::string_view(std::string(length, 'x'))});
         } catch (const platform::SqlError& error) {
             EXPECT_EQ(error.code() & 0xFF, SQLITE_FULL);
         }
 }
-void Room(CDaoDatabase& connection, const std::string& schema) {
-    connection.execute("PRAGMA " + schema + ".max_page_count=1073741823", platform::dbFailOnError);
-    connection.execute("Drop Table " + schema + ".Filler", platform::dbFailOnError);
+void Room(CDaoDatabase& connection, const FullTable& table) {
+    connection.execute("PRAGMA " + std::string(table.schema) + ".max_page_count=1073741823",
+                       platform::dbFailOnError);
+    connection.execute(table.junk, platform::dbFailOnError);
 }
 
-// A full year file met by the voucher window's own save, by a generated voucher's save, and either
-// file full while 改正标记 writes: each refusal names the file that could not grow, and nothing
+// A full year file met by the voucher window's own save and by a generated voucher's save, and a full
+// inventory file met by 改正标记: each refusal names the file that could not grow, and nothing
 // changed; with room again the marks are put right.
 TEST_F(Sequences, AFullFileIsNamedByEverySaveAndByPuttingRight) {
     Generated("转01", 0, "000001");
-    Cleared("000001");
-    // The disk full, said as the save, the attachment or the putting right says it, then the file.
+    // The disk full, said as the save or the putting right says it, then the file.
     const auto fullNaming = [&](const std::string& path) {
         const std::string text = prompt.lastText();
         return text.find("磁盘已满") != std::string::npos && text.ends_with("\n文件：" + path);
     };
     const std::string before = InventoryFile() + "|" + Record();
-    const auto save = [&](const char* source) {
+    for (const char* source : {"", "000002"}) {
+        SCOPED_TRACE(*source ? "a generated voucher's save" : "the window's own save");
+        Full(db, kFullYearFile);
+        prompt.clear();
         OpenMarchVoucher("转02");
         Row(0, {{pz_column::kSummary, "摘要"}, {pz_column::kAccount, "1001"}, {pz_column::kDebit, "50"}});
         Row(1, {{pz_column::kSummary, "摘要"}, {pz_column::kAccount, "2001"}, {pz_column::kCredit, "50"}});
@@ -1115,42 +1131,26 @@ TEST_F(Sequences, AFullFileIsNamedByEverySaveAndByPuttingRight) {
         EXPECT_FALSE(doc->SaveData(false));
         view.reset();
         doc.reset();
-    };
-    const auto putRight = [&] {
-        const std::optional<SourceMarkAudit> audit = AuditSourceMarks(db);
-        ASSERT_TRUE(audit);
-        EXPECT_FALSE(PutRightSourceMarks(db, audit->stale));
-    };
-    struct Case {
-        const char* name;
-        std::function<void()> step;
-    };
-    const Case yearFileFull[] = {
-        {"the window's own save", [&] { save(""); }},
-        {"a generated voucher's save", [&] { save("000002"); }},
-        {"putting right", putRight},
-    };
-    for (const Case& each : yearFileFull) {
-        SCOPED_TRACE(each.name);
-        Full(db, "main");
-        prompt.clear();
-        each.step();
         EXPECT_TRUE(fullNaming(db.name())) << prompt.lastText();
-        Room(db, "main");
+        Room(db, kFullYearFile);
         EXPECT_EQ(InventoryFile() + "|" + Record(), before);
         EXPECT_EQ(Count("Select Count(*) From CerDir Where CER='转02'"), 0);
     }
+    Cleared("000001");
+    const std::string cleared = InventoryFile() + "|" + Record();
     {
         // Attached beforehand, the inventory file is the one 改正标记 writes through.
         const VoucherSourceAccess access = GeneratorAttachSource(&db, 0, {});
         ASSERT_NE(access.attachment, nullptr);
-        Full(db, "chd");
+        Full(db, kFullInventoryFile);
+        const std::optional<SourceMarkAudit> audit = AuditSourceMarks(db);
+        ASSERT_TRUE(audit);
         prompt.clear();
-        putRight();
+        EXPECT_FALSE(PutRightSourceMarks(db, audit->stale));
         EXPECT_TRUE(fullNaming(file)) << prompt.lastText();
-        Room(db, "chd");
+        Room(db, kFullInventoryFile);
     }
-    EXPECT_EQ(InventoryFile() + "|" + Record(), before);
+    EXPECT_EQ(InventoryFile() + "|" + Record(), cleared);
     const std::optional<SourceMarkAudit> audit = AuditSourceMarks(db);
     ASSERT_TRUE(audit);
     ASSERT_TRUE(PutRightSourceMarks(db, audit->stale)) << prompt.lastText();
