@@ -1139,9 +1139,12 @@ TEST_F(Sequences, AFullFileIsNamedByEverySaveAndByPuttingRight) {
     Cleared("000001");
     const std::string cleared = InventoryFile() + "|" + Record();
     {
-        // Attached beforehand, the inventory file is the one 改正标记 writes through.
-        const VoucherSourceAccess access = GeneratorAttachSource(&db, 0, {});
-        ASSERT_NE(access.attachment, nullptr);
+        // Attached beforehand (its marks left as they are), the inventory file is the one 改正标记
+        // writes through.
+        CPzMaker maker;
+        maker.Init(&db);
+        const CPzMakerAttachment attached = maker.TryAttachSource(0, {}, true, false);
+        ASSERT_NE(attached.link, nullptr);
         Full(db, kFullInventoryFile);
         const std::optional<SourceMarkAudit> audit = AuditSourceMarks(db);
         ASSERT_TRUE(audit);
