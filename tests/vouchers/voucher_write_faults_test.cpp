@@ -183,8 +183,8 @@ TEST_F(VoucherWriteFaults, AFailedWriteIsToldAndTheWorkGoesOn) {
 
 // A new voucher, a made one and a pasted one, each written into a file that takes no more: the user reads
 // that the disk is full (the window's save names the file), not that the number is taken; nothing of the
-// voucher is stored, and with room
-// again the same write goes through, after which its number is taken indeed.
+// voucher is stored, and with room again the same write goes through, after which its number is taken
+// indeed.
 TEST_F(VoucherWriteFaults, AVoucherMeetingAFullDiskIsToldSoAndLeavesNothing) {
     LogOn("102");
     test::AccountSet other{app};
