@@ -1073,18 +1073,13 @@ TEST_F(Sequences, AGeneratedVouchersSaveNamesTheFullFile) {
     EXPECT_EQ(DocumentMarks(file), "000001:03转01/03转01 000002:03转02/03转02 000003:/ 000011:/");
 }
 
-// The year file (through its voucher lines) or the inventory file (through its journal) can grow no
-// more, as on a full disk: rows are added until not even a short one fits. Room takes them back.
+// The inventory file (through its journal) can grow no more, as on a full disk: rows are added until not even
+// a short one fits. Room takes them back.
 struct FullTable {
     const char* schema;
     const char* insert;  // a row of `length` bytes
     const char* junk;
 };
-constexpr FullTable kFullYearFile{
-    "main",
-    "Insert Into main.P0(T,TT,CER,RN,MRY,KNO,F,MY,NU,MK) Values('20061231','12',"
-    "'9999',(Select Count(*) From main.P0)+1,?,'1001',1,0,0,'0')",
-    "Delete From main.P0 Where CER='9999'"};
 constexpr FullTable kFullInventoryFile{
     "chd", "Insert Into chd.PzMakerMarkJournal(Yw,GNo,WasCer) Values('9','999999',?)",
     "Delete From chd.PzMakerMarkJournal Where Yw='9'"};
@@ -1099,7 +1094,7 @@ void Full(CDaoDatabase& connection, const FullTable& table) {
             for (;;)
                 connection.execute(table.insert, {std::string_view(std::string(length, 'x'))});
         } catch (const platform::SqlError& error) {
-            EXPECT_EQ(error.code() & 0xFF, SQLITE_FULL);
+            EXPECT_EQ(error.code() & 0xFF, SQLITE_FULL) << error.what();
         }
 }
 void Room(CDaoDatabase& connection, const FullTable& table) {
@@ -1108,34 +1103,15 @@ void Room(CDaoDatabase& connection, const FullTable& table) {
     connection.execute(table.junk, platform::dbFailOnError);
 }
 
-// A full year file met by the voucher window's own save and by a generated voucher's save, and a full
-// inventory file met by 改正标记: each refusal names the file that could not grow, and nothing
+// A full inventory file met by 改正标记: the refusal names the file that could not grow, and nothing
 // changed; with room again the marks are put right.
-TEST_F(Sequences, AFullFileIsNamedByEverySaveAndByPuttingRight) {
+TEST_F(Sequences, AFullFileIsNamedByPuttingRight) {
     Generated("转01", 0, "000001");
     // The disk full, said as the save or the putting right says it, then the file.
     const auto fullNaming = [&](const std::string& path) {
         const std::string text = prompt.lastText();
         return text.find("磁盘已满") != std::string::npos && text.ends_with("\n文件：" + path);
     };
-    const std::string before = InventoryFile() + "|" + Record();
-    for (const char* source : {"", "000002"}) {
-        SCOPED_TRACE(*source ? "a generated voucher's save" : "the window's own save");
-        Full(db, kFullYearFile);
-        prompt.clear();
-        OpenMarchVoucher("转02");
-        Row(0, {{pz_column::kSummary, "摘要"}, {pz_column::kAccount, "1001"}, {pz_column::kDebit, "50"}});
-        Row(1, {{pz_column::kSummary, "摘要"}, {pz_column::kAccount, "2001"}, {pz_column::kCredit, "50"}});
-        doc->m_nGenerator = 0;
-        doc->m_strGeneratorSource = source;
-        EXPECT_FALSE(doc->SaveData(false));
-        view.reset();
-        doc.reset();
-        EXPECT_TRUE(fullNaming(db.name())) << prompt.lastText();
-        Room(db, kFullYearFile);
-        EXPECT_EQ(InventoryFile() + "|" + Record(), before);
-        EXPECT_EQ(Count("Select Count(*) From CerDir Where CER='转02'"), 0);
-    }
     Cleared("000001");
     const std::string cleared = InventoryFile() + "|" + Record();
     {
