@@ -5,13 +5,15 @@
 namespace {
 
 // The schema of the table a statement writes: the first one it names (Update, Insert Into and Delete
-// From name it before any they read); "" when it names none (the commit).
+// From name it before any they read); a statement naming none writes the year file's tables (the
+// voucher's own rows), but the commit (or a failure of no statement) writes both: "".
 std::string Written(const std::string& statement) {
     std::string lower = statement;
     for (char& c : lower)
         if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
     const std::size_t chd = lower.find("chd."), main = lower.find("main.");
-    if (chd == std::string::npos && main == std::string::npos) return {};
+    if (chd == std::string::npos && main == std::string::npos)
+        return lower.empty() || lower.starts_with("commit") ? std::string() : std::string("main");
     return chd < main ? "chd" : "main";
 }
 
@@ -48,5 +50,5 @@ std::string WithFullFile(CDaoDatabase& ledger, const platform::SqlError& error, 
         files = ledger.name();
     else
         files = ledger.name() + "、" + inventory;
-    return text + "\n文件：" + files;
+    return text + kFileLine + files;
 }

@@ -11,3 +11,6 @@
 // statement writes or, at the commit of the two, the one the system refused (both when that cannot be
 // told): "\n文件：…". Any other failure: `text` as it is.
 std::string WithFullFile(CDaoDatabase& ledger, const platform::SqlError& error, std::string text);
+
+// The line that names the file.
+inline constexpr const char* kFileLine = "\n文件：";

@@ -166,37 +166,48 @@ void CollectTouchedRows(CDaoDatabase& db, const MarkedColumns& c, const std::str
             platform::dbFailOnError);
 }
 
-// A mark on a document of an earlier year that no row of the record names (held, kept, or let go by
-// this year file's own voucher) is that year's: it stays, as the record's first build keeps such marks,
-// whenever the inventory file comes again from the earlier year. A cost row names a month, which the
-// earlier year's documents share with this year's: no cost row of this year file is theirs.
+// The mark of `d` is one this year file's rows of its document had since the last mirror (renumbered,
+// renamed, re-dated, let go): the year file's journal says so (temp.PzMakerMoved, empty when the
+// journal cannot be believed).
+std::string HadSinceLastMirror(const MarkedColumns& c, const std::string& k) {
+    return "Exists(Select 1 From temp.PzMakerMoved x Where x.Yw=d.Yw And x.GNo=d." + k +
+           " And x.WasTT=Coalesce(d." + c.month + ",'') And x.WasCer=Coalesce(d." + c.number + ",''))";
+}
+
+// A mark on a document of an earlier year is that year's unless a row of the record that holds it no
+// longer (let go, detached) is this year file's voucher's on it: the row remembers the voucher it was
+// let go from (PTT "month_number"; "" for any, a kept mark the user freed or a row of an earlier
+// version), or the journal knows the mark as one of the row's. So a mark the earlier year wrote over
+// this year's (the file carried over again) stays when this year's voucher goes, and one no row names
+// stays as the record's first build keeps such marks. A cost row names a month, which the earlier
+// year's documents share with this year's: no cost row of this year file is theirs.
 std::string EarlierYearKept(const MarkedColumns& c, const std::string& t, const std::string& k,
                             const std::string& year) {
     if (c.cost) return " And Not " + DatedBefore(c, t, k, year);
+    const std::string mark =
+        "Coalesce(d." + std::string(c.month) + ",'')||'_'||Coalesce(d." + c.number + ",'')";
     return " And Not (" + DatedBefore(c, t, k, year) +
            " And Not Exists(Select 1 From main.PzMakerBooked b Where b.Yw=d.Yw And " + Matching(c, t, k) +
-           " And b.LY In (" + c.marks + ")))";
+           " And b.LY In (" + c.marks + ") And (b.PTT='' Or b.PTT=" + mark + " Or " +
+           HadSinceLastMirror(c, k) + ")))";
 }
 
-// What the mirror goes by: the voucher being saved, the year file's year, and whether the record's
-// keys moved since the last mirror are known (temp.PzMakerMoved).
+// What the mirror goes by: the voucher being saved and the year file's year.
 struct MirrorPass {
     std::vector<std::string> pending;
     std::string year;
-    bool movesKnown = false;
 };
 
 // A mark on a document of an earlier year that is neither this year's voucher's nor one it had since
 // the last mirror (renumbered, renamed, re-dated) was written by that year (the file carried over
 // again after that year booked the document too): it is not written over, and the data-relationship
-// check lists the document with this year's voucher.
+// check lists the document with this year's voucher. So also in a whole check (putting right, either
+// file put back from a copy), where the journal may not be believed: what it cannot tell stays.
 std::string EarlierYearsMarkStays(const MarkedColumns& c, const std::string& t, const std::string& k,
                                   const MirrorPass& pass) {
-    if (c.cost || !pass.movesKnown) return {};
-    const std::string m = c.month, n = c.number;
-    return " And Not (" + Marked("d." + n) + " And " + DatedBefore(c, t, k, pass.year) +
-           " And Not Exists(Select 1 From temp.PzMakerMoved x Where x.Yw=d.Yw And x.GNo=d." + k +
-           " And x.WasTT=Coalesce(d." + m + ",'') And x.WasCer=Coalesce(d." + n + ",'')))";
+    if (c.cost) return {};
+    return " And Not (" + Marked("d." + std::string(c.number)) + " And " + DatedBefore(c, t, k, pass.year) +
+           " And Not " + HadSinceLastMirror(c, k) + ")";
 }
 
 // Every marked row of `c`'s tables: the record's rows lead, each written onto its document.
@@ -309,11 +320,18 @@ namespace {
 
 // Rows of a voucher gone go; those of documents of an earlier year are let go (St 'R') instead, so
 // that the next mirror frees their marks, which are this year file's, and not keep them as the
-// earlier year's (it drops them after).
-void LetGo(CDaoDatabase& ledger, const std::string& where, const std::vector<std::string>& values) {
-    ledger.execute("Update main.PzMakerBooked Set St='R',TT='',CER='' Where " + where + " And " +
+// earlier year's (it drops them after). A row let go remembers the voucher it was let go from ("03_转01"
+// in PTT, which a document's row leaves empty), so that only that voucher's mark is freed: the earlier
+// year may have written its own over it. A row a deletion from the list detached takes `detachedFrom`,
+// the voucher being deleted ("" when not known). `where` numbers its parameters (?1...).
+void LetGo(CDaoDatabase& ledger, const std::string& where, std::vector<std::string> values,
+           const std::string& detachedFrom = {}) {
+    std::vector<std::string> withVoucher = values;
+    withVoucher.push_back(detachedFrom);
+    ledger.execute("Update main.PzMakerBooked Set St='R',PTT=Case When CER<>'' Then TT||'_'||CER Else ?" +
+                       std::to_string(withVoucher.size()) + " End,TT='',CER='' Where " + where + " And " +
                        HeadDatedBefore("PT", YearText(ledger)),
-                   values);
+                   withVoucher);
     ledger.execute("Delete From main.PzMakerBooked Where " + where, values);
 }
 
@@ -370,15 +388,16 @@ void MoveBookedRecord(CDaoDatabase& ledger, const std::string& mark, const std::
                       const std::string& newNumber) {
     // Rows a deletion from the voucher list detached (month and number emptied) are gone for good;
     // both columns named, so that the index finds them in a record of many years.
-    LetGo(ledger, "St='' And TT='' And CER=''", {});
+    // A deletion from the list detached its own voucher's.
+    LetGo(ledger, "St='' And TT='' And CER=''", {}, newNumber.empty() ? oldMonth + "_" + oldNumber : "");
     if (newNumber.empty()) {
-        LetGo(ledger, "St='' And TT=? And CER=? And LY=?",
+        LetGo(ledger, "St='' And TT=?1 And CER=?2 And LY=?3",
               {std::string(oldMonth), std::string(oldNumber), std::string(mark)});
         return;
     }
     if (newMonth == oldMonth && newNumber == oldNumber) return;
     // Rows of a voucher that had the new number before are not this one's.
-    LetGo(ledger, "St='' And TT=? And CER=?", {std::string(newMonth), std::string(newNumber)});
+    LetGo(ledger, "St='' And TT=?1 And CER=?2", {std::string(newMonth), std::string(newNumber)});
     ledger.execute("Update main.PzMakerBooked Set TT=?1,CER=?2 Where St='' And TT=?3 And CER=?4 And LY=?5",
                    {std::string_view(newMonth), std::string_view(newNumber), std::string_view(oldMonth),
                     std::string_view(oldNumber), std::string_view(mark)});
@@ -389,7 +408,7 @@ void MirrorBookedRecord(CDaoDatabase& ledger, const BookedVoucher* pending, Mirr
     // writes every mark from the record.
     const HeardChanges heard = CollectTouchedKeys(ledger);
     const bool changedOnly = scope == MirrorScope::Changed;
-    const MirrorPass pass{PendingValues(pending), YearText(ledger), heard.movesKnown && changedOnly};
+    const MirrorPass pass{PendingValues(pending), YearText(ledger)};
     for (const MarkedColumns& c : Columns())
         (heard.touchedOnly && changedOnly ? MirrorTouchedColumns : MirrorColumns)(ledger, c, pass);
     MirrorSheets(ledger, pass.pending, pass.year);

@@ -38,6 +38,12 @@ namespace {
 class SourceAttachment : public VoucherSourceAttachment {
   public:
     explicit SourceAttachment(std::unique_ptr<CPzMakerSourceLink> link) : link_(std::move(link)) {}
+    std::string NamingTheFile(CDaoDatabase& ledger, const platform::SqlError& error,
+                              std::string text) const override {
+        // The marks' own steps named it already.
+        if (text.find(kFileLine) != std::string::npos) return text;
+        return WithFullFile(ledger, error, std::move(text));
+    }
 
   private:
     std::unique_ptr<CPzMakerSourceLink> link_;

@@ -208,16 +208,17 @@ bool CKwzwpzDoc::SaveData(bool asNew) {
     const int openedBefore = m_nOpened;
     const std::string markBefore = m_Head.LY;
     bool written = false;
+    // Attached before the unit of work begins: the voucher and its documents' marks then commit
+    // together. Still attached when a failure is told, so that it can name the file.
+    std::unique_ptr<VoucherSourceAttachment> source;
     try {
-        // Attached before the unit of work begins: the voucher and its documents' marks then commit
-        // together.
-        std::unique_ptr<VoucherSourceAttachment> source;
         written = AttachGeneratorSource(source) && CheckAndWriteVoucher(logText, lines);
     } catch (const platform::SqlError& error) {
-        // Disk full, the lock still held by another program, a refused value: the window keeps
-        // what was typed, for another try.
-        FailSave(platform::sqlErrorText(error));
+        // Disk full (the file named), the lock still held by another program, a refused value: the
+        // window keeps what was typed, for another try.
+        FailSave(VoucherWriteFailureText(*db, error, source.get()));
     }
+    source.reset();
     if (!written) {
         // The unit of work was rolled back: the year file holds the voucher as before the save.
         m_StoredHead = storedBefore;

@@ -170,7 +170,8 @@ int CZwPzList::DeleteGenerated(const CVoucherHead& head, const std::string& mont
         if (alone && hooks.moveRecord) hooks.moveRecord(db_, head.LY, month, number, {}, {});
         work.commit();
     } catch (const platform::SqlError& error) {
-        say(platform::sqlErrorText(error));
+        // A full disk or failing device is told with the file it met, the data file still attached.
+        say(VoucherWriteFailureText(*db_, error, source.attachment.get()));
         return -1;
     }
     return 1;

@@ -9,6 +9,7 @@
 
 #include "core/data_access.h"
 #include "ledger/pz_line.h"
+#include "platform/sql_error.h"
 
 class QWidget;
 
@@ -23,6 +24,11 @@ struct VoucherGeneratorResult {
 class VoucherSourceAttachment {
   public:
     virtual ~VoucherSourceAttachment() = default;
+    // The text of a save or delete that failed while the file was attached, naming the file a full
+    // disk or a failing device met (the two files may lie on different disks); `text` as it is for
+    // any other failure.
+    virtual std::string NamingTheFile(CDaoDatabase& ledger, const platform::SqlError& error,
+                                      std::string text) const = 0;
 };
 
 // What attaching the data file for a save or delete came to.
@@ -67,6 +73,12 @@ struct VoucherGeneratorHooks {
                        const std::string& newNumber)>
         moveRecord;
 };
+
+// The text of a voucher's save or delete that failed: a full disk or a failing device names the file
+// it met, through the data file's attachment while there is one (either file may be the one); any
+// other failure is told as before.
+std::string VoucherWriteFailureText(CDaoDatabase& ledger, const platform::SqlError& error,
+                                    const VoucherSourceAttachment* source);
 
 // Asks whether a generated voucher is saved or deleted (`action`: "保存此凭证", "删除03月份 0001号凭证")
 // alone while its data file cannot be opened (`reason`, when given, says why in place of the common

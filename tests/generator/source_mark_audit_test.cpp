@@ -214,7 +214,8 @@ TEST_F(StoredMarks, PuttingRightIsOneUnitOfWorkAndFreesOnlyTheChosenKeptMarks) {
 }
 
 // A full disk or an input/output error met while both files are written names the file that failed:
-// the one the failing statement writes, or both when it was the commit; another failure names none.
+// the one the failing statement writes (a statement naming neither writes the year file), or both when it
+// was the commit; another failure names none.
 TEST_F(StoredMarks, AFullDiskNamesTheFileThatCouldNotGrow) {
     const CPzMakerSourceLink link(db, sourcePath);
     const struct {
@@ -226,6 +227,8 @@ TEST_F(StoredMarks, AFullDiskNamesTheFileThatCouldNotGrow) {
          sourcePath},
         {SQLITE_FULL, "Insert Into main.PzMakerBooked(TT) Select TT From chd.GdDir", db.name()},
         {SQLITE_FULL, "Commit", db.name() + "、" + sourcePath},
+        // The voucher's own rows name no schema: the year file's.
+        {SQLITE_FULL, "Insert Into P0(TT,CER) Values('03','转01')", db.name()},
         {SQLITE_IOERR, "Update chd.GdDir Set TT=''", sourcePath},
         {SQLITE_CONSTRAINT, "Update chd.GdDir Set TT=''", ""},
     };

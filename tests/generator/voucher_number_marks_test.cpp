@@ -1073,6 +1073,69 @@ TEST_F(Sequences, AGeneratedVouchersSaveNamesTheFullFile) {
     EXPECT_EQ(DocumentMarks(file), "000001:03转01/03转01 000002:03转02/03转02 000003:/ 000011:/");
 }
 
+// The inventory file (through its journal) can grow no more, as on a full disk: rows are added until not even
+// a short one fits. Room takes them back.
+struct FullTable {
+    const char* schema;
+    const char* insert;  // a row of `length` bytes
+    const char* junk;
+};
+constexpr FullTable kFullInventoryFile{
+    "chd", "Insert Into chd.PzMakerMarkJournal(Yw,GNo,WasCer) Values('9','999999',?)",
+    "Delete From chd.PzMakerMarkJournal Where Yw='9'"};
+
+void Full(CDaoDatabase& connection, const FullTable& table) {
+    const std::string schema = table.schema;
+    connection.execute("PRAGMA " + schema + ".max_page_count=" +
+                           std::to_string(GetSqlLong(&connection, "PRAGMA " + schema + ".page_count")),
+                       platform::dbFailOnError);
+    for (const std::size_t length : {200u, 0u})
+        try {
+            for (;;)
+                connection.execute(table.insert, {std::string_view(std::string(length, 'x'))});
+        } catch (const platform::SqlError& error) {
+            EXPECT_EQ(error.code() & 0xFF, SQLITE_FULL) << error.what();
+        }
+}
+void Room(CDaoDatabase& connection, const FullTable& table) {
+    connection.execute("PRAGMA " + std::string(table.schema) + ".max_page_count=1073741823",
+                       platform::dbFailOnError);
+    connection.execute(table.junk, platform::dbFailOnError);
+}
+
+// A full inventory file met by 改正标记: the refusal names the file that could not grow, and nothing
+// changed; with room again the marks are put right.
+TEST_F(Sequences, AFullFileIsNamedByPuttingRight) {
+    Generated("转01", 0, "000001");
+    // The disk full, said as the save or the putting right says it, then the file.
+    const auto fullNaming = [&](const std::string& path) {
+        const std::string text = prompt.lastText();
+        return text.find("磁盘已满") != std::string::npos && text.ends_with("\n文件：" + path);
+    };
+    Cleared("000001");
+    const std::string cleared = InventoryFile() + "|" + Record();
+    {
+        // Attached beforehand (its marks left as they are), the inventory file is the one 改正标记
+        // writes through.
+        CPzMaker maker;
+        maker.Init(&db);
+        const CPzMakerAttachment attached = maker.TryAttachSource(0, {}, true, false);
+        ASSERT_NE(attached.link, nullptr);
+        Full(db, kFullInventoryFile);
+        const std::optional<SourceMarkAudit> audit = AuditSourceMarks(db);
+        ASSERT_TRUE(audit);
+        prompt.clear();
+        EXPECT_FALSE(PutRightSourceMarks(db, audit->stale));
+        EXPECT_TRUE(fullNaming(file)) << prompt.lastText();
+        Room(db, kFullInventoryFile);
+    }
+    EXPECT_EQ(InventoryFile() + "|" + Record(), cleared);
+    const std::optional<SourceMarkAudit> audit = AuditSourceMarks(db);
+    ASSERT_TRUE(audit);
+    ASSERT_TRUE(PutRightSourceMarks(db, audit->stale)) << prompt.lastText();
+    EXPECT_EQ(DocumentMarks(file), "000001:03转01/03转01 000002:/ 000003:/ 000011:/");
+}
+
 // A voucher window left open while its class was renamed cannot save the old number, and says why.
 TEST_F(Sequences, AWindowSavedAfterItsClassWasRenamedIsRefused) {
     ASSERT_EQ(Voucher("03", "转01"), 1);
@@ -1252,6 +1315,79 @@ TEST_F(YearEnd, AnEarlierYearsDocumentBookedInBothYearsKeepsThatYearsMarkAndIsLi
     EXPECT_EQ(Listed(), "000003:03_转05/03_转03");
     EXPECT_EQ(DocumentMarks(oldFile), "000001:/ 000002:/ 000003:03转05/03转05 000011:/");
 }
+
+// The same document booked in both years, then each way the new year meets it again: its own
+// voucher deleted (with the file there, or away and its token lost), the marks put right, the
+// inventory file or the year file put back from a copy. The old year's mark is never freed nor
+// written over; while the new year's voucher lives the document stays listed.
+struct BothYearsStep {
+    const char* name;
+    void (*steps)(YearEnd&);
+    const char* marks;  // of the new year's inventory file afterwards
+    const char* listed;
+};
+
+constexpr const char* kBothBooked = "000001:/ 000002:/ 000003:03转05/03转05 000011:/";
+
+const BothYearsStep kBothYearsSteps[] = {
+    {"its voucher deleted", [](YearEnd& y) { y.Delete("03_转01"); }, kBothBooked, ""},
+    {"deleted with the file away, which comes back without its token",
+     [](YearEnd& y) {
+         y.MoveAway();
+         y.Delete("03_转01");
+         y.BringBack();
+         y.Inventory("Delete From PzMakerMirrored");
+         y.Attach();
+     },
+     kBothBooked, ""},
+    {"the marks put right",
+     [](YearEnd& y) {
+         const std::optional<SourceMarkAudit> audit = AuditSourceMarks(y.db);
+         ASSERT_TRUE(audit);
+         ASSERT_TRUE(PutRightSourceMarks(y.db, audit->stale)) << y.prompt.lastText();
+     },
+     kBothBooked, "000003:03_转05/03_转01"},
+    {"the inventory file put back from its copy",
+     [](YearEnd& y) {
+         const std::string copy = y.set.folder() + "/2006.CHD.bak";
+         y.CopyInventoryFile(y.file, copy);
+         y.Generated("转02", 0, "000002");
+         y.CopyInventoryFile(copy, y.file);
+         y.Attach();
+     },
+     "000001:/ 000002:03转02/03转02 000003:03转05/03转05 000011:/", "000003:03_转05/03_转01"},
+    {"the year file put back from its copy",
+     [](YearEnd& y) {
+         const std::string copy = y.set.folder() + "/2006.old";
+         y.BackUpYearFile(copy);
+         y.Renumber("03_转01", "转03");
+         y.RestoreYearFile(copy);
+         y.Attach();
+     },
+     kBothBooked, "000003:03_转05/03_转01"},
+};
+
+struct BothYears : YearEnd, testing::WithParamInterface<BothYearsStep> {};
+
+TEST_P(BothYears, TheOldYearsMarkIsNeverTheNewYearsToFreeOrWriteOver) {
+    CopyInventoryFile(oldFile, file);
+    Attach();
+    Generated("转01", 0, "000003");
+    GeneratedIn(*old, "转05", "000003", 30);
+    CarryAgain({"GdDir", "P3"});
+    Attach();
+    ASSERT_EQ(Listed(), "000003:03_转05/03_转01");
+    GetParam().steps(*this);
+    EXPECT_EQ(DocumentMarks(file), GetParam().marks);
+    EXPECT_EQ(Listed(), GetParam().listed);
+    EXPECT_FALSE(Offered(0, "000003"));
+    EXPECT_EQ(DocumentMarks(oldFile), "000001:/ 000002:/ 000003:03转05/03转05 000011:/");
+}
+
+INSTANTIATE_TEST_SUITE_P(Ways, BothYears, testing::ValuesIn(kBothYearsSteps),
+                         [](const testing::TestParamInfo<BothYearsStep>& info) {
+                             return "Step" + std::to_string(info.index);
+                         });
 
 // The file carried whole into the new year after the old year costed its March: the new year costs its
 // own March; the sheet's slot and the old year's documents keep the old year's mark, and each year's

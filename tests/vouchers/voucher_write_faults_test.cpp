@@ -182,8 +182,9 @@ TEST_F(VoucherWriteFaults, AFailedWriteIsToldAndTheWorkGoesOn) {
 }
 
 // A new voucher, a made one and a pasted one, each written into a file that takes no more: the user reads
-// that the disk is full, not that the number is taken; nothing of the voucher is stored, and with room
-// again the same write goes through, after which its number is taken indeed.
+// that the disk is full (the window's save names the file), not that the number is taken; nothing of the
+// voucher is stored, and with room again the same write goes through, after which its number is taken
+// indeed.
 TEST_F(VoucherWriteFaults, AVoucherMeetingAFullDiskIsToldSoAndLeavesNothing) {
     LogOn("102");
     test::AccountSet other{app};
@@ -206,6 +207,7 @@ TEST_F(VoucherWriteFaults, AVoucherMeetingAFullDiskIsToldSoAndLeavesNothing) {
         std::function<std::string()> write;
         long lines;         // stored with the voucher
         std::string taken;  // what a second write of the number answers
+        std::string full = kFullDisk;
     };
     const Case cases[] = {
         {"the voucher window's save",
@@ -218,7 +220,7 @@ TEST_F(VoucherWriteFaults, AVoucherMeetingAFullDiskIsToldSoAndLeavesNothing) {
              Row(1, {{kSummary, "收款"}, {kAccount, "2001"}, {kCredit, "50"}});
              return doc->SaveData(false) ? kSaved : prompt.lastText();
          },
-         2, "该凭证号已存在，不能存盘！"},
+         2, "该凭证号已存在，不能存盘！", std::string(kFullDisk) + "\n文件：" + Year().name()},
         {"a made voucher",
          [&] {
              const std::string refusal = StoreMadeVoucher(Head("0900"), Balanced(), &Year());
@@ -237,7 +239,7 @@ TEST_F(VoucherWriteFaults, AVoucherMeetingAFullDiskIsToldSoAndLeavesNothing) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.writer);
         FillUpWithHeaders();
-        EXPECT_EQ(c.write(), kFullDisk);
+        EXPECT_EQ(c.write(), c.full);
         EXPECT_EQ(Year().transactionDepth(), 0);
         EXPECT_EQ(Count("Select Count(*) From CerDir Where CER='0900'"), 0);
         EXPECT_EQ(Count("Select Count(*) From P0"), 0);
