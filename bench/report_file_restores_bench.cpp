@@ -16,7 +16,7 @@
 #include "ledger_generator.h"
 #include "platform/database.h"
 #include "platform/scripted_prompt.h"
-#include "reports/kwbb_data.h"
+#include "reports/sized_sheet.h"
 
 namespace {
 
@@ -44,11 +44,7 @@ struct Program {
             "Values('6602','销售费用',1,'0','0','','0',1,0,'','','')",
             platform::dbFailOnError);
         for (int i = 0; i < kReportFiles; ++i) {
-            CKwbbData sheet;
-            sheet.nColNum = 8;
-            sheet.nRowNum = 20;
-            sheet.SetDefaults();
-            sheet.aCells.assign(160, std::string());
+            CKwbbData sheet = test::SizedSheet(20, 8);
             sheet.aCells[20] = "销售费用\x01yjm(6602,12)+yjm(6602,1)\x01yjm(6602,12)>=0";
             sheet.aCells[41] = "\x01yjm(6602," + std::to_string(i % 12 + 1) + ")";
             const fs::path below = folder / std::to_string(i / 5);
@@ -95,7 +91,8 @@ void BM_AlternatingRestores(benchmark::State& state) {
     for (auto _ : state) {
         for (int i = 0; i < kRestores; ++i) {
             const auto began = std::chrono::steady_clock::now();
-            if (!RestoreYearFile(program.app, i % 2 == 0 ? before : after)) state.SkipWithError("restore failed");
+            if (!RestoreYearFile(program.app, i % 2 == 0 ? before : after))
+                state.SkipWithError("restore failed");
             code_refs::CompletePendingChanges(program.Db());  // as the log-on does
             const double ms =
                 std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - began).count();

@@ -939,8 +939,9 @@ bool UndoAtOnce(CDaoDatabase* db, const Record& now, std::size_t shared) {
 }
 
 // The record rebuilt from the replaced data's (`now`) and the restored one.
-void Rebuild(CDaoDatabase* db, const Record& replaced, const Record& restored) {
+void Rebuild(CDaoDatabase* db, const Record& replaced, const Record& backup) {
     const Record now = WithoutCancelled(replaced);
+    const Record restored = WithoutCancelled(backup);
     std::size_t shared = 0;
     while (shared < now.steps.size() && shared < restored.steps.size() &&
            now.steps[shared].key == restored.steps[shared].key)

@@ -64,9 +64,11 @@ bool MayChangeOpenReports(CDaoDatabase* db, const std::vector<code_refs::TextRef
 std::any RecordBeforeRestore(CDaoDatabase* db);
 // Inside the restore's unit of work: the record rebuilt so that the files follow the restored codes. The
 // replaced record's history stays whole (a later restore of a copy made before this one shares it), the
-// steps it applied after the backup was made are undone by inverse steps recorded as pending, those it
-// had not applied yet never apply, and steps of the backup it does not share are pending again. The
-// files are rewritten by a completion after the commit. Answers what to tell ("" for nothing).
+// steps it applied after the backup was made are undone by one put-back a file recorded as pending,
+// those it had not applied yet never apply, and steps of the backup it does not share are pending
+// again. A step that put back exactly what the step before it wrote cancels it: neither is kept, so
+// restores back and forth do not pile up steps. The files are rewritten by a completion after the
+// commit. Answers what to tell ("" for nothing).
 std::string SettleRestoredFiles(CDaoDatabase* db, const std::any& before);
 // An import replaced the year file's data (its record of the files' steps is gone, and it says nothing
 // of which steps its export was made before): the record is kept as `before` had it, and the user is
