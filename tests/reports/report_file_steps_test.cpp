@@ -63,7 +63,7 @@ TEST_P(ComposedPutBack, GivesTheContentBeforeBothSteps) {
         steps.push_back({changes, {}});
     const report_files::Rewritten rewritten = report_files::ApplyFileSteps(Path(), original, steps);
     ASSERT_EQ(rewritten.written.size(), 2u);
-    ASSERT_NE(rewritten.content, original);
+    ASSERT_FALSE(rewritten.written[0].texts.empty());
     const std::optional<report_files::Written> both =
         report_files::Compose(rewritten.written[1], rewritten.written[0]);
     ASSERT_TRUE(both);
