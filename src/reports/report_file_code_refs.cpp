@@ -655,7 +655,14 @@ void ForgetSearchedFiles() {
 }
 
 FoundAs FoundAsSearched(const std::string& path) {
-    if (const auto found = FoundFiles().find(path); found != FoundFiles().end()) return found->second;
+    // What the search read, while the file is still as it read it: one written meanwhile records what
+    // it holds now, which its steps then apply to.
+    struct stat status {};
+    if (const auto found = FoundFiles().find(path); found != FoundFiles().end())
+        if (const auto kept = Kept().files.find(path); kept != Kept().files.end() &&
+                                                       ::stat(path.c_str(), &status) == 0 &&
+                                                       StampOf(status) == kept->second.stamp)
+            return found->second;
     const std::optional<FileBytes> read = ReadAll(path);
     return {IdentityOf(path), read ? ContentMark(read->bytes) : std::string()};
 }

@@ -377,7 +377,7 @@ constexpr std::string_view kReplaced =
 // One file's new content written beside it and its mark set; nothing added when the file needs no
 // rewrite (its rows turn applied) or cannot take one (told in `outcome`).
 void PrepareOne(Unit& unit, const std::string& folder, const std::string& name,
-                std::vector<Prepared>& prepared, Outcome& outcome) {
+                std::vector<Prepared>& prepared, Outcome& outcome, bool again) {
     const PendingRows::File* pending = unit.rows.Of(name);
     if (!pending) {  // another program completed it meanwhile
         outcome.Done(name);
@@ -396,7 +396,9 @@ void PrepareOne(Unit& unit, const std::string& folder, const std::string& name,
         return outcome.Done(name);
     }
     // Steps whose change read other content than the file holds now are not its steps.
-    const std::size_t first = FirstStepTaken(pending->reads, one.found.mark);
+    // A file written by another program while this completion prepared it is rewritten from what it
+    // then holds.
+    const std::size_t first = again ? 0 : FirstStepTaken(pending->reads, one.found.mark);
     for (std::size_t i = 0; i < first && i < pending->steps.size(); ++i)
         unit.writes.Dropped(name, pending->steps[i]);
     if (first > 0) outcome.Dropped(name, std::string(kReplaced));
@@ -440,7 +442,7 @@ void PrepareOne(Unit& unit, const std::string& folder, const std::string& name,
 
 // The first unit of work: every file's new content beside it, synced, and the marks committed at once.
 std::vector<Prepared> PrepareAll(CDaoDatabase* db, const std::string& folder,
-                                 const std::vector<std::string>& names, Outcome& outcome) {
+                                 const std::vector<std::string>& names, Outcome& outcome, bool again) {
     std::vector<Prepared> prepared;
     report_files::Progress progress(names.size());
     try {
@@ -448,7 +450,7 @@ std::vector<Prepared> PrepareAll(CDaoDatabase* db, const std::string& folder,
         Unit unit(db);
         for (const std::string& name : names) {
             progress.Step();
-            PrepareOne(unit, folder, name, prepared, outcome);
+            PrepareOne(unit, folder, name, prepared, outcome, again);
         }
         work.commit();
     } catch (const platform::SqlError&) {
@@ -512,7 +514,7 @@ Outcome CompleteAll(CDaoDatabase* db, const std::string& folder, std::vector<std
         Outcome round;
         std::vector<std::string> again;
         try {
-            const std::vector<Prepared> prepared = PrepareAll(db, folder, names, round);
+            const std::vector<Prepared> prepared = PrepareAll(db, folder, names, round, attempt > 0);
             for (const Prepared& one : prepared)
                 report_files::AtFault(report_files::FaultPoint::marked, one.name);
             PutAllInPlace(db, prepared, round, again);
