@@ -306,6 +306,9 @@ class CKwbbDoc {
     // Takes the year file's write lock (nothing when no year file is open).
     void LockForFiles(std::optional<platform::Transaction>& lock) const;
     bool WriteFiles(bool saveMother);
+    // The files written under the write lock, and what their writes carried of the files' record of
+    // code changes committed.
+    bool WriteFilesAndRecord(std::optional<platform::Transaction>& lock, bool saveMother);
     bool WriteFile(const CKwbbData& sheet, const std::string& path);
     // The other windows of this program that hold `path` as `before` take what was written over it.
     void ShareWrittenFile(const std::string& path, const CBbFileStamp& before, const CKwbbData& written,

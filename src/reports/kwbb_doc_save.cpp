@@ -7,9 +7,12 @@
 
 #include "core/path_helpers.h"
 #include "platform/prompt.h"
+#include "platform/sql_error.h"
 #include "reports/bb_catalog.h"
 #include "reports/kwbb_doc.h"
 #include "reports/kwbb_sql.h"
+#include "reports/report_file_code_refs.h"
+#include "reports/report_file_pending.h"
 #include "ui/kw_wait_wnd.h"
 
 namespace {
@@ -182,6 +185,17 @@ void CKwbbDoc::LockForFiles(std::optional<platform::Transaction>& lock) const {
     if (CDaoDatabase* db = Database()) lock.emplace(*db);
 }
 
+bool CKwbbDoc::WriteFilesAndRecord(std::optional<platform::Transaction>& lock, bool saveMother) {
+    const bool written = WriteFiles(saveMother);
+    // What the writes carried of the files' record goes in with them, even when a later file failed.
+    try {
+        if (lock) lock->commit();
+    } catch (const platform::SqlError& error) {
+        platform::prompt().message(platform::sqlErrorText(error), platform::Icon::Exclamation);
+    }
+    return written;
+}
+
 bool CKwbbDoc::SaveToFiles(bool saveMother) {
     if (m_bReadOnly) return true;
     std::string refusal;
@@ -191,7 +205,7 @@ bool CKwbbDoc::SaveToFiles(bool saveMother) {
         std::optional<platform::Transaction> lock;
         LockForFiles(lock);
         refusal = ChangedFileText();
-        if (refusal.empty()) return WriteFiles(saveMother);
+        if (refusal.empty()) return WriteFilesAndRecord(lock, saveMother);
     }
     // Told once the lock is let go: other programs do not wait on the message.
     platform::prompt().message(refusal, platform::Icon::Stop);
@@ -199,10 +213,23 @@ bool CKwbbDoc::SaveToFiles(bool saveMother) {
 }
 
 bool CKwbbDoc::WriteFile(const CKwbbData& sheet, const std::string& path) {
+    // What the file holds as this window read or last wrote it (compared just now): the record of the
+    // code changes it took or is still to take goes on to what the window writes.
+    const auto stamp = m_fileStamps.find(path);
+    std::optional<std::string> before;
+    if (stamp != m_fileStamps.end() && stamp->second.exists && Database())
+        before = report_files::ReportBytes(path);
     CBbFileStamp written;
     if (!sheet.SaveFile(path, &written)) return false;
-    if (const auto before = m_fileStamps.find(path); before != m_fileStamps.end())
-        ShareWrittenFile(path, before->second, sheet, written);
+    if (before) {
+        try {
+            CarryFileRecord(Database(), path, *before);
+        } catch (const platform::SqlError& error) {
+            // The file is written; its steps, not carried, are dropped and told at their completion.
+            platform::prompt().message(platform::sqlErrorText(error), platform::Icon::Exclamation);
+        }
+    }
+    if (stamp != m_fileStamps.end()) ShareWrittenFile(path, stamp->second, sheet, written);
     m_fileStamps[path] = std::move(written);
     return true;
 }
@@ -359,5 +386,5 @@ bool CKwbbDoc::SaveReportData() {
         if (std::filesystem::exists(own, error)) AdjustSubTableFile(own.string());
         if (std::filesystem::is_directory(base, error)) AdjustSubTableFolder(base.string());
     }
-    return WriteFiles(true);
+    return WriteFilesAndRecord(lock, true);
 }

@@ -349,6 +349,7 @@ std::optional<FileBytes> ReadAll(const fs::path& path) {
 struct Searched {
     report_files::FileStamp stamp;
     std::string bytes;
+    std::string mark;  // of the bytes
     std::vector<report_files::FileStep> steps;
     report_files::Rewritten rewritten;
 };
@@ -371,13 +372,14 @@ std::map<std::string, report_files::FoundAs>& FoundFiles() {
     return found;
 }
 
-void Keep(const std::string& path, FileBytes read, std::vector<report_files::FileStep> steps,
-          report_files::Rewritten rewritten) {
+void Keep(const std::string& path, FileBytes read, std::string mark,
+          std::vector<report_files::FileStep> steps, report_files::Rewritten rewritten) {
     SearchedFiles& kept = Kept();
     const std::size_t size = read.bytes.size() + rewritten.content.size();
     if (!read.settled || kept.bytes + size > kKeptBytes) return;
     kept.bytes += size;
-    kept.files[path] = {read.stamp, std::move(read.bytes), std::move(steps), std::move(rewritten)};
+    kept.files[path] = {read.stamp, std::move(read.bytes), std::move(mark), std::move(steps),
+                        std::move(rewritten)};
 }
 
 // What the search kept of the file at `path`, taken out, when the file still has the stamp.
@@ -512,12 +514,17 @@ std::vector<TextReference> FindReferences(const std::string& folder, const CodeC
         if (!read->whole) continue;  // larger than any report: no report
         // A file still to take earlier steps is searched as they will leave it, and takes this change
         // after them.
+        // Each file's bytes are hashed once, and only where a record needs their mark.
+        std::optional<std::string> readMark;
+        const auto markOfRead = [&]() -> const std::string& {
+            if (!readMark) readMark = ContentMark(read->bytes);
+            return *readMark;
+        };
         std::vector<FileStep> steps;
         Rewritten taken;
-        if (const auto pended = pending.find(name);
-            pended != pending.end() && ContentMark(read->bytes) != pended->second.mark) {
-            steps = pended->second.steps;
-            taken = ApplyFileSteps(path.string(), read->bytes, steps);
+        if (const auto pended = pending.find(name); pended != pending.end()) {
+            steps = StepsTaken(pended->second, markOfRead());
+            if (!steps.empty()) taken = ApplyFileSteps(path.string(), read->bytes, steps);
         }
         const std::string& searched = steps.empty() ? read->bytes : taken.content;
         steps.push_back({changes, {}});
@@ -535,12 +542,13 @@ std::vector<TextReference> FindReferences(const std::string& folder, const CodeC
         }
         if (!rewritten || changes.front().newCode.empty()) continue;
         if (!Writable(path, writableFolders)) gaps.unwritable.push_back(name);
-        FoundFiles()[path.string()] = {IdentityOf(path.string()), ContentMark(read->bytes)};
-        written.after = ContentMark(content);
+        FoundFiles()[path.string()] = {IdentityOf(path.string()), markOfRead()};
+        // The new content's mark is worked out by the rewrite that takes it (ApplySteps).
         taken.content = std::move(content);
         taken.written.push_back(std::move(written));
         taken.refused.push_back(false);
-        Keep(path.string(), std::move(*read), std::move(steps), std::move(taken));
+        std::string mark = markOfRead();
+        Keep(path.string(), std::move(*read), std::move(mark), std::move(steps), std::move(taken));
     }
     return found;
 }
@@ -569,9 +577,10 @@ std::vector<std::string> MissingCodes(const std::string& folder, const code_refs
         if (!read || !read->whole) continue;
         const std::string name = path.lexically_relative(folder).generic_string();
         std::string bytes = std::move(read->bytes);
-        if (const auto pended = pending.find(name);
-            pended != pending.end() && ContentMark(bytes) != pended->second.mark)
-            bytes = ApplyFileSteps(path.string(), bytes, pended->second.steps).content;
+        if (const auto pended = pending.find(name); pended != pending.end())
+            if (const std::vector<FileStep> steps = StepsTaken(pended->second, ContentMark(bytes));
+                !steps.empty())
+                bytes = ApplyFileSteps(path.string(), bytes, steps).content;
         const std::string label = "报表文件“" + name + "”";
         for (StoredText& stored : ReadTexts(bytes, GetFileExt(path.string()) == "KVZ")) {
             if (stored.raw.empty()) continue;
@@ -618,6 +627,7 @@ FoundFile ReadToRewrite(const std::string& path) {
     std::optional<FileBytes> read;
     if (std::optional<Searched> kept = TakeKept(path, StampOf(status))) {
         read = FileBytes{std::move(kept->bytes), true, kept->stamp, true};
+        found.mark = std::move(kept->mark);
         found.searchedSteps = std::move(kept->steps);
         found.searched = std::move(kept->rewritten);
     } else {
@@ -631,6 +641,7 @@ FoundFile ReadToRewrite(const std::string& path) {
         found.failed = "不是报表文件";
     else
         found.bytes = std::move(read->bytes);
+    if (found.failed.empty() && found.mark.empty()) found.mark = ContentMark(found.bytes);
     if (read) {
         found.stamp = read->stamp;
         found.settled = read->settled;
@@ -644,7 +655,14 @@ void ForgetSearchedFiles() {
 }
 
 FoundAs FoundAsSearched(const std::string& path) {
-    if (const auto found = FoundFiles().find(path); found != FoundFiles().end()) return found->second;
+    // What the search read, while the file is still as it read it: one written meanwhile records what
+    // it holds now, which its steps then apply to.
+    struct stat status {};
+    if (const auto found = FoundFiles().find(path); found != FoundFiles().end())
+        if (const auto kept = Kept().files.find(path); kept != Kept().files.end() &&
+                                                       ::stat(path.c_str(), &status) == 0 &&
+                                                       StampOf(status) == kept->second.stamp)
+            return found->second;
     const std::optional<FileBytes> read = ReadAll(path);
     return {IdentityOf(path), read ? ContentMark(read->bytes) : std::string()};
 }
@@ -658,7 +676,12 @@ bool Unchanged(const FoundFile& found) {
 }
 
 Rewritten ApplySteps(const std::string& path, const FoundFile& found, const std::vector<FileStep>& steps) {
-    if (!found.searchedSteps.empty() && found.searchedSteps == steps) return found.searched;
+    if (!found.searchedSteps.empty() && found.searchedSteps == steps) {
+        Rewritten searched = found.searched;
+        if (!searched.written.empty() && searched.written.back().after.empty())
+            searched.written.back().after = ContentMark(searched.content);
+        return searched;
+    }
     return ApplyFileSteps(path, found.bytes, steps);
 }
 
@@ -806,6 +829,69 @@ void KeepWholeSecondTimes(bool whole) {
 
 void AtFault(FaultPoint point, const std::string& name) {
     if (Fault()) Fault()(point, name);
+}
+
+std::optional<std::string> ReportBytes(const std::string& path) {
+    std::optional<FileBytes> read = ReadAll(path);
+    if (!read || !read->whole) return std::nullopt;
+    return std::move(read->bytes);
+}
+
+namespace {
+
+// Where a stored text stands in the report: a variable by its name, a cell by its place.
+std::string PlaceOf(const StoredText& text) {
+    return text.variable ? "#" + *text.variable
+                         : std::to_string(text.column) + ":" + std::to_string(text.row);
+}
+
+}  // namespace
+
+Written CarryWritten(const std::string& path, const std::string& from, const std::string& to,
+                     const Written& written, std::size_t& lost) {
+    const bool report = GetFileExt(path) == "KVZ";
+    const std::vector<StoredText> before = ReadTexts(from, report);
+    const std::vector<StoredText> after = ReadTexts(to, report);
+    std::map<std::string, const StoredText*> byPlace;
+    std::map<std::string_view, std::vector<const StoredText*>> byBytes;
+    for (const StoredText& text : after) {
+        byPlace.emplace(PlaceOf(text), &text);
+        byBytes[std::string_view(to).substr(text.begin, text.end - text.begin)].push_back(&text);
+    }
+    std::map<std::size_t, const StoredText*> beginning;  // `from`'s texts by where they begin
+    for (const StoredText& text : before)
+        beginning.emplace(text.begin, &text);
+    Written carried{ContentMark(to), {}};
+    for (const ReplacedText& replaced : written.texts) {
+        const auto at = beginning.find(replaced.at);
+        const StoredText* found = nullptr;
+        if (at != beginning.end() && at->second->end == replaced.at + replaced.length) {
+            const std::string_view bytes = std::string_view(from).substr(replaced.at, replaced.length);
+            const auto same = byPlace.find(PlaceOf(*at->second));
+            if (same != byPlace.end() &&
+                std::string_view(to).substr(same->second->begin, same->second->end - same->second->begin) ==
+                    bytes)
+                found = same->second;
+            else if (const auto alike = byBytes.find(bytes);
+                     alike != byBytes.end() && alike->second.size() == 1)
+                found = alike->second.front();
+        }
+        if (!found) {
+            ++lost;
+            continue;
+        }
+        carried.texts.push_back({found->begin, found->end - found->begin, replaced.was});
+    }
+    std::ranges::sort(carried.texts, {}, &ReplacedText::at);
+    return carried;
+}
+
+std::vector<std::string> FilesHeldInWindows() {
+    return OpenReportFiles();
+}
+
+bool HeldIn(const std::string& path, const std::vector<std::string>& held) {
+    return IsOpen(path, held);
 }
 
 bool MayChange(const std::vector<TextReference>& references, const CodeChanges& changes) {

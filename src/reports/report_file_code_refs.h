@@ -82,6 +82,7 @@ struct FileStamp {
 struct FoundFile {
     std::string target;
     std::string bytes;
+    std::string mark;  // ContentMark of the bytes, worked out once
     bool readOnly = false;
     std::string failed;
     bool gone = false;  // nothing of that name is there any more
@@ -131,6 +132,20 @@ std::string Replace(const std::string& temporary, const std::string& target);
 void SyncFolder(const std::string& folder);
 // A digest of a file's content (SHA-256, hexadecimal): what a rewrite is about to put in place.
 std::string ContentMark(std::string_view bytes);
+
+// The bytes of the report file at `path` (a link's target); nothing when it cannot be read whole.
+std::optional<std::string> ReportBytes(const std::string& path);
+// What `written` replaced in `from` (the content it left) found again in `to`, the same report as a
+// report window saved it: each replaced text where the same cell or variable (or else the one text
+// with those bytes) holds the same bytes; a text changed or gone since is left out and counted in
+// `lost`. Its mark is that of `to`.
+Written CarryWritten(const std::string& path, const std::string& from, const std::string& to,
+                     const Written& written, std::size_t& lost);
+
+// The report files this program's report windows hold (a sub-table window its mother too), and
+// whether the file at `path` is one of them.
+std::vector<std::string> FilesHeldInWindows();
+bool HeldIn(const std::string& path, const std::vector<std::string>& held);
 
 // False after telling the user when a file the references name is open in a report window.
 bool MayChange(const std::vector<code_refs::TextReference>& references,

@@ -105,22 +105,20 @@ class PendingRows {
         std::vector<std::int64_t> steps;
         std::vector<std::optional<report_files::Written>> putBacks;  // by step
         std::string mark;
-        // The file and its content as each step found it; none for rows from before they were kept.
-        std::vector<std::pair<std::string, std::string>> found;
+        std::vector<std::string> reads;  // by step: the mark of the content its change read, or ""
     };
     explicit PendingRows(CDaoDatabase* db) : db_(db) {
         platform::Statement row(*db,
-                                "Select sPath,nStep,RTrim(sDone),RTrim(Coalesce(sFile,'')),"
-                                "RTrim(Coalesce(sRead,'')),sPutBack From bbCodeFile Where nApplied=0 "
-                                "Order By sPath,nStep");
+                                "Select sPath,nStep,RTrim(sDone),RTrim(Coalesce(sRead,'')),sPutBack "
+                                "From bbCodeFile Where nApplied=0 Order By sPath,nStep");
         while (row.step()) {
             File& file = files_[row.text(0)];
             if (file.steps.empty() || file.steps.back() != row.int64(1)) {
                 file.steps.push_back(row.int64(1));
                 file.putBacks.push_back(PutBackOf(row));
+                file.reads.push_back(file.putBacks.back() ? std::string() : row.text(3));
             }
             file.mark = std::max(file.mark, row.text(2));
-            if (!row.text(3).empty()) file.found.emplace_back(row.text(3), row.text(4));
         }
     }
     // Nothing for a file without pending steps.
@@ -143,8 +141,8 @@ class PendingRows {
   private:
     // A put-back whose record cannot be read puts back nothing: it is refused as for a changed file.
     static std::optional<report_files::Written> PutBackOf(const platform::Statement& row) {
-        if (row.isNull(5)) return std::nullopt;
-        std::optional<report_files::Written> written = report_files::DecodeWritten(row.text(5));
+        if (row.isNull(4)) return std::nullopt;
+        std::optional<report_files::Written> written = report_files::DecodeWritten(row.text(4));
         return written ? written : report_files::Written{"-", {}};
     }
     CDaoDatabase* db_;
@@ -189,8 +187,8 @@ struct RowWrites {
 // The file holds what its pending steps give: a rewrite put it in place and was cut off before its
 // rows turned applied. Applying the steps again would be wrong where a later step maps a code back
 // onto an earlier one's old code.
-bool HoldsItsMark(const std::string& mark, const std::string& bytes) {
-    return !mark.empty() && mark == report_files::ContentMark(bytes);
+bool HoldsItsMark(const std::string& mark, const report_files::FoundFile& found) {
+    return !mark.empty() && mark == found.mark;
 }
 
 // Inside a change's unit of work: the steps an earlier rewrite put in place before it was cut off
@@ -202,7 +200,7 @@ void AppliedIfDone(CDaoDatabase* db, const std::string& folder, const std::set<s
         const PendingRows::File* file = rows.Of(name);
         if (!file || file->mark.empty()) continue;
         const report_files::FoundFile found = report_files::ReadToRewrite(PathOf(folder, name));
-        if (!found.failed.empty() || !HoldsItsMark(file->mark, found.bytes)) continue;
+        if (!found.failed.empty() || !HoldsItsMark(file->mark, found)) continue;
         if (!writes) writes.emplace(db);
         writes->Applied(name);
     }
@@ -290,8 +288,21 @@ std::map<std::string, PendingSteps> PendingStepsByFile(CDaoDatabase* db) {
     CreatePendingFileTables(db);
     PendingRows rows(db);
     for (const auto& [name, file] : rows.Files())
-        pending[name] = {rows.StepsOf(file), file.mark};
+        pending[name] = {rows.StepsOf(file), file.mark, file.reads};
     return pending;
+}
+
+std::size_t FirstStepTaken(const std::vector<std::string>& reads, const std::string& contentMark) {
+    const auto first = std::ranges::find_if(
+        reads, [&](const std::string& read) { return read.empty() || read == contentMark; });
+    return static_cast<std::size_t>(first - reads.begin());
+}
+
+std::vector<report_files::FileStep> StepsTaken(const PendingSteps& pending, const std::string& contentMark) {
+    if (!pending.mark.empty() && pending.mark == contentMark) return {};
+    const std::size_t first = FirstStepTaken(pending.reads, contentMark);
+    if (first >= pending.steps.size()) return {};
+    return {pending.steps.begin() + static_cast<std::ptrdiff_t>(first), pending.steps.end()};
 }
 
 void RecordPendingFiles(CDaoDatabase* db, const std::string& folder, const CodeChanges& changes,
@@ -358,10 +369,15 @@ void DropAll(Unit& unit, const std::string& name, const PendingRows::File& pendi
     outcome.Dropped(name, why);
 }
 
+// Told for a file whose content is not what the steps' change read: it was replaced under its name (a
+// new report saved there, a copy put in) before it took them.
+constexpr std::string_view kReplaced =
+    "修改代码以后文件已被换成别的内容，不是修改时读到的文件，不按那次修改改写";
+
 // One file's new content written beside it and its mark set; nothing added when the file needs no
 // rewrite (its rows turn applied) or cannot take one (told in `outcome`).
 void PrepareOne(Unit& unit, const std::string& folder, const std::string& name,
-                std::vector<Prepared>& prepared, Outcome& outcome) {
+                std::vector<Prepared>& prepared, Outcome& outcome, bool again) {
     const PendingRows::File* pending = unit.rows.Of(name);
     if (!pending) {  // another program completed it meanwhile
         outcome.Done(name);
@@ -375,22 +391,33 @@ void PrepareOne(Unit& unit, const std::string& folder, const std::string& name,
     if (one.found.gone) return DropAll(unit, name, *pending, outcome, "文件已不存在");
     if (!one.found.failed.empty()) return outcome.Failed(name, one.found.failed);
     const std::string& bytes = one.found.bytes;
-    if (HoldsItsMark(pending->mark, bytes)) {
+    if (HoldsItsMark(pending->mark, one.found)) {
         unit.writes.Applied(name);
         return outcome.Done(name);
     }
-    report_files::Rewritten rewritten =
-        report_files::ApplySteps(path, one.found, unit.rows.StepsOf(*pending));
+    // Steps whose change read other content than the file holds now are not its steps.
+    // A file written by another program while this completion prepared it is rewritten from what it
+    // then holds.
+    const std::size_t first = again ? 0 : FirstStepTaken(pending->reads, one.found.mark);
+    for (std::size_t i = 0; i < first && i < pending->steps.size(); ++i)
+        unit.writes.Dropped(name, pending->steps[i]);
+    if (first > 0) outcome.Dropped(name, std::string(kReplaced));
+    if (first >= pending->steps.size()) return;
+    PendingRows::File taking = *pending;
+    taking.steps.erase(taking.steps.begin(), taking.steps.begin() + static_cast<std::ptrdiff_t>(first));
+    taking.putBacks.erase(taking.putBacks.begin(),
+                          taking.putBacks.begin() + static_cast<std::ptrdiff_t>(first));
+    report_files::Rewritten rewritten = report_files::ApplySteps(path, one.found, unit.rows.StepsOf(taking));
     std::vector<report_files::Written> written;
-    for (std::size_t i = 0; i < pending->steps.size(); ++i) {
+    for (std::size_t i = 0; i < taking.steps.size(); ++i) {
         if (!rewritten.refused[i]) {
-            one.steps.push_back(pending->steps[i]);
+            one.steps.push_back(taking.steps[i]);
             written.push_back(std::move(rewritten.written[i]));
         } else {
-            unit.writes.Dropped(name, pending->steps[i]);
+            unit.writes.Dropped(name, taking.steps[i]);
         }
     }
-    const bool refused = one.steps.size() < pending->steps.size();
+    const bool refused = one.steps.size() < taking.steps.size();
     if (refused) outcome.Dropped(name, "代码改过以后文件又被改动，不能按记录改回，其中仍是现在的代码");
     // The last step's record holds the mark of the content they all give.
     one.mark = written.empty() ? report_files::ContentMark(rewritten.content) : written.back().after;
@@ -415,7 +442,7 @@ void PrepareOne(Unit& unit, const std::string& folder, const std::string& name,
 
 // The first unit of work: every file's new content beside it, synced, and the marks committed at once.
 std::vector<Prepared> PrepareAll(CDaoDatabase* db, const std::string& folder,
-                                 const std::vector<std::string>& names, Outcome& outcome) {
+                                 const std::vector<std::string>& names, Outcome& outcome, bool again) {
     std::vector<Prepared> prepared;
     report_files::Progress progress(names.size());
     try {
@@ -423,7 +450,7 @@ std::vector<Prepared> PrepareAll(CDaoDatabase* db, const std::string& folder,
         Unit unit(db);
         for (const std::string& name : names) {
             progress.Step();
-            PrepareOne(unit, folder, name, prepared, outcome);
+            PrepareOne(unit, folder, name, prepared, outcome, again);
         }
         work.commit();
     } catch (const platform::SqlError&) {
@@ -487,7 +514,7 @@ Outcome CompleteAll(CDaoDatabase* db, const std::string& folder, std::vector<std
         Outcome round;
         std::vector<std::string> again;
         try {
-            const std::vector<Prepared> prepared = PrepareAll(db, folder, names, round);
+            const std::vector<Prepared> prepared = PrepareAll(db, folder, names, round, attempt > 0);
             for (const Prepared& one : prepared)
                 report_files::AtFault(report_files::FaultPoint::marked, one.name);
             PutAllInPlace(db, prepared, round, again);
@@ -584,10 +611,90 @@ void CompletePendingFiles(CDaoDatabase* db, const std::string& folder, Completio
     const auto forget = qScopeGuard([] { report_files::ForgetSearchedFiles(); });
     if (!db || db->transactionDepth() != 0 || !TableExists(db, "bbCodeFile")) return;
     CreatePendingFileTables(db);  // a restored year file from before a column
-    const std::vector<std::string> names = PendingNames(db);
+    // A file a report window of this program holds is left pending: rewritten under the window, its
+    // save would be refused as another operator's change. The window's save carries the steps over to
+    // what it writes, and a later completion rewrites that.
+    std::vector<std::string> names = PendingNames(db);
+    if (const std::vector<std::string> held = report_files::FilesHeldInWindows(); !held.empty())
+        std::erase_if(
+            names, [&](const std::string& name) { return report_files::HeldIn(PathOf(folder, name), held); });
     if (names.empty()) return;
     report_files::AtFault(report_files::FaultPoint::pending, {});
     Tell(CompleteAll(db, folder, names), completion);
+}
+
+namespace {
+
+// The record of the steps the file took (and of put-backs still to take) carried from `from` to `to`:
+// from the last step back, while each left the content the one after it found.
+void CarryWrites(CDaoDatabase* db, const std::string& name, const std::string& path, std::string from,
+                 std::string to) {
+    struct Row {
+        std::int64_t step = 0;
+        bool applied = false;
+        report_files::Written written;
+    };
+    std::vector<Row> rows;
+    {
+        platform::Statement row(*db,
+                                "Select nStep,nApplied,iif(nApplied=1,sWrote,sPutBack) From bbCodeFile "
+                                "Where sPath=? And iif(nApplied=1,sWrote,sPutBack) Is Not Null "
+                                "Order By nApplied,nStep Desc");
+        row.bind(1, std::string_view(name));
+        while (row.step())
+            if (std::optional<report_files::Written> written = report_files::DecodeWritten(row.text(2)))
+                rows.push_back({row.int64(0), row.int64(1) != 0, std::move(*written)});
+    }
+    platform::Statement wrote(*db, "Update bbCodeFile Set sWrote=? Where sPath=? And nStep=? And nApplied=1");
+    platform::Statement putBack(*db,
+                                "Update bbCodeFile Set sPutBack=? Where sPath=? And nStep=? And nApplied=0");
+    std::string fromMark = report_files::ContentMark(from);
+    std::size_t lost = 0;  // texts the window changed: theirs stay as it wrote them
+    for (const Row& row : rows) {
+        // Put-backs still to take come first, while `from` is still what the window read.
+        if (row.written.after != fromMark) {
+            if (row.applied) break;
+            continue;
+        }
+        const report_files::Written carried = report_files::CarryWritten(path, from, to, row.written, lost);
+        platform::Statement& update = row.applied ? wrote : putBack;
+        const std::string text = report_files::EncodeWritten(carried);
+        update.bind(1, std::string_view(text)).bind(2, std::string_view(name)).bind(3, row.step);
+        update.step();
+        update.reset();
+        if (!row.applied) continue;
+        // The contents before the step, as it found them, for the step before it.
+        const std::optional<report_files::Written> back = report_files::PutBack(from, fromMark, row.written);
+        if (!back || !report_files::PutBack(to, carried.after, carried)) break;
+        fromMark = back->after;
+    }
+}
+
+}  // namespace
+
+void CarryFileRecord(CDaoDatabase* db, const std::string& path, const std::string& before) {
+    if (!db || !TableExists(db, "bbCodeFile")) return;
+    std::error_code error;
+    const std::filesystem::path folder = std::filesystem::absolute(db->name(), error).parent_path();
+    const std::filesystem::path file = std::filesystem::absolute(path, error).lexically_normal();
+    const std::string name = file.lexically_relative(folder.lexically_normal()).generic_string();
+    if (error || name.empty() || name.starts_with("..")) return;
+    const std::optional<std::string> after = report_files::ReportBytes(file.string());
+    if (!after || *after == before) return;
+    CreatePendingFileTables(db);
+    const std::string was = report_files::ContentMark(before);
+    platform::Statement carry(*db,
+                              "Update bbCodeFile Set sRead=?,sFile=? Where sPath=? And nApplied=0 And "
+                              "RTrim(sRead)=?");
+    const std::string mark = report_files::ContentMark(*after);
+    const std::string identity = report_files::IdentityOf(file.string());
+    carry.bind(1, std::string_view(mark)).bind(3, std::string_view(name)).bind(4, std::string_view(was));
+    if (identity.empty())
+        carry.bindNull(2);
+    else
+        carry.bind(2, std::string_view(identity));
+    carry.step();
+    CarryWrites(db, name, file.string(), before, *after);
 }
 
 namespace {
@@ -732,7 +839,7 @@ std::any RecordBeforeRestore(CDaoDatabase* db) {
         const PendingRows::File* file = rows.Of(name);
         if (!file || file->mark.empty()) continue;
         const report_files::FoundFile found = report_files::ReadToRewrite(PathOf(folder, name));
-        if (found.failed.empty() && HoldsItsMark(file->mark, found.bytes)) done.insert(name);
+        if (found.failed.empty() && HoldsItsMark(file->mark, found)) done.insert(name);
     }
     for (RecordedFile& file : record.files)
         file.applied = file.applied || done.contains(file.row.name);
@@ -741,8 +848,102 @@ std::any RecordBeforeRestore(CDaoDatabase* db) {
 
 namespace {
 
+void TakeAnew(CDaoDatabase* db, const Record& restored, std::size_t shared);
+
+// A later step undoes an earlier one when it put back, in every file, exactly what that one wrote,
+// and both were taken by all their files: the files are as they were before either.
+bool Cancels(const Record& record, const RecordedStep& earlier, const RecordedStep& later) {
+    std::map<std::string, const FileRow*> wrote;
+    for (const RecordedFile& file : record.files) {
+        if (file.step != earlier.number) continue;
+        if (!file.applied || file.row.wrote.empty()) return false;
+        wrote.emplace(file.row.name, &file.row);
+    }
+    bool any = false;
+    for (const RecordedFile& file : record.files) {
+        if (file.step != later.number) continue;
+        const auto undone = wrote.find(file.row.name);
+        if (!file.applied || !file.row.putBack || file.row.wrote.empty() || undone == wrote.end() ||
+            undone->second->wrote != *file.row.putBack)
+            return false;
+        wrote.erase(undone);
+        any = true;
+    }
+    // A file the earlier step took without replacing anything has nothing to put back.
+    return any && std::ranges::all_of(wrote, [](const auto& left) {
+               const auto written = report_files::DecodeWritten(left.second->wrote);
+               return written && written->texts.empty();
+           });
+}
+
+// The record without the pairs of steps that cancel (a restore put back what the steps after its
+// backup wrote, a later one put that back again): neither pair is kept.
+Record WithoutCancelled(const Record& record) {
+    std::vector<const RecordedStep*> kept;
+    for (const RecordedStep& step : record.steps) {
+        if (!kept.empty() && Cancels(record, *kept.back(), step))
+            kept.pop_back();
+        else
+            kept.push_back(&step);
+    }
+    if (kept.size() == record.steps.size()) return record;
+    Record without;
+    std::set<std::int64_t> numbers;
+    for (const RecordedStep* step : kept) {
+        without.steps.push_back(*step);
+        numbers.insert(step->number);
+    }
+    for (const RecordedFile& file : record.files)
+        if (numbers.contains(file.step)) without.files.push_back(file);
+    return without;
+}
+
+// The steps from `shared` on undone by one put-back a file (more only where the texts of two steps
+// overlap without being the same); false, having written nothing, when a step the files took has no
+// record of what it wrote (recorded before that was kept).
+bool UndoAtOnce(CDaoDatabase* db, const Record& now, std::size_t shared) {
+    std::map<std::string, std::vector<std::optional<report_files::Written>>> backs;  // by file
+    CodeChanges changes;
+    for (std::size_t i = now.steps.size(); i-- > shared;) {
+        for (const FileRow& row : FilesOf(now, now.steps[i].number, true)) {
+            if (row.wrote.empty()) return false;
+            std::optional<report_files::Written> written = report_files::DecodeWritten(row.wrote);
+            // A step that replaced nothing in the file has nothing to put back.
+            if (written && written->texts.empty()) continue;
+            auto& list = backs[row.name];
+            if (!list.empty() && !list.back()) continue;  // refused already: the file is named
+            if (!list.empty() && written) {
+                if (std::optional<report_files::Written> both =
+                        report_files::Compose(*list.back(), *written)) {
+                    list.back() = std::move(both);
+                    continue;
+                }
+            }
+            if (!list.empty() && !written)
+                list.back() = std::nullopt;
+            else
+                list.push_back(std::move(written));
+        }
+        const CodeChanges back = Inverse(now.steps[i].changes);
+        changes.insert(changes.end(), back.begin(), back.end());
+    }
+    for (std::size_t layer = 0;; ++layer) {
+        std::vector<FileRow> undo;
+        for (const auto& [name, list] : backs)
+            if (layer < list.size())
+                // One that cannot be read is refused as for a file changed otherwise.
+                undo.push_back(
+                    {name, {}, {}, {}, list[layer] ? report_files::EncodeWritten(*list[layer]) : "-"});
+        if (undo.empty()) break;
+        AddFiles(db, AddStep(db, changes, NewKey()), undo, false);
+    }
+    return true;
+}
+
 // The record rebuilt from the replaced data's (`now`) and the restored one.
-void Rebuild(CDaoDatabase* db, const Record& now, const Record& restored) {
+void Rebuild(CDaoDatabase* db, const Record& replaced, const Record& backup) {
+    const Record now = WithoutCancelled(replaced);
+    const Record restored = WithoutCancelled(backup);
     std::size_t shared = 0;
     while (shared < now.steps.size() && shared < restored.steps.size() &&
            now.steps[shared].key == restored.steps[shared].key)
@@ -773,8 +974,11 @@ void Rebuild(CDaoDatabase* db, const Record& now, const Record& restored) {
             rows.push_back(std::move(row));
         AddFiles(db, number, rows, false);
     }
-    // The steps applied after the backup, undone from the last: what each wrote into a file is put
-    // back, in the content it left. A step recorded before that was kept is undone by its inverse.
+    // The steps applied after the backup, undone from the last: what they wrote into each file is put
+    // back, in the content they left, by one put-back a file, so that restores back and forth do not
+    // pile up steps.
+    if (UndoAtOnce(db, now, shared)) return TakeAnew(db, restored, shared);
+    // A step recorded before what it wrote was kept is undone by its inverse, step by step.
     for (std::size_t i = now.steps.size(); i-- > shared;) {
         std::vector<FileRow> undo;
         for (const FileRow& row : FilesOf(now, now.steps[i].number, true)) {
@@ -788,7 +992,11 @@ void Rebuild(CDaoDatabase* db, const Record& now, const Record& restored) {
         }
         if (!undo.empty()) AddFiles(db, AddStep(db, Inverse(now.steps[i].changes), NewKey()), undo, false);
     }
-    // The backup's own steps the replaced data did not share (a copy of another history): taken anew.
+    TakeAnew(db, restored, shared);
+}
+
+// The backup's own steps the replaced data did not share (a copy of another history): taken anew.
+void TakeAnew(CDaoDatabase* db, const Record& restored, std::size_t shared) {
     for (std::size_t i = shared; i < restored.steps.size(); ++i) {
         const RecordedStep& step = restored.steps[i];
         std::vector<FileRow> files;

@@ -20,11 +20,21 @@
 // Creates the two tables when the year file has none, and brings older ones up to date.
 void CreatePendingFileTables(CDaoDatabase* db);
 
-// The steps each file still has to take, in order, and the mark of the content they give.
+// The steps each file still has to take, in order, and the mark of the content they give; by step the
+// mark of the content its change read ("" for a put-back, which checks the content itself, and for rows
+// from before it was kept).
 struct PendingSteps {
     std::vector<report_files::FileStep> steps;
     std::string mark;
+    std::vector<std::string> reads;
 };
+// A step applies only to the content its change read (or the content a report window's save carried
+// its record over to): a file holding other content, saved or copied in under the name, does not take
+// it. The first step the file holding `contentMark` takes (the ones before it it never takes; all of
+// them when it takes none): the first whose change read that content, or that kept no mark.
+std::size_t FirstStepTaken(const std::vector<std::string>& reads, const std::string& contentMark);
+// The steps the file holding `contentMark` takes: none when it already holds what they give.
+std::vector<report_files::FileStep> StepsTaken(const PendingSteps& pending, const std::string& contentMark);
 // By file name relative to the account set's folder; nothing without the tables.
 std::map<std::string, PendingSteps> PendingStepsByFile(CDaoDatabase* db);
 
@@ -37,6 +47,13 @@ void RecordPendingFiles(CDaoDatabase* db, const std::string& folder, const code_
 // put in place in a second; a progress bar shows past a second. Tells what `completion` asks for.
 void CompletePendingFiles(CDaoDatabase* db, const std::string& folder, code_refs::Completion completion);
 
+// Inside the unit of work of a report window's save, once the file at `path` holds what the window
+// wrote over `before` (what it read or last wrote): the file's record is carried over to what it wrote.
+// The steps still pending for `before` apply to it (and not to a file put under the name otherwise),
+// and what the steps it took wrote is found again where the window's save put it, so that a restore
+// still puts back the codes it replaced.
+void CarryFileRecord(CDaoDatabase* db, const std::string& path, const std::string& before);
+
 // A report kept in the year file and open in a window whose texts the change rewrites: false after
 // telling the user (saving the window would write the old code back).
 bool MayChangeOpenReports(CDaoDatabase* db, const std::vector<code_refs::TextReference>& references,
@@ -47,9 +64,11 @@ bool MayChangeOpenReports(CDaoDatabase* db, const std::vector<code_refs::TextRef
 std::any RecordBeforeRestore(CDaoDatabase* db);
 // Inside the restore's unit of work: the record rebuilt so that the files follow the restored codes. The
 // replaced record's history stays whole (a later restore of a copy made before this one shares it), the
-// steps it applied after the backup was made are undone by inverse steps recorded as pending, those it
-// had not applied yet never apply, and steps of the backup it does not share are pending again. The
-// files are rewritten by a completion after the commit. Answers what to tell ("" for nothing).
+// steps it applied after the backup was made are undone by one put-back a file recorded as pending,
+// those it had not applied yet never apply, and steps of the backup it does not share are pending
+// again. A step that put back exactly what the step before it wrote cancels it: neither is kept, so
+// restores back and forth do not pile up steps. The files are rewritten by a completion after the
+// commit. Answers what to tell ("" for nothing).
 std::string SettleRestoredFiles(CDaoDatabase* db, const std::any& before);
 // An import replaced the year file's data (its record of the files' steps is gone, and it says nothing
 // of which steps its export was made before): the record is kept as `before` had it, and the user is

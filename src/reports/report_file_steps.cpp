@@ -92,4 +92,41 @@ std::optional<Written> PutBack(std::string& content, const std::string& mark, co
     return back;
 }
 
+std::optional<Written> Compose(const Written& later, const Written& earlier) {
+    // Where each of `later`'s texts stands once it is put back, and how far the content after it moved.
+    struct Span {
+        std::size_t begin = 0;
+        std::size_t end = 0;
+        std::ptrdiff_t shift = 0;  // after the span: the position in `later`'s content less that in between
+    };
+    std::vector<Span> spans;
+    std::ptrdiff_t shift = 0;
+    for (const ReplacedText& text : later.texts) {
+        const auto begin = static_cast<std::size_t>(static_cast<std::ptrdiff_t>(text.at) - shift);
+        shift += static_cast<std::ptrdiff_t>(text.length) - static_cast<std::ptrdiff_t>(text.was.size());
+        spans.push_back({begin, begin + text.was.size(), shift});
+    }
+    Written composed{later.after, {}};
+    std::size_t next = 0;  // the first of `later`'s texts not yet taken
+    for (const ReplacedText& text : earlier.texts) {
+        while (next < spans.size() && spans[next].end <= text.at &&
+               !(spans[next].begin == text.at && spans[next].end == text.at + text.length)) {
+            composed.texts.push_back(later.texts[next]);
+            ++next;
+        }
+        if (next < spans.size() && spans[next].begin == text.at && spans[next].end == text.at + text.length) {
+            composed.texts.push_back({later.texts[next].at, later.texts[next].length, text.was});
+            ++next;
+            continue;
+        }
+        if (next < spans.size() && spans[next].begin < text.at + text.length) return std::nullopt;
+        const std::ptrdiff_t moved = next == 0 ? 0 : spans[next - 1].shift;
+        composed.texts.push_back(
+            {static_cast<std::size_t>(static_cast<std::ptrdiff_t>(text.at) + moved), text.length, text.was});
+    }
+    for (; next < spans.size(); ++next)
+        composed.texts.push_back(later.texts[next]);
+    return composed;
+}
+
 }  // namespace report_files

@@ -48,4 +48,9 @@ struct Rewritten {
 // `mark` (the content's) is not that of the content the step left.
 std::optional<Written> PutBack(std::string& content, const std::string& mark, const Written& written);
 
+// One put-back doing what putting back `later` and then `earlier` does (`later` undoes the step that
+// followed the one `earlier` undoes): its texts stand where `later`'s do, and put back what `earlier`
+// puts back. Nothing where a text of one overlaps one of the other without being the same text.
+std::optional<Written> Compose(const Written& later, const Written& earlier);
+
 }  // namespace report_files

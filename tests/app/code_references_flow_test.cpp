@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <QApplication>
 #include <QLineEdit>
 #include <QScopeGuard>
 #include <chrono>
@@ -21,6 +22,7 @@
 #include "common/file_size_limit.h"
 #include "common/query_rows.h"
 #include "common/temp_folder.h"
+#include "core/data_access.h"
 #include "core/kw_mdb_bak.h"
 #include "fixtures/account_set.h"
 #include "fixtures/program_test.h"
@@ -39,7 +41,9 @@
 #include "projects/ck_km_edit_dlg.h"
 #include "reports/bb_calc_walk.h"
 #include "reports/bb_data_type.h"
+#include "reports/kwbb_child_frm.h"
 #include "reports/kwbb_doc.h"
+#include "reports/kwbb_doc_commands.h"
 #include "reports/report_file_code_refs.h"
 #include "reports/sized_sheet.h"
 #include "res/account_edit_ids.h"
@@ -1294,6 +1298,153 @@ TEST_F(RemovedPendingFileFlow, TheStepGoesToldOnceAndANewFileUnderTheNameKeepsIt
     EXPECT_EQ(Figures().at(std::string(kReadOnly) + "#0"), "1000.5");
     EXPECT_EQ(Missing(), (Strings{"mg/m.KVZ#4：科目“1601-2”不存在"}));
     EXPECT_TRUE(Column("Select sPath From bbCodeFile Where nApplied=0").empty());
+}
+
+// ro/ro.KVZ is read-only through 6602 → 6610, so the step stays pending for the content the rename
+// read; 6603 (财务费用) → 6602 follows. The user then removes the file and puts another under the name:
+// a new report naming 6602 keeps its code, told once; a copy of the same report takes the step.
+struct ReplacedPendingFileFlow : RemovedPendingFileFlow, ::testing::WithParamInterface<bool> {};
+
+TEST_P(ReplacedPendingFileFlow, OnlyTheContentTheRenameReadTakesItsStep) {
+    const bool sameReport = GetParam();
+    SaveReport("yjm(6602,12)");
+    const std::string read = Files().at(kReadOnly);
+    ReadOnly(kReadOnly, true);
+    EXPECT_TRUE(Rename("6602", "6610"));
+    EXPECT_TRUE(Rename("6603", "6602"));
+    std::filesystem::remove(Path(kReadOnly));
+    if (sameReport) {
+        std::ofstream(Path(kReadOnly), std::ios::binary) << read;
+    } else {
+        CKwbbData sheet = test::SizedSheet(2, 2);
+        Cell(sheet, 0, 0) = "财务费用\x01yjm(6602,12)";
+        Save(kReadOnly, sheet);
+    }
+
+    prompt.clear();
+    code_refs::CompletePendingChanges(db);  // as the log-on does
+    if (sameReport) {
+        EXPECT_EQ(prompt.lastText(), "下列报表文件已按此前修改的代码改好：\n报表文件“ro/ro.KVZ”\n");
+        EXPECT_EQ(Cell(Load(kReadOnly), 0, 0), "\x01yjm(6610,12)");
+    } else {
+        EXPECT_EQ(prompt.lastText(),
+                  "下列报表文件记着的代码修改已取消，以后不再改写，也不再提示：\n报表文件“ro/ro.KVZ”："
+                  "修改代码以后文件已被换成别的内容，不是修改时读到的文件，不按那次修改改写\n");
+        EXPECT_EQ(Cell(Load(kReadOnly), 0, 0), "财务费用\x01yjm(6602,12)");
+        EXPECT_EQ(Figures().at(std::string(kReadOnly) + "#0"), "1000.5");
+    }
+    EXPECT_TRUE(Column("Select sPath From bbCodeFile Where nApplied=0").empty());
+    prompt.clear();
+    code_refs::CompletePendingChanges(db);  // the next log-on
+    EXPECT_TRUE(prompt.messages().empty()) << prompt.lastText();
+}
+
+INSTANTIATE_TEST_SUITE_P(Copies, ReplacedPendingFileFlow, ::testing::Bool(), [](const auto& info) {
+    return std::string(info.param ? "ACopyOfTheSameReport" : "ANewReportUnderTheName");
+});
+
+// A report window of this program on a report file: typing into it and 保存 as the user does.
+struct ReportWindow {
+    CKwbbDoc* doc = nullptr;
+    CKwbbChildFrm* Frame() const {
+        for (QWidget* widget : QApplication::allWidgets())
+            if (auto* frame = qobject_cast<CKwbbChildFrm*>(widget); frame && &frame->Document() == doc)
+                return frame;
+        return nullptr;
+    }
+    bool TypeAndSave(const std::string& label) {
+        doc->SetLayerText(1, 0, label, 0);
+        ++doc->m_nChangeCount[0];
+        return Frame()->DocCommands().DoFileSave();
+    }
+    void Close() {
+        CKwbbChildFrm* frame = Frame();
+        frame->close();
+        delete frame;
+    }
+};
+
+ReportWindow OpenWindow(CodeReferencesFlow& t, const std::string& path) {
+    auto* reports = dynamic_cast<CBbDataType*>(t.app.FindDataTypeByIndex(CBbDataType::kModule));
+    return {reports ? reports->OpenReportDocument(path, 0, -1, "", false) : nullptr};
+}
+
+// ro/ro.KVZ, its rename left pending while it is read-only, is open in a report window when it becomes
+// writable; opening another report completes the pending files but leaves the one the window holds,
+// whose save goes in. The next completion carries what the window saved to the new code.
+TEST_F(RemovedPendingFileFlow, AFileHeldInAWindowIsLeftToItsSaveAndTakesTheStepAfterwards) {
+    SaveReport("yjm(6602,12)");
+    ReadOnly(kReadOnly, true);
+    EXPECT_TRUE(Rename("6602", "6610"));
+    ReportWindow window = OpenWindow(*this, Path(kReadOnly));
+    ASSERT_NE(window.doc, nullptr);
+    ReadOnly(kReadOnly, false);
+    const std::string held = Files().at(kReadOnly);
+    ASSERT_NE(OpenWindow(*this, Path(kOther)).doc, nullptr);
+    EXPECT_EQ(Files().at(kReadOnly), held);
+
+    prompt.clear();
+    EXPECT_TRUE(window.TypeAndSave("备注")) << prompt.lastText();
+    window.Close();
+    code_refs::CompletePendingChanges(db);  // as the log-on does
+    const CKwbbData saved = Load(kReadOnly);
+    EXPECT_EQ(Cell(saved, 0, 0), "\x01yjm(6610,12)");
+    EXPECT_EQ(Cell(saved, 1, 0), "备注");
+    EXPECT_TRUE(Column("Select sPath From bbCodeFile Where nApplied=0").empty());
+}
+
+// Backup; 6603 → 6620 and 6602 → 6603; the report opened, a label typed, saved; the backup restored:
+// the formulas name the restored year's accounts again, and the label stays.
+TEST_F(RecordedWritesFlow, AReportSavedInItsWindowAfterTheChangeIsPutBackByTheRestore) {
+    static constexpr const char* kWindow = "wd/w.KVZ";
+    CKwbbData sheet = test::SizedSheet(2, 2);
+    Cell(sheet, 0, 0) = "管理费用\x01yjm(6602,12)";
+    Cell(sheet, 0, 1) = "财务费用\x01yjm(6603,12)";
+    Save(kWindow, sheet);
+    const test::TempFolder media{"bak"};
+    ASSERT_TRUE(CKwMDBBak(db).WriteFile(media.file("year.bak")));
+    EXPECT_TRUE(Rename("6603", "6620"));
+    EXPECT_TRUE(Rename("6602", "6603"));
+    ASSERT_EQ(Cell(Load(kWindow), 0, 0), "管理费用\x01yjm(6603,12)");
+    ReportWindow window = OpenWindow(*this, Path(kWindow));
+    ASSERT_NE(window.doc, nullptr);
+    EXPECT_TRUE(window.TypeAndSave("说明")) << prompt.lastText();
+    window.Close();
+
+    prompt.clear();
+    ASSERT_TRUE(RestoreYearFile(app, media.file("year.bak")));
+    code_refs::CompletePendingChanges(db);  // as the log-on does
+    const CKwbbData restored = Load(kWindow);
+    EXPECT_EQ(Cell(restored, 0, 0), "管理费用\x01yjm(6602,12)");
+    EXPECT_EQ(Cell(restored, 0, 1), "财务费用\x01yjm(6603,12)");
+    EXPECT_EQ(Cell(restored, 1, 0), "说明");
+    for (const auto& message : prompt.messages())
+        EXPECT_EQ(message.text.find("记着的代码修改已取消"), std::string::npos) << message.text;
+}
+
+// Two renames between two backups, then restores alternating between them, each with a log-on: the
+// files come back byte for byte each time, and the record stays as large as after the first pair.
+TEST_F(RecordedWritesFlow, RestoresBackAndForthKeepTheFilesExactAndTheRecordFlat) {
+    const test::TempFolder media{"bak"};
+    const auto before = Files();
+    ASSERT_TRUE(CKwMDBBak(db).WriteFile(media.file("before.bak")));
+    EXPECT_TRUE(Rename("6602", "6610"));
+    EXPECT_TRUE(Rename("66021", "6620"));
+    const auto after = Files();
+    ASSERT_TRUE(CKwMDBBak(db).WriteFile(media.file("after.bak")));
+    std::vector<std::pair<std::int64_t, std::int64_t>> sizes;  // steps and file rows after each pair
+    for (int round = 0; round < 4; ++round) {
+        for (const bool back : {true, false}) {
+            ASSERT_TRUE(RestoreYearFile(app, media.file(back ? "before.bak" : "after.bak")));
+            code_refs::CompletePendingChanges(db);  // as the log-on does
+            EXPECT_EQ(Files(), back ? before : after) << "round " << round;
+            EXPECT_TRUE(Column("Select sPath From bbCodeFile Where nApplied=0").empty());
+        }
+        sizes.emplace_back(GetSqlLong(db, "Select Count(*) From bbCodeStep"),
+                           GetSqlLong(db, "Select Count(*) From bbCodeFile"));
+    }
+    for (std::size_t i = 1; i < sizes.size(); ++i)
+        EXPECT_EQ(sizes[i], sizes[0]) << "after pair " << i;
 }
 
 // On a file system that keeps whole seconds, another program writes a report twice within one second,
