@@ -172,6 +172,12 @@ class Scanner {
         if (c == '\'') return CharLiteral();
         if (IsIdent(c)) return Identifier();
         ++i_;
+        // A default argument's braces ("= {}") belong to the declaration still being read.
+        if ((c == '{' || c == '}') && !InsideCode() &&
+            std::ranges::count(header_, '(') > std::ranges::count(header_, ')')) {
+            header_ += c;
+            return;
+        }
         if (c == '{') return Open();
         if (c == '}') return Close();
         if (c == ';') {

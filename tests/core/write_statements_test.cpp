@@ -151,6 +151,9 @@ void CKw::Save(const std::string& t) const {
 }
 template <typename T>
 std::vector<T> Load<T>::Read() { return {"Insert", "Deleted"}; }
+void LetGo(const std::vector<std::string>& values = {}, int n = int{1}) {
+    db->execute("Delete From Booked Where 1", values);
+}
 )src";
     std::vector<std::tuple<std::string, std::string, std::string>> got;
     for (const auto& st : FindWriteStatements(source))
@@ -160,6 +163,7 @@ std::vector<T> Load<T>::Read() { return {"Insert", "Deleted"}; }
         {"CKw::Inline", "Delete", "OPR"},    {"CKw::CKw", "Update", "Ctor"},
         {"CKw::Save", "Insert", "SysCsTab"}, {"CKw::Save", "Update", "(composed)"},
         {"CKw::Save", "Delete", "AST"},      {"CKw::Save", "Update", "Raw"},
+        {"LetGo", "Delete", "Booked"},
     };
     EXPECT_EQ(got, expected);
 }
