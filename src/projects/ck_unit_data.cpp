@@ -18,6 +18,7 @@
 #include "core/store_refusal.h"
 #include "ledger/ledger_schema.h"
 #include "platform/database_replace.h"
+#include "platform/left_files.h"
 #include "platform/prompt.h"
 #include "platform/sql_error_kind.h"
 #include "platform/sql_file_error.h"
@@ -69,29 +70,12 @@ int chosenJc(bool ownEntries, bool reportedIn) {
 }
 
 constexpr std::string_view kBesideMark = ".~kw.";  // then six characters, as mkstemp fills them
-constexpr std::size_t kRandomPart = 6;
-
-// The file's lock, taken without waiting; -1 when a running write holds it (or it is no regular file).
-int LockFile(const std::filesystem::path& file) {
-    const int fd = ::open(file.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0) return -1;
-    if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
-        ::close(fd);
-        return -1;
-    }
-    return fd;
-}
 
 // Whether `name` is one this program gives a file written beside `chosen`.
 bool isFileBeside(const std::string& name, const std::string& chosen) {
-    const std::string start = chosen + std::string(kBesideMark);
-    return name.size() == start.size() + kRandomPart && name.starts_with(start) &&
-           std::all_of(name.begin() + static_cast<std::ptrdiff_t>(start.size()), name.end(),
-                       [](char c) { return std::isalnum(static_cast<unsigned char>(c)) != 0; });
+    return platform::IsRandomlyNamed(name, chosen + std::string(kBesideMark));
 }
 
-// Removes what writes beside `path` that were cut off left (the file and its journal): regular files
-// named as this program names them that no running write holds.
 void removeLeftFilesBeside(const std::string& path) {
     namespace fs = std::filesystem;
     const fs::path chosen(path);
@@ -103,7 +87,7 @@ void removeLeftFilesBeside(const std::string& path) {
         if (!isFileBeside(it->path().filename().string(), name) ||
             !fs::is_regular_file(it->symlink_status(kind)))
             continue;
-        const int lock = LockFile(it->path());
+        const int lock = platform::TryLockExclusive(it->path(), O_NONBLOCK);
         if (lock < 0) continue;
         fs::remove(it->path().string() + "-journal", kind);
         fs::remove(it->path(), kind);

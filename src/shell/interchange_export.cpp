@@ -1,7 +1,6 @@
 #include "shell/interchange_export.h"
 
 #include <fcntl.h>
-#include <sys/file.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -9,6 +8,7 @@
 #include <cerrno>
 #include <cstdlib>
 
+#include "platform/left_files.h"
 #include "platform/whole_file.h"
 
 namespace fs = std::filesystem;
@@ -16,30 +16,18 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr std::string_view kPrefix = "_kwExport.";
-constexpr std::size_t kRandomPart = 6;  // as mkdtemp fills "XXXXXX"
 // Where the earlier description waits while the new files move in: no data file has the name.
 constexpr const char* kReplacedDescription = ".replaced";
 
-// The folder's lock, taken without waiting; -1 when another export holds it (or it cannot be opened,
-// or is a link).
-int LockFolder(const fs::path& folder) {
-    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-    if (fd < 0) return -1;
-    if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
-        ::close(fd);
-        return -1;
-    }
-    return fd;
-}
-
 // A folder an export made: a real folder named as mkdtemp names them.
 bool IsExportFolder(const fs::directory_entry& entry) {
-    const std::string name = entry.path().filename().string();
     std::error_code ec;
-    return name.size() == kPrefix.size() + kRandomPart && name.starts_with(kPrefix) &&
-           std::all_of(name.begin() + static_cast<std::ptrdiff_t>(kPrefix.size()), name.end(),
-                       [](char c) { return std::isalnum(static_cast<unsigned char>(c)) != 0; }) &&
+    return platform::IsRandomlyNamed(entry.path().filename().string(), kPrefix) &&
            fs::is_directory(entry.symlink_status(ec));
+}
+
+int LockFolder(const fs::path& folder) {
+    return platform::TryLockExclusive(folder, O_DIRECTORY);
 }
 
 platform::WholeFileWriter::Failure FailureOf(int error) {

@@ -1,7 +1,6 @@
 #include "shell/interchange_staging.h"
 
 #include <fcntl.h>
-#include <sys/file.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -22,13 +21,7 @@ fs::path StagingTop(const std::string& yearFile) {
 // The folder's lock, taken without waiting; -1 when another import holds it (or it cannot be opened,
 // or is a link).
 int LockFolder(const fs::path& folder) {
-    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-    if (fd < 0) return -1;
-    if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
-        ::close(fd);
-        return -1;
-    }
-    return fd;
+    return platform::TryLockExclusive(folder, O_DIRECTORY);
 }
 
 // Whether the path is a folder itself, not a link to one nor a file.
@@ -39,11 +32,7 @@ bool IsRealFolder(const fs::path& path) {
 
 // A folder the program made for an import: a real folder named as mkdtemp names them.
 bool IsStagingFolder(const fs::path& path) {
-    const std::string name = path.filename().string();
-    return name.size() == 6 &&
-           std::ranges::all_of(name,
-                               [](char c) { return std::isalnum(static_cast<unsigned char>(c)) != 0; }) &&
-           IsRealFolder(path);
+    return platform::IsRandomlyNamed(path.filename().string(), "") && IsRealFolder(path);
 }
 
 // A copy an earlier layout left directly in the folder: a file (not a link) named as the year file.
