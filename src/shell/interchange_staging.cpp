@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <system_error>
 
+#include "platform/left_files.h"
 #include "shell/interchange_file.h"
 
 namespace fs = std::filesystem;
