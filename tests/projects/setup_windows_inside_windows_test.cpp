@@ -238,4 +238,25 @@ TEST_F(InsideWindows, ARebindOfAnAccountThatLostItsModeIsCheckedAsANewBinding) {
     EXPECT_EQ(Rows("Select OP||':'||K0||':'||DLF From Subt Where KNO='1122'"), Strings{"a:1:-1"});
 }
 
+// The same user's second change of a length, in the window that made the first, passes: the refusal is
+// for a length another operator stored.
+TEST_F(InsideWindows, TheSameUsersSecondLengthChangePasses) {
+    Seed();
+    auto units = Shown<CCkDwDlg>(0, "", &db);
+    for (const int length : {2, 3}) {
+        prompt.queueAnswer(platform::Answer::Yes);
+        units->ChangeCodeLength(length);
+    }
+    auto projects = Shown<CCkKmDlg>(&db, kCodeBrowse, "1", true);
+    for (const int length : {3, 2}) {
+        prompt.queueAnswer(platform::Answer::Yes);
+        projects->ChangeLevelLength(length);
+    }
+    for (const platform::Message& message : prompt.messages())
+        EXPECT_EQ(message.icon, platform::Icon::Question) << message.text;
+    EXPECT_EQ(Rows("Select Rtrim(KNO) From CKDW Order By KNO"), (Strings{"010", "020"}));
+    EXPECT_EQ(Rows("Select DW||' '||KNO0 From PM"), Strings{"010 101"});
+    EXPECT_EQ(Rows("Select Rtrim(KNO) From PRG Order By KNO"), (Strings{"101", "102"}));
+}
+
 }  // namespace
