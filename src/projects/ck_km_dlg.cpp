@@ -150,6 +150,17 @@ void CCkKmDlg::StoreLevelLength(int level, int length) {
     if (CCkType* type = GetCkType()) type->Params().LoadParams(Database());
 }
 
+void CCkKmDlg::PrepareLevel(int level) {
+    // The lengths were read at log-on: a length another operator stored since is taken as it stands.
+    platform::Transaction unit(*Database());
+    if (CCkKm::CheckStoredLengths(Database(), kind_, level, 1) != CCkKm::StoredLengths::AsShown) {
+        if (CCkType* type = GetCkType()) type->Params().LoadParams(Database());
+        return;
+    }
+    StoreLevelLength(level, 1);
+    unit.commit();
+}
+
 void CCkKmDlg::ChangeLevelLength(int newLength) {
     const int level = LevelBelow();
     if (level < 0) return;
@@ -262,7 +273,7 @@ void CCkKmDlg::FillList() {
     // Stepping into a lowest-level subject prepares the level below it.
     if (const int level = path.empty() ? -1 : GetProjectCodeLevel(Full(path));
         mayEdit_ && level >= 0 && level <= 4 && GetProjectLevelLength(kind_, level + 1) == 0)
-        StoreLevelLength(level + 1, 1);
+        PrepareLevel(level + 1);
     CCkKm parent(Full(path));
     QString parentText;
     if (!path.empty() && parent.Load(Database(), scopeSelf) > 0)

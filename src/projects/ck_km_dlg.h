@@ -63,6 +63,8 @@ class CCkKmDlg : public CCodeListDlg {
     void FillLevelLengths();
     // Stores the level's length in group 9150 (no row for a default) and reloads the parameters.
     void StoreLevelLength(int level, int length);
+    // Gives a level without a length the length 1, unless a length was stored since log-on.
+    void PrepareLevel(int level);
     void UpdateButtons();
     void FillOpeningRows(const std::string& path);
 

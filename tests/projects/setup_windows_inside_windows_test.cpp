@@ -61,6 +61,15 @@ struct InsideWindows : test::ProjectsTest {
     }
 };
 
+// The project list as A steps through it.
+struct SteppingDlg : CCkKmDlg {
+    using CCkKmDlg::CCkKmDlg;
+    void Select(const std::string& code) {
+        CodeList().ClearSelection();
+        CodeList().SelectItems({code});
+    }
+};
+
 // A's press of OK on the window he holds.
 using Press = std::function<void()>;
 
@@ -185,6 +194,21 @@ TEST_F(InsideWindows, AnotherOperatorsSaveMeanwhileIsKept) {
          projects,
          {"1001", "1002", "PM 1001", "len 6=3"},
          "项目科目代码的长度" + kChanged},
+        {"项目进入最低级：B已给下一级定了长度",
+         [this] {
+             Sql("Insert Into PRG(KNO,Na,UN) Values('10101','三期',''),('1010101','四期','')");
+             auto dialog = Shown<SteppingDlg>(&db, kCodeBrowse, "10101", true);
+             return Press([dialog] {
+                 for (const char* code : {"0101", "010101"}) {
+                     dialog->Select(code);
+                     dialog->OnCommand(res::kPrjOpen);
+                 }
+             });
+         },
+         {"Insert Into SysCsTab(Cs,CsN,CsNa,CsVal) Values(9150,9,'','3')"},
+         {"Select 'len '||CsN||'='||Rtrim(CsVal) From SysCsTab Where Cs=9150"},
+         {"len 9=1"},
+         ""},
         {"项目名、项目核算方式",
          [this] {
              auto dialog = Shown<CCkKmNameDlg>(&db, 1);
