@@ -633,17 +633,20 @@ void CarryWrites(CDaoDatabase* db, const std::string& name, const std::string& p
         std::int64_t step = 0;
         bool applied = false;
         report_files::Written written;
+        bool restore = false;  // a restore's put-back
     };
     std::vector<Row> rows;
     {
-        platform::Statement row(*db,
-                                "Select nStep,nApplied,iif(nApplied=1,sWrote,sPutBack) From bbCodeFile "
-                                "Where sPath=? And iif(nApplied=1,sWrote,sPutBack) Is Not Null "
-                                "Order By nApplied,nStep Desc");
+        platform::Statement row(
+            *db,
+            "Select nStep,nApplied,iif(nApplied=1,sWrote,sPutBack),Exists(Select 1 "
+            "From bbCodeStep s Where s.nStep=bbCodeFile.nStep And substr(s.sKey,1,1)='~') "
+            "From bbCodeFile Where sPath=? And iif(nApplied=1,sWrote,sPutBack) Is Not Null "
+            "Order By nApplied,nStep Desc");
         row.bind(1, std::string_view(name));
         while (row.step())
             if (std::optional<report_files::Written> written = report_files::DecodeWritten(row.text(2)))
-                rows.push_back({row.int64(0), row.int64(1) != 0, std::move(*written)});
+                rows.push_back({row.int64(0), row.int64(1) != 0, std::move(*written), row.int64(3) != 0});
     }
     platform::Statement wrote(*db, "Update bbCodeFile Set sWrote=? Where sPath=? And nStep=? And nApplied=1");
     platform::Statement putBack(*db,
@@ -662,7 +665,8 @@ void CarryWrites(CDaoDatabase* db, const std::string& name, const std::string& p
         update.bind(1, std::string_view(text)).bind(2, std::string_view(name)).bind(3, row.step);
         update.step();
         update.reset();
-        if (!row.applied) continue;
+        // A restore's put-back (its key starts "~") left the content the step before it had left.
+        if (!row.applied || row.restore) continue;
         // The contents before the step, as it found them, for the step before it.
         const std::optional<report_files::Written> back = report_files::PutBack(from, fromMark, row.written);
         if (!back || !report_files::PutBack(to, carried.after, carried)) break;

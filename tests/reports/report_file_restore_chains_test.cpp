@@ -226,52 +226,81 @@ TEST_F(RestoreChains, ACopyHoldingTheStepsAPutBackUndidTakesThemOnce) {
     EXPECT_EQ(a.find("6620"), std::string::npos);
 }
 
-// After a restore to the copy before any change, a label typed into a report in its window and saved;
-// the copy after the first change restored: its change is taken again over what the window saved, the
-// label stays, and back again the label still stays.
-TEST_F(RestoreChains, AWindowSaveBetweenRestoresKeepsItsLabelAndTakesTheSteps) {
-    const Copy c0 = Backup("c0.bak");
-    Rename("6603", "6620");
-    const Copy c1 = Backup("c1.bak");
-    Rename("6602", "6603");
-    ASSERT_TRUE(RestoreYearFile(app, c0.path));
-    code_refs::CompletePendingChanges(db);  // as the log-on does
-    auto* reports = dynamic_cast<CBbDataType*>(app.FindDataTypeByIndex(CBbDataType::kModule));
-    ASSERT_NE(reports, nullptr);
-    CKwbbDoc* doc = reports->OpenReportDocument(Path("a.KVZ"), 0, -1, "", false);
-    ASSERT_NE(doc, nullptr);
-    doc->SetLayerText(1, 2, "说明", 0);
-    ++doc->m_nChangeCount[0];
-    CKwbbChildFrm* frame = nullptr;
-    for (QWidget* widget : QApplication::allWidgets())
-        if (auto* each = qobject_cast<CKwbbChildFrm*>(widget); each && &each->Document() == doc) frame = each;
-    ASSERT_NE(frame, nullptr);
-    EXPECT_TRUE(frame->DocCommands().DoFileSave()) << prompt.lastText();
-    frame->close();
-    delete frame;
-    const std::string saved = Files().at("a.KVZ");
-    ASSERT_NE(saved, c0.files.at("a.KVZ"));
+// A restore to one copy, a label typed into a report in its window and saved, then restores to the
+// others and back: each copy's steps are taken again or put back over what the window saved, the label
+// stays, and the report comes back to what the window saved whenever its copy is restored again.
+// C0 before any change, C1 after 6603 → 6620, C2 after 6602 → 6603 too.
+struct WindowBetween {
+    const char* id;
+    std::vector<int> restores;  // the window saves after the first
+};
+const WindowBetween kWindowsBetween[] = {
+    {"AfterARestoreToTheFirstCopy", {0, 1, 2, 0, 2, 1, 0}},
+    {"AfterARestoreBetweenTheChanges", {1, 0, 2, 1, 0, 1}},
+};
 
+struct WindowSaveBetweenRestores : RestoreChains, ::testing::WithParamInterface<WindowBetween> {
+    void TypeALabelAndSave() {
+        auto* reports = dynamic_cast<CBbDataType*>(app.FindDataTypeByIndex(CBbDataType::kModule));
+        ASSERT_NE(reports, nullptr);
+        CKwbbDoc* doc = reports->OpenReportDocument(Path("a.KVZ"), 0, -1, "", false);
+        ASSERT_NE(doc, nullptr);
+        doc->SetLayerText(1, 2, "说明", 0);
+        ++doc->m_nChangeCount[0];
+        CKwbbChildFrm* frame = nullptr;
+        for (QWidget* widget : QApplication::allWidgets())
+            if (auto* each = qobject_cast<CKwbbChildFrm*>(widget); each && &each->Document() == doc)
+                frame = each;
+        ASSERT_NE(frame, nullptr);
+        EXPECT_TRUE(frame->DocCommands().DoFileSave()) << prompt.lastText();
+        frame->close();
+        delete frame;
+    }
+};
+
+TEST_P(WindowSaveBetweenRestores, TheLabelStaysAndTheCodesFollowEachCopy) {
+    std::vector<Copy> copies{Backup("c0.bak")};
+    Rename("6603", "6620");
+    copies.push_back(Backup("c1.bak"));
+    Rename("6602", "6603");
+    copies.push_back(Backup("c2.bak"));
+    const int first = GetParam().restores.front();
+    std::string saved;
     prompt.clear();
-    for (const Copy* copy : {&c1, &c0}) {
-        ASSERT_TRUE(RestoreYearFile(app, copy->path));
+    for (const int index : GetParam().restores) {
+        const Copy& copy = copies[static_cast<std::size_t>(index)];
+        const std::string where = "C" + std::to_string(index);
+        ASSERT_TRUE(RestoreYearFile(app, copy.path)) << where;
         code_refs::CompletePendingChanges(db);  // as the log-on does
+        if (saved.empty()) {
+            TypeALabelAndSave();
+            saved = Files().at("a.KVZ");
+            ASSERT_NE(saved, copy.files.at("a.KVZ"));
+        }
         CKwbbData sheet;
         ASSERT_TRUE(sheet.LoadFile(Path("a.KVZ")));
-        EXPECT_EQ(sheet.aCells.at(5), "说明");
-        const std::string code = copy == &c1 ? "6620" : "6603";
-        EXPECT_EQ(sheet.aCells.at(1),
-                  "财务费用\x01yjm(" + code + ",12)+yjm(6602,1)\x01yjm(" + code + ",12)>=0");
-        EXPECT_EQ(sheet.aCells.at(0), "管理费用\x01yjm(6602,12)");
-        for (const auto& [name, bytes] : copy->files) {
-            if (name != "a.KVZ") {
-                EXPECT_TRUE(Files().at(name) == bytes) << name;
-            }
+        EXPECT_EQ(sheet.aCells.at(5), "说明") << where;
+        const std::string fetched = index == 0 ? "6603" : "6620";
+        EXPECT_EQ(sheet.aCells.at(1), "财务费用\x01yjm(" + fetched + ",12)+yjm(" +
+                                          (index == 2 ? "6603" : "6602") + ",1)\x01yjm(" + fetched +
+                                          ",12)>=0")
+            << where;
+        EXPECT_EQ(sheet.aCells.at(0),
+                  std::string("管理费用\x01yjm(") + (index == 2 ? "6603" : "6602") + ",12)")
+            << where;
+        if (index == first) {
+            EXPECT_TRUE(Files().at("a.KVZ") == saved) << where;
         }
+        for (const auto& [name, bytes] : copy.files)
+            if (name != "a.KVZ") {
+                EXPECT_TRUE(Files().at(name) == bytes) << where << ": " << name;
+            }
     }
-    EXPECT_TRUE(Files().at("a.KVZ") == saved);
     for (const auto& message : prompt.messages())
         EXPECT_EQ(message.text.find("记着的代码修改已取消"), std::string::npos) << message.text;
 }
+
+INSTANTIATE_TEST_SUITE_P(Chains, WindowSaveBetweenRestores, ::testing::ValuesIn(kWindowsBetween),
+                         [](const auto& info) { return std::string(info.param.id); });
 
 }  // namespace
