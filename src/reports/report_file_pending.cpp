@@ -1033,7 +1033,7 @@ void KeepShared(CDaoDatabase* db, const Record& now, const Record& restored, con
         std::vector<FileRow> applied;
         std::map<std::string, FileRow> pending;
         for (const FileRow& row : FilesOf(now, step.number, false))
-            pending.try_emplace(row.name, row);
+            pending.try_emplace(row.name, ToTake(row));
         if (!step.restore()) {
             applied = FilesOf(now, step.number, true);
             const std::int64_t counterpart = parting.counterparts.at(step.number);
