@@ -1,6 +1,7 @@
-// Restores alternating between two backups of a year file whose report files one rename carried: the
-// record of the files' code changes, and the time of a restore and the log-on after it, stay flat
-// however many restores went before. The year file is a generated ledger as the program writes it
+// Restores alternating between two backups of a year file whose report files one rename carried, and
+// going round three backups (before, between and after two renames): the record of the files' code
+// changes, and the time of a restore and the log-on after it, stay flat however many restores went
+// before. The year file is a generated ledger as the program writes it
 // (10^5 lines; YQ_BENCH_SIZES names others), with 14 report files beside it.
 #include <benchmark/benchmark.h>
 
@@ -8,6 +9,7 @@
 #include <filesystem>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 #include "admin/backup_restore.h"
 #include "app/zw_app.h"
@@ -23,7 +25,7 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr int kReportFiles = 14;
-constexpr int kRestores = 20;
+constexpr std::size_t kRestores = 20;
 
 // The program's application with its modules, logged on to a copy of the generated year file.
 struct Program {
@@ -38,7 +40,7 @@ struct Program {
         if (!app.GetDataFile().Open((folder / "2006.yqd").string(), "101", false, "yqd"))
             throw std::runtime_error("log-on refused");
         CDaoDatabase* db = app.GetYearDatabase();
-        db->execute("Delete From Subt Where KNO In ('6602','6610')", platform::dbFailOnError);
+        db->execute("Delete From Subt Where KNO In ('6602','6610','6620')", platform::dbFailOnError);
         db->execute(
             "Insert Into Subt(KNO,NA,CLAS,OP,FZ,FZN,DL,DLF,DLW,K0,K1,DW) "
             "Values('6602','销售费用',1,'0','0','','0',1,0,'','','')",
@@ -64,12 +66,13 @@ struct Program {
         if (!CKwMDBBak(Db()).WriteFile(path)) throw std::runtime_error("backup not written");
         return path;
     }
-    // 6602 → 6610, every report file carried.
-    void Rename(platform::ScriptedPrompt& prompt) {
+    // An account renamed, every report file naming it carried.
+    void Rename(platform::ScriptedPrompt& prompt, const std::string& from, const std::string& to) {
         prompt.queueAnswer(platform::Answer::Yes);
         const bool done = code_refs::ChangeWithTexts(
-            Db(), {code_refs::CodeKind::account, "6602", "6610", code_refs::Match::subtree}, [&] {
-                Db()->execute("Update Subt Set KNO='6610' Where KNO='6602'", platform::dbFailOnError);
+            Db(), {code_refs::CodeKind::account, from, to, code_refs::Match::subtree}, [&] {
+                Db()->execute("Update Subt Set KNO='" + to + "' Where KNO='" + from + "'",
+                              platform::dbFailOnError);
                 return true;
             });
         if (!done) throw std::runtime_error("the rename was refused");
@@ -77,38 +80,57 @@ struct Program {
     std::int64_t Rows() { return GetSqlLong(Db(), "Select Count(*) From bbCodeFile"); }
 };
 
-void BM_AlternatingRestores(benchmark::State& state) {
-    platform::ScopedScriptedPrompt prompt;
-    const std::string source = bench::CachedPlainLedgerYearFile({state.range(0)});
-    Program program(source);
-    const std::string before = program.Backup("before.bak");
-    program.Rename(prompt);
-    const std::string after = program.Backup("after.bak");
+// The backups restored in turn, each with a log-on; the time per restore and the record's rows over
+// the first and the last round.
+void RestoreInTurn(benchmark::State& state, Program& program, const std::vector<std::string>& copies) {
+    const std::size_t round = copies.size();
+    const std::size_t restores = kRestores / round * round;
     double first = 0;
     double last = 0;
     std::int64_t rowsFirst = 0;
     std::int64_t rowsLast = 0;
     for (auto _ : state) {
-        for (int i = 0; i < kRestores; ++i) {
+        for (std::size_t i = 0; i < restores; ++i) {
             const auto began = std::chrono::steady_clock::now();
-            if (!RestoreYearFile(program.app, i % 2 == 0 ? before : after))
-                state.SkipWithError("restore failed");
+            if (!RestoreYearFile(program.app, copies[i % round])) state.SkipWithError("restore failed");
             code_refs::CompletePendingChanges(program.Db());  // as the log-on does
             const double ms =
                 std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - began).count();
-            if (i < 2) first += ms / 2;
-            if (i >= kRestores - 2) last += ms / 2;
-            if (i == 1) rowsFirst = program.Rows();
-            if (i == kRestores - 1) rowsLast = program.Rows();
+            if (i < round) first += ms / static_cast<double>(round);
+            if (i >= restores - round) last += ms / static_cast<double>(round);
+            if (i == round - 1) rowsFirst = program.Rows();
+            if (i == restores - 1) rowsLast = program.Rows();
         }
     }
     const auto iterations = static_cast<double>(state.iterations());
-    state.counters["ms_per_restore_first_pair"] = first / iterations;
-    state.counters["ms_per_restore_last_pair"] = last / iterations;
-    state.counters["rows_after_first_pair"] = static_cast<double>(rowsFirst);
-    state.counters["rows_after_last_pair"] = static_cast<double>(rowsLast);
+    state.counters["ms_per_restore_first_round"] = first / iterations;
+    state.counters["ms_per_restore_last_round"] = last / iterations;
+    state.counters["rows_after_first_round"] = static_cast<double>(rowsFirst);
+    state.counters["rows_after_last_round"] = static_cast<double>(rowsLast);
+}
+
+// Before and after 6602 → 6610, alternately.
+void BM_AlternatingRestores(benchmark::State& state) {
+    platform::ScopedScriptedPrompt prompt;
+    Program program(bench::CachedPlainLedgerYearFile({state.range(0)}));
+    const std::string before = program.Backup("before.bak");
+    program.Rename(prompt, "6602", "6610");
+    RestoreInTurn(state, program, {before, program.Backup("after.bak")});
 }
 BENCHMARK(BM_AlternatingRestores)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// Before 6602 → 6610, between it and 6610 → 6620, and after both: restored in the turn before, after,
+// between, so that each restore goes to a copy the one before it did not share all steps with.
+void BM_ThreeCopyRestores(benchmark::State& state) {
+    platform::ScopedScriptedPrompt prompt;
+    Program program(bench::CachedPlainLedgerYearFile({state.range(0)}));
+    const std::string before = program.Backup("before.bak");
+    program.Rename(prompt, "6602", "6610");
+    const std::string between = program.Backup("between.bak");
+    program.Rename(prompt, "6610", "6620");
+    RestoreInTurn(state, program, {before, program.Backup("after.bak"), between});
+}
+BENCHMARK(BM_ThreeCopyRestores)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 }  // namespace
 

@@ -633,17 +633,20 @@ void CarryWrites(CDaoDatabase* db, const std::string& name, const std::string& p
         std::int64_t step = 0;
         bool applied = false;
         report_files::Written written;
+        bool restore = false;  // a restore's put-back
     };
     std::vector<Row> rows;
     {
-        platform::Statement row(*db,
-                                "Select nStep,nApplied,iif(nApplied=1,sWrote,sPutBack) From bbCodeFile "
-                                "Where sPath=? And iif(nApplied=1,sWrote,sPutBack) Is Not Null "
-                                "Order By nApplied,nStep Desc");
+        platform::Statement row(
+            *db,
+            "Select nStep,nApplied,iif(nApplied=1,sWrote,sPutBack),Exists(Select 1 "
+            "From bbCodeStep s Where s.nStep=bbCodeFile.nStep And substr(s.sKey,1,1)='~') "
+            "From bbCodeFile Where sPath=? And iif(nApplied=1,sWrote,sPutBack) Is Not Null "
+            "Order By nApplied,nStep Desc");
         row.bind(1, std::string_view(name));
         while (row.step())
             if (std::optional<report_files::Written> written = report_files::DecodeWritten(row.text(2)))
-                rows.push_back({row.int64(0), row.int64(1) != 0, std::move(*written)});
+                rows.push_back({row.int64(0), row.int64(1) != 0, std::move(*written), row.int64(3) != 0});
     }
     platform::Statement wrote(*db, "Update bbCodeFile Set sWrote=? Where sPath=? And nStep=? And nApplied=1");
     platform::Statement putBack(*db,
@@ -662,7 +665,8 @@ void CarryWrites(CDaoDatabase* db, const std::string& name, const std::string& p
         update.bind(1, std::string_view(text)).bind(2, std::string_view(name)).bind(3, row.step);
         update.step();
         update.reset();
-        if (!row.applied) continue;
+        // A restore's put-back (its key starts "~") left the content the step before it had left.
+        if (!row.applied || row.restore) continue;
         // The contents before the step, as it found them, for the step before it.
         const std::optional<report_files::Written> back = report_files::PutBack(from, fromMark, row.written);
         if (!back || !report_files::PutBack(to, carried.after, carried)) break;
@@ -752,11 +756,16 @@ bool MayChangeOpenReports(CDaoDatabase* db, const std::vector<TextReference>& re
 
 namespace {
 
+// A restore's put-back carries the files back to the steps before it: its key starts with this. Once a
+// file took it, the file holds what the steps before it gave, so a later restore passes over it.
+constexpr std::string_view kRestoreMark = "~";
+
 // The record as one copy of the year file holds it.
 struct RecordedStep {
     std::int64_t number = 0;
     std::string key;
     CodeChanges changes;
+    bool restore() const { return key.starts_with(kRestoreMark); }
 };
 struct RecordedFile {
     std::int64_t step = 0;
@@ -848,11 +857,11 @@ std::any RecordBeforeRestore(CDaoDatabase* db) {
 
 namespace {
 
-void TakeAnew(CDaoDatabase* db, const Record& restored, std::size_t shared);
-
 // A later step undoes an earlier one when it put back, in every file, exactly what that one wrote,
-// and both were taken by all their files: the files are as they were before either.
+// and both were taken by all their files: the files are as they were before either. Records of
+// earlier versions kept such pairs; a restore's put-back now never follows the steps it undoes.
 bool Cancels(const Record& record, const RecordedStep& earlier, const RecordedStep& later) {
+    if (earlier.restore() || later.restore()) return false;
     std::map<std::string, const FileRow*> wrote;
     for (const RecordedFile& file : record.files) {
         if (file.step != earlier.number) continue;
@@ -898,113 +907,201 @@ Record WithoutCancelled(const Record& record) {
     return without;
 }
 
-// The steps from `shared` on undone by one put-back a file (more only where the texts of two steps
-// overlap without being the same); false, having written nothing, when a step the files took has no
-// record of what it wrote (recorded before that was kept).
-bool UndoAtOnce(CDaoDatabase* db, const Record& now, std::size_t shared) {
+// Where the two copies' histories part. Their code changes are compared by key; a restore's put-back in
+// either is passed over, as the files that took it hold what the steps before it gave. Each record's
+// steps before its index are shared (with the put-backs among them); `counterparts` gives, by the
+// number of a shared step in the replaced record, the same step in the restored one.
+struct Parting {
+    std::size_t now = 0;
+    std::size_t restored = 0;
+    std::map<std::int64_t, std::int64_t> counterparts;
+};
+
+std::size_t NextChange(const Record& record, std::size_t from) {
+    while (from < record.steps.size() && record.steps[from].restore())
+        ++from;
+    return from;
+}
+
+Parting PartingOf(const Record& now, const Record& restored) {
+    Parting parting{NextChange(now, 0), NextChange(restored, 0), {}};
+    while (parting.now < now.steps.size() && parting.restored < restored.steps.size() &&
+           now.steps[parting.now].key == restored.steps[parting.restored].key) {
+        parting.counterparts[now.steps[parting.now].number] = restored.steps[parting.restored].number;
+        parting.now = NextChange(now, parting.now + 1);
+        parting.restored = NextChange(restored, parting.restored + 1);
+    }
+    return parting;
+}
+
+// What a file of the replaced record still has to undo for a step from the parting on, latest first:
+// what an applied change wrote, or what a restore's put-back the file has not taken yet puts back (one
+// it took it holds already). `kept` is false for a change taken without a record of what it wrote.
+struct ToUndo {
+    std::string name;
+    std::optional<report_files::Written> written;
+    bool kept = true;
+};
+
+std::vector<ToUndo> UndoneBy(const Record& now, const RecordedStep& step) {
+    std::vector<ToUndo> undone;
+    for (const FileRow& row : FilesOf(now, step.number, !step.restore())) {
+        const std::string& text = step.restore() ? row.putBack.value_or(std::string()) : row.wrote;
+        if (text.empty()) {
+            undone.push_back({row.name, std::nullopt, false});
+            continue;
+        }
+        std::optional<report_files::Written> written = report_files::DecodeWritten(text);
+        // A step that replaced nothing in the file has nothing to put back; a put-back always has, else
+        // it is the mark of one that could not be read, refused as for a file changed otherwise.
+        if (written && written->texts.empty() && step.restore()) written.reset();
+        if (!written || !written->texts.empty()) undone.push_back({row.name, std::move(written), true});
+    }
+    return undone;
+}
+
+// The steps from `from` on undone by one put-back a file (more only where the texts of two steps
+// overlap without being the same), a restore's put-back; false, having written nothing, when a step
+// the files took has no record of what it wrote (recorded before that was kept).
+bool UndoAtOnce(CDaoDatabase* db, const Record& now, std::size_t from, std::set<std::string>& waiting) {
     std::map<std::string, std::vector<std::optional<report_files::Written>>> backs;  // by file
     CodeChanges changes;
-    for (std::size_t i = now.steps.size(); i-- > shared;) {
-        for (const FileRow& row : FilesOf(now, now.steps[i].number, true)) {
-            if (row.wrote.empty()) return false;
-            std::optional<report_files::Written> written = report_files::DecodeWritten(row.wrote);
-            // A step that replaced nothing in the file has nothing to put back.
-            if (written && written->texts.empty()) continue;
-            auto& list = backs[row.name];
+    for (std::size_t i = now.steps.size(); i-- > from;) {
+        const RecordedStep& step = now.steps[i];
+        const std::vector<ToUndo> undone = UndoneBy(now, step);
+        if (step.restore() && undone.empty()) continue;  // taken by all its files: nothing to undo
+        for (const ToUndo& each : undone) {
+            if (!each.kept) return false;
+            auto& list = backs[each.name];
             if (!list.empty() && !list.back()) continue;  // refused already: the file is named
-            if (!list.empty() && written) {
+            if (!list.empty() && each.written) {
                 if (std::optional<report_files::Written> both =
-                        report_files::Compose(*list.back(), *written)) {
+                        report_files::Compose(*list.back(), *each.written)) {
                     list.back() = std::move(both);
                     continue;
                 }
             }
-            if (!list.empty() && !written)
+            if (!list.empty() && !each.written)
                 list.back() = std::nullopt;
             else
-                list.push_back(std::move(written));
+                list.push_back(each.written);
         }
-        const CodeChanges back = Inverse(now.steps[i].changes);
+        const CodeChanges back = step.restore() ? step.changes : Inverse(step.changes);
         changes.insert(changes.end(), back.begin(), back.end());
     }
     for (std::size_t layer = 0;; ++layer) {
         std::vector<FileRow> undo;
         for (const auto& [name, list] : backs)
-            if (layer < list.size())
+            if (layer < list.size()) {
                 // One that cannot be read is refused as for a file changed otherwise.
                 undo.push_back(
                     {name, {}, {}, {}, list[layer] ? report_files::EncodeWritten(*list[layer]) : "-"});
+                waiting.insert(name);
+            }
         if (undo.empty()) break;
-        AddFiles(db, AddStep(db, changes, NewKey()), undo, false);
+        AddFiles(db, AddStep(db, changes, std::string(kRestoreMark) + NewKey()), undo, false);
     }
     return true;
 }
 
-// The record rebuilt from the replaced data's (`now`) and the restored one.
+// A record from before what each step wrote was kept: its changes the files took after the parting
+// are undone by their inverse, step by step (by what they wrote where that was kept), and the
+// put-backs of restores they have not taken yet stay to take first.
+void UndoStepByStep(CDaoDatabase* db, const Record& now, std::size_t from, std::set<std::string>& waiting) {
+    for (std::size_t i = now.steps.size(); i-- > from;) {
+        const RecordedStep& step = now.steps[i];
+        std::vector<FileRow> undo;
+        for (const ToUndo& each : UndoneBy(now, step)) {
+            std::optional<std::string> back;
+            if (each.kept) back = each.written ? report_files::EncodeWritten(*each.written) : "-";
+            undo.push_back({each.name, {}, {}, {}, std::move(back)});
+            waiting.insert(each.name);
+        }
+        if (undo.empty()) continue;
+        const CodeChanges changes = step.restore() ? step.changes : Inverse(step.changes);
+        AddFiles(db, AddStep(db, changes, std::string(kRestoreMark) + NewKey()), undo, false);
+    }
+}
+
+// The shared steps as the replaced record has them (the files took what it says they took): a change
+// either copy names for a file that has not taken it is still to take; of a restore's put-back only
+// what a file has not taken yet is kept.
+void KeepShared(CDaoDatabase* db, const Record& now, const Record& restored, const Parting& parting,
+                std::set<std::string>& waiting) {
+    for (std::size_t i = 0; i < parting.now; ++i) {
+        const RecordedStep& step = now.steps[i];
+        std::vector<FileRow> applied;
+        std::map<std::string, FileRow> pending;
+        for (const FileRow& row : FilesOf(now, step.number, false))
+            pending.try_emplace(row.name, ToTake(row));
+        if (!step.restore()) {
+            applied = FilesOf(now, step.number, true);
+            const std::int64_t counterpart = parting.counterparts.at(step.number);
+            for (const bool taken : {false, true})
+                for (const FileRow& row : FilesOf(restored, counterpart, taken))
+                    pending.try_emplace(row.name, ToTake(row));
+            for (const FileRow& row : applied)
+                pending.erase(row.name);
+        }
+        if (applied.empty() && pending.empty()) continue;
+        const std::int64_t number = AddStep(db, step.changes, step.key);
+        AddFiles(db, number, applied, true);
+        std::vector<FileRow> rows;
+        for (auto& [name, row] : pending) {
+            waiting.insert(name);
+            rows.push_back(std::move(row));
+        }
+        AddFiles(db, number, rows, false);
+    }
+}
+
+// The mark of what each file holds as the replaced record knows it: what its last applied step left.
+std::map<std::string, std::string> HeldMarks(const Record& now) {
+    std::map<std::string, std::string> marks;
+    for (const RecordedStep& step : now.steps)
+        for (const FileRow& row : FilesOf(now, step.number, true))
+            if (const std::optional<report_files::Written> written = report_files::DecodeWritten(row.wrote))
+                marks[row.name] = written->after;
+    return marks;
+}
+
+// The restored record's own changes after the parting (a copy of another history, or one made before
+// steps a restore put back): taken anew, each once, from what the files hold once put back. A file
+// with nothing to put back and nothing pending takes them from what the replaced record says it holds
+// (a report window's save carried that along); the restored copy's put-backs are passed over.
+void TakeAnew(CDaoDatabase* db, const Record& now, const Record& restored, std::size_t from,
+              const std::set<std::string>& waiting) {
+    const std::map<std::string, std::string> held = HeldMarks(now);
+    std::set<std::string> started;
+    for (std::size_t i = from; i < restored.steps.size(); ++i) {
+        const RecordedStep& step = restored.steps[i];
+        if (step.restore()) continue;
+        std::vector<FileRow> files;
+        for (const bool applied : {true, false})
+            for (const FileRow& row : FilesOf(restored, step.number, applied)) {
+                files.push_back(ToTake(row));
+                const auto mark = held.find(row.name);
+                if (started.insert(row.name).second && !waiting.contains(row.name) && mark != held.end())
+                    files.back().read = mark->second;
+            }
+        if (!files.empty()) AddFiles(db, AddStep(db, step.changes, step.key), files, false);
+    }
+}
+
+// The record rebuilt from the replaced data's (`now`) and the restored one: the steps both share as
+// the files took them, one put-back a file carrying the files back to where the histories part, and
+// the restored copy's changes after that, to take. So the record holds what the restored data held
+// and a put-back a file: restores back and forth do not pile up steps.
 void Rebuild(CDaoDatabase* db, const Record& replaced, const Record& backup) {
     const Record now = WithoutCancelled(replaced);
     const Record restored = WithoutCancelled(backup);
-    std::size_t shared = 0;
-    while (shared < now.steps.size() && shared < restored.steps.size() &&
-           now.steps[shared].key == restored.steps[shared].key)
-        ++shared;
+    const Parting parting = PartingOf(now, restored);
     db->execute("Delete From bbCodeFile", platform::dbFailOnError);
     db->execute("Delete From bbCodeStep", platform::dbFailOnError);
-    // The files' history as the replaced data kept it, whole, so that a later restore of a copy made
-    // before this one finds the steps it shares with it. The steps after the backup that a file had not
-    // taken yet never apply; a step the files took and a later restore undid is taken again below, by
-    // putting back what the undoing wrote.
-    for (std::size_t i = 0; i < now.steps.size(); ++i) {
-        const RecordedStep& step = now.steps[i];
-        const std::int64_t number = AddStep(db, step.changes, step.key);
-        const std::vector<FileRow> applied = FilesOf(now, step.number, true);
-        AddFiles(db, number, applied, true);
-        if (i >= shared) continue;
-        // A shared step either copy names for a file that has not taken it is still to take.
-        std::map<std::string, FileRow> pending;
-        for (const std::vector<FileRow>& rows :
-             {FilesOf(now, step.number, false), FilesOf(restored, restored.steps[i].number, false),
-              FilesOf(restored, restored.steps[i].number, true)})
-            for (const FileRow& row : rows)
-                pending.try_emplace(row.name, ToTake(row));
-        for (const FileRow& row : applied)
-            pending.erase(row.name);
-        std::vector<FileRow> rows;
-        for (auto& [name, row] : pending)
-            rows.push_back(std::move(row));
-        AddFiles(db, number, rows, false);
-    }
-    // The steps applied after the backup, undone from the last: what they wrote into each file is put
-    // back, in the content they left, by one put-back a file, so that restores back and forth do not
-    // pile up steps.
-    if (UndoAtOnce(db, now, shared)) return TakeAnew(db, restored, shared);
-    // A step recorded before what it wrote was kept is undone by its inverse, step by step.
-    for (std::size_t i = now.steps.size(); i-- > shared;) {
-        std::vector<FileRow> undo;
-        for (const FileRow& row : FilesOf(now, now.steps[i].number, true)) {
-            if (row.wrote.empty()) {
-                undo.push_back({row.name, {}, {}, {}, std::nullopt});
-                continue;
-            }
-            // A step that replaced nothing in the file has nothing to put back.
-            const std::optional<report_files::Written> written = report_files::DecodeWritten(row.wrote);
-            if (!written || !written->texts.empty()) undo.push_back({row.name, {}, {}, {}, row.wrote});
-        }
-        if (!undo.empty()) AddFiles(db, AddStep(db, Inverse(now.steps[i].changes), NewKey()), undo, false);
-    }
-    TakeAnew(db, restored, shared);
-}
-
-// The backup's own steps the replaced data did not share (a copy of another history): taken anew.
-void TakeAnew(CDaoDatabase* db, const Record& restored, std::size_t shared) {
-    for (std::size_t i = shared; i < restored.steps.size(); ++i) {
-        const RecordedStep& step = restored.steps[i];
-        std::vector<FileRow> files;
-        for (const bool applied : {true, false})
-            for (const FileRow& row : FilesOf(restored, step.number, applied))
-                files.push_back(ToTake(row));
-        if (!files.empty()) AddFiles(db, AddStep(db, step.changes, step.key), files, false);
-    }
+    std::set<std::string> waiting;  // files with steps still to take before the restored copy's own
+    KeepShared(db, now, restored, parting, waiting);
+    if (!UndoAtOnce(db, now, parting.now, waiting)) UndoStepByStep(db, now, parting.now, waiting);
+    TakeAnew(db, now, restored, parting.restored, waiting);
 }
 
 }  // namespace

@@ -62,13 +62,14 @@ bool MayChangeOpenReports(CDaoDatabase* db, const std::vector<code_refs::TextRef
 // A restore brings back the record as it stood at the backup, while the report files stay as they are
 // now. Read before the restore (inside its unit of work): the record the data about to be replaced hold.
 std::any RecordBeforeRestore(CDaoDatabase* db);
-// Inside the restore's unit of work: the record rebuilt so that the files follow the restored codes. The
-// replaced record's history stays whole (a later restore of a copy made before this one shares it), the
-// steps it applied after the backup was made are undone by one put-back a file recorded as pending,
-// those it had not applied yet never apply, and steps of the backup it does not share are pending
-// again. A step that put back exactly what the step before it wrote cancels it: neither is kept, so
-// restores back and forth do not pile up steps. The files are rewritten by a completion after the
-// commit. Answers what to tell ("" for nothing).
+// Inside the restore's unit of work: the record rebuilt so that the files follow the restored codes. It
+// holds what the restored data held and one put-back a file: the steps both records share, the steps
+// the replaced one applied after they part undone by one put-back a file recorded as pending (those it
+// had not applied yet never apply), and the restored record's steps after they part pending again. A
+// restore's put-back, once a file took it, leaves what the steps before it gave, so a later restore of
+// any copy (older, newer, or of another history) passes over it and takes that copy's own steps from
+// there, each once. Restores back and forth do not pile up steps. The files are rewritten by a
+// completion after the commit. Answers what to tell ("" for nothing).
 std::string SettleRestoredFiles(CDaoDatabase* db, const std::any& before);
 // An import replaced the year file's data (its record of the files' steps is gone, and it says nothing
 // of which steps its export was made before): the record is kept as `before` had it, and the user is
