@@ -49,6 +49,16 @@ bool IsWmx(const std::filesystem::path& path) {
     return extension == ".WMX";
 }
 
+// Inside the save's unit of work, once the file at `path` holds what the save wrote over `before`.
+void CarryRecord(CDaoDatabase* db, const std::string& path, const std::string& before) {
+    try {
+        CarryFileRecord(db, path, before);
+    } catch (const platform::SqlError& error) {
+        // The file is written; its steps, not carried, are dropped and told at their completion.
+        platform::prompt().message(platform::sqlErrorText(error), platform::Icon::Exclamation);
+    }
+}
+
 }  // namespace
 
 int CKwbbDoc::ApplyStructEdits(CKwbbData& sheet) const {
@@ -131,13 +141,19 @@ void CKwbbDoc::AdjustStoredSubTables() {
 }
 
 bool CKwbbDoc::AdjustSubTableFile(const std::string& path) {
+    // What the file held before: the record of the code changes it took or is still to take goes on to
+    // the rows and columns the adjustment moves, as for the window's own files.
+    CDaoDatabase* db = Database();
+    const std::optional<std::string> before = db ? report_files::ReportBytes(path) : std::nullopt;
     CKwbbData sheet;
-    if (!sheet.LoadFile(path)) {
+    if ((db && !before) || !sheet.LoadFile(path)) {
         ShowAdjustError(path, -1);
         return false;
     }
     if (!AdjustSheet(sheet, path)) return false;
-    return sheet.SaveFile(path);
+    if (!sheet.SaveFile(path)) return false;
+    if (before) CarryRecord(db, path, *before);
+    return true;
 }
 
 void CKwbbDoc::AdjustSubTableFolder(const std::string& folder) {
@@ -221,14 +237,7 @@ bool CKwbbDoc::WriteFile(const CKwbbData& sheet, const std::string& path) {
         before = report_files::ReportBytes(path);
     CBbFileStamp written;
     if (!sheet.SaveFile(path, &written)) return false;
-    if (before) {
-        try {
-            CarryFileRecord(Database(), path, *before);
-        } catch (const platform::SqlError& error) {
-            // The file is written; its steps, not carried, are dropped and told at their completion.
-            platform::prompt().message(platform::sqlErrorText(error), platform::Icon::Exclamation);
-        }
-    }
+    if (before) CarryRecord(Database(), path, *before);
     if (stamp != m_fileStamps.end()) ShareWrittenFile(path, stamp->second, sheet, written);
     m_fileStamps[path] = std::move(written);
     return true;

@@ -16,6 +16,7 @@
 #include <iterator>
 #include <map>
 #include <optional>
+#include <utility>
 
 #include "core/imported_year_places.h"
 #include "core/path_helpers.h"
@@ -848,7 +849,7 @@ std::string PlaceOf(const StoredText& text) {
 }  // namespace
 
 Written CarryWritten(const std::string& path, const std::string& from, const std::string& to,
-                     const Written& written, std::size_t& lost) {
+                     const Written& written) {
     const bool report = GetFileExt(path) == "KVZ";
     const std::vector<StoredText> before = ReadTexts(from, report);
     const std::vector<StoredText> after = ReadTexts(to, report);
@@ -861,29 +862,99 @@ Written CarryWritten(const std::string& path, const std::string& from, const std
     std::map<std::size_t, const StoredText*> beginning;  // `from`'s texts by where they begin
     for (const StoredText& text : before)
         beginning.emplace(text.begin, &text);
-    Written carried{ContentMark(to), {}};
+    Written carried{ContentMark(to), {}, written.lost};
     for (const ReplacedText& replaced : written.texts) {
         const auto at = beginning.find(replaced.at);
+        if (at == beginning.end() || at->second->end != replaced.at + replaced.length) continue;
+        const std::string_view bytes = std::string_view(from).substr(replaced.at, replaced.length);
+        const std::string place = PlaceOf(*at->second);
         const StoredText* found = nullptr;
-        if (at != beginning.end() && at->second->end == replaced.at + replaced.length) {
-            const std::string_view bytes = std::string_view(from).substr(replaced.at, replaced.length);
-            const auto same = byPlace.find(PlaceOf(*at->second));
-            if (same != byPlace.end() &&
-                std::string_view(to).substr(same->second->begin, same->second->end - same->second->begin) ==
-                    bytes)
-                found = same->second;
-            else if (const auto alike = byBytes.find(bytes);
-                     alike != byBytes.end() && alike->second.size() == 1)
-                found = alike->second.front();
-        }
-        if (!found) {
-            ++lost;
-            continue;
-        }
-        carried.texts.push_back({found->begin, found->end - found->begin, replaced.was});
+        const auto same = byPlace.find(place);
+        if (same != byPlace.end() &&
+            std::string_view(to).substr(same->second->begin, same->second->end - same->second->begin) ==
+                bytes)
+            found = same->second;
+        else if (const auto alike = byBytes.find(bytes); alike != byBytes.end() && alike->second.size() == 1)
+            found = alike->second.front();
+        if (found)
+            carried.texts.push_back({found->begin, found->end - found->begin, replaced.was});
+        else
+            carried.lost.push_back({place, std::string(bytes), replaced.was});
     }
     std::ranges::sort(carried.texts, {}, &ReplacedText::at);
     return carried;
+}
+
+namespace {
+
+// A stored text (its length, then its bytes) as the report reads it.
+std::string StoredTextOf(std::string_view stored) {
+    try {
+        ByteReader in(stored);
+        return DecodeKeepingBytes(in.ReadRawText());
+    } catch (const ArchiveEnd&) {
+        return {};
+    }
+}
+
+// "科目“6603”原为“6602”" for each code the step wrote in place of another that the text names now.
+std::string ChangedCodesNamed(std::string_view wrote, std::string_view was, std::string_view now,
+                              code_refs::TextSyntax syntax) {
+    const std::vector<code_refs::NamedCode> written = code_refs::NamedCodes(wrote, syntax);
+    const std::vector<code_refs::NamedCode> before = code_refs::NamedCodes(was, syntax);
+    const std::vector<code_refs::NamedCode> named = code_refs::NamedCodes(now, syntax);
+    std::vector<std::string> pairs;
+    // A step changes code tokens only: the texts name their codes in the same order.
+    for (std::size_t i = 0; i < written.size() && i < before.size(); ++i) {
+        if (written[i] == before[i] || std::ranges::find(named, written[i]) == named.end()) continue;
+        std::string pair =
+            code_refs::KindName(written[i].kind) + "“" + written[i].code + "”原为“" + before[i].code + "”";
+        if (std::ranges::find(pairs, pair) == pairs.end()) pairs.push_back(std::move(pair));
+    }
+    std::string text;
+    for (const std::string& pair : pairs)
+        text += (text.empty() ? "" : "，") + pair;
+    return text;
+}
+
+}  // namespace
+
+std::vector<std::string> LostLines(const std::string& path, std::string_view content,
+                                   const std::vector<LostText>& lost) {
+    std::vector<std::string> lines;
+    if (lost.empty()) return lines;
+    std::vector<StoredText> texts = ReadTexts(content, GetFileExt(path) == "KVZ");
+    std::map<std::string, StoredText*> byPlace;
+    for (StoredText& text : texts)
+        byPlace.emplace(PlaceOf(text), &text);
+    for (const LostText& one : lost) {
+        const auto at = byPlace.find(one.place);
+        if (at == byPlace.end()) continue;  // the cell or variable is gone: nothing there names the code
+        const StoredText& stored = *at->second;
+        const std::string now = DecodeKeepingBytes(stored.raw);
+        const auto line = [&](std::string_view wrote, std::string_view was, std::string_view text,
+                              const std::string& where) {
+            if (wrote == was) return;
+            const std::string codes = ChangedCodesNamed(wrote, was, text, stored.syntax);
+            if (!codes.empty()) lines.push_back(where + "“" + ShownText(text) + "”：" + codes);
+        };
+        const std::string wrote = StoredTextOf(one.wrote);
+        const std::string was = StoredTextOf(one.was);
+        if (!stored.layered) {
+            line(wrote, was, now, stored.Where());
+            continue;
+        }
+        const std::vector<std::string> wroteLayers = SplitLayers(wrote);
+        const std::vector<std::string> wasLayers = SplitLayers(was);
+        const std::vector<std::string> nowLayers = SplitLayers(now);
+        const auto layer = [](const std::vector<std::string>& layers, std::size_t i) {
+            return i < layers.size() ? std::string_view(layers[i]) : std::string_view();
+        };
+        for (const auto& [i, name] :
+             {std::pair<std::size_t, const char*>{1, "的取数公式"}, {2, "的审核公式"}})
+            line(layer(wroteLayers, i), layer(wasLayers, i), layer(nowLayers, i), stored.Where() + name);
+    }
+    return lines;
 }
 
 std::vector<std::string> FilesHeldInWindows() {

@@ -51,13 +51,6 @@ std::vector<std::string> MissingCodes(const std::string& folder, const code_refs
 std::string RewriteFile(const std::string& path, const std::string& name,
                         const std::vector<code_refs::CodeChanges>& steps);
 
-Rewritten ApplyFileSteps(const std::string& path, const std::string& bytes,
-                         const std::vector<FileStep>& steps);
-
-// What tells the file at `target` apart from another later saved under its name (device, inode and
-// birth time); "" when it cannot be read.
-std::string IdentityOf(const std::string& target);
-
 // The bytes with the steps applied in order, and what each wrote.
 Rewritten ApplyFileSteps(const std::string& path, const std::string& bytes,
                          const std::vector<FileStep>& steps);
@@ -137,10 +130,14 @@ std::string ContentMark(std::string_view bytes);
 std::optional<std::string> ReportBytes(const std::string& path);
 // What `written` replaced in `from` (the content it left) found again in `to`, the same report as a
 // report window saved it: each replaced text where the same cell or variable (or else the one text
-// with those bytes) holds the same bytes; a text changed or gone since is left out and counted in
-// `lost`. Its mark is that of `to`.
+// with those bytes) holds the same bytes; a text changed or gone since goes to `lost`, with where it
+// stood and what the step wrote. Its mark is that of `to`.
 Written CarryWritten(const std::string& path, const std::string& from, const std::string& to,
-                     const Written& written, std::size_t& lost);
+                     const Written& written);
+// The formulas of `lost` that still name a code a step wrote, as `content` (the file at `path`) holds
+// them: " C5的取数公式“yjm(6603,12)+1”：科目“6603”原为“6602”".
+std::vector<std::string> LostLines(const std::string& path, std::string_view content,
+                                   const std::vector<LostText>& lost);
 
 // The report files this program's report windows hold (a sub-table window its mother too), and
 // whether the file at `path` is one of them.

@@ -336,12 +336,15 @@ struct Prepared {
     report_files::FoundFile found;
     std::string temporary;
     std::string mark;
+    std::vector<std::string> named = {};  // Outcome::named's lines, told once the content is in place
 };
 
 struct Outcome {
     std::vector<std::string> done;     // lines "name”"
     std::vector<std::string> failed;   // lines "name”：why"
     std::vector<std::string> dropped;  // lines "name”：why"
+    // lines "name” C5的取数公式“…”：科目“6603”原为“6602”": formulas a put-back could not reach
+    std::vector<std::string> named;
     void Done(const std::string& name) { done.push_back(name + "”"); }
     void Failed(const std::string& name, const std::string& why) { failed.push_back(name + "”：" + why); }
     void Dropped(const std::string& name, const std::string& why) { dropped.push_back(name + "”：" + why); }
@@ -407,12 +410,18 @@ void PrepareOne(Unit& unit, const std::string& folder, const std::string& name,
     taking.steps.erase(taking.steps.begin(), taking.steps.begin() + static_cast<std::ptrdiff_t>(first));
     taking.putBacks.erase(taking.putBacks.begin(),
                           taking.putBacks.begin() + static_cast<std::ptrdiff_t>(first));
-    report_files::Rewritten rewritten = report_files::ApplySteps(path, one.found, unit.rows.StepsOf(taking));
+    const std::vector<report_files::FileStep> steps = unit.rows.StepsOf(taking);
+    report_files::Rewritten rewritten = report_files::ApplySteps(path, one.found, steps);
     std::vector<report_files::Written> written;
     for (std::size_t i = 0; i < taking.steps.size(); ++i) {
         if (!rewritten.refused[i]) {
             one.steps.push_back(taking.steps[i]);
             written.push_back(std::move(rewritten.written[i]));
+            // The formulas a report window changed after the step this one undoes keep its codes.
+            if (steps[i].putBack)
+                for (const std::string& line :
+                     report_files::LostLines(path, rewritten.content, steps[i].putBack->lost))
+                    one.named.push_back(name + "”" + line);
         } else {
             unit.writes.Dropped(name, taking.steps[i]);
         }
@@ -428,7 +437,9 @@ void PrepareOne(Unit& unit, const std::string& folder, const std::string& name,
     if (rewritten.content == bytes) {
         record();
         unit.writes.Applied(name);
-        if (!refused) outcome.Done(name);
+        // A file whose put-back reached none of its texts is told only by its formulas named.
+        if (!refused && one.named.empty()) outcome.Done(name);
+        outcome.named.insert(outcome.named.end(), one.named.begin(), one.named.end());
         return;
     }
     if (one.found.readOnly) return outcome.Failed(name, "文件只读");
@@ -470,7 +481,7 @@ void PutAllInPlace(CDaoDatabase* db, const std::vector<Prepared>& prepared, Outc
     const PendingRows rows(db);
     RowWrites writes(db);
     std::set<std::string> folders;
-    std::vector<std::string> placed;
+    std::vector<const Prepared*> placed;
     for (std::size_t i = 0; i < prepared.size(); ++i) {
         const Prepared& one = prepared[i];
         try {
@@ -493,7 +504,7 @@ void PutAllInPlace(CDaoDatabase* db, const std::vector<Prepared>& prepared, Outc
             folders.insert(std::filesystem::path(one.found.target).parent_path().string());
             report_files::AtFault(report_files::FaultPoint::replaced, one.name);
             writes.Applied(one.name);
-            placed.push_back(one.name);
+            placed.push_back(&one);
         } catch (...) {
             RemoveTemporaries(prepared, i + 1);
             throw;
@@ -502,8 +513,10 @@ void PutAllInPlace(CDaoDatabase* db, const std::vector<Prepared>& prepared, Outc
     for (const std::string& folder : folders)
         report_files::SyncFolder(folder);
     work.commit();
-    for (const std::string& name : placed)
-        outcome.Done(name);
+    for (const Prepared* one : placed) {
+        outcome.Done(one->name);
+        outcome.named.insert(outcome.named.end(), one->named.begin(), one->named.end());
+    }
 }
 
 // The files' steps applied, in as many rounds as other programs' writes meanwhile need.
@@ -528,6 +541,7 @@ Outcome CompleteAll(CDaoDatabase* db, const std::string& folder, std::vector<std
         outcome.done.insert(outcome.done.end(), round.done.begin(), round.done.end());
         outcome.failed.insert(outcome.failed.end(), round.failed.begin(), round.failed.end());
         outcome.dropped.insert(outcome.dropped.end(), round.dropped.begin(), round.dropped.end());
+        outcome.named.insert(outcome.named.end(), round.named.begin(), round.named.end());
         names = std::move(again);
     }
     for (const std::string& name : names)
@@ -562,6 +576,10 @@ Headings HeadingsOf(Completion completion) {
 
 // Steps recorded for a file that is gone, or that it can no longer take, are no longer kept: told once.
 constexpr std::string_view kDropped = "下列报表文件记着的代码修改已取消，以后不再改写，也不再提示";
+// Formulas a report window changed after a change of code: the restore could not put their codes back.
+constexpr std::string_view kNamed =
+    "下列报表文件的公式在代码修改以后又在报表窗口中改过，不能按记录改回，其中仍是修改后的代码，在恢复的数据中"
+    "另有所指，请打开报表改为原来的代码";
 
 std::string Lines(const std::vector<std::string>& lines) {
     std::string text;
@@ -580,13 +598,15 @@ void Tell(const Outcome& outcome, Completion completion) {
     if (!headings.done.empty() && !outcome.done.empty()) parts.push_back({headings.done, outcome.done});
     if (!outcome.failed.empty()) parts.push_back({headings.failed, outcome.failed});
     if (!outcome.dropped.empty()) parts.push_back({kDropped, outcome.dropped});
+    if (!outcome.named.empty()) parts.push_back({kNamed, outcome.named});
     if (parts.empty()) return;
     std::size_t count = 0;
     for (const Part& part : parts)
         count += part.lines.size();
     platform::Message message;
-    message.icon = outcome.failed.empty() && outcome.dropped.empty() ? platform::Icon::Information
-                                                                     : platform::Icon::Exclamation;
+    message.icon = outcome.failed.empty() && outcome.dropped.empty() && outcome.named.empty()
+                       ? platform::Icon::Information
+                       : platform::Icon::Exclamation;
     std::string list;
     for (const Part& part : parts) {
         if (count <= kListedInText) {
@@ -652,14 +672,14 @@ void CarryWrites(CDaoDatabase* db, const std::string& name, const std::string& p
     platform::Statement putBack(*db,
                                 "Update bbCodeFile Set sPutBack=? Where sPath=? And nStep=? And nApplied=0");
     std::string fromMark = report_files::ContentMark(from);
-    std::size_t lost = 0;  // texts the window changed: theirs stay as it wrote them
     for (const Row& row : rows) {
         // Put-backs still to take come first, while `from` is still what the window read.
         if (row.written.after != fromMark) {
             if (row.applied) break;
             continue;
         }
-        const report_files::Written carried = report_files::CarryWritten(path, from, to, row.written, lost);
+        // A text the window changed stays as it wrote it; the record keeps what to name at a restore.
+        const report_files::Written carried = report_files::CarryWritten(path, from, to, row.written);
         platform::Statement& update = row.applied ? wrote : putBack;
         const std::string text = report_files::EncodeWritten(carried);
         update.bind(1, std::string_view(text)).bind(2, std::string_view(name)).bind(3, row.step);
@@ -881,7 +901,7 @@ bool Cancels(const Record& record, const RecordedStep& earlier, const RecordedSt
     // A file the earlier step took without replacing anything has nothing to put back.
     return any && std::ranges::all_of(wrote, [](const auto& left) {
                const auto written = report_files::DecodeWritten(left.second->wrote);
-               return written && written->texts.empty();
+               return written && report_files::PutsBackNothing(*written);
            });
 }
 
@@ -954,8 +974,9 @@ std::vector<ToUndo> UndoneBy(const Record& now, const RecordedStep& step) {
         std::optional<report_files::Written> written = report_files::DecodeWritten(text);
         // A step that replaced nothing in the file has nothing to put back; a put-back always has, else
         // it is the mark of one that could not be read, refused as for a file changed otherwise.
-        if (written && written->texts.empty() && step.restore()) written.reset();
-        if (!written || !written->texts.empty()) undone.push_back({row.name, std::move(written), true});
+        if (written && report_files::PutsBackNothing(*written) && step.restore()) written.reset();
+        if (!written || !report_files::PutsBackNothing(*written))
+            undone.push_back({row.name, std::move(written), true});
     }
     return undone;
 }

@@ -1,5 +1,6 @@
 #include "reports/report_file_steps.h"
 
+#include <algorithm>
 #include <charconv>
 
 #include "reports/sha256.h"
@@ -38,19 +39,47 @@ std::optional<std::string> FromHex(std::string_view hex) {
     return bytes;
 }
 
+void AppendHex(std::string& text, std::string_view bytes) {
+    for (const char c : bytes) {
+        const auto byte = static_cast<unsigned char>(c);
+        text += kHexDigits[byte >> 4];
+        text += kHexDigits[byte & 0xF];
+    }
+}
+
+// A lost text's field begins with this, which no replaced text's position does.
+constexpr char kLost = '~';
+
+std::optional<LostText> DecodeLost(std::string_view field) {
+    std::optional<std::string> place = FromHex(TakeField(field, ':'));
+    std::optional<std::string> wrote = FromHex(TakeField(field, ':'));
+    std::optional<std::string> was = FromHex(field);
+    if (!place || place->empty() || !wrote || !was) return std::nullopt;
+    return LostText{std::move(*place), std::move(*wrote), std::move(*was)};
+}
+
 }  // namespace
 
+bool PutsBackNothing(const Written& written) {
+    return written.texts.empty() && written.lost.empty();
+}
+
 // "<mark>|<at>:<length>:<the bytes that were there, in hexadecimal>|...": the bytes are a stored text
-// with its length, in GBK or anything else the file held.
+// with its length, in GBK or anything else the file held. Then each lost text as
+// "|~<place>:<the text as the step wrote it>:<the text before>", all three in hexadecimal.
 std::string EncodeWritten(const Written& written) {
     std::string text = written.after;
     for (const ReplacedText& replaced : written.texts) {
         text += '|' + std::to_string(replaced.at) + ':' + std::to_string(replaced.length) + ':';
-        for (const char c : replaced.was) {
-            const auto byte = static_cast<unsigned char>(c);
-            text += kHexDigits[byte >> 4];
-            text += kHexDigits[byte & 0xF];
-        }
+        AppendHex(text, replaced.was);
+    }
+    for (const LostText& lost : written.lost) {
+        text += std::string("|") + kLost;
+        AppendHex(text, lost.place);
+        text += ':';
+        AppendHex(text, lost.wrote);
+        text += ':';
+        AppendHex(text, lost.was);
     }
     return text;
 }
@@ -61,6 +90,12 @@ std::optional<Written> DecodeWritten(std::string_view text) {
     if (written.after.empty()) return std::nullopt;
     while (!text.empty()) {
         std::string_view field = TakeField(text, '|');
+        if (field.starts_with(kLost)) {
+            std::optional<LostText> lost = DecodeLost(field.substr(1));
+            if (!lost) return std::nullopt;
+            written.lost.push_back(std::move(*lost));
+            continue;
+        }
         const std::optional<std::size_t> at = Number(TakeField(field, ':'));
         const std::optional<std::size_t> length = Number(TakeField(field, ':'));
         std::optional<std::string> was = FromHex(field);
@@ -126,6 +161,14 @@ std::optional<Written> Compose(const Written& later, const Written& earlier) {
     }
     for (; next < spans.size(); ++next)
         composed.texts.push_back(later.texts[next]);
+    composed.lost = later.lost;
+    for (const LostText& lost : earlier.lost) {
+        const auto same = std::ranges::find(composed.lost, lost.place, &LostText::place);
+        if (same == composed.lost.end())
+            composed.lost.push_back(lost);
+        else
+            same->was = lost.was;
+    }
     return composed;
 }
 

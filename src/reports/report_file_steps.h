@@ -20,11 +20,23 @@ struct ReplacedText {
     std::string was;
     bool operator==(const ReplacedText&) const = default;
 };
+// A text a step replaced that a report window changed or moved since, so that the record no longer
+// finds it: where it stood (a cell "column:row", a variable "#name"), the stored text as the step
+// wrote it and as it was before. A restore cannot put it back; it names it instead.
+struct LostText {
+    std::string place;
+    std::string wrote;
+    std::string was;
+    bool operator==(const LostText&) const = default;
+};
 struct Written {
     std::string after;
     std::vector<ReplacedText> texts;
+    std::vector<LostText> lost = {};
     bool operator==(const Written&) const = default;
 };
+// Nothing to put back and nothing to name.
+bool PutsBackNothing(const Written& written);
 // As the year file keeps it; nothing from a text that is no such record.
 std::string EncodeWritten(const Written& written);
 std::optional<Written> DecodeWritten(std::string_view text);
@@ -50,7 +62,8 @@ std::optional<Written> PutBack(std::string& content, const std::string& mark, co
 
 // One put-back doing what putting back `later` and then `earlier` does (`later` undoes the step that
 // followed the one `earlier` undoes): its texts stand where `later`'s do, and put back what `earlier`
-// puts back. Nothing where a text of one overlaps one of the other without being the same text.
+// puts back. Nothing where a text of one overlaps one of the other without being the same text. A
+// place lost in both is named once: as `later` found it written, with what `earlier` had before.
 std::optional<Written> Compose(const Written& later, const Written& earlier);
 
 }  // namespace report_files

@@ -9,6 +9,7 @@
 #include <iterator>
 
 #include "common/temp_folder.h"
+#include "reports/kwbb_archive.h"
 #include "reports/report_file_code_refs.h"
 #include "reports/sized_sheet.h"
 
@@ -85,8 +86,8 @@ TEST_F(ReportFileSteps, TextsThatOverlapWithoutBeingTheSameAreNotComposed) {
 
 // A report window saves the rewritten report anew with a label typed into another cell and one
 // formula changed: the record carried over puts back the codes of the formulas the window kept, and
-// leaves the one it changed as the window wrote it.
-TEST_F(ReportFileSteps, ACarriedRecordPutsBackWhatTheWindowKept) {
+// leaves the one it changed as the window wrote it, named with the code the step wrote into it.
+TEST_F(ReportFileSteps, ACarriedRecordPutsBackWhatTheWindowKeptAndNamesWhatItChanged) {
     const std::string original = Original();
     const report_files::Rewritten rewritten = report_files::ApplyFileSteps(
         Path(), original, {{{Account("6602", "6610"), Account("6603", "6620")}, {}}});
@@ -98,12 +99,17 @@ TEST_F(ReportFileSteps, ACarriedRecordPutsBackWhatTheWindowKept) {
     ASSERT_TRUE(sheet.SaveFile(Path()));
     const std::string saved = Bytes();
 
-    std::size_t lost = 0;
     const report_files::Written carried =
-        report_files::CarryWritten(Path(), rewritten.content, saved, rewritten.written.at(0), lost);
-    EXPECT_EQ(lost, 1u);
+        report_files::CarryWritten(Path(), rewritten.content, saved, rewritten.written.at(0));
+    ASSERT_EQ(carried.lost.size(), 1u);
+    EXPECT_EQ(carried.lost[0].place, "1:2");
+    // As the year file keeps it, and carried again by a second save of the same content.
+    EXPECT_EQ(report_files::DecodeWritten(report_files::EncodeWritten(carried)), carried);
+    EXPECT_EQ(report_files::CarryWritten(Path(), saved, saved, carried), carried);
     std::string content = saved;
     ASSERT_TRUE(report_files::PutBack(content, report_files::ContentMark(saved), carried));
+    EXPECT_EQ(report_files::LostLines(Path(), content, carried.lost),
+              std::vector<std::string>{" B3的取数公式“yjm(6620-01,12)+1”：科目“6620-01”原为“6603-01”"});
     std::ofstream(Path(), std::ios::binary | std::ios::trunc) << content;
     CKwbbData back;
     ASSERT_TRUE(back.LoadFile(Path()));
@@ -111,6 +117,68 @@ TEST_F(ReportFileSteps, ACarriedRecordPutsBackWhatTheWindowKept) {
     EXPECT_EQ(back.aCells[1], "管理费用\x01yjm(6602,12)+yjm(6603,12)");
     EXPECT_EQ(back.aCells[7], "\x01yjm(6620-01,12)+1");
     EXPECT_EQ(back.varTable.m_vars.at(0).m_strExp, "yjm(6602,1)");
+}
+
+// A stored text: its length, then its bytes, as a report file keeps it.
+std::string Stored(const std::string& text) {
+    ByteWriter out;
+    out.WriteRawText(text);
+    return out.Bytes();
+}
+
+// What a lost text names as the file holds it now: only the codes the step wrote that the text
+// still names, each once, in the layer the step changed.
+struct LostCase {
+    const char* id;
+    report_files::LostText lost;
+    std::vector<std::string> lines;
+};
+const LostCase kLostCases[] = {
+    {"FetchLayerKeptTheCode",
+     {"1:1", Stored("\x01yjm(6603,12)+yjm(6603,1)"), Stored("\x01yjm(6602,12)+yjm(6602,1)")},
+     {" B2的取数公式“yjm(6603,12)+1”：科目“6603”原为“6602”"}},
+    {"AuditLayer",
+     {"1:1", Stored("\x01\x01yjm(6603,12)>0"), Stored("\x01\x01yjm(6602,12)>0")},
+     {" B2的审核公式“yjm(6603,12)+1”：科目“6603”原为“6602”"}},
+    {"TheCodeTakenOut", {"1:1", Stored("\x01yjm(6620,12)"), Stored("\x01yjm(6603,12)")}, {}},
+    {"Variable",
+     {"##a", Stored("yjm(6610,1)"), Stored("yjm(6602,1)")},
+     {"的变量#a“yjm(6610,1)”：科目“6610”原为“6602”"}},
+    {"CellGone", {"9:9", Stored("\x01yjm(6603,12)"), Stored("\x01yjm(6602,12)")}, {}},
+};
+
+struct LostTextLines : ReportFileSteps, ::testing::WithParamInterface<LostCase> {};
+
+TEST_P(LostTextLines, NameTheCodesTheFormulaStillHas) {
+    CKwbbData sheet = test::SizedSheet(3, 3);
+    sheet.aCells[4] = "\x01yjm(6603,12)+1\x01yjm(6603,12)+1";
+    sheet.varTable.m_vars.push_back({"#a", "yjm(6610,1)", 4, ""});
+    ASSERT_TRUE(sheet.SaveFile(Path()));
+    EXPECT_EQ(report_files::LostLines(Path(), Bytes(), {GetParam().lost}), GetParam().lines);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, LostTextLines, ::testing::ValuesIn(kLostCases),
+                         [](const auto& info) { return std::string(info.param.id); });
+
+// The lost texts as the year file keeps them: a record of the current code reads as it did, lost
+// texts read back, and a damaged lost text makes no record.
+TEST_F(ReportFileSteps, TheRecordReadsItsLostTextsAndWhatItKeptBefore) {
+    EXPECT_EQ(report_files::DecodeWritten("ab|3:2:7879"), (report_files::Written{"ab", {{3, 2, "xy"}}}));
+    const report_files::Written both{"ab", {{3, 2, "xy"}}, {{"#:|", "a:b", ""}, {"1:2", "", "\x01z"}}};
+    EXPECT_EQ(report_files::DecodeWritten(report_files::EncodeWritten(both)), both);
+    for (const char* damaged : {"ab|~", "ab|~31:7", "ab|~:78:79", "ab|~31:7g:79", "ab|~31:78:79:7a"})
+        EXPECT_FALSE(report_files::DecodeWritten(damaged)) << damaged;
+}
+
+// Two put-backs made one keep every lost text; a place lost in both is named with what the later
+// step wrote and what the earlier one found.
+TEST_F(ReportFileSteps, AComposedPutBackKeepsTheLostTextsOfBoth) {
+    const report_files::Written later{"a", {}, {{"1:1", "w2", "w1"}, {"2:2", "x2", "x1"}}};
+    const report_files::Written earlier{"b", {}, {{"1:1", "w1", "w0"}, {"3:3", "y1", "y0"}}};
+    const std::optional<report_files::Written> both = report_files::Compose(later, earlier);
+    ASSERT_TRUE(both);
+    EXPECT_EQ(both->lost, (std::vector<report_files::LostText>{
+                              {"1:1", "w2", "w0"}, {"2:2", "x2", "x1"}, {"3:3", "y1", "y0"}}));
 }
 
 }  // namespace
