@@ -75,8 +75,9 @@ std::string EarlierYears(const MarkedHeads& h, const booked::MarkedColumns& c, c
                          const std::string& year) {
     const std::string earlier = booked::HeadDatedBefore("d." + std::string(c.date), year);
     if (h.cost) return earlier;
-    return "(" + earlier + " And Not Exists(Select 1 From main.PzMakerBooked b Where b.LY In (" + h.marks +
-           ") And " + heldKey + " And b.St='' And b.CER<>''))";
+    return "(" + earlier + " And Not " + booked::OwnEarlierMark(c, h.key) +
+           " And Not Exists(Select 1 From main.PzMakerBooked b Where b.LY In (" + h.marks + ") And " +
+           heldKey + " And b.St='' And b.CER<>''))";
 }
 
 void ListHeads(CDaoDatabase& db, const MarkedHeads& h, const booked::MarkedColumns& c,
