@@ -392,8 +392,11 @@ void RecordClaim(CDaoDatabase& ledger, int kind, char mark, const std::string& c
 
 void NoteOwnEarlierMarks(CDaoDatabase& ledger, const std::string& keys,
                          const std::vector<std::string>& values) {
+    // Made with the journals at the first mirror; a claim before it has nothing to keep them in.
     const std::string identity = LedgerIdentity(ledger);
-    if (identity.empty()) return;
+    if (identity.empty() ||
+        GetSqlLong(&ledger, "Select Count(*) From chd.sqlite_master Where name='PzMakerOwnMarks'") == 0)
+        return;
     std::vector<std::string> bound = {identity};
     bound.insert(bound.end(), values.begin(), values.end());
     const std::string year = YearText(ledger);
