@@ -69,7 +69,8 @@ std::string OwnEarlierMark(const MarkedColumns& c, const std::string& key) {
     const std::string head = c.tables.front().first;
     return "Exists(Select 1 From chd.PzMakerOwnMarks o Where o.Yw=d.Yw And o.GNo=d." + key + " And o.Col='" +
            head + "." + c.number + "' And o.TT=Coalesce(d." + c.month + ",'') And o.CER=Coalesce(d." +
-           c.number + ",'') And o.Ledger=(Select Trim(CsVal) From main.SysCsTab Where Cs=9134 And CsN=0))";
+           c.number + ",'') And o.Ledger=(Select Trim(CsVal) From main.SysCsTab Where Cs=" +
+           std::to_string(kIdentityGroup) + " And CsN=0))";
 }
 
 bool SheetOfEarlierYear(CDaoDatabase& ledger, int slot, std::int64_t sheet, const std::string& month,
