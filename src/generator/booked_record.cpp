@@ -65,6 +65,14 @@ std::string DatedBefore(const MarkedColumns& c, const std::string& table, const 
            key + " And " + HeadDatedBefore("h." + std::string(c.date), year) + ")";
 }
 
+std::string OwnEarlierMark(const MarkedColumns& c, const std::string& key) {
+    const std::string head = c.tables.front().first;
+    return "Exists(Select 1 From chd.PzMakerOwnMarks o Where o.Yw=d.Yw And o.GNo=d." + key + " And o.Col='" +
+           head + "." + c.number + "' And o.TT=Coalesce(d." + c.month + ",'') And o.CER=Coalesce(d." +
+           c.number + ",'') And o.Ledger=(Select Trim(CsVal) From main.SysCsTab Where Cs=" +
+           std::to_string(kIdentityGroup) + " And CsN=0))";
+}
+
 bool SheetOfEarlierYear(CDaoDatabase& ledger, int slot, std::int64_t sheet, const std::string& month,
                         const std::string& number, const std::string& year, const char* documents) {
     platform::Statement read(ledger, "Select Count(*),Total(" + HeadDatedBefore("PT", year) + ") From " +
@@ -186,7 +194,7 @@ std::string EarlierYearKept(const MarkedColumns& c, const std::string& t, const 
     if (c.cost) return " And Not " + DatedBefore(c, t, k, year);
     const std::string mark =
         "Coalesce(d." + std::string(c.month) + ",'')||'_'||Coalesce(d." + c.number + ",'')";
-    return " And Not (" + DatedBefore(c, t, k, year) +
+    return " And Not (" + DatedBefore(c, t, k, year) + " And Not " + OwnEarlierMark(c, k) +
            " And Not Exists(Select 1 From main.PzMakerBooked b Where b.Yw=d.Yw And " + Matching(c, t, k) +
            " And b.LY In (" + c.marks + ") And (b.PTT='' Or b.PTT=" + mark + " Or " +
            HadSinceLastMirror(c, k) + ")))";
@@ -207,7 +215,7 @@ std::string EarlierYearsMarkStays(const MarkedColumns& c, const std::string& t, 
                                   const MirrorPass& pass) {
     if (c.cost) return {};
     return " And Not (" + Marked("d." + std::string(c.number)) + " And " + DatedBefore(c, t, k, pass.year) +
-           " And Not " + HadSinceLastMirror(c, k) + ")";
+           " And Not " + HadSinceLastMirror(c, k) + " And Not " + OwnEarlierMark(c, k) + ")";
 }
 
 // Every marked row of `c`'s tables: the record's rows lead, each written onto its document.
@@ -383,6 +391,37 @@ void RecordClaim(CDaoDatabase& ledger, int kind, char mark, const std::string& c
     own.TakeBack();
 }
 
+void NoteOwnEarlierMarks(CDaoDatabase& ledger, const std::string& keys,
+                         const std::vector<std::string>& values) {
+    // Made with the journals at the first mirror; a claim before it has nothing to keep them in.
+    const std::string identity = LedgerIdentity(ledger);
+    if (identity.empty() ||
+        GetSqlLong(&ledger, "Select Count(*) From chd.sqlite_master Where name='PzMakerOwnMarks'") == 0)
+        return;
+    std::vector<std::string> bound = {identity};
+    bound.insert(bound.end(), values.begin(), values.end());
+    const std::string year = YearText(ledger);
+    ledger.execute("Delete From chd.PzMakerOwnMarks Where Ledger=?1" +
+                       (keys.empty() ? std::string() : " And (Yw,GNo) In (" + keys + ")"),
+                   bound);
+    for (const MarkedColumns& c : Columns()) {
+        if (c.cost) continue;
+        const auto& [head, key] = c.tables.front();
+        // Rows of a living voucher and of a head gone without the program alike: their mark is this year
+        // file's. Rows that know their document's date are narrowed by it before the document is read.
+        ledger.execute(
+            "Insert Into chd.PzMakerOwnMarks(Ledger,Col,Yw,GNo,TT,CER) Select ?1,'" + std::string(head) +
+                "." + c.number + "',d.Yw,d." + key + ",b.TT,b.CER From main.PzMakerBooked b Join chd." +
+                head + " d On d.Yw=b.Yw And d." + key + "=b.GNo And " + SameDocument(c, "d", "b") +
+                " Where b.LY In (" + c.marks + ") And b.Yw In (" + c.kinds +
+                ") And b.GNo<>'' And b.St='' And b.CER<>'' And (b.PT Is Null Or " +
+                HeadDatedBefore("b.PT", year) + ") And " + HeadDatedBefore("d." + std::string(c.date), year) +
+                " And Coalesce(d." + c.month + ",'')=b.TT And Coalesce(d." + c.number + ",'')=b.CER" +
+                (keys.empty() ? std::string() : " And (b.Yw,b.GNo) In (" + keys + ")"),
+            bound);
+    }
+}
+
 void MoveBookedRecord(CDaoDatabase& ledger, const std::string& mark, const std::string& oldMonth,
                       const std::string& oldNumber, const std::string& newMonth,
                       const std::string& newNumber) {
@@ -412,6 +451,8 @@ void MirrorBookedRecord(CDaoDatabase& ledger, const BookedVoucher* pending, Mirr
     for (const MarkedColumns& c : Columns())
         (heard.touchedOnly && changedOnly ? MirrorTouchedColumns : MirrorColumns)(ledger, c, pass);
     MirrorSheets(ledger, pass.pending, pass.year);
+    NoteOwnEarlierMarks(ledger,
+                        heard.touchedOnly && changedOnly ? "Select Yw,GNo From temp.PzMakerTouched" : "");
     // Rows let go have freed their marks; both columns named, so that the index finds them.
     ledger.execute("Delete From main.PzMakerBooked Where TT='' And CER='' And St='R'",
                    platform::dbFailOnError);

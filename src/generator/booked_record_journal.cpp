@@ -94,6 +94,9 @@ std::vector<std::string> MarkJournalObjects() {
         "Create Index If Not Exists chd.PzMakerMarkJournal_Key On PzMakerMarkJournal(Yw,GNo)",
         "Create Table If Not Exists chd.PzMakerMirrored(Ledger Text, Seq Integer, Stamp Integer, MarkSeq "
         "Integer, Path Text, Written Text)",
+        "Create Table If Not Exists chd.PzMakerOwnMarks(Ledger Text, Col Text, Yw Text, GNo Text, TT Text, "
+        "CER Text)",
+        "Create Index If Not Exists chd.PzMakerOwnMarks_Key On PzMakerOwnMarks(Yw,GNo)",
     };
     for (const JournalledTable& t : tables) {
         const std::string name = std::string("chd.PzMakerMarkJournal_") + t.table;

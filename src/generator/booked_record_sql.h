@@ -60,6 +60,11 @@ std::string Identified(const MarkedColumns& c, const std::string& table, const s
 // The row `b` names the document or cost sheet `d` of `table`.
 std::string Matching(const MarkedColumns& c, const std::string& table, const std::string& key);
 
+// The mark of the row `d` (a head, or a line, whose document number is in `key`) on a document of an
+// earlier year is one this year file wrote there (the inventory file keeps which, PzMakerOwnMarks): not
+// that year's, even when no row of the record names it any more.
+std::string OwnEarlierMark(const MarkedColumns& c, const std::string& key);
+
 // The year file's year as four digits ("0000" when it names none).
 std::string YearText(CDaoDatabase& ledger);
 // The document `d` of `table` (a head, or a line through its head) is dated before `year`: a mark on

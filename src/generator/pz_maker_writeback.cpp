@@ -305,6 +305,7 @@ bool CPzMaker::WriteBack(int kind, const std::string& documents, const std::stri
                    {std::string_view(month), std::string_view(number), std::string_view(d.yw)});
     own.TakeBack();
     RecordClaim(db, kind, SourceMark(kind)[0], {}, month, number);
+    NoteOwnEarlierMarks(db, "Select Yw,GNo From main.PzMakerBooked Where TT=?2 And CER=?3", {month, number});
     booked::NoteMarksWritten(db);
     return true;
 }

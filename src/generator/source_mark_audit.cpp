@@ -69,14 +69,16 @@ std::string Voucher(const std::string& month, const std::string& number) {
 }
 
 // A mark no living voucher books on a document dated before the year file's year is that year's,
-// not to be freed here, unless a voucher of this year file booked it and went without the program. A
-// cost voucher of this year file books no document of an earlier year, whatever month they share.
+// not to be freed here, unless a voucher of this year file booked it and went without the program, or
+// the inventory file notes it as one this year file wrote (`own`). A cost voucher of this year file
+// books no document of an earlier year, whatever month they share.
 std::string EarlierYears(const MarkedHeads& h, const booked::MarkedColumns& c, const std::string& heldKey,
-                         const std::string& year) {
+                         const std::string& year, const std::string& own) {
     const std::string earlier = booked::HeadDatedBefore("d." + std::string(c.date), year);
     if (h.cost) return earlier;
-    return "(" + earlier + " And Not Exists(Select 1 From main.PzMakerBooked b Where b.LY In (" + h.marks +
-           ") And " + heldKey + " And b.St='' And b.CER<>''))";
+    return "(" + earlier + " And Not " + own +
+           " And Not Exists(Select 1 From main.PzMakerBooked b Where b.LY In (" + h.marks + ") And " +
+           heldKey + " And b.St='' And b.CER<>''))";
 }
 
 void ListHeads(CDaoDatabase& db, const MarkedHeads& h, const booked::MarkedColumns& c,
@@ -92,6 +94,12 @@ void ListHeads(CDaoDatabase& db, const MarkedHeads& h, const booked::MarkedColum
     const std::string heldKey =
         h.cost ? "b.Yw=d.Yw And b.GNo='' And b.PTT=d.PTT"
                : std::string("b.Yw=d.Yw And b.GNo=d.") + h.key + " And " + booked::SameDocument(c, "d", "b");
+    // A file the mirror has not met since it kept which marks are this year file's notes none; the
+    // check itself writes nothing.
+    const std::string own =
+        GetSqlLong(&db, "Select Count(*) From chd.sqlite_master Where name='PzMakerOwnMarks'") > 0
+            ? booked::OwnEarlierMark(c, h.key)
+            : std::string("0");
     const std::string held = "(Select b.LY From main.PzMakerBooked b Where b.LY In (" + std::string(h.marks) +
                              ") And " + heldKey + " And " + kHeldNotLiving + " Limit 1)";
     platform::Statement read(
@@ -103,7 +111,7 @@ void ListHeads(CDaoDatabase& db, const MarkedHeads& h, const booked::MarkedColum
                 h.marks + ") And b.GNo" + (h.cost ? "=''" : "<>''") + " And " + kLivingRow + ") w On " + key +
                 " Where d.Yw In (" + h.kinds + ") And ((w.LY Is Not Null And (" + m + "<>w.TT Or " + n +
                 "<>w.CER)) Or (w.LY Is Null And Trim(" + n + ")<>'' And Not " +
-                EarlierYears(h, c, heldKey, year) + ")) Order By d.Yw,d." + h.key);
+                EarlierYears(h, c, heldKey, year, own) + ")) Order By d.Yw,d." + h.key);
     while (read.step()) {
         StaleSourceMark row;
         row.yw = read.text(0);

@@ -2,8 +2,11 @@
 // lines, and the documents' marks through saving, renumbering, deleting and a failed marking.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <utility>
 
+#include "common/page_limit.h"
+#include "platform/sql_error.h"
 #include "voucher_generation_fixture.h"
 #include "vouchers/pz_list.h"
 
@@ -142,6 +145,78 @@ TEST_F(VoucherGeneration, AFailureAfterTheVoucherRowsLeavesBothFilesAsTheyWere) 
     EXPECT_EQ(Marks(), (Strings{"000001:03_0001", "000002:03_0001", "000003:_"}));
     EXPECT_EQ(P3Marked("03", "0001"), 2);
     Sql("Drop Trigger refuse");
+}
+
+// The year file full once a generated voucher's save has attached the inventory file, filled where the
+// voucher's head goes or where the record of what it booked journals its rows: the refusal names the
+// year file, not the inventory file the same unit of work writes, and neither file keeps anything of the
+// save, their sequences included; with room again the same window saves.
+TEST_F(VoucherGeneration, AGeneratedVoucherMeetingAFullYearFileNamesItAndLeavesNothing) {
+    struct Case {
+        const char* filled;
+        std::function<void(CDaoDatabase&, int)> add;  // the n-th row that fills it
+    };
+    const Case cases[] = {
+        {"the voucher heads",
+         [](CDaoDatabase& year, int n) {
+             year.execute("Insert Into CerDir(T,TT,CER) Values('20060310','03',?)",
+                          {std::string_view(std::to_string(10000 + n).substr(1))});
+         }},
+        {"the record's journal",
+         [](CDaoDatabase& year, int) {
+             year.execute("Insert Into main.PzMakerJournal(Yw,GNo,PTT) Values('9','999999','')",
+                          platform::dbFailOnError);
+         }},
+    };
+    const auto sequences = [&] {
+        return GetSqlText(&db, "Select Group_Concat(name||seq) From sqlite_sequence") + "|" +
+               GetSqlText(source.get(), "Select Group_Concat(name||seq) From sqlite_sequence");
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.filled);
+        // Numbered after the heads that fill the file.
+        Generate("9000");
+        // As the save found them, the rows that fill the file added.
+        std::string before;
+        VoucherGeneratorHooks hooks = GeneratorVoucherHooks();
+        hooks.attachSource = [&](CDaoDatabase* ledger, int kind, const std::string& mark) {
+            VoucherSourceAccess access = GeneratorAttachSource(ledger, kind, mark);
+            EXPECT_GT(test::FillToPageLimit(*ledger, [&](int n) { c.add(*ledger, n); }), 0);
+            before = sequences();
+            return access;
+        };
+        SetVoucherGeneratorHooks(hooks);
+        prompt.clear();
+        EXPECT_FALSE(doc->SaveData(false));
+        EXPECT_EQ(prompt.lastText(),
+                  platform::sqlErrorText(platform::SqlError("", "", SQLITE_FULL)) + "\n文件：" + db.name());
+        test::LiftPageLimit(db);
+        SetVoucherGeneratorHooks(GeneratorVoucherHooks());
+        EXPECT_EQ(db.transactionDepth(), 0);
+        EXPECT_EQ(GetSqlLong(&db, "Select Count(*) From CerDir Where CER='9000'"), 0);
+        EXPECT_EQ(GetSqlLong(&db, "Select Count(*) From P0"), 0);
+        EXPECT_EQ(GetSqlLong(&db, "Select Count(*) From PzMakerBooked"), 0);
+        EXPECT_EQ(Marks(), (Strings{"000001:_", "000002:_", "000003:_"}));
+        EXPECT_EQ(P3Marked("03", "9000"), 0);
+        EXPECT_EQ(sequences(), before);
+
+        Sql("Delete From CerDir Where LY Is Null");
+        Sql("Delete From PzMakerJournal Where Yw='9'");
+        ASSERT_TRUE(doc->SaveData(false)) << prompt.lastText();
+        EXPECT_EQ(Marks(), (Strings{"000001:03_9000", "000002:03_9000", "000003:_"}));
+        EXPECT_EQ(P3Marked("03", "9000"), 2);
+        // Deleted again for the next case.
+        view.reset();
+        doc.reset();
+        std::vector<std::string> settings(14);
+        CZwPzList list(&db, settings, 0);
+        list.Init();
+        list.BuildFilter();
+        list.SetItemSelected(0, true);
+        prompt.queueAnswer(platform::Answer::Yes);
+        list.DeleteSelected();
+        ASSERT_EQ(Marks(), (Strings{"000001:_", "000002:_", "000003:_"}));
+    }
 }
 
 // The settlement list (receipts, kind 8) and the cost-sheet chooser (sales cost, kind 1) feed the

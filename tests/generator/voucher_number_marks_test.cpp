@@ -1389,6 +1389,77 @@ INSTANTIATE_TEST_SUITE_P(Ways, BothYears, testing::ValuesIn(kBothYearsSteps),
                              return "Step" + std::to_string(info.index);
                          });
 
+// Either file put back from a copy made while the new year's mark on an earlier year's document was
+// another: the year file from before its voucher booked the document (the mark then names no voucher of
+// either year), or the inventory file from before the voucher was renumbered (the mark names its old
+// number). The next attachment, and 改正标记, treat the mark as they treat one on this year's own
+// documents: freed, so that the document can be booked again, or written with the voucher's number. The
+// same steps after the old year booked the document too, its documents carried over again, leave its
+// mark where it is.
+struct PutBackStep {
+    const char* name;
+    void (*steps)(YearEnd&);  // from the new year's 03/转01 booking 000003
+    const char* marks;        // of the new year's inventory file afterwards, and with the old year's mark
+    const char* listed;
+    bool offered;
+};
+
+const PutBackStep kPutBackSteps[] = {
+    {"the year file from before the booking", [](YearEnd&) {}, "000001:/ 000002:/ 000003:/ 000011:/", "",
+     true},
+    {"the inventory file from before the renumbering",
+     [](YearEnd& y) {
+         const std::string copy = y.set.folder() + "/2006.CHD.bak";
+         y.CopyInventoryFile(y.file, copy);
+         y.Renumber("03_转01", "转03");
+         y.CopyInventoryFile(copy, y.file);
+     },
+     "000001:/ 000002:/ 000003:03转03/03转03 000011:/", "", false},
+};
+
+struct PutBack : YearEnd, testing::WithParamInterface<PutBackStep> {
+    // The new year books 000003 as 03/转01 (its year file copied first), then the step; the old year
+    // may have booked it as 03/转05 and its documents come over again before the file is put back.
+    void Run(bool oldYearBooked) {
+        const std::string before = set.folder() + "/2006.old";
+        const bool yearFile = std::string_view(GetParam().name).starts_with("the year file");
+        CopyInventoryFile(oldFile, file);
+        Attach();
+        BackUpYearFile(before);
+        Generated("转01", 0, "000003");
+        if (oldYearBooked) {
+            GeneratedIn(*old, "转05", "000003", 30);
+            CarryAgain({"GdDir", "P3"});
+        }
+        GetParam().steps(*this);
+        if (yearFile) RestoreYearFile(before);
+        Attach();
+    }
+};
+
+TEST_P(PutBack, TheNewYearsOwnMarkIsPutRightAndTheOldYearsStays) {
+    Run(false);
+    EXPECT_EQ(DocumentMarks(file), GetParam().marks);
+    EXPECT_EQ(Listed(), GetParam().listed);
+    EXPECT_EQ(Offered(0, "000003"), GetParam().offered);
+    const std::optional<SourceMarkAudit> audit = AuditSourceMarks(db);
+    ASSERT_TRUE(audit);
+    ASSERT_TRUE(PutRightSourceMarks(db, audit->stale)) << prompt.lastText();
+    EXPECT_EQ(DocumentMarks(file), GetParam().marks);
+}
+
+TEST_P(PutBack, TheOldYearsMarkWrittenOverTheNewYearsStays) {
+    Run(true);
+    EXPECT_EQ(DocumentMarks(file), kBothBooked);
+    EXPECT_FALSE(Offered(0, "000003"));
+    EXPECT_EQ(DocumentMarks(oldFile), kBothBooked);
+}
+
+INSTANTIATE_TEST_SUITE_P(Ways, PutBack, testing::ValuesIn(kPutBackSteps),
+                         [](const testing::TestParamInfo<PutBackStep>& info) {
+                             return "Step" + std::to_string(info.index);
+                         });
+
 // The file carried whole into the new year after the old year costed its March: the new year costs its
 // own March; the sheet's slot and the old year's documents keep the old year's mark, and each year's
 // cost voucher of the month is kept from being made again only by that year's own.
