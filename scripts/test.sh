@@ -15,7 +15,9 @@ type=Release
 args=(-DYQ_BENCH=ON)
 for a in "$@"; do
     case "$a" in
-        --asan) build=build-asan; type=Debug; args+=(-DYQ_ASAN=ON) ;;
+        --asan)
+            build=build-asan; type=Debug; args+=(-DYQ_ASAN=ON)
+            export LSAN_OPTIONS="suppressions=$PWD/scripts/lsan.supp" UBSAN_OPTIONS=print_stacktrace=1 ;;
         *) echo "unknown option: $a" >&2; exit 2 ;;
     esac
 done

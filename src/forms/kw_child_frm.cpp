@@ -35,8 +35,10 @@ CKwChildFrm::CKwChildFrm(int resourceId, CKwDoc* document)
 }
 
 CKwChildFrm::~CKwChildFrm() {
-    // The view goes while its document is certainly alive; the closed document goes after it.
+    // The views go while their document is certainly alive, with the panes a frame placed more of them
+    // in; the closed document goes after them.
     delete m_pView.data();
+    delete widget();
 }
 
 void CKwChildFrm::RegisterCommands() {
