@@ -24,6 +24,7 @@
 #include "common/temp_folder.h"
 #include "core/data_access.h"
 #include "core/kw_mdb_bak.h"
+#include "fixtures/account_rename.h"
 #include "fixtures/account_set.h"
 #include "fixtures/program_test.h"
 #include "forms/acc_calc.h"
@@ -693,13 +694,7 @@ struct BackAndForthFlow : ReportFilesFlow {
     // A top-level account renamed in the account edit, its sub-accounts with it; the question answered 是.
     bool Rename(const char* from, const char* to) {
         Answer(true);
-        CZwSubtEdit edit(CZwSubt::ledgerMode, db);
-        CZwSubtEditInput input;
-        input.sLevel = to;
-        input.sName = "科目";
-        std::string code;
-        bool focus = false;
-        return edit.SaveChanged(from, input, code, focus);
+        return test::RenameAccountInItsEdit(db, from, to);
     }
     // Each fetch formula of the report files (fetch layers, variables, sub-table cells) with its figure.
     std::map<std::string, std::string> Figures() {

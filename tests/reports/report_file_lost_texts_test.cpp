@@ -13,8 +13,8 @@
 #include "common/temp_folder.h"
 #include "core/code_places.h"
 #include "core/kw_mdb_bak.h"
+#include "fixtures/account_rename.h"
 #include "fixtures/program_test.h"
-#include "ledger/account_edit.h"
 #include "ledger/account_subject.h"
 #include "reports/bb_data_type.h"
 #include "reports/kwbb_child_frm.h"
@@ -64,13 +64,7 @@ struct LostTextsFlow : test::ProgramTest {
     // A top-level account renamed in the account edit, the question answered 是.
     bool Rename(const char* from, const char* to) {
         prompt.queueAnswer(platform::Answer::Yes);
-        CZwSubtEdit edit(CZwSubt::ledgerMode, db);
-        CZwSubtEditInput input;
-        input.sLevel = to;
-        input.sName = "科目";
-        std::string code;
-        bool focus = false;
-        return edit.SaveChanged(from, input, code, focus);
+        return test::RenameAccountInItsEdit(db, from, to);
     }
     bool Backup() { return CKwMDBBak(db).WriteFile(media.file("year.bak")); }
     // The backup restored, then the log-on's completion; everything the user was told, in order.
