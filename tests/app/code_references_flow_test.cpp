@@ -27,6 +27,7 @@
 #include "fixtures/account_rename.h"
 #include "fixtures/account_set.h"
 #include "fixtures/program_test.h"
+#include "fixtures/report_frame.h"
 #include "forms/acc_calc.h"
 #include "ledger/account_edit.h"
 #include "ledger/account_edit_dlg.h"
@@ -1341,12 +1342,7 @@ INSTANTIATE_TEST_SUITE_P(Copies, ReplacedPendingFileFlow, ::testing::Bool(), [](
 // A report window of this program on a report file: typing into it and 保存 as the user does.
 struct ReportWindow {
     CKwbbDoc* doc = nullptr;
-    CKwbbChildFrm* Frame() const {
-        for (QWidget* widget : QApplication::allWidgets())
-            if (auto* frame = qobject_cast<CKwbbChildFrm*>(widget); frame && &frame->Document() == doc)
-                return frame;
-        return nullptr;
-    }
+    CKwbbChildFrm* Frame() const { return test::ReportFrameOf(doc); }
     bool TypeAndSave(const std::string& label) {
         doc->SetLayerText(1, 0, label, 0);
         ++doc->m_nChangeCount[0];

@@ -15,6 +15,7 @@
 #include "core/kw_mdb_bak.h"
 #include "fixtures/account_rename.h"
 #include "fixtures/program_test.h"
+#include "fixtures/report_frame.h"
 #include "ledger/account_subject.h"
 #include "reports/bb_data_type.h"
 #include "reports/kwbb_child_frm.h"
@@ -82,12 +83,7 @@ struct LostTextsFlow : test::ProgramTest {
     // A report window of this program on a file, saved with 保存 as the user saves it.
     struct Window {
         CKwbbDoc* doc = nullptr;
-        CKwbbChildFrm* Frame() const {
-            for (QWidget* widget : QApplication::allWidgets())
-                if (auto* frame = qobject_cast<CKwbbChildFrm*>(widget); frame && &frame->Document() == doc)
-                    return frame;
-            return nullptr;
-        }
+        CKwbbChildFrm* Frame() const { return test::ReportFrameOf(doc); }
         bool SaveAndClose() {
             const bool saved = Frame()->DocCommands().DoFileSave();
             CKwbbChildFrm* frame = Frame();
