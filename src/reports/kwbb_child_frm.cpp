@@ -320,7 +320,10 @@ void CKwbbChildFrm::OnPreview(bool previewing) {
     }
 }
 
-CKwbbChildFrm::~CKwbbChildFrm() = default;
+CKwbbChildFrm::~CKwbbChildFrm() {
+    // The panes and bars keep references to the document and its commands: they go first.
+    delete m_pBody;
+}
 
 void CKwbbChildFrm::CreatePanes() {
     m_pSplitter = new QSplitter(Qt::Vertical, m_pBody);
