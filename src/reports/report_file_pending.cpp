@@ -1127,11 +1127,31 @@ void Rebuild(CDaoDatabase* db, const Record& replaced, const Record& backup) {
 
 }  // namespace
 
+namespace {
+
+// A rewrite killed after its marks' commit leaves temporaries beside its files, and the rebuilt record
+// may never rewrite those files again. A rewrite never takes up another's temporary: they go now.
+void RemoveLeftTemporaries(CDaoDatabase* db, const Record& replaced) {
+    std::error_code error;
+    const std::string folder = std::filesystem::absolute(db->name(), error).parent_path().string();
+    if (error) return;
+    std::set<std::string> names;
+    for (const RecordedFile& file : replaced.files)
+        names.insert(file.row.name);
+    report_files::TemporarySweep sweep;
+    for (const std::string& name : names)
+        if (const auto target = std::filesystem::canonical(PathOf(folder, name), error); !error)
+            sweep.RemoveBeside(target.string());
+}
+
+}  // namespace
+
 std::string SettleRestoredFiles(CDaoDatabase* db, const std::any& before) {
     const auto* now = std::any_cast<Record>(&before);
     if (!db || !now || (now->steps.empty() && !TableExists(db, "bbCodeFile"))) return {};
     CreatePendingFileTables(db);  // a backup from before the record or one of its columns
     Rebuild(db, *now, ReadRecord(db));
+    RemoveLeftTemporaries(db, *now);
     return {};
 }
 

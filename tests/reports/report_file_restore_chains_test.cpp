@@ -82,8 +82,10 @@ struct RestoreChains : test::ProgramTest {
     std::map<std::string, std::string> Files() const {
         std::map<std::string, std::string> files;
         for (const auto& entry : fs::recursive_directory_iterator(set->folder())) {
-            // A rewrite's temporary a kill left stays until its file is rewritten again.
-            const std::string extension = entry.path().extension().string();
+            // A rewrite's temporary a kill left ("a.KVZ.XXXXXX") is counted as a file of its own.
+            const fs::path name = entry.path().filename();
+            const std::string extension =
+                (name.stem().extension().empty() ? name : name.stem()).extension().string();
             if (!entry.is_regular_file() || (extension != ".KVZ" && extension != ".wmx")) continue;
             std::ifstream in(entry.path(), std::ios::binary);
             files[entry.path().lexically_relative(set->folder()).generic_string()] =
