@@ -8,6 +8,7 @@
 
 #include "core/op_log.h"
 #include "ledger/currency_store.h"
+#include "platform/database.h"
 #include "platform/prompt.h"
 #include "platform/sql_error.h"
 #include "platform/sql_quote.h"
@@ -87,6 +88,12 @@ bool CZwCurrencyEditDlg::Refuse(const char* text, CKwEdit* field) {
     return false;
 }
 
+bool CZwCurrencyEditDlg::IsLowestAccount(const std::string& code) const {
+    // The account must exist and have no sub-accounts.
+    return GetSqlLong(db_, "Select Count(*) From Subt Where Trim(KNO)=" + platform::sqlQuote(code) +
+                               " or Trim(KNO) Like " + platform::sqlQuote(code + "-*")) == 1;
+}
+
 bool CZwCurrencyEditDlg::Validate() {
     int number = 0;
     if (std::sscanf(code_.c_str(), "%d", &number) != 1 || number < 1 || number > kHighestCode)
@@ -94,25 +101,26 @@ bool CZwCurrencyEditDlg::Validate() {
     IntToPadded(number, code_, 4, false);
     codeEdit_->setText(QString::fromStdString(code_));
     if (name_.empty()) return Refuse("币名不能为空，请重输!", nameEdit_);
-    if (!TableExists(db_, "SUBT")) {
-        account_.clear();
-    } else if (!account_.empty()) {
-        // The account must exist and have no sub-accounts.
-        const long count =
-            GetSqlLong(db_, "Select Count(*) From Subt Where Trim(KNO)=" + platform::sqlQuote(account_) +
-                                " or Trim(KNO) Like " + platform::sqlQuote(account_ + "-*"));
-        if (count != 1) return Refuse("汇兑损益科目不存在或非最低明细科目，请重输！", accountEdit_);
-    }
+    if (!TableExists(db_, "SUBT")) account_.clear();
 
     const CStr3Rec saved{code_, name_, account_};
     bool stored = false;
+    bool noAccount = false;
     std::string refusal;
     try {
-        stored = add_ ? InsertCurrency(saved, db_) : UpdateCurrency(oldCode_, saved, db_, &record_, &refusal);
+        // The account is looked at in the unit that stores the currency, under the write lock: one
+        // deleted meanwhile is not stored, and an import in between is told as such.
+        platform::Transaction unit(*db_);
+        noAccount = !account_.empty() && !IsLowestAccount(account_);
+        if (!noAccount)
+            stored =
+                add_ ? InsertCurrency(saved, db_) : UpdateCurrency(oldCode_, saved, db_, &record_, &refusal);
+        if (stored) unit.commit();
     } catch (const platform::SqlError& error) {
         platform::prompt().message(platform::sqlErrorText(error), platform::Icon::Stop);
         return false;
     }
+    if (noAccount) return Refuse("汇兑损益科目不存在或非最低明细科目，请重输！", accountEdit_);
     if (!stored && !refusal.empty()) {
         platform::prompt().show({refusal, kSetupMessageCaption, platform::Buttons::Ok, platform::Icon::Stop});
         return false;

@@ -28,6 +28,7 @@ class CZwCurrencyEditDlg : public CKwPlaceDlg {
 
   private:
     bool Refuse(const char* text, CKwEdit* field);
+    bool IsLowestAccount(const std::string& code) const;
 
     CDaoDatabase* db_;
     CStr3Rec record_;

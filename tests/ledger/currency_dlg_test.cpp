@@ -4,6 +4,7 @@
 
 #include <QLineEdit>
 #include <QPushButton>
+#include <filesystem>
 #include <functional>
 
 #include "common/page_limit.h"
@@ -12,6 +13,7 @@
 #include "ledger/currency_store.h"
 #include "ledger/rate_dlg.h"
 #include "ledger_fixture.h"
+#include "platform/database_replace.h"
 #include "res/command_ids.h"
 #include "res/ledger_setup_dlg_ids.h"
 #include "ui/dialog_fixture.h"
@@ -69,6 +71,28 @@ TEST_F(CurrencyDlgTest, TheCurrencyEditRefusesEachBadFieldWithItsMessage) {
     }
     EXPECT_EQ(Column("Select WNO||'|'||Trim(NA)||'|'||Trim(HO) From WBT Order By WNO"),
               (Strings{"0012|美元|5503-1", "0013|港币|"}));
+}
+
+// Another copy of the program imported the year without the exchange account: OK is told the import,
+// not that the account is missing, and the window stays.
+TEST_F(CurrencyDlgTest, AnAddAfterAnImportIsToldTheImport) {
+    const std::string built = db.name() + ".built";
+    std::filesystem::copy_file(db.name(), built);
+    CDaoDatabase(built).execute("Delete From Subt Where KNO='5503-1'", platform::dbFailOnError);
+    {
+        CDaoDatabase importer(db.name());
+        platform::ReplaceDatabaseContent(importer, built);
+    }
+    CZwCurrencyEditDlg edit(&db, {}, true);
+    edit.show();
+    test::setEditText(edit, res::kCurrencyCodeEdit, "12");
+    test::setEditText(edit, res::kCurrencyNameEdit, "美元");
+    test::setEditText(edit, res::kCurrencyAccountEdit, "5503-1");
+    prompt.clear();
+    edit.OnCommand(res::kCurrencyEditOk);
+    EXPECT_EQ(prompt.texts(),
+              Strings{"本次修改未能保存，已撤销：年度数据文件已被导入的标准接口数据替换，请重新登录！"});
+    EXPECT_TRUE(edit.isVisible());
 }
 
 TEST_F(CurrencyDlgTest, AddProposesOnePastTheHighestCode) {
