@@ -12,6 +12,7 @@
 #include "core/file_names.h"
 #include "forms/kw_doc.h"
 #include "platform/database.h"
+#include "platform/file_descriptor.h"
 #include "platform/gbk.h"
 #include "platform/prompt.h"
 #include "platform/sql_quote.h"
@@ -61,21 +62,6 @@ bool WriteAll(std::FILE* raw, std::string_view bytes) {
     return std::fclose(file.release()) == 0 && written;
 }
 
-// Closes the descriptor on every way out.
-class Descriptor {
-  public:
-    explicit Descriptor(int fd) : fd_(fd) {}
-    ~Descriptor() {
-        if (fd_ >= 0) ::close(fd_);
-    }
-    Descriptor(const Descriptor&) = delete;
-    Descriptor& operator=(const Descriptor&) = delete;
-    int get() const { return fd_; }
-
-  private:
-    int fd_;
-};
-
 bool WriteFully(int fd, std::string_view bytes) {
     while (!bytes.empty()) {
         const ssize_t written = ::write(fd, bytes.data(), bytes.size());
@@ -102,7 +88,7 @@ bool WriteInPlace(const std::string& path, std::string_view bytes, bool& opened)
 bool WriteWholeNewFile(const std::string& path, std::string_view bytes, bool& opened) {
     std::string folder = std::filesystem::path(path).parent_path().string();
     if (folder.empty()) folder = ".";
-    const Descriptor file(::open(folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666));
+    const platform::FileDescriptor file(::open(folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666));
     if (file.get() < 0) {
         if (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL) return false;
         return WriteInPlace(path, bytes, opened);

@@ -9,6 +9,7 @@
 
 #include "core/number_text.h"
 #include "core/text_basics.h"
+#include "platform/file_descriptor.h"
 #include "platform/sha256.h"
 #include "shell/interchange_file.h"
 
@@ -25,20 +26,12 @@ class DataFile {
     explicit DataFile(const std::string& path)
         : fd_(::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC)) {
         struct stat info {};
-        if (fd_ >= 0 && (::fstat(fd_, &info) != 0 || !S_ISREG(info.st_mode))) {
-            ::close(fd_);
-            fd_ = -1;
-        }
+        if (fd_.get() >= 0 && (::fstat(fd_.get(), &info) != 0 || !S_ISREG(info.st_mode))) fd_.reset();
     }
-    ~DataFile() {
-        if (fd_ >= 0) ::close(fd_);
-    }
-    DataFile(const DataFile&) = delete;
-    DataFile& operator=(const DataFile&) = delete;
-    int fd() const { return fd_; }
+    int fd() const { return fd_.get(); }
 
   private:
-    int fd_;
+    platform::FileDescriptor fd_;
 };
 
 // Feeds the digest each line without its end, followed by a line feed when it had an end: a file cut

@@ -1202,6 +1202,16 @@ struct YearEnd : Sequences {
                 carried.execute(sql, platform::dbFailOnError);
         }
     }
+    // The new year books the old year's document 000003 as 03/转01, the old year then as 03/转05 in its
+    // own file, and its documents come over again.
+    void BookInBothYears() {
+        CopyInventoryFile(oldFile, file);
+        Attach();
+        Generated("转01", 0, "000003");
+        GeneratedIn(*old, "转05", "000003", 30);
+        CarryAgain({"GdDir", "P3"});
+        Attach();
+    }
 };
 
 // The inventory file carried over a year end, twice: the old year 2005 books 000001, the file is
@@ -1295,12 +1305,7 @@ TEST_F(YearEnd, EachYearsCostVoucherOfAMonthLeavesTheOtherYearsDocumentsAndSheet
 // documents the inventory program carries over again: the old year's mark stays and the document is
 // listed with the new year's voucher; the new year goes on making its vouchers.
 TEST_F(YearEnd, AnEarlierYearsDocumentBookedInBothYearsKeepsThatYearsMarkAndIsListed) {
-    CopyInventoryFile(oldFile, file);
-    Attach();
-    Generated("转01", 0, "000003");
-    GeneratedIn(*old, "转05", "000003", 30);
-    CarryAgain({"GdDir", "P3"});
-    Attach();
+    BookInBothYears();
     const std::string both = "000001:/ 000002:/ 000003:03转05/03转05 000011:/";
     EXPECT_EQ(DocumentMarks(file), both);
     EXPECT_EQ(Listed(), "000003:03_转05/03_转01");
@@ -1370,12 +1375,7 @@ const BothYearsStep kBothYearsSteps[] = {
 struct BothYears : YearEnd, testing::WithParamInterface<BothYearsStep> {};
 
 TEST_P(BothYears, TheOldYearsMarkIsNeverTheNewYearsToFreeOrWriteOver) {
-    CopyInventoryFile(oldFile, file);
-    Attach();
-    Generated("转01", 0, "000003");
-    GeneratedIn(*old, "转05", "000003", 30);
-    CarryAgain({"GdDir", "P3"});
-    Attach();
+    BookInBothYears();
     ASSERT_EQ(Listed(), "000003:03_转05/03_转01");
     GetParam().steps(*this);
     EXPECT_EQ(DocumentMarks(file), GetParam().marks);
