@@ -73,6 +73,10 @@ std::string OwnEarlierMark(const MarkedColumns& c, const std::string& key) {
            std::to_string(kIdentityGroup) + " And CsN=0))";
 }
 
+bool KeepsOwnEarlierMarks(CDaoDatabase& ledger) {
+    return GetSqlLong(&ledger, "Select Count(*) From chd.sqlite_master Where name='PzMakerOwnMarks'") > 0;
+}
+
 bool SheetOfEarlierYear(CDaoDatabase& ledger, int slot, std::int64_t sheet, const std::string& month,
                         const std::string& number, const std::string& year, const char* documents) {
     platform::Statement read(ledger, "Select Count(*),Total(" + HeadDatedBefore("PT", year) + ") From " +
@@ -395,9 +399,7 @@ void NoteOwnEarlierMarks(CDaoDatabase& ledger, const std::string& keys,
                          const std::vector<std::string>& values) {
     // Made with the journals at the first mirror; a claim before it has nothing to keep them in.
     const std::string identity = LedgerIdentity(ledger);
-    if (identity.empty() ||
-        GetSqlLong(&ledger, "Select Count(*) From chd.sqlite_master Where name='PzMakerOwnMarks'") == 0)
-        return;
+    if (identity.empty() || !KeepsOwnEarlierMarks(ledger)) return;
     std::vector<std::string> bound = {identity};
     bound.insert(bound.end(), values.begin(), values.end());
     const std::string year = YearText(ledger);

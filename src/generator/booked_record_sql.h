@@ -64,6 +64,8 @@ std::string Matching(const MarkedColumns& c, const std::string& table, const std
 // earlier year is one this year file wrote there (the inventory file keeps which, PzMakerOwnMarks): not
 // that year's, even when no row of the record names it any more.
 std::string OwnEarlierMark(const MarkedColumns& c, const std::string& key);
+// The attached inventory file keeps that table: a file no mirror has met since it was made has none.
+bool KeepsOwnEarlierMarks(CDaoDatabase& ledger);
 
 // The year file's year as four digits ("0000" when it names none).
 std::string YearText(CDaoDatabase& ledger);

@@ -97,9 +97,7 @@ void ListHeads(CDaoDatabase& db, const MarkedHeads& h, const booked::MarkedColum
     // A file the mirror has not met since it kept which marks are this year file's notes none; the
     // check itself writes nothing.
     const std::string own =
-        GetSqlLong(&db, "Select Count(*) From chd.sqlite_master Where name='PzMakerOwnMarks'") > 0
-            ? booked::OwnEarlierMark(c, h.key)
-            : std::string("0");
+        booked::KeepsOwnEarlierMarks(db) ? booked::OwnEarlierMark(c, h.key) : std::string("0");
     const std::string held = "(Select b.LY From main.PzMakerBooked b Where b.LY In (" + std::string(h.marks) +
                              ") And " + heldKey + " And " + kHeldNotLiving + " Limit 1)";
     platform::Statement read(
