@@ -8,6 +8,7 @@
 
 namespace {
 
+constexpr long kCalendarRows = 13;  // twelve month beginnings and the year's end
 constexpr const char* kMonthNumerals[12] = {"一", "二", "三", "四", "五",   "六",
                                             "七", "八", "九", "十", "十一", "十二"};
 
@@ -89,8 +90,13 @@ void CKwMonthArray::SetAtGrow(int index, const CKwMonth& month) {
     m_Months[static_cast<std::size_t>(index)] = month;
 }
 
-void WriteDefaultMonthCalendar(CDaoDatabase* db, int year) {
+bool WriteDefaultMonthCalendar(CDaoDatabase* db, int year) {
     platform::Transaction work(*db);
+    // Looked at under the write lock: another program may have written a calendar since the caller
+    // found none, and it stays.
+    if (GetSqlLong(db, "Select Count(*) From SysCsTab Where CS=4") == kCalendarRows &&
+        GetSqlLong(db, "Select Count(*) From SysCsTab Where CS=4 And Len(RTrim(CsVal))=8") == kCalendarRows)
+        return false;
     db->execute("Delete From SysCsTab Where CS=4", platform::dbFailOnError);
     for (int n = 1; n <= 12; ++n) {
         db->execute("Insert Into SysCsTab(CS,CSN,CSNA,CSVAL) Values(4," + std::to_string(n) + ",'" +
@@ -101,6 +107,7 @@ void WriteDefaultMonthCalendar(CDaoDatabase* db, int year) {
                     std::to_string(year) + "1231')",
                 platform::dbFailOnError);
     work.commit();
+    return true;
 }
 
 int BooksOpenMonth(CDaoDatabase* db) {

@@ -71,6 +71,30 @@ void CKwzwpzDoc::KeepLoadedVoucher() {
     m_LoadedBreakdown = std::move(breakdown);
 }
 
+std::optional<ShownVoucher> CKwzwpzDoc::Shown() const {
+    if (!m_LoadedVoucher) return std::nullopt;
+    ShownVoucher shown = ShownVoucher::Of(*m_LoadedVoucher);
+    shown.breakdown = m_LoadedBreakdown;
+    return shown;
+}
+
+void CKwzwpzDoc::TakeStoredAgain() {
+    CDaoDatabase* db = GetDatabase();
+    if (!db) return;
+    platform::RequireUnitOfWork(*db, "TakeStoredAgain");
+    if (CVoucherHead now; LoadVoucherHead(m_StoredHead.TT, m_StoredHead.CER, now, db)) m_StoredHead = now;
+    KeepLoadedVoucher();
+}
+
+bool CKwzwpzDoc::ReloadStored() {
+    CVoucherHead now;
+    if (!GetDatabase() || !LoadVoucherHead(m_StoredHead.TT, m_StoredHead.CER, now, GetDatabase()))
+        return false;
+    m_Head = now;
+    LoadData();
+    return true;
+}
+
 std::string CKwzwpzDoc::StoredVoucherChange(const StoredVoucher* now) {
     const std::string key = m_StoredHead.Key();
     const auto who = [this](const std::string& code) {
