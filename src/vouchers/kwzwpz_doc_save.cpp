@@ -14,6 +14,7 @@
 #include "platform/database.h"
 #include "platform/prompt.h"
 #include "platform/sql_error.h"
+#include "platform/unit_of_work.h"
 #include "vouchers/exchange_carry.h"
 #include "vouchers/kwzwpz_doc.h"
 #include "vouchers/stored_voucher.h"

@@ -7,6 +7,7 @@
 #include "core/code_key.h"
 #include "core/text_basics.h"
 #include "platform/sql_quote.h"
+#include "platform/unit_of_work.h"
 #include "vouchers/voucher_store.h"
 
 namespace {

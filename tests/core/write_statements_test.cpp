@@ -214,6 +214,26 @@ TEST(WriteStatements, CommandsOnAShownRecordCompareWhatWasShown) {
         ADD_FAILURE() << e;
 }
 
+// A write listed as-shown or once-only is made inside the unit of work of its checks: its function
+// opens the unit or asserts one is open.
+TEST(WriteStatements, ComparedAndOnceOnlyWritesRunInsideAUnitOfWork) {
+    std::vector<std::string> errors;
+    const auto list = ReadList(YQ_WRITE_LIST, errors);
+    const auto words = ScanWords(YQ_SRC_DIR);
+    for (const auto& [key, listed] : list) {
+        if (listed.check != "as-shown" && listed.check != "once-only") continue;
+        const auto file = words.find(key.file);
+        if (file == words.end() || !file->second.contains(key.function)) continue;  // a named constant
+        const auto& used = file->second.at(key.function);
+        if (!used.contains("Transaction") && !used.contains("RequireUnitOfWork"))
+            errors.push_back(key.file + " " + key.function + ": " + listed.check +
+                             ", but neither opens a unit of work nor asserts one");
+    }
+    std::set<std::string> told(errors.begin(), errors.end());
+    for (const auto& e : told)
+        ADD_FAILURE() << e;
+}
+
 TEST(WriteStatements, ScannerFindsTheStatementsAndWhatHoldsThem) {
     const char* source = R"src(
 // "Delete From Comment" is no statement
