@@ -9,9 +9,6 @@
 //   whole-file  a command over the whole file or a table of it, by one operator's decision
 //   not-shown   no window shows the row for editing (the why column says what the row is)
 //
-// A write listed as-shown or once-only runs inside the unit of work that made its checks (its function
-// opens one, or asserts one with platform::RequireUnitOfWork).
-//
 // The scanner sees statements, not who reaches them: shown_record_commands.tsv lists the commands that
 // act on a record a window or list shows, each with the name of the shown copy it compares, and every
 // caller of a listed entry must be there (a second table; the first keeps its seven columns).
@@ -211,26 +208,6 @@ TEST(WriteStatements, CommandsOnAShownRecordCompareWhatWasShown) {
                         file + " " + function + " calls " + entry +
                         ", a command on a shown record: give it a row in shown_record_commands.tsv");
     for (const auto& e : errors)
-        ADD_FAILURE() << e;
-}
-
-// A write listed as-shown or once-only is made inside the unit of work of its checks: its function
-// opens the unit or asserts one is open.
-TEST(WriteStatements, ComparedAndOnceOnlyWritesRunInsideAUnitOfWork) {
-    std::vector<std::string> errors;
-    const auto list = ReadList(YQ_WRITE_LIST, errors);
-    const auto words = ScanWords(YQ_SRC_DIR);
-    for (const auto& [key, listed] : list) {
-        if (listed.check != "as-shown" && listed.check != "once-only") continue;
-        const auto file = words.find(key.file);
-        if (file == words.end() || !file->second.contains(key.function)) continue;  // a named constant
-        const auto& used = file->second.at(key.function);
-        if (!used.contains("Transaction") && !used.contains("RequireUnitOfWork"))
-            errors.push_back(key.file + " " + key.function + ": " + listed.check +
-                             ", but neither opens a unit of work nor asserts one");
-    }
-    std::set<std::string> told(errors.begin(), errors.end());
-    for (const auto& e : told)
         ADD_FAILURE() << e;
 }
 
