@@ -23,8 +23,13 @@ TEST_F(CalendarTest, DefaultCalendarRowsAndMonthEdges) {
     CSysCsRow other;
     other.Set(9133, 1, "0", "5");
     CSysCsRow(&db).Insert(other);
-    WriteDefaultMonthCalendar(&db, 2007);
-    WriteDefaultMonthCalendar(&db, 2008);  // replaces the calendar, leaves other groups alone
+    EXPECT_TRUE(WriteDefaultMonthCalendar(&db, 2007));
+    // A whole calendar stays (another program may have written it since the caller looked); a broken
+    // one is replaced, other groups left alone.
+    EXPECT_FALSE(WriteDefaultMonthCalendar(&db, 2008));
+    EXPECT_EQ(CKwMonthArray().GetMonthDate(&db, 1, false), "20070101");
+    db.execute("Update SysCsTab Set CsVal='2007' Where CS=4 And CSN=5", platform::dbFailOnError);
+    EXPECT_TRUE(WriteDefaultMonthCalendar(&db, 2008));
     months.Load(&db);
     ASSERT_EQ(months.GetSize(), 13);
     EXPECT_EQ(months.GetAt(0), (CKwMonth{1, "一月起始日", "20080101"}));
