@@ -90,13 +90,8 @@ void CKwMonthArray::SetAtGrow(int index, const CKwMonth& month) {
     m_Months[static_cast<std::size_t>(index)] = month;
 }
 
-bool WriteDefaultMonthCalendar(CDaoDatabase* db, int year) {
+void WriteDefaultMonthCalendar(CDaoDatabase* db, int year) {
     platform::Transaction work(*db);
-    // Looked at under the write lock: another program may have written a calendar since the caller
-    // found none, and it stays.
-    if (GetSqlLong(db, "Select Count(*) From SysCsTab Where CS=4") == kCalendarRows &&
-        GetSqlLong(db, "Select Count(*) From SysCsTab Where CS=4 And Len(RTrim(CsVal))=8") == kCalendarRows)
-        return false;
     db->execute("Delete From SysCsTab Where CS=4", platform::dbFailOnError);
     for (int n = 1; n <= 12; ++n) {
         db->execute("Insert Into SysCsTab(CS,CSN,CSNA,CSVAL) Values(4," + std::to_string(n) + ",'" +
@@ -106,6 +101,17 @@ bool WriteDefaultMonthCalendar(CDaoDatabase* db, int year) {
     db->execute("Insert Into SysCsTab(CS,CSN,CSNA,CSVAL) Values(4,13,'十二月结束日','" +
                     std::to_string(year) + "1231')",
                 platform::dbFailOnError);
+    work.commit();
+}
+
+bool WriteMissingMonthCalendar(CDaoDatabase* db, int year) {
+    // Looked at under the write lock: another program may have written a calendar since the caller
+    // found none, and it stays.
+    platform::Transaction work(*db);
+    if (GetSqlLong(db, "Select Count(*) From SysCsTab Where CS=4") == kCalendarRows &&
+        GetSqlLong(db, "Select Count(*) From SysCsTab Where CS=4 And Len(RTrim(CsVal))=8") == kCalendarRows)
+        return false;
+    WriteDefaultMonthCalendar(db, year);
     work.commit();
     return true;
 }
