@@ -151,7 +151,7 @@ LoadedCopy::State ShownVoucher::Recheck(const std::string& month, const std::str
 std::string ShownVoucherRefusal(LoadedCopy::State state, const std::string& what, const std::string& doing) {
     if (state == LoadedCopy::State::Same) return {};
     return what +
-           (state == LoadedCopy::State::Gone ? "已被其他操作员删除（或改了凭证号），不能"
-                                             : "已被其他操作员修改，不能") +
+           (state == LoadedCopy::State::Gone ? "已被其他操作员或另一窗口删除（或改了凭证号），不能"
+                                             : "已被其他操作员或另一窗口修改，不能") +
            doing + "！";
 }

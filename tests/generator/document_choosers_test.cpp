@@ -261,8 +261,9 @@ TEST_F(DocumentChoosers, TheCostSheetChooserRefusesABookedMonthAndDeletesTheLast
     EXPECT_EQ(GetSqlLong(source.get(), "Select Count(*) From SysCsTab Where Cs=6"), 1);
 }
 
-// The list shows April's sheet free; another operator books it (or deletes it) on a connection of his
-// own before the delete is pressed: the sheet as he left it stays, and the list is read again.
+// The list shows April's sheet free; another operator books it (the command no longer applies and
+// says nothing) or deletes it on a connection of his own before the delete is pressed: the sheet as
+// he left it stays, and the list is read again.
 TEST_F(DocumentChoosers, TheCostSheetDeleteTakesTheSheetOnlyAsListed) {
     const struct {
         const char* bDoes;

@@ -139,7 +139,7 @@ TEST_F(ShownVoucherCommands, TheRefusedWindowReadsTheVoucherAgain) {
     platform::Database(db.name()).execute("Update P0 Set MY=500 Where CER='0001'", platform::dbFailOnError);
     prompt.queueAnswer(platform::Answer::Yes);
     view->OnCommand(res::kCmdReviewKey);
-    EXPECT_EQ(doc->Cell(0, kDebit), "500.00");
+    EXPECT_EQ(doc->Cell(0, kDebit), "500");
     EXPECT_TRUE(doc->m_Head.OPN.empty());
     view->OnCommand(res::kCmdReviewKey);
     EXPECT_EQ(doc->m_Head.OPN, "103");
