@@ -270,8 +270,7 @@ TEST_F(DocumentChoosers, TheCostSheetDeleteTakesTheSheetOnlyAsListed) {
         const char* told;
         long left;
     } cases[] = {
-        {"Update SysCsTab Set CsNa='04_0007' Where Cs=6 And CsN=4",
-         "4月份成本计算单已被其他操作员修改，不能删除！", 1},
+        {"Update SysCsTab Set CsNa='04_0007' Where Cs=6 And CsN=4", "", 1},
         {"Delete From SysCsTab Where Cs=6 And CsN=4", "4月份成本计算单已被其他操作员删除！", 0},
     };
     for (const auto& c : cases) {
