@@ -216,6 +216,12 @@ std::string CCkKm::NextCode(CDaoDatabase* db) const {
 bool CCkKm::Insert(CDaoDatabase* db, bool showMessages) {
     if (!Validate(showMessages)) return false;
     platform::Transaction work(*db);
+    // The lengths stored now: a code made for lengths another operator has changed since fits no level.
+    if (StoredCkParams(db).CodeLevel(GetCode()) < 0) {
+        work.rollback();
+        say(showMessages, "代码“" + GetCode().substr(1) + "”不合项目科目代码的长度，不能插入！");
+        return false;
+    }
     const int count = InsertRow(platform::dbDenyWrite, db);
     if (count != 1) {
         work.rollback();

@@ -145,7 +145,7 @@ void CCkKmDlg::StoreLevelLength(int level, int length) {
     if (length != CCkParamList::DefaultValue(item)) {
         CSysCsRow row;
         row.Set(CCkParamList::kGroup, item, "", std::to_string(length));
-        rows.Insert(row);
+        rows.Insert(row, Database(), platform::dbFailOnError);
     }
     if (CCkType* type = GetCkType()) type->Params().LoadParams(Database());
 }
@@ -269,6 +269,8 @@ void CCkKmDlg::SetupColumns() {
 }
 
 void CCkKmDlg::FillList() {
+    // The list shows the codes of the lengths stored now: another operator may have changed them.
+    StoredCkParams(Database());
     const std::string path = CurrentCode();
     // Stepping into a lowest-level subject prepares the level below it.
     if (const int level = path.empty() ? -1 : GetProjectCodeLevel(Full(path));

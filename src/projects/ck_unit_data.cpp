@@ -365,6 +365,7 @@ bool LoadUnitData(CDaoDatabase* db, const std::string& path, const std::string& 
     platform::Transaction work(*db);
     // Data another operator loaded since the question are not replaced without asking.
     if (!held && countBound(db, kHeld, {unitCode, month}) > 0) {
+        work.rollback();
         stop("该单位此时段内的数据已被其他操作员载入，未覆盖！");
         return false;
     }
