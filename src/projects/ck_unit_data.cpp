@@ -246,9 +246,14 @@ void FillOwnUnitDataParams(CkUnitDataParams& params) {
 }
 
 bool CheckOwnUnitCode() {
-    const std::string code = CRootApp::Instance()->GetDataFile().GetIdentityCode(true);
+    CKwDataFile& file = CRootApp::Instance()->GetDataFile();
+    const std::string code = file.GetIdentityCode(true);
     const bool digits = !code.empty() && code.find_first_not_of("0123456789") == std::string::npos;
-    if (digits && static_cast<int>(code.size()) == GetCkParam(CCkParamList::kUnitCodeItem)) return true;
+    // The unit code length stored now, not the one read at log-on.
+    const int length = file.GetDatabase()
+                           ? StoredCkParams(file.GetDatabase()).Param(CCkParamList::kUnitCodeItem)
+                           : GetCkParam(CCkParamList::kUnitCodeItem);
+    if (digits && static_cast<int>(code.size()) == length) return true;
     stop(
         "　　请使用“系统／年度文件信息”菜单\n"
         "功能，输入本单位的代码(标识码)，单位\n"

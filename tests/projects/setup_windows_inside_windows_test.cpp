@@ -391,9 +391,9 @@ TEST_F(InsideWindows, ALengthChangeOnAFullDiskIsToldWithItsReason) {
     }
 }
 
-// The unit windows' refusals are shown once the unit of work has ended, also where the refused write
-// runs inside the unit that carries the texts along: while the box is open, another program writes.
-TEST_F(InsideWindows, AUnitRefusalIsShownWithTheYearFileFree) {
+// The unit and project windows' refusals are shown once the unit of work has ended, also where the refused
+// write runs inside the unit that carries the texts along: while the box is open, another program writes.
+TEST_F(InsideWindows, ARefusalIsShownWithTheYearFileFree) {
     test::WriteWhileBoxShown boxes(db.name());
     const auto edit = [this](bool isNew, const char* code, const char* typed) {
         auto dialog = Shown<CCkDwEditDlg>(isNew, code, &db);
@@ -421,6 +421,13 @@ TEST_F(InsideWindows, AUnitRefusalIsShownWithTheYearFileFree) {
              auto dialog = Shown<CCkDwDlg>(0, "", &db);
              boxes.queueAnswer(platform::Answer::Yes);
              dialog->ChangeCodeLength(1);
+         }},
+        {"本级代码长度过小！",
+         [&] {
+             Sql("Insert Into PRG(KNO,Na,UN) Values('110','十期','')");
+             auto dialog = Shown<CCkKmDlg>(&db, kCodeBrowse, "1", true);
+             boxes.queueAnswer(platform::Answer::Yes);
+             dialog->ChangeLevelLength(1);
          }},
     };
     for (const auto& [text, run] : refusals) {
