@@ -336,8 +336,10 @@ void MakeLedgerJournal(CDaoDatabase& ledger) {
     // A journal already there is the attachment's to check: a trigger missing from it means changes
     // went unheard, which making it here would hide.
     if (TableExists(&ledger, "PzMakerJournal")) return;
+    platform::Transaction work(ledger);
     for (const std::string& statement : LedgerJournalObjects())
         ledger.execute(statement, platform::dbFailOnError);
+    work.commit();
 }
 
 HeardChanges CollectTouchedKeys(CDaoDatabase& ledger) {

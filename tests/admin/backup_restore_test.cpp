@@ -308,9 +308,11 @@ TableRows Contents(CDaoDatabase& db) {
 }
 
 // A row in every table the program made: longs, doubles and texts (Chinese where the column takes two
-// bytes). The generator's record feeds its journal through the triggers.
+// bytes). The generator's record feeds its journal through the triggers. The record of report-file code
+// changes is left out: a restore settles it against the files, which its own tests follow.
 void RowInEveryTable(CDaoDatabase& db, int n) {
     for (const std::string& table : UserTables(db)) {
+        if (table.starts_with("bbCode")) continue;
         std::string columns, values, narrow;
         for (const platform::FieldInfo& field : db.fields(table)) {
             const bool number = field.type == platform::dbLong || field.type == platform::dbInteger;

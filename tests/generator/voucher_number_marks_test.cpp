@@ -1507,24 +1507,33 @@ TEST_F(YearEnd, ARestoredYearFileFreesTheMarkOfTheVoucherItNoLongerHolds) {
 }
 
 // The account folder moved (the token names where the year file lay), then the year file restored
-// before the generator's first use at the new place: a place no longer there, or one holding another
-// year file, is not another copy of this one; a copy of this year file there still is.
+// before the generator's first use at the new place: a place no longer there (also when the user
+// confirms the file in 设置, its registration naming the old folder), or one holding another year file,
+// is not another copy of this one; a copy of this year file there still is.
 struct MovedFolderCase {
     const char* name;
     void (*place)(YearEnd&, const std::string& at);  // what lies where the year file lay
     bool refused;
+    bool confirmed = false;  // the user confirms the file in 设置 first, its registration naming that folder
 };
 
 const MovedFolderCase kMovedFolderCases[] = {
     {"nothing", [](YearEnd&, const std::string&) {}, false},
+    {"nothing, the file confirmed in 设置", [](YearEnd&, const std::string&) {}, false, true},
     {"another year file",
      [](YearEnd& y, const std::string& at) {
+         std::filesystem::create_directories(std::filesystem::path(at).parent_path());
          y.BackUpYearFile(at);
          CDaoDatabase(at).execute("Update SysCsTab Set CsVal='另一个' Where Cs=9134 And CsN=0",
                                   platform::dbFailOnError);
      },
      false},
-    {"a copy of this year file", [](YearEnd& y, const std::string& at) { y.BackUpYearFile(at); }, true},
+    {"a copy of this year file",
+     [](YearEnd& y, const std::string& at) {
+         std::filesystem::create_directories(std::filesystem::path(at).parent_path());
+         y.BackUpYearFile(at);
+     },
+     true},
 };
 
 struct MovedFolder : YearEnd, testing::WithParamInterface<MovedFolderCase> {};
@@ -1537,11 +1546,24 @@ TEST_P(MovedFolder, TheRestoredYearFileTakesItsInventoryFileUnlessACopyOfItWrote
     Generated("转01", 0, "000003");
     const std::filesystem::path before = std::filesystem::path(set.folder()).parent_path() / "搬走的账套";
     std::filesystem::remove_all(before);
-    std::filesystem::create_directory(before);
     const std::string lay = (before / "2006.yqd").string();
     Inventory("Update PzMakerMirrored Set Path=" + platform::sqlQuote(lay));
     GetParam().place(*this, lay);
     ASSERT_TRUE(::RestoreYearFile(app, dump)) << prompt.lastText();
+    if (GetParam().confirmed) {
+        Inventory("Delete From SysCsTab Where Cs=0 And CsN=0");
+        Inventory("Insert Into SysCsTab(Cs,CsN,CsNa,CsVal) Values(0,0,'会计账套'," +
+                  platform::sqlQuote(before.string() + "/*.yqd") + ")");
+        CPzMakerSourceDlg dialog(&db);
+        test::answerModal<CPzMakerSourceDlg>([this](CPzMakerSourceDlg& d) {
+            d.Edit(0)->setText(QString::fromStdString(set.folder() + "/*.CHD"));
+            d.accept();
+        });
+        prompt.clear();
+        ASSERT_EQ(dialog.exec(), QDialog::Accepted);
+        for (const std::string& text : prompt.texts())
+            EXPECT_EQ(text.find("原属"), std::string::npos) << "not taken over from itself: " << text;
+    }
     prompt.clear();
     const VoucherSourceAccess access = GeneratorAttachSource(&db, 0, {});
     if (GetParam().refused) {
