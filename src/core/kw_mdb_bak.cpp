@@ -478,7 +478,11 @@ bool CKwMDBBak::LoadAll(int mode, Reader& in) {
         const std::uint64_t first = in.Position();
         dumped = DumpedTables(in, blocks);
         in.Seek(first);
-        if (TableExists(m_pDb, "SysCsTab")) identity = YearFileIdentity(*m_pDb);
+        try {
+            identity = YearFileIdentity(*m_pDb);
+        } catch (const platform::SqlError&) {
+            // A database of another layout has no identity to keep.
+        }
     }
     const std::vector<std::string> current = TableNames();
     // One unit of work: a rebuild that fails or is cut short by the end of the process leaves the
