@@ -1383,7 +1383,8 @@ const BothYearsStep kBothYearsSteps[] = {
 // year's (03/转01): the mark's number alone does not make it the new year's.
 struct BothYears : YearEnd, testing::WithParamInterface<std::tuple<BothYearsStep, const char*>> {
     static std::string WithOldNumber(std::string text, const std::string& number) {
-        for (std::size_t at = text.find("转05"); at != std::string::npos; at = text.find("转05", at))
+        for (std::size_t at = text.find("转05"); at != std::string::npos;
+             at = text.find("转05", at + number.size()))
             text.replace(at, std::string_view("转05").size(), number);
         return text;
     }
