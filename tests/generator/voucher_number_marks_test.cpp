@@ -1569,7 +1569,8 @@ TEST_P(MovedFolder, TheRestoredYearFileTakesItsInventoryFileUnlessACopyOfItWrote
     const VoucherSourceAccess access = GeneratorAttachSource(&db, 0, {});
     if (GetParam().refused) {
         EXPECT_EQ(access.attachment, nullptr);
-        EXPECT_NE(access.reason.find("另一个副本“" + lay + "”"), std::string::npos) << access.reason;
+        const std::string told = access.reason + prompt.lastText();
+        EXPECT_NE(told.find("另一个副本“" + lay + "”"), std::string::npos) << told;
         EXPECT_EQ(DocumentMarks(file), "000001:/ 000002:/ 000003:03转01/03转01 000011:/");
     } else {
         EXPECT_NE(access.attachment, nullptr) << access.reason;
