@@ -294,7 +294,8 @@ Texts Rows(CDaoDatabase& db, const std::string& sql) {
 }
 
 Texts UserTables(CDaoDatabase& db) {
-    return Rows(db, "Select name From sqlite_master Where type='table' And Lower(Substr(name,1,7))<>'sqlite_'");
+    return Rows(db,
+                "Select name From sqlite_master Where type='table' And Lower(Substr(name,1,7))<>'sqlite_'");
 }
 
 // Every table's rows (in no particular order), and the indexes and triggers.
