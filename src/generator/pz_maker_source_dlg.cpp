@@ -46,13 +46,11 @@ bool ReportIncomplete(CDaoDatabase* db) {
 }
 
 // Who used the file before this set: another account set that registered in it as its ledger, or
-// another copy of this year file that wrote its marks last; "" when this set did. A registered folder
-// that no longer exists is this set's before it moved, as the attachment takes it.
-std::string PreviousUser(CDaoDatabase& ledger, const CPzMaker& maker, CDaoDatabase* file,
-                         const std::string& ledgerPlace) {
+// another copy of this year file that wrote its marks last; "" when this set did.
+std::string PreviousUser(CDaoDatabase& ledger, CDaoDatabase* file, const std::string& ledgerPlace) {
     CSysCsRow registered;
     if (CSysCsRow(file).Read(0, 0, registered) > 0 && !registered.CsVal.empty() &&
-        registered.CsVal != ledgerPlace && !maker.BelongsToLedger(*file))
+        registered.CsVal != ledgerPlace)
         return "会计账套“" + registered.CsVal + "”";
     if (const std::string copy = booked::OtherCopyOfLedger(ledger, *file); !copy.empty())
         return "本年度数据文件的另一个副本“" + copy + "”";
@@ -66,7 +64,7 @@ std::string PreviousUser(CDaoDatabase& ledger, const CPzMaker& maker, CDaoDataba
 // this set; the user is told which file it is and where the kept marks are listed and freed.
 void TakeOverWhenUsedElsewhere(CDaoDatabase& ledger, const CPzMaker& maker, CDaoDatabase* file,
                                const std::string& ledgerPlace) {
-    const std::string previous = PreviousUser(ledger, maker, file, ledgerPlace);
+    const std::string previous = PreviousUser(ledger, file, ledgerPlace);
     if (previous.empty()) return;
     {
         const CPzMakerSourceLink link(ledger, file->name());

@@ -1520,7 +1520,6 @@ struct MovedFolderCase {
 
 const MovedFolderCase kMovedFolderCases[] = {
     {"nothing", [](YearEnd&, const std::string&) {}, false},
-    {"nothing, the file confirmed in 设置", [](YearEnd&, const std::string&) {}, false, true},
     {"another year file",
      [](YearEnd& y, const std::string& at) {
          std::filesystem::create_directories(std::filesystem::path(at).parent_path());
