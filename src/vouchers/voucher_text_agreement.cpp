@@ -102,12 +102,15 @@ class Agreement {
     void check() const {
         const bool fullForm =
             std::ranges::any_of(rows_.balances, [](const ImportedBalance& b) { return b.month > 1; });
-        for (const auto& [code, account] : chart_.accounts) {
-            if (!fullForm) {
+        if (!fullForm) {
+            for (const auto& [code, account] : chart_.accounts)
                 checkOpeningOfYear(code);
-                continue;
-            }
+            return;
+        }
+        // Lines lost are told as such, before any sum they leave out.
+        for (const auto& [code, account] : chart_.accounts)
             checkEveryMonthIsThere(code);
+        for (const auto& [code, account] : chart_.accounts) {
             checkAccount(code);
             if (account.leaf && (account.kind == "1" || account.kind == "2")) checkValues(code, account.kind);
         }
