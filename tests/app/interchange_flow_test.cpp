@@ -929,11 +929,15 @@ const OtherFolder kOtherFolders[] = {
              static_cast<OtherFolders&>(f).Edit(name, WithoutLastLineEnd);
      },
      true, true},
-    {"more fields declared than described", true, nullptr,
+    {"more fields declared than described", false, nullptr,
      [](InterchangeFolders& f) {
-         static_cast<OtherFolders&>(f).Edit("Format.int", [](const std::string& b) {
+         auto& o = static_cast<OtherFolders&>(f);
+         o.Edit("Format.int", [](const std::string& b) {
              return Gb18030Lines(
                  StrReplace(Utf8Lines(b), "文件名=余额.txt\n字段数=22", "文件名=余额.txt\n字段数=25"));
+         });
+         o.Edit("余额.txt", [](const std::string& b) {
+             return Gb18030Lines(StrReplace(Utf8Lines(b), "\n", "\t甲\t\t0\n"));
          });
      },
      true, true},
