@@ -154,7 +154,7 @@ TEST_F(ReportFixture, ADamagedReportFileRefusesEveryReportNamingItsLine) {
         {"2006\t3\t20\t27\t1\tcolumn 27\r\n", "数据文件“a.txt”第1行的期间、行号或列号超出范围，不能导入！"},
         {"2006\t03月\t1\t1\t1\t1\r\n", "数据文件“a.txt”第1行的期间、行号或列号超出范围，不能导入！"},
         {"2006\t3\t20\t1\t1\r\n", "数据文件“a.txt”第1行有5个字段，应为6个，不能导入！"},
-        {"2006\t3\t20\t1\t1\t1", "数据文件“a.txt”第1行不完整（文件在行中结束），不能导入！"},
+        {"2006\t3\t20\t1\t1", "数据文件“a.txt”第1行不完整（文件在行中结束），不能导入！"},
         {nullptr, "数据文件“a.txt”不存在或不能读，不能导入！"},
     };
     for (const auto& c : cases) {
@@ -223,12 +223,16 @@ TEST(ReportExchange, ReportsGoOutAndComeBackThroughTheSystemMenu) {
     AddReports(app.GetYearDatabase());
     // First-level sub-tables that are no month: exported as every other, passed over by the import.
     CKwbbData unit = SizedSheet(2, 2);
-    unit.aCells = {"\x01\x01\x01单位", "", "", ""};
+    unit.sNa = "资产负债表";
+    unit.aNumFormat[1] = {-1, 0};
+    unit.aCells = {"项目\x01\x01\x01", "", "",
+                   "\x01\x01\x01"
+                   "单位"};
     for (const char* subNo : {"101", "13"})
         ASSERT_TRUE(unit.SaveChangesToDb(unit, false, 3, subNo, app.GetYearDatabase()));
 
     ASSERT_TRUE(app.ExecuteCommand(res::kCmdExportInterface));
-    EXPECT_NE(ReadUtf8(exchange.file("报表3.txt")).find("2006\t101\t1\t1\t2\t单位\r\n"), std::string::npos);
+    EXPECT_NE(ReadUtf8(exchange.file("报表3.txt")).find("2006\t101\t2\t2\t2\t单位\r\n"), std::string::npos);
     app.GetYearDatabase()->execute("Delete From bbInfo6", platform::dbFailOnError);
     prompt.queueAnswer(platform::Answer::Yes);
     app.answers.push_back(logontest::ScriptedLogOnApp::choose(set.yearFile(), "101"));
