@@ -1544,7 +1544,9 @@ TEST_P(MovedFolder, TheRestoredYearFileTakesItsInventoryFileUnlessACopyOfItWrote
     const std::string dump = set.folder() + "/备份2006_yqd.bak";
     ASSERT_TRUE(CKwMDBBak(app.GetYearDatabase()).WriteFile(dump));
     Generated("转01", 0, "000003");
-    const std::filesystem::path before = std::filesystem::path(set.folder()).parent_path() / "搬走的账套";
+    // Beside the set's own temporary folder and named after it: the cases run in parallel processes.
+    const std::filesystem::path folder(set.folder());
+    const std::filesystem::path before = folder.parent_path() / ("搬走的账套" + folder.filename().string());
     std::filesystem::remove_all(before);
     const std::string lay = (before / "2006.yqd").string();
     Inventory("Update PzMakerMirrored Set Path=" + platform::sqlQuote(lay));
