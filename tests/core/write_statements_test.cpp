@@ -77,24 +77,30 @@ std::vector<std::string> Split(const std::string& line) {
     return cells;
 }
 
-std::map<Key, Listed> ReadList(const fs::path& path, std::vector<std::string>& errors) {
-    static const std::set<std::string> kChecks{"as-shown", "once-only", "whole-file", "not-shown"};
-    std::map<Key, Listed> list;
+// Calls row(line number, cells) for each line of a tab-separated list but blanks and # comments.
+template <typename Row>
+void ForEachRow(const fs::path& path, Row row) {
     std::ifstream in(path);
     std::string line;
     int n = 0;
     while (std::getline(in, line)) {
         ++n;
-        if (line.empty() || line[0] == '#') continue;
-        const auto c = Split(line);
+        if (!line.empty() && line[0] != '#') row(n, Split(line));
+    }
+}
+
+std::map<Key, Listed> ReadList(const fs::path& path, std::vector<std::string>& errors) {
+    static const std::set<std::string> kChecks{"as-shown", "once-only", "whole-file", "not-shown"};
+    std::map<Key, Listed> list;
+    ForEachRow(path, [&](int n, const std::vector<std::string>& c) {
         if (c.size() < 7 || !kChecks.contains(c[5]) || c[6].empty()) {
             errors.push_back("write_statements.tsv:" + std::to_string(n) +
                              ": needs file, function, verb, table, count, a known check and why");
-            continue;
+            return;
         }
         if (!list.emplace(Key{c[0], c[1], c[2], c[3]}, Listed{std::atoi(c[4].c_str()), c[5], c[6]}).second)
             errors.push_back("write_statements.tsv:" + std::to_string(n) + ": listed twice");
-    }
+    });
     return list;
 }
 
@@ -152,22 +158,16 @@ struct Command {
 
 std::vector<Command> ReadCommands(const fs::path& path, std::vector<std::string>& errors) {
     std::vector<Command> commands;
-    std::ifstream in(path);
-    std::string line;
-    int n = 0;
-    while (std::getline(in, line)) {
-        ++n;
-        if (line.empty() || line[0] == '#') continue;
-        const auto c = Split(line);
+    ForEachRow(path, [&](int n, const std::vector<std::string>& c) {
         const auto blank = c.size() < 5 ? std::string::npos : c[4].find(' ');
         if (c.size() < 6 || blank == std::string::npos || c[5].empty()) {
             errors.push_back(
                 "shown_record_commands.tsv:" + std::to_string(n) +
                 ": needs file, function, entry, compares, \"file function\" written and command");
-            continue;
+            return;
         }
         commands.push_back({c[0], c[1], c[2], c[3], c[4].substr(0, blank), c[4].substr(blank + 1)});
-    }
+    });
     return commands;
 }
 
