@@ -7,7 +7,9 @@
 
 #include <cerrno>
 #include <filesystem>
+#include <fstream>
 #include <random>
+#include <string_view>
 
 #include "platform/file_descriptor.h"
 #include "platform/left_files.h"
@@ -79,6 +81,13 @@ bool WriteFully(int fd, std::string_view bytes) {
     return ::fsync(fd) == 0;
 }
 
+bool IsDatabaseFile(const fs::path& path) {
+    static constexpr std::string_view kHeader{"SQLite format 3\0", 16};
+    std::ifstream in(path, std::ios::binary);
+    std::string head(kHeader.size(), '\0');
+    return in.read(head.data(), static_cast<std::streamsize>(head.size())) && head == kHeader;
+}
+
 }  // namespace
 
 WholeFileWriter::Failure WriteKeptFile(const std::string& chosen, std::string_view bytes) {
@@ -88,6 +97,9 @@ WholeFileWriter::Failure WriteKeptFile(const std::string& chosen, std::string_vi
     if (fs::is_symlink(fs::symlink_status(path, ec))) {
         if (const fs::path target = fs::canonical(path, ec); !ec) path = target;
     }
+    // A database an engine may hold is never renamed over: its rollback journal would play into the
+    // new file. Saving text over a year or inventory file is refused.
+    if (IsDatabaseFile(path)) return WholeFileWriter::Failure::Denied;
     RemoveLeftFilesBeside(path);
     std::string beside;
     errno = 0;

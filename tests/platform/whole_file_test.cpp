@@ -113,3 +113,14 @@ TEST(KeptFile, ReplacesWholeAndTheNextSaveClearsWhatAKilledOneLeft) {
     EXPECT_EQ(names, (std::vector<std::string>{"其他.TXT.~kw.a1B2c3", "报表.TXT", "报表.TXT.~kw.held00",
                                                "报表.TXT.~kw.toolong"}));
 }
+
+// A year or inventory file chosen as the target is left as it is: no text is renamed over a database.
+TEST(KeptFile, ADatabaseChosenAsTheTargetIsRefused) {
+    test::TempFolder folder;
+    const std::string path = folder.file("2006.yqd");
+    const std::string database{"SQLite format 3\0rest", 20};
+    std::ofstream(path, std::ios::binary) << database;
+    EXPECT_EQ(platform::WriteKeptFile(path, "select 1"), platform::WholeFileWriter::Failure::Denied);
+    EXPECT_EQ(Bytes(path), database);
+    EXPECT_EQ(Names(folder.path()), std::vector<std::string>{"2006.yqd"});
+}
