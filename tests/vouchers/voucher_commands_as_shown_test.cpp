@@ -146,5 +146,20 @@ TEST_F(ShownVoucherCommands, TheRefusedWindowReadsTheVoucherAgain) {
     EXPECT_EQ(Stored(), (Strings{"03_0001 103/4", "500.0/4", "500.0/4"}));
 }
 
+// The window's own step again: F11 reviews, cancels and reviews once more what it shows, nobody between.
+TEST_F(ShownVoucherCommands, TheWindowsOwnReviewCancelAndReviewAgainPass) {
+    LogOn("102");
+    Seed(false);
+    Become("103");
+    Open("03_0001");
+    View();
+    prompt.clear();
+    for (int press = 0; press < 3; ++press)
+        view->OnCommand(res::kCmdReviewKey);
+    for (const std::string& text : prompt.texts())
+        EXPECT_EQ(text.find("修改"), std::string::npos) << text;
+    EXPECT_EQ(Stored(), (Strings{"03_0001 103/4", "800.0/4", "800.0/4"}));
+}
+
 }  // namespace
 }  // namespace vouchertest
