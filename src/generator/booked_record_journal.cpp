@@ -404,18 +404,39 @@ void NoteMarksWritten(CDaoDatabase& ledger) {
     ledger.execute("Update chd.PzMakerMirrored Set Written=?", {std::string_view(NewWrittenState(ledger))});
 }
 
-std::string OtherCopyOfLedger(CDaoDatabase& ledger, CDaoDatabase& file) {
+namespace {
+
+// The token of `file` when it names this year file at another place; nothing for any other (no token,
+// another identity, this very place, or a token of the layout before it named the place).
+std::optional<Token> TokenOfThisLedgerElsewhere(CDaoDatabase& ledger, CDaoDatabase& file) {
     const std::string identity = LedgerIdentity(ledger);
-    // A token of the layout before it named the place cannot tell.
     if (identity.empty() || GetSqlLong(&file,
                                        "Select Count(*) From main.sqlite_master Where name='PzMakerMirrored' "
                                        "And Instr(sql,'Written')>0") == 0)
-        return {};
-    const Token token = ReadToken(file, "main");
+        return std::nullopt;
+    Token token = ReadToken(file, "main");
     if (!token.present || token.ledger != identity || token.place.empty() || token.place == PlaceOf(ledger))
-        return {};
-    if (!token.written.empty() && token.written == WrittenState(ledger)) return {};
-    return CopyAt(token.place, identity, ledger) ? token.place : std::string();
+        return std::nullopt;
+    return token;
+}
+
+}  // namespace
+
+std::string OtherCopyOfLedger(CDaoDatabase& ledger, CDaoDatabase& file) {
+    const std::optional<Token> token = TokenOfThisLedgerElsewhere(ledger, file);
+    if (!token || (!token->written.empty() && token->written == WrittenState(ledger))) return {};
+    return CopyAt(token->place, token->ledger, ledger) ? token->place : std::string();
+}
+
+bool MovedFromRegisteredPlace(CDaoDatabase& ledger, CDaoDatabase& file, const std::string& registered) {
+    const std::optional<Token> token = TokenOfThisLedgerElsewhere(ledger, file);
+    if (!token) return false;
+    std::string pattern = registered;
+    std::replace(pattern.begin(), pattern.end(), '\\', '/');
+    const std::filesystem::path folder = std::filesystem::path(token->place).parent_path();
+    const std::filesystem::path named =
+        std::filesystem::absolute(std::filesystem::path(pattern).parent_path()).lexically_normal();
+    return SameName(folder.string(), named.string()) && !CopyAt(token->place, token->ledger, ledger);
 }
 
 }  // namespace booked

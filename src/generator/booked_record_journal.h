@@ -87,4 +87,10 @@ void NoteMarksWritten(CDaoDatabase& ledger);
 // (restored at the new place or not), is not another copy.
 std::string OtherCopyOfLedger(CDaoDatabase& ledger, CDaoDatabase& file);
 
+// `registered` (the place an account set wrote into `file` when it took the file, "<folder>/*.<ext>")
+// names where this year file lay before its account folder moved: `file`'s token names this year
+// file's identity at another place in that folder, and no year file of this identity lies there any
+// more (the folder gone, or another year file in its place).
+bool MovedFromRegisteredPlace(CDaoDatabase& ledger, CDaoDatabase& file, const std::string& registered);
+
 }  // namespace booked

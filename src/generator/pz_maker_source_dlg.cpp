@@ -46,11 +46,12 @@ bool ReportIncomplete(CDaoDatabase* db) {
 }
 
 // Who used the file before this set: another account set that registered in it as its ledger, or
-// another copy of this year file that wrote its marks last; "" when this set did.
+// another copy of this year file that wrote its marks last; "" when this set did. A registration of
+// the folder this set lay in before it moved is this set's own.
 std::string PreviousUser(CDaoDatabase& ledger, CDaoDatabase* file, const std::string& ledgerPlace) {
     CSysCsRow registered;
     if (CSysCsRow(file).Read(0, 0, registered) > 0 && !registered.CsVal.empty() &&
-        registered.CsVal != ledgerPlace)
+        registered.CsVal != ledgerPlace && !booked::MovedFromRegisteredPlace(ledger, *file, registered.CsVal))
         return "会计账套“" + registered.CsVal + "”";
     if (const std::string copy = booked::OtherCopyOfLedger(ledger, *file); !copy.empty())
         return "本年度数据文件的另一个副本“" + copy + "”";

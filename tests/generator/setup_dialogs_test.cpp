@@ -1,11 +1,13 @@
 #include <gtest/gtest.h>
 
 #include <QComboBox>
+#include <filesystem>
 
 #include "generator/pz_maker_link_dlg.h"
 #include "generator/pz_maker_link_edit_dlg.h"
 #include "generator/pz_maker_select_dlg.h"
 #include "generator/pz_maker_source_dlg.h"
+#include "generator/voucher_generator_services.h"
 #include "generator_fixture.h"
 #include "res/command_ids.h"
 #include "ui/dialog_fixture.h"
@@ -37,18 +39,33 @@ TEST_F(SetupDialogs, SourceDialogStoresThePatternAndTellsTheFileWhereTheLedgerIs
     EXPECT_EQ(Row(source.get(), 0, 0), "会计账套|" + set.folder() + "/*.yqd");
 }
 
+// Another account set that lies where it registered in the file: this set, which attached the file
+// here since, is no account set moved from there. The other set's folder beside this set's own
+// temporary folder and named after it: the tests run in parallel processes.
 TEST_F(SetupDialogs, AFileRegisteredByAnotherAccountSetSaysWhichFileIsUsed) {
-    Src("Insert Into SysCsTab(Cs,CsN,CsNa,CsVal) Values(0,0,'会计账套','/sets/other/*.yqd')");
+    const std::filesystem::path ours(set.folder());
+    const std::filesystem::path other = ours.parent_path() / ("另一个账套" + ours.filename().string());
+    ASSERT_NE(GeneratorAttachSource(&db, 0, {}).attachment, nullptr);
+    std::filesystem::create_directories(other);
+    const std::string otherFile = (other / "2006.yqd").string();
+    Sql("Vacuum Into " + platform::sqlQuote(otherFile));
+    CDaoDatabase(otherFile).execute("Update SysCsTab Set CsVal='另一个' Where Cs=9134 And CsN=0",
+                                    platform::dbFailOnError);
+    const std::string registered = other.string() + "/*.yqd";
+    Src("Insert Into SysCsTab(Cs,CsN,CsNa,CsVal) Values(0,0,'会计账套'," + platform::sqlQuote(registered) +
+        ")");
     CPzMakerSourceDlg dialog(&db);
     test::answerModal<CPzMakerSourceDlg>([](CPzMakerSourceDlg& d) { d.accept(); });
+    prompt.clear();
     EXPECT_EQ(dialog.exec(), QDialog::Accepted);
-    const std::string ours = set.folder() + "/*.yqd";
+    const std::string place = set.folder() + "/*.yqd";
     EXPECT_EQ(
         prompt.texts(),
-        (Strings{"数据文件“" + source->name() + "”原属会计账套“/sets/other/*.yqd”，现由本账套“" + ours +
+        (Strings{"数据文件“" + source->name() + "”原属会计账套“" + registered + "”，现由本账套“" + place +
                  "”使用此文件。单据上原有的、本账套没有记录的凭证标记予以保留，不随本账套的凭证改写或清除；"
                  "可在“数据关系检测→单据标记”中查看，确已不需要的由您清除。"}));
-    EXPECT_EQ(Row(source.get(), 0, 0), "会计账套|" + ours);
+    EXPECT_EQ(Row(source.get(), 0, 0), "会计账套|" + place);
+    std::filesystem::remove_all(other);
 }
 
 TEST_F(SetupDialogs, SelectDialogShowsAndStoresTheGeneratorInUse) {

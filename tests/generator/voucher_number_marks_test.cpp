@@ -1508,37 +1508,65 @@ TEST_F(YearEnd, ARestoredYearFileFreesTheMarkOfTheVoucherItNoLongerHolds) {
 }
 
 // The account folder moved (the token names where the year file lay), then the year file restored
-// before the generator's first use at the new place: a place no longer there (also when the user
-// confirms the file in 设置, its registration naming the old folder), or one holding another year file,
-// is not another copy of this one; a copy of this year file there still is.
+// before the generator's first use at the new place, the file confirmed in 设置 or not (its
+// registration naming the old folder): a place no longer there, or one holding another year file, is
+// not another copy of this one nor another account set, and the mark of the voucher the restore took
+// away is freed; a copy of this year file there still is: refused at attachment, or, confirmed in 设置,
+// told and taken over, the copy's mark on the document kept.
+enum class MovedOutcome { Freed, Refused, TakenOver };
+
 struct MovedFolderCase {
     const char* name;
     void (*place)(YearEnd&, const std::string& at);  // what lies where the year file lay
-    bool refused;
-    bool confirmed = false;  // the user confirms the file in 设置 first, its registration naming that folder
+    bool confirmed;                                  // the user confirms the file in 设置 first
+    MovedOutcome outcome;
 };
+
+void NothingThere(YearEnd&, const std::string&) {}
+
+void AnotherYearFileThere(YearEnd& y, const std::string& at) {
+    std::filesystem::create_directories(std::filesystem::path(at).parent_path());
+    y.BackUpYearFile(at);
+    CDaoDatabase(at).execute("Update SysCsTab Set CsVal='另一个' Where Cs=9134 And CsN=0",
+                             platform::dbFailOnError);
+}
+
+void ACopyThere(YearEnd& y, const std::string& at) {
+    std::filesystem::create_directories(std::filesystem::path(at).parent_path());
+    y.BackUpYearFile(at);
+}
 
 const MovedFolderCase kMovedFolderCases[] = {
-    {"nothing", [](YearEnd&, const std::string&) {}, false},
-    {"another year file",
-     [](YearEnd& y, const std::string& at) {
-         std::filesystem::create_directories(std::filesystem::path(at).parent_path());
-         y.BackUpYearFile(at);
-         CDaoDatabase(at).execute("Update SysCsTab Set CsVal='另一个' Where Cs=9134 And CsN=0",
-                                  platform::dbFailOnError);
-     },
-     false},
-    {"a copy of this year file",
-     [](YearEnd& y, const std::string& at) {
-         std::filesystem::create_directories(std::filesystem::path(at).parent_path());
-         y.BackUpYearFile(at);
-     },
-     true},
+    {"nothing", NothingThere, false, MovedOutcome::Freed},
+    {"another year file", AnotherYearFileThere, false, MovedOutcome::Freed},
+    {"a copy of this year file", ACopyThere, false, MovedOutcome::Refused},
+    {"nothing, confirmed", NothingThere, true, MovedOutcome::Freed},
+    {"another year file, confirmed", AnotherYearFileThere, true, MovedOutcome::Freed},
+    {"a copy of this year file, confirmed", ACopyThere, true, MovedOutcome::TakenOver},
 };
 
-struct MovedFolder : YearEnd, testing::WithParamInterface<MovedFolderCase> {};
+struct MovedFolder : YearEnd, testing::WithParamInterface<MovedFolderCase> {
+    // Confirms the file in 设置 with its registration naming `registered`; what the user is told.
+    Strings Confirm(const std::string& registered) {
+        Inventory("Delete From SysCsTab Where Cs=0 And CsN=0");
+        Inventory("Insert Into SysCsTab(Cs,CsN,CsNa,CsVal) Values(0,0,'会计账套'," +
+                  platform::sqlQuote(registered) + ")");
+        CPzMakerSourceDlg dialog(&db);
+        test::answerModal<CPzMakerSourceDlg>([this](CPzMakerSourceDlg& d) {
+            d.Edit(0)->setText(QString::fromStdString(set.folder() + "/*.CHD"));
+            d.accept();
+        });
+        prompt.clear();
+        EXPECT_EQ(dialog.exec(), QDialog::Accepted);
+        CDaoDatabase registration(file);
+        EXPECT_EQ(GetSqlText(&registration, "Select Rtrim(CsVal) From SysCsTab Where Cs=0 And CsN=0"),
+                  set.folder() + "/*.yqd");
+        return prompt.texts();
+    }
+};
 
 TEST_P(MovedFolder, TheRestoredYearFileTakesItsInventoryFileUnlessACopyOfItWroteIt) {
+    const MovedFolderCase& c = GetParam();
     CopyInventoryFile(oldFile, file);
     Attach();
     const std::string dump = set.folder() + "/备份2006_yqd.bak";
@@ -1550,34 +1578,39 @@ TEST_P(MovedFolder, TheRestoredYearFileTakesItsInventoryFileUnlessACopyOfItWrote
     std::filesystem::remove_all(before);
     const std::string lay = (before / "2006.yqd").string();
     Inventory("Update PzMakerMirrored Set Path=" + platform::sqlQuote(lay));
-    GetParam().place(*this, lay);
+    c.place(*this, lay);
     ASSERT_TRUE(::RestoreYearFile(app, dump)) << prompt.lastText();
-    if (GetParam().confirmed) {
-        Inventory("Delete From SysCsTab Where Cs=0 And CsN=0");
-        Inventory("Insert Into SysCsTab(Cs,CsN,CsNa,CsVal) Values(0,0,'会计账套'," +
-                  platform::sqlQuote(before.string() + "/*.yqd") + ")");
-        CPzMakerSourceDlg dialog(&db);
-        test::answerModal<CPzMakerSourceDlg>([this](CPzMakerSourceDlg& d) {
-            d.Edit(0)->setText(QString::fromStdString(set.folder() + "/*.CHD"));
-            d.accept();
-        });
-        prompt.clear();
-        ASSERT_EQ(dialog.exec(), QDialog::Accepted);
-        for (const std::string& text : prompt.texts())
-            EXPECT_EQ(text.find("原属"), std::string::npos) << "not taken over from itself: " << text;
+    if (c.confirmed) {
+        const std::string registered = before.string() + "/*.yqd";
+        const Strings told = Confirm(registered);
+        if (c.outcome == MovedOutcome::TakenOver) {
+            ASSERT_EQ(told.size(), 1U);
+            EXPECT_NE(told[0].find("原属会计账套“" + registered + "”"), std::string::npos) << told[0];
+        } else {
+            EXPECT_EQ(told, Strings{}) << "not taken over from itself";
+        }
     }
     prompt.clear();
     const VoucherSourceAccess access = GeneratorAttachSource(&db, 0, {});
-    if (GetParam().refused) {
-        EXPECT_EQ(access.attachment, nullptr);
-        const std::string told = access.reason + prompt.lastText();
-        EXPECT_NE(told.find("另一个副本“" + lay + "”"), std::string::npos) << told;
-        EXPECT_EQ(DocumentMarks(file), "000001:/ 000002:/ 000003:03转01/03转01 000011:/");
-    } else {
-        EXPECT_NE(access.attachment, nullptr) << access.reason;
-        EXPECT_EQ(DocumentMarks(file), "000001:/ 000002:/ 000003:/ 000011:/");
-        EXPECT_EQ(Listed(), "");
-        EXPECT_TRUE(Offered(0, "000003"));
+    switch (c.outcome) {
+        case MovedOutcome::Refused: {
+            EXPECT_EQ(access.attachment, nullptr);
+            const std::string told = access.reason + prompt.lastText();
+            EXPECT_NE(told.find("另一个副本“" + lay + "”"), std::string::npos) << told;
+            EXPECT_EQ(DocumentMarks(file), "000001:/ 000002:/ 000003:03转01/03转01 000011:/");
+            break;
+        }
+        case MovedOutcome::Freed:
+            EXPECT_NE(access.attachment, nullptr) << access.reason;
+            EXPECT_EQ(DocumentMarks(file), "000001:/ 000002:/ 000003:/ 000011:/");
+            EXPECT_EQ(Listed(), "");
+            EXPECT_TRUE(Offered(0, "000003"));
+            break;
+        case MovedOutcome::TakenOver:
+            EXPECT_NE(access.attachment, nullptr) << access.reason;
+            EXPECT_EQ(DocumentMarks(file), "000001:/ 000002:/ 000003:03转01/03转01 000011:/");
+            EXPECT_FALSE(Offered(0, "000003"));
+            break;
     }
     std::filesystem::remove_all(before);
 }
