@@ -1189,6 +1189,9 @@ Rewritten ApplyFileSteps(const std::string& path, const std::string& bytes,
 
 Written CarryWritten(const std::string& path, const std::string& from, const std::string& to,
                      const Written& written, const std::vector<CBbStructEdit>& edits) {
+    // Only the step that left what the window read still stands in it as it wrote it: a formula of an
+    // earlier one may hold what a later step wrote, and is not looked for elsewhere.
+    const bool current = written.after == ContentMark(from);
     const bool report = GetFileExt(path) == "KVZ";
     const std::optional<std::vector<Formula>> formulas = FormulasOf(written, from, report);
     if (!formulas) return written;  // kept by position in content the window did not read
@@ -1207,7 +1210,8 @@ Written CarryWritten(const std::string& path, const std::string& from, const std
             continue;
         }
         // Moved otherwise (cut and pasted): the one place that holds it.
-        const std::vector<std::string> holding = sheet.Holding(formula.layer, formula.wrote);
+        const std::vector<std::string> holding =
+            current ? sheet.Holding(formula.layer, formula.wrote) : std::vector<std::string>();
         if (holding.size() == 1 && !taken.contains(KeyOf(holding.front(), formula.layer)))
             take(holding.front(), formula, carried.formulas);
         else if (sheet.At(*place))

@@ -296,6 +296,14 @@ class RandomReportFiles {
         const std::size_t index = static_cast<std::size_t>(Pick(static_cast<int>(copies_.size())));
         const Copy& copy = copies_[index];
         log_.push_back("restore C" + std::to_string(index));
+        if (std::getenv("YQ_DEBUG")) {
+            platform::Statement row(
+                *db_, "Select nStep,sPath,nApplied,sRead,sWrote From bbCodeFile Order By nStep");
+            while (row.step())
+                std::fprintf(stderr, "%lld %s %lld read=%s wrote=%s\n", static_cast<long long>(row.int64(0)),
+                             row.text(1).c_str(), static_cast<long long>(row.int64(2)),
+                             row.text(3).substr(0, 8).c_str(), row.text(4).c_str());
+        }
         prompt_.clear();
         if (!RestoreYearFile(app_, copy.path)) {
             problems_.push_back("restore refused: " + prompt_.lastText());
