@@ -1062,16 +1062,17 @@ std::vector<std::pair<code_refs::NamedCode, std::string>> WrittenCodes(const std
     return codes;
 }
 
-// Every formula of the file not put back nor named yet that names a code of `codes` (one a step wrote,
-// with the code it replaced) is named in `lines` and left as it stands: in the restored year it names
-// another account, or none.
+// Every formula of the file not named yet (nor put back, unless `putBackToo`) that names a code of
+// `codes` (one a step wrote, with the code it replaced) is named in `lines` and left as it stands: in
+// the restored year it names another account, or none.
 void NameFormulasNaming(Sheet& sheet, const std::vector<std::pair<code_refs::NamedCode, std::string>>& codes,
-                        Written& back, LeftAlone& keep, std::vector<std::string>& lines) {
+                        Written& back, LeftAlone& keep, std::vector<std::string>& lines, bool putBackToo) {
     if (codes.empty()) return;
     std::set<std::string> done;
     for (const std::vector<Formula>* each : {&back.formulas, &back.named})
-        for (const Formula& formula : *each)
-            done.insert(KeyOf(formula.place, formula.layer));
+        if (each != &back.formulas || !putBackToo)
+            for (const Formula& formula : *each)
+                done.insert(KeyOf(formula.place, formula.layer));
     for (const StoredText& stored : sheet.Texts()) {
         if (stored.raw.empty()) continue;
         const std::string place = PlaceOf(stored);
@@ -1102,9 +1103,17 @@ std::optional<Written> PutBackFormulas(const std::string& path, std::string& con
                                        Rewritten& told, LeftAlone& keep) {
     const bool report = GetFileExt(path) == "KVZ";
     if (record.after == kUnreadable) return std::nullopt;
-    const std::optional<std::vector<Formula>> formulas = FormulasOf(record, content, report);
+    std::optional<std::vector<Formula>> formulas = FormulasOf(record, content, report);
     if (!formulas) return std::nullopt;
     if (formulas->empty() && record.named.empty()) return Written{ContentMark(content), {}};
+    std::vector<Formula> unchained = record.named;
+    // Rewritten otherwise since the step left it (another program, a copy put over it): a place the
+    // record holds may hold another formula now, and the step's own formulas may stand elsewhere, so
+    // none is put back by its place; each is named wherever it now stands.
+    if (ContentMark(content) != record.after) {
+        unchained.insert(unchained.end(), formulas->begin(), formulas->end());
+        formulas->clear();
+    }
     Sheet sheet(content, report);
     if (!sheet.Readable()) return std::nullopt;
     Written back{{}, {}};
@@ -1121,10 +1130,11 @@ std::optional<Written> PutBackFormulas(const std::string& path, std::string& con
             told.changed.push_back(std::move(line));
     }
     // The steps of `named` were taken by a file rewritten otherwise since (by another program, or a
-    // copy put over it): their record says nothing of where their formulas stand now.
-    NameFormulasNaming(sheet, WrittenCodes(record.named), back, keep, told.unchained);
+    // copy put over it): their record says nothing of where their formulas stand now. A formula the
+    // later steps just put back holds what such a step left, so it is looked at too.
+    NameFormulasNaming(sheet, WrittenCodes(unchained), back, keep, told.unchained, true);
     // Formulas typed or changed in a window since the steps that still name a code they wrote.
-    NameFormulasNaming(sheet, WrittenCodes(*formulas), back, keep, told.changed);
+    NameFormulasNaming(sheet, WrittenCodes(*formulas), back, keep, told.changed, false);
     content = sheet.Content();
     back.after = ContentMark(content);
     return back;

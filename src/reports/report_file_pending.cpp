@@ -455,11 +455,14 @@ void PrepareOne(Unit& unit, const std::string& folder, const std::string& name,
     if (refused) outcome.Dropped(name, "代码改过以后文件又被改动，不能按记录改回，其中仍是现在的代码");
     // The last step's record holds the mark of the content they all give.
     one.mark = written.empty() ? report_files::ContentMark(rewritten.content) : written.back().after;
-    const auto record = [&unit, &name, &written, steps = one.steps, mark = one.mark] {
+    // A put-back taken first keeps the content it found: a later restore passing over it sees whether
+    // it found what the steps it undid left.
+    const std::string firstRead =
+        !one.steps.empty() && taking.putBacks.front() ? one.found.mark : std::string();
+    const auto record = [&unit, &name, &written, steps = one.steps, mark = one.mark, firstRead] {
         // Each step after the first read what the one before it left: the chain a restore follows.
         for (std::size_t i = 0; i < steps.size(); ++i)
-            unit.writes.Wrote(name, steps[i], mark, written[i],
-                              i == 0 ? std::string() : written[i - 1].after);
+            unit.writes.Wrote(name, steps[i], mark, written[i], i == 0 ? firstRead : written[i - 1].after);
     };
     if (rewritten.content == bytes) {
         record();
@@ -1016,6 +1019,16 @@ std::vector<ToUndo> UndoneBy(const Record& now, const RecordedStep& step) {
     return undone;
 }
 
+// A put-back's content mark no content has: the file was rewritten otherwise before it took the put-back.
+constexpr std::string_view kRewritten = "!";
+
+// A put-back the file took finding other content than the steps it undid left.
+bool FoundRewritten(const FileRow& row) {
+    if (row.read.empty() || !row.putBack) return false;  // recorded before the put-back kept what it found
+    const std::optional<report_files::Written> putBack = report_files::DecodeWritten(*row.putBack);
+    return putBack && putBack->after != row.read;
+}
+
 // The steps from `from` on undone by one put-back a file (more only where the texts of two steps
 // overlap without being the same), a restore's put-back; false, having written nothing, when a step
 // the files took has no record of what it wrote (recorded before that was kept).
@@ -1029,10 +1042,11 @@ bool UndoAtOnce(CDaoDatabase* db, const Record& now, std::size_t from, std::set<
     for (std::size_t i = now.steps.size(); i-- > from;) {
         const RecordedStep& step = now.steps[i];
         // A put-back a file took left what the steps before the ones it undid left, changed since as the
-        // files were: the change before it is checked formula by formula.
+        // files were: the change before it is checked formula by formula. One that found the file
+        // rewritten otherwise (another program, a copy put over it) left none of that: the chain breaks.
         if (step.restore())
             for (const FileRow& row : FilesOf(now, step.number, true))
-                reads[row.name].clear();
+                reads[row.name] = FoundRewritten(row) ? std::string(kRewritten) : std::string();
         const std::vector<ToUndo> undone = UndoneBy(now, step);
         if (step.restore() && undone.empty()) continue;  // taken by all its files: nothing to undo
         for (const ToUndo& each : undone) {
