@@ -13,6 +13,7 @@
 #include <memory>
 #include <random>
 #include <regex>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -80,6 +81,7 @@ class RandomReportFiles {
         std::string path;
         std::int64_t steps = 0;
         std::int64_t rows = 0;
+        std::set<std::string> typed;  // the formulas typed in windows the files held then, as typed
     };
     inline static const std::vector<std::pair<std::string, std::string>> kAccounts = {
         {"管理费用", "6602"}, {"财务费用", "6603"}, {"销售费用", "6601"}, {"固定资产", "1601"}};
@@ -247,7 +249,10 @@ class RandomReportFiles {
                         formulas[static_cast<std::size_t>(Pick(static_cast<int>(formulas.size())))];
                     const std::string account = kAccounts[static_cast<std::size_t>(Pick(4))].first;
                     doc.SetLayerText(1, row, account, 0);
-                    doc.SetLayerText(0, row, "yjm(" + CodeOf(account) + ",12)*2", 1);
+                    // Each typed formula tells itself apart: a restore knows nothing of one typed after
+                    // its copy was made.
+                    doc.SetLayerText(0, row, "yjm(" + CodeOf(account) + ",12)*" + std::to_string(++typed_),
+                                     1);
                     doc.CountChange(true, 1, 0);
                     doc.CountChange(true, 0, 0);
                     what += " retype A" + std::to_string(row + 1) + "=" + account;
@@ -279,17 +284,37 @@ class RandomReportFiles {
     std::int64_t Rows() { return GetSqlLong(db_, "Select Count(*) From bbCodeFile"); }
 
     void Backup() {
-        Copy copy{set_->folder() + "/../copy" + std::to_string(copies_.size()) + ".bak", 0, 0};
+        Copy copy{set_->folder() + "/../copy" + std::to_string(copies_.size()) + ".bak", 0, 0, {}};
         if (TableExists(db_, "bbCodeFile")) {
             copy.steps = Steps();
             copy.rows = Rows();
         }
+        copy.typed = TypedFormulas();
         if (!CKwMDBBak(db_).WriteFile(copy.path)) {
             problems_.push_back("backup not written");
             return;
         }
         log_.push_back("backup C" + std::to_string(copies_.size()));
         copies_.push_back(copy);
+    }
+
+    // The typed formulas that name their label's account now (one typed in another year and left by a
+    // restore names another: the copy holds it so).
+    std::set<std::string> TypedFormulas() {
+        static const std::regex kCode(R"(yjm\(([^,]*),)");
+        std::set<std::string> typed;
+        for (const std::string& name : kFileNames) {
+            CKwbbData sheet;
+            if (!sheet.LoadFile(Path(name))) continue;
+            for (int row = 0; row < sheet.nRowNum; ++row) {
+                const std::string formula = CellLayer(Cell(sheet, 0, row), 1);
+                std::smatch match;
+                if (formula.find('*') != std::string::npos && std::regex_search(formula, match, kCode) &&
+                    NameOf(match[1].str()) == Cell(sheet, 1, row))
+                    typed.insert(formula.substr(formula.find('*')));
+            }
+        }
+        return typed;
     }
 
     void Restore() {
@@ -319,11 +344,14 @@ class RandomReportFiles {
                                 std::to_string(Rows()) + " rows over the copy's " +
                                 std::to_string(copy.steps) + ", " + std::to_string(copy.rows));
         for (const std::string& name : kFileNames)
-            Check(name, told);
+            Check(name, told, copy.typed);
     }
 
     // Each formula names its label's account or was named; those named are retyped as the user would.
-    void Check(const std::string& name, const std::string& told) {
+    // A formula typed in a window after the copy was made (in another history) is no formula of the
+    // restored copy, and no code change the restore undoes or takes again wrote it: the restore has no
+    // account to bring it back to, and its label says only what the user meant in that other year.
+    void Check(const std::string& name, const std::string& told, const std::set<std::string>& typed) {
         CKwbbData sheet;
         if (!sheet.LoadFile(Path(name))) {
             problems_.push_back(name + " no longer opens");
@@ -337,6 +365,9 @@ class RandomReportFiles {
             if (!std::regex_search(formula, match, kCode)) continue;
             const std::string label = Cell(sheet, 1, row);
             if (NameOf(match[1].str()) == label) continue;
+            if (const std::size_t mark = formula.find('*');
+                mark != std::string::npos && !typed.contains(formula.substr(mark)))
+                continue;
             const std::string where = "报表文件“" + name + "” A" + std::to_string(row + 1) + "的取数公式";
             if (told.find(where) == std::string::npos)
                 problems_.push_back(name + " A" + std::to_string(row + 1) + " names " + match[1].str() +
@@ -362,6 +393,7 @@ class RandomReportFiles {
     CDaoDatabase* db_ = nullptr;
     std::mt19937 random_;
     std::vector<Copy> copies_;
+    int typed_ = 0;
     std::vector<std::string> log_;
     std::vector<std::string> problems_;
 };
