@@ -78,6 +78,7 @@ bool CommitMonthDate(CRootApp& app, CDaoDatabase* db, const CKwMonthArray& shown
     CKwMonthArray stored;
     stored.Load(db);
     if (const std::string stale = StaleMonthText(shown, stored); !stale.empty()) {
+        work.rollback();  // the box is shown after the unit, not holding the file's write lock
         platform::prompt().message(stale, platform::Icon::Stop);
         return false;
     }

@@ -129,7 +129,7 @@ void CBusinessMonthDlg::OnInitDialog() {
     const int rows = list_->GetItemCount();
     if (rows != kRows &&
         (rows == 0 || platform::prompt().ask("警告：\n\n\t月份参数已被破坏，是否恢复默认值?"))) {
-        WriteDefaultMonthCalendar(db_, year_);
+        WriteMissingMonthCalendar(db_, year_);
         list_->Fill();
     }
     connect(list_->CurrentView().selectionModel(), &QItemSelectionModel::selectionChanged, this,

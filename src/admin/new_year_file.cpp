@@ -10,6 +10,7 @@
 #include "core/read_state.h"
 #include "core/root_app.h"
 #include "core/sys_cs_row.h"
+#include "core/year_file_identity.h"
 #include "platform/sql_error.h"
 #include "platform/sql_file_error.h"
 #include "platform/sql_quote.h"
@@ -24,7 +25,8 @@ constexpr std::string_view kForbiddenInFolder = "*:?\"<>|";
 constexpr int kYearTitleLength = 4;
 // Settings of the old year that a new year does not keep: form settings, the note that the
 // generator's record of booked documents was built, which belongs to the file holding that record
-// (a new year builds its own from the marks it finds), and the identity that names that file.
+// (a new year builds its own from the marks it finds), and the identity that names that file: the new
+// file gets its own.
 constexpr int kDroppedGroups[] = {9000, 6, 9132, 9134};
 
 bool SameTextIgnoringCase(std::string_view a, std::string_view b) {
@@ -124,6 +126,7 @@ bool CopyYearInfo(CRootApp& app, CDaoDatabase* source, CDaoDatabase* target, int
             for (int group : kDroppedGroups)
                 target->execute("Delete From SYSCSTAB Where CS=" + std::to_string(group),
                                 platform::dbFailOnError);
+            MadeYearFileIdentity(*target);
         }
     } catch (const platform::SqlError& error) {
         if (reason) *reason = platform::saveFailureReason(error);
@@ -153,6 +156,7 @@ NewYearFileOutcome BuildYearFile(CRootApp& app, const std::string& folder, const
         app.CreateSystemTables(db.get());
         if (existingYears.empty()) {
             app.InsertDefaultRows(db.get(), yearNumber);
+            MadeYearFileIdentity(*db);
             // Made entirely by this program: it carries this program's data version.
             StampDataVersion(db.get(), app.GetProductTitle(), app.GetVersionText());
         }

@@ -10,6 +10,7 @@
 
 #include "admin/sql_maintain.h"
 #include "platform/gbk.h"
+#include "platform/kept_file.h"
 #include "platform/prompt.h"
 #include "platform/whole_file.h"
 #include "res/admin_ids.h"
@@ -77,10 +78,11 @@ void CSqlMaintainDlg::OnSave() {
     if (text_.empty()) return;
     const auto path = platform::prompt().chooseSaveFile("保存SQL", unitName_ + ".sql", kFilter);
     if (!path) return;
-    // Replaced whole: a full disk leaves the former file, and is told.
-    platform::WholeFileWriter out(*path);
-    if (!out.open() || !out.write(platform::toGb18030(text_)) || !out.commit()) {
-        platform::prompt().message(platform::WriteFailureText(*path, out.failure()), platform::Icon::Stop);
+    // Replaced whole: a full disk leaves the former file, and is told; a save cut off leaves nothing the
+    // next one does not clear.
+    if (const auto failure = platform::WriteKeptFile(*path, platform::toGb18030(text_));
+        failure != platform::WholeFileWriter::Failure::None) {
+        platform::prompt().message(platform::WriteFailureText(*path, failure), platform::Icon::Stop);
         return;
     }
     edit_->setFocus();

@@ -12,6 +12,7 @@
 #include "core/data_type.h"
 #include "core/read_state.h"
 #include "core/root_app.h"
+#include "core/year_file_identity.h"
 #include "ledger/carry_forward.h"
 #include "platform/sql_read_error.h"
 
@@ -109,6 +110,9 @@ TransferOutcome TransferItems(const CRootApp& app, const std::vector<TransferIte
         }
         try {
             platform::Transaction work(*target);
+            // A year file made before it got its identity gets it with its data, so that a backup taken
+            // after the transfer holds it.
+            MadeYearFileIdentity(*target);
             type->CopyFromYear(item.code / 100 % 10, item.code % 100, source, target, status);
             work.commit();
             outcome.done.push_back(item.name);

@@ -21,6 +21,7 @@
 #include "books/zw_sanl_view.h"
 #include "books/zw_subt_prn.h"
 #include "forms/form_code_places.h"
+#include "generator/booked_record_journal.h"
 #include "generator/pz_maker_my_doc.h"
 #include "generator/voucher_generator_services.h"
 #include "ledger/entry_type.h"
@@ -79,6 +80,8 @@ void CZwApp::RegisterModuleTypes() {
     ledger->SetTemplateMaker(110, MakeBalanceComparisonTemplate);
     ledger->SetTemplateMaker(111, MakeAstCardTemplate);
     ledger->SetVoucherExchange(std::make_unique<CZwVoucherExchange>());
+    // The generator's journal of what its vouchers booked watches the ledger's tables from the start.
+    ledger->AddTableMaker(booked::MakeLedgerJournal);
     ledger->SetLogFactories(LogDocumentMaker(), LogViewMaker());
     RegisterDataType(std::move(ledger));
     RegisterDataType(std::make_unique<CBbDataType>());

@@ -74,6 +74,9 @@ void CAstCardDoc::LoadData() {
 void CAstCardDoc::TakeLoadedRow(const std::string& code) {
     m_LoadedCode = code;
     m_LoadedRow = GetDatabase() ? LoadedCopy::Read(GetDatabase(), AstRowSql(code)) : LoadedCopy();
+    // The form shows the card as read now: the list's delete compares with that.
+    if (const auto listed = m_ListedRows.find(code); listed != m_ListedRows.end())
+        listed->second = m_LoadedRow;
 }
 
 bool CAstCardDoc::SaveData(bool /*saveAs*/) {

@@ -4,6 +4,7 @@
 // loaded or saved, so that it can tell whether there is something to save, and builds the printed
 // card: 42 boxes with the captions and, while printing, the values the form's controls cover.
 #include <QPointer>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -65,6 +66,9 @@ class CAstCardDoc : public CKwCardDoc {
     void TakeLoadedRow(const std::string& code);
     std::vector<std::string> m_CardCodes;
     std::vector<std::string> m_CardNames;
+    // The stored row of each card as the list read it, or as the form last loaded or saved it: the
+    // list's delete takes a card only as it was shown.
+    std::map<std::string, LoadedCopy> m_ListedRows;
 
   private:
     QPointer<QWidget> m_pList;

@@ -9,6 +9,8 @@
 
 #include "assets/ast_card_doc.h"
 #include "assets/ast_card_frm_view.h"
+#include "core/read_state.h"
+#include "core/store_refusal.h"
 #include "platform/database.h"
 #include "platform/prompt.h"
 #include "platform/sql_error.h"
@@ -49,8 +51,13 @@ void CAstCardListView::FillList() {
     const bool filling = m_bFilling;
     m_bFilling = true;
     DeleteAllItems();
-    ListAstCodes(m_pDoc->m_GroupSubject.GetCode(), m_pDoc->m_CardCodes, m_pDoc->m_CardNames,
-                 m_pDoc->GetDatabase());
+    {
+        // The rows and the cards the delete compares with are one state of the file.
+        OneReadState reading(*m_pDoc->GetDatabase());
+        ListAstCodes(m_pDoc->m_GroupSubject.GetCode(), m_pDoc->m_CardCodes, m_pDoc->m_CardNames,
+                     m_pDoc->GetDatabase());
+        m_pDoc->m_ListedRows = ReadCardRows(m_pDoc->m_GroupSubject.GetCode(), m_pDoc->GetDatabase());
+    }
     for (std::size_t i = 0; i < m_pDoc->m_CardCodes.size(); ++i)
         AddRow({m_pDoc->m_CardCodes[i], m_pDoc->m_CardNames[i]}, 0);
     m_bFilling = filling;
@@ -88,11 +95,22 @@ void CAstCardListView::DeleteItems() {
     if (!platform::prompt().ask("真的要删除被选择固定资产卡片吗？")) return;
     CDaoDatabase* db = m_pDoc->GetDatabase();
     try {
-        // All the chosen cards go, or none.
+        // All the chosen cards go, or none; and each only as the list showed it.
         platform::Transaction work(*db);
-        for (const std::string& code : codes)
+        for (const std::string& code : codes) {
+            const auto listed = m_pDoc->m_ListedRows.find(code);
+            const LoadedCopy::State state =
+                listed == m_pDoc->m_ListedRows.end() ? LoadedCopy::State::Gone : listed->second.Recheck(db);
+            if (state != LoadedCopy::State::Same)
+                throw StoreRefusal(StaleRecordDeleteText(state, "卡片“" + code + "”") +
+                                   "\n没有删除任何卡片，列表已重新读入。");
             CAstRecord::Delete(code, db);
+        }
         work.commit();
+    } catch (const StoreRefusal& refusal) {
+        platform::prompt().message(refusal.what(), platform::Icon::Stop);
+        FillList();
+        return;
     } catch (const platform::SqlError& error) {
         platform::prompt().message(platform::sqlErrorText(error), platform::Icon::Stop);
         return;

@@ -11,6 +11,7 @@
 #include "core/number_text.h"
 #include "platform/database.h"
 #include "platform/sql_quote.h"
+#include "platform/unit_of_work.h"
 
 namespace {
 
@@ -86,6 +87,8 @@ void CAstRecord::Insert(CDaoDatabase* db) const {
 }
 
 void CAstRecord::Delete(const std::string& code, CDaoDatabase* db) {
+    // Its callers compare the card with what their window showed first, in the same unit.
+    platform::RequireUnitOfWork(*db, "CAstRecord::Delete");
     platform::Statement erase(*db, "Delete From AST Where KNO=?");
     erase.bind(1, std::string_view(code));
     erase.step();
@@ -99,6 +102,22 @@ bool CAstRecord::Exists(const std::string& code, CDaoDatabase* db) {
 
 std::string AstRowSql(const std::string& code) {
     return "Select * From AST Where KNO=" + platform::sqlQuote(code);
+}
+
+std::map<std::string, LoadedCopy> ReadCardRows(const std::string& parent, CDaoDatabase* db) {
+    platform::Statement rows(
+        *db, "Select Rtrim(KNO),* From AST" + std::string(parent.empty() ? "" : " Where KNO Like ?"));
+    const std::string pattern = code_key::jetLiteral(parent) + "-*";
+    if (!parent.empty()) rows.bind(1, std::string_view(pattern));
+    std::map<std::string, LoadedCopy> cards;
+    while (rows.step()) {
+        std::vector<std::string> row;
+        for (int c = 1; c < rows.columnCount(); ++c)
+            row.push_back(rows.isNull(c) ? std::string() : rows.text(c));
+        const std::string code = rows.text(0);
+        cards.insert_or_assign(code, LoadedCopy::Of(AstRowSql(code), std::move(row)));
+    }
+    return cards;
 }
 
 double PostedDebitBalance(const std::string& code, CDaoDatabase* db) {

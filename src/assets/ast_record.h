@@ -2,10 +2,12 @@
 // A fixed-asset card: one row of AST, with the names of its three subjects and, read from the posted
 // voucher lines, the asset's gross value and its depreciation so far. Texts and amounts reach the
 // table as bound values, so a card stores any text as typed and every amount to full precision.
+#include <map>
 #include <string>
 #include <vector>
 
 #include "core/data_access.h"
+#include "core/loaded_copy.h"
 
 class CAstRecord {
   public:
@@ -36,8 +38,12 @@ class CAstRecord {
 int ListAstCodes(const std::string& parent, std::vector<std::string>& codes, std::vector<std::string>& names,
                  CDaoDatabase* db);
 
-// The debit balance of the subject over the posted lines; 0 without any.
 // The statement that reads the whole stored row of a card.
 std::string AstRowSql(const std::string& code);
 
+// The stored row of every card below `parent` (all cards when it is empty), by code, each as
+// LoadedCopy of AstRowSql would take it: what a list of the cards showed, for a command on them.
+std::map<std::string, LoadedCopy> ReadCardRows(const std::string& parent, CDaoDatabase* db);
+
+// The debit balance of the subject over the posted lines; 0 without any.
 double PostedDebitBalance(const std::string& code, CDaoDatabase* db);

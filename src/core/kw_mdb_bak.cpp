@@ -12,10 +12,12 @@
 #include <new>
 #include <stdexcept>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "core/read_state.h"
 #include "core/root_app.h"
+#include "core/year_file_identity.h"
 #include "platform/database.h"
 #include "platform/gbk.h"
 #include "platform/prompt.h"
@@ -147,8 +149,31 @@ class CKwMDBBak::Reader {
         const std::streamoff size = file_.tellg();
         file_.seekg(0, std::ios::beg);
         if (size < 0 || !file_) throw FileError("size");
-        left_ = static_cast<std::uint64_t>(size);
+        size_ = left_ = static_cast<std::uint64_t>(size);
     }
+    // Where the next item begins, and going back there to read on from it again.
+    std::uint64_t Position() const { return size_ - left_; }
+    void Seek(std::uint64_t position) {
+        if (position > size_) throw FileError("seek");
+        file_.clear();
+        file_.seekg(static_cast<std::streamoff>(position), std::ios::beg);
+        if (!file_) throw FileError("seek");
+        left_ = size_ - position;
+        buffer_.clear();
+        next_ = 0;
+    }
+    // Passes over `n` bytes, or a text, without copying them.
+    void Skip(std::uint64_t n) {
+        Need(n);
+        while (n > 0) {
+            if (next_ == buffer_.size()) Fill();
+            const auto part = static_cast<std::size_t>(std::min<std::uint64_t>(n, buffer_.size() - next_));
+            next_ += part;
+            n -= part;
+            left_ -= part;
+        }
+    }
+    void SkipText() { Skip(TextLength()); }
     std::int32_t Int() {
         unsigned char b[4];
         Get(reinterpret_cast<char*>(b), 4);
@@ -173,18 +198,11 @@ class CKwMDBBak::Reader {
     }
     // The bytes into an existing string, reusing its buffer; false (and no bytes) for a NULL text.
     bool BytesInto(std::string& bytes) {
-        unsigned char first = 0;
-        Get(reinterpret_cast<char*>(&first), 1);
-        std::size_t n = first;
-        if (first == 0xFF) {
-            unsigned char w[2];
-            Get(reinterpret_cast<char*>(w), 2);
-            n = static_cast<std::size_t>(w[0] | (w[1] << 8));
-            if (n == 0) {
-                bytes.clear();
-                return false;
-            }
-            if (n == 0xFFFF) n = static_cast<std::uint32_t>(Int());
+        bool present = true;
+        const std::size_t n = TextLength(&present);
+        if (!present) {
+            bytes.clear();
+            return false;
         }
         Need(n);
         bytes.resize(n);
@@ -210,6 +228,21 @@ class CKwMDBBak::Reader {
   private:
     static constexpr std::size_t kBlock = std::size_t{1} << 20;
 
+    // A text's length prefix; `present` false (length 0) for a NULL text.
+    std::size_t TextLength(bool* present = nullptr) {
+        unsigned char first = 0;
+        Get(reinterpret_cast<char*>(&first), 1);
+        std::size_t n = first;
+        if (first == 0xFF) {
+            unsigned char w[2];
+            Get(reinterpret_cast<char*>(w), 2);
+            n = static_cast<std::size_t>(w[0] | (w[1] << 8));
+            if (n == 0 && present) *present = false;
+            if (n == 0xFFFF) n = static_cast<std::uint32_t>(Int());
+        }
+        return n;
+    }
+
     void Get(char* data, std::size_t n) {
         Need(n);
         while (n > 0) {
@@ -229,6 +262,7 @@ class CKwMDBBak::Reader {
         next_ = 0;
     }
     std::ifstream& file_;
+    std::uint64_t size_ = 0;    // bytes of the file
     std::uint64_t left_ = 0;    // bytes not yet handed out
     std::vector<char> buffer_;  // the block read last
     std::size_t next_ = 0;      // the first byte of the block not yet handed out
@@ -274,13 +308,6 @@ std::vector<std::string> CKwMDBBak::GetTableList() const {
         tables.insert(tables.begin(), first);
     }
     return tables;
-}
-
-int CKwMDBBak::CountTables() const {
-    int count = 0;
-    for (const platform::TableInfo& info : m_pDb->tables())
-        if ((static_cast<std::uint32_t>(info.attributes) & kSkippedAttributes) == 0) ++count;
-    return count;
 }
 
 bool CKwMDBBak::WriteFile(const std::string& path) {
@@ -443,23 +470,42 @@ bool CKwMDBBak::LoadAll(int mode, Reader& in) {
     constexpr std::uint64_t kSmallestBlock = 1 + 4 + 5 * 4;
     if (blocks < 0) throw FileError("blocks");
     in.Need(static_cast<std::uint64_t>(blocks), kSmallestBlock);
-    if (mode == kRestore && blocks != CountTables() &&
-        !platform::prompt().ask("备份集中的表数目与当前数据文件中的表数目不一致，还要恢复吗？"))
-        return false;
+    // The tables the dump holds are read ahead, so that the question below compares them before a row
+    // goes in; the year file's identity is kept for a dump made before the file had one.
+    std::vector<std::string> dumped;
+    std::string identity;
+    if (mode == kRestore) {
+        const std::uint64_t first = in.Position();
+        dumped = DumpedTables(in, blocks);
+        in.Seek(first);
+        try {
+            identity = YearFileIdentity(*m_pDb);
+        } catch (const platform::SqlError&) {
+            // A database of another layout has no identity to keep.
+        }
+    }
+    const std::vector<std::string> current = TableNames();
     // One unit of work: a rebuild that fails or is cut short by the end of the process leaves the
     // database as it was.
     platform::Transaction work(*m_pDb);
-    std::vector<std::string> indexes;
-    if (!Rebuild(indexes)) return false;
+    std::vector<std::string> objects;
+    if (!Rebuild(objects)) return false;
+    // The tables the program makes are rebuilt whatever the dump and the replaced file hold: only the
+    // others (a table made in the SQL maintenance, one a later version makes) differ in a way to ask about.
+    const std::vector<std::string> made = TableNames();
+    if (mode == kRestore && OthersThan(made, dumped) != OthersThan(made, current) &&
+        !platform::prompt().ask("备份集中的表数目与当前数据文件中的表数目不一致，还要恢复吗？"))
+        return false;
     for (int i = 0; i < blocks; ++i)
         if (!LoadTable(in)) return false;
+    if (mode == kRestore) KeepYearFileIdentity(*m_pDb, identity);
     try {
         // Making an index sorts every row of its table in runs as large as the page cache and merges
         // the runs: runs that fit the processor's caches sort faster than one run of a million rows
         // scattered over memory, by more than the merge costs.
         const platform::PragmaScope cache(*m_pDb, "cache_size", -kSortRunKiB);
-        for (const std::string& index : indexes)
-            m_pDb->execute(index, platform::dbFailOnError);
+        for (const std::string& object : objects)
+            m_pDb->execute(object, platform::dbFailOnError);
     } catch (const platform::SqlError& error) {
         if (platform::failedOnTheFile(error)) throw;  // the caller tells the full disk as what it is
         Stop("创建当前年度数据文件失败！");
@@ -471,25 +517,45 @@ bool CKwMDBBak::LoadAll(int mode, Reader& in) {
 
 // Building an index over rows already there costs a sort; keeping it up to date row by row costs a
 // search of the index per row. So the plain indexes go before the rows and come back after them; a
-// unique one stays, as it turns a duplicate row down while the row can still be skipped.
-std::vector<std::string> CKwMDBBak::SetIndexesAside() {
-    std::vector<std::string> indexes, names;
+// unique one stays, as it turns a duplicate row down while the row can still be skipped. The triggers
+// go too: the rows come back as they were, and a journal a trigger feeds comes back with its own rows.
+std::vector<std::string> CKwMDBBak::SetObjectsAside() {
+    std::vector<std::string> objects;
+    std::vector<std::pair<std::string, std::string>> dropped;  // kind, name
     platform::Statement found(
         *m_pDb,
-        "Select name,sql From sqlite_master m Where type='index' And sql Is Not Null And "
-        "Not (Select \"unique\" From pragma_index_list(m.tbl_name) i Where i.name=m.name)");
+        "Select type,name,sql From sqlite_master m Where sql Is Not Null And ((type='index' And "
+        "Not (Select \"unique\" From pragma_index_list(m.tbl_name) i Where i.name=m.name)) Or "
+        "type='trigger') Order By type='trigger',rowid");
     while (found.step()) {
-        names.push_back(found.text(0));
-        indexes.push_back(found.text(1));
+        dropped.emplace_back(found.text(0), found.text(1));
+        objects.push_back(found.text(2));
     }
-    for (const std::string& name : names)
-        m_pDb->execute("DROP INDEX \"" + name + "\"", platform::dbFailOnError);
-    return indexes;
+    for (const auto& [kind, name] : dropped)
+        m_pDb->execute((kind == "trigger" ? "DROP TRIGGER \"" : "DROP INDEX \"") + name + "\"",
+                       platform::dbFailOnError);
+    return objects;
+}
+
+std::vector<std::string> CKwMDBBak::TableNames() const {
+    std::vector<std::string> names;
+    for (const platform::TableInfo& info : m_pDb->tables())
+        if ((static_cast<std::uint32_t>(info.attributes) & kSkippedAttributes) == 0)
+            names.push_back(info.name);
+    return names;
+}
+
+std::size_t CKwMDBBak::OthersThan(const std::vector<std::string>& own,
+                                  const std::vector<std::string>& tables) {
+    return static_cast<std::size_t>(std::ranges::count_if(tables, [&](const std::string& table) {
+        return std::ranges::none_of(own, [&](const std::string& made) { return SameName(made, table); });
+    }));
 }
 
 // The database object stays open: its tables go and the system's tables come back empty, which is
-// what deleting and creating the file again gives. Their plain indexes come back in `indexes`.
-bool CKwMDBBak::Rebuild(std::vector<std::string>& indexes) {
+// what deleting and creating the file again gives. Their plain indexes and their triggers come back
+// in `objects`, to be made once the rows are in.
+bool CKwMDBBak::Rebuild(std::vector<std::string>& objects) {
     try {
         for (const platform::TableInfo& info : m_pDb->tables())
             if ((static_cast<std::uint32_t>(info.attributes) & kSkippedAttributes) == 0)
@@ -501,7 +567,7 @@ bool CKwMDBBak::Rebuild(std::vector<std::string>& indexes) {
     }
     try {
         if (CRootApp* app = CRootApp::Instance()) app->CreateSystemTables(m_pDb);
-        indexes = SetIndexesAside();
+        objects = SetObjectsAside();
     } catch (const platform::SqlError& error) {
         if (platform::failedOnTheFile(error)) throw;
         Stop("创建当前年度数据文件失败！");
@@ -510,20 +576,48 @@ bool CKwMDBBak::Rebuild(std::vector<std::string>& indexes) {
     return true;
 }
 
+// A table's block begins with its head "Name(Col,...)", the number of its columns, of its longs, doubles
+// and texts, and of its rows.
+struct CKwMDBBak::Block {
+    std::string head;
+    std::size_t columns = 0;
+    std::int64_t nL = 0, nD = 0, nT = 0, rows = 0;
+
+    explicit Block(Reader& in) : head(in.Text()), columns(HeadColumnCount(head)) {
+        // The head goes into the statement as it stands: only a table name with its column names will do.
+        if (columns == 0) throw FileError("head");
+        in.Int();
+        nL = in.Int();
+        nD = in.Int();
+        nT = in.Int();
+        rows = in.Int();
+        if (nL < 0 || nD < 0 || nT < 0 || rows < 0 || nL + nD + nT != static_cast<std::int64_t>(columns))
+            throw FileError("counts");
+        // Each row holds at least its longs, its doubles and one length byte per text.
+        in.Need(static_cast<std::uint64_t>(rows), static_cast<std::uint64_t>(4 * nL + 8 * nD + nT));
+    }
+    std::string Table() const { return head.substr(0, head.find('(')); }
+};
+
+std::vector<std::string> CKwMDBBak::DumpedTables(Reader& in, int blocks) {
+    std::vector<std::string> tables;
+    for (int i = 0; i < blocks; ++i) {
+        const Block block(in);
+        for (std::int64_t row = 0; row < block.rows; ++row) {
+            in.Skip(static_cast<std::uint64_t>(4 * block.nL + 8 * block.nD));
+            for (std::int64_t text = 0; text < block.nT; ++text)
+                in.SkipText();
+        }
+        tables.push_back(block.Table());
+    }
+    return tables;
+}
+
 bool CKwMDBBak::LoadTable(Reader& in) {
-    const std::string head = in.Text();
-    // The head goes into the statement as it stands: only a table name with its column names will do.
-    const std::size_t columns = HeadColumnCount(head);
-    if (columns == 0) throw FileError("head");
-    in.Int();
-    const std::int64_t nL = in.Int();
-    const std::int64_t nD = in.Int();
-    const std::int64_t nT = in.Int();
-    const std::int64_t rows = in.Int();
-    if (nL < 0 || nD < 0 || nT < 0 || rows < 0 || nL + nD + nT != static_cast<std::int64_t>(columns))
-        throw FileError("counts");
-    // Each row holds at least its longs, its doubles and one length byte per text.
-    in.Need(static_cast<std::uint64_t>(rows), static_cast<std::uint64_t>(4 * nL + 8 * nD + nT));
+    const Block block(in);
+    const std::string& head = block.head;
+    const std::size_t columns = block.columns;
+    const std::int64_t nL = block.nL, nD = block.nD, nT = block.nT, rows = block.rows;
     std::string marks;
     for (std::size_t i = 0; i < columns; ++i)
         marks += i ? ",?" : "?";

@@ -22,7 +22,7 @@ class CKwMDBBak {
     enum Mode : int {
         kProbe = 0,    // does the file begin like a dump
         kHeader = 1,   // header read and checked against the program kind and the open year
-        kRestore = 2,  // header checked, table count confirmed, database rebuilt
+        kRestore = 2,  // header checked, tables other than the program's confirmed, database rebuilt
         kImport = 3    // signature checked only, database rebuilt
     };
 
@@ -55,14 +55,21 @@ class CKwMDBBak {
   private:
     class Writer;
     class Reader;
+    struct Block;
 
     bool StoreAll(Writer& out);
     bool StoreTable(const std::string& table, Writer& out);
     bool LoadAll(int mode, Reader& in);
     bool LoadTable(Reader& in);
-    bool Rebuild(std::vector<std::string>& indexes);
-    std::vector<std::string> SetIndexesAside();
-    int CountTables() const;
+    // The names of the tables of the dump's `blocks` blocks, read over to their end.
+    static std::vector<std::string> DumpedTables(Reader& in, int blocks);
+    bool Rebuild(std::vector<std::string>& objects);
+    std::vector<std::string> SetObjectsAside();
+    // The database's tables outside the skipped attributes.
+    std::vector<std::string> TableNames() const;
+    // How many of `tables` are not among `own` (names without regard to case).
+    static std::size_t OthersThan(const std::vector<std::string>& own,
+                                  const std::vector<std::string>& tables);
 
     std::string m_strSignature;
     std::string m_strSourceName;

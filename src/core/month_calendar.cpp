@@ -8,6 +8,7 @@
 
 namespace {
 
+constexpr long kCalendarRows = 13;  // twelve month beginnings and the year's end
 constexpr const char* kMonthNumerals[12] = {"一", "二", "三", "四", "五",   "六",
                                             "七", "八", "九", "十", "十一", "十二"};
 
@@ -101,6 +102,18 @@ void WriteDefaultMonthCalendar(CDaoDatabase* db, int year) {
                     std::to_string(year) + "1231')",
                 platform::dbFailOnError);
     work.commit();
+}
+
+bool WriteMissingMonthCalendar(CDaoDatabase* db, int year) {
+    // Looked at under the write lock: another program may have written a calendar since the caller
+    // found none, and it stays.
+    platform::Transaction work(*db);
+    if (GetSqlLong(db, "Select Count(*) From SysCsTab Where CS=4") == kCalendarRows &&
+        GetSqlLong(db, "Select Count(*) From SysCsTab Where CS=4 And Len(RTrim(CsVal))=8") == kCalendarRows)
+        return false;
+    WriteDefaultMonthCalendar(db, year);
+    work.commit();
+    return true;
 }
 
 int BooksOpenMonth(CDaoDatabase* db) {

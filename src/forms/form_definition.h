@@ -137,12 +137,6 @@ class CFormDef {
     // Removes the stored form with its print settings and stores this definition, in one unit of work.
     void ReplaceDefinition();
 
-    // Makes this the form of the module that carries the open mark: stores the definition in memory
-    // as form 0 when the module has none, keeps the mark on one form only.
-    void SelectOpenForm();
-    // SelectOpenForm then Load.
-    bool SelectAndLoad();
-
     // Removes every row of the form key from the four tables and its print settings, all or nothing.
     static void DeleteForm(int flag, int form, CDaoDatabase* db);
     // DeleteForm of a user form as a list showed it: only while it is stored, as a user form, under

@@ -176,35 +176,6 @@ void CFormDef::ReplaceDefinition() {
     work.commit();
 }
 
-void CFormDef::SelectOpenForm() {
-    const std::string module = Num(nFlag);
-    if (GetSqlLong(&db(), "SELECT Count(*) FROM KwFormList WHERE nFlag=" + module) == 0) {
-        nOpen = 1;
-        nForm = 0;
-        bPageSum = false;
-        StoreDefinitionOnce();
-        return;
-    }
-    std::vector<std::int32_t> open;
-    ForEachRow(db(), "SELECT nForm FROM KwFormList WHERE nFlag=" + module + " AND nOpen = 1",
-               [&open](const platform::Statement& row) { open.push_back(Long(row, 0)); });
-    if (open.empty()) {
-        nForm = 0;
-        db().execute("Update KwFormList Set nOpen = 1 WHERE nFlag=" + module + " AND nForm=0", dbFailOnError);
-    } else {
-        nForm = open.front();
-        if (open.size() > 1)
-            db().execute(
-                "Update KwFormList Set nOpen = 0 WHERE nFlag=" + module + " AND nForm!=" + Num(nForm),
-                dbFailOnError);
-    }
-}
-
-bool CFormDef::SelectAndLoad() {
-    SelectOpenForm();
-    return Load();
-}
-
 void CFormDef::DeleteForm(int flag, int form, CDaoDatabase* db) {
     if (!db) throw platform::SqlError("form definition without a database", "");
     const std::string key = KeyOf(flag, form);

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <map>
+#include <optional>
 #include <set>
 #include <utility>
 #include <vector>
@@ -186,40 +187,47 @@ std::string HadSinceLastMirror(const MarkedColumns& c, const std::string& k) {
            " And x.WasTT=Coalesce(d." + c.month + ",'') And x.WasCer=Coalesce(d." + c.number + ",''))";
 }
 
-// A mark on a document of an earlier year is that year's unless a row of the record that holds it no
-// longer (let go, detached) is this year file's voucher's on it: the row remembers the voucher it was
-// let go from (PTT "month_number"; "" for any, a kept mark the user freed or a row of an earlier
-// version), or the journal knows the mark as one of the row's. So a mark the earlier year wrote over
-// this year's (the file carried over again) stays when this year's voucher goes, and one no row names
-// stays as the record's first build keeps such marks. A cost row names a month, which the earlier
-// year's documents share with this year's: no cost row of this year file is theirs.
-std::string EarlierYearKept(const MarkedColumns& c, const std::string& t, const std::string& k,
-                            const std::string& year) {
-    if (c.cost) return " And Not " + DatedBefore(c, t, k, year);
-    const std::string mark =
-        "Coalesce(d." + std::string(c.month) + ",'')||'_'||Coalesce(d." + c.number + ",'')";
-    return " And Not (" + DatedBefore(c, t, k, year) + " And Not " + OwnEarlierMark(c, k) +
-           " And Not Exists(Select 1 From main.PzMakerBooked b Where b.Yw=d.Yw And " + Matching(c, t, k) +
-           " And b.LY In (" + c.marks + ") And (b.PTT='' Or b.PTT=" + mark + " Or " +
-           HadSinceLastMirror(c, k) + ")))";
-}
-
-// What the mirror goes by: the voucher being saved and the year file's year.
+// What the mirror goes by: the voucher being saved, the year file's year, and whether the inventory
+// file's notes of this year file's marks on earlier years' documents are to be believed (they were
+// kept before this mirror: a file that had none notes what the record names).
 struct MirrorPass {
     std::vector<std::string> pending;
     std::string year;
+    bool notesKept = false;
 };
 
-// A mark on a document of an earlier year that is neither this year's voucher's nor one it had since
-// the last mirror (renumbered, renamed, re-dated) was written by that year (the file carried over
-// again after that year booked the document too): it is not written over, and the data-relationship
-// check lists the document with this year's voucher. So also in a whole check (putting right, either
-// file put back from a copy), where the journal may not be believed: what it cannot tell stays.
+// A mark on a document of an earlier year is that year's unless the inventory file notes it as this
+// year file's (written by this year file, not written over since), or a row of the record that holds
+// it no longer (let go) is one the user freed (PTT ""). So a mark the earlier year wrote over this
+// year's (the file carried over again) stays when this year's voucher goes, also under the same
+// number, and one no row names stays as the record's first build keeps such marks. Without notes the
+// row's voucher (PTT "03_转01"; "" for any) or a number the journal knows the row had stands for
+// them. A cost row names a month, which the earlier year's documents share with this year's: no cost
+// row of this year file is theirs.
+std::string EarlierYearKept(const MarkedColumns& c, const std::string& t, const std::string& k,
+                            const MirrorPass& pass) {
+    if (c.cost) return " And Not " + DatedBefore(c, t, k, pass.year);
+    const std::string mark =
+        "Coalesce(d." + std::string(c.month) + ",'')||'_'||Coalesce(d." + c.number + ",'')";
+    const std::string letGo = pass.notesKept
+                                  ? std::string("b.PTT=''")
+                                  : "(b.PTT='' Or b.PTT=" + mark + " Or " + HadSinceLastMirror(c, k) + ")";
+    return " And Not (" + DatedBefore(c, t, k, pass.year) + " And Not " + OwnEarlierMark(c, k) +
+           " And Not Exists(Select 1 From main.PzMakerBooked b Where b.Yw=d.Yw And " + Matching(c, t, k) +
+           " And b.LY In (" + c.marks + ") And " + letGo + "))";
+}
+
+// A mark on a document of an earlier year that the inventory file does not note as this year file's
+// was written by that year (the file carried over again after that year booked the document too): it
+// is not written over, and the data-relationship check lists the document with this year's voucher.
+// So also in a whole check (putting right, either file put back from a copy). Without notes a mark
+// this year's voucher had since the last mirror (renumbered, renamed, re-dated) is taken for its own.
 std::string EarlierYearsMarkStays(const MarkedColumns& c, const std::string& t, const std::string& k,
                                   const MirrorPass& pass) {
     if (c.cost) return {};
     return " And Not (" + Marked("d." + std::string(c.number)) + " And " + DatedBefore(c, t, k, pass.year) +
-           " And Not " + HadSinceLastMirror(c, k) + " And Not " + OwnEarlierMark(c, k) + ")";
+           (pass.notesKept ? std::string() : " And Not " + HadSinceLastMirror(c, k)) + " And Not " +
+           OwnEarlierMark(c, k) + ")";
 }
 
 // Every marked row of `c`'s tables: the record's rows lead, each written onto its document.
@@ -243,7 +251,7 @@ void MirrorColumns(CDaoDatabase& db, const MarkedColumns& c, const MirrorPass& p
                        ") And " + Marked("d." + n) +
                        " And Not Exists(Select 1 From main.PzMakerBooked b Where b.Yw=d.Yw And " +
                        Matching(c, t, k) + " And b.LY In (" + c.marks + ") And " + kHeld + ")" +
-                       EarlierYearKept(c, t, k, year),
+                       EarlierYearKept(c, t, k, pass),
                    platform::dbFailOnError);
     }
 }
@@ -272,7 +280,7 @@ void MirrorTouchedColumns(CDaoDatabase& db, const MarkedColumns& c, const Mirror
                        c.kinds + ") And " + Marked("d." + n) +
                        " And Not Exists(Select 1 From main.PzMakerBooked b Where b.Yw=d.Yw And " +
                        Matching(c, t, k) + " And b.LY In (" + c.marks + ") And " + kHeld + ")" +
-                       EarlierYearKept(c, t, k, year),
+                       EarlierYearKept(c, t, k, pass),
                    platform::dbFailOnError);
     }
 }
@@ -329,6 +337,23 @@ void MirrorSheets(CDaoDatabase& db, const std::vector<std::string>& pending, con
 }  // namespace
 
 namespace {
+
+// The inventory file's journal (whoever writes the documents: the inventory program carrying an
+// earlier year's documents over again) names the documents written since the last mirror, by other
+// programs alone (a claim takes its own entries back): their marks are no longer the ones this or any
+// year file wrote there.
+void ForgetMarksWrittenElsewhere(CDaoDatabase& ledger) {
+    ledger.execute(
+        "Delete From chd.PzMakerOwnMarks Where (Yw,GNo) In (Select Coalesce(Yw,''),Coalesce(GNo,'') From "
+        "chd.PzMakerMarkJournal)",
+        platform::dbFailOnError);
+}
+
+// Where the inventory file's journal sequence stands.
+std::int64_t MarkJournalSequence(CDaoDatabase& ledger) {
+    return GetSqlLong(
+        &ledger, "Select Coalesce((Select seq From chd.sqlite_sequence Where name='PzMakerMarkJournal'),0)");
+}
 
 // Rows of a voucher gone go; those of documents of an earlier year are let go (St 'R') instead, so
 // that the next mirror frees their marks, which are this year file's, and not keep them as the
@@ -396,30 +421,47 @@ void RecordClaim(CDaoDatabase& ledger, int kind, char mark, const std::string& c
 }
 
 void NoteOwnEarlierMarks(CDaoDatabase& ledger, const std::string& keys,
-                         const std::vector<std::string>& values) {
+                         const std::vector<std::string>& values, std::optional<std::int64_t> writtenAfter) {
     // Made with the journals at the first mirror; a claim before it has nothing to keep them in.
     const std::string identity = LedgerIdentity(ledger);
     if (identity.empty() || !KeepsOwnEarlierMarks(ledger)) return;
     std::vector<std::string> bound = {identity};
     bound.insert(bound.end(), values.begin(), values.end());
     const std::string year = YearText(ledger);
-    ledger.execute("Delete From chd.PzMakerOwnMarks Where Ledger=?1" +
-                       (keys.empty() ? std::string() : " And (Yw,GNo) In (" + keys + ")"),
-                   bound);
+    const auto keyed = [&](const std::string& of) {
+        return keys.empty() ? std::string() : " And (" + of + ".Yw," + of + ".GNo) In (" + keys + ")";
+    };
     for (const MarkedColumns& c : Columns()) {
         if (c.cost) continue;
         const auto& [head, key] = c.tables.front();
-        // Rows of a living voucher and of a head gone without the program alike: their mark is this year
-        // file's. Rows that know their document's date are narrowed by it before the document is read.
+        const std::string column = std::string(head) + "." + c.number;
+        // The documents of an earlier year whose mark a row of the record holds: rows of a living voucher
+        // and of a head gone without the program alike. Rows that know their document's date are
+        // narrowed by it before the document is read.
+        const std::string held =
+            " From main.PzMakerBooked b Join chd." + std::string(head) + " d On d.Yw=b.Yw And d." + key +
+            "=b.GNo And " + SameDocument(c, "d", "b") + " Where b.LY In (" + c.marks + ") And b.Yw In (" +
+            c.kinds + ") And b.GNo<>'' And b.St='' And b.CER<>'' And (b.PT Is Null Or " +
+            HeadDatedBefore("b.PT", year) + ") And " + HeadDatedBefore("d." + std::string(c.date), year) +
+            " And Coalesce(d." + c.month + ",'')=b.TT And Coalesce(d." + c.number + ",'')=b.CER";
+        // A note goes once its document no longer bears the mark, or no row holds it.
+        ledger.execute("Delete From chd.PzMakerOwnMarks As o Where o.Ledger=?1 And o.Col='" + column + "'" +
+                           keyed("o") + " And Not Exists(Select 1" + held + " And d.Yw=o.Yw And d." + key +
+                           "=o.GNo And b.TT=o.TT And b.CER=o.CER)",
+                       bound);
+        // A mark is noted when this year file wrote it: the claim's, or one the mirror wrote since the
+        // inventory file's journal stood at `writtenAfter`. A mark that equals the row's without this
+        // year file having written it (the earlier year booked the document under the same number, and
+        // it came over again) is not this year file's.
+        const std::string written =
+            writtenAfter ? " And Exists(Select 1 From chd.PzMakerMarkJournal j Where j.Seq>" +
+                               std::to_string(*writtenAfter) + " And j.Yw=d.Yw And j.GNo=d." + key + ")"
+                         : std::string();
         ledger.execute(
-            "Insert Into chd.PzMakerOwnMarks(Ledger,Col,Yw,GNo,TT,CER) Select ?1,'" + std::string(head) +
-                "." + c.number + "',d.Yw,d." + key + ",b.TT,b.CER From main.PzMakerBooked b Join chd." +
-                head + " d On d.Yw=b.Yw And d." + key + "=b.GNo And " + SameDocument(c, "d", "b") +
-                " Where b.LY In (" + c.marks + ") And b.Yw In (" + c.kinds +
-                ") And b.GNo<>'' And b.St='' And b.CER<>'' And (b.PT Is Null Or " +
-                HeadDatedBefore("b.PT", year) + ") And " + HeadDatedBefore("d." + std::string(c.date), year) +
-                " And Coalesce(d." + c.month + ",'')=b.TT And Coalesce(d." + c.number + ",'')=b.CER" +
-                (keys.empty() ? std::string() : " And (b.Yw,b.GNo) In (" + keys + ")"),
+            "Insert Into chd.PzMakerOwnMarks(Ledger,Col,Yw,GNo,TT,CER) Select Distinct ?1,'" + column +
+                "',d.Yw,d." + key + ",b.TT,b.CER" + held + keyed("b") + written +
+                " And Not Exists(Select 1 From chd.PzMakerOwnMarks o Where o.Ledger=?1 And o.Col='" + column +
+                "' And o.Yw=d.Yw And o.GNo=d." + key + " And o.TT=b.TT And o.CER=b.CER)",
             bound);
     }
 }
@@ -447,14 +489,20 @@ void MoveBookedRecord(CDaoDatabase& ledger, const std::string& mark, const std::
 void MirrorBookedRecord(CDaoDatabase& ledger, const BookedVoucher* pending, MirrorScope scope) {
     // Collected in any case: the journals are made where missing. Putting right, the user's repair,
     // writes every mark from the record.
+    const bool notesKept = KeepsOwnEarlierMarks(ledger);
     const HeardChanges heard = CollectTouchedKeys(ledger);
     const bool changedOnly = scope == MirrorScope::Changed;
-    const MirrorPass pass{PendingValues(pending), YearText(ledger)};
+    const MirrorPass pass{PendingValues(pending), YearText(ledger), notesKept};
+    // What another program wrote since the last mirror is no longer this year file's; what this
+    // mirror writes is journalled after `before`.
+    if (notesKept) ForgetMarksWrittenElsewhere(ledger);
+    const std::int64_t before = MarkJournalSequence(ledger);
     for (const MarkedColumns& c : Columns())
         (heard.touchedOnly && changedOnly ? MirrorTouchedColumns : MirrorColumns)(ledger, c, pass);
     MirrorSheets(ledger, pass.pending, pass.year);
     NoteOwnEarlierMarks(ledger,
-                        heard.touchedOnly && changedOnly ? "Select Yw,GNo From temp.PzMakerTouched" : "");
+                        heard.touchedOnly && changedOnly ? "Select Yw,GNo From temp.PzMakerTouched" : "", {},
+                        notesKept ? std::optional<std::int64_t>(before) : std::nullopt);
     // Rows let go have freed their marks; both columns named, so that the index finds them.
     ledger.execute("Delete From main.PzMakerBooked Where TT='' And CER='' And St='R'",
                    platform::dbFailOnError);

@@ -10,6 +10,8 @@
 // of its inventory file. A mark that names no generated voucher showing the documents' amounts then
 // is kept as it is (St 'K'): it is neither rewritten nor freed until the user frees it through the
 // data-relationship check.
+#include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -47,13 +49,17 @@ void BuildBookedRecord(CDaoDatabase& ledger, const CPzMaker& maker);
 enum class MirrorScope { Changed, Whole };
 void MirrorBookedRecord(CDaoDatabase& ledger, const BookedVoucher* pending = nullptr,
                         MirrorScope scope = MirrorScope::Changed);
-// Notes in the inventory file which marks on documents of an earlier year this year file's record
-// holds (PzMakerOwnMarks, by the year file's identity), so that a whole check still tells them from that
-// year's own marks once no row names them: the year file put back from before it booked the document,
-// the inventory file put back from before the voucher was renumbered. `keys` selects the (Yw, GNo) noted
-// anew, its parameters from ?2 on (`values`); empty: all.
+// Notes in the inventory file which marks on documents of an earlier year this year file wrote and its
+// record holds (PzMakerOwnMarks, by the year file's identity), so that a whole check still tells them
+// from that year's own marks once no row names them: the year file put back from before it booked the
+// document, the inventory file put back from before the voucher was renumbered. A mark equal to a row's
+// is not this year file's unless it wrote it: the claim (`writtenAfter` empty: every mark of `keys` the
+// rows hold), or the mirror, whose writes the inventory file's journal holds after `writtenAfter`; a note
+// whose mark no row holds any more goes. `keys` selects the (Yw, GNo) looked at, its parameters from ?2
+// on (`values`); empty: all.
 void NoteOwnEarlierMarks(CDaoDatabase& ledger, const std::string& keys = {},
-                         const std::vector<std::string>& values = {});
+                         const std::vector<std::string>& values = {},
+                         std::optional<std::int64_t> writtenAfter = std::nullopt);
 // Lets go of kept marks (St 'K') of the documents and cost sheets in temp.SourceMarkPutRight
 // (LY, Yw, No, PTT), and of rows whose voucher head is gone unless a generated voucher of their source
 // mark (of any month) that no row names is left: the next mirror frees them.

@@ -10,7 +10,9 @@
 #include <optional>
 #include <vector>
 
+#include "core/year_file_identity.h"
 #include "generator/inventory_file.h"
+#include "platform/sql_error.h"
 
 namespace booked {
 
@@ -27,11 +29,13 @@ std::string PlaceOf(CDaoDatabase& ledger) {
 }
 
 // Year file: the record's rows, and the voucher heads that decide whether a row is living; with the
-// month and number a row had (WasTT, WasCer), which its documents' marks may still carry.
+// month and number a row had (WasTT, WasCer), which its documents' marks may still carry. A stamp is
+// a random number of 31 bits, which a backup keeps as it is (its whole numbers have 32).
 const std::vector<std::string>& LedgerJournalObjects() {
     static const std::vector<std::string> objects = {
         "Create Table If Not Exists main.PzMakerJournal(Seq Integer Primary Key AutoIncrement, "
-        "Stamp Integer Not Null Default (random()), Yw Text, GNo Text, PTT Text, WasTT Text, WasCer Text)",
+        "Stamp Integer Not Null Default (random()>>33), Yw Text, GNo Text, PTT Text, WasTT Text, WasCer "
+        "Text)",
         "Create Trigger If Not Exists main.PzMakerJournal_Added After Insert On PzMakerBooked "
         "Begin Insert Into PzMakerJournal(Yw,GNo,PTT) Values(new.Yw,new.GNo,new.PTT); End",
         "Create Trigger If Not Exists main.PzMakerJournal_Removed After Delete On PzMakerBooked "
@@ -182,13 +186,6 @@ bool Ensure(CDaoDatabase& db, const std::string& schema, const std::vector<std::
     return false;
 }
 
-std::string MakeIdentity(CDaoDatabase& ledger) {
-    ledger.execute("Insert Into main.SysCsTab(Cs,CsN,CsNa,CsVal) Values(" + std::to_string(kIdentityGroup) +
-                       ",0,'年度数据文件标识',Lower(Hex(RandomBlob(8))))",
-                   platform::dbFailOnError);
-    return LedgerIdentity(ledger);
-}
-
 // The journal heard every change since the token: its entries run on from the sequence the token
 // names, none missing (another program emptied it, or deleted some), and the engine's sequence
 // agrees (entries added and deleted since leave it ahead). How many there are, or nothing.
@@ -309,16 +306,40 @@ bool TokenHolds(CDaoDatabase& ledger, const Token& token, bool movesKnown) {
     return true;
 }
 
+// A year file of this identity is at `place`, and it is not `ledger` itself under another name. A
+// place that no longer exists is this year file moved (the account folder moved, a restore made at
+// the new place since); a file there that another identity names is another year file.
+bool CopyAt(const std::string& place, const std::string& identity, CDaoDatabase& ledger) {
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(place, ec)) return false;
+    if (std::filesystem::equivalent(place, ledger.name(), ec)) return false;
+    try {
+        CDaoDatabase other(place);
+        return YearFileIdentity(other) == identity;
+    } catch (const platform::SqlError&) {
+        // Held or unreadable: it may well be the other copy, as the token says.
+        return true;
+    }
+}
+
 }  // namespace
 
 std::string LedgerIdentity(CDaoDatabase& ledger) {
-    return GetSqlText(&ledger, "Select Trim(CsVal) From main.SysCsTab Where Cs=" +
-                                   std::to_string(kIdentityGroup) + " And CsN=0");
+    return YearFileIdentity(ledger);
 }
 
 std::string MadeLedgerIdentity(CDaoDatabase& ledger) {
-    const std::string identity = LedgerIdentity(ledger);
-    return identity.empty() ? MakeIdentity(ledger) : identity;
+    return MadeYearFileIdentity(ledger);
+}
+
+void MakeLedgerJournal(CDaoDatabase& ledger) {
+    // A journal already there is the attachment's to check: a trigger missing from it means changes
+    // went unheard, which making it here would hide.
+    if (TableExists(&ledger, "PzMakerJournal")) return;
+    platform::Transaction work(ledger);
+    for (const std::string& statement : LedgerJournalObjects())
+        ledger.execute(statement, platform::dbFailOnError);
+    work.commit();
 }
 
 HeardChanges CollectTouchedKeys(CDaoDatabase& ledger) {
@@ -393,7 +414,8 @@ std::string OtherCopyOfLedger(CDaoDatabase& ledger, CDaoDatabase& file) {
     const Token token = ReadToken(file, "main");
     if (!token.present || token.ledger != identity || token.place.empty() || token.place == PlaceOf(ledger))
         return {};
-    return token.written.empty() || token.written == WrittenState(ledger) ? std::string() : token.place;
+    if (!token.written.empty() && token.written == WrittenState(ledger)) return {};
+    return CopyAt(token.place, identity, ledger) ? token.place : std::string();
 }
 
 }  // namespace booked

@@ -20,15 +20,20 @@
 #include <string>
 
 #include "core/data_access.h"
+#include "core/year_file_identity.h"
 
 namespace booked {
 
-inline constexpr int kIdentityGroup = 9134;
+inline constexpr int kIdentityGroup = kYearFileIdentityGroup;
 
-// The year file's identity, made once; "" while it has none.
+// The year file's identity (made with the file); "" while it has none.
 std::string LedgerIdentity(CDaoDatabase& ledger);
 // The same, made first when the file has none (inside the caller's unit of work).
 std::string MadeLedgerIdentity(CDaoDatabase& ledger);
+
+// The year file's journal of the record and its triggers, made where the journal is missing (a new or
+// rebuilt year file): the ledger's module type makes them with its tables.
+void MakeLedgerJournal(CDaoDatabase& ledger);
 
 // The journal entries of the program's own writes of marks that agree with the record (a claim's),
 // taken back before its unit of work ends: the next mirror has nothing to find in them. Made inside
@@ -77,8 +82,9 @@ void NoteMarksWritten(CDaoDatabase& ledger);
 
 // `file` (the inventory file, opened on its own) was last written by another copy of this year file:
 // its token names this year file's identity, another place, and marks this year file did not write
-// (the copies went their own ways since). That copy's place, or "" for any other file. A year file
-// restored in its own place, or a whole account set moved, is not another copy.
+// (the copies went their own ways since), and a year file of this identity is there. That copy's
+// place, or "" for any other file. A year file restored in its own place, or a whole account set moved
+// (restored at the new place or not), is not another copy.
 std::string OtherCopyOfLedger(CDaoDatabase& ledger, CDaoDatabase& file);
 
 }  // namespace booked

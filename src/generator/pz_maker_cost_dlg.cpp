@@ -4,12 +4,15 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QVBoxLayout>
+#include <algorithm>
 
 #include "core/number_text.h"
 #include "core/root_app.h"
 #include "generator/chooser_refusals.h"
 #include "generator/inventory_records.h"
+#include "platform/database.h"
 #include "platform/prompt.h"
+#include "platform/sql_error.h"
 #include "res/command_ids.h"
 #include "res/generator_ids.h"
 #include "res/list_ids.h"
@@ -92,7 +95,31 @@ void CPzMakerCostDlg::DeleteListItems() {
     bool enabled = false;
     RulesCommand(res::kCmdDelete, enabled);
     if (!enabled) return;
-    CPzMakerCostSheets::Delete(SelectedMonth(), source_);
+    const int month = SelectedMonth();
+    std::vector<std::string> shown;
+    for (int column = 0; column < list_->GetColumnCount(); ++column)
+        shown.push_back(list_->GetItemText(list_->GetFirstSelected(), column));
+    const std::string name = std::to_string(month) + "月份成本计算单";
+    std::string refusal;
+    try {
+        // Only the sheet as the list showed it goes, and only while it may still go: another operator
+        // may have booked, changed or deleted it meanwhile.
+        platform::Transaction work(*source_);
+        const auto rows = CPzMakerCostSheets::ListRows(source_);
+        const auto now =
+            std::ranges::find_if(rows, [month](const auto& row) { return RowMonth(row.at(0)) == month; });
+        if (now == rows.end())
+            refusal = name + "已被其他操作员删除！";
+        else if (*now != shown || !CPzMakerCostSheets::CanDelete(month, true, OperatorCode(), source_))
+            refusal = name + "已被其他操作员修改，不能删除！";
+        if (refusal.empty()) {
+            CPzMakerCostSheets::Delete(month, source_);
+            work.commit();
+        }
+    } catch (const platform::SqlError& error) {
+        refusal = platform::sqlErrorText(error);
+    }
+    if (!refusal.empty()) platform::prompt().message(refusal, platform::Icon::Stop);
     Fill();
 }
 

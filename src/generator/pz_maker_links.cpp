@@ -145,8 +145,11 @@ std::string Shown(const PzRelation& codes) {
 
 // The relation as the window showed it is no longer stored: its codes now name another account
 // (changed by another operator), or are gone (deleted, or changed to other codes). False.
-bool RefuseStaleRelation(CDaoDatabase* db, int fn, int rn, const PzRelation& shown) {
+// Told once the unit has ended, so the box does not hold the ledger's write lock.
+bool RefuseStaleRelation(CDaoDatabase* db, platform::Transaction& work, int fn, int rn,
+                         const PzRelation& shown) {
     const bool codesStored = CountCodes(db, fn, rn, shown) > 0;
+    work.rollback();
     platform::prompt().message(
         StaleCopyText(codesStored ? LoadedCopy::State::Changed : LoadedCopy::State::Gone,
                       "关联“" + Shown(shown) + "”"),
@@ -200,7 +203,7 @@ bool CPzMakerKno::Update(int fn, int rn, const PzRelation& before, const PzRelat
     const int changed = db->execute("Update PzMakerKno Set " + set + Group(fn, rn) +
                                         " And ZWNO=" + sqlQuote(At(before, 0)) + Codes(before),
                                     platform::dbDenyWrite | platform::dbFailOnError);
-    if (changed == 0) return RefuseStaleRelation(db, fn, rn, before);
+    if (changed == 0) return RefuseStaleRelation(db, work, fn, rn, before);
     if (CountCodes(db, fn, rn, after) != 1) {
         work.rollback();
         platform::prompt().message("对应关联项重复！", platform::Icon::Stop);
@@ -221,7 +224,7 @@ void CPzMakerKno::Delete(int fn, int rn, const PzRelation& relation) const {
     if (db->execute("Delete From PzMakerKno" + Group(fn, rn) + " And ZWNO=" + sqlQuote(At(relation, 0)) +
                         Codes(relation),
                     platform::dbFailOnError) == 0) {
-        RefuseStaleRelation(db, fn, rn, relation);
+        RefuseStaleRelation(db, work, fn, rn, relation);
         return;
     }
     Unmark(At(relation, 0));

@@ -96,8 +96,15 @@ void ListHeads(CDaoDatabase& db, const MarkedHeads& h, const booked::MarkedColum
                : std::string("b.Yw=d.Yw And b.GNo=d.") + h.key + " And " + booked::SameDocument(c, "d", "b");
     // A file the mirror has not met since it kept which marks are this year file's notes none; the
     // check itself writes nothing.
-    const std::string own =
-        booked::KeepsOwnEarlierMarks(db) ? booked::OwnEarlierMark(c, h.key) : std::string("0");
+    const bool notesKept = booked::KeepsOwnEarlierMarks(db);
+    const std::string own = notesKept ? booked::OwnEarlierMark(c, h.key) : std::string("0");
+    // A document of an earlier year that this year's voucher booked bears a mark of that number the
+    // inventory file does not note as this year file's: the earlier year booked it too, under the same
+    // number, and its documents came over again.
+    const std::string sameNumberOfEarlierYear =
+        notesKept && !h.cost
+            ? " Or (" + booked::HeadDatedBefore("d." + std::string(c.date), year) + " And Not " + own + ")"
+            : std::string();
     const std::string held = "(Select b.LY From main.PzMakerBooked b Where b.LY In (" + std::string(h.marks) +
                              ") And " + heldKey + " And " + kHeldNotLiving + " Limit 1)";
     platform::Statement read(
@@ -108,7 +115,7 @@ void ListHeads(CDaoDatabase& db, const MarkedHeads& h, const booked::MarkedColum
                 "b.LY In (" +
                 h.marks + ") And b.GNo" + (h.cost ? "=''" : "<>''") + " And " + kLivingRow + ") w On " + key +
                 " Where d.Yw In (" + h.kinds + ") And ((w.LY Is Not Null And (" + m + "<>w.TT Or " + n +
-                "<>w.CER)) Or (w.LY Is Null And Trim(" + n + ")<>'' And Not " +
+                "<>w.CER" + sameNumberOfEarlierYear + ")) Or (w.LY Is Null And Trim(" + n + ")<>'' And Not " +
                 EarlierYears(h, c, heldKey, year, own) + ")) Order By d.Yw,d." + h.key);
     while (read.step()) {
         StaleSourceMark row;

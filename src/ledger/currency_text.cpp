@@ -61,6 +61,8 @@ void ExportCurrencies(CDaoDatabase* db) {
 }
 
 std::vector<CStr3Rec> ReadCheckedCurrencies(std::string_view description) {
+    // A company keeping its books in the home currency alone may give neither section nor file.
+    if (!ledger::HasDescribedFile(description, "货币", kCurrencyTextFile)) return {};
     const ledger::CheckedFile file = ledger::ReadCheckedFile(description, "货币", {"货币代码"});
     const CurrencyColumns columns = *readColumns(IniReadSection(description, "货币"));
     std::vector<CStr3Rec> currencies;

@@ -15,5 +15,5 @@ inline constexpr const char* kCurrencyTextFile = "货币.txt";
 void ExportCurrencies(CDaoDatabase* db);
 // The foreign currencies of the currency file the description names, read whole and checked: a code
 // that is not 1 to 9999 or comes twice is refused with ledger::InterchangeRefusal naming the file and
-// the line. Home-currency lines are left out.
+// the line. Home-currency lines are left out. No section and no file of the usual name: no currencies.
 std::vector<CStr3Rec> ReadCheckedCurrencies(std::string_view description);

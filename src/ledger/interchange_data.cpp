@@ -5,6 +5,7 @@
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <set>
 #include <stdexcept>
 
 #include "platform/gbk.h"
@@ -88,12 +89,22 @@ const std::string kNoField;
     throw InterchangeRefusal(what + "，不能导入！");
 }
 
+bool DistinctPositions(const FieldColumns& columns) {
+    std::set<int> positions;
+    for (const auto& [name, position] : columns.index)
+        if (!positions.insert(position).second) return false;
+    return true;
+}
+
 FieldColumns CheckedColumns(std::string_view section, std::string_view name,
                             std::initializer_list<const char*> required) {
     const std::string heading = "格式文件中[" + std::string(name) + "]段";
     const std::optional<FieldColumns> columns = ReadFieldColumns(section);
-    if (!columns || IniValueCount(section, "字段") != columns->count ||
-        static_cast<int>(columns->index.size()) != columns->count)
+    // A writer may declare more fields than it describes (those are never read); every line it wrote
+    // has to give a field of its own in a place of its own.
+    const int described = IniValueCount(section, "字段");
+    if (!columns || described > columns->count || static_cast<int>(columns->index.size()) != described ||
+        !DistinctPositions(*columns))
         Refuse(heading + "的字段说明不全");
     for (const char* field : required)
         if (columns->of(field) < 0) Refuse(heading + "缺少字段“" + field + "”");
@@ -139,6 +150,15 @@ CheckedSection ReadCheckedSection(std::string_view description, std::string_view
     const std::string text = IniReadSection(description, section);
     if (text.empty()) Refuse("格式文件中无[" + std::string(section) + "]段");
     return {IniReadValue(text, "文件名", 0), CheckedColumns(text, section, required)};
+}
+
+bool HasDescribedFile(std::string_view description, std::string_view section, const std::string& usualName) {
+    if (!IniReadSection(description, section).empty()) return true;
+    std::error_code ec;
+    if (std::filesystem::exists(std::filesystem::symlink_status(usualName, ec)))
+        Refuse("格式文件中无[" + std::string(section) + "]段，文件夹中却有数据文件“" + usualName +
+               "”：格式文件可能不完整");
+    return false;
 }
 
 CheckedFile ReadCheckedFile(std::string_view description, std::string_view section,
@@ -262,14 +282,16 @@ void ForEachCheckedLine(const std::string& name, const FieldColumns& columns,
         if (text.find("\xEF\xBF\xBD") != std::string::npos)
             RefuseLine(name, number, "含有GB18030编码以外的字节");
         if (text.find('\0') != std::string::npos) RefuseLine(name, number, "含有空字符");
-        if (text.find_first_not_of(" \t") == std::string::npos && ended) continue;
-        if (!ended) RefuseLine(name, number, "不完整（文件在行中结束）");
+        if (text.find_first_not_of(" \t") == std::string::npos) continue;
         line.number = number;
         line.fields = SplitAt(text, '\t');
+        // A writer that joins its lines leaves the last without an end: taken when it has all its
+        // fields (the reader then checks each); one with fewer is a file cut off.
         if (static_cast<int>(line.fields.size()) != columns.count)
             RefuseLine(name, number,
-                       "有" + std::to_string(line.fields.size()) + "个字段，应为" +
-                           std::to_string(columns.count) + "个");
+                       ended ? "有" + std::to_string(line.fields.size()) + "个字段，应为" +
+                                   std::to_string(columns.count) + "个"
+                             : std::string("不完整（文件在行中结束）"));
         visit(line);
     }
 }

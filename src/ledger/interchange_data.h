@@ -64,10 +64,18 @@ struct CheckedFile {
     const std::string& field(const CheckedLine& line, std::string_view name) const;
 };
 
+// Whether the description has the section: a folder without it and without a file of the usual name
+// carries no such data (a home-currency company has no currencies, another program may write vouchers or
+// openings alone). Throws InterchangeRefusal when the section is missing while a file of that name is
+// there: the description may have lost its end.
+bool HasDescribedFile(std::string_view description, std::string_view section, const std::string& usualName);
+
 // The section of the description and its data file, read whole. Throws InterchangeRefusal when the
-// section is missing, does not list as many fields as it declares or lacks a required one, or when
+// section is missing, has field lines that give no field of their own in a place of its own, more
+// such lines than it declares, or lacks a required field, or when
 // the file is missing, is no GB18030 text (a UTF-8 file, bytes no encoding holds, a NUL), ends inside
-// a line, or has a line with another number of fields.
+// a line that lacks fields, or has a line with another number of fields. A section may declare more
+// fields than it describes.
 CheckedFile ReadCheckedFile(std::string_view description, std::string_view section,
                             std::initializer_list<const char*> required);
 

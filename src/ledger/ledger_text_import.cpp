@@ -1,8 +1,10 @@
 #include "ledger/ledger_text_import.h"
 
+#include <cmath>
 #include <set>
 #include <vector>
 
+#include "core/fixed_text.h"
 #include "core/month_calendar.h"
 #include "ledger/account_subject_text.h"
 #include "ledger/currency_text.h"
@@ -101,4 +103,19 @@ void ImportLedgerText(std::string_view description, CZwVoucherTextExchange* vouc
     if (voucherFiles) voucherFiles->Store(db);
     CheckStored(before, read, db);
     work.commit();
+}
+
+std::string UnbalancedOpeningsText(CDaoDatabase* db) {
+    const auto sum = [&](const char* side) {
+        return std::llround(
+            GetSqlDouble(db, std::string("Select Sum(MY) From P0 Where (CER='' Or CER Is Null) "
+                                         "And F") +
+                                 side) *
+            100);
+    };
+    const long long debit = sum(">0"), credit = sum("<0");
+    if (debit == credit) return {};
+    const auto text = [](long long cents) { return FixedText(static_cast<double>(cents) / 100, 2); };
+    return "导入的年初余额借贷不平：借方合计" + text(debit) + "，贷方合计" + text(credit) +
+           "，请在“年初科目余额”中核对。";
 }

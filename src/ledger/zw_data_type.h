@@ -51,6 +51,12 @@ class CZwDataType : public CFormDataType {
     void SetTemplateMaker(int module, TemplateMaker maker);
     // The voucher side's files of the standard interface; without it "[凭证]" and "[余额]" are left out.
     void SetVoucherExchange(std::unique_ptr<CZwVoucherTextExchange> exchange);
+    // Makes what a module working on the ledger's tables keeps beside them in the year file (the voucher
+    // generator's journal of its record, with its triggers on the ledger's tables), after the ledger's
+    // tables, in every year file the ledger's tables are made in: a new one, one rebuilt by a restore,
+    // one upgraded at log-on. Set before any year file is made.
+    using TableMaker = std::function<void(CDaoDatabase&)>;
+    void AddTableMaker(TableMaker maker);
 
     // ---- Registration.
     void RegisterTemplates() override;
@@ -102,6 +108,7 @@ class CZwDataType : public CFormDataType {
 
   private:
     std::map<int, TemplateMaker> m_TemplateMakers;
+    std::vector<TableMaker> m_TableMakers;
     std::unique_ptr<CZwVoucherTextExchange> m_pVoucherExchange;
     std::unique_ptr<QMenu> m_pSetupMenu;
 };

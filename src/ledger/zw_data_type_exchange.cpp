@@ -1,6 +1,7 @@
 // The ledger's share of the standard interface: its sections of "Format.int" and its data files.
 #include <vector>
 
+#include "core/import_notes.h"
 #include "ledger/account_subject_text.h"
 #include "ledger/currency_text.h"
 #include "ledger/ledger_text_import.h"
@@ -92,4 +93,6 @@ void CZwDataType::ImportText(const std::string& description) {
     CDaoDatabase* db = YearDatabase();
     if (!db) return;
     ImportLedgerText(description, m_pVoucherExchange.get(), db);
+    // Openings that do not balance are stored as they came, and worth a look.
+    CImportNotes::Add(UnbalancedOpeningsText(db));
 }

@@ -1,5 +1,6 @@
 // The ledger's tables of a year file and the rows a new file starts with.
 #include <numeric>
+#include <utility>
 #include <vector>
 
 #include "core/print_setting.h"
@@ -18,6 +19,12 @@ constexpr int kLedgerFormCount = 10;
 
 void CZwDataType::CreateTables(CDaoDatabase* db) {
     UpdateLedgerSchema(db);
+    for (const TableMaker& maker : m_TableMakers)
+        maker(*db);
+}
+
+void CZwDataType::AddTableMaker(TableMaker maker) {
+    m_TableMakers.push_back(std::move(maker));
 }
 
 void CZwDataType::InsertDefaultRows(CDaoDatabase* db, int /*year*/) {

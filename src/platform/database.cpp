@@ -1,4 +1,5 @@
 #include "platform/database.h"
+#include "platform/unit_of_work.h"
 
 #include "platform/database_replace.h"
 
@@ -617,6 +618,10 @@ bool failedOnTheFile(const SqlError& error) {
 }
 
 // ---- Transaction ----
+
+void RequireUnitOfWork(const Database& db, std::string_view writer) {
+    if (db.transactionDepth() == 0) throw SqlError(kNoTransaction, std::string(writer), SQLITE_MISUSE);
+}
 
 Transaction::Transaction(Database& db) : db_(db) {
     db_.beginTrans();

@@ -3,8 +3,11 @@
 
 #include "projects/ck_book_doc.h"
 #include "projects/ck_open_dlg.h"
+#include "projects/ck_type.h"
 
 bool CCkBookDoc::QueryParameters(int /*mode*/) {
+    // Codes are read and completed by the lengths stored now: another operator may have changed them.
+    StoredCkParams(GetDatabase());
     CCkBookCondDlg dialog(m_subject, m_prj[0], m_prj[1], m_dw, m_bIncludeUnreviewed, m_strStartMonth,
                           m_strEndMonth, GetDatabase());
     dialog.m_bMultiCol = m_bMultiColumn;

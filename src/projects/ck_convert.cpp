@@ -141,6 +141,8 @@ bool runConversion(CDaoDatabase* db, Work work) {
     CKwWaitWnd wait;
     try {
         platform::Transaction unit(*db);
+        // Codes are made with the lengths stored now, not those read at log-on.
+        StoredCkParams(db);
         work();
         unit.commit();
     } catch (const Refusal& refusal) {

@@ -135,6 +135,9 @@ void CCkDoc::ResetPm() {
     m_bPrj1Col = m_bPrj2Col = m_bDwCol = 0;
     m_bQty = 0;
     m_nDir = 0;
+    // The attached table's code widths follow the lengths stored now: another operator may have
+    // changed them since log-on.
+    if (CDaoDatabase* db = GetDatabase()) StoredCkParams(db);
 }
 
 void CCkDoc::NewData() {

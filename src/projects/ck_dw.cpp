@@ -41,8 +41,41 @@ int changedRows(CDaoDatabase* db, std::string_view sql, std::initializer_list<pl
     }
 }
 
-void stop(const char* text) {
+void stop(const std::string& text) {
     platform::prompt().message(text, platform::Icon::Stop);
+}
+
+// A refusal ends the unit of work first and is told after it, so the box never holds the file's write
+// lock; given `out`, the caller tells it once its own, outer unit has ended.
+bool refuse(platform::Transaction& work, std::string text, std::string* out) {
+    work.rollback();
+    if (out)
+        *out = std::move(text);
+    else
+        stop(text);
+    return false;
+}
+
+// The unit code length stored now, read inside the caller's unit: another operator may have changed it
+// since the window read it.
+int storedLength(CDaoDatabase* db) {
+    return StoredCkParams(db).Param(CCkParamList::kUnitCodeItem);
+}
+
+// The code as long as `length`, its number kept ("30" becomes "030" for length 3); false when its
+// number does not fit.
+bool fitLength(std::string& code, int length) {
+    const bool digits =
+        !code.empty() && std::ranges::all_of(code, [](char c) { return c >= '0' && c <= '9'; });
+    if (digits && static_cast<int>(code.size()) == length) return true;
+    std::string padded = code;
+    if (!digits || !TextToIntPadded(padded, length, false)) return false;
+    code = padded;
+    return true;
+}
+
+std::string unfitText(const std::string& code, int length) {
+    return "代码“" + code + "”不合适：单位或部门代码的长度为" + std::to_string(length) + "位！";
 }
 
 constexpr std::string_view kSelectUnits = "Select Rtrim(KNO),Rtrim(NA),Rtrim(Path) From CkDw ";
@@ -91,23 +124,18 @@ int CCkDw::GetOnly(CDaoDatabase* db) {
     return 1;
 }
 
-bool CCkDw::Insert(CDaoDatabase* db) {
+bool CCkDw::Insert(CDaoDatabase* db, std::string* refusal) {
     platform::Transaction work(*db);
-    if (changedRows(db, "Insert Into CkDw(KNO,NA,Path) Values(?,?,?)", {KNO, NA, Path}) != 1) {
-        work.rollback();
-        stop("插入失败，可能是某些字段不合要求！");
-        return false;
-    }
-    if (countCode(db, KNO) != 1) {
-        work.rollback();
-        stop("该代码已被使用！");
-        return false;
-    }
+    if (const int length = storedLength(db); !fitLength(KNO, length))
+        return refuse(work, unfitText(KNO, length), refusal);
+    if (changedRows(db, "Insert Into CkDw(KNO,NA,Path) Values(?,?,?)", {KNO, NA, Path}) != 1)
+        return refuse(work, "插入失败，可能是某些字段不合要求！", refusal);
+    if (countCode(db, KNO) != 1) return refuse(work, "该代码已被使用！", refusal);
     work.commit();
     return true;
 }
 
-bool CCkDw::Update(const std::string& oldCode, CDaoDatabase* db, const CCkDw* loaded) {
+bool CCkDw::Update(const std::string& oldCode, CDaoDatabase* db, const CCkDw* loaded, std::string* refusal) {
     platform::Transaction work(*db);
     // Read again under the write lock: a unit gone or changed since the window loaded it is not
     // overwritten, and not told as a failed or taken code either.
@@ -115,43 +143,34 @@ bool CCkDw::Update(const std::string& oldCode, CDaoDatabase* db, const CCkDw* lo
     const bool gone = !now.Load(oldCode, db);
     if (gone || (loaded && !(now == *loaded))) {
         const auto state = gone ? LoadedCopy::State::Gone : LoadedCopy::State::Changed;
-        stop(StaleRecordText(state, "单位“" + oldCode + "”").c_str());
-        return false;
+        return refuse(work, StaleRecordText(state, "单位“" + oldCode + "”"), refusal);
     }
-    if (changedRows(db, "Update CkDw Set KNO=?,NA=?,Path=? Where KNO=?", {KNO, NA, Path, oldCode}) == 0) {
-        work.rollback();
-        stop("修改失败，可能是某些字段不合要求！");
-        return false;
-    }
-    if (countCode(db, KNO) != 1) {
-        work.rollback();
-        stop("目标代码已存在！");
-        return false;
-    }
+    // The texts that name the unit change to this very code: one of another length is refused, not padded.
+    if (const int length = storedLength(db); static_cast<int>(KNO.size()) != length)
+        return refuse(work, unfitText(KNO, length), refusal);
+    if (changedRows(db, "Update CkDw Set KNO=?,NA=?,Path=? Where KNO=?", {KNO, NA, Path, oldCode}) == 0)
+        return refuse(work, "修改失败，可能是某些字段不合要求！", refusal);
+    if (countCode(db, KNO) != 1) return refuse(work, "目标代码已存在！", refusal);
     // The postings follow the code in the same unit of work, so no posting names a unit that is gone.
     if (KNO != oldCode) db->execute("Update PM Set DW=? Where DW=?", {KNO, oldCode});
     work.commit();
     return true;
 }
 
-bool CCkDw::Delete(const std::string& code, CDaoDatabase* db, const CCkDw* loaded) {
+bool CCkDw::Delete(const std::string& code, CDaoDatabase* db, const CCkDw* loaded, std::string* refusal) {
     platform::Transaction work(*db);
     if (loaded) {
         CCkDw now;
         const bool gone = !now.Load(code, db);
-        if (gone || !(now == *loaded)) {
-            stop(StaleRecordDeleteText(gone ? LoadedCopy::State::Gone : LoadedCopy::State::Changed,
-                                       "单位“" + code + "”")
-                     .c_str());
-            return false;
-        }
+        if (gone || !(now == *loaded))
+            return refuse(work,
+                          StaleRecordDeleteText(gone ? LoadedCopy::State::Gone : LoadedCopy::State::Changed,
+                                                "单位“" + code + "”"),
+                          refusal);
     }
     changedRows(db, "Delete From CkDw Where KNO=?", {code});
-    if (countWhere(db, "Select Count(*) From PM Where DW=?", code) >= 1) {
-        work.rollback();
-        stop("此单位已被引用！");
-        return false;
-    }
+    if (countWhere(db, "Select Count(*) From PM Where DW=?", code) >= 1)
+        return refuse(work, "此单位已被引用！", refusal);
     work.commit();
     return true;
 }
@@ -182,16 +201,21 @@ int CCkDw::LoadOpeningByUnit(const std::string& subject, const std::string& firs
 std::string NextUnitCode(CDaoDatabase* db) {
     const long next = GetSqlLong(db, "Select iif(Count(*)>0,Max(val(KNO))+1,1) From CkDw");
     std::string code;
-    // A number that no longer fits would come out as the rightmost digits: an existing or zero code.
-    if (!IntToPadded(static_cast<int>(next), code, GetCkParam(101), false)) return {};
+    // The length stored now, not the one read at log-on. A number that no longer fits would come out
+    // as the rightmost digits: an existing or zero code.
+    if (!IntToPadded(static_cast<int>(next), code, storedLength(db), false)) return {};
     return code;
 }
 
-bool ChangeUnitCodeLength(int oldLength, int newLength, CDaoDatabase* db) {
+bool ChangeUnitCodeLength(int oldLength, int newLength, CDaoDatabase* db, std::string* refusal) {
     if (newLength < oldLength) {
         const long largest = GetSqlLong(db, "Select iif(Count(*)>0,val(Max(KNO)),0) From CKDW");
         if (static_cast<int>(std::to_string(largest).size()) > newLength) {
-            platform::prompt().message("单位或部门代码的长度过小！", platform::Icon::Stop);
+            const std::string text = "单位或部门代码的长度过小！";
+            if (refusal)
+                *refusal = text;
+            else
+                stop(text);
             return false;
         }
     }

@@ -20,12 +20,19 @@ class CCkDw {
     bool Load(const std::string& code, CDaoDatabase* db);
     // 0 no unit, 1 exactly one (loaded), 2 more.
     int GetOnly(CDaoDatabase* db);
-    bool Insert(CDaoDatabase* db);
-    // Refuses a unit gone meanwhile and, given the unit as the window loaded it, one changed since.
-    bool Update(const std::string& oldCode, CDaoDatabase* db, const CCkDw* loaded = nullptr);
+    // The writes below are units of work of their own. A refusal is told once the unit has ended; given
+    // `refusal`, it is put there instead, for a caller whose own unit encloses this one to tell after it.
+    // The code takes the unit code length stored now ("30" becomes "030" for length 3); a number that
+    // does not fit it, or a code taken, is refused.
+    bool Insert(CDaoDatabase* db, std::string* refusal = nullptr);
+    // Refuses a unit gone meanwhile and, given the unit as the window loaded it, one changed since; a
+    // new code must have the stored length.
+    bool Update(const std::string& oldCode, CDaoDatabase* db, const CCkDw* loaded = nullptr,
+                std::string* refusal = nullptr);
     bool operator==(const CCkDw& other) const = default;
     // Given the unit as the list showed it, one changed, deleted or recoded meanwhile is refused.
-    static bool Delete(const std::string& code, CDaoDatabase* db, const CCkDw* loaded = nullptr);
+    static bool Delete(const std::string& code, CDaoDatabase* db, const CCkDw* loaded = nullptr,
+                       std::string* refusal = nullptr);
     // Every unit with the subject's own opening amount for it (signed, 0 without a row), the projects
     // fixed where given; one grouped read. Answers the number of units.
     static int LoadOpeningByUnit(const std::string& subject, const std::string& first,
@@ -46,8 +53,10 @@ class CCkDw {
 
 // The next free unit code; "" when the next number no longer fits the unit code length.
 std::string NextUnitCode(CDaoDatabase* db);
-// Rewrites every unit code in CKDW and PM for a new length; the caller stores the length.
-bool ChangeUnitCodeLength(int oldLength, int newLength, CDaoDatabase* db);
+// Rewrites every unit code in CKDW and PM for a new length; the caller stores the length. A shortening
+// that would cut the largest code is refused: told, or given `refusal`, put there for a caller whose
+// unit of work encloses this call to tell after it.
+bool ChangeUnitCodeLength(int oldLength, int newLength, CDaoDatabase* db, std::string* refusal = nullptr);
 // What every unit code becomes with the new length ("001" to "0001"), as changes of code.
 code_refs::CodeChanges UnitCodeLengthChanges(CDaoDatabase* db, int oldLength, int newLength);
 // Deletes the reported-in rows of the units in the month, or in every month for an empty month.

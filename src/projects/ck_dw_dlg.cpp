@@ -154,9 +154,11 @@ void CCkDwList::DeleteItems() {
     if (shown == shown_.end()) return;
     // Only the unit as the list shows it goes: one changed or recoded meanwhile is refused.
     const CCkDw loaded = *shown;
-    if (!ChangeCodeWithTexts(db_, code_refs::CodeKind::unit, code, {},
-                             [&] { return CCkDw::Delete(code, db_, &loaded); }))
-        return;
+    std::string refusal;  // told once the unit of work has ended
+    const bool deleted = ChangeCodeWithTexts(db_, code_refs::CodeKind::unit, code, {},
+                                             [&] { return CCkDw::Delete(code, db_, &loaded, &refusal); });
+    if (!refusal.empty()) platform::prompt().message(refusal, platform::Icon::Stop);
+    if (!deleted) return;
     Fill();
     ClearSelection();
     if (GetItemCount() > 0) SelectItem(std::min(row, GetItemCount() - 1));
@@ -183,12 +185,14 @@ void CCkDwList::Paste() {
     progress.Create(static_cast<int>(codes.size()), window());
     progress.Show();
     Strings pasted;
+    // The length stored now; each insert checks it again in its own unit.
+    const int length = StoredCkParams(db).Param(CCkParamList::kUnitCodeItem);
     for (const std::string& code : codes) {
         progress.Step();
         CCkDw unit;
         if (!unit.Load(code, source)) continue;
         std::string newCode = code;
-        if (!TextToIntPadded(newCode, GetCkParam(CCkParamList::kUnitCodeItem), false)) continue;
+        if (!TextToIntPadded(newCode, length, false)) continue;
         if (CCkDw().Load(newCode, db)) newCode = NextUnitCode(db);
         unit.KNO = newCode;
         unit.Path.clear();
@@ -229,8 +233,7 @@ CCkDwDlg::CCkDwDlg(int chooser, std::string code, CDaoDatabase* db, QWidget* par
     layout->addLayout(bottom);
     // A length change writes: an error is told and the box shows the stored length again.
     connect(lengthBox_, &QComboBox::activated, this, [this](int index) {
-        if (!ui::RunGuarded("代码长度", [&] { ChangeCodeLength(index + 1); }))
-            lengthBox_->setCurrentIndex(GetCkParam(CCkParamList::kUnitCodeItem) - 1);
+        if (!ui::RunGuarded("代码长度", [&] { ChangeCodeLength(index + 1); })) ShowCodeLength();
     });
 }
 
@@ -239,7 +242,8 @@ void CCkDwDlg::OnInitDialog() {
     lengthBox_->clear();
     for (const char* length : {"1", "2", "3", "4"})
         lengthBox_->addItem(QString::fromLatin1(length));
-    lengthBox_->setCurrentIndex(GetCkParam(CCkParamList::kUnitCodeItem) - 1);
+    StoredCkParams(db_);
+    ShowCodeLength();
     lengthBox_->setEnabled(mayEdit_);
     list_->Init();
     list_->AddExtendedStyle(0x21);
@@ -269,10 +273,15 @@ void CCkDwDlg::OnOK() {
     EndDialog(Accepted);
 }
 
+void CCkDwDlg::ShowCodeLength() {
+    shownLength_ = GetCkParam(CCkParamList::kUnitCodeItem);
+    lengthBox_->setCurrentIndex(shownLength_ - 1);
+}
+
 void CCkDwDlg::ChangeCodeLength(int newLength) {
-    const int oldLength = GetCkParam(CCkParamList::kUnitCodeItem);  // what the box showed
-    // The length the box showed was read at log-on: another operator's change since must not cut or
-    // pad every code again. The same length changes nothing; another one refuses.
+    const int oldLength = shownLength_;
+    // Another operator's change since the box was filled must not cut or pad every code again. The
+    // same length changes nothing; another one refuses.
     std::string refusal;
     const auto stale = [&] {
         CCkParamList stored;
@@ -288,13 +297,13 @@ void CCkDwDlg::ChangeCodeLength(int newLength) {
         // Every unit code is recoded: the texts that name them go along, with the stored length.
         const auto store = [&] {
             platform::Transaction unit(*db_);
-            if (stale() || !ChangeUnitCodeLength(oldLength, newLength, db_)) return false;
+            if (stale() || !ChangeUnitCodeLength(oldLength, newLength, db_, &refusal)) return false;
             CSysCsRow rows(db_);
             rows.Delete(CCkParamList::kGroup, CCkParamList::kUnitCodeItem);
             if (newLength != CCkParamList::DefaultValue(CCkParamList::kUnitCodeItem)) {
                 CSysCsRow row;
                 row.Set(CCkParamList::kGroup, CCkParamList::kUnitCodeItem, "", std::to_string(newLength));
-                rows.Insert(row);
+                rows.Insert(row, db_, platform::dbFailOnError);
             }
             unit.commit();
             return true;
@@ -304,9 +313,9 @@ void CCkDwDlg::ChangeCodeLength(int newLength) {
         changed = ChangeCodesWithTexts(db_, UnitCodeLengthChanges(db_, oldLength, newLength), title, store);
     }
     if (!refusal.empty()) platform::prompt().message(refusal, platform::Icon::Stop);
-    if (CCkType* type = GetCkType()) type->Params().LoadParams(db_);
+    StoredCkParams(db_);
     if (changed || GetCkParam(CCkParamList::kUnitCodeItem) != oldLength) list_->Fill();
-    lengthBox_->setCurrentIndex(GetCkParam(CCkParamList::kUnitCodeItem) - 1);
+    ShowCodeLength();
 }
 
 // ---- CCkDwEditDlg
@@ -350,7 +359,7 @@ CCkDwEditDlg::CCkDwEditDlg(bool isNew, std::string code, CDaoDatabase* db, QWidg
 
 void CCkDwEditDlg::OnInitDialog() {
     CKwPlaceDlg::OnInitDialog();
-    codeEdit_->SetInputMode("STRING DIGIT", GetCkParam(CCkParamList::kUnitCodeItem));
+    codeEdit_->SetInputMode("STRING DIGIT", StoredCkParams(db_).Param(CCkParamList::kUnitCodeItem));
     nameEdit_->SetInputMode("MDBSTRING", 40);
     pathEdit_->SetInputMode("STRING NOT *?\"<>|[]'", 255);
     if (isNew_) {
@@ -385,7 +394,9 @@ void CCkDwEditDlg::OnInitDialog() {
 bool CCkDwEditDlg::Validate() {
     if (opening_) return SaveOpening();
     std::string code = codeEdit_->text().toStdString();
-    if (!TextToIntPadded(code, GetCkParam(CCkParamList::kUnitCodeItem), false)) {
+    // Padded to the length stored now: "10" typed after another operator made 010 into 10 is 10, which
+    // the insert then finds taken. The save checks the length again in its unit of work.
+    if (!TextToIntPadded(code, StoredCkParams(db_).Param(CCkParamList::kUnitCodeItem), false)) {
         platform::prompt().message("代码为空或代码不合适！", platform::Icon::Stop);
         codeEdit_->setFocus();
         return false;
@@ -411,14 +422,16 @@ bool CCkDwEditDlg::Validate() {
     unit.KNO = code;
     unit.NA = name;
     unit.Path = path;
-    const auto update = [&] { return unit.Update(loaded_.KNO, db_, &loaded_); };
+    std::string refusal;  // told once the unit of work has ended
+    const auto update = [&] { return unit.Update(loaded_.KNO, db_, &loaded_, &refusal); };
     // A new code takes the texts that name the old one along, when the user agrees; the report's unit
     // sub-tables keep their numbers, as the unit list's change of code always left them.
-    const bool saved = isNew_ ? unit.Insert(db_)
+    const bool saved = isNew_ ? unit.Insert(db_, &refusal)
                        : code == loaded_.KNO
                            ? update()
                            : ChangeCodeWithTexts(db_, code_refs::CodeKind::unit, loaded_.KNO, code, update,
                                                  "报表的单位子表不随之改名。");
+    if (!refusal.empty()) platform::prompt().message(refusal, platform::Icon::Stop);
     if (!saved) {
         codeEdit_->setFocus();
         return false;

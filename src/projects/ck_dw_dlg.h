@@ -85,7 +85,11 @@ class CCkDwDlg : public CKwDlg {
     void OnOK() override;
 
   private:
+    // The unit code length of the module type in the box, as the length a change starts from.
+    void ShowCodeLength();
+
     int chooser_;
+    int shownLength_ = 0;
     CCkDw current_;
     CDaoDatabase* db_;
     bool mayEdit_;

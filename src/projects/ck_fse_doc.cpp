@@ -12,6 +12,7 @@
 #include "projects/ck_fse_cond_dlg.h"
 #include "projects/ck_km.h"
 #include "projects/ck_pm_balance_query.h"
+#include "projects/ck_type.h"
 
 namespace {
 
@@ -70,6 +71,8 @@ void CCkFseDoc::StoreCkParameters() {
 }
 
 bool CCkFseDoc::QueryParameters(int /*mode*/) {
+    // Codes are listed by the lengths stored now: another operator may have changed them.
+    StoredCkParams(GetDatabase());
     CCkBalanceCondDlg query(GetDatabase(), m_strStartDate, m_strEndDate, m_subject.GetCode(), m_strProjects,
                             m_strUnit, m_nGroupColumn, m_strLevel, m_nIncludeUnreviewed, m_nDropLevel,
                             m_nDropWithout, m_nFullTable == 0 ? 1 : 0);

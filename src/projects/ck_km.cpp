@@ -216,6 +216,12 @@ std::string CCkKm::NextCode(CDaoDatabase* db) const {
 bool CCkKm::Insert(CDaoDatabase* db, bool showMessages) {
     if (!Validate(showMessages)) return false;
     platform::Transaction work(*db);
+    // The lengths stored now: a code made for lengths another operator has changed since fits no level.
+    if (StoredCkParams(db).CodeLevel(GetCode()) < 0) {
+        work.rollback();
+        say(showMessages, "代码“" + GetCode().substr(1) + "”不合项目科目代码的长度，不能插入！");
+        return false;
+    }
     const int count = InsertRow(platform::dbDenyWrite, db);
     if (count != 1) {
         work.rollback();
@@ -295,13 +301,18 @@ bool CCkKm::Delete(CDaoDatabase* db, bool showMessages) {
     return true;
 }
 
-bool CCkKm::SetCodeLength(CDaoDatabase* db, int kind, int level, int oldLength, int newLength) {
+bool CCkKm::SetCodeLength(CDaoDatabase* db, int kind, int level, int oldLength, int newLength,
+                          std::string* refusal) {
+    const auto refuse = [refusal](const char* text) {
+        if (refusal)
+            *refusal = text;
+        else
+            platform::prompt().message(text, platform::Icon::Stop);
+        return false;
+    };
     if (newLength < 0) return false;
     if (newLength == oldLength) return true;
-    if (GetProjectCodeLength(kind, 5) + newLength - oldLength > 15) {
-        platform::prompt().message("代码长度超界！", platform::Icon::Stop);
-        return false;
-    }
+    if (GetProjectCodeLength(kind, 5) + newLength - oldLength > 15) return refuse("代码长度超界！");
     const int before = level == 0 ? 1 : 1 + GetProjectCodeLength(kind, level - 1);
     const std::string kindText = std::to_string(kind);
     const std::string p = std::to_string(before);
@@ -313,10 +324,7 @@ bool CCkKm::SetCodeLength(CDaoDatabase* db, int kind, int level, int oldLength, 
                     "*' And Len(RTrim(KNO))=" + std::to_string(1 + GetProjectCodeLength(kind, level)));
         if (largest < 0) return true;
         if (newLength == 0) return false;
-        if (newLength < static_cast<int>(std::to_string(largest).size())) {
-            platform::prompt().message("本级代码长度过小！", platform::Icon::Stop);
-            return false;
-        }
+        if (newLength < static_cast<int>(std::to_string(largest).size())) return refuse("本级代码长度过小！");
         statement = "Update PRG Set KNO=Left(KNO," + p + ")||Mid(KNO," +
                     std::to_string(before + oldLength - newLength + 1) + ") Where KNO Like '" + kindText +
                     "*' And Len(RTrim(KNO))>" + p;

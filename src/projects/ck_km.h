@@ -55,8 +55,11 @@ class CCkKm : public CKwDataOf<CCkKm> {
     bool Delete(CDaoDatabase* db, bool showMessages);
 
     // Changes the length of one level of a kind's codes in PRG and both project columns of PM. Storing
-    // the length in group 9150 is the caller's task.
-    static bool SetCodeLength(CDaoDatabase* db, int kind, int level, int oldLength, int newLength);
+    // the length in group 9150 is the caller's task. A length too long for the codes or too short for
+    // the largest one is refused: told, or given `refusal`, put there for a caller whose unit of work
+    // encloses this call to tell after it.
+    static bool SetCodeLength(CDaoDatabase* db, int kind, int level, int oldLength, int newLength,
+                              std::string* refusal = nullptr);
     // How the lengths of the kind stored now stand against those the window showed (the parameters in
     // memory) for a change of `level` to `newLength`; read inside the change's unit of work.
     enum class StoredLengths { AsShown, AtTarget, Changed };

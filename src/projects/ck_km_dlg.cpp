@@ -145,7 +145,7 @@ void CCkKmDlg::StoreLevelLength(int level, int length) {
     if (length != CCkParamList::DefaultValue(item)) {
         CSysCsRow row;
         row.Set(CCkParamList::kGroup, item, "", std::to_string(length));
-        rows.Insert(row);
+        rows.Insert(row, Database(), platform::dbFailOnError);
     }
     if (CCkType* type = GetCkType()) type->Params().LoadParams(Database());
 }
@@ -166,8 +166,8 @@ void CCkKmDlg::ChangeLevelLength(int newLength) {
     if (level < 0) return;
     const int oldLength = GetProjectLevelLength(kind_, level);
     if (newLength == oldLength) return;
-    // The lengths this window showed were read at log-on: another operator's change since must not be
-    // recoded again. The same length changes nothing; another one refuses.
+    // Another operator's change since this window last read the lengths must not be recoded again. The
+    // same length changes nothing; another one refuses.
     std::string refusal;
     bool atTarget = false;
     const auto stale = [&] {
@@ -184,7 +184,7 @@ void CCkKmDlg::ChangeLevelLength(int newLength) {
         const auto store = [&] {
             platform::Transaction unit(*Database());
             if (stale()) return false;
-            if (!CCkKm::SetCodeLength(Database(), kind_, level, oldLength, newLength)) return false;
+            if (!CCkKm::SetCodeLength(Database(), kind_, level, oldLength, newLength, &refusal)) return false;
             StoreLevelLength(level, newLength);
             unit.commit();
             return true;
@@ -269,6 +269,8 @@ void CCkKmDlg::SetupColumns() {
 }
 
 void CCkKmDlg::FillList() {
+    // The list shows the codes of the lengths stored now: another operator may have changed them.
+    StoredCkParams(Database());
     const std::string path = CurrentCode();
     // Stepping into a lowest-level subject prepares the level below it.
     if (const int level = path.empty() ? -1 : GetProjectCodeLevel(Full(path));

@@ -105,9 +105,9 @@ void CCkKmEditDlg::OnInitDialog() {
     std::string name;
     GetSysParamText(kind_, quantity_, name, db_);
     // The segment edited is the level below the parent (level 0 at the top).
-    const int parentLevel =
-        parentPath_.empty() ? -1 : GetProjectCodeLevel(std::to_string(kind_) + parentPath_);
-    segmentLength_ = parentLevel < -1 ? 0 : GetProjectLevelLength(kind_, parentLevel + 1);
+    const CCkParamList stored = StoredCkParams(db_);
+    const int parentLevel = parentPath_.empty() ? -1 : stored.CodeLevel(std::to_string(kind_) + parentPath_);
+    segmentLength_ = parentLevel < -1 ? 0 : stored.LevelLength(kind_, parentLevel + 1);
     if (isNew_) {
         record_.Clear();
         record_.SetCode(std::to_string(kind_) + parentPath_);
@@ -163,6 +163,17 @@ void CCkKmEditDlg::OnInitDialog() {
 
 bool CCkKmEditDlg::Validate() {
     if (opening_.column >= 0) return SaveOpening();
+    // The segment takes the length stored now, not the one the dialog opened with: another operator
+    // may have changed it. A parent recoded meanwhile fits no level then; the insert checks again in
+    // its unit of work.
+    const CCkParamList stored = StoredCkParams(db_);
+    const int parentLevel = parentPath_.empty() ? -1 : stored.CodeLevel(std::to_string(kind_) + parentPath_);
+    if (parentLevel < -1) {
+        platform::prompt().message("上级项目“" + parentPath_ + "”的代码长度已被其他操作员修改，不能存盘！",
+                                   platform::Icon::Stop);
+        return false;
+    }
+    segmentLength_ = stored.LevelLength(kind_, parentLevel + 1);
     std::string segment = Text(codeEdit_);
     const bool fits = TextToIntPadded(segment, segmentLength_, false);
     if (segmentLength_ <= 0 || !fits || segment.empty()) {

@@ -143,6 +143,7 @@ bool CCkPmRec::SaveOpening(CDaoDatabase* db, std::optional<std::pair<double, dou
         double quantity = 0.0;
         GetOpening(amount, quantity, db);
         if (std::fabs(amount - shown->first) > 0.005 || std::fabs(quantity - shown->second) > 0.00005) {
+            work.rollback();  // the box is shown after the unit, not holding the file's write lock
             stop(StaleCopyText(LoadedCopy::State::Changed, "该期初余额"));
             return false;
         }

@@ -58,6 +58,8 @@ void CCkRptDoc::StoreConditions() {
 }
 
 bool CCkRptDoc::QueryParameters(int /*mode*/) {
+    // The table's levels follow the lengths stored now: another operator may have changed them.
+    StoredCkParams(GetDatabase());
     CCkDetailCondDlg dialog(GetDatabase());
     dialog.m_Cond = m_Cond;
     // The month being kept, whatever month was reported on last.

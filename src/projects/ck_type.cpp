@@ -147,6 +147,15 @@ const CCkParamList& CkParams() {
     return type ? type->Params() : defaultParams();
 }
 
+CCkParamList StoredCkParams(CDaoDatabase* db) {
+    CCkParamList stored;
+    stored.LoadParams(db);
+    CCkType* type = GetCkType();
+    const CDaoDatabase* open = type ? CRootApp::Instance()->GetDataFile().GetDatabase() : nullptr;
+    if (type && (!open || open->name() == db->name())) type->Params() = stored;
+    return stored;
+}
+
 int GetCkParam(int item) {
     return CkParams().Param(item);
 }

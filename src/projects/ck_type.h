@@ -51,6 +51,10 @@ class CCkType : public CZwDataType {
 CCkType* GetCkType();
 // The parameters the free functions read: the module type's, or the defaults when there is none.
 const CCkParamList& CkParams();
+// The lengths as the year file holds them now: another operator may have changed them since log-on.
+// Read where a code is made, checked or filtered by its length, inside that work's unit; the module
+// type's copy follows when `db` is the open year file's, so the free functions below read them too.
+CCkParamList StoredCkParams(CDaoDatabase* db);
 
 int GetCkParam(int item);
 int GetProjectLevelLength(int kind, int level);

@@ -246,9 +246,14 @@ void FillOwnUnitDataParams(CkUnitDataParams& params) {
 }
 
 bool CheckOwnUnitCode() {
-    const std::string code = CRootApp::Instance()->GetDataFile().GetIdentityCode(true);
+    CKwDataFile& file = CRootApp::Instance()->GetDataFile();
+    const std::string code = file.GetIdentityCode(true);
     const bool digits = !code.empty() && code.find_first_not_of("0123456789") == std::string::npos;
-    if (digits && static_cast<int>(code.size()) == GetCkParam(CCkParamList::kUnitCodeItem)) return true;
+    // The unit code length stored now, not the one read at log-on.
+    const int length = file.GetDatabase()
+                           ? StoredCkParams(file.GetDatabase()).Param(CCkParamList::kUnitCodeItem)
+                           : GetCkParam(CCkParamList::kUnitCodeItem);
+    if (digits && static_cast<int>(code.size()) == length) return true;
     stop(
         "　　请使用“系统／年度文件信息”菜单\n"
         "功能，输入本单位的代码(标识码)，单位\n"
@@ -365,6 +370,7 @@ bool LoadUnitData(CDaoDatabase* db, const std::string& path, const std::string& 
     platform::Transaction work(*db);
     // Data another operator loaded since the question are not replaced without asking.
     if (!held && countBound(db, kHeld, {unitCode, month}) > 0) {
+        work.rollback();
         stop("该单位此时段内的数据已被其他操作员载入，未覆盖！");
         return false;
     }

@@ -52,25 +52,26 @@ LoadedCopy::State CatalogRowState(CDaoDatabase* db, const CBbCatalogItem& shown)
                                                               : LoadedCopy::State::Changed;
 }
 
-bool RenameSubTable(const CBbCatalogItem& item, const CBbCatalogItem& old, CDaoDatabase* db) {
-    if (item.nNo != old.nNo || old.sSubNo.empty()) return false;
+// The renames answer what refuses them ("" when done), so the box is shown after the unit ends and never
+// holds the year file's write lock.
+std::string RenameSubTable(const CBbCatalogItem& item, const CBbCatalogItem& old, CDaoDatabase* db) {
     const bool moved = item.sSubNo != old.sSubNo;
     // A table cannot move below itself: its own rows would be caught by the re-prefixing of its
     // descendants.
     if (moved && item.sSubNo.starts_with(old.sSubNo + "\\"))
-        return Refuse("目标表号“" + item.sSubNo + "”在源表号“" + old.sSubNo + "”之下，不能修改！");
+        return "目标表号“" + item.sSubNo + "”在源表号“" + old.sSubNo + "”之下，不能修改！";
     platform::Transaction work(*db);
     // The catalogue's keys are unique: an existing target is refused before anything is written. It is
     // looked up inside the unit, so a file an import replaced is told as the import.
     if (moved &&
         CountRows(db, WithNumber("Select Count(*) From bbInfo7 Where nNo=%d And sSubNo=?1", item.nNo),
                   item.sSubNo) > 0)
-        return Refuse("该子表已存在！");
+        return "该子表已存在！";
     Execute(db, WithNumber("Update bbInfo7 Set sSubNo=?,sNa=?,srptNo=? Where nNo=%d And sSubNo=?", old.nNo),
             {item.sSubNo, item.sNa, item.srptNo, old.sSubNo});
     if (CountRows(db, WithNumber("Select Count(*) From bbInfo7 Where nNo=%d And sSubNo=?1", item.nNo),
                   item.sSubNo) != 1)
-        return Refuse("该子表已存在！");
+        return "该子表已存在！";
     long longest = CountRows(
         db,
         WithNumber("Select coalesce(max(Len(rtrim(sSubNo))),0) From bbInfo7 Where nNo=%d And ", old.nNo) +
@@ -80,7 +81,7 @@ bool RenameSubTable(const CBbCatalogItem& item, const CBbCatalogItem& old, CDaoD
     const long oldLength = platform::gbkLength(old.sSubNo);
     if (longest < 1) longest = oldLength;
     if (platform::gbkLength(item.sSubNo) + longest - oldLength > static_cast<long>(kSubNumberLength))
-        return Refuse("修改成目标表号后表号超长！");
+        return "修改成目标表号后表号超长！";
     if (moved) {
         const std::string from = std::to_string(oldLength + 1);
         for (const auto& [table, where] :
@@ -94,20 +95,20 @@ bool RenameSubTable(const CBbCatalogItem& item, const CBbCatalogItem& old, CDaoD
         }
     }
     work.commit();
-    return true;
+    return {};
 }
 
-bool RenameMotherTable(const CBbCatalogItem& item, const CBbCatalogItem& old, CDaoDatabase* db) {
+std::string RenameMotherTable(const CBbCatalogItem& item, const CBbCatalogItem& old, CDaoDatabase* db) {
     platform::Transaction work(*db);
     if (item.nNo != old.nNo &&
         GetSqlLong(db, WithNumber("Select Count(*) From bbInfo7 Where nNo=%d", item.nNo)) > 0)
-        return Refuse("该报表已存在！");
+        return "该报表已存在！";
     Execute(
         db,
         "Update bbInfo Set nNo=" + std::to_string(item.nNo) + ",sNa=? Where nNo=" + std::to_string(old.nNo),
         {item.sNa});
     if (GetSqlLong(db, WithNumber("Select Count(*) From bbInfo Where nNo=%d", item.nNo)) != 1)
-        return Refuse("该报表已存在！");
+        return "该报表已存在！";
     Execute(db, WithNumber("Update bbInfo7 Set sNa=?,srptNo=? Where nNo=%d And sSubNo=''", old.nNo),
             {item.sNa, item.srptNo});
     if (item.nNo != old.nNo) {
@@ -119,7 +120,7 @@ bool RenameMotherTable(const CBbCatalogItem& item, const CBbCatalogItem& old, CD
                     platform::dbFailOnError);
     }
     work.commit();
-    return true;
+    return {};
 }
 
 }  // namespace
@@ -178,17 +179,21 @@ bool CBbCatalogItem::Rename(const CBbCatalogItem& old, CDaoDatabase* db, const C
     RefuseTooLong("报表名称", sNa, kNameBytes);
     RefuseTooLong("上报表号", srptNo, kReportingNumberBytes);
     if (sSubNo.empty() && !old.sSubNo.empty()) return false;
-    platform::Transaction work(*db);
-    // Read again under the write lock: the row only as the window showed it.
-    if (shown) {
-        if (const LoadedCopy::State state = CatalogRowState(db, *shown); state != LoadedCopy::State::Same) {
-            work.rollback();
-            return Refuse(StaleRecordText(state, CatalogWhat(*shown)));
-        }
+    // A sub-table stays below its mother.
+    if (!sSubNo.empty() && (nNo != old.nNo || old.sSubNo.empty())) return false;
+    std::string refusal;
+    {
+        platform::Transaction work(*db);
+        // Read again under the write lock: the row only as the window showed it.
+        const LoadedCopy::State state = shown ? CatalogRowState(db, *shown) : LoadedCopy::State::Same;
+        if (state != LoadedCopy::State::Same)
+            refusal = StaleRecordText(state, CatalogWhat(*shown));
+        else
+            refusal = sSubNo.empty() ? RenameMotherTable(*this, old, db) : RenameSubTable(*this, old, db);
+        if (refusal.empty()) work.commit();
     }
-    const bool renamed = sSubNo.empty() ? RenameMotherTable(*this, old, db) : RenameSubTable(*this, old, db);
-    if (renamed) work.commit();
-    return renamed;
+    // Told once the unit has ended.
+    return refusal.empty() || Refuse(refusal);
 }
 
 namespace {

@@ -34,6 +34,7 @@ constexpr int kNameBytes = 60;
 constexpr int kValueBytes = 250;
 constexpr int kLastRow = 999;
 constexpr int kLastColumn = 26;
+constexpr int kMonths = 12;
 constexpr int kRowHeight = 70;
 constexpr int kColumnWidth = 400;
 constexpr std::string_view kBlanks = " \t\r\n";
@@ -126,6 +127,15 @@ struct ReportCell {
     std::string value;
 };
 
+bool IsMonth(int period) {
+    return period >= 1 && period <= kMonths;
+}
+
+bool IsWholeNumber(const std::string& text) {
+    return !text.empty() && text.size() <= 9 &&
+           std::ranges::all_of(text, [](char c) { return c >= '0' && c <= '9'; });
+}
+
 std::vector<ReportCell> ReadReportCells(const std::string& file, const FieldPositions& positions, int year) {
     ledger::FieldColumns columns;
     columns.count = positions.count;
@@ -137,8 +147,12 @@ std::vector<ReportCell> ReadReportCells(const std::string& file, const FieldPosi
                 line.fields[static_cast<std::size_t>(positions.index[static_cast<std::size_t>(f)])], kBlanks);
         };
         if (positions.index[kYear] >= 0 && TextToInt(field(kYear)) != year) continue;
+        // A first-level sub-table that is no month (a unit's, or one numbered 13) is written by the
+        // export as every other; the reports take months alone.
+        if (const std::string period = field(kPeriod); IsWholeNumber(period) && !IsMonth(TextToInt(period)))
+            continue;
         ReportCell cell{TextToInt(field(kPeriod)), TextToInt(field(kRow)), TextToInt(field(kColumn)), {}};
-        if (cell.period < 1 || cell.period > 12 || cell.row < 1 || cell.row > kLastRow || cell.column < 1 ||
+        if (!IsMonth(cell.period) || cell.row < 1 || cell.row > kLastRow || cell.column < 1 ||
             cell.column > kLastColumn)
             ledger::RefuseLine(file, line.number, "的期间、行号或列号超出范围");
         cell.value =

@@ -484,21 +484,26 @@ void CKwbbTree::MakeSubTables(int command) {
         platform::prompt().message("该表子表的长度不够！", platform::Icon::Stop);
         return;
     }
+    bool made = false;
     try {
         // Looked for inside the unit: sub-tables another operator made meanwhile are not made twice,
         // and a file an import replaced is told as the import.
         platform::Transaction work(*db);
-        if (HasSubTables(db, number, key)) {
-            platform::prompt().message("该表已有子表！", platform::Icon::Stop);
-            return;
+        if (!HasSubTables(db, number, key)) {
+            for (std::size_t i = 0; i < levels.size(); ++i)
+                db->execute("Insert Into bbinfo7(nNo,sSubNo,sNa,srptNo) Values(?1,?2,?3,'')",
+                            {static_cast<std::int64_t>(number), std::string_view(prefix + levels[i]),
+                             std::string_view(names[i])});
+            work.commit();
+            made = true;
         }
-        for (std::size_t i = 0; i < levels.size(); ++i)
-            db->execute("Insert Into bbinfo7(nNo,sSubNo,sNa,srptNo) Values(?1,?2,?3,'')",
-                        {static_cast<std::int64_t>(number), std::string_view(prefix + levels[i]),
-                         std::string_view(names[i])});
-        work.commit();
     } catch (const platform::SqlError& error) {
         platform::prompt().message(platform::sqlErrorText(error), platform::Icon::Stop);
+        return;
+    }
+    // Told once the unit has ended, so the box does not hold the file's write lock.
+    if (!made) {
+        platform::prompt().message("该表已有子表！", platform::Icon::Stop);
         return;
     }
     SetKeyPath(path);

@@ -6,6 +6,7 @@
 #include "core/data_access.h"
 #include "core/path_helpers.h"
 #include "platform/gbk.h"
+#include "platform/kept_file.h"
 #include "platform/prompt.h"
 #include "platform/whole_file.h"
 #include "reports/bb_new_table_dlg.h"
@@ -33,8 +34,10 @@ bool FolderThere(const std::string& path) {
 }
 
 // The sheet's cells, a line per row, replacing the file only once it is written whole.
+// GB18030 with CR LF line ends, replaced whole (a save cut off leaves nothing the next one does not
+// clear); platform::FileWriteError naming the file when it cannot be written.
 void WriteSheetText(const CKwbbData& sheet, const std::string& path) {
-    platform::CheckedTextFile out(path);
+    std::string text;
     for (int row = 0; row < sheet.nRowNum; ++row) {
         std::string line;
         for (int column = 0; column < sheet.nColNum; ++column) {
@@ -45,9 +48,11 @@ void WriteSheetText(const CKwbbData& sheet, const std::string& path) {
             if (column > 0) line += '\t';
             line += value;
         }
-        out.writeLine(line);
+        text += line + "\r\n";
     }
-    out.commit();
+    if (const auto failure = platform::WriteKeptFile(path, platform::toGb18030(text));
+        failure != platform::WholeFileWriter::Failure::None)
+        throw platform::FileWriteError(path, failure);
 }
 
 }  // namespace

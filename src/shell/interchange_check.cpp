@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstring>
 #include <vector>
 
 #include "core/number_text.h"
@@ -35,23 +36,27 @@ class DataFile {
 };
 
 // Feeds the digest each line without its end, followed by a line feed when it had an end: a file cut
-// just before its last line end differs from the whole one.
+// just before its last line end differs from the whole one. A block read goes to the digest at once,
+// its lines ended as the reader ends them (CR LF, LF or CR; empty lines left out).
 class ContentMeasure {
   public:
     explicit ContentMeasure(InterchangeFileCheck& check) : check_(check) {}
     void add(std::string_view block) {
-        std::size_t from = 0;
-        for (std::size_t at = block.find_first_of("\r\n"); at != std::string_view::npos;
-             at = block.find_first_of("\r\n", at + 1)) {
-            take(block.substr(from, at - from));
-            if (inLine_) {
-                digest_.update("\n");
-                ++check_.lines;
-                inLine_ = false;
-            }
-            from = at + 1;
+        measured_.clear();
+        ends_ = 0;
+        const char* at = block.data();
+        const char* const end = at + block.size();
+        while (at < end) {
+            const char* feed =
+                static_cast<const char*>(std::memchr(at, '\n', static_cast<std::size_t>(end - at)));
+            take(at, feed ? feed : end);
+            if (!feed) break;
+            endLine();
+            at = feed + 1;
         }
-        take(block.substr(from));
+        check_.lines += ends_;
+        check_.bytes += static_cast<long long>(measured_.size()) - ends_;
+        digest_.update(measured_);
     }
     std::string finish() {
         if (inLine_) ++check_.lines;
@@ -59,15 +64,32 @@ class ContentMeasure {
     }
 
   private:
-    void take(std::string_view part) {
-        if (part.empty()) return;
-        digest_.update(part);
-        check_.bytes += static_cast<long long>(part.size());
-        inLine_ = true;
+    // Text without line feeds; a carriage return in it ends a line too.
+    void take(const char* from, const char* to) {
+        while (from < to) {
+            const char* ret =
+                static_cast<const char*>(std::memchr(from, '\r', static_cast<std::size_t>(to - from)));
+            const char* stop = ret ? ret : to;
+            if (stop > from) {
+                measured_.append(from, stop);
+                inLine_ = true;
+            }
+            if (!ret) return;
+            endLine();
+            from = ret + 1;
+        }
+    }
+    void endLine() {
+        if (!inLine_) return;
+        measured_.push_back('\n');
+        ++ends_;
+        inLine_ = false;
     }
 
     InterchangeFileCheck& check_;
     platform::Sha256 digest_;
+    std::string measured_;
+    long long ends_ = 0;
     bool inLine_ = false;
 };
 
@@ -142,8 +164,31 @@ std::string DifferenceText(const InterchangeFileCheck& recorded, const Interchan
 
 }  // namespace
 
+namespace {
+
+constexpr std::size_t kDigestLength = 64;
+
+// Whether the record lists as many files as it says, each with a whole digest: a description that lost
+// its end (a last line is read to the end of the text) is told, not taken for one recording less.
+bool IsWholeRecord(std::string_view description, const std::vector<InterchangeFileCheck>& files) {
+    const std::string section = IniReadSection(description, kFileCheckSection);
+    if (section.empty()) return true;
+    const std::string count = IniReadValue(section, "文件数", 0);
+    return !count.empty() && TextToLong(count) == static_cast<long>(files.size()) &&
+           std::ranges::all_of(files, [](const InterchangeFileCheck& file) {
+               return file.digest.size() == kDigestLength &&
+                      file.digest.find_first_not_of("0123456789abcdef") == std::string::npos;
+           });
+}
+
+}  // namespace
+
 std::string FindChangedDataFile(const std::string& folder, std::string_view description) {
-    for (const InterchangeFileCheck& recorded : ReadFileCheckSection(description)) {
+    const std::vector<InterchangeFileCheck> files = ReadFileCheckSection(description);
+    if (!IsWholeRecord(description, files))
+        return "格式文件的[" + std::string(kFileCheckSection) +
+               "]段不完整，格式文件可能被截断或改动，不能导入！";
+    for (const InterchangeFileCheck& recorded : files) {
         if (!IsPlainFileName(recorded.name))
             return "格式文件的[" + std::string(kFileCheckSection) + "]段中的“" + recorded.name +
                    "”不是本文件夹中的文件名，不能导入！";

@@ -117,7 +117,7 @@ void CKwApp::OnExportInterface() {
             return;
         }
     } catch (const platform::FileWriteError& error) {
-        ShowExportFailure("不能把文件“" + error.path() + "”放入文件夹“" + *folder + "”，请重新导出。");
+        ShowExportFailure(staging.MoveFailureText(error.path()));
         return;
     }
     platform::prompt().message("标准接口数据已导出到：\n" + *folder + "\n\n" + kNotCarriedText,

@@ -83,8 +83,13 @@ std::string CExportStaging::failureText() const {
         case EROFS:
             return where + "所在的磁盘只能读，不能写入！";
         case ENOENT:
-        case ENOTDIR:
+        case ENOTDIR: {
+            std::error_code ec;
+            const fs::file_status status = fs::status(folder_, ec);
+            if (fs::exists(status) && !fs::is_directory(status))
+                return "“" + folder_.string() + "”是文件，不是文件夹，不能导出到其中！";
             return where + "不存在！";
+        }
         default:
             return "不能写入" + where + "（磁盘、网络或文件系统故障）！";
     }
@@ -117,9 +122,21 @@ std::string CExportStaging::Commit(const std::string& description) const {
     }
     // Without a description the folder is no export: whatever a cut leaves is never read as one.
     std::error_code ec;
-    if (fs::exists(fs::symlink_status(folder_ / description, ec)))
+    if (fs::exists(fs::symlink_status(folder_ / description, ec))) {
         Move(folder_ / description, staging_ / kReplacedDescription);
+        earlierTakenApart_ = true;
+    }
     for (const std::string& name : names)
         Move(staging_ / name, folder_ / name);
+    earlierTakenApart_ = false;
     return {};
+}
+
+std::string CExportStaging::MoveFailureText(const std::string& name) const {
+    const std::string text = "不能把文件“" + name + "”放入文件夹“" + folder_.string() + "”";
+    if (!earlierTakenApart_) return text + "，请重新导出。\n文件夹中原有的标准接口数据没有改动。";
+    return text +
+           "，请重新导出。\n文件夹中原有的标准接口数据已不完整（其格式文件已移走，数据文件可能已有一部分被替"
+           "换），" +
+           "不能再导入。";
 }

@@ -26,6 +26,9 @@ class CExportStaging {
     // takes there (nothing moved); empty when all are in place. Throws platform::FileWriteError with the
     // name of a file that could not be moved.
     std::string Commit(const std::string& description) const;
+    // The failure of a move in Commit, naming the file, in the user's words: whether the folder's
+    // earlier export is still whole or lost its description to the moves already made.
+    std::string MoveFailureText(const std::string& name) const;
 
   protected:
     // One move of a file; throws platform::FileWriteError naming it when the system refuses.
@@ -35,6 +38,9 @@ class CExportStaging {
     std::filesystem::path folder_, staging_;
     int lock_ = -1;
     int error_ = 0;  // why the folder could not be made
+    // The earlier description is out of the way and not every new file is in: the earlier export is no
+    // longer whole.
+    mutable bool earlierTakenApart_ = false;
 };
 
 // Removes the folders exports cut off left in `folder`: real folders named as the export names them that

@@ -17,7 +17,8 @@ inline constexpr const char* kInterchangeStagingFolder = "_kwImport";
 inline constexpr const char* kNotCarriedText =
     "标准接口数据不包含：凭证类别（导入的凭证每月从0001起重新编号，不保留原来的凭证号）、数量单位和币种"
     "以外的账户属性、汇率和汇兑损益科目、分录类型和凭证模板、核对项目、报表变量、凭证生成的记录、项目和"
-    "单位（分项目、单位核算）、固定资产卡片、报表的公式和格式（报表只带回数值，不带编号和尺寸）、操作员"
+    "单位（分项目、单位核算）、固定资产卡片、报表的公式和格式（报表只带回1至12月表页的数值，不带编号和尺寸）"
+    "、操作员"
     "姓名及其权限和口令（导入后只有默认操作员），需在导入后重新设置。";
 
 // The section's text with every blank removed, from just behind "[name]" at the start of a line up to

@@ -11,6 +11,7 @@
 #include <memory>
 
 #include "core/code_places.h"
+#include "core/import_notes.h"
 #include "core/imported_year_places.h"
 #include "core/number_text.h"
 #include "core/text_file.h"
@@ -114,8 +115,9 @@ void CreateYearFile(CKwApp& app, const std::string& path, const Description& des
 // Builds the year file in the staging folder and lets every module type read its data into it; the
 // application's year file is the new one meanwhile and closed at the end. Throws ImportFailure, or
 // whatever a step throws.
-void BuildYearFile(CKwApp& app, const Description& description, const std::string& folder,
-                   const CInterchangeStaging& staging) {
+// Answers the module types' notes on what they stored.
+std::string BuildYearFile(CKwApp& app, const Description& description, const std::string& folder,
+                          const CInterchangeStaging& staging) {
     CKwDataFile& file = app.GetDataFile();
     const std::string operatorCode = file.GetOperatorCode();
     const std::string built = staging.builtFile();
@@ -126,6 +128,7 @@ void BuildYearFile(CKwApp& app, const Description& description, const std::strin
         throw ImportFailure{"创建当前年度数据文件失败！"};
     file.LoadPermissionCodes();
     ScopedCurrentFolder current;
+    const CImportNotes notes;
     for (const auto& type : app.GetDataTypes()) {
         current.Enter(folder);
         type->ImportText(description.text);
@@ -135,6 +138,7 @@ void BuildYearFile(CKwApp& app, const Description& description, const std::strin
         throw ImportFailure{std::string(kImportFailed) + changed};
     CloseMonths(*app.GetYearDatabase(), description);
     file.Close();
+    return notes.text();
 }
 
 std::string FailureText(const std::exception_ptr& failure) {
@@ -176,11 +180,8 @@ std::optional<Description> CheckDescription(CKwApp& app, const std::string& fold
     }
     Description description;
     if (!ReadDescriptionFile(name, description.text)) return std::nullopt;
-    // Every line the export writes ends with a line break: a description cut short is refused.
-    if (!description.text.empty() && !description.text.ends_with('\n') && !description.text.ends_with('\r')) {
-        ShowStop("格式文件" + name + "的最后一行不完整，不能导入！");
-        return std::nullopt;
-    }
+    // A last line without its line feed is read to the end of the text; the export's record of its
+    // files tells a description of its own that lost its end.
     description.text = StrReplace(WithoutByteOrderMark(description.text), "\r", "\n");
     const std::string account = IniReadSection(description.text, "帐套");
     if (account.empty()) {
@@ -243,12 +244,13 @@ void CKwApp::ReadInterchangeFile(const std::string& folder) {
 
     std::exception_ptr failure;
     bool reopened = false;
+    std::string notes;
     {
         CKwWaitWnd wait;
         const CInterchangeStaging staging(live);
         const std::string built = staging.builtFile();
         try {
-            BuildYearFile(*this, *description, folder, staging);
+            notes = BuildYearFile(*this, *description, folder, staging);
         } catch (...) {
             failure = std::current_exception();
         }
@@ -271,7 +273,7 @@ void CKwApp::ReadInterchangeFile(const std::string& folder) {
         return;
     }
     if (failure) return;
-    platform::prompt().message(std::string("标准接口数据已导入。\n\n") + kNotCarriedText,
+    platform::prompt().message(std::string("标准接口数据已导入。\n\n") + notes + kNotCarriedText,
                                platform::Icon::Information);
     // The log-on then shows the rebuilt file with its default operators.
     LogOn(true);

@@ -169,8 +169,9 @@ CKwApp::LogOnEnd CKwApp::CompleteLogOn(const LogOnChoice& choice, const std::str
 }
 
 void CKwApp::PrepareYearFile(CDaoDatabase* db) {
+    // A quick look first, so a whole calendar takes no write lock; the write looks again in its unit.
     if (GetSqlLong(db, "Select Count(*) From SysCsTab Where CS=4 And Len(RTrim(CsVal))=8") != kCalendarMonths)
-        WriteDefaultMonthCalendar(db, GetDataFile().GetYear());
+        WriteMissingMonthCalendar(db, GetDataFile().GetYear());
     for (const auto& type : GetDataTypes())
         type->CreateTables(db);
     // Stamped once the modules' tables are up to date: the stamp says the upgrade has been made.

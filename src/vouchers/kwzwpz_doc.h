@@ -93,6 +93,14 @@ class CKwzwpzDoc : public CKwDoc {
 
     // Direction 1 walks down the list as the user saw it, 0 up; true when another voucher loaded.
     bool StepVoucher(int direction);
+    // The stored voucher as the window shows it, for a command on it (review, its cancel) to compare
+    // inside its unit of work; none for a voucher the window did not load from the year file.
+    std::optional<ShownVoucher> Shown() const;
+    // Inside such a command's unit, after it changed the stored voucher: the window holds it as stored.
+    void TakeStoredAgain();
+    // The voucher under the window's key read again, as the user asked after a refusal; false (nothing
+    // changed) when no voucher is stored under it any more.
+    bool ReloadStored();
     // Number of problem rows; the good lines are appended.
     int CollectVoucherLines(std::vector<CPzLine>& lines);
     // Error text, "" for a valid date; sets TT.

@@ -14,6 +14,7 @@
 #include "platform/database.h"
 #include "platform/prompt.h"
 #include "platform/sql_error.h"
+#include "platform/unit_of_work.h"
 #include "vouchers/exchange_carry.h"
 #include "vouchers/kwzwpz_doc.h"
 #include "vouchers/stored_voucher.h"
@@ -69,6 +70,30 @@ void CKwzwpzDoc::KeepLoadedVoucher() {
     }
     m_LoadedVoucher = std::move(loaded);
     m_LoadedBreakdown = std::move(breakdown);
+}
+
+std::optional<ShownVoucher> CKwzwpzDoc::Shown() const {
+    if (!m_LoadedVoucher) return std::nullopt;
+    ShownVoucher shown = ShownVoucher::Of(*m_LoadedVoucher);
+    shown.breakdown = m_LoadedBreakdown;
+    return shown;
+}
+
+void CKwzwpzDoc::TakeStoredAgain() {
+    CDaoDatabase* db = GetDatabase();
+    if (!db) return;
+    platform::RequireUnitOfWork(*db, "TakeStoredAgain");
+    if (CVoucherHead now; LoadVoucherHead(m_StoredHead.TT, m_StoredHead.CER, now, db)) m_StoredHead = now;
+    KeepLoadedVoucher();
+}
+
+bool CKwzwpzDoc::ReloadStored() {
+    CVoucherHead now;
+    if (!GetDatabase() || !LoadVoucherHead(m_StoredHead.TT, m_StoredHead.CER, now, GetDatabase()))
+        return false;
+    m_Head = now;
+    LoadData();
+    return true;
 }
 
 std::string CKwzwpzDoc::StoredVoucherChange(const StoredVoucher* now) {

@@ -64,6 +64,8 @@ class CKwzwpzView : public CForthView {
     void OnLedgerLookUp();
     bool ReloadVoucher(int direction);
     void OnReview();
+    // The voucher read again after a command refused it as changed meanwhile, as the user asked.
+    void ReloadShownVoucher();
     void OnExchangeCarry();
     void OnEntryTemplate();
     void OnVoucherGenerator();

@@ -18,6 +18,7 @@
 #include "ledger/entry_template_dlg.h"
 #include "ledger/voucher_class.h"
 #include "platform/prompt.h"
+#include "platform/sql_error.h"
 #include "res/command_ids.h"
 #include "res/menu_ids.h"
 #include "res/print_ids.h"
@@ -361,28 +362,53 @@ void CKwzwpzView::OnReview() {
     if (!doc.UpdateReadOnly()) return;
     CVoucherHead& head = doc.m_Head;
     const std::string me = OperatorCode();
+    CKwDataFile* file = DataFile();
+    const bool review = head.OPN.empty() && me != head.OPP;
+    if (!review && !(file && head.TT > file->GetMonthText(true) && me == head.OPN)) return;
+    // Only the voucher as the window shows it is reviewed or taken back: its header and lines are
+    // compared in the same unit of work that writes the state.
+    std::optional<ShownVoucher> shown = doc.Shown();
+    if (!shown) return;
     std::string message;
-    if (head.OPN.empty() && me != head.OPP) {
-        if (ReviewVoucher(message, head.TT, head.CER, doc.GetDatabase())) {
-            head.OPN = me;
-            CKwDataFile* file = DataFile();
-            doc.m_strReviewer = (file ? file->GetOperatorName() : std::string()) + "(" + me + ")";
-            viewport()->update();
-        } else {
+    bool done = false;
+    try {
+        platform::Transaction work(*doc.GetDatabase());
+        done = review ? ReviewVoucher(message, head.TT, head.CER, doc.GetDatabase(), &*shown)
+                      : CancelVoucherReview(message, head.TT, head.CER, doc.GetDatabase(), &*shown);
+        if (done) {
+            doc.TakeStoredAgain();
+            work.commit();
+        }
+    } catch (const platform::SqlError& error) {
+        platform::prompt().message(platform::sqlErrorText(error), platform::Icon::Stop);
+        return;
+    }
+    if (!done) {
+        if (!shown->changed) {
             platform::prompt().message(message);
+        } else if (platform::prompt().ask(message + "\n\n是否重新读入该凭证？")) {
+            ReloadShownVoucher();
         }
         return;
     }
-    CKwDataFile* file = DataFile();
-    if (file && head.TT > file->GetMonthText(true) && me == head.OPN) {
-        if (CancelVoucherReview(message, head.TT, head.CER, doc.GetDatabase())) {
-            head.OPN.clear();
-            doc.m_strReviewer.clear();
-            viewport()->update();
-        } else {
-            platform::prompt().message(message);
-        }
+    if (review) {
+        head.OPN = me;
+        doc.m_strReviewer = (file ? file->GetOperatorName() : std::string()) + "(" + me + ")";
+    } else {
+        head.OPN.clear();
+        doc.m_strReviewer.clear();
     }
+    viewport()->update();
+}
+
+void CKwzwpzView::ReloadShownVoucher() {
+    if (!m_pVoucher->ReloadStored()) return;
+    ResetView();
+    KwCellPos first;
+    SetCurrentCell(first);
+    SetAnchor(first);
+    UpdateScrollSizes(true);
+    viewport()->update();
 }
 
 void CKwzwpzView::OnExchangeCarry() {

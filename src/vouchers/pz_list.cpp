@@ -8,6 +8,7 @@
 
 #include "core/month_calendar.h"
 #include "core/op_log.h"
+#include "core/read_state.h"
 #include "core/root_app.h"
 #include "ledger/ledger_dates.h"
 #include "platform/prompt.h"
@@ -15,6 +16,7 @@
 #include "res/command_ids.h"
 #include "res/voucher_ids.h"
 #include "ui/kw_progress_dlg.h"
+#include "vouchers/stored_voucher.h"
 #include "vouchers/voucher_breakdown_copy.h"
 #include "vouchers/voucher_generator_hooks.h"
 #include "vouchers/voucher_paste_accounts.h"
@@ -115,13 +117,23 @@ std::string CZwPzList::ClosedMonth() const {
 void CZwPzList::BuildFilter() {
     DeleteAllItems();
     std::vector<CVoucherHead> heads;
-    const VoucherListWhere where = VoucherListCondition(filter_, CurrentOperatorCode(), ClosedMonth());
-    QueryVoucherHeads(where.condition, heads, db_, where.values);
+    {
+        // The rows and the vouchers the commands compare with are one state of the file.
+        OneReadState reading(*db_);
+        const VoucherListWhere where = VoucherListCondition(filter_, CurrentOperatorCode(), ClosedMonth());
+        QueryVoucherHeads(where.condition, heads, db_, where.values);
+        listed_ = ReadVoucherMarks(where.condition, where.values, db_);
+    }
     for (const CVoucherHead& h : heads) {
         const std::string date =
             h.T.size() >= 8 ? h.T.substr(0, 4) + "." + h.T.substr(4, 2) + "." + h.T.substr(6, 2) : h.T;
         AddRow({h.Key(), date, h.OPP, h.OPN, std::to_string(h.PN), h.bz});
     }
+}
+
+ShownVoucher CZwPzList::Listed(const std::string& key) const {
+    const auto at = listed_.find(key);
+    return {at == listed_.end() ? 0 : at->second, {}, false};
 }
 
 std::vector<std::string> CZwPzList::SelectedKeys() const {
@@ -145,8 +157,8 @@ int CZwPzList::StoreSelection() {
 // the year file and the attached data file: 1 deleted, 0 refused, -1 refused with the user told why
 // (or not deleted as the user chose). A data file that cannot be opened at all would keep the voucher
 // for good: the user may delete it alone, its documents keeping their marks.
-int CZwPzList::DeleteGenerated(const CVoucherHead& head, const std::string& month,
-                               const std::string& number) {
+int CZwPzList::DeleteGenerated(const CVoucherHead& head, const std::string& month, const std::string& number,
+                               ShownVoucher& shown) {
     const VoucherGeneratorHooks& hooks = GetVoucherGeneratorHooks();
     bool marked = !head.LY.empty() && head.LY != "0";
     bool alone = false;
@@ -164,6 +176,13 @@ int CZwPzList::DeleteGenerated(const CVoucherHead& head, const std::string& mont
     }
     try {
         platform::Transaction work(*db_);
+        // Only the voucher as the list showed it goes: another window or operator may have changed it.
+        if (const LoadedCopy::State state = shown.Recheck(month, number, db_);
+            state != LoadedCopy::State::Same) {
+            shown.changed = true;
+            say(ShownVoucherRefusal(state, month + "月份 " + number + "号凭证", "删除"));
+            return -1;
+        }
         if (!DeleteVoucher(month, number, db_, true)) return 0;
         if (marked && hooks.clearSource && !hooks.clearSource(db_, head.LY, month, number)) return -1;
         // Without its file the voucher still lets go of what it booked; the marks follow later.
@@ -188,10 +207,12 @@ void CZwPzList::DeleteSelected() {
     const std::string closed = ClosedMonth();
     std::string log = "删除凭证：";
     int deleted = 0;
+    bool changed = false;
     for (const std::string& key : keys) {
         std::string month, number;
         if (!SplitVoucherKey(key, month, number)) continue;
         const std::string name = month + "月份 " + number + "号凭证";
+        ShownVoucher shown = Listed(key);
         CVoucherHead head;
         if (!LoadVoucherHead(month, number, head, db_)) {
             say(name + "不存在！");
@@ -201,7 +222,8 @@ void CZwPzList::DeleteSelected() {
             say(name + "已被复核登账，不能删除！\n\t若真的要删除，请先取消复核。");
         } else if (head.OPP != file.GetOperatorCode()) {
             say(name + "不能被" + file.GetOperatorCode() + "(" + file.GetOperatorName() + ")操作员删除！");
-        } else if (const int done = DeleteGenerated(head, month, number); done < 0) {
+        } else if (const int done = DeleteGenerated(head, month, number, shown); done < 0) {
+            changed = changed || shown.changed;
             continue;
         } else if (done == 0) {
             say(name + "无法被删除！");
@@ -210,8 +232,9 @@ void CZwPzList::DeleteSelected() {
             ++deleted;
         }
     }
+    // A voucher changed meanwhile is shown as it is now.
+    if (deleted > 0 || changed) BuildFilter();
     if (deleted == 0) return;
-    BuildFilter();
     CKwOpLog(res::kVoucherLogModule, res::kVoucherLogOperation, log);
 }
 
@@ -223,15 +246,19 @@ void CZwPzList::ReviewSelected(int command) {
     WaitCursor waiting;
     std::string log = review ? "复核：" : "取消复核：";
     int done = 0;
+    bool changed = false;
     {
         Progress progress(static_cast<int>(keys.size()), keys.size() > 3);
         for (const std::string& key : keys) {
             progress.Step();
             std::string month, number, message;
             if (!SplitVoucherKey(key, month, number)) continue;
-            const int ok = review ? ReviewVoucher(message, month, number, db_)
-                                  : CancelVoucherReview(message, month, number, db_);
+            // Only the voucher as the list showed it: one changed meanwhile is refused.
+            ShownVoucher shown = Listed(key);
+            const int ok = review ? ReviewVoucher(message, month, number, db_, &shown)
+                                  : CancelVoucherReview(message, month, number, db_, &shown);
             if (!ok) {
+                changed = changed || shown.changed;
                 say(message);
                 continue;
             }
@@ -240,9 +267,10 @@ void CZwPzList::ReviewSelected(int command) {
         }
     }
     waiting.End();
-    if (done == 0) return;
+    if (done == 0 && !changed) return;
     BuildFilter();
     SelectItems(keys);
+    if (done == 0) return;
     CKwOpLog(res::kVoucherLogModule, res::kVoucherLogOperation, log);
 }
 

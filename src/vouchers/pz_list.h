@@ -2,7 +2,9 @@
 // The list of the voucher list dialog: one row per voucher header, keyed by TT + "_" + CER, with the
 // filter state, and the commands on the selection: review, cancel review, delete, copy and paste from
 // another year file.
+#include <cstddef>
 #include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -11,6 +13,7 @@
 #include "vouchers/voucher_list_filter.h"
 
 class CVoucherHead;
+struct ShownVoucher;
 
 class QMenu;
 
@@ -57,7 +60,10 @@ class CZwPzList : public CKwListCtrl {
     bool RunCommand(int id);
     std::vector<std::string> SelectedKeys() const;
     std::string ClosedMonth() const;
-    int DeleteGenerated(const CVoucherHead& head, const std::string& month, const std::string& number);
+    int DeleteGenerated(const CVoucherHead& head, const std::string& month, const std::string& number,
+                        ShownVoucher& shown);
+    // The voucher of a row as the list read it, for a command on it to compare inside its unit.
+    ShownVoucher Listed(const std::string& key) const;
 
     CDaoDatabase* db_;
     std::vector<std::string>& settings_;
@@ -65,4 +71,5 @@ class CZwPzList : public CKwListCtrl {
     int mode_;
     bool browse_ = false;
     std::function<void()> open_;
+    std::map<std::string, std::size_t> listed_;  // each row's voucher as read with the list (VoucherMark)
 };

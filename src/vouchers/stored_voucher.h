@@ -4,10 +4,13 @@
 // window loaded it: the window keeps what it loaded, and the save reads the voucher again inside its
 // unit of work before it replaces it. A copy kept by the window needs no stamp in the file, so every
 // other writer (review, list delete, paste, renumbering, restore) is covered without knowing of it.
+#include <cstddef>
+#include <map>
 #include <string>
 #include <vector>
 
 #include "core/data_access.h"
+#include "core/loaded_copy.h"
 #include "ledger/pz_line.h"
 #include "vouchers/voucher_head.h"
 
@@ -28,3 +31,28 @@ StoredVoucher AsWritten(const CVoucherHead& head, const std::vector<CPzLine>& li
 // Whether two copies are the same voucher: every header field and the lines in order (texts without
 // trailing blanks, as the reads give them; amounts and quantities to well below their decimals).
 bool SameStoredVoucher(const StoredVoucher& a, const StoredVoucher& b);
+
+// A short mark of a voucher as read, header and lines: two reads with the same mark show the same
+// voucher. The voucher list keeps one per row, so its commands act only on vouchers as listed.
+std::size_t VoucherMark(const StoredVoucher& voucher);
+
+// The marks of every voucher whose header meets the condition (a list's filter over CerDir, values
+// bound), by voucher key, in one read.
+std::map<std::string, std::size_t> ReadVoucherMarks(const std::string& condition,
+                                                    const std::vector<std::string>& values, CDaoDatabase* db);
+
+// What a window or list showed of a voucher. A command on the voucher (review, its cancel, delete)
+// compares it with the voucher stored now inside its unit of work, and acts only on the voucher as
+// shown: another operator's change meanwhile is refused and nothing is written.
+struct ShownVoucher {
+    std::size_t mark = 0;
+    LoadedCopy breakdown;  // the window's project breakdown rows, when it shows them
+    bool changed = false;  // set by the command that refused because the voucher is not as shown
+
+    static ShownVoucher Of(const StoredVoucher& voucher) { return {VoucherMark(voucher), {}, false}; }
+    // Same, Changed (the voucher under the key is another or holds other values) or Gone.
+    LoadedCopy::State Recheck(const std::string& month, const std::string& number, CDaoDatabase* db) const;
+};
+
+// "<what>已被其他操作员或另一窗口修改，不能<doing>！", or "…删除（或改了凭证号）…" for a voucher gone.
+std::string ShownVoucherRefusal(LoadedCopy::State state, const std::string& what, const std::string& doing);

@@ -7,6 +7,7 @@
 #include "core/code_key.h"
 #include "core/text_basics.h"
 #include "platform/sql_quote.h"
+#include "platform/unit_of_work.h"
 #include "vouchers/voucher_store.h"
 
 namespace {
@@ -48,8 +49,10 @@ double LinesBalance(const std::vector<CPzLine>& lines) {
 namespace {
 
 // The header, the lines and the related rows take the new state together.
+// Run inside the review's unit, after its checks and the comparison with what was shown.
 void setState(const std::string& month, const std::string& number, const std::string& mk,
               const std::string& reviewer, CDaoDatabase* db) {
+    platform::RequireUnitOfWork(*db, "setState");
     platform::Transaction work(*db);
     db->execute(
         "Update CerDir Set MK=" + sqlQuote(mk) + ",OPN=" + sqlQuote(reviewer) + voucherKey(month, number),
@@ -58,6 +61,17 @@ void setState(const std::string& month, const std::string& number, const std::st
     UpdateRelatedRows("CERDIR_UPDATE_OPNO", reviewer, month, number, db);
     UpdateRelatedRows("CERDIR_UPDATE_MK", mk, month, number, db);
     work.commit();
+}
+
+// After every other check: "" while the voucher is still what the window or list showed, else the
+// refusal, with shown->changed set for the caller.
+std::string notAsShown(const std::string& p, const char* doing, const std::string& month,
+                       const std::string& number, ShownVoucher* shown, CDaoDatabase* db) {
+    if (!shown) return {};
+    const LoadedCopy::State state = shown->Recheck(month, number, db);
+    if (state == LoadedCopy::State::Same) return {};
+    shown->changed = true;
+    return ShownVoucherRefusal(state, p, doing);
 }
 
 std::string closedMonth(CDaoDatabase* db) {
@@ -90,8 +104,8 @@ bool everyPatternOverlaps(std::string_view a, std::string_view b) {
 
 }  // namespace
 
-int ReviewVoucher(std::string& message, const std::string& month, const std::string& number,
-                  CDaoDatabase* db) {
+int ReviewVoucher(std::string& message, const std::string& month, const std::string& number, CDaoDatabase* db,
+                  ShownVoucher* shown) {
     const std::string p = "凭证：" + month + "_" + number + "\n\t";
     const std::string op = CurrentOperatorCode();
     // The checks and the state are one unit of work: what is checked is what gets reviewed.
@@ -114,6 +128,7 @@ int ReviewVoucher(std::string& message, const std::string& month, const std::str
         refusal = "凭证：" + month + "_" + number + "不符合：\n(" + broken.m_strCode + ")" +
                   broken.m_strName + "\n对分录的限制！\n\t不能复核！";
     }
+    if (refusal.empty()) refusal = notAsShown(p, "复核", month, number, shown, db);
     if (!refusal.empty()) {
         message = refusal;
         return 0;
@@ -124,7 +139,7 @@ int ReviewVoucher(std::string& message, const std::string& month, const std::str
 }
 
 int CancelVoucherReview(std::string& message, const std::string& month, const std::string& number,
-                        CDaoDatabase* db) {
+                        CDaoDatabase* db, ShownVoucher* shown) {
     const std::string p = "凭证：" + month + "_" + number + "\n\t";
     // The checks and the state are one unit of work: another program may review, delete or close
     // the month in between otherwise.
@@ -139,6 +154,7 @@ int CancelVoucherReview(std::string& message, const std::string& month, const st
         refusal = p + "非您复核的凭证，不能取消它的复核！";
     else if (closedMonth(db) >= head.TT)
         refusal = p + kClosedRefusal;
+    if (refusal.empty()) refusal = notAsShown(p, "取消它的复核", month, number, shown, db);
     if (!refusal.empty()) {
         message = refusal;
         return 0;

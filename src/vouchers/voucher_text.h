@@ -49,14 +49,28 @@ struct ImportedBalance {
     long long incurredDebit = 0, incurredCredit = 0, opening = 0, closing = 0;
     double nuIncurredDebit = 0, nuIncurredCredit = 0, nuOpening = 0, nuClosing = 0;
 };
+// Which values of a kind the balance file's section describes: another program may describe only the
+// columns the import reads (the openings). A debit column is described with its credit column or not at
+// all.
+struct BalanceValuesDescribed {
+    bool incurred = true, opening = true, closing = true;
+};
+struct BalanceColumnsDescribed {
+    BalanceValuesDescribed home, quantity, foreign;
+};
 struct VoucherTextRows {
-    std::string balanceFile, voucherFile;  // the names the description gives
+    std::string balanceFile, voucherFile;  // the names the description gives; empty without the section
+    BalanceColumnsDescribed described;
     std::vector<ImportedOpening> openings;
     std::vector<ImportedVoucher> vouchers;
     std::vector<ImportedBalance> balances;
 };
 
-// Throws ledger::InterchangeRefusal naming the file and the line: a missing section, field or file,
+// A folder without the section and file of the balances (vouchers alone) or of the vouchers (openings
+// alone) reads nothing of it. Lines of another year and of a period that is no month 1 to 12 are passed
+// over, as the format's readers pass over them.
+// Throws ledger::InterchangeRefusal naming the file and the line: a missing field or file, a section
+// describing a debit column without its credit column (or the reverse),
 // a damaged file, a month outside 1 to 12, a date that is not a day of its business month, an account
 // missing from the chart or not at its lowest level, a number that is none or has more than fourteen
 // integer digits (amounts: two decimals), an unknown currency, a voucher whose debits and credits
@@ -67,12 +81,14 @@ struct VoucherTextRows {
 // after the first carry no row of the year file; every line is kept for the agreement check.
 VoucherTextRows ReadVoucherTextFiles(std::string_view description, const InterchangeChart& chart);
 
-// The folder as a whole, before anything is stored, in what "余额.txt" holds (another program may write
-// month 1 alone, all the import takes): per account and month that has a line the amounts incurred agree with
-// the posted vouchers of "凭证.txt" (an account's and its sub-accounts'), each opening with the month
+// The folder as a whole, before anything is stored. A "余额.txt" holding a line of a month after the
+// first is in the full form: every account of the chart has its twelve lines, the amounts incurred agree
+// with the posted vouchers of "凭证.txt" (an account's and its sub-accounts'), each opening with the month
 // before's closing (month 1: the sub-accounts' openings) and each closing with its opening and the amounts
-// incurred, as the export computes them; the same of the quantities and foreign amounts of the lowest
-// accounts kept with them. The openings need not balance: the program stores such openings. Throws
+// incurred, as the export computes them, in the columns the section describes; the same of the quantities
+// and foreign amounts of the lowest accounts kept with them. A file of month-1 lines alone (another
+// program's, giving what the import takes) is checked in its openings: an account's month-1 opening is its
+// sub-accounts'. The openings need not balance: the program stores such openings. Throws
 // ledger::InterchangeRefusal naming the file, the account and the month.
 void CheckVoucherTextAgreement(const VoucherTextRows& rows, const InterchangeChart& chart);
 

@@ -1,7 +1,10 @@
 // The voucher and balance files checked against each other before anything is stored: a file cut
 // short, emptied, held twice or with lines repeated is each read whole and well formed, and only the
-// other file of the folder tells the damage. Only the lines the balance file holds are checked: another
-// program may write month 1 alone, the only month the import takes openings from.
+// other file of the folder tells the damage. A balance file with a line of a month after the first is
+// the full form, every account with its twelve lines, so one that lost lines at a line end is told; one
+// of month-1 lines alone (another program may write only what the import takes) is checked in its
+// openings, and only in the columns its section describes.
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdlib>
@@ -97,6 +100,16 @@ class Agreement {
     }
 
     void check() const {
+        const bool fullForm =
+            std::ranges::any_of(rows_.balances, [](const ImportedBalance& b) { return b.month > 1; });
+        if (!fullForm) {
+            for (const auto& [code, account] : chart_.accounts)
+                checkOpeningOfYear(code);
+            return;
+        }
+        // Lines lost are told as such, before any sum they leave out.
+        for (const auto& [code, account] : chart_.accounts)
+            checkEveryMonthIsThere(code);
         for (const auto& [code, account] : chart_.accounts) {
             checkAccount(code);
             if (account.leaf && (account.kind == "1" || account.kind == "2")) checkValues(code, account.kind);
@@ -138,31 +151,45 @@ class Agreement {
         return sum;
     }
 
-    std::string vouchersTotal() const { return "与数据文件“" + rows_.voucherFile + "”中已过账凭证的合计"; }
+    std::string vouchersTotal() const {
+        if (rows_.voucherFile.empty()) return "与已过账凭证的合计（文件夹中没有凭证数据）";
+        return "与数据文件“" + rows_.voucherFile + "”中已过账凭证的合计";
+    }
+
+    void checkEveryMonthIsThere(const std::string& code) const {
+        for (int month = 1; month <= kMonths; ++month)
+            if (!line(code, month))
+                refuse("中没有科目“" + code + "”" + twoDigits(month) +
+                       "月份的余额（文件中有1月以后的余额，每个科目应有12个月的余额），文件不完整");
+    }
+
+    void checkOpening(const ImportedBalance& b, Cents opening) const {
+        if (rows_.described.home.opening && b.opening != opening)
+            refuse(b, "期初余额为" + balanceText(b.opening) + "，与" +
+                          (b.month == 1 ? std::string("明细科目的年初余额") : "上月的期末余额") +
+                          balanceText(opening) + "不符");
+    }
+
+    void checkOpeningOfYear(const std::string& code) const {
+        if (const ImportedBalance* first = line(code, 1)) checkOpening(*first, openingOfYear(code));
+    }
 
     void checkAccount(const std::string& code) const {
+        const BalanceValuesDescribed& described = rows_.described.home;
         const std::string vouchers = vouchersTotal();
         Cents opening = openingOfYear(code);
         for (int month = 1; month <= kMonths; ++month) {
             const Sides posted = postedIn(code, month);
+            const ImportedBalance& b = *line(code, month);
+            checkOpening(b, opening);
             const Cents closing = opening + posted.debit - posted.credit;
-            const ImportedBalance* line = this->line(code, month);
-            if (!line) {
-                opening = closing;
-                continue;
-            }
-            const ImportedBalance& b = *line;
-            if (b.opening != opening)
-                refuse(b, "期初余额为" + balanceText(b.opening) + "，与" +
-                              (month == 1 ? std::string("明细科目的年初余额") : "上月的期末余额") +
-                              balanceText(opening) + "不符");
-            if (b.incurredDebit != posted.debit)
+            if (described.incurred && b.incurredDebit != posted.debit)
                 refuse(b, "本期借方发生额为" + amountText(b.incurredDebit) + "，" + vouchers +
                               amountText(posted.debit) + "不符");
-            if (b.incurredCredit != posted.credit)
+            if (described.incurred && b.incurredCredit != posted.credit)
                 refuse(b, "本期贷方发生额为" + amountText(b.incurredCredit) + "，" + vouchers +
                               amountText(posted.credit) + "不符");
-            if (b.closing != closing)
+            if (described.closing && b.closing != closing)
                 refuse(b, "期末余额为" + balanceText(b.closing) + "，按期初余额和本期发生额应为" +
                               balanceText(closing));
             opening = closing;
@@ -172,28 +199,24 @@ class Agreement {
     // The quantities (kind "1") or foreign amounts (kind "2") of a lowest account, as its home amounts.
     void checkValues(const std::string& code, const std::string& kind) const {
         const ValueNames& name = kind == "1" ? kQuantityNames : kForeignNames;
+        const BalanceValuesDescribed& described =
+            kind == "1" ? rows_.described.quantity : rows_.described.foreign;
         const std::string vouchers = vouchersTotal();
-        const ImportedBalance* first = line(code, 1);
-        double opening = first ? first->nuOpening : 0;
+        double opening = line(code, 1)->nuOpening;
         for (int month = 1; month <= kMonths; ++month) {
             const Sides posted = postedIn(code, month);
             const double closing = opening + posted.nuDebit - posted.nuCredit;
-            const ImportedBalance* line = this->line(code, month);
-            if (!line) {
-                opening = closing;
-                continue;
-            }
-            const ImportedBalance& b = *line;
-            if (!sameValue(b.nuOpening, opening))
+            const ImportedBalance& b = *line(code, month);
+            if (described.opening && !sameValue(b.nuOpening, opening))
                 refuse(b, std::string(name.opening) + "为" + valueText(b.nuOpening) + "，与上月的" +
                               name.closing + valueText(opening) + "不符");
-            if (!sameValue(b.nuIncurredDebit, posted.nuDebit))
+            if (described.incurred && !sameValue(b.nuIncurredDebit, posted.nuDebit))
                 refuse(b, std::string(name.debit) + "为" + valueText(b.nuIncurredDebit) + "，" + vouchers +
                               valueText(posted.nuDebit) + "不符");
-            if (!sameValue(b.nuIncurredCredit, posted.nuCredit))
+            if (described.incurred && !sameValue(b.nuIncurredCredit, posted.nuCredit))
                 refuse(b, std::string(name.credit) + "为" + valueText(b.nuIncurredCredit) + "，" + vouchers +
                               valueText(posted.nuCredit) + "不符");
-            if (!sameValue(b.nuClosing, closing))
+            if (described.closing && !sameValue(b.nuClosing, closing))
                 refuse(b, std::string(name.closing) + "为" + valueText(b.nuClosing) +
                               "，按期初余额和本期发生额应为" + valueText(closing));
             opening = closing;

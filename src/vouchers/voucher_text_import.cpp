@@ -93,6 +93,10 @@ long long cents(double amount) {
     return std::llround(amount * 100);
 }
 
+[[noreturn]] void refuse(const std::string& message) {
+    throw ledger::InterchangeRefusal(message);
+}
+
 // A field another program's file may leave out reads as 0.
 double valueOr0(const LineReader& in, const char* name) {
     return in.file.columns.of(name) < 0 ? 0 : in.number(name, kOtherDecimals);
@@ -174,16 +178,41 @@ bool anyForeign(const LineReader& in) {
     return false;
 }
 
+// Which values of a kind the section describes; a debit column without its credit column, or the
+// reverse, is a description cut short or mistaken.
+BalanceValuesDescribed describedOf(const ledger::FieldColumns& columns, const BalanceColumns& kind) {
+    const auto pair = [&](const char* debit, const char* credit) {
+        const bool hasDebit = columns.of(debit) >= 0, hasCredit = columns.of(credit) >= 0;
+        if (hasDebit != hasCredit)
+            refuse(std::string("格式文件中[余额]段的字段说明不全：有字段“") + (hasDebit ? debit : credit) +
+                   "”，却没有字段“" + (hasDebit ? credit : debit) + "”，不能导入！");
+        return hasDebit;
+    };
+    return {pair(kind.incurredDebit, kind.incurredCredit), pair(kind.openingDebit, kind.openingCredit),
+            pair(kind.closingDebit, kind.closingCredit)};
+}
+
+// Whether the line is one the format's readers pass over: another year's, or a period that is no month
+// of the year (a number; any other text is refused as the month is read).
+bool isOtherPeriod(const LineReader& in, int year) {
+    if (in.file.columns.of("会计年度") >= 0 && in.integer("会计年度") != year) return true;
+    const std::string period = in.trimmed("会计期间");
+    if (!allDigits(period) || period.size() > 9) return false;
+    const long month = TextToLong(period);
+    return month < 1 || month > kMonths;
+}
+
 // Month-1 lines of leaf accounts give the openings; later months and accounts with sub-accounts carry
 // sums the year file computes itself, and every line is kept for the agreement check.
 void ImportBalanceFile(std::string_view description, const InterchangeChart& chart, VoucherTextRows& rows) {
     const CheckedFile file = ledger::ReadCheckedFile(description, "余额", {"会计期间", "科目代码"});
     rows.balanceFile = file.name;
+    rows.described = {describedOf(file.columns, kHomeColumns), describedOf(file.columns, kQuantityColumns),
+                      describedOf(file.columns, kForeignColumns)};
     std::set<std::string> seen;
     for (const CheckedLine& line : file.lines) {
         const LineReader in{file, line};
-        if (in.file.columns.of("会计年度") >= 0 && in.integer("会计年度") != chart.year)
-            in.refuse("会计年度“" + in.trimmed("会计年度") + "”不是" + std::to_string(chart.year) + "年");
+        if (isOtherPeriod(in, chart.year)) continue;
         const long month = in.month("会计期间");
         const std::string code = in.account(chart);
         if (!seen.insert(code + "/" + std::to_string(month)).second)
@@ -362,10 +391,6 @@ class VoucherWriter {
     platform::Statement head_, line_;
 };
 
-[[noreturn]] void refuse(const std::string& message) {
-    throw ledger::InterchangeRefusal(message);
-}
-
 // The numbers of one month's vouchers, after the month's existing ones; a number some earlier voucher
 // already has is passed by.
 std::vector<std::string> numbersFor(const std::vector<const ImportedVoucher*>& month, CDaoDatabase* db) {
@@ -410,8 +435,10 @@ void storeVouchers(std::vector<const ImportedVoucher*> vouchers, CDaoDatabase* d
 
 VoucherTextRows ReadVoucherTextFiles(std::string_view description, const InterchangeChart& chart) {
     VoucherTextRows rows;
-    ImportBalanceFile(description, chart, rows);
-    rows.vouchers = ImportVoucherFile(description, chart, rows.voucherFile);
+    if (ledger::HasDescribedFile(description, "余额", kBalanceTextFile))
+        ImportBalanceFile(description, chart, rows);
+    if (ledger::HasDescribedFile(description, "凭证", kVoucherTextFile))
+        rows.vouchers = ImportVoucherFile(description, chart, rows.voucherFile);
     return rows;
 }
 

@@ -3,8 +3,10 @@
 #include "admin/backup_restore.h"
 
 #include <gtest/gtest.h>
+
 #include <sys/wait.h>
 #include <unistd.h>
+#include <map>
 
 #include <algorithm>
 #include <csignal>
@@ -13,11 +15,13 @@
 #include <iterator>
 #include <optional>
 
+#include "app/zw_app.h"
 #include "common/other_program.h"
 #include "common/second_process_lock.h"
 #include "core/kw_mdb_bak.h"
 #include "fixtures/account_set.h"
 #include "fixtures/test_app.h"
+#include "generator/booked_record_journal.h"
 #include "platform/scripted_prompt.h"
 
 namespace {
@@ -263,6 +267,145 @@ TEST_F(Restore, ARestoreKilledHalfWayLeavesAFileWithTheOriginalData) {
     ASSERT_TRUE(reopened.Open(path, "101", false, "yqd"));
     EXPECT_EQ(reopened.GetUnitName(), "甲's 公司");
     EXPECT_EQ(GetSqlLong(reopened.GetDatabase(), "SELECT COUNT(*) FROM OPR"), 2);
+}
+
+// The accounting program's own application: every module type, the generator's journal made with
+// the ledger's tables.
+struct ProgramApp : CZwApp {
+    ProgramApp() {
+        SetProgramNames();
+        RegisterModuleTypes();
+    }
+};
+
+using TableRows = std::map<std::string, Texts>;
+
+Texts Rows(CDaoDatabase& db, const std::string& sql) {
+    Texts rows;
+    platform::Statement read(db, sql);
+    while (read.step()) {
+        std::string row;
+        for (int i = 0; i < read.columnCount(); ++i)
+            row += (i ? "," : "") + (read.isNull(i) ? std::string("∅") : read.text(i));
+        rows.push_back(std::move(row));
+    }
+    std::ranges::sort(rows);
+    return rows;
+}
+
+Texts UserTables(CDaoDatabase& db) {
+    return Rows(db,
+                "Select name From sqlite_master Where type='table' And Lower(Substr(name,1,7))<>'sqlite_'");
+}
+
+// Every table's rows (in no particular order), and the indexes and triggers.
+TableRows Contents(CDaoDatabase& db) {
+    TableRows contents;
+    for (const std::string& table : UserTables(db))
+        contents[table] = Rows(db, "Select * From \"" + table + "\"");
+    contents["(objects)"] =
+        Rows(db, "Select type,name,tbl_name,sql From sqlite_master Where type In ('index','trigger')");
+    return contents;
+}
+
+// A row in every table the program made: longs, doubles and texts (Chinese where the column takes two
+// bytes). The generator's record feeds its journal through the triggers. The record of report-file code
+// changes is left out: a restore settles it against the files, which its own tests follow.
+void RowInEveryTable(CDaoDatabase& db, int n) {
+    for (const std::string& table : UserTables(db)) {
+        if (table.starts_with("bbCode")) continue;
+        std::string columns, values, narrow;
+        for (const platform::FieldInfo& field : db.fields(table)) {
+            const bool number = field.type == platform::dbLong || field.type == platform::dbInteger;
+            const std::string value = number                             ? std::to_string(n)
+                                      : field.type == platform::dbDouble ? std::to_string(n) + ".25"
+                                                                         : "'甲" + std::to_string(n) + "'";
+            columns += (columns.empty() ? "" : ",") + field.name;
+            values += (values.empty() ? "" : ",") + value;
+            narrow += (narrow.empty() ? "" : ",") +
+                      (value.starts_with("'") ? "'" + std::to_string(n) + "'" : value);
+        }
+        const std::string into = " Into \"" + table + "\"(" + columns + ") Values(";
+        try {
+            db.execute("Insert" + into + values + ")", platform::dbFailOnError);
+        } catch (const platform::SqlError&) {
+            // A one-byte text column; a journal's sequence number its trigger took already.
+            db.execute("Insert Or Ignore" + into + narrow + ")", platform::dbFailOnError);
+        }
+    }
+}
+
+struct WholeRestore : ::testing::Test {
+    void SetUp() override {
+        ASSERT_TRUE(set.logOn());
+        app.SetLogging(false);
+        ASSERT_TRUE(TableExists(&db(), "PzMakerJournal")) << "made with the ledger's tables";
+        RowInEveryTable(db(), 1);
+    }
+    CDaoDatabase& db() { return *app.GetYearDatabase(); }
+    // Dumped, changed in every table, restored: true when it went through.
+    bool DumpChangeRestore() {
+        if (!CKwMDBBak(&db()).WriteFile(dump)) return false;
+        RowInEveryTable(db(), 2);
+        prompt.clear();
+        return RestoreYearFile(app, dump);
+    }
+
+    platform::ScopedScriptedPrompt prompt;
+    ProgramApp app;
+    test::AccountSet set{app};
+    test::TempFolder dir{"media"};
+    std::string dump = dir.file("甲20070305_2006_yqd.bak");
+};
+
+const Texts kRestored = {"数据恢复成功！\n  请退出重新注册。"};
+
+// Every module's tables (ledger, vouchers, projects, assets, reports, the generator's relations, record
+// and journal with its triggers) come back table by table, and nothing is asked.
+TEST_F(WholeRestore, EveryTableTheProgramMakesComesBackAndNothingIsAsked) {
+    const TableRows dumped = Contents(db());
+    ASSERT_TRUE(DumpChangeRestore()) << prompt.lastText();
+    EXPECT_EQ(prompt.texts(), kRestored);
+    TableRows restored = Contents(db());
+    for (const auto& [table, rows] : dumped)
+        EXPECT_EQ(restored[table], rows) << table;
+    EXPECT_EQ(restored.size(), dumped.size());
+    // The journal hears the record again.
+    const long journalled = GetSqlLong(&db(), "Select Count(*) From PzMakerJournal");
+    db().execute("Delete From PzMakerBooked", platform::dbFailOnError);
+    EXPECT_EQ(GetSqlLong(&db(), "Select Count(*) From PzMakerJournal"), journalled + 1);
+}
+
+// A backup made before the generator's journal was there: the journal and its triggers are made
+// anyway, empty, and nothing is asked; a table the user made in the SQL maintenance is still asked about.
+TEST_F(WholeRestore, OnlyTablesTheProgramDoesNotMakeAreAskedAbout) {
+    for (const char* trigger : {"Added", "Removed", "Changed", "HeadGone", "HeadMoved"})
+        db().execute(std::string("Drop Trigger PzMakerJournal_") + trigger, platform::dbFailOnError);
+    db().execute("Drop Table PzMakerJournal", platform::dbFailOnError);
+    const TableRows dumped = Contents(db());
+    ASSERT_TRUE(CKwMDBBak(&db()).WriteFile(dump));
+    booked::MakeLedgerJournal(db());
+    const TableRows journalled = Contents(db());
+    prompt.clear();
+    ASSERT_TRUE(RestoreYearFile(app, dump)) << prompt.lastText();
+    EXPECT_EQ(prompt.texts(), kRestored);
+    TableRows restored = Contents(db());
+    EXPECT_EQ(restored["PzMakerJournal"], Texts{});
+    EXPECT_EQ(restored["(objects)"], journalled.at("(objects)"));
+    restored.erase("PzMakerJournal");
+    restored.erase("(objects)");
+    for (const auto& [table, rows] : restored) {
+        const auto found = dumped.find(table);
+        ASSERT_NE(found, dumped.end()) << table;
+        EXPECT_EQ(rows, found->second) << table;
+    }
+
+    db().execute("Create Table 我的表(A Long)", platform::dbFailOnError);
+    prompt.clear();
+    prompt.queueAnswer(platform::Answer::No);
+    EXPECT_FALSE(RestoreYearFile(app, dump));
+    EXPECT_EQ(prompt.texts().front(), "备份集中的表数目与当前数据文件中的表数目不一致，还要恢复吗？");
+    EXPECT_TRUE(TableExists(&db(), "我的表")) << "the old data stay";
 }
 
 }  // namespace

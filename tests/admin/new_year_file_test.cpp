@@ -7,6 +7,7 @@
 #include <fstream>
 
 #include "core/sys_cs_row.h"
+#include "core/year_file_identity.h"
 #include "fixtures/account_set.h"
 #include "fixtures/test_app.h"
 #include "shell/data_version.h"
@@ -75,6 +76,7 @@ TEST_F(NewYearFileBuild, FirstYearOfAFolderGetsTheDefaultRowsAndThisProgramsStam
     EXPECT_EQ(GetSqlLong(&db, "SELECT COUNT(*) FROM OPR"), 2);
     EXPECT_EQ(GetSqlLong(&db, "SELECT COUNT(*) FROM SysCsTab WHERE CS=4"), 13);
     EXPECT_EQ(ReadDataVersion(&db).version, kDataVersion);
+    EXPECT_FALSE(YearFileIdentity(db).empty()) << "made with the file";
 }
 
 TEST_F(NewYearFileBuild, LaterYearCarriesTheSystemRowsAndMovesTheCalendar) {
@@ -104,8 +106,11 @@ TEST_F(NewYearFileBuild, LaterYearCarriesTheSystemRowsAndMovesTheCalendar) {
     EXPECT_EQ(rows.GetText(4, 1), "20071226");
     EXPECT_EQ(rows.GetText(4, 13), "20081231");
     // The generator's record of booked documents is not carried, nor the identity that names the
-    // file: the new year builds its own.
-    EXPECT_EQ(GetSqlLong(db, "SELECT COUNT(*) FROM SysCsTab WHERE CS IN (9000,6,9132,9134)"), 0);
+    // file: the new year builds its record, and has its own identity from the start.
+    EXPECT_EQ(GetSqlLong(db, "SELECT COUNT(*) FROM SysCsTab WHERE CS IN (9000,6,9132)"), 0);
+    EXPECT_EQ(GetSqlLong(db, "SELECT COUNT(*) FROM SysCsTab WHERE CS=9134"), 1);
+    EXPECT_NE(YearFileIdentity(*db), "0123456789abcdef");
+    EXPECT_FALSE(YearFileIdentity(*db).empty());
     EXPECT_EQ(rows.GetText(7, 1), "b");
     CDaoDatabase source(path(2007));
     EXPECT_EQ(CSysCsRow(&source).GetText(4, 1), "20061226");

@@ -10,6 +10,7 @@
 #include "admin/year_end_dlg.h"
 #include "common/second_process_lock.h"
 #include "core/data_type.h"
+#include "core/year_file_identity.h"
 #include "fixtures/account_set.h"
 #include "fixtures/test_app.h"
 #include "platform/scripted_prompt.h"
@@ -86,6 +87,8 @@ TEST_F(YearEnd, AFailedCopyIsReportedAndLeavesItsTablesAlone) {
     CDaoDatabase* db = app.GetYearDatabase();
     EXPECT_EQ(GetSqlLong(db, "SELECT COUNT(*) FROM SysCsTab WHERE CS=77 AND CSN=1"), 1);
     EXPECT_EQ(GetSqlLong(db, "SELECT COUNT(*) FROM SysCsTab WHERE CS=77 AND CSN=2"), 0);
+    // A file made before it had its identity gets it with the transferred data.
+    EXPECT_FALSE(YearFileIdentity(*db).empty());
 
     dialog.List().SelectItem(4);
     dialog.Transfer();

@@ -40,6 +40,7 @@
 #include "reports/kwbb_data.h"
 #include "reports/sized_sheet.h"
 #include "res/menu_ids.h"
+#include "shell/interchange_file.h"
 #include "shell/logon_fixture.h"
 
 namespace {
@@ -309,6 +310,10 @@ TEST_F(InterchangeFlow, AYearWhoseOpeningsDoNotBalanceComesBack) {
     ASSERT_EQ(app.GetDataFile().GetFilePath(), target.yearFile());
     EXPECT_EQ(test::JoinedRows(*app.GetYearDatabase(), "Select F,MY From P0 Where KNO='1001' And CER=''"),
               Strings{"1|6000.0"});
+    EXPECT_EQ(prompt.lastText(),
+              std::string("标准接口数据已导入。\n\n导入的年初余额借贷不平：借方合计115900.00，"
+                          "贷方合计114900.00，请在“年初科目余额”中核对。\n\n") +
+                  kNotCarriedText);
     // Exported again, the imported year writes the same balances and vouchers.
     test::TempFolder again("again");
     Export(again);
@@ -478,12 +483,18 @@ const Damage kDamages[] = {
          return b.substr(0, cut + 10);
      },
      "导入标准接口数据失败：数据文件“凭证.txt”第9行不完整（文件在行中结束），不能导入！"},
+    // A description that lost its end is read to its end, and lacks sections whose files are there.
     {"the description cut inside a line", "Format.int", nullptr,
      [](const std::string& b) { return b.substr(0, b.find(platform::toGb18030("[货币]")) + 5); },
-     "格式文件Format.int的最后一行不完整，不能导入！"},
+     "导入标准接口数据失败：格式文件中无[货币]段，文件夹中却有数据文件“货币.txt”：格式文件可能不完整，不能"
+     "导入！"},
     {"the description without its voucher sections", "Format.int", nullptr,
      [](const std::string& b) { return b.substr(0, b.find(platform::toGb18030("[凭证]"))); },
-     "导入标准接口数据失败：格式文件中无[余额]段，不能导入！"},
+     "导入标准接口数据失败：格式文件中无[余额]段，文件夹中却有数据文件“余额.txt”：格式文件可能不完整，不能"
+     "导入！"},
+    {"the description's record cut at a line end", "Format.int", nullptr,
+     [](const std::string& b) { return b.substr(0, b.rfind(platform::toGb18030("内容="))); },
+     "导入标准接口数据失败：格式文件的[文件校验]段不完整，格式文件可能被截断或改动，不能导入！"},
     {"a debit raised by 10.00", "凭证.txt",
      [](const std::string& t) { return LineEdited(t, 1, 9, "2010.00"); }, nullptr,
      "导入标准接口数据失败：数据文件“凭证.txt”第1行起的凭证（01月份付01）借方合计2010.00与贷方合计2000."
@@ -604,8 +615,7 @@ TEST_F(InterchangeFlow, DamagedFoldersAreRefusedNamingFileAndLineAndTheYearStays
 
 // Drafts are in no balance: a voucher file cut, or with a line repeated, among them is told by the
 // record the description keeps of each data file. 凭证.txt's lines 11 and 12 are the draft 03 收01,
-// line 13 the draft 03 转01. The balance file cut at a line boundary agrees with the vouchers in the
-// lines it holds: the record tells it too.
+// line 13 the draft 03 转01.
 TEST_F(InterchangeFlow, DraftsCutOffOrRepeatedAreRefusedByTheDescriptionsRecord) {
     Export(exported);
     const Strings before = YearRows(source.yearFile());
@@ -619,7 +629,6 @@ TEST_F(InterchangeFlow, DraftsCutOffOrRepeatedAreRefusedByTheDescriptionsRecord)
         {"a draft's line repeated", "凭证.txt",
          FirstLines(vouchers, 13) + ledger::SplitAt(vouchers, '\n')[12] + "\n" +
              vouchers.substr(FirstLines(vouchers, 13).size())},
-        {"balances cut at a line boundary", "余额.txt", FirstLines(text("余额.txt"), 12 * 12 - 5)},
     };
     for (const auto& [label, file, damaged] : damages) {
         SCOPED_TRACE(label);
@@ -678,6 +687,7 @@ class InterchangeFolders : public InterchangeFlow {
   protected:
     void SetUp() override {
         InterchangeFlow::SetUp();
+        PrepareSource(source.db());
         Export(exported);
         for (const std::string& name : kDataFiles)
             fs::copy_file(exported.file(name), folder.file(name));
@@ -694,6 +704,8 @@ class InterchangeFolders : public InterchangeFlow {
     void Edit(const std::string& name, const std::function<std::string(std::string)>& edit) {
         WriteBytes(folder.file(name), edit(ReadBytes(folder.file(name))));
     }
+    // The year before it is exported.
+    virtual void PrepareSource(CDaoDatabase& /*db*/) {}
 
     test::TempFolder folder{"folder"};
     test::AccountSet target{app, 2006};
@@ -736,29 +748,31 @@ TEST_F(InterchangeFolders, AnOlderExportsByteRecordIsStillHonoured) {
         std::string::npos);
 }
 
+std::string MonthOneLines(const std::string& b) {
+    std::string kept;
+    for (const std::string& line : ledger::SplitAt(Utf8Lines(b), '\n'))
+        if (!line.empty() && ledger::SplitAt(line, '\t')[1] == "1") kept += line + "\n";
+    return Gb18030Lines(kept);
+}
+
 // Another program's folder without the record that writes only month 1 of each account, the only lines
-// the import takes openings from: the year comes back whole; one whose month-1 line contradicts the
-// vouchers is still refused.
+// the import takes openings from: the year comes back whole; one whose month-1 openings contradict each
+// other is still refused.
 TEST_F(InterchangeFolders, BalancesOfMonthOneAloneAreEnough) {
     Edit("Format.int", WithoutRecord);
-    Edit("余额.txt", [](const std::string& b) {
-        std::string kept;
-        for (const std::string& line : ledger::SplitAt(Utf8Lines(b), '\n'))
-            if (!line.empty() && ledger::SplitAt(line, '\t')[1] == "1") kept += line + "\n";
-        return Gb18030Lines(kept);
-    });
+    Edit("余额.txt", MonthOneLines);
     ASSERT_EQ(ImportIntoNewSet().size(), 2u) << prompt.lastText();
     EXPECT_EQ(Renumbered(YearRows(target.yearFile())), Renumbered(YearRows(source.yearFile())));
 
-    // Line 1 is 1001's month 1: its closing no longer follows from its opening.
+    // Line 2 is 1002's month 1: its opening is no longer its sub-accounts'.
     Edit("余额.txt",
-         [](const std::string& b) { return Gb18030Lines(LineEdited(Utf8Lines(b), 1, 17, "5100.000000")); });
+         [](const std::string& b) { return Gb18030Lines(LineEdited(Utf8Lines(b), 2, 17, "107000.000000")); });
     app.answers.clear();
     Import(folder.path());
     EXPECT_EQ(
         prompt.lastText(),
-        "导入标准接口数据失败：数据文件“余额.txt”第1行科目“1001”01月份的期末余额为借方5000.00，按期初余额和"
-        "本期发生额应为借方5100.00，不能导入！");
+        "导入标准接口数据失败：数据文件“余额.txt”第2行科目“1002”01月份的期初余额为借方107000.00，与明细科目的"
+        "年初余额借方106900.00不符，不能导入！");
 }
 
 // Another program's balance file with a quantity on the dollar account 1002-2 (line 37, month 1): the
@@ -787,6 +801,239 @@ TEST_F(InterchangeFolders, AnAccountWhoseCurrencyIsEmptiedWhileItsLinesKeepForei
         "导入标准接口数据失败：数据文件“余额.txt”第37行科目“1002-2”在会计科目中没有币别，却有货币“0001”的原"
         "币金额，不能导入！");
     EXPECT_EQ(YearRows(target.yearFile()), before);
+}
+
+// ---- Folders the format describes, as other programs write them: each taken as it stands, judged by
+// the imported year's tables; and balances that lost lines, never taken as if whole.
+
+// The imported year's tables, each as text.
+struct YearTables {
+    Strings unit, calendar, currencies, chart, openings, vouchers;
+    bool operator==(const YearTables&) const = default;
+};
+
+YearTables TablesOf(const std::string& file) {
+    CDaoDatabase db(file);
+    const auto rows = [&](const char* sql) { return test::ColumnValues(db, sql); };
+    return {rows("Select MM||'|'||NA From SysTab"),
+            rows("Select CSN||'|'||CSVAL From SysCsTab Where CS=4 Order By CSN"),
+            rows("Select WNO||'|'||NA From Wbt Order By WNO"),
+            rows("Select KNO||'|'||NA||'|'||FZ||'|'||FZN From Subt Order By KNO"),
+            rows("Select KNO||'|'||T||'|'||F||'|'||MY||'|'||NU From P0 Where CER='' Order By KNO"),
+            Renumbered([&] {
+                Strings all =
+                    rows("Select TT||CER||'|'||T||'|'||OPP||'|'||OPN||'|'||PN||'|'||MK From CerDir");
+                for (const std::string& line :
+                     rows("Select TT||CER||'|'||RN||'|'||MRY||'|'||KNO||'|'||F||'|'||MY||"
+                          "'|'||NU||'|'||MK From P0 Where CER<>''"))
+                    all.push_back(line);
+                return all;
+            }())};
+}
+
+// The description with a section's text (heading and lines, "\n"-ended) replaced; empty: removed.
+std::string SectionReplaced(const std::string& gb18030, const std::string& heading, const std::string& by) {
+    const std::string text = Utf8Lines(gb18030);
+    const std::size_t start = text.find("[" + heading + "]\n");
+    const std::size_t end = text.find("\n[", start + 1);
+    return Gb18030Lines(text.substr(0, start) + by + (end == std::string::npos ? "" : text.substr(end + 1)));
+}
+
+// Each line of the text with the fields at `keep` alone.
+std::string FieldsKept(const std::string& gb18030, const std::vector<std::size_t>& keep) {
+    std::string out;
+    for (const std::string& line : ledger::SplitAt(Utf8Lines(gb18030), '\n')) {
+        if (line.empty()) continue;
+        const Strings fields = ledger::SplitAt(line, '\t');
+        std::string joined;
+        for (std::size_t i : keep)
+            joined += (joined.empty() ? "" : "\t") + fields[i];
+        out += joined + "\n";
+    }
+    return Gb18030Lines(out);
+}
+
+std::string WithoutLastLineEnd(const std::string& bytes) {
+    return bytes.substr(0, bytes.size() - 2);
+}
+
+struct OtherFolder {
+    const char* label;
+    bool keepRecord;
+    void (*prepare)(CDaoDatabase& db);  // the year before its export; may be null
+    void (*edit)(InterchangeFolders& folder);
+    bool openings, vouchers;  // whether the folder carries them
+};
+
+class OtherFolders : public InterchangeFolders, public ::testing::WithParamInterface<OtherFolder> {
+  public:
+    using InterchangeFolders::Edit;
+    void Remove(const std::string& name) { fs::remove(folder.file(name)); }
+
+  protected:
+    void PrepareSource(CDaoDatabase& db) override {
+        if (GetParam().prepare) GetParam().prepare(db);
+    }
+};
+
+const OtherFolder kOtherFolders[] = {
+    {"balances of month 1 in the nine columns the reader reads", false, nullptr,
+     [](InterchangeFolders& f) {
+         static_cast<OtherFolders&>(f).Edit("余额.txt", [](const std::string& b) {
+             return FieldsKept(MonthOneLines(b), {0, 1, 2, 16, 17, 18, 19, 20, 21});
+         });
+         static_cast<OtherFolders&>(f).Edit("Format.int", [](const std::string& b) {
+             return SectionReplaced(
+                 b, "余额",
+                 "[余额]\n文件名=余额.txt\n字段数=9\n字段=会计年度,0,2\n字段=会计期间,1,2\n"
+                 "字段=科目代码,2,2\n字段=原币期初借方余额,3,2\n字段=本位币期初借方余额,4,2\n"
+                 "字段=期初借方数量,5,2\n字段=原币期初贷方余额,6,2\n字段=本位币期初贷方余额,7,2\n"
+                 "字段=期初贷方数量,8,2\n");
+         });
+     },
+     true, true},
+    {"a home-currency year: no currency section, no currency file", false,
+     [](CDaoDatabase& db) {
+         db.execute("Delete From Wbt", platform::dbFailOnError);
+         db.execute("Update P0 Set NU=0 Where KNO In (Select KNO From Subt Where FZ='2')",
+                    platform::dbFailOnError);
+         db.execute("Update Subt Set FZ='0',FZN='' Where FZ='2'", platform::dbFailOnError);
+     },
+     [](InterchangeFolders& f) {
+         auto& o = static_cast<OtherFolders&>(f);
+         o.Edit("Format.int", [](const std::string& b) { return SectionReplaced(b, "货币", ""); });
+         o.Remove("货币.txt");
+     },
+     true, true},
+    {"vouchers alone: no balance section, no balance file", false, nullptr,
+     [](InterchangeFolders& f) {
+         auto& o = static_cast<OtherFolders&>(f);
+         o.Edit("Format.int", [](const std::string& b) { return SectionReplaced(b, "余额", ""); });
+         o.Remove("余额.txt");
+     },
+     false, true},
+    {"openings alone: no voucher section, no voucher file", false, nullptr,
+     [](InterchangeFolders& f) {
+         auto& o = static_cast<OtherFolders&>(f);
+         o.Edit("Format.int", [](const std::string& b) { return SectionReplaced(b, "凭证", ""); });
+         o.Remove("凭证.txt");
+         o.Edit("余额.txt", MonthOneLines);
+     },
+     true, false},
+    {"the description's last line without its line end", true, nullptr,
+     [](InterchangeFolders& f) { static_cast<OtherFolders&>(f).Edit("Format.int", WithoutLastLineEnd); },
+     true, true},
+    {"data files whose last line has no line end", false, nullptr,
+     [](InterchangeFolders& f) {
+         for (const char* name : {"会计科目.txt", "货币.txt", "凭证.txt", "余额.txt"})
+             static_cast<OtherFolders&>(f).Edit(name, WithoutLastLineEnd);
+     },
+     true, true},
+    {"more fields declared than described", false, nullptr,
+     [](InterchangeFolders& f) {
+         auto& o = static_cast<OtherFolders&>(f);
+         o.Edit("Format.int", [](const std::string& b) {
+             return Gb18030Lines(
+                 StrReplace(Utf8Lines(b), "文件名=余额.txt\n字段数=22", "文件名=余额.txt\n字段数=25"));
+         });
+         o.Edit("余额.txt", [](const std::string& b) {
+             return Gb18030Lines(StrReplace(Utf8Lines(b), "\n", "\t甲\t\t0\n"));
+         });
+     },
+     true, true},
+    {"balances of another year and of a period 13 among them", false, nullptr,
+     [](InterchangeFolders& f) {
+         static_cast<OtherFolders&>(f).Edit("余额.txt", [](const std::string& b) {
+             const std::string first = ledger::SplitAt(Utf8Lines(b), '\n')[0];
+             return b + Gb18030Lines(LineEdited(first, 1, 0, "2005") + "\n" + LineEdited(first, 1, 1, "13") +
+                                     "\n" + LineEdited(LineEdited(first, 1, 1, "2"), 1, 0, "2007") + "\n");
+         });
+     },
+     true, true},
+    {"balances of month 1 with the amounts incurred and closings written 0", false, nullptr,
+     [](InterchangeFolders& f) {
+         static_cast<OtherFolders&>(f).Edit("余额.txt", [](const std::string& b) {
+             std::string text = Utf8Lines(MonthOneLines(b));
+             const int lines = static_cast<int>(std::ranges::count(text, '\n'));
+             for (int line = 1; line <= lines; ++line)
+                 for (int field = 4; field <= 15; ++field)
+                     text = LineEdited(text, line, field, "0.000000");
+             return Gb18030Lines(text);
+         });
+     },
+     true, true},
+};
+
+// Each folder comes back with everything it carries, nothing else, and the summary of a year whose
+// openings balance.
+TEST_P(OtherFolders, AreTakenAsTheyStand) {
+    if (!GetParam().keepRecord) Edit("Format.int", WithoutRecord);
+    GetParam().edit(*this);
+    const Strings told = ImportIntoNewSet();
+    ASSERT_EQ(told.size(), 2u) << prompt.lastText();
+    EXPECT_EQ(told[1], std::string("标准接口数据已导入。\n\n") + kNotCarriedText);
+    YearTables expected = TablesOf(source.yearFile());
+    if (!GetParam().openings) expected.openings.clear();
+    if (!GetParam().vouchers) expected.vouchers.clear();
+    EXPECT_EQ(TablesOf(target.yearFile()), expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Folders, OtherFolders, ::testing::ValuesIn(kOtherFolders),
+                         [](const ::testing::TestParamInfo<OtherFolder>& info) {
+                             return "Folder" + std::to_string(info.index);
+                         });
+
+// Balances in the full form (a month after the first is there) that lost lines at a line end, or a
+// description of them that lost the credit side of the openings: never taken, with or without the
+// record, and the year stays as it was.
+TEST_F(InterchangeFolders, BalancesThatLostLinesAreRefused) {
+    const std::string balances = Utf8Lines(ReadBytes(exported.file("余额.txt")));
+    const std::string cut = Gb18030Lines(FirstLines(balances, 12 * 12 - 60));
+    const std::string missing =
+        "导入标准接口数据失败：数据文件“余额.txt”中没有科目“1403-1-"
+        "1”01月份的余额（文件中有1月以后的余额，每个"
+        "科目应有12个月的余额），文件不完整，不能导入！";
+    const struct {
+        const char* label;
+        bool keepRecord;
+        std::function<void()> edit;
+        std::string told;
+    } cases[] = {
+        {"the last 60 lines cut, no record", false,
+         [&] { Edit("余额.txt", [&](const std::string&) { return cut; }); }, missing},
+        {"the last 60 lines cut, with the record", true,
+         [&] { Edit("余额.txt", [&](const std::string&) { return cut; }); }, missing},
+        {"one month of one account gone", false,
+         [&] {
+             Edit("余额.txt",
+                  [&](const std::string& b) { return Gb18030Lines(LineRemoved(Utf8Lines(b), 140)); });
+         },
+         "导入标准接口数据失败：数据文件“余额."
+         "txt”中没有科目“6001”08月份的余额（文件中有1月以后的余额，每个科目"
+         "应有12个月的余额），文件不完整，不能导入！"},
+        {"the openings' credit column not described", false,
+         [&] {
+             Edit("Format.int", [](const std::string& b) {
+                 return Gb18030Lines(StrReplace(Utf8Lines(b), "字段=本位币期初贷方余额,20,2\n", ""));
+             });
+         },
+         "导入标准接口数据失败：格式文件中[余额]"
+         "段的字段说明不全：有字段“本位币期初借方余额”，却没有字段“本位币期初"
+         "贷方余额”，不能导入！"},
+    };
+    LogOnTo(target);
+    const Strings before = YearRows(target.yearFile());
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        for (const std::string& name : kDataFiles)
+            fs::copy_file(exported.file(name), folder.file(name), fs::copy_options::overwrite_existing);
+        if (!c.keepRecord) Edit("Format.int", WithoutRecord);
+        c.edit();
+        app.answers.clear();
+        Import(folder.path());
+        EXPECT_EQ(prompt.lastText(), c.told);
+        EXPECT_EQ(YearRows(target.yearFile()), before);
+    }
 }
 
 }  // namespace

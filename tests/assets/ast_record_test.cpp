@@ -2,6 +2,7 @@
 #include "assets/ast_record.h"
 
 #include "asset_fixture.h"
+#include "platform/sql_error.h"
 
 namespace assettest {
 namespace {
@@ -32,7 +33,14 @@ TEST_F(AssetTest, CardKeepsItsTextsAndFullPrecision) {
     EXPECT_DOUBLE_EQ(loaded.dGrossValue, 5000);
     EXPECT_DOUBLE_EQ(loaded.dDepreciated, 80);
 
-    CAstRecord::Delete("171-1", &db);
+    // A delete runs only inside the unit of work that compared the card with what was shown.
+    EXPECT_THROW(CAstRecord::Delete("171-1", &db), platform::SqlError);
+    EXPECT_EQ(loaded.Load(false, "171-1", &db), 1);
+    {
+        platform::Transaction work(db);
+        CAstRecord::Delete("171-1", &db);
+        work.commit();
+    }
     EXPECT_EQ(loaded.Load(true, "171-1", &db), 0);
     EXPECT_EQ(loaded, CAstRecord());
 }

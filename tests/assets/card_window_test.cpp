@@ -318,6 +318,49 @@ TEST_F(CardWindowTest, DeleteAsksRemovesTheSelectedCardsAndSelectsTheNextRow) {
     EXPECT_EQ(Count("KNO='1711'"), 1);
 }
 
+// A's list shows cards 171-1 and 171-2-1; B changes or deletes 171-2-1 on a connection of his own, or A
+// saves 171-1 in his own form; then A deletes both from the list. Only cards as the list (or A's form)
+// showed them go, all or none.
+TEST_F(CardWindowTest, DeleteTakesTheCardsOnlyAsShown) {
+    const std::string kept = "\n没有删除任何卡片，列表已重新读入。";
+    const struct Case {
+        const char* name;
+        const char* bDoes;  // on B's connection; "" none
+        bool aSavesFirst;   // A changes 171-1 in his form and saves it
+        std::string told;   // after the question; "" nothing
+        int left;           // of 171-1 and 171-2-1
+    } cases[] = {
+        {"A alone", "", false, "", 0},
+        {"A's own save of the card his form shows", "", true, "", 0},
+        {"B changed 171-2-1", "Update AST Set mmy=999 Where KNO='171-2-1'", false,
+         "卡片“171-2-1”已被其他操作员修改，不能删除！" + kept, 2},
+        {"B deleted 171-2-1", "Delete From AST Where KNO='171-2-1'", false,
+         "卡片“171-2-1”已被其他操作员删除或改了编码！" + kept, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Sql("Delete From AST Where KNO In ('171-1','171-2-1')");
+        Store(Card("171-1"));
+        Store(Card("171-2-1"));
+        Open("171", "171-1");
+        if (c.aSavesFirst) {
+            FillValid(*this);
+            Set(res::kAstPrice, "800");
+            ASSERT_TRUE(Form().Save());
+        }
+        if (*c.bDoes) platform::Database(db.name()).execute(c.bDoes, platform::dbFailOnError);
+        prompt.clear();
+        List().SelectItems({"171-1", "171-2-1"});
+        prompt.queueAnswer(Answer::Yes);
+        List().DeleteItems();
+        Strings told{"真的要删除被选择固定资产卡片吗？"};
+        if (!c.told.empty()) told.push_back(c.told);
+        EXPECT_EQ(prompt.texts(), told);
+        EXPECT_EQ(Count("KNO In ('171-1','171-2-1')"), c.left);
+        EXPECT_EQ(Count("mmy=999"), *c.bDoes && c.left == 2 ? 1 : 0);
+    }
+}
+
 TEST_F(CardWindowTest, WithoutPermissionTheCardIsReadOnly) {
     LogOn("103");
     Open("171", "171-1");

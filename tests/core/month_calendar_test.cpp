@@ -25,12 +25,23 @@ TEST_F(CalendarTest, DefaultCalendarRowsAndMonthEdges) {
     CSysCsRow(&db).Insert(other);
     WriteDefaultMonthCalendar(&db, 2007);
     WriteDefaultMonthCalendar(&db, 2008);  // replaces the calendar, leaves other groups alone
+    // Only a missing or broken calendar is written in its place: a whole one (another program's
+    // meanwhile) stays.
+    EXPECT_FALSE(WriteMissingMonthCalendar(&db, 2009));
     months.Load(&db);
     ASSERT_EQ(months.GetSize(), 13);
     EXPECT_EQ(months.GetAt(0), (CKwMonth{1, "一月起始日", "20080101"}));
     EXPECT_EQ(months.GetAt(10), (CKwMonth{11, "十一月起始日", "20081101"}));
     EXPECT_EQ(months.GetAt(12), (CKwMonth{13, "十二月结束日", "20081231"}));
     EXPECT_EQ(CSysCsRow(&db).GetText(9133, 1), "5");
+    for (const char* breaks : {"Update SysCsTab Set CsVal='2009' Where CS=4 And CSN=5",
+                               "Delete From SysCsTab Where CS=4 And CSN=13"}) {
+        SCOPED_TRACE(breaks);
+        db.execute(breaks, platform::dbFailOnError);
+        EXPECT_TRUE(WriteMissingMonthCalendar(&db, 2008));
+        EXPECT_EQ(CKwMonthArray().GetMonthDate(&db, 5, false), "20080501");
+        EXPECT_EQ(CKwMonthArray().GetMonthDate(&db, 12, true), "20081231");
+    }
 
     struct Edge {
         int month;

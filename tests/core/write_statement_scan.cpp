@@ -153,6 +153,7 @@ class Scanner {
             Step();
         return found_;
     }
+    const std::map<std::string, std::set<std::string>>& Words() const { return words_; }
 
   private:
     void Step() {
@@ -227,6 +228,7 @@ class Scanner {
             if (id == "u8" || id == "L" || id == "u" || id == "U") return Literal();
         }
         header_ += id;
+        NoteWord(b, id);
     }
 
     // One literal's text, the quote at i_ (a raw one's after its R).
@@ -327,6 +329,17 @@ class Scanner {
         return out + name;
     }
 
+    // A name used inside a function's body, joined to the name before it across "::".
+    void NoteWord(std::size_t at, std::string_view id) {
+        const bool qualified = at >= 2 && s_.substr(at - 2, 2) == "::" && lastWordEnd_ == at - 2;
+        lastWord_ = qualified ? lastWord_ + "::" + std::string(id) : std::string(id);
+        lastWordEnd_ = i_;
+        if (!InsideCode()) return;
+        std::set<std::string>& words = words_[Holder()];
+        words.insert(std::string(id));
+        words.insert(lastWord_);
+    }
+
     bool InsideCode() const {
         return !scopes_.empty() &&
                (scopes_.back().kind == ScopeKind::Function || scopes_.back().kind == ScopeKind::Data ||
@@ -387,12 +400,21 @@ class Scanner {
     std::string pendingFunction_;
     std::vector<Scope> scopes_;
     std::vector<WriteStatement> found_;
+    std::string lastWord_;
+    std::size_t lastWordEnd_ = std::string_view::npos;
+    std::map<std::string, std::set<std::string>> words_;
 };
 
 }  // namespace
 
 std::vector<WriteStatement> FindWriteStatements(std::string_view source) {
     return Scanner(source).Run();
+}
+
+std::map<std::string, std::set<std::string>> FindFunctionWords(std::string_view source) {
+    Scanner scanner(source);
+    scanner.Run();
+    return scanner.Words();
 }
 
 }  // namespace write_scan

@@ -2,6 +2,8 @@
 // Finds, in a C++ source, the texts of statements that write stored rows (Insert, Update, Delete,
 // Replace, whatever the case, adjacent literals joined as the compiler joins them) and the function
 // or named table of texts that holds each.
+#include <map>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -16,5 +18,9 @@ struct WriteStatement {
 };
 
 std::vector<WriteStatement> FindWriteStatements(std::string_view source);
+
+// The names each function's body uses (calls and variables alike), by function as FindWriteStatements
+// names it; a qualified name ("CAstRecord::Delete") is there whole and by its last part.
+std::map<std::string, std::set<std::string>> FindFunctionWords(std::string_view source);
 
 }  // namespace write_scan

@@ -9,6 +9,10 @@
 //   whole-file  a command over the whole file or a table of it, by one operator's decision
 //   not-shown   no window shows the row for editing (the why column says what the row is)
 //
+// The scanner sees statements, not who reaches them: shown_record_commands.tsv lists the commands that
+// act on a record a window or list shows, each with the name of the shown copy it compares, and every
+// caller of a listed entry must be there (a second table; the first keeps its seven columns).
+//
 // Set YQ_WRITE_STATEMENTS_DUMP to a file name to write what the sources hold in the list's shape.
 #include <gtest/gtest.h>
 
@@ -25,6 +29,7 @@
 namespace {
 
 namespace fs = std::filesystem;
+using write_scan::FindFunctionWords;
 using write_scan::FindWriteStatements;
 
 struct Key {
@@ -72,24 +77,30 @@ std::vector<std::string> Split(const std::string& line) {
     return cells;
 }
 
-std::map<Key, Listed> ReadList(const fs::path& path, std::vector<std::string>& errors) {
-    static const std::set<std::string> kChecks{"as-shown", "once-only", "whole-file", "not-shown"};
-    std::map<Key, Listed> list;
+// Calls row(line number, cells) for each line of a tab-separated list but blanks and # comments.
+template <typename Row>
+void ForEachRow(const fs::path& path, Row row) {
     std::ifstream in(path);
     std::string line;
     int n = 0;
     while (std::getline(in, line)) {
         ++n;
-        if (line.empty() || line[0] == '#') continue;
-        const auto c = Split(line);
+        if (!line.empty() && line[0] != '#') row(n, Split(line));
+    }
+}
+
+std::map<Key, Listed> ReadList(const fs::path& path, std::vector<std::string>& errors) {
+    static const std::set<std::string> kChecks{"as-shown", "once-only", "whole-file", "not-shown"};
+    std::map<Key, Listed> list;
+    ForEachRow(path, [&](int n, const std::vector<std::string>& c) {
         if (c.size() < 7 || !kChecks.contains(c[5]) || c[6].empty()) {
             errors.push_back("write_statements.tsv:" + std::to_string(n) +
                              ": needs file, function, verb, table, count, a known check and why");
-            continue;
+            return;
         }
         if (!list.emplace(Key{c[0], c[1], c[2], c[3]}, Listed{std::atoi(c[4].c_str()), c[5], c[6]}).second)
             errors.push_back("write_statements.tsv:" + std::to_string(n) + ": listed twice");
-    }
+    });
     return list;
 }
 
@@ -124,6 +135,78 @@ TEST(WriteStatements, EveryWriteInTheSourcesIsListedWithItsCheck) {
         if (!found.contains(key))
             errors.push_back(key.file + " " + key.function + " (" + key.verb + " " + key.table +
                              "): listed, but no such statement is in the sources any more");
+    for (const auto& e : errors)
+        ADD_FAILURE() << e;
+}
+
+// Function → the names its body uses, for every source file under src/ (file under src/ → ...).
+using Words = std::map<std::string, std::set<std::string>>;
+std::map<std::string, Words> ScanWords(const fs::path& root) {
+    std::map<std::string, Words> words;
+    for (const auto& entry : fs::recursive_directory_iterator(root)) {
+        const auto ext = entry.path().extension();
+        if (!entry.is_regular_file() || (ext != ".cpp" && ext != ".h")) continue;
+        words[entry.path().lexically_relative(root).generic_string()] =
+            FindFunctionWords(ReadFile(entry.path()));
+    }
+    return words;
+}
+
+struct Command {
+    std::string file, function, entry, compares, writesFile, writesFunction;
+};
+
+std::vector<Command> ReadCommands(const fs::path& path, std::vector<std::string>& errors) {
+    std::vector<Command> commands;
+    ForEachRow(path, [&](int n, const std::vector<std::string>& c) {
+        const auto blank = c.size() < 5 ? std::string::npos : c[4].find(' ');
+        if (c.size() < 6 || blank == std::string::npos || c[5].empty()) {
+            errors.push_back(
+                "shown_record_commands.tsv:" + std::to_string(n) +
+                ": needs file, function, entry, compares, \"file function\" written and command");
+            return;
+        }
+        commands.push_back({c[0], c[1], c[2], c[3], c[4].substr(0, blank), c[4].substr(blank + 1)});
+    });
+    return commands;
+}
+
+// Every listed command still calls its entry and compares what was shown; the write it reaches is
+// listed as-shown; and nothing else in the sources calls a listed entry.
+TEST(WriteStatements, CommandsOnAShownRecordCompareWhatWasShown) {
+    std::vector<std::string> errors;
+    const auto list = ReadList(YQ_WRITE_LIST, errors);
+    const auto commands =
+        ReadCommands(fs::path(YQ_WRITE_LIST).parent_path() / "shown_record_commands.tsv", errors);
+    const auto words = ScanWords(YQ_SRC_DIR);
+    std::set<std::pair<std::string, std::string>> asShown;
+    for (const auto& [key, listed] : list)
+        if (listed.check == "as-shown") asShown.emplace(key.file, key.function);
+    std::map<std::string, std::set<std::pair<std::string, std::string>>> callers;  // entry → listed callers
+    for (const Command& c : commands) {
+        const std::string where = c.file + " " + c.function + " (" + c.entry + ")";
+        callers[c.entry].emplace(c.file, c.function);
+        const auto file = words.find(c.file);
+        const auto body = file == words.end() ? nullptr : &file->second;
+        const auto fn = body ? body->find(c.function) : Words::const_iterator();
+        if (!body || fn == body->end()) {
+            errors.push_back(where + ": no such function in the sources");
+            continue;
+        }
+        if (!fn->second.contains(c.entry)) errors.push_back(where + ": does not call its entry any more");
+        if (!fn->second.contains(c.compares))
+            errors.push_back(where + ": acts by the key alone: " + c.compares + " is not used");
+        if (!asShown.contains({c.writesFile, c.writesFunction}))
+            errors.push_back(where + ": reaches " + c.writesFile + " " + c.writesFunction +
+                             ", which write_statements.tsv does not list as-shown");
+    }
+    for (const auto& [file, functions] : words)
+        for (const auto& [function, used] : functions)
+            for (const auto& [entry, listed] : callers)
+                if (used.contains(entry) && !listed.contains({file, function}))
+                    errors.push_back(
+                        file + " " + function + " calls " + entry +
+                        ", a command on a shown record: give it a row in shown_record_commands.tsv");
     for (const auto& e : errors)
         ADD_FAILURE() << e;
 }
@@ -166,6 +249,15 @@ void LetGo(const std::vector<std::string>& values = {}, int n = int{1}) {
         {"LetGo", "Delete", "Booked"},
     };
     EXPECT_EQ(got, expected);
+
+    const auto words = FindFunctionWords(source);
+    ASSERT_TRUE(words.contains("CKw::Save"));
+    for (const char* used : {"db", "execute", "Prompt", "f"})
+        EXPECT_TRUE(words.at("CKw::Save").contains(used)) << used;
+    EXPECT_FALSE(words.at("CKw::Save").contains("Inline"));
+    EXPECT_TRUE(FindFunctionWords("void F() { CAstRecord::Delete(code, db); }")
+                    .at("F")
+                    .contains("CAstRecord::Delete"));
 }
 
 }  // namespace

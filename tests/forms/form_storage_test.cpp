@@ -91,33 +91,6 @@ TEST_F(FormStorage, RowsLoadInTheirDefinedOrder) {
     EXPECT_EQ(order, (std::vector<std::string>{"一", "八", "次行", "尾"}));
 }
 
-TEST_F(FormStorage, TheOpenFormOfAModule) {
-    // No form yet: the definition in memory becomes form 0 with the mark.
-    CFormDef first = Sample(7);
-    first.nOpen = 0;
-    first.SelectOpenForm();
-    EXPECT_EQ(first.nForm, 0);
-    EXPECT_EQ(Count("KwFormList", "nFlag=105 And nForm=0 And nOpen=1 And sFna='客户''s 明细账'"), 1);
-    EXPECT_EQ(Count("KwFormFormula", "nFlag=105 And nForm=0"), 3);
-
-    // Two marked forms: the first one read keeps the mark.
-    CFormDef second = Sample(1);
-    second.nOpen = 1;
-    second.StoreDefinition();
-    CFormDef select(&db(), kModule, 9);
-    ASSERT_TRUE(select.SelectAndLoad());
-    EXPECT_EQ(select.nForm, 0);
-    EXPECT_EQ(Count("KwFormList", "nFlag=105 And nOpen=1"), 1);
-    EXPECT_EQ(Count("KwFormFormula", "nFlag=105"), 6);
-
-    // No marked form: form 0 takes the mark.
-    db().execute("Update KwFormList Set nOpen=0", platform::dbFailOnError);
-    select.nForm = 1;
-    select.SelectOpenForm();
-    EXPECT_EQ(select.nForm, 0);
-    EXPECT_EQ(Count("KwFormList", "nFlag=105 And nForm=0 And nOpen=1"), 1);
-}
-
 TEST_F(FormStorage, DeletingAFormTakesItsPrintSettingsAlong) {
     Sample(1).StoreDefinition();
     Sample(2).StoreDefinition();

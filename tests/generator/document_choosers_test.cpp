@@ -15,6 +15,7 @@
 #include "generator/inventory_file.h"
 #include "generator/pz_maker.h"
 #include "generator/pz_maker_choosers.h"
+#include "platform/database.h"
 #include "platform/scripted_prompt.h"
 #include "platform/sql_quote.h"
 #include "program_fixture.h"
@@ -258,6 +259,36 @@ TEST_F(DocumentChoosers, TheCostSheetChooserRefusesABookedMonthAndDeletesTheLast
     ASSERT_EQ(dialog.exec(), QDialog::Accepted);
     EXPECT_EQ(dialog.ChosenMonth(), 3);
     EXPECT_EQ(GetSqlLong(source.get(), "Select Count(*) From SysCsTab Where Cs=6"), 1);
+}
+
+// The list shows April's sheet free; another operator books it (the command no longer applies and
+// says nothing) or deletes it on a connection of his own before the delete is pressed: the sheet as
+// he left it stays, and the list is read again.
+TEST_F(DocumentChoosers, TheCostSheetDeleteTakesTheSheetOnlyAsListed) {
+    const struct {
+        const char* bDoes;
+        const char* told;
+        long left;
+    } cases[] = {
+        {"Update SysCsTab Set CsNa='04_0007' Where Cs=6 And CsN=4", "", 1},
+        {"Delete From SysCsTab Where Cs=6 And CsN=4", "4月份成本计算单已被其他操作员删除！", 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.bDoes);
+        Src("Delete From SysCsTab Where Cs=6");
+        Src("Insert Into SysCsTab(Cs,CsN,CsNa,CsVal) Values(6,4,'','102')");
+        prompt.clear();
+        CPzMakerCostDlg dialog(4, "出库成本计算表", 659, source.get());
+        test::answerModalWhenIdle<CPzMakerCostDlg>([&](CPzMakerCostDlg& d) {
+            Select(d.List(), {"4  月"});
+            platform::Database(source->name()).execute(c.bDoes, platform::dbFailOnError);
+            d.List().SendCommand(res::kCmdDelete);
+            EXPECT_EQ(prompt.lastText(), c.told);
+            d.reject();
+        });
+        dialog.exec();
+        EXPECT_EQ(GetSqlLong(source.get(), "Select Count(*) From SysCsTab Where Cs=6"), c.left);
+    }
 }
 
 // With no saved conditions the lists open on the month the books are in, not on January.

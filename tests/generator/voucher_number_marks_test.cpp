@@ -10,7 +10,11 @@
 #include <filesystem>
 #include <memory>
 
+#include "admin/backup_restore.h"
 #include "common/second_process_lock.h"
+#include "core/kw_mdb_bak.h"
+#include "core/year_file_identity.h"
+#include "generator/booked_record_journal.h"
 #include "generator/pz_maker_cost_dlg.h"
 #include "generator/pz_maker_source_dlg.h"
 #include "generator/pz_maker_source_link.h"
@@ -33,8 +37,9 @@ struct VoucherNumberMarks : VoucherGeneration {
 
     void SetUp() override {
         VoucherGeneration::SetUp();
-        // The project and unit module registers PM for the vouchers' numbers.
-        app.add<CCkType>();
+        // The project and unit module registers PM for the vouchers' numbers; the generator's journal is
+        // made with its tables, as the program makes it.
+        app.add<CCkType>().AddTableMaker(booked::MakeLedgerJournal);
         SetVoucherClassMarksHook(GeneratorClassMarks);
         file = set.folder() + "/2006.CHD";
     }
@@ -1202,13 +1207,13 @@ struct YearEnd : Sequences {
                 carried.execute(sql, platform::dbFailOnError);
         }
     }
-    // The new year books the old year's document 000003 as 03/转01, the old year then as 03/转05 in its
-    // own file, and its documents come over again.
-    void BookInBothYears() {
+    // The new year books the old year's document 000003 as 03/转01, the old year then as 03/转05 (or
+    // `oldNumber`) in its own file, and its documents come over again.
+    void BookInBothYears(const std::string& oldNumber = "转05") {
         CopyInventoryFile(oldFile, file);
         Attach();
         Generated("转01", 0, "000003");
-        GeneratedIn(*old, "转05", "000003", 30);
+        GeneratedIn(*old, oldNumber, "000003", 30);
         CarryAgain({"GdDir", "P3"});
         Attach();
     }
@@ -1328,7 +1333,7 @@ TEST_F(YearEnd, AnEarlierYearsDocumentBookedInBothYearsKeepsThatYearsMarkAndIsLi
 struct BothYearsStep {
     const char* name;
     void (*steps)(YearEnd&);
-    const char* marks;  // of the new year's inventory file afterwards
+    const char* marks;  // of the new year's inventory file afterwards, the old year's voucher 03/转05
     const char* listed;
 };
 
@@ -1370,24 +1375,38 @@ const BothYearsStep kBothYearsSteps[] = {
          y.Attach();
      },
      kBothBooked, "000003:03_转05/03_转01"},
+    {"its voucher renumbered", [](YearEnd& y) { y.Renumber("03_转01", "转03"); }, kBothBooked,
+     "000003:03_转05/03_转03"},
 };
 
-struct BothYears : YearEnd, testing::WithParamInterface<BothYearsStep> {};
+// Each way is met with the old year's voucher numbered otherwise (03/转05) and numbered as the new
+// year's (03/转01): the mark's number alone does not make it the new year's.
+struct BothYears : YearEnd, testing::WithParamInterface<std::tuple<BothYearsStep, const char*>> {
+    static std::string WithOldNumber(std::string text, const std::string& number) {
+        for (std::size_t at = text.find("转05"); at != std::string::npos;
+             at = text.find("转05", at + number.size()))
+            text.replace(at, std::string_view("转05").size(), number);
+        return text;
+    }
+};
 
 TEST_P(BothYears, TheOldYearsMarkIsNeverTheNewYearsToFreeOrWriteOver) {
-    BookInBothYears();
-    ASSERT_EQ(Listed(), "000003:03_转05/03_转01");
-    GetParam().steps(*this);
-    EXPECT_EQ(DocumentMarks(file), GetParam().marks);
-    EXPECT_EQ(Listed(), GetParam().listed);
+    const auto& [step, oldNumber] = GetParam();
+    BookInBothYears(oldNumber);
+    ASSERT_EQ(Listed(), WithOldNumber("000003:03_转05/03_转01", oldNumber));
+    step.steps(*this);
+    EXPECT_EQ(DocumentMarks(file), WithOldNumber(step.marks, oldNumber));
+    EXPECT_EQ(Listed(), WithOldNumber(step.listed, oldNumber));
     EXPECT_FALSE(Offered(0, "000003"));
-    EXPECT_EQ(DocumentMarks(oldFile), "000001:/ 000002:/ 000003:03转05/03转05 000011:/");
+    EXPECT_EQ(DocumentMarks(oldFile),
+              WithOldNumber("000001:/ 000002:/ 000003:03转05/03转05 000011:/", oldNumber));
 }
 
-INSTANTIATE_TEST_SUITE_P(Ways, BothYears, testing::ValuesIn(kBothYearsSteps),
-                         [](const testing::TestParamInfo<BothYearsStep>& info) {
-                             return "Step" + std::to_string(info.index);
-                         });
+INSTANTIATE_TEST_SUITE_P(
+    Ways, BothYears, testing::Combine(testing::ValuesIn(kBothYearsSteps), testing::Values("转05", "转01")),
+    [](const testing::TestParamInfo<BothYears::ParamType>& info) {
+        return "Step" + std::to_string(info.index / 2) + (info.index % 2 ? "SameNumber" : "OtherNumber");
+    });
 
 // Either file put back from a copy made while the new year's mark on an earlier year's document was
 // another: the year file from before its voucher booked the document (the mark then names no voucher of
@@ -1458,6 +1477,114 @@ TEST_P(PutBack, TheOldYearsMarkWrittenOverTheNewYearsStays) {
 INSTANTIATE_TEST_SUITE_P(Ways, PutBack, testing::ValuesIn(kPutBackSteps),
                          [](const testing::TestParamInfo<PutBackStep>& info) {
                              return "Step" + std::to_string(info.index);
+                         });
+
+// 数据恢复 of the new year's file from a backup made before it booked the old year's document 000003: the
+// restored file is the same year file (its identity, which a backup made before the file had one takes
+// from the file it replaces), so the mark the replaced file wrote is freed and the document offered.
+TEST_F(YearEnd, ARestoredYearFileFreesTheMarkOfTheVoucherItNoLongerHolds) {
+    CopyInventoryFile(oldFile, file);
+    Attach();
+    const std::string identity = YearFileIdentity(db);
+    ASSERT_FALSE(identity.empty());
+    for (const bool dumpedWithIdentity : {true, false}) {
+        SCOPED_TRACE(dumpedWithIdentity ? "a backup holding the identity"
+                                        : "a backup made before it had one");
+        const std::string dump = set.folder() + "/备份2006_yqd.bak";
+        if (!dumpedWithIdentity) Sql("Delete From SysCsTab Where Cs=9134 And CsN=0");
+        ASSERT_TRUE(CKwMDBBak(app.GetYearDatabase()).WriteFile(dump));
+        KeepYearFileIdentity(db, identity);
+        Generated("转01", 0, "000003");
+        ASSERT_EQ(DocumentMarks(file), "000001:/ 000002:/ 000003:03转01/03转01 000011:/");
+        prompt.clear();
+        ASSERT_TRUE(::RestoreYearFile(app, dump)) << prompt.lastText();
+        EXPECT_EQ(prompt.texts(), std::vector<std::string>{"数据恢复成功！\n  请退出重新注册。"});
+        EXPECT_EQ(YearFileIdentity(db), identity);
+        Attach();
+        EXPECT_EQ(DocumentMarks(file), "000001:/ 000002:/ 000003:/ 000011:/");
+        EXPECT_EQ(Listed(), "");
+        EXPECT_TRUE(Offered(0, "000003"));
+    }
+}
+
+// The account folder moved (the token names where the year file lay), then the year file restored
+// before the generator's first use at the new place: a place no longer there (also when the user
+// confirms the file in 设置, its registration naming the old folder), or one holding another year file,
+// is not another copy of this one; a copy of this year file there still is.
+struct MovedFolderCase {
+    const char* name;
+    void (*place)(YearEnd&, const std::string& at);  // what lies where the year file lay
+    bool refused;
+    bool confirmed = false;  // the user confirms the file in 设置 first, its registration naming that folder
+};
+
+const MovedFolderCase kMovedFolderCases[] = {
+    {"nothing", [](YearEnd&, const std::string&) {}, false},
+    {"another year file",
+     [](YearEnd& y, const std::string& at) {
+         std::filesystem::create_directories(std::filesystem::path(at).parent_path());
+         y.BackUpYearFile(at);
+         CDaoDatabase(at).execute("Update SysCsTab Set CsVal='另一个' Where Cs=9134 And CsN=0",
+                                  platform::dbFailOnError);
+     },
+     false},
+    {"a copy of this year file",
+     [](YearEnd& y, const std::string& at) {
+         std::filesystem::create_directories(std::filesystem::path(at).parent_path());
+         y.BackUpYearFile(at);
+     },
+     true},
+};
+
+struct MovedFolder : YearEnd, testing::WithParamInterface<MovedFolderCase> {};
+
+TEST_P(MovedFolder, TheRestoredYearFileTakesItsInventoryFileUnlessACopyOfItWroteIt) {
+    CopyInventoryFile(oldFile, file);
+    Attach();
+    const std::string dump = set.folder() + "/备份2006_yqd.bak";
+    ASSERT_TRUE(CKwMDBBak(app.GetYearDatabase()).WriteFile(dump));
+    Generated("转01", 0, "000003");
+    // Beside the set's own temporary folder and named after it: the cases run in parallel processes.
+    const std::filesystem::path folder(set.folder());
+    const std::filesystem::path before = folder.parent_path() / ("搬走的账套" + folder.filename().string());
+    std::filesystem::remove_all(before);
+    const std::string lay = (before / "2006.yqd").string();
+    Inventory("Update PzMakerMirrored Set Path=" + platform::sqlQuote(lay));
+    GetParam().place(*this, lay);
+    ASSERT_TRUE(::RestoreYearFile(app, dump)) << prompt.lastText();
+    if (GetParam().confirmed) {
+        Inventory("Delete From SysCsTab Where Cs=0 And CsN=0");
+        Inventory("Insert Into SysCsTab(Cs,CsN,CsNa,CsVal) Values(0,0,'会计账套'," +
+                  platform::sqlQuote(before.string() + "/*.yqd") + ")");
+        CPzMakerSourceDlg dialog(&db);
+        test::answerModal<CPzMakerSourceDlg>([this](CPzMakerSourceDlg& d) {
+            d.Edit(0)->setText(QString::fromStdString(set.folder() + "/*.CHD"));
+            d.accept();
+        });
+        prompt.clear();
+        ASSERT_EQ(dialog.exec(), QDialog::Accepted);
+        for (const std::string& text : prompt.texts())
+            EXPECT_EQ(text.find("原属"), std::string::npos) << "not taken over from itself: " << text;
+    }
+    prompt.clear();
+    const VoucherSourceAccess access = GeneratorAttachSource(&db, 0, {});
+    if (GetParam().refused) {
+        EXPECT_EQ(access.attachment, nullptr);
+        const std::string told = access.reason + prompt.lastText();
+        EXPECT_NE(told.find("另一个副本“" + lay + "”"), std::string::npos) << told;
+        EXPECT_EQ(DocumentMarks(file), "000001:/ 000002:/ 000003:03转01/03转01 000011:/");
+    } else {
+        EXPECT_NE(access.attachment, nullptr) << access.reason;
+        EXPECT_EQ(DocumentMarks(file), "000001:/ 000002:/ 000003:/ 000011:/");
+        EXPECT_EQ(Listed(), "");
+        EXPECT_TRUE(Offered(0, "000003"));
+    }
+    std::filesystem::remove_all(before);
+}
+
+INSTANTIATE_TEST_SUITE_P(Places, MovedFolder, testing::ValuesIn(kMovedFolderCases),
+                         [](const testing::TestParamInfo<MovedFolderCase>& info) {
+                             return "Case" + std::to_string(info.index);
                          });
 
 // The file carried whole into the new year after the old year costed its March: the new year costs its

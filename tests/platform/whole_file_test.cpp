@@ -1,13 +1,18 @@
 #include "platform/whole_file.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 
 #include "common/file_size_limit.h"
 #include "common/temp_folder.h"
+#include "platform/kept_file.h"
+#include "platform/left_files.h"
 
 namespace {
 
@@ -74,4 +79,48 @@ TEST(WholeFileWriter, AFolderThatIsNotThereCannotBeOpened) {
     EXPECT_FALSE(file.open());
     EXPECT_EQ(file.failure(), platform::WholeFileWriter::Failure::Open);
     EXPECT_FALSE(file.commit());
+}
+
+// A file the user chose: replaced with its permissions; a full disk keeps the old one and leaves
+// nothing; what a save killed before its rename left beside the name goes at the next save of that
+// name, while a save running now, another name's and a user's look-alike stay.
+TEST(KeptFile, ReplacesWholeAndTheNextSaveClearsWhatAKilledOneLeft) {
+    namespace fs = std::filesystem;
+    test::TempFolder folder;
+    const std::string path = folder.file("报表.TXT");
+    std::ofstream(path, std::ios::binary) << "old";
+    fs::permissions(path, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+    {
+        const test::FileSizeLimit limit(10);
+        EXPECT_EQ(platform::WriteKeptFile(path, std::string(100, 'x')),
+                  platform::WholeFileWriter::Failure::DiskFull);
+    }
+    EXPECT_EQ(Bytes(path), "old");
+    EXPECT_EQ(Names(folder.path()), std::vector<std::string>{"报表.TXT"});
+
+    for (const char* left :
+         {"报表.TXT.~kw.a1B2c3", "报表.TXT.~kw.held00", "报表.TXT.~kw.toolong", "其他.TXT.~kw.a1B2c3"})
+        std::ofstream(folder.file(left)) << "left";
+    const int held = platform::TryLockExclusive(folder.file("报表.TXT.~kw.held00"), O_NONBLOCK);
+    ASSERT_GE(held, 0);
+    EXPECT_EQ(platform::WriteKeptFile(path, "new\r\n"), platform::WholeFileWriter::Failure::None);
+    ::close(held);
+    EXPECT_EQ(Bytes(path), "new\r\n");
+    EXPECT_EQ(fs::status(path).permissions() & fs::perms::all,
+              fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+    std::vector<std::string> names = Names(folder.path());
+    std::ranges::sort(names);
+    EXPECT_EQ(names, (std::vector<std::string>{"其他.TXT.~kw.a1B2c3", "报表.TXT", "报表.TXT.~kw.held00",
+                                               "报表.TXT.~kw.toolong"}));
+}
+
+// A year or inventory file chosen as the target is left as it is: no text is renamed over a database.
+TEST(KeptFile, ADatabaseChosenAsTheTargetIsRefused) {
+    test::TempFolder folder;
+    const std::string path = folder.file("2006.yqd");
+    const std::string database{"SQLite format 3\0rest", 20};
+    std::ofstream(path, std::ios::binary) << database;
+    EXPECT_EQ(platform::WriteKeptFile(path, "select 1"), platform::WholeFileWriter::Failure::Denied);
+    EXPECT_EQ(Bytes(path), database);
+    EXPECT_EQ(Names(folder.path()), std::vector<std::string>{"2006.yqd"});
 }

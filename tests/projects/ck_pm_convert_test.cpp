@@ -207,8 +207,10 @@ TEST_F(CkPmTest, ASubtreePastedIntoItsOwnParentGetsNewCodesAndCopiedNames) {
     EXPECT_EQ(code, "103");
     EXPECT_EQ(Rows("Select KNO||' '||NA From PRG Where KNO Like '103*' Order By KNO"),
               (Strings{"103 复件：工程", "10301 一期"}));
-    // Into another file the codes stay, rewritten to the target's level lengths.
+    // Into another file the codes stay, rewritten to the target's level lengths: those it stores.
     test::AccountSet other(app, 2007);
+    other.db().execute("Insert Into SysCsTab(Cs,CsN,CsNa,CsVal) Values(9150,6,'','3')",
+                       platform::dbFailOnError);
     StoreParam(6, 3);
     ASSERT_TRUE(CCkKm::CopySubtree(&other.db(), &db, "1", "101", &code));
     EXPECT_EQ(code, "1001");

@@ -6,8 +6,13 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRadioButton>
+#include <filesystem>
 #include <functional>
 #include <memory>
+
+#include "common/box_while_locked.h"
+#include "common/page_limit.h"
 
 #include "ledger/account_attr_dlg.h"
 #include "ledger/account_subject.h"
@@ -67,6 +72,12 @@ struct SteppingDlg : CCkKmDlg {
     void Select(const std::string& code) {
         CodeList().ClearSelection();
         CodeList().SelectItems({code});
+    }
+    Strings Listed() {
+        Strings codes;
+        for (int row = 0; row < CodeList().GetItemCount(); ++row)
+            codes.push_back(CodeList().GetItemText(row, 0));
+        return codes;
     }
 };
 
@@ -239,6 +250,197 @@ TEST_F(InsideWindows, AnotherOperatorsSaveMeanwhileIsKept) {
             EXPECT_EQ(told, bFirst ? race.told : "");
             EXPECT_EQ(Judged(race.read), bFirst ? held : race.aloneStores);
         }
+    }
+}
+
+// A code made, checked or listed after another operator changed the unit code length or a project level
+// length takes the length stored now, not the one read at log-on: A holds his window, B recodes through a
+// connection of his own, A presses OK. With B idle, A's window stores as it did.
+TEST_F(InsideWindows, ACodeTakesTheLengthStoredNow) {
+    const Strings unitsTo2{"Update CKDW Set KNO=Mid(KNO,2)", "Update PM Set DW=Mid(DW,2)",
+                           "Insert Into SysCsTab(Cs,CsN,CsNa,CsVal) Values(9150,101,'','2')"};
+    const Strings projectsTo3{"Update PRG Set KNO=Left(KNO,1)||'0'||Mid(KNO,2)",
+                              "Update PM Set KNO0=Left(KNO0,1)||'0'||Mid(KNO0,2)",
+                              "Insert Into SysCsTab(Cs,CsN,CsNa,CsVal) Values(9150,6,'','3')"};
+    const auto units = [this] { return Rows("Select Rtrim(KNO) From CKDW Order By KNO"); };
+    const auto projects = [this] { return Rows("Select Rtrim(KNO) From PRG Order By KNO"); };
+    struct Held {
+        Press press;
+        std::function<Strings()> read;
+    };
+    const auto newUnit = [&](const char* typed) {
+        auto edit = Shown<CCkDwEditDlg>(true, "", &db);
+        if (*typed) edit->control<QLineEdit>(res::kUnitEditCode)->setText(QString::fromUtf8(typed));
+        edit->control<QLineEdit>(res::kUnitEditName)->setText(QStringLiteral("三厂"));
+        return Held{[edit] { edit->control<QPushButton>(res::kIdOk)->click(); }, units};
+    };
+    const struct Race {
+        const char* name;
+        std::function<Held()> open;
+        Strings bSaves;
+        Strings aloneRead, bFirstRead;
+        std::string aloneTold = {};  // "" nothing
+        std::string bFirstTold = {};
+    } races[] = {
+        {"单位新增：建议的代码",
+         [&] { return newUnit(""); },
+         unitsTo2,
+         {"010", "020", "021"},
+         {"10", "20", "21"}},
+        {"单位新增：键入10，B已把010改成10",
+         [&] { return newUnit("10"); },
+         unitsTo2,
+         {"010", "020"},
+         {"10", "20"},
+         "该代码已被使用！",
+         "该代码已被使用！"},
+        {"项目新增：建议的代码",
+         [&] {
+             auto edit = Shown<CCkKmEditDlg>(&db, 1, "", "", true);
+             edit->control<QLineEdit>(res::kPrjEditName)->setText(QStringLiteral("三期"));
+             return Held{[edit] { edit->control<QPushButton>(res::kIdOk)->click(); }, projects};
+         },
+         projectsTo3,
+         {"101", "102", "103"},
+         {"1001", "1002", "1003"}},
+        {"将会计科目的子目单位化",
+         [&] {
+             Sql("Insert Into Subt(KNO,NA,CLAS,OP,FZ,FZN,DL,DLF,DLW,K0,K1,DW) Values"
+                 "('6602-1','办公费',5,'0','0','','0',1,0,'','',''),('6602-2','差旅费',5,'0','0','','0',1,0,'"
+                 "','','')");
+             auto convert = Shown<CCkConvertDlg>(0, &db);
+             convert->control<QLineEdit>(res::kConvertSubject)->setText(QStringLiteral("6602"));
+             convert->control<QRadioButton>(res::kConvertByUnit)->setChecked(true);
+             return Held{[convert] { convert->OnCommand(res::kIdOk); }, units};
+         },
+         unitsTo2,
+         {"001", "002", "010", "020"},
+         {"01", "02", "10", "20"},
+         "数据转换完毕！",
+         "数据转换完毕！"},
+        {"项目列表：按存着的长度列出",
+         [&] {
+             auto list = Shown<SteppingDlg>(&db, kCodeBrowse, "1", true);
+             return Held{[list] {
+                             list->ChangeKind(2);
+                             list->ChangeKind(1);
+                         },
+                         [list] { return list->Listed(); }};
+         },
+         projectsTo3,
+         {"01", "02"},
+         {"001", "002"}},
+    };
+    for (const Race& race : races) {
+        for (const bool bFirst : {false, true}) {
+            SCOPED_TRACE(std::string(race.name) + (bFirst ? " / B recodes first" : " / A alone"));
+            Seed();
+            prompt.clear();
+            const Held held = race.open();
+            if (bFirst) {
+                platform::Database b(db.name());
+                for (const std::string& sql : race.bSaves)
+                    b.execute(sql, platform::dbFailOnError);
+            }
+            held.press();
+            std::string told;  // the last word A read, questions aside
+            for (const platform::Message& message : prompt.messages())
+                if (message.icon != platform::Icon::Question) told = message.text;
+            EXPECT_EQ(told, bFirst ? race.bFirstTold : race.aloneTold);
+            EXPECT_EQ(held.read(), bFirst ? race.bFirstRead : race.aloneRead);
+        }
+    }
+}
+
+// A length change that meets a full disk is undone and told with the reason and the file, not as a write
+// that broke off for no reason.
+TEST_F(InsideWindows, ALengthChangeOnAFullDiskIsToldWithItsReason) {
+    // Each window with its length box; the fourth entry is 4 for units, 3 for the first project level.
+    const struct {
+        const char* name;
+        std::function<std::shared_ptr<CKwDlg>()> open;
+        int box;
+    } changes[] = {
+        {"单位或部门代码的长度", [this] { return Shown<CCkDwDlg>(0, "", &db); }, res::kUnitCodeLength},
+        {"项目科目代码的长度", [this] { return Shown<CCkKmDlg>(&db, kCodeBrowse, "1", true); },
+         res::kPrjLevelLength},
+    };
+    const std::string file = std::filesystem::path(db.name()).filename().string();
+    const std::string judged =
+        "Select Rtrim(KNO) From CKDW Union All Select Rtrim(KNO) From PRG Union All "
+        "Select DW||KNO0 From PM Union All Select CsN||'='||Rtrim(CsVal) From SysCsTab "
+        "Where Cs=9150 And CsN<1000";
+    for (const auto& change : changes) {
+        SCOPED_TRACE(change.name);
+        Seed();
+        prompt.clear();
+        const std::shared_ptr<CKwDlg> dialog = change.open();
+        const Strings before = Rows(judged);
+        test::FillToPageLimit(db, [this](int n) {
+            Sql("Insert Into SysCsTab(Cs,CsN,CsNa,CsVal) Values(9150," + std::to_string(1000 + n) +
+                ",'','4')");
+        });
+        prompt.queueAnswer(platform::Answer::Yes);
+        emit dialog->control<QComboBox>(change.box)->activated(3);
+        test::LiftPageLimit(db);
+        const std::string told = prompt.lastText();
+        EXPECT_NE(told.find("磁盘已满"), std::string::npos) << told;
+        EXPECT_NE(told.find(file), std::string::npos) << told;
+        EXPECT_EQ(db.transactionDepth(), 0);
+        EXPECT_EQ(Rows(judged), before);
+    }
+}
+
+// The unit and project windows' refusals are shown once the unit of work has ended, also where the refused
+// write runs inside the unit that carries the texts along: while the box is open, another program writes.
+TEST_F(InsideWindows, ARefusalIsShownWithTheYearFileFree) {
+    test::WriteWhileBoxShown boxes(db.name());
+    const auto edit = [this](bool isNew, const char* code, const char* typed) {
+        auto dialog = Shown<CCkDwEditDlg>(isNew, code, &db);
+        dialog->control<QLineEdit>(res::kUnitEditCode)->setText(QString::fromUtf8(typed));
+        dialog->control<QLineEdit>(res::kUnitEditName)->setText(QStringLiteral("三厂"));
+        dialog->control<QPushButton>(res::kIdOk)->click();
+    };
+    const std::pair<const char*, std::function<void()>> refusals[] = {
+        {"该代码已被使用！", [&] { edit(true, "", "20"); }},
+        {"目标代码已存在！", [&] { edit(false, "010", "20"); }},
+        {"单位“010”已被其他操作员修改，不能存盘！\n请记下所作的修改，重新打开后再改。",
+         [&] {
+             auto dialog = Shown<CCkDwEditDlg>(false, "010", &db);
+             Sql("Update CKDW Set NA='总部二' Where KNO='010'");
+             dialog->control<QPushButton>(res::kIdOk)->click();
+         }},
+        {"此单位已被引用！",
+         [&] {
+             auto dialog = Shown<CCkDwDlg>(0, "010", &db);
+             dialog->List().SelectItems({"010"});
+             dialog->List().DeleteItems();
+         }},
+        {"单位或部门代码的长度过小！",
+         [&] {
+             auto dialog = Shown<CCkDwDlg>(0, "", &db);
+             boxes.queueAnswer(platform::Answer::Yes);
+             dialog->ChangeCodeLength(1);
+         }},
+        {"本级代码长度过小！",
+         [&] {
+             Sql("Insert Into PRG(KNO,Na,UN) Values('110','十期','')");
+             auto dialog = Shown<CCkKmDlg>(&db, kCodeBrowse, "1", true);
+             boxes.queueAnswer(platform::Answer::Yes);
+             dialog->ChangeLevelLength(1);
+         }},
+    };
+    for (const auto& [text, run] : refusals) {
+        SCOPED_TRACE(text);
+        Seed();
+        boxes.clear();
+        run();
+        std::string told;
+        for (const platform::Message& message : boxes.messages())
+            if (message.icon != platform::Icon::Question) told = message.text;
+        EXPECT_EQ(told, text);
+        EXPECT_EQ(boxes.locked(), Strings{});
+        EXPECT_EQ(Rows("Select Rtrim(KNO) From CKDW Order By KNO"), (Strings{"010", "020"}));
     }
 }
 

@@ -114,12 +114,15 @@ TEST_F(ReportFixture, AnExportCutShortKeepsTheOldDataFilesWhole) {
     EXPECT_EQ(ReadUtf8(exchange.file("报表7.txt")), "旧的\r\n");
 }
 
+// Lines of another year and of a sub-table that is no month (13, a unit's 101) are passed over.
 TEST_F(ReportFixture, ImportedLinesOfOtherYearsAreSkippedAndLongValuesCut) {
     test::TempFolder exchange("exchange");
     WriteGb(exchange.file("a.txt"),
             "2006\t3\t12\t5\t1\t9\r\n"
             "2006\t3\t1\t1\t1\t1\n"
             "2005\t3\t20\t1\t1\twrong year\r\n"
+            "2006\t13\t20\t1\t1\tperiod 13\r\n"
+            "2006\t101\t20\t1\t1\ta unit's sub-table\r\n"
             "\r\n"
             "2006\t4\t2\t2\t2\t" +
                 std::string(120, 'x') + std::string(70, 'y') + "汉字" + std::string(70, 'z') + "\r\n");
@@ -147,13 +150,11 @@ TEST_F(ReportFixture, ADamagedReportFileRefusesEveryReportNamingItsLine) {
         const char* bytes;  // of a.txt; null: no such file
         const char* refusal;
     } cases[] = {
-        {"2006\t3\t1\t1\t1\t1\r\n2006\t13\t20\t1\t1\tperiod 13\r\n",
-         "数据文件“a.txt”第2行的期间、行号或列号超出范围，不能导入！"},
         {"2006\t3\t1000\t1\t1\trow 1000\r\n", "数据文件“a.txt”第1行的期间、行号或列号超出范围，不能导入！"},
         {"2006\t3\t20\t27\t1\tcolumn 27\r\n", "数据文件“a.txt”第1行的期间、行号或列号超出范围，不能导入！"},
         {"2006\t03月\t1\t1\t1\t1\r\n", "数据文件“a.txt”第1行的期间、行号或列号超出范围，不能导入！"},
         {"2006\t3\t20\t1\t1\r\n", "数据文件“a.txt”第1行有5个字段，应为6个，不能导入！"},
-        {"2006\t3\t20\t1\t1\t1", "数据文件“a.txt”第1行不完整（文件在行中结束），不能导入！"},
+        {"2006\t3\t20\t1\t1", "数据文件“a.txt”第1行不完整（文件在行中结束），不能导入！"},
         {nullptr, "数据文件“a.txt”不存在或不能读，不能导入！"},
     };
     for (const auto& c : cases) {
@@ -220,9 +221,18 @@ TEST(ReportExchange, ReportsGoOutAndComeBackThroughTheSystemMenu) {
     ASSERT_TRUE(app.LogOn(false));
     app.folder = exchange.path();
     AddReports(app.GetYearDatabase());
+    // First-level sub-tables that are no month: exported as every other, passed over by the import.
+    CKwbbData unit = SizedSheet(2, 2);
+    unit.sNa = "资产负债表";
+    unit.aNumFormat[1] = {-1, 0};
+    unit.aCells = {"项目\x01\x01\x01", "", "",
+                   "\x01\x01\x01"
+                   "单位"};
+    for (const char* subNo : {"101", "13"})
+        ASSERT_TRUE(unit.SaveChangesToDb(unit, false, 3, subNo, app.GetYearDatabase()));
 
     ASSERT_TRUE(app.ExecuteCommand(res::kCmdExportInterface));
-    EXPECT_TRUE(fs::exists(exchange.file("报表3.txt")));
+    EXPECT_NE(ReadUtf8(exchange.file("报表3.txt")).find("2006\t101\t2\t2\t2\t单位\r\n"), std::string::npos);
     app.GetYearDatabase()->execute("Delete From bbInfo6", platform::dbFailOnError);
     prompt.queueAnswer(platform::Answer::Yes);
     app.answers.push_back(logontest::ScriptedLogOnApp::choose(set.yearFile(), "101"));

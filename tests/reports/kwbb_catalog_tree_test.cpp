@@ -4,7 +4,9 @@
 
 #include <QMenu>
 
+#include "common/box_while_locked.h"
 #include "report_fixture.h"
+#include "reports/bb_catalog.h"
 #include "reports/kwbb_catalog_tree.h"
 #include "res/command_ids.h"
 #include "res/report_ids.h"
@@ -173,6 +175,36 @@ TEST_F(TreeFixture, MonthSubTablesAreMadeOnceBelowTheSelectedTable) {
     ASSERT_EQ(prompt.messages().size(), 2u);
     EXPECT_EQ(prompt.messages()[1].text, "该表已有子表！");
     EXPECT_EQ(CatalogKeys(5).size(), expected.size());
+}
+
+// The catalogue's refusals are shown once their unit of work has ended: while the box is open, another
+// program writes to the year file.
+TEST_F(TreeFixture, ARefusalIsShownWithTheYearFileFree) {
+    test::WriteWhileBoxShown boxes(db()->name());
+    const CBbCatalogItem subOne(2, "1", "一月", "");
+    const std::pair<const char*, std::function<void()>> refusals[] = {
+        {"该表已有子表！",
+         [&] {
+             Select({"2"});
+             tree->RunCommand(res::kCmdMonthSubTables);
+         }},
+        {"该子表已存在！", [&] { CBbCatalogItem(2, "3", "一月", "").Rename(subOne, db(), &subOne); }},
+        {"该报表已存在！",
+         [&] { CBbCatalogItem(5, "", "资产负债表", "").Rename(CBbCatalogItem(2, ""), db()); }},
+        {"报表“2\\1”已被其他操作员修改，不能存盘！\n请记下所作的修改，重新打开后再改。",
+         [&] {
+             const CBbCatalogItem shown(2, "1", "元月", "");
+             CBbCatalogItem(2, "1", "正月", "").Rename(shown, db(), &shown);
+         }},
+    };
+    for (const auto& [text, run] : refusals) {
+        SCOPED_TRACE(text);
+        boxes.clear();
+        run();
+        EXPECT_EQ(boxes.texts(), Texts{text});
+        EXPECT_EQ(boxes.locked(), Texts{});
+    }
+    EXPECT_EQ(CatalogKeys(2), (Texts{":资产负债表", "1:一月", "10:十月", "3:三月", "3\\1:甲"}));
 }
 
 TEST_F(TreeFixture, DeletingASubTableAsksAndSelectsTheNextOne) {

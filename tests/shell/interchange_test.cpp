@@ -18,6 +18,7 @@
 #include "platform/gbk.h"
 #include "platform/scripted_prompt.h"
 #include "platform/sql_error.h"
+#include "platform/whole_file.h"
 #include "res/menu_ids.h"
 #include "shell/data_version.h"
 #include "shell/interchange_check.h"
@@ -359,8 +360,10 @@ TEST_F(Interchange, AnExportIntoAFolderItCannotWriteIsTold) {
         std::string taken;  // a name made a folder in it
         std::string told;
     } cases[] = {
-        {"a file where the folder should be", file, "",
+        {"a file where the folder should be", file + "/sub", "",
          "导出标准接口数据失败：文件夹“" + file + "/sub”不存在！"},
+        {"a file chosen as the folder", file, "",
+         "导出标准接口数据失败：“" + file + "”是文件，不是文件夹，不能导出到其中！"},
         {"a folder that is not there", exchange.file("missing"), "",
          "导出标准接口数据失败：文件夹“" + exchange.file("missing") + "”不存在！"},
         {"the data file's name taken by a folder", exchange.path(), "km.txt",
@@ -375,7 +378,7 @@ TEST_F(Interchange, AnExportIntoAFolderItCannotWriteIsTold) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.label);
-        app.folder = c.folder == file ? file + "/sub" : c.folder;
+        app.folder = c.folder;
         if (!c.taken.empty()) fs::create_directory(exchange.file(c.taken));
         const fs::path before = fs::current_path();
         prompt.clear();
@@ -452,7 +455,8 @@ TEST(InterchangeCheck, ARecordNamingAnythingButAFileOfTheFolderIsRefused) {
         {"sub", "数据文件“sub”" + notAFile},
     };
     for (const auto& [name, told] : cases)
-        EXPECT_EQ(FindChangedDataFile(folder.path(), "[文件校验]\n文件数=1\n内容=" + name + ",1,1,ab\n"),
+        EXPECT_EQ(FindChangedDataFile(folder.path(), "[文件校验]\n文件数=1\n内容=" + name + ",1,1," +
+                                                         std::string(64, 'a') + "\n"),
                   told);
 }
 
@@ -496,6 +500,52 @@ TEST(InterchangeMoves, NoCutLeavesADescriptionOverAMix) {
                       "new Format.intnew a.txtnew b.txt");
         } else {
             EXPECT_FALSE(fs::exists(folder.file("Format.int")));
+        }
+    }
+}
+
+// A move the system refuses (another user's file in a shared folder with the sticky bit): told as it
+// leaves the folder, the earlier export untouched while its description is still in place, no longer
+// whole once it is out of the way.
+class RefusingStaging : public CExportStaging {
+  public:
+    RefusingStaging(const std::string& folder, int movesLeft)
+        : CExportStaging(folder), movesLeft_(movesLeft) {}
+
+  protected:
+    void Move(const fs::path& from, const fs::path& to) const override {
+        if (movesLeft_-- == 0)
+            throw platform::FileWriteError(from.filename().string(),
+                                           platform::WholeFileWriter::Failure::Denied);
+        CExportStaging::Move(from, to);
+    }
+
+  private:
+    mutable int movesLeft_;
+};
+
+TEST(InterchangeMoves, ARefusedMoveSaysWhetherTheEarlierExportIsStillWhole) {
+    for (const int moves : {0, 2}) {
+        SCOPED_TRACE(moves);
+        test::TempFolder folder("moves");
+        for (const char* name : {"Format.int", "a.txt", "b.txt"})
+            std::ofstream(folder.file(name)) << "old " << name;
+        const RefusingStaging staging(folder.path(), moves);
+        for (const char* name : {"Format.int", "a.txt", "b.txt"})
+            std::ofstream(staging.path() + "/" + name) << "new " << name;
+        try {
+            staging.Commit("Format.int");
+            ADD_FAILURE() << "moved";
+        } catch (const platform::FileWriteError& error) {
+            const std::string told = staging.MoveFailureText(error.path());
+            const std::string name = moves == 0 ? "Format.int" : "b.txt";
+            EXPECT_EQ(
+                told,
+                "不能把文件“" + name + "”放入文件夹“" + folder.path() + "”，请重新导出。\n" +
+                    (moves == 0 ? "文件夹中原有的标准接口数据没有改动。"
+                                : "文件夹中原有的标准接口数据已不完整（其格式文件已移走，数据文件可能已有一"
+                                  "部分被替换），不能再导入。"));
+            EXPECT_EQ(fs::exists(folder.file("Format.int")), moves == 0);
         }
     }
 }

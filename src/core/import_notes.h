@@ -1,0 +1,30 @@
+#pragma once
+// What the module types note while the standard-interface import stores their data, for the import's
+// summary: the import collects the notes for as long as its collector lives; outside an import a note
+// goes nowhere.
+#include <string>
+#include <utility>
+
+class CImportNotes {
+  public:
+    CImportNotes() : outer_(std::exchange(current(), this)) {}
+    ~CImportNotes() { current() = outer_; }
+    CImportNotes(const CImportNotes&) = delete;
+    CImportNotes& operator=(const CImportNotes&) = delete;
+
+    // Adds a paragraph to the running import's notes.
+    static void Add(const std::string& note) {
+        if (current() && !note.empty()) current()->text_ += note + "\n\n";
+    }
+    // The notes, each followed by an empty line.
+    const std::string& text() const { return text_; }
+
+  private:
+    static CImportNotes*& current() {
+        static CImportNotes* running = nullptr;
+        return running;
+    }
+
+    CImportNotes* outer_;
+    std::string text_;
+};

@@ -1,0 +1,18 @@
+#pragma once
+// A file the user chose, written whole beside its name and renamed over it only once every byte is on
+// the disk. The file beside is named "<name>.~kw.XXXXXX" and locked while the write runs: one that a
+// write cut off (a kill before the rename) is removed by the next write of the same name, never one
+// another run is writing now, and nothing else of the user's is touched.
+#include <string>
+#include <string_view>
+
+#include "platform/whole_file.h"
+
+namespace platform {
+
+// Makes or replaces `path` with `bytes`; Failure::None when the file holds them. After a failure the
+// old file is as it was and nothing is left beside it. A replaced file keeps its permissions; a link
+// chosen stays a link, its target replaced.
+WholeFileWriter::Failure WriteKeptFile(const std::string& path, std::string_view bytes);
+
+}  // namespace platform
