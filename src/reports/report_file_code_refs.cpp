@@ -598,10 +598,17 @@ std::vector<TextReference> FindReferences(const std::string& folder, const CodeC
         if (!rewritten || changes.front().newCode.empty()) continue;
         if (!Writable(path, writableFolders)) gaps.unwritable.push_back(name);
         FoundFiles()[path.string()] = {IdentityOf(path.string()), markOfRead()};
-        // The new content's mark is worked out by the rewrite that takes it (ApplySteps).
-        taken.content = std::move(content);
-        taken.written.push_back(std::move(written));
-        taken.refused.push_back(false);
+        // The new content's mark is worked out by the rewrite that takes it (ApplySteps). Earlier steps
+        // still to take may leave formulas this change must leave too: the rewrite kept is then the one
+        // the completion would work out, whether the file is taken from here or read again.
+        if (steps.size() > 1) {
+            taken = ApplyFileSteps(path.string(), read->bytes, steps);
+            taken.written.back().after.clear();
+        } else {
+            taken.content = std::move(content);
+            taken.written.push_back(std::move(written));
+            taken.refused.push_back(false);
+        }
         std::string mark = markOfRead();
         Keep(path.string(), std::move(*read), std::move(mark), std::move(steps), std::move(taken));
     }
@@ -885,8 +892,8 @@ std::string StoredTextOf(std::string_view stored) {
 // "科目“6603”原为“6602”" for each code the step wrote in place of another that the text names now.
 std::string ChangedCodesNamed(std::string_view wrote, std::string_view was, std::string_view now,
                               code_refs::TextSyntax syntax) {
-    const std::vector<code_refs::NamedCode> written = code_refs::NamedCodes(wrote, syntax);
-    const std::vector<code_refs::NamedCode> before = code_refs::NamedCodes(was, syntax);
+    const std::vector<code_refs::NamedCode> written = code_refs::CodeTokens(wrote, syntax);
+    const std::vector<code_refs::NamedCode> before = code_refs::CodeTokens(was, syntax);
     const std::vector<code_refs::NamedCode> named = code_refs::NamedCodes(now, syntax);
     std::vector<std::string> pairs;
     // A step changes code tokens only: the texts name their codes in the same order.
@@ -970,6 +977,7 @@ class Sheet {
         if (at >= layers.size() && text.empty()) return;
         if (at >= layers.size()) layers.resize(at + 1);
         layers[at] = text;
+        byText_.reset();
     }
     // The content with the changed texts spliced in, every other byte as it was.
     std::string Content() const {
@@ -988,21 +996,25 @@ class Sheet {
         }
         return spliced.append(content_, copied);
     }
-    // The places holding `text` as the formula of `layer`.
+    // The places holding `text` as the formula of `layer`, as the sheet holds them now.
     std::vector<std::string> Holding(int layer, const std::string& text) {
         if (!byText_) {
             byText_.emplace();
-            for (const StoredText& stored : texts_) {
+            for (std::size_t i = 0; i < texts_.size(); ++i) {
+                const StoredText& stored = texts_[i];
                 if (stored.raw.empty()) continue;
-                const std::string decoded = DecodeKeepingBytes(stored.raw);
+                const std::string place = PlaceOf(stored);
+                const auto changed = layers_.find(i);
+                const std::string text =
+                    changed != layers_.end() ? JoinLayers(changed->second) : DecodeKeepingBytes(stored.raw);
                 if (!stored.layered) {
-                    (*byText_)[{0, decoded}].push_back(PlaceOf(stored));
+                    (*byText_)[{0, text}].push_back(place);
                     continue;
                 }
-                const std::vector<std::string> layers = SplitLayers(decoded);
+                const std::vector<std::string> layers = SplitLayers(text);
                 for (const int each : {kFetchLayer, kAuditLayer})
                     if (!LayerOf(layers, each).empty())
-                        (*byText_)[{each, LayerOf(layers, each)}].push_back(PlaceOf(stored));
+                        (*byText_)[{each, LayerOf(layers, each)}].push_back(place);
             }
         }
         const auto found = byText_->find({layer, text});
@@ -1028,15 +1040,6 @@ class Sheet {
     std::optional<std::map<std::pair<int, std::string>, std::vector<std::string>>> byText_;
 };
 
-// " C5的取数公式“yjm(6603,12)+1”：科目“6603”原为“6602”" for a formula that names a code the step
-// wrote; "" for one that names none.
-std::string NamedLine(const StoredText& stored, const Formula& formula, const std::string& now) {
-    if (formula.wrote == formula.was) return {};
-    const std::string codes = ChangedCodesNamed(formula.wrote, formula.was, now, stored.syntax);
-    if (codes.empty()) return {};
-    return stored.Where() + LayerName(formula.layer) + "“" + ShownText(now) + "”：" + codes;
-}
-
 // A formula a put-back leaves as it stands (`now`): the changes after it leave it too, and what the
 // put-back wrote keeps it (its place, the text left and the text before the step) for a restore that
 // takes the step again.
@@ -1046,77 +1049,80 @@ void Leave(const Formula& formula, const std::string& now, LeftAlone& keep, Writ
     if (std::ranges::find(back.named, left) == back.named.end()) back.named.push_back(std::move(left));
 }
 
-// The codes the formulas' steps wrote, each with the code it replaced.
-std::vector<std::pair<code_refs::NamedCode, std::string>> WrittenCodes(const std::vector<Formula>& formulas) {
-    std::vector<std::pair<code_refs::NamedCode, std::string>> codes;
-    for (const Formula& formula : formulas) {
-        const auto syntax =
-            formula.place.starts_with('#') ? code_refs::TextSyntax::variable : code_refs::TextSyntax::formula;
-        const std::vector<code_refs::NamedCode> written = code_refs::NamedCodes(formula.wrote, syntax);
-        const std::vector<code_refs::NamedCode> before = code_refs::NamedCodes(formula.was, syntax);
-        for (std::size_t i = 0; i < written.size() && i < before.size(); ++i)
-            if (!(written[i] == before[i]) &&
-                std::ranges::find(codes, std::pair{written[i], before[i].code}) == codes.end())
-                codes.emplace_back(written[i], before[i].code);
-    }
-    return codes;
+// A formula a put-back leaves on the codes a step wrote, told once the steps after it are known: the
+// code it had ("原为") follows the changes the restored year took after that step, so that the advice
+// names that year's account.
+struct Unreached {
+    std::string where;  // " C5的取数公式"
+    code_refs::TextSyntax syntax = code_refs::TextSyntax::formula;
+    std::string wrote;
+    std::string was;
+    std::string now;
+    bool unchained = false;  // in a file rewritten otherwise since the step
+};
+
+void Unreach(const StoredText& stored, const Formula& formula, const std::string& now, bool unchained,
+             std::vector<Unreached>& unreached) {
+    std::string where = stored.Where() + LayerName(formula.layer);
+    if (std::ranges::find(unreached, where, &Unreached::where) != unreached.end()) return;
+    unreached.push_back({std::move(where), stored.syntax, formula.wrote, formula.was, now, unchained});
 }
 
-// Every formula of the file not named yet (nor put back, unless `putBackToo`) that names a code of
-// `codes` (one a step wrote, with the code it replaced) is named in `lines` and left as it stands: in
-// the restored year it names another account, or none.
-void NameFormulasNaming(Sheet& sheet, const std::vector<std::pair<code_refs::NamedCode, std::string>>& codes,
-                        Written& back, LeftAlone& keep, std::vector<std::string>& lines, bool putBackToo) {
-    if (codes.empty()) return;
+// " C5的取数公式“yjm(6603,12)+1”：科目“6603”原为“6602”" for a formula that still names a code the step
+// wrote in place of another; "" for one that names none.
+std::string NamedLine(const Unreached& formula) {
+    if (formula.wrote == formula.was) return {};
+    const std::string codes = ChangedCodesNamed(formula.wrote, formula.was, formula.now, formula.syntax);
+    if (codes.empty()) return {};
+    return formula.where + "“" + ShownText(formula.now) + "”：" + codes;
+}
+
+// The formulas of steps taken by a file rewritten otherwise since (another program, a copy put over
+// it): the record says nothing of what stands at their places now, so none is put back. Each is named
+// and left where the record says the step wrote it: at its place while that holds the formula the step
+// wrote, else wherever that formula stands. A formula that merely names the same code is not one the
+// step wrote.
+void NameWhereWritten(Sheet& sheet, const std::vector<Formula>& formulas, Written& back, LeftAlone& keep,
+                      std::vector<Unreached>& unreached) {
+    // A formula a later step just put back may hold what such a step wrote: it is looked at too.
     std::set<std::string> done;
-    for (const std::vector<Formula>* each : {&back.formulas, &back.named})
-        if (each != &back.formulas || !putBackToo)
-            for (const Formula& formula : *each)
-                done.insert(KeyOf(formula.place, formula.layer));
-    for (const StoredText& stored : sheet.Texts()) {
-        if (stored.raw.empty()) continue;
-        const std::string place = PlaceOf(stored);
-        for (const int layer :
-             stored.layered ? std::vector<int>{kFetchLayer, kAuditLayer} : std::vector<int>{0}) {
-            if (done.contains(KeyOf(place, layer))) continue;
-            const std::string now = *sheet.FormulaAt(place, layer);
-            if (now.empty()) continue;
-            const std::vector<code_refs::NamedCode> named = code_refs::NamedCodes(now, stored.syntax);
-            std::string text;
-            for (const auto& [code, was] : codes)
-                if (std::ranges::find(named, code) != named.end()) {
-                    const std::string pair =
-                        code_refs::KindName(code.kind) + "“" + code.code + "”原为“" + was + "”";
-                    if (text.find(pair) == std::string::npos) text += (text.empty() ? "" : "，") + pair;
-                }
-            if (text.empty()) continue;
-            Leave({place, layer, now, now}, now, keep, back);
-            lines.push_back(stored.Where() + LayerName(layer) + "“" + ShownText(now) + "”：" + text);
+    for (const Formula& formula : back.named)
+        done.insert(KeyOf(formula.place, formula.layer));
+    for (const Formula& formula : formulas) {
+        if (formula.wrote.empty() || formula.wrote == formula.was) continue;
+        const std::vector<std::string> places = sheet.FormulaAt(formula.place, formula.layer) == formula.wrote
+                                                    ? std::vector<std::string>{formula.place}
+                                                    : sheet.Holding(formula.layer, formula.wrote);
+        for (const std::string& place : places) {
+            if (!done.insert(KeyOf(place, formula.layer)).second) continue;
+            Leave({place, formula.layer, formula.wrote, formula.was}, formula.wrote, keep, back);
+            Unreach(*sheet.At(place), formula, formula.wrote, true, unreached);
         }
     }
 }
 
 // The formulas of `record` put back in `content` where each still is what the step wrote, the others
-// named in `told` and kept from the changes after it; what that wrote, or nothing when the record
-// cannot be taken (kept by position in content the file no longer holds, or a file no report).
+// named in `unreached` and kept from the changes after it; what that wrote, or nothing when the record
+// cannot be taken: kept by position in content the file no longer holds, a file no report, or one
+// rewritten otherwise since the step (its formulas are named).
 std::optional<Written> PutBackFormulas(const std::string& path, std::string& content, const Written& record,
-                                       Rewritten& told, LeftAlone& keep) {
+                                       std::vector<Unreached>& unreached, LeftAlone& keep) {
     const bool report = GetFileExt(path) == "KVZ";
     if (record.after == kUnreadable) return std::nullopt;
     std::optional<std::vector<Formula>> formulas = FormulasOf(record, content, report);
     if (!formulas) return std::nullopt;
     if (formulas->empty() && record.named.empty()) return Written{ContentMark(content), {}};
-    std::vector<Formula> unchained = record.named;
-    // Rewritten otherwise since the step left it (another program, a copy put over it): a place the
-    // record holds may hold another formula now, and the step's own formulas may stand elsewhere, so
-    // none is put back by its place; each is named wherever it now stands.
-    if (ContentMark(content) != record.after) {
-        unchained.insert(unchained.end(), formulas->begin(), formulas->end());
-        formulas->clear();
-    }
     Sheet sheet(content, report);
     if (!sheet.Readable()) return std::nullopt;
     Written back{{}, {}};
+    if (ContentMark(content) != record.after) {
+        // Rewritten otherwise since the step left it: a place the record holds may hold another formula
+        // now, so nothing is written; each formula the steps wrote is named where it stands.
+        std::vector<Formula> all = *formulas;
+        all.insert(all.end(), record.named.begin(), record.named.end());
+        NameWhereWritten(sheet, all, back, keep, unreached);
+        return std::nullopt;
+    }
     for (const Formula& formula : *formulas) {
         const std::optional<std::string> now = sheet.FormulaAt(formula.place, formula.layer);
         if (!now) continue;  // the cell or variable is gone: nothing there names the code
@@ -1125,19 +1131,36 @@ std::optional<Written> PutBackFormulas(const std::string& path, std::string& con
             back.formulas.push_back({formula.place, formula.layer, formula.was, formula.wrote});
             continue;
         }
+        // Changed in a window since the step.
         Leave(formula, *now, keep, back);
-        if (std::string line = NamedLine(*sheet.At(formula.place), formula, *now); !line.empty())
-            told.changed.push_back(std::move(line));
+        Unreach(*sheet.At(formula.place), formula, *now, false, unreached);
     }
-    // The steps of `named` were taken by a file rewritten otherwise since (by another program, or a
-    // copy put over it): their record says nothing of where their formulas stand now. A formula the
-    // later steps just put back holds what such a step left, so it is looked at too.
-    NameFormulasNaming(sheet, WrittenCodes(unchained), back, keep, told.unchained, true);
-    // Formulas typed or changed in a window since the steps that still name a code they wrote.
-    NameFormulasNaming(sheet, WrittenCodes(*formulas), back, keep, told.changed, false);
+    // The steps of `named` were taken by a file rewritten otherwise before the later steps.
+    NameWhereWritten(sheet, record.named, back, keep, unreached);
     content = sheet.Content();
     back.after = ContentMark(content);
     return back;
+}
+
+// A change after a refused put-back is not the file's: each formula it would have rewritten in
+// `content` (what the changes before it would have left) is named, with the code the restored year
+// has for what it names, and left as it stands.
+void NameNotTaken(bool report, const FileStep& step, LeftAlone& keep, std::string& content,
+                  std::vector<Unreached>& unreached) {
+    for (const Formula& formula : step.keep)
+        keep.try_emplace(KeyOf(formula.place, formula.layer), formula);
+    std::vector<TextReference> ignored;
+    std::vector<Formula> formulas;
+    std::vector<Formula> left;
+    const std::string before = content;
+    content = FileReferences({}, before, report, step.changes, ignored, &formulas,
+                             keep.empty() ? nullptr : &keep, &left);
+    if (formulas.empty()) return;
+    Sheet sheet(before, report);
+    for (const Formula& formula : formulas)
+        if (const StoredText* stored = sheet.At(formula.place))
+            Unreach(*stored, {formula.place, formula.layer, formula.was, formula.wrote}, formula.was, true,
+                    unreached);
 }
 
 // A cell's place after the rows and columns a report window inserted and deleted; nothing for one
@@ -1167,17 +1190,26 @@ Rewritten ApplyFileSteps(const std::string& path, const std::string& bytes,
     const bool report = GetFileExt(path) == "KVZ";
     Rewritten rewritten{bytes, {}, {}};
     std::string& content = rewritten.content;
-    LeftAlone keep;        // the formulas a put-back left: the changes after it leave them too
-    bool stopped = false;  // a put-back refused: the steps after it are not the file's either
+    LeftAlone keep;              // the formulas a put-back left: the changes after it leave them too
+    bool stopped = false;        // a put-back refused: the steps after it are not the file's either
+    std::string refusedContent;  // what the changes after a refused put-back would have rewritten
+    std::vector<Unreached> unreached;
     for (const FileStep& step : steps) {
+        // The year's codes took the change whether the file takes it or not.
+        if (!step.putBack && !step.changes.empty() && !step.changes.front().newCode.empty())
+            for (Unreached& formula : unreached)
+                if (code_refs::Names(formula.was, formula.syntax, step.changes))
+                    formula.was = code_refs::Rewrite(formula.was, formula.syntax, step.changes);
         if (stopped) {
             rewritten.written.push_back(Written{ContentMark(content), {}});
             rewritten.refused.push_back(true);
+            if (!step.putBack) NameNotTaken(report, step, keep, refusedContent, unreached);
             continue;
         }
         if (step.putBack) {
-            std::optional<Written> back = PutBackFormulas(path, content, *step.putBack, rewritten, keep);
+            std::optional<Written> back = PutBackFormulas(path, content, *step.putBack, unreached, keep);
             stopped = !back;
+            if (stopped) refusedContent = content;
             rewritten.refused.push_back(!back);
             rewritten.written.push_back(back ? std::move(*back) : Written{ContentMark(content), {}});
             continue;
@@ -1194,6 +1226,9 @@ Rewritten ApplyFileSteps(const std::string& path, const std::string& bytes,
         rewritten.written.push_back(std::move(written));
         rewritten.refused.push_back(false);
     }
+    for (const Unreached& formula : unreached)
+        if (std::string line = NamedLine(formula); !line.empty())
+            (formula.unchained ? rewritten.unchained : rewritten.changed).push_back(std::move(line));
     return rewritten;
 }
 

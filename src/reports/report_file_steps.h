@@ -77,11 +77,12 @@ struct FileStep {
     bool operator==(const FileStep&) const = default;
 };
 // The content steps give and what each wrote; a put-back the content does not allow (its record
-// cannot be read, or kept by position in content the file no longer holds) changes nothing and is
-// `refused`, and so is every step after it. A put-back names the formulas it leaves (lines
-// " C5的取数公式“yjm(6603,12)+1”：科目“6603”原为“6602”"): `changed` where the formula at the place is
-// no longer what the step wrote, `unchained` where the file was rewritten otherwise between the
-// steps; the changes after it leave those formulas as they stand.
+// cannot be read, or the file no longer holds the content the step left: rewritten otherwise since)
+// changes nothing and is `refused`, and so is every step after it. A put-back names the formulas it
+// leaves (lines " C5的取数公式“yjm(6603,12)+1”：科目“6603”原为“6602”", the code it had as the changes
+// after it leave that code): `changed` where the formula at the place is no longer what the step
+// wrote, `unchained` for those a step wrote in a file rewritten otherwise since; the changes after it
+// leave those formulas as they stand.
 struct Rewritten {
     std::string content;
     std::vector<Written> written;

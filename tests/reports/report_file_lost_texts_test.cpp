@@ -338,10 +338,64 @@ TEST_F(RotatedReport, AFormulaAPutBackLeavesIsLeftByTheStepsTakenAfterIt) {
     for (const auto& message : prompt.messages())
         told += message.text + "\n";
     EXPECT_EQ(Rows(), (Strings{"|", "管理费用|yjm(6603,12)*2", "财务费用|yjm(6620,12)", "合计|"}));
-    const std::string line = "A2的取数公式“yjm(6603,12)*2”";
+    // 6603 names 管理费用 in the restored year too: nothing to retype.
+    EXPECT_EQ(told.find("A2的取数公式"), std::string::npos) << told;
+    EXPECT_EQ(told.find("仍是现在的代码"), std::string::npos) << told;
+    EXPECT_TRUE(Pending().empty());
+}
+
+// As above, the second history renaming 6602 → 6610 and the window changing 管理费用's formula on it:
+// the formula is named once, with the code 管理费用 has in the restored year (6603, the rotation taken
+// again), not the one it had in the history put back (6602, no account there).
+TEST_F(RotatedReport, AFormulaLeftIsNamedWithTheCodeItHadInTheRestoredYear) {
+    ASSERT_TRUE(CKwMDBBak(db).WriteFile(media.file("other.bak")));
+    RestoreAndLogOn();
+    ASSERT_TRUE(Rename("6602", "6610"));
+    Window window = Open(kReport);
+    ASSERT_NE(window.doc, nullptr);
+    window.doc->SetLayerText(0, 1, "yjm(6610,12)*2", 1);
+    window.doc->CountChange(true, 1, 0);
+    ASSERT_TRUE(window.SaveAndClose()) << prompt.lastText();
+
+    prompt.clear();
+    ASSERT_TRUE(RestoreYearFile(app, media.file("other.bak")));
+    code_refs::CompletePendingChanges(db);
+    std::string told;
+    for (const auto& message : prompt.messages())
+        told += message.text + "\n";
+    EXPECT_EQ(Rows(), (Strings{"|", "管理费用|yjm(6610,12)*2", "财务费用|yjm(6620,12)", "合计|"}));
+    const std::string line = "报表文件“wd/r.KVZ” A2的取数公式“yjm(6610,12)*2”：科目“6610”原为“6603”\n";
     EXPECT_NE(told.find(line), std::string::npos) << told;
     EXPECT_EQ(told.find(line), told.rfind(line)) << told;
-    EXPECT_EQ(told.find("仍是现在的代码"), std::string::npos) << told;
+    EXPECT_TRUE(Pending().empty());
+}
+
+// The older copy restored, 6602 → 6610 in that history, then another program writes the report (its
+// title changed): restoring the later copy cannot put the rename back, and so takes the rotation
+// after it neither. Nothing is written into the file; each formula is told with the code the restored
+// year has for its account, and the file is not said to be put back.
+TEST_F(RotatedReport, ARefusedPutBackStopsTheLaterStepsOfItsFile) {
+    ASSERT_TRUE(CKwMDBBak(db).WriteFile(media.file("later.bak")));
+    RestoreAndLogOn();
+    ASSERT_TRUE(Rename("6602", "6610"));
+    CKwbbData other = Load(kReport);
+    Cell(other, 0, 0) = "另一程序写的表";
+    Save(kReport, other);
+    const std::string written = Bytes(kReport);
+
+    prompt.clear();
+    ASSERT_TRUE(RestoreYearFile(app, media.file("later.bak")));
+    code_refs::CompletePendingChanges(db);
+    std::string told;
+    for (const auto& message : prompt.messages())
+        told += message.text + "\n";
+    EXPECT_EQ(Bytes(kReport), written);
+    for (const char* line :
+         {"报表文件“wd/r.KVZ” A2的取数公式“yjm(6610,12)”：科目“6610”原为“6603”\n",
+          "报表文件“wd/r.KVZ” A3的取数公式“yjm(6603,12)”：科目“6603”原为“6620”\n",
+          "报表文件“wd/r.KVZ”：代码改过以后文件又被改动，不能按记录改回，其中仍是现在的代码\n"})
+        EXPECT_NE(told.find(line), std::string::npos) << told;
+    EXPECT_EQ(told.find("已按恢复的数据改回当时的代码"), std::string::npos) << told;
     EXPECT_TRUE(Pending().empty());
 }
 
