@@ -414,15 +414,21 @@ std::string Rewrite(std::string_view text, TextSyntax syntax, std::span<const Co
     return out;
 }
 
-std::vector<NamedCode> NamedCodes(std::string_view text, TextSyntax syntax) {
+std::vector<NamedCode> CodeTokens(std::string_view text, TextSyntax syntax) {
     std::vector<NamedCode> codes;
     Visit(text, syntax, [&](const Token& token) {
         const std::string_view code = text.substr(token.begin, token.end - token.begin);
         if (code.find_first_of("*?") != std::string_view::npos) return;
-        NamedCode named{token.kind,
-                        token.kind == CodeKind::entryType ? EntryTypeCode(code) : std::string(code)};
-        if (std::ranges::find(codes, named) == codes.end()) codes.push_back(std::move(named));
+        codes.push_back(
+            {token.kind, token.kind == CodeKind::entryType ? EntryTypeCode(code) : std::string(code)});
     });
+    return codes;
+}
+
+std::vector<NamedCode> NamedCodes(std::string_view text, TextSyntax syntax) {
+    std::vector<NamedCode> codes;
+    for (NamedCode& named : CodeTokens(text, syntax))
+        if (std::ranges::find(codes, named) == codes.end()) codes.push_back(std::move(named));
     return codes;
 }
 

@@ -74,6 +74,8 @@ struct NamedCode {
     bool operator==(const NamedCode&) const = default;
 };
 std::vector<NamedCode> NamedCodes(std::string_view text, TextSyntax syntax);
+// Each code token of a text in order, a code named twice listed twice (wildcard patterns left out).
+std::vector<NamedCode> CodeTokens(std::string_view text, TextSyntax syntax);
 // The account patterns with wildcards a text names (660*, 6602-?).
 std::vector<std::string> WildcardAccounts(std::string_view text, TextSyntax syntax);
 // True when the formula names the variable as a whole name (#a, not the start of #ab).

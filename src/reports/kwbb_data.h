@@ -100,6 +100,10 @@ class CKwbbData {
     // Writes a file by its extension; any other extension is refused and the file left untouched.
     // `written`, when given, takes the stamp of the bytes put in place.
     bool SaveFile(const std::string& path, CBbFileStamp* written = nullptr) const;
+    // The bytes SaveFile writes; false (told) for a path of neither kind.
+    bool FileBytes(const std::string& path, std::string& bytes) const;
+    // Puts `bytes` in place as SaveFile does.
+    static bool SaveBytes(const std::string& path, const std::string& bytes, CBbFileStamp* written = nullptr);
 
     // ---- Report tables of a year file (kwbb_storage*.cpp). Reads and writes of single parts throw
     // platform::SqlError on an engine error. A report whose size is out of bounds reads as missing,

@@ -275,6 +275,9 @@ class CKwbbDoc {
     // A file another window of this program writes over what this one holds is shared: this window
     // holds the written stamp next, and the written parts it has not changed itself.
     std::map<std::string, CBbFileStamp> m_fileStamps;
+    // The files the save in progress wrote over, with what they held: put back when its unit of work
+    // cannot commit the record it carried.
+    std::vector<std::pair<std::string, std::string>> m_writtenOver;
     // Told when this window took what another window of the program wrote (the window repaints).
     std::function<void()> m_onShared;
     // Print modes of this window (not stored with the report) and the pages of the current job.
@@ -304,12 +307,16 @@ class CKwbbDoc {
     // The refusal when a file the window holds is no longer what it read or wrote; "" else.
     std::string ChangedFileText() const;
     // Takes the year file's write lock (nothing when no year file is open).
-    void LockForFiles(std::optional<platform::Transaction>& lock) const;
+    void LockForFiles(std::optional<platform::Transaction>& lock);
     bool WriteFiles(bool saveMother);
     // The files written under the write lock, and what their writes carried of the files' record of
     // code changes committed.
     bool WriteFilesAndRecord(std::optional<platform::Transaction>& lock, bool saveMother);
     bool WriteFile(const CKwbbData& sheet, const std::string& path);
+    // The sheet put in place at `path`, the file's record of code changes carried first (in the
+    // save's unit of work) from `before`, what the file held.
+    bool PutFile(const CKwbbData& sheet, const std::string& path, const std::optional<std::string>& before,
+                 CBbFileStamp* written);
     // The other windows of this program that hold `path` as `before` take what was written over it.
     void ShareWrittenFile(const std::string& path, const CBbFileStamp& before, const CKwbbData& written,
                           const CBbFileStamp& stamp) const;

@@ -49,13 +49,22 @@ bool IsWmx(const std::filesystem::path& path) {
     return extension == ".WMX";
 }
 
-// Inside the save's unit of work, once the file at `path` holds what the save wrote over `before`.
-void CarryRecord(CDaoDatabase* db, const std::string& path, const std::string& before) {
+// "本次修改未能保存，已撤销：…" with the files the save would have written.
+void TellUndone(const platform::SqlError& error, const std::string& files) {
+    platform::prompt().message(platform::sqlErrorText(error) + "\n文件：" + files,
+                               platform::Icon::Exclamation);
+}
+
+// Inside the save's unit of work, before the file at `path` takes `after` over `before`: false after
+// telling the user when the record cannot be carried, and the file is then not written.
+bool CarryRecord(CDaoDatabase* db, const std::string& path, const std::string& before,
+                 const std::string& after, const std::vector<CBbStructEdit>& edits) {
     try {
-        CarryFileRecord(db, path, before);
+        CarryFileRecord(db, path, before, after, edits);
+        return true;
     } catch (const platform::SqlError& error) {
-        // The file is written; its steps, not carried, are dropped and told at their completion.
-        platform::prompt().message(platform::sqlErrorText(error), platform::Icon::Exclamation);
+        TellUndone(error, path);
+        return false;
     }
 }
 
@@ -151,8 +160,21 @@ bool CKwbbDoc::AdjustSubTableFile(const std::string& path) {
         return false;
     }
     if (!AdjustSheet(sheet, path)) return false;
-    if (!sheet.SaveFile(path)) return false;
-    if (before) CarryRecord(db, path, *before);
+    return PutFile(sheet, path, before, nullptr);
+}
+
+bool CKwbbDoc::PutFile(const CKwbbData& sheet, const std::string& path,
+                       const std::optional<std::string>& before, CBbFileStamp* written) {
+    std::string bytes;
+    if (!sheet.FileBytes(path, bytes)) return false;
+    CDaoDatabase* db = Database();
+    if (before && db) {
+        // Under the write lock: temporaries a save or rewrite cut off left beside the file go.
+        report_files::RemoveTemporaries(path);
+        if (!CarryRecord(db, path, *before, bytes, m_arrStructEdits)) return false;
+    }
+    if (!CKwbbData::SaveBytes(path, bytes, written)) return false;
+    if (before) m_writtenOver.emplace_back(path, *before);
     return true;
 }
 
@@ -197,7 +219,8 @@ std::string CKwbbDoc::ChangedFileText() const {
     return {};
 }
 
-void CKwbbDoc::LockForFiles(std::optional<platform::Transaction>& lock) const {
+void CKwbbDoc::LockForFiles(std::optional<platform::Transaction>& lock) {
+    m_writtenOver.clear();
     if (CDaoDatabase* db = Database()) lock.emplace(*db);
 }
 
@@ -207,9 +230,24 @@ bool CKwbbDoc::WriteFilesAndRecord(std::optional<platform::Transaction>& lock, b
     try {
         if (lock) lock->commit();
     } catch (const platform::SqlError& error) {
-        platform::prompt().message(platform::sqlErrorText(error), platform::Icon::Exclamation);
+        // Their record did not go in: the files written go back to what they held, and the window
+        // keeps its changes to save again.
+        std::string files;
+        for (const auto& [path, before] : m_writtenOver) {
+            CKwbbData::SaveBytes(path, before);
+            m_fileStamps[path] = CBbFileStamp::Of(before);
+            files += (files.empty() ? "" : "、") + path;
+        }
+        lock.reset();
+        m_writtenOver.clear();
+        TellUndone(error, files);
+        return false;
     }
-    return written;
+    m_writtenOver.clear();
+    if (!written) return false;
+    m_nChangeCount.fill(0);
+    m_arrStructEdits.clear();
+    return true;
 }
 
 bool CKwbbDoc::SaveToFiles(bool saveMother) {
@@ -236,8 +274,7 @@ bool CKwbbDoc::WriteFile(const CKwbbData& sheet, const std::string& path) {
     if (stamp != m_fileStamps.end() && stamp->second.exists && Database())
         before = report_files::ReportBytes(path);
     CBbFileStamp written;
-    if (!sheet.SaveFile(path, &written)) return false;
-    if (before) CarryRecord(Database(), path, *before);
+    if (!PutFile(sheet, path, before, &written)) return false;
     if (stamp != m_fileStamps.end()) ShareWrittenFile(path, stamp->second, sheet, written);
     m_fileStamps[path] = std::move(written);
     return true;
@@ -274,10 +311,7 @@ bool CKwbbDoc::WriteFiles(bool saveMother) {
     }
     // The file functions have told the user why; a failed write keeps the changes, so the document
     // still counts as modified and can be saved again.
-    if (!written) return false;
-    m_nChangeCount.fill(0);
-    m_arrStructEdits.clear();
-    return true;
+    return written;
 }
 
 bool CKwbbDoc::RefuseStaleReport(CDaoDatabase* db) const {

@@ -294,7 +294,7 @@ bool CKwbbData::LoadFile(const std::string& path, bool headerOnly, CBbFileStamp*
     return LoadFrom(path, bytes, headerOnly);
 }
 
-bool CKwbbData::SaveFile(const std::string& path, CBbFileStamp* written) const {
+bool CKwbbData::FileBytes(const std::string& path, std::string& bytes) const {
     const FileKind kind = KindOf(path);
     if (kind == FileKind::Other) {
         // Neither a report nor a sub-table: nothing would be written, so the file is not touched.
@@ -306,6 +306,16 @@ bool CKwbbData::SaveFile(const std::string& path, CBbFileStamp* written) const {
         StoreReport(out);
     else
         StoreTexts(out);
+    bytes = out.Bytes();
+    return true;
+}
+
+bool CKwbbData::SaveFile(const std::string& path, CBbFileStamp* written) const {
+    std::string bytes;
+    return FileBytes(path, bytes) && SaveBytes(path, bytes, written);
+}
+
+bool CKwbbData::SaveBytes(const std::string& path, const std::string& bytes, CBbFileStamp* written) {
     // The new bytes go to a temporary file beside the old one, synced, then renamed over it: a full
     // disk or a crash in between leaves the old file whole.
     QSaveFile file(QString::fromStdString(path));
@@ -318,7 +328,6 @@ bool CKwbbData::SaveFile(const std::string& path, CBbFileStamp* written) const {
             Show("无效的文件名。");
         return false;
     }
-    const std::string& bytes = out.Bytes();
     const auto size = static_cast<qint64>(bytes.size());
     QFileDevice::FileError error = QFileDevice::NoError;
     if (file.write(bytes.data(), size) != size) {

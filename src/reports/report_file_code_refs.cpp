@@ -16,6 +16,7 @@
 #include <iterator>
 #include <map>
 #include <optional>
+#include <set>
 #include <utility>
 
 #include "core/imported_year_places.h"
@@ -57,6 +58,17 @@ struct StoredText {
     // " C5" for a cell, "的变量#fy" for a variable; made only for a text that names a code.
     std::string Where() const { return variable ? "的变量" + *variable : " " + BbCellName(column, row); }
 };
+
+// Where a stored text stands in the report: a variable by its name, a cell by its place.
+std::string PlaceOf(const StoredText& text) {
+    return text.variable ? "#" + *text.variable
+                         : std::to_string(text.column) + ":" + std::to_string(text.row);
+}
+
+// A formula's key: its place and layer.
+std::string KeyOf(const std::string& place, int layer) {
+    return place + "/" + std::to_string(layer);
+}
 
 StoredText ReadOne(ByteReader& in, bool layered) {
     StoredText stored;
@@ -150,11 +162,27 @@ std::string JoinLayers(const std::vector<std::string>& layers) {
     return text;
 }
 
-// Adds the references of one stored text; answers the text with the change applied.
+// The formula layers of a stored text: a report file's cell its fetch and audit layers, else the text.
+constexpr int kFetchLayer = 1;
+constexpr int kAuditLayer = 2;
+
+// By key, formulas a change leaves while they still are the text they wrote.
+using LeftAlone = std::map<std::string, report_files::Formula>;
+
+// Adds the references of one stored text; answers the text with the change applied. The formulas
+// `keep` holds stay as they stand.
 std::string Collect(const StoredText& stored, const std::string& label, const CodeChanges& changes,
-                    std::vector<TextReference>& found) {
+                    std::vector<TextReference>& found, const LeftAlone* keep = nullptr,
+                    std::vector<report_files::Formula>* left = nullptr) {
     const bool deletes = changes.front().newCode.empty();
-    const auto formula = [&](const std::string& text, const std::string& where) {
+    const auto formula = [&](const std::string& text, const std::string& where, int layer = 0) {
+        if (keep) {
+            const auto kept = keep->find(KeyOf(PlaceOf(stored), layer));
+            if (kept != keep->end() && kept->second.wrote == text) {
+                if (left) left->push_back(kept->second);
+                return text;
+            }
+        }
         const bool names = code_refs::Names(text, stored.syntax, changes);
         if (!names && !code_refs::FiguresChange(text, stored.syntax, changes)) return text;
         std::string rewritten = deletes || !names ? text : code_refs::Rewrite(text, stored.syntax, changes);
@@ -169,9 +197,34 @@ std::string Collect(const StoredText& stored, const std::string& label, const Co
     };
     if (!stored.layered) return formula(stored.text, stored.Where());
     std::vector<std::string> layers = SplitLayers(stored.text);
-    if (layers.size() > 1) layers[1] = formula(layers[1], stored.Where() + "的取数公式");
-    if (layers.size() > 2) layers[2] = formula(layers[2], stored.Where() + "的审核公式");
+    if (layers.size() > 1) layers[1] = formula(layers[1], stored.Where() + "的取数公式", kFetchLayer);
+    if (layers.size() > 2) layers[2] = formula(layers[2], stored.Where() + "的审核公式", kAuditLayer);
     return JoinLayers(layers);
+}
+
+// A layer of a text, "" past its last.
+std::string LayerOf(const std::vector<std::string>& layers, int layer) {
+    const auto at = static_cast<std::size_t>(layer);
+    return at < layers.size() ? layers[at] : std::string();
+}
+
+// The formulas of the text at `place` that differ between `was` and `now` (decoded texts).
+void AddFormulas(const std::string& place, bool layered, const std::string& was, const std::string& now,
+                 std::vector<report_files::Formula>& formulas) {
+    if (!layered) {
+        if (was != now) formulas.push_back({place, 0, now, was});
+        return;
+    }
+    const std::vector<std::string> before = SplitLayers(was);
+    const std::vector<std::string> after = SplitLayers(now);
+    for (const int layer : {kFetchLayer, kAuditLayer})
+        if (LayerOf(before, layer) != LayerOf(after, layer))
+            formulas.push_back({place, layer, LayerOf(after, layer), LayerOf(before, layer)});
+}
+
+void AddFormulas(const StoredText& stored, const std::string& was, const std::string& now,
+                 std::vector<report_files::Formula>& formulas) {
+    AddFormulas(PlaceOf(stored), stored.layered, was, now, formulas);
 }
 
 // The text every token of a code contains: the code, or an entry type's number (0001 or 1).
@@ -201,10 +254,13 @@ bool HoldsAny(std::string_view bytes, const std::vector<std::string>& search) {
 
 // The references in one file's bytes and the file's new content: the changed texts spliced in, every
 // other byte as it was.
-// `replaced`, when given, takes each text replaced, where it stands in the new content.
+// `formulas`, when given, takes each formula rewritten; the formulas `keep` holds stay, each that
+// stayed going to `formulas`' record of those left (`left`).
 std::string FileReferences(const std::string& label, const std::string& bytes, bool report,
                            const CodeChanges& changes, std::vector<TextReference>& found,
-                           std::vector<report_files::ReplacedText>* replaced = nullptr) {
+                           std::vector<report_files::Formula>* formulas = nullptr,
+                           const LeftAlone* keep = nullptr,
+                           std::vector<report_files::Formula>* left = nullptr) {
     const std::vector<std::string> search = SearchTexts(changes);
     if (!HoldsAny(bytes, search)) return bytes;
     std::string spliced;
@@ -215,14 +271,12 @@ std::string FileReferences(const std::string& label, const std::string& bytes, b
         if (!HoldsAny(stored.raw, search)) continue;
         stored.text = report_files::DecodeKeepingBytes(stored.raw);
         if (!HoldsAny(stored.text, search)) continue;
-        const std::string rewritten = Collect(stored, label, changes, found);
+        const std::string rewritten = Collect(stored, label, changes, found, keep, left);
         if (rewritten == stored.text) continue;
         ByteWriter text;
         text.WriteRawText(report_files::EncodeKeepingBytes(rewritten));
         spliced.append(bytes, copied, stored.begin - copied);
-        if (replaced)
-            replaced->push_back(
-                {spliced.size(), text.Bytes().size(), bytes.substr(stored.begin, stored.end - stored.begin)});
+        if (formulas) AddFormulas(stored, stored.text, rewritten, *formulas);
         spliced += text.Bytes();
         copied = stored.end;
     }
@@ -533,7 +587,7 @@ std::vector<TextReference> FindReferences(const std::string& folder, const CodeC
         Written written;
         std::string content =
             FileReferences("报表文件“" + name + "”", searched, GetFileExt(path.string()) == "KVZ", changes,
-                           found, &written.texts);
+                           found, &written.formulas);
         if (found.size() == before) continue;
         auto file = std::make_shared<OutsideFile>(OutsideFile{path.string(), name});
         bool rewritten = false;
@@ -544,10 +598,17 @@ std::vector<TextReference> FindReferences(const std::string& folder, const CodeC
         if (!rewritten || changes.front().newCode.empty()) continue;
         if (!Writable(path, writableFolders)) gaps.unwritable.push_back(name);
         FoundFiles()[path.string()] = {IdentityOf(path.string()), markOfRead()};
-        // The new content's mark is worked out by the rewrite that takes it (ApplySteps).
-        taken.content = std::move(content);
-        taken.written.push_back(std::move(written));
-        taken.refused.push_back(false);
+        // The new content's mark is worked out by the rewrite that takes it (ApplySteps). Earlier steps
+        // still to take may leave formulas this change must leave too: the rewrite kept is then the one
+        // the completion would work out, whether the file is taken from here or read again.
+        if (steps.size() > 1) {
+            taken = ApplyFileSteps(path.string(), read->bytes, steps);
+            taken.written.back().after.clear();
+        } else {
+            taken.content = std::move(content);
+            taken.written.push_back(std::move(written));
+            taken.refused.push_back(false);
+        }
         std::string mark = markOfRead();
         Keep(path.string(), std::move(*read), std::move(mark), std::move(steps), std::move(taken));
     }
@@ -721,28 +782,6 @@ std::string ApplySteps(const std::string& path, const std::string& bytes,
     return ApplyFileSteps(path, bytes, fileSteps).content;
 }
 
-Rewritten ApplyFileSteps(const std::string& path, const std::string& bytes,
-                         const std::vector<FileStep>& steps) {
-    const bool report = GetFileExt(path) == "KVZ";
-    Rewritten rewritten{bytes, {}, {}};
-    std::string& content = rewritten.content;
-    for (const FileStep& step : steps) {
-        if (step.putBack) {
-            std::optional<Written> back = PutBack(content, ContentMark(content), *step.putBack);
-            rewritten.refused.push_back(!back);
-            rewritten.written.push_back(back ? std::move(*back) : Written{ContentMark(content), {}});
-            continue;
-        }
-        std::vector<TextReference> ignored;
-        Written written;
-        content = FileReferences({}, content, report, step.changes, ignored, &written.texts);
-        written.after = ContentMark(content);
-        rewritten.written.push_back(std::move(written));
-        rewritten.refused.push_back(false);
-    }
-    return rewritten;
-}
-
 std::string IdentityOf(const std::string& target) {
     struct statx status {};
     if (::statx(AT_FDCWD, target.c_str(), 0, STATX_INO | STATX_BTIME, &status) != 0) return {};
@@ -840,53 +879,6 @@ std::optional<std::string> ReportBytes(const std::string& path) {
 
 namespace {
 
-// Where a stored text stands in the report: a variable by its name, a cell by its place.
-std::string PlaceOf(const StoredText& text) {
-    return text.variable ? "#" + *text.variable
-                         : std::to_string(text.column) + ":" + std::to_string(text.row);
-}
-
-}  // namespace
-
-Written CarryWritten(const std::string& path, const std::string& from, const std::string& to,
-                     const Written& written) {
-    const bool report = GetFileExt(path) == "KVZ";
-    const std::vector<StoredText> before = ReadTexts(from, report);
-    const std::vector<StoredText> after = ReadTexts(to, report);
-    std::map<std::string, const StoredText*> byPlace;
-    std::map<std::string_view, std::vector<const StoredText*>> byBytes;
-    for (const StoredText& text : after) {
-        byPlace.emplace(PlaceOf(text), &text);
-        byBytes[std::string_view(to).substr(text.begin, text.end - text.begin)].push_back(&text);
-    }
-    std::map<std::size_t, const StoredText*> beginning;  // `from`'s texts by where they begin
-    for (const StoredText& text : before)
-        beginning.emplace(text.begin, &text);
-    Written carried{ContentMark(to), {}, written.lost};
-    for (const ReplacedText& replaced : written.texts) {
-        const auto at = beginning.find(replaced.at);
-        if (at == beginning.end() || at->second->end != replaced.at + replaced.length) continue;
-        const std::string_view bytes = std::string_view(from).substr(replaced.at, replaced.length);
-        const std::string place = PlaceOf(*at->second);
-        const StoredText* found = nullptr;
-        const auto same = byPlace.find(place);
-        if (same != byPlace.end() &&
-            std::string_view(to).substr(same->second->begin, same->second->end - same->second->begin) ==
-                bytes)
-            found = same->second;
-        else if (const auto alike = byBytes.find(bytes); alike != byBytes.end() && alike->second.size() == 1)
-            found = alike->second.front();
-        if (found)
-            carried.texts.push_back({found->begin, found->end - found->begin, replaced.was});
-        else
-            carried.lost.push_back({place, std::string(bytes), replaced.was});
-    }
-    std::ranges::sort(carried.texts, {}, &ReplacedText::at);
-    return carried;
-}
-
-namespace {
-
 // A stored text (its length, then its bytes) as the report reads it.
 std::string StoredTextOf(std::string_view stored) {
     try {
@@ -900,8 +892,8 @@ std::string StoredTextOf(std::string_view stored) {
 // "科目“6603”原为“6602”" for each code the step wrote in place of another that the text names now.
 std::string ChangedCodesNamed(std::string_view wrote, std::string_view was, std::string_view now,
                               code_refs::TextSyntax syntax) {
-    const std::vector<code_refs::NamedCode> written = code_refs::NamedCodes(wrote, syntax);
-    const std::vector<code_refs::NamedCode> before = code_refs::NamedCodes(was, syntax);
+    const std::vector<code_refs::NamedCode> written = code_refs::CodeTokens(wrote, syntax);
+    const std::vector<code_refs::NamedCode> before = code_refs::CodeTokens(was, syntax);
     const std::vector<code_refs::NamedCode> named = code_refs::NamedCodes(now, syntax);
     std::vector<std::string> pairs;
     // A step changes code tokens only: the texts name their codes in the same order.
@@ -918,6 +910,363 @@ std::string ChangedCodesNamed(std::string_view wrote, std::string_view was, std:
 }
 
 }  // namespace
+
+namespace {
+
+// The formulas the texts a record of an earlier version kept by position replaced: `content` is the
+// content that step left.
+void AddFormulasAt(const std::string& content, bool report, const std::vector<ReplacedText>& texts,
+                   std::vector<Formula>& formulas) {
+    std::map<std::size_t, const StoredText*> beginning;
+    const std::vector<StoredText> stored = ReadTexts(content, report);
+    for (const StoredText& text : stored)
+        beginning.emplace(text.begin, &text);
+    for (const ReplacedText& replaced : texts) {
+        const auto at = beginning.find(replaced.at);
+        if (at == beginning.end() || at->second->end != replaced.at + replaced.length) continue;
+        AddFormulas(*at->second, StoredTextOf(replaced.was), DecodeKeepingBytes(at->second->raw), formulas);
+    }
+}
+
+// The formulas of the texts a record of an earlier version kept as changed in a report window.
+void AddLostFormulas(bool report, const std::vector<LostText>& lost, std::vector<Formula>& formulas) {
+    for (const LostText& one : lost)
+        AddFormulas(one.place, report && !one.place.starts_with('#'), StoredTextOf(one.was),
+                    StoredTextOf(one.wrote), formulas);
+}
+
+// A record's formulas, those it kept by position found in `content` (the content it left); nothing
+// when `content` is not that content.
+std::optional<std::vector<Formula>> FormulasOf(const Written& written, const std::string& content,
+                                               bool report) {
+    std::vector<Formula> formulas = written.formulas;
+    if (ByPosition(written)) {
+        if (ContentMark(content) != written.after) return std::nullopt;
+        AddFormulasAt(content, report, written.texts, formulas);
+    }
+    AddLostFormulas(report, written.lost, formulas);
+    return formulas;
+}
+
+const char* LayerName(int layer) {
+    return layer == kFetchLayer ? "的取数公式" : layer == kAuditLayer ? "的审核公式" : "";
+}
+
+// The texts of a file by place, each decoded into its layers once asked for, and changed in place.
+class Sheet {
+  public:
+    Sheet(const std::string& content, bool report) : content_(content), texts_(ReadTexts(content, report)) {
+        for (std::size_t i = 0; i < texts_.size(); ++i)
+            byPlace_.emplace(PlaceOf(texts_[i]), i);
+    }
+    bool Readable() const { return !texts_.empty(); }
+    const std::vector<StoredText>& Texts() const { return texts_; }
+    const StoredText* At(const std::string& place) const {
+        const auto at = byPlace_.find(place);
+        return at == byPlace_.end() ? nullptr : &texts_[at->second];
+    }
+    // The formula at the place; nothing when the place is not there.
+    std::optional<std::string> FormulaAt(const std::string& place, int layer) {
+        std::vector<std::string>* layers = Layers(place);
+        if (!layers) return std::nullopt;
+        return LayerOf(*layers, At(place)->layered ? layer : 0);
+    }
+    void Set(const std::string& place, int layer, const std::string& text) {
+        std::vector<std::string>& layers = *Layers(place);
+        const auto at = static_cast<std::size_t>(At(place)->layered ? layer : 0);
+        if (at >= layers.size() && text.empty()) return;
+        if (at >= layers.size()) layers.resize(at + 1);
+        layers[at] = text;
+        byText_.reset();
+    }
+    // The content with the changed texts spliced in, every other byte as it was.
+    std::string Content() const {
+        std::string spliced;
+        spliced.reserve(content_.size() + 256);
+        std::size_t copied = 0;
+        for (const auto& [index, layers] : layers_) {
+            const StoredText& stored = texts_[index];
+            const std::string text = stored.layered ? JoinLayers(layers) : layers.front();
+            if (text == DecodeKeepingBytes(stored.raw)) continue;
+            ByteWriter out;
+            out.WriteRawText(EncodeKeepingBytes(text));
+            spliced.append(content_, copied, stored.begin - copied);
+            spliced += out.Bytes();
+            copied = stored.end;
+        }
+        return spliced.append(content_, copied);
+    }
+    // The places holding `text` as the formula of `layer`, as the sheet holds them now.
+    std::vector<std::string> Holding(int layer, const std::string& text) {
+        if (!byText_) {
+            byText_.emplace();
+            for (std::size_t i = 0; i < texts_.size(); ++i) {
+                const StoredText& stored = texts_[i];
+                if (stored.raw.empty()) continue;
+                const std::string place = PlaceOf(stored);
+                const auto changed = layers_.find(i);
+                const std::string text =
+                    changed != layers_.end() ? JoinLayers(changed->second) : DecodeKeepingBytes(stored.raw);
+                if (!stored.layered) {
+                    (*byText_)[{0, text}].push_back(place);
+                    continue;
+                }
+                const std::vector<std::string> layers = SplitLayers(text);
+                for (const int each : {kFetchLayer, kAuditLayer})
+                    if (!LayerOf(layers, each).empty())
+                        (*byText_)[{each, LayerOf(layers, each)}].push_back(place);
+            }
+        }
+        const auto found = byText_->find({layer, text});
+        return found == byText_->end() ? std::vector<std::string>() : found->second;
+    }
+
+  private:
+    std::vector<std::string>* Layers(const std::string& place) {
+        const auto at = byPlace_.find(place);
+        if (at == byPlace_.end()) return nullptr;
+        auto [layers, added] = layers_.try_emplace(at->second);
+        if (added) {
+            const StoredText& stored = texts_[at->second];
+            const std::string text = DecodeKeepingBytes(stored.raw);
+            layers->second = stored.layered ? SplitLayers(text) : std::vector<std::string>{text};
+        }
+        return &layers->second;
+    }
+    const std::string& content_;
+    std::vector<StoredText> texts_;
+    std::map<std::string, std::size_t> byPlace_;
+    std::map<std::size_t, std::vector<std::string>> layers_;  // by text, in the order of the content
+    std::optional<std::map<std::pair<int, std::string>, std::vector<std::string>>> byText_;
+};
+
+// A formula a put-back leaves as it stands (`now`): the changes after it leave it too, and what the
+// put-back wrote keeps it (its place, the text left and the text before the step) for a restore that
+// takes the step again.
+void Leave(const Formula& formula, const std::string& now, LeftAlone& keep, Written& back) {
+    Formula left{formula.place, formula.layer, now, formula.was};
+    keep[KeyOf(formula.place, formula.layer)] = left;
+    if (std::ranges::find(back.named, left) == back.named.end()) back.named.push_back(std::move(left));
+}
+
+// A formula a put-back leaves on the codes a step wrote, told once the steps after it are known: the
+// code it had ("原为") follows the changes the restored year took after that step, so that the advice
+// names that year's account.
+struct Unreached {
+    std::string where;  // " C5的取数公式"
+    code_refs::TextSyntax syntax = code_refs::TextSyntax::formula;
+    std::string wrote;
+    std::string was;
+    std::string now;
+    bool unchained = false;  // in a file rewritten otherwise since the step
+};
+
+void Unreach(const StoredText& stored, const Formula& formula, const std::string& now, bool unchained,
+             std::vector<Unreached>& unreached) {
+    std::string where = stored.Where() + LayerName(formula.layer);
+    if (std::ranges::find(unreached, where, &Unreached::where) != unreached.end()) return;
+    unreached.push_back({std::move(where), stored.syntax, formula.wrote, formula.was, now, unchained});
+}
+
+// " C5的取数公式“yjm(6603,12)+1”：科目“6603”原为“6602”" for a formula that still names a code the step
+// wrote in place of another; "" for one that names none.
+std::string NamedLine(const Unreached& formula) {
+    if (formula.wrote == formula.was) return {};
+    const std::string codes = ChangedCodesNamed(formula.wrote, formula.was, formula.now, formula.syntax);
+    if (codes.empty()) return {};
+    return formula.where + "“" + ShownText(formula.now) + "”：" + codes;
+}
+
+// The formulas of steps taken by a file rewritten otherwise since (another program, a copy put over
+// it): the record says nothing of what stands at their places now, so none is put back. Each is named
+// and left where the record says the step wrote it: at its place while that holds the formula the step
+// wrote, else wherever that formula stands. A formula that merely names the same code is not one the
+// step wrote.
+void NameWhereWritten(Sheet& sheet, const std::vector<Formula>& formulas, Written& back, LeftAlone& keep,
+                      std::vector<Unreached>& unreached) {
+    // A formula a later step just put back may hold what such a step wrote: it is looked at too.
+    std::set<std::string> done;
+    for (const Formula& formula : back.named)
+        done.insert(KeyOf(formula.place, formula.layer));
+    for (const Formula& formula : formulas) {
+        if (formula.wrote.empty() || formula.wrote == formula.was) continue;
+        const std::vector<std::string> places = sheet.FormulaAt(formula.place, formula.layer) == formula.wrote
+                                                    ? std::vector<std::string>{formula.place}
+                                                    : sheet.Holding(formula.layer, formula.wrote);
+        for (const std::string& place : places) {
+            if (!done.insert(KeyOf(place, formula.layer)).second) continue;
+            Leave({place, formula.layer, formula.wrote, formula.was}, formula.wrote, keep, back);
+            Unreach(*sheet.At(place), formula, formula.wrote, true, unreached);
+        }
+    }
+}
+
+// The formulas of `record` put back in `content` where each still is what the step wrote, the others
+// named in `unreached` and kept from the changes after it; what that wrote, or nothing when the record
+// cannot be taken: kept by position in content the file no longer holds, a file no report, or one
+// rewritten otherwise since the step (its formulas are named).
+std::optional<Written> PutBackFormulas(const std::string& path, std::string& content, const Written& record,
+                                       std::vector<Unreached>& unreached, LeftAlone& keep) {
+    const bool report = GetFileExt(path) == "KVZ";
+    if (record.after == kUnreadable) return std::nullopt;
+    std::optional<std::vector<Formula>> formulas = FormulasOf(record, content, report);
+    if (!formulas) return std::nullopt;
+    if (formulas->empty() && record.named.empty()) return Written{ContentMark(content), {}};
+    Sheet sheet(content, report);
+    if (!sheet.Readable()) return std::nullopt;
+    Written back{{}, {}};
+    if (ContentMark(content) != record.after) {
+        // Rewritten otherwise since the step left it: a place the record holds may hold another formula
+        // now, so nothing is written; each formula the steps wrote is named where it stands.
+        std::vector<Formula> all = *formulas;
+        all.insert(all.end(), record.named.begin(), record.named.end());
+        NameWhereWritten(sheet, all, back, keep, unreached);
+        return std::nullopt;
+    }
+    for (const Formula& formula : *formulas) {
+        const std::optional<std::string> now = sheet.FormulaAt(formula.place, formula.layer);
+        if (!now) continue;  // the cell or variable is gone: nothing there names the code
+        if (*now == formula.wrote) {
+            sheet.Set(formula.place, formula.layer, formula.was);
+            back.formulas.push_back({formula.place, formula.layer, formula.was, formula.wrote});
+            continue;
+        }
+        // Changed in a window since the step.
+        Leave(formula, *now, keep, back);
+        Unreach(*sheet.At(formula.place), formula, *now, false, unreached);
+    }
+    // The steps of `named` were taken by a file rewritten otherwise before the later steps.
+    NameWhereWritten(sheet, record.named, back, keep, unreached);
+    content = sheet.Content();
+    back.after = ContentMark(content);
+    return back;
+}
+
+// A change after a refused put-back is not the file's: each formula it would have rewritten in
+// `content` (what the changes before it would have left) is named, with the code the restored year
+// has for what it names, and left as it stands.
+void NameNotTaken(bool report, const FileStep& step, LeftAlone& keep, std::string& content,
+                  std::vector<Unreached>& unreached) {
+    for (const Formula& formula : step.keep)
+        keep.try_emplace(KeyOf(formula.place, formula.layer), formula);
+    std::vector<TextReference> ignored;
+    std::vector<Formula> formulas;
+    std::vector<Formula> left;
+    const std::string before = content;
+    content = FileReferences({}, before, report, step.changes, ignored, &formulas,
+                             keep.empty() ? nullptr : &keep, &left);
+    if (formulas.empty()) return;
+    Sheet sheet(before, report);
+    for (const Formula& formula : formulas)
+        if (const StoredText* stored = sheet.At(formula.place))
+            Unreach(*stored, {formula.place, formula.layer, formula.was, formula.wrote}, formula.was, true,
+                    unreached);
+}
+
+// A cell's place after the rows and columns a report window inserted and deleted; nothing for one
+// deleted. A variable stays where it is.
+std::optional<std::string> Moved(const std::string& place, const std::vector<CBbStructEdit>& edits) {
+    if (place.starts_with('#') || edits.empty()) return place;
+    int column = 0;
+    int row = 0;
+    if (std::sscanf(place.c_str(), "%d:%d", &column, &row) != 2) return place;
+    const auto move = [](int& at, int from, int count) {
+        if (count > 0 && at >= from) at += count;
+        if (count < 0 && at >= from) {
+            if (at < from - count) return false;
+            at += count;
+        }
+        return true;
+    };
+    for (const CBbStructEdit& edit : edits)
+        if (!move(row, edit.row, edit.rows) || !move(column, edit.column, edit.columns)) return std::nullopt;
+    return std::to_string(column) + ":" + std::to_string(row);
+}
+
+}  // namespace
+
+Rewritten ApplyFileSteps(const std::string& path, const std::string& bytes,
+                         const std::vector<FileStep>& steps) {
+    const bool report = GetFileExt(path) == "KVZ";
+    Rewritten rewritten{bytes, {}, {}};
+    std::string& content = rewritten.content;
+    LeftAlone keep;              // the formulas a put-back left: the changes after it leave them too
+    bool stopped = false;        // a put-back refused: the steps after it are not the file's either
+    std::string refusedContent;  // what the changes after a refused put-back would have rewritten
+    std::vector<Unreached> unreached;
+    for (const FileStep& step : steps) {
+        // The year's codes took the change whether the file takes it or not.
+        if (!step.putBack && !step.changes.empty() && !step.changes.front().newCode.empty())
+            for (Unreached& formula : unreached)
+                if (code_refs::Names(formula.was, formula.syntax, step.changes))
+                    formula.was = code_refs::Rewrite(formula.was, formula.syntax, step.changes);
+        if (stopped) {
+            rewritten.written.push_back(Written{ContentMark(content), {}});
+            rewritten.refused.push_back(true);
+            if (!step.putBack) NameNotTaken(report, step, keep, refusedContent, unreached);
+            continue;
+        }
+        if (step.putBack) {
+            std::optional<Written> back = PutBackFormulas(path, content, *step.putBack, unreached, keep);
+            stopped = !back;
+            if (stopped) refusedContent = content;
+            rewritten.refused.push_back(!back);
+            rewritten.written.push_back(back ? std::move(*back) : Written{ContentMark(content), {}});
+            continue;
+        }
+        // A change a restore takes again leaves what the put-back before it left, and so do the ones
+        // after it.
+        for (const Formula& formula : step.keep)
+            keep.try_emplace(KeyOf(formula.place, formula.layer), formula);
+        std::vector<TextReference> ignored;
+        Written written;
+        content = FileReferences({}, content, report, step.changes, ignored, &written.formulas,
+                                 keep.empty() ? nullptr : &keep, &written.named);
+        written.after = ContentMark(content);
+        rewritten.written.push_back(std::move(written));
+        rewritten.refused.push_back(false);
+    }
+    for (const Unreached& formula : unreached)
+        if (std::string line = NamedLine(formula); !line.empty())
+            (formula.unchained ? rewritten.unchained : rewritten.changed).push_back(std::move(line));
+    return rewritten;
+}
+
+Written CarryWritten(const std::string& path, const std::string& from, const std::string& to,
+                     const Written& written, const std::vector<CBbStructEdit>& edits) {
+    // Only the step that left what the window read still stands in it as it wrote it: a formula of an
+    // earlier one may hold what a later step wrote, and is not looked for elsewhere.
+    const bool current = written.after == ContentMark(from);
+    const bool report = GetFileExt(path) == "KVZ";
+    const std::optional<std::vector<Formula>> formulas = FormulasOf(written, from, report);
+    if (!formulas) return written;  // kept by position in content the window did not read
+    Sheet sheet(to, report);
+    Written carried{ContentMark(to), {}};
+    std::set<std::string> taken;
+    const auto take = [&](const std::string& place, const Formula& formula, std::vector<Formula>& into) {
+        if (!taken.insert(KeyOf(place, formula.layer)).second) return;
+        into.push_back({place, formula.layer, formula.wrote, formula.was});
+    };
+    for (const Formula& formula : *formulas) {
+        const std::optional<std::string> place = Moved(formula.place, edits);
+        if (!place) continue;  // its row or column deleted: nothing names the code
+        if (sheet.FormulaAt(*place, formula.layer) == formula.wrote) {
+            take(*place, formula, carried.formulas);
+            continue;
+        }
+        // Moved otherwise (cut and pasted): the one place that holds it.
+        const std::vector<std::string> holding =
+            current ? sheet.Holding(formula.layer, formula.wrote) : std::vector<std::string>();
+        if (holding.size() == 1 && !taken.contains(KeyOf(holding.front(), formula.layer)))
+            take(holding.front(), formula, carried.formulas);
+        else if (sheet.At(*place))
+            take(*place, formula, carried.formulas);  // changed in the window: named at a restore
+    }
+    for (const Formula& formula : written.named)
+        if (const std::optional<std::string> place = Moved(formula.place, edits); place && sheet.At(*place))
+            carried.named.push_back({*place, formula.layer, formula.wrote, formula.was});
+    return carried;
+}
 
 std::vector<std::string> LostLines(const std::string& path, std::string_view content,
                                    const std::vector<LostText>& lost) {

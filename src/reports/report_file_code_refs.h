@@ -19,6 +19,7 @@
 #include "reports/report_file_steps.h"
 
 class CKwProgressDlg;
+struct CBbStructEdit;
 
 // Harmless to call again.
 void RegisterReportFileCodePlaces();
@@ -128,12 +129,14 @@ std::string ContentMark(std::string_view bytes);
 
 // The bytes of the report file at `path` (a link's target); nothing when it cannot be read whole.
 std::optional<std::string> ReportBytes(const std::string& path);
-// What `written` replaced in `from` (the content it left) found again in `to`, the same report as a
-// report window saved it: each replaced text where the same cell or variable (or else the one text
-// with those bytes) holds the same bytes; a text changed or gone since goes to `lost`, with where it
-// stood and what the step wrote. Its mark is that of `to`.
+// What `written` rewrote in `from` (the content the window read) found again in `to`, the same report
+// as a report window saved it after inserting and deleting the rows and columns `edits` list: each
+// formula at its place moved by them (or else the one place holding the formula the step wrote; one
+// changed in the window stays at its place, to be named by a restore); a formula whose row or column
+// went is no longer kept. Its mark is that of `to`. A record of an earlier version kept by position in
+// other content than `from` stays as it is.
 Written CarryWritten(const std::string& path, const std::string& from, const std::string& to,
-                     const Written& written);
+                     const Written& written, const std::vector<CBbStructEdit>& edits);
 // The formulas of `lost` that still name a code a step wrote, as `content` (the file at `path`) holds
 // them: " C5的取数公式“yjm(6603,12)+1”：科目“6603”原为“6602”".
 std::vector<std::string> LostLines(const std::string& path, std::string_view content,

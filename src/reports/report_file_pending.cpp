@@ -10,6 +10,7 @@
 #include <iterator>
 #include <optional>
 #include <set>
+#include <utility>
 
 #include "core/data_access.h"
 #include "platform/database.h"
@@ -106,10 +107,11 @@ class PendingRows {
         std::vector<std::optional<report_files::Written>> putBacks;  // by step
         std::string mark;
         std::vector<std::string> reads;  // by step: the mark of the content its change read, or ""
+        std::vector<std::vector<report_files::Formula>> keeps;  // by step: the formulas a change leaves
     };
     explicit PendingRows(CDaoDatabase* db) : db_(db) {
         platform::Statement row(*db,
-                                "Select sPath,nStep,RTrim(sDone),RTrim(Coalesce(sRead,'')),sPutBack "
+                                "Select sPath,nStep,RTrim(sDone),RTrim(Coalesce(sRead,'')),sPutBack,sWrote "
                                 "From bbCodeFile Where nApplied=0 Order By sPath,nStep");
         while (row.step()) {
             File& file = files_[row.text(0)];
@@ -117,6 +119,8 @@ class PendingRows {
                 file.steps.push_back(row.int64(1));
                 file.putBacks.push_back(PutBackOf(row));
                 file.reads.push_back(file.putBacks.back() ? std::string() : row.text(3));
+                file.keeps.push_back(file.putBacks.back() ? std::vector<report_files::Formula>()
+                                                          : KeepOf(row));
             }
             file.mark = std::max(file.mark, row.text(2));
         }
@@ -133,17 +137,24 @@ class PendingRows {
             auto known = changes_.find(file.steps[i]);
             if (known == changes_.end())
                 known = changes_.emplace(file.steps[i], StepChanges(db_, file.steps[i])).first;
-            steps.push_back({known->second, file.putBacks[i]});
+            steps.push_back({known->second, file.putBacks[i], file.keeps[i]});
         }
         return steps;
     }
 
   private:
+    // A change to take again after a restore's put-back leaves the formulas that put-back left on its
+    // codes (kept with its row as formulas to name); so does the record its rewrite set meanwhile.
+    static std::vector<report_files::Formula> KeepOf(const platform::Statement& row) {
+        if (row.isNull(5)) return {};
+        const std::optional<report_files::Written> written = report_files::DecodeWritten(row.text(5));
+        return written ? written->named : std::vector<report_files::Formula>();
+    }
     // A put-back whose record cannot be read puts back nothing: it is refused as for a changed file.
     static std::optional<report_files::Written> PutBackOf(const platform::Statement& row) {
         if (row.isNull(4)) return std::nullopt;
         std::optional<report_files::Written> written = report_files::DecodeWritten(row.text(4));
-        return written ? written : report_files::Written{"-", {}};
+        return written ? written : report_files::Written{std::string(report_files::kUnreadable), {}};
     }
     CDaoDatabase* db_;
     std::map<std::string, File> files_;
@@ -154,17 +165,22 @@ class PendingRows {
 // once per unit.
 struct RowWrites {
     explicit RowWrites(CDaoDatabase* db)
-        : wrote(*db, "Update bbCodeFile Set sDone=?,sWrote=? Where sPath=? And nStep=? And nApplied=0"),
+        : wrote(*db,
+                "Update bbCodeFile Set sDone=?,sWrote=?,sRead=Coalesce(?,sRead) "
+                "Where sPath=? And nStep=? And nApplied=0"),
           applied(*db, "Update bbCodeFile Set nApplied=1,sDone=Null Where sPath=? And nApplied=0"),
           dropped(*db, "Delete From bbCodeFile Where sPath=? And nStep=? And nApplied=0") {}
-    // `done`: the mark of the content all the file's pending steps give.
+    // `done`: the mark of the content all the file's pending steps give; `read`: the content the step
+    // takes, when the step before it in the same rewrite left it ("" keeps what its change read).
     void Wrote(const std::string& name, std::int64_t step, const std::string& done,
-               const report_files::Written& written) {
+               const report_files::Written& written, const std::string& read) {
         const std::string record = report_files::EncodeWritten(written);
-        wrote.bind(1, std::string_view(done))
-            .bind(2, std::string_view(record))
-            .bind(3, std::string_view(name))
-            .bind(4, step);
+        wrote.bind(1, std::string_view(done)).bind(2, std::string_view(record));
+        if (read.empty())
+            wrote.bindNull(3);
+        else
+            wrote.bind(3, std::string_view(read));
+        wrote.bind(4, std::string_view(name)).bind(5, step);
         wrote.step();
         wrote.reset();
     }
@@ -337,14 +353,21 @@ struct Prepared {
     std::string temporary;
     std::string mark;
     std::vector<std::string> named = {};  // Outcome::named's lines, told once the content is in place
+    std::vector<std::string> unchained = {};
 };
 
 struct Outcome {
     std::vector<std::string> done;     // lines "name”"
     std::vector<std::string> failed;   // lines "name”：why"
     std::vector<std::string> dropped;  // lines "name”：why"
-    // lines "name” C5的取数公式“…”：科目“6603”原为“6602”": formulas a put-back could not reach
+    // lines "name” C5的取数公式“…”：科目“6603”原为“6602”": formulas a put-back could not reach, changed
+    // since the step (`named`) or in a file rewritten otherwise between the steps (`unchained`)
     std::vector<std::string> named;
+    std::vector<std::string> unchained;
+    void Named(const Prepared& one) {
+        named.insert(named.end(), one.named.begin(), one.named.end());
+        unchained.insert(unchained.end(), one.unchained.begin(), one.unchained.end());
+    }
     void Done(const std::string& name) { done.push_back(name + "”"); }
     void Failed(const std::string& name, const std::string& why) { failed.push_back(name + "”：" + why); }
     void Dropped(const std::string& name, const std::string& why) { dropped.push_back(name + "”：" + why); }
@@ -410,6 +433,7 @@ void PrepareOne(Unit& unit, const std::string& folder, const std::string& name,
     taking.steps.erase(taking.steps.begin(), taking.steps.begin() + static_cast<std::ptrdiff_t>(first));
     taking.putBacks.erase(taking.putBacks.begin(),
                           taking.putBacks.begin() + static_cast<std::ptrdiff_t>(first));
+    taking.keeps.erase(taking.keeps.begin(), taking.keeps.begin() + static_cast<std::ptrdiff_t>(first));
     const std::vector<report_files::FileStep> steps = unit.rows.StepsOf(taking);
     report_files::Rewritten rewritten = report_files::ApplySteps(path, one.found, steps);
     std::vector<report_files::Written> written;
@@ -417,29 +441,35 @@ void PrepareOne(Unit& unit, const std::string& folder, const std::string& name,
         if (!rewritten.refused[i]) {
             one.steps.push_back(taking.steps[i]);
             written.push_back(std::move(rewritten.written[i]));
-            // The formulas a report window changed after the step this one undoes keep its codes.
-            if (steps[i].putBack)
-                for (const std::string& line :
-                     report_files::LostLines(path, rewritten.content, steps[i].putBack->lost))
-                    one.named.push_back(name + "”" + line);
         } else {
             unit.writes.Dropped(name, taking.steps[i]);
         }
     }
+    // The formulas changed since the step a put-back undoes keep its codes, and so do those of a file
+    // rewritten otherwise between the steps.
+    for (const std::string& line : rewritten.changed)
+        one.named.push_back(name + "”" + line);
+    for (const std::string& line : rewritten.unchained)
+        one.unchained.push_back(name + "”" + line);
     const bool refused = one.steps.size() < taking.steps.size();
     if (refused) outcome.Dropped(name, "代码改过以后文件又被改动，不能按记录改回，其中仍是现在的代码");
     // The last step's record holds the mark of the content they all give.
     one.mark = written.empty() ? report_files::ContentMark(rewritten.content) : written.back().after;
-    const auto record = [&unit, &name, &written, steps = one.steps, mark = one.mark] {
+    // A put-back taken first keeps the content it found: a later restore passing over it sees whether
+    // it found what the steps it undid left.
+    const std::string firstRead =
+        !one.steps.empty() && taking.putBacks.front() ? one.found.mark : std::string();
+    const auto record = [&unit, &name, &written, steps = one.steps, mark = one.mark, firstRead] {
+        // Each step after the first read what the one before it left: the chain a restore follows.
         for (std::size_t i = 0; i < steps.size(); ++i)
-            unit.writes.Wrote(name, steps[i], mark, written[i]);
+            unit.writes.Wrote(name, steps[i], mark, written[i], i == 0 ? firstRead : written[i - 1].after);
     };
     if (rewritten.content == bytes) {
         record();
         unit.writes.Applied(name);
         // A file whose put-back reached none of its texts is told only by its formulas named.
-        if (!refused && one.named.empty()) outcome.Done(name);
-        outcome.named.insert(outcome.named.end(), one.named.begin(), one.named.end());
+        if (!refused && one.named.empty() && one.unchained.empty()) outcome.Done(name);
+        outcome.Named(one);
         return;
     }
     if (one.found.readOnly) return outcome.Failed(name, "文件只读");
@@ -514,8 +544,9 @@ void PutAllInPlace(CDaoDatabase* db, const std::vector<Prepared>& prepared, Outc
         report_files::SyncFolder(folder);
     work.commit();
     for (const Prepared* one : placed) {
-        outcome.Done(one->name);
-        outcome.named.insert(outcome.named.end(), one->named.begin(), one->named.end());
+        // A file with formulas left on later codes is told by them alone.
+        if (one->named.empty() && one->unchained.empty()) outcome.Done(one->name);
+        outcome.Named(*one);
     }
 }
 
@@ -542,6 +573,7 @@ Outcome CompleteAll(CDaoDatabase* db, const std::string& folder, std::vector<std
         outcome.failed.insert(outcome.failed.end(), round.failed.begin(), round.failed.end());
         outcome.dropped.insert(outcome.dropped.end(), round.dropped.begin(), round.dropped.end());
         outcome.named.insert(outcome.named.end(), round.named.begin(), round.named.end());
+        outcome.unchained.insert(outcome.unchained.end(), round.unchained.begin(), round.unchained.end());
         names = std::move(again);
     }
     for (const std::string& name : names)
@@ -581,6 +613,12 @@ constexpr std::string_view kNamed =
     "下列报表文件的公式在代码修改以后又在报表窗口中改过，不能按记录改回，其中仍是修改后的代码，在恢复的数据中"
     "另有所指，请打开报表改为原来的代码";
 
+// Formulas of a file rewritten otherwise (by another program, or a copy put over it) between two
+// changes of code: the record says nothing of what stands there, so the earlier change is not put back.
+constexpr std::string_view kUnchained =
+    "下列报表文件在代码修改以后又被改写或换成别的内容，其中的公式不能按记录改回，仍是修改后的代码，在恢复的"
+    "数据中另有所指，请打开报表改为原来的代码";
+
 std::string Lines(const std::vector<std::string>& lines) {
     std::string text;
     for (const std::string& line : lines)
@@ -599,12 +637,14 @@ void Tell(const Outcome& outcome, Completion completion) {
     if (!outcome.failed.empty()) parts.push_back({headings.failed, outcome.failed});
     if (!outcome.dropped.empty()) parts.push_back({kDropped, outcome.dropped});
     if (!outcome.named.empty()) parts.push_back({kNamed, outcome.named});
+    if (!outcome.unchained.empty()) parts.push_back({kUnchained, outcome.unchained});
     if (parts.empty()) return;
     std::size_t count = 0;
     for (const Part& part : parts)
         count += part.lines.size();
     platform::Message message;
-    message.icon = outcome.failed.empty() && outcome.dropped.empty() && outcome.named.empty()
+    message.icon = outcome.failed.empty() && outcome.dropped.empty() && outcome.named.empty() &&
+                           outcome.unchained.empty()
                        ? platform::Icon::Information
                        : platform::Icon::Exclamation;
     std::string list;
@@ -646,71 +686,58 @@ void CompletePendingFiles(CDaoDatabase* db, const std::string& folder, Completio
 namespace {
 
 // The record of the steps the file took (and of put-backs still to take) carried from `from` to `to`:
-// from the last step back, while each left the content the one after it found.
-void CarryWrites(CDaoDatabase* db, const std::string& name, const std::string& path, std::string from,
-                 std::string to) {
+// each formula to its place after the window's `edits`. The step that left `from` (its mark) now left
+// `to`, so that the step after it still finds what it left.
+void CarryWrites(CDaoDatabase* db, const std::string& name, const std::string& path, const std::string& from,
+                 const std::string& to, const std::vector<CBbStructEdit>& edits) {
     struct Row {
         std::int64_t step = 0;
         bool applied = false;
         report_files::Written written;
-        bool restore = false;  // a restore's put-back
     };
     std::vector<Row> rows;
     {
-        platform::Statement row(
-            *db,
-            "Select nStep,nApplied,iif(nApplied=1,sWrote,sPutBack),Exists(Select 1 "
-            "From bbCodeStep s Where s.nStep=bbCodeFile.nStep And substr(s.sKey,1,1)='~') "
-            "From bbCodeFile Where sPath=? And iif(nApplied=1,sWrote,sPutBack) Is Not Null "
-            "Order By nApplied,nStep Desc");
+        platform::Statement row(*db,
+                                "Select nStep,nApplied,iif(nApplied=1,sWrote,sPutBack) From bbCodeFile "
+                                "Where sPath=? And iif(nApplied=1,sWrote,sPutBack) Is Not Null");
         row.bind(1, std::string_view(name));
         while (row.step())
             if (std::optional<report_files::Written> written = report_files::DecodeWritten(row.text(2)))
-                rows.push_back({row.int64(0), row.int64(1) != 0, std::move(*written), row.int64(3) != 0});
+                rows.push_back({row.int64(0), row.int64(1) != 0, std::move(*written)});
     }
     platform::Statement wrote(*db, "Update bbCodeFile Set sWrote=? Where sPath=? And nStep=? And nApplied=1");
     platform::Statement putBack(*db,
                                 "Update bbCodeFile Set sPutBack=? Where sPath=? And nStep=? And nApplied=0");
-    std::string fromMark = report_files::ContentMark(from);
+    const std::string fromMark = report_files::ContentMark(from);
     for (const Row& row : rows) {
-        // Put-backs still to take come first, while `from` is still what the window read.
-        if (row.written.after != fromMark) {
-            if (row.applied) break;
-            continue;
-        }
-        // A text the window changed stays as it wrote it; the record keeps what to name at a restore.
-        const report_files::Written carried = report_files::CarryWritten(path, from, to, row.written);
+        report_files::Written carried = report_files::CarryWritten(path, from, to, row.written, edits);
+        if (row.written.after != fromMark) carried.after = row.written.after;
+        if (carried == row.written) continue;
         platform::Statement& update = row.applied ? wrote : putBack;
         const std::string text = report_files::EncodeWritten(carried);
         update.bind(1, std::string_view(text)).bind(2, std::string_view(name)).bind(3, row.step);
         update.step();
         update.reset();
-        // A restore's put-back (its key starts "~") left the content the step before it had left.
-        if (!row.applied || row.restore) continue;
-        // The contents before the step, as it found them, for the step before it.
-        const std::optional<report_files::Written> back = report_files::PutBack(from, fromMark, row.written);
-        if (!back || !report_files::PutBack(to, carried.after, carried)) break;
-        fromMark = back->after;
     }
 }
 
 }  // namespace
 
-void CarryFileRecord(CDaoDatabase* db, const std::string& path, const std::string& before) {
+void CarryFileRecord(CDaoDatabase* db, const std::string& path, const std::string& before,
+                     const std::string& after, const std::vector<CBbStructEdit>& edits) {
     if (!db || !TableExists(db, "bbCodeFile")) return;
     std::error_code error;
     const std::filesystem::path folder = std::filesystem::absolute(db->name(), error).parent_path();
     const std::filesystem::path file = std::filesystem::absolute(path, error).lexically_normal();
     const std::string name = file.lexically_relative(folder.lexically_normal()).generic_string();
     if (error || name.empty() || name.starts_with("..")) return;
-    const std::optional<std::string> after = report_files::ReportBytes(file.string());
-    if (!after || *after == before) return;
+    if (after == before) return;
     CreatePendingFileTables(db);
     const std::string was = report_files::ContentMark(before);
     platform::Statement carry(*db,
                               "Update bbCodeFile Set sRead=?,sFile=? Where sPath=? And nApplied=0 And "
                               "RTrim(sRead)=?");
-    const std::string mark = report_files::ContentMark(*after);
+    const std::string mark = report_files::ContentMark(after);
     const std::string identity = report_files::IdentityOf(file.string());
     carry.bind(1, std::string_view(mark)).bind(3, std::string_view(name)).bind(4, std::string_view(was));
     if (identity.empty())
@@ -718,7 +745,7 @@ void CarryFileRecord(CDaoDatabase* db, const std::string& path, const std::strin
     else
         carry.bind(2, std::string_view(identity));
     carry.step();
-    CarryWrites(db, name, file.string(), before, *after);
+    CarryWrites(db, name, file.string(), before, after, edits);
 }
 
 namespace {
@@ -877,6 +904,14 @@ std::any RecordBeforeRestore(CDaoDatabase* db) {
 
 namespace {
 
+// By file, the number of the last step it took.
+std::map<std::string, std::int64_t> LatestApplied(const Record& record) {
+    std::map<std::string, std::int64_t> latest;
+    for (const RecordedFile& file : record.files)
+        if (file.applied) latest[file.row.name] = std::max(latest[file.row.name], file.step);
+    return latest;
+}
+
 // A later step undoes an earlier one when it put back, in every file, exactly what that one wrote,
 // and both were taken by all their files: the files are as they were before either. Records of
 // earlier versions kept such pairs; a restore's put-back now never follows the steps it undoes.
@@ -957,10 +992,13 @@ Parting PartingOf(const Record& now, const Record& restored) {
 // What a file of the replaced record still has to undo for a step from the parting on, latest first:
 // what an applied change wrote, or what a restore's put-back the file has not taken yet puts back (one
 // it took it holds already). `kept` is false for a change taken without a record of what it wrote.
+// `read`: the mark of the content an applied change read ("" for a put-back and for rows from before
+// it was kept).
 struct ToUndo {
     std::string name;
     std::optional<report_files::Written> written;
     bool kept = true;
+    std::string read = {};
 };
 
 std::vector<ToUndo> UndoneBy(const Record& now, const RecordedStep& step) {
@@ -976,9 +1014,19 @@ std::vector<ToUndo> UndoneBy(const Record& now, const RecordedStep& step) {
         // it is the mark of one that could not be read, refused as for a file changed otherwise.
         if (written && report_files::PutsBackNothing(*written) && step.restore()) written.reset();
         if (!written || !report_files::PutsBackNothing(*written))
-            undone.push_back({row.name, std::move(written), true});
+            undone.push_back({row.name, std::move(written), true, step.restore() ? std::string() : row.read});
     }
     return undone;
+}
+
+// A put-back's content mark no content has: the file was rewritten otherwise before it took the put-back.
+constexpr std::string_view kRewritten = "!";
+
+// A put-back the file took finding other content than the steps it undid left.
+bool FoundRewritten(const FileRow& row) {
+    if (row.read.empty() || !row.putBack) return false;  // recorded before the put-back kept what it found
+    const std::optional<report_files::Written> putBack = report_files::DecodeWritten(*row.putBack);
+    return putBack && putBack->after != row.read;
 }
 
 // The steps from `from` on undone by one put-back a file (more only where the texts of two steps
@@ -986,15 +1034,44 @@ std::vector<ToUndo> UndoneBy(const Record& now, const RecordedStep& step) {
 // the files took has no record of what it wrote (recorded before that was kept).
 bool UndoAtOnce(CDaoDatabase* db, const Record& now, std::size_t from, std::set<std::string>& waiting) {
     std::map<std::string, std::vector<std::optional<report_files::Written>>> backs;  // by file
+    // By file, what the later step read: the step before it left that, or the file was rewritten
+    // otherwise between them and the earlier steps are only named.
+    std::map<std::string, std::string> reads;
+    std::set<std::string> broken;
     CodeChanges changes;
     for (std::size_t i = now.steps.size(); i-- > from;) {
         const RecordedStep& step = now.steps[i];
+        // A put-back a file took left what the steps before the ones it undid left, changed since as the
+        // files were: the change before it is checked formula by formula. One that found the file
+        // rewritten otherwise (another program, a copy put over it) left none of that: the chain breaks.
+        if (step.restore())
+            for (const FileRow& row : FilesOf(now, step.number, true))
+                reads[row.name] = FoundRewritten(row) ? std::string(kRewritten) : std::string();
         const std::vector<ToUndo> undone = UndoneBy(now, step);
         if (step.restore() && undone.empty()) continue;  // taken by all its files: nothing to undo
         for (const ToUndo& each : undone) {
             if (!each.kept) return false;
             auto& list = backs[each.name];
+            std::string& read = reads[each.name];
+            const std::string later = std::exchange(read, each.read);
             if (!list.empty() && !list.back()) continue;  // refused already: the file is named
+            const auto byFormula = [](const report_files::Written& written) {
+                return !written.formulas.empty() || !written.named.empty();
+            };
+            if (!list.empty() && each.written && (byFormula(*list.back()) || byFormula(*each.written)) &&
+                (report_files::ByPosition(*list.back()) || report_files::ByPosition(*each.written))) {
+                list.push_back(each.written);  // kept the two ways: put back one after the other
+                continue;
+            }
+            if (!list.empty() && each.written && !report_files::ByPosition(*list.back()) &&
+                !report_files::ByPosition(*each.written)) {
+                // Steps a file took at once were recorded reading the same content.
+                if (!later.empty() && later != each.written->after && later != each.read)
+                    broken.insert(each.name);
+                list.back() =
+                    report_files::ComposeFormulas(*list.back(), *each.written, !broken.contains(each.name));
+                continue;
+            }
             if (!list.empty() && each.written) {
                 if (std::optional<report_files::Written> both =
                         report_files::Compose(*list.back(), *each.written)) {
@@ -1015,8 +1092,12 @@ bool UndoAtOnce(CDaoDatabase* db, const Record& now, std::size_t from, std::set<
         for (const auto& [name, list] : backs)
             if (layer < list.size()) {
                 // One that cannot be read is refused as for a file changed otherwise.
-                undo.push_back(
-                    {name, {}, {}, {}, list[layer] ? report_files::EncodeWritten(*list[layer]) : "-"});
+                undo.push_back({name,
+                                {},
+                                {},
+                                {},
+                                list[layer] ? report_files::EncodeWritten(*list[layer])
+                                            : std::string(report_files::kUnreadable)});
                 waiting.insert(name);
             }
         if (undo.empty()) break;
@@ -1034,7 +1115,9 @@ void UndoStepByStep(CDaoDatabase* db, const Record& now, std::size_t from, std::
         std::vector<FileRow> undo;
         for (const ToUndo& each : UndoneBy(now, step)) {
             std::optional<std::string> back;
-            if (each.kept) back = each.written ? report_files::EncodeWritten(*each.written) : "-";
+            if (each.kept)
+                back = each.written ? report_files::EncodeWritten(*each.written)
+                                    : std::string(report_files::kUnreadable);
             undo.push_back({each.name, {}, {}, {}, std::move(back)});
             waiting.insert(each.name);
         }
@@ -1049,12 +1132,19 @@ void UndoStepByStep(CDaoDatabase* db, const Record& now, std::size_t from, std::
 // what a file has not taken yet is kept.
 void KeepShared(CDaoDatabase* db, const Record& now, const Record& restored, const Parting& parting,
                 std::set<std::string>& waiting) {
+    const std::map<std::string, std::int64_t> latest = LatestApplied(now);
     for (std::size_t i = 0; i < parting.now; ++i) {
         const RecordedStep& step = now.steps[i];
         std::vector<FileRow> applied;
         std::map<std::string, FileRow> pending;
         for (const FileRow& row : FilesOf(now, step.number, false))
             pending.try_emplace(row.name, ToTake(row));
+        // A put-back a file took last is what the file holds as the record knows it, and the formulas it
+        // left on later codes: kept while nothing the file took came after it.
+        // Only where nothing after the parting is put back: the record holds one put-back at most.
+        if (step.restore() && parting.now == now.steps.size())
+            for (const FileRow& row : FilesOf(now, step.number, true))
+                if (latest.at(row.name) == step.number) applied.push_back(row);
         if (!step.restore()) {
             applied = FilesOf(now, step.number, true);
             const std::int64_t counterpart = parting.counterparts.at(step.number);
@@ -1076,6 +1166,21 @@ void KeepShared(CDaoDatabase* db, const Record& now, const Record& restored, con
     }
 }
 
+// The formulas each file's last put-back left on the codes of the steps it undid, when nothing the
+// file took came after it: a change of those steps taken again leaves them.
+std::map<std::string, std::vector<report_files::Formula>> LeftByPutBacks(const Record& now) {
+    std::map<std::string, std::vector<report_files::Formula>> left;
+    const std::map<std::string, std::int64_t> latest = LatestApplied(now);
+    for (const RecordedStep& step : now.steps)
+        if (step.restore())
+            for (const FileRow& row : FilesOf(now, step.number, true))
+                if (latest.at(row.name) == step.number)
+                    if (const auto written = report_files::DecodeWritten(row.wrote);
+                        written && !written->named.empty())
+                        left[row.name] = written->named;
+    return left;
+}
+
 // The mark of what each file holds as the replaced record knows it: what its last applied step left.
 std::map<std::string, std::string> HeldMarks(const Record& now) {
     std::map<std::string, std::string> marks;
@@ -1093,6 +1198,7 @@ std::map<std::string, std::string> HeldMarks(const Record& now) {
 void TakeAnew(CDaoDatabase* db, const Record& now, const Record& restored, std::size_t from,
               const std::set<std::string>& waiting) {
     const std::map<std::string, std::string> held = HeldMarks(now);
+    const std::map<std::string, std::vector<report_files::Formula>> left = LeftByPutBacks(now);
     std::set<std::string> started;
     for (std::size_t i = from; i < restored.steps.size(); ++i) {
         const RecordedStep& step = restored.steps[i];
@@ -1101,9 +1207,12 @@ void TakeAnew(CDaoDatabase* db, const Record& now, const Record& restored, std::
         for (const bool applied : {true, false})
             for (const FileRow& row : FilesOf(restored, step.number, applied)) {
                 files.push_back(ToTake(row));
+                if (!started.insert(row.name).second) continue;
                 const auto mark = held.find(row.name);
-                if (started.insert(row.name).second && !waiting.contains(row.name) && mark != held.end())
-                    files.back().read = mark->second;
+                if (!waiting.contains(row.name) && mark != held.end()) files.back().read = mark->second;
+                if (const auto kept = left.find(row.name); kept != left.end())
+                    files.back().wrote = report_files::EncodeWritten(
+                        {std::string(report_files::kLeftOnly), {}, {}, {}, kept->second});
             }
         if (!files.empty()) AddFiles(db, AddStep(db, step.changes, step.key), files, false);
     }

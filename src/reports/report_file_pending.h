@@ -17,6 +17,8 @@
 #include "core/code_places.h"
 #include "reports/report_file_steps.h"
 
+struct CBbStructEdit;
+
 // Creates the two tables when the year file has none, and brings older ones up to date.
 void CreatePendingFileTables(CDaoDatabase* db);
 
@@ -47,12 +49,14 @@ void RecordPendingFiles(CDaoDatabase* db, const std::string& folder, const code_
 // put in place in a second; a progress bar shows past a second. Tells what `completion` asks for.
 void CompletePendingFiles(CDaoDatabase* db, const std::string& folder, code_refs::Completion completion);
 
-// Inside the unit of work of a report window's save, once the file at `path` holds what the window
-// wrote over `before` (what it read or last wrote): the file's record is carried over to what it wrote.
-// The steps still pending for `before` apply to it (and not to a file put under the name otherwise),
-// and what the steps it took wrote is found again where the window's save put it, so that a restore
-// still puts back the codes it replaced.
-void CarryFileRecord(CDaoDatabase* db, const std::string& path, const std::string& before);
+// Inside the unit of work of a report window's save, before the file at `path` takes `after` over
+// `before` (what the window read or last wrote), the window having inserted and deleted the rows and
+// columns `edits` lists: the file's record is carried over to what it writes. The steps still pending
+// for `before` apply to it (and not to a file put under the name otherwise), and each formula the
+// steps it took rewrote is found again at its place, so that a restore still puts back the codes
+// they replaced.
+void CarryFileRecord(CDaoDatabase* db, const std::string& path, const std::string& before,
+                     const std::string& after, const std::vector<CBbStructEdit>& edits);
 
 // A report kept in the year file and open in a window whose texts the change rewrites: false after
 // telling the user (saving the window would write the old code back).

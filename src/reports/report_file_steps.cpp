@@ -58,15 +58,44 @@ std::optional<LostText> DecodeLost(std::string_view field) {
     return LostText{std::move(*place), std::move(*wrote), std::move(*was)};
 }
 
+// A formula's field begins with one of these: one to put back, one only to name.
+constexpr char kFormula = '=';
+constexpr char kNamed = '!';
+
+std::optional<Formula> DecodeFormula(std::string_view field) {
+    std::optional<std::string> place = FromHex(TakeField(field, ':'));
+    const std::optional<std::size_t> layer = Number(TakeField(field, ':'));
+    std::optional<std::string> wrote = FromHex(TakeField(field, ':'));
+    std::optional<std::string> was = FromHex(field);
+    if (!place || place->empty() || !layer || *layer > 2 || !wrote || !was) return std::nullopt;
+    return Formula{std::move(*place), static_cast<int>(*layer), std::move(*wrote), std::move(*was)};
+}
+
+void AppendFormula(std::string& text, char kind, const Formula& formula) {
+    text += '|';
+    text += kind;
+    AppendHex(text, formula.place);
+    text += ':' + std::to_string(formula.layer) + ':';
+    AppendHex(text, formula.wrote);
+    text += ':';
+    AppendHex(text, formula.was);
+}
+
 }  // namespace
 
 bool PutsBackNothing(const Written& written) {
-    return written.texts.empty() && written.lost.empty();
+    return written.texts.empty() && written.lost.empty() && written.formulas.empty() && written.named.empty();
+}
+
+bool ByPosition(const Written& written) {
+    return !written.texts.empty();
 }
 
 // "<mark>|<at>:<length>:<the bytes that were there, in hexadecimal>|...": the bytes are a stored text
 // with its length, in GBK or anything else the file held. Then each lost text as
-// "|~<place>:<the text as the step wrote it>:<the text before>", all three in hexadecimal.
+// "|~<place>:<the text as the step wrote it>:<the text before>", all three in hexadecimal. Then each
+// formula as "|=<place>:<layer>:<the formula as the step wrote it>:<the formula before>" (one only to
+// name "|!..."), the texts in hexadecimal.
 std::string EncodeWritten(const Written& written) {
     std::string text = written.after;
     for (const ReplacedText& replaced : written.texts) {
@@ -81,6 +110,10 @@ std::string EncodeWritten(const Written& written) {
         text += ':';
         AppendHex(text, lost.was);
     }
+    for (const Formula& formula : written.formulas)
+        AppendFormula(text, kFormula, formula);
+    for (const Formula& formula : written.named)
+        AppendFormula(text, kNamed, formula);
     return text;
 }
 
@@ -90,6 +123,12 @@ std::optional<Written> DecodeWritten(std::string_view text) {
     if (written.after.empty()) return std::nullopt;
     while (!text.empty()) {
         std::string_view field = TakeField(text, '|');
+        if (field.starts_with(kFormula) || field.starts_with(kNamed)) {
+            std::optional<Formula> formula = DecodeFormula(field.substr(1));
+            if (!formula) return std::nullopt;
+            (field.front() == kFormula ? written.formulas : written.named).push_back(std::move(*formula));
+            continue;
+        }
         if (field.starts_with(kLost)) {
             std::optional<LostText> lost = DecodeLost(field.substr(1));
             if (!lost) return std::nullopt;
@@ -169,6 +208,39 @@ std::optional<Written> Compose(const Written& later, const Written& earlier) {
         else
             same->was = lost.was;
     }
+    return composed;
+}
+
+Written ComposeFormulas(const Written& later, const Written& earlier, bool chained) {
+    Written composed{later.after, {}, {}, later.formulas, later.named};
+    const std::size_t own = composed.formulas.size();
+    const auto name = [&](const Formula& formula) {
+        if (std::ranges::find(composed.named, formula) == composed.named.end())
+            composed.named.push_back(formula);
+    };
+    for (const Formula& formula : earlier.formulas) {
+        if (!chained) {
+            name(formula);
+            continue;
+        }
+        const auto end = composed.formulas.begin() + static_cast<std::ptrdiff_t>(own);
+        const auto same = std::find_if(composed.formulas.begin(), end, [&](const Formula& each) {
+            return each.place == formula.place && each.layer == formula.layer;
+        });
+        if (same == end)
+            composed.formulas.push_back(formula);
+        else if (same->was == formula.wrote)
+            same->was = formula.was;
+        else
+            name(formula);  // something else stood there between the two steps
+    }
+    for (const Formula& formula : earlier.named)
+        name(formula);
+    // Texts records of earlier versions kept as changed in a report window: named by their place.
+    composed.lost = later.lost;
+    for (const LostText& lost : earlier.lost)
+        if (std::ranges::find(composed.lost, lost.place, &LostText::place) == composed.lost.end())
+            composed.lost.push_back(lost);
     return composed;
 }
 

@@ -1228,6 +1228,12 @@ TEST_F(RecordedWritesFlow, AFileChangedSinceTheChangeIsNamedAndKeptAsItIs) {
                         "报表文件“mg/m.KVZ”：代码改过以后文件又被改动，不能按记录改回，其中仍是现在的代码\n"),
               std::string::npos)
         << told;
+    // Each formula the merge wrote is told with the code it names now; A1 named 1601 before the merge.
+    for (const char* line :
+         {"报表文件“mg/m.KVZ” A2的取数公式“yjm(1601,12)”：科目“1601”原为“1601-1”\n",
+          "报表文件“mg/m.KVZ” A4的取数公式“yjm(1601,12)-yjm(1601,12)”：科目“1601”原为“1601-1”\n"})
+        EXPECT_NE(told.find(line), std::string::npos) << told;
+    EXPECT_EQ(told.find(" A1的"), std::string::npos) << told;
     prompt.clear();
     code_refs::CompletePendingChanges(db);  // as the log-on does
     EXPECT_TRUE(prompt.messages().empty()) << prompt.lastText();

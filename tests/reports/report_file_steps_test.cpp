@@ -10,6 +10,7 @@
 
 #include "common/temp_folder.h"
 #include "reports/kwbb_archive.h"
+#include "reports/kwbb_doc.h"
 #include "reports/report_file_code_refs.h"
 #include "reports/sized_sheet.h"
 
@@ -21,6 +22,13 @@ using code_refs::Match;
 
 CodeChange Account(const char* from, const char* to) {
     return {CodeKind::account, from, to, Match::subtree};
+}
+
+// A stored text: its length, then its bytes, as a report file keeps it.
+std::string Stored(const std::string& text) {
+    ByteWriter out;
+    out.WriteRawText(text);
+    return out.Bytes();
 }
 
 struct ReportFileSteps : ::testing::Test {
@@ -64,15 +72,18 @@ TEST_P(ComposedPutBack, GivesTheContentBeforeBothSteps) {
         steps.push_back({changes, {}});
     const report_files::Rewritten rewritten = report_files::ApplyFileSteps(Path(), original, steps);
     ASSERT_EQ(rewritten.written.size(), 2u);
-    ASSERT_FALSE(rewritten.written[0].texts.empty());
-    const std::optional<report_files::Written> both =
-        report_files::Compose(rewritten.written[1], rewritten.written[0]);
-    ASSERT_TRUE(both);
-    std::string content = rewritten.content;
-    ASSERT_TRUE(report_files::PutBack(content, report_files::ContentMark(content), *both));
-    EXPECT_EQ(content, original);
+    ASSERT_FALSE(rewritten.written[0].formulas.empty());
+    const report_files::Written both =
+        report_files::ComposeFormulas(rewritten.written[1], rewritten.written[0], true);
     // The composed record is what a restore keeps: read back as the year file holds it.
-    EXPECT_EQ(report_files::DecodeWritten(report_files::EncodeWritten(*both)), both);
+    const std::optional<report_files::Written> kept =
+        report_files::DecodeWritten(report_files::EncodeWritten(both));
+    ASSERT_TRUE(kept);
+    EXPECT_EQ(*kept, both);
+    const report_files::Rewritten back =
+        report_files::ApplyFileSteps(Path(), rewritten.content, {{{}, *kept}});
+    EXPECT_EQ(back.content, original);
+    EXPECT_TRUE(back.changed.empty());
 }
 
 INSTANTIATE_TEST_SUITE_P(Steps, ComposedPutBack, ::testing::ValuesIn(kTwoSteps),
@@ -84,9 +95,10 @@ TEST_F(ReportFileSteps, TextsThatOverlapWithoutBeingTheSameAreNotComposed) {
     EXPECT_FALSE(report_files::Compose(later, earlier));
 }
 
-// A report window saves the rewritten report anew with a label typed into another cell and one
-// formula changed: the record carried over puts back the codes of the formulas the window kept, and
-// leaves the one it changed as the window wrote it, named with the code the step wrote into it.
+// A report window saves the rewritten report anew with a label typed into another cell, a figure into
+// a formula's cell and one formula changed: the record carried over puts back the codes of the
+// formulas the window kept, and leaves the one it changed as the window wrote it, named with the code
+// the step wrote into it.
 TEST_F(ReportFileSteps, ACarriedRecordPutsBackWhatTheWindowKeptAndNamesWhatItChanged) {
     const std::string original = Original();
     const report_files::Rewritten rewritten = report_files::ApplyFileSteps(
@@ -95,35 +107,50 @@ TEST_F(ReportFileSteps, ACarriedRecordPutsBackWhatTheWindowKeptAndNamesWhatItCha
     CKwbbData sheet;
     ASSERT_TRUE(sheet.LoadFile(Path()));
     sheet.aCells[0] = "说明";
+    sheet.aCells[1] = "12.00\x01yjm(6610,12)+yjm(6620,12)";
     sheet.aCells[7] = "\x01yjm(6620-01,12)+1";
     ASSERT_TRUE(sheet.SaveFile(Path()));
     const std::string saved = Bytes();
 
     const report_files::Written carried =
-        report_files::CarryWritten(Path(), rewritten.content, saved, rewritten.written.at(0));
-    ASSERT_EQ(carried.lost.size(), 1u);
-    EXPECT_EQ(carried.lost[0].place, "1:2");
+        report_files::CarryWritten(Path(), rewritten.content, saved, rewritten.written.at(0), {});
+    EXPECT_EQ(carried.after, report_files::ContentMark(saved));
     // As the year file keeps it, and carried again by a second save of the same content.
     EXPECT_EQ(report_files::DecodeWritten(report_files::EncodeWritten(carried)), carried);
-    EXPECT_EQ(report_files::CarryWritten(Path(), saved, saved, carried), carried);
-    std::string content = saved;
-    ASSERT_TRUE(report_files::PutBack(content, report_files::ContentMark(saved), carried));
-    EXPECT_EQ(report_files::LostLines(Path(), content, carried.lost),
+    EXPECT_EQ(report_files::CarryWritten(Path(), saved, saved, carried, {}), carried);
+    const report_files::Rewritten put = report_files::ApplyFileSteps(Path(), saved, {{{}, carried}});
+    EXPECT_EQ(put.changed,
               std::vector<std::string>{" B3的取数公式“yjm(6620-01,12)+1”：科目“6620-01”原为“6603-01”"});
-    std::ofstream(Path(), std::ios::binary | std::ios::trunc) << content;
+    std::ofstream(Path(), std::ios::binary | std::ios::trunc) << put.content;
     CKwbbData back;
     ASSERT_TRUE(back.LoadFile(Path()));
     EXPECT_EQ(back.aCells[0], "说明");
-    EXPECT_EQ(back.aCells[1], "管理费用\x01yjm(6602,12)+yjm(6603,12)");
+    EXPECT_EQ(back.aCells[1], "12.00\x01yjm(6602,12)+yjm(6603,12)");
     EXPECT_EQ(back.aCells[7], "\x01yjm(6620-01,12)+1");
     EXPECT_EQ(back.varTable.m_vars.at(0).m_strExp, "yjm(6602,1)");
 }
 
-// A stored text: its length, then its bytes, as a report file keeps it.
-std::string Stored(const std::string& text) {
-    ByteWriter out;
-    out.WriteRawText(text);
-    return out.Bytes();
+// A record an earlier version kept by position puts back as before in the content it left, and is
+// refused in other content.
+TEST_F(ReportFileSteps, ARecordKeptByPositionStillPutsBack) {
+    CKwbbData sheet = test::SizedSheet(2, 2);
+    sheet.aCells[3] = "\x01yjm(6602,12)";
+    ASSERT_TRUE(sheet.SaveFile(Path()));
+    const std::string original = Bytes();
+    sheet.aCells[3] = "\x01yjm(6610,12)";
+    ASSERT_TRUE(sheet.SaveFile(Path()));
+    const std::string changed = Bytes();
+    const std::string was = Stored("\x01yjm(6602,12)");
+    const std::size_t at = changed.find(Stored("\x01yjm(6610,12)"));
+    ASSERT_NE(at, std::string::npos);
+    const report_files::Written legacy{report_files::ContentMark(changed), {{at, was.size(), was}}};
+    const auto decoded = report_files::DecodeWritten(report_files::EncodeWritten(legacy));
+    ASSERT_TRUE(decoded);
+    EXPECT_EQ(report_files::ApplyFileSteps(Path(), changed, {{{}, *decoded}}).content, original);
+    sheet.aCells[0] = "说明";
+    ASSERT_TRUE(sheet.SaveFile(Path()));
+    EXPECT_EQ(report_files::ApplyFileSteps(Path(), Bytes(), {{{}, *decoded}}).refused,
+              std::vector<bool>{true});
 }
 
 // What a lost text names as the file holds it now: only the codes the step wrote that the text
@@ -166,7 +193,12 @@ TEST_F(ReportFileSteps, TheRecordReadsItsLostTextsAndWhatItKeptBefore) {
     EXPECT_EQ(report_files::DecodeWritten("ab|3:2:7879"), (report_files::Written{"ab", {{3, 2, "xy"}}}));
     const report_files::Written both{"ab", {{3, 2, "xy"}}, {{"#:|", "a:b", ""}, {"1:2", "", "\x01z"}}};
     EXPECT_EQ(report_files::DecodeWritten(report_files::EncodeWritten(both)), both);
-    for (const char* damaged : {"ab|~", "ab|~31:7", "ab|~:78:79", "ab|~31:7g:79", "ab|~31:78:79:7a"})
+    report_files::Written formulas{"ab", {}};
+    formulas.formulas = {{"0:1", 1, "yjm(6610,1)", "yjm(6602,1)"}, {"#a", 0, "", "x"}};
+    formulas.named = {{"2:2", 2, "a|:b", "c"}};
+    EXPECT_EQ(report_files::DecodeWritten(report_files::EncodeWritten(formulas)), formulas);
+    for (const char* damaged : {"ab|~", "ab|~31:7", "ab|~:78:79", "ab|~31:7g:79", "ab|~31:78:79:7a",
+                                "ab|=31:3:78:79", "ab|=:1:78:79", "ab|!31:x:78:79"})
         EXPECT_FALSE(report_files::DecodeWritten(damaged)) << damaged;
 }
 

@@ -1,0 +1,401 @@
+#pragma once
+// A seeded run of what users do to report files kept as files: changes of account codes (renames,
+// rotations, swaps), report windows (F5, rows inserted and deleted, formulas retyped), another
+// program's writes, backups and restores in any order. Each formula's label (the cell beside it) is
+// the account it means. After every restore each formula names, in the restored year, the account of
+// its label, or is named in what the user was told (and the test then retypes it as the user would);
+// every file opens; the record stays within what the restored copy held and one put-back a file.
+// Header only: the tests and the runner under bench/ link the application.
+#include <QApplication>
+#include <algorithm>
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <random>
+#include <regex>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "admin/backup_restore.h"
+#include "app/zw_app.h"
+#include "core/code_places.h"
+#include "core/data_access.h"
+#include "core/kw_mdb_bak.h"
+#include "fixtures/account_set.h"
+#include "platform/scripted_prompt.h"
+#include "reports/bb_data_type.h"
+#include "reports/kwbb_child_frm.h"
+#include "reports/kwbb_doc.h"
+#include "reports/kwbb_doc_commands.h"
+#include "reports/sized_sheet.h"
+
+namespace test {
+
+class RandomReportFiles {
+  public:
+    explicit RandomReportFiles(unsigned seed) : random_(seed) {
+        app_.SetProgramNames();
+        app_.RegisterModuleTypes();
+        set_ = std::make_unique<AccountSet>(app_, 2006);
+    }
+
+    // Runs `operations` operations; answers what went wrong, each with the operations before it.
+    std::vector<std::string> Run(int operations) {
+        if (!set_->logOn("101")) return {"log-on refused"};
+        db_ = &set_->db();
+        for (const auto& [name, code] : kAccounts)
+            Sql("Insert Into Subt(KNO,NA,CLAS,OP,FZ,FZN,DL,DLF,DLW,K0,K1,DW) Values('" + code + "','" + name +
+                "',1,'0','0','','0',1,0,'','','')");
+        MakeFile("a.KVZ", {"管理费用", "财务费用", "销售费用"});
+        MakeFile("b/b.KVZ", {"财务费用", "固定资产", "管理费用"});
+        for (int i = 0; i < operations && problems_.empty(); ++i) {
+            const int kind = Pick(copies_.empty() ? 4 : 5);
+            const std::size_t before = log_.size();
+            switch (kind) {
+                case 0:
+                case 1:
+                    ChangeCodes();
+                    break;
+                case 2:
+                    EditInWindow();
+                    break;
+                case 3:
+                    if (Pick(2) == 0)
+                        AnotherProgramWrites();
+                    else
+                        Backup();
+                    break;
+                default:
+                    Restore();
+            }
+            if (log_.size() == before) log_.push_back("(nothing)");
+        }
+        for (std::string& problem : problems_)
+            problem += "\n  after: " + Log();
+        return problems_;
+    }
+
+  private:
+    struct Copy {
+        std::string path;
+        std::int64_t steps = 0;
+        std::int64_t rows = 0;
+        std::set<std::string> typed;  // the formulas typed in windows the files held then, as typed
+    };
+    inline static const std::vector<std::pair<std::string, std::string>> kAccounts = {
+        {"管理费用", "6602"}, {"财务费用", "6603"}, {"销售费用", "6601"}, {"固定资产", "1601"}};
+    inline static const std::vector<std::string> kCodes = {"6601", "6602", "6603", "1601",
+                                                           "6610", "6620", "6630", "1610"};
+    static constexpr int kFiles = 2;
+    inline static const std::vector<std::string> kFileNames = {"a.KVZ", "b/b.KVZ"};
+
+    int Pick(int count) { return std::uniform_int_distribution<int>(0, count - 1)(random_); }
+    void Sql(const std::string& sql) { db_->execute(sql, platform::dbFailOnError); }
+    std::string Path(const std::string& name) const { return set_->folder() + "/" + name; }
+    std::string Log() const {
+        std::string text;
+        for (const std::string& each : log_)
+            text += each + "; ";
+        return text;
+    }
+    std::string CodeOf(const std::string& name) {
+        return GetSqlText(db_, "Select RTrim(KNO) From Subt Where NA='" + name + "'");
+    }
+    std::string NameOf(const std::string& code) {
+        return GetSqlText(db_, "Select RTrim(NA) From Subt Where KNO='" + code + "'");
+    }
+    std::vector<std::string> Codes() {
+        std::vector<std::string> codes;
+        for (const auto& [name, code] : kAccounts)
+            codes.push_back(CodeOf(name));
+        return codes;
+    }
+    static std::string& Cell(CKwbbData& sheet, int column, int row) {
+        return sheet.aCells.at(static_cast<std::size_t>(row * sheet.nColNum + column));
+    }
+    // Column A the formulas, column B each formula's account; a title above and a total below.
+    void MakeFile(const std::string& name, const std::vector<std::string>& accounts) {
+        CKwbbData sheet = SizedSheet(static_cast<int>(accounts.size()) + 2, 2);
+        Cell(sheet, 0, 0) = "费用表";
+        for (std::size_t i = 0; i < accounts.size(); ++i) {
+            const int row = static_cast<int>(i) + 1;
+            Cell(sheet, 1, row) = accounts[i];
+            Cell(sheet, 0, row) = "\x01yjm(" + CodeOf(accounts[i]) + ",12)";
+        }
+        Cell(sheet, 1, static_cast<int>(accounts.size()) + 1) = "合计";
+        std::filesystem::create_directories(std::filesystem::path(Path(name)).parent_path());
+        sheet.SaveFile(Path(name));
+    }
+
+    // A rename to a free code, a rotation (one to a free code, another to its code) or a swap, as one
+    // change of code.
+    void ChangeCodes() {
+        std::vector<std::string> used = Codes();
+        std::vector<std::string> free;
+        for (const std::string& code : kCodes)
+            if (std::ranges::find(used, code) == used.end()) free.push_back(code);
+        const std::string x = used[static_cast<std::size_t>(Pick(static_cast<int>(used.size())))];
+        std::string y = used[static_cast<std::size_t>(Pick(static_cast<int>(used.size())))];
+        const std::string f = free[static_cast<std::size_t>(Pick(static_cast<int>(free.size())))];
+        code_refs::CodeChanges changes;
+        const auto change = [&](const std::string& from, const std::string& to) {
+            changes.push_back({code_refs::CodeKind::account, from, to, code_refs::Match::subtree});
+        };
+        const int kind = x == y ? 0 : Pick(3);
+        std::string what;
+        if (kind == 0) {
+            change(x, f);
+            what = "rename " + x + ">" + f;
+        } else if (kind == 1) {
+            change(x, f);
+            change(y, x);
+            what = "rotate " + x + ">" + f + "," + y + ">" + x;
+        } else {
+            change(x, y);
+            change(y, x);
+            what = "swap " + x + "<>" + y;
+        }
+        prompt_.clear();
+        prompt_.queueAnswer(platform::Answer::Yes);
+        const bool done = code_refs::ChangeWithTexts(db_, changes, "科目代码", [&] {
+            Sql("Update Subt Set KNO='#" + changes.front().oldCode + "' Where KNO='" +
+                changes.front().oldCode + "'");
+            for (std::size_t i = 1; i < changes.size(); ++i)
+                Sql("Update Subt Set KNO='" + changes[i].newCode + "' Where KNO='" + changes[i].oldCode +
+                    "'");
+            Sql("Update Subt Set KNO='" + changes.front().newCode + "' Where KNO='#" +
+                changes.front().oldCode + "'");
+            return true;
+        });
+        prompt_.clear();
+        log_.push_back(what + (done ? "" : " (refused)"));
+        if (!done) problems_.push_back("the change " + what + " was refused");
+    }
+
+    struct Window {
+        CKwbbDoc* doc = nullptr;
+        CKwbbChildFrm* Frame() const {
+            for (QWidget* widget : QApplication::allWidgets())
+                if (auto* each = qobject_cast<CKwbbChildFrm*>(widget); each && &each->Document() == doc)
+                    return each;
+            return nullptr;
+        }
+        bool SaveAndClose() {
+            CKwbbChildFrm* frame = Frame();
+            if (!frame) return false;
+            const bool saved = frame->DocCommands().DoFileSave();
+            frame->close();
+            delete frame;
+            return saved;
+        }
+    };
+    Window Open(const std::string& name) {
+        auto* reports = dynamic_cast<CBbDataType*>(app_.FindDataTypeByIndex(CBbDataType::kModule));
+        return {reports ? reports->OpenReportDocument(Path(name), 0, -1, "", false) : nullptr};
+    }
+    static bool IsFormulaRow(const CKwbbDoc& doc, int row) { return !doc.GetLayerText(0, row, 1).empty(); }
+
+    // F5, rows inserted or deleted, a formula retyped for another account; then 保存.
+    void EditInWindow() {
+        const std::string name = kFileNames[static_cast<std::size_t>(Pick(kFiles))];
+        Window window = Open(name);
+        if (!window.doc) {
+            problems_.push_back("the report window did not open " + name);
+            return;
+        }
+        CKwbbDoc& doc = *window.doc;
+        std::string what = "window " + name + ":";
+        for (int edits = 1 + Pick(3); edits > 0; --edits) {
+            const int rows = doc.m_dataMain.nRowNum;
+            switch (Pick(4)) {
+                case 0: {  // F5
+                    for (int row = 0; row < rows; ++row)
+                        if (IsFormulaRow(doc, row))
+                            doc.SetLayerText(0, row, std::to_string(Pick(900)) + ".00", 0);
+                    doc.CountChange(true, 0, 0);
+                    what += " F5";
+                    break;
+                }
+                case 1: {
+                    const int at = 1 + Pick(rows - 1);
+                    const int count = 1 + Pick(2);
+                    const CKwbbData before = doc.m_dataMain;
+                    doc.InsertRows(at, count);
+                    doc.PushStructureUndo(before, {0, at, 0, count});
+                    what += " insert " + std::to_string(count) + "@" + std::to_string(at);
+                    break;
+                }
+                case 2: {
+                    std::vector<int> empty;
+                    for (int row = 1; row < rows; ++row)
+                        if (doc.GetLayerText(0, row, 0).empty() && !IsFormulaRow(doc, row) &&
+                            doc.GetLayerText(1, row, 0).empty())
+                            empty.push_back(row);
+                    if (empty.empty()) break;
+                    const int at = empty[static_cast<std::size_t>(Pick(static_cast<int>(empty.size())))];
+                    const CKwbbData before = doc.m_dataMain;
+                    doc.DeleteRowsCols(0, at, 0, 1);
+                    doc.PushStructureUndo(before, {0, at, 0, -1});
+                    what += " delete @" + std::to_string(at);
+                    break;
+                }
+                default: {
+                    std::vector<int> formulas;
+                    for (int row = 0; row < rows; ++row)
+                        if (IsFormulaRow(doc, row)) formulas.push_back(row);
+                    if (formulas.empty()) break;
+                    const int row =
+                        formulas[static_cast<std::size_t>(Pick(static_cast<int>(formulas.size())))];
+                    const std::string account = kAccounts[static_cast<std::size_t>(Pick(4))].first;
+                    doc.SetLayerText(1, row, account, 0);
+                    // Each typed formula tells itself apart: a restore knows nothing of one typed after
+                    // its copy was made.
+                    doc.SetLayerText(0, row, "yjm(" + CodeOf(account) + ",12)*" + std::to_string(++typed_),
+                                     1);
+                    doc.CountChange(true, 1, 0);
+                    doc.CountChange(true, 0, 0);
+                    what += " retype A" + std::to_string(row + 1) + "=" + account;
+                }
+            }
+        }
+        prompt_.clear();
+        if (!window.SaveAndClose()) problems_.push_back("the window's save failed: " + prompt_.lastText());
+        log_.push_back(what);
+    }
+
+    // Another program writes the report anew, a row inserted under its title.
+    void AnotherProgramWrites() {
+        const std::string name = kFileNames[static_cast<std::size_t>(Pick(kFiles))];
+        CKwbbData sheet;
+        if (!sheet.LoadFile(Path(name))) {
+            problems_.push_back("another program could not read " + name);
+            return;
+        }
+        CKwbbData written = SizedSheet(sheet.nRowNum + 1, sheet.nColNum);
+        for (int row = 0; row < sheet.nRowNum; ++row)
+            for (int column = 0; column < sheet.nColNum; ++column)
+                Cell(written, column, row + (row > 0 ? 1 : 0)) = Cell(sheet, column, row);
+        written.SaveFile(Path(name));
+        log_.push_back("other program " + name);
+    }
+
+    std::int64_t Steps() { return GetSqlLong(db_, "Select Count(Distinct nStep) From bbCodeStep"); }
+    std::int64_t Rows() { return GetSqlLong(db_, "Select Count(*) From bbCodeFile"); }
+
+    void Backup() {
+        Copy copy{set_->folder() + "/../copy" + std::to_string(copies_.size()) + ".bak", 0, 0, {}};
+        if (TableExists(db_, "bbCodeFile")) {
+            copy.steps = Steps();
+            copy.rows = Rows();
+        }
+        copy.typed = TypedFormulas();
+        if (!CKwMDBBak(db_).WriteFile(copy.path)) {
+            problems_.push_back("backup not written");
+            return;
+        }
+        log_.push_back("backup C" + std::to_string(copies_.size()));
+        copies_.push_back(copy);
+    }
+
+    // The typed formulas that name their label's account now (one typed in another year and left by a
+    // restore names another: the copy holds it so).
+    std::set<std::string> TypedFormulas() {
+        static const std::regex kCode(R"(yjm\(([^,]*),)");
+        std::set<std::string> typed;
+        for (const std::string& name : kFileNames) {
+            CKwbbData sheet;
+            if (!sheet.LoadFile(Path(name))) continue;
+            for (int row = 0; row < sheet.nRowNum; ++row) {
+                const std::string formula = CellLayer(Cell(sheet, 0, row), 1);
+                std::smatch match;
+                if (formula.find('*') != std::string::npos && std::regex_search(formula, match, kCode) &&
+                    NameOf(match[1].str()) == Cell(sheet, 1, row))
+                    typed.insert(formula.substr(formula.find('*')));
+            }
+        }
+        return typed;
+    }
+
+    void Restore() {
+        const std::size_t index = static_cast<std::size_t>(Pick(static_cast<int>(copies_.size())));
+        const Copy& copy = copies_[index];
+        log_.push_back("restore C" + std::to_string(index));
+        if (std::getenv("YQ_DEBUG")) {
+            platform::Statement row(
+                *db_, "Select nStep,sPath,nApplied,sRead,sWrote From bbCodeFile Order By nStep");
+            while (row.step())
+                std::fprintf(stderr, "%lld %s %lld read=%s wrote=%s\n", static_cast<long long>(row.int64(0)),
+                             row.text(1).c_str(), static_cast<long long>(row.int64(2)),
+                             row.text(3).substr(0, 8).c_str(), row.text(4).c_str());
+        }
+        prompt_.clear();
+        if (!RestoreYearFile(app_, copy.path)) {
+            problems_.push_back("restore refused: " + prompt_.lastText());
+            return;
+        }
+        code_refs::CompletePendingChanges(db_);
+        std::string told;
+        for (const auto& message : prompt_.messages())
+            told += message.text + "\n";
+        told += prompt_.lastList();
+        if (Steps() > copy.steps + 1 || Rows() > copy.rows + kFiles)
+            problems_.push_back("the record grew: " + std::to_string(Steps()) + " steps, " +
+                                std::to_string(Rows()) + " rows over the copy's " +
+                                std::to_string(copy.steps) + ", " + std::to_string(copy.rows));
+        for (const std::string& name : kFileNames)
+            Check(name, told, copy.typed);
+    }
+
+    // Each formula names its label's account or was named; those named are retyped as the user would.
+    // A formula typed in a window after the copy was made (in another history) is no formula of the
+    // restored copy, and no code change the restore undoes or takes again wrote it: the restore has no
+    // account to bring it back to, and its label says only what the user meant in that other year.
+    void Check(const std::string& name, const std::string& told, const std::set<std::string>& typed) {
+        CKwbbData sheet;
+        if (!sheet.LoadFile(Path(name))) {
+            problems_.push_back(name + " no longer opens");
+            return;
+        }
+        static const std::regex kCode(R"(yjm\(([^,]*),)");
+        std::vector<int> named;
+        for (int row = 0; row < sheet.nRowNum; ++row) {
+            const std::string formula = CellLayer(Cell(sheet, 0, row), 1);
+            std::smatch match;
+            if (!std::regex_search(formula, match, kCode)) continue;
+            const std::string label = Cell(sheet, 1, row);
+            if (NameOf(match[1].str()) == label) continue;
+            if (const std::size_t mark = formula.find('*');
+                mark != std::string::npos && !typed.contains(formula.substr(mark)))
+                continue;
+            const std::string where = "报表文件“" + name + "” A" + std::to_string(row + 1) + "的取数公式";
+            if (told.find(where) == std::string::npos)
+                problems_.push_back(name + " A" + std::to_string(row + 1) + " names " + match[1].str() +
+                                    " (" + NameOf(match[1].str()) + ") for " + label + ", not told:\n" +
+                                    told);
+            else
+                named.push_back(row);
+        }
+        if (named.empty()) return;
+        Window window = Open(name);
+        if (!window.doc) return;
+        for (const int row : named)
+            window.doc->SetLayerText(0, row, "yjm(" + CodeOf(Cell(sheet, 1, row)) + ",12)", 1);
+        window.doc->CountChange(true, 1, 0);
+        prompt_.clear();
+        if (!window.SaveAndClose()) problems_.push_back("the retyping save failed: " + prompt_.lastText());
+        log_.push_back("retyped " + name);
+    }
+
+    platform::ScopedScriptedPrompt prompt_;
+    CZwApp app_;
+    std::unique_ptr<AccountSet> set_;
+    CDaoDatabase* db_ = nullptr;
+    std::mt19937 random_;
+    std::vector<Copy> copies_;
+    int typed_ = 0;
+    std::vector<std::string> log_;
+    std::vector<std::string> problems_;
+};
+
+}  // namespace test
