@@ -102,7 +102,7 @@ struct WindowSaveRecord : test::ProgramTest {
     bool Save() { return test::ReportFrameOf(doc)->DocCommands().DoFileSave(); }
     // The window goes as a killed program's would: nothing asked, nothing saved.
     void Kill() {
-        doc->m_nChangeCount.fill(0);
+        if (doc->IsModified()) prompt.queueAnswer(platform::Answer::No);  // 存盘吗？ 否
         CKwbbChildFrm* frame = test::ReportFrameOf(doc);
         frame->close();
         delete frame;
@@ -159,12 +159,14 @@ TEST_F(WindowSaveRecord, AKillAfterTheRenameIsSettledAtLogOnAndTheRestoreReadsRi
 TEST_F(WindowSaveRecord, AFullYearFileRefusesTheSaveAndLeavesTheFileAndItsRecord) {
     const std::string bytes = Bytes();
     const Strings record = Record();
-    // Rows longer than the save's, going before its rows in the table and in its index.
-    const std::string filler(2000, 'x');
-    test::FillToPageLimit(*db, [&](int n) {
+    // The program's own connection, the window's, meets the full disk. Rows much shorter than the
+    // save's, going before its rows in the table and in its index: no page keeps room for one of the
+    // save's.
+    CDaoDatabase& year = *app.GetYearDatabase();
+    test::FillToPageLimit(year, [&](int n) {
         const std::string name = "a/" + std::to_string(100000 + n);
-        platform::Statement add(*db, "Insert Into bbCodeSave(sPath,sTemp,sWrote) Values(?,'',?)");
-        add.bind(1, std::string_view(name)).bind(2, std::string_view(filler));
+        platform::Statement add(year, "Insert Into bbCodeSave(sPath,sTemp) Values(?,'')");
+        add.bind(1, std::string_view(name));
         add.step();
     });
     prompt.clear();
@@ -175,11 +177,11 @@ TEST_F(WindowSaveRecord, AFullYearFileRefusesTheSaveAndLeavesTheFileAndItsRecord
     EXPECT_EQ(Bytes(), bytes);
     EXPECT_EQ(Folder(), Strings{"w.KVZ"});
     EXPECT_EQ(Record(), record);
-    EXPECT_TRUE(Column("Select sPath From bbCodeSave Where sPath Not Like 'a/%'").empty());
+    EXPECT_TRUE(Column("Select sTemp From bbCodeSave Where sPath='wd/w.KVZ'").empty());
     EXPECT_TRUE(doc->IsModified());
 
-    db->execute("Delete From bbCodeSave", platform::dbFailOnError);
-    test::LiftPageLimit(*db);
+    test::LiftPageLimit(year);
+    year.execute("Delete From bbCodeSave", platform::dbFailOnError);
     ASSERT_TRUE(Save()) << prompt.lastText();
     EXPECT_NE(Bytes(), bytes);
     Kill();
