@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <iterator>
 
+#include "common/unit_of_work.h"
 #include "core/op_log.h"
 #include "generator/inventory_records.h"
 #include "generator_fixture.h"
@@ -44,7 +45,7 @@ TEST_F(EmptyInventoryFile, IsCompleteAndReadsBackEmptyThroughEveryRecord) {
     CChSubt item("2-7-1");
     item.SetName("钢材");
     item.TaxRate() = 17;
-    ASSERT_TRUE(item.InsertRow(0, db.get()));
+    ASSERT_TRUE(test::InUnitOfWork(*db, [&] { return item.InsertRow(0, db.get()); }));
     CChSubt loaded("2-7-1");
     ASSERT_EQ(loaded.Load(db.get(), scopeSelf), 1);
     EXPECT_EQ(loaded.m_lValue[0], 3);
