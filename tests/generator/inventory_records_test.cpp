@@ -227,7 +227,7 @@ TEST_F(CostSheets, AreListedAndOnlyTheLastFreeOneOfTheOperatorGoes) {
     EXPECT_TRUE(CPzMakerCostSheets::CanDelete(2, false, "101", source.get()));
     Src("Delete From SysCsTab Where Cs=6 And CsN>2");
     EXPECT_TRUE(CPzMakerCostSheets::CanDelete(2, true, "101", source.get()));
-    CPzMakerCostSheets::Delete(2, source.get());
+    test::InUnitOfWork(*source, [&] { CPzMakerCostSheets::Delete(2, source.get()); });
     EXPECT_EQ(CPzMakerCostSheets::GetLastMonth(source.get()), 1);
     platform::Statement log(*app.GetLogDatabase(),
                             "Select nTaskID, RTrim(sNote) From KwLog Order By rowid Desc");
