@@ -122,11 +122,14 @@ bool CopyYearInfo(CRootApp& app, CDaoDatabase* source, CDaoDatabase* target, int
                         platform::dbFailOnError);
         app.CopySystemTables(source, target);
         if (TableExists(target, "SysCsTab")) {
+            // The calendar moved and the file's identity made together, or neither.
+            platform::Transaction work(*target);
             ShiftCalendar(target, newYear - std::atoi(info[6].c_str()));
             for (int group : kDroppedGroups)
                 target->execute("Delete From SYSCSTAB Where CS=" + std::to_string(group),
                                 platform::dbFailOnError);
             MadeYearFileIdentity(*target);
+            work.commit();
         }
     } catch (const platform::SqlError& error) {
         if (reason) *reason = platform::saveFailureReason(error);
@@ -156,7 +159,9 @@ NewYearFileOutcome BuildYearFile(CRootApp& app, const std::string& folder, const
         app.CreateSystemTables(db.get());
         if (existingYears.empty()) {
             app.InsertDefaultRows(db.get(), yearNumber);
+            platform::Transaction work(*db);
             MadeYearFileIdentity(*db);
+            work.commit();
             // Made entirely by this program: it carries this program's data version.
             StampDataVersion(db.get(), app.GetProductTitle(), app.GetVersionText());
         }

@@ -167,7 +167,11 @@ void CYearFileInfoDlg::SetLogSwitch(bool on) {
     CDaoDatabase* settings = app.GetSettingsDatabase();
     const CSysCsRow rows(settings);
     app.SetLogging(on);
-    if (settings) rows.Delete(0, 0);
+    if (settings) {
+        platform::Transaction work(*settings);
+        rows.Delete(0, 0);
+        work.commit();
+    }
     if (on) {
         // A log that cannot be opened or created (another program's lock, a full disk) leaves logging
         // off, saying why; the program goes on.
@@ -183,6 +187,6 @@ void CYearFileInfoDlg::SetLogSwitch(bool on) {
     }
     CSysCsRow row;
     row.Set(0, 0, "日志开关", "0");
-    if (settings) rows.Insert(row);
+    if (settings) rows.Replace(row);
     CKwOpLog::EndWork(file_->GetOperatorText());
 }

@@ -71,6 +71,7 @@ int CAstRecord::Load(bool withDetails, const std::string& code, CDaoDatabase* db
 }
 
 void CAstRecord::Insert(CDaoDatabase* db) const {
+    platform::RequireUnitOfWork(*db, "CAstRecord::Insert");
     platform::Statement insert(
         *db,
         "Insert Into AST(uy,nu,mmy,Amy,zy,zt,my,K,KNO,ggtz,cfdd,sybm,dw,MO,ZO,BT,gb,bz) "

@@ -9,6 +9,7 @@
 #include "platform/database.h"
 #include "platform/gbk.h"
 #include "platform/prompt.h"
+#include "platform/unit_of_work.h"
 
 namespace code_refs {
 namespace {
@@ -176,6 +177,7 @@ std::vector<TextReference> RewriteStoredTexts(CDaoDatabase* db, const CodeChange
 }
 
 void CarryTextReferences(CDaoDatabase* db, const std::vector<TextReference>& references) {
+    platform::RequireUnitOfWork(*db, "CarryTextReferences");
     const auto& places = TextPlaces();
     for (std::size_t i = 0; i < places.size(); ++i) {
         std::optional<platform::Statement> update;

@@ -11,6 +11,7 @@
 #include "platform/sql_error_kind.h"
 #include "platform/sql_file_error.h"
 #include "platform/sql_read_error.h"
+#include "platform/unit_of_work.h"
 
 namespace {
 
@@ -220,6 +221,7 @@ int CKwData::LoadAll(CDaoDatabase* db, CKwDataArray& list, int mode, const std::
 }
 
 int CKwData::InsertRow(int options, CDaoDatabase* db) {
+    platform::RequireUnitOfWork(*db, "CKwData::InsertRow");
     const CKwFieldDesc desc = GetFieldDesc();
     SetLevelFromCode(desc);
     // Texts are bound: a name may hold a quote or a NUL byte.
@@ -240,6 +242,7 @@ int CKwData::InsertRow(int options, CDaoDatabase* db) {
 }
 
 int CKwData::UpdateRow(CDaoDatabase* db, const CKwData& oldRecord, int mode) {
+    platform::RequireUnitOfWork(*db, "CKwData::UpdateRow");
     const std::unique_ptr<CKwData> old = oldRecord.Clone();
     const CKwFieldDesc desc = GetFieldDesc();
     SetLevelFromCode(desc);
@@ -251,6 +254,7 @@ int CKwData::UpdateRow(CDaoDatabase* db, const CKwData& oldRecord, int mode) {
 }
 
 int CKwData::DeleteRows(int options, int mode, CDaoDatabase* db) const {
+    platform::RequireUnitOfWork(*db, "CKwData::DeleteRows");
     const CKwFieldDesc desc = GetFieldDesc();
     return db->execute("Delete From " + desc.strTable + " " + BuildWhere(desc, mode), options);
 }

@@ -5,6 +5,7 @@
 
 #include "core/fixed_text.h"
 #include "platform/sql_quote.h"
+#include "platform/unit_of_work.h"
 
 using platform::sqlQuote;
 
@@ -98,6 +99,7 @@ std::string CSysCsRow::ReadByName(int cs, int csn, std::string_view name, CDaoDa
 void CSysCsRow::Insert(const CSysCsRow& row, CDaoDatabase* db, int options) const {
     CDaoDatabase* d = pick(db);
     if (!d) return;
+    platform::RequireUnitOfWork(*d, "CSysCsRow::Insert");
     // Texts are bound: a name or value may hold quotes or a NUL byte. As with execute, a statement
     // that cannot be compiled throws whatever the options; a failing one only with fail-on-error.
     platform::Statement insert(*d, "Insert Into SysCsTab(Cs,CsN,CsNa,CsVal) Values(?,?,?,?)");
@@ -118,12 +120,14 @@ void CSysCsRow::InsertAll(const std::vector<CSysCsRow>& rows, CDaoDatabase* db, 
 void CSysCsRow::Update(int cs, int csn, std::string_view value, CDaoDatabase* db) const {
     CDaoDatabase* d = pick(db);
     if (!d) return;
+    platform::RequireUnitOfWork(*d, "CSysCsRow::Update");
     d->execute("Update SysCsTab Set CsVal=?" + where(cs, csn), {value});
 }
 
 void CSysCsRow::Delete(int cs, int csn, CDaoDatabase* db) const {
     CDaoDatabase* d = pick(db);
     if (!d) return;
+    platform::RequireUnitOfWork(*d, "CSysCsRow::Delete");
     d->execute("Delete From SysCsTab" + where(cs, csn), platform::dbFailOnError);
 }
 
@@ -162,6 +166,7 @@ void CSysCsRow::InsertList(int cs, int csn, int n, const std::vector<std::string
 void CSysCsRow::DeleteByName(int cs, int csn, int n, CDaoDatabase* db) const {
     CDaoDatabase* d = pick(db);
     if (!d) return;
+    platform::RequireUnitOfWork(*d, "CSysCsRow::DeleteByName");
     d->execute("Delete From SysCsTab" + whereName(cs, csn, n), platform::dbFailOnError);
 }
 

@@ -62,6 +62,8 @@ void CWindowPlaces::SaveRect(int dialogId, const PlaceRect& rect) {
 
 void CWindowPlaces::Save(CDaoDatabase* db) {
     if (!db) return;
+    // Compared with the places stored now and written in the same unit.
+    platform::Transaction work(*db);
     CWindowPlaces current = *this;
     Load(db);
     std::vector<bool> matched(ids_.size(), false);
@@ -82,5 +84,6 @@ void CWindowPlaces::Save(CDaoDatabase* db) {
             writer.Insert(row, db, platform::dbNone);
         }
     }
+    work.commit();
     *this = std::move(current);
 }

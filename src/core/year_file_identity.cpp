@@ -1,4 +1,5 @@
 #include "core/year_file_identity.h"
+#include "platform/unit_of_work.h"
 
 namespace {
 
@@ -12,6 +13,7 @@ std::string YearFileIdentity(CDaoDatabase& db) {
 }
 
 std::string MadeYearFileIdentity(CDaoDatabase& db) {
+    platform::RequireUnitOfWork(db, "MadeYearFileIdentity");
     const std::string identity = YearFileIdentity(db);
     if (!identity.empty()) return identity;
     db.execute("Insert Into main.SysCsTab(Cs,CsN,CsNa,CsVal) Values(?,0,?,Lower(Hex(RandomBlob(8))))",
@@ -20,6 +22,7 @@ std::string MadeYearFileIdentity(CDaoDatabase& db) {
 }
 
 void KeepYearFileIdentity(CDaoDatabase& db, const std::string& identity) {
+    platform::RequireUnitOfWork(db, "KeepYearFileIdentity");
     if (identity.empty() || !YearFileIdentity(db).empty()) return;
     db.execute(
         "Insert Into main.SysCsTab(Cs,CsN,CsNa,CsVal) Values(?,0,?,?)",

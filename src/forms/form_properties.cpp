@@ -8,6 +8,7 @@
 #include "core/text_basics.h"
 #include "forms/form_storage.h"
 #include "platform/database.h"
+#include "platform/unit_of_work.h"
 
 namespace {
 
@@ -30,6 +31,7 @@ int DisplayedColumns(const CFormDef& def) {
 
 // Moves the print settings of a form to its new number, in the caller's unit of work.
 void MovePrintSettings(CDaoDatabase& db, int flag, int from, int to) {
+    platform::RequireUnitOfWork(db, "MovePrintSettings");
     for (const char* table : {"KWPAGESET", "KWFONT", "FIELDWIDTH"})
         db.execute(std::string("Update ") + table + " Set SFIELDMODE='" + Num(to) +
                        "' WHERE nFlag=" + Num(flag) + " AND SFIELDMODE='" + Num(from) + "'",
@@ -38,6 +40,7 @@ void MovePrintSettings(CDaoDatabase& db, int flag, int from, int to) {
 
 // The definition rows only: the print settings stay with the form number.
 void DeleteDefinitionRows(CDaoDatabase& db, int flag, int form) {
+    platform::RequireUnitOfWork(db, "DeleteDefinitionRows");
     const std::string key = " WHERE nFlag=" + Num(flag) + " AND nForm=" + Num(form);
     for (const char* table : {"KwFormList", "KwFormFormula", "KwFormTopWord", "KwFormHeadNote"})
         db.execute(std::string("Delete From ") + table + key, dbFailOnError);

@@ -8,6 +8,7 @@
 #include "core/sys_cs_row.h"
 #include "forms/form_definition.h"
 #include "platform/sql_quote.h"
+#include "platform/unit_of_work.h"
 
 using platform::dbFailOnError;
 using platform::sqlQuote;
@@ -107,6 +108,7 @@ bool CFormDef::LoadDefinition() {
 }
 
 void CFormDef::InsertListRow() {
+    platform::RequireUnitOfWork(db(), "CFormDef::InsertListRow");
     db().execute("Insert into KwFormList(nFlag,nForm,sFna,nOpen,nTopNum) Values(" + Num(nFlag) + "," +
                      Num(nForm) + "," + sqlQuote(GetStoredTitle()) + "," + Num(nOpen) + "," + Num(nTopNum) +
                      ")",

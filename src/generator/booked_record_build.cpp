@@ -12,6 +12,7 @@
 #include "generator/booked_record_sql.h"
 #include "generator/cost_sheet_marks.h"
 #include "generator/pz_maker_source_link.h"
+#include "platform/unit_of_work.h"
 
 using namespace booked;
 
@@ -98,6 +99,7 @@ Cents ReadSums(const platform::Statement& read, int first, std::size_t count) {
 // The vouchers, named by the marks of column `c`, that show their documents' amounts, into
 // temp.BookedOwned.
 void FindOwners(CDaoDatabase& db, const MarkedColumns& c, const std::map<VoucherKey, Cents>& amounts) {
+    platform::RequireUnitOfWork(db, "FindOwners");
     const auto& [table, key] = c.tables.front();
     const BookedSums sums = SumsOf(c);
     const std::string m = c.month, n = c.number;
@@ -115,6 +117,7 @@ void FindOwners(CDaoDatabase& db, const MarkedColumns& c, const std::map<Voucher
 }
 
 void BuildDocumentRecord(CDaoDatabase& db, const std::map<VoucherKey, Cents>& amounts) {
+    platform::RequireUnitOfWork(db, "BuildDocumentRecord");
     // Looked up once for every marked document: by its index, not by a scan.
     db.execute("Create Temp Table If Not Exists BookedOwned(TT Text, CER Text)", platform::dbFailOnError);
     db.execute("Create Index If Not Exists temp.BookedOwned_Key On BookedOwned(TT,CER)",
@@ -233,6 +236,7 @@ void BuildCostRecord(CDaoDatabase& db, const std::map<VoucherKey, Cents>& amount
 // whose mark names the row's voucher; rows whose document no longer says so keep taking any document
 // of their number. Kept rows take them from the document as it is.
 void IdentifyEarlierRows(CDaoDatabase& db) {
+    platform::RequireUnitOfWork(db, "IdentifyEarlierRows");
     for (const MarkedColumns& c : Columns()) {
         if (c.cost) continue;
         const auto& [table, key] = c.tables.front();
@@ -272,6 +276,7 @@ RecordNote ReadNote(CDaoDatabase& ledger) {
 }
 
 void WriteNote(CDaoDatabase& ledger) {
+    platform::RequireUnitOfWork(ledger, "WriteNote");
     const std::string group = std::to_string(kRecordGroup);
     ledger.execute("Delete From main.SysCsTab Where Cs=" + group + " And CsN=0", platform::dbFailOnError);
     ledger.execute(
@@ -347,6 +352,7 @@ Cents HeadlessSums(CDaoDatabase& db, char mark, const std::string& month, const 
 }  // namespace
 
 void CarryRenumberedRows(CDaoDatabase& ledger) {
+    platform::RequireUnitOfWork(ledger, "CarryRenumberedRows");
     std::vector<VoucherKey> gone, unnamed;
     platform::Statement heads(ledger, "Select Distinct b.LY,b.TT,b.CER From main.PzMakerBooked b Where " +
                                           std::string(kHeadless) + " And " + kUnnamedOfRow);
@@ -378,6 +384,7 @@ void CarryRenumberedRows(CDaoDatabase& ledger) {
 }
 
 void BuildBookedRecord(CDaoDatabase& ledger, const CPzMaker&) {
+    platform::RequireUnitOfWork(ledger, "BuildBookedRecord");
     if (BookedRecordBuilt(ledger)) {
         const RecordNote note = ReadNote(ledger);
         if (note.layout == "2" && !note.file.empty()) return;

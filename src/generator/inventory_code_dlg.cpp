@@ -9,6 +9,7 @@
 #include <QVBoxLayout>
 
 #include <array>
+#include <optional>
 
 #include "core/code_key.h"
 #include "core/delete_as_shown.h"
@@ -592,19 +593,22 @@ bool CInventoryEntryDlg::Validate() {
 }
 
 bool CInventoryEntryDlg::Save() {
+    auto* group = dynamic_cast<CChSubt*>(record_.get());
+    const bool newTaxRate = group && !isNew_ && !item_ &&
+                            std::abs(group->TaxRate() - before_->m_dValue[CChSubt::dTaxRate]) > 0.0001;
     if (isNew_) {
         if (!record_->Insert(db_, true)) return false;
-    } else if (record_->GetCode() == before_->GetCode()) {
-        if (!ModifyAsLoaded(*record_, db_, *before_, true)) return false;
     } else {
-        // A new code takes the year file's relations along in the same unit of work.
-        const CInventoryCodeChange change(db_);
-        if (!ModifyAsLoaded(*record_, change.Database(), *before_, true)) return false;
+        // A new code takes the year file's relations along in the same unit of work, and a group's
+        // entries take its new tax rate in it.
+        std::optional<CInventoryCodeChange> change;
+        if (record_->GetCode() != before_->GetCode()) change.emplace(db_);
+        CDaoDatabase* db = change ? change->Database() : db_;
+        platform::Transaction work(*db);
+        if (!ModifyAsLoaded(*record_, db, *before_, true)) return false;
+        if (newTaxRate) group->SetChildrenTaxRate(db);
+        work.commit();
     }
-    if (auto* group = dynamic_cast<CChSubt*>(record_.get());
-        group && !isNew_ && !item_ &&
-        std::abs(group->TaxRate() - before_->m_dValue[CChSubt::dTaxRate]) > 0.0001)
-        group->SetChildrenTaxRate(db_);
     // Partners are logged with their kind: "增加：0_1".
     const auto logged = [this](const CKwData& record) {
         return IsStock() ? record.GetCode() : record.m_strValue[CFrd::sYw] + "_" + record.GetCode();

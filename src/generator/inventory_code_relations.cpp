@@ -13,6 +13,7 @@
 #include "platform/gbk.h"
 #include "platform/prompt.h"
 #include "platform/sql_quote.h"
+#include "platform/unit_of_work.h"
 
 namespace {
 
@@ -220,6 +221,7 @@ InventoryCodeKind PartnerCodeKind(const std::string& yw) {
 
 void MoveRelationCodes(CDaoDatabase* db, InventoryCodeKind kind, const std::string& oldCode,
                        const std::string& newCode) {
+    platform::RequireUnitOfWork(*db, "MoveRelationCodes");
     if (oldCode == newCode || !CPzMakerSourceLink::IsAttached(*db) || !TableExists(db, "PzMakerKno")) return;
     if (const std::vector<std::string> twice = Duplicates(*db, kind, oldCode, newCode); !twice.empty())
         throw StoreRefusal(KindName(kind) + "“" + oldCode + "”改为“" + newCode +

@@ -19,6 +19,7 @@
 #include "generator/inventory_text_width.h"
 #include "platform/gbk.h"
 #include "platform/sql_quote.h"
+#include "platform/unit_of_work.h"
 
 namespace {
 
@@ -62,6 +63,7 @@ std::vector<std::vector<std::string>> BoundRows(CDaoDatabase* db, const std::str
 // Moves the references to the old code and below it in `column` of each table to the new code.
 void RenameCodes(CDaoDatabase* db, const std::vector<const char*>& tables, const std::string& column,
                  const std::string& newCode, const std::string& oldCode, const std::string& extra) {
+    platform::RequireUnitOfWork(*db, "RenameCodes");
     const std::string tail = std::to_string(platform::gbkLength(oldCode) + 1);
     for (const char* table : tables)
         db->execute(std::string("Update ") + table + " Set " + column + "=" + sqlQuote(newCode) + "||Mid(" +
@@ -173,6 +175,7 @@ std::string CChSubt::BuildOrderBy(const CKwFieldDesc& desc, int mode) const {
 }
 
 void CChSubt::SetChildrenTaxRate(CDaoDatabase* db) const {
+    platform::RequireUnitOfWork(*db, "CChSubt::SetChildrenTaxRate");
     db->execute("Update CH Set TAXRATE=" + FixedText(m_dValue[dTaxRate], 6) + " Where KNO Like '" +
                     code_key::likeLiteral(GetCode()) + "-*'",
                 platform::dbFailOnError);

@@ -12,6 +12,7 @@
 #include "generator/pz_maker.h"
 #include "platform/prompt.h"
 #include "platform/sql_quote.h"
+#include "platform/unit_of_work.h"
 
 namespace {
 
@@ -51,6 +52,7 @@ long CountCodes(CDaoDatabase* db, int fn, int rn, const PzRelation& r) {
 }
 
 void Mark(CDaoDatabase* db, char mark, const std::string& account) {
+    platform::RequireUnitOfWork(*db, "Mark");
     db->execute("Update Subt Set OP='" + std::string(1, mark) + "' Where KNO=" + sqlQuote(account),
                 platform::dbFailOnError);
 }
@@ -235,6 +237,7 @@ void CPzMakerKno::Delete(int fn, int rn, const PzRelation& relation) const {
 // unmarking by one category alone would free an account that another category still uses.
 void CPzMakerKno::Unmark(const std::string& account) const {
     CDaoDatabase* db = maker_.Ledger();
+    platform::RequireUnitOfWork(*db, "CPzMakerKno::Unmark");
     for (std::size_t fn = 0; fn < maker_.Sources().size(); ++fn) {
         const auto& categories = maker_.Sources()[fn].Categories;
         for (std::size_t rn = 0; rn < categories.size(); ++rn) {

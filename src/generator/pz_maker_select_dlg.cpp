@@ -90,8 +90,10 @@ bool CPzMakerSelectDlg::Validate() {
         CSysCsRow row;
         row.Set(kCurrentGroup, 1, "在使用凭证生成器索引", std::to_string(chosen));
         rows.Replace(row);
-    } else {
+    } else if (ledger_) {
+        platform::Transaction work(*ledger_);
         rows.Delete(kCurrentGroup, 1);
+        work.commit();
     }
     CKwOpLog(1, kOperationSelect, "");
     return true;

@@ -5,6 +5,7 @@
 #include "core/typed_value.h"
 #include "ledger/ledger_code_places.h"
 #include "platform/sql_quote.h"
+#include "platform/unit_of_work.h"
 
 namespace {
 
@@ -86,6 +87,7 @@ void CZwSubt::GetReferenceSql(std::vector<std::string>& places) const {
 
 // Runs inside the record base's transaction, so a failing statement undoes the whole change of code.
 void CZwSubt::CascadeRename(CDaoDatabase* db, const CKwData& oldRecord) const {
+    platform::RequireUnitOfWork(*db, "CZwSubt::CascadeRename");
     struct Place {
         std::string table, column;
     };

@@ -531,6 +531,8 @@ bool CZwSubtDlg::PasteCode(CDaoDatabase* source, const std::string& oldCode, std
                        : modify();
         if (done) newCode = moved.GetCode();
     } else {
+        // The copy and the clearing of its bindings are one unit: an import between them is told.
+        platform::Transaction work(*Database());
         CZwSubt target(subjectMode_);
         target.SetCode(newCode);
         done = target.Paste(Database(), source, old, true);
@@ -542,6 +544,7 @@ bool CZwSubtDlg::PasteCode(CDaoDatabase* source, const std::string& oldCode, std
                                         code_key::subtreeCondition("KNO", newCode) + " And OP<>'0'",
                                     platform::dbFailOnError);
         }
+        work.commit();
     }
     if (done)
         CKwOpLog(LogModule(), kOperationSubjects,

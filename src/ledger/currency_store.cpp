@@ -8,6 +8,7 @@
 #include "ledger/account_subject.h"
 #include "platform/refusable_write.h"
 #include "platform/sql_quote.h"
+#include "platform/unit_of_work.h"
 
 namespace {
 
@@ -28,13 +29,12 @@ std::string rateKey(const std::string& code, const std::string& date) {
 // Writes one row and keeps it only when exactly one row then carries its key. Deny-write keeps
 // another program on the same file from adding the same key between the write and the count; a
 // write the table refused (an over-long text, say) is a failure too; any other engine failure (a full
-// disk, a held lock) leaves as platform::SqlError.
+// disk, a held lock) leaves as platform::SqlError. The count is the check: it runs in the unit of
+// the insert, which the caller holds.
 bool uniqueWrite(CDaoDatabase* db, const std::string& statement, const std::string& keyCondition) {
-    platform::Transaction work(*db);
+    platform::RequireUnitOfWork(*db, "uniqueWrite");
     if (platform::executeUnlessRefused(*db, statement, platform::dbDenyWrite) < 1) return false;
-    if (GetSqlLong(db, "Select Count(*) " + keyCondition) >= 2) return false;
-    work.commit();
-    return true;
+    return GetSqlLong(db, "Select Count(*) " + keyCondition) < 2;
 }
 
 // The account tables that may refer to a currency through FZN.
@@ -85,10 +85,14 @@ int NextCurrencyCode(CDaoDatabase* db) {
 }
 
 bool InsertCurrency(const CStr3Rec& currency, CDaoDatabase* db) {
-    return uniqueWrite(db,
-                       "Insert Into Wbt(WNO,NA,HO) Values(" + sqlQuote(currency.code) + "," +
-                           sqlQuote(currency.name) + "," + sqlQuote(currency.password) + ")",
-                       currencyKey(currency.code));
+    platform::Transaction work(*db);
+    if (!uniqueWrite(db,
+                     "Insert Into Wbt(WNO,NA,HO) Values(" + sqlQuote(currency.code) + "," +
+                         sqlQuote(currency.name) + "," + sqlQuote(currency.password) + ")",
+                     currencyKey(currency.code)))
+        return false;
+    work.commit();
+    return true;
 }
 
 // The rates and the accounts follow a new code in the same unit of work as the currency itself:
@@ -171,10 +175,14 @@ double GetRate(const std::string& date, const std::string& account, int mode, CD
 }
 
 bool InsertRate(const std::string& code, const CRateRec& rate, CDaoDatabase* db) {
-    return uniqueWrite(db,
-                       "Insert Into Wbr(WNO,T,MY1,MY2) Values(" + sqlQuote(code) + "," + sqlQuote(rate.T) +
-                           "," + twoDecimals(rate.MY1) + "," + twoDecimals(rate.MY2) + ")",
-                       rateKey(code, rate.T));
+    platform::Transaction work(*db);
+    if (!uniqueWrite(db,
+                     "Insert Into Wbr(WNO,T,MY1,MY2) Values(" + sqlQuote(code) + "," + sqlQuote(rate.T) +
+                         "," + twoDecimals(rate.MY1) + "," + twoDecimals(rate.MY2) + ")",
+                     rateKey(code, rate.T)))
+        return false;
+    work.commit();
+    return true;
 }
 
 LoadedCopy::State StoredRateState(const std::string& code, const CRateRec& shown, CDaoDatabase* db) {

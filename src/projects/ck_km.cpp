@@ -7,6 +7,7 @@
 #include "core/sys_cs_row.h"
 #include "platform/prompt.h"
 #include "platform/sql_quote.h"
+#include "platform/unit_of_work.h"
 #include "projects/ck_type.h"
 #include "ui/list_padded_number.h"
 
@@ -54,6 +55,7 @@ void CCkKm::GetReferenceSql(std::vector<std::string>& places) const {
 }
 
 void CCkKm::CascadeRename(CDaoDatabase* db, const CKwData& oldRecord) const {
+    platform::RequireUnitOfWork(*db, "CCkKm::CascadeRename");
     const std::string oldCode = oldRecord.GetCode();
     const std::string from = std::to_string(length(oldCode) + 1);
     for (const char* column : {"KNO0", "KNO1"})

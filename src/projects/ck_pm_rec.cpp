@@ -13,6 +13,7 @@
 #include "ledger/opening_balance.h"
 #include "platform/prompt.h"
 #include "platform/sql_quote.h"
+#include "platform/unit_of_work.h"
 #include "projects/ck_dw.h"
 #include "projects/ck_km.h"
 
@@ -95,6 +96,7 @@ constexpr const char* kCombination = "KNO=? And KNO0=? And KNO1=? And DW=? And J
 }  // namespace
 
 bool CCkPmRec::Insert(int jc, int rn, CDaoDatabase* db) const {
+    platform::RequireUnitOfWork(*db, "CCkPmRec::Insert");
     if (!carriesFigures(MY, NU)) return false;
     const std::string jcText = std::to_string(jc);
     const std::string mkText = std::to_string(Mk);

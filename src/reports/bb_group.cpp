@@ -64,7 +64,6 @@ LoadedCopy::State GroupState(CDaoDatabase* db, const BbGroup& shown) {
 }
 
 struct LevelSql {
-    const char* read;
     const char* insert;
     const char* update;
     const char* count;
@@ -73,17 +72,21 @@ struct LevelSql {
 
 // Per level: parents bind first (?1, ?2), then the row's values.
 constexpr LevelSql kLevels[] = {
-    {"Select Val(N1),Trim(Na) From Fmt1 Order by N1", "Insert Into Fmt1(N1,Na) Values(?1,?2)",
-     "Update Fmt1 Set N1=?1,Na=?2 Where N1=?3", "Select Count(*) From Fmt1 Where N1=?1",
-     "Delete From Fmt1 Where N1=?1"},
-    {"Select Val(N2),Trim(Na) From Fmt2 Where N1=?1 Order by N2",
-     "Insert Into Fmt2(N1,N2,Na) Values(?1,?2,?3)", "Update Fmt2 Set N2=?2,Na=?3 Where N1=?1 And N2=?4",
+    {"Insert Into Fmt1(N1,Na) Values(?1,?2)", "Update Fmt1 Set N1=?1,Na=?2 Where N1=?3",
+     "Select Count(*) From Fmt1 Where N1=?1", "Delete From Fmt1 Where N1=?1"},
+    {"Insert Into Fmt2(N1,N2,Na) Values(?1,?2,?3)", "Update Fmt2 Set N2=?2,Na=?3 Where N1=?1 And N2=?4",
      "Select Count(*) From Fmt2 Where N1=?1 And N2=?2", "Delete From Fmt2 Where N1=?1 And N2=?2"},
-    {"Select Val(N3),Trim(Na) From Fmt3 Where N1=?1 And N2=?2 Order by N3",
-     "Insert Into Fmt3(N1,N2,N3,Na) Values(?1,?2,?3,?4)",
+    {"Insert Into Fmt3(N1,N2,N3,Na) Values(?1,?2,?3,?4)",
      "Update Fmt3 Set N3=?3,Na=?4 Where N1=?1 And N2=?2 And N3=?5",
      "Select Count(*) From Fmt3 Where N1=?1 And N2=?2 And N3=?3",
      "Delete From Fmt3 Where N1=?1 And N2=?2 And N3=?3"},
+};
+
+// The rows of a level under their parents, numbered.
+constexpr const char* kLevelRows[] = {
+    "Select Val(N1),Trim(Na) From Fmt1 Order by N1",
+    "Select Val(N2),Trim(Na) From Fmt2 Where N1=?1 Order by N2",
+    "Select Val(N3),Trim(Na) From Fmt3 Where N1=?1 And N2=?2 Order by N3",
 };
 
 // One row of a level by its numbers (parents first, the row's own number last).
@@ -234,7 +237,7 @@ void DeleteGroup(CDaoDatabase* db, int number, const BbGroup* shown) {
 
 std::vector<BbNumbered> ReadFormatLevel(CDaoDatabase* db, int level, const int parents[3]) {
     std::vector<BbNumbered> rows;
-    platform::Statement read(*db, kLevels[level].read);
+    platform::Statement read(*db, kLevelRows[level]);
     for (int i = 0; i < level; ++i)
         read.bind(i + 1, Wide(parents[i]));
     while (read.step())

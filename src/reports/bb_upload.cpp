@@ -268,7 +268,9 @@ bool ExportReports(const std::vector<BbUploadRow>& rows, const std::string& unit
             sheet.ReadSubTexts(number, subNo, true, year);
             sheet.sName = sheet.sNa;
             sheet.srptNo = row.reportingNo;
+            platform::Transaction work(*target);
             sheet.WriteSubTexts(number, subNo, true, target);
+            work.commit();
         }
     }
     CSysCsRow unitRow;

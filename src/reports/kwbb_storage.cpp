@@ -9,6 +9,7 @@
 #include "core/number_text.h"
 #include "platform/gbk.h"
 #include "platform/prompt.h"
+#include "platform/unit_of_work.h"
 #include "reports/kwbb_data.h"
 #include "reports/kwbb_sql.h"
 
@@ -35,6 +36,7 @@ CBbPair ParsePair(const std::string& text, const CBbPair& fallback) {
 }
 
 void DeleteRows(CDaoDatabase* db, std::string_view table, int number) {
+    platform::RequireUnitOfWork(*db, "DeleteRows");
     db->execute("Delete From " + std::string(table) + " Where nNo=" + std::to_string(number), dbFailOnError);
 }
 
@@ -70,6 +72,7 @@ bool CKwbbData::ReadInfo(int number, CDaoDatabase* db) {
 }
 
 void CKwbbData::WriteInfo(int number, const std::string& subNo, CDaoDatabase* db) const {
+    platform::RequireUnitOfWork(*db, "CKwbbData::WriteInfo");
     DeleteRows(db, "bbInfo", number);
     RowWriter(db,
               "Insert into bbInfo(nNo,sNa,sCopyRight,sWritePsd,\t\tsReadPsd,nRowNum,nColNum) "
@@ -105,6 +108,7 @@ bool CKwbbData::ReadLayout(int number, CDaoDatabase* db) {
 }
 
 void CKwbbData::WriteLayout(int number, CDaoDatabase* db) const {
+    platform::RequireUnitOfWork(*db, "CKwbbData::WriteLayout");
     DeleteRows(db, "bbInfo1", number);
     const CBbPair paper = IsLandscape() ? CBbPair{sizePaper.y, sizePaper.x} : sizePaper;
     const auto rectText = [](const CBbRect& r) {
@@ -135,6 +139,7 @@ int CKwbbData::ReadBreaks(int number, CDaoDatabase* db) {
 }
 
 void CKwbbData::WriteBreaks(int number, CDaoDatabase* db) const {
+    platform::RequireUnitOfWork(*db, "CKwbbData::WriteBreaks");
     DeleteRows(db, "bbInfo2", number);
     RowWriter insert(db, "Insert into bbInfo2(nNo,sFlg,sValue) Values(?,?,?)");
     for (std::int32_t value : aColBreaks)
@@ -164,6 +169,7 @@ int CKwbbData::ReadSizes(int number, CDaoDatabase* db) {
 }
 
 void CKwbbData::WriteSizes(int number, CDaoDatabase* db) const {
+    platform::RequireUnitOfWork(*db, "CKwbbData::WriteSizes");
     DeleteRows(db, "bbInfo3", number);
     RowWriter insert(db, "Insert into bbInfo3(nNo,sFlg,nxy,nValue) Values(?,?,?,?)");
     for (int r = 0; r < nRowNum; ++r)
@@ -237,6 +243,7 @@ int CKwbbData::ReadFormats(int number, CDaoDatabase* db) {
 }
 
 void CKwbbData::WriteFormats(int number, CDaoDatabase* db) const {
+    platform::RequireUnitOfWork(*db, "CKwbbData::WriteFormats");
     DeleteRows(db, "bbInfo4", number);
     RowWriter insert(db, "Insert into bbInfo4(nNo,sFlg,nx,ny,sValue) Values(?,?,?,?,?)");
     const auto write = [&](char flag, int nx, int ny, const std::string& value) {
@@ -312,6 +319,7 @@ bool CKwbbData::ReadTexts(int number, CDaoDatabase* db) {
 }
 
 void CKwbbData::WriteTexts(int number, CDaoDatabase* db) const {
+    platform::RequireUnitOfWork(*db, "CKwbbData::WriteTexts");
     DeleteRows(db, "bbInfo5", number);
     RowWriter insert(db, "Insert into bbInfo5(nNo,sFlg,nx,ny,sValue) Values(?,?,?,?,?)");
     for (int r = 0; r < nRowNum; ++r) {

@@ -11,6 +11,7 @@
 #include "platform/gbk.h"
 #include "platform/prompt.h"
 #include "platform/sql_quote.h"
+#include "platform/unit_of_work.h"
 #include "reports/kwbb_data.h"
 #include "reports/kwbb_sql.h"
 
@@ -104,6 +105,7 @@ bool CKwbbData::ReadSubTexts(int number, const std::string& subNo, bool valuesOn
 
 void CKwbbData::WriteSubTexts(int number, const std::string& subNo, bool wholeStrings,
                               CDaoDatabase* db) const {
+    platform::RequireUnitOfWork(*db, "CKwbbData::WriteSubTexts");
     const std::string stored = StoredSubNumber(subNo);
     db->execute(WithNumber("Delete From bbInfo6 Where nNo=%d And sSubNo=?", number), {stored});
     RowWriter insert(db, "Insert into bbInfo6(nNo,sSubNo,nx,ny,sValue) Values(?,?,?,?,?)");
@@ -128,6 +130,7 @@ void CKwbbData::ReadCatalog(int number, const std::string& subNo, CDaoDatabase* 
 }
 
 void CKwbbData::WriteCatalog(int number, const std::string& subNo, CDaoDatabase* db) const {
+    platform::RequireUnitOfWork(*db, "CKwbbData::WriteCatalog");
     db->execute(WithNumber("Delete From bbInfo7 Where nNo=%d And sSubNo=?", number), {subNo});
     RowWriter(db, "Insert into bbInfo7(nNo,sSubNo,sNa,srptNo) \t\tValues(?,?,?,?)")
         .Write(number, subNo, subNo.empty() ? sNa : sName, srptNo);

@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "platform/sql_quote.h"
+#include "platform/unit_of_work.h"
 #include "shell/parallel_lists.h"
 
 namespace {
@@ -46,6 +47,7 @@ bool CKwApp::IsCodeFree(CDaoDatabase* db, std::string_view kind, std::string_vie
 
 void CKwApp::RenameCode(CDaoDatabase* db, std::string_view kind, std::string_view oldCode,
                         std::string_view newCode, const int* oldNumber, const int* newNumber) {
+    platform::RequireUnitOfWork(*db, "CKwApp::RenameCode");
     const std::string oldValue = CodeValue(oldCode, oldNumber);
     const std::string newValue = CodeValue(newCode, newNumber);
     for (const auto& type : GetDataTypes()) {

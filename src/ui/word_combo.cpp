@@ -70,7 +70,15 @@ void CKwWordComboBox::SaveWord() {
                             std::to_string(key_) + "'," + word +
                             " Where Not Exists(Select 1 From SysCsTab Where " + fieldCondition(item_, key_) +
                             " And RTrim(CsVal)=RTrim(" + word + "))";
-    if (!Execute(sql, "保存词语失败：")) return;
+    try {
+        // In a unit of its own: a file an import replaced meanwhile is told, not written into.
+        platform::Transaction work(*db_);
+        db_->execute(sql, platform::dbFailOnError);
+        work.commit();
+    } catch (const platform::SqlError& error) {
+        platform::prompt().message(std::string("保存词语失败：") + error.what());
+        return;
+    }
     addItem(text);
     setCurrentIndex(count() - 1);
 }

@@ -7,6 +7,7 @@
 
 #include "core/data_access.h"
 #include "core/fixed_text.h"
+#include "platform/unit_of_work.h"
 
 namespace {
 
@@ -88,6 +89,7 @@ class TargetCodes {
 std::string CopyVoucherBreakdown(CDaoDatabase* source, const std::string& sourceMonth,
                                  const CVoucherHead& head, const std::vector<CPzLine>& lines,
                                  CDaoDatabase* target) {
+    platform::RequireUnitOfWork(*target, "CopyVoucherBreakdown");
     TargetCodes codes(target);
     // The lines' amounts per subject and side, for the subjects kept by project or unit here.
     std::map<std::pair<std::string, std::int64_t>, double> due;

@@ -13,6 +13,7 @@
 #include "platform/gbk.h"
 #include "platform/refusable_write.h"
 #include "platform/sql_quote.h"
+#include "platform/unit_of_work.h"
 
 namespace {
 
@@ -202,6 +203,7 @@ int InsertVoucherHead(const CVoucherHead& head, CDaoDatabase* db) {
 }
 
 void InsertVoucherLines(const CVoucherHead& head, const std::vector<CPzLine>& lines, CDaoDatabase* db) {
+    platform::RequireUnitOfWork(*db, "InsertVoucherLines");
     // One statement text for every line, so the compiled statement is reused; amounts go in as the
     // rounded texts they were always stored from, which the numeric columns read back as numbers.
     constexpr std::string_view kInsertLine =
@@ -286,6 +288,7 @@ bool DeleteVoucher(const std::string& month, const std::string& number, CDaoData
 
 void DeleteRelatedRows(const std::string& month, const std::string& number, CDaoDatabase* db,
                        bool clearReferences) {
+    platform::RequireUnitOfWork(*db, "DeleteRelatedRows");
     for (const RelatedTable& r : relatedTables("CERDIR_DELETE"))
         db->execute("Delete From " + r.table + " where " + r.monthField + "=" + sqlQuote(month) + " And " +
                         r.numberField + "=" + sqlQuote(number),
@@ -300,6 +303,7 @@ void DeleteRelatedRows(const std::string& month, const std::string& number, CDao
 
 void UpdateRelatedRows(const std::string& key, const std::string& value, const std::string& month,
                        const std::string& number, CDaoDatabase* db) {
+    platform::RequireUnitOfWork(*db, "UpdateRelatedRows");
     for (const RelatedTable& r : relatedTables(key)) {
         if (r.valueField.empty()) continue;
         db->execute("Update " + r.table + " Set " + r.valueField + "=" + sqlQuote(value) + " where " +

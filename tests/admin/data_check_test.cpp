@@ -1,6 +1,7 @@
 // The data-relationship check: row states from the formulas' values, states surviving refills,
 // topics pasted from copied text, standard variables written once.
 #include "admin/data_check_dlg.h"
+#include "common/unit_of_work.h"
 
 #include <gtest/gtest.h>
 
@@ -28,7 +29,7 @@ struct DataCheck : ::testing::Test {
     void AddTopic(int number, const char* formula) {
         CSysCsRow row;
         row.Set(res::kCsDataCheckTopics, number, "主题" + std::to_string(number), formula);
-        CSysCsRow().Insert(row, db(), platform::dbFailOnError);
+        test::InUnitOfWork(*db(), [&] { CSysCsRow().Insert(row, db(), platform::dbFailOnError); });
     }
 
     test::TestApp app;
@@ -90,7 +91,7 @@ TEST_F(DataCheck, OnlyTheSelectedRowsAreCheckedAndStatesSurviveEditsOfOthers) {
     EXPECT_TRUE(dialog.isVisible());
     EXPECT_EQ(dialog.m_states, (std::vector<int>{kCheckPassed, kCheckFailed, kCheckNotRun}));
     // A topic deleted elsewhere: the others keep their states.
-    CSysCsRow().Delete(res::kCsDataCheckTopics, 1, db());
+    test::InUnitOfWork(*db(), [&] { CSysCsRow().Delete(res::kCsDataCheckTopics, 1, db()); });
     dialog.List().Fill(false);
     EXPECT_EQ(dialog.m_numbers, (std::vector<int>{2, 3}));
     EXPECT_EQ(dialog.m_states, (std::vector<int>{kCheckFailed, kCheckNotRun}));

@@ -1,5 +1,6 @@
 // Special print settings: the paper text, the stored fields read back and the field dialog's checks.
 #include "admin/special_print_dlg.h"
+#include "common/unit_of_work.h"
 
 #include <gtest/gtest.h>
 
@@ -127,7 +128,7 @@ TEST_F(SpecialPrintStore, AFieldChangedMeanwhileIsNotOverwritten) {
 TEST_F(SpecialPrintStore, FieldsAndPaperAreStoredAndReadBack) {
     CSysCsRow row;
     row.Set(kItem, 3, "金额", "10 20 30 700");
-    CSysCsRow().Insert(row, db(), platform::dbFailOnError);
+    test::InUnitOfWork(*db(), [&] { CSysCsRow().Insert(row, db(), platform::dbFailOnError); });
     EXPECT_EQ(NextUserFieldNumber(db(), kItem), 1000);
 
     CPrintField field;
@@ -170,7 +171,7 @@ TEST_F(SpecialPrintStore, FieldsAndPaperAreStoredAndReadBack) {
 TEST_F(SpecialPrintStore, TheFieldDialogRefusesLowAndRepeatedNumbers) {
     CSysCsRow row;
     row.Set(kItem, 1000, "甲", "1 2 16 400 0 0 宋体");
-    CSysCsRow().Insert(row, db(), platform::dbFailOnError);
+    test::InUnitOfWork(*db(), [&] { CSysCsRow().Insert(row, db(), platform::dbFailOnError); });
     const std::pair<const char*, const char*> cases[] = {
         {"999", "用户自定义字域的序号应不小于1000！"},
         {"1000", "字域序号重复！"},

@@ -2,6 +2,7 @@
 // The voucher test year file with a few fixed-asset subjects and helpers that store cards.
 #include "../vouchers/voucher_fixture.h"
 #include "assets/ast_record.h"
+#include "common/unit_of_work.h"
 
 namespace assettest {
 
@@ -34,7 +35,9 @@ struct AssetTest : vouchertest::VoucherTest {
         card.ZO = "5502";
         return card;
     }
-    void Store(const CAstRecord& card) { card.Insert(&db); }
+    void Store(const CAstRecord& card) {
+        test::InUnitOfWork(db, [&] { card.Insert(&db); });
+    }
     // Posts every line stored so far.
     void PostAll() {
         Sql("Update P0 Set MK='4'");

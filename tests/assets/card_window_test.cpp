@@ -10,6 +10,7 @@
 
 #include "card_window_fixture.h"
 #include "common/pdf_text.h"
+#include "common/unit_of_work.h"
 #include "ledger/account_subject_dlg.h"
 #include "res/asset_ids.h"
 #include "res/command_ids.h"
@@ -252,7 +253,7 @@ TEST_F(CardWindowTest, ANewCodeTakenMeanwhileIsRefused) {
             platform::Database b(db.name());
             CAstRecord card = Card("171-3");
             card.mmy = 999;
-            card.Insert(&b);
+            test::InUnitOfWork(b, [&] { card.Insert(&b); });
         }
         EXPECT_FALSE(Form().Save());
         EXPECT_EQ(prompt.lastText(), "卡片编号“171-3”已存在，不能存盘！");

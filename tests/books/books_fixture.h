@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "common/unit_of_work.h"
 #include "core/fixed_text.h"
 #include "fixtures/ledger_year_test.h"
 #include "platform/sql_quote.h"
@@ -45,8 +46,10 @@ struct BooksTest : test::LedgerYearTest {
         head.CER = cer;
         head.OPP = "102";
         head.MK = reviewed ? "4" : "0";
-        ASSERT_EQ(InsertVoucherHead(head, &db), 1) << cer;
-        InsertVoucherLines(head, lines, &db);
+        test::InUnitOfWork(db, [&] {
+            ASSERT_EQ(InsertVoucherHead(head, &db), 1) << cer;
+            InsertVoucherLines(head, lines, &db);
+        });
     }
     // A voucher of one line on `account` against 2001.
     void Simple(const std::string& month, const std::string& cer, const std::string& account, int f,

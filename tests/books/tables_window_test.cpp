@@ -12,6 +12,7 @@
 #include "books/kwxm_view3.h"
 #include "books/zw_fasheng_view.h"
 #include "books/zw_subt_prn.h"
+#include "common/unit_of_work.h"
 #include "forms/kw_template_list.h"
 #include "ledger/zw_data_type.h"
 #include "platform/scripted_prompt.h"
@@ -82,8 +83,11 @@ struct TablesWindow : ::testing::Test {
         head.CER = "记01";
         head.OPP = "101";
         head.MK = "4";
-        ASSERT_EQ(InsertVoucherHead(head, &db), 1);
-        InsertVoucherLines(head, {BooksTest::Line("1002-01", 1, 300), BooksTest::Line("2001", -1, 300)}, &db);
+        test::InUnitOfWork(db, [&] {
+            ASSERT_EQ(InsertVoucherHead(head, &db), 1);
+            InsertVoucherLines(head, {BooksTest::Line("1002-01", 1, 300), BooksTest::Line("2001", -1, 300)},
+                               &db);
+        });
         app.ledger->RefreshTemplateWnd();
     }
 

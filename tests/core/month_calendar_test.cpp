@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "common/temp_folder.h"
+#include "common/unit_of_work.h"
 #include "core/month_calendar.h"
 #include "core/sys_cs_row.h"
 
@@ -22,7 +23,7 @@ struct CalendarTest : ::testing::Test {
 TEST_F(CalendarTest, DefaultCalendarRowsAndMonthEdges) {
     CSysCsRow other;
     other.Set(9133, 1, "0", "5");
-    CSysCsRow(&db).Insert(other);
+    test::InUnitOfWork(db, [&] { CSysCsRow(&db).Insert(other); });
     WriteDefaultMonthCalendar(&db, 2007);
     WriteDefaultMonthCalendar(&db, 2008);  // replaces the calendar, leaves other groups alone
     // Only a missing or broken calendar is written in its place: a whole one (another program's

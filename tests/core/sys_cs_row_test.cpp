@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "common/decimal_comma.h"
 #include "common/temp_folder.h"
+#include "common/unit_of_work.h"
 #include "core/sys_cs_row.h"
 #include "core/window_places.h"
 
@@ -15,7 +18,7 @@ struct SysCsTest : ::testing::Test {
     void put(int cs, int csn, const std::string& name, const std::string& value) {
         CSysCsRow r;
         r.Set(cs, csn, name, value);
-        rows.Insert(r);
+        test::InUnitOfWork(db, [&] { rows.Insert(r); });
     }
 };
 
@@ -29,12 +32,12 @@ TEST_F(SysCsTest, ReadsWritesAndMissingRows) {
     EXPECT_EQ(out, CSysCsRow());
     EXPECT_EQ(rows.Read(1201, -2, out), 1);
     EXPECT_EQ(out.CsNa, "初始模块标签索引");
-    rows.Update(1201, -2, "O'Neil");  // a quote in a value works
+    test::InUnitOfWork(db, [&] { rows.Update(1201, -2, "O'Neil"); });  // a quote in a value works
     EXPECT_EQ(rows.GetText(1201, -2), "O'Neil");
     EXPECT_EQ(rows.ReadByName(1201, -2, "初始模块标签索引"), "O'Neil");
     EXPECT_EQ(CSysCsRow().ReadByName(1, 1, "x"), std::string(1, '\xFF'));
     EXPECT_EQ(CSysCsRow().Read(1, 1, out), -1);
-    rows.Delete(1201, -2);
+    test::InUnitOfWork(db, [&] { rows.Delete(1201, -2); });
     EXPECT_EQ(rows.GetText(1201, -2), "");
 
     CSysCsRow r;
@@ -49,6 +52,41 @@ TEST_F(SysCsTest, ReadsWritesAndMissingRows) {
     EXPECT_EQ(list[1].CsVal, "20060102");
 }
 
+// The windows that show these rows compare them inside their unit of work; a write reached without
+// one is refused, nothing written, so that an import or a restore in between is never written into.
+TEST_F(SysCsTest, AWriteOutsideAUnitOfWorkIsRefused) {
+    put(1201, 1, "0", "1");
+    const auto stored = [&] {
+        std::vector<CSysCsRow> list;
+        rows.ReadList(1201, list);
+        std::vector<std::string> texts;
+        for (const CSysCsRow& r : list)
+            texts.push_back(std::to_string(r.CsN) + " " + r.CsNa + " " + r.CsVal);
+        return texts;
+    };
+    CSysCsRow second;
+    second.Set(1201, 2, "0", "2");
+    const std::pair<const char*, std::function<void()>> writes[] = {
+        {"Insert", [&] { rows.Insert(second, &db, platform::dbFailOnError); }},
+        {"Update", [&] { rows.Update(1201, 1, "9"); }},
+        {"Delete", [&] { rows.Delete(1201, 1); }},
+        {"DeleteByName", [&] { rows.DeleteByName(1201, 1, 0); }},
+    };
+    for (const auto& [name, write] : writes) {
+        SCOPED_TRACE(name);
+        try {
+            write();
+            ADD_FAILURE() << "written outside a unit of work";
+        } catch (const platform::SqlError& error) {
+            EXPECT_EQ(error.statement(), std::string("CSysCsRow::") + name);
+        }
+        EXPECT_EQ(stored(), std::vector<std::string>{"1 0 1"});
+        EXPECT_EQ(db.transactionDepth(), 0);
+    }
+    test::InUnitOfWork(db, writes[0].second);
+    EXPECT_EQ(stored(), (std::vector<std::string>{"1 0 1", "2 0 2"}));
+}
+
 // A unit name read from an exchange file may hold a NUL byte: every write binds it.
 TEST_F(SysCsTest, ANulByteIsStoredAsItStands) {
     const std::string withNul("分厂\0'x", 9);
@@ -59,7 +97,7 @@ TEST_F(SysCsTest, ANulByteIsStoredAsItStands) {
     ASSERT_EQ(rows.Read(9010, 2, out), 1);
     EXPECT_EQ(out.CsVal, withNul);
     EXPECT_EQ(rows.ReadByName(9010, 2, withNul), withNul);
-    rows.Update(9010, 2, std::string("a\0b", 3));
+    test::InUnitOfWork(db, [&] { rows.Update(9010, 2, std::string("a\0b", 3)); });
     EXPECT_EQ(rows.ReadByName(9010, 2, withNul), std::string("a\0b", 3));
     rows.ReplaceList(9007, 3, 1, {withNul}, &db);
     std::vector<std::string> list;

@@ -9,6 +9,9 @@
 //   whole-file  a command over the whole file or a table of it, by one operator's decision
 //   not-shown   no window shows the row for editing (the why column says what the row is)
 //
+// An as-shown or once-only write runs inside a unit of work: the function holding it opens one or
+// asserts that one is open, so that an import or a restore after the checks is told, not written into.
+//
 // The scanner sees statements, not who reaches them: shown_record_commands.tsv lists the commands that
 // act on a record a window or list shows, each with the name of the shown copy it compares, and every
 // caller of a listed entry must be there (a second table; the first keeps its seven columns).
@@ -207,6 +210,70 @@ TEST(WriteStatements, CommandsOnAShownRecordCompareWhatWasShown) {
                     errors.push_back(
                         file + " " + function + " calls " + entry +
                         ", a command on a shown record: give it a row in shown_record_commands.tsv");
+    for (const auto& e : errors)
+        ADD_FAILURE() << e;
+}
+
+// Rows whose unit the test does not look for yet: their files are being changed elsewhere, and each
+// of these functions is to open or assert its unit there. Remove a row here once it does.
+const std::set<std::pair<std::string, std::string>> kUnitNotYetAsserted{
+    {"reports/report_file_pending.cpp", "CarryFileRecord"},
+    {"reports/report_file_pending.cpp", "CarryWrites"},
+};
+
+// Whether a function's body opens a unit of work (a Transaction, or a helper named UnitOfWork that runs
+// what it is given in one) or asserts that one is open.
+bool HoldsUnit(const std::set<std::string>& used) {
+    return used.contains("Transaction") || used.contains("UnitOfWork") || used.contains("RequireUnitOfWork");
+}
+
+// A write that compares what a window showed, or that may happen once, runs inside the unit of work of
+// its checks: an import or a restore between them and the write is then told by the unit, not written
+// into. So the function holding it opens a unit or asserts one; a named text of statements, or a
+// function that only composes one, is held to that by every function in the sources that uses it.
+TEST(WriteStatements, ComparedWritesRunInsideAUnitOfWork) {
+    std::vector<std::string> errors;
+    const auto list = ReadList(YQ_WRITE_LIST, errors);
+    const auto words = ScanWords(YQ_SRC_DIR);
+    const auto found = ScanSources(YQ_SRC_DIR);
+    std::set<std::pair<std::string, std::string>> holders;
+    for (const auto& [key, listed] : list)
+        if ((listed.check == "as-shown" || listed.check == "once-only") && found.contains(key))
+            holders.emplace(key.file, key.function);
+    for (const auto& holder : holders) {
+        const auto& [file, function] = holder;
+        if (kUnitNotYetAsserted.contains(holder)) continue;
+        const auto& inFile = words.at(file);
+        const auto body = inFile.find(function);
+        if (body != inFile.end() && HoldsUnit(body->second)) continue;
+        // Named texts and statement makers: every user must hold the unit instead.
+        const bool runs =
+            body != inFile.end() && (body->second.contains("execute") || body->second.contains("Statement") ||
+                                     body->second.contains("executeUnlessRefused"));
+        if (runs) {
+            errors.push_back(file + " " + function +
+                             ": listed as-shown or once-only, but neither opens a unit of work nor "
+                             "asserts one (RequireUnitOfWork)");
+            continue;
+        }
+        const auto colon = function.rfind(':');
+        const std::string name = colon == std::string::npos ? function : function.substr(colon + 1);
+        int users = 0;
+        // A named text is its file's own; a function that composes a statement is called from anywhere.
+        const bool text = body == inFile.end();
+        for (const auto& [userFile, functions] : words)
+            for (const auto& [user, used] : functions) {
+                if ((text && userFile != file) || (userFile == file && user == function) ||
+                    !used.contains(name))
+                    continue;
+                ++users;
+                if (!HoldsUnit(used))
+                    errors.push_back(userFile + " " + user + " runs " + file + " " + function +
+                                     " (listed as-shown or once-only) but neither opens a unit of "
+                                     "work nor asserts one (RequireUnitOfWork)");
+            }
+        if (users == 0) errors.push_back(file + " " + function + ": no function runs it");
+    }
     for (const auto& e : errors)
         ADD_FAILURE() << e;
 }

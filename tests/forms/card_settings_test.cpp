@@ -6,6 +6,7 @@
 
 #include "card_fixture.h"
 #include "common/refused_write.h"
+#include "common/unit_of_work.h"
 #include "form_view_fixture.h"
 #include "forms/card_page_setup_dlg.h"
 #include "platform/database.h"
@@ -75,7 +76,8 @@ TEST_F(CardSettings, ConfirmingAnUntouchedCardStoresOnlyTitleScreenAndTheFontsAw
 TEST_F(CardSettings, ASettingsFileThatTakesNoWriteIsToldWithItsReason) {
     for (const RefusedWrite& c : kRefusedWrites) {
         SCOPED_TRACE(c.what);
-        CSysCsRow(settings()).Delete(CCardPrintSetting::kGroup, kCardKey);
+        test::InUnitOfWork(*settings(),
+                           [&] { CSysCsRow(settings()).Delete(CCardPrintSetting::kGroup, kCardKey); });
         auto dialog = ShowDialog();
         prompt.clear();
         ASSERT_NO_FATAL_FAILURE(

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <iterator>
 
+#include "common/unit_of_work.h"
 #include "core/op_log.h"
 #include "generator/inventory_records.h"
 #include "generator_fixture.h"
@@ -44,7 +45,7 @@ TEST_F(EmptyInventoryFile, IsCompleteAndReadsBackEmptyThroughEveryRecord) {
     CChSubt item("2-7-1");
     item.SetName("钢材");
     item.TaxRate() = 17;
-    ASSERT_TRUE(item.InsertRow(0, db.get()));
+    ASSERT_TRUE(test::InUnitOfWork(*db, [&] { return item.InsertRow(0, db.get()); }));
     CChSubt loaded("2-7-1");
     ASSERT_EQ(loaded.Load(db.get(), scopeSelf), 1);
     EXPECT_EQ(loaded.m_lValue[0], 3);
@@ -226,7 +227,7 @@ TEST_F(CostSheets, AreListedAndOnlyTheLastFreeOneOfTheOperatorGoes) {
     EXPECT_TRUE(CPzMakerCostSheets::CanDelete(2, false, "101", source.get()));
     Src("Delete From SysCsTab Where Cs=6 And CsN>2");
     EXPECT_TRUE(CPzMakerCostSheets::CanDelete(2, true, "101", source.get()));
-    CPzMakerCostSheets::Delete(2, source.get());
+    test::InUnitOfWork(*source, [&] { CPzMakerCostSheets::Delete(2, source.get()); });
     EXPECT_EQ(CPzMakerCostSheets::GetLastMonth(source.get()), 1);
     platform::Statement log(*app.GetLogDatabase(),
                             "Select nTaskID, RTrim(sNote) From KwLog Order By rowid Desc");

@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFile>
 
+#include "common/unit_of_work.h"
 #include "generator_fixture.h"
 
 namespace generatortest {
@@ -32,11 +33,11 @@ TEST_F(SourceCatalogue, BuildsTheBuiltInSourceKindsAndTargets) {
 
 TEST_F(SourceCatalogue, OpensTheFileOfTheYearByThePattern) {
     // A stored empty pattern keeps the default one.
-    CSysCsRow(&db).Insert([] {
+    test::InUnitOfWork(db, [&] {
         CSysCsRow row;
         row.Set(9130, 0, "存货账套", "");
-        return row;
-    }());
+        CSysCsRow(&db).Insert(row);
+    });
     CPzMaker maker;
     maker.Init(&db);
     const QString workingFolder = QDir::currentPath();

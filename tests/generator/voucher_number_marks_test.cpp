@@ -12,6 +12,7 @@
 
 #include "admin/backup_restore.h"
 #include "common/second_process_lock.h"
+#include "common/unit_of_work.h"
 #include "core/kw_mdb_bak.h"
 #include "core/year_file_identity.h"
 #include "generator/booked_record_journal.h"
@@ -834,8 +835,10 @@ TEST_F(Sequences, AClaimLeavesTheJournalsNothingToFind) {
         head.CER = number;
         head.OPP = "102";
         head.LY = maker.SourceMark(kind);
-        ASSERT_EQ(InsertVoucherHead(head, &db), 1);
-        InsertVoucherLines(head, Balanced(10), &db);
+        test::InUnitOfWork(db, [&] {
+            ASSERT_EQ(InsertVoucherHead(head, &db), 1);
+            InsertVoucherLines(head, Balanced(10), &db);
+        });
     };
     CPzMaker maker;
     maker.Init(&db);
@@ -1493,7 +1496,7 @@ TEST_F(YearEnd, ARestoredYearFileFreesTheMarkOfTheVoucherItNoLongerHolds) {
         const std::string dump = set.folder() + "/备份2006_yqd.bak";
         if (!dumpedWithIdentity) Sql("Delete From SysCsTab Where Cs=9134 And CsN=0");
         ASSERT_TRUE(CKwMDBBak(app.GetYearDatabase()).WriteFile(dump));
-        KeepYearFileIdentity(db, identity);
+        test::InUnitOfWork(db, [&] { KeepYearFileIdentity(db, identity); });
         Generated("转01", 0, "000003");
         ASSERT_EQ(DocumentMarks(file), "000001:/ 000002:/ 000003:03转01/03转01 000011:/");
         prompt.clear();

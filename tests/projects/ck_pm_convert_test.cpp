@@ -3,6 +3,7 @@
 #include <QComboBox>
 #include <QLineEdit>
 
+#include "common/unit_of_work.h"
 #include "core/fixed_text.h"
 #include "forms/acc_calc.h"
 #include "projects/ck_convert.h"
@@ -39,7 +40,7 @@ TEST_F(CkPmTest, VoucherLinesAreSavedNumberedAndLoadedBack) {
     }
     lines[0].MY = 10;
     lines[2].MY = 5.5, lines[2].NU = 2, lines[2].F = -1;
-    EXPECT_EQ(SavePmEntries(0, lines, &db), 2);
+    EXPECT_EQ(test::InUnitOfWork(db, [&] { return SavePmEntries(0, lines, &db); }), 2);
     CCkPmRecArray loaded;
     ASSERT_EQ(LoadPmVoucher(loaded, "01", "J001", &db), 2);
     EXPECT_EQ(Rows("Select RN From PM Order By RN"), (Strings{"1", "2"}));

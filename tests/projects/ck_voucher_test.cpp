@@ -17,6 +17,7 @@
 #include "common/operator_rights.h"
 #include "common/pdf_text.h"
 #include "common/query_rows.h"
+#include "common/unit_of_work.h"
 #include "fixtures/entry_templates.h"
 #include "fixtures/voucher_window_program.h"
 #include "forms/kw_doc.h"
@@ -708,7 +709,7 @@ TEST_F(PlainVoucher, RefusesToSaveALineOfAProjectKeptSubject) {
     std::vector<CPzLine> lines(2);
     lines[0] = CPzLine{"领料", "5101", 1, 500, 0, "", ""};
     lines[1] = CPzLine{"付款", "1001", -1, 500, 0, "", ""};
-    InsertVoucherLines(head, lines, &Db());
+    test::InUnitOfWork(Db(), [&] { InsertVoucherLines(head, lines, &Db()); });
     CCkPmRec pm;
     pm.KNO = "5101";
     pm.KNO0 = "101";
@@ -719,7 +720,7 @@ TEST_F(PlainVoucher, RefusesToSaveALineOfAProjectKeptSubject) {
     pm.TT = head.TT;
     pm.Cer = head.CER;
     pm.Opno = "102";
-    ASSERT_EQ(SavePmEntries(0, {pm}, &Db()), 1);
+    ASSERT_EQ(test::InUnitOfWork(Db(), [&] { return SavePmEntries(0, {pm}, &Db()); }), 1);
     const std::string key = " Where TT='" + head.TT + "' And CER='" + head.CER + "'";
 
     CKwDoc* opened = app.ledgerType->OpenFormWithArg(100, 0, head.Key());

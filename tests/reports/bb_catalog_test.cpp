@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "common/unit_of_work.h"
 #include "report_fixture.h"
 #include "reports/bb_catalog.h"
 
@@ -28,7 +29,7 @@ struct CatalogFixture : ReportFixture {
         CKwbbData sheet = SizedSheet(2, 2);
         sheet.sName = "子" + subNo;
         sheet.aCells = {value, "", "", ""};
-        sheet.WriteSubTexts(number, subNo, true, db());
+        test::InUnitOfWork(*db(), [&] { sheet.WriteSubTexts(number, subNo, true, db()); });
     }
     std::string subNumbers(int number, const std::string& table = "bbInfo7") {
         std::string list;

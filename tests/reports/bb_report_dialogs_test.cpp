@@ -4,6 +4,7 @@
 
 #include <QLineEdit>
 
+#include "common/unit_of_work.h"
 #include "report_fixture.h"
 #include "reports/bb_new_table_dlg.h"
 #include "reports/bb_password_dlg.h"
@@ -116,7 +117,7 @@ TEST_F(ReportFixture, NewTableDialogProposesAndChecks) {
     for (const char* sub : {"3", "3\\1", "3\\4"}) {
         CKwbbData named = SizedSheet(1, 1);
         named.sName = std::string("子") + sub;
-        named.WriteSubTexts(6, sub, true, db());
+        test::InUnitOfWork(*db(), [&] { named.WriteSubTexts(6, sub, true, db()); });
     }
     CBbNewTableDlg below(2, 6, "3", db());
     EXPECT_EQ(below.m_itemSub.sSubNo, "3\\5");

@@ -9,6 +9,7 @@
 #include <filesystem>
 
 #include "common/temp_folder.h"
+#include "common/unit_of_work.h"
 #include "report_fixture.h"
 #include "reports/bb_catalog.h"
 #include "reports/kwbb_doc.h"
@@ -255,7 +256,7 @@ TEST_F(ReportFixture, SavingInTheYearFileAdjustsEverySubTable) {
     sheet.sNa = "月报";
     ASSERT_TRUE(sheet.SaveAllToDb(5, "", false, db()));
     for (const char* sub : {"1", "2"})
-        Sheet(2, 4, sub).WriteSubTexts(5, sub, true, db());
+        test::InUnitOfWork(*db(), [&] { Sheet(2, 4, sub).WriteSubTexts(5, sub, true, db()); });
 
     CKwbbDoc doc;
     doc.m_nSaveKind = 1;

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "common/unit_of_work.h"
 #include "core/print_setting.h"
 #include "fixtures/account_set.h"
 #include "fixtures/test_app.h"
@@ -39,8 +40,10 @@ TEST_F(ModuleServicesTest, CodesAreFoundAndRenamedInEveryModulesTables) {
     EXPECT_TRUE(app.IsCodeFree(&db, "OPR", "102"));
     EXPECT_TRUE(app.IsCodeFree(&db, "SUBT", "101"));  // a kind no module names
 
-    app.RenameCode(&db, "OPR", "101", "105");
-    app.RenameCode(&db, "OPR", "O'1", "106");
+    test::InUnitOfWork(db, [&] {
+        app.RenameCode(&db, "OPR", "101", "105");
+        app.RenameCode(&db, "OPR", "O'1", "106");
+    });
     EXPECT_EQ(GetSqlLong(&db, "Select Count(*) From MOD1 Where OPNO='105'"), 1);
     EXPECT_EQ(GetSqlLong(&db, "Select Count(*) From MOD3 Where OPNO='106'"), 1);
     EXPECT_TRUE(app.IsCodeFree(&db, "OPR", "101"));

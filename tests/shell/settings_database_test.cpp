@@ -3,6 +3,7 @@
 #include <fstream>
 
 #include "common/temp_folder.h"
+#include "common/unit_of_work.h"
 #include "core/sys_cs_row.h"
 #include "fixtures/test_app.h"
 
@@ -28,10 +29,10 @@ TEST(SettingsDatabase, LoggingSwitchAndWindowPlaces) {
             CreateSysCsTab(&db);
             CSysCsRow row;
             row.Set(9001, 815, "", "10 20 300 400");
-            CSysCsRow(&db).Insert(row);
+            test::InUnitOfWork(db, [&] { CSysCsRow(&db).Insert(row); });
             if (c.value) {
                 row.Set(0, 0, "日志开关", c.value);
-                CSysCsRow(&db).Insert(row);
+                test::InUnitOfWork(db, [&] { CSysCsRow(&db).Insert(row); });
             }
         }
         test::TestApp app;

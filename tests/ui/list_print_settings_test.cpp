@@ -2,6 +2,7 @@
 
 #include <map>
 
+#include "common/unit_of_work.h"
 #include "core/sys_cs_row.h"
 #include "print_test_support.h"
 #include "ui/list_print_settings.h"
@@ -25,7 +26,7 @@ struct ListSettingsTest : ::testing::Test {
     void put(int key, const std::string& value) {
         CSysCsRow row;
         row.Set(CListPrintSettings::kGroup, kList, std::to_string(key), value);
-        CSysCsRow(&s.db).Insert(row);
+        test::InUnitOfWork(s.db, [&] { CSysCsRow(&s.db).Insert(row); });
     }
     CListPrintSettings load() {
         CListPrintSettings settings;
@@ -114,13 +115,13 @@ TEST_F(ListSettingsTest, KeysOfOlderFormsAreReadByRanges) {
         {59, "1", &CListPrintSettings::landscape, 1},
     };
     for (const Case& c : numbers) {
-        CSysCsRow(&s.db).Delete(CListPrintSettings::kGroup, kList);
+        test::InUnitOfWork(s.db, [&] { CSysCsRow(&s.db).Delete(CListPrintSettings::kGroup, kList); });
         put(c.key, c.value);
         CListPrintSettings loaded = load();
         if (loaded.landscape) std::swap(loaded.paperWidth, loaded.paperLength);
         EXPECT_EQ(loaded.*(c.field), c.expected) << "key " << c.key;
     }
-    CSysCsRow(&s.db).Delete(CListPrintSettings::kGroup, kList);
+    test::InUnitOfWork(s.db, [&] { CSysCsRow(&s.db).Delete(CListPrintSettings::kGroup, kList); });
     put(4, "111");                                                // margin left
     put(45, "66");                                                // page head line height
     put(49, "222");                                               // margin top

@@ -1,4 +1,5 @@
 #include "ui/list_print_setup_dialog.h"
+#include "common/unit_of_work.h"
 
 #include <gtest/gtest.h>
 
@@ -27,7 +28,7 @@ struct PageSetupTest : ::testing::Test {
     void store(int key, const std::string& value) {
         CSysCsRow row;
         row.Set(CListPrintSettings::kGroup, kList, std::to_string(key), value);
-        CSysCsRow(&s.db).Insert(row);
+        test::InUnitOfWork(s.db, [&] { CSysCsRow(&s.db).Insert(row); });
     }
     std::unique_ptr<CListPageSetupDlg> open() {
         auto dialog = std::make_unique<CListPageSetupDlg>();
@@ -63,7 +64,7 @@ TEST_F(PageSetupTest, ShowsTheStoredPaperUpright) {
         {{{30, "1500"}, {31, "2000"}, {50, "1"}}, "1500 x 2000 自定义", true},
     };
     for (const Case& c : cases) {
-        CSysCsRow(&s.db).Delete(CListPrintSettings::kGroup, kList);
+        test::InUnitOfWork(s.db, [&] { CSysCsRow(&s.db).Delete(CListPrintSettings::kGroup, kList); });
         for (const auto& [key, value] : c.rows)
             store(key, value);
         auto dialog = open();
@@ -92,7 +93,7 @@ TEST_F(PageSetupTest, ThePaperTextIsCheckedBeforeAnythingIsStored) {
         {"2100 x 600", "纸张长度无法与纸边距匹配！", 0, 0, res::kPageMarginTop},
     };
     for (const Case& c : cases) {
-        CSysCsRow(&s.db).Delete(CListPrintSettings::kGroup, kList);
+        test::InUnitOfWork(s.db, [&] { CSysCsRow(&s.db).Delete(CListPrintSettings::kGroup, kList); });
         prompt.clear();
         auto dialog = open();
         dialog->activateWindow();

@@ -3,6 +3,7 @@
 #include <QImage>
 #include <filesystem>
 
+#include "common/unit_of_work.h"
 #include "core/sys_cs_row.h"
 #include "print_test_support.h"
 #include "ui/list_printer.h"
@@ -42,7 +43,7 @@ struct ListPrinterTest : ::testing::Test {
     void store(int key, const std::string& value) {
         CSysCsRow row;
         row.Set(CListPrintSettings::kGroup, kList, std::to_string(key), value);
-        CSysCsRow(&s.db).Insert(row);
+        test::InUnitOfWork(s.db, [&] { CSysCsRow(&s.db).Insert(row); });
     }
     bool print(const CListPrintSource& list, const std::string& title = "科目余额表") {
         CListPrinter job;
@@ -122,7 +123,7 @@ TEST_F(ListPrinterTest, PrintsNothingWhenThePageCannotBeLaidOut) {
         {"no column to print", 31, "2970", true, "列表没有可打印的列！"},
     };
     for (const Case& c : cases) {
-        CSysCsRow(&s.db).Delete(CListPrintSettings::kGroup, kList);
+        test::InUnitOfWork(s.db, [&] { CSysCsRow(&s.db).Delete(CListPrintSettings::kGroup, kList); });
         store(c.key, c.value);
         AccountList list(3);
         if (c.noColumns)
@@ -164,7 +165,7 @@ TEST(ListPrinterMargins, MarginsBelowThePrintersMinimumAreAWarningOnly) {
     for (const auto& [key, value] : {std::pair{20, "40"}, {21, "30"}, {22, "50"}}) {
         CSysCsRow row;
         row.Set(CListPrintSettings::kGroup, kList, std::to_string(key), value);
-        CSysCsRow(&s.db).Insert(row);
+        test::InUnitOfWork(s.db, [&] { CSysCsRow(&s.db).Insert(row); });
     }
     AccountList list(3);
     CListPrinter job;

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "common/unit_of_work.h"
 #include "core/sys_cs_row.h"
 #include "print_test_support.h"
 #include "ui/print_field.h"
@@ -81,7 +82,7 @@ TEST(PrintField, SavedFieldsReadBackInNumberOrder) {
     test::SettingsDb s;
     CPrintField paper;
     paper.number = 0;  // the paper row is not a field
-    paper.Save(40, &s.db);
+    test::InUnitOfWork(s.db, [&] { paper.Save(40, &s.db); });
     for (int number : {1001, 2}) {
         CPrintField field;
         field.number = number;
@@ -90,7 +91,7 @@ TEST(PrintField, SavedFieldsReadBackInNumberOrder) {
         field.underline = 1;
         field.wrapWidth = 12;
         field.face = "黑体";
-        field.Save(40, &s.db);
+        test::InUnitOfWork(s.db, [&] { field.Save(40, &s.db); });
     }
     std::vector<CPrintField> fields;
     EXPECT_EQ(CPrintField::ReadAll(40, fields, &s.db), 2);

@@ -1,7 +1,10 @@
 // The word-saving combo box over SysCsTab group 9007.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "core/sys_cs_row.h"
+#include "platform/database_replace.h"
 #include "platform/scripted_prompt.h"
 #include "res/command_ids.h"
 #include "ui/word_combo.h"
@@ -86,6 +89,26 @@ TEST_F(WordComboTest, AWordAnotherOperatorSavedMeanwhileIsStoredOnce) {
     }
     Save(mine, "联想");
     EXPECT_EQ(Rows(5), Strings{"1:联想"});
+}
+
+// Another copy of the program imported the year after A's box was filled: A's 保存词语 is told the
+// import, and the imported file takes no word.
+TEST_F(WordComboTest, AWordSavedAfterAnImportIsToldTheImport) {
+    CKwWordComboBox box;
+    box.LoadWords(5, 1, &db, "");
+    const std::string built = db.name() + ".built";
+    std::filesystem::copy_file(db.name(), built);
+    {
+        CDaoDatabase importer(db.name());
+        platform::ReplaceDatabaseContent(importer, built);
+    }
+    Save(box, "联想");
+    EXPECT_EQ(
+        prompt.texts(),
+        Strings{
+            "保存词语失败：本次修改未能保存，已撤销：年度数据文件已被导入的标准接口数据替换，请重新登录！"});
+    EXPECT_EQ(Items(box), Strings{});
+    EXPECT_EQ(Rows(5), Strings{});
 }
 
 TEST_F(WordComboTest, DeletingRemovesOnlyASavedWord) {

@@ -11,6 +11,7 @@
 #include <string>
 
 #include "common/program_step.h"
+#include "common/unit_of_work.h"
 #include "platform/database_replace.h"
 #include "res/ledger_ids.h"
 #include "voucher_window_fixture.h"
@@ -75,8 +76,10 @@ struct OwnStepsPassGuards : WithCurrencyAccounts<VoucherWindowTest>, ::testing::
             head.TT = "03";
             head.CER = "0002";
             head.OPP = "101";
-            ASSERT_TRUE(InsertVoucherHead(head, &copy));
-            InsertVoucherLines(head, Balanced(7), &copy);
+            test::InUnitOfWork(copy, [&] {
+                ASSERT_TRUE(InsertVoucherHead(head, &copy));
+                InsertVoucherLines(head, Balanced(7), &copy);
+            });
         }
         CDaoDatabase importer(db.name());
         platform::ReplaceDatabaseContent(importer, built);

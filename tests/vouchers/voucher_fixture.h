@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "common/unit_of_work.h"
 #include "core/fixed_text.h"
 #include "fixtures/ledger_year_test.h"
 #include "platform/sql_quote.h"
@@ -57,9 +58,11 @@ struct VoucherTest : test::LedgerYearTest {
         head.TT = month;
         head.CER = cer;
         head.OPP = maker;
-        const int stored = InsertVoucherHead(head, &db);
-        if (stored) InsertVoucherLines(head, lines, &db);
-        return stored;
+        return test::InUnitOfWork(db, [&] {
+            const int stored = InsertVoucherHead(head, &db);
+            if (stored) InsertVoucherLines(head, lines, &db);
+            return stored;
+        });
     }
 };
 

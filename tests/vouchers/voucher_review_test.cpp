@@ -1,7 +1,11 @@
 // Reviewing a voucher and taking the review back: the checks in their order and the state they write.
 #include "vouchers/voucher_review.h"
 
+#include <filesystem>
+#include <functional>
+
 #include "core/fixed_text.h"
+#include "platform/database_replace.h"
 #include "voucher_fixture.h"
 
 namespace vouchertest {
@@ -133,6 +137,47 @@ TEST_F(ReviewTest, ReviewAndCancelCarryTheStateEverywhere) {
     EXPECT_EQ(Cancel(), "untouched");
     EXPECT_EQ(State(), (Strings{"0/", "0"}));
     EXPECT_EQ(Column("Select Mk From PMX"), Strings{"0"});
+}
+
+// Another copy of the program imported the year while A's window showed his vouchers: each command
+// is told the import as its unit begins, and the imported file keeps what it holds.
+TEST_F(ReviewTest, CommandsAfterAnImportAreToldTheImport) {
+    Voucher("01", "0001");         // to review
+    Voucher("01", "0002");         // reviewed, to cancel
+    Voucher("01", "0003", "101");  // A's own, to delete
+    ASSERT_EQ(Review("0002"), "untouched");
+    const std::string built = db.name() + ".built";
+    std::filesystem::copy_file(db.name(), built);
+    {
+        CDaoDatabase importer(db.name());
+        platform::ReplaceDatabaseContent(importer, built);
+    }
+    const auto held = [&] {
+        CDaoDatabase fresh(db.name());
+        platform::Statement rows(fresh, "Select CER||' '||MK||'/'||OPN From CerDir Order By CER");
+        Strings out;
+        while (rows.step())
+            out.push_back(rows.text(0));
+        return out;
+    };
+    const Strings imported = held();
+    ASSERT_EQ(imported, (Strings{"0001 0/", "0002 4/101", "0003 0/"}));
+    const std::pair<const char*, std::function<void()>> commands[] = {
+        {"复核", [&] { Review("0001"); }},
+        {"取消复核", [&] { Cancel("0002"); }},
+        {"删除", [&] { DeleteVoucher("01", "0003", &db, true); }},
+    };
+    for (const auto& [name, command] : commands) {
+        SCOPED_TRACE(name);
+        try {
+            command();
+            ADD_FAILURE() << "not told";
+        } catch (const platform::SqlError& error) {
+            EXPECT_EQ(platform::sqlErrorText(error),
+                      "本次修改未能保存，已撤销：年度数据文件已被导入的标准接口数据替换，请重新登录！");
+        }
+        EXPECT_EQ(held(), imported);
+    }
 }
 
 TEST_F(ReviewTest, AFailingRelatedTableLeavesTheVoucherUnreviewed) {
