@@ -9,6 +9,7 @@
 #include <QVBoxLayout>
 
 #include <array>
+#include <optional>
 
 #include "core/code_key.h"
 #include "core/delete_as_shown.h"
@@ -20,6 +21,7 @@
 #include "generator/inventory_code_relations.h"
 #include "generator/inventory_records.h"
 #include "platform/gbk.h"
+#include "platform/held_messages.h"
 #include "platform/prompt.h"
 #include "res/command_ids.h"
 #include "res/generator_ids.h"
@@ -287,6 +289,7 @@ bool CInventoryTreeDlg::PasteCode(CDaoDatabase* source, const std::string& oldCo
     if (move) {
         // A new code takes the year file's relations along in the same unit of work.
         const CInventoryCodeChange change(Database());
+        platform::HeldMessages held;  // its refusals are told once its unit has ended
         done = ModifyAsLoaded(*copy, change.Database(), *original, true);
     } else {
         done = copy->Paste(Database(), source, *original, true);
@@ -592,6 +595,8 @@ bool CInventoryEntryDlg::Validate() {
 }
 
 bool CInventoryEntryDlg::Save() {
+    // The change's refusals are told once its unit has ended.
+    std::optional<platform::HeldMessages> held(std::in_place);
     if (isNew_) {
         if (!record_->Insert(db_, true)) return false;
     } else if (record_->GetCode() == before_->GetCode()) {
@@ -601,6 +606,7 @@ bool CInventoryEntryDlg::Save() {
         const CInventoryCodeChange change(db_);
         if (!ModifyAsLoaded(*record_, change.Database(), *before_, true)) return false;
     }
+    held.reset();
     if (auto* group = dynamic_cast<CChSubt*>(record_.get());
         group && !isNew_ && !item_ &&
         std::abs(group->TaxRate() - before_->m_dValue[CChSubt::dTaxRate]) > 0.0001)

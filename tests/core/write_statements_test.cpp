@@ -258,6 +258,11 @@ void LetGo(const std::vector<std::string>& values = {}, int n = int{1}) {
     EXPECT_TRUE(FindFunctionWords("void F() { CAstRecord::Delete(code, db); }")
                     .at("F")
                     .contains("CAstRecord::Delete"));
+    const auto member =
+        FindFunctionWords("void G() { store_.Modify(a); other->Delete(b); x. Update(); }").at("G");
+    for (const char* used : {"store_.Modify", "Modify", "other.Delete", "Delete", "Update"})
+        EXPECT_TRUE(member.contains(used)) << used;
+    EXPECT_FALSE(member.contains("x.Update")) << "only a name right after the object's";
 }
 
 }  // namespace
