@@ -110,8 +110,7 @@ TEST_F(YearInfo, ALogThatCannotBeOpenedLeavesLoggingOffAndTheProgramRunning) {
 // deleted without the new one) and logging on, and says why; with room again the same OK stores it.
 TEST_F(YearInfo, ASwitchThatCannotBeStoredStaysAsItWas) {
     CDaoDatabase& settings = *app.GetSettingsDatabase();
-    settings.execute("Insert Into SysCsTab(Cs,CsN,CsNa,CsVal) Values(0,0,'日志开关','1')",
-                     platform::dbFailOnError);
+    settings.execute("Insert Into SysCsTab(Cs,CsN,CsNa,CsVal) Values(0,0,'','1')", platform::dbFailOnError);
     app.SetLogging(true);
     const std::string judged = "Select CsN||':'||CsVal From SysCsTab Where Cs=0 And CsN=0";
     CYearFileInfoDlg dlg(&app.GetDataFile());
@@ -121,6 +120,11 @@ TEST_F(YearInfo, ASwitchThatCannotBeStoredStaysAsItWas) {
         CSysCsRow row;
         row.Set(0, 1000 + n, "日志开关", "0");
         CSysCsRow().Insert(row, &settings, platform::dbFailOnError);
+    });
+    // Tiny rows take what room is left: the small row the switch deletes leaves none for its own.
+    test::FillToPageLimit(settings, [&](int n) {
+        settings.execute("Insert Into SysCsTab(Cs,CsN,CsNa,CsVal) Values(5," + std::to_string(n) + ",'','')",
+                         platform::dbFailOnError);
     });
     dlg.OnCommand(res::kIdOk);
     EXPECT_EQ(GetSqlText(&settings, judged), "0:1");

@@ -431,7 +431,7 @@ TEST_F(CatalogueRelations, ACutWarehouseGoesOnlyAsItWasCopied) {
     ASSERT_TRUE(set.logOn("101"));
     for (const bool meanwhile : {true, false}) {
         SCOPED_TRACE(meanwhile);
-        Src("Delete From GdLib Where KNo In ('08','09')");
+        Src("Delete From GdLib Where KNo='08' Or Na Like '八号*'");
         Src("Insert Into GdLib(KNo,Na) Values('08','八号仓')");
         if (meanwhile)
             Src("Create Temp Trigger Meanwhile After Insert On GdLib When new.KNo<>'08' Begin "
@@ -447,10 +447,11 @@ TEST_F(CatalogueRelations, ACutWarehouseGoesOnlyAsItWasCopied) {
         });
         dialog.exec();
         Src("Drop Trigger If Exists temp.Meanwhile");
-        EXPECT_EQ(
-            SrcText("Select Group_Concat(KNo||Na,' ') From (Select * From GdLib Where KNo In ('08','09') "
-                    "Order By KNo)"),
-            meanwhile ? "08八号库 09八号仓" : "09八号仓");
+        // The copy takes the list's next code; the original keeps 08 or is gone.
+        EXPECT_EQ(SrcText("Select Group_Concat(Na,' ') From (Select Na From GdLib Where Na Like '八号*' "
+                          "Order By KNo<>'08')"),
+                  meanwhile ? "八号库 八号仓" : "八号仓");
+        EXPECT_EQ(SrcText("Select Count(*) From GdLib Where KNo='08'"), meanwhile ? "1" : "0");
         EXPECT_EQ(prompt.lastText(), meanwhile ? "仓库“08”已被其他操作员修改，不能删除！" : "");
     }
 }
