@@ -18,6 +18,7 @@
 #include "core/op_log.h"
 #include "core/planner_statistics.h"
 #include "core/root_app.h"
+#include "platform/held_messages.h"
 #include "platform/prompt.h"
 #include "platform/sql_read_error.h"
 
@@ -222,7 +223,10 @@ bool RestoreYearFile(CRootApp& app, const std::string& backup) {
     bool keep = false;
     try {
         // The rebuild and the identity question are one unit of work: the old data come back unless the
-        // user keeps the new ones, also when the program ends on the way.
+        // user keeps the new ones, also when the program ends on the way. What it tells is told once
+        // the unit has ended; its question on a backup of another file is asked inside, as its answer
+        // decides whether the unit keeps what it wrote.
+        platform::HeldMessages held;
         platform::Transaction work(*db);
         // Report files are not in the backup: the restored record of their code changes is settled
         // against the one it replaces, so that the files follow the restored codes.

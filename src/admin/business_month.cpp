@@ -6,6 +6,7 @@
 #include "core/dates.h"
 #include "core/loaded_copy.h"
 #include "core/root_app.h"
+#include "platform/held_messages.h"
 #include "platform/prompt.h"
 
 namespace {
@@ -74,6 +75,8 @@ bool CommitMonthDate(CRootApp& app, CDaoDatabase* db, const CKwMonthArray& shown
                      const std::string& newDate) {
     const std::optional<CKwMonth> old = FindMonth(shown, csn);
     if (!old) return false;
+    // The modules' refusals of the new date are checked inside the unit and told once it has ended.
+    platform::HeldMessages held;
     platform::Transaction work(*db);
     CKwMonthArray stored;
     stored.Load(db);

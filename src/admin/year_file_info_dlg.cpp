@@ -158,35 +158,58 @@ bool CYearFileInfoDlg::SaveYearInfo() {
     file_->SetYearFileInfo(unit_, supervisor_, legal_, file_->GetT13());
     file_->SetIdentityCode(identity_);
     CKwOpLog(kOpYearInfo, "修改主体及主管名为：" + unit_ + " 和 " + supervisor_);
-    if (logOn_ != CRootApp::Instance()->IsLogging()) SetLogSwitch(logOn_);
-    return true;
+    // The dialog stays open when the switch could not be stored, the year information already saved.
+    return logOn_ == CRootApp::Instance()->IsLogging() || SetLogSwitch(logOn_);
 }
 
-void CYearFileInfoDlg::SetLogSwitch(bool on) {
+bool CYearFileInfoDlg::SetLogSwitch(bool on) {
     CRootApp& app = *CRootApp::Instance();
     CDaoDatabase* settings = app.GetSettingsDatabase();
     const CSysCsRow rows(settings);
-    app.SetLogging(on);
-    if (settings) {
-        platform::Transaction work(*settings);
-        rows.Delete(0, 0);
-        work.commit();
-    }
-    if (on) {
-        // A log that cannot be opened or created (another program's lock, a full disk) leaves logging
-        // off, saying why; the program goes on.
-        std::string why;
+    CSysCsRow off;
+    off.Set(0, 0, "日志开关", "0");
+    // The stored switch changes whole or not at all: a settings file that cannot take the row (a
+    // full disk, another program's lock) keeps the switch as it was, and the user is told.
+    const auto store = [&](bool logging) {
+        if (!settings) return true;
         try {
-            if (CKwOpLog::BeginWork(file_->GetOperatorText())) return;
+            if (logging) {
+                platform::Transaction work(*settings);
+                rows.Delete(0, 0);
+                work.commit();
+            } else {
+                rows.Replace(off);
+            }
+            return true;
         } catch (const platform::SqlError& error) {
-            why = "\n" + platform::saveFailureReason(error);
+            platform::prompt().message(platform::namingTheFile(std::string("日志开关未能保存，日志仍为") +
+                                                                   (logging ? "关闭" : "打开") + "！\n" +
+                                                                   platform::saveFailureReason(error),
+                                                               error),
+                                       platform::Icon::Stop);
+            return false;
         }
+    };
+    if (!on) {
+        if (!store(false)) return false;
         app.SetLogging(false);
-        on = false;
-        platform::prompt().message("日志文件无法打开，日志开关仍为关闭！" + why, platform::Icon::Stop);
+        CKwOpLog::EndWork(file_->GetOperatorText());
+        return true;
     }
-    CSysCsRow row;
-    row.Set(0, 0, "日志开关", "0");
-    if (settings) rows.Replace(row);
-    CKwOpLog::EndWork(file_->GetOperatorText());
+    // A log that cannot be opened or created (another program's lock, a full disk) leaves logging
+    // off, saying why; the program goes on.
+    app.SetLogging(true);
+    std::string why;
+    try {
+        if (CKwOpLog::BeginWork(file_->GetOperatorText())) {
+            if (store(true)) return true;
+            app.SetLogging(false);
+            return false;
+        }
+    } catch (const platform::SqlError& error) {
+        why = "\n" + platform::saveFailureReason(error);
+    }
+    app.SetLogging(false);
+    platform::prompt().message("日志文件无法打开，日志开关仍为关闭！" + why, platform::Icon::Stop);
+    return store(false);
 }

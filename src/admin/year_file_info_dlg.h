@@ -27,7 +27,8 @@ class CYearFileInfoDlg : public CKwDlg {
 
   private:
     bool SaveYearInfo();
-    void SetLogSwitch(bool on);
+    // False when the switch could not be stored (the user is told; logging stays as it was).
+    bool SetLogSwitch(bool on);
 
     CKwDataFile* file_;
     std::string unit_;

@@ -8,6 +8,7 @@
 #include "core/text_basics.h"
 #include "platform/database.h"
 #include "platform/gbk.h"
+#include "platform/held_messages.h"
 #include "platform/prompt.h"
 #include "platform/unit_of_work.h"
 
@@ -357,6 +358,8 @@ bool ChangeWithTexts(CDaoDatabase* db, const CodeChanges& changes, const std::st
                          one ? "“" + first.newCode + "”" : "新的代码", note))
         return false;
     {
+        // The work's own refusals are told once the unit has ended and the year file is free again.
+        platform::HeldMessages held;
         platform::Transaction unit(*db);
         if (!work()) return false;
         if (!deletes) {

@@ -8,6 +8,7 @@
 #include "core/code_record.h"
 #include "core/loaded_copy.h"
 #include "core/store_refusal.h"
+#include "platform/held_messages.h"
 #include "platform/jet_functions.h"
 #include "platform/sql_quote.h"
 
@@ -170,7 +171,9 @@ void CKwData::GetCommonValues(CDaoDatabase* db, CKwData& mask, CKwData& common, 
 void CKwData::ApplyCommonValues(CDaoDatabase* db, const CKwData& mask, const CKwData& newValues,
                                 CKwDataArray& list) {
     // The records are compared with what the window showed, not read afresh: a fresh copy would carry
-    // the window's values over whatever another operator saved meanwhile.
+    // the window's values over whatever another operator saved meanwhile. A record's own refusal is
+    // told once the unit has ended.
+    platform::HeldMessages held;
     platform::Transaction work(*db);
     for (int i = list.GetSize() - 1; i >= 0; --i) {
         const LoadedCopy::State state = RecheckRecord(db, list[i]);

@@ -3,6 +3,7 @@
 // as a whole is one unit of work, in which a row that is refused is skipped.
 #include "core/code_key.h"
 #include "core/code_record.h"
+#include "platform/held_messages.h"
 #include "platform/prompt.h"
 
 namespace {
@@ -19,6 +20,7 @@ bool CKwData::Paste(CDaoDatabase* targetDb, CDaoDatabase* sourceDb, const CKwDat
         platform::prompt().message("源对象“" + source.GetCode() + "”已不存在，不能粘贴！");
         return false;
     }
+    platform::HeldMessages held;  // a row's refusal is told once the unit has ended
     platform::Transaction work(*targetDb);
     if (!PasteRoot(targetDb, sourceDb, rows[0], desc, showMessages)) return false;
 

@@ -6,6 +6,7 @@
 
 #include "core/code_record.h"
 #include "core/loaded_copy.h"
+#include "platform/held_messages.h"
 #include "platform/prompt.h"
 
 // The record stored under the code against the name the list showed: Gone when no record has the
@@ -23,6 +24,7 @@ inline LoadedCopy::State ShownRecordState(CDaoDatabase* db, const CKwData& recor
 template <class Remove>
 bool DeleteAsShown(const CKwData& record, std::string_view shownName, std::string_view what, CDaoDatabase* db,
                    bool showMessages, Remove remove) {
+    platform::HeldMessages held;  // told once the unit has ended
     platform::Transaction work(*db);
     if (const LoadedCopy::State state = ShownRecordState(db, record, shownName);
         state != LoadedCopy::State::Same) {

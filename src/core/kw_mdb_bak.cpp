@@ -20,6 +20,7 @@
 #include "core/year_file_identity.h"
 #include "platform/database.h"
 #include "platform/gbk.h"
+#include "platform/held_messages.h"
 #include "platform/prompt.h"
 #include "platform/sql_error_kind.h"
 #include "platform/sql_quote.h"
@@ -312,6 +313,8 @@ std::vector<std::string> CKwMDBBak::GetTableList() const {
 
 bool CKwMDBBak::WriteFile(const std::string& path) {
     // The dump replaces the old file only when it is whole: a failed table or write keeps the old one.
+    // What it tells is told once its read of the whole file has ended, the file free for others.
+    platform::HeldMessages held;
     platform::WholeFileWriter file(path);
     if (!file.open()) {
         Stop("无效的文件名。");
@@ -486,7 +489,9 @@ bool CKwMDBBak::LoadAll(int mode, Reader& in) {
     }
     const std::vector<std::string> current = TableNames();
     // One unit of work: a rebuild that fails or is cut short by the end of the process leaves the
-    // database as it was.
+    // database as it was. What it tells is told once the unit has ended; its questions are asked inside,
+    // as their answers decide what the unit keeps.
+    platform::HeldMessages held;
     platform::Transaction work(*m_pDb);
     std::vector<std::string> objects;
     if (!Rebuild(objects)) return false;

@@ -21,6 +21,7 @@
 #include "generator/inventory_code_relations.h"
 #include "generator/inventory_records.h"
 #include "platform/gbk.h"
+#include "platform/held_messages.h"
 #include "platform/prompt.h"
 #include "res/command_ids.h"
 #include "res/generator_ids.h"
@@ -288,6 +289,7 @@ bool CInventoryTreeDlg::PasteCode(CDaoDatabase* source, const std::string& oldCo
     if (move) {
         // A new code takes the year file's relations along in the same unit of work.
         const CInventoryCodeChange change(Database());
+        platform::HeldMessages held;  // its refusals are told once its unit has ended
         done = ModifyAsLoaded(*copy, change.Database(), *original, true);
     } else {
         done = copy->Paste(Database(), source, *original, true);
@@ -596,6 +598,8 @@ bool CInventoryEntryDlg::Save() {
     auto* group = dynamic_cast<CChSubt*>(record_.get());
     const bool newTaxRate = group && !isNew_ && !item_ &&
                             std::abs(group->TaxRate() - before_->m_dValue[CChSubt::dTaxRate]) > 0.0001;
+    // The change's refusals are told once its unit has ended.
+    std::optional<platform::HeldMessages> held(std::in_place);
     if (isNew_) {
         if (!record_->Insert(db_, true)) return false;
     } else {
@@ -609,6 +613,7 @@ bool CInventoryEntryDlg::Save() {
         if (newTaxRate) group->SetChildrenTaxRate(db);
         work.commit();
     }
+    held.reset();
     // Partners are logged with their kind: "增加：0_1".
     const auto logged = [this](const CKwData& record) {
         return IsStock() ? record.GetCode() : record.m_strValue[CFrd::sYw] + "_" + record.GetCode();

@@ -254,10 +254,19 @@ void CChDlg::Paste() {
         CStr2ArrRec record;
         if (!ReadGdLib(code, record, source)) continue;
         if (cut && RefuseDeleteOfRelatedCode(source, InventoryCodeKind::Warehouse, code)) continue;
+        // A cut warehouse goes only as it was read and copied: one another operator changed meanwhile
+        // stays, beside the copy, and the user is told.
+        const CStr2ArrRec moved{code, record.Na, record.Nt};
         record.KNo = Padded(next, 2);
         if (!InsertGdLib(record, Database())) continue;
         ++next;
-        if (cut && !DeleteGdLib(code, source)) RefuseDelete(code);
+        std::string refusal;
+        if (cut && !DeleteGdLib(code, source, &moved, &refusal)) {
+            if (refusal.empty())
+                RefuseDelete(code);
+            else
+                platform::prompt().message(refusal, platform::Icon::Stop);
+        }
         pasted.push_back(record.KNo);
         log += record.KNo + " ";
     }

@@ -171,7 +171,8 @@ void CPzMakerLinkList::DeleteItems() {
     if (first < 0 || first >= static_cast<int>(rows_.size())) return;
     if (!platform::prompt().ask("真的要删除吗？")) return;
     const PzRelation relation = rows_[static_cast<std::size_t>(first)];
-    CPzMakerKno(dialog_.Maker()).Delete(dialog_.SourceIndex(), dialog_.CategoryIndex(), relation);
+    const CPzMakerKno links(dialog_.Maker());
+    links.Delete(dialog_.SourceIndex(), dialog_.CategoryIndex(), relation);
     Refill();
     if (const int rows = GetItemCount(); rows > 0) SelectItem(std::min(first, rows - 1));
     CKwOpLog(1, kOperationLinks, "");

@@ -13,6 +13,7 @@
 #include "ledger/ledger_code_places.h"
 #include "ledger/opening_balance.h"
 #include "platform/gbk.h"
+#include "platform/held_messages.h"
 #include "platform/prompt.h"
 #include "platform/sql_quote.h"
 
@@ -189,7 +190,11 @@ bool CZwSubtEdit::SaveChanged(const std::string& oldCode, const CZwSubtEditInput
     changed.SetCode(input.sPrefix + level);
     changed.SetName(input.sName);
     const bool differs = changed.GetCode() != old.GetCode() || changed.GetName() != old.GetName();
-    const auto modify = [&] { return ModifyAsLoaded(changed, m_pDb, old, true); };
+    // Its refusals are told once its unit (or the one carrying the texts along) has ended.
+    const auto modify = [&] {
+        platform::HeldMessages held;
+        return ModifyAsLoaded(changed, m_pDb, old, true);
+    };
     // A new code takes the texts that name the old one along, when the user agrees.
     const bool recoded = m_nMode == CZwSubt::ledgerMode && changed.GetCode() != old.GetCode();
     if (differs && !(recoded ? ChangeCodeWithTexts(m_pDb, code_refs::CodeKind::account, old.GetCode(),

@@ -22,6 +22,7 @@
 #include "ledger/ledger_code_places.h"
 #include "ledger/opening_balance.h"
 #include "platform/gbk.h"
+#include "platform/held_messages.h"
 #include "platform/prompt.h"
 #include "platform/sql_quote.h"
 #include "res/account_subject_ids.h"
@@ -523,7 +524,11 @@ bool CZwSubtDlg::PasteCode(CDaoDatabase* source, const std::string& oldCode, std
         if (old.Load(source, scopeSelf) != 1) return false;
         CZwSubt moved(old);
         moved.SetCode(newCode);
-        const auto modify = [&] { return ModifyAsLoaded(moved, Database(), old, true); };
+        // Its refusals are told once its unit (or the one carrying the texts along) has ended.
+        const auto modify = [&] {
+            platform::HeldMessages held;
+            return ModifyAsLoaded(moved, Database(), old, true);
+        };
         const bool carries =
             subjectMode_ == CZwSubt::ledgerMode && source == Database() && moved.GetCode() != old.GetCode();
         done = carries ? ChangeCodeWithTexts(Database(), code_refs::CodeKind::account, old.GetCode(),

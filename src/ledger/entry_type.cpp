@@ -8,6 +8,7 @@
 #include "core/text_basics.h"
 #include "ledger/ledger_schema_layouts.h"
 #include "platform/gbk.h"
+#include "platform/held_messages.h"
 #include "platform/prompt.h"
 #include "platform/refusable_write.h"
 #include "platform/sql_quote.h"
@@ -138,6 +139,7 @@ bool CEntryType::Insert(CDaoDatabase* db) const {
         showStop(refusal.c_str());
         return false;
     }
+    platform::HeldMessages held;  // a refusal is told once the unit has ended
     platform::Transaction work(*db);
     platform::executeUnlessRefused(
         *db, "Insert Into Flxz(KNO,NA,KNOJ,KNOD,Use0,Use1) Values(" + valuesOf(*this) + ")",
@@ -157,6 +159,7 @@ bool CEntryType::Update(const std::string& oldCode, CDaoDatabase* db, const CEnt
         showStop(refusal.c_str());
         return false;
     }
+    platform::HeldMessages held;  // a refusal is told once the unit has ended
     platform::Transaction work(*db);
     if (const LoadedCopy::State state = recheck(oldCode, db, loaded); state != LoadedCopy::State::Same) {
         showStop(StaleRecordText(state, "分录类型“" + oldCode + "”").c_str());
@@ -178,6 +181,7 @@ bool CEntryType::Update(const std::string& oldCode, CDaoDatabase* db, const CEnt
 }
 
 bool CEntryType::Delete(const std::string& code, CDaoDatabase* db, const CEntryType* loaded) {
+    platform::HeldMessages held;  // a refusal is told once the unit has ended
     platform::Transaction work(*db);
     // A type gone from under its code may as well have been recoded: nothing else goes in its place.
     if (const LoadedCopy::State state = recheck(code, db, loaded); state != LoadedCopy::State::Same) {

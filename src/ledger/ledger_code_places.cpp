@@ -1,6 +1,7 @@
 #include "ledger/ledger_code_places.h"
 
 #include "platform/database.h"
+#include "platform/held_messages.h"
 #include "platform/prompt.h"
 
 namespace {
@@ -87,6 +88,7 @@ bool AddFirstSubAccountWithTexts(CDaoDatabase* db, const std::string& parentCode
                                     childCode + "”，选“否”取消增加。",
                                 {}, platform::Icon::Question, 0))
         return false;
+    platform::HeldMessages held;  // the work's refusals are told once the unit has ended
     platform::Transaction unit(*db);
     if (!work()) return false;
     // The lines as stored now: another operator may have saved the templates since the question.

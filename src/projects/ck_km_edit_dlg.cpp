@@ -12,6 +12,7 @@
 #include "core/loaded_copy.h"
 #include "core/number_text.h"
 #include "ledger/ledger_code_places.h"
+#include "platform/held_messages.h"
 #include "platform/prompt.h"
 #include "projects/ck_pm_rec.h"
 #include "projects/ck_type.h"
@@ -191,7 +192,11 @@ bool CCkKmEditDlg::Validate() {
     edited.SetCode(std::to_string(kind_) + parentPath_ + segment);
     edited.SetName(name);
     edited.SetUnit(quantity_ != 0 ? Text(unitEdit_) : std::string());
-    const auto modify = [&] { return ModifyAsLoaded(edited, db_, old_, true); };
+    // Its refusals are told once its unit (or the one carrying the texts along) has ended.
+    const auto modify = [&] {
+        platform::HeldMessages held;
+        return ModifyAsLoaded(edited, db_, old_, true);
+    };
     // A new code takes the texts that name the old one along, when the user agrees.
     const bool done = isNew_ ? edited.Insert(db_, true)
                       : edited.GetCode() == old_.GetCode()

@@ -16,6 +16,7 @@
 #include "core/root_app.h"
 #include "ledger/account_subject.h"
 #include "ledger/account_subject_dlg.h"
+#include "platform/held_messages.h"
 #include "platform/prompt.h"
 #include "projects/ck_convert.h"
 #include "projects/ck_km.h"
@@ -154,7 +155,9 @@ void CCkModeList::DeleteItems() {
     CZwSubt subject(CZwSubt::ledgerMode);
     subject.SetCode(code);
     {
-        // Only the mode as the list shows it goes: one another operator changed or removed stays.
+        // Only the mode as the list shows it goes: one another operator changed or removed stays. A
+        // refusal is told once the unit has ended.
+        platform::HeldMessages held;
         platform::Transaction work(*db);
         if (const LoadedCopy::State state = ShownModeState(db, shown_, code);
             state != LoadedCopy::State::Same) {
@@ -349,7 +352,9 @@ bool CCkModeEditDlg::Validate() {
     if (isNew_) {
         if (!subject.BindSubject(db_)) return false;
     } else {
-        // The account as it was read when the dialog opened, compared inside the change's unit of work.
+        // The account as it was read when the dialog opened, compared inside the change's unit of work;
+        // a refusal is told once the unit has ended.
+        platform::HeldMessages held;
         platform::Transaction work(*db_);
         if (const LoadedCopy::State state = RecheckRecord(db_, stored_); state != LoadedCopy::State::Same) {
             work.rollback();

@@ -18,6 +18,7 @@
 #include "platform/left_files.h"
 #include "platform/prompt.h"
 #include "platform/sql_error.h"
+#include "platform/unit_of_work.h"
 #include "reports/kwbb_child_frm.h"
 #include "reports/kwbb_doc.h"
 #include "reports/report_file_code_refs.h"
@@ -718,6 +719,7 @@ namespace {
 // `to`, so that the step after it still finds what it left.
 void CarryWrites(CDaoDatabase* db, const std::string& name, const std::string& path, const std::string& from,
                  const std::string& to, const std::vector<CBbStructEdit>& edits) {
+    platform::RequireUnitOfWork(*db, "CarryWrites");
     struct Row {
         std::int64_t step = 0;
         bool applied = false;
@@ -769,6 +771,7 @@ std::optional<std::pair<std::string, std::string>> NameInFolder(CDaoDatabase* db
 void CarryFileRecord(CDaoDatabase* db, const std::string& path, const std::string& before,
                      const std::string& after, const std::vector<CBbStructEdit>& edits) {
     if (!db || !TableExists(db, "bbCodeFile")) return;
+    platform::RequireUnitOfWork(*db, "CarryFileRecord");
     const auto named = NameInFolder(db, path);
     if (!named) return;
     const auto& [name, absolute] = *named;

@@ -11,6 +11,7 @@
 #include "core/read_state.h"
 #include "core/root_app.h"
 #include "ledger/ledger_dates.h"
+#include "platform/held_messages.h"
 #include "platform/prompt.h"
 #include "platform/sql_error.h"
 #include "res/command_ids.h"
@@ -175,6 +176,7 @@ int CZwPzList::DeleteGenerated(const CVoucherHead& head, const std::string& mont
         }
     }
     try {
+        platform::HeldMessages held;  // a refusal is told once the unit has ended
         platform::Transaction work(*db_);
         // Only the voucher as the list showed it goes: another window or operator may have changed it.
         if (const LoadedCopy::State state = shown.Recheck(month, number, db_);
@@ -329,7 +331,8 @@ bool CZwPzList::CopyVoucherFrom(CDaoDatabase* source, const std::string& key) {
     // voucher like one entered by hand, and its delete or renumbering touches no document.
     head.LY = "0";
     // Header, lines and their project breakdown arrive together or not at all, never in a month
-    // closed meanwhile nor on an account this file lacks.
+    // closed meanwhile nor on an account this file lacks. A refusal is told once the unit has ended.
+    platform::HeldMessages held;
     platform::Transaction work(*db_);
     if (IsMonthClosed(head.TT, db_)) return false;
     if (!InsertVoucherHead(head, db_)) return false;

@@ -10,6 +10,7 @@
 #include <ctime>
 #include <filesystem>
 
+#include "common/page_limit.h"
 #include "core/op_log.h"
 #include "core/sys_cs_row.h"
 #include "fixtures/account_set.h"
@@ -103,6 +104,40 @@ TEST_F(YearInfo, ALogThatCannotBeOpenedLeavesLoggingOffAndTheProgramRunning) {
     EXPECT_FALSE(app.IsLogging());
     EXPECT_EQ(prompt.lastText(), "日志文件无法打开，日志开关仍为关闭！");
     EXPECT_EQ(CSysCsRow(app.GetSettingsDatabase()).ReadByName(0, 0, "日志开关"), "0");
+}
+
+// Switching logging off on a settings file that is full keeps the stored switch whole (its row is not
+// deleted without the new one) and logging on, and says why; with room again the same OK stores it.
+TEST_F(YearInfo, ASwitchThatCannotBeStoredStaysAsItWas) {
+    CDaoDatabase& settings = *app.GetSettingsDatabase();
+    settings.execute("Insert Into SysCsTab(Cs,CsN,CsNa,CsVal) Values(0,0,'','1')", platform::dbFailOnError);
+    app.SetLogging(true);
+    const std::string judged = "Select CsN||':'||CsVal From SysCsTab Where Cs=0 And CsN=0";
+    CYearFileInfoDlg dlg(&app.GetDataFile());
+    dlg.show();
+    qobject_cast<QRadioButton*>(dlg.control(res::kYearInfoLogOff))->click();
+    test::FillToPageLimit(settings, [&](int n) {
+        CSysCsRow row;
+        row.Set(0, 1000 + n, "日志开关", "0");
+        CSysCsRow().Insert(row, &settings, platform::dbFailOnError);
+    });
+    // Tiny rows take what room is left: the small row the switch deletes leaves none for its own.
+    test::FillToPageLimit(settings, [&](int n) {
+        settings.execute("Insert Into SysCsTab(Cs,CsN,CsNa,CsVal) Values(5," + std::to_string(n) + ",'','')",
+                         platform::dbFailOnError);
+    });
+    dlg.OnCommand(res::kIdOk);
+    EXPECT_EQ(GetSqlText(&settings, judged), "0:1");
+    EXPECT_TRUE(app.IsLogging());
+    EXPECT_TRUE(dlg.isVisible());
+    const std::string told = prompt.lastText();
+    EXPECT_EQ(told.rfind("日志开关未能保存，日志仍为打开！\n", 0), 0u) << told;
+    EXPECT_NE(told.find("磁盘已满"), std::string::npos) << told;
+
+    test::LiftPageLimit(settings);
+    dlg.OnCommand(res::kIdOk);
+    EXPECT_EQ(GetSqlText(&settings, judged), "0:0");
+    EXPECT_FALSE(app.IsLogging());
 }
 
 // Operator B changes the row on a connection of its own: before the dialog opens, the dialog shows B's

@@ -330,14 +330,20 @@ class Scanner {
     }
 
     // A name used inside a function's body, joined to the name before it across "::".
+    // A member used through a named object ("store_.Modify", "db->execute") is there by the object's
+    // name and its own too, written with a dot.
     void NoteWord(std::size_t at, std::string_view id) {
         const bool qualified = at >= 2 && s_.substr(at - 2, 2) == "::" && lastWordEnd_ == at - 2;
+        const bool member = (at >= 1 && s_[at - 1] == '.' && lastWordEnd_ == at - 1) ||
+                            (at >= 2 && s_.substr(at - 2, 2) == "->" && lastWordEnd_ == at - 2);
+        const std::string object = lastWord_;
         lastWord_ = qualified ? lastWord_ + "::" + std::string(id) : std::string(id);
         lastWordEnd_ = i_;
         if (!InsideCode()) return;
         std::set<std::string>& words = words_[Holder()];
         words.insert(std::string(id));
         words.insert(lastWord_);
+        if (member) words.insert(object + "." + std::string(id));
     }
 
     bool InsideCode() const {

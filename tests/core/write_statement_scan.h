@@ -20,7 +20,8 @@ struct WriteStatement {
 std::vector<WriteStatement> FindWriteStatements(std::string_view source);
 
 // The names each function's body uses (calls and variables alike), by function as FindWriteStatements
-// names it; a qualified name ("CAstRecord::Delete") is there whole and by its last part.
+// names it; a qualified name ("CAstRecord::Delete") is there whole and by its last part, a member used
+// through a named object ("store_.Modify", also for "store_->Modify") by both names and by itself.
 std::map<std::string, std::set<std::string>> FindFunctionWords(std::string_view source);
 
 }  // namespace write_scan

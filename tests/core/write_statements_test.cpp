@@ -214,13 +214,6 @@ TEST(WriteStatements, CommandsOnAShownRecordCompareWhatWasShown) {
         ADD_FAILURE() << e;
 }
 
-// Rows whose unit the test does not look for yet: their files are being changed elsewhere, and each
-// of these functions is to open or assert its unit there. Remove a row here once it does.
-const std::set<std::pair<std::string, std::string>> kUnitNotYetAsserted{
-    {"reports/report_file_pending.cpp", "CarryFileRecord"},
-    {"reports/report_file_pending.cpp", "CarryWrites"},
-};
-
 // Whether a function's body opens a unit of work (a Transaction, or a helper named UnitOfWork that runs
 // what it is given in one) or asserts that one is open.
 bool HoldsUnit(const std::set<std::string>& used) {
@@ -240,9 +233,7 @@ TEST(WriteStatements, ComparedWritesRunInsideAUnitOfWork) {
     for (const auto& [key, listed] : list)
         if ((listed.check == "as-shown" || listed.check == "once-only") && found.contains(key))
             holders.emplace(key.file, key.function);
-    for (const auto& holder : holders) {
-        const auto& [file, function] = holder;
-        if (kUnitNotYetAsserted.contains(holder)) continue;
+    for (const auto& [file, function] : holders) {
         const auto& inFile = words.at(file);
         const auto body = inFile.find(function);
         if (body != inFile.end() && HoldsUnit(body->second)) continue;
@@ -325,6 +316,11 @@ void LetGo(const std::vector<std::string>& values = {}, int n = int{1}) {
     EXPECT_TRUE(FindFunctionWords("void F() { CAstRecord::Delete(code, db); }")
                     .at("F")
                     .contains("CAstRecord::Delete"));
+    const auto member =
+        FindFunctionWords("void G() { store_.Modify(a); other->Delete(b); x. Update(); }").at("G");
+    for (const char* used : {"store_.Modify", "Modify", "other.Delete", "Delete", "Update"})
+        EXPECT_TRUE(member.contains(used)) << used;
+    EXPECT_FALSE(member.contains("x.Update")) << "only a name right after the object's";
 }
 
 }  // namespace

@@ -423,6 +423,39 @@ TEST_F(CatalogueRelations, AWarehouseOrAccountAsListedIsDeleted) {
     EXPECT_EQ(SrcText("Select Count(*) From MoneyDir Where KNo='0009'"), "0");
 }
 
+// A warehouse cut and pasted goes from its place only as the paste copied it: one another operator
+// renamed meanwhile (a trigger stands in for him, between the copy and the delete) stays beside the
+// copy, and the user is told; without him the warehouse moves.
+TEST_F(CatalogueRelations, ACutWarehouseGoesOnlyAsItWasCopied) {
+    Sql("Insert Into PWR(OPNO,PWR) Values('101','0701'),('101','0702'),('101','0801')");
+    ASSERT_TRUE(set.logOn("101"));
+    for (const bool meanwhile : {true, false}) {
+        SCOPED_TRACE(meanwhile);
+        Src("Delete From GdLib Where KNo='08' Or Na Like '八号*'");
+        Src("Insert Into GdLib(KNo,Na) Values('08','八号仓')");
+        if (meanwhile)
+            Src("Create Temp Trigger Meanwhile After Insert On GdLib When new.KNo<>'08' Begin "
+                "Update GdLib Set Na='八号库' Where KNo='08'; End");
+        prompt.clear();
+        CChDlg dialog(source.get(), "08");
+        test::answerModalWhenIdle<CChDlg>([](CChDlg& d) {
+            d.List().ClearSelection();
+            d.List().SelectItems({"08"});
+            d.List().SendCommand(res::kCmdCut);
+            d.List().SendCommand(res::kCmdPaste);
+            d.reject();
+        });
+        dialog.exec();
+        Src("Drop Trigger If Exists temp.Meanwhile");
+        // The copy takes the list's next code; the original keeps 08 or is gone.
+        EXPECT_EQ(SrcText("Select Group_Concat(Na,' ') From (Select Na From GdLib Where Na Like '八号*' "
+                          "Order By KNo<>'08')"),
+                  meanwhile ? "八号库 八号仓" : "八号仓");
+        EXPECT_EQ(SrcText("Select Count(*) From GdLib Where KNo='08'"), meanwhile ? "1" : "0");
+        EXPECT_EQ(prompt.lastText(), meanwhile ? "仓库“08”已被其他操作员修改，不能删除！" : "");
+    }
+}
+
 // The refusal of a row changed meanwhile never meets the user's own edits: each 修改 opens on what the
 // list shows after the one before, a recode included.
 TEST_F(CatalogueRelations, TheSameUsersEditsOneAfterAnotherEachGoIn) {

@@ -13,9 +13,11 @@
 
 #include "common/box_while_locked.h"
 #include "common/page_limit.h"
+#include "fixtures/entry_types.h"
 
 #include "ledger/account_attr_dlg.h"
 #include "ledger/account_subject.h"
+#include "ledger/entry_type_dlg_edit.h"
 #include "projects/ck_dw_dlg.h"
 #include "projects/ck_km.h"
 #include "projects/ck_km_dlg.h"
@@ -23,6 +25,7 @@
 #include "projects/ck_mode_dlg.h"
 #include "projects_fixture.h"
 #include "res/account_subject_ids.h"
+#include "res/ledger_setup_dlg_ids.h"
 #include "res/project_ids.h"
 #include "ui/dialog_fixture.h"
 
@@ -395,13 +398,24 @@ TEST_F(InsideWindows, ALengthChangeOnAFullDiskIsToldWithItsReason) {
 // write runs inside the unit that carries the texts along: while the box is open, another program writes.
 TEST_F(InsideWindows, ARefusalIsShownWithTheYearFileFree) {
     test::WriteWhileBoxShown boxes(db.name());
+    // A project line on the account bound to kind 1: its mode can no longer change or go.
+    const std::string kLineOf1122 =
+        "Insert Into PM(T,CER,RN,KNO,KNO0,KNO1,DW,F,MY,NU,MK,TT,JC) Values"
+        "('','',1,'1122','101','','010',1,10,0,'4','01','0')";
+    const auto project = [this](const char* code, const char* name) {
+        auto dialog = Shown<CCkKmEditDlg>(&db, 1, "", "01", false);
+        dialog->control<QLineEdit>(res::kPrjEditCode)->setText(QString::fromUtf8(code));
+        dialog->control<QLineEdit>(res::kPrjEditName)->setText(QString::fromUtf8(name));
+        Sql("Update PRG Set NA='一期二' Where KNO='101'");
+        dialog->control<QPushButton>(res::kIdOk)->click();
+    };
     const auto edit = [this](bool isNew, const char* code, const char* typed) {
         auto dialog = Shown<CCkDwEditDlg>(isNew, code, &db);
         dialog->control<QLineEdit>(res::kUnitEditCode)->setText(QString::fromUtf8(typed));
         dialog->control<QLineEdit>(res::kUnitEditName)->setText(QStringLiteral("三厂"));
         dialog->control<QPushButton>(res::kIdOk)->click();
     };
-    const std::pair<const char*, std::function<void()>> refusals[] = {
+    const std::pair<std::string, std::function<void()>> refusals[] = {
         {"该代码已被使用！", [&] { edit(true, "", "20"); }},
         {"目标代码已存在！", [&] { edit(false, "010", "20"); }},
         {"单位“010”已被其他操作员修改，不能存盘！\n请记下所作的修改，重新打开后再改。",
@@ -428,6 +442,30 @@ TEST_F(InsideWindows, ARefusalIsShownWithTheYearFileFree) {
              auto dialog = Shown<CCkKmDlg>(&db, kCodeBrowse, "1", true);
              boxes.queueAnswer(platform::Answer::Yes);
              dialog->ChangeLevelLength(1);
+         }},
+        {"此科目已有余额或发生额！",
+         [&] {
+             Sql(kLineOf1122);
+             auto dialog = Shown<CCkModeDlg>(0, "1122", &db);
+             dialog->List().DeleteItems();
+         }},
+        {"此科目已有余额或发生额！",
+         [&] {
+             Sql(kLineOf1122);
+             auto dialog = Shown<CCkModeEditDlg>(false, "1122", &db);
+             dialog->control<QComboBox>(res::kModeFirstKind)->setCurrentIndex(3);
+             dialog->control<QPushButton>(res::kIdOk)->click();
+         }},
+        // The project renamed by another operator while A edits it, under its code and to another one.
+        {"“101”" + kChanged, [&] { project("01", "一期工程"); }},
+        {"“101”" + kChanged, [&] { project("03", "一期"); }},
+        {"分录类型“0001”" + kChanged,
+         [&] {
+             ASSERT_TRUE(test::insertEntryType(db, "0001", "提现", "6602", "6603", 1, 0));
+             auto dialog = Shown<CEntryTypeEditDlg>(false, "0001", &db);
+             dialog->control<QLineEdit>(res::kEntryTypeCodeEdit)->setText(QStringLiteral("0003"));
+             Sql("Update Flxz Set NA='取现' Where KNO='0001'");
+             dialog->control<QPushButton>(res::kIdOk)->click();
          }},
     };
     for (const auto& [text, run] : refusals) {

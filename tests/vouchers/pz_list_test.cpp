@@ -6,6 +6,7 @@
 #include <QMenu>
 #include <functional>
 
+#include "common/box_while_locked.h"
 #include "core/fixed_text.h"
 #include "core/month_calendar.h"
 #include "core/op_log.h"
@@ -288,9 +289,12 @@ TEST_F(PzListTest, PastingRefusesAVoucherOnAnAccountThisFileLacks) {
     list.BuildFilter();
     ui::WriteClipboardItems(res::kVoucherClipboardFormat, false, source.name(),
                             {"03_0001", "03_0002", "03_0003"});
+    // Each refusal is shown once the voucher's unit of work has ended: meanwhile another program writes.
+    test::WriteWhileBoxShown boxes(db.name());
     list.SendCommand(res::kCmdPaste);
-    EXPECT_EQ(prompt.texts(), (Strings{"凭证03_0003的科目1002在本账套中不是最低级科目，不能粘贴！",
-                                       "凭证03_0002的科目1243-1在本账套中不存在，不能粘贴！"}));
+    EXPECT_EQ(boxes.texts(), (Strings{"凭证03_0003的科目1002在本账套中不是最低级科目，不能粘贴！",
+                                      "凭证03_0002的科目1243-1在本账套中不存在，不能粘贴！"}));
+    EXPECT_EQ(boxes.locked(), Strings{});
     // It arrives without the source mark it had there.
     EXPECT_EQ(Column("Select TT||CER||LY From CerDir"), Strings{"0300010"});
     EXPECT_EQ(Column("Select CER||KNO From P0 Order By RN"), (Strings{"00011002-01", "00012001"}));

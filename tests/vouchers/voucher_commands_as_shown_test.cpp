@@ -5,6 +5,7 @@
 #include <functional>
 #include <memory>
 
+#include "common/box_while_locked.h"
 #include "platform/database.h"
 #include "res/command_ids.h"
 #include "res/ledger_ids.h"
@@ -109,19 +110,22 @@ TEST_F(ShownVoucherCommands, ACommandTakesTheVoucherOnlyAsShown) {
             SCOPED_TRACE(std::string(race.name) + (bFirst ? " / B changed it first" : " / A alone"));
             Seed(race.reviewed);
             Become(race.a);
-            prompt.clear();
+            // Every box is shown once the command's unit of work has ended: meanwhile another program
+            // writes.
+            test::WriteWhileBoxShown boxes(db.name());
             const Press press = race.open();
             if (bFirst) {
                 platform::Database b(db.name());
                 b.execute("Update P0 Set MY=500 Where CER='0001'", platform::dbFailOnError);
             }
             const Strings held = Stored();
-            prompt.queueAnswer(platform::Answer::Yes);
-            prompt.queueAnswer(platform::Answer::Yes);
+            boxes.queueAnswer(platform::Answer::Yes);
+            boxes.queueAnswer(platform::Answer::Yes);
             press();
             Strings alone;
             if (race.told.size() > 1) alone.push_back(race.told.front());
-            EXPECT_EQ(prompt.texts(), bFirst ? race.told : alone);
+            EXPECT_EQ(boxes.texts(), bFirst ? race.told : alone);
+            EXPECT_EQ(boxes.locked(), Strings{});
             EXPECT_EQ(Stored(), bFirst ? held : race.aloneStores);
             list.reset();
         }
