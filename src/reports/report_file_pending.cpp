@@ -873,6 +873,7 @@ void ForgetSave(CDaoDatabase* db, const std::string& name, const std::string& te
 
 // The file holds what the cut-off save wrote: its rows take what the save recorded for that content.
 void TakeSavedRows(CDaoDatabase* db, const CutSave& save) {
+    platform::RequireUnitOfWork(*db, "TakeSavedRows");
     platform::Statement take(*db,
                              "Update bbCodeFile Set sRead=?,sFile=?,sWrote=?,sPutBack=? "
                              "Where sPath=? And nStep=? And nApplied=?");
@@ -899,9 +900,11 @@ void SettleCutSaves(CDaoDatabase* db, const std::string& only) {
         // Put in place (and not rewritten since): the record the save carried stands. Else the save was
         // cut off before its rename, and the record stays as it was.
         const std::optional<std::string> holds = report_files::ReportBytes(path);
+        platform::Transaction work(*db);
         if (holds && save.after != save.before && report_files::ContentMark(*holds) == save.after)
             TakeSavedRows(db, save);
         ForgetSave(db, save.name, save.temporary);
+        work.commit();
         report_files::RemoveTemporaries(path);
     }
 }

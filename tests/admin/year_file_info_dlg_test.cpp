@@ -11,6 +11,7 @@
 #include <filesystem>
 
 #include "common/page_limit.h"
+#include "common/unit_of_work.h"
 #include "core/op_log.h"
 #include "core/sys_cs_row.h"
 #include "fixtures/account_set.h"
@@ -119,7 +120,7 @@ TEST_F(YearInfo, ASwitchThatCannotBeStoredStaysAsItWas) {
     test::FillToPageLimit(settings, [&](int n) {
         CSysCsRow row;
         row.Set(0, 1000 + n, "日志开关", "0");
-        CSysCsRow().Insert(row, &settings, platform::dbFailOnError);
+        test::InUnitOfWork(settings, [&] { CSysCsRow().Insert(row, &settings, platform::dbFailOnError); });
     });
     // Tiny rows take what room is left: the small row the switch deletes leaves none for its own.
     test::FillToPageLimit(settings, [&](int n) {
