@@ -10,6 +10,7 @@
 #include <array>
 #include <functional>
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -18,6 +19,7 @@
 #include "core/data_access.h"
 #include "core/data_type.h"
 #include "reports/kwbb_data.h"
+#include "reports/kwbb_file_beside.h"
 #include "reports/kwbb_file_stamp.h"
 
 // A font state of a cell text: what the codes switch, plus the text colour.
@@ -275,9 +277,21 @@ class CKwbbDoc {
     // A file another window of this program writes over what this one holds is shared: this window
     // holds the written stamp next, and the written parts it has not changed itself.
     std::map<std::string, CBbFileStamp> m_fileStamps;
-    // The files the save in progress wrote over, with what they held: put back when its unit of work
-    // cannot commit the record it carried.
-    std::vector<std::pair<std::string, std::string>> m_writtenOver;
+    // A file the save in progress puts in place: written beside it and recorded in the save's first
+    // unit of work, renamed over it in the second once that record is committed.
+    struct StagedFile {
+        std::string path;
+        std::string bytes;
+        std::optional<std::string> before;  // what the file held as the window read or last wrote it
+        CBbFileStamp held;                  // the file as the first unit found it
+        std::string temporary;
+        std::shared_ptr<CBbFileBeside> beside;
+        bool own = false;                 // a file of this window: its stamp follows what was written
+        std::optional<CBbFileStamp> was;  // the stamp other windows holding it compare with
+        CKwbbData sheet;                  // what other windows holding it take
+    };
+    std::vector<StagedFile> m_staged;
+    bool m_stageFailed = false;
     // Told when this window took what another window of the program wrote (the window repaints).
     std::function<void()> m_onShared;
     // Print modes of this window (not stored with the report) and the pages of the current job.
@@ -309,14 +323,20 @@ class CKwbbDoc {
     // Takes the year file's write lock (nothing when no year file is open).
     void LockForFiles(std::optional<platform::Transaction>& lock);
     bool WriteFiles(bool saveMother);
-    // The files written under the write lock, and what their writes carried of the files' record of
-    // code changes committed.
+    // The files written beside theirs and recorded under the write lock, the record committed, then
+    // the files put in place.
     bool WriteFilesAndRecord(std::optional<platform::Transaction>& lock, bool saveMother);
     bool WriteFile(const CKwbbData& sheet, const std::string& path);
-    // The sheet put in place at `path`, the file's record of code changes carried first (in the
-    // save's unit of work) from `before`, what the file held.
+    // The sheet to put in place at `path` written beside it, and recorded with the file's record of
+    // code changes as it is to stand once the file holds it (carried from `before`, what the file held);
+    // false after telling the user. `own`: a file of this window; `was`: the stamp it held of the file.
     bool PutFile(const CKwbbData& sheet, const std::string& path, const std::optional<std::string>& before,
-                 CBbFileStamp* written);
+                 bool own, const CBbFileStamp* was);
+    // The second unit of work: the files written beside renamed over theirs, unless another program
+    // changed one since the first; their record carried.
+    bool PutStagedInPlace();
+    // The files written beside removed unused.
+    void DropStaged();
     // The other windows of this program that hold `path` as `before` take what was written over it.
     void ShareWrittenFile(const std::string& path, const CBbFileStamp& before, const CKwbbData& written,
                           const CBbFileStamp& stamp) const;

@@ -1,6 +1,7 @@
 // Saving a report document to its files or to the year file; row and column insertions and
 // deletions made on the mother table are replayed on every stored sub-table first, so that the
 // sub-tables keep matching the mother.
+#include <QScopeGuard>
 #include <algorithm>
 #include <filesystem>
 #include <optional>
@@ -53,19 +54,6 @@ bool IsWmx(const std::filesystem::path& path) {
 void TellUndone(const platform::SqlError& error, const std::string& files) {
     platform::prompt().message(platform::sqlErrorText(error) + "\n文件：" + files,
                                platform::Icon::Exclamation);
-}
-
-// Inside the save's unit of work, before the file at `path` takes `after` over `before`: false after
-// telling the user when the record cannot be carried, and the file is then not written.
-bool CarryRecord(CDaoDatabase* db, const std::string& path, const std::string& before,
-                 const std::string& after, const std::vector<CBbStructEdit>& edits) {
-    try {
-        CarryFileRecord(db, path, before, after, edits);
-        return true;
-    } catch (const platform::SqlError& error) {
-        TellUndone(error, path);
-        return false;
-    }
 }
 
 }  // namespace
@@ -160,22 +148,113 @@ bool CKwbbDoc::AdjustSubTableFile(const std::string& path) {
         return false;
     }
     if (!AdjustSheet(sheet, path)) return false;
-    return PutFile(sheet, path, before, nullptr);
+    return PutFile(sheet, path, before, false, nullptr);
 }
 
 bool CKwbbDoc::PutFile(const CKwbbData& sheet, const std::string& path,
-                       const std::optional<std::string>& before, CBbFileStamp* written) {
-    std::string bytes;
-    if (!sheet.FileBytes(path, bytes)) return false;
-    CDaoDatabase* db = Database();
-    if (before && db) {
-        // Under the write lock: temporaries a save or rewrite cut off left beside the file go.
-        report_files::RemoveTemporaries(path);
-        if (!CarryRecord(db, path, *before, bytes, m_arrStructEdits)) return false;
+                       const std::optional<std::string>& before, bool own, const CBbFileStamp* was) {
+    if (m_stageFailed) return false;  // the unit of work failed already
+    StagedFile staged;
+    staged.path = path;
+    if (!sheet.FileBytes(path, staged.bytes)) return false;
+    // Under the write lock: files beside it a save or rewrite cut off left go (not one a save holds).
+    report_files::RemoveTemporaries(path);
+    staged.held = before ? CBbFileStamp::Of(*before) : CBbFileStamp::Now(path);
+    staged.beside = std::make_shared<CBbFileBeside>();
+    if (!staged.beside->Write(path, staged.bytes)) {
+        // Told; a sub-table file its mother adjusts is not left behind the mother either.
+        m_stageFailed = true;
+        return false;
     }
-    if (!CKwbbData::SaveBytes(path, bytes, written)) return false;
-    if (before) m_writtenOver.emplace_back(path, *before);
+    staged.temporary = staged.beside->Name();
+    staged.before = before;
+    staged.own = own;
+    if (was) {
+        staged.was = *was;
+        staged.sheet = sheet;
+    }
+    m_staged.push_back(std::move(staged));
+    const StagedFile& file = m_staged.back();
+    if (CDaoDatabase* db = Database()) {
+        try {
+            RecordFileSave(db, path, file.temporary, before, file.bytes, m_arrStructEdits);
+        } catch (const platform::SqlError& error) {
+            // Nothing of the save is put in place.
+            m_stageFailed = true;
+            TellUndone(error, path);
+            return false;
+        }
+    }
     return true;
+}
+
+bool CKwbbDoc::PutStagedInPlace() {
+    CDaoDatabase* db = Database();
+    std::string files;
+    for (const StagedFile& file : m_staged)
+        files += (files.empty() ? "" : "、") + file.path;
+    std::optional<platform::Transaction> work;
+    try {
+        if (db) work.emplace(*db);
+        // Between the two units another program may have written a file, or settled this save as one
+        // cut off: nothing is put in place then.
+        for (const StagedFile& file : m_staged) {
+            if (file.held.Compare(file.path) == CBbFileStamp::Since::Same &&
+                FileSaveRecorded(db, file.path, file.temporary))
+                continue;
+            for (const StagedFile& each : m_staged)
+                FinishFileSave(db, each.path, each.temporary, std::nullopt, each.bytes, {});
+            DropStaged();
+            if (work) work->commit();
+            work.reset();
+            platform::prompt().message(
+                StaleCopyText(LoadedCopy::State::Changed, "报表文件“" + file.path + "”"),
+                platform::Icon::Stop);
+            return false;
+        }
+    } catch (const platform::SqlError& error) {
+        // The save's record stays pending: the next log-on or save of the files settles it.
+        work.reset();
+        DropStaged();
+        TellUndone(error, files);
+        return false;
+    }
+    // Every file in place before any record is carried: a failure of the record loses no file.
+    std::size_t placed = 0;
+    for (StagedFile& file : m_staged) {
+        report_files::AtFault(report_files::FaultPoint::marked, file.path);
+        if (!file.beside->PutInPlace()) break;
+        ++placed;
+        report_files::AtFault(report_files::FaultPoint::replaced, file.path);
+    }
+    try {
+        for (std::size_t i = 0; i < m_staged.size(); ++i) {
+            const StagedFile& file = m_staged[i];
+            FinishFileSave(db, file.path, file.temporary, i < placed ? file.before : std::nullopt, file.bytes,
+                           m_arrStructEdits);
+        }
+        if (work) work->commit();
+    } catch (const platform::SqlError&) {
+        // The files are saved; the record their save committed with them is carried by the next
+        // log-on or save of the files, which find them holding what was written.
+    }
+    work.reset();
+    for (std::size_t i = 0; i < placed; ++i) {
+        const StagedFile& file = m_staged[i];
+        if (!file.own) continue;
+        const CBbFileStamp written = CBbFileStamp::Of(file.bytes);
+        if (file.was) ShareWrittenFile(file.path, *file.was, file.sheet, written);
+        m_fileStamps[file.path] = written;
+    }
+    const bool all = placed == m_staged.size();
+    DropStaged();
+    return all;
+}
+
+void CKwbbDoc::DropStaged() {
+    for (StagedFile& file : m_staged)
+        if (file.beside) file.beside->Remove();
+    m_staged.clear();
 }
 
 void CKwbbDoc::AdjustSubTableFolder(const std::string& folder) {
@@ -220,31 +299,36 @@ std::string CKwbbDoc::ChangedFileText() const {
 }
 
 void CKwbbDoc::LockForFiles(std::optional<platform::Transaction>& lock) {
-    m_writtenOver.clear();
+    m_staged.clear();
+    m_stageFailed = false;
     if (CDaoDatabase* db = Database()) lock.emplace(*db);
 }
 
 bool CKwbbDoc::WriteFilesAndRecord(std::optional<platform::Transaction>& lock, bool saveMother) {
-    const bool written = WriteFiles(saveMother);
-    // What the writes carried of the files' record goes in with them, even when a later file failed.
+    // However the save ends, no file beside stays held: one it left is removed by the next save or
+    // log-on.
+    const auto release = qScopeGuard([this] { m_staged.clear(); });
+    // A file that could not be written beside or recorded has been told; the others are not put in
+    // place either, and the window keeps its changes to save again.
+    if (!WriteFiles(saveMother) || m_stageFailed) {
+        DropStaged();
+        lock.reset();
+        return false;
+    }
     try {
         if (lock) lock->commit();
     } catch (const platform::SqlError& error) {
-        // Their record did not go in: the files written go back to what they held, and the window
-        // keeps its changes to save again.
+        // The record did not go in, so no file goes in place: they hold what they held.
         std::string files;
-        for (const auto& [path, before] : m_writtenOver) {
-            CKwbbData::SaveBytes(path, before);
-            m_fileStamps[path] = CBbFileStamp::Of(before);
-            files += (files.empty() ? "" : "、") + path;
-        }
+        for (const StagedFile& file : m_staged)
+            files += (files.empty() ? "" : "、") + file.path;
+        DropStaged();
         lock.reset();
-        m_writtenOver.clear();
         TellUndone(error, files);
         return false;
     }
-    m_writtenOver.clear();
-    if (!written) return false;
+    lock.reset();
+    if (!PutStagedInPlace()) return false;
     m_nChangeCount.fill(0);
     m_arrStructEdits.clear();
     return true;
@@ -273,11 +357,7 @@ bool CKwbbDoc::WriteFile(const CKwbbData& sheet, const std::string& path) {
     std::optional<std::string> before;
     if (stamp != m_fileStamps.end() && stamp->second.exists && Database())
         before = report_files::ReportBytes(path);
-    CBbFileStamp written;
-    if (!PutFile(sheet, path, before, &written)) return false;
-    if (stamp != m_fileStamps.end()) ShareWrittenFile(path, stamp->second, sheet, written);
-    m_fileStamps[path] = std::move(written);
-    return true;
+    return PutFile(sheet, path, before, true, stamp != m_fileStamps.end() ? &stamp->second : nullptr);
 }
 
 bool CKwbbDoc::WriteFiles(bool saveMother) {

@@ -1,6 +1,13 @@
 // Report files (*.KVZ, the whole sheet) and sub-table files (*.WMX, the cell texts only).
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <QSaveFile>
 #include <cerrno>
+#include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <memory>
@@ -11,6 +18,7 @@
 #include "platform/prompt.h"
 #include "reports/kwbb_archive.h"
 #include "reports/kwbb_data.h"
+#include "reports/kwbb_file_beside.h"
 #include "reports/kwbb_file_stamp.h"
 
 namespace {
@@ -345,4 +353,100 @@ bool CKwbbData::SaveBytes(const std::string& path, const std::string& bytes, CBb
     }
     if (written) *written = CBbFileStamp::Of(bytes);
     return true;
+}
+
+namespace {
+
+bool IsDatabaseFile(const std::string& path) {
+    static constexpr std::string_view kHeader{"SQLite format 3\0", 16};
+    std::ifstream in(path, std::ios::binary);
+    std::string head(kHeader.size(), '\0');
+    return in.read(head.data(), static_cast<std::streamsize>(head.size())) && head == kHeader;
+}
+
+void ShowWriteFailure(int error, const std::string& path) {
+    if (error == ENOSPC || error == EFBIG || error == EDQUOT)
+        ShowFileMessage("在存取 %1 时磁盘已满。", path);
+    else if (error == EACCES || error == EPERM || error == EROFS)
+        ShowFileMessage("对 %1 的存取被拒绝。", path);
+    else
+        Show("保存文档失败。");
+}
+
+int WriteAll(int fd, std::string_view bytes) {
+    while (!bytes.empty()) {
+        const ssize_t written = ::write(fd, bytes.data(), bytes.size());
+        if (written < 0 && errno == EINTR) continue;
+        if (written < 0) return errno;
+        if (written == 0) return ENOSPC;
+        bytes.remove_prefix(static_cast<std::size_t>(written));
+    }
+    return ::fsync(fd) == 0 ? 0 : errno;
+}
+
+void SyncFolderOf(const std::string& path) {
+    const std::string folder = std::filesystem::path(path).parent_path().string();
+    const int fd = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return;
+    ::fsync(fd);
+    ::close(fd);
+}
+
+}  // namespace
+
+bool CBbFileBeside::Write(const std::string& path, const std::string& bytes) {
+    // A link keeps pointing where it did: its target takes the content.
+    std::error_code error;
+    const std::filesystem::path canonical = std::filesystem::canonical(path, error);
+    target_ = error ? path : canonical.string();
+    if (IsDatabaseFile(target_)) {
+        ShowFileMessage("对 %1 的存取被拒绝。", path);
+        return false;
+    }
+    name_ = target_ + ".XXXXXX";
+    errno = 0;
+    const int fd = ::mkostemp(name_.data(), O_CLOEXEC);
+    if (fd < 0) {
+        const int failed = errno;
+        name_.clear();
+        if (failed == EACCES || failed == EPERM || failed == EROFS)
+            ShowFileMessage("对 %1 的存取被拒绝。", path);
+        else if (failed == ENOSPC || failed == EDQUOT)
+            ShowFileMessage("在存取 %1 时磁盘已满。", path);
+        else
+            Show("无效的文件名。");
+        return false;
+    }
+    lock_ = std::make_unique<platform::FileDescriptor>(fd);
+    // Nobody else knows the name yet: the lock is free.
+    ::flock(fd, LOCK_EX | LOCK_NB);
+    // The permissions the old file had, where the system lets this user give them.
+    if (struct stat old{}; ::stat(target_.c_str(), &old) == 0) {
+        [[maybe_unused]] const bool kept = ::fchmod(fd, old.st_mode & 07777) == 0;
+    }
+    if (const int failed = WriteAll(fd, bytes); failed != 0) {
+        Remove();
+        ShowWriteFailure(failed, path);
+        return false;
+    }
+    return true;
+}
+
+bool CBbFileBeside::PutInPlace() {
+    if (::rename(name_.c_str(), target_.c_str()) != 0) {
+        const int failed = errno;
+        Remove();
+        ShowWriteFailure(failed, target_);
+        return false;
+    }
+    SyncFolderOf(target_);
+    name_.clear();
+    lock_.reset();
+    return true;
+}
+
+void CBbFileBeside::Remove() {
+    if (!name_.empty()) ::unlink(name_.c_str());
+    name_.clear();
+    lock_.reset();
 }

@@ -22,6 +22,7 @@
 #include "core/imported_year_places.h"
 #include "core/path_helpers.h"
 #include "platform/database.h"
+#include "platform/left_files.h"
 #include "platform/prompt.h"
 #include "reports/bb_walk_areas.h"
 #include "reports/kwbb_archive.h"
@@ -762,9 +763,14 @@ void TemporarySweep::RemoveBeside(const std::string& target) {
     }
     const std::string prefix = file.filename().string() + ".";
     for (const std::string& name : listed->second)
-        if (name.size() == prefix.size() + 6 && name.starts_with(prefix)) {
+        if (platform::IsRandomlyNamed(name, prefix)) {
+            // One a report window's save still holds (locked) is being written now.
+            const fs::path temporary = file.parent_path() / name;
+            const int lock = platform::TryLockExclusive(temporary, O_NONBLOCK);
+            if (lock < 0) continue;
             std::error_code ignored;
-            fs::remove(file.parent_path() / name, ignored);
+            fs::remove(temporary, ignored);
+            ::close(lock);
         }
 }
 

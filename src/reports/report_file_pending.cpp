@@ -1,5 +1,6 @@
 #include "reports/report_file_pending.h"
 
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <QApplication>
@@ -14,6 +15,7 @@
 
 #include "core/data_access.h"
 #include "platform/database.h"
+#include "platform/left_files.h"
 #include "platform/prompt.h"
 #include "platform/sql_error.h"
 #include "reports/kwbb_child_frm.h"
@@ -42,6 +44,16 @@ constexpr std::string_view kTables[] = {
     "sRead Char(64),sWrote Text,sPutBack Text)",
     "Create Index bbCodeFile_key On bbCodeFile(sPath,nStep)",
     "Create Index bbCodeFile_pending On bbCodeFile(nApplied,sPath)",
+};
+
+// A report window's save, recorded and committed before its file goes in place (see RecordFileSave):
+// sPath, the file; sTemp, the file beside it holding the new content; sBefore, sAfter, the marks of what
+// the file held and will hold. The save's own row has no nStep; each other row is one of the file's rows
+// of bbCodeFile (by nStep, nApplied) as it is to stand once the file holds the new content.
+constexpr std::string_view kSaveTables[] = {
+    "Create Table bbCodeSave(sPath Char(250),sTemp Text,sBefore Char(64),sAfter Char(64),nStep Long,"
+    "nApplied Long,sRead Char(64),sFile Char(80),sWrote Text,sPutBack Text)",
+    "Create Index bbCodeSave_key On bbCodeSave(sPath)",
 };
 
 // Columns later versions added. Rows from before them are pending steps without a key.
@@ -284,13 +296,17 @@ void AddFiles(CDaoDatabase* db, std::int64_t step, const std::vector<FileRow>& r
 
 void CreatePendingFileTables(CDaoDatabase* db) {
     const bool create = !TableExists(db, "bbCodeFile");
+    const bool saves = !TableExists(db, "bbCodeSave");
     std::vector<const Upgrade*> upgrades;
     for (const Upgrade& upgrade : kUpgrades)
         if (!create && !FieldExists(db, upgrade.table, upgrade.column)) upgrades.push_back(&upgrade);
-    if (!create && upgrades.empty()) return;  // a search reads on without a write lock
+    if (!create && !saves && upgrades.empty()) return;  // a search reads on without a write lock
     platform::Transaction work(*db);
     if (create)
         for (std::string_view statement : kTables)
+            db->execute(statement, platform::dbFailOnError);
+    if (saves)
+        for (std::string_view statement : kSaveTables)
             db->execute(statement, platform::dbFailOnError);
     for (const Upgrade* upgrade : upgrades)
         for (std::string_view statement : upgrade->statements)
@@ -333,6 +349,7 @@ void RecordPendingFiles(CDaoDatabase* db, const std::string& folder, const CodeC
         }
     if (files.empty()) return;
     CreatePendingFileTables(db);
+    SettleCutSaves(db, {});
     std::set<std::string> names;
     std::vector<FileRow> rows;
     for (auto& [name, row] : files) {
@@ -671,6 +688,17 @@ void CompletePendingFiles(CDaoDatabase* db, const std::string& folder, Completio
     const auto forget = qScopeGuard([] { report_files::ForgetSearchedFiles(); });
     if (!db || db->transactionDepth() != 0 || !TableExists(db, "bbCodeFile")) return;
     CreatePendingFileTables(db);  // a restored year file from before a column
+    // Report windows' saves cut off are settled first: a file one put in place takes its steps from
+    // what it wrote.
+    try {
+        if (GetSqlLong(db, "Select Count(*) From bbCodeSave") > 0) {
+            platform::Transaction work(*db);
+            SettleCutSaves(db, {});
+            work.commit();
+        }
+    } catch (const platform::SqlError&) {
+        // Left for the next log-on, completion or save of the file: nothing was changed.
+    }
     // A file a report window of this program holds is left pending: rewritten under the window, its
     // save would be refused as another operator's change. The window's save carries the steps over to
     // what it writes, and a later completion rewrites that.
@@ -723,14 +751,28 @@ void CarryWrites(CDaoDatabase* db, const std::string& name, const std::string& p
 
 }  // namespace
 
-void CarryFileRecord(CDaoDatabase* db, const std::string& path, const std::string& before,
-                     const std::string& after, const std::vector<CBbStructEdit>& edits) {
-    if (!db || !TableExists(db, "bbCodeFile")) return;
+namespace {
+
+// The file at `path` by its name relative to the account set's folder (with its absolute path); nothing
+// for a file outside it.
+std::optional<std::pair<std::string, std::string>> NameInFolder(CDaoDatabase* db, const std::string& path) {
     std::error_code error;
     const std::filesystem::path folder = std::filesystem::absolute(db->name(), error).parent_path();
     const std::filesystem::path file = std::filesystem::absolute(path, error).lexically_normal();
     const std::string name = file.lexically_relative(folder.lexically_normal()).generic_string();
-    if (error || name.empty() || name.starts_with("..")) return;
+    if (error || name.empty() || name.starts_with("..")) return std::nullopt;
+    return std::pair{name, file.string()};
+}
+
+}  // namespace
+
+void CarryFileRecord(CDaoDatabase* db, const std::string& path, const std::string& before,
+                     const std::string& after, const std::vector<CBbStructEdit>& edits) {
+    if (!db || !TableExists(db, "bbCodeFile")) return;
+    const auto named = NameInFolder(db, path);
+    if (!named) return;
+    const auto& [name, absolute] = *named;
+    const std::filesystem::path file(absolute);
     if (after == before) return;
     CreatePendingFileTables(db);
     const std::string was = report_files::ContentMark(before);
@@ -746,6 +788,181 @@ void CarryFileRecord(CDaoDatabase* db, const std::string& path, const std::strin
         carry.bind(2, std::string_view(identity));
     carry.step();
     CarryWrites(db, name, file.string(), before, after, edits);
+}
+
+namespace {
+
+// One of a file's rows of bbCodeFile, as a save records it to stand once the file holds what it wrote.
+struct SavedRow {
+    std::int64_t step = 0;
+    std::int64_t applied = 0;
+    std::optional<std::string> read, file, wrote, putBack;
+};
+
+std::optional<std::string> OptionalText(const platform::Statement& row, int column) {
+    if (row.isNull(column)) return std::nullopt;
+    return row.text(column);
+}
+
+void BindOptional(platform::Statement& statement, int column, const std::optional<std::string>& value) {
+    if (value)
+        statement.bind(column, std::string_view(*value));
+    else
+        statement.bindNull(column);
+}
+
+std::vector<SavedRow> FileRows(CDaoDatabase* db, const std::string& name) {
+    std::vector<SavedRow> rows;
+    platform::Statement row(
+        *db, "Select nStep,nApplied,sRead,sFile,sWrote,sPutBack From bbCodeFile Where sPath=?");
+    row.bind(1, std::string_view(name));
+    while (row.step())
+        rows.push_back({row.int64(0), row.int64(1), OptionalText(row, 2), OptionalText(row, 3),
+                        OptionalText(row, 4), OptionalText(row, 5)});
+    return rows;
+}
+
+// A save's file beside its file is still held: the save runs (between its two units of work).
+bool HeldByARunningSave(const std::string& temporary) {
+    std::error_code error;
+    if (temporary.empty() || !std::filesystem::exists(temporary, error)) return false;
+    const int lock = platform::TryLockExclusive(temporary, O_NONBLOCK);
+    if (lock < 0) return true;
+    ::close(lock);
+    return false;
+}
+
+struct CutSave {
+    std::string name;
+    std::string temporary;
+    std::string before;
+    std::string after;
+    std::vector<SavedRow> rows;
+};
+
+std::vector<CutSave> RecordedSaves(CDaoDatabase* db, const std::string& only) {
+    std::vector<CutSave> saves;
+    platform::Statement row(*db,
+                            "Select sPath,Coalesce(sTemp,''),RTrim(Coalesce(sBefore,'')),"
+                            "RTrim(Coalesce(sAfter,'')),nStep,nApplied,sRead,sFile,sWrote,sPutBack "
+                            "From bbCodeSave Where ?='' Or sPath=? Order By sPath,sTemp");
+    row.bind(1, std::string_view(only)).bind(2, std::string_view(only));
+    while (row.step()) {
+        if (saves.empty() || saves.back().name != row.text(0) || saves.back().temporary != row.text(1))
+            saves.push_back({row.text(0), row.text(1), {}, {}, {}});
+        CutSave& save = saves.back();
+        if (row.isNull(4)) {
+            save.before = row.text(2);
+            save.after = row.text(3);
+            continue;
+        }
+        save.rows.push_back({row.int64(4), row.int64(5), OptionalText(row, 6), OptionalText(row, 7),
+                             OptionalText(row, 8), OptionalText(row, 9)});
+    }
+    return saves;
+}
+
+void ForgetSave(CDaoDatabase* db, const std::string& name, const std::string& temporary) {
+    platform::Statement forget(*db, "Delete From bbCodeSave Where sPath=? And sTemp=?");
+    forget.bind(1, std::string_view(name)).bind(2, std::string_view(temporary));
+    forget.step();
+}
+
+// The file holds what the cut-off save wrote: its rows take what the save recorded for that content.
+void TakeSavedRows(CDaoDatabase* db, const CutSave& save) {
+    platform::Statement take(*db,
+                             "Update bbCodeFile Set sRead=?,sFile=?,sWrote=?,sPutBack=? "
+                             "Where sPath=? And nStep=? And nApplied=?");
+    for (const SavedRow& row : save.rows) {
+        BindOptional(take, 1, row.read);
+        BindOptional(take, 2, row.file);
+        BindOptional(take, 3, row.wrote);
+        BindOptional(take, 4, row.putBack);
+        take.bind(5, std::string_view(save.name)).bind(6, row.step).bind(7, row.applied);
+        take.step();
+        take.reset();
+    }
+}
+
+}  // namespace
+
+void SettleCutSaves(CDaoDatabase* db, const std::string& only) {
+    if (!db || !TableExists(db, "bbCodeSave")) return;
+    std::error_code error;
+    const std::string folder = std::filesystem::absolute(db->name(), error).parent_path().string();
+    for (const CutSave& save : RecordedSaves(db, only)) {
+        if (HeldByARunningSave(save.temporary)) continue;
+        const std::string path = PathOf(folder, save.name);
+        // Put in place (and not rewritten since): the record the save carried stands. Else the save was
+        // cut off before its rename, and the record stays as it was.
+        const std::optional<std::string> holds = report_files::ReportBytes(path);
+        if (holds && save.after != save.before && report_files::ContentMark(*holds) == save.after)
+            TakeSavedRows(db, save);
+        ForgetSave(db, save.name, save.temporary);
+        report_files::RemoveTemporaries(path);
+    }
+}
+
+void RecordFileSave(CDaoDatabase* db, const std::string& path, const std::string& temporary,
+                    const std::optional<std::string>& before, const std::string& after,
+                    const std::vector<CBbStructEdit>& edits) {
+    if (!db) return;
+    const auto named = NameInFolder(db, path);
+    if (!named) return;
+    const std::string& name = named->first;
+    CreatePendingFileTables(db);
+    // An earlier save of the file cut off is settled first: this one carries what it left.
+    SettleCutSaves(db, name);
+    std::vector<SavedRow> rows;
+    if (before && *before != after) {
+        // The record as it will stand once the file holds `after`, worked out and let go: the rows
+        // take it only once the file is in place.
+        platform::Transaction trial(*db);
+        CarryFileRecord(db, path, *before, after, edits);
+        rows = FileRows(db, name);
+    }
+    platform::Statement save(*db,
+                             "Insert Into bbCodeSave(sPath,sTemp,sBefore,sAfter,nStep,nApplied,sRead,sFile,"
+                             "sWrote,sPutBack) Values(?,?,?,?,?,?,?,?,?,?)");
+    const std::string was = before ? report_files::ContentMark(*before) : std::string();
+    const std::string mark = report_files::ContentMark(after);
+    save.bind(1, std::string_view(name)).bind(2, std::string_view(temporary));
+    save.bind(3, std::string_view(was)).bind(4, std::string_view(mark));
+    for (int column = 5; column <= 10; ++column)
+        save.bindNull(column);
+    save.step();
+    save.reset();
+    for (const SavedRow& row : rows) {
+        save.bind(1, std::string_view(name)).bind(2, std::string_view(temporary));
+        save.bind(3, std::string_view(was)).bind(4, std::string_view(mark));
+        save.bind(5, row.step).bind(6, row.applied);
+        BindOptional(save, 7, row.read);
+        BindOptional(save, 8, row.file);
+        BindOptional(save, 9, row.wrote);
+        BindOptional(save, 10, row.putBack);
+        save.step();
+        save.reset();
+    }
+}
+
+bool FileSaveRecorded(CDaoDatabase* db, const std::string& path, const std::string& temporary) {
+    if (!db) return true;
+    const auto named = NameInFolder(db, path);
+    if (!named) return true;
+    platform::Statement row(*db,
+                            "Select Count(*) From bbCodeSave Where sPath=? And sTemp=? And nStep Is Null");
+    row.bind(1, std::string_view(named->first)).bind(2, std::string_view(temporary));
+    return row.step() && row.int64(0) > 0;
+}
+
+void FinishFileSave(CDaoDatabase* db, const std::string& path, const std::string& temporary,
+                    const std::optional<std::string>& before, const std::string& after,
+                    const std::vector<CBbStructEdit>& edits) {
+    if (!db) return;
+    const auto named = NameInFolder(db, path);
+    if (!named) return;
+    if (before) CarryFileRecord(db, path, *before, after, edits);
+    ForgetSave(db, named->first, temporary);
 }
 
 namespace {
@@ -885,6 +1102,7 @@ CodeChanges Inverse(const CodeChanges& changes) {
 std::any RecordBeforeRestore(CDaoDatabase* db) {
     if (!db || !TableExists(db, "bbCodeFile")) return Record{};
     CreatePendingFileTables(db);
+    SettleCutSaves(db, {});
     Record record = ReadRecord(db);
     // A file holding the mark of its pending steps has taken them: a rewrite was cut off.
     std::error_code error;

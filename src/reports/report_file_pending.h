@@ -11,6 +11,7 @@
 // its rows applied never applies a step twice.
 #include <any>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -57,6 +58,29 @@ void CompletePendingFiles(CDaoDatabase* db, const std::string& folder, code_refs
 // they replaced.
 void CarryFileRecord(CDaoDatabase* db, const std::string& path, const std::string& before,
                      const std::string& after, const std::vector<CBbStructEdit>& edits);
+
+// A report window's save of a file in the account set's folder is told in two units of work, so that a
+// failure of either half loses neither the file nor its record. In the first, with the new content
+// `after` written beside the file in `temporary`: the save recorded with the record as it is to stand
+// once the file holds `after` over `before` (what the window read or last wrote; none for a file it
+// did not read), the window having made `edits`. It is committed before the file goes in place. Nothing
+// for a file outside the folder.
+void RecordFileSave(CDaoDatabase* db, const std::string& path, const std::string& temporary,
+                    const std::optional<std::string>& before, const std::string& after,
+                    const std::vector<CBbStructEdit>& edits);
+// In the second unit: whether the save's record is still there (false once another program settled it
+// as cut off).
+bool FileSaveRecorded(CDaoDatabase* db, const std::string& path, const std::string& temporary);
+// In the second unit, once the file holds `after` (carried from `before`), or was not put in place
+// (`before` none): the record carried and the save's rows gone.
+void FinishFileSave(CDaoDatabase* db, const std::string& path, const std::string& temporary,
+                    const std::optional<std::string>& before, const std::string& after,
+                    const std::vector<CBbStructEdit>& edits);
+// Inside a unit of work: saves recorded and cut off (a kill, a lost power) settled by what each file
+// holds. A file holding what its save wrote takes the record the save carried; one that does not keeps
+// the record as it was. The files beside them go, never one a running save still holds. Only the saves
+// of the file named `only` (relative to the account set's folder), or all for "".
+void SettleCutSaves(CDaoDatabase* db, const std::string& only);
 
 // A report kept in the year file and open in a window whose texts the change rewrites: false after
 // telling the user (saving the window would write the old code back).

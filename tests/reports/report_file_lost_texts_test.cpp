@@ -446,7 +446,7 @@ const RecordRefusal kRecordRefusals[] = {
     {"AtTheCommit",
      {"Create Table Nowhere(y Integer Primary Key)",
       "Create Table Dangling(x Integer References Nowhere(y) Deferrable Initially Deferred)",
-      "Create Trigger refuse After Update On bbCodeFile Begin Insert Into Dangling Values(1); End"},
+      "Create Trigger refuse After Insert On bbCodeSave Begin Insert Into Dangling Values(1); End"},
      "Drop Trigger refuse"},
 };
 
