@@ -403,6 +403,7 @@ struct Unit {
     PendingRows rows;
     RowWrites writes;
     report_files::TemporarySweep sweep;
+    bool afterRestore = false;  // the steps a restore takes again are among the pending ones
 };
 
 // The file's pending steps go, told once: the file they were recorded for is not there any more.
@@ -417,6 +418,26 @@ void DropAll(Unit& unit, const std::string& name, const PendingRows::File& pendi
 // new report saved there, a copy put in) before it took them.
 constexpr std::string_view kReplaced =
     "修改代码以后文件已被换成别的内容，不是修改时读到的文件，不按那次修改改写";
+
+// The formulas the changes of a file's first `count` pending steps would have rewritten, named with the
+// code the year has for what each names: the file no longer holds what those changes read, so they are
+// not taken, and a formula left on a code the year moved on would name another account unseen.
+void NameNotTaken(Unit& unit, const std::string& path, const std::string& name,
+                  const PendingRows::File& pending, std::size_t count, const std::string& bytes,
+                  Outcome& outcome) {
+    PendingRows::File dropped = pending;
+    count = std::min(count, dropped.steps.size());
+    dropped.steps.resize(count);
+    dropped.putBacks.resize(count);
+    dropped.reads.resize(count);
+    dropped.keeps.resize(count);
+    std::vector<report_files::FileStep> steps = unit.rows.StepsOf(dropped);
+    // Led by a put-back that cannot be read: the changes after it are named, none is taken.
+    steps.insert(steps.begin(), report_files::FileStep{
+                                    {}, report_files::Written{std::string(report_files::kUnreadable), {}}});
+    for (const std::string& line : report_files::ApplyFileSteps(path, bytes, steps).unchained)
+        outcome.unchained.push_back(name + "”" + line);
+}
 
 // One file's new content written beside it and its mark set; nothing added when the file needs no
 // rewrite (its rows turn applied) or cannot take one (told in `outcome`).
@@ -445,7 +466,12 @@ void PrepareOne(Unit& unit, const std::string& folder, const std::string& name,
     const std::size_t first = again ? 0 : FirstStepTaken(pending->reads, one.found.mark);
     for (std::size_t i = 0; i < first && i < pending->steps.size(); ++i)
         unit.writes.Dropped(name, pending->steps[i]);
-    if (first > 0) outcome.Dropped(name, std::string(kReplaced));
+    if (first > 0) {
+        outcome.Dropped(name, std::string(kReplaced));
+        // After a restore the year's codes are the restored ones: a formula such a step would have
+        // rewritten names another account now. A report saved anew under the name is its author's.
+        if (unit.afterRestore) NameNotTaken(unit, path, name, *pending, first, bytes, outcome);
+    }
     if (first >= pending->steps.size()) return;
     PendingRows::File taking = *pending;
     taking.steps.erase(taking.steps.begin(), taking.steps.begin() + static_cast<std::ptrdiff_t>(first));
@@ -501,12 +527,14 @@ void PrepareOne(Unit& unit, const std::string& folder, const std::string& name,
 
 // The first unit of work: every file's new content beside it, synced, and the marks committed at once.
 std::vector<Prepared> PrepareAll(CDaoDatabase* db, const std::string& folder,
-                                 const std::vector<std::string>& names, Outcome& outcome, bool again) {
+                                 const std::vector<std::string>& names, Outcome& outcome, bool again,
+                                 bool afterRestore) {
     std::vector<Prepared> prepared;
     report_files::Progress progress(names.size());
     try {
         platform::Transaction work(*db);
         Unit unit(db);
+        unit.afterRestore = afterRestore;
         for (const std::string& name : names) {
             progress.Step();
             PrepareOne(unit, folder, name, prepared, outcome, again);
@@ -569,14 +597,16 @@ void PutAllInPlace(CDaoDatabase* db, const std::vector<Prepared>& prepared, Outc
 }
 
 // The files' steps applied, in as many rounds as other programs' writes meanwhile need.
-Outcome CompleteAll(CDaoDatabase* db, const std::string& folder, std::vector<std::string> names) {
+Outcome CompleteAll(CDaoDatabase* db, const std::string& folder, std::vector<std::string> names,
+                    bool afterRestore) {
     constexpr int kAttempts = 3;
     Outcome outcome;
     for (int attempt = 0; attempt < kAttempts && !names.empty(); ++attempt) {
         Outcome round;
         std::vector<std::string> again;
         try {
-            const std::vector<Prepared> prepared = PrepareAll(db, folder, names, round, attempt > 0);
+            const std::vector<Prepared> prepared =
+                PrepareAll(db, folder, names, round, attempt > 0, afterRestore);
             for (const Prepared& one : prepared)
                 report_files::AtFault(report_files::FaultPoint::marked, one.name);
             PutAllInPlace(db, prepared, round, again);
@@ -709,7 +739,7 @@ void CompletePendingFiles(CDaoDatabase* db, const std::string& folder, Completio
             names, [&](const std::string& name) { return report_files::HeldIn(PathOf(folder, name), held); });
     if (names.empty()) return;
     report_files::AtFault(report_files::FaultPoint::pending, {});
-    Tell(CompleteAll(db, folder, names), completion);
+    Tell(CompleteAll(db, folder, names, completion == Completion::afterRestore), completion);
 }
 
 namespace {

@@ -19,6 +19,7 @@
 
 #include "admin/backup_restore.h"
 #include "app/zw_app.h"
+#include "common/temp_folder.h"
 #include "core/code_places.h"
 #include "core/data_access.h"
 #include "core/kw_mdb_bak.h"
@@ -284,7 +285,9 @@ class RandomReportFiles {
     std::int64_t Rows() { return GetSqlLong(db_, "Select Count(*) From bbCodeFile"); }
 
     void Backup() {
-        Copy copy{set_->folder() + "/../copy" + std::to_string(copies_.size()) + ".bak", 0, 0, {}};
+        // Beside this run's account set only: a copy another run (or process) wrote under the same name
+        // would be restored in place of this one's.
+        Copy copy{copies_folder_.file("copy" + std::to_string(copies_.size()) + ".bak"), 0, 0, {}};
         if (TableExists(db_, "bbCodeFile")) {
             copy.steps = Steps();
             copy.rows = Rows();
@@ -390,6 +393,7 @@ class RandomReportFiles {
     platform::ScopedScriptedPrompt prompt_;
     CZwApp app_;
     std::unique_ptr<AccountSet> set_;
+    TempFolder copies_folder_{"copies"};
     CDaoDatabase* db_ = nullptr;
     std::mt19937 random_;
     std::vector<Copy> copies_;

@@ -14,9 +14,12 @@ TEST_P(RandomRestores, EveryFormulaNamesItsAccountOrIsToldAndEveryFileOpens) {
         ADD_FAILURE() << "seed " << GetParam() << ": " << problem;
 }
 
-// 2, 3 and 14 pass run alone but fail after other runs in the same process, or run slower: a run
-// still depends on what went before it and on its speed, so none is run by default until that is
-// found. 1, 4, 6 and 11 fail alone. bench_report_file_random runs them all.
-INSTANTIATE_TEST_SUITE_P(DISABLED_Seeds, RandomRestores, ::testing::Values(1u, 2u, 3u, 4u, 6u, 11u, 14u));
+// 11: a change a restore takes again finds its file written by another program since.
+INSTANTIATE_TEST_SUITE_P(Seeds, RandomRestores, ::testing::Values(2u, 11u, 14u));
+
+// These still end with a formula on another account and not named. 4: a file whose put-back was
+// refused (another program wrote it) loses its rows, so a later restore knows nothing of the codes its
+// formulas were left on. bench_report_file_random runs them all.
+INSTANTIATE_TEST_SUITE_P(DISABLED_Failing, RandomRestores, ::testing::Values(1u, 3u, 4u, 6u));
 
 }  // namespace
