@@ -81,14 +81,14 @@ bool WriteFully(int fd, std::string_view bytes) {
     return ::fsync(fd) == 0;
 }
 
-bool IsDatabaseFile(const fs::path& path) {
+}  // namespace
+
+bool IsDatabaseFile(const std::filesystem::path& path) {
     static constexpr std::string_view kHeader{"SQLite format 3\0", 16};
     std::ifstream in(path, std::ios::binary);
     std::string head(kHeader.size(), '\0');
     return in.read(head.data(), static_cast<std::streamsize>(head.size())) && head == kHeader;
 }
-
-}  // namespace
 
 WholeFileWriter::Failure WriteKeptFile(const std::string& chosen, std::string_view bytes) {
     // A link chosen is kept: its target takes the content.

@@ -3,6 +3,7 @@
 // the disk. The file beside is named "<name>.~kw.XXXXXX" and locked while the write runs: one that a
 // write cut off (a kill before the rename) is removed by the next write of the same name, never one
 // another run is writing now, and nothing else of the user's is touched.
+#include <filesystem>
 #include <string>
 #include <string_view>
 
@@ -14,5 +15,9 @@ namespace platform {
 // old file is as it was and nothing is left beside it. A replaced file keeps its permissions; a link
 // chosen stays a link, its target replaced.
 WholeFileWriter::Failure WriteKeptFile(const std::string& path, std::string_view bytes);
+
+// Whether the file starts as a database an engine may hold: such a file is never renamed over, since
+// its rollback journal would play into the new file.
+bool IsDatabaseFile(const std::filesystem::path& path);
 
 }  // namespace platform

@@ -15,6 +15,7 @@
 
 #include "core/number_text.h"
 #include "core/path_helpers.h"
+#include "platform/kept_file.h"
 #include "platform/prompt.h"
 #include "reports/kwbb_archive.h"
 #include "reports/kwbb_data.h"
@@ -357,13 +358,6 @@ bool CKwbbData::SaveBytes(const std::string& path, const std::string& bytes, CBb
 
 namespace {
 
-bool IsDatabaseFile(const std::string& path) {
-    static constexpr std::string_view kHeader{"SQLite format 3\0", 16};
-    std::ifstream in(path, std::ios::binary);
-    std::string head(kHeader.size(), '\0');
-    return in.read(head.data(), static_cast<std::streamsize>(head.size())) && head == kHeader;
-}
-
 void ShowWriteFailure(int error, const std::string& path) {
     if (error == ENOSPC || error == EFBIG || error == EDQUOT)
         ShowFileMessage("在存取 %1 时磁盘已满。", path);
@@ -399,7 +393,7 @@ bool CBbFileBeside::Write(const std::string& path, const std::string& bytes) {
     std::error_code error;
     const std::filesystem::path canonical = std::filesystem::canonical(path, error);
     target_ = error ? path : canonical.string();
-    if (IsDatabaseFile(target_)) {
+    if (platform::IsDatabaseFile(target_)) {
         ShowFileMessage("对 %1 的存取被拒绝。", path);
         return false;
     }
