@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <iterator>
+#include <limits>
 #include <optional>
 #include <set>
 #include <utility>
@@ -56,6 +57,10 @@ constexpr std::string_view kSaveTables[] = {
     "nApplied Long,sRead Char(64),sFile Char(80),sWrote Text,sPutBack Text)",
     "Create Index bbCodeSave_key On bbCodeSave(sPath)",
 };
+
+// A put-back's content mark no content has (sRead): the file was rewritten otherwise before it took the
+// put-back, or between the steps it undid, so it left other places than the steps before those did.
+constexpr std::string_view kRewritten = "!";
 
 // Columns later versions added. Rows from before them are pending steps without a key.
 struct Upgrade {
@@ -121,6 +126,7 @@ class PendingRows {
         std::string mark;
         std::vector<std::string> reads;  // by step: the mark of the content its change read, or ""
         std::vector<std::vector<report_files::Formula>> keeps;  // by step: the formulas a change leaves
+        std::vector<bool> broken;  // by step: a put-back across a file rewritten between the steps it undoes
     };
     explicit PendingRows(CDaoDatabase* db) : db_(db) {
         platform::Statement row(*db,
@@ -134,6 +140,7 @@ class PendingRows {
                 file.reads.push_back(file.putBacks.back() ? std::string() : row.text(3));
                 file.keeps.push_back(file.putBacks.back() ? std::vector<report_files::Formula>()
                                                           : KeepOf(row));
+                file.broken.push_back(file.putBacks.back() && row.text(3) == kRewritten);
             }
             file.mark = std::max(file.mark, row.text(2));
         }
@@ -431,6 +438,7 @@ void NameNotTaken(Unit& unit, const std::string& path, const std::string& name,
     dropped.putBacks.resize(count);
     dropped.reads.resize(count);
     dropped.keeps.resize(count);
+    dropped.broken.resize(count);
     std::vector<report_files::FileStep> steps = unit.rows.StepsOf(dropped);
     // Led by a put-back that cannot be read: the changes after it are named, none is taken.
     steps.insert(steps.begin(), report_files::FileStep{
@@ -478,13 +486,16 @@ void PrepareOne(Unit& unit, const std::string& folder, const std::string& name,
     taking.putBacks.erase(taking.putBacks.begin(),
                           taking.putBacks.begin() + static_cast<std::ptrdiff_t>(first));
     taking.keeps.erase(taking.keeps.begin(), taking.keeps.begin() + static_cast<std::ptrdiff_t>(first));
+    taking.broken.erase(taking.broken.begin(), taking.broken.begin() + static_cast<std::ptrdiff_t>(first));
     const std::vector<report_files::FileStep> steps = unit.rows.StepsOf(taking);
     report_files::Rewritten rewritten = report_files::ApplySteps(path, one.found, steps);
     std::vector<report_files::Written> written;
+    std::vector<bool> broken;
     for (std::size_t i = 0; i < taking.steps.size(); ++i) {
         if (!rewritten.refused[i]) {
             one.steps.push_back(taking.steps[i]);
             written.push_back(std::move(rewritten.written[i]));
+            broken.push_back(taking.broken[i]);
         } else {
             unit.writes.Dropped(name, taking.steps[i]);
         }
@@ -503,10 +514,14 @@ void PrepareOne(Unit& unit, const std::string& folder, const std::string& name,
     // it found what the steps it undid left.
     const std::string firstRead =
         !one.steps.empty() && taking.putBacks.front() ? one.found.mark : std::string();
-    const auto record = [&unit, &name, &written, steps = one.steps, mark = one.mark, firstRead] {
-        // Each step after the first read what the one before it left: the chain a restore follows.
+    const auto record = [&unit, &name, &written, &broken, steps = one.steps, mark = one.mark, firstRead] {
+        // Each step after the first read what the one before it left: the chain a restore follows. A
+        // put-back across a break in its steps' chain breaks it too.
         for (std::size_t i = 0; i < steps.size(); ++i)
-            unit.writes.Wrote(name, steps[i], mark, written[i], i == 0 ? firstRead : written[i - 1].after);
+            unit.writes.Wrote(name, steps[i], mark, written[i],
+                              broken[i] ? std::string(kRewritten)
+                              : i == 0  ? firstRead
+                                        : written[i - 1].after);
     };
     if (rewritten.content == bytes) {
         record();
@@ -744,32 +759,69 @@ void CompletePendingFiles(CDaoDatabase* db, const std::string& folder, Completio
 
 namespace {
 
+// One of a file's rows a report window's save carries: `undone`, for a restore's put-back the file took,
+// the mark of the content the steps it undid left.
+struct CarriedRow {
+    std::int64_t step = 0;
+    bool applied = false;
+    std::string read;
+    std::optional<std::string> undone;
+    report_files::Written written;
+};
+
+// The steps whose places are those of the content `fromMark` (what the window read): the places of a
+// step the file took before another program rewrote it are those of the content that step left, and
+// the window's rows inserted and deleted say nothing of them. Only the steps from the last break in the
+// chain on are carried; the others stay as they are, and a restore looks for their formulas by text.
+// A put-back the file took left the places of the steps before those it undid, unless it found the
+// file rewritten otherwise (or those steps were); a step recorded before what it read was kept
+// continues the chain.
+std::set<std::int64_t> ChainedTo(const std::vector<CarriedRow>& rows, const std::string& fromMark) {
+    std::set<std::int64_t> chained;
+    std::optional<std::string> next = fromMark;
+    for (auto row = rows.rbegin(); row != rows.rend(); ++row) {
+        if (!row->applied) {
+            if (row->written.after == fromMark) chained.insert(row->step);
+            continue;
+        }
+        if (next && row->written.after != *next) break;
+        chained.insert(row->step);
+        if (row->undone && !row->read.empty() && (row->read == kRewritten || row->read != *row->undone))
+            break;
+        next = row->undone || row->read.empty() ? std::nullopt : std::optional<std::string>(row->read);
+    }
+    return chained;
+}
+
 // The record of the steps the file took (and of put-backs still to take) carried from `from` to `to`:
 // each formula to its place after the window's `edits`. The step that left `from` (its mark) now left
 // `to`, so that the step after it still finds what it left.
 void CarryWrites(CDaoDatabase* db, const std::string& name, const std::string& path, const std::string& from,
                  const std::string& to, const std::vector<CBbStructEdit>& edits) {
     platform::RequireUnitOfWork(*db, "CarryWrites");
-    struct Row {
-        std::int64_t step = 0;
-        bool applied = false;
-        report_files::Written written;
-    };
-    std::vector<Row> rows;
+    std::vector<CarriedRow> rows;
     {
-        platform::Statement row(*db,
-                                "Select nStep,nApplied,iif(nApplied=1,sWrote,sPutBack) From bbCodeFile "
-                                "Where sPath=? And iif(nApplied=1,sWrote,sPutBack) Is Not Null");
+        platform::Statement row(
+            *db,
+            "Select nStep,nApplied,iif(nApplied=1,sWrote,sPutBack),RTrim(Coalesce(sRead,'')),"
+            "iif(nApplied=1,sPutBack,Null) From bbCodeFile Where sPath=? And "
+            "iif(nApplied=1,sWrote,sPutBack) Is Not Null Order By nStep");
         row.bind(1, std::string_view(name));
         while (row.step())
-            if (std::optional<report_files::Written> written = report_files::DecodeWritten(row.text(2)))
-                rows.push_back({row.int64(0), row.int64(1) != 0, std::move(*written)});
+            if (std::optional<report_files::Written> written = report_files::DecodeWritten(row.text(2))) {
+                std::optional<std::string> undone;
+                if (!row.isNull(4))
+                    if (const auto back = report_files::DecodeWritten(row.text(4))) undone = back->after;
+                rows.push_back({row.int64(0), row.int64(1) != 0, row.text(3), undone, std::move(*written)});
+            }
     }
     platform::Statement wrote(*db, "Update bbCodeFile Set sWrote=? Where sPath=? And nStep=? And nApplied=1");
     platform::Statement putBack(*db,
                                 "Update bbCodeFile Set sPutBack=? Where sPath=? And nStep=? And nApplied=0");
     const std::string fromMark = report_files::ContentMark(from);
-    for (const Row& row : rows) {
+    const std::set<std::int64_t> chained = ChainedTo(rows, fromMark);
+    for (const CarriedRow& row : rows) {
+        if (!chained.contains(row.step)) continue;
         report_files::Written carried = report_files::CarryWritten(path, from, to, row.written, edits);
         if (row.written.after != fromMark) carried.after = row.written.after;
         if (carried == row.written) continue;
@@ -1273,8 +1325,17 @@ std::vector<ToUndo> UndoneBy(const Record& now, const RecordedStep& step) {
     return undone;
 }
 
-// A put-back's content mark no content has: the file was rewritten otherwise before it took the put-back.
-constexpr std::string_view kRewritten = "!";
+// The mark of what each file holds as the replaced record knows it: what its last applied step among
+// the first `count` left.
+std::map<std::string, std::string> HeldMarks(const Record& now,
+                                             std::size_t count = std::numeric_limits<std::size_t>::max()) {
+    std::map<std::string, std::string> marks;
+    for (std::size_t i = 0; i < now.steps.size() && i < count; ++i)
+        for (const FileRow& row : FilesOf(now, now.steps[i].number, true))
+            if (const std::optional<report_files::Written> written = report_files::DecodeWritten(row.wrote))
+                marks[row.name] = written->after;
+    return marks;
+}
 
 // A put-back the file took finding other content than the steps it undid left.
 bool FoundRewritten(const FileRow& row) {
@@ -1298,9 +1359,15 @@ bool UndoAtOnce(CDaoDatabase* db, const Record& now, std::size_t from, std::set<
         // A put-back a file took left what the steps before the ones it undid left, changed since as the
         // files were: the change before it is checked formula by formula. One that found the file
         // rewritten otherwise (another program, a copy put over it) left none of that: the chain breaks.
+        // So does one rewritten otherwise after the put-back, before the step after it.
         if (step.restore())
-            for (const FileRow& row : FilesOf(now, step.number, true))
-                reads[row.name] = FoundRewritten(row) ? std::string(kRewritten) : std::string();
+            for (const FileRow& row : FilesOf(now, step.number, true)) {
+                const std::optional<report_files::Written> left = report_files::DecodeWritten(row.wrote);
+                const std::string& later = reads[row.name];
+                const bool rewrittenSince = !later.empty() && (!left || left->after != later);
+                reads[row.name] =
+                    rewrittenSince || FoundRewritten(row) ? std::string(kRewritten) : std::string();
+            }
         const std::vector<ToUndo> undone = UndoneBy(now, step);
         if (step.restore() && undone.empty()) continue;  // taken by all its files: nothing to undo
         for (const ToUndo& each : undone) {
@@ -1341,6 +1408,12 @@ bool UndoAtOnce(CDaoDatabase* db, const Record& now, std::size_t from, std::set<
         const CodeChanges back = step.restore() ? step.changes : Inverse(step.changes);
         changes.insert(changes.end(), back.begin(), back.end());
     }
+    // A file rewritten otherwise between the steps kept and the first one undone is left with other
+    // places than the steps kept left: the chain breaks at the put-back too.
+    const std::map<std::string, std::string> kept = HeldMarks(now, from);
+    for (const auto& [name, read] : reads)
+        if (const auto left = kept.find(name); !read.empty() && left != kept.end() && left->second != read)
+            broken.insert(name);
     for (std::size_t layer = 0;; ++layer) {
         std::vector<FileRow> undo;
         for (const auto& [name, list] : backs)
@@ -1348,7 +1421,7 @@ bool UndoAtOnce(CDaoDatabase* db, const Record& now, std::size_t from, std::set<
                 // One that cannot be read is refused as for a file changed otherwise.
                 undo.push_back({name,
                                 {},
-                                {},
+                                broken.contains(name) ? std::string(kRewritten) : std::string(),
                                 {},
                                 list[layer] ? report_files::EncodeWritten(*list[layer])
                                             : std::string(report_files::kUnreadable)});
@@ -1433,16 +1506,6 @@ std::map<std::string, std::vector<report_files::Formula>> LeftByPutBacks(const R
                         written && !written->named.empty())
                         left[row.name] = written->named;
     return left;
-}
-
-// The mark of what each file holds as the replaced record knows it: what its last applied step left.
-std::map<std::string, std::string> HeldMarks(const Record& now) {
-    std::map<std::string, std::string> marks;
-    for (const RecordedStep& step : now.steps)
-        for (const FileRow& row : FilesOf(now, step.number, true))
-            if (const std::optional<report_files::Written> written = report_files::DecodeWritten(row.wrote))
-                marks[row.name] = written->after;
-    return marks;
 }
 
 // The restored record's own changes after the parting (a copy of another history, or one made before

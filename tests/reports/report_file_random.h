@@ -342,6 +342,7 @@ class RandomReportFiles {
         for (const auto& message : prompt_.messages())
             told += message.text + "\n";
         told += prompt_.lastList();
+        if (std::getenv("YQ_DEBUG")) std::fprintf(stderr, "TOLD:\n%s\n", told.c_str());
         if (Steps() > copy.steps + 1 || Rows() > copy.rows + kFiles)
             problems_.push_back("the record grew: " + std::to_string(Steps()) + " steps, " +
                                 std::to_string(Rows()) + " rows over the copy's " +
@@ -361,6 +362,10 @@ class RandomReportFiles {
             return;
         }
         static const std::regex kCode(R"(yjm\(([^,]*),)");
+        if (std::getenv("YQ_DEBUG"))
+            for (int row = 0; row < sheet.nRowNum; ++row)
+                std::fprintf(stderr, "  %s A%d %s | %s\n", name.c_str(), row + 1,
+                             CellLayer(Cell(sheet, 0, row), 1).c_str(), Cell(sheet, 1, row).c_str());
         std::vector<int> named;
         for (int row = 0; row < sheet.nRowNum; ++row) {
             const std::string formula = CellLayer(Cell(sheet, 0, row), 1);
@@ -368,22 +373,25 @@ class RandomReportFiles {
             if (!std::regex_search(formula, match, kCode)) continue;
             const std::string label = Cell(sheet, 1, row);
             if (NameOf(match[1].str()) == label) continue;
+            // Told, it is retyped as the user would, whether or not the copy knew it.
+            const std::string where = "报表文件“" + name + "” A" + std::to_string(row + 1) + "的取数公式";
+            if (told.find(where) != std::string::npos) {
+                named.push_back(row);
+                continue;
+            }
             if (const std::size_t mark = formula.find('*');
                 mark != std::string::npos && !typed.contains(formula.substr(mark)))
                 continue;
-            const std::string where = "报表文件“" + name + "” A" + std::to_string(row + 1) + "的取数公式";
-            if (told.find(where) == std::string::npos)
-                problems_.push_back(name + " A" + std::to_string(row + 1) + " names " + match[1].str() +
-                                    " (" + NameOf(match[1].str()) + ") for " + label + ", not told:\n" +
-                                    told);
-            else
-                named.push_back(row);
+            problems_.push_back(name + " A" + std::to_string(row + 1) + " names " + match[1].str() + " (" +
+                                NameOf(match[1].str()) + ") for " + label + ", not told:\n" + told);
         }
         if (named.empty()) return;
         Window window = Open(name);
         if (!window.doc) return;
+        // Retyped in a window like any other formula: a restore of a copy made before knows nothing of it.
         for (const int row : named)
-            window.doc->SetLayerText(0, row, "yjm(" + CodeOf(Cell(sheet, 1, row)) + ",12)", 1);
+            window.doc->SetLayerText(
+                0, row, "yjm(" + CodeOf(Cell(sheet, 1, row)) + ",12)*" + std::to_string(++typed_), 1);
         window.doc->CountChange(true, 1, 0);
         prompt_.clear();
         if (!window.SaveAndClose()) problems_.push_back("the retyping save failed: " + prompt_.lastText());

@@ -14,12 +14,10 @@ TEST_P(RandomRestores, EveryFormulaNamesItsAccountOrIsToldAndEveryFileOpens) {
         ADD_FAILURE() << "seed " << GetParam() << ": " << problem;
 }
 
-// 11: a change a restore takes again finds its file written by another program since.
-INSTANTIATE_TEST_SUITE_P(Seeds, RandomRestores, ::testing::Values(2u, 11u, 14u));
-
-// These still end with a formula on another account and not named. 4: a file whose put-back was
-// refused (another program wrote it) loses its rows, so a later restore knows nothing of the codes its
-// formulas were left on. bench_report_file_random runs them all.
-INSTANTIATE_TEST_SUITE_P(DISABLED_Failing, RandomRestores, ::testing::Values(1u, 3u, 4u, 6u));
+// 11: a change a restore takes again finds its file written by another program since. 1: a window
+// deletes the row another program inserted. 4: a file's record is dropped, and a restore of an older
+// copy meets the formulas typed since. 23, 82: another program writes the file between a restore's
+// put-back and the next change, or between the steps a put-back undoes.
+INSTANTIATE_TEST_SUITE_P(Seeds, RandomRestores, ::testing::Values(1u, 2u, 3u, 4u, 6u, 11u, 14u, 23u, 82u));
 
 }  // namespace
