@@ -9,7 +9,6 @@
 #include <algorithm>
 #include <filesystem>
 #include <iterator>
-#include <limits>
 #include <optional>
 #include <set>
 #include <utility>
@@ -1325,18 +1324,6 @@ std::vector<ToUndo> UndoneBy(const Record& now, const RecordedStep& step) {
     return undone;
 }
 
-// The mark of what each file holds as the replaced record knows it: what its last applied step among
-// the first `count` left.
-std::map<std::string, std::string> HeldMarks(const Record& now,
-                                             std::size_t count = std::numeric_limits<std::size_t>::max()) {
-    std::map<std::string, std::string> marks;
-    for (std::size_t i = 0; i < now.steps.size() && i < count; ++i)
-        for (const FileRow& row : FilesOf(now, now.steps[i].number, true))
-            if (const std::optional<report_files::Written> written = report_files::DecodeWritten(row.wrote))
-                marks[row.name] = written->after;
-    return marks;
-}
-
 // A put-back the file took finding other content than the steps it undid left.
 bool FoundRewritten(const FileRow& row) {
     if (row.read.empty() || !row.putBack) return false;  // recorded before the put-back kept what it found
@@ -1409,8 +1396,14 @@ bool UndoAtOnce(CDaoDatabase* db, const Record& now, std::size_t from, std::set<
         changes.insert(changes.end(), back.begin(), back.end());
     }
     // A file rewritten otherwise between the steps kept and the first one undone is left with other
-    // places than the steps kept left: the chain breaks at the put-back too.
-    const std::map<std::string, std::string> kept = HeldMarks(now, from);
+    // places than the steps kept left: the chain breaks at the put-back too. So does one whose last
+    // step kept is a put-back across such a break (this put-back takes its place in the record).
+    std::map<std::string, std::string> kept;
+    for (std::size_t i = 0; i < from && i < now.steps.size(); ++i)
+        for (const FileRow& row : FilesOf(now, now.steps[i].number, true))
+            if (const std::optional<report_files::Written> left = report_files::DecodeWritten(row.wrote))
+                kept[row.name] =
+                    now.steps[i].restore() && FoundRewritten(row) ? std::string(kRewritten) : left->after;
     for (const auto& [name, read] : reads)
         if (const auto left = kept.find(name); !read.empty() && left != kept.end() && left->second != read)
             broken.insert(name);
@@ -1506,6 +1499,16 @@ std::map<std::string, std::vector<report_files::Formula>> LeftByPutBacks(const R
                         written && !written->named.empty())
                         left[row.name] = written->named;
     return left;
+}
+
+// The mark of what each file holds as the replaced record knows it: what its last applied step left.
+std::map<std::string, std::string> HeldMarks(const Record& now) {
+    std::map<std::string, std::string> marks;
+    for (const RecordedStep& step : now.steps)
+        for (const FileRow& row : FilesOf(now, step.number, true))
+            if (const std::optional<report_files::Written> written = report_files::DecodeWritten(row.wrote))
+                marks[row.name] = written->after;
+    return marks;
 }
 
 // The restored record's own changes after the parting (a copy of another history, or one made before

@@ -17,7 +17,9 @@ TEST_P(RandomRestores, EveryFormulaNamesItsAccountOrIsToldAndEveryFileOpens) {
 // 11: a change a restore takes again finds its file written by another program since. 1: a window
 // deletes the row another program inserted. 4: a file's record is dropped, and a restore of an older
 // copy meets the formulas typed since. 23, 82: another program writes the file between a restore's
-// put-back and the next change, or between the steps a put-back undoes.
-INSTANTIATE_TEST_SUITE_P(Seeds, RandomRestores, ::testing::Values(1u, 2u, 3u, 4u, 6u, 11u, 14u, 23u, 82u));
+// put-back and the next change, or between the steps a put-back undoes. 131: a restore undoes steps
+// taken after such a put-back.
+INSTANTIATE_TEST_SUITE_P(Seeds, RandomRestores,
+                         ::testing::Values(1u, 2u, 3u, 4u, 6u, 11u, 14u, 23u, 82u, 131u));
 
 }  // namespace
