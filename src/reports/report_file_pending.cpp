@@ -126,6 +126,7 @@ class PendingRows {
         std::vector<std::string> reads;  // by step: the mark of the content its change read, or ""
         std::vector<std::vector<report_files::Formula>> keeps;  // by step: the formulas a change leaves
         std::vector<bool> broken;  // by step: a put-back across a file rewritten between the steps it undoes
+        std::vector<bool> anew;    // by step: a change of a restored copy a restore takes again
     };
     explicit PendingRows(CDaoDatabase* db) : db_(db) {
         platform::Statement row(*db,
@@ -140,6 +141,7 @@ class PendingRows {
                 file.keeps.push_back(file.putBacks.back() ? std::vector<report_files::Formula>()
                                                           : KeepOf(row));
                 file.broken.push_back(file.putBacks.back() && row.text(3) == kRewritten);
+                file.anew.push_back(!file.putBacks.back() && TakenAgain(row));
             }
             file.mark = std::max(file.mark, row.text(2));
         }
@@ -168,6 +170,11 @@ class PendingRows {
         if (row.isNull(5)) return {};
         const std::optional<report_files::Written> written = report_files::DecodeWritten(row.text(5));
         return written ? written->named : std::vector<report_files::Formula>();
+    }
+    static bool TakenAgain(const platform::Statement& row) {
+        if (row.isNull(5)) return false;
+        const std::optional<report_files::Written> written = report_files::DecodeWritten(row.text(5));
+        return written && written->after == report_files::kLeftOnly;
     }
     // A put-back whose record cannot be read puts back nothing: it is refused as for a changed file.
     static std::optional<report_files::Written> PutBackOf(const platform::Statement& row) {
@@ -438,6 +445,7 @@ void NameNotTaken(Unit& unit, const std::string& path, const std::string& name,
     dropped.reads.resize(count);
     dropped.keeps.resize(count);
     dropped.broken.resize(count);
+    dropped.anew.resize(count);
     std::vector<report_files::FileStep> steps = unit.rows.StepsOf(dropped);
     // Led by a put-back that cannot be read: the changes after it are named, none is taken.
     steps.insert(steps.begin(), report_files::FileStep{
@@ -476,8 +484,13 @@ void PrepareOne(Unit& unit, const std::string& folder, const std::string& name,
     if (first > 0) {
         outcome.Dropped(name, std::string(kReplaced));
         // After a restore the year's codes are the restored ones: a formula such a step would have
-        // rewritten names another account now. A report saved anew under the name is its author's.
-        if (unit.afterRestore) NameNotTaken(unit, path, name, *pending, first, bytes, outcome);
+        // rewritten names another account now, also when the restore's completion was cut off and the
+        // log-on completes it. A report saved anew under the name is its author's.
+        const bool restored =
+            unit.afterRestore ||
+            std::any_of(pending->anew.begin(), pending->anew.begin() + static_cast<std::ptrdiff_t>(first),
+                        [](bool anew) { return anew; });
+        if (restored) NameNotTaken(unit, path, name, *pending, first, bytes, outcome);
     }
     if (first >= pending->steps.size()) return;
     PendingRows::File taking = *pending;
@@ -1526,13 +1539,16 @@ void TakeAnew(CDaoDatabase* db, const Record& now, const Record& restored, std::
         std::vector<FileRow> files;
         for (const bool applied : {true, false})
             for (const FileRow& row : FilesOf(restored, step.number, applied)) {
+                // Each marked as a restore's, with the formulas the put-back left on its first.
                 files.push_back(ToTake(row));
-                if (!started.insert(row.name).second) continue;
-                const auto mark = held.find(row.name);
-                if (!waiting.contains(row.name) && mark != held.end()) files.back().read = mark->second;
-                if (const auto kept = left.find(row.name); kept != left.end())
-                    files.back().wrote = report_files::EncodeWritten(
-                        {std::string(report_files::kLeftOnly), {}, {}, {}, kept->second});
+                report_files::Written marked{std::string(report_files::kLeftOnly), {}};
+                if (started.insert(row.name).second) {
+                    const auto mark = held.find(row.name);
+                    if (!waiting.contains(row.name) && mark != held.end()) files.back().read = mark->second;
+                    if (const auto kept = left.find(row.name); kept != left.end())
+                        marked.named = kept->second;
+                }
+                files.back().wrote = report_files::EncodeWritten(marked);
             }
         if (!files.empty()) AddFiles(db, AddStep(db, step.changes, step.key), files, false);
     }

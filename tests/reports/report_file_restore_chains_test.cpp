@@ -228,6 +228,38 @@ TEST_F(RestoreChains, ACopyHoldingTheStepsAPutBackUndidTakesThemOnce) {
     EXPECT_EQ(a.find("6620"), std::string::npos);
 }
 
+// A restore cut off before its files were rewritten, and a report written by another program before
+// the next log-on: the log-on drops the change the restore took again for that file, as the restore's
+// own completion would, and names each formula the change would have rewritten.
+TEST_F(RestoreChains, ALogOnCompletingACutRestoreNamesTheFormulasOfAFileWrittenSince) {
+    const Copy c0 = Backup("c0.bak");
+    Rename("6603", "6620");
+    const Copy c1 = Backup("c1.bak");
+    ASSERT_TRUE(RestoreYearFile(app, c0.path));
+    code_refs::CompletePendingChanges(db);  // as the log-on does
+    ExpectFiles(c0, "C0");
+    report_files::SetFault([](report_files::FaultPoint point, const std::string&) {
+        if (point == report_files::FaultPoint::pending) throw Killed{};
+    });
+    EXPECT_THROW(RestoreYearFile(app, c1.path), Killed);
+    report_files::SetFault({});
+    CKwbbData written;
+    ASSERT_TRUE(written.LoadFile(Path("a.KVZ")));
+    Cell(written, 2) = "另一程序写的说明";
+    Save("a.KVZ", written);
+
+    prompt.clear();
+    code_refs::CompletePendingChanges(db);  // the log-on
+    const std::string told = prompt.lastText();
+    for (const char* line : {"报表文件“a.KVZ” B1的取数公式“yjm(6603,12)+yjm(6602,1)”：科目“6603”原为“6620”\n",
+                             "报表文件“a.KVZ” B1的审核公式“yjm(6603,12)>=0”：科目“6603”原为“6620”\n",
+                             "报表文件“a.KVZ”的变量#fy“yjm(6603,12)-yjm(6602,12)”：科目“6603”原为“6620”\n"})
+        EXPECT_NE(told.find(line), std::string::npos) << told;
+    EXPECT_NE(Files().at("a.KVZ").find("yjm(6603,12)"), std::string::npos);
+    EXPECT_TRUE(Files().at("b/b.KVZ") == c1.files.at("b/b.KVZ"));
+    EXPECT_TRUE(PendingFiles().empty());
+}
+
 // A restore to one copy, a label typed into a report in its window and saved, then restores to the
 // others and back: each copy's steps are taken again or put back over what the window saved, the label
 // stays, and the report comes back to what the window saved whenever its copy is restored again.
