@@ -1274,6 +1274,30 @@ Written CarryWritten(const std::string& path, const std::string& from, const std
     return carried;
 }
 
+std::vector<TypedFormula> TypedFormulas(const std::string& path, const std::string& from,
+                                        const std::string& to, const std::vector<CBbStructEdit>& edits) {
+    const bool report = GetFileExt(path) == "KVZ";
+    Sheet before(from, report);
+    Sheet after(to, report);
+    std::map<std::string, std::string> was;  // by place in `to`, the place it had in `from`
+    for (const StoredText& text : before.Texts())
+        if (const std::optional<std::string> place = Moved(PlaceOf(text), edits))
+            was.emplace(*place, PlaceOf(text));
+    std::vector<TypedFormula> typed;
+    for (const StoredText& text : after.Texts()) {
+        const std::string place = PlaceOf(text);
+        for (const int layer :
+             text.layered ? std::vector<int>{kFetchLayer, kAuditLayer} : std::vector<int>{0}) {
+            const std::string now = after.FormulaAt(place, layer).value_or(std::string());
+            if (now.empty() || code_refs::NamedCodes(now, text.syntax).empty()) continue;
+            const auto at = was.find(place);
+            if (at != was.end() && before.FormulaAt(at->second, layer) == now) continue;
+            typed.push_back({{place, layer, now, now}, text.syntax});
+        }
+    }
+    return typed;
+}
+
 std::vector<std::string> LostLines(const std::string& path, std::string_view content,
                                    const std::vector<LostText>& lost) {
     std::vector<std::string> lines;

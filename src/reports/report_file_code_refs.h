@@ -139,6 +139,15 @@ Written CarryWritten(const std::string& path, const std::string& from, const std
                      const Written& written, const std::vector<CBbStructEdit>& edits);
 // The formulas of `lost` that still name a code a step wrote, as `content` (the file at `path`) holds
 // them: " C5的取数公式“yjm(6603,12)+1”：科目“6603”原为“6602”".
+// A formula naming a code that a report window typed (or changed) in `to` since `from`, the content it
+// read, at its place in `to` after the rows and columns `edits` list; with the syntax of its text.
+struct TypedFormula {
+    Formula formula;  // `wrote` and `was` both the text typed
+    code_refs::TextSyntax syntax = code_refs::TextSyntax::formula;
+};
+std::vector<TypedFormula> TypedFormulas(const std::string& path, const std::string& from,
+                                        const std::string& to, const std::vector<CBbStructEdit>& edits);
+
 std::vector<std::string> LostLines(const std::string& path, std::string_view content,
                                    const std::vector<LostText>& lost);
 

@@ -805,6 +805,64 @@ std::set<std::int64_t> ChainedTo(const std::vector<CarriedRow>& rows, const std:
     return chained;
 }
 
+// The formulas a report window typed are kept as the steps before it would have written them: each
+// step of the chain (latest first, back to a put-back the file took) as writing the formula in its
+// codes over the formula in the codes before it, so that a restore undoing those steps brings the
+// formula to the codes of its year, and one taking them again leaves it as typed. Where a step wrote a
+// formula at the place itself, the window changed that one: a restore names it, and the typed formula
+// is kept for none of the steps.
+void AddTypedFormulas(CDaoDatabase* db, const std::string& name,
+                      const std::vector<report_files::TypedFormula>& typed,
+                      const std::vector<CarriedRow>& rows, const std::set<std::int64_t>& chained,
+                      std::map<std::int64_t, report_files::Written>& carried) {
+    if (typed.empty()) return;
+    // The changes of the steps the file took, read at once.
+    std::map<std::int64_t, CodeChanges> changes;
+    {
+        platform::Statement row(
+            *db,
+            "Select s.nStep,s.nKind,RTrim(s.sOld),RTrim(s.sNew),s.nMatch From bbCodeStep s "
+            "Where s.nStep In (Select nStep From bbCodeFile Where sPath=? And nApplied=1) "
+            "Order By s.nStep,s.nOrder");
+        row.bind(1, std::string_view(name));
+        while (row.step())
+            changes[row.int64(0)].push_back({static_cast<code_refs::CodeKind>(row.int64(1)), row.text(3),
+                                             row.text(2), static_cast<code_refs::Match>(row.int64(4))});
+    }
+    struct Step {
+        report_files::Written* written;
+        CodeChanges back;
+    };
+    std::vector<Step> steps;
+    for (auto row = rows.rbegin(); row != rows.rend(); ++row) {
+        if (!row->applied) continue;
+        if (!chained.contains(row->step) || row->undone) break;
+        // Each change back, new code to old (a delete has no code to go back to).
+        CodeChanges back = changes[row->step];
+        if (std::ranges::any_of(back, [](const CodeChange& change) { return change.oldCode.empty(); })) break;
+        steps.push_back({&carried.at(row->step), std::move(back)});
+    }
+    for (const report_files::TypedFormula& each : typed) {
+        std::vector<std::pair<report_files::Written*, report_files::Formula>> kept;
+        report_files::Formula formula = each.formula;
+        bool own = false;
+        for (const Step& step : steps) {
+            own = std::ranges::any_of(step.written->formulas, [&](const report_files::Formula& other) {
+                return other.place == formula.place && other.layer == formula.layer;
+            });
+            if (own) break;
+            if (step.back.empty() || !code_refs::Names(formula.wrote, each.syntax, step.back)) continue;
+            const std::string before = code_refs::Rewrite(formula.wrote, each.syntax, step.back);
+            kept.emplace_back(step.written,
+                              report_files::Formula{formula.place, formula.layer, formula.wrote, before});
+            formula.wrote = formula.was = before;
+        }
+        if (own) continue;
+        for (auto& [written, one] : kept)
+            written->formulas.push_back(std::move(one));
+    }
+}
+
 // The record of the steps the file took (and of put-backs still to take) carried from `from` to `to`:
 // each formula to its place after the window's `edits`. The step that left `from` (its mark) now left
 // `to`, so that the step after it still finds what it left.
@@ -832,13 +890,19 @@ void CarryWrites(CDaoDatabase* db, const std::string& name, const std::string& p
                                 "Update bbCodeFile Set sPutBack=? Where sPath=? And nStep=? And nApplied=0");
     const std::string fromMark = report_files::ContentMark(from);
     const std::set<std::int64_t> chained = ChainedTo(rows, fromMark);
+    std::map<std::int64_t, report_files::Written> carried;
     for (const CarriedRow& row : rows) {
         if (!chained.contains(row.step)) continue;
-        report_files::Written carried = report_files::CarryWritten(path, from, to, row.written, edits);
-        if (row.written.after != fromMark) carried.after = row.written.after;
-        if (carried == row.written) continue;
+        report_files::Written each = report_files::CarryWritten(path, from, to, row.written, edits);
+        if (row.written.after != fromMark) each.after = row.written.after;
+        carried.emplace(row.step, std::move(each));
+    }
+    AddTypedFormulas(db, name, report_files::TypedFormulas(path, from, to, edits), rows, chained, carried);
+    for (const CarriedRow& row : rows) {
+        const auto each = carried.find(row.step);
+        if (each == carried.end() || each->second == row.written) continue;
         platform::Statement& update = row.applied ? wrote : putBack;
-        const std::string text = report_files::EncodeWritten(carried);
+        const std::string text = report_files::EncodeWritten(each->second);
         update.bind(1, std::string_view(text)).bind(2, std::string_view(name)).bind(3, row.step);
         update.step();
         update.reset();

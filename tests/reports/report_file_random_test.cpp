@@ -18,8 +18,9 @@ TEST_P(RandomRestores, EveryFormulaNamesItsAccountOrIsToldAndEveryFileOpens) {
 // deletes the row another program inserted. 4: a file's record is dropped, and a restore of an older
 // copy meets the formulas typed since. 23, 82: another program writes the file between a restore's
 // put-back and the next change, or between the steps a put-back undoes. 131: a restore undoes steps
-// taken after such a put-back.
+// taken after such a put-back. 164, 200: formulas typed in a window after a change that restores
+// undo and take again.
 INSTANTIATE_TEST_SUITE_P(Seeds, RandomRestores,
-                         ::testing::Values(1u, 2u, 3u, 4u, 6u, 11u, 14u, 23u, 82u, 131u));
+                         ::testing::Values(1u, 2u, 3u, 4u, 6u, 11u, 14u, 23u, 82u, 131u, 164u, 200u));
 
 }  // namespace

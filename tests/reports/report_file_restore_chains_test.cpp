@@ -141,6 +141,7 @@ struct RestoreChains : test::ProgramTest {
             EXPECT_TRUE(found->second == bytes) << where << ": " << name;
         }
     }
+    void TypeAndSave(int column, int row, const std::string& text, int layer);
     // The record holds what the restored copy held and one put-back a file.
     void ExpectWithinTheBound(const Copy& copy, const std::string& where) {
         EXPECT_LE(Steps(), copy.steps + 1) << where;
@@ -274,13 +275,18 @@ const WindowBetween kWindowsBetween[] = {
 };
 
 struct WindowSaveBetweenRestores : RestoreChains, ::testing::WithParamInterface<WindowBetween> {
-    void TypeALabelAndSave() {
+    void TypeALabelAndSave() { TypeAndSave(1, 2, "说明", 0); }
+};
+
+// a.KVZ opened in a report window, `text` typed into a layer of a cell, and 保存.
+void RestoreChains::TypeAndSave(int column, int row, const std::string& text, int layer) {
+    {
         auto* reports = dynamic_cast<CBbDataType*>(app.FindDataTypeByIndex(CBbDataType::kModule));
         ASSERT_NE(reports, nullptr);
         CKwbbDoc* doc = reports->OpenReportDocument(Path("a.KVZ"), 0, -1, "", false);
         ASSERT_NE(doc, nullptr);
-        doc->SetLayerText(1, 2, "说明", 0);
-        ++doc->m_nChangeCount[0];
+        doc->SetLayerText(column, row, text, layer);
+        ++doc->m_nChangeCount[layer];
         CKwbbChildFrm* frame = nullptr;
         for (QWidget* widget : QApplication::allWidgets())
             if (auto* each = qobject_cast<CKwbbChildFrm*>(widget); each && &each->Document() == doc)
@@ -290,7 +296,31 @@ struct WindowSaveBetweenRestores : RestoreChains, ::testing::WithParamInterface<
         frame->close();
         delete frame;
     }
-};
+}
+
+// A formula typed in a report window after a change of code is kept as the change would have written
+// it: a restore of a copy from before the change brings it to that year's code, and one of a copy
+// made after it was typed leaves it as typed.
+TEST_F(RestoreChains, AFormulaTypedAfterAChangeFollowsTheCodesOfEachCopy) {
+    const Copy c0 = Backup("c0.bak");
+    Rename("6603", "6620");
+    TypeAndSave(1, 1, "yjm(6620,12)*2", 1);
+    const Copy c1 = Backup("c1.bak");
+    const auto typed = [&] {
+        CKwbbData sheet;
+        EXPECT_TRUE(sheet.LoadFile(Path("a.KVZ")));
+        return sheet.aCells.at(3);
+    };
+    for (const auto& [copy, formula] :
+         {std::pair{&c0, "\x01yjm(6603,12)*2"}, {&c1, "\x01yjm(6620,12)*2"}, {&c0, "\x01yjm(6603,12)*2"}}) {
+        prompt.clear();
+        ASSERT_TRUE(RestoreYearFile(app, copy->path));
+        code_refs::CompletePendingChanges(db);  // as the log-on does
+        EXPECT_EQ(typed(), formula) << copy->path;
+        for (const auto& message : prompt.messages())
+            EXPECT_EQ(message.text.find("B2"), std::string::npos) << message.text;
+    }
+}
 
 TEST_P(WindowSaveBetweenRestores, TheLabelStaysAndTheCodesFollowEachCopy) {
     std::vector<Copy> copies{Backup("c0.bak")};
