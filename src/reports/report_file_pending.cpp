@@ -1563,6 +1563,22 @@ void KeepShared(CDaoDatabase* db, const Record& now, const Record& restored, con
     }
 }
 
+// Of the formulas a put-back left, those it found changed at the place of a formula its record holds: a
+// formula it named where it found a step's text in a file rewritten otherwise may be another one
+// holding the same text, and the changes a later restore takes again do not leave it.
+std::vector<report_files::Formula> AtTheirPlaces(const std::vector<report_files::Formula>& left,
+                                                 const std::optional<std::string>& putBack) {
+    const std::optional<report_files::Written> record =
+        putBack ? report_files::DecodeWritten(*putBack) : std::nullopt;
+    std::vector<report_files::Formula> kept;
+    for (const report_files::Formula& formula : left)
+        if (record && std::ranges::any_of(record->formulas, [&](const report_files::Formula& each) {
+                return each.place == formula.place && each.layer == formula.layer && each.was == formula.was;
+            }))
+            kept.push_back(formula);
+    return kept;
+}
+
 // The formulas each file's last put-back left on the codes of the steps it undid, when nothing the
 // file took came after it: a change of those steps taken again leaves them.
 std::map<std::string, std::vector<report_files::Formula>> LeftByPutBacks(const Record& now) {
@@ -1574,7 +1590,7 @@ std::map<std::string, std::vector<report_files::Formula>> LeftByPutBacks(const R
                 if (latest.at(row.name) == step.number)
                     if (const auto written = report_files::DecodeWritten(row.wrote);
                         written && !written->named.empty())
-                        left[row.name] = written->named;
+                        left[row.name] = AtTheirPlaces(written->named, row.putBack);
     return left;
 }
 

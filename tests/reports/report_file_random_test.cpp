@@ -19,8 +19,9 @@ TEST_P(RandomRestores, EveryFormulaNamesItsAccountOrIsToldAndEveryFileOpens) {
 // copy meets the formulas typed since. 23, 82: another program writes the file between a restore's
 // put-back and the next change, or between the steps a put-back undoes. 131: a restore undoes steps
 // taken after such a put-back. 164, 200: formulas typed in a window after a change that restores
-// undo and take again.
+// undo and take again. 235, 312: a put-back names another formula holding the text a step wrote.
 INSTANTIATE_TEST_SUITE_P(Seeds, RandomRestores,
-                         ::testing::Values(1u, 2u, 3u, 4u, 6u, 11u, 14u, 23u, 82u, 131u, 164u, 200u));
+                         ::testing::Values(1u, 2u, 3u, 4u, 6u, 11u, 14u, 23u, 82u, 131u, 164u, 200u, 235u,
+                                           312u));
 
 }  // namespace
