@@ -1417,6 +1417,9 @@ bool UndoAtOnce(CDaoDatabase* db, const Record& now, std::size_t from, std::set<
     // otherwise between them and the earlier steps are only named.
     std::map<std::string, std::string> reads;
     std::set<std::string> broken;
+    // By file, what a put-back it took last left (changed since by report windows' saves): the steps
+    // before it are put back from that content, formula by formula.
+    std::map<std::string, std::string> held;
     CodeChanges changes;
     for (std::size_t i = now.steps.size(); i-- > from;) {
         const RecordedStep& step = now.steps[i];
@@ -1431,12 +1434,17 @@ bool UndoAtOnce(CDaoDatabase* db, const Record& now, std::size_t from, std::set<
                 const bool rewrittenSince = !later.empty() && (!left || left->after != later);
                 reads[row.name] =
                     rewrittenSince || FoundRewritten(row) ? std::string(kRewritten) : std::string();
+                if (left && reads[row.name].empty() && backs[row.name].empty()) held[row.name] = left->after;
             }
         const std::vector<ToUndo> undone = UndoneBy(now, step);
         if (step.restore() && undone.empty()) continue;  // taken by all its files: nothing to undo
-        for (const ToUndo& each : undone) {
+        for (ToUndo each : undone) {
             if (!each.kept) return false;
             auto& list = backs[each.name];
+            if (const auto left = held.find(each.name); list.empty() && each.written &&
+                                                        !report_files::ByPosition(*each.written) &&
+                                                        left != held.end())
+                each.written->after = left->second;
             std::string& read = reads[each.name];
             const std::string later = std::exchange(read, each.read);
             if (!list.empty() && !list.back()) continue;  // refused already: the file is named

@@ -261,6 +261,30 @@ TEST_F(RestoreChains, ALogOnCompletingACutRestoreNamesTheFormulasOfAFileWrittenS
     EXPECT_TRUE(PendingFiles().empty());
 }
 
+// A restore whose put-back names a formula changed in the window, the user retyping it as told, then a
+// restore of an older copy: the steps before the put-back are put back from what the file holds,
+// formula by formula, not refused as a file written otherwise.
+TEST_F(RestoreChains, AnOlderCopyRestoredAfterAPutBackAndARetypePutsBackTheStepsBeforeIt) {
+    const Copy c0 = Backup("c0.bak");
+    Rename("6603", "6620");
+    const Copy c1 = Backup("c1.bak");
+    Rename("6602", "6603");
+    TypeAndSave(0, 0, "yjm(6603,12)*2", 1);
+    ASSERT_TRUE(RestoreYearFile(app, c1.path));
+    code_refs::CompletePendingChanges(db);   // as the log-on does
+    TypeAndSave(0, 0, "yjm(6602,12)*2", 1);  // as told: 6603 was 6602
+    prompt.clear();
+    ASSERT_TRUE(RestoreYearFile(app, c0.path));
+    code_refs::CompletePendingChanges(db);  // as the log-on does
+    for (const auto& message : prompt.messages())
+        EXPECT_EQ(message.text.find("记着的代码修改已取消"), std::string::npos) << message.text;
+    CKwbbData sheet;
+    ASSERT_TRUE(sheet.LoadFile(Path("a.KVZ")));
+    EXPECT_EQ(sheet.aCells.at(0), "管理费用\x01yjm(6602,12)*2");
+    EXPECT_EQ(sheet.aCells.at(1), "财务费用\x01yjm(6603,12)+yjm(6602,1)\x01yjm(6603,12)>=0");
+    EXPECT_EQ(sheet.aCells.at(2), "\x01yjm(1601,12)");
+}
+
 // A restore to one copy, a label typed into a report in its window and saved, then restores to the
 // others and back: each copy's steps are taken again or put back over what the window saved, the label
 // stays, and the report comes back to what the window saved whenever its copy is restored again.
