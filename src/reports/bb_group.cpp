@@ -67,19 +67,17 @@ struct LevelSql {
     const char* insert;
     const char* update;
     const char* count;
-    const char* remove;
 };
 
 // Per level: parents bind first (?1, ?2), then the row's values.
 constexpr LevelSql kLevels[] = {
     {"Insert Into Fmt1(N1,Na) Values(?1,?2)", "Update Fmt1 Set N1=?1,Na=?2 Where N1=?3",
-     "Select Count(*) From Fmt1 Where N1=?1", "Delete From Fmt1 Where N1=?1"},
+     "Select Count(*) From Fmt1 Where N1=?1"},
     {"Insert Into Fmt2(N1,N2,Na) Values(?1,?2,?3)", "Update Fmt2 Set N2=?2,Na=?3 Where N1=?1 And N2=?4",
-     "Select Count(*) From Fmt2 Where N1=?1 And N2=?2", "Delete From Fmt2 Where N1=?1 And N2=?2"},
+     "Select Count(*) From Fmt2 Where N1=?1 And N2=?2"},
     {"Insert Into Fmt3(N1,N2,N3,Na) Values(?1,?2,?3,?4)",
      "Update Fmt3 Set N3=?3,Na=?4 Where N1=?1 And N2=?2 And N3=?5",
-     "Select Count(*) From Fmt3 Where N1=?1 And N2=?2 And N3=?3",
-     "Delete From Fmt3 Where N1=?1 And N2=?2 And N3=?3"},
+     "Select Count(*) From Fmt3 Where N1=?1 And N2=?2 And N3=?3"},
 };
 
 // The rows of a level under their parents, numbered.
@@ -324,7 +322,7 @@ bool DeleteFormatRow(CDaoDatabase* db, int level, const int parents[3], const st
         db->execute("Delete From Fmt3 Where N1=?1 And N2=?2", {n1, n2});
         log += "的关键字" + Number(parents[1]);
     } else {
-        db->execute(kLevels[2].remove, {n1, n2, std::int64_t{parents[2]}});
+        db->execute("Delete From Fmt3 Where N1=?1 And N2=?2 And N3=?3", {n1, n2, std::int64_t{parents[2]}});
         log += "的关键字" + Number(parents[1]) + "的值" + Number(parents[2]);
     }
     work.commit();
