@@ -73,6 +73,10 @@ struct LostTextsFlow : test::ProgramTest {
         prompt.clear();
         EXPECT_TRUE(RestoreYearFile(app, media.file("year.bak")));
         code_refs::CompletePendingChanges(db);
+        return Told();
+    }
+    // Every message shown since the prompt was last cleared.
+    std::string Told() const {
         std::string told;
         for (const auto& message : prompt.messages())
             told += message.text + "\n";
@@ -95,6 +99,14 @@ struct LostTextsFlow : test::ProgramTest {
     Window Open(const std::string& relative) {
         auto* reports = dynamic_cast<CBbDataType*>(app.FindDataTypeByIndex(CBbDataType::kModule));
         return {reports ? reports->OpenReportDocument(Path(relative), 0, -1, "", false) : nullptr};
+    }
+    // `formula` typed as the fetch formula of A2 in a report window on `relative`, and 保存.
+    void TypeIntoA2AndSave(const std::string& relative, const std::string& formula) {
+        Window window = Open(relative);
+        ASSERT_NE(window.doc, nullptr);
+        window.doc->SetLayerText(0, 1, formula, 1);
+        window.doc->CountChange(true, 1, 0);
+        ASSERT_TRUE(window.SaveAndClose()) << prompt.lastText();
     }
 };
 
@@ -299,11 +311,7 @@ INSTANTIATE_TEST_SUITE_P(Rows, RowsAboveFormulas, ::testing::ValuesIn(kRowsAbove
 // copy's rotation is not taken again over that formula, which the window wrote on its codes.
 TEST_F(RotatedReport, ALaterCopyRestoredAfterAnOlderOneLeavesTheFormulaTheWindowChanged) {
     ASSERT_TRUE(CKwMDBBak(db).WriteFile(media.file("later.bak")));
-    Window window = Open(kReport);
-    ASSERT_NE(window.doc, nullptr);
-    window.doc->SetLayerText(0, 1, "yjm(6603,12)*2", 1);
-    window.doc->CountChange(true, 1, 0);
-    ASSERT_TRUE(window.SaveAndClose()) << prompt.lastText();
+    ASSERT_NO_FATAL_FAILURE(TypeIntoA2AndSave(kReport, "yjm(6603,12)*2"));
     EXPECT_NE(RestoreAndLogOn().find("A2的取数公式“yjm(6603,12)*2”：科目“6603”原为“6602”"),
               std::string::npos);
 
@@ -325,18 +333,12 @@ TEST_F(RotatedReport, AFormulaAPutBackLeavesIsLeftByTheStepsTakenAfterIt) {
     ASSERT_EQ(Rows()[2], "财务费用|yjm(6603,12)");
     ASSERT_TRUE(Rename("6603", "6620"));
     ASSERT_TRUE(Rename("6602", "6603"));
-    Window window = Open(kReport);
-    ASSERT_NE(window.doc, nullptr);
-    window.doc->SetLayerText(0, 1, "yjm(6603,12)*2", 1);
-    window.doc->CountChange(true, 1, 0);
-    ASSERT_TRUE(window.SaveAndClose()) << prompt.lastText();
+    ASSERT_NO_FATAL_FAILURE(TypeIntoA2AndSave(kReport, "yjm(6603,12)*2"));
 
     prompt.clear();
     ASSERT_TRUE(RestoreYearFile(app, media.file("other.bak")));
     code_refs::CompletePendingChanges(db);
-    std::string told;
-    for (const auto& message : prompt.messages())
-        told += message.text + "\n";
+    const std::string told = Told();
     EXPECT_EQ(Rows(), (Strings{"|", "管理费用|yjm(6603,12)*2", "财务费用|yjm(6620,12)", "合计|"}));
     // 6603 names 管理费用 in the restored year too: nothing to retype.
     EXPECT_EQ(told.find("A2的取数公式"), std::string::npos) << told;
@@ -351,18 +353,12 @@ TEST_F(RotatedReport, AFormulaLeftIsNamedWithTheCodeItHadInTheRestoredYear) {
     ASSERT_TRUE(CKwMDBBak(db).WriteFile(media.file("other.bak")));
     RestoreAndLogOn();
     ASSERT_TRUE(Rename("6602", "6610"));
-    Window window = Open(kReport);
-    ASSERT_NE(window.doc, nullptr);
-    window.doc->SetLayerText(0, 1, "yjm(6610,12)*2", 1);
-    window.doc->CountChange(true, 1, 0);
-    ASSERT_TRUE(window.SaveAndClose()) << prompt.lastText();
+    ASSERT_NO_FATAL_FAILURE(TypeIntoA2AndSave(kReport, "yjm(6610,12)*2"));
 
     prompt.clear();
     ASSERT_TRUE(RestoreYearFile(app, media.file("other.bak")));
     code_refs::CompletePendingChanges(db);
-    std::string told;
-    for (const auto& message : prompt.messages())
-        told += message.text + "\n";
+    const std::string told = Told();
     EXPECT_EQ(Rows(), (Strings{"|", "管理费用|yjm(6610,12)*2", "财务费用|yjm(6620,12)", "合计|"}));
     const std::string line = "报表文件“wd/r.KVZ” A2的取数公式“yjm(6610,12)*2”：科目“6610”原为“6603”\n";
     EXPECT_NE(told.find(line), std::string::npos) << told;
@@ -386,9 +382,7 @@ TEST_F(RotatedReport, ARefusedPutBackStopsTheLaterStepsOfItsFile) {
     prompt.clear();
     ASSERT_TRUE(RestoreYearFile(app, media.file("later.bak")));
     code_refs::CompletePendingChanges(db);
-    std::string told;
-    for (const auto& message : prompt.messages())
-        told += message.text + "\n";
+    const std::string told = Told();
     EXPECT_EQ(Bytes(kReport), written);
     for (const char* line :
          {"报表文件“wd/r.KVZ” A2的取数公式“yjm(6610,12)”：科目“6610”原为“6603”\n",
