@@ -137,11 +137,12 @@ class PendingRows {
             if (file.steps.empty() || file.steps.back() != row.int64(1)) {
                 file.steps.push_back(row.int64(1));
                 file.putBacks.push_back(PutBackOf(row));
-                file.reads.push_back(file.putBacks.back() ? std::string() : row.text(3));
-                file.keeps.push_back(file.putBacks.back() ? std::vector<report_files::Formula>()
-                                                          : KeepOf(row));
-                file.broken.push_back(file.putBacks.back() && row.text(3) == kRewritten);
-                file.anew.push_back(!file.putBacks.back() && TakenAgain(row));
+                const bool putBack = file.putBacks.back().has_value();
+                const std::optional<report_files::Written> taken = putBack ? std::nullopt : TakenOf(row);
+                file.reads.push_back(putBack ? std::string() : row.text(3));
+                file.keeps.push_back(taken ? taken->named : std::vector<report_files::Formula>());
+                file.broken.push_back(putBack && row.text(3) == kRewritten);
+                file.anew.push_back(taken && taken->after == report_files::kLeftOnly);
             }
             file.mark = std::max(file.mark, row.text(2));
         }
@@ -164,17 +165,12 @@ class PendingRows {
     }
 
   private:
-    // A change to take again after a restore's put-back leaves the formulas that put-back left on its
-    // codes (kept with its row as formulas to name); so does the record its rewrite set meanwhile.
-    static std::vector<report_files::Formula> KeepOf(const platform::Statement& row) {
-        if (row.isNull(5)) return {};
-        const std::optional<report_files::Written> written = report_files::DecodeWritten(row.text(5));
-        return written ? written->named : std::vector<report_files::Formula>();
-    }
-    static bool TakenAgain(const platform::Statement& row) {
-        if (row.isNull(5)) return false;
-        const std::optional<report_files::Written> written = report_files::DecodeWritten(row.text(5));
-        return written && written->after == report_files::kLeftOnly;
+    // What a pending change's row keeps: a change a restore takes again is marked so ("+"), with the
+    // formulas that restore's put-back left on its codes, to leave (kept with its row as formulas to
+    // name); the record its rewrite set meanwhile keeps them too.
+    static std::optional<report_files::Written> TakenOf(const platform::Statement& row) {
+        if (row.isNull(5)) return std::nullopt;
+        return report_files::DecodeWritten(row.text(5));
     }
     // A put-back whose record cannot be read puts back nothing: it is refused as for a changed file.
     static std::optional<report_files::Written> PutBackOf(const platform::Statement& row) {
