@@ -414,6 +414,29 @@ std::string Rewrite(std::string_view text, TextSyntax syntax, std::span<const Co
     return out;
 }
 
+std::vector<CodeChange> Then(std::span<const CodeChange> first, std::span<const CodeChange> second) {
+    std::vector<CodeChange> both;
+    for (const CodeChange& change : first) {
+        CodeChange onwards = change;
+        bool taken = false;  // the first change that names it, as at once
+        for (const CodeChange& next : second) {
+            if (next.kind != change.kind || change.newCode.empty()) continue;
+            if (auto replacement = Replacement(change.newCode, next); replacement && !taken) {
+                onwards.newCode = *replacement;
+                taken = true;
+            }
+            // A narrower change of `second` below the new code: its part of the old code's subtree.
+            const CodeChange back{change.kind, change.newCode, change.oldCode, change.match};
+            if (change.match == Match::subtree && next.oldCode != change.newCode)
+                if (auto below = Replacement(next.oldCode, back))
+                    both.push_back({change.kind, *below, next.newCode, next.match});
+        }
+        both.push_back(std::move(onwards));
+    }
+    both.insert(both.end(), second.begin(), second.end());
+    return both;
+}
+
 std::vector<NamedCode> CodeTokens(std::string_view text, TextSyntax syntax) {
     std::vector<NamedCode> codes;
     Visit(text, syntax, [&](const Token& token) {

@@ -59,6 +59,11 @@ std::string Rewrite(std::string_view text, TextSyntax syntax, const CodeChange& 
 bool Names(std::string_view text, TextSyntax syntax, std::span<const CodeChange> changes);
 std::string Rewrite(std::string_view text, TextSyntax syntax, std::span<const CodeChange> changes);
 
+// Changes made at once that do what `first` and then `second` do: a code `first` changes goes on to
+// where `second` takes its new code (kept though that is where it began, so that `second` does not
+// take it too), a code below it that `second` changes on its own first; the codes `first` leaves go
+// by `second`.
+std::vector<CodeChange> Then(std::span<const CodeChange> first, std::span<const CodeChange> second);
 // True when no token names a changed code and yet the text's figures change: an account wildcard the
 // changed code leaves or enters (660* when 6602 becomes 6610), or a new code the text already names
 // though no code had it (66021 when 6602 becomes 66021). Deletes change no figure.

@@ -1107,12 +1107,77 @@ void NameWhereWritten(Sheet& sheet, const std::vector<Formula>& formulas, Writte
     }
 }
 
+// The codes the restored year gave up in the steps a put-back undoes (`changes`, at once): each is the
+// code the put-back takes another one back to. A formula naming such a code before the steps was
+// rewritten by them, so one naming it now that no record holds was written since. A code no change
+// takes another back to (the target of a merge, a code renamed onto) may be named by formulas older
+// than the steps, which they rightly left.
+using KindCode = std::pair<code_refs::CodeKind, std::string>;
+std::set<KindCode> GivenUp(const CodeChanges& changes) {
+    std::set<KindCode> seen;
+    std::set<KindCode> given;
+    for (const CodeChange& change : changes)
+        if (seen.insert({change.kind, change.oldCode}).second && change.newCode != change.oldCode)
+            given.insert({change.kind, change.newCode});
+    return given;
+}
+
+// The code, or an account's sub-account, is one of `given`.
+bool GivenUpCode(const std::set<KindCode>& given, const code_refs::NamedCode& named) {
+    for (std::string code = named.code;;) {
+        if (given.contains({named.kind, code})) return true;
+        const std::size_t dash = code.rfind('-');
+        if (named.kind != code_refs::CodeKind::account || dash == std::string::npos) return false;
+        code.resize(dash);
+    }
+}
+
+// The formulas of the file the record knows nothing of that name a code the restored year gave up in
+// the put-back's steps (typed in a report window where the record could not follow, or written by
+// another program): what each means in the restored year cannot be known, so each is named, with the
+// code the year had before the steps, and left as it stands. The formulas the put-back wrote or left
+// are passed over.
+void NameUnknown(Sheet& sheet, const CodeChanges& changes, bool unchained, Written& back, LeftAlone& keep,
+                 std::vector<Unreached>& unreached) {
+    if (changes.empty() || changes.front().newCode.empty()) return;
+    const std::set<KindCode> given = GivenUp(changes);
+    const auto sinceTheSteps = [&](const std::string& now, const std::string& was,
+                                   code_refs::TextSyntax syntax) {
+        const std::vector<code_refs::NamedCode> named = code_refs::CodeTokens(now, syntax);
+        const std::vector<code_refs::NamedCode> before = code_refs::CodeTokens(was, syntax);
+        for (std::size_t i = 0; i < named.size() && i < before.size(); ++i)
+            if (named[i] != before[i] && GivenUpCode(given, named[i])) return true;
+        return false;
+    };
+    std::set<std::string> done;
+    for (const std::vector<Formula>* formulas : {&back.formulas, &back.named})
+        for (const Formula& formula : *formulas)
+            done.insert(KeyOf(formula.place, formula.layer));
+    for (const auto& [key, formula] : keep)
+        done.insert(key);
+    const std::vector<std::string> search = SearchTexts(changes);
+    for (const StoredText& stored : sheet.Texts()) {
+        if (!HoldsAny(stored.raw, search)) continue;
+        const std::string place = PlaceOf(stored);
+        for (const int layer :
+             stored.layered ? std::vector<int>{kFetchLayer, kAuditLayer} : std::vector<int>{0}) {
+            const std::optional<std::string> now = sheet.FormulaAt(place, layer);
+            if (!now || done.contains(KeyOf(place, layer))) continue;
+            const std::string was = code_refs::Rewrite(*now, stored.syntax, changes);
+            if (was == *now || !sinceTheSteps(*now, was, stored.syntax)) continue;
+            Leave({place, layer, *now, was}, *now, keep, back);
+            Unreach(stored, {place, layer, *now, was}, *now, unchained, unreached);
+        }
+    }
+}
+
 // The formulas of `record` put back in `content` where each still is what the step wrote, the others
 // named in `unreached` and kept from the changes after it; what that wrote, or nothing when the record
 // cannot be taken: kept by position in content the file no longer holds, a file no report, or one
 // rewritten otherwise since the step (its formulas are named).
-std::optional<Written> PutBackFormulas(const std::string& path, std::string& content, const Written& record,
+std::optional<Written> PutBackFormulas(const std::string& path, std::string& content, const FileStep& step,
                                        std::vector<Unreached>& unreached, LeftAlone& keep) {
+    const Written& record = *step.putBack;
     const bool report = GetFileExt(path) == "KVZ";
     if (record.after == kUnreadable) return std::nullopt;
     std::optional<std::vector<Formula>> formulas = FormulasOf(record, content, report);
@@ -1127,6 +1192,7 @@ std::optional<Written> PutBackFormulas(const std::string& path, std::string& con
         std::vector<Formula> all = *formulas;
         all.insert(all.end(), record.named.begin(), record.named.end());
         NameWhereWritten(sheet, all, back, keep, unreached);
+        NameUnknown(sheet, step.changes, true, back, keep, unreached);
         return std::nullopt;
     }
     for (const Formula& formula : *formulas) {
@@ -1143,6 +1209,7 @@ std::optional<Written> PutBackFormulas(const std::string& path, std::string& con
     }
     // The steps of `named` were taken by a file rewritten otherwise before the later steps.
     NameWhereWritten(sheet, record.named, back, keep, unreached);
+    NameUnknown(sheet, step.changes, !record.named.empty(), back, keep, unreached);
     content = sheet.Content();
     back.after = ContentMark(content);
     return back;
@@ -1213,7 +1280,7 @@ Rewritten ApplyFileSteps(const std::string& path, const std::string& bytes,
             continue;
         }
         if (step.putBack) {
-            std::optional<Written> back = PutBackFormulas(path, content, *step.putBack, unreached, keep);
+            std::optional<Written> back = PutBackFormulas(path, content, step, unreached, keep);
             stopped = !back;
             if (stopped) refusedContent = content;
             rewritten.refused.push_back(!back);

@@ -1473,8 +1473,9 @@ bool UndoAtOnce(CDaoDatabase* db, const Record& now, std::size_t from, std::set<
             else
                 list.push_back(each.written);
         }
-        const CodeChanges back = step.restore() ? step.changes : Inverse(step.changes);
-        changes.insert(changes.end(), back.begin(), back.end());
+        // Latest first, each after the ones before: the put-back's changes say where each code it names
+        // was before all of them.
+        changes = code_refs::Then(changes, step.restore() ? step.changes : Inverse(step.changes));
     }
     // A file rewritten otherwise between the steps kept and the first one undone is left with other
     // places than the steps kept left: the chain breaks at the put-back too. So does one whose last

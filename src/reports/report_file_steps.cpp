@@ -223,16 +223,17 @@ Written ComposeFormulas(const Written& later, const Written& earlier, bool chain
             name(formula);
             continue;
         }
-        const auto end = composed.formulas.begin() + static_cast<std::ptrdiff_t>(own);
-        const auto same = std::find_if(composed.formulas.begin(), end, [&](const Formula& each) {
+        // The last at the place: what stands there once the later ones are put back.
+        const auto begin = composed.formulas.rend() - static_cast<std::ptrdiff_t>(own);
+        const auto same = std::find_if(begin, composed.formulas.rend(), [&](const Formula& each) {
             return each.place == formula.place && each.layer == formula.layer;
         });
-        if (same == end)
-            composed.formulas.push_back(formula);
-        else if (same->was == formula.wrote)
+        if (same != composed.formulas.rend() && same->was == formula.wrote)
             same->was = formula.was;
         else
-            name(formula);  // something else stood there between the two steps
+            // A report window changed it between the two steps (or nothing later stood there): put
+            // back after the later ones, it finds another text than it wrote, and is named at its place.
+            composed.formulas.push_back(formula);
     }
     for (const Formula& formula : earlier.named)
         name(formula);

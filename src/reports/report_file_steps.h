@@ -96,9 +96,9 @@ struct Rewritten {
 std::optional<Written> PutBack(std::string& content, const std::string& mark, const Written& written);
 
 // One put-back doing what putting back `later` and then `earlier` does, both kept by formula. Where a
-// formula of `earlier` stands where `later` put back another text than `earlier` wrote, and throughout
-// when `chained` is false (the step after `earlier` found other content than it left), the earlier
-// formula is only named.
+// formula of `earlier` stands where `later` put back another text than `earlier` wrote, it follows that
+// one at its place (a put-back then names it there); throughout when `chained` is false (the step
+// after `earlier` found other content than it left), the earlier formula is only named.
 Written ComposeFormulas(const Written& later, const Written& earlier, bool chained);
 
 // One put-back doing what putting back `later` and then `earlier` does (`later` undoes the step that

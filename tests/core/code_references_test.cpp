@@ -106,6 +106,40 @@ TEST(CodeReferences, ChangesMadeAtOnceRewriteEachTokenOnce) {
     EXPECT_FALSE(code_refs::Names("yjm(\"5001\\\\\\003\")", TextSyntax::formula, changes));
 }
 
+// Two sets of changes made one after the other, as one set made at once: every token ends where the
+// two would have taken it, whatever the second does with the first's new codes.
+TEST(CodeReferences, ChangesOneAfterTheOtherComposeIntoChangesAtOnce) {
+    const auto account = [](const char* from, const char* to) {
+        return CodeChange{CodeKind::account, from, to, Match::subtree};
+    };
+    struct Case {
+        const char* name;
+        std::vector<CodeChange> first;
+        std::vector<CodeChange> second;
+    };
+    const Case cases[] = {
+        {"a rename renamed again", {account("6602", "6610")}, {account("6610", "1601")}},
+        {"a swap swapped back",
+         {account("6602", "6603"), account("6603", "6602")},
+         {account("6603", "6602"), account("6602", "6603")}},
+        {"a rotation, then a rename onto the code it freed",
+         {account("6601", "6630"), account("1601", "6601")},
+         {account("6630", "1601")}},
+        {"a change of a sub-account below the new code",
+         {account("6602", "6610")},
+         {account("6610-1", "6620")}},
+        {"a code the first leaves", {account("6602", "6610")}, {account("6603", "6602")}},
+    };
+    const char* text = "yjm(6601,12)+yjm(6602,12)+yjm(6602-1,1)+yjm(6602-2,1)+yjm(6603,12)+yjm(1601,12)";
+    for (const Case& each : cases) {
+        const std::string twice = code_refs::Rewrite(
+            code_refs::Rewrite(text, TextSyntax::formula, each.first), TextSyntax::formula, each.second);
+        EXPECT_EQ(code_refs::Rewrite(text, TextSyntax::formula, code_refs::Then(each.first, each.second)),
+                  twice)
+            << each.name;
+    }
+}
+
 TEST(CodeReferences, WildcardsAndWholeVariableNames) {
     EXPECT_EQ(code_refs::WildcardAccounts("yjm(660*,12)+yjm(6602-?,1)+yjm(6602)", TextSyntax::formula),
               (std::vector<std::string>{"660*", "6602-?"}));

@@ -108,6 +108,20 @@ struct RestoreChains : test::ProgramTest {
             }));
         EXPECT_TRUE(PendingFiles().empty());
     }
+    // Two accounts' codes swapped, with every report file naming them.
+    void Swap(const char* one, const char* other) {
+        prompt.queueAnswer(platform::Answer::Yes);
+        const auto change = [](const char* from, const char* to) {
+            return code_refs::CodeChange{code_refs::CodeKind::account, from, to, code_refs::Match::subtree};
+        };
+        EXPECT_TRUE(code_refs::ChangeWithTexts(db, {change(one, other), change(other, one)}, "科目代码", [&] {
+            Sql(std::string("Update Subt Set KNO='#' Where KNO='") + one + "'");
+            Sql(std::string("Update Subt Set KNO='") + one + "' Where KNO='" + other + "'");
+            Sql(std::string("Update Subt Set KNO='") + other + "' Where KNO='#'");
+            return true;
+        }));
+        EXPECT_TRUE(PendingFiles().empty());
+    }
     Copy Backup(const std::string& name) {
         Copy copy{media.file(name), Files(), Steps(), Rows()};
         EXPECT_TRUE(CKwMDBBak(db).WriteFile(copy.path));
@@ -283,6 +297,51 @@ TEST_F(RestoreChains, AnOlderCopyRestoredAfterAPutBackAndARetypePutsBackTheSteps
     EXPECT_EQ(sheet.aCells.at(0), "管理费用\x01yjm(6602,12)*2");
     EXPECT_EQ(sheet.aCells.at(1), "财务费用\x01yjm(6603,12)+yjm(6602,1)\x01yjm(6603,12)>=0");
     EXPECT_EQ(sheet.aCells.at(2), "\x01yjm(1601,12)");
+}
+
+// A formula the first change wrote, retyped in the window before a second change rewrote it: a restore
+// of the copy from before both puts the second back and names the formula at its place with the code
+// the first change replaced, leaving it as the window typed it.
+TEST_F(RestoreChains, AFormulaRetypedBetweenTwoChangesIsNamedAtItsPlace) {
+    const Copy c0 = Backup("c0.bak");
+    Rename("6603", "6620");
+    TypeAndSave(1, 0, "yjm(6620,12)*2", 1);
+    Rename("6620", "6630");
+    prompt.clear();
+    ASSERT_TRUE(RestoreYearFile(app, c0.path));
+    code_refs::CompletePendingChanges(db);  // as the log-on does
+    std::string told;
+    for (const auto& message : prompt.messages())
+        told += message.text;
+    EXPECT_NE(told.find("报表文件“a.KVZ” B1的取数公式“yjm(6620,12)*2”：科目“6620”原为“6603”\n"),
+              std::string::npos)
+        << told;
+    CKwbbData sheet;
+    ASSERT_TRUE(sheet.LoadFile(Path("a.KVZ")));
+    EXPECT_EQ(sheet.aCells.at(1), "财务费用\x01yjm(6620,12)*2\x01yjm(6603,12)>=0");
+}
+
+// A report another program wrote after a swap of codes, then a formula typed in its window: no record
+// follows it, and in the restored year the code it names is another account's. The restore names it
+// with the code the year had for what it names; a formula naming the target of a merge is older than
+// the merge as often as not, and is left alone (the flows of merges show that).
+TEST_F(RestoreChains, AFormulaTypedWhereNoRecordFollowsItIsNamedWithTheCodeOfTheRestoredYear) {
+    const Copy c0 = Backup("c0.bak");
+    Swap("6602", "6603");
+    CKwbbData written;
+    ASSERT_TRUE(written.LoadFile(Path("a.KVZ")));
+    Cell(written, 5) = "另一程序写的说明";
+    Save("a.KVZ", written);
+    TypeAndSave(1, 1, "yjm(6602,12)*2", 1);  // 财务费用, after the swap
+    prompt.clear();
+    ASSERT_TRUE(RestoreYearFile(app, c0.path));
+    code_refs::CompletePendingChanges(db);  // as the log-on does
+    std::string told;
+    for (const auto& message : prompt.messages())
+        told += message.text;
+    EXPECT_NE(told.find("报表文件“a.KVZ” B2的取数公式“yjm(6602,12)*2”：科目“6602”原为“6603”\n"),
+              std::string::npos)
+        << told;
 }
 
 // A restore to one copy, a label typed into a report in its window and saved, then restores to the
