@@ -1203,7 +1203,10 @@ std::optional<Written> PutBackFormulas(const std::string& path, std::string& con
             back.formulas.push_back({formula.place, formula.layer, formula.was, formula.wrote});
             continue;
         }
-        // Changed in a window since the step.
+        // Changed in a window since the step. One that names none of the codes the step wrote is of
+        // the year before it already: the changes a restore takes again rewrite it like any other.
+        if (ChangedCodesNamed(formula.wrote, formula.was, *now, sheet.At(formula.place)->syntax).empty())
+            continue;
         Leave(formula, *now, keep, back);
         Unreach(*sheet.At(formula.place), formula, *now, false, unreached);
     }

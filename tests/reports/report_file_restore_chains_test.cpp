@@ -321,6 +321,29 @@ TEST_F(RestoreChains, AFormulaRetypedBetweenTwoChangesIsNamedAtItsPlace) {
     EXPECT_EQ(sheet.aCells.at(1), "财务费用\x01yjm(6620,12)*2\x01yjm(6603,12)>=0");
 }
 
+// A formula the first change wrote, retyped in the window for an account that change left alone, then
+// rewritten by a swap: restoring the copy from before both brings it to that year's code, told of
+// nothing, and restoring the copy after them takes the swap again over it.
+TEST_F(RestoreChains, AFormulaRetypedForAnotherAccountFollowsTheCopies) {
+    const Copy c0 = Backup("c0.bak");
+    Rename("6603", "6620");
+    TypeAndSave(1, 0, "yjm(1601,12)*2", 1);  // 固定资产
+    Swap("1601", "6602");
+    const Copy c1 = Backup("c1.bak");
+    for (const auto& [copy, formula] : {std::pair{&c0, "yjm(1601,12)*2"}, {&c1, "yjm(6602,12)*2"}}) {
+        prompt.clear();
+        ASSERT_TRUE(RestoreYearFile(app, copy->path));
+        code_refs::CompletePendingChanges(db);  // as the log-on does
+        CKwbbData sheet;
+        ASSERT_TRUE(sheet.LoadFile(Path("a.KVZ")));
+        EXPECT_EQ(sheet.aCells.at(1), std::string("财务费用\x01") + formula + "\x01yjm(" +
+                                          (copy == &c0 ? "6603" : "6620") + ",12)>=0")
+            << copy->path;
+        for (const auto& message : prompt.messages())
+            EXPECT_EQ(message.text.find("B1的取数公式"), std::string::npos) << message.text;
+    }
+}
+
 // A report another program wrote after a swap of codes, then a formula typed in its window: no record
 // follows it, and in the restored year the code it names is another account's. The restore names it
 // with the code the year had for what it names; a formula naming the target of a merge is older than
