@@ -1191,6 +1191,7 @@ std::optional<Written> PutBackFormulas(const std::string& path, std::string& con
         // now, so nothing is written; each formula the steps wrote is named where it stands.
         std::vector<Formula> all = *formulas;
         all.insert(all.end(), record.named.begin(), record.named.end());
+        all.insert(all.end(), record.retyped.begin(), record.retyped.end());
         NameWhereWritten(sheet, all, back, keep, unreached);
         NameUnknown(sheet, step.changes, true, back, keep, unreached);
         return std::nullopt;
@@ -1207,6 +1208,14 @@ std::optional<Written> PutBackFormulas(const std::string& path, std::string& con
         // the year before it already: the changes a restore takes again rewrite it like any other.
         if (ChangedCodesNamed(formula.wrote, formula.was, *now, sheet.At(formula.place)->syntax).empty())
             continue;
+        Leave(formula, *now, keep, back);
+        Unreach(*sheet.At(formula.place), formula, *now, false, unreached);
+    }
+    // Typed in a window between two steps: named at its place while the restored year has other codes
+    // for what it names.
+    for (const Formula& formula : record.retyped) {
+        const std::optional<std::string> now = sheet.FormulaAt(formula.place, formula.layer);
+        if (!now || formula.was == formula.wrote) continue;
         Leave(formula, *now, keep, back);
         Unreach(*sheet.At(formula.place), formula, *now, false, unreached);
     }
@@ -1338,9 +1347,12 @@ Written CarryWritten(const std::string& path, const std::string& from, const std
         else if (sheet.At(*place))
             take(*place, formula, carried.formulas);  // changed in the window: named at a restore
     }
-    for (const Formula& formula : written.named)
-        if (const std::optional<std::string> place = Moved(formula.place, edits); place && sheet.At(*place))
-            carried.named.push_back({*place, formula.layer, formula.wrote, formula.was});
+    for (auto [from, into] :
+         {std::pair{&written.named, &carried.named}, {&written.retyped, &carried.retyped}})
+        for (const Formula& formula : *from)
+            if (const std::optional<std::string> place = Moved(formula.place, edits);
+                place && sheet.At(*place))
+                into->push_back({*place, formula.layer, formula.wrote, formula.was});
     return carried;
 }
 

@@ -1404,6 +1404,37 @@ bool FoundRewritten(const FileRow& row) {
     return putBack && putBack->after != row.read;
 }
 
+// The changes a put-back undoing several steps has undone so far (latest first), and by file and
+// formula the last of them that wrote it: a formula a report window typed between two steps is in the
+// codes the steps undone since the later of them left, and goes back over those first.
+class UndoneSoFar {
+  public:
+    void Wrote(const std::string& name, const report_files::Written& written) {
+        for (const report_files::Formula& formula : written.formulas)
+            lastAt_[name][formula.place + "/" + std::to_string(formula.layer)] = done_.size();
+    }
+    // The formulas `composed` took as retyped from `first` on.
+    void TakeBack(const std::string& name, report_files::Written& composed, std::size_t first) const {
+        for (std::size_t i = first; i < composed.retyped.size(); ++i) {
+            report_files::Formula& formula = composed.retyped[i];
+            std::size_t since = 0;
+            if (const auto file = lastAt_.find(name); file != lastAt_.end())
+                if (const auto at = file->second.find(formula.place + "/" + std::to_string(formula.layer));
+                    at != file->second.end())
+                    since = at->second + 1;
+            CodeChanges changes;
+            for (std::size_t step = since; step < done_.size(); ++step)
+                changes = code_refs::Then(changes, done_[step]);
+            report_files::TakeBack(formula, changes);
+        }
+    }
+    void Undone(const CodeChanges& changes) { done_.push_back(changes); }
+
+  private:
+    std::vector<CodeChanges> done_;
+    std::map<std::string, std::map<std::string, std::size_t>> lastAt_;
+};
+
 // The steps from `from` on undone by one put-back a file (more only where the texts of two steps
 // overlap without being the same), a restore's put-back; false, having written nothing, when a step
 // the files took has no record of what it wrote (recorded before that was kept).
@@ -1417,6 +1448,7 @@ bool UndoAtOnce(CDaoDatabase* db, const Record& now, std::size_t from, std::set<
     // before it are put back from that content, formula by formula.
     std::map<std::string, std::string> held;
     CodeChanges changes;
+    UndoneSoFar undoneSoFar;
     for (std::size_t i = now.steps.size(); i-- > from;) {
         const RecordedStep& step = now.steps[i];
         // A put-back a file took left what the steps before the ones it undid left, changed since as the
@@ -1457,8 +1489,11 @@ bool UndoAtOnce(CDaoDatabase* db, const Record& now, std::size_t from, std::set<
                 // Steps a file took at once were recorded reading the same content.
                 if (!later.empty() && later != each.written->after && later != each.read)
                     broken.insert(each.name);
+                const std::size_t retyped = list.back()->retyped.size();
                 list.back() =
                     report_files::ComposeFormulas(*list.back(), *each.written, !broken.contains(each.name));
+                undoneSoFar.TakeBack(each.name, *list.back(), retyped);
+                undoneSoFar.Wrote(each.name, *each.written);
                 continue;
             }
             if (!list.empty() && each.written) {
@@ -1468,14 +1503,20 @@ bool UndoAtOnce(CDaoDatabase* db, const Record& now, std::size_t from, std::set<
                     continue;
                 }
             }
-            if (!list.empty() && !each.written)
+            if (!list.empty() && !each.written) {
                 list.back() = std::nullopt;
-            else
+            } else {
                 list.push_back(each.written);
+                if (each.written) undoneSoFar.Wrote(each.name, *each.written);
+            }
         }
         // Latest first, each after the ones before: the put-back's changes say where each code it names
-        // was before all of them.
-        changes = code_refs::Then(changes, step.restore() ? step.changes : Inverse(step.changes));
+        // was before all of them, and so do the formulas typed between its steps.
+        const CodeChanges back = step.restore() ? step.changes : Inverse(step.changes);
+        for (auto& [name, list] : backs)
+            if (!list.empty() && list.back()) report_files::TakeRetypedBack(*list.back(), back);
+        undoneSoFar.Undone(back);
+        changes = code_refs::Then(changes, back);
     }
     // A file rewritten otherwise between the steps kept and the first one undone is left with other
     // places than the steps kept left: the chain breaks at the put-back too. So does one whose last

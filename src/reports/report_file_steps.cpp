@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <charconv>
 
+#include "core/code_references.h"
 #include "reports/sha256.h"
 
 namespace report_files {
@@ -61,6 +62,7 @@ std::optional<LostText> DecodeLost(std::string_view field) {
 // A formula's field begins with one of these: one to put back, one only to name.
 constexpr char kFormula = '=';
 constexpr char kNamed = '!';
+constexpr char kRetyped = '?';
 
 std::optional<Formula> DecodeFormula(std::string_view field) {
     std::optional<std::string> place = FromHex(TakeField(field, ':'));
@@ -84,7 +86,8 @@ void AppendFormula(std::string& text, char kind, const Formula& formula) {
 }  // namespace
 
 bool PutsBackNothing(const Written& written) {
-    return written.texts.empty() && written.lost.empty() && written.formulas.empty() && written.named.empty();
+    return written.texts.empty() && written.lost.empty() && written.formulas.empty() &&
+           written.named.empty() && written.retyped.empty();
 }
 
 bool ByPosition(const Written& written) {
@@ -95,7 +98,7 @@ bool ByPosition(const Written& written) {
 // with its length, in GBK or anything else the file held. Then each lost text as
 // "|~<place>:<the text as the step wrote it>:<the text before>", all three in hexadecimal. Then each
 // formula as "|=<place>:<layer>:<the formula as the step wrote it>:<the formula before>" (one only to
-// name "|!..."), the texts in hexadecimal.
+// name "|!...", one a window retyped "|?..."), the texts in hexadecimal.
 std::string EncodeWritten(const Written& written) {
     std::string text = written.after;
     for (const ReplacedText& replaced : written.texts) {
@@ -114,6 +117,8 @@ std::string EncodeWritten(const Written& written) {
         AppendFormula(text, kFormula, formula);
     for (const Formula& formula : written.named)
         AppendFormula(text, kNamed, formula);
+    for (const Formula& formula : written.retyped)
+        AppendFormula(text, kRetyped, formula);
     return text;
 }
 
@@ -123,10 +128,13 @@ std::optional<Written> DecodeWritten(std::string_view text) {
     if (written.after.empty()) return std::nullopt;
     while (!text.empty()) {
         std::string_view field = TakeField(text, '|');
-        if (field.starts_with(kFormula) || field.starts_with(kNamed)) {
+        if (field.starts_with(kFormula) || field.starts_with(kNamed) || field.starts_with(kRetyped)) {
             std::optional<Formula> formula = DecodeFormula(field.substr(1));
             if (!formula) return std::nullopt;
-            (field.front() == kFormula ? written.formulas : written.named).push_back(std::move(*formula));
+            (field.front() == kFormula ? written.formulas
+             : field.front() == kNamed ? written.named
+                                       : written.retyped)
+                .push_back(std::move(*formula));
             continue;
         }
         if (field.starts_with(kLost)) {
@@ -212,37 +220,59 @@ std::optional<Written> Compose(const Written& later, const Written& earlier) {
 }
 
 Written ComposeFormulas(const Written& later, const Written& earlier, bool chained) {
-    Written composed{later.after, {}, {}, later.formulas, later.named};
+    Written composed{later.after, {}, {}, later.formulas, later.named, later.retyped};
     const std::size_t own = composed.formulas.size();
     const auto name = [&](const Formula& formula) {
         if (std::ranges::find(composed.named, formula) == composed.named.end())
             composed.named.push_back(formula);
+    };
+    const auto retyped = [&](const Formula& formula) {
+        return std::ranges::any_of(composed.retyped, [&](const Formula& each) {
+            return each.place == formula.place && each.layer == formula.layer;
+        });
     };
     for (const Formula& formula : earlier.formulas) {
         if (!chained) {
             name(formula);
             continue;
         }
-        // The last at the place: what stands there once the later ones are put back.
-        const auto begin = composed.formulas.rend() - static_cast<std::ptrdiff_t>(own);
-        const auto same = std::find_if(begin, composed.formulas.rend(), [&](const Formula& each) {
+        if (retyped(formula)) continue;  // what the window typed replaced it
+        const auto end = composed.formulas.begin() + static_cast<std::ptrdiff_t>(own);
+        const auto same = std::find_if(composed.formulas.begin(), end, [&](const Formula& each) {
             return each.place == formula.place && each.layer == formula.layer;
         });
-        if (same != composed.formulas.rend() && same->was == formula.wrote)
-            same->was = formula.was;
-        else
-            // A report window changed it between the two steps (or nothing later stood there): put
-            // back after the later ones, it finds another text than it wrote, and is named at its place.
+        if (same == end)
             composed.formulas.push_back(formula);
+        else if (same->was == formula.wrote)
+            same->was = formula.was;
+        else  // a report window typed it between the two steps
+            composed.retyped.push_back({same->place, same->layer, same->was, same->was});
     }
     for (const Formula& formula : earlier.named)
         name(formula);
+    for (const Formula& formula : earlier.retyped) {
+        if (!chained)
+            name(formula);
+        else if (!retyped(formula))
+            composed.retyped.push_back(formula);
+    }
     // Texts records of earlier versions kept as changed in a report window: named by their place.
     composed.lost = later.lost;
     for (const LostText& lost : earlier.lost)
         if (std::ranges::find(composed.lost, lost.place, &LostText::place) == composed.lost.end())
             composed.lost.push_back(lost);
     return composed;
+}
+
+void TakeBack(Formula& retyped, const code_refs::CodeChanges& changes) {
+    const code_refs::TextSyntax syntax =
+        retyped.place.starts_with('#') ? code_refs::TextSyntax::variable : code_refs::TextSyntax::formula;
+    retyped.was = code_refs::Rewrite(retyped.was, syntax, changes);
+}
+
+void TakeRetypedBack(Written& written, const code_refs::CodeChanges& changes) {
+    for (Formula& formula : written.retyped)
+        TakeBack(formula, changes);
 }
 
 }  // namespace report_files

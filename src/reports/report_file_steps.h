@@ -45,13 +45,17 @@ struct Formula {
 // names it otherwise; `named` are formulas a put-back may only name (the file was rewritten otherwise
 // between the steps, so the record says nothing of what stands there). Records of earlier versions
 // kept the stored texts a step replaced by their position in the content (`texts`) and the ones a
-// report window changed (`lost`): they read as before.
+// report window changed (`lost`): they read as before. `retyped`, of a put-back undoing several steps:
+// formulas a report window typed over what an earlier step wrote, before a later one rewrote them, as
+// the later ones' put-back leaves them (`wrote`) and in the codes of the restored year (`was`); a
+// put-back names each at its place.
 struct Written {
     std::string after;
     std::vector<ReplacedText> texts;
     std::vector<LostText> lost = {};
     std::vector<Formula> formulas = {};
     std::vector<Formula> named = {};
+    std::vector<Formula> retyped = {};
     bool operator==(const Written&) const = default;
 };
 // The mark of a put-back whose record cannot be read: refused as for a file changed otherwise.
@@ -96,10 +100,15 @@ struct Rewritten {
 std::optional<Written> PutBack(std::string& content, const std::string& mark, const Written& written);
 
 // One put-back doing what putting back `later` and then `earlier` does, both kept by formula. Where a
-// formula of `earlier` stands where `later` put back another text than `earlier` wrote, it follows that
-// one at its place (a put-back then names it there); throughout when `chained` is false (the step
-// after `earlier` found other content than it left), the earlier formula is only named.
+// formula of `earlier` stands where `later` put back another text than `earlier` wrote, a report window
+// typed that text between the two: it is `retyped`, and what earlier steps wrote there no longer
+// stands. Throughout when `chained` is false (the step after `earlier` found other content than it
+// left), the earlier formulas are only named.
 Written ComposeFormulas(const Written& later, const Written& earlier, bool chained);
+
+// A `retyped` formula taken back over steps undone: its codes as `changes` give them.
+void TakeBack(Formula& retyped, const code_refs::CodeChanges& changes);
+void TakeRetypedBack(Written& written, const code_refs::CodeChanges& changes);
 
 // One put-back doing what putting back `later` and then `earlier` does (`later` undoes the step that
 // followed the one `earlier` undoes): its texts stand where `later`'s do, and put back what `earlier`

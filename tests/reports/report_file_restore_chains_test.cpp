@@ -321,6 +321,25 @@ TEST_F(RestoreChains, AFormulaRetypedBetweenTwoChangesIsNamedAtItsPlace) {
     EXPECT_EQ(sheet.aCells.at(1), "财务费用\x01yjm(6620,12)*2\x01yjm(6603,12)>=0");
 }
 
+// The same with a change of another code between the first change and the typing: the code the window
+// typed goes back over that change too.
+TEST_F(RestoreChains, AFormulaRetypedBetweenTwoChangesIsNamedWithTheCodeOfTheRestoredYear) {
+    const Copy c0 = Backup("c0.bak");
+    Rename("6603", "6620");
+    Rename("1601", "1610");
+    TypeAndSave(1, 0, "yjm(1610,12)*2", 1);  // 固定资产
+    Swap("1610", "6602");
+    prompt.clear();
+    ASSERT_TRUE(RestoreYearFile(app, c0.path));
+    code_refs::CompletePendingChanges(db);  // as the log-on does
+    std::string told;
+    for (const auto& message : prompt.messages())
+        told += message.text;
+    EXPECT_NE(told.find("报表文件“a.KVZ” B1的取数公式“yjm(1610,12)*2”：科目“1610”原为“1601”\n"),
+              std::string::npos)
+        << told;
+}
+
 // A formula the first change wrote, retyped in the window for an account that change left alone, then
 // rewritten by a swap: restoring the copy from before both brings it to that year's code, told of
 // nothing, and restoring the copy after them takes the swap again over it.

@@ -196,9 +196,10 @@ TEST_F(ReportFileSteps, TheRecordReadsItsLostTextsAndWhatItKeptBefore) {
     report_files::Written formulas{"ab", {}};
     formulas.formulas = {{"0:1", 1, "yjm(6610,1)", "yjm(6602,1)"}, {"#a", 0, "", "x"}};
     formulas.named = {{"2:2", 2, "a|:b", "c"}};
+    formulas.retyped = {{"0:3", 1, "yjm(1610,1)*2", "yjm(1601,1)*2"}};
     EXPECT_EQ(report_files::DecodeWritten(report_files::EncodeWritten(formulas)), formulas);
     for (const char* damaged : {"ab|~", "ab|~31:7", "ab|~:78:79", "ab|~31:7g:79", "ab|~31:78:79:7a",
-                                "ab|=31:3:78:79", "ab|=:1:78:79", "ab|!31:x:78:79"})
+                                "ab|=31:3:78:79", "ab|=:1:78:79", "ab|!31:x:78:79", "ab|?31:1:7g:79"})
         EXPECT_FALSE(report_files::DecodeWritten(damaged)) << damaged;
 }
 
