@@ -1204,8 +1204,13 @@ std::optional<Written> PutBackFormulas(const std::string& path, std::string& con
             back.formulas.push_back({formula.place, formula.layer, formula.was, formula.wrote});
             continue;
         }
-        // Changed in a window since the step. One that names none of the codes the step wrote is of
-        // the year before it already: the changes a restore takes again rewrite it like any other.
+        // Changed in a window since the step. Typed over what the step wrote, it is named as typed
+        // (below); one that names none of the codes the step wrote is of the year before it already:
+        // the changes a restore takes again rewrite it like any other.
+        if (std::ranges::any_of(record.retyped, [&](const Formula& each) {
+                return each.place == formula.place && each.layer == formula.layer;
+            }))
+            continue;
         if (ChangedCodesNamed(formula.wrote, formula.was, *now, sheet.At(formula.place)->syntax).empty())
             continue;
         Leave(formula, *now, keep, back);

@@ -805,8 +805,8 @@ std::set<std::int64_t> ChainedTo(const std::vector<CarriedRow>& rows, const std:
 // step of the chain (latest first, back to a put-back the file took) as writing the formula in its
 // codes over the formula in the codes before it, so that a restore undoing those steps brings the
 // formula to the codes of its year, and one taking them again leaves it as typed. Where a step wrote a
-// formula at the place itself, the window changed that one: a restore names it, and the typed formula
-// is kept for none of the steps.
+// formula at the place itself, the window changed that one: the typed formula is kept as retyped for
+// that step, and a restore undoing it names the formula with the codes of the restored year.
 void AddTypedFormulas(CDaoDatabase* db, const std::string& name,
                       const std::vector<report_files::TypedFormula>& typed,
                       const std::vector<CarriedRow>& rows, const std::set<std::int64_t>& chained,
@@ -839,23 +839,23 @@ void AddTypedFormulas(CDaoDatabase* db, const std::string& name,
         steps.push_back({&carried.at(row->step), std::move(back)});
     }
     for (const report_files::TypedFormula& each : typed) {
-        std::vector<std::pair<report_files::Written*, report_files::Formula>> kept;
         report_files::Formula formula = each.formula;
-        bool own = false;
+        const auto here = [&](const report_files::Formula& other) {
+            return other.place == formula.place && other.layer == formula.layer;
+        };
         for (const Step& step : steps) {
-            own = std::ranges::any_of(step.written->formulas, [&](const report_files::Formula& other) {
-                return other.place == formula.place && other.layer == formula.layer;
-            });
-            if (own) break;
+            if (std::ranges::any_of(step.written->formulas, here)) {
+                // Typed over what this step wrote: kept as retyped, in the codes the step left, for
+                // a restore undoing the step to name it with the codes of its year.
+                std::erase_if(step.written->retyped, here);
+                step.written->retyped.push_back(formula);
+                break;
+            }
             if (step.back.empty() || !code_refs::Names(formula.wrote, each.syntax, step.back)) continue;
             const std::string before = code_refs::Rewrite(formula.wrote, each.syntax, step.back);
-            kept.emplace_back(step.written,
-                              report_files::Formula{formula.place, formula.layer, formula.wrote, before});
+            step.written->formulas.push_back({formula.place, formula.layer, formula.wrote, before});
             formula.wrote = formula.was = before;
         }
-        if (own) continue;
-        for (auto& [written, one] : kept)
-            written->formulas.push_back(std::move(one));
     }
 }
 
@@ -1413,10 +1413,15 @@ class UndoneSoFar {
         for (const report_files::Formula& formula : written.formulas)
             lastAt_[name][formula.place + "/" + std::to_string(formula.layer)] = done_.size();
     }
-    // The formulas `composed` took as retyped from `first` on.
-    void TakeBack(const std::string& name, report_files::Written& composed, std::size_t first) const {
-        for (std::size_t i = first; i < composed.retyped.size(); ++i) {
-            report_files::Formula& formula = composed.retyped[i];
+    // The formulas `composed` took as retyped where the two records it composed had none.
+    void TakeBack(const std::string& name, report_files::Written& composed,
+                  const report_files::Written& later, const report_files::Written& earlier) const {
+        std::set<std::string> had;
+        for (const report_files::Written* written : {&later, &earlier})
+            for (const report_files::Formula& formula : written->retyped)
+                had.insert(formula.place + "/" + std::to_string(formula.layer));
+        for (report_files::Formula& formula : composed.retyped) {
+            if (had.contains(formula.place + "/" + std::to_string(formula.layer))) continue;
             std::size_t since = 0;
             if (const auto file = lastAt_.find(name); file != lastAt_.end())
                 if (const auto at = file->second.find(formula.place + "/" + std::to_string(formula.layer));
@@ -1489,10 +1494,10 @@ bool UndoAtOnce(CDaoDatabase* db, const Record& now, std::size_t from, std::set<
                 // Steps a file took at once were recorded reading the same content.
                 if (!later.empty() && later != each.written->after && later != each.read)
                     broken.insert(each.name);
-                const std::size_t retyped = list.back()->retyped.size();
+                const report_files::Written later = std::move(*list.back());
                 list.back() =
-                    report_files::ComposeFormulas(*list.back(), *each.written, !broken.contains(each.name));
-                undoneSoFar.TakeBack(each.name, *list.back(), retyped);
+                    report_files::ComposeFormulas(later, *each.written, !broken.contains(each.name));
+                undoneSoFar.TakeBack(each.name, *list.back(), later, *each.written);
                 undoneSoFar.Wrote(each.name, *each.written);
                 continue;
             }
@@ -1617,10 +1622,14 @@ std::vector<report_files::Formula> AtTheirPlaces(const std::vector<report_files:
     const std::optional<report_files::Written> record =
         putBack ? report_files::DecodeWritten(*putBack) : std::nullopt;
     std::vector<report_files::Formula> kept;
+    const auto at = [](const report_files::Formula& formula) {
+        return [&formula](const report_files::Formula& each) {
+            return each.place == formula.place && each.layer == formula.layer && each.was == formula.was;
+        };
+    };
     for (const report_files::Formula& formula : left)
-        if (record && std::ranges::any_of(record->formulas, [&](const report_files::Formula& each) {
-                return each.place == formula.place && each.layer == formula.layer && each.was == formula.was;
-            }))
+        if (record && (std::ranges::any_of(record->formulas, at(formula)) ||
+                       std::ranges::any_of(record->retyped, at(formula))))
             kept.push_back(formula);
     return kept;
 }

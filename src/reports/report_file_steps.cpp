@@ -231,12 +231,19 @@ Written ComposeFormulas(const Written& later, const Written& earlier, bool chain
             return each.place == formula.place && each.layer == formula.layer;
         });
     };
+    // What a window typed over what the earlier step wrote: the step's formula there no longer stands.
+    for (const Formula& formula : earlier.retyped) {
+        if (!chained)
+            name(formula);
+        else if (!retyped(formula))
+            composed.retyped.push_back(formula);
+    }
     for (const Formula& formula : earlier.formulas) {
         if (!chained) {
             name(formula);
             continue;
         }
-        if (retyped(formula)) continue;  // what the window typed replaced it
+        if (retyped(formula)) continue;
         const auto end = composed.formulas.begin() + static_cast<std::ptrdiff_t>(own);
         const auto same = std::find_if(composed.formulas.begin(), end, [&](const Formula& each) {
             return each.place == formula.place && each.layer == formula.layer;
@@ -250,12 +257,6 @@ Written ComposeFormulas(const Written& later, const Written& earlier, bool chain
     }
     for (const Formula& formula : earlier.named)
         name(formula);
-    for (const Formula& formula : earlier.retyped) {
-        if (!chained)
-            name(formula);
-        else if (!retyped(formula))
-            composed.retyped.push_back(formula);
-    }
     // Texts records of earlier versions kept as changed in a report window: named by their place.
     composed.lost = later.lost;
     for (const LostText& lost : earlier.lost)

@@ -321,9 +321,10 @@ TEST_F(RestoreChains, AFormulaRetypedBetweenTwoChangesIsNamedAtItsPlace) {
     EXPECT_EQ(sheet.aCells.at(1), "财务费用\x01yjm(6620,12)*2\x01yjm(6603,12)>=0");
 }
 
-// The same with a change of another code between the first change and the typing: the code the window
-// typed goes back over that change too.
-TEST_F(RestoreChains, AFormulaRetypedBetweenTwoChangesIsNamedWithTheCodeOfTheRestoredYear) {
+// The same with a change of another code between the first change and the typing: the formula goes
+// back over that change as typed after it, to the code the restored year has for what it names, and
+// the first change touched none of its codes: nothing is told of it.
+TEST_F(RestoreChains, AFormulaRetypedBetweenTwoChangesGoesBackOverTheChangesBeforeIt) {
     const Copy c0 = Backup("c0.bak");
     Rename("6603", "6620");
     Rename("1601", "1610");
@@ -332,12 +333,11 @@ TEST_F(RestoreChains, AFormulaRetypedBetweenTwoChangesIsNamedWithTheCodeOfTheRes
     prompt.clear();
     ASSERT_TRUE(RestoreYearFile(app, c0.path));
     code_refs::CompletePendingChanges(db);  // as the log-on does
-    std::string told;
     for (const auto& message : prompt.messages())
-        told += message.text;
-    EXPECT_NE(told.find("报表文件“a.KVZ” B1的取数公式“yjm(1610,12)*2”：科目“1610”原为“1601”\n"),
-              std::string::npos)
-        << told;
+        EXPECT_EQ(message.text.find("B1的取数公式"), std::string::npos) << message.text;
+    CKwbbData sheet;
+    ASSERT_TRUE(sheet.LoadFile(Path("a.KVZ")));
+    EXPECT_EQ(sheet.aCells.at(1), "财务费用\x01yjm(1601,12)*2\x01yjm(6603,12)>=0");
 }
 
 // A formula the first change wrote, retyped in the window for an account that change left alone, then
