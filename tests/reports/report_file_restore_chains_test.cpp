@@ -156,6 +156,21 @@ struct RestoreChains : test::ProgramTest {
         }
     }
     void TypeAndSave(int column, int row, const std::string& text, int layer);
+    // The copy restored and completed as the log-on does: what the user was told.
+    std::string RestoreAndLogOn(const Copy& copy) {
+        prompt.clear();
+        EXPECT_TRUE(RestoreYearFile(app, copy.path)) << copy.path;
+        code_refs::CompletePendingChanges(db);
+        std::string told;
+        for (const auto& message : prompt.messages())
+            told += message.text;
+        return told;
+    }
+    std::string CellOfA(std::size_t at) const {
+        CKwbbData sheet;
+        EXPECT_TRUE(sheet.LoadFile(Path("a.KVZ")));
+        return at < sheet.aCells.size() ? sheet.aCells[at] : std::string();
+    }
     // The record holds what the restored copy held and one put-back a file.
     void ExpectWithinTheBound(const Copy& copy, const std::string& where) {
         EXPECT_LE(Steps(), copy.steps + 1) << where;
@@ -307,18 +322,11 @@ TEST_F(RestoreChains, AFormulaRetypedBetweenTwoChangesIsNamedAtItsPlace) {
     Rename("6603", "6620");
     TypeAndSave(1, 0, "yjm(6620,12)*2", 1);
     Rename("6620", "6630");
-    prompt.clear();
-    ASSERT_TRUE(RestoreYearFile(app, c0.path));
-    code_refs::CompletePendingChanges(db);  // as the log-on does
-    std::string told;
-    for (const auto& message : prompt.messages())
-        told += message.text;
+    const std::string told = RestoreAndLogOn(c0);
     EXPECT_NE(told.find("报表文件“a.KVZ” B1的取数公式“yjm(6620,12)*2”：科目“6620”原为“6603”\n"),
               std::string::npos)
         << told;
-    CKwbbData sheet;
-    ASSERT_TRUE(sheet.LoadFile(Path("a.KVZ")));
-    EXPECT_EQ(sheet.aCells.at(1), "财务费用\x01yjm(6620,12)*2\x01yjm(6603,12)>=0");
+    EXPECT_EQ(CellOfA(1), "财务费用\x01yjm(6620,12)*2\x01yjm(6603,12)>=0");
 }
 
 // The same with a change of another code between the first change and the typing: the formula goes
@@ -330,14 +338,9 @@ TEST_F(RestoreChains, AFormulaRetypedBetweenTwoChangesGoesBackOverTheChangesBefo
     Rename("1601", "1610");
     TypeAndSave(1, 0, "yjm(1610,12)*2", 1);  // 固定资产
     Swap("1610", "6602");
-    prompt.clear();
-    ASSERT_TRUE(RestoreYearFile(app, c0.path));
-    code_refs::CompletePendingChanges(db);  // as the log-on does
-    for (const auto& message : prompt.messages())
-        EXPECT_EQ(message.text.find("B1的取数公式"), std::string::npos) << message.text;
-    CKwbbData sheet;
-    ASSERT_TRUE(sheet.LoadFile(Path("a.KVZ")));
-    EXPECT_EQ(sheet.aCells.at(1), "财务费用\x01yjm(1601,12)*2\x01yjm(6603,12)>=0");
+    const std::string told = RestoreAndLogOn(c0);
+    EXPECT_EQ(told.find("B1的取数公式"), std::string::npos) << told;
+    EXPECT_EQ(CellOfA(1), "财务费用\x01yjm(1601,12)*2\x01yjm(6603,12)>=0");
 }
 
 // A formula the first change wrote, retyped in the window for an account that change left alone, then
@@ -350,16 +353,11 @@ TEST_F(RestoreChains, AFormulaRetypedForAnotherAccountFollowsTheCopies) {
     Swap("1601", "6602");
     const Copy c1 = Backup("c1.bak");
     for (const auto& [copy, formula] : {std::pair{&c0, "yjm(1601,12)*2"}, {&c1, "yjm(6602,12)*2"}}) {
-        prompt.clear();
-        ASSERT_TRUE(RestoreYearFile(app, copy->path));
-        code_refs::CompletePendingChanges(db);  // as the log-on does
-        CKwbbData sheet;
-        ASSERT_TRUE(sheet.LoadFile(Path("a.KVZ")));
-        EXPECT_EQ(sheet.aCells.at(1), std::string("财务费用\x01") + formula + "\x01yjm(" +
-                                          (copy == &c0 ? "6603" : "6620") + ",12)>=0")
+        const std::string told = RestoreAndLogOn(*copy);
+        EXPECT_EQ(CellOfA(1), std::string("财务费用\x01") + formula + "\x01yjm(" +
+                                  (copy == &c0 ? "6603" : "6620") + ",12)>=0")
             << copy->path;
-        for (const auto& message : prompt.messages())
-            EXPECT_EQ(message.text.find("B1的取数公式"), std::string::npos) << message.text;
+        EXPECT_EQ(told.find("B1的取数公式"), std::string::npos) << told;
     }
 }
 
@@ -375,12 +373,7 @@ TEST_F(RestoreChains, AFormulaTypedWhereNoRecordFollowsItIsNamedWithTheCodeOfThe
     Cell(written, 5) = "另一程序写的说明";
     Save("a.KVZ", written);
     TypeAndSave(1, 1, "yjm(6602,12)*2", 1);  // 财务费用, after the swap
-    prompt.clear();
-    ASSERT_TRUE(RestoreYearFile(app, c0.path));
-    code_refs::CompletePendingChanges(db);  // as the log-on does
-    std::string told;
-    for (const auto& message : prompt.messages())
-        told += message.text;
+    const std::string told = RestoreAndLogOn(c0);
     EXPECT_NE(told.find("报表文件“a.KVZ” B2的取数公式“yjm(6602,12)*2”：科目“6602”原为“6603”\n"),
               std::string::npos)
         << told;
