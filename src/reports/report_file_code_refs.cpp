@@ -1060,6 +1060,8 @@ void Leave(const Formula& formula, const std::string& now, LeftAlone& keep, Writ
 // names that year's account.
 struct Unreached {
     std::string where;  // " C5的取数公式"
+    std::string place;
+    int layer = 0;
     code_refs::TextSyntax syntax = code_refs::TextSyntax::formula;
     std::string wrote;
     std::string was;
@@ -1071,7 +1073,8 @@ void Unreach(const StoredText& stored, const Formula& formula, const std::string
              std::vector<Unreached>& unreached) {
     std::string where = stored.Where() + LayerName(formula.layer);
     if (std::ranges::find(unreached, where, &Unreached::where) != unreached.end()) return;
-    unreached.push_back({std::move(where), stored.syntax, formula.wrote, formula.was, now, unchained});
+    unreached.push_back({std::move(where), formula.place, formula.layer, stored.syntax, formula.wrote,
+                         formula.was, now, unchained});
 }
 
 // " C5的取数公式“yjm(6603,12)+1”：科目“6603”原为“6602”" for a formula that still names a code the step
@@ -1137,8 +1140,8 @@ bool GivenUpCode(const std::set<KindCode>& given, const code_refs::NamedCode& na
 // another program): what each means in the restored year cannot be known, so each is named, with the
 // code the year had before the steps, and left as it stands. The formulas the put-back wrote or left
 // are passed over.
-void NameUnknown(Sheet& sheet, const CodeChanges& changes, bool unchained, Written& back, LeftAlone& keep,
-                 std::vector<Unreached>& unreached) {
+void NameUnknown(Sheet& sheet, const CodeChanges& changes, bool unchained, const Written& record,
+                 Written& back, LeftAlone& keep, std::vector<Unreached>& unreached) {
     if (changes.empty() || changes.front().newCode.empty()) return;
     const std::set<KindCode> given = GivenUp(changes);
     const auto sinceTheSteps = [&](const std::string& now, const std::string& was,
@@ -1155,6 +1158,10 @@ void NameUnknown(Sheet& sheet, const CodeChanges& changes, bool unchained, Writt
             done.insert(KeyOf(formula.place, formula.layer));
     for (const auto& [key, formula] : keep)
         done.insert(key);
+    // Named when a step was not taken, and still as they stood: in the codes before it.
+    for (const Formula& formula : record.named)
+        if (formula.wrote == formula.was && sheet.FormulaAt(formula.place, formula.layer) == formula.wrote)
+            done.insert(KeyOf(formula.place, formula.layer));
     const std::vector<std::string> search = SearchTexts(changes);
     for (const StoredText& stored : sheet.Texts()) {
         if (!HoldsAny(stored.raw, search)) continue;
@@ -1182,8 +1189,14 @@ std::optional<Written> PutBackFormulas(const std::string& path, std::string& con
     if (record.after == kUnreadable) return std::nullopt;
     std::optional<std::vector<Formula>> formulas = FormulasOf(record, content, report);
     if (!formulas) return std::nullopt;
-    if (formulas->empty() && record.named.empty()) return Written{ContentMark(content), {}};
     Sheet sheet(content, report);
+    const auto standing = [](const Formula& formula) { return formula.wrote == formula.was; };
+    if (formulas->empty() && record.retyped.empty() && std::ranges::all_of(record.named, standing)) {
+        // Nothing to put back (a step the file did not take): what no record holds is named all the same.
+        Written back{ContentMark(content), {}};
+        if (sheet.Readable()) NameUnknown(sheet, step.changes, true, record, back, keep, unreached);
+        return back;
+    }
     if (!sheet.Readable()) return std::nullopt;
     Written back{{}, {}};
     if (ContentMark(content) != record.after) {
@@ -1193,7 +1206,7 @@ std::optional<Written> PutBackFormulas(const std::string& path, std::string& con
         all.insert(all.end(), record.named.begin(), record.named.end());
         all.insert(all.end(), record.retyped.begin(), record.retyped.end());
         NameWhereWritten(sheet, all, back, keep, unreached);
-        NameUnknown(sheet, step.changes, true, back, keep, unreached);
+        NameUnknown(sheet, step.changes, true, record, back, keep, unreached);
         return std::nullopt;
     }
     for (const Formula& formula : *formulas) {
@@ -1226,7 +1239,7 @@ std::optional<Written> PutBackFormulas(const std::string& path, std::string& con
     }
     // The steps of `named` were taken by a file rewritten otherwise before the later steps.
     NameWhereWritten(sheet, record.named, back, keep, unreached);
-    NameUnknown(sheet, step.changes, !record.named.empty(), back, keep, unreached);
+    NameUnknown(sheet, step.changes, !record.named.empty(), record, back, keep, unreached);
     content = sheet.Content();
     back.after = ContentMark(content);
     return back;
@@ -1317,8 +1330,10 @@ Rewritten ApplyFileSteps(const std::string& path, const std::string& bytes,
         rewritten.refused.push_back(false);
     }
     for (const Unreached& formula : unreached)
-        if (std::string line = NamedLine(formula); !line.empty())
+        if (std::string line = NamedLine(formula); !line.empty()) {
             (formula.unchained ? rewritten.unchained : rewritten.changed).push_back(std::move(line));
+            rewritten.told.push_back({formula.place, formula.layer, formula.now, formula.now});
+        }
     return rewritten;
 }
 

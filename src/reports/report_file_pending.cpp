@@ -408,7 +408,8 @@ void RemoveTemporaries(const std::vector<Prepared>& prepared, std::size_t from) 
 // What a unit of work of a completion works with: the pending rows as read at its start, the
 // statements writing them, the folders whose leftover temporaries were removed.
 struct Unit {
-    explicit Unit(CDaoDatabase* db) : rows(db), writes(db) {}
+    explicit Unit(CDaoDatabase* db) : db(db), rows(db), writes(db) {}
+    CDaoDatabase* db;
     PendingRows rows;
     RowWrites writes;
     report_files::TemporarySweep sweep;
@@ -431,9 +432,9 @@ constexpr std::string_view kReplaced =
 // The formulas the changes of a file's first `count` pending steps would have rewritten, named with the
 // code the year has for what each names: the file no longer holds what those changes read, so they are
 // not taken, and a formula left on a code the year moved on would name another account unseen.
-void NameNotTaken(Unit& unit, const std::string& path, const std::string& name,
-                  const PendingRows::File& pending, std::size_t count, const std::string& bytes,
-                  Outcome& outcome) {
+std::vector<report_files::Formula> NameNotTaken(Unit& unit, const std::string& path, const std::string& name,
+                                                const PendingRows::File& pending, std::size_t count,
+                                                const std::string& bytes, Outcome& outcome) {
     PendingRows::File dropped = pending;
     count = std::min(count, dropped.steps.size());
     dropped.steps.resize(count);
@@ -446,8 +447,23 @@ void NameNotTaken(Unit& unit, const std::string& path, const std::string& name,
     // Led by a put-back that cannot be read: the changes after it are named, none is taken.
     steps.insert(steps.begin(), report_files::FileStep{
                                     {}, report_files::Written{std::string(report_files::kUnreadable), {}}});
-    for (const std::string& line : report_files::ApplyFileSteps(path, bytes, steps).unchained)
+    report_files::Rewritten named = report_files::ApplyFileSteps(path, bytes, steps);
+    for (const std::string& line : named.unchained)
         outcome.unchained.push_back(name + "”" + line);
+    return std::move(named.told);
+}
+
+// The year took those steps all the same: they stay recorded as taken by the file as it is, having
+// written nothing (their mark of what they read is that of no content), with the formulas just named
+// as they stand, still in the codes before the steps. A restore undoing them names the other formulas
+// of the file that name a code they gave up, and those the steps after them put back.
+void KeepNotTaken(Unit& unit, const std::string& name, const PendingRows::File& pending, std::size_t count,
+                  const std::string& mark, std::vector<report_files::Formula> told) {
+    report_files::Written written{mark, {}};
+    written.named = std::move(told);
+    const std::string wrote = report_files::EncodeWritten(written);
+    for (std::size_t i = 0; i < count && i < pending.steps.size(); ++i)
+        AddFiles(unit.db, pending.steps[i], {{name, {}, std::string(kRewritten), wrote, {}}}, true);
 }
 
 // One file's new content written beside it and its mark set; nothing added when the file needs no
@@ -477,16 +493,18 @@ void PrepareOne(Unit& unit, const std::string& folder, const std::string& name,
     const std::size_t first = again ? 0 : FirstStepTaken(pending->reads, one.found.mark);
     for (std::size_t i = 0; i < first && i < pending->steps.size(); ++i)
         unit.writes.Dropped(name, pending->steps[i]);
+    bool kept = false;  // the steps not taken stay recorded (KeepNotTaken)
     if (first > 0) {
         outcome.Dropped(name, std::string(kReplaced));
         // After a restore the year's codes are the restored ones: a formula such a step would have
         // rewritten names another account now, also when the restore's completion was cut off and the
         // log-on completes it. A report saved anew under the name is its author's.
-        const bool restored =
-            unit.afterRestore ||
-            std::any_of(pending->anew.begin(), pending->anew.begin() + static_cast<std::ptrdiff_t>(first),
-                        [](bool anew) { return anew; });
-        if (restored) NameNotTaken(unit, path, name, *pending, first, bytes, outcome);
+        kept = unit.afterRestore ||
+               std::any_of(pending->anew.begin(), pending->anew.begin() + static_cast<std::ptrdiff_t>(first),
+                           [](bool anew) { return anew; });
+        if (kept)
+            KeepNotTaken(unit, name, *pending, first, one.found.mark,
+                         NameNotTaken(unit, path, name, *pending, first, bytes, outcome));
     }
     if (first >= pending->steps.size()) return;
     PendingRows::File taking = *pending;
@@ -521,7 +539,7 @@ void PrepareOne(Unit& unit, const std::string& folder, const std::string& name,
     // A put-back taken first keeps the content it found: a later restore passing over it sees whether
     // it found what the steps it undid left.
     const std::string firstRead =
-        !one.steps.empty() && taking.putBacks.front() ? one.found.mark : std::string();
+        !one.steps.empty() && (taking.putBacks.front() || kept) ? one.found.mark : std::string();
     const auto record = [&unit, &name, &written, &broken, steps = one.steps, mark = one.mark, firstRead] {
         // Each step after the first read what the one before it left: the chain a restore follows. A
         // put-back across a break in its steps' chain breaks it too.
@@ -1391,7 +1409,9 @@ std::vector<ToUndo> UndoneBy(const Record& now, const RecordedStep& step) {
         // A step that replaced nothing in the file has nothing to put back; a put-back always has, else
         // it is the mark of one that could not be read, refused as for a file changed otherwise.
         if (written && report_files::PutsBackNothing(*written) && step.restore()) written.reset();
-        if (!written || !report_files::PutsBackNothing(*written))
+        // One the file did not take (KeepNotTaken) is undone all the same: the year took its change.
+        const bool notTaken = !step.restore() && row.read == kRewritten;
+        if (!written || !report_files::PutsBackNothing(*written) || notTaken)
             undone.push_back({row.name, std::move(written), true, step.restore() ? std::string() : row.read});
     }
     return undone;
@@ -1481,6 +1501,14 @@ bool UndoAtOnce(CDaoDatabase* db, const Record& now, std::size_t from, std::set<
             std::string& read = reads[each.name];
             const std::string later = std::exchange(read, each.read);
             if (!list.empty() && !list.back()) continue;  // refused already: the file is named
+            // A step the file did not take, its content another's (KeepNotTaken): what the later steps
+            // put back is in the codes that step left, and the record knows nothing more of it, but for
+            // the formulas named then, in the codes before it.
+            if (!step.restore() && each.read == kRewritten && each.written && !list.empty()) {
+                const report_files::Written before = *list.back();
+                report_files::RetypeWhatStands(*list.back(), each.written->named);
+                undoneSoFar.TakeBack(each.name, *list.back(), before, {});
+            }
             const auto byFormula = [](const report_files::Written& written) {
                 return !written.formulas.empty() || !written.named.empty();
             };

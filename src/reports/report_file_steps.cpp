@@ -265,6 +265,21 @@ Written ComposeFormulas(const Written& later, const Written& earlier, bool chain
     return composed;
 }
 
+void RetypeWhatStands(Written& written, const std::vector<Formula>& standing) {
+    const auto at = [](const Formula& formula, const std::string& text) {
+        return [&formula, &text](const Formula& each) {
+            return each.place == formula.place && each.layer == formula.layer && each.wrote == text;
+        };
+    };
+    for (const Formula& formula : written.formulas)
+        if (std::ranges::none_of(written.retyped,
+                                 [&](const Formula& each) {
+                                     return each.place == formula.place && each.layer == formula.layer;
+                                 }) &&
+            std::ranges::none_of(standing, at(formula, formula.was)))
+            written.retyped.push_back({formula.place, formula.layer, formula.was, formula.was});
+}
+
 void TakeBack(Formula& retyped, const code_refs::CodeChanges& changes) {
     const code_refs::TextSyntax syntax =
         retyped.place.starts_with('#') ? code_refs::TextSyntax::variable : code_refs::TextSyntax::formula;

@@ -93,6 +93,7 @@ struct Rewritten {
     std::vector<bool> refused;
     std::vector<std::string> changed = {};
     std::vector<std::string> unchained = {};
+    std::vector<Formula> told = {};  // the formulas named, at their places, as they stand (`wrote`, `was`)
 };
 
 // The content with the texts `written` replaced put back, and what that wrote in turn; nothing when
@@ -106,6 +107,10 @@ std::optional<Written> PutBack(std::string& content, const std::string& mark, co
 // left), the earlier formulas are only named.
 Written ComposeFormulas(const Written& later, const Written& earlier, bool chained);
 
+// Every formula the put-back puts back, as it leaves it, taken as retyped there but where `standing`
+// holds it as it is left: a step before the ones it undoes did not reach the file, whose content the
+// record knew nothing of but the formulas `standing` lists.
+void RetypeWhatStands(Written& written, const std::vector<Formula>& standing);
 // A `retyped` formula taken back over steps undone: its codes as `changes` give them.
 void TakeBack(Formula& retyped, const code_refs::CodeChanges& changes);
 void TakeRetypedBack(Written& written, const code_refs::CodeChanges& changes);

@@ -22,9 +22,10 @@ TEST_P(RandomRestores, EveryFormulaNamesItsAccountOrIsToldAndEveryFileOpens) {
 // undo and take again. 235, 312: a put-back names another formula holding the text a step wrote.
 // 163: a formula typed after another program wrote the file names a code the restored year gave up.
 // 221, 269, 436: formulas typed over what a change wrote, rewritten by later ones. 372: one retyped for
-// an account the change left alone, then restores back and forth.
+// an account the change left alone, then restores back and forth. 856: a change a restore took again
+// that a file another program wrote did not take, undone by a later restore.
 INSTANTIATE_TEST_SUITE_P(Seeds, RandomRestores,
                          ::testing::Values(1u, 2u, 3u, 4u, 6u, 11u, 14u, 23u, 82u, 131u, 163u, 164u, 200u,
-                                           221u, 235u, 269u, 312u, 372u, 436u));
+                                           221u, 235u, 269u, 312u, 372u, 436u, 856u));
 
 }  // namespace

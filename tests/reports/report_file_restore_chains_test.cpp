@@ -379,6 +379,39 @@ TEST_F(RestoreChains, AFormulaTypedWhereNoRecordFollowsItIsNamedWithTheCodeOfThe
         << told;
 }
 
+// A report another program wrote while the year was restored to a copy from before a swap of codes,
+// then the copy after the swap restored: the file does not take the swap again (its formulas are named,
+// still on the codes before it). Left as they are, a restore of the first copy again finds them right
+// and names none; one retyped as told, in the codes after the swap, goes back to that year's code.
+struct NotTakenSwap : RestoreChains {
+    Copy c0, c1;
+    void SetUp() override {
+        RestoreChains::SetUp();
+        c0 = Backup("c0.bak");
+        Swap("6602", "6603");
+        c1 = Backup("c1.bak");
+        RestoreAndLogOn(c0);
+        CKwbbData written;
+        ASSERT_TRUE(written.LoadFile(Path("a.KVZ")));
+        Cell(written, 5) = "另一程序写的说明";
+        Save("a.KVZ", written);
+        const std::string told = RestoreAndLogOn(c1);
+        ASSERT_NE(told.find("报表文件“a.KVZ” A1的取数公式“yjm(6602,12)”"), std::string::npos) << told;
+    }
+};
+
+TEST_F(NotTakenSwap, FormulasLeftAsTheyWereNamedAreRightInTheFirstCopyAgain) {
+    const std::string told = RestoreAndLogOn(c0);
+    EXPECT_EQ(told.find("报表文件“a.KVZ” "), std::string::npos) << told;
+    EXPECT_EQ(CellOfA(0), "管理费用\x01yjm(6602,12)");
+}
+
+TEST_F(NotTakenSwap, AFormulaRetypedAsToldGoesBackToTheFirstCopysCode) {
+    TypeAndSave(0, 0, "yjm(6603,12)*2", 1);  // 管理费用 after the swap
+    const std::string told = RestoreAndLogOn(c0);
+    EXPECT_EQ(CellOfA(0), "管理费用\x01yjm(6602,12)*2") << told;
+}
+
 // A restore to one copy, a label typed into a report in its window and saved, then restores to the
 // others and back: each copy's steps are taken again or put back over what the window saved, the label
 // stays, and the report comes back to what the window saved whenever its copy is restored again.
