@@ -1220,10 +1220,7 @@ std::optional<Written> PutBackFormulas(const std::string& path, std::string& con
         // Changed in a window since the step. Typed over what the step wrote, it is named as typed
         // (below); one that names none of the codes the step wrote is of the year before it already:
         // the changes a restore takes again rewrite it like any other.
-        if (std::ranges::any_of(record.retyped, [&](const Formula& each) {
-                return each.place == formula.place && each.layer == formula.layer;
-            }))
-            continue;
+        if (std::ranges::any_of(record.retyped, AtPlaceOf(formula))) continue;
         if (ChangedCodesNamed(formula.wrote, formula.was, *now, sheet.At(formula.place)->syntax).empty())
             continue;
         Leave(formula, *now, keep, back);

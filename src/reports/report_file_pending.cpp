@@ -858,9 +858,7 @@ void AddTypedFormulas(CDaoDatabase* db, const std::string& name,
     }
     for (const report_files::TypedFormula& each : typed) {
         report_files::Formula formula = each.formula;
-        const auto here = [&](const report_files::Formula& other) {
-            return other.place == formula.place && other.layer == formula.layer;
-        };
+        const auto here = report_files::AtPlaceOf(formula);
         for (const Step& step : steps) {
             if (std::ranges::any_of(step.written->formulas, here)) {
                 // Typed over what this step wrote: kept as retyped, in the codes the step left, for
@@ -1431,7 +1429,7 @@ class UndoneSoFar {
   public:
     void Wrote(const std::string& name, const report_files::Written& written) {
         for (const report_files::Formula& formula : written.formulas)
-            lastAt_[name][formula.place + "/" + std::to_string(formula.layer)] = done_.size();
+            lastAt_[name][Key(formula)] = done_.size();
     }
     // The formulas `composed` took as retyped where the two records it composed had none.
     void TakeBack(const std::string& name, report_files::Written& composed,
@@ -1439,13 +1437,12 @@ class UndoneSoFar {
         std::set<std::string> had;
         for (const report_files::Written* written : {&later, &earlier})
             for (const report_files::Formula& formula : written->retyped)
-                had.insert(formula.place + "/" + std::to_string(formula.layer));
+                had.insert(Key(formula));
         for (report_files::Formula& formula : composed.retyped) {
-            if (had.contains(formula.place + "/" + std::to_string(formula.layer))) continue;
+            if (had.contains(Key(formula))) continue;
             std::size_t since = 0;
             if (const auto file = lastAt_.find(name); file != lastAt_.end())
-                if (const auto at = file->second.find(formula.place + "/" + std::to_string(formula.layer));
-                    at != file->second.end())
+                if (const auto at = file->second.find(Key(formula)); at != file->second.end())
                     since = at->second + 1;
             CodeChanges changes;
             for (std::size_t step = since; step < done_.size(); ++step)
@@ -1456,6 +1453,9 @@ class UndoneSoFar {
     void Undone(const CodeChanges& changes) { done_.push_back(changes); }
 
   private:
+    static std::string Key(const report_files::Formula& formula) {
+        return formula.place + "/" + std::to_string(formula.layer);
+    }
     std::vector<CodeChanges> done_;
     std::map<std::string, std::map<std::string, std::size_t>> lastAt_;
 };
@@ -1652,7 +1652,7 @@ std::vector<report_files::Formula> AtTheirPlaces(const std::vector<report_files:
     std::vector<report_files::Formula> kept;
     const auto at = [](const report_files::Formula& formula) {
         return [&formula](const report_files::Formula& each) {
-            return each.place == formula.place && each.layer == formula.layer && each.was == formula.was;
+            return report_files::AtPlaceOf(formula)(each) && each.was == formula.was;
         };
     };
     for (const report_files::Formula& formula : left)

@@ -227,9 +227,7 @@ Written ComposeFormulas(const Written& later, const Written& earlier, bool chain
             composed.named.push_back(formula);
     };
     const auto retyped = [&](const Formula& formula) {
-        return std::ranges::any_of(composed.retyped, [&](const Formula& each) {
-            return each.place == formula.place && each.layer == formula.layer;
-        });
+        return std::ranges::any_of(composed.retyped, AtPlaceOf(formula));
     };
     // What a window typed over what the earlier step wrote: the step's formula there no longer stands.
     for (const Formula& formula : earlier.retyped) {
@@ -245,9 +243,7 @@ Written ComposeFormulas(const Written& later, const Written& earlier, bool chain
         }
         if (retyped(formula)) continue;
         const auto end = composed.formulas.begin() + static_cast<std::ptrdiff_t>(own);
-        const auto same = std::find_if(composed.formulas.begin(), end, [&](const Formula& each) {
-            return each.place == formula.place && each.layer == formula.layer;
-        });
+        const auto same = std::find_if(composed.formulas.begin(), end, AtPlaceOf(formula));
         if (same == end)
             composed.formulas.push_back(formula);
         else if (same->was == formula.wrote)
@@ -266,18 +262,13 @@ Written ComposeFormulas(const Written& later, const Written& earlier, bool chain
 }
 
 void RetypeWhatStands(Written& written, const std::vector<Formula>& standing) {
-    const auto at = [](const Formula& formula, const std::string& text) {
-        return [&formula, &text](const Formula& each) {
-            return each.place == formula.place && each.layer == formula.layer && each.wrote == text;
+    for (const Formula& formula : written.formulas) {
+        const auto left = [&](const Formula& each) {
+            return AtPlaceOf(formula)(each) && each.wrote == formula.was;
         };
-    };
-    for (const Formula& formula : written.formulas)
-        if (std::ranges::none_of(written.retyped,
-                                 [&](const Formula& each) {
-                                     return each.place == formula.place && each.layer == formula.layer;
-                                 }) &&
-            std::ranges::none_of(standing, at(formula, formula.was)))
+        if (std::ranges::none_of(written.retyped, AtPlaceOf(formula)) && std::ranges::none_of(standing, left))
             written.retyped.push_back({formula.place, formula.layer, formula.was, formula.was});
+    }
 }
 
 void TakeBack(Formula& retyped, const code_refs::CodeChanges& changes) {

@@ -40,6 +40,12 @@ struct Formula {
     std::string was;
     bool operator==(const Formula&) const = default;
 };
+// Matches the formulas standing where `formula` stands: the same cell or variable, the same layer.
+inline auto AtPlaceOf(const Formula& formula) {
+    return [&formula](const Formula& each) {
+        return each.place == formula.place && each.layer == formula.layer;
+    };
+}
 // What a step wrote: the mark of the content it left, and each formula it rewrote (`formulas`). A
 // put-back puts a formula back only where the formula at its place is still what the step wrote, and
 // names it otherwise; `named` are formulas a put-back may only name (the file was rewritten otherwise
