@@ -395,18 +395,42 @@ struct NotTakenSwap : RestoreChains {
         ASSERT_TRUE(written.LoadFile(Path("a.KVZ")));
         Cell(written, 5) = "另一程序写的说明";
         Save("a.KVZ", written);
+    }
+    void RestoreTheSecondCopy() {
         const std::string told = RestoreAndLogOn(c1);
         ASSERT_NE(told.find("报表文件“a.KVZ” A1的取数公式“yjm(6602,12)”"), std::string::npos) << told;
     }
 };
 
+// Killed after the file's steps were kept as not taken, before the next file's rewrite: nothing of
+// that unit stays, and the log-on keeps them once, as the restore's own completion would have.
+TEST_F(NotTakenSwap, AKillAfterTheStepsAreKeptLeavesThemToTheLogOnOnce) {
+    report_files::SetFault([](report_files::FaultPoint point, const std::string& name) {
+        if (point == report_files::FaultPoint::beforeFile && name == "b/b.KVZ") throw Killed{};
+    });
+    EXPECT_THROW(RestoreYearFile(app, c1.path), Killed);
+    report_files::SetFault({});
+    EXPECT_EQ(GetSqlLong(db, "Select Count(*) From bbCodeFile Where sPath='a.KVZ' And sRead='!'"), 0);
+    prompt.clear();
+    code_refs::CompletePendingChanges(db);  // the log-on
+    EXPECT_NE(prompt.lastText().find("报表文件“a.KVZ” A1的取数公式“yjm(6602,12)”"), std::string::npos)
+        << prompt.lastText();
+    EXPECT_EQ(GetSqlLong(db, "Select Count(*) From bbCodeFile Where sPath='a.KVZ' And sRead='!'"), 1);
+    EXPECT_TRUE(PendingFiles().empty());
+    const std::string told = RestoreAndLogOn(c0);
+    EXPECT_EQ(told.find("报表文件“a.KVZ” "), std::string::npos) << told;
+    EXPECT_EQ(CellOfA(0), "管理费用\x01yjm(6602,12)");
+}
+
 TEST_F(NotTakenSwap, FormulasLeftAsTheyWereNamedAreRightInTheFirstCopyAgain) {
+    RestoreTheSecondCopy();
     const std::string told = RestoreAndLogOn(c0);
     EXPECT_EQ(told.find("报表文件“a.KVZ” "), std::string::npos) << told;
     EXPECT_EQ(CellOfA(0), "管理费用\x01yjm(6602,12)");
 }
 
 TEST_F(NotTakenSwap, AFormulaRetypedAsToldGoesBackToTheFirstCopysCode) {
+    RestoreTheSecondCopy();
     TypeAndSave(0, 0, "yjm(6603,12)*2", 1);  // 管理费用 after the swap
     const std::string told = RestoreAndLogOn(c0);
     EXPECT_EQ(CellOfA(0), "管理费用\x01yjm(6602,12)*2") << told;
