@@ -77,7 +77,10 @@ struct Program {
             });
         if (!done) throw std::runtime_error("the rename was refused");
     }
-    std::int64_t Rows() { return GetSqlLong(Db(), "Select Count(*) From bbCodeFile"); }
+    // The record of the files: nodes and stamps.
+    std::int64_t Rows() {
+        return GetSqlLong(Db(), "Select (Select Count(*) From bbCodeNode)+(Select Count(*) From bbCodeMark)");
+    }
 };
 
 // The backups restored in turn, each with a log-on; the time per restore and the record's rows over

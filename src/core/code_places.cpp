@@ -357,6 +357,16 @@ bool ChangeWithTexts(CDaoDatabase* db, const CodeChanges& changes, const std::st
     if (!deletes && !Ask(touched, title, one ? "“" + first.oldCode + "”" : "这些代码",
                          one ? "“" + first.newCode + "”" : "新的代码", note))
         return false;
+    // A change onto a code the year has already merges the two: undoing it cannot tell them apart.
+    std::vector<bool> merges;
+    {
+        const MissingCodeCheck before(db);
+        for (const CodeChange& change : changes)
+            merges.push_back(!change.newCode.empty() && before.Exists({change.kind, change.newCode}) &&
+                             std::ranges::none_of(changes, [&](const CodeChange& other) {
+                                 return other.oldCode == change.newCode;
+                             }));
+    }
     {
         // The work's own refusals are told once the unit has ended and the year file is free again.
         platform::HeldMessages held;
@@ -368,7 +378,7 @@ bool ChangeWithTexts(CDaoDatabase* db, const CodeChanges& changes, const std::st
                 tooLong(refused);
                 return false;
             }
-            if (Outside().record) Outside().record(db, changes, touched.naming);
+            if (Outside().record) Outside().record(db, changes, merges, touched.naming);
         }
         unit.commit();
     }

@@ -90,8 +90,9 @@ struct OutsidePlaces {
     std::function<bool(CDaoDatabase* db, const std::vector<TextReference>& references,
                        const CodeChanges& changes)>
         mayChange;
-    // Inside the change's unit of work: records the changes and the files the references name.
-    std::function<void(CDaoDatabase* db, const CodeChanges& changes,
+    // Inside the change's unit of work: records the changes and the files the references name;
+    // `merges` tells, by change, that its new code was there before.
+    std::function<void(CDaoDatabase* db, const CodeChanges& changes, const std::vector<bool>& merges,
                        const std::vector<TextReference>& references)>
         record;
     // Outside any unit of work: rewrites the recorded files under the year file's write lock; tells

@@ -392,13 +392,26 @@ bool Names(std::string_view text, TextSyntax syntax, std::span<const CodeChange>
 }
 
 std::string Rewrite(std::string_view text, TextSyntax syntax, std::span<const CodeChange> changes) {
+    return RewriteTokens(
+        text, syntax, [&](CodeKind kind, std::string_view token) { return Replaced(kind, token, changes); });
+}
+
+std::optional<std::string> Replaced(CodeKind kind, std::string_view token,
+                                    std::span<const CodeChange> changes) {
+    for (const CodeChange& change : changes)
+        if (change.kind == kind)
+            if (auto replacement = Replacement(token, change)) return replacement;
+    return std::nullopt;
+}
+
+std::string RewriteTokens(std::string_view text, TextSyntax syntax, const TokenMap& map) {
     struct Edit {
         std::size_t begin, end;
         std::string text;
     };
     std::vector<Edit> edits;
     Visit(text, syntax, [&](const Token& token) {
-        if (auto replacement = FirstReplacement(text, token, changes))
+        if (auto replacement = map(token.kind, text.substr(token.begin, token.end - token.begin)))
             edits.push_back({token.begin, token.end, std::move(*replacement)});
     });
     std::ranges::sort(edits, {}, &Edit::begin);

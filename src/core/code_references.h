@@ -7,6 +7,8 @@
 // argument computed by an expression names nothing that can be read off the text; nor does a comment
 // ("//" to the end, "/*...*/", "{...}"). Form columns keep such a formula as the last field of their
 // text.
+#include <functional>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -58,6 +60,15 @@ std::string Rewrite(std::string_view text, TextSyntax syntax, const CodeChange& 
 // that names it, so a new code is never taken for the old code of another change.
 bool Names(std::string_view text, TextSyntax syntax, std::span<const CodeChange> changes);
 std::string Rewrite(std::string_view text, TextSyntax syntax, std::span<const CodeChange> changes);
+
+// What a token of `kind` becomes under the first of the changes made at once that names it; nothing when
+// none names it.
+std::optional<std::string> Replaced(CodeKind kind, std::string_view token,
+                                    std::span<const CodeChange> changes);
+// The text with each code token replaced by what `map` answers for it (nothing: the token stays); every
+// other byte stays.
+using TokenMap = std::function<std::optional<std::string>(CodeKind kind, std::string_view token)>;
+std::string RewriteTokens(std::string_view text, TextSyntax syntax, const TokenMap& map);
 
 // Changes made at once that do what `first` and then `second` do: a code `first` changes goes on to
 // where `second` takes its new code (kept though that is where it began, so that `second` does not

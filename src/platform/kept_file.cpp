@@ -34,7 +34,25 @@ fs::path FolderOf(const fs::path& path) {
     return path.has_parent_path() ? path.parent_path() : fs::path(".");
 }
 
-void RemoveLeftFilesBeside(const fs::path& path) {
+}  // namespace
+
+bool IsLeftBeside(const std::filesystem::path& path) {
+    const std::string name = path.filename().string();
+    const std::size_t mark = name.rfind(kBesideMark);
+    return mark != std::string::npos && mark > 0 &&
+           IsRandomlyNamed(name, name.substr(0, mark + kBesideMark.size()));
+}
+
+void RemoveIfLeft(const std::filesystem::path& path) {
+    std::error_code kind;
+    if (!IsLeftBeside(path) || !fs::is_regular_file(fs::symlink_status(path, kind))) return;
+    const int lock = TryLockExclusive(path, O_NONBLOCK);
+    if (lock < 0) return;  // being written now
+    fs::remove(path, kind);
+    ::close(lock);
+}
+
+void RemoveLeftFilesBeside(const std::filesystem::path& path) {
     const std::string prefix = path.filename().string() + std::string(kBesideMark);
     std::error_code ec;
     for (fs::directory_iterator it(FolderOf(path), ec), end; !ec && it != end; it.increment(ec)) {
@@ -49,9 +67,7 @@ void RemoveLeftFilesBeside(const fs::path& path) {
     }
 }
 
-// A new file beside `path`, created with the usual permissions (the process's mask applies), locked;
-// its descriptor, or -1.
-int MakeFileBeside(const fs::path& path, std::string& name) {
+int MakeFileBeside(const std::filesystem::path& path, std::string& name) {
     static constexpr std::string_view kLetters =
         "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
     std::random_device seed;
@@ -70,6 +86,8 @@ int MakeFileBeside(const fs::path& path, std::string& name) {
     name.clear();
     return -1;
 }
+
+namespace {
 
 bool WriteFully(int fd, std::string_view bytes) {
     while (!bytes.empty()) {

@@ -16,6 +16,16 @@ namespace platform {
 // chosen stays a link, its target replaced.
 WholeFileWriter::Failure WriteKeptFile(const std::string& path, std::string_view bytes);
 
+// A new file beside `path` named "<name>.~kw.XXXXXX", created with the usual permissions (0666 less
+// the process's mask) and locked: its descriptor (the caller closes it), or -1 with errno set.
+int MakeFileBeside(const std::filesystem::path& path, std::string& name);
+// Whether the name is one MakeFileBeside gives.
+bool IsLeftBeside(const std::filesystem::path& path);
+// The files beside `path` that writes cut off left; never one a running write holds locked.
+void RemoveLeftFilesBeside(const std::filesystem::path& path);
+// `path` removed when it is a regular file MakeFileBeside named that no running write holds.
+void RemoveIfLeft(const std::filesystem::path& path);
+
 // Whether the file starts as a database an engine may hold: such a file is never renamed over, since
 // its rollback journal would play into the new file.
 bool IsDatabaseFile(const std::filesystem::path& path);

@@ -7,7 +7,6 @@
 #include "core/data_access.h"
 #include "platform/prompt.h"
 #include "reports/bb_data_type.h"
-#include "reports/report_file_pending.h"
 
 using platform::dbFailOnError;
 
@@ -95,7 +94,6 @@ void CBbDataType::CreateTables(CDaoDatabase* db) {
         RunAll(db, kMultiLevelUpgrade);
     }
     EnsureUniqueCatalogKeys(db);
-    CreatePendingFileTables(db);
 }
 
 void CBbDataType::InsertDefaultRows(CDaoDatabase* db, int /*year*/) {

@@ -7,13 +7,14 @@
 #include <optional>
 
 #include "core/path_helpers.h"
+#include "platform/kept_file.h"
 #include "platform/prompt.h"
 #include "platform/sql_error.h"
 #include "reports/bb_catalog.h"
 #include "reports/kwbb_doc.h"
 #include "reports/kwbb_sql.h"
 #include "reports/report_file_code_refs.h"
-#include "reports/report_file_pending.h"
+#include "reports/report_file_record.h"
 #include "ui/kw_wait_wnd.h"
 
 namespace {
@@ -158,7 +159,9 @@ bool CKwbbDoc::PutFile(const CKwbbData& sheet, const std::string& path,
     staged.path = path;
     if (!sheet.FileBytes(path, staged.bytes)) return false;
     // Under the write lock: files beside it a save or rewrite cut off left go (not one a save holds).
-    report_files::RemoveTemporaries(path);
+    std::error_code unknown;
+    if (const auto target = std::filesystem::canonical(path, unknown); !unknown)
+        platform::RemoveLeftFilesBeside(target);
     staged.held = before ? CBbFileStamp::Of(*before) : CBbFileStamp::Now(path);
     staged.beside = std::make_shared<CBbFileBeside>();
     if (!staged.beside->Write(path, staged.bytes)) {
@@ -177,7 +180,8 @@ bool CKwbbDoc::PutFile(const CKwbbData& sheet, const std::string& path,
     const StagedFile& file = m_staged.back();
     if (CDaoDatabase* db = Database()) {
         try {
-            RecordFileSave(db, path, file.temporary, before, file.bytes, m_arrStructEdits);
+            report_files::AtFault(report_files::FaultPoint::pending, path);
+            RecordFileSave(db, path, file.temporary, file.bytes);
         } catch (const platform::SqlError& error) {
             // Nothing of the save is put in place.
             m_stageFailed = true;
@@ -203,7 +207,7 @@ bool CKwbbDoc::PutStagedInPlace() {
                 FileSaveRecorded(db, file.path, file.temporary))
                 continue;
             for (const StagedFile& each : m_staged)
-                FinishFileSave(db, each.path, each.temporary, std::nullopt, each.bytes, {});
+                FinishFileSave(db, each.path, each.temporary);
             DropStaged();
             if (work) work->commit();
             work.reset();
@@ -230,8 +234,7 @@ bool CKwbbDoc::PutStagedInPlace() {
     try {
         for (std::size_t i = 0; i < m_staged.size(); ++i) {
             const StagedFile& file = m_staged[i];
-            FinishFileSave(db, file.path, file.temporary, i < placed ? file.before : std::nullopt, file.bytes,
-                           m_arrStructEdits);
+            FinishFileSave(db, file.path, file.temporary);
         }
         if (work) work->commit();
     } catch (const platform::SqlError&) {

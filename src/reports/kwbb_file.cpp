@@ -397,9 +397,9 @@ bool CBbFileBeside::Write(const std::string& path, const std::string& bytes) {
         ShowFileMessage("对 %1 的存取被拒绝。", path);
         return false;
     }
-    name_ = target_ + ".XXXXXX";
     errno = 0;
-    const int fd = ::mkostemp(name_.data(), O_CLOEXEC);
+    // Named and locked as every kept file is, so that only what a cut-off write left is ever removed.
+    const int fd = platform::MakeFileBeside(target_, name_);
     if (fd < 0) {
         const int failed = errno;
         name_.clear();
@@ -412,8 +412,6 @@ bool CBbFileBeside::Write(const std::string& path, const std::string& bytes) {
         return false;
     }
     lock_ = std::make_unique<platform::FileDescriptor>(fd);
-    // Nobody else knows the name yet: the lock is free.
-    ::flock(fd, LOCK_EX | LOCK_NB);
     // The permissions the old file had, where the system lets this user give them.
     if (struct stat old{}; ::stat(target_.c_str(), &old) == 0) {
         [[maybe_unused]] const bool kept = ::fchmod(fd, old.st_mode & 07777) == 0;

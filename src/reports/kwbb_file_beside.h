@@ -1,6 +1,6 @@
 #pragma once
 // A report window's save puts a file in place in two units of work of the year file: the new bytes
-// are written and synced in a file beside it ("<file>.XXXXXX", locked while the save runs) while the
+// are written and synced in a file beside it ("<file>.~kw.XXXXXX", locked while the save runs) while the
 // save records itself, and renamed over the file once that record is committed. A save cut off leaves
 // the file beside for the next save of the file or the next log-on to remove; one a running save
 // still holds is never removed.

@@ -47,6 +47,7 @@
 #include "reports/kwbb_doc.h"
 #include "reports/kwbb_doc_commands.h"
 #include "reports/report_file_code_refs.h"
+#include "reports/report_file_record_check.h"
 #include "reports/sized_sheet.h"
 #include "res/account_edit_ids.h"
 #include "res/ledger_setup_dlg_ids.h"
@@ -551,12 +552,12 @@ TEST_F(ReportFilesFlow, AFullDiskLeavesTheFileWholeAndRecordedUntilTheNextComple
     EXPECT_EQ(Files().size(), before.size());  // no temporary left
     EXPECT_EQ(Cell(Load(kSubTable), 1, 1), "yjm(6610-1,1)");
     EXPECT_EQ(AccountCodes(), (Strings{"66021", "6610", "6610-1"}));
-    EXPECT_EQ(Column("Select sPath From bbCodeFile Where nApplied=0"), Strings{kReport});
+    EXPECT_EQ(test::FilesBehindHead(db), Strings{kReport});
 
     code_refs::CompletePendingChanges(db);
     EXPECT_EQ(prompt.lastText(), "下列报表文件已按此前修改的代码改好：\n报表文件“2006/12/1.KVZ”\n");
     EXPECT_EQ(Cell(Load(kReport), 2, 5), "\x01yjm(\"6610\\10101\",12)");
-    EXPECT_TRUE(Column("Select nStep From bbCodeFile Where nApplied=0").empty());
+    EXPECT_TRUE(test::FilesBehindHead(db).empty());
 }
 
 // A report file open in a report window would be written back with the old code when the window is
@@ -615,7 +616,7 @@ TEST_F(ReportFilesFlow, AFileWrittenInPlaceAfterTheSearchIsRewrittenFromWhatItHo
     EXPECT_EQ(Cell(report, 2, 4),
               "销售费用\x01yjm(6610,12)+yjm(6610-1,12)+yjm(16602,12)+yjm(66021,12)\x01yjm(6610,12)>=0");
     EXPECT_EQ(Cell(Load(kSubTable), 1, 1), "yjm(6610-1,1)");
-    EXPECT_TRUE(Column("Select sPath From bbCodeFile Where nApplied=0").empty());
+    EXPECT_TRUE(test::FilesBehindHead(db).empty());
 }
 
 // Another program writes a report between the commit of its new content's mark and the rename over it
@@ -642,7 +643,7 @@ TEST_P(WrittenBeforeTheRenameFlow, TheFileIsPreparedAgainFromWhatItHolds) {
     EXPECT_EQ(Cell(report, 0, 0), "6602管理费用");
     EXPECT_EQ(Cell(report, 2, 4),
               "销售费用\x01yjm(6610,12)+yjm(6610-1,12)+yjm(16602,12)+yjm(66021,12)\x01yjm(6610,12)>=0");
-    EXPECT_TRUE(Column("Select sPath From bbCodeFile Where nApplied=0").empty());
+    EXPECT_TRUE(test::FilesBehindHead(db).empty());
     EXPECT_EQ(Files().size(), 3u);  // no temporary left
 }
 
@@ -752,7 +753,7 @@ TEST_P(CutOffFlow, TheNextLogOnCompletesEveryReportFile) {
         armed = false;
         ReadOnly(kReport, true);
         EXPECT_TRUE(RenameAccount(*this));
-        EXPECT_EQ(Column("Select sPath From bbCodeFile Where nApplied=0"), Strings{kReport});
+        EXPECT_EQ(test::FilesBehindHead(db), Strings{kReport});
         Answer(true);
         EXPECT_THROW(RenameBack(), Killed);
     } else {
@@ -761,7 +762,7 @@ TEST_P(CutOffFlow, TheNextLogOnCompletesEveryReportFile) {
     report_files::SetFault({});
     EXPECT_EQ(AccountCodes(),
               (backAndForth ? Strings{"6602", "6610", "6610-1"} : Strings{"66021", "6610", "6610-1"}));
-    EXPECT_FALSE(Column("Select sPath From bbCodeFile Where nApplied=0").empty());
+    EXPECT_FALSE(test::FilesBehindHead(db).empty());
 
     prompt.clear();
     code_refs::CompletePendingChanges(db);  // as the log-on does
@@ -774,8 +775,8 @@ TEST_P(CutOffFlow, TheNextLogOnCompletesEveryReportFile) {
     EXPECT_EQ(Cell(Load(kSubTable), 1, 1), "yjm(6610-1,1)");
     EXPECT_EQ(Cell(Load(kOther), 0, 0), "\x01yjm(16602,12)+yjm(" + last + ",12)");
     EXPECT_EQ(Files().size(), 3u);  // no temporary left
-    EXPECT_TRUE(Column("Select sPath From bbCodeFile Where nApplied=0").empty());
-    EXPECT_TRUE(Column("Select nStep From bbCodeFile Where nApplied=0").empty());
+    EXPECT_TRUE(test::FilesBehindHead(db).empty());
+    EXPECT_TRUE(test::FilesBehindHead(db).empty());
     EXPECT_NE(prompt.lastText().find("下列报表文件已按此前修改的代码改好：\n"), std::string::npos)
         << prompt.lastText();
 }
@@ -818,7 +819,7 @@ TEST_F(BackAndForthFlow, ARestoreCarriesTheFilesBackAndKeepsThePendingStepsOfThe
     code_refs::CompletePendingChanges(db);  // as the log-on does
     EXPECT_EQ(Cell(Load(kReport), 2, 4),
               "销售费用\x01yjm(6610,12)+yjm(6610-1,12)+yjm(16602,12)+yjm(66021,12)\x01yjm(6610,12)>=0");
-    EXPECT_TRUE(Column("Select sPath From bbCodeFile Where nApplied=0").empty());
+    EXPECT_TRUE(test::FilesBehindHead(db).empty());
 }
 
 // A year file from before the mark (its record has no sDone column) completes its pending files, and
@@ -830,16 +831,22 @@ TEST_F(BackAndForthFlow, ARecordFromBeforeTheMarkIsCompleted) {
     Answer(true);
     EXPECT_THROW(RenameAccount(*this), Killed);
     report_files::SetFault({});
-    for (const char* sql : {"Create Table OldFile(nStep Long,sPath Char(250))",
-                            "Insert Into OldFile Select nStep,sPath From bbCodeFile", "Drop Table bbCodeFile",
-                            "Alter Table OldFile Rename To bbCodeFile"})
-        Sql(sql);
+    // The year file as an earlier version left it: the step and the files still to take it, by the
+    // marks of what they held.
+    for (const char* table : {"bbCodeNode", "bbCodeHead", "bbCodeMark", "bbCodeMove"})
+        Sql(std::string("Drop Table ") + table);
+    Sql("Create Table bbCodeStep(nStep Long,nOrder Long,nKind Long,sOld Char(30),sNew Char(30),nMatch Long,"
+        "sKey Char(40))");
+    Sql("Insert Into bbCodeStep Values(1,0,0,'6602','6610',0,'k1')");
+    Sql("Create Table bbCodeFile(nStep Long,sPath Char(250),sDone Char(64),nApplied Long,sRead Char(64))");
+    for (const auto& [name, bytes] : Files())
+        Sql("Insert Into bbCodeFile Values(1,'" + name + "','',0,'" + report_files::ContentMark(bytes) +
+            "')");
     code_refs::CompletePendingChanges(db);
     EXPECT_EQ(Cell(Load(kReport), 2, 5), "\x01yjm(\"6610\\10101\",12)");
     EXPECT_EQ(Cell(Load(kSubTable), 1, 1), "yjm(6610-1,1)");
-    EXPECT_TRUE(Column("Select sPath From bbCodeFile Where nApplied=0").empty());
-    EXPECT_EQ(Column("Select Count(*) From pragma_table_info('bbCodeFile') Where name='sDone'"),
-              Strings{"1"});
+    EXPECT_TRUE(test::FilesBehindHead(db).empty());
+    EXPECT_FALSE(TableExists(db, "bbCodeFile"));
 }
 
 // The year file refuses the mark of a file's new content (a statement failing there): the file keeps its
@@ -852,21 +859,20 @@ TEST_F(BackAndForthFlow, AMarkTheYearFileRefusesLeavesTheFileWholeAndRecorded) {
     Answer(true);
     EXPECT_THROW(RenameAccount(*this), Killed);
     report_files::SetFault({});
-    Sql("Create Trigger refuse_mark Before Update On bbCodeFile Begin Select Raise(Abort,'refused'); End");
+    Sql("Create Trigger refuse_mark Before Insert On bbCodeMark Begin Select Raise(Abort,'refused'); End");
     prompt.clear();
     code_refs::CompletePendingChanges(db);
     EXPECT_NE(prompt.lastText().find("下列报表文件未能按修改的代码改好"), std::string::npos)
         << prompt.lastText();
     EXPECT_EQ(Files(), before);
-    EXPECT_EQ(Column("Select Distinct sPath From bbCodeFile Where nApplied=0 Order By sPath"),
-              (Strings{kReport, kSubTable}));
+    EXPECT_EQ(test::FilesBehindHead(db), (Strings{kReport, kSubTable}));
 
     Sql("Drop Trigger refuse_mark");
     code_refs::CompletePendingChanges(db);
     EXPECT_EQ(Cell(Load(kReport), 2, 5), "\x01yjm(\"6610\\10101\",12)");
     EXPECT_EQ(Cell(Load(kSubTable), 1, 1), "yjm(6610-1,1)");
     EXPECT_EQ(Files().size(), 3u);
-    EXPECT_TRUE(Column("Select sPath From bbCodeFile Where nApplied=0").empty());
+    EXPECT_TRUE(test::FilesBehindHead(db).empty());
 }
 
 // A rename leaves two report files pending (read-only), a backup is made, the files are completed and a
@@ -879,8 +885,7 @@ TEST_F(BackAndForthFlow, ARestoredBackupDoesNotApplyItsPendingStepsAgain) {
     const auto original = Files();
     Answer(true);
     EXPECT_TRUE(RenameAccount(*this));
-    EXPECT_EQ(Column("Select Distinct sPath From bbCodeFile Where nApplied=0 Order By sPath"),
-              (Strings{kReport, kSubTable}));
+    EXPECT_EQ(test::FilesBehindHead(db), (Strings{kReport, kSubTable}));
     const test::TempFolder media{"bak"};
     ASSERT_TRUE(CKwMDBBak(db).WriteFile(media.file("year.bak")));
 
@@ -901,7 +906,7 @@ TEST_F(BackAndForthFlow, ARestoredBackupDoesNotApplyItsPendingStepsAgain) {
               "销售费用\x01yjm(6610,12)+yjm(6610-1,12)+yjm(16602,12)+yjm(66021,12)\x01yjm(6610,12)>=0");
     EXPECT_EQ(Cell(Load(kSubTable), 1, 1), "yjm(6610-1,1)");
     EXPECT_EQ(Files().at(kOther), original.at(kOther));
-    EXPECT_TRUE(Column("Select sPath From bbCodeFile Where nApplied=0").empty());
+    EXPECT_TRUE(test::FilesBehindHead(db).empty());
 
     const auto restored = Files();
     prompt.clear();
@@ -993,12 +998,12 @@ TEST_P(PendingChainFlow, TheNextLogOnLeavesEveryReportFileOnTheYearFilesCodesWit
     EXPECT_NE(prompt.messages().front().text.find("下列报表文件现在不能改写：\n报表文件“2006/12/1.KVZ”\n"),
               std::string::npos)
         << prompt.messages().front().text;
-    EXPECT_EQ(Column("Select sPath From bbCodeFile Where nApplied=0"), Strings{kReport});
+    EXPECT_EQ(test::FilesBehindHead(db), Strings{kReport});
     chain.then(*this);
 
     ReadOnly(kReport, false);
     code_refs::CompletePendingChanges(db);  // as the log-on does
-    EXPECT_TRUE(Column("Select sPath From bbCodeFile Where nApplied=0").empty());
+    EXPECT_TRUE(test::FilesBehindHead(db).empty());
     EXPECT_EQ(Missing(), Strings{});
     EXPECT_EQ(Figures(), figures);
 }
@@ -1028,7 +1033,6 @@ TEST_F(ReportFilesFlow, TheQuestionListsTheFormulasWhoseFiguresTheRenameMoves) {
         << question;
     EXPECT_EQ(Column("Select sValue From bbInfo5 Where ny=9"), Strings{"yjm(660*,12)"});
     EXPECT_EQ(Files().at("2006/figures.KVZ"), before);
-    EXPECT_EQ(Column("Select Count(*) From bbCodeFile Where sPath='2006/figures.KVZ'"), Strings{"0"});
 }
 
 // Many files completed at a log-on are told as a count, their names in a list to scroll.
@@ -1085,7 +1089,7 @@ TEST_P(TwoRenamesFlow, TwoRenamesOnTwoConnectionsBothReachEveryFile) {
     EXPECT_EQ(Cell(Load(kOther), 0, 0), "\x01yjm(16602,12)+yjm(6620,12)");
     EXPECT_EQ(Cell(Load(kSubTable), 1, 1), "yjm(6610-1,1)");
     EXPECT_EQ(Texts().front(), "yjm(6610,12)+yjm(16602,12)+yjm(6620,12)");
-    EXPECT_TRUE(Column("Select sPath From bbCodeFile Where nApplied=0").empty());
+    EXPECT_TRUE(test::FilesBehindHead(db).empty());
     EXPECT_EQ(Files().size(), 3u);  // no temporary left
 }
 
@@ -1238,25 +1242,23 @@ TEST_F(RecordedWritesFlow, AFileChangedSinceTheChangeIsNamedAndKeptAsItIs) {
     code_refs::CompletePendingChanges(db);  // as the log-on does
     EXPECT_TRUE(prompt.messages().empty()) << prompt.lastText();
     EXPECT_EQ(Files().at(kMerged), changed);
-    EXPECT_TRUE(Column("Select sPath From bbCodeFile Where nApplied=0").empty());
+    EXPECT_TRUE(test::FilesBehindHead(db).empty());
 }
 
 // A record from before what each step wrote was kept (the year file's table without its columns): the
 // restore undoes its applied steps by their inverse.
 TEST_F(RecordedWritesFlow, ARecordFromBeforeTheWritesWereKeptIsRestoredByTheInverse) {
     const auto files = Files();
+    for (const char* table : {"bbCodeNode", "bbCodeHead", "bbCodeMark", "bbCodeMove"})
+        if (TableExists(db, table)) Sql(std::string("Drop Table ") + table);
     const test::TempFolder media{"bak"};
     ASSERT_TRUE(CKwMDBBak(db).WriteFile(media.file("year.bak")));
     EXPECT_TRUE(Rename("66021", "6620"));
-    for (const char* sql :
-         {"Create Table OldFile(nStep Long,sPath Char(250),sDone Char(64),nApplied Long Not Null Default 0)",
-          "Insert Into OldFile Select nStep,sPath,sDone,nApplied From bbCodeFile", "Drop Table bbCodeFile",
-          "Alter Table OldFile Rename To bbCodeFile"})
-        Sql(sql);
+    EXPECT_NE(Files(), files);
     ASSERT_TRUE(RestoreYearFile(app, media.file("year.bak")));
     code_refs::CompletePendingChanges(db);  // as the log-on does
     EXPECT_EQ(Files(), files);
-    EXPECT_TRUE(Column("Select sPath From bbCodeFile Where nApplied=0").empty());
+    EXPECT_TRUE(test::FilesBehindHead(db).empty());
 }
 
 // ro/ro.KVZ is read-only through 6602 → 6610, so its step stays pending; the user then removes it. The
@@ -1275,7 +1277,7 @@ TEST_F(RemovedPendingFileFlow, TheStepGoesToldOnceAndANewFileUnderTheNameKeepsIt
     SaveReport("yjm(6602,12)");
     ReadOnly(kReadOnly, true);
     EXPECT_TRUE(Rename("6602", "6610"));
-    EXPECT_EQ(Column("Select sPath From bbCodeFile Where nApplied=0"), Strings{kReadOnly});
+    EXPECT_EQ(test::FilesBehindHead(db), Strings{kReadOnly});
     std::filesystem::remove(Path(kReadOnly));
 
     prompt.clear();
@@ -1299,7 +1301,7 @@ TEST_F(RemovedPendingFileFlow, TheStepGoesToldOnceAndANewFileUnderTheNameKeepsIt
     EXPECT_EQ(Cell(Load(kReadOnly), 0, 0), "\x01yjm(6602,12)+0");
     EXPECT_EQ(Figures().at(std::string(kReadOnly) + "#0"), "1000.5");
     EXPECT_EQ(Missing(), (Strings{"mg/m.KVZ#4：科目“1601-2”不存在"}));
-    EXPECT_TRUE(Column("Select sPath From bbCodeFile Where nApplied=0").empty());
+    EXPECT_TRUE(test::FilesBehindHead(db).empty());
 }
 
 // ro/ro.KVZ is read-only through 6602 → 6610, so the step stays pending for the content the rename
@@ -1335,7 +1337,7 @@ TEST_P(ReplacedPendingFileFlow, OnlyTheContentTheRenameReadTakesItsStep) {
         EXPECT_EQ(Cell(Load(kReadOnly), 0, 0), "财务费用\x01yjm(6602,12)");
         EXPECT_EQ(Figures().at(std::string(kReadOnly) + "#0"), "1000.5");
     }
-    EXPECT_TRUE(Column("Select sPath From bbCodeFile Where nApplied=0").empty());
+    EXPECT_TRUE(test::FilesBehindHead(db).empty());
     prompt.clear();
     code_refs::CompletePendingChanges(db);  // the next log-on
     EXPECT_TRUE(prompt.messages().empty()) << prompt.lastText();
@@ -1387,7 +1389,7 @@ TEST_F(RemovedPendingFileFlow, AFileHeldInAWindowIsLeftToItsSaveAndTakesTheStepA
     const CKwbbData saved = Load(kReadOnly);
     EXPECT_EQ(Cell(saved, 0, 0), "\x01yjm(6610,12)");
     EXPECT_EQ(Cell(saved, 1, 0), "备注");
-    EXPECT_TRUE(Column("Select sPath From bbCodeFile Where nApplied=0").empty());
+    EXPECT_TRUE(test::FilesBehindHead(db).empty());
 }
 
 // Backup; 6603 → 6620 and 6602 → 6603; the report opened, a label typed, saved; the backup restored:
@@ -1435,10 +1437,10 @@ TEST_F(RecordedWritesFlow, RestoresBackAndForthKeepTheFilesExactAndTheRecordFlat
             ASSERT_TRUE(RestoreYearFile(app, media.file(back ? "before.bak" : "after.bak")));
             code_refs::CompletePendingChanges(db);  // as the log-on does
             EXPECT_EQ(Files(), back ? before : after) << "round " << round;
-            EXPECT_TRUE(Column("Select sPath From bbCodeFile Where nApplied=0").empty());
+            EXPECT_TRUE(test::FilesBehindHead(db).empty());
         }
-        sizes.emplace_back(GetSqlLong(db, "Select Count(*) From bbCodeStep"),
-                           GetSqlLong(db, "Select Count(*) From bbCodeFile"));
+        sizes.emplace_back(GetSqlLong(db, "Select Count(*) From bbCodeNode"),
+                           GetSqlLong(db, "Select Count(*) From bbCodeMark"));
     }
     for (std::size_t i = 1; i < sizes.size(); ++i)
         EXPECT_EQ(sizes[i], sizes[0]) << "after pair " << i;
@@ -1470,7 +1472,7 @@ TEST_F(ReportFilesFlow, WholeSecondTimesDoNotHideASecondWriteWithinTheSecond) {
     EXPECT_EQ(Cell(report, 0, 0), "6602管理费用");
     EXPECT_EQ(Cell(report, 2, 4),
               "销售费用\x01yjm(6610,12)+yjm(6610-1,12)+yjm(16602,12)+yjm(66021,12)\x01yjm(6610,12)>=0");
-    EXPECT_TRUE(Column("Select sPath From bbCodeFile Where nApplied=0").empty());
+    EXPECT_TRUE(test::FilesBehindHead(db).empty());
 }
 
 }  // namespace

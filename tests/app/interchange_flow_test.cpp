@@ -38,6 +38,7 @@
 #include "platform/scripted_prompt.h"
 #include "platform/sha256.h"
 #include "reports/kwbb_data.h"
+#include "reports/report_file_code_refs.h"
 #include "reports/sized_sheet.h"
 #include "res/menu_ids.h"
 #include "shell/interchange_file.h"
@@ -294,8 +295,12 @@ TEST_F(InterchangeFlow, AnImportFromBeforeARenameNamesTheReportFormulasWhoseCode
     ASSERT_TRUE(imported.LoadFile(report));
     EXPECT_EQ(imported.aCells, renamed.aCells);
     EXPECT_EQ(figure("yjm(1002-1,12)"), bank);
-    EXPECT_EQ(test::ColumnValues(*app.GetYearDatabase(), "Select sPath||nApplied From bbCodeFile"),
-              Strings{"bb/1.KVZ1"});
+    // The record keeps the file as the rename wrote it, at the change the year took last.
+    const auto mark = report_files::MarkOf(report);
+    ASSERT_TRUE(mark);
+    EXPECT_EQ(GetSqlLong(app.GetYearDatabase(), "Select Count(*) From bbCodeMark Where sMark='" + *mark +
+                                                    "' And sNode=(Select sHead From bbCodeHead)"),
+              1);
 }
 
 // The year's own folder always comes back, whole: openings that do not balance (as 年初科目余额 stores

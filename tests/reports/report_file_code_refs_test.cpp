@@ -11,6 +11,7 @@
 #include <iterator>
 
 #include "common/temp_folder.h"
+#include "core/path_helpers.h"
 #include "platform/scripted_prompt.h"
 #include "reports/sized_sheet.h"
 
@@ -19,6 +20,26 @@ namespace {
 using code_refs::CodeChange;
 using code_refs::CodeKind;
 using code_refs::Match;
+
+// The file rewritten with the changes in order, written beside and put in place as a completion does:
+// "" or why not.
+std::string RewriteFile(const std::string& path, const std::vector<code_refs::CodeChanges>& steps) {
+    const report_files::ReportFile file = report_files::ReadReport(path);
+    if (!file.failed.empty()) return file.failed;
+    std::string bytes = file.bytes;
+    for (const code_refs::CodeChanges& changes : steps)
+        bytes = report_files::MapFormulas(
+            bytes, GetFileExt(path) == "KVZ",
+            [&](const std::string& text, code_refs::TextSyntax syntax, const std::string&) {
+                return code_refs::Rewrite(text, syntax, changes);
+            });
+    if (bytes == file.bytes) return {};
+    if (file.readOnly) return "文件只读";
+    std::string beside;
+    if (std::string failed = report_files::WriteBeside(file.target, bytes, beside); !failed.empty())
+        return failed;
+    return report_files::Replace(beside, file.target);
+}
 
 struct ReportFileCodeRefs : ::testing::Test {
     platform::ScopedScriptedPrompt prompt;
@@ -62,10 +83,9 @@ TEST_F(ReportFileCodeRefs, TheNewContentIsTheOldOneWithOnlyTheChangedTextsRewrit
             .empty());
 
     // Two steps in order: the second renames back what the first made, then on to 6610 again.
-    EXPECT_EQ(report_files::RewriteFile(folder.file("a.kvz"), "a.kvz",
-                                        {{change},
-                                         {{CodeKind::account, "6610", "6603", Match::subtree}},
-                                         {{CodeKind::account, "6603", "6610", Match::subtree}}}),
+    EXPECT_EQ(RewriteFile(folder.file("a.kvz"), {{change},
+                                                 {{CodeKind::account, "6610", "6603", Match::subtree}},
+                                                 {{CodeKind::account, "6603", "6610", Match::subtree}}}),
               "");
     EXPECT_EQ(Bytes("a.kvz"), expected);
 }
@@ -90,7 +110,7 @@ TEST_F(ReportFileCodeRefs, BytesThatAreNoGbkCharacterStayAsTheyWereBesideARename
     const auto found = report_files::FindReferences(folder.path(), change);
     ASSERT_EQ(found.size(), 1u);
     EXPECT_EQ(found[0].rewritten, "yjm(6610,12)+\xEF\xBF\xBD\x7F+\"费用\xEF\xBF\xBD\xEF\xBF\xBD\"");
-    EXPECT_EQ(report_files::RewriteFile(folder.file("a.KVZ"), "a.KVZ", {{change}}), "");
+    EXPECT_EQ(RewriteFile(folder.file("a.KVZ"), {{change}}), "");
     EXPECT_EQ(Bytes("a.KVZ"), expected);
 }
 
@@ -132,30 +152,27 @@ TEST_F(ReportFileCodeRefs, UnreadableFilesAndFoldersAreNamedAndDeepFoldersAreNot
     EXPECT_EQ(found[1].where, "报表文件“fixed.KVZ” B2的取数公式");
     EXPECT_EQ(gaps.unreadable, (std::vector<std::string>{"loop.KVZ"}));
     EXPECT_EQ(gaps.unwritable, (std::vector<std::string>{"fixed.KVZ"}));
-    EXPECT_EQ(report_files::RewriteFile(folder.file("pipe.KVZ"), "pipe.KVZ", {{change}}), "不是普通文件");
+    EXPECT_EQ(RewriteFile(folder.file("pipe.KVZ"), {{change}}), "不是报表文件");
 }
 
-// A link's target is rewritten and the link stays; a read-only file is refused; temporaries a cut-off
-// rewrite left beside the file go.
-TEST_F(ReportFileCodeRefs, ALinksTargetIsRewrittenAReadOnlyFileRefusedAndLeftTemporariesRemoved) {
+// A link's target is rewritten and the link stays; a read-only file is refused.
+TEST_F(ReportFileCodeRefs, ALinksTargetIsRewrittenAndAReadOnlyFileRefused) {
     const CodeChange change{CodeKind::account, "6602", "6610", Match::subtree};
     std::filesystem::create_directory(folder.file("kept"));
     ASSERT_TRUE(Report("yjm(6602,12)", "0").SaveFile(folder.file("kept/target.KVZ")));
     std::filesystem::create_symlink("kept/target.KVZ", folder.file("link.KVZ"));
-    Write("kept/target.KVZ.Ab12Cd", "cut off");
-    EXPECT_EQ(report_files::RewriteFile(folder.file("link.KVZ"), "link.KVZ", {{change}}), "");
+    EXPECT_EQ(RewriteFile(folder.file("link.KVZ"), {{change}}), "");
     EXPECT_TRUE(std::filesystem::is_symlink(folder.file("link.KVZ")));
     // Nothing names 6602 any more (the search of a delete lists only names).
     EXPECT_TRUE(
         report_files::FindReferences(folder.path() + "/kept", {CodeKind::account, "6602", "", Match::subtree})
             .empty());
-    EXPECT_FALSE(std::filesystem::exists(folder.file("kept/target.KVZ.Ab12Cd")));
 
     ASSERT_TRUE(Report("yjm(6602,12)", "0").SaveFile(folder.file("fixed.KVZ")));
     const std::string before = Bytes("fixed.KVZ");
     std::filesystem::permissions(folder.file("fixed.KVZ"),
                                  std::filesystem::perms::owner_read | std::filesystem::perms::group_read);
-    EXPECT_EQ(report_files::RewriteFile(folder.file("fixed.KVZ"), "fixed.KVZ", {{change}}), "文件只读");
+    EXPECT_EQ(RewriteFile(folder.file("fixed.KVZ"), {{change}}), "文件只读");
     EXPECT_EQ(Bytes("fixed.KVZ"), before);
 }
 
@@ -168,8 +185,7 @@ TEST_F(ReportFileCodeRefs, ALinkNamedLikeAReportToADatabaseIsNeverReplaced) {
         SCOPED_TRACE(target);
         Write(target, database);
         std::filesystem::create_symlink(target, folder.file("to-" + target + ".KVZ"));
-        EXPECT_EQ(report_files::RewriteFile(folder.file("to-" + target + ".KVZ"), "r.KVZ", {{change}}),
-                  "不是报表文件");
+        EXPECT_EQ(RewriteFile(folder.file("to-" + target + ".KVZ"), {{change}}), "不是报表文件");
         EXPECT_EQ(Bytes(target), database);
     }
 }

@@ -4,7 +4,7 @@
 // program's writes, backups and restores in any order. Each formula's label (the cell beside it) is
 // the account it means. After every restore each formula names, in the restored year, the account of
 // its label, or is named in what the user was told (and the test then retypes it as the user would);
-// every file opens; the record stays within what the restored copy held and one put-back a file.
+// every file opens; the record grows with the changes of code, never with restores.
 // Header only: the tests and the runner under bench/ link the application.
 #include <QApplication>
 #include <algorithm>
@@ -80,9 +80,6 @@ class RandomReportFiles {
   private:
     struct Copy {
         std::string path;
-        std::int64_t steps = 0;
-        std::int64_t rows = 0;
-        std::set<std::string> typed;  // the formulas typed in windows the files held then, as typed
     };
     inline static const std::vector<std::pair<std::string, std::string>> kAccounts = {
         {"管理费用", "6602"}, {"财务费用", "6603"}, {"销售费用", "6601"}, {"固定资产", "1601"}};
@@ -171,6 +168,7 @@ class RandomReportFiles {
         });
         prompt_.clear();
         log_.push_back(what + (done ? "" : " (refused)"));
+        if (done) ++changes_;
         if (!done) problems_.push_back("the change " + what + " was refused");
     }
 
@@ -281,18 +279,13 @@ class RandomReportFiles {
         log_.push_back("other program " + name);
     }
 
-    std::int64_t Steps() { return GetSqlLong(db_, "Select Count(Distinct nStep) From bbCodeStep"); }
-    std::int64_t Rows() { return GetSqlLong(db_, "Select Count(*) From bbCodeFile"); }
+    std::int64_t Nodes() { return GetSqlLong(db_, "Select Count(*) From bbCodeNode"); }
+    std::int64_t Marks() { return GetSqlLong(db_, "Select Count(*) From bbCodeMark"); }
 
     void Backup() {
         // Beside this run's account set only: a copy another run (or process) wrote under the same name
         // would be restored in place of this one's.
-        Copy copy{copies_folder_.file("copy" + std::to_string(copies_.size()) + ".bak"), 0, 0, {}};
-        if (TableExists(db_, "bbCodeFile")) {
-            copy.steps = Steps();
-            copy.rows = Rows();
-        }
-        copy.typed = TypedFormulas();
+        Copy copy{copies_folder_.file("copy" + std::to_string(copies_.size()) + ".bak")};
         if (!CKwMDBBak(db_).WriteFile(copy.path)) {
             problems_.push_back("backup not written");
             return;
@@ -301,37 +294,10 @@ class RandomReportFiles {
         copies_.push_back(copy);
     }
 
-    // The typed formulas that name their label's account now (one typed in another year and left by a
-    // restore names another: the copy holds it so).
-    std::set<std::string> TypedFormulas() {
-        static const std::regex kCode(R"(yjm\(([^,]*),)");
-        std::set<std::string> typed;
-        for (const std::string& name : kFileNames) {
-            CKwbbData sheet;
-            if (!sheet.LoadFile(Path(name))) continue;
-            for (int row = 0; row < sheet.nRowNum; ++row) {
-                const std::string formula = CellLayer(Cell(sheet, 0, row), 1);
-                std::smatch match;
-                if (formula.find('*') != std::string::npos && std::regex_search(formula, match, kCode) &&
-                    NameOf(match[1].str()) == Cell(sheet, 1, row))
-                    typed.insert(formula.substr(formula.find('*')));
-            }
-        }
-        return typed;
-    }
-
     void Restore() {
         const std::size_t index = static_cast<std::size_t>(Pick(static_cast<int>(copies_.size())));
         const Copy& copy = copies_[index];
         log_.push_back("restore C" + std::to_string(index));
-        if (std::getenv("YQ_DEBUG")) {
-            platform::Statement row(
-                *db_, "Select nStep,sPath,nApplied,sRead,sWrote From bbCodeFile Order By nStep");
-            while (row.step())
-                std::fprintf(stderr, "%lld %s %lld read=%s wrote=%s\n", static_cast<long long>(row.int64(0)),
-                             row.text(1).c_str(), static_cast<long long>(row.int64(2)),
-                             row.text(3).substr(0, 8).c_str(), row.text(4).c_str());
-        }
         prompt_.clear();
         if (!RestoreYearFile(app_, copy.path)) {
             problems_.push_back("restore refused: " + prompt_.lastText());
@@ -343,19 +309,17 @@ class RandomReportFiles {
             told += message.text + "\n";
         told += prompt_.lastList();
         if (std::getenv("YQ_DEBUG")) std::fprintf(stderr, "TOLD:\n%s\n", told.c_str());
-        if (Steps() > copy.steps + 1 || Rows() > copy.rows + kFiles)
-            problems_.push_back("the record grew: " + std::to_string(Steps()) + " steps, " +
-                                std::to_string(Rows()) + " rows over the copy's " +
-                                std::to_string(copy.steps) + ", " + std::to_string(copy.rows));
+        // Nodes come only with changes of code; a file's stamps are its content and the one it replaced.
+        if (Nodes() > changes_ || Marks() > 2 * kFiles)
+            problems_.push_back("the record grew: " + std::to_string(Nodes()) + " nodes for " +
+                                std::to_string(changes_) + " changes, " + std::to_string(Marks()) +
+                                " stamps");
         for (const std::string& name : kFileNames)
-            Check(name, told, copy.typed);
+            Check(name, told);
     }
 
     // Each formula names its label's account or was named; those named are retyped as the user would.
-    // A formula typed in a window after the copy was made (in another history) is no formula of the
-    // restored copy, and no code change the restore undoes or takes again wrote it: the restore has no
-    // account to bring it back to, and its label says only what the user meant in that other year.
-    void Check(const std::string& name, const std::string& told, const std::set<std::string>& typed) {
+    void Check(const std::string& name, const std::string& told) {
         CKwbbData sheet;
         if (!sheet.LoadFile(Path(name))) {
             problems_.push_back(name + " no longer opens");
@@ -379,9 +343,6 @@ class RandomReportFiles {
                 named.push_back(row);
                 continue;
             }
-            if (const std::size_t mark = formula.find('*');
-                mark != std::string::npos && !typed.contains(formula.substr(mark)))
-                continue;
             problems_.push_back(name + " A" + std::to_string(row + 1) + " names " + match[1].str() + " (" +
                                 NameOf(match[1].str()) + ") for " + label + ", not told:\n" + told);
         }
@@ -406,6 +367,7 @@ class RandomReportFiles {
     std::mt19937 random_;
     std::vector<Copy> copies_;
     int typed_ = 0;
+    std::int64_t changes_ = 0;
     std::vector<std::string> log_;
     std::vector<std::string> problems_;
 };

@@ -1,7 +1,7 @@
-// A report window's 保存 of a file that took code changes: its record is committed (as pending) before
-// the file goes in place, so a full year file refuses the save with the file untouched, and a kill on
-// either side of the rename is settled at the next log-on by what the file holds. Files beside it that
-// a killed save left go at the log-on; one a running save still holds stays.
+// A report window's 保存 of a file that took code changes: the stamp of its new content is committed
+// before the file goes in place, so a full year file refuses the save with the file untouched, and a
+// save killed after that commit is finished at the next log-on. Files beside it that a save killed
+// before its commit left go at the log-on; one a running save still holds stays.
 #include <gtest/gtest.h>
 #include <sys/file.h>
 
@@ -28,6 +28,7 @@
 #include "reports/kwbb_doc.h"
 #include "reports/kwbb_doc_commands.h"
 #include "reports/report_file_code_refs.h"
+#include "reports/report_file_record_check.h"
 #include "reports/sized_sheet.h"
 
 namespace {
@@ -93,11 +94,11 @@ struct WindowSaveRecord : test::ProgramTest {
         return names;
     }
     Strings Column(const std::string& sql) { return test::ColumnValues(*db, sql); }
-    // The file's record of code changes, whole.
+    // The record of the files, whole.
     Strings Record() {
         return Column(
-            "Select nStep||'|'||nApplied||'|'||Coalesce(sRead,'')||'|'||Coalesce(sWrote,'')||'|'||"
-            "Coalesce(sPutBack,'') From bbCodeFile Order By nStep,sPath");
+            "Select sMark||'|'||sNode||'|'||sYear From bbCodeMark Union All "
+            "Select sHead From bbCodeHead Union All Select sId From bbCodeNode");
     }
     bool Save() { return test::ReportFrameOf(doc)->DocCommands().DoFileSave(); }
     // The window goes as a killed program's would: nothing asked, nothing saved.
@@ -132,8 +133,8 @@ struct WindowSaveRecord : test::ProgramTest {
         ASSERT_TRUE(restored.LoadFile(Path(kReport)));
         EXPECT_EQ(restored.aCells.at(2), "管理费用\x01yjm(6602,12)");
         EXPECT_EQ(restored.aCells.at(4), "财务费用\x01yjm(6603,12)");
-        EXPECT_EQ(told.find("不能按记录改回"), std::string::npos) << told;
-        EXPECT_TRUE(Column("Select sPath From bbCodeFile Where nApplied=0").empty());
+        EXPECT_EQ(told.find("没有改写"), std::string::npos) << told;
+        EXPECT_TRUE(test::FilesBehindHead(db).empty());
     }
 };
 
@@ -146,10 +147,10 @@ TEST_F(WindowSaveRecord, AKillAfterTheRenameIsSettledAtLogOnAndTheRestoreReadsRi
     ASSERT_TRUE(saved.LoadFile(Path(kReport)));
     EXPECT_EQ(saved.aCells.at(2), "管理费用\x01yjm(6603,12)");
     EXPECT_EQ(Folder(), Strings{"w.KVZ"});
-    EXPECT_FALSE(Column("Select sPath From bbCodeSave").empty());
+    EXPECT_FALSE(Column("Select sPath From bbCodeMove").empty());
 
     code_refs::CompletePendingChanges(db);  // as the log-on does
-    EXPECT_TRUE(Column("Select sPath From bbCodeSave").empty());
+    EXPECT_TRUE(Column("Select sPath From bbCodeMove").empty());
     ExpectRestored(RestoreAndLogOn());
 }
 
@@ -165,7 +166,7 @@ TEST_F(WindowSaveRecord, AFullYearFileRefusesTheSaveAndLeavesTheFileAndItsRecord
     CDaoDatabase& year = *app.GetYearDatabase();
     test::FillToPageLimit(year, [&](int n) {
         const std::string name = "a/" + std::to_string(100000 + n);
-        platform::Statement add(year, "Insert Into bbCodeSave(sPath,sTemp) Values(?,'')");
+        platform::Statement add(year, "Insert Into bbCodeMove(sPath,sBeside) Values(?,'')");
         add.bind(1, std::string_view(name));
         add.step();
     });
@@ -177,47 +178,65 @@ TEST_F(WindowSaveRecord, AFullYearFileRefusesTheSaveAndLeavesTheFileAndItsRecord
     EXPECT_EQ(Bytes(), bytes);
     EXPECT_EQ(Folder(), Strings{"w.KVZ"});
     EXPECT_EQ(Record(), record);
-    EXPECT_TRUE(Column("Select sTemp From bbCodeSave Where sPath='wd/w.KVZ'").empty());
+    EXPECT_TRUE(Column("Select sBeside From bbCodeMove Where sPath Like '%w.KVZ'").empty());
     EXPECT_TRUE(doc->IsModified());
 
     test::LiftPageLimit(year);
-    year.execute("Delete From bbCodeSave", platform::dbFailOnError);
+    year.execute("Delete From bbCodeMove", platform::dbFailOnError);
     ASSERT_TRUE(Save()) << prompt.lastText();
     EXPECT_NE(Bytes(), bytes);
     Kill();
     ExpectRestored(RestoreAndLogOn());
 }
 
-// Killed just before the rename: the old file stays with the new content beside it. The log-on
-// removes that and keeps the record as it was, but leaves the file beside another program's save
-// still holds (locked), with that save's record, until the save lets it go.
+// Killed before the save's first commit, its file beside made: the log-on removes that file and keeps
+// the record as it was. Killed just before the rename, the save committed: the log-on puts the file
+// beside in place, whole. A file beside another program's save still holds (locked) stays with that
+// save's record until the save lets it go.
 TEST_F(WindowSaveRecord, AFileBesideAKilledSaveLeftGoesAtLogOnAndAHeldOneStays) {
     const std::string bytes = Bytes();
     const Strings record = Record();
+    KillAt(report_files::FaultPoint::pending);
+    EXPECT_EQ(Bytes(), bytes);
+    Strings left = Folder();
+    ASSERT_EQ(left.size(), 2u);
+    EXPECT_TRUE(left[1].starts_with("w.KVZ.~kw.")) << left[1];
+    code_refs::CompletePendingChanges(db);  // as the log-on does
+    EXPECT_EQ(Folder(), Strings{"w.KVZ"});
+    EXPECT_EQ(Bytes(), bytes);
+    EXPECT_EQ(Record(), record);
+}
+
+TEST_F(WindowSaveRecord, ASaveKilledAfterItsCommitIsFinishedAtLogOnAndAHeldOneWaits) {
+    const std::string bytes = Bytes();
     KillAt(report_files::FaultPoint::marked);
     EXPECT_EQ(Bytes(), bytes);
     const Strings left = Folder();
     ASSERT_EQ(left.size(), 2u);
-    EXPECT_TRUE(left[1].starts_with("w.KVZ.")) << left[1];
+    EXPECT_TRUE(left[1].starts_with("w.KVZ.~kw.")) << left[1];
+    code_refs::CompletePendingChanges(db);  // as the log-on does
+    EXPECT_EQ(Folder(), Strings{"w.KVZ"});
+    CKwbbData saved;
+    ASSERT_TRUE(saved.LoadFile(Path(kReport)));
+    EXPECT_EQ(saved.aCells.at(2), "管理费用\x01yjm(6603,12)");
+    EXPECT_TRUE(Column("Select sPath From bbCodeMove").empty());
 
-    const std::string held = Path("wd/w.KVZ.Held01");
+    const std::string held = Path("wd/w.KVZ.~kw.Held01");
     { std::ofstream(held) << "being written"; }
     platform::FileDescriptor lock(::open(held.c_str(), O_RDONLY | O_CLOEXEC));
     ASSERT_EQ(::flock(lock.get(), LOCK_EX | LOCK_NB), 0);
-    platform::Statement running(*db, "Insert Into bbCodeSave(sPath,sTemp,sBefore,sAfter) Values(?,?,'','-')");
-    running.bind(1, std::string_view(kReport)).bind(2, std::string_view(held));
+    platform::Statement running(*db, "Insert Into bbCodeMove(sPath,sBeside) Values(?,?)");
+    running.bind(1, Path(kReport)).bind(2, std::string_view(held));
     running.step();
-
-    code_refs::CompletePendingChanges(db);  // as the log-on does
-    EXPECT_EQ(Folder(), (Strings{"w.KVZ", "w.KVZ.Held01"}));
-    EXPECT_EQ(Column("Select sTemp From bbCodeSave"), Strings{held});
-    EXPECT_EQ(Bytes(), bytes);
-    EXPECT_EQ(Record(), record);
-
-    lock.reset();
+    const std::string finished = Bytes();
     code_refs::CompletePendingChanges(db);
-    EXPECT_EQ(Folder(), Strings{"w.KVZ"});
-    EXPECT_TRUE(Column("Select sTemp From bbCodeSave").empty());
+    EXPECT_EQ(Folder(), (Strings{"w.KVZ", "w.KVZ.~kw.Held01"}));
+    EXPECT_EQ(Column("Select sBeside From bbCodeMove"), Strings{held});
+    EXPECT_EQ(Bytes(), finished);
+    lock.reset();
+    ::unlink(held.c_str());  // the running save removed it
+    code_refs::CompletePendingChanges(db);
+    EXPECT_TRUE(Column("Select sBeside From bbCodeMove").empty());
 }
 
 }  // namespace

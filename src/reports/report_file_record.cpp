@@ -1,0 +1,518 @@
+#include "reports/report_file_record.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <map>
+#include <optional>
+#include <set>
+
+#include "core/imported_year_places.h"
+#include "core/path_helpers.h"
+#include "platform/database.h"
+#include "platform/kept_file.h"
+#include "platform/left_files.h"
+#include "platform/prompt.h"
+#include "platform/sql_error.h"
+#include "reports/kwbb_child_frm.h"
+#include "reports/kwbb_doc.h"
+#include "reports/report_file_code_refs.h"
+#include "reports/report_file_tree.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+#include <QApplication>
+
+namespace fs = std::filesystem;
+using code_refs::CodeChanges;
+using code_refs::Completion;
+using code_refs::TextReference;
+using report_files::Record;
+
+namespace {
+
+constexpr const char* kNote =
+    "账套文件夹以外、其下四层以下和隐藏文件夹中保存的报表文件没有查找；sql()的文字和算出的代码不随着修改。"
+    "打开任何报表按F5计算时，信息框都会列出其公式中已不存在的代码。";
+
+// What a completion tells: files brought to the head, files it could not write, and formulas it left
+// as they stand, each with the code it names now.
+struct Outcome {
+    std::vector<std::string> done;
+    std::vector<std::string> failed;
+    std::vector<std::string> named;
+};
+
+// Past this many lines the box tells counts and the lists go below it.
+constexpr std::size_t kListedInText = 20;
+
+std::string Relative(const std::string& folder, const std::string& path) {
+    return fs::path(path).lexically_relative(folder).generic_string();
+}
+
+// Whether `path` lies inside the folder (its spelling, not where links lead).
+bool Inside(const std::string& folder, const std::string& path) {
+    const std::string relative =
+        fs::path(path).lexically_normal().lexically_relative(folder).generic_string();
+    return !relative.empty() && relative != "." && !relative.starts_with("..");
+}
+
+// The accounts' names, read once for the lines that name formulas.
+class CodeNames {
+  public:
+    explicit CodeNames(CDaoDatabase* db) : check_(db) {
+        platform::Statement row(*db, "Select RTrim(KNO),RTrim(NA) From Subt");
+        while (row.step())
+            accounts_[row.text(0)] = row.text(1);
+    }
+    // "科目“6603”（财务费用）", "科目“6620”不存在".
+    std::string Now(code_refs::CodeKind kind, const std::string& code) const {
+        std::string text = code_refs::KindName(kind) + "“" + code + "”";
+        if (!check_.Exists({kind, code})) return text + "不存在";
+        if (const auto name = accounts_.find(code);
+            kind == code_refs::CodeKind::account && name != accounts_.end())
+            return text + "现为" + name->second;
+        return text;
+    }
+
+  private:
+    code_refs::MissingCodeCheck check_;
+    std::map<std::string, std::string> accounts_;
+};
+
+// The file's bytes brought along the path: each token the path changes rewritten, one it cannot tell
+// (an undone merge) or that would name a code the year lacks left and named. With `onlyName`, nothing
+// is rewritten and each token the path changes is named.
+std::string Translate(const std::string& bytes, bool report, const std::vector<report_files::PathStep>& path,
+                      const std::string& label, const CodeNames& names, bool onlyName, Outcome& outcome) {
+    return report_files::MapFormulas(
+        bytes, report, [&](const std::string& text, code_refs::TextSyntax syntax, const std::string& where) {
+            std::string told;
+            std::string rewritten = code_refs::RewriteTokens(
+                text, syntax,
+                [&](code_refs::CodeKind kind, std::string_view token) -> std::optional<std::string> {
+                    const report_files::Followed followed = report_files::Follow(kind, token, path);
+                    if (!followed.changed && !followed.ambiguous) return std::nullopt;
+                    const std::string now = names.Now(kind, std::string(token));
+                    const bool lacking = !onlyName && !followed.ambiguous &&
+                                         names.Now(kind, followed.code).ends_with("不存在");
+                    if (!onlyName && !followed.ambiguous && !lacking) return followed.code;
+                    if (told.find(now) == std::string::npos) told += (told.empty() ? "" : "，") + now;
+                    return std::nullopt;
+                });
+            if (!told.empty()) outcome.named.push_back(label + where + "“" + text + "”：" + told);
+            return rewritten;
+        });
+}
+
+// A file the completion puts in place once the stamps of the new contents are committed.
+struct Planned {
+    std::string name;
+    std::string target;
+    std::string beside;
+};
+
+// Window saves cut off after their stamps were committed are finished: a file beside still there (and
+// held by no running save) goes in place; a recorded path outside the folder is forgotten.
+void FinishCutSaves(CDaoDatabase* db, const std::string& folder) {
+    struct Move {
+        std::string path, beside;
+    };
+    std::vector<Move> moves;
+    {
+        platform::Statement row(*db, "Select sPath,sBeside From bbCodeMove");
+        while (row.step())
+            moves.push_back({row.text(0), row.text(1)});
+    }
+    platform::Statement forget(*db, "Delete From bbCodeMove Where sPath=? And sBeside=?");
+    for (const Move& move : moves) {
+        const bool ours = Inside(folder, move.path) && Inside(folder, move.beside) &&
+                          platform::IsLeftBeside(move.beside) &&
+                          fs::path(move.beside).parent_path() == fs::path(move.path).parent_path();
+        std::error_code error;
+        if (ours && fs::is_regular_file(fs::symlink_status(move.beside, error))) {
+            const int lock = platform::TryLockExclusive(move.beside, O_NONBLOCK);
+            if (lock < 0) continue;  // a running save holds it
+            if (report_files::Replace(move.beside, move.path).empty())
+                report_files::SyncFolder(fs::path(move.path).parent_path().string());
+            ::close(lock);
+        }
+        forget.reset();
+        forget.bind(1, move.path).bind(2, move.beside);
+        forget.step();
+    }
+}
+
+std::vector<std::string> MovingMarks(CDaoDatabase* db) {
+    std::vector<std::string> marks;
+    platform::Statement row(*db,
+                            "Select sMark From bbCodeMark Where sMark In (Select sMark From bbCodeMove)");
+    while (row.step())
+        marks.push_back(row.text(0));
+    return marks;
+}
+
+// One file looked at inside the completion's unit of work.
+void LookAt(CDaoDatabase* db, const std::string& path, const std::string& name, const Record& record,
+            const std::optional<std::vector<report_files::PathStep>>& restored, bool fresh,
+            const CodeNames& names, Outcome& outcome, std::vector<Planned>& planned,
+            std::vector<std::string>& held) {
+    const std::optional<std::string> mark = report_files::MarkOf(path);
+    if (!mark) return;
+    held.push_back(*mark);
+    const auto stamp = record.marks.find(*mark);
+    const bool ours = stamp != record.marks.end() && stamp->second.year == record.year;
+    std::optional<std::vector<report_files::PathStep>> path_;
+    if (ours) path_ = report_files::PathBetween(record, stamp->second.node, record.head);
+    const std::string label = "报表文件“" + name + "”";
+    const bool report = GetFileExt(path) == "KVZ";
+    if (!path_) {
+        // Not written by this program in this year (or before its record): told, never rewritten.
+        if (fresh && stamp == record.marks.end())
+            report_files::StampContent(db, *mark, record.head, record.year);
+        if (!restored || restored->empty()) return;
+        const report_files::ReportFile file = report_files::ReadReport(path);
+        if (file.failed.empty()) Translate(file.bytes, report, *restored, label, names, true, outcome);
+        return;
+    }
+    if (stamp->second.node == record.head) return;
+    report_files::AtFault(report_files::FaultPoint::beforeFile, name);
+    const report_files::ReportFile file = report_files::ReadReport(path);
+    if (!file.failed.empty() || file.mark != *mark) {
+        outcome.failed.push_back(name + "”：" +
+                                 (file.failed.empty() ? "其他程序同时在改这个文件" : file.failed));
+        return;
+    }
+    const std::string translated = Translate(file.bytes, report, *path_, label, names, false, outcome);
+    if (translated == file.bytes) {
+        report_files::StampContent(db, *mark, record.head, record.year);
+        return;
+    }
+    if (file.readOnly) {
+        outcome.failed.push_back(name + "”：文件只读");
+        return;
+    }
+    Planned plan{name, file.target, {}};
+    if (std::string failed = report_files::WriteBeside(file.target, translated, plan.beside);
+        !failed.empty()) {
+        outcome.failed.push_back(name + "”：" + failed);
+        return;
+    }
+    report_files::AtFault(report_files::FaultPoint::temporaryWritten, name);
+    const std::string written = report_files::ContentMark(translated);
+    report_files::StampContent(db, written, record.head, record.year);
+    held.push_back(written);
+    planned.push_back(std::move(plan));
+}
+
+std::string Lines(const std::vector<std::string>& lines, bool files) {
+    std::string text;
+    for (const std::string& line : lines)
+        text += (files ? "报表文件“" : "") + line + "\n";
+    return text;
+}
+
+void Tell(const Outcome& outcome, Completion completion) {
+    struct Part {
+        std::string heading;
+        const std::vector<std::string>& lines;
+        bool files;
+    };
+    const bool restore = completion == Completion::afterRestore;
+    std::vector<Part> parts;
+    if (completion != Completion::afterChange && !outcome.done.empty())
+        parts.push_back(
+            {restore ? "下列报表文件已按恢复的数据改回当时的代码" : "下列报表文件已按此前修改的代码改好",
+             outcome.done, true});
+    if (!outcome.failed.empty())
+        parts.push_back(
+            {"下列报表文件未能按修改的代码改好，其中仍是原来的代码；下次登录、修改代码或打开报表时会再改",
+             outcome.failed, true});
+    if (!outcome.named.empty())
+        parts.push_back({"下列报表文件的公式没有改写，其中的代码在" +
+                             std::string(restore ? "恢复的数据" : "现在的数据") +
+                             "中另有所指或已不存在，请打开报表改为要取数的代码",
+                         outcome.named, false});
+    if (parts.empty()) return;
+    std::size_t count = 0;
+    for (const Part& part : parts)
+        count += part.lines.size();
+    platform::Message message;
+    message.icon = outcome.failed.empty() && outcome.named.empty() ? platform::Icon::Information
+                                                                   : platform::Icon::Exclamation;
+    std::string list;
+    for (const Part& part : parts) {
+        if (count <= kListedInText) {
+            message.text += part.heading + "：\n" + Lines(part.lines, part.files);
+            continue;
+        }
+        message.text += part.heading + "，共" + std::to_string(part.lines.size()) + "个。\n";
+        list += part.heading + "：\n" + Lines(part.lines, part.files);
+    }
+    if (list.empty()) {
+        platform::prompt().show(message);
+        return;
+    }
+    message.text += "文件的名称见“详细信息”。";
+    platform::prompt().showWithList(message, list);
+}
+
+// The unit of work of a completion: what it writes beside the files and stamps; nothing is in place yet.
+void Stage(CDaoDatabase* db, const std::string& folder, Outcome& outcome, std::vector<Planned>& planned) {
+    const bool fresh = report_files::CreateRecordTables(db);
+    FinishCutSaves(db, folder);
+    const Record record = report_files::ReadRecord(db);
+    std::vector<std::string> unreadable;
+    std::vector<std::string> left;
+    const std::vector<std::string> files = report_files::ReportFilesIn(folder, unreadable, &left);
+    // What killed saves and rewrites left beside the files: only files the program named so, and
+    // never one a running write holds.
+    for (const std::string& each : left)
+        platform::RemoveIfLeft(each);
+    // "@" and the head the restore replaced; the files the program did not write are named against it.
+    std::optional<std::vector<report_files::PathStep>> restored;
+    if (record.restoredOver.starts_with('@'))
+        restored = report_files::PathBetween(record, record.restoredOver.substr(1), record.head);
+    const CodeNames names(db);
+    const std::vector<std::string> windows = report_files::FilesHeldInWindows();
+    std::vector<std::string> held = MovingMarks(db);
+    report_files::Progress progress(files.size());
+    bool whole = unreadable.empty();
+    for (const std::string& path : files) {
+        progress.Step();
+        if (report_files::HeldIn(path, windows)) {
+            // Left to the window's save, which writes it in the head's codes.
+            if (const auto mark = report_files::MarkOf(path)) held.push_back(*mark);
+            continue;
+        }
+        const std::size_t before = held.size();
+        LookAt(db, path, Relative(folder, path), record, restored, fresh, names, outcome, planned, held);
+        whole = whole && held.size() > before;
+    }
+    if (whole) report_files::ForgetMarksExcept(db, held);
+    if (!record.restoredOver.empty()) report_files::ForgetRestoredOver(db);
+}
+
+void Complete(CDaoDatabase* db, const std::string& folder, Completion completion) {
+    if (completion == Completion::afterChange) report_files::AtFault(report_files::FaultPoint::pending, {});
+    Outcome outcome;
+    std::vector<Planned> planned;
+    try {
+        platform::Transaction unit(*db);
+        Stage(db, folder, outcome, planned);
+        unit.commit();
+    } catch (const platform::SqlError& error) {
+        // Nothing goes in place: the files keep their content and their stamps.
+        for (const Planned& plan : planned) {
+            ::unlink(plan.beside.c_str());
+            outcome.failed.push_back(plan.name + "”：" + platform::sqlErrorText(error));
+        }
+        if (planned.empty()) platform::prompt().message(platform::sqlErrorText(error), platform::Icon::Stop);
+        Tell({{}, outcome.failed, {}}, completion);
+        return;
+    }
+    std::set<std::string> folders;
+    for (const Planned& plan : planned) {
+        report_files::AtFault(report_files::FaultPoint::marked, plan.name);
+        if (std::string failed = report_files::Replace(plan.beside, plan.target); !failed.empty()) {
+            outcome.failed.push_back(plan.name + "”：" + failed);
+            continue;
+        }
+        folders.insert(fs::path(plan.target).parent_path().string());
+        report_files::AtFault(report_files::FaultPoint::replaced, plan.name);
+        outcome.done.push_back(plan.name + "”");
+    }
+    for (const std::string& each : folders)
+        report_files::SyncFolder(each);
+    Tell(outcome, completion);
+}
+
+// Inside the change's unit of work: a node for the change; the files the user let it rewrite that the
+// program did not write are stamped at the node before, so that the completion takes them too.
+void RecordChange(CDaoDatabase* db, const CodeChanges& changes, const std::vector<bool>& merges,
+                  const std::vector<TextReference>& references) {
+    const std::string parent = report_files::AddNode(db, changes, merges);
+    const Record record = report_files::ReadRecord(db);
+    std::set<std::string> seen;
+    for (const TextReference& reference : references) {
+        if (!reference.file || reference.figuresOnly || !seen.insert(reference.file->path).second) continue;
+        const std::optional<std::string> mark = report_files::MarkOf(reference.file->path);
+        if (!mark) continue;
+        const auto stamp = record.marks.find(*mark);
+        if (stamp == record.marks.end() || stamp->second.year != record.year)
+            report_files::StampContent(db, *mark, parent, record.year);
+    }
+}
+
+// The numbers of the reports kept in the year file that report windows show.
+std::set<std::int64_t> OpenStoredReports() {
+    std::set<std::int64_t> numbers;
+    if (!qApp) return numbers;
+    for (QWidget* widget : QApplication::allWidgets())
+        if (const auto* frame = qobject_cast<const CKwbbChildFrm*>(widget);
+            frame && frame->Document().m_nSaveKind != 0 && frame->Document().m_nReportNo >= 0)
+            numbers.insert(frame->Document().m_nReportNo);
+    return numbers;
+}
+
+// The report a year file's text belongs to; -1 for a text of no report.
+std::int64_t ReportOf(CDaoDatabase* db, const TextReference& reference) {
+    const auto& places = code_refs::TextPlaces();
+    if (reference.place >= places.size()) return -1;
+    const std::string& table = places[reference.place].table;
+    std::string sql;
+    if (table == "bbInfo5" || table == "bbInfo6") sql = "Select nNo From " + table + " Where rowid=?";
+    if (table == "KWVAR") sql = "Select iif(nSoft=3,nNo,-1) From KWVAR Where rowid=?";
+    if (sql.empty()) return -1;
+    platform::Statement row(*db, sql);
+    row.bind(1, reference.rowid);
+    return row.step() ? row.int64(0) : -1;
+}
+
+}  // namespace
+
+bool MayChangeOpenReports(CDaoDatabase* db, const std::vector<TextReference>& references,
+                          const CodeChanges& changes) {
+    const std::set<std::int64_t> open = OpenStoredReports();
+    if (open.empty()) return true;
+    std::set<std::int64_t> named;
+    for (const TextReference& reference : references)
+        if (const std::int64_t report = ReportOf(db, reference);
+            !reference.figuresOnly && open.contains(report))
+            named.insert(report);
+    if (named.empty()) return true;
+    std::string list;
+    for (const std::int64_t report : named) {
+        platform::Statement row(*db, "Select RTrim(sNa) From bbInfo Where nNo=?");
+        row.bind(1, report);
+        list += (list.empty() ? "" : "、") + std::string("报表(") + std::to_string(report) + ")" +
+                (row.step() ? row.text(0) : std::string());
+    }
+    platform::prompt().message(
+        list + "正在报表窗口中打开，窗口存盘时会写回旧的代码。\n请先关闭报表窗口，再修改" +
+            code_refs::ChangedCodes(changes) + "。",
+        platform::Icon::Stop);
+    return false;
+}
+
+void CompleteReportFiles(CDaoDatabase* db, Completion completion) {
+    if (!db || db->transactionDepth() != 0) return;
+    const std::optional<std::string> folder = report_files::AccountSetFolder(db);
+    if (folder) Complete(db, *folder, completion);
+}
+
+void RecordFileSave(CDaoDatabase* db, const std::string& path, const std::string& beside,
+                    const std::string& bytes) {
+    report_files::CreateRecordTables(db);
+    const Record record = report_files::ReadRecord(db);
+    // The window's formulas are written in the codes of the content it read (which the save found still
+    // in place): the head, unless another program's change of code came after the window read it.
+    std::string node = record.head;
+    if (const std::optional<std::string> read = report_files::MarkOf(path))
+        if (const auto stamp = record.marks.find(*read);
+            stamp != record.marks.end() && stamp->second.year == record.year &&
+            report_files::PathBetween(record, stamp->second.node, record.head))
+            node = stamp->second.node;
+    report_files::StampContent(db, report_files::ContentMark(bytes), node, record.year);
+    const std::optional<std::string> folder = report_files::AccountSetFolder(db);
+    const std::string absolute = fs::absolute(path).lexically_normal().string();
+    if (!folder || !Inside(*folder, absolute)) return;
+    platform::Statement move(*db, "Insert Into bbCodeMove(sPath,sBeside) Values(?,?)");
+    move.bind(1, absolute).bind(2, fs::absolute(beside).lexically_normal().string());
+    move.step();
+}
+
+bool FileSaveRecorded(CDaoDatabase* db, const std::string& path, const std::string& beside) {
+    if (!db) return true;
+    const std::optional<std::string> folder = report_files::AccountSetFolder(db);
+    const std::string absolute = fs::absolute(path).lexically_normal().string();
+    if (!folder || !Inside(*folder, absolute)) return true;
+    platform::Statement row(*db, "Select Count(*) From bbCodeMove Where sPath=? And sBeside=?");
+    row.bind(1, absolute).bind(2, fs::absolute(beside).lexically_normal().string());
+    return row.step() && row.int64(0) > 0;
+}
+
+void FinishFileSave(CDaoDatabase* db, const std::string& path, const std::string& beside) {
+    if (!db || !TableExists(db, "bbCodeMove")) return;
+    platform::Statement row(*db, "Delete From bbCodeMove Where sPath=? And sBeside=?");
+    row.bind(1, fs::absolute(path).lexically_normal().string())
+        .bind(2, fs::absolute(beside).lexically_normal().string());
+    row.step();
+}
+
+std::any RecordBeforeRestore(CDaoDatabase* db) {
+    if (!db) return {};
+    report_files::CreateRecordTables(db);
+    return report_files::ReadRecord(db);
+}
+
+std::string SettleRestoredFiles(CDaoDatabase* db, const std::any& before) {
+    const auto* replaced = std::any_cast<Record>(&before);
+    if (!db || !replaced) return {};
+    const bool fresh = report_files::CreateRecordTables(db);
+    Record record = report_files::ReadRecord(db);
+    // A backup from before the record was kept: its marks were stamped by this year file.
+    if (fresh)
+        for (auto& [mark, stamp] : record.marks)
+            stamp.year = replaced->year;
+    record.year = replaced->year;
+    record.restoredOver = "@" + replaced->head;
+    for (const auto& [id, node] : replaced->nodes)
+        record.nodes.emplace(id, node);
+    // The files in the folder were written in the replaced data's codes: what it knew of them wins.
+    for (const auto& [mark, stamp] : replaced->marks)
+        record.marks[mark] = stamp;
+    report_files::WriteRecord(db, record);
+    return {};
+}
+
+void SettleImportedFiles(CDaoDatabase* db, const std::any& before) {
+    const auto* replaced = std::any_cast<Record>(&before);
+    const std::optional<std::string> folder = report_files::AccountSetFolder(db);
+    if (!db || !folder) return;
+    std::vector<std::string> missing;
+    try {
+        // An export holds no record of the files, nor says which changes it was made after: the files
+        // keep their codes and their record, as the replaced data had it.
+        if (replaced) {
+            platform::Transaction work(*db);
+            report_files::CreateRecordTables(db);
+            report_files::WriteRecord(db, *replaced);
+            work.commit();
+        }
+        missing = report_files::MissingCodes(*folder, code_refs::MissingCodeCheck(db));
+    } catch (const platform::SqlError& error) {
+        platform::prompt().message(platform::sqlErrorText(error), platform::Icon::Stop);
+        return;
+    }
+    if (missing.empty()) return;
+    platform::Message message;
+    message.icon = platform::Icon::Exclamation;
+    message.text = "报表文件不随导入修改。导入的数据中没有下列报表文件的公式写着的代码，请打开报表修改公式";
+    std::string list;
+    for (const std::string& line : missing)
+        list += line + "\n";
+    if (missing.size() <= kListedInText) {
+        message.text += "：\n" + list;
+        platform::prompt().show(message);
+        return;
+    }
+    message.text += "，共" + std::to_string(missing.size()) + "处。\n文件的名称见“详细信息”。";
+    platform::prompt().showWithList(message, list);
+}
+
+void RegisterReportFileCodePlaces() {
+    const auto find = [](CDaoDatabase* db, const CodeChanges& changes, std::vector<TextReference>& found,
+                         code_refs::SearchGaps& gaps) {
+        const auto folder = report_files::AccountSetFolder(db);
+        if (!folder) return;
+        auto more = report_files::FindReferences(*folder, changes, gaps);
+        found.insert(found.end(), std::make_move_iterator(more.begin()), std::make_move_iterator(more.end()));
+    };
+    const auto mayChange = [](CDaoDatabase* db, const std::vector<TextReference>& references,
+                              const CodeChanges& changes) {
+        return report_files::MayChange(references, changes) && MayChangeOpenReports(db, references, changes);
+    };
+    code_refs::SetOutsidePlaces({find, mayChange, RecordChange, CompleteReportFiles, kNote,
+                                 RecordBeforeRestore, SettleRestoredFiles});
+    code_refs::SetImportedYearSettle(SettleImportedFiles);
+}

@@ -1,0 +1,301 @@
+#include "reports/report_file_tree.h"
+
+#include <algorithm>
+#include <random>
+#include <set>
+
+#include "core/number_text.h"
+#include "platform/database.h"
+
+using code_refs::CodeChange;
+using code_refs::CodeChanges;
+
+namespace report_files {
+
+namespace {
+
+constexpr const char* kTables[] = {
+    "Create Table bbCodeNode(sId Text Primary Key,sParent Text Not Null,sChanges Text Not Null)",
+    "Create Table bbCodeHead(nOne Long Primary Key,sYear Text Not Null,sHead Text Not Null,"
+    "sRestoredOver Text Not Null Default '')",
+    "Create Table bbCodeMark(sMark Text Primary Key,sNode Text Not Null,sYear Text Not Null)",
+    // A report window's save of several files: each file and the file beside it that holds its new
+    // content, from the commit of their stamps until all are in place.
+    "Create Table bbCodeMove(sPath Text Not Null,sBeside Text Not Null)",
+};
+
+std::string RandomId() {
+    static constexpr std::string_view kHex = "0123456789abcdef";
+    std::random_device seed;
+    std::uniform_int_distribution<std::size_t> pick(0, kHex.size() - 1);
+    std::string id;
+    for (int i = 0; i < 16; ++i)
+        id += kHex[pick(seed)];
+    return id;
+}
+
+bool HasColumn(CDaoDatabase* db, const std::string& table, const std::string& column) {
+    platform::Statement row(*db, "Select * From " + table + " Limit 0");
+    for (int i = 0; i < row.columnCount(); ++i)
+        if (row.columnName(i) == column) return true;
+    return false;
+}
+
+void Execute(CDaoDatabase* db, const std::string& sql) {
+    db->execute(sql, platform::dbFailOnError);
+}
+
+// An earlier record kept steps (bbCodeStep) and by file the steps it took or had still to take
+// (bbCodeFile): the steps become nodes, one after the other, and each file's last known content a stamp
+// at the node it is written in. Its ids are the steps' keys, so that a backup's earlier record taken up
+// the same way meets this one's nodes.
+void TakeUpSteps(CDaoDatabase* db, const std::string& year) {
+    std::map<std::int64_t, std::string> ids;
+    std::string parent;
+    {
+        const bool keyed = HasColumn(db, "bbCodeStep", "sKey");
+        platform::Statement row(*db, std::string("Select nStep,nKind,RTrim(sOld),RTrim(sNew),nMatch,") +
+                                         (keyed ? "RTrim(sKey)" : "''") +
+                                         " From bbCodeStep Order By nStep,nOrder");
+        std::map<std::int64_t, TreeNode> steps;
+        while (row.step()) {
+            TreeNode& node = steps[row.int64(0)];
+            node.changes.push_back({static_cast<code_refs::CodeKind>(row.int64(1)), row.text(2), row.text(3),
+                                    static_cast<code_refs::Match>(row.int64(4))});
+            node.merges.push_back(false);
+            const std::string key = row.text(5);
+            ids[row.int64(0)] = key.empty() ? "step" + std::to_string(row.int64(0)) : "step:" + key;
+        }
+        platform::Statement insert(*db,
+                                   "Insert Or Ignore Into bbCodeNode(sId,sParent,sChanges) Values(?,?,?)");
+        for (auto& [step, node] : steps) {
+            insert.reset();
+            insert.bind(1, ids[step]).bind(2, parent).bind(3, EncodeChanges(node.changes, node.merges));
+            insert.step();
+            parent = ids[step];
+        }
+    }
+    platform::Statement head(*db, "Insert Into bbCodeHead(nOne,sYear,sHead) Values(1,?,?)");
+    head.bind(1, year).bind(2, parent);
+    head.step();
+    if (!TableExists(db, "bbCodeFile")) return;
+    const bool applied = HasColumn(db, "bbCodeFile", "nApplied");
+    const bool read = HasColumn(db, "bbCodeFile", "sRead");
+    const bool done = HasColumn(db, "bbCodeFile", "sDone");
+    platform::Statement row(*db, std::string("Select nStep,") + (applied ? "nApplied" : "1") + "," +
+                                     (read ? "RTrim(sRead)" : "''") + "," + (done ? "RTrim(sDone)" : "''") +
+                                     " From bbCodeFile Order By sPath,nStep");
+    platform::Statement stamp(*db, "Insert Or Replace Into bbCodeMark(sMark,sNode,sYear) Values(?,?,?)");
+    const auto put = [&](const std::string& mark, const std::string& node) {
+        if (mark.size() != 64) return;  // "!" and "" tell of no content
+        stamp.reset();
+        stamp.bind(1, mark).bind(2, node).bind(3, year);
+        stamp.step();
+    };
+    std::vector<std::int64_t> order;
+    for (const auto& [step, id] : ids)
+        order.push_back(step);
+    while (row.step()) {
+        const auto at = std::ranges::find(order, row.int64(0));
+        if (at == order.end()) continue;
+        const std::string node = ids[*at];
+        const std::string before = at == order.begin() ? std::string() : ids[*(at - 1)];
+        // A pending step: the content it read is written in the codes before it; what it gives in its own.
+        if (row.int64(1) == 0) put(row.text(2), before);
+        put(row.text(3), node);
+    }
+}
+
+}  // namespace
+
+std::string EncodeChanges(const CodeChanges& changes, const std::vector<bool>& merges) {
+    std::string text;
+    for (std::size_t i = 0; i < changes.size(); ++i) {
+        const CodeChange& change = changes[i];
+        text += std::to_string(static_cast<int>(change.kind)) + "\t" + change.oldCode + "\t" +
+                change.newCode + "\t" + std::to_string(static_cast<int>(change.match)) + "\t" +
+                (i < merges.size() && merges[i] ? "1" : "0") + "\n";
+    }
+    return text;
+}
+
+TreeNode DecodeChanges(std::string_view text) {
+    TreeNode node;
+    while (!text.empty()) {
+        const std::size_t end = std::min(text.find('\n'), text.size());
+        std::vector<std::string> fields(1);
+        for (char c : text.substr(0, end)) {
+            if (c == '\t')
+                fields.emplace_back();
+            else
+                fields.back() += c;
+        }
+        text.remove_prefix(std::min(end + 1, text.size()));
+        if (fields.size() != 5) continue;
+        node.changes.push_back({static_cast<code_refs::CodeKind>(TextToLong(fields[0])), fields[1], fields[2],
+                                static_cast<code_refs::Match>(TextToLong(fields[3]))});
+        node.merges.push_back(fields[4] == "1");
+    }
+    return node;
+}
+
+bool CreateRecordTables(CDaoDatabase* db) {
+    if (TableExists(db, "bbCodeNode")) return false;
+    for (const char* sql : kTables)
+        Execute(db, sql);
+    const std::string year = RandomId();
+    if (!TableExists(db, "bbCodeStep")) {
+        platform::Statement head(*db, "Insert Into bbCodeHead(nOne,sYear,sHead) Values(1,?,'')");
+        head.bind(1, year);
+        head.step();
+        return true;
+    }
+    TakeUpSteps(db, year);
+    for (const char* table : {"bbCodeStep", "bbCodeFile", "bbCodeSave"})
+        if (TableExists(db, table)) Execute(db, std::string("Drop Table ") + table);
+    return true;
+}
+
+Record ReadRecord(CDaoDatabase* db) {
+    Record record;
+    if (!TableExists(db, "bbCodeNode")) return record;
+    {
+        platform::Statement row(*db, "Select sYear,sHead,sRestoredOver From bbCodeHead Where nOne=1");
+        if (row.step()) {
+            record.year = row.text(0);
+            record.head = row.text(1);
+            record.restoredOver = row.text(2);
+        }
+    }
+    platform::Statement nodes(*db, "Select sId,sParent,sChanges From bbCodeNode");
+    while (nodes.step()) {
+        TreeNode node = DecodeChanges(nodes.text(2));
+        node.parent = nodes.text(1);
+        record.nodes[nodes.text(0)] = std::move(node);
+    }
+    platform::Statement marks(*db, "Select sMark,sNode,sYear From bbCodeMark");
+    while (marks.step())
+        record.marks[marks.text(0)] = {marks.text(1), marks.text(2)};
+    return record;
+}
+
+void WriteRecord(CDaoDatabase* db, const Record& record) {
+    for (const char* table : {"bbCodeNode", "bbCodeHead", "bbCodeMark"})
+        Execute(db, std::string("Delete From ") + table);
+    platform::Statement head(*db, "Insert Into bbCodeHead(nOne,sYear,sHead,sRestoredOver) Values(1,?,?,?)");
+    head.bind(1, record.year).bind(2, record.head).bind(3, record.restoredOver);
+    head.step();
+    platform::Statement node(*db, "Insert Into bbCodeNode(sId,sParent,sChanges) Values(?,?,?)");
+    for (const auto& [id, each] : record.nodes) {
+        node.reset();
+        node.bind(1, id).bind(2, each.parent).bind(3, EncodeChanges(each.changes, each.merges));
+        node.step();
+    }
+    for (const auto& [mark, stamp] : record.marks)
+        StampContent(db, mark, stamp.node, stamp.year);
+}
+
+std::string AddNode(CDaoDatabase* db, const CodeChanges& changes, const std::vector<bool>& merges) {
+    CreateRecordTables(db);
+    const std::string parent = GetSqlText(db, "Select sHead From bbCodeHead Where nOne=1");
+    const std::string id = RandomId();
+    platform::Statement node(*db, "Insert Into bbCodeNode(sId,sParent,sChanges) Values(?,?,?)");
+    node.bind(1, id).bind(2, parent).bind(3, EncodeChanges(changes, merges));
+    node.step();
+    platform::Statement head(*db, "Update bbCodeHead Set sHead=? Where nOne=1");
+    head.bind(1, id);
+    head.step();
+    return parent;
+}
+
+void StampContent(CDaoDatabase* db, const std::string& mark, const std::string& node,
+                  const std::string& year) {
+    platform::Statement stamp(*db, "Insert Or Replace Into bbCodeMark(sMark,sNode,sYear) Values(?,?,?)");
+    stamp.bind(1, mark).bind(2, node).bind(3, year);
+    stamp.step();
+}
+
+void ForgetRestoredOver(CDaoDatabase* db) {
+    Execute(db, "Update bbCodeHead Set sRestoredOver='' Where nOne=1");
+}
+
+void ForgetMarksExcept(CDaoDatabase* db, const std::vector<std::string>& held) {
+    const std::set<std::string> kept(held.begin(), held.end());
+    std::vector<std::string> gone;
+    {
+        platform::Statement row(*db, "Select sMark From bbCodeMark");
+        while (row.step())
+            if (!kept.contains(row.text(0))) gone.push_back(row.text(0));
+    }
+    platform::Statement remove(*db, "Delete From bbCodeMark Where sMark=?");
+    for (const std::string& mark : gone) {
+        remove.reset();
+        remove.bind(1, mark);
+        remove.step();
+    }
+}
+
+namespace {
+
+// The node and its ancestors, nearest first, ending with the start of the tree (""); nothing when a
+// node on the way is not in the tree.
+std::optional<std::vector<std::string>> Ancestors(const Record& record, const std::string& node) {
+    std::vector<std::string> chain;
+    std::set<std::string> seen;
+    for (std::string at = node; !at.empty();) {
+        if (!seen.insert(at).second) return std::nullopt;
+        const auto found = record.nodes.find(at);
+        if (found == record.nodes.end()) return std::nullopt;
+        chain.push_back(at);
+        at = found->second.parent;
+    }
+    chain.emplace_back();
+    return chain;
+}
+
+PathStep Undone(const TreeNode& node) {
+    PathStep step;
+    for (std::size_t i = 0; i < node.changes.size(); ++i) {
+        const CodeChange& change = node.changes[i];
+        step.changes.push_back({change.kind, change.newCode, change.oldCode, change.match});
+        if (i < node.merges.size() && node.merges[i])
+            step.ambiguous.push_back({change.kind, change.newCode, change.newCode, change.match});
+    }
+    return step;
+}
+
+}  // namespace
+
+std::optional<std::vector<PathStep>> PathBetween(const Record& record, const std::string& from,
+                                                 const std::string& to) {
+    const auto up = Ancestors(record, from);
+    const auto down = Ancestors(record, to);
+    if (!up || !down) return std::nullopt;
+    const auto common = std::ranges::find_if(
+        *down, [&](const std::string& node) { return std::ranges::find(*up, node) != up->end(); });
+    std::vector<PathStep> path;
+    for (const std::string& node : *up) {
+        if (node == *common) break;
+        path.push_back(Undone(record.nodes.at(node)));
+    }
+    for (auto it = std::make_reverse_iterator(common); it != down->rend(); ++it)
+        path.push_back({record.nodes.at(*it).changes, {}});
+    return path;
+}
+
+Followed Follow(code_refs::CodeKind kind, std::string_view token, const std::vector<PathStep>& path) {
+    Followed followed{std::string(token)};
+    for (const PathStep& step : path) {
+        if (code_refs::Replaced(kind, followed.code, step.ambiguous)) {
+            followed.ambiguous = true;
+            followed.code = std::string(token);
+            return followed;
+        }
+        if (auto next = code_refs::Replaced(kind, followed.code, step.changes))
+            followed.code = std::move(*next);
+    }
+    followed.changed = followed.code != token;
+    return followed;
+}
+
+}  // namespace report_files

@@ -1,0 +1,82 @@
+#pragma once
+// The year file's tree of code changes and the one stamp a report file's content has. Each rename,
+// merge or recode of codes the year takes is a node: a random id, its parent and its changes; the head
+// is the last change taken. A report file (*.KVZ, *.WMX) is known by the content the program last wrote
+// into it: a row with the content's mark (SHA-256), the node its formulas are written in and the
+// identity of the year file that wrote it. Never by its path: a copy, a rename or a save under another
+// name is known wherever it lies. A file whose node is not the head is brought to it by following the
+// tree from its node up to the common ancestor (the changes undone) and down to the head.
+#include <map>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "core/code_places.h"
+
+namespace report_files {
+
+struct TreeNode {
+    std::string parent;  // "" for a node taken first
+    code_refs::CodeChanges changes;
+    // By change: its new code was there before (a merge), so undoing it cannot tell the two apart.
+    std::vector<bool> merges;
+    bool operator==(const TreeNode&) const = default;
+};
+
+struct FileStamp {
+    std::string node;
+    std::string year;
+    bool operator==(const FileStamp&) const = default;
+};
+
+// The record as the year file holds it.
+struct Record {
+    std::string year;  // the year file's identity
+    std::string head;  // "" before the first change
+    // A restore's replaced head until the files the program did not write are looked at ("" none).
+    std::string restoredOver;
+    std::map<std::string, TreeNode> nodes;   // by id
+    std::map<std::string, FileStamp> marks;  // by content mark
+    bool operator==(const Record&) const = default;
+};
+
+// Creates the tables when the year file has none; an earlier record's steps become nodes and its files'
+// marks stamps (read once, then dropped). True when it took up such a record or made the tables now.
+bool CreateRecordTables(CDaoDatabase* db);
+Record ReadRecord(CDaoDatabase* db);
+// The whole record replaced by `record` (a restore, an import), inside the caller's unit of work.
+void WriteRecord(CDaoDatabase* db, const Record& record);
+
+// Inside the change's unit of work: a node with the changes under the head, which moves to it. Answers
+// the head it had.
+std::string AddNode(CDaoDatabase* db, const code_refs::CodeChanges& changes, const std::vector<bool>& merges);
+// The content with this mark is written in the codes of `node`, by this year file.
+void StampContent(CDaoDatabase* db, const std::string& mark, const std::string& node,
+                  const std::string& year);
+void ForgetRestoredOver(CDaoDatabase* db);
+// Stamps of contents no file holds any more go (`held`: the marks the folder's files hold).
+void ForgetMarksExcept(CDaoDatabase* db, const std::vector<std::string>& held);
+
+// One step of a path: changes made at once, and the codes whose tokens it cannot take back (an undone
+// merge's target, subtree as the change matched).
+struct PathStep {
+    code_refs::CodeChanges changes;
+    code_refs::CodeChanges ambiguous;
+};
+// The steps from the node `from` to the node `to`; nothing when the tree does not hold both.
+std::optional<std::vector<PathStep>> PathBetween(const Record& record, const std::string& from,
+                                                 const std::string& to);
+
+// What a code token becomes along a path.
+struct Followed {
+    std::string code;
+    bool changed = false;
+    bool ambiguous = false;  // the path cannot tell which code it named: left as written
+};
+Followed Follow(code_refs::CodeKind kind, std::string_view token, const std::vector<PathStep>& path);
+
+std::string EncodeChanges(const code_refs::CodeChanges& changes, const std::vector<bool>& merges);
+TreeNode DecodeChanges(std::string_view text);
+
+}  // namespace report_files
