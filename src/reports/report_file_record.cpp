@@ -144,8 +144,7 @@ void FinishCutSaves(CDaoDatabase* db, const std::string& folder) {
 
 std::vector<std::string> MovingMarks(CDaoDatabase* db) {
     std::vector<std::string> marks;
-    platform::Statement row(*db,
-                            "Select sMark From bbCodeMark Where sMark In (Select sMark From bbCodeMove)");
+    platform::Statement row(*db, "Select sMark From bbCodeMove");
     while (row.step())
         marks.push_back(row.text(0));
     return marks;
@@ -412,12 +411,13 @@ void RecordFileSave(CDaoDatabase* db, const std::string& path, const std::string
             stamp != record.marks.end() && stamp->second.year == record.year &&
             report_files::PathBetween(record, stamp->second.node, record.head))
             node = stamp->second.node;
-    report_files::StampContent(db, report_files::ContentMark(bytes), node, record.year);
+    const std::string mark = report_files::ContentMark(bytes);
+    report_files::StampContent(db, mark, node, record.year);
     const std::optional<std::string> folder = report_files::AccountSetFolder(db);
     const std::string absolute = fs::absolute(path).lexically_normal().string();
     if (!folder || !Inside(*folder, absolute)) return;
-    platform::Statement move(*db, "Insert Into bbCodeMove(sPath,sBeside) Values(?,?)");
-    move.bind(1, absolute).bind(2, fs::absolute(beside).lexically_normal().string());
+    platform::Statement move(*db, "Insert Into bbCodeMove(sPath,sBeside,sMark) Values(?,?,?)");
+    move.bind(1, absolute).bind(2, fs::absolute(beside).lexically_normal().string()).bind(3, mark);
     move.step();
 }
 

@@ -19,9 +19,9 @@ constexpr const char* kTables[] = {
     "Create Table bbCodeHead(nOne Long Primary Key,sYear Text Not Null,sHead Text Not Null,"
     "sRestoredOver Text Not Null Default '')",
     "Create Table bbCodeMark(sMark Text Primary Key,sNode Text Not Null,sYear Text Not Null)",
-    // A report window's save of several files: each file and the file beside it that holds its new
-    // content, from the commit of their stamps until all are in place.
-    "Create Table bbCodeMove(sPath Text Not Null,sBeside Text Not Null)",
+    // A report window's save of several files: each file, the file beside it that holds its new content
+    // and that content's mark, from the commit of their stamps until all are in place.
+    "Create Table bbCodeMove(sPath Text Not Null,sBeside Text Not Null,sMark Text Not Null)",
 };
 
 std::string RandomId() {

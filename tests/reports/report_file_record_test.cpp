@@ -208,8 +208,8 @@ TEST_F(ReportFileRecord, TwoVariablesOfOneNameAreBothBroughtBack) {
     CKwbbData restored;
     ASSERT_TRUE(restored.LoadFile(Path(kReport)));
     ASSERT_EQ(restored.varTable.m_vars.size(), 2u);
-    EXPECT_EQ(restored.varTable.m_vars[0].m_strValue, "yjm(6603,12)");
-    EXPECT_EQ(restored.varTable.m_vars[1].m_strValue, "yjm(6603,1)");
+    EXPECT_EQ(restored.varTable.m_vars[0].m_strExp, "yjm(6603,12)");
+    EXPECT_EQ(restored.varTable.m_vars[1].m_strExp, "yjm(6603,1)");
 }
 
 // The user's own files beside a report (a kept copy, a dated one, a pipe, a folder named like a file a
@@ -241,7 +241,7 @@ TEST_F(ReportFileRecord, ARecordedPathOutsideTheFolderIsForgotten) {
     const test::TempFolder outside{"outside"};
     { std::ofstream(outside.file("x.KVZ")) << "theirs"; }
     { std::ofstream(outside.file("x.KVZ.~kw.Ab12Cd")) << "also theirs"; }
-    platform::Statement move(*db, "Insert Into bbCodeMove(sPath,sBeside) Values(?,?)");
+    platform::Statement move(*db, "Insert Into bbCodeMove(sPath,sBeside,sMark) Values(?,?,'')");
     move.bind(1, outside.file("x.KVZ")).bind(2, outside.file("x.KVZ.~kw.Ab12Cd"));
     move.step();
     code_refs::CompletePendingChanges(db);

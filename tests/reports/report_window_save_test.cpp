@@ -166,7 +166,7 @@ TEST_F(WindowSaveRecord, AFullYearFileRefusesTheSaveAndLeavesTheFileAndItsRecord
     CDaoDatabase& year = *app.GetYearDatabase();
     test::FillToPageLimit(year, [&](int n) {
         const std::string name = "a/" + std::to_string(100000 + n);
-        platform::Statement add(year, "Insert Into bbCodeMove(sPath,sBeside) Values(?,'')");
+        platform::Statement add(year, "Insert Into bbCodeMove(sPath,sBeside,sMark) Values(?,'','')");
         add.bind(1, std::string_view(name));
         add.step();
     });
@@ -225,7 +225,7 @@ TEST_F(WindowSaveRecord, ASaveKilledAfterItsCommitIsFinishedAtLogOnAndAHeldOneWa
     { std::ofstream(held) << "being written"; }
     platform::FileDescriptor lock(::open(held.c_str(), O_RDONLY | O_CLOEXEC));
     ASSERT_EQ(::flock(lock.get(), LOCK_EX | LOCK_NB), 0);
-    platform::Statement running(*db, "Insert Into bbCodeMove(sPath,sBeside) Values(?,?)");
+    platform::Statement running(*db, "Insert Into bbCodeMove(sPath,sBeside,sMark) Values(?,?,'')");
     running.bind(1, Path(kReport)).bind(2, std::string_view(held));
     running.step();
     const std::string finished = Bytes();
