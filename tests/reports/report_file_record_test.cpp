@@ -130,7 +130,9 @@ TEST_F(ReportFileRecord, ACopyOrARenamedFileIsBroughtBackWhereverItLies) {
         EXPECT_NE(told.find("下列报表文件已按恢复的数据改回当时的代码：\n"), std::string::npos) << told;
         EXPECT_NE(told.find("报表文件“r/m3.KVZ”\n"), std::string::npos) << told;
         EXPECT_EQ(told.find("没有改写"), std::string::npos) << told;
-        if (copy) EXPECT_EQ(Formulas(kReport), kBackupCodes);
+        if (copy) {
+            EXPECT_EQ(Formulas(kReport), kBackupCodes);
+        }
         fs::remove(Path(kReport));
         fs::rename(Path("r/m3.KVZ"), Path(kReport));
     }
@@ -317,7 +319,9 @@ TEST(ReportFileTree, APathGoesUpToTheCommonNodeAndDown) {
         SCOPED_TRACE(each.token);
         const report_files::Followed followed = report_files::Follow(CodeKind::account, each.token, *path);
         EXPECT_EQ(followed.ambiguous, each.ambiguous);
-        if (!each.ambiguous) EXPECT_EQ(followed.code, each.code);
+        if (!each.ambiguous) {
+            EXPECT_EQ(followed.code, each.code);
+        }
     }
     EXPECT_FALSE(report_files::PathBetween(record, "gone", "c"));
 }
