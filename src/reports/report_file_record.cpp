@@ -56,18 +56,16 @@ bool Inside(const std::string& folder, const std::string& path) {
     return !relative.empty() && relative != "." && !relative.starts_with("..");
 }
 
-// The accounts' names, read once for the lines that name formulas.
+// The codes the year has and the accounts' names, read once and only when a file is translated or
+// named.
 class CodeNames {
   public:
-    explicit CodeNames(CDaoDatabase* db) : check_(db) {
-        platform::Statement row(*db, "Select RTrim(KNO),RTrim(NA) From Subt");
-        while (row.step())
-            accounts_[row.text(0)] = row.text(1);
-    }
-    // "科目“6603”（财务费用）", "科目“6620”不存在".
+    explicit CodeNames(CDaoDatabase* db) : db_(db) {}
+    // "科目“6603”现为财务费用", "科目“6620”不存在".
     std::string Now(code_refs::CodeKind kind, const std::string& code) const {
+        Read();
         std::string text = code_refs::KindName(kind) + "“" + code + "”";
-        if (!check_.Exists({kind, code})) return text + "不存在";
+        if (!check_->Exists({kind, code})) return text + "不存在";
         if (const auto name = accounts_.find(code);
             kind == code_refs::CodeKind::account && name != accounts_.end())
             return text + "现为" + name->second;
@@ -75,8 +73,17 @@ class CodeNames {
     }
 
   private:
-    code_refs::MissingCodeCheck check_;
-    std::map<std::string, std::string> accounts_;
+    void Read() const {
+        if (check_) return;
+        check_.emplace(db_);
+        if (!TableExists(db_, "Subt")) return;
+        platform::Statement row(*db_, "Select RTrim(KNO),RTrim(NA) From Subt");
+        while (row.step())
+            accounts_[row.text(0)] = row.text(1);
+    }
+    CDaoDatabase* db_;
+    mutable std::optional<code_refs::MissingCodeCheck> check_;
+    mutable std::map<std::string, std::string> accounts_;
 };
 
 // The file's bytes brought along the path: each token the path changes rewritten, one it cannot tell
