@@ -7,6 +7,7 @@
 #include "core/data_access.h"
 #include "platform/prompt.h"
 #include "reports/bb_data_type.h"
+#include "reports/report_file_tree.h"
 
 using platform::dbFailOnError;
 
@@ -94,6 +95,7 @@ void CBbDataType::CreateTables(CDaoDatabase* db) {
         RunAll(db, kMultiLevelUpgrade);
     }
     EnsureUniqueCatalogKeys(db);
+    report_files::CreateRecordTables(db);
 }
 
 void CBbDataType::InsertDefaultRows(CDaoDatabase* db, int /*year*/) {

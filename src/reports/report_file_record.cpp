@@ -264,7 +264,7 @@ void Tell(const Outcome& outcome, Completion completion) {
 
 // The unit of work of a completion: what it writes beside the files and stamps; nothing is in place yet.
 void Stage(CDaoDatabase* db, const std::string& folder, Outcome& outcome, std::vector<Planned>& planned) {
-    const bool fresh = report_files::CreateRecordTables(db);
+    const bool fresh = report_files::TakeUpRecord(db);
     FinishCutSaves(db, folder);
     const Record record = report_files::ReadRecord(db);
     std::vector<std::string> unreadable;
@@ -408,7 +408,7 @@ void CompleteReportFiles(CDaoDatabase* db, Completion completion) {
 
 void RecordFileSave(CDaoDatabase* db, const std::string& path, const std::string& beside,
                     const std::string& bytes) {
-    report_files::CreateRecordTables(db);
+    report_files::TakeUpRecord(db);
     const Record record = report_files::ReadRecord(db);
     // The window's formulas are written in the codes of the content it read (which the save found still
     // in place): the head, unless another program's change of code came after the window read it.
@@ -448,14 +448,14 @@ void FinishFileSave(CDaoDatabase* db, const std::string& path, const std::string
 
 std::any RecordBeforeRestore(CDaoDatabase* db) {
     if (!db) return {};
-    report_files::CreateRecordTables(db);
+    report_files::TakeUpRecord(db);
     return report_files::ReadRecord(db);
 }
 
 std::string SettleRestoredFiles(CDaoDatabase* db, const std::any& before) {
     const auto* replaced = std::any_cast<Record>(&before);
     if (!db || !replaced) return {};
-    const bool fresh = report_files::CreateRecordTables(db);
+    const bool fresh = report_files::TakeUpRecord(db);
     Record record = report_files::ReadRecord(db);
     // A backup from before the record was kept: its marks were stamped by this year file.
     if (fresh)
@@ -482,7 +482,7 @@ void SettleImportedFiles(CDaoDatabase* db, const std::any& before) {
         // keep their codes and their record, as the replaced data had it.
         if (replaced) {
             platform::Transaction work(*db);
-            report_files::CreateRecordTables(db);
+            report_files::TakeUpRecord(db);
             report_files::WriteRecord(db, *replaced);
             work.commit();
         }

@@ -24,6 +24,19 @@ constexpr const char* kTables[] = {
     "Create Table bbCodeMove(sPath Text Not Null,sBeside Text Not Null,sMark Text Not Null)",
 };
 
+// An earlier version's record, kept only so that its backups load; their rows are taken up once.
+constexpr const char* kEarlierTables[][2] = {
+    {"bbCodeStep",
+     "Create Table bbCodeStep(nStep Long,nOrder Long,nKind Long,sOld Char(30),sNew Char(30),nMatch Long,"
+     "sKey Char(40))"},
+    {"bbCodeFile",
+     "Create Table bbCodeFile(nStep Long,sPath Char(250),sDone Char(64),nApplied Long,sFile Char(80),"
+     "sRead Char(64),sWrote Text,sPutBack Text)"},
+    {"bbCodeSave",
+     "Create Table bbCodeSave(sPath Char(250),sTemp Text,sBefore Char(64),sAfter Char(64),nStep Long,"
+     "nApplied Long,sRead Char(64),sFile Char(80),sWrote Text,sPutBack Text)"},
+};
+
 std::string RandomId() {
     static constexpr std::string_view kHex = "0123456789abcdef";
     std::random_device seed;
@@ -75,8 +88,8 @@ void TakeUpSteps(CDaoDatabase* db, const std::string& year) {
             parent = ids[step];
         }
     }
-    platform::Statement head(*db, "Insert Into bbCodeHead(nOne,sYear,sHead) Values(1,?,?)");
-    head.bind(1, year).bind(2, parent);
+    platform::Statement head(*db, "Update bbCodeHead Set sHead=? Where nOne=1");
+    head.bind(1, parent);
     head.step();
     if (!TableExists(db, "bbCodeFile")) return;
     const bool applied = HasColumn(db, "bbCodeFile", "nApplied");
@@ -139,20 +152,32 @@ TreeNode DecodeChanges(std::string_view text) {
     return node;
 }
 
-bool CreateRecordTables(CDaoDatabase* db) {
-    if (TableExists(db, "bbCodeNode")) return false;
-    for (const char* sql : kTables)
-        Execute(db, sql);
-    const std::string year = RandomId();
-    if (!TableExists(db, "bbCodeStep")) {
-        platform::Statement head(*db, "Insert Into bbCodeHead(nOne,sYear,sHead) Values(1,?,'')");
+void CreateRecordTables(CDaoDatabase* db) {
+    if (!TableExists(db, "bbCodeNode"))
+        for (const char* sql : kTables)
+            Execute(db, sql);
+    for (const auto& [table, sql] : kEarlierTables)
+        if (!TableExists(db, table)) Execute(db, sql);
+}
+
+bool TakeUpRecord(CDaoDatabase* db) {
+    CreateRecordTables(db);
+    bool fresh = false;
+    std::string year = GetSqlText(db, "Select sYear From bbCodeHead Where nOne=1");
+    if (year.empty()) {
+        year = RandomId();
+        platform::Statement head(*db, "Insert Or Replace Into bbCodeHead(nOne,sYear,sHead) Values(1,?,'')");
         head.bind(1, year);
         head.step();
-        return true;
+        fresh = true;
     }
+    if (GetSqlLong(db, "Select Count(*) From bbCodeStep") +
+            GetSqlLong(db, "Select Count(*) From bbCodeFile") ==
+        0)
+        return fresh;
     TakeUpSteps(db, year);
-    for (const char* table : {"bbCodeStep", "bbCodeFile", "bbCodeSave"})
-        if (TableExists(db, table)) Execute(db, std::string("Drop Table ") + table);
+    for (const auto& [table, sql] : kEarlierTables)
+        Execute(db, std::string("Delete From ") + table);
     return true;
 }
 
@@ -196,7 +221,7 @@ void WriteRecord(CDaoDatabase* db, const Record& record) {
 }
 
 std::string AddNode(CDaoDatabase* db, const CodeChanges& changes, const std::vector<bool>& merges) {
-    CreateRecordTables(db);
+    TakeUpRecord(db);
     const std::string parent = GetSqlText(db, "Select sHead From bbCodeHead Where nOne=1");
     const std::string id = RandomId();
     platform::Statement node(*db, "Insert Into bbCodeNode(sId,sParent,sChanges) Values(?,?,?)");

@@ -41,9 +41,12 @@ struct Record {
     bool operator==(const Record&) const = default;
 };
 
-// Creates the tables when the year file has none; an earlier record's steps become nodes and its files'
-// marks stamps (read once, then dropped). True when it took up such a record or made the tables now.
-bool CreateRecordTables(CDaoDatabase* db);
+// Creates the tables the year file lacks (and, empty, an earlier version's, so that its backups load).
+void CreateRecordTables(CDaoDatabase* db);
+// The tables made and the year file's identity given; an earlier record's steps become nodes and its
+// files' marks stamps (read once, then emptied). True when the record starts now (a new year file, one
+// from before the record) or took up an earlier one.
+bool TakeUpRecord(CDaoDatabase* db);
 Record ReadRecord(CDaoDatabase* db);
 // The whole record replaced by `record` (a restore, an import), inside the caller's unit of work.
 void WriteRecord(CDaoDatabase* db, const Record& record);

@@ -833,7 +833,8 @@ TEST_F(BackAndForthFlow, ARecordFromBeforeTheMarkIsCompleted) {
     report_files::SetFault({});
     // The year file as an earlier version left it: the step and the files still to take it, by the
     // marks of what they held.
-    for (const char* table : {"bbCodeNode", "bbCodeHead", "bbCodeMark", "bbCodeMove"})
+    for (const char* table :
+         {"bbCodeNode", "bbCodeHead", "bbCodeMark", "bbCodeMove", "bbCodeStep", "bbCodeFile", "bbCodeSave"})
         Sql(std::string("Drop Table ") + table);
     Sql("Create Table bbCodeStep(nStep Long,nOrder Long,nKind Long,sOld Char(30),sNew Char(30),nMatch Long,"
         "sKey Char(40))");
@@ -846,7 +847,7 @@ TEST_F(BackAndForthFlow, ARecordFromBeforeTheMarkIsCompleted) {
     EXPECT_EQ(Cell(Load(kReport), 2, 5), "\x01yjm(\"6610\\10101\",12)");
     EXPECT_EQ(Cell(Load(kSubTable), 1, 1), "yjm(6610-1,1)");
     EXPECT_TRUE(test::FilesBehindHead(db).empty());
-    EXPECT_FALSE(TableExists(db, "bbCodeFile"));
+    EXPECT_EQ(GetSqlLong(db, "Select Count(*) From bbCodeFile"), 0);
 }
 
 // The year file refuses the mark of a file's new content (a statement failing there): the file keeps its
