@@ -446,23 +446,40 @@ void FinishFileSave(CDaoDatabase* db, const std::string& path, const std::string
     row.step();
 }
 
+namespace {
+
+// Whether the year file holds any record of the files: a head, or an earlier version's rows.
+bool HoldsRecord(CDaoDatabase* db) {
+    report_files::CreateRecordTables(db);
+    return GetSqlLong(db, "Select Count(*) From bbCodeHead") +
+               GetSqlLong(db, "Select Count(*) From bbCodeStep") +
+               GetSqlLong(db, "Select Count(*) From bbCodeFile") >
+           0;
+}
+
+}  // namespace
+
 std::any RecordBeforeRestore(CDaoDatabase* db) {
     if (!db) return {};
-    report_files::TakeUpRecord(db);
+    if (HoldsRecord(db)) report_files::TakeUpRecord(db);
     return report_files::ReadRecord(db);
 }
 
 std::string SettleRestoredFiles(CDaoDatabase* db, const std::any& before) {
     const auto* replaced = std::any_cast<Record>(&before);
     if (!db || !replaced) return {};
+    // Neither side recorded anything: the restored tables stay as the backup holds them.
+    if (replaced->year.empty() && !HoldsRecord(db)) return {};
     const bool fresh = report_files::TakeUpRecord(db);
     Record record = report_files::ReadRecord(db);
-    // A backup from before the record was kept: its marks were stamped by this year file.
-    if (fresh)
-        for (auto& [mark, stamp] : record.marks)
-            stamp.year = replaced->year;
-    record.year = replaced->year;
-    record.restoredOver = "@" + replaced->head;
+    if (!replaced->year.empty()) {
+        // A backup from before the record was kept: its marks were stamped by this year file.
+        if (fresh)
+            for (auto& [mark, stamp] : record.marks)
+                stamp.year = replaced->year;
+        record.year = replaced->year;
+        record.restoredOver = "@" + replaced->head;
+    }
     for (const auto& [id, node] : replaced->nodes)
         record.nodes.emplace(id, node);
     // The files in the folder were written in the replaced data's codes: what it knew of them wins.
