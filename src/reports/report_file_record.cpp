@@ -56,6 +56,15 @@ bool Inside(const std::string& folder, const std::string& path) {
     return !relative.empty() && relative != "." && !relative.starts_with("..");
 }
 
+// Whether the year file holds any record of the files: a head, or an earlier version's rows.
+bool HoldsRecord(CDaoDatabase* db) {
+    report_files::CreateRecordTables(db);
+    return GetSqlLong(db, "Select Count(*) From bbCodeHead") +
+               GetSqlLong(db, "Select Count(*) From bbCodeStep") +
+               GetSqlLong(db, "Select Count(*) From bbCodeFile") >
+           0;
+}
+
 // The codes the year has and the accounts' names, read once and only when a file is translated or
 // named.
 class CodeNames {
@@ -264,16 +273,21 @@ void Tell(const Outcome& outcome, Completion completion) {
 
 // The unit of work of a completion: what it writes beside the files and stamps; nothing is in place yet.
 void Stage(CDaoDatabase* db, const std::string& folder, Outcome& outcome, std::vector<Planned>& planned) {
-    const bool fresh = report_files::TakeUpRecord(db);
-    FinishCutSaves(db, folder);
-    const Record record = report_files::ReadRecord(db);
     std::vector<std::string> unreadable;
     std::vector<std::string> left;
-    const std::vector<std::string> files = report_files::ReportFilesIn(folder, unreadable, &left);
+    std::vector<std::string> files = report_files::ReportFilesIn(folder, unreadable, &left);
+    if (files.empty() && left.empty() && !HoldsRecord(db)) return;  // nothing to record yet
+    const bool fresh = report_files::TakeUpRecord(db);
+    FinishCutSaves(db, folder);
     // What killed saves and rewrites left beside the files: only files the program named so, and
     // never one a running write holds.
     for (const std::string& each : left)
         platform::RemoveIfLeft(each);
+    if (!left.empty()) {
+        unreadable.clear();
+        files = report_files::ReportFilesIn(folder, unreadable, nullptr);  // a save finished
+    }
+    const Record record = report_files::ReadRecord(db);
     // "@" and the head the restore replaced; the files the program did not write are named against it.
     std::optional<std::vector<report_files::PathStep>> restored;
     if (record.restoredOver.starts_with('@'))
@@ -446,18 +460,6 @@ void FinishFileSave(CDaoDatabase* db, const std::string& path, const std::string
     row.step();
 }
 
-namespace {
-
-// Whether the year file holds any record of the files: a head, or an earlier version's rows.
-bool HoldsRecord(CDaoDatabase* db) {
-    report_files::CreateRecordTables(db);
-    return GetSqlLong(db, "Select Count(*) From bbCodeHead") +
-               GetSqlLong(db, "Select Count(*) From bbCodeStep") +
-               GetSqlLong(db, "Select Count(*) From bbCodeFile") >
-           0;
-}
-
-}  // namespace
 
 std::any RecordBeforeRestore(CDaoDatabase* db) {
     if (!db) return {};
