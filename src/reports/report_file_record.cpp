@@ -58,11 +58,10 @@ bool Inside(const std::string& folder, const std::string& path) {
 
 // Whether the year file holds any record of the files: a head, or an earlier version's rows.
 bool HoldsRecord(CDaoDatabase* db) {
-    report_files::CreateRecordTables(db);
-    return GetSqlLong(db, "Select Count(*) From bbCodeHead") +
-               GetSqlLong(db, "Select Count(*) From bbCodeStep") +
-               GetSqlLong(db, "Select Count(*) From bbCodeFile") >
-           0;
+    const auto rows = [&](const char* table) {
+        return TableExists(db, table) ? GetSqlLong(db, std::string("Select Count(*) From ") + table) : 0;
+    };
+    return rows("bbCodeHead") + rows("bbCodeStep") + rows("bbCodeFile") > 0;
 }
 
 // The codes the year has and the accounts' names, read once and only when a file is translated or
@@ -459,7 +458,6 @@ void FinishFileSave(CDaoDatabase* db, const std::string& path, const std::string
         .bind(2, fs::absolute(beside).lexically_normal().string());
     row.step();
 }
-
 
 std::any RecordBeforeRestore(CDaoDatabase* db) {
     if (!db) return {};
