@@ -762,7 +762,9 @@ TEST_P(CutOffFlow, TheNextLogOnCompletesEveryReportFile) {
     report_files::SetFault({});
     EXPECT_EQ(AccountCodes(),
               (backAndForth ? Strings{"6602", "6610", "6610-1"} : Strings{"66021", "6610", "6610-1"}));
-    EXPECT_FALSE(test::FilesBehindHead(db).empty());
+    // Killed once the last file is in place, the change is whole: every new content was stamped first.
+    const bool whole = cut.point == report_files::FaultPoint::replaced && cut.file == 1;
+    EXPECT_EQ(test::FilesBehindHead(db).empty(), whole);
 
     prompt.clear();
     code_refs::CompletePendingChanges(db);  // as the log-on does
@@ -776,8 +778,7 @@ TEST_P(CutOffFlow, TheNextLogOnCompletesEveryReportFile) {
     EXPECT_EQ(Cell(Load(kOther), 0, 0), "\x01yjm(16602,12)+yjm(" + last + ",12)");
     EXPECT_EQ(Files().size(), 3u);  // no temporary left
     EXPECT_TRUE(test::FilesBehindHead(db).empty());
-    EXPECT_TRUE(test::FilesBehindHead(db).empty());
-    EXPECT_NE(prompt.lastText().find("下列报表文件已按此前修改的代码改好：\n"), std::string::npos)
+    EXPECT_EQ(prompt.lastText().find("下列报表文件已按此前修改的代码改好：\n") != std::string::npos, !whole)
         << prompt.lastText();
 }
 
