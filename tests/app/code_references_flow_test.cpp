@@ -1284,10 +1284,8 @@ TEST_F(RemovedPendingFileFlow, TheStepGoesToldOnceAndANewFileUnderTheNameKeepsIt
 
     prompt.clear();
     code_refs::CompletePendingChanges(db);  // as the log-on does
-    EXPECT_EQ(
-        prompt.lastText(),
-        std::string("下列报表文件记着的代码修改已取消，以后不再改写，也不再提示：\n报表文件“ro/ro.KVZ”：") +
-            "文件已不存在\n");
+    // The record is by content, not by path: a file gone leaves nothing to tell.
+    EXPECT_EQ(prompt.lastText(), "");
     prompt.clear();
     code_refs::CompletePendingChanges(db);  // the next log-on
     EXPECT_TRUE(prompt.messages().empty()) << prompt.lastText();
@@ -1333,9 +1331,8 @@ TEST_P(ReplacedPendingFileFlow, OnlyTheContentTheRenameReadTakesItsStep) {
         EXPECT_EQ(prompt.lastText(), "下列报表文件已按此前修改的代码改好：\n报表文件“ro/ro.KVZ”\n");
         EXPECT_EQ(Cell(Load(kReadOnly), 0, 0), "\x01yjm(6610,12)");
     } else {
-        EXPECT_EQ(prompt.lastText(),
-                  "下列报表文件记着的代码修改已取消，以后不再改写，也不再提示：\n报表文件“ro/ro.KVZ”："
-                  "修改代码以后文件已被换成别的内容，不是修改时读到的文件，不按那次修改改写\n");
+        // Another content under the name is no file the change read: it keeps its codes, untold.
+        EXPECT_EQ(prompt.lastText(), "");
         EXPECT_EQ(Cell(Load(kReadOnly), 0, 0), "财务费用\x01yjm(6602,12)");
         EXPECT_EQ(Figures().at(std::string(kReadOnly) + "#0"), "1000.5");
     }
