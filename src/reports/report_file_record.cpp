@@ -211,11 +211,12 @@ void LookAt(CDaoDatabase* db, const std::string& path, const std::string& name, 
         outcome.failed.push_back(name + "”：" + failed);
         return;
     }
+    // Planned before its stamp: a statement the year file refuses removes the file beside and names it.
+    planned.push_back(std::move(plan));
     report_files::AtFault(report_files::FaultPoint::temporaryWritten, name);
     const std::string written = report_files::ContentMark(translated);
     report_files::StampContent(db, written, record.head, record.year);
     held.push_back(written);
-    planned.push_back(std::move(plan));
 }
 
 std::string Lines(const std::vector<std::string>& lines, bool files) {

@@ -867,7 +867,9 @@ TEST_F(BackAndForthFlow, AMarkTheYearFileRefusesLeavesTheFileWholeAndRecorded) {
     EXPECT_NE(prompt.lastText().find("下列报表文件未能按修改的代码改好"), std::string::npos)
         << prompt.lastText();
     EXPECT_EQ(Files(), before);
-    EXPECT_EQ(test::FilesBehindHead(db), (Strings{kReport, kSubTable}));
+    // Every file stays behind the head, the untouched one too: its stamp at the head was refused with the
+    // rest.
+    EXPECT_EQ(test::FilesBehindHead(db), (Strings{kSubTable, kReport, kOther}));
 
     Sql("Drop Trigger refuse_mark");
     code_refs::CompletePendingChanges(db);
