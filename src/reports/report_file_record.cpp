@@ -239,9 +239,11 @@ void Tell(const Outcome& outcome, Completion completion) {
             {restore ? "下列报表文件已按恢复的数据改回当时的代码" : "下列报表文件已按此前修改的代码改好",
              outcome.done, true});
     if (!outcome.failed.empty())
-        parts.push_back(
-            {"下列报表文件未能按修改的代码改好，其中仍是原来的代码；下次登录、修改代码或打开报表时会再改",
-             outcome.failed, true});
+        parts.push_back({restore ? "下列报表文件未能按恢复的数据改回当时的代码，仍记着待改；"
+                                   "下次登录、修改代码或打开报表时会再改"
+                                 : "下列报表文件未能按修改的代码改好，其中仍是原来的代码；"
+                                   "下次登录、修改代码或打开报表时会再改",
+                         outcome.failed, true});
     if (!outcome.named.empty())
         parts.push_back({"下列报表文件的公式没有改写，其中的代码在" +
                              std::string(restore ? "恢复的数据" : "现在的数据") +

@@ -889,7 +889,7 @@ TEST_F(BackAndForthFlow, ARestoredBackupDoesNotApplyItsPendingStepsAgain) {
     const auto original = Files();
     Answer(true);
     EXPECT_TRUE(RenameAccount(*this));
-    EXPECT_EQ(test::FilesBehindHead(db), (Strings{kReport, kSubTable}));
+    EXPECT_EQ(test::FilesBehindHead(db), (Strings{kSubTable, kReport}));
     const test::TempFolder media{"bak"};
     ASSERT_TRUE(CKwMDBBak(db).WriteFile(media.file("year.bak")));
 
