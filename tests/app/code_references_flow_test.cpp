@@ -413,6 +413,8 @@ struct ReportFilesFlow : CodeReferencesFlow {
     static constexpr const char* kReport = "2006/12/1.KVZ";
     static constexpr const char* kSubTable = "2006/12/1/3.wmx";
     static constexpr const char* kOther = "other.KVZ";
+    // The change's own work on the year file: the accounts 6602 and below take 6610.
+    void RenameInSubt() { Sql("Update Subt Set KNO='6610'||substr(KNO,5) Where KNO In ('6602','6602-1')"); }
 
     void SetUp() override {
         CodeReferencesFlow::SetUp();
@@ -578,21 +580,19 @@ TEST_F(ReportFilesFlow, AReportFileOpenInAWindowRefusesTheChange) {
     EXPECT_EQ(AccountCodes(), (Strings{"6602", "6602-1", "66021"}));
 }
 
-// A file that cannot be rewritten once the year file has committed (it became a folder meanwhile) is
-// named as left with the old code; the other files are rewritten.
-TEST_F(ReportFilesFlow, AFileThatCannotBeRewrittenAfterTheCommitIsNamed) {
+// A file that is gone once the year file has committed (a folder took its name meanwhile) leaves
+// nothing to rewrite or tell, the record being by content; the other files are rewritten.
+TEST_F(ReportFilesFlow, AFileGoneAfterTheCommitLeavesTheOthersRewritten) {
     Answer(true);
     const code_refs::CodeChange change{code_refs::CodeKind::account, "6602", "6610",
                                        code_refs::Match::subtree};
     EXPECT_TRUE(code_refs::ChangeWithTexts(db, change, [&] {
         std::filesystem::remove(Path(kSubTable));
         std::filesystem::create_directory(Path(kSubTable));
+        RenameInSubt();
         return true;
     }));
-    EXPECT_NE(prompt.lastText().find("下列报表文件未能按修改的代码改好，其中仍是原来的代码；"
-                                     "下次登录、修改代码或打开报表时会再改：\n报表文件“2006/12/1/3.wmx”："),
-              std::string::npos)
-        << prompt.lastText();
+    EXPECT_TRUE(std::filesystem::is_directory(Path(kSubTable)));
     CKwbbData report = Load(kReport);
     EXPECT_EQ(Cell(report, 2, 5), "\x01yjm(\"6610\\10101\",12)");
     EXPECT_EQ(Texts().front(), "yjm(6610,12)+yjm(16602,12)+yjm(66021,12)");
@@ -609,6 +609,7 @@ TEST_F(ReportFilesFlow, AFileWrittenInPlaceAfterTheSearchIsRewrittenFromWhatItHo
                                        code_refs::Match::subtree};
     EXPECT_TRUE(code_refs::ChangeWithTexts(db, change, [&] {
         WriteInPlaceKeepingTheTimes(kReport, "6602销售", "6602管理");
+        RenameInSubt();
         return true;
     }));
     CKwbbData report = Load(kReport);
@@ -1466,6 +1467,7 @@ TEST_F(ReportFilesFlow, WholeSecondTimesDoNotHideASecondWriteWithinTheSecond) {
                                        code_refs::Match::subtree};
     EXPECT_TRUE(code_refs::ChangeWithTexts(db, change, [&] {
         WriteInPlaceKeepingTheTimes(kReport, "6602营业", "6602管理");
+        RenameInSubt();
         return true;
     }));
     code_refs::CompletePendingChanges(db);  // as the log-on does
