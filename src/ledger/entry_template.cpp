@@ -114,9 +114,13 @@ bool DeleteAutDir(std::string_view number, CDaoDatabase* db, const CZwTemplateHe
     return UnitOfWork(*db, [&] {
         if (!stillAsLoaded(number, db, loaded, stale)) return false;
         // The lines go with the head: only those shown, not one another operator changed meanwhile.
-        if (CZwTemplateLineArray now; loadedLines && (ListAutCer(number, now, db), now != *loadedLines)) {
-            if (linesStale) *linesStale = LoadedCopy::State::Changed;
-            return false;
+        if (loadedLines) {
+            CZwTemplateLineArray now;
+            ListAutCer(number, now, db);
+            if (now != *loadedLines) {
+                if (linesStale) *linesStale = LoadedCopy::State::Changed;
+                return false;
+            }
         }
         Run(*db, "Delete From AutDir Where N=?", {*n});
         Run(*db, "Delete From AutCer Where N=?", {*n});

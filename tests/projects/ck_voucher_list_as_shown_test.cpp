@@ -16,6 +16,7 @@
 #include "platform/database.h"
 #include "projects/ck_type.h"
 #include "res/command_ids.h"
+#include "res/ledger_ids.h"
 #include "shell/frame_fixture.h"
 #include "vouchers/pz_list.h"
 #include "vouchers/voucher_store.h"
