@@ -1,12 +1,14 @@
-// The voucher list's commands on a voucher with a project and unit breakdown, two operators on one year
-// file: A holds the list, B re-splits the breakdown through a connection of his own (600/400 becomes
-// 500/500, the lines unchanged), then A presses the command. Nothing is reviewed, taken back or deleted
-// but the voucher as the list read it, breakdown included; A is told what changed, once the command's
-// unit has ended, and the list shows the voucher as it is now. A alone does what he asked.
+// The commands on a voucher with a project and unit breakdown, two operators on one year file: A holds
+// the voucher list (or the project voucher window), B re-splits the breakdown through a connection of his
+// own (600/400 becomes 500/500, the lines unchanged), then A presses the command. Nothing is reviewed,
+// taken back or deleted but the voucher as A was shown it, breakdown included; A is told what changed,
+// once the command's unit has ended, and is shown the voucher as it is now. A alone does what he asked.
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <functional>
 #include <memory>
+#include <stdexcept>
 
 #include "common/box_while_locked.h"
 #include "common/operator_rights.h"
@@ -15,8 +17,11 @@
 #include "fixtures/voucher_window_program.h"
 #include "platform/database.h"
 #include "projects/ck_type.h"
+#include "projects/ck_view.h"
 #include "res/command_ids.h"
+#include "res/forms_ids.h"
 #include "res/ledger_ids.h"
+#include "res/voucher_ids.h"
 #include "shell/frame_fixture.h"
 #include "vouchers/pz_list.h"
 #include "vouchers/voucher_store.h"
@@ -104,34 +109,57 @@ struct ProjectVoucherList : ::testing::Test {
     std::unique_ptr<CZwPzList> list;
 };
 
-TEST_F(ProjectVoucherList, ACommandTakesTheBreakdownOnlyAsListed) {
+TEST_F(ProjectVoucherList, ACommandTakesTheBreakdownOnlyAsShown) {
+    using Press = std::function<void()>;
+    const auto listCommand = [this](int id) -> Press {
+        CZwPzList& shown = ListShown();
+        return [&shown, id] {
+            shown.SetItemSelected(0, true);
+            shown.SendCommand(id);
+        };
+    };
+    // The project voucher window, which compares the breakdown rows it loaded.
+    const auto window = [this]() -> Press {
+        app.ledgerType->OpenFormWithArg(100, 0, "03_0001");
+        QApplication::processEvents();
+        CCkView* view = app.frame().findChild<CCkView*>();
+        if (!view) throw std::runtime_error("no project voucher window");
+        return [view] { view->OnCommand(res::kCmdReviewKey); };
+    };
     const std::string changed = "已被其他操作员或另一窗口修改了项目、单位明细，不能";
+    const std::string p = "凭证：03_0001\n\t";
     const struct Race {
         const char* name;
         const char* a;  // the operator who presses
         bool reviewed;  // the voucher before
-        int command;
+        std::function<Press()> open;
         Strings told;  // when B re-split it first (A alone is told nothing but the delete's question)
         Strings aloneStores;
     } races[] = {
-        {"复核登账",
+        {"凭证列表 复核登账",
          "103",
          false,
-         res::kCmdReviewVouchers,
-         {"凭证：03_0001\n\t" + changed + "复核！"},
+         [&] { return listCommand(res::kCmdReviewVouchers); },
+         {p + changed + "复核！"},
          {"03_0001|103|4", "600.0|4", "400.0|4"}},
-        {"取消复核",
+        {"凭证列表 取消复核",
          "103",
          true,
-         res::kCmdCancelReview,
-         {"凭证：03_0001\n\t" + changed + "取消它的复核！"},
+         [&] { return listCommand(res::kCmdCancelReview); },
+         {p + changed + "取消它的复核！"},
          {"03_0001||0", "600.0|0", "400.0|0"}},
-        {"删除（同一制作员的另一窗口改过）",
+        {"凭证列表 删除（同一制作员的另一窗口改过）",
          "102",
          false,
-         res::kCmdDelete,
+         [&] { return listCommand(res::kCmdDelete); },
          {"真的要删除这 1 张凭证吗？", "03月份 0001号凭证" + changed + "删除！"},
          {}},
+        {"凭证窗口 复核",
+         "103",
+         false,
+         window,
+         {p + changed + "复核！\n\n是否重新读入该凭证？"},
+         {"03_0001|103|4", "600.0|4", "400.0|4"}},
     };
     for (const Race& race : races) {
         for (const bool bFirst : {false, true}) {
@@ -139,27 +167,30 @@ TEST_F(ProjectVoucherList, ACommandTakesTheBreakdownOnlyAsListed) {
             Seed(race.reviewed);
             Become(race.a);
             test::WriteWhileBoxShown boxes(Db().name());
-            CZwPzList& shown = ListShown();
+            const Press press = race.open();
             if (bFirst) {
                 platform::Database b(Db().name());
                 b.execute("Update PM Set MY=500", platform::dbFailOnError);
             }
             const Strings held = Stored();
             boxes.queueAnswer(platform::Answer::Yes);
-            shown.SendCommand(race.command);
+            boxes.queueAnswer(platform::Answer::Yes);
+            press();
             Strings alone;
             if (race.told.size() > 1) alone.push_back(race.told.front());
             EXPECT_EQ(boxes.texts(), bFirst ? race.told : alone);
             EXPECT_EQ(boxes.locked(), Strings{});
             EXPECT_EQ(Stored(), bFirst ? held : race.aloneStores);
             if (bFirst) {
-                // The list read the voucher again: the command now takes it as B left it.
+                // The list or window read the voucher again: the command now takes it as B left it.
                 boxes.queueAnswer(platform::Answer::Yes);
-                shown.SetItemSelected(0, true);
-                shown.SendCommand(race.command);
+                press();
                 EXPECT_NE(Stored(), held);
             }
             list.reset();
+            app.ExecuteCommand(res::kCmdFileClose);
+            QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            QApplication::processEvents();
         }
     }
 }
