@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "common/operator_rights.h"
 #include "core/loaded_copy.h"
 #include "core/store_refusal.h"
 #include "fixtures/program_test.h"
@@ -47,6 +48,8 @@ struct ShownTreeCommands : test::ProgramTest {
 
     void SetUp() override {
         ProgramTest::SetUp();
+        // The rights of the catalogues whose lists offer 删除, and of 报入数据管理's deletes.
+        test::GrantRights(set->db(), {"101"}, {"0111", "0701", "0702", "0801", "0004"});
         ASSERT_TRUE(set->logOn());
         year = &set->db();
         inventory = CreateInventoryFile(set->folder() + "/2006.CHD");
