@@ -95,7 +95,7 @@ TEST_F(ShownTreeCommands, ACommandTakesOnlyWhatItsListShowed) {
     CDaoDatabase* inv = inventory.get();
     const char* account6602 =
         "Insert Into SUBT(KNO,NA,CLAS,OP,FZ,FZN,DL,DLF,DLW,K0,K1,DW) "
-        "Values('6602','管理费用',5,'0','0','','0',1,0,'','','')";
+        "Values('6602','管理费用',1,'0','0','','0',1,0,'','','')";
     const auto newSubAccount = [this, db]() -> Act {
         return [this, db] {
             CZwSubtEditInput input;
@@ -117,7 +117,7 @@ TEST_F(ShownTreeCommands, ACommandTakesOnlyWhatItsListShowed) {
                  "6602");
          },
          {"Insert Into SUBT(KNO,NA,CLAS,OP,FZ,FZN,DL,DLF,DLW,K0,K1,DW) "
-          "Values('6602-1','办公费',5,'0','0','','0',1,0,'','','')"},
+          "Values('6602-1','办公费',1,'0','0','','0',1,0,'','','')"},
          "Select KNO||NA From SUBT Order By KNO",
          "",
          "“6602”下已被其他操作员增加了“6602-1”，不能删除！"},
