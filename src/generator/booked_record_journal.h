@@ -87,10 +87,15 @@ void NoteMarksWritten(CDaoDatabase& ledger);
 // (restored at the new place or not), is not another copy.
 std::string OtherCopyOfLedger(CDaoDatabase& ledger, CDaoDatabase& file);
 
-// `registered` (the place an account set wrote into `file` when it took the file, "<folder>/*.<ext>")
-// names where this year file lay before its account folder moved: `file`'s token names this year
-// file's identity at another place in that folder, and no year file of this identity lies there any
-// more (the folder gone, or another year file in its place).
-bool MovedFromRegisteredPlace(CDaoDatabase& ledger, CDaoDatabase& file, const std::string& registered);
+// Who last wrote the marks of `file` (the inventory file, opened on its own), as its token tells: this
+// account set (this year file, or another year file of its folder: the file carried over a year end),
+// another copy of this year file (see OtherCopyOfLedger), or another account set (a year file of
+// another identity that no year file of this set's folder has). A file without a token tells nothing.
+struct MarksWriter {
+    enum class Kind { Unknown, ThisSet, OtherCopy, OtherSet };
+    Kind kind = Kind::Unknown;
+    std::string place;  // the year file the token names, or the other copy's place
+};
+MarksWriter WriterOfMarks(CDaoDatabase& ledger, CDaoDatabase& file);
 
 }  // namespace booked
