@@ -418,17 +418,6 @@ std::optional<Token> TokenOfFile(CDaoDatabase& file) {
     return token;
 }
 
-// The token of `file` when it names this year file at another place; nothing for any other (no token,
-// another identity, this very place).
-std::optional<Token> TokenOfThisLedgerElsewhere(CDaoDatabase& ledger, CDaoDatabase& file) {
-    const std::string identity = LedgerIdentity(ledger);
-    std::optional<Token> token = TokenOfFile(file);
-    if (identity.empty() || !token || token->ledger != identity || token->place.empty() ||
-        token->place == PlaceOf(ledger))
-        return std::nullopt;
-    return token;
-}
-
 // Another year file of this account set (a file "<year>.<extension>" of the year file's folder) has
 // `identity`: the inventory file was carried over a year end, or is shared by the set's years. A file
 // that cannot be read now says nothing.
@@ -456,19 +445,17 @@ bool YearOfThisSet(CDaoDatabase& ledger, const std::string& identity) {
 
 }  // namespace
 
-std::string OtherCopyOfLedger(CDaoDatabase& ledger, CDaoDatabase& file) {
-    const std::optional<Token> token = TokenOfThisLedgerElsewhere(ledger, file);
-    if (!token || (!token->written.empty() && token->written == WrittenState(ledger))) return {};
-    return CopyAt(token->place, token->ledger, ledger) ? token->place : std::string();
-}
-
 MarksWriter WriterOfMarks(CDaoDatabase& ledger, CDaoDatabase& file) {
     using Kind = MarksWriter::Kind;
     const std::optional<Token> token = TokenOfFile(file);
     if (!token) return {};
     if (token->ledger == LedgerIdentity(ledger)) {
-        const std::string copy = OtherCopyOfLedger(ledger, file);
-        return copy.empty() ? MarksWriter{Kind::ThisSet, token->place} : MarksWriter{Kind::OtherCopy, copy};
+        // This year file wrote them, unless another copy of it (cp) at the place the token names did:
+        // the copies went their own ways, or may yet, each with the same marks. A place no longer
+        // there, or holding another year file, is this year file moved, restored or not.
+        const bool elsewhere = !token->place.empty() && token->place != PlaceOf(ledger) &&
+                               CopyAt(token->place, token->ledger, ledger);
+        return {elsewhere ? Kind::OtherCopy : Kind::ThisSet, token->place};
     }
     return {YearOfThisSet(ledger, token->ledger) ? Kind::ThisSet : Kind::OtherSet, token->place};
 }

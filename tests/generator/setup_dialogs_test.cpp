@@ -132,9 +132,11 @@ TEST_F(LinkDialog, NewRelationsAreCheckedAndShown) {
             e.Edit(2)->setText("01");
             e.accept();
             test::answerModal<CPzMakerLinkEditDlg>([](CPzMakerLinkEditDlg& again) {
-                // The next one starts from the relation just entered, its account selected: the
-                // code typed replaces it, and Shift+Tab back from the next control selects it again.
-                EXPECT_EQ(again.Edit(0)->text(), "1243-01");
+                // The next one starts empty (the codes just entered would only be refused as a
+                // duplicate): the code typed goes in, and Shift+Tab back from the next control
+                // selects it again.
+                for (int item : {0, 1, 2})
+                    EXPECT_EQ(again.Edit(item)->text(), "");
                 again.activateWindow();  // as the window manager does with a dialog that opens
                 QApplication::processEvents();
                 ASSERT_EQ(QApplication::focusWidget(), again.Edit(0));
@@ -199,10 +201,17 @@ TEST_F(LinkDialog, CodesTypedIntoTheFieldsStay) {
             }
             e.accept();
             EXPECT_FALSE(e.isVisible());
-            test::answerModal<CPzMakerLinkEditDlg>([](CPzMakerLinkEditDlg& again) { again.reject(); });
+            // The next relation, entered in the dialog that opens again, is taken as well.
+            test::answerModal<CPzMakerLinkEditDlg>([](CPzMakerLinkEditDlg& again) {
+                again.Edit(0)->setText("1243-01");
+                again.Edit(1)->setText("A");
+                again.accept();
+                EXPECT_FALSE(again.isVisible());
+                test::answerModal<CPzMakerLinkEditDlg>([](CPzMakerLinkEditDlg& last) { last.reject(); });
+            });
         });
         d.Links().NewItem();
-        EXPECT_EQ(test::listRows(d.Links()), Strings{"1243-01|A|01-001"});
+        EXPECT_EQ(test::listRows(d.Links()), (Strings{"1243-01|A|", "1243-01|A|01-001"}));
         d.reject();
     });
     dialog.exec();

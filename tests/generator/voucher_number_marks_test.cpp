@@ -706,10 +706,10 @@ TEST_F(Sequences, AnEarlierLayoutSheetIsRecordedAndFollowsTheClassRenamedToACode
     EXPECT_TRUE(Offered(1, "03"));
 }
 
-// A copy of the account set in another folder uses its own copy of the inventory file, whose marks
-// this year file wrote before the copy was made, though the file still names the original's folder:
-// the file follows the copy's vouchers, and the original's file stays as it was.
-TEST_F(Sequences, ACopiedAccountSetUsesItsOwnCopyOfTheInventoryFile) {
+// A copy of the account set in another folder finds its own copy of the inventory file written last by
+// the original, which is still there: it is told so and how to take the file, and once taken in 设置, the
+// file follows its vouchers while the original's stays as it was.
+TEST_F(Sequences, ACopiedAccountSetIsToldHowToTakeItsOwnInventoryFile) {
     Generated("转01", 0, "000001");
     {
         CDaoDatabase own(file);
@@ -722,6 +722,14 @@ TEST_F(Sequences, ACopiedAccountSetUsesItsOwnCopyOfTheInventoryFile) {
     std::filesystem::copy_file(set.yearFile(), copy / "2006.yqd");
     std::filesystem::copy_file(file, copy / "2006.CHD");
     CDaoDatabase copied((copy / "2006.yqd").string());
+    const VoucherSourceAccess refused = GeneratorAttachSource(&copied, -1, "1");
+    EXPECT_EQ(refused.attachment, nullptr);
+    EXPECT_EQ(refused.reason, OtherCopySourceText((copy / "2006.CHD").string(), set.yearFile()) +
+                                  "单据上的凭证标记在该文件能使用时按凭证改正。");
+    const Strings told = ConfirmSource(copied, copy.string() + "/*.CHD");
+    ASSERT_EQ(told.size(), 1U);
+    EXPECT_NE(told[0].find("原属本年度数据文件的另一个副本“" + set.yearFile() + "”"), std::string::npos)
+        << told[0];
     copied.execute("Update CerDir Set CER='转05' Where CER='转01'", platform::dbFailOnError);
     copied.execute("Update PzMakerBooked Set CER='转05' Where CER='转01'", platform::dbFailOnError);
     EXPECT_NE(GeneratorAttachSource(&copied, -1, "1").attachment, nullptr);
