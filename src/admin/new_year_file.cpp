@@ -161,9 +161,6 @@ class FileBeside {
 
 }  // namespace
 
-std::string YearFilePath(
-}  // namespace
-
 std::string YearFilePath(std::string_view folder, std::string_view year, std::string_view extension) {
     std::string path(folder);
     if (path.empty() || path.back() != '/') path += '/';

@@ -18,6 +18,7 @@
 #include "core/sys_cs_row.h"
 #include "core/year_file_identity.h"
 #include "fixtures/account_set.h"
+#include "platform/scripted_prompt.h"
 
 namespace {
 
@@ -47,6 +48,7 @@ int HookCommits(sqlite3* db, char**, const sqlite3_api_routines*) {
 }
 
 struct InterruptedYearEnd : ::testing::Test {
+    platform::ScopedScriptedPrompt prompt;
     ProgramApp app;
     test::TempFolder folder{"year-end-kills"};
     std::string oldYear, newYear, identity;
@@ -80,10 +82,11 @@ struct InterruptedYearEnd : ::testing::Test {
     }
 
     // What a log-on finds of the new year: nothing, or a year file of 2007 with an identity of its own
-    // and the calendar moved on.
-    void ExpectWholeOrAbsent() {
+    // and the calendar moved on. Once the year end was done again, nothing a cut-off build left.
+    void ExpectWholeOrAbsent(bool doneAgain) {
         for (const fs::directory_entry& entry : fs::directory_iterator(folder.path()))
-            EXPECT_FALSE(entry.path().filename().string().starts_with("2007.yqd.")) << entry.path();
+            if (doneAgain)
+                EXPECT_FALSE(entry.path().filename().string().starts_with("2007.yqd.")) << entry.path();
         if (!fs::exists(newYear)) return;
         CKwDataFile file;
         ASSERT_TRUE(file.Open(newYear, "101", false, "yqd"));
@@ -114,10 +117,10 @@ TEST_F(InterruptedYearEnd, AKillAtEachCommitLeavesTheNewYearWholeOrAbsentAndTheY
             break;
         }
         ++killed;
-        ExpectWholeOrAbsent();
+        ExpectWholeOrAbsent(false);
         // After a new log-on the year end is simply done again.
         ASSERT_TRUE(RunYearEnd());
-        ExpectWholeOrAbsent();
+        ExpectWholeOrAbsent(true);
         CDaoDatabase done(newYear);
         EXPECT_EQ(GetSqlText(&done, "Select Group_Concat(Trim(KNO)) From Subt Where KNO='2241'"), "2241");
         if (HasFailure()) break;
@@ -144,7 +147,7 @@ TEST_F(InterruptedYearEnd, WhatACutOffBuildLeftGoesWithTheNextBuild) {
     EXPECT_FALSE(fs::exists(left + "-journal"));
     EXPECT_TRUE(fs::exists(foreign));
     EXPECT_TRUE(fs::exists(running));
-    ExpectWholeOrAbsent();
+    ExpectWholeOrAbsent(true);
 }
 
 }  // namespace

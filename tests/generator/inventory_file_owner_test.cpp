@@ -151,7 +151,9 @@ TEST_F(YearEnd, ARestoredNewYearFreesTheMarkItWroteOnAnEarlierYearsDocument) {
         const std::string before = set.folder() + "/2006.atonce";
         fs::remove(before);
         CopyInventoryFile(oldFile, file);
+        // As the year end makes the new year file: its identity and the journal with its tables.
         test::InUnitOfWork(db, [&] { MadeYearFileIdentity(db); });
+        booked::MakeLedgerJournal(db);
         BackUpYearFile(before);
         Generated("转01", 0, "000003");
         ASSERT_EQ(DocumentMarks(file), "000001:/ 000002:/ 000003:03转01/03转01 000011:/");

@@ -98,21 +98,22 @@ TEST_F(ClassRename, TheRenameTakesProjectRowsAndInventoryMarksAlongOrChangesNoth
     }
     unchanged();
 
-    // Another account set's inventory file in its place, while the year file's record is not built:
-    // the refusal names that set.
+    // Another account set's inventory file in its place (its marks written last by a year file of
+    // another identity), while the year file's record is not built: the refusal names that set.
     const std::string note = GetSqlText(&db, "Select CsVal From SysCsTab Where Cs=9132 And CsN=0");
     Sql("Delete From SysCsTab Where Cs=9132");
-    const std::string other = set.folder() + "/另一账套";
-    std::filesystem::create_directory(other);
-    const auto registered = [&](const std::string& ledger) {
-        CDaoDatabase own(file);
-        own.execute("Delete From SysCsTab Where Cs=0 And CsN=0", platform::dbFailOnError);
-        own.execute("Insert Into SysCsTab(Cs,CsN,CsNa,CsVal) Values(0,0,'会计账套',?)", {ledger + "/*.yqd"});
+    const auto writtenBy = [&](const std::string& identity) {
+        CDaoDatabase(file).execute("Update PzMakerMirrored Set Ledger=?", {std::string_view(identity)});
     };
-    registered(other);
+    const std::string identity = YearFileIdentity(db);
+    writtenBy("另一账套的年度数据文件");
     EXPECT_FALSE(RenameVoucherClass("转", {"记", "记账"}, &db, &refusal));
-    EXPECT_EQ(refusal, ForeignSourceText(file, other + "/*.yqd") + "凭证类别未修改！");
-    registered(set.folder());
+    const std::string place = [&] {
+        CDaoDatabase own(file);
+        return GetSqlText(&own, "Select Path From PzMakerMirrored");
+    }();
+    EXPECT_EQ(refusal, OtherSetSourceText(file, place) + "凭证类别未修改！");
+    writtenBy(identity);
     db.execute("Insert Into SysCsTab(Cs,CsN,CsNa,CsVal) Values(9132,0,'生成凭证的单据记录',?)",
                {std::string_view(note)});
     unchanged();
@@ -218,18 +219,17 @@ TEST_F(VoucherNumberMarks, ABusyInventoryFileIsNotAMissingOne) {
     EXPECT_EQ(InventoryFile(),
               "000001:030001/ 000002:030001/ 000003:/ P3:000001030001 P3:000002030001 P3:000003");
 
-    // Another account set's inventory file put in its place.
-    const std::filesystem::path other = set.folder() + "/另一账套";
-    std::filesystem::create_directory(other);
+    // Another account set's inventory file put in its place: its marks written last by a year file of
+    // another identity.
+    const std::string identity = YearFileIdentity(db);
     {
         CDaoDatabase own(file);
-        own.execute("Insert Into SysCsTab(Cs,CsN,CsNa,CsVal) Values(0,0,'会计账套',?)",
-                    {other.string() + "/*.yqd"});
+        own.execute("Update PzMakerMirrored Set Ledger='另一账套的年度数据文件'", platform::dbFailOnError);
     }
     EXPECT_EQ(GeneratorAttachSource(&db, -1, "1").unavailableFile, file);
     {
         CDaoDatabase own(file);
-        own.execute("Update SysCsTab Set CsVal=? Where Cs=0", {set.folder() + "/*.yqd"});
+        own.execute("Update PzMakerMirrored Set Ledger=?", {std::string_view(identity)});
     }
     EXPECT_NE(GeneratorAttachSource(&db, -1, "1").attachment, nullptr);
 
