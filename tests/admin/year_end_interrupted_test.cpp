@@ -84,9 +84,11 @@ struct InterruptedYearEnd : ::testing::Test {
     // What a log-on finds of the new year: nothing, or a year file of 2007 with an identity of its own
     // and the calendar moved on. Once the year end was done again, nothing a cut-off build left.
     void ExpectWholeOrAbsent(bool doneAgain) {
-        for (const fs::directory_entry& entry : fs::directory_iterator(folder.path()))
-            if (doneAgain)
+        for (const fs::directory_entry& entry : fs::directory_iterator(folder.path())) {
+            if (doneAgain) {
                 EXPECT_FALSE(entry.path().filename().string().starts_with("2007.yqd.")) << entry.path();
+            }
+        }
         if (!fs::exists(newYear)) return;
         CKwDataFile file;
         ASSERT_TRUE(file.Open(newYear, "101", false, "yqd"));
