@@ -90,9 +90,9 @@ VoucherTextRows ReadVoucherTextFiles(std::string_view description, const Interch
 // incurred, as the export computes them, in the columns the section describes; the same of the quantities
 // and foreign amounts of the lowest accounts kept with them. A file of month-1 lines alone (another
 // program's, giving what the import takes) is checked in its openings (an account's month-1 opening is its
-// sub-accounts') and in the columns of amounts incurred and closings it fills: a column written 0 on
-// every line is not compared. The openings need not balance: the program stores such openings. Throws
-// ledger::InterchangeRefusal naming the file, the account and the month.
+// sub-accounts') and, beside a voucher file, in the columns of amounts incurred and closings it fills: a
+// column written 0 on every line is not compared. The openings need not balance: the program stores such
+// openings. Throws ledger::InterchangeRefusal naming the file, the account and the month.
 void CheckVoucherTextAgreement(const VoucherTextRows& rows, const InterchangeChart& chart);
 
 // In one unit of work: each opening replaces the opening row of its account. A month's vouchers take

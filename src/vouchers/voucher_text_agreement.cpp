@@ -187,6 +187,12 @@ class Agreement {
     };
     Filled filledColumns() const {
         Filled filled{rows_.described.home, rows_.described.quantity, rows_.described.foreign};
+        // Beside no vouchers (a folder of openings alone) there is nothing to compare them with.
+        if (rows_.voucherFile.empty()) {
+            for (BalanceValuesDescribed* kind : {&filled.home, &filled.quantity, &filled.foreign})
+                kind->incurred = kind->closing = false;
+            return filled;
+        }
         const auto any = [&](auto value) {
             return std::ranges::any_of(rows_.balances, [&](const ImportedBalance& b) { return value(b); });
         };

@@ -51,9 +51,9 @@ Strings LinesKept(const Strings& lines, const std::function<bool(const Strings& 
     return kept;
 }
 
-Strings Messages(const platform::ScriptedPrompt& prompt) {
+Strings Messages(const std::vector<platform::Message>& messages) {
     Strings texts;
-    for (const platform::Message& message : prompt.messages())
+    for (const platform::Message& message : messages)
         texts.push_back(message.text);
     return texts;
 }
@@ -79,7 +79,7 @@ TEST_F(InterchangeFlow, WideReportsAndUnitSubTablesComeBackAsTheReaderKeepsThem)
     test::AccountSet target(app, 2006);
     LogOnTo(target);
     Import(exported.path());
-    const Strings told = Messages(prompt);
+    const Strings told = Messages(prompt.messages());
     ASSERT_EQ(told.size(), 2u) << prompt.lastText();
     EXPECT_EQ(told[1],
               std::string("标准接口数据已导入。\n\n"
@@ -114,7 +114,7 @@ TEST_F(InterchangeFlow, ATabOrLineBreakInATextIsWrittenAsABlankAndTheExportComes
     sql("Update Wbt Set NA='美'||char(13)||char(10)||'元' Where WNO='0001'");
     sql("Update P0 Set MRY='货'||char(10)||'款' Where TT='01' And CER='收01'");
     sql("Update SysTab Set NA='[甲]'||char(10)||'公司'");
-    app.GetDataFile().LoadPermissionCodes();
+    app.GetDataFile().GetUnitName(true);
     AddReport(db, 1, "表", 1, 2, {"1"}, [](const std::string&, int, int c) {
         return c == 1 ? std::string("甲\t乙") : std::string("丙");
     });
@@ -128,8 +128,10 @@ TEST_F(InterchangeFlow, ATabOrLineBreakInATextIsWrittenAsABlankAndTheExportComes
     test::AccountSet target(app, 2006);
     LogOnTo(target);
     Import(exported.path());
-    ASSERT_EQ(Messages(prompt).size(), 2u) << prompt.lastText();
+    ASSERT_EQ(Messages(prompt.messages()).size(), 2u) << prompt.lastText();
     CDaoDatabase& imported = *app.GetYearDatabase();
+    // The description's blanks carry no meaning: the unit name comes back without its blank.
+    EXPECT_EQ(test::ColumnValues(imported, "Select NA From SysTab"), Strings{"[甲]公司"});
     EXPECT_EQ(test::ColumnValues(imported, "Select NA From Subt Where KNO='1001'"), Strings{"库存 现金"});
     EXPECT_EQ(test::ColumnValues(imported, "Select NA From Wbt Where WNO='0001'"), Strings{"美  元"});
     EXPECT_EQ(test::ColumnValues(imported, "Select Distinct MRY From P0 Where TT='01' And KNO='6001'"),
