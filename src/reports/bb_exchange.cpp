@@ -152,10 +152,11 @@ bool IsMonth(int period) {
     return period >= 1 && period <= kMonths;
 }
 
-// The period as the format's readers take it: the first two characters of the trimmed field. A unit's
-// sub-table "001" is thus no month, and never taken for month 1.
+// The period as the format's readers take it, from the first two characters of the trimmed field. A
+// longer number is a unit's sub-table ("001", "101"), no month: its cells never join a month's.
 int PeriodOf(const std::string& field) {
-    return TextToInt(platform::gbkLeft(field, 2));
+    const std::size_t digits = std::min(field.find_first_not_of("0123456789"), field.size());
+    return digits > 2 ? 0 : TextToInt(platform::gbkLeft(field, 2));
 }
 
 std::string CellPlace(const ReportCell& cell) {
