@@ -152,8 +152,8 @@ TEST_F(SaveAsIntoFolder, AFolderThatIsNotThereIsNamedAndTheDialogComesBack) {
 }
 
 // 另存为 a sub-table name of the window's own report makes the window that sub-table, as opening it
-// would (it calculates, its texts go to the file); a sub-table name under no report or under
-// another report is named and the dialog comes back, nothing written.
+// would (it calculates, its figures go to the file at the next 保存); a sub-table name under no report or
+// under another report is named and the dialog comes back, nothing written.
 TEST_F(SaveAsIntoFolder, ASubTableNameMakesTheWindowThatSubTable) {
     ASSERT_TRUE(test::SizedSheet(2, 2).SaveFile(folder.file("月报.KVZ")));
     ASSERT_TRUE(test::SizedSheet(2, 2).SaveFile(folder.file("年报.KVZ")));
@@ -162,7 +162,6 @@ TEST_F(SaveAsIntoFolder, ASubTableNameMakesTheWindowThatSubTable) {
     std::filesystem::create_directories(folder.file("其他"));
     ASSERT_TRUE(doc.OpenReportData(folder.file("月报.KVZ")));
     doc.SetLayerText(0, 0, "A:=1", 0);
-    doc.SetLayerText(0, 0, "100", 3);
     doc.CountChange(true, 0, 0);
 
     prompt.queuePath(folder.file("其他/1.WMX"));
@@ -181,6 +180,10 @@ TEST_F(SaveAsIntoFolder, ASubTableNameMakesTheWindowThatSubTable) {
     EXPECT_EQ(doc.m_strPathName, folder.file("月报.KVZ"));
     EXPECT_EQ(doc.m_strSubPathName, folder.file("月报/1.WMX"));
     EXPECT_EQ(commands.Title(), "1.WMX");
+    // The window now saves its figures into the sub-table file.
+    doc.SetLayerText(0, 0, "100", 3);
+    doc.CountChange(true, 0, 0);
+    ASSERT_TRUE(commands.DoFileSave()) << prompt.lastText();
     CKwbbData sub;
     ASSERT_TRUE(sub.LoadFile(folder.file("月报/1.WMX")));
     EXPECT_EQ(sub.aCells[0], "100");
