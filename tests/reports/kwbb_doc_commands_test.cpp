@@ -181,12 +181,12 @@ TEST_F(SaveAsIntoFolder, ASubTableNameMakesTheWindowThatSubTable) {
     EXPECT_EQ(doc.m_strSubPathName, folder.file("月报/1.WMX"));
     EXPECT_EQ(commands.Title(), "1.WMX");
     // The window now saves its figures into the sub-table file.
-    doc.SetLayerText(0, 0, "100", 3);
-    doc.CountChange(true, 0, 0);
+    doc.SetLayerText(1, 0, "100", 3);
+    doc.CountChange(true, 1, 0);
     ASSERT_TRUE(commands.DoFileSave()) << prompt.lastText();
     CKwbbData sub;
     ASSERT_TRUE(sub.LoadFile(folder.file("月报/1.WMX")));
-    EXPECT_EQ(sub.aCells[0], "100");
+    EXPECT_EQ(sub.aCells.at(sub.CellIndex(1, 0)), "100");
     CKwbbData mother;
     ASSERT_TRUE(mother.LoadFile(folder.file("月报.KVZ")));
     EXPECT_EQ(CellLayer(mother.aCells[0], 0), "A:=1");
