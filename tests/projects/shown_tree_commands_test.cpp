@@ -15,6 +15,7 @@
 #include "common/operator_rights.h"
 #include "core/loaded_copy.h"
 #include "core/store_refusal.h"
+#include "fixtures/catalogue_lists_test.h"
 #include "fixtures/program_test.h"
 #include "generator/inventory_code_dlg.h"
 #include "generator/inventory_file.h"
@@ -41,27 +42,11 @@ struct AccountDirectory : CZwSubtDlg {
     using CZwSubtDlg::PasteCode;
 };
 
-struct ShownTreeCommands : test::ProgramTest {
+struct ShownTreeCommands : test::CatalogueListsTest {
     test::TestDialogHost host;
-    std::unique_ptr<CDaoDatabase> inventory;
-    CDaoDatabase* year = nullptr;
-
     void SetUp() override {
         ProgramTest::SetUp();
-        // The rights of the catalogues whose lists offer 删除, and of 报入数据管理's deletes.
-        test::GrantRights(set->db(), {"101"}, {"0111", "0701", "0702", "0801", "0004"});
-        ASSERT_TRUE(set->logOn());
-        year = &set->db();
-        inventory = CreateInventoryFile(set->folder() + "/2006.CHD");
-    }
-
-    static void Run(CDaoDatabase* db, const std::string& sql) { db->execute(sql, platform::dbFailOnError); }
-    static std::string Joined(CDaoDatabase* db, const std::string& sql) {
-        std::string all;
-        platform::Statement rows(*db, sql);
-        while (rows.step())
-            all += (rows.isNull(0) ? std::string() : rows.text(0)) + ";";
-        return all;
+        LogOnWithCatalogueRights();
     }
     // 删除 in a code directory as the user gives it: the code selected, the question answered yes.
     Act DeleteInDirectory(const std::shared_ptr<CCodeListDlg>& directory, const std::string& code) {
