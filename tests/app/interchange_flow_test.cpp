@@ -615,6 +615,14 @@ class OtherFolders : public InterchangeFolders, public ::testing::WithParamInter
     }
 };
 
+// A year kept in the home currency alone: no currencies, no foreign-currency accounts.
+void HomeCurrencyYear(CDaoDatabase& db) {
+    db.execute("Delete From Wbt", platform::dbFailOnError);
+    db.execute("Update P0 Set NU=0 Where KNO In (Select KNO From Subt Where FZ='2')",
+               platform::dbFailOnError);
+    db.execute("Update Subt Set FZ='0',FZN='' Where FZ='2'", platform::dbFailOnError);
+}
+
 const OtherFolder kOtherFolders[] = {
     {"balances of month 1 in the nine columns the reader reads", false, nullptr,
      [](InterchangeFolders& f) {
@@ -631,13 +639,7 @@ const OtherFolder kOtherFolders[] = {
          });
      },
      true, true, nullptr},
-    {"a home-currency year: no currency section, no currency file", false,
-     [](CDaoDatabase& db) {
-         db.execute("Delete From Wbt", platform::dbFailOnError);
-         db.execute("Update P0 Set NU=0 Where KNO In (Select KNO From Subt Where FZ='2')",
-                    platform::dbFailOnError);
-         db.execute("Update Subt Set FZ='0',FZN='' Where FZ='2'", platform::dbFailOnError);
-     },
+    {"a home-currency year: no currency section, no currency file", false, HomeCurrencyYear,
      [](InterchangeFolders& f) {
          auto& o = static_cast<OtherFolders&>(f);
          o.Edit("Format.int", [](const std::string& b) { return SectionReplaced(b, "货币", ""); });
@@ -722,13 +724,7 @@ const OtherFolder kOtherFolders[] = {
          });
      },
      true, true, "数据文件“凭证.txt”中有2行没有导入：2行的期间不是1至12月。"},
-    {"a bare currency heading, no currency file", false,
-     [](CDaoDatabase& db) {
-         db.execute("Delete From Wbt", platform::dbFailOnError);
-         db.execute("Update P0 Set NU=0 Where KNO In (Select KNO From Subt Where FZ='2')",
-                    platform::dbFailOnError);
-         db.execute("Update Subt Set FZ='0',FZN='' Where FZ='2'", platform::dbFailOnError);
-     },
+    {"a bare currency heading, no currency file", false, HomeCurrencyYear,
      [](InterchangeFolders& f) {
          auto& o = static_cast<OtherFolders&>(f);
          o.Edit("Format.int", [](const std::string& b) { return SectionReplaced(b, "货币", "[货币]\n"); });
