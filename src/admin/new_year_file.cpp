@@ -252,6 +252,11 @@ NewYearFileOutcome BuildYearFile(CRootApp& app, const std::string& folder, const
     RemoveLeftBuilds(folder, app.GetDataExtension());
     std::error_code ec;
     if (fs::exists(fs::symlink_status(path, ec))) return {NewYearFileError::CannotCreate, path, Exists(path)};
+    // A rollback journal left under the name (an earlier file of it removed without its journal) would
+    // be played into the new file at its first open: the name is not given while it is there.
+    const std::string journal = path + "-journal";
+    if (fs::exists(fs::symlink_status(journal, ec)))
+        return {NewYearFileError::CannotCreate, journal, Exists(journal)};
     // Built whole beside its name and only then given it: a build cut off anywhere leaves no year
     // file that opens half made, and the next build of the year removes what it left.
     FileBeside beside(path);

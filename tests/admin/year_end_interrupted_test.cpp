@@ -152,4 +152,16 @@ TEST_F(InterruptedYearEnd, WhatACutOffBuildLeftGoesWithTheNextBuild) {
     ExpectWholeOrAbsent(true);
 }
 
+// A rollback journal under the new year's name that no build of this program left is never played
+// into a new file: the year end is refused naming it, the journal kept, no year file made.
+TEST_F(InterruptedYearEnd, AJournalLeftUnderTheNewYearsNameRefusesTheBuild) {
+    const std::string journal = newYear + "-journal";
+    std::ofstream(journal) << "journal";
+    const NewYearFileOutcome built = BuildYearFile(app, folder.path() + "/", "2007", {"2006"});
+    EXPECT_EQ(built.error, NewYearFileError::CannotCreate);
+    EXPECT_EQ(built.reason, "数据库文件“" + journal + "”已存在！");
+    EXPECT_TRUE(fs::exists(journal));
+    EXPECT_FALSE(fs::exists(newYear));
+}
+
 }  // namespace
