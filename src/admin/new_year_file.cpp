@@ -1,9 +1,16 @@
 #include "admin/new_year_file.h"
 
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <memory>
+#include <random>
 
 #include "core/month_calendar.h"
 #include "core/op_log.h"
@@ -11,6 +18,7 @@
 #include "core/root_app.h"
 #include "core/sys_cs_row.h"
 #include "core/year_file_identity.h"
+#include "platform/left_files.h"
 #include "platform/sql_error.h"
 #include "platform/sql_file_error.h"
 #include "platform/sql_quote.h"
@@ -51,6 +59,105 @@ void ShiftCalendar(CDaoDatabase* db, int years) {
         rows.Update(row.Cs, row.CsN, year + row.CsVal.substr(4));
     }
 }
+
+std::string Exists(const std::string& path) {
+    return "数据库文件“" + path + "”已存在！";
+}
+
+// Why the folder would not take the new file, in the user's words.
+std::string FileFailure(int error) {
+    if (error == ENOSPC || error == EDQUOT || error == EFBIG) return "磁盘已满，数据文件不能写入！";
+    if (error == EACCES || error == EPERM || error == EROFS) return "没有在此文件夹中建立文件的权限！";
+    return std::strerror(error);
+}
+
+// The name a year file is built under beside its own: "<year>.<extension>" and this mark, then six
+// random letters or digits.
+constexpr std::string_view kBuildMark = ".~new.";
+
+// Whether `name` is a build's file beside a year file of `extension` ("2007.yqd.~new.a1B2c3").
+bool IsBuildName(const std::string& name, std::string_view extension) {
+    const std::size_t mark = name.find(kBuildMark);
+    if (mark != kYearTitleLength + 1 + extension.size() || name[kYearTitleLength] != '.' ||
+        !SameTextIgnoringCase(std::string_view(name).substr(kYearTitleLength + 1, extension.size()),
+                              extension))
+        return false;
+    return platform::IsRandomlyNamed(name, name.substr(0, mark + kBuildMark.size()));
+}
+
+// What builds cut off (a kill, a power loss) left in the folder goes, with the rollback journal of
+// its connection; a build running now holds its file locked and keeps it.
+void RemoveLeftBuilds(const std::string& folder, std::string_view extension) {
+    std::error_code ec;
+    for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+        std::error_code kind;
+        const fs::path file = it->path();
+        if (!IsBuildName(file.filename().string(), extension) ||
+            !fs::is_regular_file(it->symlink_status(kind)))
+            continue;
+        const int lock = platform::TryLockExclusive(file, O_NONBLOCK);
+        if (lock < 0) continue;
+        fs::remove(file.string() + "-journal", kind);
+        fs::remove(file, kind);
+        ::close(lock);
+    }
+}
+
+// A new file beside a year file's name, locked while the build writes it; removed with its journal
+// unless it was put in place.
+class FileBeside {
+  public:
+    explicit FileBeside(const std::string& path) : path_(path) {
+        static constexpr std::string_view kLetters =
+            "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+        constexpr int kTries = 100;
+        std::random_device seed;
+        std::uniform_int_distribution<std::size_t> pick(0, kLetters.size() - 1);
+        for (int i = 0; i < kTries && fd_ < 0; ++i) {
+            name_ = path + std::string(kBuildMark);
+            for (int k = 0; k < 6; ++k)
+                name_ += kLetters[pick(seed)];
+            fd_ = ::open(name_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
+            if (fd_ < 0 && errno != EEXIST) break;
+        }
+        if (fd_ >= 0) ::flock(fd_, LOCK_EX | LOCK_NB);
+    }
+    FileBeside(const FileBeside&) = delete;
+    FileBeside& operator=(const FileBeside&) = delete;
+    ~FileBeside() {
+        if (fd_ < 0) return;
+        std::error_code ec;
+        if (!placed_) {
+            fs::remove(name_ + "-journal", ec);
+            fs::remove(name_, ec);
+        }
+        ::close(fd_);
+    }
+    bool made() const { return fd_ >= 0; }
+    const std::string& name() const { return name_; }
+    // Gives the built file the year file's name, never over a file that has it meanwhile: 0, or the
+    // error (EEXIST for a file there). The connection that built it is closed.
+    int PutInPlace() {
+        if (::fsync(fd_) != 0) return errno;
+        if (::link(name_.c_str(), path_.c_str()) != 0) return errno;
+        placed_ = true;
+        ::unlink(name_.c_str());
+        SyncFolder();
+        return 0;
+    }
+
+  private:
+    void SyncFolder() const {
+        const int folder = ::open(fs::path(path_).parent_path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        if (folder < 0) return;
+        ::fsync(folder);
+        ::close(folder);
+    }
+
+    std::string path_, name_;
+    int fd_ = -1;
+    bool placed_ = false;
+};
 
 }  // namespace
 
@@ -142,44 +249,50 @@ bool CopyYearInfo(CRootApp& app, CDaoDatabase* source, CDaoDatabase* target, int
 NewYearFileOutcome BuildYearFile(CRootApp& app, const std::string& folder, const std::string& year,
                                  const std::vector<std::string>& existingYears) {
     const std::string path = YearFilePath(folder, year, app.GetDataExtension());
-    std::unique_ptr<CDaoDatabase> db;
-    // A file that did not get all of its rows could never be opened and would block the year: it goes.
-    const auto fail = [&](NewYearFileError error, std::string file, std::string reason) {
-        if (db) {
-            db.reset();
-            std::error_code ec;
-            fs::remove(path + "-journal", ec);
-            fs::remove(path, ec);
-        }
-        return NewYearFileOutcome{error, std::move(file), std::move(reason)};
-    };
+    RemoveLeftBuilds(folder, app.GetDataExtension());
+    std::error_code ec;
+    if (fs::exists(fs::symlink_status(path, ec))) return {NewYearFileError::CannotCreate, path, Exists(path)};
+    // A rollback journal left under the name (an earlier file of it removed without its journal) would
+    // be played into the new file at its first open: the name is not given while it is there.
+    const std::string journal = path + "-journal";
+    if (fs::exists(fs::symlink_status(journal, ec)))
+        return {NewYearFileError::CannotCreate, journal, Exists(journal)};
+    // Built whole beside its name and only then given it: a build cut off anywhere leaves no year
+    // file that opens half made, and the next build of the year removes what it left.
+    FileBeside beside(path);
+    if (!beside.made()) return {NewYearFileError::CannotCreate, path, FileFailure(errno)};
     const int yearNumber = std::atoi(year.c_str());
-    try {
-        db = std::make_unique<CDaoDatabase>(path, CDaoDatabase::OpenMode::Create);
-        app.CreateSystemTables(db.get());
-        if (existingYears.empty()) {
-            app.InsertDefaultRows(db.get(), yearNumber);
-            platform::Transaction work(*db);
-            MadeYearFileIdentity(*db);
-            work.commit();
-            // Made entirely by this program: it carries this program's data version.
-            StampDataVersion(db.get(), app.GetProductTitle(), app.GetVersionText());
+    {
+        std::unique_ptr<CDaoDatabase> db;
+        try {
+            db = std::make_unique<CDaoDatabase>(beside.name());
+            app.CreateSystemTables(db.get());
+            if (existingYears.empty()) {
+                app.InsertDefaultRows(db.get(), yearNumber);
+                platform::Transaction work(*db);
+                MadeYearFileIdentity(*db);
+                work.commit();
+                // Made entirely by this program: it carries this program's data version.
+                StampDataVersion(db.get(), app.GetProductTitle(), app.GetVersionText());
+            }
+        } catch (const platform::SqlError& error) {
+            return {NewYearFileError::CannotCreate, path, platform::saveFailureReason(error)};
         }
-    } catch (const platform::SqlError& error) {
-        return fail(NewYearFileError::CannotCreate, path, platform::saveFailureReason(error));
+        if (!existingYears.empty()) {
+            const std::string sourcePath =
+                YearFilePath(folder, ChooseSourceYear(existingYears, year), app.GetDataExtension());
+            std::unique_ptr<CDaoDatabase> source;
+            try {
+                source = std::make_unique<CDaoDatabase>(sourcePath);
+            } catch (const platform::SqlError& error) {
+                return {NewYearFileError::CannotOpenSource, sourcePath, platform::sqlErrorReason(error)};
+            }
+            std::string reason;
+            if (!CopyYearInfo(app, source.get(), db.get(), yearNumber, &reason))
+                return {NewYearFileError::CannotCopy, sourcePath, reason};
+        }
     }
-    if (existingYears.empty()) return {NewYearFileError::None, path, {}};
-
-    const std::string sourcePath =
-        YearFilePath(folder, ChooseSourceYear(existingYears, year), app.GetDataExtension());
-    std::unique_ptr<CDaoDatabase> source;
-    try {
-        source = std::make_unique<CDaoDatabase>(sourcePath);
-    } catch (const platform::SqlError& error) {
-        return fail(NewYearFileError::CannotOpenSource, sourcePath, platform::sqlErrorReason(error));
-    }
-    std::string reason;
-    if (!CopyYearInfo(app, source.get(), db.get(), yearNumber, &reason))
-        return fail(NewYearFileError::CannotCopy, sourcePath, reason);
+    if (const int error = beside.PutInPlace(); error != 0)
+        return {NewYearFileError::CannotCreate, path, error == EEXIST ? Exists(path) : FileFailure(error)};
     return {NewYearFileError::None, path, {}};
 }

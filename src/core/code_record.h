@@ -91,6 +91,8 @@ class CKwData {
     virtual int CheckDelete(CDaoDatabase* db, std::string& message);
     virtual bool HasSameKey(const CKwData& other) const;
     virtual bool ValidateField(const CKwFieldRule& rule) const;
+    // Why this record may not be stored below `parent`, as stored now; "" when it may.
+    virtual std::string RefuseBelow(const CKwData& /*parent*/) const { return {}; }
     virtual std::string BuildWhere(const CKwFieldDesc& desc, int mode) const;
     virtual std::string BuildOrderBy(const CKwFieldDesc& desc, int mode) const;
 
@@ -170,11 +172,25 @@ class CKwData {
                                 const std::string& order) const;
     void SetLevelFromCode(const CKwFieldDesc& desc);
     void TakeOverParentReferences(CDaoDatabase* db, const CKwFieldDesc& desc) const;
+    // Inside the caller's unit: why the record's parent does not take it (gone, recoded, or refusing
+    // records below it); "" when it does or the record is at the top.
+    std::string ParentRefusal(CDaoDatabase* db, const CKwFieldDesc& desc) const;
     bool RefuseModify(CDaoDatabase* db, const CKwData& oldRecord, const CKwFieldDesc& desc, bool showMessages,
                       std::unique_ptr<CKwData>& stored) const;
     bool PasteRoot(CDaoDatabase* targetDb, CDaoDatabase* sourceDb, const CKwData& first,
                    const CKwFieldDesc& desc, bool showMessages);
     static void RefreshList(CDaoDatabase* db, CKwDataArray& list);
+};
+
+// The records a list cut, as stored at the cut, for the paste that moves them: one store per program,
+// as the clipboard is one. A cut replaces what an earlier cut kept.
+class CutRecords {
+  public:
+    // Reads each code's record from `db` now, as `kind` (a record of the list's class) gives its keys.
+    static void Keep(CDaoDatabase* db, const CKwData& kind, const std::vector<std::string>& codes);
+    // The record as cut with the key of `key` in the database named so, handed over once; null when
+    // this program cut no such record there.
+    static std::unique_ptr<CKwData> Take(const std::string& database, const CKwData& key);
 };
 
 // Base of the subclasses: supplies Clone for the subclass's own type.

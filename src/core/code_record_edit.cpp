@@ -36,6 +36,11 @@ bool CKwData::Insert(CDaoDatabase* db, bool showMessages) {
     SetLevelFromCode(GetFieldDesc());  // so the level rule sees the level the row will have
     if (!Validate(showMessages)) return false;
     platform::Transaction work(*db);
+    if (const std::string refusal = ParentRefusal(db, GetFieldDesc()); !refusal.empty()) {
+        work.rollback();
+        say(showMessages, refusal + "不能插入“" + GetCode() + "”！");
+        return false;
+    }
     const int count = InsertRow(platform::dbDenyWrite, db);
     if (count != 1) {
         work.rollback();
@@ -45,6 +50,18 @@ bool CKwData::Insert(CDaoDatabase* db, bool showMessages) {
     TakeOverParentReferences(db, GetFieldDesc());
     work.commit();
     return true;
+}
+
+std::string CKwData::ParentRefusal(CDaoDatabase* db, const CKwFieldDesc& desc) const {
+    if (!desc.HasCode()) return {};
+    const std::string parentCode = code_key::parentOf(GetCode(), desc.strSeparator);
+    if (parentCode.empty()) return {};
+    const std::unique_ptr<CKwData> parent = Clone();
+    parent->SetCode(parentCode);
+    // A record below a parent no list reaches from the top would be lost to every list.
+    if (parent->Load(db, scopeSelf, false) == 0)
+        return "上级“" + parentCode + "”已被其他操作员删除或改了编码，";
+    return RefuseBelow(*parent);
 }
 
 // The first child of a record takes over what referred to the record (a former leaf account's vouchers
@@ -98,6 +115,15 @@ bool CKwData::Modify(CDaoDatabase* db, const CKwData& oldRecord, bool showMessag
 
     const std::string newCode = GetCode();
     platform::Transaction work(*db);
+    if (const std::string refusal = code_key::parentOf(newCode, desc.strSeparator) ==
+                                            code_key::parentOf(stored->GetCode(), desc.strSeparator)
+                                        ? std::string()
+                                        : ParentRefusal(db, desc);
+        !refusal.empty()) {
+        work.rollback();
+        say(showMessages, refusal + "不能移到“" + newCode + "”！");
+        return false;
+    }
     stored->DeleteRows(platform::dbDenyWrite | platform::dbFailOnError, scopeSelf, db);
     if (Clone()->Load(db, scopeSelf, false) > 0) {
         work.rollback();

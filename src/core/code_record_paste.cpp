@@ -1,6 +1,8 @@
 // Pasting a record with its whole subtree, within one year file or from another. Every row goes through
 // Insert, so each is checked, unique-checked and may take over its new parent's references; the paste
 // as a whole is one unit of work, in which a row that is refused is skipped.
+#include <typeinfo>
+
 #include "core/code_key.h"
 #include "core/code_record.h"
 #include "platform/held_messages.h"
@@ -10,7 +12,42 @@ namespace {
 
 constexpr std::string_view kCopyPrefix = "复件：";
 
+struct CutStore {
+    std::string database;
+    CKwDataArray records;
+};
+
+CutStore& cutStore() {
+    static CutStore store;
+    return store;
+}
+
 }  // namespace
+
+void CutRecords::Keep(CDaoDatabase* db, const CKwData& kind, const std::vector<std::string>& codes) {
+    CutStore& store = cutStore();
+    store.database = db->name();
+    store.records.RemoveAll();
+    for (const std::string& code : codes) {
+        const std::unique_ptr<CKwData> record = kind.Clone();
+        record->SetCode(code);
+        if (record->Load(db, scopeSelf, false) > 0) store.records.Add(*record);
+    }
+}
+
+std::unique_ptr<CKwData> CutRecords::Take(const std::string& database, const CKwData& key) {
+    CutStore& store = cutStore();
+    if (store.database != database) return nullptr;
+    for (int i = 0; i < store.records.GetSize(); ++i) {
+        const CKwData& record = store.records[i];
+        if (typeid(record) != typeid(key) || record.m_nOption != key.m_nOption || !record.HasSameKey(key))
+            continue;
+        std::unique_ptr<CKwData> taken = record.Clone();
+        store.records.RemoveAt(i);
+        return taken;
+    }
+    return nullptr;
+}
 
 bool CKwData::Paste(CDaoDatabase* targetDb, CDaoDatabase* sourceDb, const CKwData& source,
                     bool showMessages) {

@@ -1,7 +1,7 @@
 #pragma once
-// What the module types note while the standard-interface import stores their data, for the import's
-// summary: the import collects the notes for as long as its collector lives; outside an import a note
-// goes nowhere.
+// What the module types note while the standard interface exports or imports their data, for the
+// summary the user reads at the end: the export or import collects the notes for as long as its collector
+// lives; outside one a note goes nowhere. A note already taken is not repeated.
 #include <string>
 #include <utility>
 
@@ -14,7 +14,9 @@ class CImportNotes {
 
     // Adds a paragraph to the running import's notes.
     static void Add(const std::string& note) {
-        if (current() && !note.empty()) current()->text_ += note + "\n\n";
+        if (!current() || note.empty()) return;
+        std::string& text = current()->text_;
+        if (text.find(note + "\n\n") == std::string::npos) text += note + "\n\n";
     }
     // The notes, each followed by an empty line.
     const std::string& text() const { return text_; }

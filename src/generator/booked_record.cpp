@@ -341,11 +341,15 @@ namespace {
 // The inventory file's journal (whoever writes the documents: the inventory program carrying an
 // earlier year's documents over again) names the documents written since the last mirror, by other
 // programs alone (a claim takes its own entries back): their marks are no longer the ones this or any
-// year file wrote there.
+// year file wrote there. A document saved again with its mark as it was (a change whose entry keeps
+// the noted mark) keeps its note; one deleted, entered again, renumbered or given another mark does
+// not. The journal keeps the goods mark a row had, not a sale's revenue mark: a note of that goes at
+// any entry.
 void ForgetMarksWrittenElsewhere(CDaoDatabase& ledger) {
     ledger.execute(
-        "Delete From chd.PzMakerOwnMarks Where (Yw,GNo) In (Select Coalesce(Yw,''),Coalesce(GNo,'') From "
-        "chd.PzMakerMarkJournal)",
+        "Delete From chd.PzMakerOwnMarks As o Where Exists(Select 1 From chd.PzMakerMarkJournal j Where "
+        "j.Yw=o.Yw And j.GNo=o.GNo And Not (j.Act='C' And o.Col<>'GdDir.SCER' And "
+        "Coalesce(j.WasTT,'')=o.TT And Coalesce(j.WasCer,'')=o.CER))",
         platform::dbFailOnError);
 }
 
@@ -500,9 +504,11 @@ void MirrorBookedRecord(CDaoDatabase& ledger, const BookedVoucher* pending, Mirr
     for (const MarkedColumns& c : Columns())
         (heard.touchedOnly && changedOnly ? MirrorTouchedColumns : MirrorColumns)(ledger, c, pass);
     MirrorSheets(ledger, pass.pending, pass.year);
-    NoteOwnEarlierMarks(ledger,
-                        heard.touchedOnly && changedOnly ? "Select Yw,GNo From temp.PzMakerTouched" : "", {},
-                        notesKept ? std::optional<std::int64_t>(before) : std::nullopt);
+    // Only what was heard may change a note: nothing heard (a mirror right after a claim), nothing to do.
+    const bool keyed = heard.touchedOnly && changedOnly;
+    if (!keyed || GetSqlLong(&ledger, "Select Count(*) From (Select 1 From temp.PzMakerTouched Limit 1)") > 0)
+        NoteOwnEarlierMarks(ledger, keyed ? "Select Yw,GNo From temp.PzMakerTouched" : "", {},
+                            notesKept ? std::optional<std::int64_t>(before) : std::nullopt);
     // Rows let go have freed their marks; both columns named, so that the index finds them.
     ledger.execute("Delete From main.PzMakerBooked Where TT='' And CER='' And St='R'",
                    platform::dbFailOnError);

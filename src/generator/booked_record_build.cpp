@@ -122,6 +122,7 @@ void BuildDocumentRecord(CDaoDatabase& db, const std::map<VoucherKey, Cents>& am
     db.execute("Create Temp Table If Not Exists BookedOwned(TT Text, CER Text)", platform::dbFailOnError);
     db.execute("Create Index If Not Exists temp.BookedOwned_Key On BookedOwned(TT,CER)",
                platform::dbFailOnError);
+    const bool notesKept = KeepsOwnEarlierMarks(db);
     for (const MarkedColumns& c : Columns()) {
         if (c.cost) continue;
         db.execute("Delete From temp.BookedOwned", platform::dbFailOnError);
@@ -138,8 +139,12 @@ void BuildDocumentRecord(CDaoDatabase& db, const std::map<VoucherKey, Cents>& am
         db.execute("Insert Into main.PzMakerBooked(TT,CER,LY,Yw,GNo,PTT,St,PT,FNo) Select Distinct d." + m +
                        ",d." + n + ",'" + mark + "',d.Yw,d." + k + ",'',''" + identity + from + owned,
                    platform::dbFailOnError);
+        // A mark the inventory file notes as this year file's, whose voucher the year file no longer
+        // holds (put back from a copy made before the booking), is not kept: with no row naming it,
+        // the mirror frees it as this year's own.
+        const std::string ownGone = notesKept ? " And Not " + OwnEarlierMark(c, k) : std::string();
         db.execute("Insert Into main.PzMakerBooked(TT,CER,LY,Yw,GNo,PTT,St,PT,FNo) Select Distinct '','','" +
-                       mark + "',d.Yw,d." + k + ",'','K'" + identity + from + "Not " + owned,
+                       mark + "',d.Yw,d." + k + ",'','K'" + identity + from + "Not " + owned + ownGone,
                    platform::dbFailOnError);
     }
 }

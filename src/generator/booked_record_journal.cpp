@@ -406,37 +406,58 @@ void NoteMarksWritten(CDaoDatabase& ledger) {
 
 namespace {
 
-// The token of `file` when it names this year file at another place; nothing for any other (no token,
-// another identity, this very place, or a token of the layout before it named the place).
-std::optional<Token> TokenOfThisLedgerElsewhere(CDaoDatabase& ledger, CDaoDatabase& file) {
-    const std::string identity = LedgerIdentity(ledger);
-    if (identity.empty() || GetSqlLong(&file,
-                                       "Select Count(*) From main.sqlite_master Where name='PzMakerMirrored' "
-                                       "And Instr(sql,'Written')>0") == 0)
+// The token of `file` as the last mirror wrote it; nothing for a file without one (or with a token of
+// the layout before it named the place).
+std::optional<Token> TokenOfFile(CDaoDatabase& file) {
+    if (GetSqlLong(&file,
+                   "Select Count(*) From main.sqlite_master Where name='PzMakerMirrored' And "
+                   "Instr(sql,'Written')>0") == 0)
         return std::nullopt;
     Token token = ReadToken(file, "main");
-    if (!token.present || token.ledger != identity || token.place.empty() || token.place == PlaceOf(ledger))
-        return std::nullopt;
+    if (!token.present || token.ledger.empty()) return std::nullopt;
     return token;
+}
+
+// Another year file of this account set (a file "<year>.<extension>" of the year file's folder) has
+// `identity`: the inventory file was carried over a year end, or is shared by the set's years. A file
+// that cannot be read now says nothing.
+bool YearOfThisSet(CDaoDatabase& ledger, const std::string& identity) {
+    constexpr std::size_t kYearLength = 4;
+    const std::filesystem::path own = std::filesystem::absolute(ledger.name());
+    const std::string extension = own.extension().string();
+    std::error_code ec;
+    for (std::filesystem::directory_iterator it(own.parent_path(), ec), end; !ec && it != end;
+         it.increment(ec)) {
+        const std::filesystem::path& path = it->path();
+        std::error_code kind;
+        if (!SameName(path.extension().string(), extension) || path.stem().string().size() != kYearLength ||
+            !it->is_regular_file(kind) || std::filesystem::equivalent(path, own, kind))
+            continue;
+        try {
+            CDaoDatabase year(path.string());
+            if (YearFileIdentity(year) == identity) return true;
+        } catch (const platform::SqlError&) {
+            // Held or not a year file.
+        }
+    }
+    return false;
 }
 
 }  // namespace
 
-std::string OtherCopyOfLedger(CDaoDatabase& ledger, CDaoDatabase& file) {
-    const std::optional<Token> token = TokenOfThisLedgerElsewhere(ledger, file);
-    if (!token || (!token->written.empty() && token->written == WrittenState(ledger))) return {};
-    return CopyAt(token->place, token->ledger, ledger) ? token->place : std::string();
-}
-
-bool MovedFromRegisteredPlace(CDaoDatabase& ledger, CDaoDatabase& file, const std::string& registered) {
-    const std::optional<Token> token = TokenOfThisLedgerElsewhere(ledger, file);
-    if (!token) return false;
-    std::string pattern = registered;
-    std::replace(pattern.begin(), pattern.end(), '\\', '/');
-    const std::filesystem::path folder = std::filesystem::path(token->place).parent_path();
-    const std::filesystem::path named =
-        std::filesystem::absolute(std::filesystem::path(pattern).parent_path()).lexically_normal();
-    return SameName(folder.string(), named.string()) && !CopyAt(token->place, token->ledger, ledger);
+MarksWriter WriterOfMarks(CDaoDatabase& ledger, CDaoDatabase& file) {
+    using Kind = MarksWriter::Kind;
+    const std::optional<Token> token = TokenOfFile(file);
+    if (!token) return {};
+    if (token->ledger == LedgerIdentity(ledger)) {
+        // This year file wrote them, unless another copy of it (cp) at the place the token names did:
+        // the copies went their own ways, or may yet, each with the same marks. A place no longer
+        // there, or holding another year file, is this year file moved, restored or not.
+        const bool elsewhere = !token->place.empty() && token->place != PlaceOf(ledger) &&
+                               CopyAt(token->place, token->ledger, ledger);
+        return {elsewhere ? Kind::OtherCopy : Kind::ThisSet, token->place};
+    }
+    return {YearOfThisSet(ledger, token->ledger) ? Kind::ThisSet : Kind::OtherSet, token->place};
 }
 
 }  // namespace booked

@@ -80,17 +80,17 @@ void WriteMirrorToken(CDaoDatabase& ledger);
 // before can tell it did not write them. Inside the caller's unit of work, the inventory file attached.
 void NoteMarksWritten(CDaoDatabase& ledger);
 
-// `file` (the inventory file, opened on its own) was last written by another copy of this year file:
-// its token names this year file's identity, another place, and marks this year file did not write
-// (the copies went their own ways since), and a year file of this identity is there. That copy's
-// place, or "" for any other file. A year file restored in its own place, or a whole account set moved
-// (restored at the new place or not), is not another copy.
-std::string OtherCopyOfLedger(CDaoDatabase& ledger, CDaoDatabase& file);
-
-// `registered` (the place an account set wrote into `file` when it took the file, "<folder>/*.<ext>")
-// names where this year file lay before its account folder moved: `file`'s token names this year
-// file's identity at another place in that folder, and no year file of this identity lies there any
-// more (the folder gone, or another year file in its place).
-bool MovedFromRegisteredPlace(CDaoDatabase& ledger, CDaoDatabase& file, const std::string& registered);
+// Who last wrote the marks of `file` (the inventory file, opened on its own), as its token tells: this
+// account set (this year file from wherever it lay, or another year file of its folder: the file
+// carried over a year end), another copy of this year file (a year file of this identity lies at the
+// place the token names: a copy made with cp, whose marks go their own way), or another account set (a
+// year file of another identity that no year file of this set's folder has). A file without a token
+// tells nothing.
+struct MarksWriter {
+    enum class Kind { Unknown, ThisSet, OtherCopy, OtherSet };
+    Kind kind = Kind::Unknown;
+    std::string place;  // the year file the token names, or the other copy's place
+};
+MarksWriter WriterOfMarks(CDaoDatabase& ledger, CDaoDatabase& file);
 
 }  // namespace booked

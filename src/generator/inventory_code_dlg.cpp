@@ -174,6 +174,7 @@ void CInventoryTreeDlg::LoadRows(std::vector<std::unique_ptr<CKwData>>& rows) {
 void CInventoryTreeDlg::FillList() {
     UpdateBackButton();
     std::vector<std::unique_ptr<CKwData>> rows;
+    shownBelow_.Read(Database(), *Record(CurrentCode()));
     LoadRows(rows);
     CodeList().DeleteAllItems();
     for (const auto& row : rows)
@@ -271,18 +272,33 @@ bool CInventoryTreeDlg::CanDeleteCode(const std::string& code) {
 void CInventoryTreeDlg::DeleteCode(const std::string& code) {
     // A code merged into its parent takes its relations along.
     const CInventoryCodeChange change(Database());
-    // Only the entry as the list shows it goes.
+    // Only the entry as the list shows it goes, with the entries it had below it when the list was read.
     const auto record = Record(code);
     const auto remove = [&] { return record->DeleteWithCheck(change.Database(), true); };
-    if (DeleteAsShown(*record, ShownNameOf(CodeList(), code), "“" + code + "”", change.Database(), true,
-                      remove))
+    if (DeleteAsShown(*record, ShownNameOf(CodeList(), code), shownBelow_.Below(code), "“" + code + "”",
+                      change.Database(), true, remove))
         CKwOpLog(LogModule(), LogOperation(), "删除：" + LogCode(code));
+}
+
+void CInventoryTreeDlg::CopyItems(bool cut) {
+    CCodeListDlg::CopyItems(cut);
+    KeepCut(cut);
+}
+
+void CInventoryTreeDlg::KeepCut(bool cut) {
+    Strings codes;
+    if (cut) CodeList().GetSelectedItems(codes);
+    CutRecords::Keep(Database(), *Record({}), codes);
 }
 
 bool CInventoryTreeDlg::PasteCode(CDaoDatabase* source, const std::string& oldCode, std::string& newCode,
                                   bool move) {
     auto original = Record(oldCode);
-    if (original->Load(source, scopeSelf, false) < 1) return false;
+    // A move takes the entry as this program cut it; one cut elsewhere is taken as it is stored now.
+    if (auto cut = move ? CutRecords::Take(source->name(), *original) : nullptr)
+        original = std::move(cut);
+    else if (original->Load(source, scopeSelf, false) < 1)
+        return false;
     auto copy = original->Clone();
     copy->SetCode(newCode);
     bool done = false;
@@ -467,6 +483,7 @@ void CFrdSelectDlg::CopyItems(bool cut) {
     if (CodeList().GetSelectedItems(codes) == 0) return;
     codes.push_back(std::to_string(kind_));
     ui::WriteClipboardItems(GetClipboardFormat(), cut, Database()->name(), codes);
+    KeepCut(cut);
 }
 
 int CFrdSelectDlg::ReadClipboardItems(Strings& out, bool& cut) {

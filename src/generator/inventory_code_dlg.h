@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "core/delete_as_shown.h"
 #include "ui/code_list_dlg.h"
 #include "ui/kw_place_dlg.h"
 
@@ -74,12 +75,16 @@ class CInventoryTreeDlg : public CCodeListDlg {
     void DeleteCode(const std::string& code) override;
     bool PasteCode(CDaoDatabase* source, const std::string& oldCode, std::string& newCode,
                    bool move) override;
+    void CopyItems(bool cut) override;
+    // A cut keeps the selected entries as stored at the cut: the paste moves each only as it was cut.
+    void KeepCut(bool cut);
 
   private:
     void UpdateBackButton();
 
     bool mayEdit_;
     bool addItem_ = true;
+    ShownSubtrees shownBelow_;  // the level as last read, for 删除
 };
 
 // Dialog 917: the stock catalogue, with a name filter that lists matching stock items of every level.

@@ -57,6 +57,8 @@ struct CPzMakerAttachment {
 std::string ForeignSourceText(const std::string& file, const std::string& ledger);
 // The same for a file whose marks another copy of this year file (at `copy`) wrote last.
 std::string OtherCopySourceText(const std::string& file, const std::string& copy);
+// The same for a file whose marks a year file of another account set (at `yearFile`) wrote last.
+std::string OtherSetSourceText(const std::string& file, const std::string& yearFile);
 
 // One row of PzMakerKno: account code, then the source codes FNO1-FNO5.
 using PzRelation = std::vector<std::string>;
@@ -117,11 +119,16 @@ class CPzMaker {
     // The same, telling the user (when `tell`) only of a file that opens but cannot be used (a
     // write-ahead log): whether a voucher may go on without its marks where the file cannot be opened
     // at all is the caller's question, as is what to say of a file another program holds. A file that
-    // names another account set as its ledger (SysCsTab Cs=0) counts as one that cannot be opened.
+    // another account set or another copy of this year file wrote last, or that names another account
+    // set as its ledger (SysCsTab Cs=0) while no year file wrote into it yet, counts as one that
+    // cannot be opened.
     // A file attached here (not an outer attachment) gets its marks written from the year file's record
     // first (`mirror`), in a unit of work of its own; the record is built first where it is missing.
     CPzMakerAttachment TryAttachSource(int kind, const std::string& mark, bool tell = true,
                                        bool mirror = true);
+    // Why the opened data file is not this account set's to use (the user's words), "" when it is: the
+    // marks it holds name who wrote them last; a file without that is known by its registration.
+    std::string ForeignWriterText(CDaoDatabase& file) const;
     // Whether the opened data file belongs to this account set: its ledger place (SysCsTab Cs=0,
     // CsN=0) is empty, names the year file's folder, or names a folder that no longer exists.
     bool BelongsToLedger(CDaoDatabase& file) const;

@@ -134,13 +134,15 @@ void CPzMakerLinkList::NewItem() {
     const CPzMakerCategory* category =
         dialog_.Maker().Category(dialog_.SourceIndex(), dialog_.CategoryIndex());
     if (!category || !dialog_.Source()) return;
-    for (;;) {
+    // The first relation starts from the one selected; each one after starts empty: the codes of the
+    // relation just added would only be refused as a duplicate.
+    for (bool first = true;; first = false) {
         CPzMakerLinkEditDlg edit(static_cast<int>(category->ItemCaptions.size()), dialog_.Maker(),
                                  dialog_.Source(), this);
         edit.SetSourceIndex(dialog_.SourceIndex());
         edit.SetCategory(dialog_.CategoryIndex());
         edit.SetNewMode(true);
-        edit.SetTexts(StartTexts());
+        edit.SetTexts(first ? StartTexts() : PzRelation(6));
         if (edit.exec() != QDialog::Accepted) break;
         Refill();
         SelectAccount(edit.Texts()[0]);

@@ -45,17 +45,27 @@ bool ReportIncomplete(CDaoDatabase* db) {
     return false;
 }
 
-// Who used the file before this set: another account set that registered in it as its ledger, or
-// another copy of this year file that wrote its marks last; "" when this set did. A registration of
-// the folder this set lay in before it moved is this set's own.
+// Who used the file before this set, known from the marks it holds: another account set whose year
+// file wrote them last, or another copy of this year file; "" when this set did (this year file, from
+// wherever it lay, or another year of the set). A file no year file wrote into yet is another set's
+// only by its registration.
 std::string PreviousUser(CDaoDatabase& ledger, CDaoDatabase* file, const std::string& ledgerPlace) {
     CSysCsRow registered;
-    if (CSysCsRow(file).Read(0, 0, registered) > 0 && !registered.CsVal.empty() &&
-        registered.CsVal != ledgerPlace && !booked::MovedFromRegisteredPlace(ledger, *file, registered.CsVal))
-        return "会计账套“" + registered.CsVal + "”";
-    if (const std::string copy = booked::OtherCopyOfLedger(ledger, *file); !copy.empty())
-        return "本年度数据文件的另一个副本“" + copy + "”";
-    return {};
+    const bool otherRegistration = CSysCsRow(file).Read(0, 0, registered) > 0 && !registered.CsVal.empty() &&
+                                   registered.CsVal != ledgerPlace;
+    const booked::MarksWriter writer = booked::WriterOfMarks(ledger, *file);
+    switch (writer.kind) {
+        case booked::MarksWriter::Kind::ThisSet:
+            return {};
+        case booked::MarksWriter::Kind::OtherCopy:
+            return "本年度数据文件的另一个副本“" + writer.place + "”";
+        case booked::MarksWriter::Kind::OtherSet:
+            return otherRegistration ? "会计账套“" + registered.CsVal + "”"
+                                     : "另一会计账套（其年度数据文件“" + writer.place + "”）";
+        case booked::MarksWriter::Kind::Unknown:
+            break;
+    }
+    return otherRegistration ? "会计账套“" + registered.CsVal + "”" : std::string();
 }
 
 // A file that another account set (or another copy of this year file) used is used here from now on.

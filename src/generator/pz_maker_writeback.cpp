@@ -58,6 +58,16 @@ DocumentTable DocumentsOf(int kind) {
     return {"GdDir", "GNO", "TT", "CER", std::to_string(kind)};
 }
 
+// A chosen document (temp.PzMakerChosen) of `d` is dated before the year file's year.
+bool ChosenOfEarlierYear(CDaoDatabase& db, const DocumentTable& d) {
+    const std::string date = std::string_view(d.table) == "GdDir" ? "d.PT" : "d.JT";
+    platform::Statement earlier(db, std::string("Select 1 From chd.") + d.table + " d Where d.Yw=? And d." +
+                                        d.key + " In (Select No From temp.PzMakerChosen) And " +
+                                        booked::HeadDatedBefore(date, booked::YearText(db)) + " Limit 1");
+    earlier.bind(1, std::string_view(d.yw));
+    return earlier.step();
+}
+
 // The lines that follow their heads' marks, or "" when the kind marks heads only.
 const char* LinesOf(int kind) {
     if (kind == 6) return "";
@@ -104,6 +114,11 @@ std::string OtherCopySourceText(const std::string& file, const std::string& copy
     return "关联数据文件“" + file + "”上的凭证标记由本年度数据文件的另一个副本“" + copy +
            "”写入，两个副本不能共用一个数据文件。若本账套使用此文件，请在“设置→凭证生成器的数据源文件”中"
            "重新确认。";
+}
+
+std::string OtherSetSourceText(const std::string& file, const std::string& yearFile) {
+    return "关联数据文件“" + file + "”上的凭证标记由其他会计账套的年度数据文件“" + yearFile +
+           "”写入，不是本账套的数据文件。若本账套使用此文件，请在“设置→凭证生成器的数据源文件”中重新确认。";
 }
 
 const CPzMakerTarget* CPzMaker::TargetByMark(char mark) const {
@@ -156,15 +171,9 @@ CPzMakerAttachment CPzMaker::TryAttachSource(int kind, const std::string& mark, 
             return attached;
         }
         attached.file = file->name();
-        // Another account set's file put in place of this one's: its documents are not this set's.
-        if (!BelongsToLedger(*file)) {
-            attached.reason = ForeignSourceText(attached.file, RegisteredLedger(*file));
-            attached.state = State::Unavailable;
-            return attached;
-        }
-        // Nor are the marks another copy of this year file wrote since the copies parted.
-        if (const std::string copy = booked::OtherCopyOfLedger(*m_pLedger, *file); !copy.empty()) {
-            attached.reason = OtherCopySourceText(attached.file, copy);
+        // Another account set's file put in place of this one's: its documents are not this set's, nor
+        // are the marks another copy of this year file wrote since the copies parted.
+        if (attached.reason = ForeignWriterText(*file); !attached.reason.empty()) {
             attached.state = State::Unavailable;
             return attached;
         }
@@ -191,6 +200,22 @@ CPzMakerAttachment CPzMaker::TryAttachSource(int kind, const std::string& mark, 
         attached.state = State::Refused;
     }
     return attached;
+}
+
+std::string CPzMaker::ForeignWriterText(CDaoDatabase& file) const {
+    using Kind = booked::MarksWriter::Kind;
+    const booked::MarksWriter writer = booked::WriterOfMarks(*m_pLedger, file);
+    switch (writer.kind) {
+        case Kind::ThisSet:
+            return {};
+        case Kind::OtherCopy:
+            return OtherCopySourceText(file.name(), writer.place);
+        case Kind::OtherSet:
+            return OtherSetSourceText(file.name(), writer.place);
+        case Kind::Unknown:
+            break;
+    }
+    return BelongsToLedger(file) ? std::string() : ForeignSourceText(file.name(), RegisteredLedger(file));
 }
 
 // A folder that no longer exists is taken for this set moved elsewhere, not for another set.
@@ -305,7 +330,11 @@ bool CPzMaker::WriteBack(int kind, const std::string& documents, const std::stri
                    {std::string_view(month), std::string_view(number), std::string_view(d.yw)});
     own.TakeBack();
     RecordClaim(db, kind, SourceMark(kind)[0], {}, month, number);
-    NoteOwnEarlierMarks(db, "Select Yw,GNo From main.PzMakerBooked Where TT=?2 And CER=?3", {month, number});
+    // Notes are kept of marks on documents of earlier years only: a claim of this year's documents
+    // alone (the common case) has none to write.
+    if (ChosenOfEarlierYear(db, d))
+        NoteOwnEarlierMarks(db, "Select Yw,GNo From main.PzMakerBooked Where TT=?2 And CER=?3",
+                            {month, number});
     booked::NoteMarksWritten(db);
     return true;
 }

@@ -38,6 +38,9 @@ class CZwSubt : public CKwDataOf<CZwSubt> {
     bool ValidateField(const CKwFieldRule& rule) const override;
     // Auxiliary accounting is never given to a summary account by a batch change.
     void AdjustChangeMask(CDaoDatabase* db, CKwData& mask, const CKwData& newValues) override;
+    // A bound account stays a lowest-level account: a sub-account would take its project or unit
+    // lines while the binding stayed on what became a summary account.
+    std::string RefuseBelow(const CKwData& parent) const override;
 
     // Copies of this record, one per code, each carrying that code.
     void CopyRows(const std::vector<std::string>& codes, CKwDataArray& records) const;

@@ -48,6 +48,12 @@ int CZwSubt::LoadBoundSubjects(CDaoDatabase* db, CKwDataArray& records) {
     return records.GetSize();
 }
 
+std::string CZwSubt::RefuseBelow(const CKwData& parent) const {
+    const std::string& op = parent.m_strValue[sOp];
+    if (!IsLedgerMode() || (op != "a" && op != "A")) return {};
+    return "科目“" + parent.GetCode() + "”已按项目或单位核算，";
+}
+
 bool CZwSubt::CanBindSubject(std::string& message, CDaoDatabase* db) const {
     const std::string code = GetCode();
     const std::string exact = "KNO=" + quoted(code);

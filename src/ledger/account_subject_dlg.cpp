@@ -282,6 +282,7 @@ void CZwSubtDlg::FillList() {
     CKwDataArray level;
     CZwSubt children(subjectMode_);
     children.SetCode(parentCode);
+    shownBelow_.Read(Database(), children);
     children.LoadAll(Database(), level, scopeChildren);
     CodeList().DeleteAllItems();
     if (opening_)
@@ -487,10 +488,10 @@ void CZwSubtDlg::DeleteCode(const std::string& code) {
     CZwSubt account(subjectMode_);
     account.SetCode(code);
     std::string refusal;
-    // Only the account as the list shows it goes.
+    // Only the account as the list shows it goes, with the sub-accounts it had when the list was read.
     const std::string shown = ShownNameOf(CodeList(), code);
     const auto remove = [&] {
-        return DeleteAsShown(account, shown, "“" + code + "”", Database(), true,
+        return DeleteAsShown(account, shown, shownBelow_.Below(code), "“" + code + "”", Database(), true,
                              [&] { return account.DeleteWithCheck(Database(), true); });
     };
     // A merge into the parent takes the texts that name the account to the parent.
@@ -515,13 +516,24 @@ int CZwSubtDlg::CollectCodes(CDaoDatabase* db, Strings& codes) {
     return static_cast<int>(codes.size());
 }
 
+void CZwSubtDlg::CopyItems(bool cut) {
+    CCodeListDlg::CopyItems(cut);
+    Strings codes;
+    if (cut) CodeList().GetSelectedItems(codes);
+    CutRecords::Keep(Database(), CZwSubt(subjectMode_), codes);
+}
+
 bool CZwSubtDlg::PasteCode(CDaoDatabase* source, const std::string& oldCode, std::string& newCode,
                            bool move) {
     CZwSubt old(subjectMode_);
     old.SetCode(oldCode);
     bool done = false;
     if (move) {
-        if (old.Load(source, scopeSelf) != 1) return false;
+        // The account as this program cut it; one cut elsewhere is taken as it is stored now.
+        if (const std::unique_ptr<CKwData> cut = CutRecords::Take(source->name(), old))
+            old.CopyFrom(*cut);
+        else if (old.Load(source, scopeSelf) != 1)
+            return false;
         CZwSubt moved(old);
         moved.SetCode(newCode);
         // Its refusals are told once its unit (or the one carrying the texts along) has ended.

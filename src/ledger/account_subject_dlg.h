@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "core/delete_as_shown.h"
 #include "ledger/account_subject.h"
 #include "ui/code_list_dlg.h"
 
@@ -74,6 +75,8 @@ class CZwSubtDlg : public CCodeListDlg {
     int CollectCodes(CDaoDatabase* db, Strings& codes) override;
     bool PasteCode(CDaoDatabase* source, const std::string& oldCode, std::string& newCode,
                    bool move) override;
+    // A cut keeps the accounts as stored at the cut: the paste moves each only as it was cut.
+    void CopyItems(bool cut) override;
     void InitMode() override;
     void AfterInit() override;
 
@@ -93,6 +96,7 @@ class CZwSubtDlg : public CCodeListDlg {
     bool query_;
     bool opening_;
     bool mayChange_;
+    ShownSubtrees shownBelow_;  // the level as last read, for 删除
     std::string period_;
     int lastDirection_ = 1;
 

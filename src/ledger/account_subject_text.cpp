@@ -96,6 +96,8 @@ CZwSubt checkedSubject(const ledger::CheckedFile& file, const ledger::CheckedLin
                        const SubjectColumns& columns, const std::vector<int>& widths,
                        const std::set<std::string>& currencies) {
     const std::string digits = TrimChars(file.field(line, "科目代码"), " \t\r\n");
+    if (const std::string beyond = CodeBeyondStructure(digits, widths); !beyond.empty())
+        ledger::RefuseLine(file.name, line.number, beyond);
     std::optional<CZwSubt> subject;
     if (allDigits(digits)) subject = subjectOfFields(line.fields, columns, widths);
     if (!subject) ledger::RefuseLine(file.name, line.number, "科目代码“" + digits + "”不是有效的科目代码");
@@ -140,8 +142,9 @@ void ExportSubjectsToText(CDaoDatabase* db) {
         const std::string& fz = s.m_strValue[CZwSubt::sFz];
         const std::string& fzn = s.m_strValue[CZwSubt::sFzn];
         const std::string line = JoinSubjectCode(s.GetCode(), widths) + "\t" +
-                                 std::to_string(s.m_lValue[CZwSubt::lClas]) + "\t" + s.GetName() +
-                                 "\t资产\t借\t" + (fz == "1" ? fzn : "") + "\t" + (fz == "2" ? fzn : "");
+                                 std::to_string(s.m_lValue[CZwSubt::lClas]) + "\t" +
+                                 InterchangeText(s.GetName()) + "\t资产\t借\t" +
+                                 (fz == "1" ? InterchangeText(fzn) : "") + "\t" + (fz == "2" ? fzn : "");
         out.writeLine(line);
     }
     out.commit();
@@ -171,7 +174,19 @@ std::string FormatSubjectCode(std::string_view digits, const std::vector<int>& w
         pos += part.size();
         code += (code.empty() ? "" : "-") + std::to_string(LeadingNumber(part));
     }
-    return code;
+    return pos < digits.size() ? std::string() : code;
+}
+
+std::string CodeBeyondStructure(std::string_view digits, const std::vector<int>& widths) {
+    std::size_t total = 0;
+    std::string structure;
+    for (int width : widths) {
+        total += static_cast<std::size_t>(width);
+        structure += (structure.empty() ? "" : ",") + std::to_string(width);
+    }
+    if (digits.size() <= total) return {};
+    return "科目代码“" + std::string(digits) + "”有" + std::to_string(digits.size()) + "位，超出科目结构“" +
+           structure + "”的" + std::to_string(total) + "位";
 }
 
 std::vector<CZwSubt> ReadCheckedSubjects(std::string_view description,

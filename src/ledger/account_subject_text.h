@@ -24,10 +24,14 @@ void ExportSubjectsToText(CDaoDatabase* db);
 // 0 when a width is not 1 to 10 or there is none.
 int ReadSubjectStructure(std::string_view description, std::vector<int>& widths);
 // The digits cut into levels by the widths, each without leading zeros, joined by "-":
-// "10010102" with 4,2,2 gives "1001-1-2"; a shorter text gives fewer levels.
+// "10010102" with 4,2,2 gives "1001-1-2"; a shorter text gives fewer levels, a longer one nothing (its
+// digits beyond the last level would be lost).
 std::string FormatSubjectCode(std::string_view digits, const std::vector<int>& widths);
+// The refusal of a code with more digits than the levels hold, naming the structure; empty when it fits.
+std::string CodeBeyondStructure(std::string_view digits, const std::vector<int>& widths);
 // The accounts of the subject file the description names, read whole and checked: a code that is no
-// account code, a code twice, an account whose parent is missing, a currency not among `currencies`
-// (four-digit codes) is refused with ledger::InterchangeRefusal naming the file and the line.
+// account code or is longer than the structure, a code twice, an account whose parent is missing, a currency
+// not among `currencies` (four-digit codes) is refused with ledger::InterchangeRefusal naming the file and
+// the line.
 std::vector<CZwSubt> ReadCheckedSubjects(std::string_view description,
                                          const std::set<std::string>& currencies);

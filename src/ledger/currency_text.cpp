@@ -56,7 +56,7 @@ void ExportCurrencies(CDaoDatabase* db) {
     CurrencyList currencies;
     GetCurrencies(currencies, db);
     for (const CStr3Rec& currency : currencies)
-        out.writeLine(currency.code + "\t" + currency.name + "\t0");
+        out.writeLine(currency.code + "\t" + InterchangeText(currency.name) + "\t0");
     out.commit();
 }
 

@@ -107,11 +107,21 @@ bool UpdateAutDir(std::string_view oldNumber, const CZwTemplateHead& head, CDaoD
 }
 
 bool DeleteAutDir(std::string_view number, CDaoDatabase* db, const CZwTemplateHead* loaded,
-                  LoadedCopy::State* stale) {
+                  LoadedCopy::State* stale, const CZwTemplateLineArray* loadedLines,
+                  LoadedCopy::State* linesStale) {
     const auto n = ParseTemplateNumber(number);
     if (!n) return false;
     return UnitOfWork(*db, [&] {
         if (!stillAsLoaded(number, db, loaded, stale)) return false;
+        // The lines go with the head: only those shown, not one another operator changed meanwhile.
+        if (loadedLines) {
+            CZwTemplateLineArray now;
+            ListAutCer(number, now, db);
+            if (now != *loadedLines) {
+                if (linesStale) *linesStale = LoadedCopy::State::Changed;
+                return false;
+            }
+        }
         Run(*db, "Delete From AutDir Where N=?", {*n});
         Run(*db, "Delete From AutCer Where N=?", {*n});
         return true;

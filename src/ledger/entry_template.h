@@ -5,6 +5,7 @@
 // second year file opened for a copy. None of them shows a message: they answer by their result and
 // the dialogs word the failures. Each change, however many statements it takes, is one unit of work.
 #include <cstdint>
+#include <map>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -76,9 +77,11 @@ bool InsertAutDir(const CZwTemplateHead& head, CDaoDatabase* db);  // false: num
 // given) says which; nothing is written then.
 bool UpdateAutDir(std::string_view oldNumber, const CZwTemplateHead& head, CDaoDatabase* db,
                   const CZwTemplateHead* loaded = nullptr, LoadedCopy::State* stale = nullptr);
-// The head and all its lines; the same check for a head the list showed.
+// The head and all its lines; the same check for a head the list showed. Given the lines as shown
+// too, lines added, changed or deleted since are refused and `linesStale` (when given) is Changed.
 bool DeleteAutDir(std::string_view number, CDaoDatabase* db, const CZwTemplateHead* loaded = nullptr,
-                  LoadedCopy::State* stale = nullptr);
+                  LoadedCopy::State* stale = nullptr, const CZwTemplateLineArray* loadedLines = nullptr,
+                  LoadedCopy::State* linesStale = nullptr);
 
 // What the user is told of a template (or a template's line) found changed, or gone from its number,
 // when his save or delete came to it.
@@ -88,6 +91,8 @@ std::string StaleTemplateLineText(LoadedCopy::State stale, std::string_view temp
 
 // Template lines.
 int ListAutCer(std::string_view templateNumber, CZwTemplateLineArray& lines, CDaoDatabase* db);
+// The lines of every template, by template number, in one read.
+std::map<std::string, CZwTemplateLineArray> ListAllAutCer(CDaoDatabase* db);
 int FindAutCer(std::string_view lineNumber, const CZwTemplateLineArray& lines);  // 0 when absent
 long NextAutCerNumber(std::string_view templateNumber, CDaoDatabase* db);
 bool InsertAutCer(std::string_view templateNumber, const CZwTemplateLine& line, CDaoDatabase* db);

@@ -23,6 +23,10 @@ class CZwTemplateList : public CKwSetupList {
     void Refill();
     const CZwTemplateHeadArray& Records() const { return records_; }
     void ShowNumber(const std::string& number);
+    // The lines of a template as the line list shows them now: a delete of the template takes only those.
+    void KeepShownLines(const std::string& number, const CZwTemplateLineArray& lines) {
+        shownLines_[number] = lines;
+    }
 
     void AdjustContextMenu(QMenu& popup) override;
     bool IsCommandAllowed(int id) const override;
@@ -36,6 +40,8 @@ class CZwTemplateList : public CKwSetupList {
   private:
     CZwTemplateDlg& dialog_;
     CZwTemplateHeadArray records_;
+    // Each template's lines as read with the list, or as the line list showed them since.
+    std::map<std::string, CZwTemplateLineArray> shownLines_;
 };
 
 class CZwTemplateEntryList : public CKwSetupList {

@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "core/op_log.h"
+#include "core/read_state.h"
 #include "ledger/entry_template_dlg.h"
 #include "ledger/entry_template_dlg_edit.h"
 #include "platform/database.h"
@@ -34,7 +35,15 @@ CZwTemplateList::CZwTemplateList(CZwTemplateDlg& dialog, CDaoDatabase* db, QWidg
 
 void CZwTemplateList::Refill() {
     records_.clear();
-    ListAutDir(records_, db_);
+    {
+        // The heads and the lines a delete compares with are one state of the file.
+        OneReadState reading(*db_);
+        ListAutDir(records_, db_);
+        shownLines_ = ListAllAutCer(db_);
+    }
+    // What the line list shows is what the user saw of its template, even when read before this.
+    if (const CZwTemplateEntryList& lines = dialog_.Lines(); !lines.TemplateNumber().empty())
+        shownLines_[lines.TemplateNumber()] = lines.Records();
     DeleteAllItems();
     for (const CZwTemplateHead& head : records_)
         AddRow({head.m_strNo, head.m_strName, std::to_string(head.m_nFlag)}, 0);
@@ -115,14 +124,24 @@ void CZwTemplateList::DeleteItems() {
     const std::vector<int> selected = GetSelectedIndexes();
     if (selected.empty()) return;
     std::string note = "删除分录模板：";
+    bool refused = false;
     for (int row : selected) {
         const CZwTemplateHead& head = records_[static_cast<std::size_t>(row)];
+        const CZwTemplateLineArray& lines = shownLines_[head.m_strNo];
         LoadedCopy::State stale = LoadedCopy::State::Same;
-        if (DeleteAutDir(head.m_strNo, db_, &head, &stale)) note += head.m_strName + " ";
+        LoadedCopy::State linesStale = LoadedCopy::State::Same;
+        if (DeleteAutDir(head.m_strNo, db_, &head, &stale, &lines, &linesStale)) note += head.m_strName + " ";
         if (stale != LoadedCopy::State::Same)
             platform::prompt().message(StaleTemplateText(stale, head.m_strNo, true), platform::Icon::Stop);
+        else if (linesStale != LoadedCopy::State::Same)
+            platform::prompt().message(
+                StaleRecordDeleteText(linesStale, "分录模板" + head.m_strNo + "的分录"),
+                platform::Icon::Stop);
+        refused = refused || stale != LoadedCopy::State::Same || linesStale != LoadedCopy::State::Same;
     }
     Refill();
+    // The line list shows the lines of a template refused as they are stored now.
+    if (refused) dialog_.Lines().Fill();
     CKwOpLog(kLedgerModule, kLogTemplates, note);
     if (records_.empty()) {
         dialog_.CloseEmpty();
@@ -171,6 +190,7 @@ CZwTemplateEntryList::CZwTemplateEntryList(CZwTemplateDlg& dialog, CDaoDatabase*
 void CZwTemplateEntryList::Fill() {
     records_.clear();
     if (!template_.empty()) ListAutCer(template_, records_, db_);
+    if (!template_.empty()) dialog_.Templates().KeepShownLines(template_, records_);
     DeleteAllItems();
     for (const CZwTemplateLine& line : records_)
         AddRow({line.m_strNo, line.m_strSummary, line.m_strAccount, line.m_nDirection == -1 ? "贷" : "借",

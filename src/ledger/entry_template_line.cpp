@@ -15,21 +15,22 @@ void CZwTemplateLine::UnpackF(long f) {
 
 namespace {
 
-constexpr char kLineColumns[] = "Select RN,RTrim(MRY),Trim(KNO),F,Trim(FML),Trim(FMLNU) From AutCer ";
+constexpr std::string_view kLineFields = "RN,RTrim(MRY),Trim(KNO),F,Trim(FML),Trim(FMLNU) From AutCer ";
 
-CZwTemplateLine lineOf(const platform::Statement& st) {
+// The line from kLineFields, which start at column `first`.
+CZwTemplateLine lineOf(const platform::Statement& st, int first = 0) {
     CZwTemplateLine line;
-    line.m_strNo = std::to_string(st.int64(0));
-    line.m_strSummary = st.text(1);
-    line.m_strAccount = st.text(2);
-    line.UnpackF(static_cast<long>(st.int64(3)));
-    line.m_strFormula = st.text(4);
-    line.m_strQuantityFormula = st.text(5);
+    line.m_strNo = std::to_string(st.int64(first));
+    line.m_strSummary = st.text(first + 1);
+    line.m_strAccount = st.text(first + 2);
+    line.UnpackF(static_cast<long>(st.int64(first + 3)));
+    line.m_strFormula = st.text(first + 4);
+    line.m_strQuantityFormula = st.text(first + 5);
     return line;
 }
 
 std::optional<CZwTemplateLine> readLine(CDaoDatabase& db, std::int64_t n, std::int64_t rn) {
-    platform::Statement st(db, std::string(kLineColumns) + "Where N=? And RN=?");
+    platform::Statement st(db, "Select " + std::string(kLineFields) + "Where N=? And RN=?");
     st.bind(1, n);
     st.bind(2, rn);
     if (!st.step()) return std::nullopt;
@@ -54,12 +55,20 @@ bool stillAsLoaded(CDaoDatabase& db, std::int64_t n, std::int64_t rn, const CZwT
 int ListAutCer(std::string_view templateNumber, CZwTemplateLineArray& lines, CDaoDatabase* db) {
     const auto n = ParseTemplateNumber(templateNumber);
     if (!n) return 0;
-    platform::Statement st(*db, std::string(kLineColumns) + "Where N=? Order By RN");
+    platform::Statement st(*db, "Select " + std::string(kLineFields) + "Where N=? Order By RN");
     st.bind(1, *n);
     int appended = 0;
     for (; st.step(); ++appended)
         lines.push_back(lineOf(st));
     return appended;
+}
+
+std::map<std::string, CZwTemplateLineArray> ListAllAutCer(CDaoDatabase* db) {
+    std::map<std::string, CZwTemplateLineArray> lines;
+    platform::Statement st(*db, "Select N," + std::string(kLineFields) + "Order By N,RN");
+    while (st.step())
+        lines[std::to_string(st.int64(0))].push_back(lineOf(st, 1));
+    return lines;
 }
 
 int FindAutCer(std::string_view lineNumber, const CZwTemplateLineArray& lines) {

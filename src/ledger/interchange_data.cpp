@@ -153,11 +153,15 @@ CheckedSection ReadCheckedSection(std::string_view description, std::string_view
 }
 
 bool HasDescribedFile(std::string_view description, std::string_view section, const std::string& usualName) {
-    if (!IniReadSection(description, section).empty()) return true;
+    // The format's readers pass over a section that names no data file, as over a missing one.
+    const std::string text = IniReadSection(description, section);
+    if (!IniReadValue(text, "文件名", 0).empty()) return true;
     std::error_code ec;
     if (std::filesystem::exists(std::filesystem::symlink_status(usualName, ec)))
-        Refuse("格式文件中无[" + std::string(section) + "]段，文件夹中却有数据文件“" + usualName +
-               "”：格式文件可能不完整");
+        Refuse("格式文件中" +
+               (text.empty() ? "无[" + std::string(section) + "]段"
+                             : "[" + std::string(section) + "]段没有文件名") +
+               "，文件夹中却有数据文件“" + usualName + "”：格式文件可能不完整");
     return false;
 }
 
@@ -177,6 +181,7 @@ CheckedFile ReadCheckedDataFile(const std::string& name, FieldColumns columns) {
 namespace {
 
 constexpr std::size_t kChunk = std::size_t{1} << 20;
+constexpr char kDosEndOfFile = '\x1A';
 
 // Whether the bytes fed so far, in pieces, look like UTF-8 as LooksLikeUtf8 tells it of the whole.
 class Utf8Scan {
@@ -244,6 +249,8 @@ class LineStream {
             in_.read(buffer_.data() + had, static_cast<std::streamsize>(kChunk));
             buffer_.resize(had + static_cast<std::size_t>(in_.gcount()));
             eof_ = !in_;
+            // A DOS copy may end a text with its end-of-file mark: it is no part of the last line.
+            if (eof_ && buffer_.ends_with(kDosEndOfFile)) buffer_.pop_back();
         }
     }
 

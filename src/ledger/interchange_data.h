@@ -64,10 +64,11 @@ struct CheckedFile {
     const std::string& field(const CheckedLine& line, std::string_view name) const;
 };
 
-// Whether the description has the section: a folder without it and without a file of the usual name
-// carries no such data (a home-currency company has no currencies, another program may write vouchers or
-// openings alone). Throws InterchangeRefusal when the section is missing while a file of that name is
-// there: the description may have lost its end.
+// Whether the description has the section with its data file's name: a folder without it (or with a
+// bare heading, which the format's readers pass over) and without a file of the usual name carries no
+// such data (a home-currency company has no currencies, another program may write vouchers or openings
+// alone). Throws InterchangeRefusal when the section or its file name is missing while a file of that
+// name is there: the description may have lost its end.
 bool HasDescribedFile(std::string_view description, std::string_view section, const std::string& usualName);
 
 // The section of the description and its data file, read whole. Throws InterchangeRefusal when the

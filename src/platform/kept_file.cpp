@@ -117,7 +117,7 @@ WholeFileWriter::Failure WriteKeptFile(const std::string& chosen, std::string_vi
     }
     // A database an engine may hold is never renamed over: its rollback journal would play into the
     // new file. Saving text over a year or inventory file is refused.
-    if (IsDatabaseFile(path)) return WholeFileWriter::Failure::Denied;
+    if (IsDatabaseFile(path)) return WholeFileWriter::Failure::Database;
     RemoveLeftFilesBeside(path);
     std::string beside;
     errno = 0;

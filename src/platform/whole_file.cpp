@@ -73,6 +73,8 @@ std::string WriteFailureText(const std::string& path, WholeFileWriter::Failure f
             return "写文件“" + path + "”时磁盘已满（或文件已达到容许的大小），文件没有写成！";
         case WholeFileWriter::Failure::Denied:
             return "不能写文件“" + path + "”：没有写入该文件或其所在文件夹的权限！";
+        case WholeFileWriter::Failure::Database:
+            return "文件“" + path + "”是数据文件（如年度数据文件），不能写成文本，请另选文件名！";
         case WholeFileWriter::Failure::Open:
             return "不能建立文件“" + path + "”（文件名或其所在文件夹有误），文件没有写成！";
         default:

@@ -11,7 +11,8 @@ namespace platform {
 
 class WholeFileWriter {
   public:
-    enum class Failure { None, Denied, Open, DiskFull, Write };
+    // Database: the chosen file is a database an engine may hold (a year file), never written over.
+    enum class Failure { None, Denied, Open, DiskFull, Write, Database };
 
     explicit WholeFileWriter(const std::string& path);
     WholeFileWriter(const WholeFileWriter&) = delete;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <filesystem>
 #include <initializer_list>
 #include <string_view>
@@ -10,6 +11,7 @@
 #include "core/measure_text.h"
 #include "core/month_calendar.h"
 #include "core/number_text.h"
+#include "core/store_refusal.h"
 #include "platform/prompt.h"
 #include "platform/sql_error_kind.h"
 #include "platform/sql_quote.h"
@@ -265,10 +267,66 @@ int CCkDw::ListReportedIn(CDaoDatabase* db, const std::string& month, std::vecto
     return static_cast<int>(units.size());
 }
 
-void DeleteReportedIn(CDaoDatabase* db, const std::string& month, const std::vector<std::string>& codes) {
+ReportedInShown ReadReportedIn(CDaoDatabase* db) {
+    ReportedInShown shown;
+    platform::Statement units(*db, "Select Rtrim(KNO),Rtrim(Na) From CKDW");
+    while (units.step())
+        shown[units.text(0)].name = units.text(1);
+    platform::Statement rows(*db,
+                             "Select Rtrim(DW),TT,Count(*),Sum(MY),Sum(NU) From PM Where JC='1' "
+                             "Group By Rtrim(DW),TT Order By Rtrim(DW),TT");
+    while (rows.step()) {
+        const auto unit = shown.find(rows.text(0));
+        if (unit != shown.end())
+            unit->second.months.push_back({rows.text(1), rows.int64(2), rows.real(3), rows.real(4)});
+    }
+    return shown;
+}
+
+namespace {
+
+// The months of the period (one month, or every month for an empty month) of what was read.
+std::vector<ReportedInMonth> monthsOf(const ReportedInUnit& unit, const std::string& month) {
+    std::vector<ReportedInMonth> months;
+    for (const ReportedInMonth& m : unit.months)
+        if (month.empty() || m.month == month) months.push_back(m);
+    return months;
+}
+
+bool sameMonths(const std::vector<ReportedInMonth>& a, const std::vector<ReportedInMonth>& b) {
+    return std::ranges::equal(a, b, [](const ReportedInMonth& x, const ReportedInMonth& y) {
+        return x.month == y.month && x.rows == y.rows && std::fabs(x.amount - y.amount) < 0.000001 &&
+               std::fabs(x.quantity - y.quantity) < 0.000001;
+    });
+}
+
+// Why the unit's reported-in rows of the period may not go as shown, "" when they may.
+std::string reportedInRefusal(const ReportedInShown& now, const ReportedInShown& shown,
+                              const std::string& code, const std::string& month) {
+    const std::string what = "单位“" + code + "”";
+    const auto stored = now.find(code);
+    const auto listed = shown.find(code);
+    if (stored == now.end() || listed == shown.end())
+        return StaleRecordDeleteText(LoadedCopy::State::Gone, what);
+    if (stored->second.name != listed->second.name)
+        return StaleRecordDeleteText(LoadedCopy::State::Changed, what);
+    if (!sameMonths(monthsOf(stored->second, month), monthsOf(listed->second, month)))
+        return what + "的报入数据已被其他操作员修改，不能删除！";
+    return {};
+}
+
+}  // namespace
+
+void DeleteReportedIn(CDaoDatabase* db, const std::string& month, const std::vector<std::string>& codes,
+                      const ReportedInShown& shown) {
     const std::string sql =
         std::string("Delete From PM Where JC='1' And DW=?") + (month.empty() ? "" : " And TT=?");
     platform::Transaction work(*db);
+    // Read again under the write lock, every unit before the first delete.
+    const ReportedInShown now = ReadReportedIn(db);
+    for (const std::string& code : codes)
+        if (const std::string refusal = reportedInRefusal(now, shown, code, month); !refusal.empty())
+            throw StoreRefusal(refusal);
     for (const std::string& code : codes) {
         if (month.empty())
             db->execute(sql, {code});

@@ -2,6 +2,8 @@
 // Units and departments (table CKDW): the code (digits of the unit code length, leading zeros), the
 // name and the folder of the unit's own account set. A unit that a PM row names cannot be deleted;
 // a change of its code follows into PM.
+#include <cstdint>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -59,8 +61,26 @@ std::string NextUnitCode(CDaoDatabase* db);
 bool ChangeUnitCodeLength(int oldLength, int newLength, CDaoDatabase* db, std::string* refusal = nullptr);
 // What every unit code becomes with the new length ("001" to "0001"), as changes of code.
 code_refs::CodeChanges UnitCodeLengthChanges(CDaoDatabase* db, int oldLength, int newLength);
-// Deletes the reported-in rows of the units in the month, or in every month for an empty month.
-void DeleteReportedIn(CDaoDatabase* db, const std::string& month, const std::vector<std::string>& codes);
+// What a list read of the units and their reported-in rows: per unit code its name and, month by month,
+// the number of its reported-in rows and their sums.
+struct ReportedInMonth {
+    std::string month;
+    std::int64_t rows = 0;
+    double amount = 0.0;
+    double quantity = 0.0;
+};
+struct ReportedInUnit {
+    std::string name;
+    std::vector<ReportedInMonth> months;
+};
+using ReportedInShown = std::map<std::string, ReportedInUnit>;
+// Two grouped reads, whatever the number of units.
+ReportedInShown ReadReportedIn(CDaoDatabase* db);
+// Deletes the reported-in rows of the units in the month, or in every month for an empty month, each
+// unit only as `shown` holds it: one no longer stored with the name shown, or whose rows of the period
+// are no longer those read (reported again, say), throws StoreRefusal and nothing is deleted.
+void DeleteReportedIn(CDaoDatabase* db, const std::string& month, const std::vector<std::string>& codes,
+                      const ReportedInShown& shown);
 // Opens another year file; shows why and answers false when it is missing or no database.
 bool OpenUnitDataFile(const std::string& path, std::unique_ptr<CDaoDatabase>& file);
 // The folder of a unit's own account set: "\" read as "/", one trailing separator dropped, a

@@ -224,6 +224,14 @@ bool CCkKm::Insert(CDaoDatabase* db, bool showMessages) {
         say(showMessages, "代码“" + GetCode().substr(1) + "”不合项目科目代码的长度，不能插入！");
         return false;
     }
+    // A project below a parent no list reaches from the top would be lost to every list.
+    const std::string parentCode = GetParentCode(GetCode());
+    if (parentCode.size() > 1 && CCkKm(parentCode).Load(db, scopeSelf, false) == 0) {
+        work.rollback();
+        say(showMessages, "上级“" + parentCode.substr(1) + "”已被其他操作员删除或改了编码，不能插入“" +
+                              GetCode().substr(1) + "”！");
+        return false;
+    }
     const int count = InsertRow(platform::dbDenyWrite, db);
     if (count != 1) {
         work.rollback();
@@ -231,7 +239,6 @@ bool CCkKm::Insert(CDaoDatabase* db, bool showMessages) {
         return false;
     }
     // The first child takes over what was posted to its parent.
-    const std::string parentCode = GetParentCode(GetCode());
     if (!parentCode.empty() && CCkKm(parentCode).Load(db, scopeChildren, false) == 1)
         CascadeRename(db, CCkKm(parentCode));
     work.commit();

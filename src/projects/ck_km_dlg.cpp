@@ -286,6 +286,7 @@ void CCkKmDlg::FillList() {
     std::string name;
     GetSysParamText(kind_, quantity_, name, Database());
     totalLabel_->setVisible(opening_.column >= 0);
+    shownBelow_.Read(Database(), CCkKm(Full(path)));
     if (opening_.column >= 0) {
         FillOpeningRows(path);
         return;
@@ -412,10 +413,12 @@ bool CCkKmDlg::CanDeleteCode(const std::string& code) {
     return false;
 }
 
-// Only the project as the list shows it goes; its references are checked in the same unit of work.
+// Only the project as the list shows it goes, with the projects it had below it when the list was read;
+// its references are checked in the same unit of work.
 void CCkKmDlg::DeleteCode(const std::string& code) {
     CCkKm project(Full(code));
-    DeleteAsShown(project, ShownNameOf(CodeList(), code), "“" + project.GetCode() + "”", Database(), true,
+    DeleteAsShown(project, ShownNameOf(CodeList(), code), shownBelow_.Below(project.GetCode()),
+                  "“" + project.GetCode() + "”", Database(), true,
                   [&] { return project.Delete(Database(), true); });
 }
 

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "core/delete_as_shown.h"
 #include "projects/ck_km_edit_dlg.h"
 #include "ui/code_list_dlg.h"
 
@@ -73,6 +74,7 @@ class CCkKmDlg : public CCodeListDlg {
     bool mayEdit_;
     int quantity_ = 0;
     CkOpeningPlace opening_;
+    ShownSubtrees shownBelow_;      // the level as last read, for 删除
     bool openingQuantity_ = false;  // the opening columns include unit, quantity and price
     QLabel* totalLabel_ = nullptr;
     std::vector<std::string> selected_;

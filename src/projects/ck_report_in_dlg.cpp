@@ -11,6 +11,7 @@
 
 #include "core/number_text.h"
 #include "core/root_app.h"
+#include "core/store_refusal.h"
 #include "core/sys_cs_row.h"
 #include "platform/prompt.h"
 #include "projects/ck_dw.h"
@@ -66,6 +67,7 @@ void CCkReportInList::FillSelecting(const Strings& select) {
     DeleteAllItems();
     std::vector<CCkDw> units;
     std::vector<int> marks;
+    shown_ = ReadReportedIn(Database());
     CCkDw::ListReportedIn(Database(), month_, units, marks);
     for (std::size_t i = 0; i < units.size(); ++i)
         AddRow({units[i].KNO, units[i].NA, marks[i] ? "√" : "", units[i].Path});
@@ -145,7 +147,14 @@ void CCkReportInList::DeleteData(const std::string& month) {
     if (codes.empty()) return;
     const std::string period = month.empty() ? std::string("全年") : month + "月";
     if (!platform::prompt().ask("真的要删除被选择单位" + period + "的报入数据吗？")) return;
-    DeleteReportedIn(Database(), month, codes);
+    try {
+        DeleteReportedIn(Database(), month, codes, shown_);
+    } catch (const StoreRefusal& refusal) {
+        // Nothing went: the list shows what is stored now.
+        FillSelecting(codes);
+        platform::prompt().message(refusal.what(), platform::Icon::Stop);
+        return;
+    }
     FillSelecting(codes);
     platform::prompt().message("数据删除完毕！", platform::Icon::Information);
 }

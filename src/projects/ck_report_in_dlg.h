@@ -6,6 +6,7 @@
 #include <string>
 
 #include "core/data_access.h"
+#include "projects/ck_dw.h"
 #include "projects/ck_dw_dlg.h"
 #include "ui/kw_dlg.h"
 
@@ -39,6 +40,7 @@ class CCkReportInList : public CCkDwList {
 
   private:
     std::string month_;
+    ReportedInShown shown_;  // what the list last read, for its deletes
 };
 
 class CCkReportInDlg : public CKwDlg {

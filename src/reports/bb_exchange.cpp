@@ -7,8 +7,11 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <set>
+#include <tuple>
 
+#include "core/import_notes.h"
 #include "core/number_text.h"
 #include "core/read_state.h"
 #include "core/root_app.h"
@@ -57,23 +60,30 @@ std::string DataFileName(int number) {
 
 // The data file replaces the old one only when it is written whole; platform::FileWriteError names it
 // when it cannot be.
-void ExportReport(CDaoDatabase* db, int number, int year) {
+void ExportReport(CDaoDatabase* db, const CBbCatalogItem& report, int year) {
+    const int number = report.nNo;
     platform::CheckedTextFile file(DataFileName(number));
     std::vector<CBbCatalogItem> subTables;
     QueryCatalog(bb::WithNumber("Where nNo=%d And sSubNo<>'' And Instr(sSubNo,'\\')=0 Order By nNo", number),
                  subTables, db);
     for (const CBbCatalogItem& subTable : subTables) {
         CKwbbData sheet;
+        bool whole = false;
         try {
-            sheet.LoadFromDb(number, subTable.sSubNo, false, db);
+            whole = sheet.LoadFromDb(number, subTable.sSubNo, false, db);
         } catch (const platform::SqlError&) {
-            continue;
+            sheet.nColNum = 0;
         }
+        // The export goes on with the other sub-tables; its summary says which one is not whole.
+        if (!whole)
+            CImportNotes::Add("报表“" + report.sNa + "”的表页“" + subTable.sSubNo +
+                              "”不能完整读出，数据文件“" + DataFileName(number) + "”中它的数据不全或没有。");
         const auto cells = static_cast<int>(sheet.aCells.size());
         for (int k = 0; k < cells && sheet.nColNum > 0; ++k) {
             const std::string& cell = sheet.aCells[static_cast<std::size_t>(k)];
             std::string value = CellLayer(cell, 0);
             if (TrimChars(value, kBlanks).empty()) value = CellLayer(cell, 3);
+            value = InterchangeText(std::move(value));
             const bool numeric = static_cast<std::size_t>(k) < sheet.aNumFormat.size() &&
                                  sheet.aNumFormat[static_cast<std::size_t>(k)].x >= 0 && !value.empty() &&
                                  IsNumberText(value, 0, 0);
@@ -127,39 +137,82 @@ struct ReportCell {
     std::string value;
 };
 
+// What the format's readers pass over in a report's data file, counted for the import's summary.
+struct PassedOver {
+    int otherYear = 0, notMonth = 0, outside = 0;
+    int total() const { return otherYear + notMonth + outside; }
+};
+
+struct ReportFileCells {
+    std::vector<ReportCell> cells;
+    PassedOver passedOver;
+};
+
 bool IsMonth(int period) {
     return period >= 1 && period <= kMonths;
 }
 
-bool IsWholeNumber(const std::string& text) {
-    return !text.empty() && text.size() <= 9 &&
-           std::ranges::all_of(text, [](char c) { return c >= '0' && c <= '9'; });
+// The period as the format's readers take it, from the first two characters of the trimmed field. A
+// longer number is a unit's sub-table ("001", "101"), no month: its cells never join a month's.
+int PeriodOf(const std::string& field) {
+    const std::size_t digits = std::min(field.find_first_not_of("0123456789"), field.size());
+    return digits > 2 ? 0 : TextToInt(platform::gbkLeft(field, 2));
 }
 
-std::vector<ReportCell> ReadReportCells(const std::string& file, const FieldPositions& positions, int year) {
+std::string CellPlace(const ReportCell& cell) {
+    return std::to_string(cell.period) + "月表页第" + std::to_string(cell.row) + "行第" +
+           std::to_string(cell.column) + "列";
+}
+
+ReportFileCells ReadReportCells(const std::string& file, const FieldPositions& positions, int year) {
     ledger::FieldColumns columns;
     columns.count = positions.count;
     const ledger::CheckedFile checked = ledger::ReadCheckedDataFile(file, columns);
-    std::vector<ReportCell> cells;
+    ReportFileCells read;
+    // A cell given twice would be stored glued: the file is refused naming both lines.
+    std::map<std::tuple<int, int, int>, int> lineOfCell;
     for (const ledger::CheckedLine& line : checked.lines) {
         const auto field = [&](Field f) {
             return TrimChars(
                 line.fields[static_cast<std::size_t>(positions.index[static_cast<std::size_t>(f)])], kBlanks);
         };
-        if (positions.index[kYear] >= 0 && TextToInt(field(kYear)) != year) continue;
-        // A first-level sub-table that is no month (a unit's, or one numbered 13) is written by the
-        // export as every other; the reports take months alone.
-        if (const std::string period = field(kPeriod); IsWholeNumber(period) && !IsMonth(TextToInt(period)))
+        if (positions.index[kYear] >= 0 && TextToInt(field(kYear)) != year) {
+            ++read.passedOver.otherYear;
             continue;
-        ReportCell cell{TextToInt(field(kPeriod)), TextToInt(field(kRow)), TextToInt(field(kColumn)), {}};
-        if (!IsMonth(cell.period) || cell.row < 1 || cell.row > kLastRow || cell.column < 1 ||
-            cell.column > kLastColumn)
-            ledger::RefuseLine(file, line.number, "的期间、行号或列号超出范围");
+        }
+        ReportCell cell{PeriodOf(field(kPeriod)), TextToInt(field(kRow)), TextToInt(field(kColumn)), {}};
+        if (!IsMonth(cell.period)) {
+            ++read.passedOver.notMonth;
+            continue;
+        }
+        if (cell.row < 1 || cell.row > kLastRow || cell.column < 1 || cell.column > kLastColumn) {
+            ++read.passedOver.outside;
+            continue;
+        }
+        const auto [at, added] =
+            lineOfCell.emplace(std::make_tuple(cell.period, cell.row, cell.column), line.number);
+        if (!added)
+            ledger::RefuseLine(
+                file, line.number,
+                "与第" + std::to_string(at->second) + "行是同一单元格（" + CellPlace(cell) + "）");
         cell.value =
             platform::gbkLeft(line.fields[static_cast<std::size_t>(positions.index[kValue])], kValueBytes);
-        if (!cell.value.empty()) cells.push_back(std::move(cell));
+        if (!cell.value.empty()) read.cells.push_back(std::move(cell));
     }
-    return cells;
+    return read;
+}
+
+// The summary's words on the lines of a report's file the import passed over; empty when none.
+std::string PassedOverText(const std::string& file, const PassedOver& passed) {
+    if (passed.total() == 0) return {};
+    std::string why;
+    const auto add = [&](int lines, const char* what) {
+        if (lines > 0) why += (why.empty() ? "" : "，") + std::to_string(lines) + "行" + what;
+    };
+    add(passed.notMonth, "不是1至12月的表页（如单位、部门的子表）");
+    add(passed.outside, "的行号超出1至999或列号超出1至26");
+    add(passed.otherYear, "是其他年度的");
+    return "数据文件“" + file + "”中有" + std::to_string(passed.total()) + "行没有导入：" + why + "。";
 }
 
 void ImportReport(CDaoDatabase* db, int number, const std::string& name,
@@ -195,6 +248,25 @@ void ImportReport(CDaoDatabase* db, int number, const std::string& name,
     work.commit();
 }
 
+// The first file of the current folder named as the export names report files ("报表<number>.txt");
+// empty when there is none.
+std::string FirstReportFileOfFolder() {
+    const auto usual = [](std::string_view name) {
+        constexpr std::string_view head = "报表", tail = ".txt";
+        if (!name.starts_with(head) || !name.ends_with(tail) || name.size() == head.size() + tail.size())
+            return false;
+        const std::string_view number = name.substr(head.size(), name.size() - head.size() - tail.size());
+        return std::ranges::all_of(number, [](char c) { return c >= '0' && c <= '9'; });
+    };
+    std::string first;
+    std::error_code ec;
+    for (std::filesystem::directory_iterator it(".", ec), end; !ec && it != end; it.increment(ec)) {
+        const std::string name = it->path().filename().string();
+        if (usual(name) && (first.empty() || name < first)) first = name;
+    }
+    return first;
+}
+
 }  // namespace
 
 std::string CBbDataType::GetExportDescription() {
@@ -203,7 +275,7 @@ std::string CBbDataType::GetExportDescription() {
     if (db) QueryCatalog(kMotherTables, reports, db);
     std::string text = "[报表]\n报表数=" + std::to_string(reports.size()) + "\n";
     for (const CBbCatalogItem& report : reports)
-        text += "报表名=" + report.sNa + "," + DataFileName(report.nNo) + "\n";
+        text += "报表名=" + InterchangeText(report.sNa, "\r\n") + "," + DataFileName(report.nNo) + "\n";
     text += "字段数=6\n";
     for (int i = 0; i < kFieldCount; ++i)
         text += "字段=" + std::string(kFieldNames[static_cast<std::size_t>(i)]) + "," + std::to_string(i) +
@@ -221,7 +293,7 @@ void CBbDataType::ExportText() {
         QueryCatalog(kMotherTables, reports, db);
         const int year = DataFileYear();
         for (const CBbCatalogItem& report : reports)
-            ExportReport(db, report.nNo, year);
+            ExportReport(db, report, year);
     } catch (const platform::SqlError& error) {
         platform::prompt().message("报表数据未能导出：\n" + platform::sqlErrorReason(error),
                                    platform::Icon::Stop);
@@ -232,22 +304,37 @@ void CBbDataType::ImportText(const std::string& description) {
     CDaoDatabase* db = YearDatabase();
     if (!db) return;
     const std::string section = IniReadSection(description, "报表");
+    const std::string reportFile = FirstReportFileOfFolder();
+    if (section.empty()) {
+        if (!reportFile.empty())
+            throw ledger::InterchangeRefusal("格式文件中无[报表]段，文件夹中却有数据文件“" + reportFile +
+                                             "”：格式文件可能不完整，不能导入！");
+        return;
+    }
     const FieldPositions positions = ReadFieldPositions(section);
+    // A bare heading names no report; one that names reports, or has their files beside it, has to say
+    // where each field stands, or its field lines were lost.
+    if (IniValueCount(section, "报表名") == 0 && reportFile.empty()) return;
     for (Field required : {kPeriod, kRow, kColumn, kType, kValue})
-        if (positions.index[static_cast<std::size_t>(required)] < 0) return;
+        if (positions.index[static_cast<std::size_t>(required)] < 0)
+            throw ledger::InterchangeRefusal("格式文件中[报表]段缺少字段“" +
+                                             std::string(kFieldNames[static_cast<std::size_t>(required)]) +
+                                             "”，不能导入！");
     // The declared count comes from the file: the entries that are there bound it.
     const int count =
         std::min(TextToInt(IniReadValue(section, "报表数", 0)), IniValueCount(section, "报表名"));
     const int year = DataFileYear();
     // Every report's file is read and checked before the first report is stored.
-    std::vector<std::pair<std::string, std::vector<ReportCell>>> reports;
+    std::vector<std::pair<std::string, ReportFileCells>> reports;
     for (int i = 0; i < count; ++i) {
         const std::string entry = IniReadValue(section, "报表名", i);
         const std::string name =
             platform::gbkLeft(TrimChars(GetField(entry, 0, ',', 0), kBlanks), kNameBytes);
         const std::string file = TrimChars(GetField(entry, 1, ',', 0), kBlanks);
         reports.emplace_back(name, ReadReportCells(file, positions, year));
+        CImportNotes::Add(PassedOverText(file, reports.back().second.passedOver));
     }
     for (std::size_t i = 0; i < reports.size(); ++i)
-        ImportReport(db, FreeReportNumber(db, static_cast<int>(i) + 1), reports[i].first, reports[i].second);
+        ImportReport(db, FreeReportNumber(db, static_cast<int>(i) + 1), reports[i].first,
+                     reports[i].second.cells);
 }

@@ -33,6 +33,27 @@ bool FolderThere(const std::string& path) {
     return false;
 }
 
+bool IsSubTableFile(const std::string& path) {
+    return GetFileExt(path) == "WMX";
+}
+
+// A sub-table file belongs to the report file found above it; the window can become a sub-table of
+// its own report only, since it shows that report's formulas. Another name is refused and the dialog
+// comes back.
+bool SubTableOfThisReport(const std::string& path, const std::string& motherPath) {
+    if (!IsSubTableFile(path)) return true;
+    const std::string mother = FindKvzFileUpward(path);
+    if (mother.empty()) {
+        platform::prompt().message(path + "\n\n无母表文件!");
+        return false;
+    }
+    std::error_code error;
+    if (!motherPath.empty() && std::filesystem::equivalent(mother, motherPath, error)) return true;
+    platform::prompt().message(path + "\n\n该子表文件的母表是“" + mother +
+                               "”，不是本报表的母表，请另选文件名！");
+    return false;
+}
+
 // The sheet's cells, a line per row, replacing the file only once it is written whole.
 // GB18030 with CR LF line ends, replaced whole (a save cut off leaves nothing the next one does not
 // clear); platform::FileWriteError naming the file when it cannot be written.
@@ -166,12 +187,20 @@ bool CKwbbDocCommands::SaveReport(const std::string& path, int number) {
                 platform::prompt().chooseSaveFile("另存为", chosen, kReportFilter);
             if (!answer || answer->empty()) return false;
             chosen = HasExtension(*answer) ? *answer : *answer + ".KVZ";
-        } while (!FolderThere(chosen));
-        m_doc.m_strPathName = chosen;
-        m_doc.ChooseFile(m_doc.m_strPathName);
-        // The chosen file holds the mother table.
-        m_doc.m_nEditMode = 0;
-        m_doc.m_bHasSubTable = false;
+        } while (!FolderThere(chosen) || !SubTableOfThisReport(chosen, m_doc.m_strPathName));
+        m_doc.ChooseFile(chosen);
+        if (IsSubTableFile(chosen)) {
+            // A sub-table name makes the window that sub-table, as opening the file would: its
+            // texts go to the file and the window goes on calculating them.
+            m_doc.m_strSubPathName = chosen;
+            m_doc.m_bHasSubTable = true;
+            m_doc.m_nEditMode = 3;
+        } else {
+            // The chosen file holds the mother table.
+            m_doc.m_strPathName = chosen;
+            m_doc.m_nEditMode = 0;
+            m_doc.m_bHasSubTable = false;
+        }
     }
     const bool saved = WriteStorage();
     if (saved && m_doc.m_nSaveKind == 1 && m_onStored) m_onStored(m_doc.m_nReportNo, m_doc.m_strSubNo);

@@ -8,6 +8,7 @@
 
 #include "core/path_helpers.h"
 #include "platform/kept_file.h"
+#include "platform/held_messages.h"
 #include "platform/prompt.h"
 #include "platform/sql_error.h"
 #include "reports/bb_catalog.h"
@@ -428,7 +429,9 @@ bool CKwbbDoc::WriteToDatabase(bool checkStale) {
     if (m_bReadOnly) return true;
     CDaoDatabase* db = Database();
     if (!db) return false;
-    // The check and the writes are one unit of work: nobody writes between them.
+    // The check and the writes are one unit of work: nobody writes between them. A refusal is told
+    // once the unit has ended, so that other programs do not wait on the box.
+    platform::HeldMessages held;
     platform::Transaction work(*db);
     if (checkStale && RefuseStaleReport(db)) return false;
     // Only the parts that differ from the stored report are rewritten; a report stored under another
@@ -488,7 +491,8 @@ bool CKwbbDoc::SaveReportData() {
             return false;
     }
     if (m_nSaveKind == 1) {
-        // The adjusted sub-tables and the mother are one unit of work.
+        // The adjusted sub-tables and the mother are one unit of work; a refusal is told once it ended.
+        platform::HeldMessages held;
         platform::Transaction work(*db);
         if (RefuseStaleReport(db)) return false;
         if (hasSubTables) AdjustStoredSubTables();

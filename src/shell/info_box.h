@@ -1,7 +1,8 @@
 #pragma once
 // The info box: a docking bar with a list of text lines into which operations of every module write
-// their findings. Lines stay in the order added; they fill a column of 360 pixels from top to bottom
-// and go on in the next column to the right.
+// their findings. Lines stay in the order added; they fill a column from top to bottom and go on in
+// the next column to the right. A column is 360 pixels wide unless a line is wider: then every column
+// takes the widest line's width, so no finding is cut (a path and a formula in one line often are).
 #include <string>
 #include <string_view>
 #include <vector>
@@ -24,7 +25,12 @@ class COutBox : public CKwBar {
     void AddLine(std::string_view text);
 
   private:
+    // Writers also add to the list box directly, so the width follows the list's rows, not AddLine.
+    void FitColumns(int first, int last);
+    void ResetColumns();
+
     QListWidget* list_;
+    int columnWidth_ = kColumnWidth;
 };
 
 // Empties the main frame's info box, writes the lines into it and shows it; nothing happens without

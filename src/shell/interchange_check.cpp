@@ -19,6 +19,7 @@ namespace {
 constexpr std::size_t kBlock = std::size_t{1} << 20;
 constexpr const char* kContentKey = "内容";
 constexpr const char* kBytesKey = "文件";  // older exports
+constexpr char kDosEndOfFile = '\x1A';
 
 // A regular file opened for reading, closed on every way out; -1 for anything else. Opened without
 // waiting, so a pipe under a recorded name cannot hold the import.
@@ -102,14 +103,19 @@ std::optional<InterchangeFileCheck> MeasureDataFile(const std::string& path, con
     InterchangeFileCheck check{name, 0, 0, {}, byContent};
     platform::Sha256 bytes;
     ContentMeasure content(check);
-    std::vector<char> block(kBlock);
+    std::vector<char> block(kBlock + 1);
+    // By content, a DOS end-of-file mark ending the file is no part of it, as the reader drops it: a
+    // block's last byte waits for the next block when it is one.
+    std::size_t held = 0;
     for (;;) {
-        const ssize_t got = ::read(file.fd(), block.data(), block.size());
+        const ssize_t got = ::read(file.fd(), block.data() + held, kBlock);
         if (got < 0) return std::nullopt;
         if (got == 0) break;
-        const std::string_view read(block.data(), static_cast<std::size_t>(got));
+        std::string_view read(block.data(), held + static_cast<std::size_t>(got));
         if (byContent) {
-            content.add(read);
+            held = read.ends_with(kDosEndOfFile) ? 1 : 0;
+            content.add(read.substr(0, read.size() - held));
+            if (held) block[0] = kDosEndOfFile;
         } else {
             bytes.update(read);
             check.bytes += got;

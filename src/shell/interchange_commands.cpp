@@ -2,6 +2,7 @@
 // the description file "Format.int" with its own sections, those of the module types and the record of
 // every data file written; each module type writes and reads its data files in the same folder.
 
+#include "core/import_notes.h"
 #include "core/month_calendar.h"
 #include "core/number_text.h"
 #include "core/read_state.h"
@@ -73,8 +74,9 @@ std::string CKwApp::WriteInterchangeFile() {
         periods.push_back({month, calendar.GetMonthDate(db, month, false),
                            calendar.GetMonthDate(db, month, true), month <= lastClosed});
     }
-    const InterchangeAccount account{file.GetUnitName(), calendar.GetMonthDate(db, 1, false), file.GetYear(),
-                                     GetProductTitle(), GetVersionText()};
+    const InterchangeAccount account{InterchangeText(file.GetUnitName(), "\r\n"),
+                                     calendar.GetMonthDate(db, 1, false), file.GetYear(), GetProductTitle(),
+                                     GetVersionText()};
     std::string text = WriteAccountSections(account, periods);
     for (const auto& type : GetDataTypes())
         text += type->GetExportDescription();
@@ -94,6 +96,8 @@ void CKwApp::OnExportInterface() {
     const std::optional<std::string> folder = ChooseInterchangeFolder();
     if (!folder) return;
     CKwWaitWnd wait;
+    // What the module types note while they write (a text that had to change, a report not read whole).
+    const CImportNotes notes;
     const CExportStaging staging(*folder);
     if (staging.path().empty()) {
         ShowExportFailure(staging.failureText());
@@ -120,7 +124,7 @@ void CKwApp::OnExportInterface() {
         ShowExportFailure(staging.MoveFailureText(error.path()));
         return;
     }
-    platform::prompt().message("标准接口数据已导出到：\n" + *folder + "\n\n" + kNotCarriedText,
+    platform::prompt().message("标准接口数据已导出到：\n" + *folder + "\n\n" + notes.text() + kNotCarriedText,
                                platform::Icon::Information);
 }
 

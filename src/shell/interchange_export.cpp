@@ -7,9 +7,14 @@
 #include <cctype>
 #include <cerrno>
 #include <cstdlib>
+#include <fstream>
+#include <iterator>
 
+#include "core/number_text.h"
+#include "platform/gbk.h"
 #include "platform/left_files.h"
 #include "platform/whole_file.h"
+#include "shell/interchange_check.h"
 
 namespace fs = std::filesystem;
 
@@ -129,7 +134,24 @@ std::string CExportStaging::Commit(const std::string& description) const {
     for (const std::string& name : names)
         Move(staging_ / name, folder_ / name);
     earlierTakenApart_ = false;
+    RemoveEarlierDataFiles(names);
     return {};
+}
+
+// The data files the earlier description recorded that the new export did not write (a report since
+// deleted): left there, they would be read as this export's. Only files the record names go, and only
+// regular files of the folder itself.
+void CExportStaging::RemoveEarlierDataFiles(const std::vector<std::string>& written) const {
+    std::ifstream in(staging_ / kReplacedDescription, std::ios::binary);
+    if (!in) return;
+    const std::string text = platform::fromGb18030(std::string(std::istreambuf_iterator<char>(in), {}));
+    for (const InterchangeFileCheck& recorded : ReadFileCheckSection(StrReplace(text, "\r", "\n"))) {
+        if (!IsPlainFileName(recorded.name) || std::ranges::find(written, recorded.name) != written.end())
+            continue;
+        std::error_code ec;
+        if (fs::is_regular_file(fs::symlink_status(folder_ / recorded.name, ec)))
+            fs::remove(folder_ / recorded.name, ec);
+    }
 }
 
 std::string CExportStaging::MoveFailureText(const std::string& name) const {

@@ -4,7 +4,8 @@
 // first out of the way, then the data files, the new description last. A failure before leaves the
 // chosen folder as it was; a cut at any move leaves a folder that is either the earlier export whole or
 // one without a description, never a description over a mix. The folder is removed on every way out;
-// one that an export cut off left is removed by the next export into the same folder.
+// one that an export cut off left is removed by the next export into the same folder. Data files the
+// earlier description recorded and the new export does not write are removed once the new one is in.
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -35,6 +36,8 @@ class CExportStaging {
     virtual void Move(const std::filesystem::path& from, const std::filesystem::path& to) const;
 
   private:
+    void RemoveEarlierDataFiles(const std::vector<std::string>& written) const;
+
     std::filesystem::path folder_, staging_;
     int lock_ = -1;
     int error_ = 0;  // why the folder could not be made

@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "core/dates.h"
+#include "core/import_notes.h"
 #include "core/number_text.h"
 #include "core/text_basics.h"
 #include "platform/gbk.h"
@@ -36,6 +37,14 @@ std::size_t FindAtLineStart(const std::string& text, std::string_view what, std:
 }
 
 }  // namespace
+
+std::string InterchangeText(std::string text, std::string_view breaking) {
+    if (text.find_first_of(breaking) == std::string::npos) return text;
+    std::ranges::replace_if(
+        text, [&](char c) { return breaking.find(c) != std::string_view::npos; }, ' ');
+    CImportNotes::Add("名称、摘要或报表单元格中的制表符和换行符已写成空格（否则导入时会拆开字段或行）。");
+    return text;
+}
 
 std::string WithoutByteOrderMark(std::string utf8) {
     if (utf8.starts_with("\xEF\xBB\xBF")) utf8.erase(0, 3);

@@ -17,7 +17,8 @@ inline constexpr const char* kInterchangeStagingFolder = "_kwImport";
 inline constexpr const char* kNotCarriedText =
     "标准接口数据不包含：凭证类别（导入的凭证每月从0001起重新编号，不保留原来的凭证号）、数量单位和币种"
     "以外的账户属性、汇率和汇兑损益科目、分录类型和凭证模板、核对项目、报表变量、凭证生成的记录、项目和"
-    "单位（分项目、单位核算）、固定资产卡片、报表的公式和格式（报表只带回1至12月表页的数值，不带编号和尺寸）"
+    "单位（分项目、单位核算）、固定资产卡片、报表的公式和格式（报表只带回1至12月表页前999行、26列的数值，不带"
+    "编号和尺寸）"
     "、操作员"
     "姓名及其权限和口令（导入后只有默认操作员），需在导入后重新设置。";
 
@@ -32,6 +33,12 @@ std::string IniReadValue(std::string_view section, std::string_view key, int occ
 // The text without the byte-order mark another program may put first (U+FEFF, in GB18030 the bytes
 // 84 31 95 33): invisible, it would otherwise stick to the first heading or field.
 std::string WithoutByteOrderMark(std::string utf8);
+
+// A text written as a field of a data file or a value of the description (a name, a summary, a cell):
+// a tab or a line break in it would split the field or the line, so that the export could not come
+// back, and each is written as a blank; the export's summary then says so (CImportNotes).
+// In the description only line breaks split a value: `breaking` is then "\r\n".
+std::string InterchangeText(std::string text, std::string_view breaking = "\t\r\n");
 
 // How many occurrences of the key the section holds, matched as IniReadValue matches them.
 int IniValueCount(std::string_view section, std::string_view key);

@@ -170,6 +170,13 @@ bool Reopen(CKwApp& app, const std::string& path, const std::string& operatorCod
     return true;
 }
 
+// Whether the account section names this program as the writer (its blanks removed, as every value).
+bool NamesThisProgram(const std::string& account, const CKwApp& app) {
+    std::string title = app.GetProductTitle();
+    std::erase(title, ' ');
+    return !title.empty() && IniReadValue(account, "软件名称", 0) == title;
+}
+
 // Reads and checks the description; answers nothing after a refusal (already told).
 std::optional<Description> CheckDescription(CKwApp& app, const std::string& folder) {
     const std::string name = app.GetInterchangeFileName();
@@ -183,6 +190,8 @@ std::optional<Description> CheckDescription(CKwApp& app, const std::string& fold
     // A last line without its line feed is read to the end of the text; the export's record of its
     // files tells a description of its own that lost its end.
     description.text = StrReplace(WithoutByteOrderMark(description.text), "\r", "\n");
+    // A DOS copy's end-of-file mark is no part of the last line.
+    if (description.text.ends_with('\x1A')) description.text.pop_back();
     const std::string account = IniReadSection(description.text, "帐套");
     if (account.empty()) {
         ShowStop("格式文件中无帐套信息!");
@@ -207,6 +216,13 @@ std::optional<Description> CheckDescription(CKwApp& app, const std::string& fold
     if (const std::optional<int> bad = FindPeriodOutsideYear(description.periods, description.year)) {
         ShowStop("格式文件中第" + std::to_string(*bad) + "期的日期不在" + std::to_string(description.year) +
                  "年度内，会计月历与会计年度不符，不能导入!");
+        return std::nullopt;
+    }
+    // This program's export always ends with its record of the data files: one that names this program
+    // and lacks it lost its end, and with it lines of sections or whole sections.
+    if (NamesThisProgram(account, app) && IniReadSection(description.text, kFileCheckSection).empty()) {
+        ShowStop(std::string("格式文件由本程序导出，却没有[") + kFileCheckSection +
+                 "]段：格式文件不完整（可能被截断），不能导入！请重新导出。");
         return std::nullopt;
     }
     description.unitName = IniReadValue(account, "单位名称", 0);

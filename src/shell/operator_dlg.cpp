@@ -7,6 +7,7 @@
 #include <QPushButton>
 #include <QSignalBlocker>
 #include <QTabBar>
+#include <algorithm>
 #include <cstdio>
 
 #include "core/root_app.h"
@@ -14,6 +15,7 @@
 #include "res/operator_ids.h"
 #include "shell/operator_lists.h"
 #include "shell/operator_store.h"
+#include "ui/guarded_command.h"
 
 namespace {
 
@@ -56,6 +58,7 @@ COperatorDlg::COperatorDlg(CRootApp& app, platform::Database& db, QWidget* paren
     connect(tabs_, &QTabBar::currentChanged, this, [this](int tab) { OnTabChanged(tab); });
     connect(operators_->CurrentView().selectionModel(), &QItemSelectionModel::selectionChanged, this,
             [this] { OnOperatorSelected(); });
+    connect(permissions_, &CPermissionList::Refused, this, [this] { ReadAgain(); });
 }
 
 COperatorDlg::~COperatorDlg() = default;
@@ -92,7 +95,7 @@ void COperatorDlg::OnInitDialog() {
     app_.GetPermissionGroups(codes, names);
     permissions_->SetItems(std::move(prefixes), std::move(codes), std::move(names));
     permissions_->SetTab(0);
-    permissions_->SetOperator(std::string(kAdministratorCode));
+    permissions_->SetOperator(std::string(kAdministratorCode), {});
 
     operators_->Fill();
     operators_->ClearSelection();
@@ -116,9 +119,20 @@ void COperatorDlg::OnOperatorSelected() {
     const CStr3Rec& op = operators_->Records()[static_cast<std::size_t>(row)];
     // The label follows a rename of the operator already shown, too.
     label_->setText(QString::fromStdString("“" + op.code + op.name + "”的操作权限："));
-    if (op.code == permissions_->OperatorCode()) return;
-    permissions_->SetOperator(op.code);
-    permissions_->Fill();
+    const bool same = op.code == permissions_->OperatorCode();
+    permissions_->SetOperator(op.code, op.name);
+    if (!same) permissions_->Fill();
+}
+
+void COperatorDlg::ReadAgain() {
+    ui::RunGuarded("操作员及其操作权限表", [this] {
+        const std::string code = permissions_->OperatorCode();
+        operators_->Fill();
+        operators_->ClearSelection();
+        operators_->SelectItem(std::max(operators_->FindCode(code), 0));
+        OnOperatorSelected();
+        permissions_->Fill();
+    });
 }
 
 void COperatorDlg::OnTabChanged(int tab) {

@@ -38,6 +38,8 @@ class COperatorDlg : public CKwDlg {
   private:
     void OnOperatorSelected();
     void OnTabChanged(int tab);
+    // The operators and the rights as stored now, the operator shown kept where he still is.
+    void ReadAgain();
 
     CRootApp& app_;
     std::unique_ptr<COperatorStore> store_;

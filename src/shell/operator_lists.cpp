@@ -164,8 +164,9 @@ void CPermissionList::SetTab(int tab) {
     tab_ = tab;
 }
 
-void CPermissionList::SetOperator(const std::string& code) {
+void CPermissionList::SetOperator(const std::string& code, const std::string& name) {
     operator_ = code;
+    operatorName_ = name;
 }
 
 void CPermissionList::Fill() {
@@ -242,10 +243,12 @@ bool CPermissionList::OnItemMarkChanging(int item, bool marked) {
     if (operator_ == kAdministratorCode || item < 0 || item >= static_cast<int>(shownCodes_.size()))
         return false;
     try {
-        store_.SetPermission(operator_, shownCodes_[static_cast<std::size_t>(item)], marked,
+        store_.SetPermission(operator_, operatorName_, shownCodes_[static_cast<std::size_t>(item)], marked,
                              GetItemText(item, 0));
     } catch (const StoreRefusal& refusal) {
         platform::prompt().message(refusal.what(), platform::Icon::Stop);
+        // The dialog reads the operators and their rights again, once this mark's change is over.
+        QMetaObject::invokeMethod(this, &CPermissionList::Refused, Qt::QueuedConnection);
         return false;
     } catch (const platform::SqlError& error) {
         ShowFailure(error);

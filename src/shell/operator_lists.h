@@ -55,7 +55,8 @@ class CPermissionList : public CKwListCtrl {
     void SetItems(std::vector<std::string> prefixes, std::vector<std::string> codes,
                   std::vector<std::string> names);
     void SetTab(int tab);
-    void SetOperator(const std::string& code);
+    // The operator as the operator list shows him: his rights are written only while he is stored so.
+    void SetOperator(const std::string& code, const std::string& name);
     const std::string& OperatorCode() const { return operator_; }
     int Tab() const { return tab_; }
     // The permission codes of the rows, row by row.
@@ -71,6 +72,10 @@ class CPermissionList : public CKwListCtrl {
     // Writes the grant or revocation at once; the administrator's single item never changes.
     bool OnItemMarkChanging(int item, bool marked) override;
 
+  signals:
+    // A mark was refused: the operator listed is no longer stored as listed.
+    void Refused();
+
   private:
     void ToggleSelected();
     bool ShownOnTab(const std::string& code, const std::string& prefix) const;
@@ -78,6 +83,7 @@ class CPermissionList : public CKwListCtrl {
     COperatorStore& store_;
     int tab_ = 0;
     std::string operator_ = "101";
+    std::string operatorName_;
     bool filling_ = false;
     std::vector<std::string> prefixes_;
     std::vector<std::string> codes_;

@@ -136,13 +136,18 @@ bool COperatorStore::Delete(std::string_view code, std::string_view name) {
     return true;
 }
 
-void COperatorStore::SetPermission(std::string_view code, std::string_view permission, bool granted,
-                                   std::string_view itemText) {
+void COperatorStore::SetPermission(std::string_view code, std::string_view name, std::string_view permission,
+                                   bool granted, std::string_view itemText) {
     const std::string who = "(" + std::string(code) + ")";
     platform::Transaction work(db_);
     // Read again under the write lock: a right of an operator deleted meanwhile would wait in PWR for
-    // whoever is given his code next.
-    if (!Exists(code)) throw StoreRefusal(StaleRecordText(LoadedCopy::State::Gone, "操作员" + who));
+    // whoever is given his code next, and one made under the code meanwhile is not the one listed.
+    CStr3Rec stored;
+    const bool gone = !CheckOperatorPassword(code, stored, &db_);
+    if (gone || stored.name != name)
+        throw StoreRefusal(
+            StaleRecordText(gone ? LoadedCopy::State::Gone : LoadedCopy::State::Changed, "操作员" + who));
+    if (HasPermission(code, permission) == granted) return;
     if (granted)
         db_.execute("Insert Into PWR(OPNO,PWR) Values(" + sqlQuote(code) + "," + sqlQuote(permission) + ")",
                     dbFailOnError);

@@ -55,10 +55,12 @@ class COperatorStore {
     // StoreRefusal, deleting nothing, when the operator is no longer stored under the code with the
     // name the list showed (changed, deleted or recoded meanwhile).
     bool Delete(std::string_view code, std::string_view name);
-    // Grants (or revokes) one permission code; `itemText` names it in the log. Throws StoreRefusal,
-    // writing nothing, when the operator is no longer stored.
-    void SetPermission(std::string_view code, std::string_view permission, bool granted,
-                       std::string_view itemText);
+    // Grants (or revokes) one permission code of the operator listed with the code and name;
+    // `itemText` names it in the log. Throws StoreRefusal, writing nothing, when no operator is stored
+    // under the code with that name (deleted, renamed or recoded meanwhile). A right already as asked
+    // is left as it is.
+    void SetPermission(std::string_view code, std::string_view name, std::string_view permission,
+                       bool granted, std::string_view itemText);
     // An empty password is stored as NULL: the operator has none.
     void SetPassword(std::string_view code, std::string_view password);
 

@@ -145,6 +145,11 @@ void CCodeListDlg::NewCodes() {
         FillList();
         list_->FindItemText(code, false);
     }
+    // The last dialog was cancelled, perhaps after a refusal: the level as stored now.
+    Strings selected;
+    list_->GetSelectedItems(selected);
+    FillList();
+    list_->SelectItems(selected);
 }
 
 void CCodeListDlg::ModifyCode() {

@@ -87,7 +87,7 @@ void CCodeListDlg::PasteCodes() {
     }
     progress.Hide();
     if (cut) platform::clearClipboard();
-    if (pasted.empty()) return;
+    // Also after a refusal: the level as stored now, with what another operator changed.
     FillList();
-    list_->SelectItems(pasted);
+    if (!pasted.empty()) list_->SelectItems(pasted);
 }

@@ -12,6 +12,7 @@
 #include "ledger/ledger_dates.h"
 #include "ledger/voucher_class.h"
 #include "platform/database.h"
+#include "platform/held_messages.h"
 #include "platform/prompt.h"
 #include "platform/sql_error.h"
 #include "platform/unit_of_work.h"
@@ -236,14 +237,20 @@ bool CKwzwpzDoc::SaveData(bool asNew) {
     // Attached before the unit of work begins: the voucher and its documents' marks then commit
     // together. Still attached when a failure is told, so that it can name the file.
     std::unique_ptr<VoucherSourceAttachment> source;
-    try {
-        written = AttachGeneratorSource(source) && CheckAndWriteVoucher(logText, lines);
-    } catch (const platform::SqlError& error) {
-        // Disk full (the file named), the lock still held by another program, a refused value: the
-        // window keeps what was typed, for another try.
-        FailSave(VoucherWriteFailureText(*db, error, source.get()));
+    {
+        // A refusal met inside the unit of work is told once the unit has ended: shown there, its box
+        // would hold the year file's write lock while the user reads it, and every other operator's
+        // save would fail meanwhile. Questions (go on without the source marks?) are asked at once.
+        platform::HeldMessages held;
+        try {
+            written = AttachGeneratorSource(source) && CheckAndWriteVoucher(logText, lines);
+        } catch (const platform::SqlError& error) {
+            // Disk full (the file named), the lock still held by another program, a refused value: the
+            // window keeps what was typed, for another try.
+            FailSave(VoucherWriteFailureText(*db, error, source.get()));
+        }
+        source.reset();
     }
-    source.reset();
     if (!written) {
         // The unit of work was rolled back: the year file holds the voucher as before the save.
         m_StoredHead = storedBefore;

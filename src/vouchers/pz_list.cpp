@@ -124,6 +124,7 @@ void CZwPzList::BuildFilter() {
         const VoucherListWhere where = VoucherListCondition(filter_, CurrentOperatorCode(), ClosedMonth());
         QueryVoucherHeads(where.condition, heads, db_, where.values);
         listed_ = ReadVoucherMarks(where.condition, where.values, db_);
+        listedBreakdowns_ = ReadBreakdownMarks(where.condition, where.values, db_);
     }
     for (const CVoucherHead& h : heads) {
         const std::string date =
@@ -134,7 +135,11 @@ void CZwPzList::BuildFilter() {
 
 ShownVoucher CZwPzList::Listed(const std::string& key) const {
     const auto at = listed_.find(key);
-    return {at == listed_.end() ? 0 : at->second, {}, false};
+    const auto breakdown = listedBreakdowns_.find(key);
+    return {at == listed_.end() ? 0 : at->second,
+            {},
+            breakdown == listedBreakdowns_.end() ? 0 : breakdown->second,
+            false};
 }
 
 std::vector<std::string> CZwPzList::SelectedKeys() const {
@@ -179,10 +184,10 @@ int CZwPzList::DeleteGenerated(const CVoucherHead& head, const std::string& mont
         platform::HeldMessages held;  // a refusal is told once the unit has ended
         platform::Transaction work(*db_);
         // Only the voucher as the list showed it goes: another window or operator may have changed it.
-        if (const LoadedCopy::State state = shown.Recheck(month, number, db_);
-            state != LoadedCopy::State::Same) {
-            shown.changed = true;
-            say(ShownVoucherRefusal(state, month + "月份 " + number + "号凭证", "删除"));
+        if (const std::string refusal =
+                shown.NotAsShown(month, number, db_, month + "月份 " + number + "号凭证", "删除");
+            !refusal.empty()) {
+            say(refusal);
             return -1;
         }
         if (!DeleteVoucher(month, number, db_, true)) return 0;

@@ -62,7 +62,8 @@ class CZwPzList : public CKwListCtrl {
     std::string ClosedMonth() const;
     int DeleteGenerated(const CVoucherHead& head, const std::string& month, const std::string& number,
                         ShownVoucher& shown);
-    // The voucher of a row as the list read it, for a command on it to compare inside its unit.
+    // The voucher of a row as the list read it, header, lines and breakdown, for a command on it to
+    // compare inside its unit.
     ShownVoucher Listed(const std::string& key) const;
 
     CDaoDatabase* db_;
@@ -72,4 +73,5 @@ class CZwPzList : public CKwListCtrl {
     bool browse_ = false;
     std::function<void()> open_;
     std::map<std::string, std::size_t> listed_;  // each row's voucher as read with the list (VoucherMark)
+    std::map<std::string, std::size_t> listedBreakdowns_;  // and its breakdown rows (ReadBreakdownMarks)
 };

@@ -1,5 +1,6 @@
 #include "vouchers/stored_voucher.h"
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 
@@ -139,19 +140,88 @@ std::map<std::string, std::size_t> ReadVoucherMarks(const std::string& condition
     return marks;
 }
 
-LoadedCopy::State ShownVoucher::Recheck(const std::string& month, const std::string& number,
-                                        CDaoDatabase* db) const {
-    StoredVoucher now;
-    if (!ReadStoredVoucher(month, number, now, db)) return LoadedCopy::State::Gone;
-    if (VoucherMark(now) != mark) return LoadedCopy::State::Changed;
-    return breakdown.Recheck(db) == LoadedCopy::State::Same ? LoadedCopy::State::Same
-                                                            : LoadedCopy::State::Changed;
+namespace {
+
+// Each voucher's rows of one table, every column as text. A line's breakdown rows keep no order of
+// their own, so they are sorted: two reads of the same rows give the same mark whatever the engine's
+// order. Rows come ordered by month and number, in the first two columns.
+void MarkRowsByVoucher(platform::Statement& rows, const std::string& table,
+                       std::map<std::string, std::size_t>& marks) {
+    std::string key;
+    std::vector<std::string> texts;
+    const auto keep = [&] {
+        if (texts.empty()) return;
+        std::sort(texts.begin(), texts.end());
+        std::string all = table;
+        for (const std::string& text : texts)
+            all += '\x02' + text;
+        std::size_t& mark = marks[key];
+        mark ^= std::hash<std::string>{}(all) + 0x9e3779b97f4a7c15ULL + (mark << 6) + (mark >> 2);
+        texts.clear();
+    };
+    while (rows.step()) {
+        std::string now = Trimmed(rows.text(0)) + "_" + Trimmed(rows.text(1));
+        if (now != key) {
+            keep();
+            key = std::move(now);
+        }
+        std::string& text = texts.emplace_back();
+        for (int c = 2; c < rows.columnCount(); ++c)
+            text += (rows.isNull(c) ? std::string("\x03") : rows.text(c)) + '\x01';
+    }
+    keep();
 }
 
-std::string ShownVoucherRefusal(LoadedCopy::State state, const std::string& what, const std::string& doing) {
-    if (state == LoadedCopy::State::Same) return {};
-    return what +
-           (state == LoadedCopy::State::Gone ? "已被其他操作员或另一窗口删除（或改了凭证号），不能"
-                                             : "已被其他操作员或另一窗口修改，不能") +
-           doing + "！";
+// The breakdown rows of the vouchers the condition (over the other table's month and number fields)
+// selects, one statement per table.
+std::map<std::string, std::size_t> ReadMarksWhere(
+    const std::function<std::string(const VoucherRowsTable&)>& where, const std::vector<std::string>& values,
+    CDaoDatabase* db) {
+    std::map<std::string, std::size_t> marks;
+    for (const VoucherRowsTable& t : VoucherRowsTables()) {
+        if (!TableExists(db, t.table)) continue;
+        platform::Statement rows(*db, "Select " + t.monthField + "," + t.numberField + ",* From " + t.table +
+                                          " Where " + where(t) + " Order By " + t.monthField + "," +
+                                          t.numberField);
+        for (std::size_t i = 0; i < values.size(); ++i)
+            rows.bind(static_cast<int>(i) + 1, std::string_view(values[i]));
+        MarkRowsByVoucher(rows, t.table, marks);
+    }
+    return marks;
+}
+
+}  // namespace
+
+std::size_t ReadBreakdownMark(const std::string& month, const std::string& number, CDaoDatabase* db) {
+    const auto marks = ReadMarksWhere(
+        [](const VoucherRowsTable& t) { return t.monthField + "=? And " + t.numberField + "=?"; },
+        {month, number}, db);
+    return marks.empty() ? 0 : marks.begin()->second;
+}
+
+std::map<std::string, std::size_t> ReadBreakdownMarks(const std::string& condition,
+                                                      const std::vector<std::string>& values,
+                                                      CDaoDatabase* db) {
+    return ReadMarksWhere(
+        [&](const VoucherRowsTable& t) {
+            return "(" + t.monthField + "," + t.numberField + ") In (Select TT,CER From CerDir" +
+                   (condition.empty() ? "" : " Where " + condition) + ")";
+        },
+        values, db);
+}
+
+std::string ShownVoucher::NotAsShown(const std::string& month, const std::string& number, CDaoDatabase* db,
+                                     const std::string& what, const std::string& doing) {
+    StoredVoucher now;
+    const char* told = nullptr;
+    if (!ReadStoredVoucher(month, number, now, db))
+        told = "已被其他操作员或另一窗口删除（或改了凭证号），不能";
+    else if (VoucherMark(now) != mark)
+        told = "已被其他操作员或另一窗口修改，不能";
+    else if (breakdown.Recheck(db) != LoadedCopy::State::Same ||
+             (breakdownMark && ReadBreakdownMark(month, number, db) != *breakdownMark))
+        told = "已被其他操作员或另一窗口修改了项目、单位明细，不能";
+    if (!told) return {};
+    changed = true;
+    return what + told + doing + "！";
 }

@@ -6,6 +6,7 @@
 // other writer (review, list delete, paste, renumbering, restore) is covered without knowing of it.
 #include <cstddef>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -41,18 +42,28 @@ std::size_t VoucherMark(const StoredVoucher& voucher);
 std::map<std::string, std::size_t> ReadVoucherMarks(const std::string& condition,
                                                     const std::vector<std::string>& values, CDaoDatabase* db);
 
+// A mark of the rows other modules keep of a voucher (its project and unit breakdown, the rows its
+// delete takes along): two reads with the same mark found the same rows. 0 when it has none.
+std::size_t ReadBreakdownMark(const std::string& month, const std::string& number, CDaoDatabase* db);
+// The same for every voucher whose header meets the condition, by voucher key, one read per table; a
+// voucher without such rows is left out (its mark is 0).
+std::map<std::string, std::size_t> ReadBreakdownMarks(const std::string& condition,
+                                                      const std::vector<std::string>& values,
+                                                      CDaoDatabase* db);
+
 // What a window or list showed of a voucher. A command on the voucher (review, its cancel, delete)
 // compares it with the voucher stored now inside its unit of work, and acts only on the voucher as
 // shown: another operator's change meanwhile is refused and nothing is written.
 struct ShownVoucher {
     std::size_t mark = 0;
-    LoadedCopy breakdown;  // the window's project breakdown rows, when it shows them
+    LoadedCopy breakdown;                      // the window's project breakdown rows, when it shows them
+    std::optional<std::size_t> breakdownMark;  // the list's mark of them (ReadBreakdownMarks)
     bool changed = false;  // set by the command that refused because the voucher is not as shown
 
-    static ShownVoucher Of(const StoredVoucher& voucher) { return {VoucherMark(voucher), {}, false}; }
-    // Same, Changed (the voucher under the key is another or holds other values) or Gone.
-    LoadedCopy::State Recheck(const std::string& month, const std::string& number, CDaoDatabase* db) const;
+    static ShownVoucher Of(const StoredVoucher& voucher) { return {VoucherMark(voucher), {}, {}, false}; }
+    // "" while the voucher under the key is stored as shown. Else what the user is told, for `what`
+    // ("凭证：03_0001\n\t") and `doing` ("复核"), with `changed` set: the voucher gone (or renumbered),
+    // changed, or only its breakdown changed (named: the list shows none of it).
+    std::string NotAsShown(const std::string& month, const std::string& number, CDaoDatabase* db,
+                           const std::string& what, const std::string& doing);
 };
-
-// "<what>已被其他操作员或另一窗口修改，不能<doing>！", or "…删除（或改了凭证号）…" for a voucher gone.
-std::string ShownVoucherRefusal(LoadedCopy::State state, const std::string& what, const std::string& doing);

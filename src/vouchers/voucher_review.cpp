@@ -67,11 +67,7 @@ void setState(const std::string& month, const std::string& number, const std::st
 // refusal, with shown->changed set for the caller.
 std::string notAsShown(const std::string& p, const char* doing, const std::string& month,
                        const std::string& number, ShownVoucher* shown, CDaoDatabase* db) {
-    if (!shown) return {};
-    const LoadedCopy::State state = shown->Recheck(month, number, db);
-    if (state == LoadedCopy::State::Same) return {};
-    shown->changed = true;
-    return ShownVoucherRefusal(state, p, doing);
+    return shown ? shown->NotAsShown(month, number, db, p, doing) : std::string();
 }
 
 std::string closedMonth(CDaoDatabase* db) {

@@ -301,6 +301,13 @@ void DeleteRelatedRows(const std::string& month, const std::string& number, CDao
                     platform::dbFailOnError);
 }
 
+std::vector<VoucherRowsTable> VoucherRowsTables() {
+    std::vector<VoucherRowsTable> tables;
+    for (RelatedTable& r : relatedTables("CERDIR_DELETE"))
+        tables.push_back({std::move(r.table), std::move(r.monthField), std::move(r.numberField)});
+    return tables;
+}
+
 void UpdateRelatedRows(const std::string& key, const std::string& value, const std::string& month,
                        const std::string& number, CDaoDatabase* db) {
     platform::RequireUnitOfWork(*db, "UpdateRelatedRows");

@@ -70,3 +70,10 @@ void DeleteRelatedRows(const std::string& month, const std::string& number, CDao
                        bool clearReferences);
 void UpdateRelatedRows(const std::string& key, const std::string& value, const std::string& month,
                        const std::string& number, CDaoDatabase* db);
+
+// A table in which another module keeps rows of each voucher (the project and unit breakdown), with
+// the fields holding the voucher's month and number: the rows a voucher's delete takes along.
+struct VoucherRowsTable {
+    std::string table, monthField, numberField;
+};
+std::vector<VoucherRowsTable> VoucherRowsTables();

@@ -67,29 +67,32 @@ struct VoucherTextRows {
 };
 
 // A folder without the section and file of the balances (vouchers alone) or of the vouchers (openings
-// alone) reads nothing of it. Lines of another year and of a period that is no month 1 to 12 are passed
-// over, as the format's readers pass over them.
+// alone) reads nothing of it. Lines of another year and of a period that is no month 1 to 12 (the month
+// read from the first two characters of the field) are passed over, as the format's readers pass over
+// them, and the import's summary says how many (CImportNotes).
 // Throws ledger::InterchangeRefusal naming the file and the line: a missing field or file, a section
 // describing a debit column without its credit column (or the reverse),
-// a damaged file, a month outside 1 to 12, a date that is not a day of its business month, an account
-// missing from the chart or not at its lowest level, a number that is none or has more than fourteen
-// integer digits (amounts: two decimals), an unknown currency, a voucher whose debits and credits
-// differ (a posted one: an unposted voucher is a draft and comes back as one), a draft in a month the
-// description closes, a currency on an account the chart keeps without one while the line has foreign
+// a damaged file, a period that is no number, a code longer than the structure, a date that is not a day of
+// its business month, an account missing from the chart or not at its lowest level, a number that is none or
+// has more than fourteen integer digits (amounts: two decimals), an unknown currency, a voucher whose debits
+// and credits differ (a posted one: an unposted voucher is a draft and comes back as one), a draft in a month
+// the description closes, a currency on an account the chart keeps without one while the line has foreign
 // amounts. An opening and a voucher line take the quantity (an account kept with quantities) or the
 // foreign amount (one kept in a foreign currency) from the columns of that kind. Balance lines of months
 // after the first carry no row of the year file; every line is kept for the agreement check.
 VoucherTextRows ReadVoucherTextFiles(std::string_view description, const InterchangeChart& chart);
 
 // The folder as a whole, before anything is stored. A "余额.txt" holding a line of a month after the
-// first is in the full form: every account of the chart has its twelve lines, the amounts incurred agree
+// first is in the full form: every lowest account of the chart has its twelve lines, an account with
+// sub-accounts twelve or none (another program may leave out the sums), the amounts incurred agree
 // with the posted vouchers of "凭证.txt" (an account's and its sub-accounts'), each opening with the month
 // before's closing (month 1: the sub-accounts' openings) and each closing with its opening and the amounts
 // incurred, as the export computes them, in the columns the section describes; the same of the quantities
 // and foreign amounts of the lowest accounts kept with them. A file of month-1 lines alone (another
-// program's, giving what the import takes) is checked in its openings: an account's month-1 opening is its
-// sub-accounts'. The openings need not balance: the program stores such openings. Throws
-// ledger::InterchangeRefusal naming the file, the account and the month.
+// program's, giving what the import takes) is checked in its openings (an account's month-1 opening is its
+// sub-accounts') and, beside a voucher file, in the columns of amounts incurred and closings it fills: a
+// column written 0 on every line is not compared. The openings need not balance: the program stores such
+// openings. Throws ledger::InterchangeRefusal naming the file, the account and the month.
 void CheckVoucherTextAgreement(const VoucherTextRows& rows, const InterchangeChart& chart);
 
 // In one unit of work: each opening replaces the opening row of its account. A month's vouchers take

@@ -1,14 +1,15 @@
 // The voucher and balance files checked against each other before anything is stored: a file cut
 // short, emptied, held twice or with lines repeated is each read whole and well formed, and only the
 // other file of the folder tells the damage. A balance file with a line of a month after the first is
-// the full form, every account with its twelve lines, so one that lost lines at a line end is told; one
-// of month-1 lines alone (another program may write only what the import takes) is checked in its
-// openings, and only in the columns its section describes.
+// the full form, every lowest account with its twelve lines, so one that lost lines at a line end is
+// told; one of month-1 lines alone (another program may write only what the import takes) is checked in
+// its openings and in the columns it fills, and only in the columns its section describes.
 #include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdlib>
 #include <map>
+#include <ranges>
 #include <utility>
 
 #include "core/fixed_text.h"
@@ -103,16 +104,25 @@ class Agreement {
         const bool fullForm =
             std::ranges::any_of(rows_.balances, [](const ImportedBalance& b) { return b.month > 1; });
         if (!fullForm) {
-            for (const auto& [code, account] : chart_.accounts)
-                checkOpeningOfYear(code);
+            // Month-1 lines alone: the columns the file fills are compared (a file of zeros there
+            // gives the openings and nothing more).
+            const Filled filled = filledColumns();
+            for (const auto& [code, account] : chart_.accounts) {
+                checkAccount(code, 1, filled.home);
+                if (account.leaf && isKeptWithValues(account.kind))
+                    checkValues(code, account.kind, 1,
+                                account.kind == "1" ? filled.quantity : filled.foreign);
+            }
             return;
         }
         // Lines lost are told as such, before any sum they leave out.
         for (const auto& [code, account] : chart_.accounts)
-            checkEveryMonthIsThere(code);
+            checkEveryMonthIsThere(code, account.leaf);
         for (const auto& [code, account] : chart_.accounts) {
-            checkAccount(code);
-            if (account.leaf && (account.kind == "1" || account.kind == "2")) checkValues(code, account.kind);
+            checkAccount(code, kMonths, rows_.described.home);
+            if (account.leaf && isKeptWithValues(account.kind))
+                checkValues(code, account.kind, kMonths,
+                            account.kind == "1" ? rows_.described.quantity : rows_.described.foreign);
         }
     }
 
@@ -156,67 +166,108 @@ class Agreement {
         return "与数据文件“" + rows_.voucherFile + "”中已过账凭证的合计";
     }
 
-    void checkEveryMonthIsThere(const std::string& code) const {
+    // A lowest account has its twelve lines; one with sub-accounts has twelve or none, as another
+    // program may leave out the sums the year file computes itself.
+    void checkEveryMonthIsThere(const std::string& code, bool leaf) const {
+        if (!leaf && std::ranges::none_of(std::views::iota(1, kMonths + 1),
+                                          [&](int month) { return line(code, month) != nullptr; }))
+            return;
         for (int month = 1; month <= kMonths; ++month)
             if (!line(code, month))
-                refuse("中没有科目“" + code + "”" + twoDigits(month) +
-                       "月份的余额（文件中有1月以后的余额，每个科目应有12个月的余额），文件不完整");
+                refuse("中没有科目“" + code + "”" + twoDigits(month) + "月份的余额（文件中有1月以后的余额，" +
+                       (leaf ? "每个明细科目应有12个月的余额" : "有上级科目的余额就应有它12个月的余额") +
+                       "），文件不完整");
     }
 
-    void checkOpening(const ImportedBalance& b, Cents opening) const {
-        if (rows_.described.home.opening && b.opening != opening)
+    static bool isKeptWithValues(const std::string& kind) { return kind == "1" || kind == "2"; }
+
+    // Which values a file of month-1 lines alone fills: described, and not 0 on every line.
+    struct Filled {
+        BalanceValuesDescribed home, quantity, foreign;
+    };
+    Filled filledColumns() const {
+        Filled filled{rows_.described.home, rows_.described.quantity, rows_.described.foreign};
+        // Beside no vouchers (a folder of openings alone) there is nothing to compare them with.
+        if (rows_.voucherFile.empty()) {
+            for (BalanceValuesDescribed* kind : {&filled.home, &filled.quantity, &filled.foreign})
+                kind->incurred = kind->closing = false;
+            return filled;
+        }
+        const auto any = [&](auto value) {
+            return std::ranges::any_of(rows_.balances, [&](const ImportedBalance& b) { return value(b); });
+        };
+        filled.home.incurred &=
+            any([](const ImportedBalance& b) { return b.incurredDebit || b.incurredCredit; });
+        filled.home.closing &= any([](const ImportedBalance& b) { return b.closing != 0; });
+        const auto nonzero = [](double v) { return std::fabs(v) >= 1e-7; };
+        for (const auto& [kind, values] :
+             {std::pair{"1", &filled.quantity}, std::pair{"2", &filled.foreign}}) {
+            const auto ofKind = [&](const ImportedBalance& b) {
+                return chart_.accounts.at(b.account).kind == kind;
+            };
+            values->incurred &= any([&](const ImportedBalance& b) {
+                return ofKind(b) && (nonzero(b.nuIncurredDebit) || nonzero(b.nuIncurredCredit));
+            });
+            values->closing &=
+                any([&](const ImportedBalance& b) { return ofKind(b) && nonzero(b.nuClosing); });
+        }
+        return filled;
+    }
+
+    void checkOpening(const ImportedBalance& b, Cents opening, const BalanceValuesDescribed& compared) const {
+        if (compared.opening && b.opening != opening)
             refuse(b, "期初余额为" + balanceText(b.opening) + "，与" +
                           (b.month == 1 ? std::string("明细科目的年初余额") : "上月的期末余额") +
                           balanceText(opening) + "不符");
     }
 
-    void checkOpeningOfYear(const std::string& code) const {
-        if (const ImportedBalance* first = line(code, 1)) checkOpening(*first, openingOfYear(code));
-    }
-
-    void checkAccount(const std::string& code) const {
-        const BalanceValuesDescribed& described = rows_.described.home;
+    // The account's lines of months 1 to `months` in the columns `compared`; a month without a line
+    // (an account with sub-accounts the file leaves out) carries its sums on.
+    void checkAccount(const std::string& code, int months, const BalanceValuesDescribed& compared) const {
         const std::string vouchers = vouchersTotal();
         Cents opening = openingOfYear(code);
-        for (int month = 1; month <= kMonths; ++month) {
+        for (int month = 1; month <= months; ++month) {
             const Sides posted = postedIn(code, month);
-            const ImportedBalance& b = *line(code, month);
-            checkOpening(b, opening);
             const Cents closing = opening + posted.debit - posted.credit;
-            if (described.incurred && b.incurredDebit != posted.debit)
+            const Cents monthOpening = std::exchange(opening, closing);
+            const ImportedBalance* found = line(code, month);
+            if (!found) continue;
+            const ImportedBalance& b = *found;
+            checkOpening(b, monthOpening, compared);
+            if (compared.incurred && b.incurredDebit != posted.debit)
                 refuse(b, "本期借方发生额为" + amountText(b.incurredDebit) + "，" + vouchers +
                               amountText(posted.debit) + "不符");
-            if (described.incurred && b.incurredCredit != posted.credit)
+            if (compared.incurred && b.incurredCredit != posted.credit)
                 refuse(b, "本期贷方发生额为" + amountText(b.incurredCredit) + "，" + vouchers +
                               amountText(posted.credit) + "不符");
-            if (described.closing && b.closing != closing)
+            if (compared.closing && b.closing != closing)
                 refuse(b, "期末余额为" + balanceText(b.closing) + "，按期初余额和本期发生额应为" +
                               balanceText(closing));
-            opening = closing;
         }
     }
 
     // The quantities (kind "1") or foreign amounts (kind "2") of a lowest account, as its home amounts.
-    void checkValues(const std::string& code, const std::string& kind) const {
+    void checkValues(const std::string& code, const std::string& kind, int months,
+                     const BalanceValuesDescribed& compared) const {
         const ValueNames& name = kind == "1" ? kQuantityNames : kForeignNames;
-        const BalanceValuesDescribed& described =
-            kind == "1" ? rows_.described.quantity : rows_.described.foreign;
         const std::string vouchers = vouchersTotal();
-        double opening = line(code, 1)->nuOpening;
-        for (int month = 1; month <= kMonths; ++month) {
+        const ImportedBalance* first = line(code, 1);
+        if (!first) return;
+        double opening = first->nuOpening;
+        for (int month = 1; month <= months; ++month) {
             const Sides posted = postedIn(code, month);
             const double closing = opening + posted.nuDebit - posted.nuCredit;
             const ImportedBalance& b = *line(code, month);
-            if (described.opening && !sameValue(b.nuOpening, opening))
+            if (compared.opening && !sameValue(b.nuOpening, opening))
                 refuse(b, std::string(name.opening) + "为" + valueText(b.nuOpening) + "，与上月的" +
                               name.closing + valueText(opening) + "不符");
-            if (described.incurred && !sameValue(b.nuIncurredDebit, posted.nuDebit))
+            if (compared.incurred && !sameValue(b.nuIncurredDebit, posted.nuDebit))
                 refuse(b, std::string(name.debit) + "为" + valueText(b.nuIncurredDebit) + "，" + vouchers +
                               valueText(posted.nuDebit) + "不符");
-            if (described.incurred && !sameValue(b.nuIncurredCredit, posted.nuCredit))
+            if (compared.incurred && !sameValue(b.nuIncurredCredit, posted.nuCredit))
                 refuse(b, std::string(name.credit) + "为" + valueText(b.nuIncurredCredit) + "，" + vouchers +
                               valueText(posted.nuCredit) + "不符");
-            if (described.closing && !sameValue(b.nuClosing, closing))
+            if (compared.closing && !sameValue(b.nuClosing, closing))
                 refuse(b, std::string(name.closing) + "为" + valueText(b.nuClosing) +
                               "，按期初余额和本期发生额应为" + valueText(closing));
             opening = closing;

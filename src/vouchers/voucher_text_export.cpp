@@ -11,6 +11,7 @@
 #include "ledger/account_subject.h"
 #include "ledger/account_subject_text.h"
 #include "platform/whole_file.h"
+#include "shell/interchange_file.h"
 #include "vouchers/voucher_text.h"
 
 namespace {
@@ -89,13 +90,13 @@ void ExportVouchersText(CDaoDatabase* db) {
         const bool foreign = hasNu && rows.text(12) == "2";
         const bool counted = hasNu && rows.text(12) == "1";
         const std::string opn = rows.text(9);
-        out.writeLine(rows.text(0) + "\t" + rows.text(1) + "\t\t" + rows.text(2) + "\t" + rows.text(3) +
-                      "\t" + JoinSubjectCode(rows.text(4), widths) + "\t" + (foreign ? rows.text(13) : "") +
-                      "\t" + format("%f", foreign ? my / nu : 0) + "\t" + format("%f", foreign ? nu : 0) +
-                      "\t" + format("%.2f", f > 0 ? my : 0) + "\t" + format("%.2f", f > 0 ? 0 : my) + "\t" +
-                      format("%f", counted ? nu : 0) + "\t" + format("%f", counted ? my / nu : 0) + "\t" +
-                      rows.text(8) + "\t" + opn + "\t" + opn + "\t" + std::to_string(rows.int64(10)) + "\t" +
-                      (rows.text(11) == "4" ? "1" : "0"));
+        out.writeLine(rows.text(0) + "\t" + rows.text(1) + "\t\t" + rows.text(2) + "\t" +
+                      InterchangeText(rows.text(3)) + "\t" + JoinSubjectCode(rows.text(4), widths) + "\t" +
+                      (foreign ? rows.text(13) : "") + "\t" + format("%f", foreign ? my / nu : 0) + "\t" +
+                      format("%f", foreign ? nu : 0) + "\t" + format("%.2f", f > 0 ? my : 0) + "\t" +
+                      format("%.2f", f > 0 ? 0 : my) + "\t" + format("%f", counted ? nu : 0) + "\t" +
+                      format("%f", counted ? my / nu : 0) + "\t" + rows.text(8) + "\t" + opn + "\t" + opn +
+                      "\t" + std::to_string(rows.int64(10)) + "\t" + (rows.text(11) == "4" ? "1" : "0"));
     }
     out.commit();
 }

@@ -9,6 +9,7 @@
 
 #include "core/dates.h"
 #include "core/fixed_text.h"
+#include "core/import_notes.h"
 #include "core/month_calendar.h"
 #include "core/number_text.h"
 #include "core/text_basics.h"
@@ -64,15 +65,21 @@ struct LineReader {
         if (!allDigits(text) || text.size() > 9) refuse(std::string(name) + "“" + text + "”不是整数");
         return TextToLong(text);
     }
-    long month(std::string_view name) const {
+    // The month as the format's readers take it, from the first two characters of the field; nothing
+    // for a number that is no month 1 to 12 (such lines are passed over). Text that is no number is
+    // refused.
+    std::optional<long> month(std::string_view name) const {
         const std::string text = trimmed(name);
-        const long m = allDigits(text) && text.size() <= 2 ? TextToLong(text) : 0;
-        if (m < 1 || m > kMonths) refuse(std::string(name) + "“" + text + "”不是1至12月");
+        if (!allDigits(text)) refuse(std::string(name) + "“" + text + "”不是1至12月");
+        const long m = TextToLong(text.substr(0, 2));
+        if (m < 1 || m > kMonths) return std::nullopt;
         return m;
     }
     // The stored code of the account field, which the chart must hold.
     std::string account(const InterchangeChart& chart) const {
         const std::string digits = trimmed("科目代码");
+        if (const std::string beyond = CodeBeyondStructure(digits, chart.widths); !beyond.empty())
+            refuse(beyond);
         const std::string code = allDigits(digits) ? FormatSubjectCode(digits, chart.widths) : "";
         if (code.empty() || !chart.accounts.contains(code)) refuse("科目代码“" + digits + "”不在会计科目中");
         return code;
@@ -192,14 +199,14 @@ BalanceValuesDescribed describedOf(const ledger::FieldColumns& columns, const Ba
             pair(kind.closingDebit, kind.closingCredit)};
 }
 
-// Whether the line is one the format's readers pass over: another year's, or a period that is no month
-// of the year (a number; any other text is refused as the month is read).
-bool isOtherPeriod(const LineReader& in, int year) {
-    if (in.file.columns.of("会计年度") >= 0 && in.integer("会计年度") != year) return true;
-    const std::string period = in.trimmed("会计期间");
-    if (!allDigits(period) || period.size() > 9) return false;
-    const long month = TextToLong(period);
-    return month < 1 || month > kMonths;
+// The summary's words on the lines of a data file the import passed over, as the format's readers pass
+// over them; empty when none.
+std::string passedOverText(const std::string& file, long otherYear, long notMonth) {
+    if (otherYear + notMonth == 0) return {};
+    std::string why;
+    if (notMonth > 0) why = std::to_string(notMonth) + "行的期间不是1至12月";
+    if (otherYear > 0) why += (why.empty() ? "" : "，") + std::to_string(otherYear) + "行是其他年度的";
+    return "数据文件“" + file + "”中有" + std::to_string(otherYear + notMonth) + "行没有导入：" + why + "。";
 }
 
 // Month-1 lines of leaf accounts give the openings; later months and accounts with sub-accounts carry
@@ -210,10 +217,19 @@ void ImportBalanceFile(std::string_view description, const InterchangeChart& cha
     rows.described = {describedOf(file.columns, kHomeColumns), describedOf(file.columns, kQuantityColumns),
                       describedOf(file.columns, kForeignColumns)};
     std::set<std::string> seen;
+    long otherYear = 0, notMonth = 0;
     for (const CheckedLine& line : file.lines) {
         const LineReader in{file, line};
-        if (isOtherPeriod(in, chart.year)) continue;
-        const long month = in.month("会计期间");
+        if (in.file.columns.of("会计年度") >= 0 && in.integer("会计年度") != chart.year) {
+            ++otherYear;
+            continue;
+        }
+        const std::optional<long> period = in.month("会计期间");
+        if (!period) {
+            ++notMonth;
+            continue;
+        }
+        const long month = *period;
         const std::string code = in.account(chart);
         if (!seen.insert(code + "/" + std::to_string(month)).second)
             in.refuse("科目“" + code + "”" + twoDigits(month) + "月份的余额重复");
@@ -224,6 +240,7 @@ void ImportBalanceFile(std::string_view description, const InterchangeChart& cha
         if (std::optional<ImportedOpening> o = readOpening(in, code, kind))
             rows.openings.push_back(std::move(*o));
     }
+    CImportNotes::Add(passedOverText(file.name, otherYear, notMonth));
 }
 
 // The line as stored, or nothing for a line without amount and quantity.
@@ -298,9 +315,15 @@ std::vector<ImportedVoucher> ImportVoucherFile(std::string_view description, con
     // A voucher's lines stand together in a file this program writes: once the next voucher begins, the
     // one before takes no more room than its lines need (a million lines hold no growth reserve).
     std::size_t filling = 0;
+    long notMonth = 0;
     ledger::ForEachCheckedLine(file.name, file.columns, [&](const CheckedLine& line) {
         const LineReader in{file, line};
-        const long month = in.month("期间");
+        const std::optional<long> period = in.month("期间");
+        if (!period) {
+            ++notMonth;
+            return;
+        }
+        const long month = *period;
         std::optional<ImportedLine> l = readLine(in, chart, month);
         if (!l) return;
         const std::string voucherClass = platform::gbkLeft(in.trimmed("凭证字"), 10);
@@ -325,6 +348,7 @@ std::vector<ImportedVoucher> ImportVoucherFile(std::string_view description, con
     vouchers.shrink_to_fit();
     refuseUnbalanced(file, vouchers);
     refuseDraftsInClosedMonths(file, vouchers, chart.lastClosedMonth);
+    CImportNotes::Add(passedOverText(file.name, 0, notMonth));
     return vouchers;
 }
 

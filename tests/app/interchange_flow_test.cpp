@@ -29,6 +29,7 @@
 #include "fixtures/account_set.h"
 #include "fixtures/started_program.h"
 #include "forms/acc_calc.h"
+#include "interchange_fixture.h"
 #include "ledger/account_edit.h"
 #include "ledger/account_subject.h"
 #include "ledger/interchange_data.h"
@@ -46,157 +47,7 @@
 
 namespace {
 
-namespace fs = std::filesystem;
-using Strings = std::vector<std::string>;
-
-class ExchangeZwApp : public test::ScriptedLogOnProgram {
-  public:
-    // The module types are there before the first year file is made, as in the program.
-    ExchangeZwApp() { RegisterModuleTypes(); }
-    std::optional<std::string> folder;
-    bool failReplace = false;
-
-    void ReplaceYearFile(const std::string& built, const std::string& live) override {
-        if (failReplace) throw std::runtime_error("磁盘已满");
-        CZwApp::ReplaceYearFile(built, live);
-    }
-
-  protected:
-    std::optional<std::string> ChooseInterchangeFolder() override { return folder; }
-};
-
-std::string ReadBytes(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), {}};
-}
-
-void WriteBytes(const std::string& path, const std::string& bytes) {
-    std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
-}
-
-// A year of everything the interface carries: accounts on three levels, quantity accounts, two foreign
-// accounts, rare characters, vouchers of three classes in four months, reviewed and not, an unbalanced
-// draft, credit lines with quantities and foreign amounts, months 1 and 2 closed, "[" in the unit name.
-// The year has its voucher classes, which the interface does not carry.
-void SeedRichYear(CDaoDatabase& db) {
-    const auto sql = [&](const std::string& text) { db.execute(text, platform::dbFailOnError); };
-    sql("Insert Into WBT(WNO,NA,HO) Values('0001','美元','')");
-    sql("Insert Into WBT(WNO,NA,HO) Values('0002','日元','')");
-    const char* accounts[][4] = {
-        {"1001", "库存现金", "0", ""},     {"1002", "银行存款", "0", ""},
-        {"1002-1", "工商银行", "0", ""},   {"1002-2", "美元户", "2", "0001"},
-        {"1002-3", "日元户", "2", "0002"}, {"1403", "原材料", "0", ""},
-        {"1403-1", "钢材", "0", ""},       {"1403-1-1", "螺纹钢䶮", "1", "吨"},
-        {"1403-1-2", "𠀾线材", "1", "吨"}, {"2202", "应付账款", "0", ""},
-        {"4001", "实收资本", "0", ""},     {"6001", "主营业务收入", "0", ""},
-    };
-    for (const auto& a : accounts)
-        sql(std::string("Insert Into SUBT(KNO,NA,CLAS,OP,FZ,FZN,DL,DLF,DLW,K0,K1,DW) Values('") + a[0] +
-            "','" + a[1] + "'," + std::to_string(1 + std::count(a[0], a[0] + std::strlen(a[0]), '-')) +
-            ",'0','" + a[2] + "','" + a[3] + "','0',0,0,'','','')");
-    const auto opening = [&](const char* code, int f, const char* my, const char* nu) {
-        sql(std::string("Insert Into P0(T,CER,RN,MRY,KNO,F,MY,NU,MK,TT,OPNO,LY,bz) Values('20060101','',0,"
-                        "'年初余额','") +
-            code + "'," + std::to_string(f) + "," + my + "," + nu + ",'4','01','102','0','0')");
-    };
-    opening("1001", 1, "5000", "0");
-    opening("1002-1", 1, "100000", "0");
-    opening("1002-2", 1, "6900", "1000");
-    opening("1403-1-1", 1, "3000", "10");
-    opening("4001", -1, "114900", "0");
-    struct Line {
-        const char* code;
-        int f;
-        const char* my;
-        const char* nu;
-        const char* summary;
-    };
-    const auto voucher = [&](const char* month, const char* cer, bool reviewed, std::vector<Line> lines) {
-        const std::string date = std::string("2006") + month + "15";
-        sql("Insert Into CerDir(T,CER,OPP,OPN,PN,LY,MK,TT,bz) Values('" + date + "','" + cer + "','102','" +
-            (reviewed ? "103" : "") + "',2,'0','" + (reviewed ? "4" : "0") + "','" + month + "','0')");
-        int rn = 1;
-        for (const Line& l : lines)
-            sql("Insert Into P0(T,CER,RN,MRY,KNO,F,MY,NU,MK,TT,OPNO,LY,bz) Values('" + date + "','" + cer +
-                "'," + std::to_string(rn++) + ",'" + l.summary + "','" + l.code + "'," + std::to_string(l.f) +
-                "," + l.my + "," + l.nu + ",'" + (reviewed ? "4" : "0") + "','" + month + "','102','0','0')");
-    };
-    voucher("01", "收01", true, {{"1002-1", 1, "1000", "0", "货款"}, {"6001", -1, "1000", "0", "货款"}});
-    voucher("01", "付01", true,
-            {{"1403-1-1", 1, "2000", "5", "购钢材"}, {"1002-1", -1, "2000", "0", "购钢材"}});
-    voucher("01", "转01", true, {{"1002-2", 1, "690", "100", "收美元"}, {"2202", -1, "690", "0", "收美元"}});
-    voucher("02", "付01", true, {{"2202", 1, "345", "0", "付美元"}, {"1002-2", -1, "345", "50", "付美元"}});
-    voucher("02", "转01", true, {{"6001", 1, "1200", "0", "领料"}, {"1403-1-1", -1, "1200", "3", "领料"}});
-    voucher("03", "收01", false,
-            {{"1001", 1, "50.5", "0", "收''李''款𠀾"}, {"6001", -1, "50.5", "0", "收款"}});
-    voucher("03", "转01", false, {{"1001", 1, "20", "0", "草稿"}});
-    voucher("04", "转01", true, {{"1002-3", 1, "100", "1500", "日元"}, {"4001", -1, "100", "0", "日元"}});
-    for (const char* cls : {"收", "付", "转"})
-        sql(std::string("Insert Into CerCls(CNO,NA) Values('") + cls + "','" + cls + "款凭证')");
-    sql("Update SYSTAB Set NA='[甲]䶮公司[1]',MM=2");
-}
-
-const Strings kDataFiles{"Format.int", "会计科目.txt", "货币.txt", "凭证.txt", "余额.txt"};
-
-class InterchangeFlow : public ::testing::Test {
-  protected:
-    void SetUp() override {
-        SeedRichYear(source.db());
-        ASSERT_TRUE(app.OpenSettingsDatabase(source.folder() + "/drov.PST"));
-        LogOnTo(source, false);
-    }
-
-    void LogOnTo(test::AccountSet& set, bool relogon = true) {
-        app.answers.push_back({set.yearFile(), "101", set.folder(), 0, 0});
-        ASSERT_TRUE(app.LogOn(relogon));
-        ASSERT_EQ(app.GetDataFile().GetFilePath(), set.yearFile());
-    }
-    void Export(const test::TempFolder& folder) {
-        app.folder = folder.path();
-        ASSERT_TRUE(app.ExecuteCommand(res::kCmdExportInterface));
-    }
-    // Imports after Yes; the log-on that follows a complete import opens the same file again.
-    void Import(const std::string& folder) {
-        app.folder = folder;
-        prompt.clear();
-        prompt.queueAnswer(platform::Answer::Yes);
-        app.answers.push_back({app.GetDataFile().GetFilePath(), "101", source.folder(), 0, 0});
-        app.ExecuteCommand(res::kCmdImportInterface);
-    }
-    // What the year file holds, as text.
-    Strings YearRows(const std::string& file) {
-        CDaoDatabase db(file);
-        Strings rows;
-        for (const char* sql : {"Select MM||NA From SysTab", "Select WNO||NA From Wbt Order By WNO",
-                                "Select KNO||NA||FZ||FZN From Subt Order By KNO",
-                                "Select TT||CER||T||OPP||OPN||PN||MK From CerDir Order By TT,CER",
-                                "Select TT||CER||RN||MRY||KNO||F||MY||NU||MK From P0 Order By TT,CER,RN,KNO"})
-            for (const std::string& row : test::ColumnValues(db, sql))
-                rows.push_back(row);
-        return rows;
-    }
-
-    platform::ScopedScriptedPrompt prompt;
-    ExchangeZwApp app;
-    logontest::ScopedHome home{app};
-    test::AccountSet source{app, 2006};
-    test::TempFolder exported{"exported"};
-};
-
-// The numbers the rich year's vouchers get in a year without voucher classes: per month from 0001, in
-// the order class, file number.
-const std::pair<const char*, const char*> kNumbered[] = {
-    {"01付01", "010001"}, {"01收01", "010002"}, {"01转01", "010003"}, {"02付01", "020001"},
-    {"02转01", "020002"}, {"03收01", "030001"}, {"03转01", "030002"}, {"04转01", "040001"},
-};
-
-Strings Renumbered(Strings rows) {
-    for (std::string& row : rows)
-        for (const auto& [from, to] : kNumbered)
-            if (row.starts_with(from)) row = to + row.substr(std::strlen(from));
-    std::ranges::sort(rows);
-    return rows;
-}
+using namespace exchange_test;
 
 // The description without the record of 凭证.txt, whose numbers an import changes.
 std::string WithoutVoucherRecord(const std::string& gb18030) {
@@ -449,34 +300,6 @@ struct Damage {
     const char* message;
 };
 
-std::string LineEdited(const std::string& text, int line, int field, const std::string& value) {
-    Strings lines = ledger::SplitAt(text, '\n');
-    Strings fields = ledger::SplitAt(lines[static_cast<std::size_t>(line - 1)], '\t');
-    fields[static_cast<std::size_t>(field)] = value;
-    std::string joined;
-    for (const std::string& f : fields)
-        joined += (joined.empty() ? "" : "\t") + f;
-    lines[static_cast<std::size_t>(line - 1)] = joined;
-    std::string out;
-    for (std::size_t i = 0; i < lines.size(); ++i)
-        out += lines[i] + (i + 1 < lines.size() ? "\n" : "");
-    return out;
-}
-
-std::string LineRemoved(const std::string& text, int line) {
-    std::size_t start = 0;
-    for (int i = 1; i < line; ++i)
-        start = text.find('\n', start) + 1;
-    return text.substr(0, start) + text.substr(text.find('\n', start) + 1);
-}
-
-std::string FirstLines(const std::string& text, int lines) {
-    std::size_t end = 0;
-    for (int i = 0; i < lines; ++i)
-        end = text.find('\n', end) + 1;
-    return text.substr(0, end);
-}
-
 // 凭证.txt begins with 01 付01: line 1 its debit on 1403-1-1 (a quantity), line 2 its credit on
 // 1002-1; line 9 is the first of 02 转01. The chart's codes are written with the structure 4,1,1.
 const Damage kDamages[] = {
@@ -488,15 +311,24 @@ const Damage kDamages[] = {
          return b.substr(0, cut + 10);
      },
      "导入标准接口数据失败：数据文件“凭证.txt”第9行不完整（文件在行中结束），不能导入！"},
-    // A description that lost its end is read to its end, and lacks sections whose files are there.
+    // This program's description that lost its end lost its record with it.
     {"the description cut inside a line", "Format.int", nullptr,
      [](const std::string& b) { return b.substr(0, b.find(platform::toGb18030("[货币]")) + 5); },
-     "导入标准接口数据失败：格式文件中无[货币]段，文件夹中却有数据文件“货币.txt”：格式文件可能不完整，不能"
-     "导入！"},
-    {"the description without its voucher sections", "Format.int", nullptr,
-     [](const std::string& b) { return b.substr(0, b.find(platform::toGb18030("[凭证]"))); },
+     "格式文件由本程序导出，却没有[文件校验]段：格式文件不完整（可能被截断），不能导入！请重新导出。"},
+    // Another program's description that lost its end lacks sections whose files are there.
+    {"another program's description without its voucher sections", "Format.int", nullptr,
+     [](const std::string& b) {
+         const std::string other = AsAnotherProgramWrote(b);
+         return other.substr(0, other.find(platform::toGb18030("[凭证]")));
+     },
      "导入标准接口数据失败：格式文件中无[余额]段，文件夹中却有数据文件“余额.txt”：格式文件可能不完整，不能"
      "导入！"},
+    {"the description cut at a line end inside the balances' fields", "Format.int", nullptr,
+     [](const std::string& b) {
+         const std::string field = platform::toGb18030("字段=本位币期初借方余额,17,2\r\n");
+         return b.substr(0, b.find(field) + field.size());
+     },
+     "格式文件由本程序导出，却没有[文件校验]段：格式文件不完整（可能被截断），不能导入！请重新导出。"},
     {"the description's record cut at a line end", "Format.int", nullptr,
      [](const std::string& b) { return b.substr(0, b.rfind(platform::toGb18030("内容="))); },
      "导入标准接口数据失败：格式文件的[文件校验]段不完整，格式文件可能被截断或改动，不能导入！"},
@@ -514,6 +346,10 @@ const Damage kDamages[] = {
     {"a code missing from the chart", "凭证.txt",
      [](const std::string& t) { return LineEdited(t, 2, 5, "9999"); }, nullptr,
      "导入标准接口数据失败：数据文件“凭证.txt”第2行科目代码“9999”不在会计科目中，不能导入！"},
+    {"a code longer than the structure", "凭证.txt",
+     [](const std::string& t) { return LineEdited(t, 2, 5, "1002100"); }, nullptr,
+     "导入标准接口数据失败：数据文件“凭证.txt”第2行科目代码“1002100”有7位，超出科目结构“4,1,1”的6位，不能"
+     "导入！"},
     {"a line on an account with sub-accounts", "凭证.txt",
      [](const std::string& t) { return LineEdited(t, 1, 5, "1002"); }, nullptr,
      "导入标准接口数据失败：数据文件“凭证.txt”第1行科目“1002”有下级科目，凭证不能记在它上面，不能导入！"},
@@ -664,18 +500,6 @@ TEST_F(InterchangeFlow, DraftsCutOffOrRepeatedAreRefusedByTheDescriptionsRecord)
 // ---- Folders that differ from the program's own export in what the import does not care about, or
 // that another program wrote: each made from the rich year's export, judged by the imported year.
 
-std::string WithoutRecord(const std::string& gb18030) {
-    return gb18030.substr(0, gb18030.find(platform::toGb18030("[文件校验]")));
-}
-
-std::string Utf8Lines(const std::string& gb18030) {
-    return StrReplace(platform::fromGb18030(gb18030), "\r\n", "\n");
-}
-
-std::string Gb18030Lines(const std::string& utf8) {
-    return platform::toGb18030(StrReplace(utf8, "\n", "\r\n"));
-}
-
 // The record as exports before the content measure wrote it: bytes, line feeds and the bytes' digest.
 std::string ByteRecord(const test::TempFolder& folder) {
     std::string record = "[文件校验]\r\n文件数=4\r\n";
@@ -687,34 +511,6 @@ std::string ByteRecord(const test::TempFolder& folder) {
     }
     return platform::toGb18030(record);
 }
-
-class InterchangeFolders : public InterchangeFlow {
-  protected:
-    void SetUp() override {
-        InterchangeFlow::SetUp();
-        PrepareSource(source.db());
-        Export(exported);
-        for (const std::string& name : kDataFiles)
-            fs::copy_file(exported.file(name), folder.file(name));
-    }
-    // Imports the folder into a new account set; its messages.
-    Strings ImportIntoNewSet() {
-        LogOnTo(target);
-        Import(folder.path());
-        Strings texts;
-        for (const platform::Message& message : prompt.messages())
-            texts.push_back(message.text);
-        return texts;
-    }
-    void Edit(const std::string& name, const std::function<std::string(std::string)>& edit) {
-        WriteBytes(folder.file(name), edit(ReadBytes(folder.file(name))));
-    }
-    // The year before it is exported.
-    virtual void PrepareSource(CDaoDatabase& /*db*/) {}
-
-    test::TempFolder folder{"folder"};
-    test::AccountSet target{app, 2006};
-};
 
 // Line ends converted (a share or a program that writes LF only): the record still proves the folder
 // whole, and the year comes back as it was; a figure changed in such a folder is still refused.
@@ -753,18 +549,11 @@ TEST_F(InterchangeFolders, AnOlderExportsByteRecordIsStillHonoured) {
         std::string::npos);
 }
 
-std::string MonthOneLines(const std::string& b) {
-    std::string kept;
-    for (const std::string& line : ledger::SplitAt(Utf8Lines(b), '\n'))
-        if (!line.empty() && ledger::SplitAt(line, '\t')[1] == "1") kept += line + "\n";
-    return Gb18030Lines(kept);
-}
-
 // Another program's folder without the record that writes only month 1 of each account, the only lines
 // the import takes openings from: the year comes back whole; one whose month-1 openings contradict each
 // other is still refused.
 TEST_F(InterchangeFolders, BalancesOfMonthOneAloneAreEnough) {
-    Edit("Format.int", WithoutRecord);
+    Edit("Format.int", AsAnotherProgramWrote);
     Edit("余额.txt", MonthOneLines);
     ASSERT_EQ(ImportIntoNewSet().size(), 2u) << prompt.lastText();
     EXPECT_EQ(Renumbered(YearRows(target.yearFile())), Renumbered(YearRows(source.yearFile())));
@@ -783,7 +572,7 @@ TEST_F(InterchangeFolders, BalancesOfMonthOneAloneAreEnough) {
 // Another program's balance file with a quantity on the dollar account 1002-2 (line 37, month 1): the
 // account is kept in dollars, and opens with its 1000 dollars, not with the quantity.
 TEST_F(InterchangeFolders, AForeignOpeningTakesTheForeignColumnWhateverTheQuantitySays) {
-    Edit("Format.int", WithoutRecord);
+    Edit("Format.int", AsAnotherProgramWrote);
     Edit("余额.txt",
          [](const std::string& b) { return Gb18030Lines(LineEdited(Utf8Lines(b), 37, 18, "5.000000")); });
     ASSERT_EQ(ImportIntoNewSet().size(), 2u) << prompt.lastText();
@@ -795,7 +584,7 @@ TEST_F(InterchangeFolders, AForeignOpeningTakesTheForeignColumnWhateverTheQuanti
 // The chart's currency emptied for the dollar account (line 4 of 会计科目.txt) while its lines keep
 // their dollars: refused, naming the first such line, and the year stays as it was.
 TEST_F(InterchangeFolders, AnAccountWhoseCurrencyIsEmptiedWhileItsLinesKeepForeignAmountsIsRefused) {
-    Edit("Format.int", WithoutRecord);
+    Edit("Format.int", AsAnotherProgramWrote);
     Edit("会计科目.txt",
          [](const std::string& b) { return Gb18030Lines(LineEdited(Utf8Lines(b), 4, 6, "")); });
     LogOnTo(target);
@@ -811,63 +600,13 @@ TEST_F(InterchangeFolders, AnAccountWhoseCurrencyIsEmptiedWhileItsLinesKeepForei
 // ---- Folders the format describes, as other programs write them: each taken as it stands, judged by
 // the imported year's tables; and balances that lost lines, never taken as if whole.
 
-// The imported year's tables, each as text.
-struct YearTables {
-    Strings unit, calendar, currencies, chart, openings, vouchers;
-    bool operator==(const YearTables&) const = default;
-};
-
-YearTables TablesOf(const std::string& file) {
-    CDaoDatabase db(file);
-    const auto rows = [&](const char* sql) { return test::ColumnValues(db, sql); };
-    return {rows("Select MM||'|'||NA From SysTab"),
-            rows("Select CSN||'|'||CSVAL From SysCsTab Where CS=4 Order By CSN"),
-            rows("Select WNO||'|'||NA From Wbt Order By WNO"),
-            rows("Select KNO||'|'||NA||'|'||FZ||'|'||FZN From Subt Order By KNO"),
-            rows("Select KNO||'|'||T||'|'||F||'|'||MY||'|'||NU From P0 Where CER='' Order By KNO"),
-            Renumbered([&] {
-                Strings all =
-                    rows("Select TT||CER||'|'||T||'|'||OPP||'|'||OPN||'|'||PN||'|'||MK From CerDir");
-                for (const std::string& line :
-                     rows("Select TT||CER||'|'||RN||'|'||MRY||'|'||KNO||'|'||F||'|'||MY||"
-                          "'|'||NU||'|'||MK From P0 Where CER<>''"))
-                    all.push_back(line);
-                return all;
-            }())};
-}
-
-// The description with a section's text (heading and lines, "\n"-ended) replaced; empty: removed.
-std::string SectionReplaced(const std::string& gb18030, const std::string& heading, const std::string& by) {
-    const std::string text = Utf8Lines(gb18030);
-    const std::size_t start = text.find("[" + heading + "]\n");
-    const std::size_t end = text.find("\n[", start + 1);
-    return Gb18030Lines(text.substr(0, start) + by + (end == std::string::npos ? "" : text.substr(end + 1)));
-}
-
-// Each line of the text with the fields at `keep` alone.
-std::string FieldsKept(const std::string& gb18030, const std::vector<std::size_t>& keep) {
-    std::string out;
-    for (const std::string& line : ledger::SplitAt(Utf8Lines(gb18030), '\n')) {
-        if (line.empty()) continue;
-        const Strings fields = ledger::SplitAt(line, '\t');
-        std::string joined;
-        for (std::size_t i : keep)
-            joined += (joined.empty() ? "" : "\t") + fields[i];
-        out += joined + "\n";
-    }
-    return Gb18030Lines(out);
-}
-
-std::string WithoutLastLineEnd(const std::string& bytes) {
-    return bytes.substr(0, bytes.size() - 2);
-}
-
 struct OtherFolder {
     const char* label;
     bool keepRecord;
     void (*prepare)(CDaoDatabase& db);  // the year before its export; may be null
     void (*edit)(InterchangeFolders& folder);
     bool openings, vouchers;  // whether the folder carries them
+    const char* note;         // what the summary says of lines passed over; may be null
 };
 
 class OtherFolders : public InterchangeFolders, public ::testing::WithParamInterface<OtherFolder> {
@@ -880,6 +619,14 @@ class OtherFolders : public InterchangeFolders, public ::testing::WithParamInter
         if (GetParam().prepare) GetParam().prepare(db);
     }
 };
+
+// A year kept in the home currency alone: no currencies, no foreign-currency accounts.
+void HomeCurrencyYear(CDaoDatabase& db) {
+    db.execute("Delete From Wbt", platform::dbFailOnError);
+    db.execute("Update P0 Set NU=0 Where KNO In (Select KNO From Subt Where FZ='2')",
+               platform::dbFailOnError);
+    db.execute("Update Subt Set FZ='0',FZN='' Where FZ='2'", platform::dbFailOnError);
+}
 
 const OtherFolder kOtherFolders[] = {
     {"balances of month 1 in the nine columns the reader reads", false, nullptr,
@@ -896,27 +643,21 @@ const OtherFolder kOtherFolders[] = {
                  "字段=期初贷方数量,8,2\n");
          });
      },
-     true, true},
-    {"a home-currency year: no currency section, no currency file", false,
-     [](CDaoDatabase& db) {
-         db.execute("Delete From Wbt", platform::dbFailOnError);
-         db.execute("Update P0 Set NU=0 Where KNO In (Select KNO From Subt Where FZ='2')",
-                    platform::dbFailOnError);
-         db.execute("Update Subt Set FZ='0',FZN='' Where FZ='2'", platform::dbFailOnError);
-     },
+     true, true, nullptr},
+    {"a home-currency year: no currency section, no currency file", false, HomeCurrencyYear,
      [](InterchangeFolders& f) {
          auto& o = static_cast<OtherFolders&>(f);
          o.Edit("Format.int", [](const std::string& b) { return SectionReplaced(b, "货币", ""); });
          o.Remove("货币.txt");
      },
-     true, true},
+     true, true, nullptr},
     {"vouchers alone: no balance section, no balance file", false, nullptr,
      [](InterchangeFolders& f) {
          auto& o = static_cast<OtherFolders&>(f);
          o.Edit("Format.int", [](const std::string& b) { return SectionReplaced(b, "余额", ""); });
          o.Remove("余额.txt");
      },
-     false, true},
+     false, true, nullptr},
     {"openings alone: no voucher section, no voucher file", false, nullptr,
      [](InterchangeFolders& f) {
          auto& o = static_cast<OtherFolders&>(f);
@@ -924,16 +665,16 @@ const OtherFolder kOtherFolders[] = {
          o.Remove("凭证.txt");
          o.Edit("余额.txt", MonthOneLines);
      },
-     true, false},
+     true, false, nullptr},
     {"the description's last line without its line end", true, nullptr,
      [](InterchangeFolders& f) { static_cast<OtherFolders&>(f).Edit("Format.int", WithoutLastLineEnd); },
-     true, true},
+     true, true, nullptr},
     {"data files whose last line has no line end", false, nullptr,
      [](InterchangeFolders& f) {
          for (const char* name : {"会计科目.txt", "货币.txt", "凭证.txt", "余额.txt"})
              static_cast<OtherFolders&>(f).Edit(name, WithoutLastLineEnd);
      },
-     true, true},
+     true, true, nullptr},
     {"more fields declared than described", false, nullptr,
      [](InterchangeFolders& f) {
          auto& o = static_cast<OtherFolders&>(f);
@@ -945,7 +686,7 @@ const OtherFolder kOtherFolders[] = {
              return Gb18030Lines(StrReplace(Utf8Lines(b), "\n", "\t甲\t\t0\n"));
          });
      },
-     true, true},
+     true, true, nullptr},
     {"balances of another year and of a period 13 among them", false, nullptr,
      [](InterchangeFolders& f) {
          static_cast<OtherFolders&>(f).Edit("余额.txt", [](const std::string& b) {
@@ -954,7 +695,7 @@ const OtherFolder kOtherFolders[] = {
                                      "\n" + LineEdited(LineEdited(first, 1, 1, "2"), 1, 0, "2007") + "\n");
          });
      },
-     true, true},
+     true, true, "数据文件“余额.txt”中有3行没有导入：1行的期间不是1至12月，2行是其他年度的。"},
     {"balances of month 1 with the amounts incurred and closings written 0", false, nullptr,
      [](InterchangeFolders& f) {
          static_cast<OtherFolders&>(f).Edit("余额.txt", [](const std::string& b) {
@@ -966,17 +707,52 @@ const OtherFolder kOtherFolders[] = {
              return Gb18030Lines(text);
          });
      },
-     true, true},
+     true, true, nullptr},
+    {"the full-form balances of the lowest accounts alone", false, nullptr,
+     [](InterchangeFolders& f) {
+         static_cast<OtherFolders&>(f).Edit("余额.txt", [](const std::string& b) {
+             std::string kept;
+             for (const std::string& line : ledger::SplitAt(Utf8Lines(b), '\n'))
+                 if (const std::string code = line.empty() ? "" : ledger::SplitAt(line, '\t')[2];
+                     !code.empty() && code != "1002" && code != "1403" && code != "14031")
+                     kept += line + "\n";
+             return Gb18030Lines(kept);
+         });
+     },
+     true, true, nullptr},
+    {"voucher lines of periods 13 and 00", false, nullptr,
+     [](InterchangeFolders& f) {
+         static_cast<OtherFolders&>(f).Edit("凭证.txt", [](const std::string& b) {
+             const std::string first = ledger::SplitAt(Utf8Lines(b), '\n')[0];
+             return b + Gb18030Lines(LineEdited(first, 1, 0, "13") + "\n" + LineEdited(first, 1, 0, "001") +
+                                     "\n");
+         });
+     },
+     true, true, "数据文件“凭证.txt”中有2行没有导入：2行的期间不是1至12月。"},
+    {"a bare currency heading, no currency file", false, HomeCurrencyYear,
+     [](InterchangeFolders& f) {
+         auto& o = static_cast<OtherFolders&>(f);
+         o.Edit("Format.int", [](const std::string& b) { return SectionReplaced(b, "货币", "[货币]\n"); });
+         o.Remove("货币.txt");
+     },
+     true, true, nullptr},
+    {"the program's own data files ending with a DOS end-of-file mark", true, nullptr,
+     [](InterchangeFolders& f) {
+         for (const char* name : {"会计科目.txt", "货币.txt", "凭证.txt", "余额.txt"})
+             static_cast<OtherFolders&>(f).Edit(name, [](const std::string& b) { return b + "\x1A"; });
+     },
+     true, true, nullptr},
 };
 
 // Each folder comes back with everything it carries, nothing else, and the summary of a year whose
 // openings balance.
 TEST_P(OtherFolders, AreTakenAsTheyStand) {
-    if (!GetParam().keepRecord) Edit("Format.int", WithoutRecord);
+    if (!GetParam().keepRecord) Edit("Format.int", AsAnotherProgramWrote);
     GetParam().edit(*this);
     const Strings told = ImportIntoNewSet();
     ASSERT_EQ(told.size(), 2u) << prompt.lastText();
-    EXPECT_EQ(told[1], std::string("标准接口数据已导入。\n\n") + kNotCarriedText);
+    const std::string note = GetParam().note ? std::string(GetParam().note) + "\n\n" : "";
+    EXPECT_EQ(told[1], "标准接口数据已导入。\n\n" + note + kNotCarriedText);
     YearTables expected = TablesOf(source.yearFile());
     if (!GetParam().openings) expected.openings.clear();
     if (!GetParam().vouchers) expected.vouchers.clear();
@@ -988,16 +764,17 @@ INSTANTIATE_TEST_SUITE_P(Folders, OtherFolders, ::testing::ValuesIn(kOtherFolder
                              return "Folder" + std::to_string(info.index);
                          });
 
-// Balances in the full form (a month after the first is there) that lost lines at a line end, or a
-// description of them that lost the credit side of the openings: never taken, with or without the
-// record, and the year stays as it was.
+// Balances in the full form (a month after the first is there) that lost lines at a line end, a
+// description of them that lost the credit side of the openings, or month-1 balances whose filled
+// columns the vouchers contradict: never taken, with or without the record, and the year stays as it
+// was.
 TEST_F(InterchangeFolders, BalancesThatLostLinesAreRefused) {
     const std::string balances = Utf8Lines(ReadBytes(exported.file("余额.txt")));
     const std::string cut = Gb18030Lines(FirstLines(balances, 12 * 12 - 60));
     const std::string missing =
         "导入标准接口数据失败：数据文件“余额.txt”中没有科目“1403-1-"
         "1”01月份的余额（文件中有1月以后的余额，每个"
-        "科目应有12个月的余额），文件不完整，不能导入！";
+        "明细科目应有12个月的余额），文件不完整，不能导入！";
     const struct {
         const char* label;
         bool keepRecord;
@@ -1014,8 +791,35 @@ TEST_F(InterchangeFolders, BalancesThatLostLinesAreRefused) {
                   [&](const std::string& b) { return Gb18030Lines(LineRemoved(Utf8Lines(b), 140)); });
          },
          "导入标准接口数据失败：数据文件“余额."
-         "txt”中没有科目“6001”08月份的余额（文件中有1月以后的余额，每个科目"
+         "txt”中没有科目“6001”08月份的余额（文件中有1月以后的余额，每个明细科目"
          "应有12个月的余额），文件不完整，不能导入！"},
+        // Line 14 is 1002's month 2: an account with sub-accounts has its twelve lines or none.
+        {"one month of an account with sub-accounts gone", false,
+         [&] {
+             Edit("余额.txt",
+                  [&](const std::string& b) { return Gb18030Lines(LineRemoved(Utf8Lines(b), 14)); });
+         },
+         "导入标准接口数据失败：数据文件“余额.txt”中没有科目“1002”02月份的余额（文件中有1月以后的余额，"
+         "有上级科目的余额就应有它12个月的余额），文件不完整，不能导入！"},
+        // Month-1 lines that fill the amounts incurred, beside vouchers that lost 01 收01 (lines 3 and 4):
+        // line 2 is 1002's.
+        {"month-1 lines whose voucher file lost a January voucher", false,
+         [&] {
+             Edit("余额.txt", MonthOneLines);
+             Edit("凭证.txt", [&](const std::string& b) {
+                 return Gb18030Lines(LineRemoved(LineRemoved(Utf8Lines(b), 3), 3));
+             });
+         },
+         "导入标准接口数据失败：数据文件“余额.txt”第2行科目“1002”01月份的本期借方发生额为1690.00，与数据文件"
+         "“凭证.txt”中已过账凭证的合计690.00不符，不能导入！"},
+        {"month-1 lines whose January closing is changed", false,
+         [&] {
+             Edit("余额.txt", [](const std::string& b) {
+                 return Gb18030Lines(LineEdited(Utf8Lines(MonthOneLines(b)), 1, 11, "5001.000000"));
+             });
+         },
+         "导入标准接口数据失败：数据文件“余额.txt”第1行科目“1001”01月份的期末余额为借方5001.00，按期初余额和"
+         "本期发生额应为借方5000.00，不能导入！"},
         {"the openings' credit column not described", false,
          [&] {
              Edit("Format.int", [](const std::string& b) {
@@ -1032,7 +836,7 @@ TEST_F(InterchangeFolders, BalancesThatLostLinesAreRefused) {
         SCOPED_TRACE(c.label);
         for (const std::string& name : kDataFiles)
             fs::copy_file(exported.file(name), folder.file(name), fs::copy_options::overwrite_existing);
-        if (!c.keepRecord) Edit("Format.int", WithoutRecord);
+        if (!c.keepRecord) Edit("Format.int", AsAnotherProgramWrote);
         c.edit();
         app.answers.clear();
         Import(folder.path());

@@ -25,6 +25,7 @@
 #include "core/loaded_copy.h"
 #include "core/store_refusal.h"
 #include "core/sys_cs_row.h"
+#include "fixtures/catalogue_lists_test.h"
 #include "fixtures/program_test.h"
 #include "generator/inventory_code_dlg.h"
 #include "generator/inventory_file.h"
@@ -247,26 +248,10 @@ std::string Expected(Says says, const std::string& what, bool gone) {
     return what + "已被其他操作员删除" + (coded ? "或改了编码" : "") + (save ? "，不能存盘！" : "！");
 }
 
-struct SetupSweep : test::ProgramTest {
-    std::unique_ptr<CDaoDatabase> inventory;
-    CDaoDatabase* year = nullptr;
-
+struct SetupSweep : test::CatalogueListsTest {
     void SetUp() override {
         ProgramTest::SetUp();
-        // The rights of the catalogues whose lists offer 删除.
-        test::GrantRights(set->db(), {"101"}, {"0111", "0701", "0702", "0801", "0004"});
-        ASSERT_TRUE(set->logOn());
-        year = &set->db();
-        inventory = CreateInventoryFile(set->folder() + "/2006.CHD");
-    }
-
-    static void Run(CDaoDatabase* db, const std::string& sql) { db->execute(sql, platform::dbFailOnError); }
-    static std::string Joined(CDaoDatabase* db, const std::string& sql) {
-        std::string all;
-        platform::Statement rows(*db, sql);
-        while (rows.step())
-            all += (rows.isNull(0) ? std::string() : rows.text(0)) + ";";
-        return all;
+        LogOnWithCatalogueRights();
     }
     std::string Told(bool done) { return done ? std::string() : prompt.lastText(); }
     // A code directory's 删除 of the code as the user gives it: the row selected, the question answered

@@ -27,6 +27,21 @@ TEST_F(CodeRecordTest, FirstChildTakesOverTheReferencesOfItsParent) {
     EXPECT_EQ(Codes(), (Strings{"101", "101-1", "101-2", "102"}));
 }
 
+// A record goes only below a parent stored in its unit: one another operator deleted or recoded
+// leaves the record out of every list, so the insert, the move and a pasted row below it are refused.
+TEST_F(CodeRecordTest, ANewOrMovedRecordTakesOnlyAStoredParent) {
+    Seed({{"101", "现金"}, {"102", "银行"}});
+    EXPECT_FALSE(Subject("103-1", "人民币").Insert(&db, true));
+    EXPECT_EQ(prompt.lastText(), "上级“103”已被其他操作员删除或改了编码，不能插入“103-1”！");
+    EXPECT_FALSE(Subject("103-1", "现金").Modify(&db, Subject("101", ""), true));
+    EXPECT_EQ(prompt.lastText(), "上级“103”已被其他操作员删除或改了编码，不能移到“103-1”！");
+    // Under a stored parent both go in; a move within its level reads no parent.
+    EXPECT_TRUE(Subject("102-1", "工行").Insert(&db, true));
+    EXPECT_TRUE(Subject("102-2", "工行").Modify(&db, Subject("102-1", ""), true));
+    EXPECT_TRUE(Subject("102-1", "现金").Modify(&db, Subject("101", ""), true));
+    EXPECT_EQ(Codes(), (Strings{"102", "102-1", "102-2"}));
+}
+
 namespace {
 
 // Codes whose levels are separated by "." instead of "-".

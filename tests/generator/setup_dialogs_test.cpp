@@ -39,10 +39,11 @@ TEST_F(SetupDialogs, SourceDialogStoresThePatternAndTellsTheFileWhereTheLedgerIs
     EXPECT_EQ(Row(source.get(), 0, 0), "会计账套|" + set.folder() + "/*.yqd");
 }
 
-// Another account set that lies where it registered in the file: this set, which attached the file
-// here since, is no account set moved from there. The other set's folder beside this set's own
+// Another account set that lies where it registered in the file, while this set's year file wrote the
+// file's marks last (it attached the file here since): the file is this set's, nothing is asked or
+// taken over, and the registration names this set. The other set's folder beside this set's own
 // temporary folder and named after it: the tests run in parallel processes.
-TEST_F(SetupDialogs, AFileRegisteredByAnotherAccountSetSaysWhichFileIsUsed) {
+TEST_F(SetupDialogs, AFileThisYearFileWroteLastIsItsOwnWhateverItsRegistrationSays) {
     const std::filesystem::path ours(set.folder());
     const std::filesystem::path other = ours.parent_path() / ("另一个账套" + ours.filename().string());
     ASSERT_NE(GeneratorAttachSource(&db, 0, {}).attachment, nullptr);
@@ -58,13 +59,9 @@ TEST_F(SetupDialogs, AFileRegisteredByAnotherAccountSetSaysWhichFileIsUsed) {
     test::answerModal<CPzMakerSourceDlg>([](CPzMakerSourceDlg& d) { d.accept(); });
     prompt.clear();
     EXPECT_EQ(dialog.exec(), QDialog::Accepted);
-    const std::string place = set.folder() + "/*.yqd";
-    EXPECT_EQ(
-        prompt.texts(),
-        (Strings{"数据文件“" + source->name() + "”原属会计账套“" + registered + "”，现由本账套“" + place +
-                 "”使用此文件。单据上原有的、本账套没有记录的凭证标记予以保留，不随本账套的凭证改写或清除；"
-                 "可在“数据关系检测→单据标记”中查看，确已不需要的由您清除。"}));
-    EXPECT_EQ(Row(source.get(), 0, 0), "会计账套|" + place);
+    EXPECT_EQ(prompt.texts(), Strings{});
+    EXPECT_EQ(Row(source.get(), 0, 0), "会计账套|" + set.folder() + "/*.yqd");
+    ASSERT_NE(GeneratorAttachSource(&db, 0, {}).attachment, nullptr);
     std::filesystem::remove_all(other);
 }
 
@@ -132,9 +129,11 @@ TEST_F(LinkDialog, NewRelationsAreCheckedAndShown) {
             e.Edit(2)->setText("01");
             e.accept();
             test::answerModal<CPzMakerLinkEditDlg>([](CPzMakerLinkEditDlg& again) {
-                // The next one starts from the relation just entered, its account selected: the
-                // code typed replaces it, and Shift+Tab back from the next control selects it again.
-                EXPECT_EQ(again.Edit(0)->text(), "1243-01");
+                // The next one starts empty (the codes just entered would only be refused as a
+                // duplicate): the code typed goes in, and Shift+Tab back from the next control
+                // selects it again.
+                for (int item : {0, 1, 2})
+                    EXPECT_EQ(again.Edit(item)->text(), "");
                 again.activateWindow();  // as the window manager does with a dialog that opens
                 QApplication::processEvents();
                 ASSERT_EQ(QApplication::focusWidget(), again.Edit(0));
@@ -199,10 +198,17 @@ TEST_F(LinkDialog, CodesTypedIntoTheFieldsStay) {
             }
             e.accept();
             EXPECT_FALSE(e.isVisible());
-            test::answerModal<CPzMakerLinkEditDlg>([](CPzMakerLinkEditDlg& again) { again.reject(); });
+            // The next relation, entered in the dialog that opens again, is taken as well.
+            test::answerModal<CPzMakerLinkEditDlg>([](CPzMakerLinkEditDlg& again) {
+                again.Edit(0)->setText("1243-01");
+                again.Edit(1)->setText("A");
+                again.accept();
+                EXPECT_FALSE(again.isVisible());
+                test::answerModal<CPzMakerLinkEditDlg>([](CPzMakerLinkEditDlg& last) { last.reject(); });
+            });
         });
         d.Links().NewItem();
-        EXPECT_EQ(test::listRows(d.Links()), Strings{"1243-01|A|01-001"});
+        EXPECT_EQ(test::listRows(d.Links()), (Strings{"1243-01|A|01-001", "1243-01|A|"}));
         d.reject();
     });
     dialog.exec();

@@ -291,13 +291,14 @@ TEST_F(AccountDialogTest, ChooserAnswersALeafAccount) {
 
 TEST_F(AccountDialogTest, CopyClearsTheBindingsOfTheCopiedAccountsOnly) {
     Seed({{"1002", "银行存款"}, {"1002-1", "工行"}, {"10031", "其他"}});
-    Sql("Update SUBT Set OP='a',K0='1',DW='1'");
+    // Bindings are on lowest-level accounts: a bound account takes no sub-account.
+    Sql("Update SUBT Set OP='a',K0='1',DW='1' Where KNO<>'1002'");
     AccountDialog dialog(CZwSubt::ledgerMode, &db, kCodeBrowse, "", false, false);
     std::string target = "1003";
     ASSERT_TRUE(dialog.PasteCode(&db, "1002", target, false));
     EXPECT_EQ(target, "1003");
     EXPECT_EQ(Column("Select KNO||':'||OP||K0||DW From SUBT Order By KNO"),
-              (Strings{"1002:a11", "1002-1:a11", "1003:0", "1003-1:0", "10031:a11"}));
+              (Strings{"1002:0", "1002-1:a11", "1003:0", "1003-1:0", "10031:a11"}));
 
     // A move keeps them: it is the same account under another code.
     target = "1004";

@@ -37,6 +37,11 @@ TEST_F(LedgerTest, AccountCodeRules) {
         {"1-2-3-4-5-6-7-8-9-1-2-3-4", true},
         {"1-2-3-4-5-6-7-8-9-1-2-3-4-5", false},  // fourteen levels
     };
+    // A sub-account goes only below a stored parent: the parents of the deeper codes are there first.
+    Seed({{"1001-12", "上级"}, {"0101", "上级"}});
+    const std::string deep = "1-2-3-4-5-6-7-8-9-1-2-3-4";
+    for (std::size_t end = deep.find('-'); end != std::string::npos; end = deep.find('-', end + 1))
+        Seed({{deep.substr(0, end), "上级"}});
     for (const auto& c : cases) {
         SCOPED_TRACE(c.code);
         EXPECT_EQ(Account(c.code).Insert(&db, false), c.valid);

@@ -51,6 +51,7 @@ TEST(SubjectCodes, StructureAndDigitCodes) {
         {"100112", {4, 2}, "1001-12"},   {"10010102", {4, 2, 2}, "1001-1-2"},
         {"100101", {4, 2, 2}, "1001-1"},  // digits run out: fewer levels
         {"1001", {4, 2}, "1001"},        {"0101", {2, 2}, "1-1"},
+        {"1001123", {4, 2}, ""},  // digits beyond the structure: no code, never a shortened one
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.digits);

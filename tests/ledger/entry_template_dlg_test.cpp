@@ -248,6 +248,7 @@ TEST_F(EntryTemplateDlgTest, ADeleteTakesOnlyWhatTheListShows) {
         bool deleteTemplate;  // else line 1 of template 1
         std::string told;     // "" when the delete goes through
         Strings lines;
+        bool bothTemplates = false;  // both selected for the delete (the line list then shows none)
     } cases[] = {
         // B renumbers line 2 to 1 after removing line 1: A's line 1 is not B's line.
         {"Delete From AutCer Where N=1 And RN=1; Update AutCer Set RN=1 Where N=1 And RN=2",
@@ -270,6 +271,23 @@ TEST_F(EntryTemplateDlgTest, ADeleteTakesOnlyWhatTheListShows) {
          true,
          "分录模板1已被其他操作员删除或改了编码！",
          {"1/1|摘要1|1001|1", "1/2|摘要2|1001|1", "2/1|摘要1|1001|1"}},
+        // The template's lines go with it: only those shown.
+        {"Update AutCer Set MRY=MRY Where 1=0", true, "", {"2/1|摘要1|1001|1"}},
+        {"Update AutCer Set MRY='乙的摘要' Where N=1 And RN=2",
+         true,
+         "分录模板1的分录" + changed,
+         {"1/1|摘要1|1001|1", "1/2|乙的摘要|1001|1", "2/1|摘要1|1001|1"}},
+        {"Insert Into AutCer(N,RN,MRY,KNO,F,FML,FMLNU) Values(1,3,'乙加','1001',1,'5','')",
+         true,
+         "分录模板1的分录" + changed,
+         {"1/1|摘要1|1001|1", "1/2|摘要2|1001|1", "1/3|乙加|1001|1", "2/1|摘要1|1001|1"}},
+        {"Update AutCer Set MRY='乙的摘要' Where N=2", true, "", {"2/1|乙的摘要|1001|1"}},
+        // Lines no list showed are compared as read with the template list.
+        {"Update AutCer Set MRY='乙的摘要' Where N=2",
+         true,
+         "分录模板2的分录" + changed,
+         {"2/1|乙的摘要|1001|1"},
+         true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.bDoes);
@@ -284,6 +302,7 @@ TEST_F(EntryTemplateDlgTest, ADeleteTakesOnlyWhatTheListShows) {
         dialog.Templates().SelectItem(0);
         dialog.Lines().ClearSelection();
         dialog.Lines().SelectItem(0);
+        if (c.bothTemplates) dialog.Templates().SelectAll();
         {
             CDaoDatabase desk(db.name());
             for (const std::string& sql : SplitStatements(c.bDoes))
@@ -296,6 +315,24 @@ TEST_F(EntryTemplateDlgTest, ADeleteTakesOnlyWhatTheListShows) {
         EXPECT_EQ(prompt.lastText(), c.told);
         EXPECT_EQ(Lines(), c.lines);
     }
+}
+
+// The line list's own change, read again as its 修改 does, is what the template list's delete then takes.
+TEST_F(EntryTemplateDlgTest, ATemplateDeleteTakesTheLinesTheDialogItselfChanged) {
+    AddTemplate("1", "甲", {"1", "2"});
+    CZwTemplateDlg dialog(&db, false);
+    dialog.show();
+    dialog.Templates().ClearSelection();
+    dialog.Templates().SelectItem(0);
+    CZwTemplateLine line = dialog.Lines().Records().at(1);
+    const CZwTemplateLine shown = line;
+    line.m_strSummary = "甲改";
+    ASSERT_TRUE(UpdateAutCer("1", "2", line, &db, &shown));
+    dialog.Lines().Fill();
+    prompt.clear();
+    dialog.Templates().DeleteItems();
+    EXPECT_EQ(prompt.texts(), Strings{});
+    EXPECT_EQ(Lines(), Strings{});
 }
 
 TEST_F(EntryTemplateDlgTest, LinesCopyWithinTheFileButTemplatesDoNot) {

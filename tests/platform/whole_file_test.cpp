@@ -120,7 +120,9 @@ TEST(KeptFile, ADatabaseChosenAsTheTargetIsRefused) {
     const std::string path = folder.file("2006.yqd");
     const std::string database{"SQLite format 3\0rest", 20};
     std::ofstream(path, std::ios::binary) << database;
-    EXPECT_EQ(platform::WriteKeptFile(path, "select 1"), platform::WholeFileWriter::Failure::Denied);
+    EXPECT_EQ(platform::WriteKeptFile(path, "select 1"), platform::WholeFileWriter::Failure::Database);
+    EXPECT_EQ(platform::WriteFailureText(path, platform::WholeFileWriter::Failure::Database),
+              "文件“" + path + "”是数据文件（如年度数据文件），不能写成文本，请另选文件名！");
     EXPECT_EQ(Bytes(path), database);
     EXPECT_EQ(Names(folder.path()), std::vector<std::string>{"2006.yqd"});
 }

@@ -9,6 +9,7 @@
 
 #include "common/file_size_limit.h"
 #include "common/temp_folder.h"
+#include "core/import_notes.h"
 #include "platform/gbk.h"
 #include "platform/whole_file.h"
 #include "report_fixture.h"
@@ -114,7 +115,8 @@ TEST_F(ReportFixture, AnExportCutShortKeepsTheOldDataFilesWhole) {
     EXPECT_EQ(ReadUtf8(exchange.file("报表7.txt")), "旧的\r\n");
 }
 
-// Lines of another year and of a sub-table that is no month (13, a unit's 101) are passed over.
+// Lines of another year, of a sub-table that is no month (13, a unit's 101 or 001, whose first two
+// characters read 0) and of a row or column outside the sheet are passed over, and the summary says so.
 TEST_F(ReportFixture, ImportedLinesOfOtherYearsAreSkippedAndLongValuesCut) {
     test::TempFolder exchange("exchange");
     WriteGb(exchange.file("a.txt"),
@@ -123,13 +125,20 @@ TEST_F(ReportFixture, ImportedLinesOfOtherYearsAreSkippedAndLongValuesCut) {
             "2005\t3\t20\t1\t1\twrong year\r\n"
             "2006\t13\t20\t1\t1\tperiod 13\r\n"
             "2006\t101\t20\t1\t1\ta unit's sub-table\r\n"
+            "2006\t001\t1\t1\t1\tunit 001\r\n"
+            "2006\t3\t1000\t1\t1\trow 1000\r\n"
+            "2006\t3\t2\t27\t1\tcolumn 27\r\n"
             "\r\n"
             "2006\t4\t2\t2\t2\t" +
                 std::string(120, 'x') + std::string(70, 'y') + "汉字" + std::string(70, 'z') + "\r\n");
     WriteGb(exchange.file("b.txt"), "2006\t3\t1\t1\t2\t\r\n");
     ScopedCurrentFolder current;
     ASSERT_TRUE(current.Enter(exchange.path()));
+    const CImportNotes notes;
     type.ImportText(std::string("[报表]\n报表数=2\n报表名=甲表,a.txt\n报表名=空表,b.txt\n") + kFields);
+    EXPECT_EQ(notes.text(),
+              "数据文件“a.txt”中有6行没有导入：3行不是1至12月的表页（如单位、部门的子表），2行的行号超出1至"
+              "999或列号超出1至26，1行是其他年度的。\n\n");
 
     EXPECT_EQ(Column(*db(), "Select nNo||'/'||sSubNo||':'||sNa From bbInfo7 Order By nNo,sSubNo"),
               (Texts{"1/:甲表", "1/3:月", "1/4:月", "2/:空表"}));
@@ -150,9 +159,9 @@ TEST_F(ReportFixture, ADamagedReportFileRefusesEveryReportNamingItsLine) {
         const char* bytes;  // of a.txt; null: no such file
         const char* refusal;
     } cases[] = {
-        {"2006\t3\t1000\t1\t1\trow 1000\r\n", "数据文件“a.txt”第1行的期间、行号或列号超出范围，不能导入！"},
-        {"2006\t3\t20\t27\t1\tcolumn 27\r\n", "数据文件“a.txt”第1行的期间、行号或列号超出范围，不能导入！"},
-        {"2006\t03月\t1\t1\t1\t1\r\n", "数据文件“a.txt”第1行的期间、行号或列号超出范围，不能导入！"},
+        // A cell given twice would be stored glued; "03" is month 3 as "3" is.
+        {"2006\t3\t1\t1\t1\t9\r\n2006\t3\t2\t1\t1\t8\r\n2006\t03\t1\t1\t1\t9\r\n",
+         "数据文件“a.txt”第3行与第1行是同一单元格（3月表页第1行第1列），不能导入！"},
         {"2006\t3\t20\t1\t1\r\n", "数据文件“a.txt”第1行有5个字段，应为6个，不能导入！"},
         {"2006\t3\t20\t1\t1", "数据文件“a.txt”第1行不完整（文件在行中结束），不能导入！"},
         {nullptr, "数据文件“a.txt”不存在或不能读，不能导入！"},
@@ -167,6 +176,41 @@ TEST_F(ReportFixture, ADamagedReportFileRefusesEveryReportNamingItsLine) {
             ADD_FAILURE() << "imported";
         } catch (const std::runtime_error& refusal) {
             EXPECT_EQ(std::string(refusal.what()), c.refusal);
+        }
+        EXPECT_EQ(count("Select Count(*) From bbInfo7"), 0);
+    }
+}
+
+// A description that lost its report section or the section's field lines, with report files beside
+// it, is refused; a bare heading without files reads nothing.
+TEST_F(ReportFixture, AReportSectionThatLostItsLinesIsRefused) {
+    test::TempFolder exchange("exchange");
+    ScopedCurrentFolder current;
+    ASSERT_TRUE(current.Enter(exchange.path()));
+    const struct {
+        const char* description;
+        bool reportFile;
+        const char* refusal;  // null: taken, nothing imported
+    } cases[] = {
+        {"[帐套]\n", true,
+         "格式文件中无[报表]段，文件夹中却有数据文件“报表1.txt”：格式文件可能不完整，不能导入！"},
+        {"[报表]\n报表数=1\n报表名=甲表,报表1.txt\n", true,
+         "格式文件中[报表]段缺少字段“会计期间”，不能导入！"},
+        {"[报表]\n报表数=1\n报表名=甲表,报表1.txt\n字段数=6\n字段=会计年度,0,2\n字段=会计期间,1,2\n", true,
+         "格式文件中[报表]段缺少字段“行号”，不能导入！"},
+        {"[报表]\n", true, "格式文件中[报表]段缺少字段“会计期间”，不能导入！"},
+        {"[报表]\n", false, nullptr},
+        {"[帐套]\n", false, nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.description);
+        fs::remove(exchange.file("报表1.txt"));
+        if (c.reportFile) WriteGb(exchange.file("报表1.txt"), "2006\t3\t1\t1\t1\t9\r\n");
+        try {
+            type.ImportText(c.description);
+            EXPECT_TRUE(c.refusal == nullptr) << "taken";
+        } catch (const std::runtime_error& refusal) {
+            EXPECT_STREQ(refusal.what(), c.refusal ? c.refusal : "taken");
         }
         EXPECT_EQ(count("Select Count(*) From bbInfo7"), 0);
     }

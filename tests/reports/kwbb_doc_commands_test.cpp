@@ -151,4 +151,45 @@ TEST_F(SaveAsIntoFolder, AFolderThatIsNotThereIsNamedAndTheDialogComesBack) {
     EXPECT_EQ(CellLayer(stored.aCells[0], 0), "收入");
 }
 
+// 另存为 a sub-table name of the window's own report makes the window that sub-table, as opening it
+// would (it calculates, its figures go to the file at the next 保存); a sub-table name under no report or
+// under another report is named and the dialog comes back, nothing written.
+TEST_F(SaveAsIntoFolder, ASubTableNameMakesTheWindowThatSubTable) {
+    ASSERT_TRUE(test::SizedSheet(2, 2).SaveFile(folder.file("月报.KVZ")));
+    ASSERT_TRUE(test::SizedSheet(2, 2).SaveFile(folder.file("年报.KVZ")));
+    std::filesystem::create_directories(folder.file("月报"));
+    std::filesystem::create_directories(folder.file("年报"));
+    std::filesystem::create_directories(folder.file("其他"));
+    ASSERT_TRUE(doc.OpenReportData(folder.file("月报.KVZ")));
+    doc.SetLayerText(0, 0, "A:=1", 0);
+    doc.CountChange(true, 0, 0);
+
+    prompt.queuePath(folder.file("其他/1.WMX"));
+    prompt.queuePath(folder.file("年报/1.WMX"));
+    prompt.queuePath(folder.file("月报/1.WMX"));
+    ASSERT_TRUE(commands.SaveReport({}, -1)) << prompt.lastText();
+    const std::vector<std::string> told{folder.file("其他/1.WMX") + "\n\n无母表文件!",
+                                        folder.file("年报/1.WMX") + "\n\n该子表文件的母表是“" +
+                                            folder.file("年报.KVZ") + "”，不是本报表的母表，请另选文件名！"};
+    EXPECT_EQ(prompt.texts(), told);
+    EXPECT_FALSE(std::filesystem::exists(folder.file("其他/1.WMX")));
+    EXPECT_FALSE(std::filesystem::exists(folder.file("年报/1.WMX")));
+
+    EXPECT_TRUE(doc.m_bHasSubTable);
+    EXPECT_EQ(doc.m_nEditMode, 3);
+    EXPECT_EQ(doc.m_strPathName, folder.file("月报.KVZ"));
+    EXPECT_EQ(doc.m_strSubPathName, folder.file("月报/1.WMX"));
+    EXPECT_EQ(commands.Title(), "1.WMX");
+    // The window now saves its figures into the sub-table file.
+    doc.SetLayerText(1, 0, "100", 3);
+    doc.CountChange(true, 1, 0);
+    ASSERT_TRUE(commands.DoFileSave()) << prompt.lastText();
+    CKwbbData sub;
+    ASSERT_TRUE(sub.LoadFile(folder.file("月报/1.WMX")));
+    EXPECT_EQ(sub.aCells.at(sub.CellIndex(1, 0)), "100");
+    CKwbbData mother;
+    ASSERT_TRUE(mother.LoadFile(folder.file("月报.KVZ")));
+    EXPECT_EQ(CellLayer(mother.aCells[0], 0), "A:=1");
+}
+
 }  // namespace

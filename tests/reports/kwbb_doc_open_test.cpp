@@ -8,6 +8,7 @@
 #include <deque>
 #include <filesystem>
 
+#include "common/box_while_locked.h"
 #include "common/temp_folder.h"
 #include "common/unit_of_work.h"
 #include "report_fixture.h"
@@ -359,9 +360,13 @@ TEST_F(ReportFixture, VariablesSavedMeanwhileAreNotReplaced) {
             c.bEdits(variables);
             variables.Save(&b);
         }
-        EXPECT_EQ(doc.SaveReportData(), c.told.empty()) << prompt.lastText();
-        if (!c.told.empty()) {
-            EXPECT_EQ(prompt.lastText(), c.told);
+        {
+            // The refusal is shown once the save's unit of work has ended: another operator's write
+            // meanwhile goes through.
+            test::WriteWhileBoxShown boxes(db()->name());
+            EXPECT_EQ(doc.SaveReportData(), c.told.empty());
+            EXPECT_EQ(boxes.texts(), c.told.empty() ? std::vector<std::string>{} : std::vector{c.told});
+            EXPECT_EQ(boxes.locked(), std::vector<std::string>{});
         }
         std::vector<std::string> stored;
         for (const CKwVar& var : CKwbbData::StoredVariables(5, db()).m_vars)
@@ -386,8 +391,10 @@ TEST_F(ReportFixture, ANewReportNumberTakenMeanwhileIsRefused) {
         sheet.sNa = "乙的表";
         ASSERT_TRUE(sheet.SaveAllToDb(7, "", false, &b));
     }
+    test::WriteWhileBoxShown boxes(db()->name());
     EXPECT_FALSE(created.SaveToDatabase());
-    EXPECT_EQ(prompt.lastText(), "报表号7已存在，不能存盘！");
+    EXPECT_EQ(boxes.texts(), std::vector<std::string>{"报表号7已存在，不能存盘！"});
+    EXPECT_EQ(boxes.locked(), std::vector<std::string>{});  // told once the save's unit has ended
     EXPECT_EQ(text("Select sNa From bbInfo Where nNo=7"), "乙的表");
     EXPECT_EQ(created.m_dataMain.sNa, "甲的表");  // the window keeps A's report
 }

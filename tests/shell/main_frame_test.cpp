@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QLineEdit>
+#include <QListWidget>
 #include <QMdiSubWindow>
 #include <QMenuBar>
 #include <QTabBar>
@@ -14,6 +15,7 @@
 #include "res/command_ids.h"
 #include "res/menu_ids.h"
 #include "shell/frame_fixture.h"
+#include "shell/info_box.h"
 #include "shell/mdi_client.h"
 #include "shell/menu_builder.h"
 #include "shell/module_name_dlg.h"
@@ -96,6 +98,25 @@ TEST_F(MainFrame, AcceleratorsSendTheirCommands) {
     ASSERT_NE(altThree, nullptr);
     altThree->trigger();
     EXPECT_TRUE(frame().IsBarVisible(res::kBarInfoBox));
+}
+
+// A finding wider than a column widens every column, whether written through the box or straight
+// into its list, so no line is cut; an emptied box goes back to columns of 360 pixels.
+TEST_F(MainFrame, TheInfoBoxColumnsTakeTheWidestLine) {
+    COutBox& box = *frame().InfoBox();
+    QListWidget& list = *box.ListBox();
+    const QString path = QStringLiteral("报表文件“/账套/报表/资产负债表/R/2.WMX” B1：科目“660201”已不存在");
+    const int wide = list.fontMetrics().horizontalAdvance(path + path);
+    ASSERT_GT(wide, COutBox::kColumnWidth);
+
+    box.AddLine("短");
+    EXPECT_EQ(list.gridSize().width(), COutBox::kColumnWidth);
+    box.AddLine((path + path).toStdString());
+    EXPECT_GT(list.gridSize().width(), wide);
+    list.addItem(path + path + path);
+    EXPECT_GT(list.gridSize().width(), list.fontMetrics().horizontalAdvance(path + path + path));
+    box.Clear();
+    EXPECT_EQ(list.gridSize().width(), COutBox::kColumnWidth);
 }
 
 TEST_F(MainFrame, TheHideButtonHidesABarAndTheViewMenuBringsItBack) {

@@ -1,6 +1,7 @@
 // The operators dialog with its two lists, the operator dialog and the password dialog, driven as
 // the user drives them.
 #include <QAbstractItemView>
+#include <QApplication>
 #include <QLabel>
 #include <QMenu>
 #include <QPushButton>
@@ -8,6 +9,7 @@
 #include <memory>
 
 #include "common/second_process_lock.h"
+#include "core/loaded_copy.h"
 #include "operator_fixture.h"
 #include "platform/scripted_prompt.h"
 #include "platform/sql_error.h"
@@ -110,6 +112,31 @@ TEST_F(OperatorDialogTest, AnotherOperatorsItemsFollowTheTabAndEveryClickIsWritt
     EXPECT_EQ(log(),
               (Texts{"10 取消操作员(102)的操作权：数据备份", "10 取消操作员(102)的操作权：数据关系检测",
                      "10 取消操作员(102)的操作权：数据关系主题操纵", "10 为操作员(102)授权：凭证审核"}));
+}
+
+// Operator B renames 102 while A's dialog lists him: A's click writes no right, and the dialog reads
+// the operators and the rights again, after which A's click is his own.
+TEST_F(OperatorDialogTest, ARightOfAnOperatorChangedMeanwhileIsRefusedAndTheListsAreReadAgain) {
+    COperatorDlg dialog(app, db());
+    dialog.show();
+    dialog.Operators().ClearSelection();
+    dialog.Operators().SelectItem(1);
+    const Texts rights = column("SELECT PWR FROM PWR WHERE OPNO='102' ORDER BY PWR");
+    {
+        CDaoDatabase desk(db().name());
+        desk.execute("UPDATE OPR SET NA='李四' WHERE OPNO='102'", platform::dbFailOnError);
+    }
+    ClickBox(dialog.Permissions(), 0);
+    EXPECT_EQ(prompt.lastText(), StaleRecordText(LoadedCopy::State::Changed, "操作员(102)"));
+    QApplication::processEvents();
+    EXPECT_EQ(column("SELECT PWR FROM PWR WHERE OPNO='102' ORDER BY PWR"), rights);
+    EXPECT_EQ(Rows(dialog.Operators(), false), (Texts{"101 管理员", "102 李四"}));
+    EXPECT_EQ(LabelText(dialog), "“102李四”的操作权限：");
+    EXPECT_TRUE(dialog.Permissions().GetItemMark(0));
+
+    ClickBox(dialog.Permissions(), 0);
+    EXPECT_FALSE(dialog.Permissions().GetItemMark(0));
+    EXPECT_EQ(column("SELECT COUNT(*) FROM PWR WHERE OPNO='102'"), Texts{std::to_string(rights.size() - 1)});
 }
 
 TEST_F(OperatorDialogTest, ListMenusAndCommandsFollowTheirRules) {

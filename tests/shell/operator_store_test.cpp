@@ -221,7 +221,7 @@ TEST_F(OperatorTest, ARightOfAnOperatorDeletedMeanwhileIsRefused) {
     for (const bool granted : {true, false}) {
         SCOPED_TRACE(granted);
         try {
-            store.SetPermission("102", "0006", granted, "数据备份");
+            store.SetPermission("102", "×××", "0006", granted, "数据备份");
             ADD_FAILURE() << "written";
         } catch (const StoreRefusal& refusal) {
             EXPECT_EQ(std::string(refusal.what()), "操作员(102)已被其他操作员删除或改了编码，不能存盘！");
@@ -236,8 +236,8 @@ TEST_F(OperatorTest, ARightOfAnOperatorDeletedMeanwhileIsRefused) {
 TEST_F(OperatorTest, AddGrantRevokeAndPasswordsAreWrittenAndLogged) {
     COperatorStore store(app, db());
     store.Add("103", "王'五");
-    store.SetPermission("103", "0006", true, "数据备份");
-    store.SetPermission("102", "0003", false, "数据关系检测");
+    store.SetPermission("103", "王'五", "0006", true, "数据备份");
+    store.SetPermission("102", "×××", "0003", false, "数据关系检测");
     store.SetPassword("103", "abc1");
     store.SetPassword("102", "");
 

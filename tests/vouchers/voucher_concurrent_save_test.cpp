@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "common/box_while_locked.h"
 #include "common/operator_rights.h"
 #include "fixtures/voucher_window_program.h"
 #include "forms/kw_template_list.h"
@@ -130,6 +131,7 @@ TEST_F(TwoDesks, ASaveNeverUndoesWhatAnotherOperatorStoredMeanwhile) {
     // B's commands run on a connection of B's own, as a second copy of the program does.
     std::unique_ptr<CDaoDatabase> desk;
     const auto b = [&]() -> CDaoDatabase& { return *desk; };
+    CKwzwpzDoc* a = nullptr;  // A's window, once open
     const auto bSaves = [&](const std::string& summary) {
         platform::Transaction work(b());
         ASSERT_TRUE(DeleteVoucher("01", "收01", &b(), false));
@@ -198,6 +200,14 @@ TEST_F(TwoDesks, ASaveNeverUndoesWhatAnotherOperatorStoredMeanwhile) {
          "第1行：会计科目“6602-"
          "1”已有下级科目，不再是最低级科目\n\n请重新选择这些行的会计科目。\n\n不能存盘！",
          ""},
+        {"B stores a voucher under the number A's new voucher holds", true,
+         [&] {
+             ASSERT_EQ(a->m_Head.TT + "_" + a->m_Head.CER, "01_收01");
+             TwoDesksApp::StoreVoucher(
+                 b(), TwoDesksApp::Head("20060120", "104"),
+                 {TwoDesksApp::Line("收现", "1001", 1, 80), TwoDesksApp::Line("收现", "2001", -1, 80)});
+         },
+         "该凭证号已存在，不能存盘！", "104  收现 1001 1 80.0;104  收现 2001 -1 80.0;"},
         {"B renames 6602-1 under a new voucher", true,
          [&] { ASSERT_TRUE(account("6602-9").Modify(&b(), account("6602-1"), false)); },
          "第1行：会计科目“6602-1”已不存在（已被改名或删除）\n\n请重新选择这些行的会计科目。\n\n不能存盘！",
@@ -222,6 +232,7 @@ TEST_F(TwoDesks, ASaveNeverUndoesWhatAnotherOperatorStoredMeanwhile) {
 
         CKwzwpzView& view = c.newVoucher ? NewVoucher() : OpenStored("01_收01");
         CKwzwpzDoc& doc = *view.Doc();
+        a = &doc;
         if (c.newVoucher) {
             ToFirstLine();
             for (const char* cell : {"办公费", "6602-1"}) {
@@ -243,7 +254,15 @@ TEST_F(TwoDesks, ASaveNeverUndoesWhatAnotherOperatorStoredMeanwhile) {
 
         c.bActs();
         desk.reset();
-        EXPECT_TRUE(app.ExecuteCommand(res::kCmdFileSave));
+        std::string told;
+        {
+            // A refusal is shown once the save's unit of work has ended: another operator's write
+            // meanwhile goes through.
+            test::WriteWhileBoxShown boxes(Db().name());
+            EXPECT_TRUE(app.ExecuteCommand(res::kCmdFileSave));
+            EXPECT_EQ(boxes.locked(), Strings{});
+            if (!boxes.texts().empty()) told = boxes.texts().back();
+        }
         if (c.told.empty()) {
             EXPECT_EQ(doc.InfoLines().back(), "存盘成功！") << prompt.lastText();
             // Saved again from the same window: what it stored is what it now holds.
@@ -251,8 +270,9 @@ TEST_F(TwoDesks, ASaveNeverUndoesWhatAnotherOperatorStoredMeanwhile) {
             EXPECT_TRUE(app.ExecuteCommand(res::kCmdFileSave));
             EXPECT_EQ(doc.InfoLines().back(), "存盘成功！") << prompt.lastText();
         } else {
-            const bool lineRefused = c.told.starts_with("第");
-            EXPECT_EQ(prompt.lastText(), lineRefused ? c.told : c.told + kKept);
+            // Refusals of what the window holds itself say nothing of kept edits.
+            const bool ownRefusal = c.told.starts_with("第") || c.told.starts_with("该凭证号");
+            EXPECT_EQ(told, ownRefusal ? c.told : c.told + kKept);
             EXPECT_EQ(doc.InfoLines().back(), "存盘失败！");
             EXPECT_EQ(doc.Cell(0, kSummary), edited);  // the window keeps A's edits
         }

@@ -270,8 +270,10 @@ TEST_F(ImportTest, DamagedLinesAreRefusedNamingFileAndLine) {
         balance += "\t0";
     balance += "\r\n";
     const Case cases[] = {
-        {"a month 13", good + VoucherLine("13", "2", "1001", "10", "0"),
-         "数据文件“凭证.txt”第3行期间“13”不是1至12月，不能导入！"},
+        // A number that is no month (13) is passed over as the format's readers pass it over; a text is
+        // no period at all.
+        {"a period that is no number", good + VoucherLine("一月", "2", "1001", "10", "0"),
+         "数据文件“凭证.txt”第3行期间“一月”不是1至12月，不能导入！"},
         {"a date of another month",
          good + "1\t20060210\t记\t2\t摘要\t1001\t\t0\t0\t10\t0\t0\t0\tx\tx\tx\t0\t1\r\n",
          "数据文件“凭证.txt”第3行凭证日期“20060210”不是01月份内的日期，不能导入！"},
