@@ -7,8 +7,8 @@
 #include <optional>
 
 #include "core/path_helpers.h"
-#include "platform/kept_file.h"
 #include "platform/held_messages.h"
+#include "platform/kept_file.h"
 #include "platform/prompt.h"
 #include "platform/sql_error.h"
 #include "reports/bb_catalog.h"
