@@ -316,6 +316,34 @@ void SettleImportedChanges(CDaoDatabase* db, const std::any& before) {
     if (ImportedYearSettle()) ImportedYearSettle()(db, before);
 }
 
+namespace {
+
+// By change: whether its new code was named before it, by the year (its code list) or by a text; the
+// change then merges the two, and undoing it cannot tell them apart. A code another change of the same
+// step gives up is free again.
+std::vector<bool> Merges(CDaoDatabase* db, const CodeChanges& changes,
+                         const std::vector<TextReference>& references) {
+    const MissingCodeCheck before(db);
+    std::vector<bool> merges;
+    for (const CodeChange& change : changes) {
+        const CodeChange onto{change.kind, change.newCode, change.newCode, change.match};
+        const auto namesIt = [&](const TextReference& reference) {
+            const TextSyntax syntax = reference.place < TextPlaces().size()
+                                          ? TextPlaces()[reference.place].syntax
+                                          : TextSyntax::variable;
+            return Names(reference.text, syntax, onto);
+        };
+        merges.push_back(
+            !change.newCode.empty() &&
+            std::ranges::none_of(changes,
+                                 [&](const CodeChange& other) { return other.oldCode == change.newCode; }) &&
+            (before.Exists({change.kind, change.newCode}) || std::ranges::any_of(references, namesIt)));
+    }
+    return merges;
+}
+
+}  // namespace
+
 bool ChangeWithTexts(CDaoDatabase* db, const CodeChange& change, const std::function<bool()>& work,
                      const std::string& note) {
     return ChangeWithTexts(db, CodeChanges{change}, ChangeTitle(change), work, note);
@@ -357,16 +385,7 @@ bool ChangeWithTexts(CDaoDatabase* db, const CodeChanges& changes, const std::st
     if (!deletes && !Ask(touched, title, one ? "“" + first.oldCode + "”" : "这些代码",
                          one ? "“" + first.newCode + "”" : "新的代码", note))
         return false;
-    // A change onto a code the year has already merges the two: undoing it cannot tell them apart.
-    std::vector<bool> merges;
-    {
-        const MissingCodeCheck before(db);
-        for (const CodeChange& change : changes)
-            merges.push_back(!change.newCode.empty() && before.Exists({change.kind, change.newCode}) &&
-                             std::ranges::none_of(changes, [&](const CodeChange& other) {
-                                 return other.oldCode == change.newCode;
-                             }));
-    }
+    const std::vector<bool> merges = Merges(db, changes, references);
     {
         // The work's own refusals are told once the unit has ended and the year file is free again.
         platform::HeldMessages held;

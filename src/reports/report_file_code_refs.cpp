@@ -408,7 +408,7 @@ std::map<std::string, std::pair<report_files::OsStamp, std::string>>& Marks() {
 namespace report_files {
 
 std::vector<TextReference> FindReferences(const std::string& folder, const CodeChanges& changes,
-                                          code_refs::SearchGaps& gaps) {
+                                          code_refs::SearchGaps& gaps, const AtHead& atHead) {
     std::vector<TextReference> found;
     if (folder.empty() || changes.empty()) return found;
     std::vector<fs::path> files;
@@ -426,9 +426,15 @@ std::vector<TextReference> FindReferences(const std::string& folder, const CodeC
             continue;
         }
         if (!read->whole) continue;  // larger than any report: no report
+        const bool report = GetFileExt(path.string()) == "KVZ";
+        if (atHead) {
+            const std::string mark = ContentMark(read->bytes);
+            if (read->settled) Marks()[path.string()] = {read->stamp, mark};
+            read->bytes = atHead(mark, report, std::move(read->bytes));
+        }
         const std::size_t before = found.size();
         const std::string label = "报表文件“" + name + "”";
-        SpliceTexts(read->bytes, GetFileExt(path.string()) == "KVZ", search,
+        SpliceTexts(read->bytes, report, search,
                     [&](StoredText& stored) { return Collect(stored, label, changes, found); });
         if (found.size() == before) continue;
         auto file = std::make_shared<OutsideFile>(OutsideFile{path.string(), name});

@@ -25,9 +25,12 @@ namespace report_files {
 // folders left out, the extension's case ignored), each file read once; files and folders that cannot
 // be read are named in `gaps`, and so are files the change would rewrite that cannot be written now.
 // Past a second the program's progress bar shows how far it is.
+// `atHead`, given a file's bytes and their mark, answers them as the files' record will leave them: a
+// file written at an earlier code state is searched as the change will find it.
+using AtHead = std::function<std::string(const std::string& mark, bool report, std::string bytes)>;
 std::vector<code_refs::TextReference> FindReferences(const std::string& folder,
                                                      const code_refs::CodeChanges& changes,
-                                                     code_refs::SearchGaps& gaps);
+                                                     code_refs::SearchGaps& gaps, const AtHead& atHead = {});
 std::vector<code_refs::TextReference> FindReferences(const std::string& folder,
                                                      const code_refs::CodeChange& change);
 

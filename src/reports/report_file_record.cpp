@@ -119,11 +119,57 @@ std::string Translate(const std::string& bytes, bool report, const std::vector<r
         });
 }
 
-// A file the completion puts in place once the stamps of the new contents are committed.
+// The bytes of a file the program wrote at an earlier node, as the completion will leave them: each token
+// the path to the head changes rewritten, one it cannot tell left.
+std::string AtHead(const Record& record, const std::string& mark, bool report, std::string bytes) {
+    const auto stamp = record.marks.find(mark);
+    if (stamp == record.marks.end() || stamp->second.year != record.year || stamp->second.node == record.head)
+        return bytes;
+    const auto path = report_files::PathBetween(record, stamp->second.node, record.head);
+    if (!path || path->empty()) return bytes;
+    return report_files::MapFormulas(
+        bytes, report, [&](const std::string& text, code_refs::TextSyntax syntax, const std::string&) {
+            return code_refs::RewriteTokens(
+                text, syntax,
+                [&](code_refs::CodeKind kind, std::string_view token) -> std::optional<std::string> {
+                    const report_files::Followed followed = report_files::Follow(kind, token, *path);
+                    if (!followed.changed || followed.ambiguous) return std::nullopt;
+                    return followed.code;
+                });
+        });
+}
+
+// A file the completion puts in place once the stamps of the new contents are committed, if it still
+// holds the content read (`read`, its mark).
 struct Planned {
+    std::string path;
     std::string name;
     std::string target;
     std::string beside;
+    std::string read;
+};
+
+// The files the user let a change rewrite (its question listed them), by this process's connection:
+// whatever they hold when its completion reads them is taken as written in the codes before the change
+// (`node`), as the user's 是 was for the file at that name.
+struct Agreed {
+    std::string node;
+    std::set<std::string> paths;
+};
+std::map<const CDaoDatabase*, Agreed>& AgreedByConnection() {
+    static std::map<const CDaoDatabase*, Agreed> agreed;
+    return agreed;
+}
+
+// What a completion looks at each file with.
+struct Context {
+    const Record& record;
+    // The path from the head a restore replaced, against which the files the program did not write are
+    // named.
+    std::optional<std::vector<report_files::PathStep>> restored;
+    bool fresh = false;  // the record starts now: a file it does not know is stamped at the head
+    const CodeNames& names;
+    const Agreed& agreed;
 };
 
 // Window saves cut off after their stamps were committed are finished: a file beside still there (and
@@ -166,29 +212,35 @@ std::vector<std::string> MovingMarks(CDaoDatabase* db) {
 }
 
 // One file looked at inside the completion's unit of work.
-void LookAt(CDaoDatabase* db, const std::string& path, const std::string& name, const Record& record,
-            const std::optional<std::vector<report_files::PathStep>>& restored, bool fresh,
-            const CodeNames& names, Outcome& outcome, std::vector<Planned>& planned,
-            std::vector<std::string>& held) {
+void LookAt(CDaoDatabase* db, const std::string& path, const std::string& name, const Context& context,
+            Outcome& outcome, std::vector<Planned>& planned, std::vector<std::string>& held) {
+    const Record& record = context.record;
     const std::optional<std::string> mark = report_files::MarkOf(path);
     if (!mark) return;
     held.push_back(*mark);
     const auto stamp = record.marks.find(*mark);
-    const bool ours = stamp != record.marks.end() && stamp->second.year == record.year;
+    std::optional<std::string> node;
+    if (stamp != record.marks.end() && stamp->second.year == record.year) {
+        node = stamp->second.node;
+    } else if (context.agreed.paths.contains(path)) {
+        node = context.agreed.node;
+        report_files::StampContent(db, *mark, *node, record.year);
+    }
     std::optional<std::vector<report_files::PathStep>> path_;
-    if (ours) path_ = report_files::PathBetween(record, stamp->second.node, record.head);
+    if (node) path_ = report_files::PathBetween(record, *node, record.head);
     const std::string label = "报表文件“" + name + "”";
     const bool report = GetFileExt(path) == "KVZ";
     if (!path_) {
         // Not written by this program in this year (or before its record): told, never rewritten.
-        if (fresh && stamp == record.marks.end())
+        if (context.fresh && stamp == record.marks.end())
             report_files::StampContent(db, *mark, record.head, record.year);
-        if (!restored || restored->empty()) return;
+        if (!context.restored || context.restored->empty()) return;
         const report_files::ReportFile file = report_files::ReadReport(path);
-        if (file.failed.empty()) Translate(file.bytes, report, *restored, label, names, true, outcome);
+        if (file.failed.empty())
+            Translate(file.bytes, report, *context.restored, label, context.names, true, outcome);
         return;
     }
-    if (stamp->second.node == record.head) return;
+    if (*node == record.head) return;
     report_files::AtFault(report_files::FaultPoint::beforeFile, name);
     const report_files::ReportFile file = report_files::ReadReport(path);
     if (!file.failed.empty() || file.mark != *mark) {
@@ -196,7 +248,8 @@ void LookAt(CDaoDatabase* db, const std::string& path, const std::string& name, 
                                  (file.failed.empty() ? "其他程序同时在改这个文件" : file.failed));
         return;
     }
-    const std::string translated = Translate(file.bytes, report, *path_, label, names, false, outcome);
+    const std::string translated =
+        Translate(file.bytes, report, *path_, label, context.names, false, outcome);
     if (translated == file.bytes) {
         report_files::StampContent(db, *mark, record.head, record.year);
         return;
@@ -205,7 +258,7 @@ void LookAt(CDaoDatabase* db, const std::string& path, const std::string& name, 
         outcome.failed.push_back(name + "”：文件只读");
         return;
     }
-    Planned plan{name, file.target, {}};
+    Planned plan{path, name, file.target, {}, *mark};
     if (std::string failed = report_files::WriteBeside(file.target, translated, plan.beside);
         !failed.empty()) {
         outcome.failed.push_back(name + "”：" + failed);
@@ -274,7 +327,8 @@ void Tell(const Outcome& outcome, Completion completion) {
 }
 
 // The unit of work of a completion: what it writes beside the files and stamps; nothing is in place yet.
-void Stage(CDaoDatabase* db, const std::string& folder, Outcome& outcome, std::vector<Planned>& planned) {
+void Stage(CDaoDatabase* db, const std::string& folder, const Agreed& agreed, Outcome& outcome,
+           std::vector<Planned>& planned) {
     std::vector<std::string> unreadable;
     std::vector<std::string> left;
     std::vector<std::string> files = report_files::ReportFilesIn(folder, unreadable, &left);
@@ -290,11 +344,11 @@ void Stage(CDaoDatabase* db, const std::string& folder, Outcome& outcome, std::v
         files = report_files::ReportFilesIn(folder, unreadable, nullptr);  // a save finished
     }
     const Record record = report_files::ReadRecord(db);
-    // "@" and the head the restore replaced; the files the program did not write are named against it.
-    std::optional<std::vector<report_files::PathStep>> restored;
-    if (record.restoredOver.starts_with('@'))
-        restored = report_files::PathBetween(record, record.restoredOver.substr(1), record.head);
     const CodeNames names(db);
+    Context context{record, std::nullopt, fresh, names, agreed};
+    // "@" and the head the restore replaced.
+    if (record.restoredOver.starts_with('@'))
+        context.restored = report_files::PathBetween(record, record.restoredOver.substr(1), record.head);
     const std::vector<std::string> windows = report_files::FilesHeldInWindows();
     std::vector<std::string> held = MovingMarks(db);
     report_files::Progress progress(files.size());
@@ -307,21 +361,21 @@ void Stage(CDaoDatabase* db, const std::string& folder, Outcome& outcome, std::v
             continue;
         }
         const std::size_t before = held.size();
-        LookAt(db, path, Relative(folder, path), record, restored, fresh, names, outcome, planned, held);
+        LookAt(db, path, Relative(folder, path), context, outcome, planned, held);
         whole = whole && held.size() > before;
     }
     if (whole) report_files::ForgetMarksExcept(db, held);
     if (!record.restoredOver.empty()) report_files::ForgetRestoredOver(db);
 }
 
-void Complete(CDaoDatabase* db, const std::string& folder, Completion completion) {
-    if (completion == Completion::afterChange) report_files::AtFault(report_files::FaultPoint::pending, {});
-    Outcome outcome;
-    std::vector<Planned> planned;
+// The completion's unit of work; false once a year file that refused it has been told.
+bool StageInUnit(CDaoDatabase* db, const std::string& folder, const Agreed& agreed, Outcome& outcome,
+                 std::vector<Planned>& planned, Completion completion) {
     try {
         platform::Transaction unit(*db);
-        Stage(db, folder, outcome, planned);
+        Stage(db, folder, agreed, outcome, planned);
         unit.commit();
+        return true;
     } catch (const platform::SqlError& error) {
         // Nothing goes in place: the files keep their content and their stamps.
         for (const Planned& plan : planned) {
@@ -330,11 +384,22 @@ void Complete(CDaoDatabase* db, const std::string& folder, Completion completion
         }
         if (planned.empty()) platform::prompt().message(platform::sqlErrorText(error), platform::Icon::Stop);
         Tell({{}, outcome.failed, {}}, completion);
-        return;
+        return false;
     }
+}
+
+// The planned files put in place, each only while it holds the content read: another program may have
+// written it since. Answers those it did not put in place for that reason.
+std::vector<Planned> PutInPlace(const std::vector<Planned>& planned, Outcome& outcome) {
+    std::vector<Planned> raced;
     std::set<std::string> folders;
     for (const Planned& plan : planned) {
         report_files::AtFault(report_files::FaultPoint::marked, plan.name);
+        if (report_files::MarkOf(plan.path) != plan.read) {
+            ::unlink(plan.beside.c_str());
+            raced.push_back(plan);
+            continue;
+        }
         if (std::string failed = report_files::Replace(plan.beside, plan.target); !failed.empty()) {
             outcome.failed.push_back(plan.name + "”：" + failed);
             continue;
@@ -345,6 +410,36 @@ void Complete(CDaoDatabase* db, const std::string& folder, Completion completion
     }
     for (const std::string& each : folders)
         report_files::SyncFolder(each);
+    return raced;
+}
+
+// Lines told once each, in the order first told: a file looked at again names its formulas again.
+void KeepFirst(std::vector<std::string>& lines) {
+    std::set<std::string> seen;
+    std::erase_if(lines, [&](const std::string& line) { return !seen.insert(line).second; });
+}
+
+void Complete(CDaoDatabase* db, const std::string& folder, Completion completion) {
+    if (completion == Completion::afterChange) report_files::AtFault(report_files::FaultPoint::pending, {});
+    Agreed agreed;
+    if (completion == Completion::afterChange) agreed = AgreedByConnection()[db];
+    AgreedByConnection().erase(db);
+    Outcome outcome;
+    // A file another program wrote between the read and the rename is looked at again from what it then
+    // holds; past a few rounds it is left as it is and named.
+    constexpr int kRounds = 3;
+    for (int round = 1;; ++round) {
+        std::vector<Planned> planned;
+        if (!StageInUnit(db, folder, agreed, outcome, planned, completion)) return;
+        const std::vector<Planned> raced = PutInPlace(planned, outcome);
+        if (raced.empty()) break;
+        if (round < kRounds) continue;
+        for (const Planned& plan : raced)
+            outcome.failed.push_back(plan.name + "”：其他程序同时在改这个文件");
+        break;
+    }
+    KeepFirst(outcome.failed);
+    KeepFirst(outcome.named);
     Tell(outcome, completion);
 }
 
@@ -363,6 +458,7 @@ void RecordChange(CDaoDatabase* db, const CodeChanges& changes, const std::vecto
         if (stamp == record.marks.end() || stamp->second.year != record.year)
             report_files::StampContent(db, *mark, parent, record.year);
     }
+    AgreedByConnection()[db] = {parent, std::move(seen)};
 }
 
 // The numbers of the reports kept in the year file that report windows show.
@@ -532,7 +628,11 @@ void RegisterReportFileCodePlaces() {
                          code_refs::SearchGaps& gaps) {
         const auto folder = report_files::AccountSetFolder(db);
         if (!folder) return;
-        auto more = report_files::FindReferences(*folder, changes, gaps);
+        const Record record = report_files::ReadRecord(db);
+        auto more = report_files::FindReferences(
+            *folder, changes, gaps, [&](const std::string& mark, bool report, std::string bytes) {
+                return AtHead(record, mark, report, std::move(bytes));
+            });
         found.insert(found.end(), std::make_move_iterator(more.begin()), std::make_move_iterator(more.end()));
     };
     const auto mayChange = [](CDaoDatabase* db, const std::vector<TextReference>& references,

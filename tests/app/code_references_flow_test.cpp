@@ -1140,9 +1140,10 @@ TEST_F(ReportFilesFlow, ADeleteRefusalNamesTheReportFiles) {
     EXPECT_NE(std::ranges::find(where, "报表文件“2006/12/1/3.wmx” B2"), where.end());
 }
 
-// A restore after a change puts back exactly what the change wrote into each report file: the tokens
-// that named the parent or the new code before the change keep naming them. mg/m.KVZ names 1601, its
-// only sub-account 1601-1, 1601-2 (no account) and 6610 (no account yet) beside 6602.
+// A restore after a change that merged two codes cannot tell which of them a token named before: each
+// such formula is named with the account its code names in the restored year and left as it stands,
+// never guessed. mg/m.KVZ names 1601, its only sub-account 1601-1, 1601-2 (no account) and 6610 (no
+// account yet) beside 6602.
 struct RecordedWritesFlow : BackAndForthFlow {
     static constexpr const char* kMerged = "mg/m.KVZ";
     void SetUp() override {
@@ -1176,51 +1177,67 @@ struct RecordedWritesFlow : BackAndForthFlow {
 struct RestoredChange {
     const char* id;
     std::function<void(RecordedWritesFlow&)> change;
-    Strings accounts;  // the changed accounts as the change leaves them
+    Strings accounts;   // the changed accounts as the change leaves them
+    const char* named;  // what the restore tells
 };
 const RestoredChange kRestoredChanges[] = {
     {"MergeOfTheOnlySubAccount",
      [](RecordedWritesFlow& t) { t.DeleteInAccountList("1601-1"); },
-     {"1601", "6602", "6602-1"}},
+     {"1601", "6602", "6602-1"},
+     "报表文件“mg/m.KVZ” A1的取数公式“yjm(1601,12)”：科目“1601”现为固定资产\n"
+     "报表文件“mg/m.KVZ” A2的取数公式“yjm(1601,12)”：科目“1601”现为固定资产\n"
+     "报表文件“mg/m.KVZ” A3的取数公式“yjm(1601-2,12)”：科目“1601-2”不存在\n"
+     "报表文件“mg/m.KVZ” A4的取数公式“yjm(1601,12)-yjm(1601,12)”：科目“1601”现为固定资产\n"},
     {"RenameOntoACodeAFormulaNamed",
      [](RecordedWritesFlow& t) { EXPECT_TRUE(t.Rename("6602", "6610")); },
-     {"1601", "1601-1", "6610", "6610-1"}},
+     {"1601", "1601-1", "6610", "6610-1"},
+     // A5 named 6610 before the rename: every 6610 may have been either code.
+     "报表文件“2006/12/1/3.wmx” B2“yjm(6610-1,1)”：科目“6610-1”不存在\n"
+     "报表文件“2006/12/1.KVZ” C5的取数公式“yjm(6610,12)+yjm(6610-1,12)+yjm(16602,12)+yjm(66021,12)”："
+     "科目“6610”不存在，科目“6610-1”不存在\n"
+     "报表文件“2006/12/1.KVZ” C5的审核公式“yjm(6610,12)>=0”：科目“6610”不存在\n"
+     "报表文件“2006/12/1.KVZ” C6的取数公式“yjm(\"6610\\10101\",12)”：科目“6610”不存在\n"
+     "报表文件“2006/12/1.KVZ”的变量#fy“yjm(6610,12)”：科目“6610”不存在\n"
+     "报表文件“mg/m.KVZ” A5的取数公式“yjm(6610,12)+yjm(6610,12)”：科目“6610”不存在\n"},
 };
 
 struct RestoredChangeFlow : RecordedWritesFlow, ::testing::WithParamInterface<RestoredChange> {};
 
-TEST_P(RestoredChangeFlow, TheRestorePutsBackExactlyWhatTheChangeWrote) {
+TEST_P(RestoredChangeFlow, AnUndoneMergeIsNamedNotGuessed) {
     const auto files = Files();
-    const auto figures = Figures();
     const test::TempFolder media{"bak"};
     ASSERT_TRUE(CKwMDBBak(db).WriteFile(media.file("year.bak")));
     GetParam().change(*this);
     EXPECT_EQ(Column("Select KNO From Subt Where KNO In ('1601','1601-1','6602','6602-1','6610','6610-1') "
                      "Order By KNO"),
               GetParam().accounts);
-    EXPECT_NE(Files().at(kMerged), files.at(kMerged));
+    const auto changed = Files();
+    EXPECT_NE(changed.at(kMerged), files.at(kMerged));
 
     prompt.clear();
     ASSERT_TRUE(RestoreYearFile(app, media.file("year.bak")));
     ASSERT_GE(prompt.messages().size(), 2u);
-    EXPECT_NE(prompt.messages()
-                  .at(prompt.messages().size() - 2)
-                  .text.find("下列报表文件已按恢复的数据改回当时的代码：\n"),
-              std::string::npos);
+    EXPECT_EQ(prompt.messages().at(prompt.messages().size() - 2).text,
+              std::string("下列报表文件的公式没有改写，其中的代码在恢复的数据中另有所指或已不存在，"
+                          "请打开报表改为要取数的代码：\n") +
+                  GetParam().named);
     prompt.clear();
     code_refs::CompletePendingChanges(db);  // as the log-on does
     EXPECT_TRUE(prompt.messages().empty()) << prompt.lastText();
-    EXPECT_EQ(Files(), files);
-    EXPECT_EQ(Cell(Load(kMerged), 0, 2), "\x01yjm(1601-2,12)");
-    EXPECT_EQ(Figures(), figures);
-    EXPECT_EQ(Missing(), (Strings{"mg/m.KVZ#4：科目“1601-2”不存在", "mg/m.KVZ#8：科目“6610”不存在"}));
+    // A file with a named formula stays as the change left it; the others hold what they held before.
+    for (const auto& [name, bytes] : Files())
+        EXPECT_EQ(bytes, std::string(GetParam().named).find("“" + name + "”") != std::string::npos
+                             ? changed.at(name)
+                             : files.at(name))
+            << name;
+    EXPECT_TRUE(test::FilesBehindHead(db).empty());
 }
 
 INSTANTIATE_TEST_SUITE_P(Changes, RestoredChangeFlow, ::testing::ValuesIn(kRestoredChanges),
                          [](const auto& info) { return std::string(info.param.id); });
 
-// A file that changed otherwise after the change rewrote it is not put back: the restore names it, once,
-// and leaves it as it is.
+// A file another program changed after the change rewrote it is not put back: the restore names its
+// formulas on the codes it changes, once, and leaves it as it is.
 TEST_F(RecordedWritesFlow, AFileChangedSinceTheChangeIsNamedAndKeptAsItIs) {
     const test::TempFolder media{"bak"};
     ASSERT_TRUE(CKwMDBBak(db).WriteFile(media.file("year.bak")));
@@ -1232,17 +1249,15 @@ TEST_F(RecordedWritesFlow, AFileChangedSinceTheChangeIsNamedAndKeptAsItIs) {
 
     prompt.clear();
     ASSERT_TRUE(RestoreYearFile(app, media.file("year.bak")));
-    const std::string told = prompt.messages().at(prompt.messages().size() - 2).text;
-    EXPECT_NE(told.find("下列报表文件记着的代码修改已取消，以后不再改写，也不再提示：\n"
-                        "报表文件“mg/m.KVZ”：代码改过以后文件又被改动，不能按记录改回，其中仍是现在的代码\n"),
-              std::string::npos)
-        << told;
-    // Each formula the merge wrote is told with the code it names now; A1 named 1601 before the merge.
-    for (const char* line :
-         {"报表文件“mg/m.KVZ” A2的取数公式“yjm(1601,12)”：科目“1601”原为“1601-1”\n",
-          "报表文件“mg/m.KVZ” A4的取数公式“yjm(1601,12)-yjm(1601,12)”：科目“1601”原为“1601-1”\n"})
-        EXPECT_NE(told.find(line), std::string::npos) << told;
-    EXPECT_EQ(told.find(" A1的"), std::string::npos) << told;
+    // Another program wrote the file: its formulas on the codes the restore changes are named, the
+    // merged one on 1601 as well, whichever account it named before.
+    EXPECT_EQ(prompt.messages().at(prompt.messages().size() - 2).text,
+              "下列报表文件的公式没有改写，其中的代码在恢复的数据中另有所指或已不存在，请打开报表改为要取数的"
+              "代码：\n"
+              "报表文件“mg/m.KVZ” A1的取数公式“yjm(1601,12)”：科目“1601”现为固定资产\n"
+              "报表文件“mg/m.KVZ” A2的取数公式“yjm(1601,12)”：科目“1601”现为固定资产\n"
+              "报表文件“mg/m.KVZ” A3的取数公式“yjm(1601-2,12)”：科目“1601-2”不存在\n"
+              "报表文件“mg/m.KVZ” A4的取数公式“yjm(1601,12)-yjm(1601,12)”：科目“1601”现为固定资产\n");
     prompt.clear();
     code_refs::CompletePendingChanges(db);  // as the log-on does
     EXPECT_TRUE(prompt.messages().empty()) << prompt.lastText();
@@ -1429,7 +1444,8 @@ TEST_F(RecordedWritesFlow, RestoresBackAndForthKeepTheFilesExactAndTheRecordFlat
     const test::TempFolder media{"bak"};
     const auto before = Files();
     ASSERT_TRUE(CKwMDBBak(db).WriteFile(media.file("before.bak")));
-    EXPECT_TRUE(Rename("6602", "6610"));
+    // Onto codes no formula names: 6610, which mg/m.KVZ names, would be a merge and named instead.
+    EXPECT_TRUE(Rename("6602", "6612"));
     EXPECT_TRUE(Rename("66021", "6620"));
     const auto after = Files();
     ASSERT_TRUE(CKwMDBBak(db).WriteFile(media.file("after.bak")));
