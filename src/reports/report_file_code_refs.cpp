@@ -564,6 +564,12 @@ std::string WriteBeside(const std::string& target, const std::string& bytes, std
 }
 
 std::string Replace(const std::string& temporary, const std::string& target) {
+    // A database an engine may hold (another program put one under a report's name since it was read,
+    // or a recorded save names one) is never renamed over.
+    if (platform::IsDatabaseFile(target)) {
+        ::unlink(temporary.c_str());
+        return "不是报表文件";
+    }
     if (::rename(temporary.c_str(), target.c_str()) == 0) return {};
     const int failed = errno;
     ::unlink(temporary.c_str());

@@ -3,6 +3,7 @@
 // tell, and the program removes or makes only files of its own.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -16,6 +17,7 @@
 #include "fixtures/account_rename.h"
 #include "fixtures/program_test.h"
 #include "fixtures/report_frame.h"
+#include "platform/kept_file.h"
 #include "reports/bb_data_type.h"
 #include "reports/kwbb_child_frm.h"
 #include "reports/kwbb_doc.h"
@@ -251,6 +253,26 @@ TEST_F(ReportFileRecord, ARecordedPathOutsideTheFolderIsForgotten) {
     std::ifstream in(outside.file("x.KVZ"));
     EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "theirs");
     EXPECT_TRUE(fs::exists(outside.file("x.KVZ.~kw.Ab12Cd")));
+}
+
+// A save's record naming a database that another program put under a report's name: the log-on never
+// renames the file beside over it (an engine may hold it), and removes what the save left.
+TEST_F(ReportFileRecord, ARecordedMoveOverADatabaseLeavesTheDatabase) {
+    const std::string held = Path("held.KVZ");
+    const std::string database = std::string("SQLite format 3\0", 16) + "pages";
+    { std::ofstream(held, std::ios::binary) << database; }
+    std::string beside;
+    const int fd = platform::MakeFileBeside(held, beside);
+    ASSERT_GE(fd, 0);
+    ::close(fd);
+    platform::Statement move(*db, "Insert Into bbCodeMove(sPath,sBeside,sMark) Values(?,?,'')");
+    move.bind(1, held).bind(2, beside);
+    move.step();
+    code_refs::CompletePendingChanges(db);
+    EXPECT_EQ(GetSqlLong(db, "Select Count(*) From bbCodeMove"), 0);
+    std::ifstream in(held, std::ios::binary);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), database);
+    EXPECT_FALSE(fs::exists(beside));
 }
 
 // A mother saved with a column deleted and its sub-table adjusted, killed between the sub-table's
