@@ -17,6 +17,7 @@
 #include "fixtures/account_rename.h"
 #include "fixtures/program_test.h"
 #include "fixtures/report_frame.h"
+#include "fixtures/top_accounts.h"
 #include "platform/kept_file.h"
 #include "reports/bb_data_type.h"
 #include "reports/kwbb_child_frm.h"
@@ -49,10 +50,7 @@ struct ReportFileRecord : test::ProgramTest {
         StartProgram();
         ASSERT_TRUE(set->logOn("101"));
         db = &set->db();
-        Sql("Insert Into Subt(KNO,NA,CLAS,OP,FZ,FZN,DL,DLF,DLW,K0,K1,DW) Values"
-            "('6601','销售费用',1,'0','0','','0',1,0,'','',''),"
-            "('6602','管理费用',1,'0','0','','0',1,0,'','',''),"
-            "('6603','财务费用',1,'0','0','','0',1,0,'','','')");
+        test::AddTopAccounts(*db, {{"6601", "销售费用"}, {"6602", "管理费用"}, {"6603", "财务费用"}});
         CKwbbData sheet = test::SizedSheet(3, 2);
         sheet.aCells[0] = "管理费用\x01yjm(6602,12)";
         sheet.aCells[2] = "财务费用\x01yjm(6603,12)";

@@ -17,6 +17,7 @@
 #include "fixtures/account_rename.h"
 #include "fixtures/program_test.h"
 #include "fixtures/report_frame.h"
+#include "fixtures/top_accounts.h"
 #include "ledger/account_subject.h"
 #include "reports/bb_data_type.h"
 #include "reports/kwbb_child_frm.h"
@@ -38,11 +39,7 @@ struct WindowEditsFlow : test::ProgramTest {
         StartProgram();
         ASSERT_TRUE(set->logOn("101"));
         db = &set->db();
-        db->execute(
-            "Insert Into Subt(KNO,NA,CLAS,OP,FZ,FZN,DL,DLF,DLW,K0,K1,DW) Values"
-            "('6602','管理费用',1,'0','0','','0',1,0,'','',''),"
-            "('6603','财务费用',1,'0','0','','0',1,0,'','','')",
-            platform::dbFailOnError);
+        test::AddTopAccounts(*db, {{"6602", "管理费用"}, {"6603", "财务费用"}});
     }
     std::string Path(const std::string& relative) const { return set->folder() + "/" + relative; }
     void Save(const std::string& relative, const CKwbbData& sheet) {
@@ -111,36 +108,6 @@ struct WindowEditsFlow : test::ProgramTest {
         ASSERT_TRUE(window.SaveAndClose()) << prompt.lastText();
     }
 };
-
-// Backup; 6603 → 6620 and 6602 → 6603; the report opened, its 管理费用 formula edited and saved; the
-// backup restored and logged on: both formulas read the restored year's codes, the edited one too (it
-// was typed in the codes after the rotation, which the stamp of the window's save records).
-TEST_F(WindowEditsFlow, AFormulaEditedInTheWindowFollowsTheRestoreWithTheRest) {
-    static const std::string kReport = "wd/w.KVZ";
-    CKwbbData sheet = test::SizedSheet(2, 2);
-    Cell(sheet, 0, 0) = "管理费用\x01yjm(6602,12)";
-    Cell(sheet, 0, 1) = "财务费用\x01yjm(6603,12)";
-    Save(kReport, sheet);
-    ASSERT_TRUE(Backup());
-    EXPECT_TRUE(Rename("6603", "6620"));
-    EXPECT_TRUE(Rename("6602", "6603"));
-    ASSERT_EQ(Cell(Load(kReport), 0, 0), "管理费用\x01yjm(6603,12)");
-    Window window = Open(kReport);
-    ASSERT_NE(window.doc, nullptr);
-    window.doc->SetLayerText(0, 0, "yjm(6603,12)*2+yjm(6620,1)", 1);
-    window.doc->CountChange(true, 1, 0);
-    ASSERT_TRUE(window.SaveAndClose()) << prompt.lastText();
-
-    const std::string told = RestoreAndLogOn();
-    CKwbbData restored = Load(kReport);
-    EXPECT_EQ(Cell(restored, 0, 0), "管理费用\x01yjm(6602,12)*2+yjm(6603,1)");
-    EXPECT_EQ(Cell(restored, 0, 1), "财务费用\x01yjm(6603,12)");
-    EXPECT_NE(told.find("下列报表文件已按恢复的数据改回当时的代码：\n报表文件“wd/w.KVZ”\n"),
-              std::string::npos)
-        << told;
-    EXPECT_EQ(told.find("没有改写"), std::string::npos) << told;
-    EXPECT_TRUE(Pending().empty());
-}
 
 // A mother report whose window inserts a row adjusts its sub-table files; one of them had taken a
 // change of code. The restore still brings its code back, in the row the insertion moved it to.
@@ -213,6 +180,21 @@ struct RotatedReport : WindowEditsFlow {
         return rows;
     }
 };
+
+// 管理费用's formula edited in the window to name 财务费用 too, in the codes after the rotation, which the
+// stamp of the window's save records: the restore brings both formulas to the restored year's codes,
+// lists the file as brought back and names nothing.
+TEST_F(RotatedReport, AFormulaEditedInTheWindowFollowsTheRestoreWithTheRest) {
+    ASSERT_NO_FATAL_FAILURE(TypeIntoA2AndSave(kReport, "yjm(6603,12)*2+yjm(6620,1)"));
+    const std::string told = RestoreAndLogOn();
+    EXPECT_EQ(Rows(),
+              (Strings{"|", "管理费用|yjm(6602,12)*2+yjm(6603,1)", "财务费用|yjm(6603,12)", "合计|"}));
+    EXPECT_NE(told.find("下列报表文件已按恢复的数据改回当时的代码：\n报表文件“wd/r.KVZ”\n"),
+              std::string::npos)
+        << told;
+    EXPECT_EQ(told.find("没有改写"), std::string::npos) << told;
+    EXPECT_TRUE(Pending().empty());
+}
 
 // Rows inserted or deleted above the formulas in the window (or none), 管理费用's formula edited, F5 and
 // 保存 (the cell ending in an empty layer loses it): the restore brings every formula where the window
