@@ -1,5 +1,5 @@
 // A report window's 保存 of a report file against writing the file once, and a mother's 保存 with a
-// column deleted over 10 and 100 sub-table files: the record adds one stamp a file, so the save stays
+// column deleted over 10, 100 and 1,000 sub-table files: the record adds one stamp a file, so the save stays
 // near the write and the mother's grows with its files, not faster.
 #include <benchmark/benchmark.h>
 
@@ -93,7 +93,7 @@ void SaveAMotherWithSubTables(benchmark::State& state) {
         state.ResumeTiming();
     }
 }
-BENCHMARK(SaveAMotherWithSubTables)->Arg(10)->Arg(100)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(SaveAMotherWithSubTables)->Arg(10)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
 

@@ -8,8 +8,11 @@
 #include <cerrno>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <random>
+#include <set>
 #include <string_view>
+#include <vector>
 
 #include "platform/file_descriptor.h"
 #include "platform/left_files.h"
@@ -53,17 +56,30 @@ void RemoveIfLeft(const std::filesystem::path& path) {
 }
 
 void RemoveLeftFilesBeside(const std::filesystem::path& path) {
-    const std::string prefix = path.filename().string() + std::string(kBesideMark);
-    std::error_code ec;
-    for (fs::directory_iterator it(FolderOf(path), ec), end; !ec && it != end; it.increment(ec)) {
-        std::error_code kind;
-        if (!IsRandomlyNamed(it->path().filename().string(), prefix) ||
-            !fs::is_regular_file(it->symlink_status(kind)))
-            continue;
-        const int lock = TryLockExclusive(it->path(), O_NONBLOCK);
-        if (lock < 0) continue;  // being written now
-        fs::remove(it->path(), kind);
-        ::close(lock);
+    RemoveLeftFilesBeside(std::vector<std::filesystem::path>{path});
+}
+
+void RemoveLeftFilesBeside(const std::vector<std::filesystem::path>& paths) {
+    // Each folder is listed once, however many of its files a save writes.
+    std::map<fs::path, std::set<std::string>> prefixes;
+    for (const fs::path& path : paths)
+        prefixes[FolderOf(path)].insert(path.filename().string() + std::string(kBesideMark));
+    for (const auto& [folder, names] : prefixes) {
+        std::error_code ec;
+        for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+            const std::string name = it->path().filename().string();
+            const std::size_t mark = name.rfind(kBesideMark);
+            if (mark == std::string::npos) continue;
+            const std::string prefix = name.substr(0, mark + kBesideMark.size());
+            std::error_code kind;
+            if (!names.contains(prefix) || !IsRandomlyNamed(name, prefix) ||
+                !fs::is_regular_file(it->symlink_status(kind)))
+                continue;
+            const int lock = TryLockExclusive(it->path(), O_NONBLOCK);
+            if (lock < 0) continue;  // being written now
+            fs::remove(it->path(), kind);
+            ::close(lock);
+        }
     }
 }
 

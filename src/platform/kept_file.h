@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/whole_file.h"
 
@@ -23,6 +24,7 @@ int MakeFileBeside(const std::filesystem::path& path, std::string& name);
 bool IsLeftBeside(const std::filesystem::path& path);
 // The files beside `path` that writes cut off left; never one a running write holds locked.
 void RemoveLeftFilesBeside(const std::filesystem::path& path);
+void RemoveLeftFilesBeside(const std::vector<std::filesystem::path>& paths);
 // `path` removed when it is a regular file MakeFileBeside named that no running write holds.
 void RemoveIfLeft(const std::filesystem::path& path);
 

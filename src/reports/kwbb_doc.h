@@ -284,6 +284,7 @@ class CKwbbDoc {
         std::string bytes;
         std::optional<std::string> before;  // what the file held as the window read or last wrote it
         CBbFileStamp held;                  // the file as the first unit found it
+        CBbFileStamp written;               // of `bytes`
         std::string temporary;
         std::shared_ptr<CBbFileBeside> beside;
         bool own = false;                 // a file of this window: its stamp follows what was written

@@ -159,11 +159,8 @@ bool CKwbbDoc::PutFile(const CKwbbData& sheet, const std::string& path,
     StagedFile staged;
     staged.path = path;
     if (!sheet.FileBytes(path, staged.bytes)) return false;
-    // Under the write lock: files beside it a save or rewrite cut off left go (not one a save holds).
-    std::error_code unknown;
-    if (const auto target = std::filesystem::canonical(path, unknown); !unknown)
-        platform::RemoveLeftFilesBeside(target);
     staged.held = before ? CBbFileStamp::Of(*before) : CBbFileStamp::Now(path);
+    staged.written = CBbFileStamp::Of(staged.bytes);
     staged.beside = std::make_shared<CBbFileBeside>();
     if (!staged.beside->Write(path, staged.bytes)) {
         // Told; a sub-table file its mother adjusts is not left behind the mother either.
@@ -182,7 +179,7 @@ bool CKwbbDoc::PutFile(const CKwbbData& sheet, const std::string& path,
     if (CDaoDatabase* db = Database()) {
         try {
             report_files::AtFault(report_files::FaultPoint::pending, path);
-            RecordFileSave(db, path, file.temporary, file.bytes);
+            RecordFileSave(db, path, file.temporary, file.held.digest, file.written.digest);
         } catch (const platform::SqlError& error) {
             // Nothing of the save is put in place.
             m_stageFailed = true;
@@ -233,22 +230,18 @@ bool CKwbbDoc::PutStagedInPlace() {
         report_files::AtFault(report_files::FaultPoint::replaced, file.path);
     }
     try {
-        for (std::size_t i = 0; i < m_staged.size(); ++i) {
-            const StagedFile& file = m_staged[i];
-            FinishFileSave(db, file.path, file.temporary);
-        }
+        // The moves stay recorded: writing nothing here spares the year file a second commit, and the
+        // next save of each file or the log-on forgets a move whose file beside is gone.
         if (work) work->commit();
     } catch (const platform::SqlError&) {
-        // The files are saved; the record their save committed with them is carried by the next
-        // log-on or save of the files, which find them holding what was written.
+        // The files are saved with their stamps, committed before they went in place.
     }
     work.reset();
     for (std::size_t i = 0; i < placed; ++i) {
         const StagedFile& file = m_staged[i];
         if (!file.own) continue;
-        const CBbFileStamp written = CBbFileStamp::Of(file.bytes);
-        if (file.was) ShareWrittenFile(file.path, *file.was, file.sheet, written);
-        m_fileStamps[file.path] = written;
+        if (file.was) ShareWrittenFile(file.path, *file.was, file.sheet, file.written);
+        m_fileStamps[file.path] = file.written;
     }
     const bool all = placed == m_staged.size();
     DropStaged();
@@ -319,6 +312,15 @@ bool CKwbbDoc::WriteFilesAndRecord(std::optional<platform::Transaction>& lock, b
         lock.reset();
         return false;
     }
+    // Under the write lock: what a save or rewrite cut off left beside these files goes, each folder
+    // listed once; never a file beside that a running save holds (this save's own are held).
+    std::vector<std::filesystem::path> targets;
+    for (const StagedFile& file : m_staged) {
+        std::error_code unknown;
+        if (auto target = std::filesystem::canonical(file.path, unknown); !unknown)
+            targets.push_back(std::move(target));
+    }
+    platform::RemoveLeftFilesBeside(targets);
     try {
         if (lock) lock->commit();
     } catch (const platform::SqlError& error) {

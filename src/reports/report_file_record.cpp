@@ -519,22 +519,25 @@ void CompleteReportFiles(CDaoDatabase* db, Completion completion) {
 }
 
 void RecordFileSave(CDaoDatabase* db, const std::string& path, const std::string& beside,
-                    const std::string& bytes) {
+                    const std::string& read, const std::string& mark) {
     report_files::TakeUpRecord(db);
-    const Record record = report_files::ReadRecord(db);
+    const Record record = report_files::ReadTree(db);
     // The window's formulas are written in the codes of the content it read (which the save found still
     // in place): the head, unless another program's change of code came after the window read it.
     std::string node = record.head;
-    if (const std::optional<std::string> read = report_files::MarkOf(path))
-        if (const auto stamp = record.marks.find(*read);
-            stamp != record.marks.end() && stamp->second.year == record.year &&
-            report_files::PathBetween(record, stamp->second.node, record.head))
-            node = stamp->second.node;
-    const std::string mark = report_files::ContentMark(bytes);
+    if (const auto stamp = report_files::StampOf(db, read);
+        stamp && stamp->year == record.year && report_files::PathBetween(record, stamp->node, record.head))
+        node = stamp->node;
     report_files::StampContent(db, mark, node, record.year);
     const std::optional<std::string> folder = report_files::AccountSetFolder(db);
     const std::string absolute = fs::absolute(path).lexically_normal().string();
     if (!folder || !Inside(*folder, absolute)) return;
+    // An earlier save's move of the file is over: its own second unit left the row, so as to write
+    // nothing there (the log-on forgets a row whose file beside is gone), or a save of another program
+    // now loses to this one and puts nothing in place.
+    platform::Statement done(*db, "Delete From bbCodeMove Where sPath=?");
+    done.bind(1, absolute);
+    done.step();
     platform::Statement move(*db, "Insert Into bbCodeMove(sPath,sBeside,sMark) Values(?,?,?)");
     move.bind(1, absolute).bind(2, fs::absolute(beside).lexically_normal().string()).bind(3, mark);
     move.step();

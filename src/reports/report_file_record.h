@@ -19,15 +19,17 @@
 void CompleteReportFiles(CDaoDatabase* db, code_refs::Completion completion);
 
 // A report window's save, in two units of work of the year file. In the first, with the new content
-// written beside the file in `beside`: its stamp at the head, and the move of `beside` over `path`
-// recorded, committed before the file goes in place. A save cut off after that commit is finished by
-// the next log-on: the files beside that are left are put in place, so that a mother and its
-// sub-tables saved together are whole together.
+// (its mark `mark`) written beside the file in `beside`: its stamp at the head (or at the node of the
+// content the window read, `read` its mark, when another program's change came after), and the move
+// of `beside` over `path` recorded, committed before the file goes in place. A save cut off after that
+// commit is finished by the next log-on: the files beside that are left are put in place, so that a
+// mother and its sub-tables saved together are whole together.
 void RecordFileSave(CDaoDatabase* db, const std::string& path, const std::string& beside,
-                    const std::string& bytes);
+                    const std::string& read, const std::string& mark);
 // In the second unit: whether the move is still recorded (false once another program finished it).
 bool FileSaveRecorded(CDaoDatabase* db, const std::string& path, const std::string& beside);
-// In the second unit, once the file is in place or not put there: the move forgotten.
+// In the second unit, when the save puts nothing in place: the move forgotten. A save that put its
+// files in place leaves its moves to the next save of each file or the log-on.
 void FinishFileSave(CDaoDatabase* db, const std::string& path, const std::string& beside);
 
 // A report kept in the year file and open in a window whose texts the change rewrites: false after

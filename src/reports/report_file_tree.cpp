@@ -182,6 +182,23 @@ bool TakeUpRecord(CDaoDatabase* db) {
 }
 
 Record ReadRecord(CDaoDatabase* db) {
+    Record record = ReadTree(db);
+    if (!TableExists(db, "bbCodeMark")) return record;
+    platform::Statement marks(*db, "Select sMark,sNode,sYear From bbCodeMark");
+    while (marks.step())
+        record.marks[marks.text(0)] = {marks.text(1), marks.text(2)};
+    return record;
+}
+
+std::optional<FileStamp> StampOf(CDaoDatabase* db, const std::string& mark) {
+    if (!TableExists(db, "bbCodeMark")) return std::nullopt;
+    platform::Statement row(*db, "Select sNode,sYear From bbCodeMark Where sMark=?");
+    row.bind(1, mark);
+    if (!row.step()) return std::nullopt;
+    return FileStamp{row.text(0), row.text(1)};
+}
+
+Record ReadTree(CDaoDatabase* db) {
     Record record;
     if (!TableExists(db, "bbCodeNode")) return record;
     {
@@ -198,9 +215,6 @@ Record ReadRecord(CDaoDatabase* db) {
         node.parent = nodes.text(1);
         record.nodes[nodes.text(0)] = std::move(node);
     }
-    platform::Statement marks(*db, "Select sMark,sNode,sYear From bbCodeMark");
-    while (marks.step())
-        record.marks[marks.text(0)] = {marks.text(1), marks.text(2)};
     return record;
 }
 

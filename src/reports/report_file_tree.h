@@ -48,6 +48,10 @@ void CreateRecordTables(CDaoDatabase* db);
 // from before the record) or took up an earlier one.
 bool TakeUpRecord(CDaoDatabase* db);
 Record ReadRecord(CDaoDatabase* db);
+// The record without its stamps (the tree, the head and the year's identity), and one content's stamp:
+// what a save of one file needs, however many files the folder holds.
+Record ReadTree(CDaoDatabase* db);
+std::optional<FileStamp> StampOf(CDaoDatabase* db, const std::string& mark);
 // The whole record replaced by `record` (a restore, an import), inside the caller's unit of work.
 void WriteRecord(CDaoDatabase* db, const Record& record);
 
