@@ -93,7 +93,12 @@ void SaveAMotherWithSubTables(benchmark::State& state) {
         state.ResumeTiming();
     }
 }
-BENCHMARK(SaveAMotherWithSubTables)->Arg(10)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(SaveAMotherWithSubTables)
+    ->Arg(10)
+    ->Arg(100)
+    ->Arg(1000)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 }  // namespace
 
