@@ -232,6 +232,41 @@ TEST_P(RestoreChainCuts, EveryRestoreBringsTheFilesBackExactlyWithinTheBound) {
 INSTANTIATE_TEST_SUITE_P(Chains, RestoreChainCuts, ::testing::ValuesIn(kCuts),
                          [](const auto& info) { return std::string(info.param.id); });
 
+// A restore cut off before its files were brought to its codes, and a report written by another
+// program before the next log-on: the log-on brings the files the program wrote, and names each formula
+// of the other program's file that names a code the restore changed, leaving that file as it is.
+TEST_F(RestoreChains, ALogOnCompletingACutRestoreNamesTheFormulasOfAFileWrittenSince) {
+    const Copy c0 = Backup("c0.bak");
+    Rename("6603", "6620");
+    const Copy c1 = Backup("c1.bak");
+    ASSERT_TRUE(RestoreYearFile(app, c0.path));
+    code_refs::CompletePendingChanges(db);  // as the log-on does
+    ExpectFiles(c0, "C0");
+    report_files::SetFault([](report_files::FaultPoint point, const std::string&) {
+        if (point == report_files::FaultPoint::beforeFile) throw Killed{};
+    });
+    EXPECT_THROW(RestoreYearFile(app, c1.path), Killed);
+    report_files::SetFault({});
+    CKwbbData written;
+    ASSERT_TRUE(written.LoadFile(Path("a.KVZ")));
+    Cell(written, 2) = "另一程序写的说明";
+    Save("a.KVZ", written);
+    const std::string theirs = Files().at("a.KVZ");
+
+    prompt.clear();
+    code_refs::CompletePendingChanges(db);  // the log-on
+    const std::string told = prompt.lastText();
+    for (const char* line : {"报表文件“a.KVZ” B1的取数公式“yjm(6603,12)+yjm(6602,1)”：科目“6603”不存在\n",
+                             "报表文件“a.KVZ” B1的审核公式“yjm(6603,12)>=0”：科目“6603”不存在\n",
+                             "报表文件“a.KVZ”的变量#fy“yjm(6603,12)-yjm(6602,12)”：科目“6603”不存在\n"})
+        EXPECT_NE(told.find(line), std::string::npos) << told;
+    EXPECT_TRUE(Files().at("a.KVZ") == theirs);
+    EXPECT_TRUE(Files().at("b/b.KVZ") == c1.files.at("b/b.KVZ"));
+    prompt.clear();
+    code_refs::CompletePendingChanges(db);  // the next log-on names them no more
+    EXPECT_TRUE(prompt.messages().empty()) << prompt.lastText();
+}
+
 // A restore to one copy, a label typed into a report in its window and saved, then restores to the
 // others and back: each copy's steps are taken again or put back over what the window saved, the label
 // stays, and the report comes back to what the window saved whenever its copy is restored again.
