@@ -433,6 +433,11 @@ void Complete(CDaoDatabase* db, const std::string& folder, Completion completion
         if (!StageInUnit(db, folder, agreed, outcome, planned, completion)) return;
         const std::vector<Planned> raced = PutInPlace(planned, outcome);
         if (raced.empty()) break;
+        // What was named of a file looked at again is named anew from what it then holds.
+        for (const Planned& plan : raced)
+            std::erase_if(outcome.named, [&](const std::string& line) {
+                return line.starts_with("报表文件“" + plan.name + "”");
+            });
         if (round < kRounds) continue;
         for (const Planned& plan : raced)
             outcome.failed.push_back(plan.name + "”：其他程序同时在改这个文件");
