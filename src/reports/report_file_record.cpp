@@ -637,10 +637,16 @@ void RegisterReportFileCodePlaces() {
         const auto folder = report_files::AccountSetFolder(db);
         if (!folder) return;
         const Record record = report_files::ReadRecord(db);
-        auto more = report_files::FindReferences(
-            *folder, changes, gaps, [&](const std::string& mark, bool report, std::string bytes) {
+        // Only a content the program wrote at another node needs its mark worked out by the search.
+        const bool behind = std::ranges::any_of(record.marks, [&](const auto& each) {
+            return each.second.year == record.year && each.second.node != record.head;
+        });
+        report_files::AtHead atHead;
+        if (behind)
+            atHead = [&](const std::string& mark, bool report, std::string bytes) {
                 return AtHead(record, mark, report, std::move(bytes));
-            });
+            };
+        auto more = report_files::FindReferences(*folder, changes, gaps, atHead);
         found.insert(found.end(), std::make_move_iterator(more.begin()), std::make_move_iterator(more.end()));
     };
     const auto mayChange = [](CDaoDatabase* db, const std::vector<TextReference>& references,
