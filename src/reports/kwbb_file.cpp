@@ -425,6 +425,13 @@ bool CBbFileBeside::Write(const std::string& path, const std::string& bytes) {
 }
 
 bool CBbFileBeside::PutInPlace() {
+    // Checked again at the rename: another program may have put a database under the name since the
+    // write, and an engine holding it would play its journal into what is renamed over it.
+    if (platform::IsDatabaseFile(target_)) {
+        Remove();
+        ShowFileMessage("对 %1 的存取被拒绝。", target_);
+        return false;
+    }
     if (::rename(name_.c_str(), target_.c_str()) != 0) {
         const int failed = errno;
         Remove();

@@ -564,9 +564,10 @@ std::string WriteBeside(const std::string& target, const std::string& bytes, std
 }
 
 std::string Replace(const std::string& temporary, const std::string& target) {
-    // A database an engine may hold (another program put one under a report's name since it was read,
-    // or a recorded save names one) is never renamed over.
-    if (platform::IsDatabaseFile(target)) {
+    // Only a report file is renamed over: never a year or inventory file, nor a database an engine may
+    // hold that another program put under a report's name since it was read (a recorded move may name
+    // either).
+    if (!IsReportFileName(target) || platform::IsDatabaseFile(target)) {
         ::unlink(temporary.c_str());
         return "不是报表文件";
     }

@@ -253,24 +253,30 @@ TEST_F(ReportFileRecord, ARecordedPathOutsideTheFolderIsForgotten) {
     EXPECT_TRUE(fs::exists(outside.file("x.KVZ.~kw.Ab12Cd")));
 }
 
-// A save's record naming a database that another program put under a report's name: the log-on never
-// renames the file beside over it (an engine may hold it), and removes what the save left.
-TEST_F(ReportFileRecord, ARecordedMoveOverADatabaseLeavesTheDatabase) {
-    const std::string held = Path("held.KVZ");
-    const std::string database = std::string("SQLite format 3\0", 16) + "pages";
-    { std::ofstream(held, std::ios::binary) << database; }
-    std::string beside;
-    const int fd = platform::MakeFileBeside(held, beside);
-    ASSERT_GE(fd, 0);
-    ::close(fd);
-    platform::Statement move(*db, "Insert Into bbCodeMove(sPath,sBeside,sMark) Values(?,?,'')");
-    move.bind(1, held).bind(2, beside);
-    move.step();
-    code_refs::CompletePendingChanges(db);
-    EXPECT_EQ(GetSqlLong(db, "Select Count(*) From bbCodeMove"), 0);
-    std::ifstream in(held, std::ios::binary);
-    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), database);
-    EXPECT_FALSE(fs::exists(beside));
+// A save's record naming a database that another program put under a report's name, or a file that is
+// no report (an inventory file): the log-on never renames the file beside over it (an engine may hold
+// it), and removes what the save left.
+TEST_F(ReportFileRecord, ARecordedMoveOverAFileNoReportLeavesIt) {
+    const std::pair<const char*, std::string> kHeld[] = {
+        {"held.KVZ", std::string("SQLite format 3\0", 16) + "pages"},
+        {"stock.DAT", "inventory records"},
+    };
+    for (const auto& [name, content] : kHeld) {
+        const std::string held = Path(name);
+        { std::ofstream(held, std::ios::binary) << content; }
+        std::string beside;
+        const int fd = platform::MakeFileBeside(held, beside);
+        ASSERT_GE(fd, 0);
+        ::close(fd);
+        platform::Statement move(*db, "Insert Into bbCodeMove(sPath,sBeside,sMark) Values(?,?,'')");
+        move.bind(1, held).bind(2, beside);
+        move.step();
+        code_refs::CompletePendingChanges(db);
+        EXPECT_EQ(GetSqlLong(db, "Select Count(*) From bbCodeMove"), 0) << name;
+        std::ifstream in(held, std::ios::binary);
+        EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), content) << name;
+        EXPECT_FALSE(fs::exists(beside)) << name;
+    }
 }
 
 // A mother saved with a column deleted and its sub-table adjusted, killed between the sub-table's
