@@ -8,6 +8,7 @@
 #include <set>
 #include <stdexcept>
 
+#include "core/import_notes.h"
 #include "platform/gbk.h"
 #include "shell/interchange_file.h"
 
@@ -282,8 +283,9 @@ void ForEachCheckedLine(const std::string& name, const FieldColumns& columns,
     std::string_view bytes;
     bool ended = false;
     CheckedLine line;
+    long euros = 0;
     for (int number = 1; lines.next(bytes, ended); ++number) {
-        std::string text = platform::fromGb18030(bytes);
+        std::string text = FromInterchangeBytes(bytes, euros);
         if (number == 1) text = WithoutByteOrderMark(std::move(text));
         // The codec puts U+FFFD where bytes are no character of the encoding.
         if (text.find("\xEF\xBF\xBD") != std::string::npos)
@@ -301,6 +303,7 @@ void ForEachCheckedLine(const std::string& name, const FieldColumns& columns,
                              : std::string("不完整（文件在行中结束）"));
         visit(line);
     }
+    CImportNotes::Add(EuroBytesText("数据文件“" + name + "”", euros));
 }
 
 }  // namespace ledger

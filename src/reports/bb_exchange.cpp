@@ -1,5 +1,8 @@
 // The reports' share of the standard interface: the "[报表]" section of the description file and one
-// data file "报表<number>.txt" per report with the cells of its first-level sub-tables (the periods).
+// data file "报表<number>.txt" per report with the cells of its first-level sub-tables. A data line's
+// period field is the sub-table's code; the section names each sub-table ("子表=<file>,<code>,<name>",
+// a key the format's readers pass over), so a unit's or a quarter's sub-table, whose code may look like
+// a month's, comes back as itself. A file the section names no sub-tables of is read by months.
 // Data files are GB18030 text with CRLF line ends, as every data file of the interface.
 #include <algorithm>
 #include <array>
@@ -33,6 +36,8 @@ using platform::dbFailOnError;
 namespace {
 
 constexpr std::string_view kMotherTables = "Where sSubNo='' Order By nNo";
+constexpr std::string_view kFirstLevelSubTables =
+    "Where sSubNo<>'' And Instr(sSubNo,'\\')=0 Order By nNo,sSubNo";
 constexpr int kNameBytes = 60;
 constexpr int kValueBytes = 250;
 constexpr int kLastRow = 999;
@@ -41,6 +46,8 @@ constexpr int kMonths = 12;
 constexpr int kRowHeight = 70;
 constexpr int kColumnWidth = 400;
 constexpr std::string_view kBlanks = " \t\r\n";
+constexpr const char* kMonthSubTableName = "月";
+constexpr const char* kSubTableKey = "子表";
 
 enum Field { kYear, kPeriod, kRow, kColumn, kType, kValue, kFieldCount };
 constexpr std::array<std::string_view, kFieldCount> kFieldNames{"会计年度", "会计期间", "行号",
@@ -133,9 +140,13 @@ int FreeReportNumber(CDaoDatabase* db, int proposed) {
 
 // The cells of a report's data file, read whole and checked before any report is stored.
 struct ReportCell {
-    int period = 0, row = 0, column = 0;
+    std::string subNo;
+    int row = 0, column = 0;
     std::string value;
 };
+
+// The names of a report's sub-tables the description gives, by code.
+using SubTableNames = std::map<std::string, std::string, std::less<>>;
 
 // What the format's readers pass over in a report's data file, counted for the import's summary.
 struct PassedOver {
@@ -160,17 +171,25 @@ int PeriodOf(const std::string& field) {
 }
 
 std::string CellPlace(const ReportCell& cell) {
-    return std::to_string(cell.period) + "月表页第" + std::to_string(cell.row) + "行第" +
-           std::to_string(cell.column) + "列";
+    return "表页“" + cell.subNo + "”第" + std::to_string(cell.row) + "行第" + std::to_string(cell.column) +
+           "列";
 }
 
-ReportFileCells ReadReportCells(const std::string& file, const FieldPositions& positions, int year) {
+// The sub-table a period field names: one the description names, or a month's; empty for neither.
+std::string SubTableOf(const std::string& field, const SubTableNames& named) {
+    if (named.contains(field)) return field;
+    const int period = PeriodOf(field);
+    return IsMonth(period) ? std::to_string(period) : std::string();
+}
+
+ReportFileCells ReadReportCells(const std::string& file, const FieldPositions& positions, int year,
+                                const SubTableNames& named) {
     ledger::FieldColumns columns;
     columns.count = positions.count;
     const ledger::CheckedFile checked = ledger::ReadCheckedDataFile(file, columns);
     ReportFileCells read;
     // A cell given twice would be stored glued: the file is refused naming both lines.
-    std::map<std::tuple<int, int, int>, int> lineOfCell;
+    std::map<std::tuple<std::string, int, int>, int> lineOfCell;
     for (const ledger::CheckedLine& line : checked.lines) {
         const auto field = [&](Field f) {
             return TrimChars(
@@ -180,8 +199,9 @@ ReportFileCells ReadReportCells(const std::string& file, const FieldPositions& p
             ++read.passedOver.otherYear;
             continue;
         }
-        ReportCell cell{PeriodOf(field(kPeriod)), TextToInt(field(kRow)), TextToInt(field(kColumn)), {}};
-        if (!IsMonth(cell.period)) {
+        ReportCell cell{
+            SubTableOf(field(kPeriod), named), TextToInt(field(kRow)), TextToInt(field(kColumn)), {}};
+        if (cell.subNo.empty()) {
             ++read.passedOver.notMonth;
             continue;
         }
@@ -190,7 +210,7 @@ ReportFileCells ReadReportCells(const std::string& file, const FieldPositions& p
             continue;
         }
         const auto [at, added] =
-            lineOfCell.emplace(std::make_tuple(cell.period, cell.row, cell.column), line.number);
+            lineOfCell.emplace(std::make_tuple(cell.subNo, cell.row, cell.column), line.number);
         if (!added)
             ledger::RefuseLine(
                 file, line.number,
@@ -215,22 +235,32 @@ std::string PassedOverText(const std::string& file, const PassedOver& passed) {
     return "数据文件“" + file + "”中有" + std::to_string(passed.total()) + "行没有导入：" + why + "。";
 }
 
-void ImportReport(CDaoDatabase* db, int number, const std::string& name,
-                  const std::vector<ReportCell>& cells) {
+// A report read: its name, the sub-tables the description names and the cells of its file.
+struct ReadReport {
+    std::string name;
+    SubTableNames subTables;
+    ReportFileCells read;
+};
+
+void ImportReport(CDaoDatabase* db, int number, const ReadReport& report) {
     platform::Transaction work(*db);
     bb::RowWriter values(db, "Insert into bbInfo6(nNo,sSubNo,nx,ny,sValue) \t\t\t\tValues(?,?,?,?,?)");
-    bb::RowWriter subTables(db, "Insert into bbInfo7(nNo,sSubNo,sNa,srptNo) Values(?,?,'月','')");
-    std::set<int> catalogued;
-    for (const ReportCell& cell : cells) {
-        const std::string subNo = std::to_string(cell.period);
-        values.Write(number, subNo, cell.column, cell.row, cell.value);
-        // Each period is looked up in the catalogue once, not once per line.
-        if (!catalogued.insert(cell.period).second) continue;
-        platform::Statement known(
-            *db, "Select Count(*) From bbInfo7 Where nNo=" + std::to_string(number) + " And sSubNo=?");
-        known.bind(1, std::string_view(subNo));
-        if (known.step() && known.int64(0) == 0) subTables.Write(number, subNo);
+    // Every sub-table the description names, with its name, and each month a cell is in.
+    SubTableNames subTables = report.subTables;
+    for (const ReportCell& cell : report.read.cells) {
+        values.Write(number, cell.subNo, cell.column, cell.row, cell.value);
+        subTables.try_emplace(cell.subNo, kMonthSubTableName);
     }
+    // Catalogue rows the number already has (left by a report deleted in part) are kept: one read.
+    std::set<std::string> catalogued;
+    platform::Statement known(*db, "Select sSubNo From bbInfo7 Where nNo=" + std::to_string(number));
+    while (known.step())
+        catalogued.insert(known.text(0));
+    bb::RowWriter catalogue(db, "Insert into bbInfo7(nNo,sSubNo,sNa,srptNo) Values(?,?,?,'')");
+    for (const auto& [subNo, subName] : subTables)
+        if (!catalogued.contains(subNo))
+            catalogue.Write(number, subNo, platform::gbkLeft(subName, kNameBytes));
+    const std::string& name = report.name;
     bb::RowWriter(db, "Insert into bbInfo7(nNo,sSubNo,sNa,srptNo) Values(?,'',?,'')").Write(number, name);
     const int columns = static_cast<int>(
         GetSqlLong(db, bb::WithNumber("Select iif(Count(*)>0,max(nx),4) From bbInfo6 Where nNo=%d", number)));
@@ -276,6 +306,11 @@ std::string CBbDataType::GetExportDescription() {
     std::string text = "[报表]\n报表数=" + std::to_string(reports.size()) + "\n";
     for (const CBbCatalogItem& report : reports)
         text += "报表名=" + InterchangeText(report.sNa, "\r\n") + "," + DataFileName(report.nNo) + "\n";
+    std::vector<CBbCatalogItem> subTables;
+    if (db) QueryCatalog(kFirstLevelSubTables, subTables, db);
+    for (const CBbCatalogItem& subTable : subTables)
+        text += std::string(kSubTableKey) + "=" + DataFileName(subTable.nNo) + "," + subTable.sSubNo + "," +
+                InterchangeText(subTable.sNa, "\r\n") + "\n";
     text += "字段数=6\n";
     for (int i = 0; i < kFieldCount; ++i)
         text += "字段=" + std::string(kFieldNames[static_cast<std::size_t>(i)]) + "," + std::to_string(i) +
@@ -299,6 +334,52 @@ void CBbDataType::ExportText() {
                                    platform::Icon::Stop);
     }
 }
+
+namespace {
+
+std::string WithoutBlanks(std::string text) {
+    std::erase(text, ' ');
+    return text;
+}
+
+// The values of the key in the "[报表]" section as written: blanks carry no meaning in the format, but a
+// report's or sub-table's name holds its own, so each value keeps the blanks inside it. The values as
+// IniReadValue reads them when the lines starting with the key do not pair with them.
+std::vector<std::string> EntriesAsWritten(const std::string& description, const std::string& section,
+                                          const char* key) {
+    std::vector<std::string> entries;
+    const std::string start = std::string(key) + "=";
+    bool inSection = false;
+    for (const std::string& line : ledger::SplitAt(description, '\n')) {
+        const std::string bare = WithoutBlanks(line);
+        if (bare.starts_with('[')) inSection = bare.starts_with("[报表]");
+        if (inSection && bare.starts_with(start))
+            entries.push_back(TrimChars(line.substr(line.find('=') + 1), kBlanks));
+    }
+    if (static_cast<int>(entries.size()) == IniValueCount(section, key)) return entries;
+    entries.clear();
+    for (int i = 0; i < IniValueCount(section, key); ++i)
+        entries.push_back(IniReadValue(section, key, i));
+    return entries;
+}
+
+// The sub-tables the section names, by data file: "<file>,<code>,<name>", the name behind the second
+// comma, as it may hold commas of its own.
+std::map<std::string, SubTableNames, std::less<>> ReadSubTableNames(const std::string& description,
+                                                                    const std::string& section) {
+    std::map<std::string, SubTableNames, std::less<>> named;
+    for (const std::string& entry : EntriesAsWritten(description, section, kSubTableKey)) {
+        const std::size_t first = entry.find(',');
+        const std::size_t second = first == std::string::npos ? first : entry.find(',', first + 1);
+        if (second == std::string::npos) continue;
+        named[WithoutBlanks(entry.substr(0, first))]
+             [WithoutBlanks(entry.substr(first + 1, second - first - 1))] =
+                 TrimChars(entry.substr(second + 1), kBlanks);
+    }
+    return named;
+}
+
+}  // namespace
 
 void CBbDataType::ImportText(const std::string& description) {
     CDaoDatabase* db = YearDatabase();
@@ -324,17 +405,23 @@ void CBbDataType::ImportText(const std::string& description) {
     const int count =
         std::min(TextToInt(IniReadValue(section, "报表数", 0)), IniValueCount(section, "报表名"));
     const int year = DataFileYear();
+    const auto subTables = ReadSubTableNames(description, section);
+    const std::vector<std::string> entries = EntriesAsWritten(description, section, "报表名");
     // Every report's file is read and checked before the first report is stored.
-    std::vector<std::pair<std::string, ReportFileCells>> reports;
+    std::vector<ReadReport> reports;
     for (int i = 0; i < count; ++i) {
-        const std::string entry = IniReadValue(section, "报表名", i);
-        const std::string name =
-            platform::gbkLeft(TrimChars(GetField(entry, 0, ',', 0), kBlanks), kNameBytes);
-        const std::string file = TrimChars(GetField(entry, 1, ',', 0), kBlanks);
-        reports.emplace_back(name, ReadReportCells(file, positions, year));
-        CImportNotes::Add(PassedOverText(file, reports.back().second.passedOver));
+        // The file's name is behind the last comma: the report's name may hold commas of its own.
+        const std::string& entry = entries[static_cast<std::size_t>(i)];
+        const std::size_t comma = std::min(entry.rfind(','), entry.size());
+        const std::string name = platform::gbkLeft(TrimChars(entry.substr(0, comma), kBlanks), kNameBytes);
+        const std::string file =
+            TrimChars(WithoutBlanks(entry.substr(std::min(comma + 1, entry.size()))), kBlanks);
+        const auto named = subTables.find(file);
+        ReadReport& report =
+            reports.emplace_back(name, named == subTables.end() ? SubTableNames{} : named->second);
+        report.read = ReadReportCells(file, positions, year, report.subTables);
+        CImportNotes::Add(PassedOverText(file, report.read.passedOver));
     }
     for (std::size_t i = 0; i < reports.size(); ++i)
-        ImportReport(db, FreeReportNumber(db, static_cast<int>(i) + 1), reports[i].first,
-                     reports[i].second.cells);
+        ImportReport(db, FreeReportNumber(db, static_cast<int>(i) + 1), reports[i]);
 }

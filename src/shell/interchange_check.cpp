@@ -154,6 +154,11 @@ bool IsPlainFileName(std::string_view name) {
            name.find_first_of(std::string_view("/\\\0", 3)) == std::string_view::npos;
 }
 
+std::string RecordRemovalAdvice(std::string_view why) {
+    return std::string(why) + "请删去格式文件第一行的“" + kOwnExportMark + "”和末尾的[" + kFileCheckSection +
+           "]段后再导入。";
+}
+
 namespace {
 
 std::string DifferenceText(const InterchangeFileCheck& recorded, const InterchangeFileCheck& found) {
@@ -165,7 +170,7 @@ std::string DifferenceText(const InterchangeFileCheck& recorded, const Interchan
         text +=
             "此格式文件由较早的版本导出，按字节核对：数据文件的换行符被转换过也会不符，请从原来的数据重新导出"
             "。";
-    return text + "若是有意改动了数据文件，请删去格式文件中的[" + kFileCheckSection + "]段后再导入。";
+    return text + RecordRemovalAdvice("若是有意改动了数据文件，");
 }
 
 }  // namespace

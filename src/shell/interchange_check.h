@@ -4,7 +4,8 @@
 // file's content as the import reads it: its lines without their line ends (CR LF, LF or CR), empty
 // lines left out, so a folder carried through a program that converts line ends still passes and a
 // changed figure does not. Older exports recorded the bytes ("文件=" lines); they are still compared so.
-// A folder without the section (an older export, another program's) is read as before.
+// The export's first line is a mark promising the section (kOwnExportMark, interchange_file.h); a
+// folder without the section (an older export, another program's) is read as before.
 #include <optional>
 #include <string>
 #include <string_view>
@@ -35,6 +36,9 @@ std::vector<InterchangeFileCheck> ReadFileCheckSection(std::string_view descript
 
 // Whether a record's name can only mean a file of the folder itself: no folder part, no "." or "..".
 bool IsPlainFileName(std::string_view name);
+
+// The advice to take a folder changed on purpose as another writer's: the mark and the record both go.
+std::string RecordRemovalAdvice(std::string_view why);
 
 // The refusal of the first listed file of `folder` that is missing or differs from its record, in the
 // user's words; empty when every file is as the export wrote it.

@@ -52,7 +52,8 @@ void WriteFilesInto(CKwApp& app, const CExportStaging& staging) {
     ScopedCurrentFolder current;
     // One state of the year file for every file written.
     OneReadState reading(*app.GetYearDatabase());
-    std::string text = app.WriteInterchangeFile();
+    // The mark first: it promises the record that ends the description.
+    std::string text = std::string(kOwnExportMark) + "\n" + app.WriteInterchangeFile();
     for (const auto& type : app.GetDataTypes()) {
         current.Enter(staging.path());
         type->ExportText();

@@ -46,9 +46,42 @@ std::string InterchangeText(std::string text, std::string_view breaking) {
     return text;
 }
 
+std::string FromInterchangeBytes(std::string_view bytes, long& euros) {
+    constexpr unsigned char kEuro936 = 0x80;
+    constexpr std::string_view kEuroGb18030 = "\xA2\xE3";
+    std::string mended;
+    std::size_t copied = 0;
+    for (std::size_t i = 0; i < bytes.size();) {
+        const auto c = static_cast<unsigned char>(bytes[i]);
+        if (c == kEuro936) {
+            mended.append(bytes.substr(copied, i - copied)).append(kEuroGb18030);
+            copied = ++i;
+            ++euros;
+            continue;
+        }
+        // A lead byte starts a character of two bytes, or of four when a digit follows it.
+        const bool fourBytes =
+            c > kEuro936 && i + 1 < bytes.size() && bytes[i + 1] >= '0' && bytes[i + 1] <= '9';
+        i += c < kEuro936 ? 1 : fourBytes ? 4 : 2;
+    }
+    if (copied == 0) return platform::fromGb18030(bytes);
+    mended.append(bytes.substr(std::min(copied, bytes.size())));
+    return platform::fromGb18030(mended);
+}
+
+std::string EuroBytesText(std::string_view file, long euros) {
+    if (euros == 0) return {};
+    return std::string(file) + "中有" + std::to_string(euros) + "个字节0x80，已按代码页936读作“€”。";
+}
+
 std::string WithoutByteOrderMark(std::string utf8) {
     if (utf8.starts_with("\xEF\xBB\xBF")) utf8.erase(0, 3);
     return utf8;
+}
+
+bool StartsWithOwnExportMark(std::string_view description) {
+    const std::string first = WithoutBlanks(description.substr(0, description.find_first_of("\r\n")));
+    return first == kOwnExportMark;
 }
 
 std::string IniReadSection(std::string_view text, std::string_view name) {

@@ -17,10 +17,17 @@ inline constexpr const char* kInterchangeStagingFolder = "_kwImport";
 inline constexpr const char* kNotCarriedText =
     "标准接口数据不包含：凭证类别（导入的凭证每月从0001起重新编号，不保留原来的凭证号）、数量单位和币种"
     "以外的账户属性、汇率和汇兑损益科目、分录类型和凭证模板、核对项目、报表变量、凭证生成的记录、项目和"
-    "单位（分项目、单位核算）、固定资产卡片、报表的公式和格式（报表只带回1至12月表页前999行、26列的数值，不带"
-    "编号和尺寸）"
-    "、操作员"
-    "姓名及其权限和口令（导入后只有默认操作员），需在导入后重新设置。";
+    "单位（分项目、单位核算）、固定资产卡片、报表的公式和格式（报表只带回第一级子表前999行、前26列的数值，"
+    "第27列起的列和第二级子表不带回；格式文件未列出子表的（较早的版本或其他软件导出的）只带回1至12月表页；"
+    "不带编号和尺寸）、操作员姓名及其权限和口令（导入后只有默认操作员），需在导入后重新设置。";
+
+// The first line of this program's own export: a key in no section, which the format's readers pass
+// over, promising the record of the data files ("[文件校验]", interchange_check.h) at the end. A
+// description without it is read as any other writer's, whatever its 软件名称 says; one with it and
+// without the record lost its end.
+inline constexpr const char* kOwnExportMark = "文件校验=末尾";
+// Whether the description's first line, blanks removed, is the mark.
+bool StartsWithOwnExportMark(std::string_view description);
 
 // The section's text with every blank removed, from just behind "[name]" at the start of a line up to
 // the next line that starts with "[" (or the end); empty when the heading does not occur. A "[" inside
@@ -33,6 +40,14 @@ std::string IniReadValue(std::string_view section, std::string_view key, int occ
 // The text without the byte-order mark another program may put first (U+FEFF, in GB18030 the bytes
 // 84 31 95 33): invisible, it would otherwise stick to the first heading or field.
 std::string WithoutByteOrderMark(std::string utf8);
+
+// GB18030 bytes as UTF-8, a byte 0x80 standing where a character starts read as code page 936 writers
+// mean it: "€" (GB18030 has no such one-byte character; a trail byte 0x80 stays part of its character).
+// `euros` counts the bytes so read.
+std::string FromInterchangeBytes(std::string_view bytes, long& euros);
+// The summary's words on the bytes 0x80 a file held (`file` names it: "数据文件“…”", "格式文件");
+// empty for none.
+std::string EuroBytesText(std::string_view file, long euros);
 
 // A text written as a field of a data file or a value of the description (a name, a summary, a cell):
 // a tab or a line break in it would split the field or the line, so that the export could not come

@@ -8,6 +8,8 @@
 #include <cstdio>
 #include <exception>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <memory>
 
 #include "core/code_places.h"
@@ -57,14 +59,11 @@ void ShowStop(const std::string& text) {
     platform::prompt().message(text, platform::Icon::Stop);
 }
 
-struct FileCloser {
-    void operator()(std::FILE* file) const { std::fclose(file); }
-};
-
-bool ReadDescriptionFile(const std::string& name, std::string& text) {
-    std::unique_ptr<std::FILE, FileCloser> file(std::fopen(name.c_str(), "rb"));
-    if (!file) return false;
-    ReadToken(file.get(), text, "");
+// The description's text; false when the file cannot be read.
+bool ReadDescriptionFile(const std::string& name, std::string& text, long& euros) {
+    std::ifstream in(name, std::ios::binary);
+    if (!in) return false;
+    text = FromInterchangeBytes(std::string(std::istreambuf_iterator<char>(in), {}), euros);
     return true;
 }
 
@@ -74,6 +73,7 @@ struct Description {
     int year = 0;
     std::string unitName;
     std::vector<InterchangePeriod> periods;
+    long euros = 0;  // bytes 0x80 read as code page 936's "€"
 };
 
 // The calendar and the unit name of the description, on the new year file.
@@ -129,6 +129,7 @@ std::string BuildYearFile(CKwApp& app, const Description& description, const std
     file.LoadPermissionCodes();
     ScopedCurrentFolder current;
     const CImportNotes notes;
+    CImportNotes::Add(EuroBytesText("格式文件", description.euros));
     for (const auto& type : app.GetDataTypes()) {
         current.Enter(folder);
         type->ImportText(description.text);
@@ -170,13 +171,6 @@ bool Reopen(CKwApp& app, const std::string& path, const std::string& operatorCod
     return true;
 }
 
-// Whether the account section names this program as the writer (its blanks removed, as every value).
-bool NamesThisProgram(const std::string& account, const CKwApp& app) {
-    std::string title = app.GetProductTitle();
-    std::erase(title, ' ');
-    return !title.empty() && IniReadValue(account, "软件名称", 0) == title;
-}
-
 // Reads and checks the description; answers nothing after a refusal (already told).
 std::optional<Description> CheckDescription(CKwApp& app, const std::string& folder) {
     const std::string name = app.GetInterchangeFileName();
@@ -186,12 +180,23 @@ std::optional<Description> CheckDescription(CKwApp& app, const std::string& fold
         return std::nullopt;
     }
     Description description;
-    if (!ReadDescriptionFile(name, description.text)) return std::nullopt;
+    if (!ReadDescriptionFile(name, description.text, description.euros)) return std::nullopt;
     // A last line without its line feed is read to the end of the text; the export's record of its
     // files tells a description of its own that lost its end.
     description.text = StrReplace(WithoutByteOrderMark(description.text), "\r", "\n");
     // A DOS copy's end-of-file mark is no part of the last line.
     if (description.text.ends_with('\x1A')) description.text.pop_back();
+    // The mark at the start of this program's export promises the record at its end: without it the
+    // description lost its end, and with it lines of sections or whole sections.
+    if (StartsWithOwnExportMark(description.text) &&
+        IniReadSection(description.text, kFileCheckSection).empty()) {
+        ShowStop(
+            std::string("格式文件第一行的“") + kOwnExportMark + "”说明它由本程序导出、末尾有[" +
+            kFileCheckSection +
+            "]段，却没有这一段：格式文件不完整（可能被截断），不能导入！请重新导出。若是有意删去了这一段，"
+            "请把第一行也删去后再导入。");
+        return std::nullopt;
+    }
     const std::string account = IniReadSection(description.text, "帐套");
     if (account.empty()) {
         ShowStop("格式文件中无帐套信息!");
@@ -216,13 +221,6 @@ std::optional<Description> CheckDescription(CKwApp& app, const std::string& fold
     if (const std::optional<int> bad = FindPeriodOutsideYear(description.periods, description.year)) {
         ShowStop("格式文件中第" + std::to_string(*bad) + "期的日期不在" + std::to_string(description.year) +
                  "年度内，会计月历与会计年度不符，不能导入!");
-        return std::nullopt;
-    }
-    // This program's export always ends with its record of the data files: one that names this program
-    // and lacks it lost its end, and with it lines of sections or whole sections.
-    if (NamesThisProgram(account, app) && IniReadSection(description.text, kFileCheckSection).empty()) {
-        ShowStop(std::string("格式文件由本程序导出，却没有[") + kFileCheckSection +
-                 "]段：格式文件不完整（可能被截断），不能导入！请重新导出。");
         return std::nullopt;
     }
     description.unitName = IniReadValue(account, "单位名称", 0);

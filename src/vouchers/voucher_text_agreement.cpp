@@ -3,7 +3,8 @@
 // other file of the folder tells the damage. A balance file with a line of a month after the first is
 // the full form, every lowest account with its twelve lines, so one that lost lines at a line end is
 // told; one of month-1 lines alone (another program may write only what the import takes) is checked in
-// its openings and in the columns it fills, and only in the columns its section describes.
+// its openings, the only values the format's readers take from it: the other columns it fills that
+// differ from the vouchers are told in the summary, not refused. Only described columns are compared.
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -13,6 +14,7 @@
 #include <utility>
 
 #include "core/fixed_text.h"
+#include "core/import_notes.h"
 #include "core/number_text.h"
 #include "ledger/interchange_data.h"
 #include "vouchers/voucher_text.h"
@@ -107,12 +109,14 @@ class Agreement {
             // Month-1 lines alone: the columns the file fills are compared (a file of zeros there
             // gives the openings and nothing more).
             const Filled filled = filledColumns();
+            tellOnly_ = true;
             for (const auto& [code, account] : chart_.accounts) {
                 checkAccount(code, 1, filled.home);
                 if (account.leaf && isKeptWithValues(account.kind))
                     checkValues(code, account.kind, 1,
                                 account.kind == "1" ? filled.quantity : filled.foreign);
             }
+            tellDiffering();
             return;
         }
         // Lines lost are told as such, before any sum they leave out.
@@ -134,6 +138,21 @@ class Agreement {
         refuse("第" + std::to_string(b.line) + "行科目“" + b.account + "”" + twoDigits(b.month) + "月份的" +
                what);
     }
+    // A column the format's readers do not read that differs: refused in the full form, told of month-1
+    // lines alone (the first one, and how many).
+    void differ(const ImportedBalance& b, const std::string& what) const {
+        if (!tellOnly_) refuse(b, what);
+        if (differing_++ == 0)
+            firstDiffering_ = "第" + std::to_string(b.line) + "行科目“" + b.account + "”" +
+                              twoDigits(b.month) + "月份的" + what;
+    }
+    void tellDiffering() const {
+        if (differing_ == 0) return;
+        CImportNotes::Add("数据文件“" + rows_.balanceFile + "”" + firstDiffering_ + "（共" +
+                          std::to_string(differing_) +
+                          "处不符）：只有1月余额的文件只导入期初余额，发生额和期末余额按凭证计算。");
+    }
+
     // The file's line of the account and month; nothing when the file leaves it out.
     const ImportedBalance* line(const std::string& code, int month) const {
         const auto found = lines_.find({code, month});
@@ -235,13 +254,13 @@ class Agreement {
             const ImportedBalance& b = *found;
             checkOpening(b, monthOpening, compared);
             if (compared.incurred && b.incurredDebit != posted.debit)
-                refuse(b, "本期借方发生额为" + amountText(b.incurredDebit) + "，" + vouchers +
+                differ(b, "本期借方发生额为" + amountText(b.incurredDebit) + "，" + vouchers +
                               amountText(posted.debit) + "不符");
             if (compared.incurred && b.incurredCredit != posted.credit)
-                refuse(b, "本期贷方发生额为" + amountText(b.incurredCredit) + "，" + vouchers +
+                differ(b, "本期贷方发生额为" + amountText(b.incurredCredit) + "，" + vouchers +
                               amountText(posted.credit) + "不符");
             if (compared.closing && b.closing != closing)
-                refuse(b, "期末余额为" + balanceText(b.closing) + "，按期初余额和本期发生额应为" +
+                differ(b, "期末余额为" + balanceText(b.closing) + "，按期初余额和本期发生额应为" +
                               balanceText(closing));
         }
     }
@@ -262,13 +281,13 @@ class Agreement {
                 refuse(b, std::string(name.opening) + "为" + valueText(b.nuOpening) + "，与上月的" +
                               name.closing + valueText(opening) + "不符");
             if (compared.incurred && !sameValue(b.nuIncurredDebit, posted.nuDebit))
-                refuse(b, std::string(name.debit) + "为" + valueText(b.nuIncurredDebit) + "，" + vouchers +
+                differ(b, std::string(name.debit) + "为" + valueText(b.nuIncurredDebit) + "，" + vouchers +
                               valueText(posted.nuDebit) + "不符");
             if (compared.incurred && !sameValue(b.nuIncurredCredit, posted.nuCredit))
-                refuse(b, std::string(name.credit) + "为" + valueText(b.nuIncurredCredit) + "，" + vouchers +
+                differ(b, std::string(name.credit) + "为" + valueText(b.nuIncurredCredit) + "，" + vouchers +
                               valueText(posted.nuCredit) + "不符");
             if (compared.closing && !sameValue(b.nuClosing, closing))
-                refuse(b, std::string(name.closing) + "为" + valueText(b.nuClosing) +
+                differ(b, std::string(name.closing) + "为" + valueText(b.nuClosing) +
                               "，按期初余额和本期发生额应为" + valueText(closing));
             opening = closing;
         }
@@ -278,6 +297,9 @@ class Agreement {
     const InterchangeChart& chart_;
     std::map<std::string, MonthSides> posted_;
     std::map<std::pair<std::string, int>, const ImportedBalance*> lines_;
+    mutable bool tellOnly_ = false;
+    mutable long differing_ = 0;
+    mutable std::string firstDiffering_;
 };
 
 }  // namespace

@@ -199,34 +199,79 @@ BalanceValuesDescribed describedOf(const ledger::FieldColumns& columns, const Ba
             pair(kind.closingDebit, kind.closingCredit)};
 }
 
-// The summary's words on the lines of a data file the import passed over, as the format's readers pass
-// over them; empty when none.
-std::string passedOverText(const std::string& file, long otherYear, long notMonth) {
-    if (otherYear + notMonth == 0) return {};
+// The lines of a data file the import passed over, as the format's readers pass them over.
+struct PassedOver {
+    long otherYear = 0, notMonth = 0, totals = 0;
+};
+
+// The summary's words on them; empty when none.
+std::string passedOverText(const std::string& file, const PassedOver& passed) {
     std::string why;
-    if (notMonth > 0) why = std::to_string(notMonth) + "行的期间不是1至12月";
-    if (otherYear > 0) why += (why.empty() ? "" : "，") + std::to_string(otherYear) + "行是其他年度的";
-    return "数据文件“" + file + "”中有" + std::to_string(otherYear + notMonth) + "行没有导入：" + why + "。";
+    const auto add = [&](long lines, const char* what) {
+        if (lines > 0) why += (why.empty() ? "" : "，") + std::to_string(lines) + "行" + what;
+    };
+    add(passed.notMonth, "的期间不是1至12月");
+    add(passed.otherYear, "是其他年度的");
+    add(passed.totals, "是文件末尾的合计行（期间和科目代码为空）");
+    const long total = passed.otherYear + passed.notMonth + passed.totals;
+    if (total == 0) return {};
+    return "数据文件“" + file + "”中有" + std::to_string(total) + "行没有导入：" + why + "。";
 }
+
+// The total lines another program writes at the end of a file, with an empty period and account: the
+// format's readers pass them over. One followed by a line of data is no total, and is refused as any
+// line whose period is no month.
+class TotalLines {
+  public:
+    explicit TotalLines(const char* period) : period_(period) {}
+    // Whether the line is such a line: counted, and to be passed over for now.
+    bool take(const LineReader& in) {
+        if (!in.trimmed(period_).empty() || !in.trimmed("科目代码").empty()) {
+            if (first_) first_->refuse(std::string(period_) + "“”不是1至12月");
+            return false;
+        }
+        if (!first_) first_.emplace(in);
+        ++count_;
+        return true;
+    }
+    long count() const { return count_; }
+
+  private:
+    const char* period_;
+    // The first total line, kept for its refusal: its file and its number.
+    struct Place {
+        explicit Place(const LineReader& in) : file(in.file.name), line(in.line.number) {}
+        [[noreturn]] void refuse(const std::string& what) const { RefuseLine(file, line, what); }
+        std::string file;
+        int line;
+    };
+    std::optional<Place> first_;
+    long count_ = 0;
+};
 
 // Month-1 lines of leaf accounts give the openings; later months and accounts with sub-accounts carry
 // sums the year file computes itself, and every line is kept for the agreement check.
 void ImportBalanceFile(std::string_view description, const InterchangeChart& chart, VoucherTextRows& rows) {
-    const CheckedFile file = ledger::ReadCheckedFile(description, "余额", {"会计期间", "科目代码"});
+    // The openings are all the format's readers take from the file: a field list without them lost its
+    // end (a description cut short) or describes no balances.
+    const CheckedFile file = ledger::ReadCheckedFile(
+        description, "余额", {"会计期间", "科目代码", kHomeColumns.openingDebit, kHomeColumns.openingCredit});
     rows.balanceFile = file.name;
     rows.described = {describedOf(file.columns, kHomeColumns), describedOf(file.columns, kQuantityColumns),
                       describedOf(file.columns, kForeignColumns)};
     std::set<std::string> seen;
-    long otherYear = 0, notMonth = 0;
+    PassedOver passed;
+    TotalLines totals("会计期间");
     for (const CheckedLine& line : file.lines) {
         const LineReader in{file, line};
+        if (totals.take(in)) continue;
         if (in.file.columns.of("会计年度") >= 0 && in.integer("会计年度") != chart.year) {
-            ++otherYear;
+            ++passed.otherYear;
             continue;
         }
         const std::optional<long> period = in.month("会计期间");
         if (!period) {
-            ++notMonth;
+            ++passed.notMonth;
             continue;
         }
         const long month = *period;
@@ -240,7 +285,8 @@ void ImportBalanceFile(std::string_view description, const InterchangeChart& cha
         if (std::optional<ImportedOpening> o = readOpening(in, code, kind))
             rows.openings.push_back(std::move(*o));
     }
-    CImportNotes::Add(passedOverText(file.name, otherYear, notMonth));
+    passed.totals = totals.count();
+    CImportNotes::Add(passedOverText(file.name, passed));
 }
 
 // The line as stored, or nothing for a line without amount and quantity.
@@ -315,12 +361,14 @@ std::vector<ImportedVoucher> ImportVoucherFile(std::string_view description, con
     // A voucher's lines stand together in a file this program writes: once the next voucher begins, the
     // one before takes no more room than its lines need (a million lines hold no growth reserve).
     std::size_t filling = 0;
-    long notMonth = 0;
+    PassedOver passed;
+    TotalLines totals("期间");
     ledger::ForEachCheckedLine(file.name, file.columns, [&](const CheckedLine& line) {
         const LineReader in{file, line};
+        if (totals.take(in)) return;
         const std::optional<long> period = in.month("期间");
         if (!period) {
-            ++notMonth;
+            ++passed.notMonth;
             return;
         }
         const long month = *period;
@@ -348,7 +396,8 @@ std::vector<ImportedVoucher> ImportVoucherFile(std::string_view description, con
     vouchers.shrink_to_fit();
     refuseUnbalanced(file, vouchers);
     refuseDraftsInClosedMonths(file, vouchers, chart.lastClosedMonth);
-    CImportNotes::Add(passedOverText(file.name, 0, notMonth));
+    passed.totals = totals.count();
+    CImportNotes::Add(passedOverText(file.name, passed));
     return vouchers;
 }
 

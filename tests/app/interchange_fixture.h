@@ -236,10 +236,19 @@ inline std::string Gb18030Lines(const std::string& utf8) {
     return platform::toGb18030(StrReplace(utf8, "\n", "\r\n"));
 }
 
-// The description as another program writes it: without this program's record of its data files, and
-// naming another program as its writer.
+// The description without this program's mark and record, as the refusals advise for a folder changed
+// on purpose: read as any other writer's, though it names this program.
+inline std::string WithoutMarkAndRecord(const std::string& gb18030) {
+    const std::string text = WithoutRecord(gb18030);
+    if (!text.starts_with(platform::toGb18030(kOwnExportMark))) return text;
+    const std::size_t end = text.find_first_of("\r\n");
+    return text.substr(end + (text.compare(end, 2, "\r\n") == 0 ? 2 : 1));
+}
+
+// The description as another program writes it: without this program's mark and record of its data
+// files, and naming another program as its writer.
 inline std::string AsAnotherProgramWrote(const std::string& gb18030) {
-    std::string text = Utf8Lines(WithoutRecord(gb18030));
+    std::string text = Utf8Lines(WithoutMarkAndRecord(gb18030));
     const std::size_t value = text.find("软件名称=") + std::string_view("软件名称=").size();
     text.replace(value, text.find('\n', value) - value, "其他财务软件");
     return Gb18030Lines(text);

@@ -290,6 +290,12 @@ TEST_F(InterchangeFlow, ImportsBesideAProgramEnteringVouchersLeaveAWholeYearFile
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
 }
 
+// This program's description without the record its first line promises.
+constexpr const char* kCutOwnDescription =
+    "格式文件第一行的“文件校验=末尾”说明它由本程序导出、末尾有[文件校验]"
+    "段，却没有这一段：格式文件不完整（可能"
+    "被截断），不能导入！请重新导出。若是有意删去了这一段，请把第一行也删去后再导入。";
+
 // One damage to the exported folder and what the user is told.
 struct Damage {
     const char* label;
@@ -314,7 +320,7 @@ const Damage kDamages[] = {
     // This program's description that lost its end lost its record with it.
     {"the description cut inside a line", "Format.int", nullptr,
      [](const std::string& b) { return b.substr(0, b.find(platform::toGb18030("[货币]")) + 5); },
-     "格式文件由本程序导出，却没有[文件校验]段：格式文件不完整（可能被截断），不能导入！请重新导出。"},
+     kCutOwnDescription},
     // Another program's description that lost its end lacks sections whose files are there.
     {"another program's description without its voucher sections", "Format.int", nullptr,
      [](const std::string& b) {
@@ -328,7 +334,10 @@ const Damage kDamages[] = {
          const std::string field = platform::toGb18030("字段=本位币期初借方余额,17,2\r\n");
          return b.substr(0, b.find(field) + field.size());
      },
-     "格式文件由本程序导出，却没有[文件校验]段：格式文件不完整（可能被截断），不能导入！请重新导出。"},
+     kCutOwnDescription},
+    // Deleting the record alone, as earlier versions advised, leaves the mark that promises it.
+    {"the record deleted, the mark kept", "Format.int", nullptr,
+     [](const std::string& b) { return WithoutRecord(b); }, kCutOwnDescription},
     {"the description's record cut at a line end", "Format.int", nullptr,
      [](const std::string& b) { return b.substr(0, b.rfind(platform::toGb18030("内容="))); },
      "导入标准接口数据失败：格式文件的[文件校验]段不完整，格式文件可能被截断或改动，不能导入！"},
@@ -490,7 +499,7 @@ TEST_F(InterchangeFlow, DraftsCutOffOrRepeatedAreRefusedByTheDescriptionsRecord)
                   "导入标准接口数据失败：数据文件“" + std::string(file) + "”与格式文件中记下的不符（记下" +
                       measure(recorded) + "，现有" + measure(bytes) +
                       "），文件不完整或已被改动，不能导入！若是有意改动了数据文件，请删去格式"
-                      "文件中的[文件校验]段后再导入。");
+                      "文件第一行的“文件校验=末尾”和末尾的[文件校验]段后再导入。");
         EXPECT_EQ(YearRows(source.yearFile()), before);
         EXPECT_EQ(app.GetDataFile().GetFilePath(), source.yearFile());
         app.answers.clear();
@@ -530,6 +539,18 @@ TEST_F(InterchangeFolders, LineEndsConvertedPassTheRecordAndAChangedTextDoesNot)
     EXPECT_NE(prompt.lastText().find("数据文件“凭证.txt”与格式文件中记下的不符"), std::string::npos)
         << prompt.lastText();
     EXPECT_EQ(YearRows(target.yearFile()), before);
+
+    // The advice followed to the letter: the folder is read as any other writer's, and comes in.
+    const std::string advice = "请删去格式文件第一行的“文件校验=末尾”和末尾的[文件校验]段后再导入。";
+    EXPECT_TRUE(prompt.lastText().ends_with(advice)) << prompt.lastText();
+    Edit("Format.int", WithoutMarkAndRecord);
+    app.answers.clear();
+    Import(folder.path());
+    ASSERT_EQ(prompt.messages().size(), 2u) << prompt.lastText();
+    EXPECT_EQ(test::JoinedRows(*app.GetYearDatabase(),
+                               "Select Distinct MRY From P0 Where KNO='1403-1-1' "
+                               "And CER<>'' And MRY Like '购%'"),
+              Strings{"购铜材"});
 }
 
 // An export the program made before the content measure: its byte record still proves it whole; with
@@ -567,6 +588,22 @@ TEST_F(InterchangeFolders, BalancesOfMonthOneAloneAreEnough) {
         prompt.lastText(),
         "导入标准接口数据失败：数据文件“余额.txt”第2行科目“1002”01月份的期初余额为借方107000.00，与明细科目的"
         "年初余额借方106900.00不符，不能导入！");
+    // Vouchers that lost 01 收01 (lines 3 and 4) beside month-1 lines that fill January's amounts
+    // incurred: the readers take the openings alone, so the folder comes in and the summary tells the
+    // first difference and how many there are.
+    fs::copy_file(exported.file("余额.txt"), folder.file("余额.txt"), fs::copy_options::overwrite_existing);
+    Edit("余额.txt", MonthOneLines);
+    Edit("凭证.txt",
+         [](const std::string& b) { return Gb18030Lines(LineRemoved(LineRemoved(Utf8Lines(b), 3), 3)); });
+    app.answers.clear();
+    Import(folder.path());
+    ASSERT_EQ(prompt.messages().size(), 2u) << prompt.lastText();
+    EXPECT_TRUE(prompt.lastText().starts_with(
+        "标准接口数据已导入。\n\n数据文件“余额.txt”第2行科目“1002”01月份的本期借方发生额为1690.00，与数据文件"
+        "“凭证.txt”中已过账凭证的合计690."
+        "00不符（共6处不符）：只有1月余额的文件只导入期初余额，发生额和期末余额"
+        "按凭证计算。\n\n"))
+        << prompt.lastText();
 }
 
 // Another program's balance file with a quantity on the dollar account 1002-2 (line 37, month 1): the
@@ -626,6 +663,11 @@ void HomeCurrencyYear(CDaoDatabase& db) {
     db.execute("Update P0 Set NU=0 Where KNO In (Select KNO From Subt Where FZ='2')",
                platform::dbFailOnError);
     db.execute("Update Subt Set FZ='0',FZN='' Where FZ='2'", platform::dbFailOnError);
+}
+
+// The euro sign in the summaries of 01 收01.
+void EuroInSummaries(CDaoDatabase& db) {
+    db.execute("Update P0 Set MRY='货款€' Where TT='01' And CER='收01'", platform::dbFailOnError);
 }
 
 const OtherFolder kOtherFolders[] = {
@@ -742,6 +784,54 @@ const OtherFolder kOtherFolders[] = {
              static_cast<OtherFolders&>(f).Edit(name, [](const std::string& b) { return b + "\x1A"; });
      },
      true, true, nullptr},
+    {"the program's own folder after a text-mode copy: CR line ends, a DOS end-of-file mark", true, nullptr,
+     [](InterchangeFolders& f) {
+         for (const std::string& name : kDataFiles)
+             static_cast<OtherFolders&>(f).Edit(
+                 name, [](const std::string& b) { return StrReplace(b, "\r\n", "\r") + "\x1A"; });
+     },
+     true, true, nullptr},
+    {"a description naming this program, without the mark and the record", true, nullptr,
+     [](InterchangeFolders& f) { static_cast<OtherFolders&>(f).Edit("Format.int", WithoutMarkAndRecord); },
+     true, true, nullptr},
+    // In the description, after the writer's name, which the question before the import shows.
+    {"€ written as code page 936 writes it, the byte 0x80", false, EuroInSummaries,
+     [](InterchangeFolders& f) {
+         auto& o = static_cast<OtherFolders&>(f);
+         o.Edit("凭证.txt",
+                [](const std::string& b) { return StrReplace(b, platform::toGb18030("€"), "\x80"); });
+         o.Edit("Format.int", [](const std::string& b) {
+             const std::string writer = platform::toGb18030("其他财务软件");
+             return StrReplace(b, writer, writer + "\x80");
+         });
+     },
+     true, true,
+     "格式文件中有1个字节0x80，已按代码页936读作“€”。\n\n数据文件“凭证.txt”中有2个字节0x80，已按代码页936读作"
+     "“€”。"},
+    {"total lines at the end of the voucher and balance files", false, nullptr,
+     [](InterchangeFolders& f) {
+         auto& o = static_cast<OtherFolders&>(f);
+         o.Edit("凭证.txt", [](const std::string& b) {
+             return b + Gb18030Lines("\t\t\t\t合计\t\t\t\t\t5405.50\t5405.50\t\t\t\t\t\t\t\n");
+         });
+         o.Edit("余额.txt",
+                [](const std::string& b) { return b + Gb18030Lines("2006" + std::string(21, '\t') + "\n"); });
+     },
+     true, true,
+     "数据文件“余额.txt”中有1行没有导入：1行是文件末尾的合计行（期间和科目代码为空）。\n\n数据文件“凭证."
+     "txt”中"
+     "有1行没有导入：1行是文件末尾的合计行（期间和科目代码为空）。"},
+    // Line 1 is 1001's month 1: its closing is no column the readers take from month-1 lines alone.
+    {"month-1 lines whose January closing differs", false, nullptr,
+     [](InterchangeFolders& f) {
+         static_cast<OtherFolders&>(f).Edit("余额.txt", [](const std::string& b) {
+             return Gb18030Lines(LineEdited(Utf8Lines(MonthOneLines(b)), 1, 11, "5001.000000"));
+         });
+     },
+     true, true,
+     "数据文件“余额.txt”第1行科目“1001”01月份的期末余额为借方5001.00，按期初余额和本期发生额应为借方5000."
+     "00（共"
+     "1处不符）：只有1月余额的文件只导入期初余额，发生额和期末余额按凭证计算。"},
 };
 
 // Each folder comes back with everything it carries, nothing else, and the summary of a year whose
@@ -764,10 +854,19 @@ INSTANTIATE_TEST_SUITE_P(Folders, OtherFolders, ::testing::ValuesIn(kOtherFolder
                              return "Folder" + std::to_string(info.index);
                          });
 
+// The description up to the end of the balances' field line, which follows the voucher section.
+std::string CutAfter(const std::string& gb18030, const std::string& line) {
+    const std::string balances = platform::toGb18030("[余额]");
+    const std::string field = platform::toGb18030(line);
+    return gb18030.substr(0, gb18030.find(field, gb18030.find(balances)) + field.size());
+}
+
+constexpr const char* kOpeningsNotDescribed =
+    "导入标准接口数据失败：格式文件中[余额]段缺少字段“本位币期初借方余额”，不能导入！";
+
 // Balances in the full form (a month after the first is there) that lost lines at a line end, a
-// description of them that lost the credit side of the openings, or month-1 balances whose filled
-// columns the vouchers contradict: never taken, with or without the record, and the year stays as it
-// was.
+// description of them that lost the credit side of the openings or its field list's end: never taken,
+// with or without the record, and the year stays as it was.
 TEST_F(InterchangeFolders, BalancesThatLostLinesAreRefused) {
     const std::string balances = Utf8Lines(ReadBytes(exported.file("余额.txt")));
     const std::string cut = Gb18030Lines(FirstLines(balances, 12 * 12 - 60));
@@ -801,25 +900,24 @@ TEST_F(InterchangeFolders, BalancesThatLostLinesAreRefused) {
          },
          "导入标准接口数据失败：数据文件“余额.txt”中没有科目“1002”02月份的余额（文件中有1月以后的余额，"
          "有上级科目的余额就应有它12个月的余额），文件不完整，不能导入！"},
-        // Month-1 lines that fill the amounts incurred, beside vouchers that lost 01 收01 (lines 3 and 4):
-        // line 2 is 1002's.
-        {"month-1 lines whose voucher file lost a January voucher", false,
+        // Another program's description without reports, cut at a line end inside the balances' field
+        // list: the openings, all the readers take from the file, are not described.
+        {"the description cut after the balances' 科目代码", false,
          [&] {
-             Edit("余额.txt", MonthOneLines);
-             Edit("凭证.txt", [&](const std::string& b) {
-                 return Gb18030Lines(LineRemoved(LineRemoved(Utf8Lines(b), 3), 3));
-             });
+             Edit("Format.int", [](const std::string& b) { return CutAfter(b, "字段=科目代码,2,2\r\n"); });
          },
-         "导入标准接口数据失败：数据文件“余额.txt”第2行科目“1002”01月份的本期借方发生额为1690.00，与数据文件"
-         "“凭证.txt”中已过账凭证的合计690.00不符，不能导入！"},
-        {"month-1 lines whose January closing is changed", false,
+         kOpeningsNotDescribed},
+        {"the description cut after the balances' 货币代码", false,
          [&] {
-             Edit("余额.txt", [](const std::string& b) {
-                 return Gb18030Lines(LineEdited(Utf8Lines(MonthOneLines(b)), 1, 11, "5001.000000"));
-             });
+             Edit("Format.int", [](const std::string& b) { return CutAfter(b, "字段=货币代码,3,2\r\n"); });
          },
-         "导入标准接口数据失败：数据文件“余额.txt”第1行科目“1001”01月份的期末余额为借方5001.00，按期初余额和"
-         "本期发生额应为借方5000.00，不能导入！"},
+         kOpeningsNotDescribed},
+        {"the description cut after the balances' 本期贷方数量", false,
+         [&] {
+             Edit("Format.int",
+                  [](const std::string& b) { return CutAfter(b, "字段=本期贷方数量,9,2\r\n"); });
+         },
+         kOpeningsNotDescribed},
         {"the openings' credit column not described", false,
          [&] {
              Edit("Format.int", [](const std::string& b) {

@@ -59,9 +59,11 @@ Strings Messages(const std::vector<platform::Message>& messages) {
 }
 
 // A report of 3 rows and 27 columns (a sheet may have 60) with months 1 and 2, and one with month 1
-// and a unit's sub-table "001": each comes back as the format's readers keep it (26 columns, months
-// 1 to 12), the summary says what was passed over, and the imported year exports the same lines.
-TEST_F(InterchangeFlow, WideReportsAndUnitSubTablesComeBackAsTheReaderKeepsThem) {
+// and a unit's sub-table "001": the wide one comes back as the format's readers keep it (26 columns),
+// the unit's sub-table as itself, the summary says what was passed over, and the imported year exports
+// the same lines. From a description that names no sub-tables (another program's) the unit's lines are
+// passed over and told, never glued to a month's.
+TEST_F(InterchangeFlow, WideReportsComeBackAsTheReaderKeepsThemAndUnitSubTablesAsThemselves) {
     CDaoDatabase& db = *app.GetYearDatabase();
     AddReport(db, 1, "宽表", 3, 27, {"1", "2"}, [](const std::string& subNo, int r, int c) {
         return "月" + subNo + "行" + std::to_string(r) + "列" + std::to_string(c);
@@ -79,30 +81,45 @@ TEST_F(InterchangeFlow, WideReportsAndUnitSubTablesComeBackAsTheReaderKeepsThem)
     test::AccountSet target(app, 2006);
     LogOnTo(target);
     Import(exported.path());
-    const Strings told = Messages(prompt.messages());
+    Strings told = Messages(prompt.messages());
     ASSERT_EQ(told.size(), 2u) << prompt.lastText();
-    EXPECT_EQ(told[1],
-              std::string("标准接口数据已导入。\n\n"
-                          "数据文件“报表1.txt”中有6行没有导入：6行的行号超出1至999或列号超出1至26。\n\n"
-                          "数据文件“报表2.txt”中有4行没有导入：4行不是1至12月的表页（如单位、部门的子表"
-                          "）。\n\n") +
-                  kNotCarriedText);
+    const std::string wideNote =
+        "数据文件“报表1.txt”中有6行没有导入：6行的行号超出1至999或列号超出1至26。\n\n";
+    EXPECT_EQ(told[1], "标准接口数据已导入。\n\n" + wideNote + kNotCarriedText);
     CDaoDatabase& imported = *app.GetYearDatabase();
     EXPECT_EQ(test::ColumnValues(imported,
                                  "Select nNo||':'||sNa||':'||nRowNum||'x'||nColNum From bbInfo Order By nNo"),
               (Strings{"1:宽表:3x26", "2:单位表:2x2"}));
-    // Month 1 of the unit report holds its own cells, never glued to the unit's.
-    EXPECT_EQ(test::ColumnValues(imported,
-                                 "Select sSubNo||'/'||ny||'/'||nx||':'||sValue From bbInfo6 Where nNo=2 "
-                                 "Order By sSubNo,ny,nx"),
-              (Strings{"1/1/1:1月11", "1/1/2:1月12", "1/2/1:1月21", "1/2/2:1月22"}));
+    const char* unitCells =
+        "Select sSubNo||'/'||ny||'/'||nx||':'||sValue From bbInfo6 Where nNo=2 Order By sSubNo,ny,nx";
+    EXPECT_EQ(test::ColumnValues(imported, unitCells),
+              (Strings{"001/1/1:U001-11", "001/1/2:U001-12", "001/2/1:U001-21", "001/2/2:U001-22",
+                       "1/1/1:1月11", "1/1/2:1月12", "1/2/1:1月21", "1/2/2:1月22"}));
 
     test::TempFolder again("again");
     Export(again);
     EXPECT_EQ(FileLines(again.file("报表1.txt")),
               LinesKept(wide, [](const Strings& fields) { return fields[3] == "27"; }));
-    EXPECT_EQ(FileLines(again.file("报表2.txt")),
-              LinesKept(units, [](const Strings& fields) { return fields[1] == "001"; }));
+    EXPECT_EQ(FileLines(again.file("报表2.txt")), units);
+
+    // The same folder as another program writes it: no mark, no record, no sub-tables named.
+    WriteBytes(exported.file("Format.int"), [&] {
+        std::string text;
+        for (const std::string& line :
+             ledger::SplitAt(Utf8Lines(AsAnotherProgramWrote(ReadBytes(exported.file("Format.int")))), '\n'))
+            if (!line.empty() && !line.starts_with("子表=")) text += line + "\n";
+        return Gb18030Lines(text);
+    }());
+    app.answers.clear();
+    Import(exported.path());
+    told = Messages(prompt.messages());
+    ASSERT_EQ(told.size(), 2u) << prompt.lastText();
+    EXPECT_EQ(told[1],
+              "标准接口数据已导入。\n\n" + wideNote +
+                  "数据文件“报表2.txt”中有4行没有导入：4行不是1至12月的表页（如单位、部门的子表）。\n\n" +
+                  kNotCarriedText);
+    EXPECT_EQ(test::ColumnValues(*app.GetYearDatabase(), unitCells),
+              (Strings{"1/1/1:1月11", "1/1/2:1月12", "1/2/1:1月21", "1/2/2:1月22"}));
 }
 
 // A tab or a line break in a name, a summary or a report cell would split its line: each is written as

@@ -79,9 +79,11 @@ const char* const kFields =
 
 TEST_F(ReportFixture, ReportsAreDescribedAndTheirPeriodsWrittenOneFilePerReport) {
     AddReports(db());
-    EXPECT_EQ(type.GetExportDescription(), std::string("[报表]\n报表数=2\n报表名=资产负债表,报表3.txt\n"
-                                                       "报表名=利润表,报表7.txt\n") +
-                                               kFields);
+    // Each first-level sub-table named by its file, code and name (these have none).
+    EXPECT_EQ(type.GetExportDescription(),
+              std::string("[报表]\n报表数=2\n报表名=资产负债表,报表3.txt\n报表名=利润表,报表7.txt\n"
+                          "子表=报表3.txt,1,\n子表=报表3.txt,2,\n子表=报表7.txt,12,\n") +
+                  kFields);
     test::TempFolder exchange("exchange");
     ScopedCurrentFolder current;
     ASSERT_TRUE(current.Enter(exchange.path()));
@@ -161,7 +163,7 @@ TEST_F(ReportFixture, ADamagedReportFileRefusesEveryReportNamingItsLine) {
     } cases[] = {
         // A cell given twice would be stored glued; "03" is month 3 as "3" is.
         {"2006\t3\t1\t1\t1\t9\r\n2006\t3\t2\t1\t1\t8\r\n2006\t03\t1\t1\t1\t9\r\n",
-         "数据文件“a.txt”第3行与第1行是同一单元格（3月表页第1行第1列），不能导入！"},
+         "数据文件“a.txt”第3行与第1行是同一单元格（表页“3”第1行第1列），不能导入！"},
         {"2006\t3\t20\t1\t1\r\n", "数据文件“a.txt”第1行有5个字段，应为6个，不能导入！"},
         {"2006\t3\t20\t1\t1", "数据文件“a.txt”第1行不完整（文件在行中结束），不能导入！"},
         {nullptr, "数据文件“a.txt”不存在或不能读，不能导入！"},
@@ -265,7 +267,7 @@ TEST(ReportExchange, ReportsGoOutAndComeBackThroughTheSystemMenu) {
     ASSERT_TRUE(app.LogOn(false));
     app.folder = exchange.path();
     AddReports(app.GetYearDatabase());
-    // First-level sub-tables that are no month: exported as every other, passed over by the import.
+    // First-level sub-tables that are no month: exported as every other, and back as themselves.
     CKwbbData unit = SizedSheet(2, 2);
     unit.sNa = "资产负债表";
     unit.aNumFormat[1] = {-1, 0};
@@ -274,6 +276,19 @@ TEST(ReportExchange, ReportsGoOutAndComeBackThroughTheSystemMenu) {
                    "单位"};
     for (const char* subNo : {"101", "13"})
         ASSERT_TRUE(unit.SaveChangesToDb(unit, false, 3, subNo, app.GetYearDatabase()));
+
+    // A report whose name holds a comma and a blank, with units' sub-tables whose codes look like months.
+    CKwbbData units = SizedSheet(1, 1);
+    units.sNa = "资产, 负债表";
+    ASSERT_TRUE(units.SaveAllToDb(9, "", false, app.GetYearDatabase()));
+    for (const auto& [subNo, name] : {std::pair{"1", "甲单位"}, std::pair{"2", "乙, 单位"}}) {
+        units.sName = name;
+        units.aCells = {std::string("\x01\x01\x01") + name};
+        ASSERT_TRUE(units.SaveChangesToDb(units, false, 9, subNo, app.GetYearDatabase()));
+    }
+    const Texts catalogue = Column(*app.GetYearDatabase(),
+                                   "Select sSubNo||':'||sNa From bbInfo7 Where Instr(sSubNo,'\\')=0 "
+                                   "Order By nNo,sSubNo");
 
     ASSERT_TRUE(app.ExecuteCommand(res::kCmdExportInterface));
     EXPECT_NE(ReadUtf8(exchange.file("报表3.txt")).find("2006\t101\t2\t2\t2\t单位\r\n"), std::string::npos);
@@ -284,11 +299,17 @@ TEST(ReportExchange, ReportsGoOutAndComeBackThroughTheSystemMenu) {
 
     CDaoDatabase* db = app.GetYearDatabase();
     ASSERT_NE(db, nullptr);
-    EXPECT_EQ(Column(*db, "Select nNo||'/'||sSubNo||':'||sNa From bbInfo7 Order By nNo,sSubNo"),
-              (Texts{"1/:资产负债表", "1/1:月", "1/2:月", "2/:利润表", "2/12:月"}));
+    // Each report under its place in the description, every first-level sub-table with its name.
+    EXPECT_EQ(Column(*db, "Select sSubNo||':'||sNa From bbInfo7 Order By nNo,sSubNo"), catalogue);
+    EXPECT_EQ(Column(*db, "Select nNo||':'||sNa From bbInfo7 Where sSubNo='' Order By nNo"),
+              (Texts{"1:资产负债表", "2:利润表", "3:资产, 负债表"}));
     CKwbbData period;
     period.LoadFromDb(1, "1", true, db);
     EXPECT_EQ(period.aCells, (Texts{"项目", "12", "3.5", ""}));
     period.LoadFromDb(2, "12", true, db);
     EXPECT_EQ(period.aCells, (Texts{"O'Neil"}));
+    period.LoadFromDb(1, "101", true, db);
+    EXPECT_EQ(period.aCells, (Texts{"项目", "", "", "单位"}));
+    period.LoadFromDb(3, "2", true, db);
+    EXPECT_EQ(period.aCells, (Texts{"乙, 单位"}));
 }

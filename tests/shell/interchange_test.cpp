@@ -32,6 +32,22 @@ namespace {
 namespace fs = std::filesystem;
 using Texts = std::vector<std::string>;
 
+// A byte 0x80 where a character starts is code page 936's euro sign; inside a character of two bytes it
+// is that character's second byte. The mark is the first line alone, blanks aside.
+TEST(InterchangeFile, CodePage936sEuroAndTheOwnExportsMark) {
+    const std::string twoBytes = "\x81\x80";
+    const std::string bytes =
+        "a\x80" + platform::toGb18030("汉") + twoBytes + platform::toGb18030("𠀾") + "\x80\r\n\x80";
+    long euros = 0;
+    EXPECT_EQ(FromInterchangeBytes(bytes, euros), "a€汉" + platform::fromGb18030(twoBytes) + "𠀾€\r\n€");
+    EXPECT_EQ(euros, 3);
+    EXPECT_EQ(EuroBytesText("格式文件", euros), "格式文件中有3个字节0x80，已按代码页936读作“€”。");
+    EXPECT_EQ(EuroBytesText("格式文件", 0), "");
+    EXPECT_TRUE(StartsWithOwnExportMark("文件校验 = 末尾\n[帐套]\n"));
+    EXPECT_FALSE(StartsWithOwnExportMark("[帐套]\n文件校验=末尾\n"));
+    EXPECT_FALSE(StartsWithOwnExportMark("\n文件校验=末尾\n"));
+}
+
 TEST(InterchangeFile, SectionsAndValuesAreFoundWithoutRegardToBlanks) {
     const std::string text =
         "[帐套]\n帐套名称 = 甲 公司\n会计年度=2006\n[会计月历]\n期间数=2\n期间=1, 20060101,20060131,1\n"
@@ -181,7 +197,9 @@ TEST_F(Interchange, AnExportedYearComesBackWithItsCalendarClosedMonthAndUnit) {
     EXPECT_EQ(prompt.texts(), Texts{"标准接口数据已导出到：\n" + exchange.path() + "\n\n" + kNotCarriedText});
     prompt.clear();
     const std::string bytes = Description();
-    EXPECT_TRUE(bytes.starts_with(platform::toGb18030("[帐套]\r\n帐套名称=甲 O'Neil公司\r\n")));
+    // First the mark that promises the record at the end, a key in no section.
+    EXPECT_TRUE(
+        bytes.starts_with(platform::toGb18030("文件校验=末尾\r\n[帐套]\r\n帐套名称=甲 O'Neil公司\r\n")));
     EXPECT_NE(bytes.find(platform::toGb18030("启用会计期=20051226\r\n会计年度=2006\r\n")), std::string::npos);
     EXPECT_NE(bytes.find(platform::toGb18030("期间=3,20060301,20060331,1\r\n期间=4,")), std::string::npos);
     // Then the module's section and the record of the data file it wrote: its content as the import reads
