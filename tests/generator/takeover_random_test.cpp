@@ -184,7 +184,13 @@ TEST_F(TwoSets, RandomTakeoversAndSavesAgainBookNoDocumentTwice) {
             CDaoDatabase& year = Holder();
             const std::string number = FreeNumber(year);
             did = "book " + document + " as " + number;
-            if (!number.empty() && OfferedIn(year, 0, document)) GeneratedIn(year, number, document, 40);
+            // This set through its voucher window, the other as the generator stores a voucher.
+            if (!number.empty() && OfferedIn(year, 0, document)) {
+                if (aHolds)
+                    Generated(number, 0, document);
+                else
+                    GeneratedIn(year, number, document, 40);
+            }
         } else if (action < 6) {
             const bool a = pick(2) == 0;
             const Strings vouchers = Vouchers(Year(a));
