@@ -149,31 +149,33 @@ std::string BookedTwiceUnlisted(CDaoDatabase& holder, CDaoDatabase& other) {
 // the document both book.
 TEST_F(OtherSet, TakenBackAfterBFreedAndBookedThisSetsDocumentTheFileKeepsBsMarkAndListsIt) {
     const std::string pattern = folder.string() + "/*.CHD";
+    Sql("Delete From SysCsTab Where Cs=9130");
+    Sql("Insert Into SysCsTab(Cs,CsN,CsNa,CsVal) Values(9130,0,'存货账套','" + pattern + "')");
     ConfirmSource(db, pattern);
-    Generated("转01", 0, "000001");
-    ASSERT_EQ(DocumentMarks(bFile), "000001:03转01/03转01 000002:03转01/03转01 000003:/ 000011:/");
+    Generated("转02", 0, "000001");
+    ASSERT_EQ(DocumentMarks(bFile), "000001:03转02/03转02 000002:03转01/03转01 000003:/ 000011:/");
 
     ConfirmSource(*b, pattern);
     const std::optional<SourceMarkAudit> seen = AuditSourceMarks(*b);
     ASSERT_TRUE(seen.has_value());
-    ASSERT_EQ(ListedIn(*b), "000001:03_转01/K");
+    ASSERT_EQ(ListedIn(*b), "000001:03_转02/K");
     ASSERT_TRUE(PutRightSourceMarks(*b, seen->stale));
     GeneratedIn(*b, "转03", "000001", 100);
     ASSERT_EQ(DocumentMarks(bFile), "000001:03转03/03转03 000002:03转01/03转01 000003:/ 000011:/");
 
     const Strings told = ConfirmSource(db, pattern);
     ASSERT_EQ(told.size(), 1U) << testing::PrintToString(told);
-    EXPECT_NE(told[0].find("单据000001：标记03_转03，本账套凭证03_转01"), std::string::npos) << told[0];
+    EXPECT_NE(told[0].find("单据000001：标记03_转03，本账套凭证03_转02"), std::string::npos) << told[0];
     Attach();
     EXPECT_EQ(DocumentMarks(bFile), "000001:03转03/03转03 000002:03转01/03转01 000003:/ 000011:/");
-    EXPECT_EQ(ListedIn(db), "000001:03_转03/03_转01K 000002:03_转01/K");
+    EXPECT_EQ(ListedIn(db), "000001:03_转03/03_转02K 000002:03_转01/K");
     EXPECT_EQ(BookedTwiceUnlisted(db, *b), "");
     EXPECT_FALSE(Offered(0, "000001"));
     // The user chooses in 单据标记: putting the kept mark right writes this set's voucher over it.
     const std::optional<SourceMarkAudit> audit = AuditSourceMarks(db);
     ASSERT_TRUE(audit.has_value());
     ASSERT_TRUE(PutRightSourceMarks(db, {audit->stale.front()}));
-    EXPECT_EQ(DocumentMarks(bFile), "000001:03转01/03转01 000002:03转01/03转01 000003:/ 000011:/");
+    EXPECT_EQ(DocumentMarks(bFile), "000001:03转02/03转02 000002:03转01/03转01 000003:/ 000011:/");
 }
 
 // The account folder copied as a second set on the same inventory file: after the copy the original

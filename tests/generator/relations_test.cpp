@@ -206,7 +206,7 @@ TEST_F(Relations, ANewChildOfALeafMadeARelationsAccountMeanwhileIsRefusedOnEvery
             << testing::PrintToString(prompt.texts());
         EXPECT_EQ(GetSqlText(&db,
                              "Select Group_Concat(KNO||':'||OP,' ') From (Select KNO,OP From SUBT Where "
-                             "KNO Like '1243-01%' Or KNO='2121' Order By KNO)"),
+                             "KNO Glob '1243-01*' Or KNO='2121' Order By KNO)"),
                   "1243-01:1 2121:0");
         EXPECT_EQ(Links(0), (std::vector<PzRelation>{R("1243-01", "A", "01")}));
     }
