@@ -287,12 +287,8 @@ bool CPzMaker::WriteBackSource(int kind, const std::string& documents, const std
 
 bool CPzMaker::WriteBack(int kind, const std::string& documents, const std::string& month,
                          const std::string& number) {
+    if (!CheckNotGenerated(kind, documents) || !NumberFree(month, number)) return false;
     CDaoDatabase& db = *m_pLedger;
-    // A document claim checks itself: only free heads are written, and fewer than chosen is refused
-    // naming the first taken one, so the documents are only put in their table here.
-    const bool free =
-        IsCostKind(kind) ? CheckNotGenerated(kind, documents) : (FillChosenDocuments(db, documents), true);
-    if (!free || !NumberFree(month, number)) return false;
     if (IsCostKind(kind)) {
         const std::string yw = std::to_string(kind), year = booked::YearText(db);
         // The month's documents of an earlier year (the file carried over) are that year's costing.
@@ -314,6 +310,7 @@ bool CPzMaker::WriteBack(int kind, const std::string& documents, const std::stri
         return true;
     }
     const DocumentTable d = DocumentsOf(kind);
+    // The check above filled the chosen documents.
     const long chosen = GetSqlLong(&db, "Select Count(*) From temp.PzMakerChosen");
     const std::string set = std::string(" Set ") + d.monthColumn + "=?1," + d.numberColumn +
                             "=?2 Where Yw=?3 And " + d.key + " In (Select No From temp.PzMakerChosen)";
