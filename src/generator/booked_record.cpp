@@ -230,6 +230,15 @@ std::string EarlierYearsMarkStays(const MarkedColumns& c, const std::string& t, 
            OwnEarlierMark(c, k) + ")";
 }
 
+// A document whose mark is kept (St 'K': another writer's, met when the file was taken over) keeps
+// it even where a living voucher of this year file books the document too: both are listed by the
+// data-relationship check, and the user, not the mirror, chooses which goes.
+std::string KeptMarkStays(const MarkedColumns& c, const std::string& k) {
+    if (c.cost) return {};
+    return std::string(" And Not Exists(Select 1 From main.PzMakerBooked x Where x.Yw=d.Yw And x.GNo=d.") +
+           k + " And x.St='K' And x.LY In (" + c.marks + "))";
+}
+
 // Every marked row of `c`'s tables: the record's rows lead, each written onto its document.
 void MirrorColumns(CDaoDatabase& db, const MarkedColumns& c, const MirrorPass& pass) {
     const std::vector<std::string>& pending = pass.pending;
@@ -245,7 +254,7 @@ void MirrorColumns(CDaoDatabase& db, const MarkedColumns& c, const MirrorPass& p
                                           : "d.Yw=w.Yw And d." + k + "=w.GNo And " + Identified(c, t, k, "w");
         db.execute("Update chd." + t + " As d Set " + m + "=w.TT," + n + "=w.CER From (" + wanted +
                        ") As w Where " + joined + " And (Coalesce(d." + m + ",'')<>w.TT Or Coalesce(d." + n +
-                       ",'')<>w.CER)" + EarlierYearsMarkStays(c, t, k, pass),
+                       ",'')<>w.CER)" + EarlierYearsMarkStays(c, t, k, pass) + KeptMarkStays(c, k),
                    pending);
         db.execute("Update chd." + t + " As d Set " + m + "=''," + n + "='' Where d.Yw In (" + c.kinds +
                        ") And " + Marked("d." + n) +
@@ -274,7 +283,7 @@ void MirrorTouchedColumns(CDaoDatabase& db, const MarkedColumns& c, const Mirror
         db.execute("Update chd." + t + " As d Set (" + m + "," + n + ")=(Select b.TT,b.CER " + recorded +
                        " Limit 1)" + touched + "Exists(Select 1 " + recorded + " And (Coalesce(d." + m +
                        ",'')<>b.TT Or Coalesce(d." + n + ",'')<>b.CER))" +
-                       EarlierYearsMarkStays(c, t, k, pass),
+                       EarlierYearsMarkStays(c, t, k, pass) + KeptMarkStays(c, k),
                    pending);
         db.execute("Update chd." + t + " As d Set " + m + "=''," + n + "=''" + touched + "+d.Yw In (" +
                        c.kinds + ") And " + Marked("d." + n) +
@@ -341,16 +350,62 @@ namespace {
 // The inventory file's journal (whoever writes the documents: the inventory program carrying an
 // earlier year's documents over again) names the documents written since the last mirror, by other
 // programs alone (a claim takes its own entries back): their marks are no longer the ones this or any
-// year file wrote there. A document saved again with its mark as it was (a change whose entry keeps
-// the noted mark) keeps its note; one deleted, entered again, renumbered or given another mark does
-// not. The journal keeps the goods mark a row had, not a sale's revenue mark: a note of that goes at
-// any entry.
+// year file wrote there. A document saved again with its mark as it was keeps its note: changed in
+// place (an entry that keeps the noted mark), or deleted and entered again (as the inventory program
+// saves a carried document) bearing the noted mark now. One renumbered, given another mark on the
+// way, or no longer bearing the mark does not; nor one entered again that another year file of this
+// set records as booked by its own voucher of that very number: that year's copy of the document came
+// over again. The journal keeps the goods mark a row had, not a sale's revenue mark: a note of that
+// goes at any change in place.
 void ForgetMarksWrittenElsewhere(CDaoDatabase& ledger) {
+    std::string bearsNoted;
+    for (const MarkedColumns& c : Columns()) {
+        if (c.cost) continue;
+        const auto& [head, key] = c.tables.front();
+        bearsNoted += " Or (o.Col='" + std::string(head) + "." + c.number +
+                      "' And Exists(Select 1 From chd." + head + " h Where h.Yw=o.Yw And h." + key +
+                      "=o.GNo And Coalesce(h." + c.month + ",'')=o.TT And Coalesce(h." + c.number +
+                      ",'')=o.CER))";
+    }
+    const std::string journalled =
+        "Exists(Select 1 From chd.PzMakerMarkJournal j Where j.Yw=o.Yw And j.GNo=o.GNo";
     ledger.execute(
-        "Delete From chd.PzMakerOwnMarks As o Where Exists(Select 1 From chd.PzMakerMarkJournal j Where "
-        "j.Yw=o.Yw And j.GNo=o.GNo And Not (j.Act='C' And o.Col<>'GdDir.SCER' And "
-        "Coalesce(j.WasTT,'')=o.TT And Coalesce(j.WasCer,'')=o.CER))",
+        "Delete From chd.PzMakerOwnMarks As o Where " + journalled + ") And (" + journalled +
+            " And (j.Act='N' Or (j.Act='C' And (o.Col='GdDir.SCER' Or Coalesce(j.WasTT,'')<>o.TT Or "
+            "Coalesce(j.WasCer,'')<>o.CER)))) Or Not (0" +
+            bearsNoted + "))",
         platform::dbFailOnError);
+    std::vector<std::pair<std::int64_t, std::vector<std::string>>> enteredAgain;
+    {
+        platform::Statement read(
+            ledger, "Select o.rowid,o.Yw,o.GNo,o.TT,o.CER From chd.PzMakerOwnMarks o Where " + journalled +
+                        " And j.Act In ('A','R'))");
+        while (read.step())
+            enteredAgain.push_back({read.int64(0), {read.text(1), read.text(2), read.text(3), read.text(4)}});
+        read.reset();
+    }
+    if (enteredAgain.empty()) return;
+    for (const std::string& path : OtherYearFiles(ledger)) {
+        try {
+            CDaoDatabase year(path);
+            if (GetSqlLong(&year, "Select Count(*) From sqlite_master Where name='PzMakerBooked'") == 0)
+                continue;
+            platform::Statement booked(
+                year,
+                "Select 1 From PzMakerBooked b Join CerDir c On c.TT=b.TT And c.CER=b.CER "
+                "And Trim(c.LY)=b.LY Where b.Yw=? And b.GNo=? And b.TT=? And b.CER=? And "
+                "b.St='' Limit 1");
+            for (const auto& [rowid, note] : enteredAgain) {
+                for (int i = 0; i < 4; ++i)
+                    booked.bind(i + 1, std::string_view(note[static_cast<std::size_t>(i)]));
+                const bool theirs = booked.step();
+                booked.reset();
+                if (theirs) ledger.execute("Delete From chd.PzMakerOwnMarks Where rowid=?", {rowid});
+            }
+        } catch (const platform::SqlError&) {
+            // Held or not a year file: it tells nothing.
+        }
+    }
 }
 
 // Where the inventory file's journal sequence stands.
@@ -555,11 +610,11 @@ std::vector<std::pair<char, std::string>> UnrecordedSlots(CDaoDatabase& db) {
 
 }  // namespace
 
-void KeepUnrecordedMarks(CDaoDatabase& ledger) {
+void KeepOtherWritersMarks(CDaoDatabase& ledger) {
     for (const auto& [mark, month] : UnrecordedSlots(ledger))
         InsertCostRow(ledger, "", "", mark, month, "K");
     for (const MarkedColumns& c : Columns()) {
-        const std::string n = c.number;
+        const std::string m = c.month, n = c.number;
         for (const auto& [table, key] : c.tables) {
             const std::string k = key, t = table;
             const bool head = t == c.tables.front().first;
@@ -571,12 +626,38 @@ void KeepUnrecordedMarks(CDaoDatabase& ledger) {
                     : "'" + std::string(c.marks).substr(1, 1) + "',d.Yw,d." + k + ",''," +
                           (head ? "Trim(Coalesce(d." + std::string(c.date) + ",'')),Trim(Coalesce(d.FNo,''))"
                                 : std::string("Null,Null"));
+            // A document's mark is this record's only when a row holds that very mark (or keeps it);
+            // a row of the document with another voucher does not make the mark its own.
+            const std::string sameMark = c.cost ? std::string()
+                                                : " And (b.St='K' Or (b.TT=Trim(Coalesce(d." + m +
+                                                      ",'')) And b.CER=Trim(Coalesce(d." + n + ",''))))";
             ledger.execute(
                 "Insert Into main.PzMakerBooked(LY,Yw,GNo,PTT,PT,FNo,TT,CER,St) Select Distinct " + kept +
                     ",'','','K' From chd." + t + " d Where d.Yw In (" + c.kinds + ") And Trim(Coalesce(d." +
                     n + ",''))<>'' And Not Exists(Select 1 From main.PzMakerBooked b Where b.Yw=d.Yw And " +
-                    Matching(c, t, k) + " And b.LY In (" + c.marks + ") And " + kHeld + ")",
+                    Matching(c, t, k) + " And b.LY In (" + c.marks + ") And " + kHeld + sameMark + ")",
                 platform::dbFailOnError);
         }
     }
+}
+
+std::vector<std::string> KeptOverLivingVouchers(CDaoDatabase& ledger) {
+    std::vector<std::string> listed;
+    for (const MarkedColumns& c : Columns()) {
+        if (c.cost) continue;
+        const auto& [head, key] = c.tables.front();
+        platform::Statement read(
+            ledger, "Select Distinct Trim(d." + std::string(key) + "),Trim(Coalesce(d." + c.month +
+                        ",''))||'_'||Trim(Coalesce(d." + c.number + ",'')),b.TT||'_'||b.CER From chd." +
+                        head + " d Join main.PzMakerBooked k On k.Yw=d.Yw And k.GNo=d." + key +
+                        " And k.St='K' And k.LY In (" + c.marks +
+                        ") Join main.PzMakerBooked b On b.Yw=d.Yw And " + "b.GNo=d." + key +
+                        " And b.St='' And b.CER<>'' And b.LY In (" + c.marks + ") And " +
+                        SameDocument(c, "d", "b") + " Where d.Yw In (" + c.kinds + ") And " +
+                        Marked("d." + std::string(c.number)) + " Order By 1");
+        while (read.step())
+            listed.push_back("单据" + read.text(0) + "：标记" + read.text(1) + "，本账套凭证" + read.text(2));
+        read.reset();
+    }
+    return listed;
 }

@@ -68,7 +68,12 @@ void ReleaseKeptMarks(CDaoDatabase& ledger);
 // no row names and that shows their documents' amounts, when exactly one does: the head renumbered or
 // moved into another month without the program (the SQL console).
 void CarryRenumberedRows(CDaoDatabase& ledger);
-// The inventory file taken over from another account set: every mark the next mirror would free (no
-// living voucher of this year file books it, the record keeps none) is kept as it is (St 'K'), so the
-// other set's bookings are listed by the data-relationship check and freed only by the user there.
-void KeepUnrecordedMarks(CDaoDatabase& ledger);
+// The inventory file taken over from another writer (another account set, another copy of this year
+// file): every mark that this set's record does not hold as it is (no row of the document with that
+// very mark, or no row at all) is kept (St 'K'): the next mirror neither frees nor writes over it, so
+// the other writer's bookings since this record's are listed by the data-relationship check and freed
+// only by the user there. A document both books keeps the other writer's mark.
+void KeepOtherWritersMarks(CDaoDatabase& ledger);
+// The documents whose kept mark stands over a voucher of this year file that books them too, each as
+// "单据000002：标记03_转07，本账套凭证03_转01".
+std::vector<std::string> KeptOverLivingVouchers(CDaoDatabase& ledger);

@@ -404,6 +404,23 @@ void NoteMarksWritten(CDaoDatabase& ledger) {
     ledger.execute("Update chd.PzMakerMirrored Set Written=?", {std::string_view(NewWrittenState(ledger))});
 }
 
+std::vector<std::string> OtherYearFiles(CDaoDatabase& ledger) {
+    constexpr std::size_t kYearLength = 4;
+    const std::filesystem::path own = std::filesystem::absolute(ledger.name());
+    const std::string extension = own.extension().string();
+    std::vector<std::string> files;
+    std::error_code ec;
+    for (std::filesystem::directory_iterator it(own.parent_path(), ec), end; !ec && it != end;
+         it.increment(ec)) {
+        const std::filesystem::path& path = it->path();
+        std::error_code kind;
+        if (SameName(path.extension().string(), extension) && path.stem().string().size() == kYearLength &&
+            it->is_regular_file(kind) && !std::filesystem::equivalent(path, own, kind))
+            files.push_back(path.string());
+    }
+    return files;
+}
+
 namespace {
 
 // The token of `file` as the last mirror wrote it; nothing for a file without one (or with a token of
@@ -422,25 +439,26 @@ std::optional<Token> TokenOfFile(CDaoDatabase& file) {
 // `identity`: the inventory file was carried over a year end, or is shared by the set's years. A file
 // that cannot be read now says nothing.
 bool YearOfThisSet(CDaoDatabase& ledger, const std::string& identity) {
-    constexpr std::size_t kYearLength = 4;
-    const std::filesystem::path own = std::filesystem::absolute(ledger.name());
-    const std::string extension = own.extension().string();
-    std::error_code ec;
-    for (std::filesystem::directory_iterator it(own.parent_path(), ec), end; !ec && it != end;
-         it.increment(ec)) {
-        const std::filesystem::path& path = it->path();
-        std::error_code kind;
-        if (!SameName(path.extension().string(), extension) || path.stem().string().size() != kYearLength ||
-            !it->is_regular_file(kind) || std::filesystem::equivalent(path, own, kind))
-            continue;
+    for (const std::string& path : OtherYearFiles(ledger)) {
         try {
-            CDaoDatabase year(path.string());
+            CDaoDatabase year(path);
             if (YearFileIdentity(year) == identity) return true;
         } catch (const platform::SqlError&) {
             // Held or not a year file.
         }
     }
     return false;
+}
+
+// The place is another file of this year file's folder, the account set's folder: a year of this set
+// that was moved out or renamed before this one met the inventory file, or a copy of one. The year
+// file's own place with another identity is not: another set lay there before this one was made (an
+// import into this year file keeps its identity).
+bool InThisFolder(CDaoDatabase& ledger, const std::string& place) {
+    if (place.empty()) return false;
+    const std::filesystem::path own(PlaceOf(ledger));
+    const std::filesystem::path named = std::filesystem::path(place).lexically_normal();
+    return named != own && named.parent_path() == own.parent_path();
 }
 
 }  // namespace
@@ -457,7 +475,9 @@ MarksWriter WriterOfMarks(CDaoDatabase& ledger, CDaoDatabase& file) {
                                CopyAt(token->place, token->ledger, ledger);
         return {elsewhere ? Kind::OtherCopy : Kind::ThisSet, token->place};
     }
-    return {YearOfThisSet(ledger, token->ledger) ? Kind::ThisSet : Kind::OtherSet, token->place};
+    return {YearOfThisSet(ledger, token->ledger) || InThisFolder(ledger, token->place) ? Kind::ThisSet
+                                                                                       : Kind::OtherSet,
+            token->place};
 }
 
 }  // namespace booked

@@ -18,6 +18,7 @@
 // them that the whole check costs less) checks every mark.
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "core/data_access.h"
 #include "core/year_file_identity.h"
@@ -79,6 +80,9 @@ void WriteMirrorToken(CDaoDatabase& ledger);
 // value (SysCsTab Cs=9134, CsN=1; every mirror writes one too), so that a copy of the year file made
 // before can tell it did not write them. Inside the caller's unit of work, the inventory file attached.
 void NoteMarksWritten(CDaoDatabase& ledger);
+
+// The other year files of this account set: the files "<year>.<extension>" of the year file's folder.
+std::vector<std::string> OtherYearFiles(CDaoDatabase& ledger);
 
 // Who last wrote the marks of `file` (the inventory file, opened on its own), as its token tells: this
 // account set (this year file from wherever it lay, or another year file of its folder: the file

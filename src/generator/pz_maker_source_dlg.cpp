@@ -69,27 +69,37 @@ std::string PreviousUser(CDaoDatabase& ledger, CDaoDatabase* file, const std::st
 }
 
 // A file that another account set (or another copy of this year file) used is used here from now on.
-// The marks of that set's vouchers are not this set's to rewrite or free: every mark this set's record
-// does not know is kept as it is (the record built first where it is missing) and the marks are
-// written from this set's record, which the file's token then names, before the file is registered to
-// this set; the user is told which file it is and where the kept marks are listed and freed.
+// The marks that writer made are not this set's to rewrite or free: every mark this set's record does
+// not hold as it is, on a document it knows or not, is kept (the record built first where it is
+// missing) and the marks are written from this set's record, which the file's token then names,
+// before the file is registered to this set; the user is told which file it is, which documents both
+// book (the other writer's mark kept, this set's voucher not written over it), and where kept marks
+// are listed and freed.
 void TakeOverWhenUsedElsewhere(CDaoDatabase& ledger, const CPzMaker& maker, CDaoDatabase* file,
                                const std::string& ledgerPlace) {
     const std::string previous = PreviousUser(ledger, file, ledgerPlace);
     if (previous.empty()) return;
+    std::vector<std::string> conflicts;
     {
         const CPzMakerSourceLink link(ledger, file->name());
         platform::Transaction work(ledger);
         BuildBookedRecord(ledger, maker);
-        KeepUnrecordedMarks(ledger);
+        KeepOtherWritersMarks(ledger);
         MirrorBookedRecord(ledger, nullptr, MirrorScope::Whole);
+        conflicts = KeptOverLivingVouchers(ledger);
         work.commit();
     }
-    platform::prompt().message(
-        "数据文件“" + file->name() + "”原属" + previous + "，现由本账套“" + ledgerPlace +
-            "”使用此文件。单据上原有的、本账套没有记录的凭证标记予以保留，不随本账套的"
-            "凭证改写或清除；可在“数据关系检测→单据标记”中查看，确已不需要的由您清除。",
-        platform::Icon::Information);
+    std::string text = "数据文件“" + file->name() + "”原属" + previous + "，现由本账套“" + ledgerPlace +
+                       "”使用此文件。单据上原有的、本账套没有记录的凭证标记予以保留，不随本账套的"
+                       "凭证改写或清除；可在“数据关系检测→单据标记”中查看，确已不需要的由您清除。";
+    if (!conflicts.empty()) {
+        text += "\n\n下列单据的凭证标记由其他账套写入，本账套的凭证也记录了这些单据，标记予以保留，请核对：";
+        constexpr std::size_t kShown = 10;
+        for (std::size_t i = 0; i < conflicts.size() && i < kShown; ++i)
+            text += "\n" + conflicts[i];
+        if (conflicts.size() > kShown) text += "\n……";
+    }
+    platform::prompt().message(text, platform::Icon::Information);
 }
 
 }  // namespace

@@ -107,9 +107,16 @@ void ListHeads(CDaoDatabase& db, const MarkedHeads& h, const booked::MarkedColum
             : std::string();
     const std::string held = "(Select b.LY From main.PzMakerBooked b Where b.LY In (" + std::string(h.marks) +
                              ") And " + heldKey + " And " + kHeldNotLiving + " Limit 1)";
+    // Another writer's mark kept over a living voucher of this year file that books the document too
+    // (the file taken over): listed as kept, so that putting it right lets the voucher's mark go on.
+    const std::string keptOver =
+        h.cost ? std::string("0")
+               : "Exists(Select 1 From main.PzMakerBooked k Where k.Yw=d.Yw And k.GNo=d." +
+                     std::string(h.key) + " And k.St='K' And k.LY In (" + h.marks + "))";
     platform::Statement read(
         db, std::string("Select d.Yw,d.") + h.key + (h.cost ? ",Coalesce(d.PTT,'')," : ",'',") + m + "," + n +
-                ",Coalesce(w.TT,''),Coalesce(w.CER,''),w.LY," + held + " From chd." + h.table +
+                ",Coalesce(w.TT,''),Coalesce(w.CER,''),w.LY," + held + "," + keptOver + " From chd." +
+                h.table +
                 " d Left Join (Select b.LY,b.Yw,b.GNo,b.PTT,b.TT,b.CER,b.PT,b.FNo From main.PzMakerBooked b "
                 "Where "
                 "b.LY In (" +
@@ -124,7 +131,7 @@ void ListHeads(CDaoDatabase& db, const MarkedHeads& h, const booked::MarkedColum
         row.document = KindName(h, row.yw);
         row.voucher = Voucher(read.text(3), read.text(4));
         row.booker = Voucher(read.text(5), read.text(6));
-        row.kept = read.isNull(7) && !read.isNull(8);
+        row.kept = (read.isNull(7) && !read.isNull(8)) || read.int64(9) != 0;
         row.ly = row.kept ? read.text(8) : !read.isNull(7) ? read.text(7) : std::string(h.marks).substr(1, 1);
         if (h.cost) {
             row.ly = std::string(1, static_cast<char>(row.yw.empty() ? '2' : row.yw[0] + 1));

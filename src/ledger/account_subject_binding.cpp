@@ -48,10 +48,16 @@ int CZwSubt::LoadBoundSubjects(CDaoDatabase* db, CKwDataArray& records) {
     return records.GetSize();
 }
 
+// Read inside the adding unit of work: a binding made while the adding dialog was open refuses too. A
+// bound account's lines, and a generator relation's mark, belong to the account itself; a child would
+// take over its references while the now-summary account kept the binding.
 std::string CZwSubt::RefuseBelow(const CKwData& parent) const {
-    const std::string& op = parent.m_strValue[sOp];
-    if (!IsLedgerMode() || (op != "a" && op != "A")) return {};
-    return "科目“" + parent.GetCode() + "”已按项目或单位核算，";
+    if (!IsLedgerMode()) return {};
+    std::string op = parent.m_strValue[sOp];
+    std::erase(op, ' ');
+    if (op == "a" || op == "A") return "科目“" + parent.GetCode() + "”已按项目或单位核算，";
+    if (!op.empty() && op != "0") return "科目“" + parent.GetCode() + "”已被作它用，";
+    return {};
 }
 
 bool CZwSubt::CanBindSubject(std::string& message, CDaoDatabase* db) const {

@@ -17,6 +17,7 @@
 #include "core/imported_year_places.h"
 #include "core/number_text.h"
 #include "core/text_file.h"
+#include "core/year_file_identity.h"
 #include "platform/database_replace.h"
 #include "platform/gbk.h"
 #include "platform/prompt.h"
@@ -241,6 +242,14 @@ void CKwApp::ReplaceYearFile(const std::string& built, const std::string& live) 
     // its own, and the user learns which files name codes the imported data lack.
     const std::any reportFiles = code_refs::PendingOutsideChanges(db);
     try {
+        // The rebuilt year is still this set's year file, as a restored one is: it keeps the identity
+        // that files it marked (the voucher generator's inventory file) know it by.
+        {
+            CDaoDatabase rebuilt(built);
+            platform::Transaction work(rebuilt);
+            KeepYearFileIdentity(rebuilt, YearFileIdentity(*db));
+            work.commit();
+        }
         platform::ReplaceDatabaseContent(*db, built);
     } catch (const platform::SqlError& error) {
         if (!platform::heldByAnotherConnection(error)) throw;

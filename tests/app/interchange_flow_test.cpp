@@ -26,6 +26,7 @@
 #include "common/query_rows.h"
 #include "common/temp_folder.h"
 #include "core/number_text.h"
+#include "core/year_file_identity.h"
 #include "fixtures/account_set.h"
 #include "fixtures/started_program.h"
 #include "forms/acc_calc.h"
@@ -215,6 +216,21 @@ TEST_F(InterchangeFlow, EveryMonthItsSourceClosedClosesInTheImportedYear) {
         SCOPED_TRACE(month);
         EXPECT_EQ(FindClosingObstacle(month, &db), "");
     }
+}
+
+// An import into the year file it was exported from leaves it this set's year file: the identity the
+// files it marked know it by stays.
+TEST_F(InterchangeFlow, AnImportIntoTheSameYearFileKeepsItsIdentity) {
+    {
+        platform::Transaction work(source.db());
+        MadeYearFileIdentity(source.db());
+        work.commit();
+    }
+    const std::string identity = YearFileIdentity(source.db());
+    ASSERT_FALSE(identity.empty());
+    Export(exported);
+    Import(exported.path());
+    EXPECT_EQ(YearFileIdentity(*app.GetYearDatabase()), identity);
 }
 
 TEST_F(InterchangeFlow, AFaultBetweenRebuildAndReplaceLeavesTheYearFileAsItWas) {

@@ -2,6 +2,7 @@
 // marks a year file wrote on an earlier year's documents, through a restore of the year file and a
 // save of the inventory program that changed no mark.
 #include "booking_sequences_fixture.h"
+#include "common/query_rows.h"
 
 namespace generatortest {
 namespace {
@@ -113,6 +114,126 @@ TEST_F(OtherSet, AFileRegisteredToThisFolderButWrittenByAnotherSetIsTakenOver) {
     EXPECT_FALSE(Offered(0, "000002"));
 }
 
+// What the data-relationship check of `year` lists (number:mark/booker, K for kept).
+std::string ListedIn(CDaoDatabase& year) {
+    const std::optional<SourceMarkAudit> audit = AuditSourceMarks(year);
+    if (!audit) return "not read";
+    std::string text;
+    for (const StaleSourceMark& row : audit->stale)
+        text += (text.empty() ? "" : " ") + row.number + ":" + row.voucher + "/" + row.booker +
+                (row.kept ? "K" : "");
+    return text;
+}
+
+// The documents of the shared file that living vouchers of both sets book, and that the set holding
+// the file does not list: none may be.
+std::string BookedTwiceUnlisted(CDaoDatabase& holder, CDaoDatabase& other) {
+    const auto booked = [](CDaoDatabase& year) {
+        return test::ColumnValues(year,
+                                  "Select Distinct b.GNo From PzMakerBooked b Join CerDir c On "
+                                  "c.TT=b.TT And c.CER=b.CER Where b.St='' And b.GNo<>'' Order By 1");
+    };
+    const Strings theirs = booked(other);
+    const std::string listed = ListedIn(holder);
+    std::string twice;
+    for (const std::string& number : booked(holder))
+        if (std::find(theirs.begin(), theirs.end(), number) != theirs.end() &&
+            listed.find(number + ":") == std::string::npos)
+            twice += number + " ";
+    return twice;
+}
+
+// This set took B's file over and booked 000001 there; B took it back, freed this set's kept mark in
+// 单据标记 as the takeover told it to and booked 000001 itself. Taken back again through 设置, the
+// file keeps B's mark: this set's record does not write over it, and the takeover and the check name
+// the document both book.
+TEST_F(OtherSet, TakenBackAfterBFreedAndBookedThisSetsDocumentTheFileKeepsBsMarkAndListsIt) {
+    const std::string pattern = folder.string() + "/*.CHD";
+    Sql("Delete From SysCsTab Where Cs=9130");
+    Sql("Insert Into SysCsTab(Cs,CsN,CsNa,CsVal) Values(9130,0,'存货账套','" + pattern + "')");
+    ConfirmSource(db, pattern);
+    Generated("转02", 0, "000001");
+    ASSERT_EQ(DocumentMarks(bFile), "000001:03转02/03转02 000002:03转01/03转01 000003:/ 000011:/");
+
+    ConfirmSource(*b, pattern);
+    const std::optional<SourceMarkAudit> seen = AuditSourceMarks(*b);
+    ASSERT_TRUE(seen.has_value());
+    ASSERT_EQ(ListedIn(*b), "000001:03_转02/K");
+    ASSERT_TRUE(PutRightSourceMarks(*b, seen->stale));
+    GeneratedIn(*b, "转03", "000001", 100);
+    ASSERT_EQ(DocumentMarks(bFile), "000001:03转03/03转03 000002:03转01/03转01 000003:/ 000011:/");
+
+    const Strings told = ConfirmSource(db, pattern);
+    ASSERT_EQ(told.size(), 1U) << testing::PrintToString(told);
+    EXPECT_NE(told[0].find("单据000001：标记03_转03，本账套凭证03_转02"), std::string::npos) << told[0];
+    Attach();
+    EXPECT_EQ(DocumentMarks(bFile), "000001:03转03/03转03 000002:03转01/03转01 000003:/ 000011:/");
+    EXPECT_EQ(ListedIn(db), "000001:03_转03/03_转02K 000002:03_转01/K");
+    EXPECT_EQ(BookedTwiceUnlisted(db, *b), "");
+    EXPECT_FALSE(Offered(0, "000001"));
+    // The user chooses in 单据标记: putting the kept mark right writes this set's voucher over it.
+    const std::optional<SourceMarkAudit> audit = AuditSourceMarks(db);
+    ASSERT_TRUE(audit.has_value());
+    ASSERT_TRUE(PutRightSourceMarks(db, {audit->stale.front()}));
+    EXPECT_EQ(DocumentMarks(bFile), "000001:03转02/03转02 000002:03转01/03转01 000003:/ 000011:/");
+}
+
+// The account folder copied as a second set on the same inventory file: after the copy the original
+// deletes its voucher and books the document again under another number. The copy, confirmed in 设置,
+// keeps the original's newer mark and lists it; the original, confirmed back, finds its own mark.
+TEST_F(Sequences, ACopiedFolderTakingTheFileOverKeepsTheOriginalsNewerMark) {
+    Generated("转01", 0, "000001");
+    const std::filesystem::path copy = std::filesystem::path(set.folder()).parent_path() / "复制的账套";
+    std::filesystem::remove_all(copy);
+    std::filesystem::create_directory(copy);
+    std::filesystem::copy_file(set.yearFile(), copy / "2006.yqd");
+    CDaoDatabase copied((copy / "2006.yqd").string());
+    copied.execute("Delete From SysCsTab Where Cs=9130 And CsN=0", platform::dbFailOnError);
+    copied.execute("Insert Into SysCsTab(Cs,CsN,CsNa,CsVal) Values(9130,0,'存货',?)",
+                   {set.folder() + "/*.CHD"});
+    Delete("03_转01");
+    Generated("转02", 0, "000001");
+    ASSERT_EQ(DocumentMarks(file), "000001:03转02/03转02 000002:/ 000003:/ 000011:/");
+
+    const Strings told = ConfirmSource(copied, set.folder() + "/*.CHD");
+    ASSERT_EQ(told.size(), 1U) << testing::PrintToString(told);
+    EXPECT_NE(told[0].find("单据000001：标记03_转02，本账套凭证03_转01"), std::string::npos) << told[0];
+    EXPECT_EQ(DocumentMarks(file), "000001:03转02/03转02 000002:/ 000003:/ 000011:/");
+    EXPECT_EQ(ListedIn(copied), "000001:03_转02/03_转01K");
+    EXPECT_EQ(BookedTwiceUnlisted(copied, db), "");
+
+    const Strings back = ConfirmSource(db, set.folder() + "/*.CHD");
+    ASSERT_EQ(back.size(), 1U) << testing::PrintToString(back);
+    EXPECT_EQ(back[0].find("单据000001"), std::string::npos) << back[0];
+    EXPECT_EQ(DocumentMarks(file), "000001:03转02/03转02 000002:/ 000003:/ 000011:/");
+    EXPECT_EQ(Listed(), "");
+    std::filesystem::remove_all(copy);
+}
+
+// The earlier year file moved out of the account folder before the new year first met the carried
+// inventory file, or renamed there: its token names a year file of this folder, and the new year uses
+// the file without calling it another set's.
+TEST_F(YearEnd, ACarriedFileWhoseEarlierYearWasMovedOutIsThisSets) {
+    old->execute("Delete From SysCsTab Where Cs=9134", platform::dbFailOnError);
+    old->execute("Insert Into SysCsTab(Cs,CsN,CsNa,CsVal) Values(9134,0,'年度数据文件标识','上年')",
+                 platform::dbFailOnError);
+    for (const bool renamed : {false, true}) {
+        SCOPED_TRACE(renamed ? "renamed in the folder" : "moved out of the folder");
+        GeneratedIn(*old, renamed ? "转06" : "转05", renamed ? "000002" : "000001", 30);
+        CopyInventoryFile(oldFile, file);
+        old.reset();
+        const fs::path away = renamed ? fs::path(set.folder()) / "2005旧.yqd"
+                                      : fs::path(set.folder()).parent_path() / "2005搬走.yqd";
+        fs::rename(oldYear, away);
+        prompt.clear();
+        const VoucherSourceAccess access = GeneratorAttachSource(&db, 0, {});
+        EXPECT_NE(access.attachment, nullptr) << access.reason << prompt.lastText();
+        EXPECT_EQ((access.reason + prompt.lastText()).find("其他会计账套"), std::string::npos);
+        fs::rename(away, oldYear);
+        old = std::make_unique<CDaoDatabase>(oldYear);
+    }
+}
+
 // The account folder moved and the file used once at the new place: its registration still names the
 // old folder, but this year file wrote its marks. 设置 asks nothing and frees nothing.
 TEST_F(Sequences, AFileThisSetWroteBeforeAndAfterAMoveStaysItsOwnWithoutAQuestion) {
@@ -183,6 +304,13 @@ struct SavedAgain {
     const char* marks;
 };
 
+// How the inventory program saves a carried document: its lines and head deleted and inserted again,
+// the marks as they were.
+constexpr const char* kEnteredAgain =
+    "Create Table Kept3 As Select * From GdDir Where GNO='000003';Create Table KeptL3 As Select * From P3 "
+    "Where GNO='000003';Delete From P3 Where GNO='000003';Delete From GdDir Where GNO='000003';Insert Into "
+    "GdDir Select * From Kept3;Insert Into P3 Select * From KeptL3;Drop Table Kept3;Drop Table KeptL3";
+
 const SavedAgain kSavedAgain[] = {
     {"saved as it is, the voucher deleted",
      "Update GdDir Set PT=PT,FNO=FNO,TT=TT,CER=CER Where GNO='000003';Update P3 Set TT=TT,CER=CER Where "
@@ -194,6 +322,10 @@ const SavedAgain kSavedAgain[] = {
      false, "000001:/ 000002:/ 000003:03转03/03转03 000011:/"},
     {"a line's amount changed, the voucher deleted", "Update P3 Set MY=31,TT=TT,CER=CER Where GNO='000003'",
      true, "000001:/ 000002:/ 000003:/ 000011:/"},
+    {"deleted and entered again with its marks, the voucher deleted", kEnteredAgain, true,
+     "000001:/ 000002:/ 000003:/ 000011:/"},
+    {"deleted and entered again with its marks, the voucher renumbered", kEnteredAgain, false,
+     "000001:/ 000002:/ 000003:03转03/03转03 000011:/"},
 };
 
 struct SavedByTheInventoryProgram : YearEnd, testing::WithParamInterface<SavedAgain> {};

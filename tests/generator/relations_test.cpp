@@ -2,8 +2,13 @@
 
 #include <functional>
 
+#include <QApplication>
+
 #include "core/store_refusal.h"
 #include "generator_fixture.h"
+#include "ledger/account_edit.h"
+#include "ledger/account_subject_dlg.h"
+#include "res/command_ids.h"
 
 namespace generatortest {
 namespace {
@@ -142,6 +147,68 @@ TEST_F(Relations, ARelationChangedOrDeletedMeanwhileIsNotOverwritten) {
         EXPECT_EQ(prompt.lastText(), c.told);
         EXPECT_EQ(Links(0), c.stored);
         EXPECT_EQ(Op("1243-02"), c.told.empty() ? "1" : "0");
+    }
+}
+
+// The account directory's paste, as its 粘贴 calls it for each code copied or cut.
+struct AccountDirectory : CZwSubtDlg {
+    using CZwSubtDlg::CZwSubtDlg;
+    using CZwSubtDlg::PasteCode;
+};
+
+// A leaf another operator makes a relation's account while this operator adds below it (新增 open
+// under 1243-01, a copy or a cut pasted there): every way of adding a child is refused, the relation
+// and its mark stay on the leaf and nothing is stored below it.
+TEST_F(Relations, ANewChildOfALeafMadeARelationsAccountMeanwhileIsRefusedOnEveryPath) {
+    const struct Case {
+        const char* name;
+        std::function<bool(CDaoDatabase*)> add;
+        const char* told;
+    } cases[] = {
+        {"新增",
+         [](CDaoDatabase* year) {
+             CZwSubtEditInput input;
+             input.sPrefix = "1243-01-";
+             input.sLevel = "1";
+             input.sName = "甲料";
+             std::string code;
+             bool focus = false;
+             return CZwSubtEdit(CZwSubt::ledgerMode, year).SaveNew(input, code, focus);
+         },
+         "科目“1243-01”已被作它用，不能插入“1243-01-1”！"},
+        {"复制粘贴",
+         [](CDaoDatabase* year) {
+             AccountDirectory directory(CZwSubt::ledgerMode, year, kCodeBrowse, "", false, false);
+             std::string target = "1243-01-1";
+             return directory.PasteCode(year, "2121", target, false);
+         },
+         "科目“1243-01”已被作它用，不能插入“1243-01-1”！"},
+        {"剪切粘贴",
+         [](CDaoDatabase* year) {
+             AccountDirectory directory(CZwSubt::ledgerMode, year, kCodeBrowse, "", false, false);
+             std::string target = "1243-01-1";
+             return directory.PasteCode(year, "2121", target, true);
+         },
+         "科目“1243-01”已被作它用，不能移到“1243-01-1”！"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Sql("Delete From PzMakerKno");
+        Sql("Update SUBT Set OP='0'");
+        // The other operator, on a connection of his own, relates the leaf after this one opened.
+        CDaoDatabase other(db.name());
+        CPzMaker theirs;
+        theirs.Init(&other);
+        ASSERT_TRUE(CPzMakerKno(theirs).Insert(0, 0, R("1243-01", "A", "01")));
+        prompt.clear();
+        EXPECT_FALSE(c.add(&db));
+        EXPECT_NE(prompt.texts().end(), std::find(prompt.texts().begin(), prompt.texts().end(), c.told))
+            << testing::PrintToString(prompt.texts());
+        EXPECT_EQ(GetSqlText(&db,
+                             "Select Group_Concat(KNO||':'||OP,' ') From (Select KNO,OP From SUBT Where "
+                             "KNO Glob '1243-01*' Or KNO='2121' Order By KNO)"),
+                  "1243-01:1 2121:0");
+        EXPECT_EQ(Links(0), (std::vector<PzRelation>{R("1243-01", "A", "01")}));
     }
 }
 
