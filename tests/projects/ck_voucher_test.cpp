@@ -574,11 +574,14 @@ TEST_F(ProjectVoucher, ALineWithoutTheProjectItsSubjectNeedsIsToldWhichKind) {
     Db().execute("Update SUBT Set K0='3' Where KNO='2201'", platform::dbFailOnError);  // kind 3: none yet
     const Strings kinds = GetProjectItemNames(&Db());
     NewVoucher();
+    CCkDoc& doc = *View()->CkDoc();
     Line(0, "领料", "5101", 1, "");
     Breakdown(0, {"", "", "001", "300"});
+    doc.SetCell(0, kDebit, "300");
     Line(1, "付款", "2201", -1, "");
     Breakdown(0, {"", "", "001", "300"});
-    EXPECT_FALSE(View()->CkDoc()->SaveData(false));
+    doc.SetCell(1, kCredit, "300");
+    EXPECT_FALSE(doc.SaveData(false));
     const Strings& info = View()->CkDoc()->InfoLines();
     for (const std::string& told :
          {"科目5101借方：明细300须指定第1项目“" + kinds[1] + "”",
