@@ -128,13 +128,12 @@ TEST_F(LeftSafetyCopy, AKilledRestoresCopyGoesWithTheNextLogOnOrRestoreAndNoUser
 TEST_F(LeftSafetyCopy, ARestoreAFullDiskRefusesNamesTheFile) {
     CDaoDatabase& db = *app.GetYearDatabase();
     // A backup larger than the year file is now, whose disk then has no room to grow.
-    db.execute("CREATE TABLE Other(TX TEXT)", platform::dbFailOnError);
     db.execute(
-        "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i+1 FROM n WHERE i<300) "
-        "INSERT INTO Other SELECT hex(randomblob(500)) FROM n",
+        "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i+1 FROM n WHERE i<2000) "
+        "INSERT INTO KwFormList(nFlag,nForm,sFna,nOpen,nTopNum) SELECT 7777,i,hex(randomblob(90)),0,0 FROM n",
         platform::dbFailOnError);
     ASSERT_TRUE(CKwMDBBak(&db).WriteFile(dump));
-    db.execute("DELETE FROM Other", platform::dbFailOnError);
+    db.execute("DELETE FROM KwFormList WHERE nFlag=7777", platform::dbFailOnError);
     db.execute("VACUUM", platform::dbFailOnError);
     db.execute("PRAGMA max_page_count=" + std::to_string(GetSqlLong(&db, "PRAGMA page_count")),
                platform::dbFailOnError);
@@ -143,7 +142,7 @@ TEST_F(LeftSafetyCopy, ARestoreAFullDiskRefusesNamesTheFile) {
     EXPECT_TRUE(std::ranges::any_of(told, [&](const std::string& text) {
         return text.find("\n文件：" + set.yearFile()) != std::string::npos;
     })) << testing::PrintToString(told);
-    EXPECT_EQ(GetSqlLong(&db, "Select Count(*) From Other"), 0);
+    EXPECT_EQ(GetSqlLong(&db, "Select Count(*) From KwFormList Where nFlag=7777"), 0);
     EXPECT_EQ(GetSqlText(&db, "Select NA From SYSTAB"), "乙");
     EXPECT_EQ(Left(), Texts{});
     ExpectUsersFilesKept();
