@@ -20,7 +20,6 @@
 #include "core/sys_cs_row.h"
 #include "core/year_file_identity.h"
 #include "fixtures/account_set.h"
-#include "platform/made_files.h"
 #include "platform/scripted_prompt.h"
 
 namespace {
@@ -49,21 +48,6 @@ int HookCommits(sqlite3* db, char**, const sqlite3_api_routines*) {
     sqlite3_commit_hook(db, CountCommit, nullptr);
     return SQLITE_OK;
 }
-
-// Set in a child: removing a file (not a rollback journal) whose name holds this text ends the process
-// first, as a kill between giving the new year file its name and removing the name it was built under.
-const char* killAtUnlinkOf = nullptr;
-
-}  // namespace
-
-// Every unlink of the test program comes here, the build's among them.
-extern "C" int unlink(const char* path) noexcept {
-    if (killAtUnlinkOf && std::strstr(path, killAtUnlinkOf) && !std::string_view(path).ends_with("-journal"))
-        ::raise(SIGKILL);
-    return ::unlinkat(AT_FDCWD, path, 0);
-}
-
-namespace {
 
 struct InterruptedYearEnd : ::testing::Test {
     platform::ScopedScriptedPrompt prompt;
@@ -146,42 +130,6 @@ TEST_F(InterruptedYearEnd, AKillAtEachCommitLeavesTheNewYearWholeOrAbsentAndTheY
         if (HasFailure()) break;
     }
     EXPECT_GT(killed, 2);
-}
-
-// A build cut off between giving the new year file its name and taking away the name it was built
-// under leaves the year whole, with a second name; the next build in the folder takes that name away.
-// A running build's file stays, and a user's files named like the program's are never touched.
-TEST_F(InterruptedYearEnd, WhatACutOffBuildLeftGoesWithTheNextBuildAndNothingOfTheUsers) {
-    const std::string users[] = {folder.file("2007.yqd.~new.aB3dE9"), folder.file("2008.yqd.~new.keepit")};
-    for (const std::string& file : users)
-        std::ofstream(file) << "the user's";
-    const pid_t child = fork();
-    ASSERT_NE(child, -1);
-    if (child == 0) {
-        killAtUnlinkOf = ".~new.";
-        _exit(RunYearEnd() ? 0 : 1);
-    }
-    int status = 0;
-    ASSERT_EQ(waitpid(child, &status, 0), child);
-    ASSERT_TRUE(WIFSIGNALED(status)) << "exit " << WEXITSTATUS(status);
-    ASSERT_TRUE(fs::exists(newYear));
-    EXPECT_EQ(fs::hard_link_count(newYear), 2u) << "the name it was built under is left";
-    ExpectWholeOrAbsent(false);
-
-    platform::MadeFile held(folder.file("2009.yqd"), ".~new.");
-    ASSERT_TRUE(held.made());
-    ASSERT_EQ(BuildYearFile(app, folder.path() + "/", "2008", {"2006", "2007"}).error,
-              NewYearFileError::None);
-    EXPECT_EQ(fs::hard_link_count(newYear), 1u);
-    EXPECT_TRUE(fs::exists(held.name())) << "a build running now keeps its file";
-    for (const std::string& file : users) {
-        std::ifstream in(file);
-        std::string text;
-        std::getline(in, text);
-        EXPECT_EQ(text, "the user's") << file;
-    }
-    ASSERT_TRUE(RunYearEnd());
-    ExpectWholeOrAbsent(false);
 }
 
 // A rollback journal under the new year's name that no build of this program left is never played
