@@ -104,6 +104,7 @@ TEST_F(CkModeDlgTest, TheSubjectChoosersFillTheSubjectField) {
         CCkModeEditDlg edit(true, {}, &db);
         edit.show();
         choose(edit, res::kModeChooseSubject, res::kModeSubject, res::kModeSubjectName);
+        edit.control<QComboBox>(res::kModeFirstKind)->setCurrentIndex(1);
         edit.OnCommand(res::kIdOk);
         EXPECT_EQ(Rows("Select OP||K0 From Subt Where KNO='2241'"), std::vector<std::string>{"a0"});
     }
