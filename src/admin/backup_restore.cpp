@@ -1,6 +1,5 @@
 #include "admin/backup_restore.h"
 
-#include <fcntl.h>
 #include <sqlite3.h>
 #include <unistd.h>
 
@@ -8,6 +7,7 @@
 #include <any>
 #include <cerrno>
 #include <cstdint>
+#include <cstring>
 #include <filesystem>
 #include <map>
 #include <system_error>
@@ -19,7 +19,9 @@
 #include "core/planner_statistics.h"
 #include "core/root_app.h"
 #include "platform/held_messages.h"
+#include "platform/made_files.h"
 #include "platform/prompt.h"
+#include "platform/sql_file_error.h"
 #include "platform/sql_read_error.h"
 
 namespace fs = std::filesystem;
@@ -27,6 +29,9 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr int kOpRestore = 23;
+// The safety copy is named "<year file>.restore." and six random letters or digits: neither the dump
+// ("….bak", which the search looks for) nor a name a user gave.
+constexpr std::string_view kSafetyCopyMark = ".restore.";
 
 std::string Lower(std::string_view text) {
     std::string out(text);
@@ -73,11 +78,19 @@ bool IsDiskFull(int systemError) {
     return systemError == ENOSPC || systemError == EFBIG || systemError == EDQUOT;
 }
 
-// The year file's pages, read through the connection's own file handle, into a new file at `path`,
-// synced to disk. The caller holds a transaction, so no other connection writes the file meanwhile.
+// Why a file could not be made in the year file's folder, in the user's words.
+std::string CreateFailure(int systemError) {
+    if (IsDiskFull(systemError)) return "磁盘已满！";
+    if (systemError == EACCES || systemError == EPERM || systemError == EROFS)
+        return "没有在此文件夹中建立文件的权限！";
+    return std::strerror(systemError);
+}
+
+// The year file's pages, read through the connection's own file handle, into the new, empty file
+// `fd`, synced to disk. The caller holds a transaction, so no other connection writes the file meanwhile.
 // No second descriptor is opened on the year file: closing one would drop the connection's locks.
 // A write that failed for want of room sets `diskFull`.
-bool CopyPagesOf(CDaoDatabase& db, const std::string& path, bool& diskFull) {
+bool CopyPagesOf(CDaoDatabase& db, int fd, bool& diskFull) {
     sqlite3_file* file = nullptr;
     if (sqlite3_file_control(db.handle(), "main", SQLITE_FCNTL_FILE_POINTER, &file) != SQLITE_OK || !file ||
         !file->pMethods)
@@ -86,8 +99,6 @@ bool CopyPagesOf(CDaoDatabase& db, const std::string& path, bool& diskFull) {
     platform::Statement pageSize(db, "PRAGMA page_size");
     if (!pages.step() || !pageSize.step()) return false;
     const std::int64_t size = pages.int64(0) * pageSize.int64(0);
-    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    if (fd < 0) return false;
     constexpr std::int64_t kBlock = std::int64_t{1} << 20;
     std::vector<char> block(static_cast<std::size_t>(kBlock));
     bool ok = true;
@@ -101,7 +112,6 @@ bool CopyPagesOf(CDaoDatabase& db, const std::string& path, bool& diskFull) {
         ok = false;
         diskFull = IsDiskFull(errno);
     }
-    ok = ::close(fd) == 0 && ok;
     return ok;
 }
 
@@ -109,7 +119,8 @@ bool CopyPagesOf(CDaoDatabase& db, const std::string& path, bool& diskFull) {
 // that changes nothing. That copies at the speed of the disk, where the engine's page copy goes page
 // by page through a second page cache. A file kept with a write-ahead log, whose newest pages lie in
 // the log beside it, gets the engine's copy. Answers what went wrong, "" when the copy is whole.
-std::string KeepSafetyCopy(CDaoDatabase& db, const std::string& path) {
+std::string KeepSafetyCopy(CDaoDatabase& db, const platform::MadeFile& copy) {
+    const std::string& path = copy.name();
     const std::string failed =
         "复制当前数据文件：\n" + db.name() + "\n\t成\n" + path + "\n时出错，请退出查看该文件！";
     std::string mode;
@@ -117,22 +128,19 @@ std::string KeepSafetyCopy(CDaoDatabase& db, const std::string& path) {
         platform::Statement journal(db, "PRAGMA journal_mode");
         if (journal.step()) mode = Lower(journal.text(0));
     } catch (const platform::SqlError& error) {
-        return platform::sqlFailureText(error);
+        return platform::namingTheFile(platform::sqlFailureText(error), error);
     }
     if (db.transactionDepth() != 0 || mode.empty() || mode == "wal")
         return CopyDatabaseTo(db, path) ? std::string() : failed;
-    std::error_code ec;
-    fs::remove(path, ec);
     std::string failure;
     try {
         // Taking the write lock first: another program's lock refuses here, before anything is copied.
         platform::Transaction reading(db);
         bool diskFull = false;
-        if (!CopyPagesOf(db, path, diskFull)) failure = diskFull ? DiskFullText(path) : failed;
+        if (!CopyPagesOf(db, copy.fd(), diskFull)) failure = diskFull ? DiskFullText(path) : failed;
     } catch (const platform::SqlError& error) {
-        failure = platform::sqlFailureText(error);
+        failure = platform::namingTheFile(platform::sqlFailureText(error), error);
     }
-    if (!failure.empty()) fs::remove(path, ec);
     return failure;
 }
 
@@ -148,10 +156,6 @@ std::string DefaultBackupName(std::string_view unit, int calendarYear, int month
 
 std::string DumpPathOf(std::string_view yearFile) {
     return std::string(yearFile) + ".bak";
-}
-
-std::string SafetyCopyPathOf(std::string_view yearFile) {
-    return std::string(yearFile) + ".restore";
 }
 
 std::string ShownBackupTime(std::string_view stored) {
@@ -187,10 +191,8 @@ std::vector<std::string> UsableBackups(const std::vector<std::string>& candidate
 }
 
 bool CopyDatabaseTo(CDaoDatabase& db, const std::string& path) {
-    std::error_code ec;
-    fs::remove(path, ec);
     try {
-        CDaoDatabase target(path, CDaoDatabase::OpenMode::Create);
+        CDaoDatabase target(path, CDaoDatabase::OpenMode::ExistingOrCreate);
         return RunBackup(db.handle(), target.handle());
     } catch (const platform::SqlError&) {
         return false;
@@ -211,10 +213,20 @@ bool RestoreYearFile(CRootApp& app, const std::string& backup) {
     if (!db) return false;
     CKwDataFile& file = app.GetDataFile();
     const std::string current = db->name();
-    const std::string copy = SafetyCopyPathOf(current);
+    // What an earlier restore or build cut off left goes first; the copy gets a name of its own, so a
+    // user's file beside the year file is never taken for it.
+    platform::RemoveLeftMadeFiles();
+    platform::MadeFile safety(current, kSafetyCopyMark);
+    if (!safety.made()) {
+        platform::prompt().message("未能在数据文件所在的文件夹中建立恢复前数据的副本：\n" + current + "\n" +
+                                       CreateFailure(safety.error()),
+                                   platform::Icon::Stop);
+        return false;
+    }
+    const std::string& copy = safety.name();
     // No memory map: the copy and the dropping of the old tables read every page once, and a mapped
     // year file would stay resident whole (gigabytes for a large ledger) for a system call per page.
-    if (const std::string failure = KeepSafetyCopy(*db, copy); !failure.empty()) {
+    if (const std::string failure = KeepSafetyCopy(*db, safety); !failure.empty()) {
         platform::prompt().message(failure, platform::Icon::Stop);
         return false;
     }
@@ -246,11 +258,12 @@ bool RestoreYearFile(CRootApp& app, const std::string& backup) {
             work.commit();
         }
     } catch (const platform::SqlError& error) {
-        // Another program reading the file keeps the commit from writing: the rebuild is undone whole.
+        // Another program reading the file keeps the commit from writing, a full disk the rebuild: it is
+        // undone whole.
         keep = false;
-        platform::prompt().message(platform::sqlErrorText(error), platform::Icon::Stop);
+        platform::prompt().message(platform::namingTheFile(platform::sqlErrorText(error), error),
+                                   platform::Icon::Stop);
     }
-    std::error_code ec;
     if (!keep) {
         // The rolled-back unit of work has put the old data back; the copy is there for the case it has not.
         const bool intact = db->transactionDepth() == 0 && file.GetIdentityCode(true) == oldCode;
@@ -261,15 +274,15 @@ bool RestoreYearFile(CRootApp& app, const std::string& backup) {
                 "恢复前的数据保存在文件：\n" +
                     copy,
                 platform::Icon::Stop);
+            safety.Keep();
             file.GetIdentityCode(true);
             return false;
         }
         file.GetIdentityCode(true);
-        fs::remove(copy, ec);
         return false;
     }
-    // The restore was accepted: a copy of the replaced data, as large as the year file, serves nobody.
-    fs::remove(copy, ec);
+    // The restore was accepted: the copy of the replaced data, as large as the year file, serves nobody;
+    // it goes as the restore ends.
     // Every row is new: the planner's picture of the file is made again.
     RefreshPlannerStatistics(*db);
     if (!filesNote.empty()) platform::prompt().message(filesNote, platform::Icon::Information);

@@ -17,9 +17,6 @@ std::string DefaultBackupName(std::string_view unit, int calendarYear, int month
 
 // The dump an unload writes beside the year file.
 std::string DumpPathOf(std::string_view yearFile);
-// The copy a restore keeps of the year file. Its name differs from the dump's and does not end in
-// ".bak", so a restore never overwrites the dump it reads and the search never offers the copy.
-std::string SafetyCopyPathOf(std::string_view yearFile);
 
 // The backup time as the dialog shows it: the stored text carries a tab before "日", which the file
 // keeps but the screen leaves out.
@@ -31,13 +28,16 @@ std::vector<std::string> FindBackupCandidates(const std::string& folder, std::st
 // Those candidates that are dumps of the open year file's program kind and year.
 std::vector<std::string> UsableBackups(const std::vector<std::string>& candidates);
 
-// Copies a database while it stays open, page by page through the engine, into `path` (replaced).
+// Copies a database while it stays open, page by page through the engine, into `path`: an empty
+// file or none.
 bool CopyDatabaseTo(CDaoDatabase& db, const std::string& path);
 // Replaces the open database's content by the database file at `path`.
 bool CopyFileIntoDatabase(const std::string& path, CDaoDatabase& db);
 
 // Rebuilds the open year file from the dump after keeping a safety copy; asks before accepting a
 // dump of another identity code. Anything but success leaves the old data in place (the user was told).
-// The copy goes once the year file holds the restored or the old data again; it stays, and the user is
-// told where, only when the old data could not be put back.
+// The copy, "<year file>.restore.XXXXXX" (a name of its own, platform::MadeFile: never the dump's, never
+// found as a dump, never a user's file), goes once the year file holds the restored or the old data
+// again; it stays, and the user is told where, only when the old data could not be put back. A copy a
+// killed restore left goes at the next log-on or restore.
 bool RestoreYearFile(CRootApp& app, const std::string& backup);

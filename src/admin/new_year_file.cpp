@@ -1,7 +1,6 @@
 #include "admin/new_year_file.h"
 
 #include <fcntl.h>
-#include <sys/file.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -10,7 +9,6 @@
 #include <cstring>
 #include <filesystem>
 #include <memory>
-#include <random>
 
 #include "core/month_calendar.h"
 #include "core/op_log.h"
@@ -18,7 +16,7 @@
 #include "core/root_app.h"
 #include "core/sys_cs_row.h"
 #include "core/year_file_identity.h"
-#include "platform/left_files.h"
+#include "platform/made_files.h"
 #include "platform/sql_error.h"
 #include "platform/sql_file_error.h"
 #include "platform/sql_quote.h"
@@ -75,73 +73,21 @@ std::string FileFailure(int error) {
 // random letters or digits.
 constexpr std::string_view kBuildMark = ".~new.";
 
-// Whether `name` is a build's file beside a year file of `extension` ("2007.yqd.~new.a1B2c3").
-bool IsBuildName(const std::string& name, std::string_view extension) {
-    const std::size_t mark = name.find(kBuildMark);
-    if (mark != kYearTitleLength + 1 + extension.size() || name[kYearTitleLength] != '.' ||
-        !SameTextIgnoringCase(std::string_view(name).substr(kYearTitleLength + 1, extension.size()),
-                              extension))
-        return false;
-    return platform::IsRandomlyNamed(name, name.substr(0, mark + kBuildMark.size()));
-}
-
-// What builds cut off (a kill, a power loss) left in the folder goes, with the rollback journal of
-// its connection; a build running now holds its file locked and keeps it.
-void RemoveLeftBuilds(const std::string& folder, std::string_view extension) {
-    std::error_code ec;
-    for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
-        std::error_code kind;
-        const fs::path file = it->path();
-        if (!IsBuildName(file.filename().string(), extension) ||
-            !fs::is_regular_file(it->symlink_status(kind)))
-            continue;
-        const int lock = platform::TryLockExclusive(file, O_NONBLOCK);
-        if (lock < 0) continue;
-        fs::remove(file.string() + "-journal", kind);
-        fs::remove(file, kind);
-        ::close(lock);
-    }
-}
-
-// A new file beside a year file's name, locked while the build writes it; removed with its journal
-// unless it was put in place.
+// A new file beside a year file's name, recorded and locked while the build writes it (platform::
+// MadeFile); removed with its journal unless it was put in place.
 class FileBeside {
   public:
-    explicit FileBeside(const std::string& path) : path_(path) {
-        static constexpr std::string_view kLetters =
-            "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
-        constexpr int kTries = 100;
-        std::random_device seed;
-        std::uniform_int_distribution<std::size_t> pick(0, kLetters.size() - 1);
-        for (int i = 0; i < kTries && fd_ < 0; ++i) {
-            name_ = path + std::string(kBuildMark);
-            for (int k = 0; k < 6; ++k)
-                name_ += kLetters[pick(seed)];
-            fd_ = ::open(name_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
-            if (fd_ < 0 && errno != EEXIST) break;
-        }
-        if (fd_ >= 0) ::flock(fd_, LOCK_EX | LOCK_NB);
-    }
-    FileBeside(const FileBeside&) = delete;
-    FileBeside& operator=(const FileBeside&) = delete;
-    ~FileBeside() {
-        if (fd_ < 0) return;
-        std::error_code ec;
-        if (!placed_) {
-            fs::remove(name_ + "-journal", ec);
-            fs::remove(name_, ec);
-        }
-        ::close(fd_);
-    }
-    bool made() const { return fd_ >= 0; }
-    const std::string& name() const { return name_; }
+    explicit FileBeside(const std::string& path) : path_(path), file_(path, kBuildMark) {}
+    bool made() const { return file_.made(); }
+    int error() const { return file_.error(); }
+    const std::string& name() const { return file_.name(); }
     // Gives the built file the year file's name, never over a file that has it meanwhile: 0, or the
-    // error (EEXIST for a file there). The connection that built it is closed.
+    // error (EEXIST for a file there). The connection that built it is closed. A kill before the name
+    // it was built under is gone leaves that name recorded: the next log-on or build removes it.
     int PutInPlace() {
-        if (::fsync(fd_) != 0) return errno;
-        if (::link(name_.c_str(), path_.c_str()) != 0) return errno;
-        placed_ = true;
-        ::unlink(name_.c_str());
+        if (::fsync(file_.fd()) != 0) return errno;
+        if (::link(file_.name().c_str(), path_.c_str()) != 0) return errno;
+        ::unlink(file_.name().c_str());
         SyncFolder();
         return 0;
     }
@@ -154,9 +100,8 @@ class FileBeside {
         ::close(folder);
     }
 
-    std::string path_, name_;
-    int fd_ = -1;
-    bool placed_ = false;
+    std::string path_;
+    platform::MadeFile file_;
 };
 
 }  // namespace
@@ -249,7 +194,7 @@ bool CopyYearInfo(CRootApp& app, CDaoDatabase* source, CDaoDatabase* target, int
 NewYearFileOutcome BuildYearFile(CRootApp& app, const std::string& folder, const std::string& year,
                                  const std::vector<std::string>& existingYears) {
     const std::string path = YearFilePath(folder, year, app.GetDataExtension());
-    RemoveLeftBuilds(folder, app.GetDataExtension());
+    platform::RemoveLeftMadeFiles();
     std::error_code ec;
     if (fs::exists(fs::symlink_status(path, ec))) return {NewYearFileError::CannotCreate, path, Exists(path)};
     // A rollback journal left under the name (an earlier file of it removed without its journal) would
@@ -260,7 +205,7 @@ NewYearFileOutcome BuildYearFile(CRootApp& app, const std::string& folder, const
     // Built whole beside its name and only then given it: a build cut off anywhere leaves no year
     // file that opens half made, and the next build of the year removes what it left.
     FileBeside beside(path);
-    if (!beside.made()) return {NewYearFileError::CannotCreate, path, FileFailure(errno)};
+    if (!beside.made()) return {NewYearFileError::CannotCreate, path, FileFailure(beside.error())};
     const int yearNumber = std::atoi(year.c_str());
     {
         std::unique_ptr<CDaoDatabase> db;

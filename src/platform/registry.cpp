@@ -80,6 +80,10 @@ void Registry::deleteKey(std::string_view key) {
     settings_->sync();
 }
 
+void Registry::refresh() {
+    settings_->sync();
+}
+
 bool Registry::keyExists(std::string_view key) const {
     settings_->beginGroup(group(key));
     bool exists = !settings_->childKeys().isEmpty() || !settings_->childGroups().isEmpty();

@@ -32,6 +32,9 @@ class Registry {
     std::vector<std::string> valueNames(std::string_view key) const;
     std::vector<std::string> subKeys(std::string_view key) const;
 
+    // Reads again what other processes wrote to the file since this object last wrote or read it.
+    void refresh();
+
     const std::string& fileName() const { return path_; }
 
   private:

@@ -75,6 +75,19 @@ CodeChoice unitChoice(CDaoDatabase* db) {
     return choice;
 }
 
+// What the line lacks when the subject's mode asks for a project of kind `mark` that the line does not
+// name and the kind cannot supply alone: "第1项目“0部门”", with a note when the kind has no project
+// yet; "" when nothing is missing.
+std::string missingProject(int place, const std::string& mark, const CodeChoice& choice,
+                           const std::string& code, CDaoDatabase* db) {
+    if (mark.empty() || choice.count == 1 || (choice.count > 1 && !code.empty())) return {};
+    const std::vector<std::string> kinds = GetProjectItemNames(db);
+    const std::size_t kind = static_cast<std::size_t>(TextToInt(mark));
+    std::string text =
+        "第" + std::to_string(place) + "项目“" + (kind < kinds.size() ? kinds[kind] : mark) + "”";
+    return choice.count == 0 ? text + "（此类尚未建立项目）" : text;
+}
+
 // Resolves one code of a PM line; false when the line cannot be written.
 bool resolveCode(const std::string& mark, const CodeChoice& choice, std::string& code, bool unit,
                  CDaoDatabase* db) {
@@ -479,7 +492,13 @@ bool CCkDoc::CheckLineBreakdown(std::vector<CPzLine>& lines) {
             const bool firstOk = resolveCode(marks.k0, first, rec.KNO0, false, db);
             const bool secondOk = firstOk && resolveCode(marks.k1, second, rec.KNO1, false, db);
             if (!firstOk || !secondOk || !resolveCode(marks.dw, units, rec.DW, true, db)) {
-                InfoAdd(where + "：明细" + numberText(rec.MY, 2) + "的项目或单位无效");
+                // A project the mode asks for and the line lacks is told as such: "invalid" would not
+                // say which kind is needed, nor that the kind has no project to choose yet.
+                const std::string missing =
+                    !firstOk ? missingProject(1, marks.k0, first, pm.rec.KNO0, db)
+                             : (!secondOk ? missingProject(2, marks.k1, second, pm.rec.KNO1, db) : "");
+                InfoAdd(where + "：明细" + numberText(rec.MY, 2) +
+                        (missing.empty() ? "的项目或单位无效" : "须指定" + missing));
                 // A code the table accepted when it was typed is gone now: renamed or deleted meanwhile.
                 const struct {
                     bool accepted;

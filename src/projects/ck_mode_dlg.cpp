@@ -280,7 +280,9 @@ void CCkModeEditDlg::OnInitDialog() {
     CZwSubt subject(CZwSubt::ledgerMode);
     if (isNew_) {
         setWindowTitle(QStringLiteral("将某一会计科目指定成分项目或单位核算..."));
-        firstBox_->setCurrentIndex(1);
+        // Nothing is proposed: a kind the user did not choose would be stored with the unit he ticked,
+        // and every voucher line of the subject would then need a project of it.
+        firstBox_->setCurrentIndex(0);
         secondBox_->setCurrentIndex(0);
         debit_->setChecked(true);
     } else {

@@ -7,6 +7,7 @@
 #include "core/op_log.h"
 #include "core/system_helpers.h"
 #include "core/year_file_check.h"
+#include "platform/made_files.h"
 #include "platform/prompt.h"
 #include "platform/sql_error.h"
 #include "platform/sql_read_error.h"
@@ -148,8 +149,10 @@ CKwApp::LogOnEnd CKwApp::CompleteLogOn(const LogOnChoice& choice, const std::str
                                    platform::Icon::Exclamation);
         return LogOnEnd::Retry;
     }
-    // A copy an import left when it was cut off before its end: the year file never got it.
+    // A copy an import left when it was cut off before its end: the year file never got it. So too the
+    // files a cut-off year end or restore made (a year file's second name, a safety copy).
     RemoveLeftStagingCopies(file.GetFilePath());
+    platform::RemoveLeftMadeFiles();
     file.SetRootFolder(choice.rootFolder);
     file.SetDialogMode(choice.dialogMode);
     file.SetListStyle(choice.listStyle);

@@ -92,7 +92,6 @@ CLogOnDlg::CLogOnDlg(std::string operatorCode, std::string file, std::string roo
     SetControlId(nextWithFileDialog_, res::kLogOnNextWithFileDialog);
     SetControlId(clock_, res::kLogOnClock);
     passwordEdit_->setEchoMode(QLineEdit::Password);
-    folderEdit_->setReadOnly(true);
     clock_->setFrameStyle(QFrame::Panel | QFrame::Sunken);
     clock_->setAlignment(Qt::AlignCenter);
     // As wide as the widest time it can show, so it is never clipped and nothing beside it moves.
@@ -192,8 +191,8 @@ void CLogOnDlg::OnInitDialog() {
 }
 
 void CLogOnDlg::DoDataExchange(bool save) {
+    // The folder field is read by Validate: a folder typed there is listed first, not logged on to.
     if (save) {
-        folderText_ = folderEdit_->text().toStdString();
         passwordText_ = passwordEdit_->text().toStdString();
     } else {
         folderEdit_->setText(ToQ(folderText_));
@@ -326,15 +325,24 @@ void CLogOnDlg::OnOperatorChanged() {
     if (code.empty() || code != operatorCode_) passwordEdit_->clear();
 }
 
-void CLogOnDlg::OnBrowse() {
-    UpdateData(true);
-    CKwFolderDlg folders(folderText_);
-    if (folders.exec() != Accepted || folders.GetPath() == folderText_) return;
-    folderText_ = folders.GetPath();
+std::string CLogOnDlg::TypedFolder() const {
+    return folderEdit_->text().trimmed().toStdString();
+}
+
+void CLogOnDlg::ListFolder(const std::string& folder) {
+    folderText_ = folder;
     yearText_.clear();
     UpdateData(false);
     CKwWaitWnd wait;
     FillYears();
+}
+
+void CLogOnDlg::OnBrowse() {
+    UpdateData(true);
+    CKwFolderDlg folders(TypedFolder());
+    if (folders.exec() != Accepted) return;
+    if (folders.GetPath() != folderText_) return ListFolder(folders.GetPath());
+    UpdateData(false);  // the folder listed, over what was typed
 }
 
 void CLogOnDlg::OnSearch() {
@@ -373,6 +381,13 @@ void CLogOnDlg::OnClock() {
 }
 
 bool CLogOnDlg::Validate() {
+    // A folder typed (Return in its field, or 打开 after typing) is listed: the sets listed are those of
+    // another folder than the one the user named, so none of them is opened.
+    if (const std::string typed = TypedFolder(); typed != folderText_) {
+        ListFolder(typed);
+        files_->setFocus();
+        return false;
+    }
     listStyle_ = files_->GetViewStyle();
     dataFile_.SetDialogMode(nextWithFileDialog_->isChecked() ? 1 : 0);
     dataFile_.SetRootFolder(folderText_);

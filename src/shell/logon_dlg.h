@@ -1,9 +1,11 @@
 #pragma once
 // The log-on dialog (815): starting from an account-set group folder it offers the years of the year
 // files found below it, the year files of the chosen year with their unit names and supervisors,
-// and the operators of the chosen file, and takes the password. It can change the folder, search
-// for account sets and create a new year file, and it shows a running clock. On OK its data file
-// holds the chosen file and operator, the folder as root folder and the check box as dialog mode.
+// and the operators of the chosen file, and takes the password. It can change the folder (typed or
+// pasted into its field, or chosen with 浏览), search for account sets and create a new year file, and
+// it shows a running clock. On OK its data file holds the chosen file and operator, the folder as root
+// folder and the check box as dialog mode. OK with a folder typed that is not the one listed lists it
+// and opens nothing: the user is only ever logged on to a set he saw listed and chose.
 #include <string>
 
 #include "core/data_file.h"
@@ -43,6 +45,9 @@ class CLogOnDlg : public CKwDlg {
     void FillFileList();
     void FillOperators();
     bool RereadHeldFile();
+    // The folder in the field as typed, without the blanks a paste brings along.
+    std::string TypedFolder() const;
+    void ListFolder(const std::string& folder);
     std::string SelectedFile() const;
     std::string SelectedOperator() const;
     void OnYearChanged();
@@ -63,7 +68,7 @@ class CLogOnDlg : public CKwDlg {
 
     std::string yearText_;
     std::string operatorCode_;
-    std::string folderText_;
+    std::string folderText_;  // the folder whose years and files are listed
     std::string passwordText_;
     std::string file_;
     CKwDataFile dataFile_;

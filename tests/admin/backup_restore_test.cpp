@@ -45,8 +45,6 @@ TEST(BackupNames, DefaultName) {
 
 TEST(BackupNames, TheSafetyCopyIsNeitherTheDumpNorFound) {
     test::TempFolder dir("bak");
-    const std::string year = dir.file("2006.yqd");
-    EXPECT_NE(SafetyCopyPathOf(year), DumpPathOf(year));
     fs::create_directories(dir.file("sub"));
     const struct {
         std::string name;
@@ -54,7 +52,7 @@ TEST(BackupNames, TheSafetyCopyIsNeitherTheDumpNorFound) {
     } files[] = {
         {"sub/甲20070305_2006_YQD.BAK", true},
         {DumpPathOf("2006.yqd"), true},
-        {SafetyCopyPathOf("2006.yqd"), false},
+        {"2006.yqd.restore.aB3dE9", false},
         {"notes.bak", false},
         {"2006.yqd", false},
     };
@@ -65,6 +63,15 @@ TEST(BackupNames, TheSafetyCopyIsNeitherTheDumpNorFound) {
         SCOPED_TRACE(f.name);
         EXPECT_EQ(std::ranges::count(found, dir.file(f.name)), f.found ? 1 : 0);
     }
+}
+
+// The safety copies a restore of the year file made that are still there.
+Texts SafetyCopies(const std::string& yearFile) {
+    const std::string prefix = fs::path(yearFile).filename().string() + ".restore.";
+    Texts copies;
+    for (const fs::directory_entry& entry : fs::directory_iterator(fs::path(yearFile).parent_path()))
+        if (entry.path().filename().string().starts_with(prefix)) copies.push_back(entry.path().string());
+    return copies;
 }
 
 std::string Bytes(const std::string& path) {
@@ -135,11 +142,14 @@ TEST_F(Restore, RestoringTheUnloadDumpItselfKeepsTheDump) {
 // A prompt that looks at the safety copy when the restore asks about the identity code, then answers.
 class CopyReadingPrompt : public platform::ScopedScriptedPrompt {
   public:
-    CopyReadingPrompt(std::string copy, platform::Answer answer) : copy_(std::move(copy)), answer_(answer) {}
+    CopyReadingPrompt(std::string yearFile, platform::Answer answer)
+        : yearFile_(std::move(yearFile)), answer_(answer) {}
     platform::Answer show(const platform::Message& message) override {
         ScriptedPrompt::show(message);
         if (message.buttons != platform::Buttons::YesNo) return platform::Answer::Ok;
-        CDaoDatabase copy(copy_, CDaoDatabase::OpenMode::Existing);
+        const Texts copies = SafetyCopies(yearFile_);
+        if (copies.size() != 1) return platform::Answer::No;
+        CDaoDatabase copy(copies.front(), CDaoDatabase::OpenMode::Existing);
         seen = GetSqlText(&copy, "Pragma integrity_check") + "|" +
                GetSqlText(&copy, "SELECT NA FROM SYSTAB") + "|" +
                std::to_string(GetSqlLong(&copy, "SELECT COUNT(*) FROM OPR"));
@@ -148,7 +158,7 @@ class CopyReadingPrompt : public platform::ScopedScriptedPrompt {
     std::string seen;
 
   private:
-    std::string copy_;
+    std::string yearFile_;
     platform::Answer answer_;
 };
 
@@ -157,15 +167,14 @@ class CopyReadingPrompt : public platform::ScopedScriptedPrompt {
 TEST_F(Restore, TheSafetyCopyIsTheYearFileAsItWasBeforeAndGoesOnceTheRestoreEnds) {
     db().execute("UPDATE SYSTAB SET NA='乙', AN='NEW'", platform::dbFailOnError);
     app.GetDataFile().GetIdentityCode(true);
-    const std::string copy = SafetyCopyPathOf(db().name());
     for (const platform::Answer answer : {platform::Answer::No, platform::Answer::Yes}) {
         SCOPED_TRACE(answer == platform::Answer::Yes ? "kept" : "put back");
-        CopyReadingPrompt reading(copy, answer);
+        CopyReadingPrompt reading(db().name(), answer);
         const bool restored = RestoreYearFile(app, dump);
         EXPECT_EQ(restored, answer == platform::Answer::Yes);
         EXPECT_EQ(reading.seen, "ok|乙|2");
         EXPECT_EQ(Unit(), restored ? "甲's 公司" : "乙");
-        EXPECT_FALSE(fs::exists(copy));
+        EXPECT_EQ(SafetyCopies(db().name()), Texts{});
     }
 }
 
@@ -192,7 +201,7 @@ TEST_F(Restore, AFailedRebuildLeavesTheOriginal) {
     EXPECT_FALSE(RestoreYearFile(app, dump));
     EXPECT_EQ(Unit(), "乙");
     EXPECT_EQ(GetSqlLong(&db(), "SELECT COUNT(*) FROM OPR"), 2);
-    EXPECT_FALSE(fs::exists(SafetyCopyPathOf(db().name()))) << "the old data are back in the year file";
+    EXPECT_EQ(SafetyCopies(db().name()), Texts{}) << "the old data are back in the year file";
 }
 
 // Another program holds the year file: changing it, holding it for itself, or only reading it (the
@@ -220,7 +229,7 @@ TEST_F(Restore, AnotherProgramsHoldRefusesTheRestoreAndKeepsEveryRow) {
         }
         db().setBusyTimeout(5000);
         EXPECT_FALSE(restored);
-        EXPECT_EQ(prompt.lastText(), platform::kDataFileBusy);
+        EXPECT_EQ(prompt.lastText(), std::string(platform::kDataFileBusy) + "\n文件：" + db().name());
         EXPECT_EQ(db().transactionDepth(), 0);
         EXPECT_EQ(Unit(), "乙");
         EXPECT_EQ(GetSqlText(&db(), "SELECT TX FROM Other"), "他人的凭证");

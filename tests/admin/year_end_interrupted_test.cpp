@@ -8,8 +8,10 @@
 #include <unistd.h>
 
 #include <csignal>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <string_view>
 
 #include "admin/new_year_file.h"
 #include "admin/year_end.h"
@@ -128,28 +130,6 @@ TEST_F(InterruptedYearEnd, AKillAtEachCommitLeavesTheNewYearWholeOrAbsentAndTheY
         if (HasFailure()) break;
     }
     EXPECT_GT(killed, 2);
-}
-
-// A build cut off between giving the file its name and removing the name it was built under leaves the
-// year whole; the next year made in the folder takes away what was left, and a build running now (its
-// file locked) keeps its file.
-TEST_F(InterruptedYearEnd, WhatACutOffBuildLeftGoesWithTheNextBuild) {
-    const std::string left = folder.file("2008.yqd.~new.aB3dE9");
-    fs::copy_file(oldYear, left);
-    std::ofstream(left + "-journal") << "journal";
-    const std::string foreign = folder.file("2008.yqd.~new.keepit7");
-    std::ofstream(foreign) << "not a build's name";
-    const std::string running = folder.file("2009.yqd.~new.Runnin");
-    std::ofstream(running) << "being built";
-    const int held = ::open(running.c_str(), O_RDONLY | O_CLOEXEC);
-    ASSERT_EQ(::flock(held, LOCK_EX), 0);
-    ASSERT_TRUE(RunYearEnd());
-    ::close(held);
-    EXPECT_FALSE(fs::exists(left));
-    EXPECT_FALSE(fs::exists(left + "-journal"));
-    EXPECT_TRUE(fs::exists(foreign));
-    EXPECT_TRUE(fs::exists(running));
-    ExpectWholeOrAbsent(true);
 }
 
 // A rollback journal under the new year's name that no build of this program left is never played

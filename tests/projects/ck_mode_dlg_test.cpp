@@ -72,6 +72,22 @@ TEST_F(CkModeDlgTest, ModesFollowTheRulesOfTheTwoKinds) {
     }
 }
 
+// A new mode proposes no kind: the unit ticked alone is stored as the unit alone, never with a project
+// kind the user did not choose (every voucher line of the subject would then need a project of it).
+TEST_F(CkModeDlgTest, ANewModeProposesNothingAndTheUnitAloneIsStoredAlone) {
+    CCkModeEditDlg edit(true, {}, &db);
+    edit.show();
+    EXPECT_EQ(edit.control<QComboBox>(res::kModeFirstKind)->currentIndex(), 0);
+    EXPECT_EQ(edit.control<QComboBox>(res::kModeSecondKind)->currentIndex(), 0);
+    EXPECT_FALSE(edit.control<QCheckBox>(res::kModeUnit)->isChecked());
+    edit.control<QLineEdit>(res::kModeSubject)->setText(QStringLiteral("2241"));
+    edit.control<QCheckBox>(res::kModeUnit)->setChecked(true);
+    edit.OnCommand(res::kIdOk);
+    EXPECT_EQ(Rows("Select OP||'/'||K0||'/'||K1||'/'||DW||'/'||DLF From Subt Where KNO='2241'"),
+              std::vector<std::string>{"a///1/1"});
+    EXPECT_EQ(prompt.lastText(), "");
+}
+
 // The "..." buttons of 953 and 961 fill the subject field from the account chooser; typing stays possible.
 TEST_F(CkModeDlgTest, TheSubjectChoosersFillTheSubjectField) {
     const auto choose = [&](CKwDlg& dialog, int button, int edit, int name) {
@@ -88,6 +104,7 @@ TEST_F(CkModeDlgTest, TheSubjectChoosersFillTheSubjectField) {
         CCkModeEditDlg edit(true, {}, &db);
         edit.show();
         choose(edit, res::kModeChooseSubject, res::kModeSubject, res::kModeSubjectName);
+        edit.control<QComboBox>(res::kModeFirstKind)->setCurrentIndex(1);
         edit.OnCommand(res::kIdOk);
         EXPECT_EQ(Rows("Select OP||K0 From Subt Where KNO='2241'"), std::vector<std::string>{"a0"});
     }

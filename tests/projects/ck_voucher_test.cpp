@@ -28,6 +28,7 @@
 #include "platform/scripted_prompt.h"
 #include "projects/ck_book_doc.h"
 #include "projects/ck_kj_view.h"
+#include "projects/ck_km.h"
 #include "projects/ck_km_dlg.h"
 #include "projects/ck_pm_rec.h"
 #include "projects/ck_template_dlg.h"
@@ -565,6 +566,31 @@ TEST_F(ProjectVoucher, AProjectOrUnitRenamedMeanwhileIsNamed) {
         prompt.queueAnswer(platform::Answer::No);
         Close();
     }
+}
+
+// A line that names no project where its subject's mode asks for one is told which kind it needs, and
+// that the kind has no project yet when so: a unit alone does not make the line whole.
+TEST_F(ProjectVoucher, ALineWithoutTheProjectItsSubjectNeedsIsToldWhichKind) {
+    Db().execute("Update SUBT Set K0='3' Where KNO='2201'", platform::dbFailOnError);  // kind 3: none yet
+    const Strings kinds = GetProjectItemNames(&Db());
+    NewVoucher();
+    CCkDoc& doc = *View()->CkDoc();
+    Line(0, "领料", "5101", 1, "");
+    Breakdown(0, {"", "", "001", "300"});
+    doc.SetCell(0, kDebit, "300");
+    Line(1, "付款", "2201", -1, "");
+    Breakdown(0, {"", "", "001", "300"});
+    doc.SetCell(1, kCredit, "300");
+    EXPECT_FALSE(doc.SaveData(false));
+    const Strings& info = View()->CkDoc()->InfoLines();
+    for (const std::string& told :
+         {"科目5101借方：明细300须指定第1项目“" + kinds[1] + "”",
+          "科目2201贷方：明细300须指定第1项目“" + kinds[3] + "”（此类尚未建立项目）"})
+        EXPECT_NE(std::find(info.begin(), info.end(), told), info.end()) << told;
+    EXPECT_TRUE(Rows("Select RN From PM").empty());
+    EXPECT_TRUE(Rows("Select CER From CerDir").empty());
+    prompt.queueAnswer(platform::Answer::No);
+    Close();
 }
 
 TEST_F(ProjectVoucher, AProjectSubjectHasOneLinePerSide) {

@@ -5,6 +5,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QClipboard>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -125,6 +126,42 @@ TEST_F(LogOnDlgTest, PreselectedFileAndOperatorAreChosenAndEnterInThePasswordPre
     EXPECT_EQ(chosen.GetDialogMode(), 1);
     EXPECT_EQ(dialog.GetListStyle(), res::kViewList);
     EXPECT_EQ(std::filesystem::current_path(), group.file("a"));
+}
+
+// A folder typed or pasted into its field is listed at Return or 打开, and nothing is opened then: the
+// set selected in the folder listed before is not the one the user named. The next 打开 opens the set
+// chosen in the folder named.
+TEST_F(LogOnDlgTest, AFolderTypedOrPastedIsListedAndOnlyTheSetChosenThereIsOpened) {
+    for (const bool pasted : {false, true}) {
+        SCOPED_TRACE(pasted ? "pasted, then 打开" : "typed, then Return in the field");
+        CLogOnDlg dialog("101", fileB, group.file("b"));
+        dialog.show();
+        ASSERT_EQ(Column(Files(dialog), 2), Texts{fileB});
+        platform::ScopedScriptedPrompt prompt;
+        auto* folder = dialog.control<QLineEdit>(res::kLogOnFolder);
+        folder->setFocus();
+        folder->selectAll();
+        if (pasted) {
+            QApplication::clipboard()->setText(QString::fromStdString(" " + group.file("a") + "\n"));
+            folder->paste();
+            dialog.control<QPushButton>(res::kIdOk)->click();
+        } else {
+            test::typeText(folder, group.file("a"));
+            test::pressKey(folder, Qt::Key_Return);
+        }
+        EXPECT_TRUE(dialog.isVisible());
+        EXPECT_EQ(prompt.texts(), Texts{}) << "nothing was opened";
+        EXPECT_EQ(folder->text().toStdString(), group.file("a"));
+        EXPECT_EQ(Column(Files(dialog), 2), Texts{fileA});
+        EXPECT_EQ(Years(dialog)->currentText(), "2004");
+
+        // The data of an earlier version are brought up to date at the first opening.
+        if (!pasted) prompt.queueAnswer(platform::Answer::Yes);
+        dialog.control<QPushButton>(res::kIdOk)->click();
+        EXPECT_FALSE(dialog.isVisible());
+        EXPECT_EQ(dialog.DataFile().GetFilePath(), fileA);
+        EXPECT_EQ(dialog.DataFile().GetRootFolder(), group.file("a"));
+    }
 }
 
 // The choice is one check box with its text, not a box with a label that the layout may part.
