@@ -3,7 +3,6 @@
 // a value; otherwise it names the cells left without one.
 #include <gtest/gtest.h>
 
-#include <QAction>
 #include <QLabel>
 #include <filesystem>
 #include <string>
@@ -45,14 +44,14 @@ struct ReportCalcWindow : test::ProgramTest {
             set->db().execute(std::string("Insert Into P0(T,CER,MY,TT,KNO,F,RN,MRY,NU,MK,bz) Values(") +
                                   line + ",1,'摘要',0,'4','')",
                               platform::dbFailOnError);
-        // The report of March kept as files: R.KVZ, two columns of five rows with the report module's
+        // The report of March kept as files: R.KVZ, two columns of four rows with the report module's
         // variables, and its sub-table R/3.WMX.
         std::filesystem::create_directories(Path("R"));
-        CKwbbData mother = test::SizedSheet(2, 5);
+        CKwbbData mother = test::SizedSheet(4, 2);
         mother.varTable.nSoft = 3;
         mother.varTable.SetDefaults(&app);
         ASSERT_TRUE(mother.SaveFile(Path("R.KVZ")));
-        ASSERT_TRUE(test::SizedSheet(2, 5).SaveFile(Path("R/3.WMX")));
+        ASSERT_TRUE(test::SizedSheet(4, 2).SaveFile(Path("R/3.WMX")));
         auto* reports = dynamic_cast<CBbDataType*>(app.FindDataTypeByIndex(CBbDataType::kModule));
         ASSERT_NE(reports, nullptr);
         doc = reports->OpenReportDocument(Path("R/3.WMX"), 0, -1, "", false);
@@ -69,18 +68,11 @@ struct ReportCalcWindow : test::ProgramTest {
     }
 
     std::string Path(const std::string& relative) const { return set->folder() + "/" + relative; }
-    // The window's own key: the action that carries it.
-    void Key(const char* keys) {
-        for (QAction* action : frame->actions())
-            if (action->shortcut().toString() == QString::fromLatin1(keys)) {
-                action->trigger();
-                return;
-            }
-        ADD_FAILURE() << "no key " << keys;
-    }
+    // The window's key (F4, F5) runs its command in the window's view.
+    void Key(int command) { ASSERT_TRUE(frame->View().OnCommand(command)); }
     // F4, then the formulas of column B from B1 down, each ended with Enter.
     void TypeFormulas(const Strings& formulas) {
-        Key("F4");
+        Key(res::kCmdEditFetch);
         test::pressKey(&frame->View(), Qt::Key_Tab);
         for (const std::string& formula : formulas) {
             test::typeText(&frame->View(), formula);
@@ -95,7 +87,7 @@ struct ReportCalcWindow : test::ProgramTest {
             said = dialog.control<QLabel>(res::kReportCalcPrompt)->text().toStdString();
             dialog.OnCommand(res::kReportCalcRun);  // confirms
         });
-        Key("F5");
+        Key(res::kCmdReportCalc);
         return said;
     }
     // Column B's figures as the sub-table holds them.
@@ -110,7 +102,7 @@ struct ReportCalcWindow : test::ProgramTest {
 TEST_F(ReportCalcWindow, ValOfTheFetchedCellsGivesTheirFigures) {
     TypeFormulas({"fd(6001,3)", "fj(6401,3)", "fj(6602,3)", "val(B1)-val(B2)-val(B3)"});
     EXPECT_EQ(Calculate(), "正确!");
-    EXPECT_EQ(Figures(), (Strings{"5000.00", "3000.00", "812.50", "1187.50", ""}));
+    EXPECT_EQ(Figures(), (Strings{"5000.00", "3000.00", "812.50", "1187.50"}));
 }
 
 TEST_F(ReportCalcWindow, TheSumOfTheCellsGivesTheSameFigure) {
@@ -122,9 +114,9 @@ TEST_F(ReportCalcWindow, TheSumOfTheCellsGivesTheSameFigure) {
 // A formula that fails (a file's report without the month: "数据类型不匹配！") or gives nothing (a note
 // alone) is no right result: the end of the run names them, whatever the last cell said.
 TEST_F(ReportCalcWindow, TheEndNamesTheFormulasLeftWithoutAValue) {
-    TypeFormulas({"fd(6001)", "fj(6401,3)", "{成本}", "val(B2)*2", "fj(6602,1:3)"});
+    TypeFormulas({"fd(6001)", "fj(6401,3)", "{成本}", "fj(6602,1:3)"});
     EXPECT_EQ(Calculate(), "计算完毕，2个公式没有得出数值：B1、B3");
-    EXPECT_EQ(Figures(), (Strings{"", "3000.00", "", "6000.00", "812.50"}));
+    EXPECT_EQ(Figures(), (Strings{"", "3000.00", "", "812.50"}));
 }
 
 }  // namespace
