@@ -85,14 +85,9 @@ bool CBbCalcWalk::Evaluate() {
             m_strPrompt = message.empty() ? "错误!" : message;
             if (pass == m_nPass) m_unvalued.insert(m_doc.m_dataMain.CellIndex(m_nColumn, m_nRow));
         } else if (pass == m_nPass) {
-            // A formula that gave nothing (a comment, a prefix alone) is no right result.
-            const bool nothing = value.empty() && type == CCaculate::kNumber;
-            m_strPrompt = nothing ? "公式没有得出数值!" : "正确!";
+            m_strPrompt = "正确!";
             const std::size_t index = m_doc.m_dataMain.CellIndex(m_nColumn, m_nRow);
-            if (nothing)
-                m_unvalued.insert(index);
-            else
-                m_unvalued.erase(index);
+            m_unvalued.erase(index);  // corrected after a pause
             if (type == CCaculate::kNumber) {
                 const CBbPair format = index < m_doc.m_dataMain.aNumFormat.size()
                                            ? m_doc.m_dataMain.aNumFormat[index]

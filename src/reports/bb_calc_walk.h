@@ -50,7 +50,7 @@ class CBbCalcWalk {
     int Pass() const { return m_nPass; }
 
   private:
-    // At the walk's end: the cells left without a value, when there are any.
+    // At the walk's end: the cells whose formula failed, when there are any.
     void TellUnvalued();
 
     const CKwbbDoc& m_doc;
@@ -69,6 +69,7 @@ class CBbCalcWalk {
     bool m_bEnded = false;
     std::string m_strResult;
     std::string m_strPrompt;
-    // The cells whose formula, evaluated in its pass, failed or gave nothing; the walk's end names them.
+    // The cells whose formula failed in its pass, so that they hold no value of it; the walk's end
+    // names them.
     std::set<std::size_t> m_unvalued;
 };

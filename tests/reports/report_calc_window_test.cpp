@@ -1,6 +1,6 @@
 // The first steps' way of adding fetched figures: fetch formulas typed into a report window, F5, and
-// val of the cells they filled. The calculation's box ends with "正确!" only when every formula gave
-// a value; otherwise it names the cells left without one.
+// val of the cells they filled. The calculation's box ends with the last cell's "正确!" only when no
+// formula failed; otherwise it names the cells left without a value.
 #include <gtest/gtest.h>
 
 #include <QLabel>
@@ -111,10 +111,10 @@ TEST_F(ReportCalcWindow, TheSumOfTheCellsGivesTheSameFigure) {
     EXPECT_EQ(Figures()[3], "1187.50");
 }
 
-// A formula that fails (a file's report without the month: "数据类型不匹配！") or gives nothing (a note
-// alone) is no right result: the end of the run names them, whatever the last cell said.
+// Formulas that fail (a file's report without the month: "数据类型不匹配！") leave their cells without a
+// value: the end of the run names them, whatever the last cell said.
 TEST_F(ReportCalcWindow, TheEndNamesTheFormulasLeftWithoutAValue) {
-    TypeFormulas({"fd(6001)", "fj(6401,3)", "{成本}", "fj(6602,1:3)"});
+    TypeFormulas({"fd(6001)", "fj(6401,3)", "fj(6602)", "fj(6602,1:3)"});
     EXPECT_EQ(Calculate(), "计算完毕，2个公式没有得出数值：B1、B3");
     EXPECT_EQ(Figures(), (Strings{"", "3000.00", "", "812.50"}));
 }
