@@ -6,6 +6,7 @@
 #include <string>
 
 #include "core/calculator.h"
+#include "core/code_references.h"
 #include "core/data_access.h"
 #include "core/number_text.h"
 #include "platform/gbk.h"
@@ -82,6 +83,26 @@ void BM_GbkLength(benchmark::State& state) {
     state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(text.size()));
 }
 BENCHMARK(BM_GbkLength);
+
+// A change of code searching and rewriting one report formula that is a call of N arguments, each a
+// fetch of 6602 (max(yjm(6602,1),yjm(6602,2),...)): linear in N, as the Big O line of the run tells.
+void BM_RewriteALongCall(benchmark::State& state) {
+    std::string formula = "max(";
+    for (std::int64_t i = 0; i < state.range(0); ++i)
+        formula.append(i == 0 ? "" : ",").append("yjm(6602,").append(std::to_string(i % 12 + 1)).append(")");
+    formula += ")";
+    const code_refs::CodeChange change{code_refs::CodeKind::account, "6602", "6610",
+                                       code_refs::Match::subtree};
+    for (auto _ : state)
+        benchmark::DoNotOptimize(code_refs::Rewrite(formula, code_refs::TextSyntax::formula, change));
+    state.SetComplexityN(state.range(0));
+}
+BENCHMARK(BM_RewriteALongCall)
+    ->Arg(1000)
+    ->Arg(10000)
+    ->Arg(100000)
+    ->Unit(benchmark::kMillisecond)
+    ->Complexity(benchmark::oN);
 
 }  // namespace
 

@@ -1,6 +1,7 @@
 // A report window's 保存 of a report file against writing the file once, and a mother's 保存 with a
-// column deleted over 10, 100 and 1,000 sub-table files: the record adds one stamp a file, so the save stays
-// near the write and the mother's grows with its files, not faster.
+// column deleted over 10 to 10,000 sub-table files: the record adds one stamp and one move a file, each
+// looked up by its key, so the save stays near the write and the mother's grows with its files, not
+// faster.
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
@@ -97,6 +98,7 @@ BENCHMARK(SaveAMotherWithSubTables)
     ->Arg(10)
     ->Arg(100)
     ->Arg(1000)
+    ->Arg(10000)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 

@@ -7,6 +7,7 @@
 // A calculator is used by one evaluation at a time. Function arguments are evaluated in helper
 // calculators made by CopyContext, so a subclass's context reaches them too.
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -51,6 +52,10 @@ class CCaculate {
     virtual void AssignError(const CCaculate& helper);
     // Prepares a formula context before a batch of evaluations; the calculator never calls it itself.
     virtual bool PrepareContext() { return true; }
+    // The text of the cell a bare word names (B3) in the sheet the formula stands in, which val reads
+    // as a number; nothing where the context has no sheet or the word names no cell, and the word is
+    // then its own text.
+    virtual std::optional<std::string> CellText(std::string_view /*word*/) const { return std::nullopt; }
 
     // Evaluates a function-call token "name(arguments)" with the built-in library, or hands it to
     // CallFunction when the name is not the library's.

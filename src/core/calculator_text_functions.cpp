@@ -2,12 +2,14 @@
 // the trims. Lengths, positions and counts are in GBK bytes (a Chinese character counts two), but
 // a character is never cut in half.
 #include <algorithm>
+#include <optional>
 #include <string>
 
 #include "core/calculator.h"
 #include "core/calculator_arguments.h"
 #include "core/calculator_builtins.h"
 #include "core/number_text.h"
+#include "core/text_basics.h"
 #include "platform/gbk.h"
 
 namespace calc {
@@ -78,11 +80,19 @@ bool FormatCode(CCaculate& calc, std::string_view, std::string_view args, Value&
 }
 
 // len counts the bytes of the text (of a number, of its canonical form: len(123.50) is 5);
-// val reads the number at the front of the text.
+// val reads the number at the front of the text. val of a cell (val(B3) in a report) reads the
+// figure the cell holds, thousands separators and all.
 bool LenVal(CCaculate& calc, std::string_view name, std::string_view args, Value& out) {
     if (!calc.CheckArgCount(args, 1)) return false;
     Value value;
-    if (!calc.EvaluateArgument(args, value)) return false;
+    std::optional<std::string> cell;
+    if (name == "val") cell = calc.CellText(TrimChars(args, kWhiteSpace));
+    if (cell) {
+        std::erase(*cell, ',');
+        value = {std::move(*cell), kText};
+    } else if (!calc.EvaluateArgument(args, value)) {
+        return false;
+    }
     std::string text = value.text;
     if (value.type == kNumber || name == "val") {
         auto canonical = CanonicalNumberText(ReadNumber(value.text));

@@ -140,17 +140,20 @@ void VisitCall(std::string_view text, std::string_view name, std::size_t open, s
                const Visitor& visit) {
     const std::string_view arguments = text.substr(open, close - open);
     const auto shape = ShapeOf(name);
-    const int count = CountArgs(arguments);
+    // Cut once: a call may hold tens of thousands of arguments, and cutting out each one from the
+    // start would make the search quadratic.
+    const std::vector<std::string_view> split = SplitArguments(arguments);
+    const int count = static_cast<int>(split.size());
     // A fetch from another ledger file names that file's codes, not this one's.
     bool otherFile = false;
     if (shape && shape->file < count) {
-        const std::string file = TrimChars(GetArgPosition(arguments, shape->file).text, kBlanks);
+        const std::string file = TrimChars(split[static_cast<std::size_t>(shape->file)], kBlanks);
         otherFile = !file.empty() && file != "#z";
     }
     for (int i = 0; i < count; ++i) {
-        const ArgPosition position = GetArgPosition(arguments, i);
-        const std::size_t from = open + static_cast<std::size_t>(position.start);
-        const std::size_t to = open + static_cast<std::size_t>(position.end);
+        const std::string_view argument = split[static_cast<std::size_t>(i)];
+        const std::size_t from = open + static_cast<std::size_t>(argument.data() - arguments.data());
+        const std::size_t to = from + argument.size();
         if (shape && !otherFile && std::ranges::find(shape->patterns, i) != shape->patterns.end())
             VisitPatternArgument(text, from, to, visit);
         else if (shape && !otherFile && shape->entryTypes == i)

@@ -218,22 +218,38 @@ bool CCaculateChild::GetReportFile(const std::string& name) {
     return true;
 }
 
-bool CCaculateChild::ParseCellRef(std::string_view text, CellRef& cell) {
+namespace {
+
+// One or two letters and one to three digits (B12), blanks around; nothing for anything else.
+std::optional<CellRef> ReadCellRef(std::string_view text) {
     std::string ref = TrimChars(text, " \t\r\n");
     std::size_t letters = 0;
     while (letters < ref.size() && std::isalpha(static_cast<unsigned char>(ref[letters])))
         ++letters;
     const std::string_view digits = std::string_view(ref).substr(letters);
     if (letters == 0 || letters > 2 || digits.empty() || digits.size() > 3 || !IsAllDigits(digits))
-        return Fail(kBadArea);
+        return std::nullopt;
     const int row = std::stoi(std::string(digits));
-    if (row < 1) return Fail(kBadArea);
+    if (row < 1) return std::nullopt;
     std::string upper = ref.substr(0, letters);
     std::transform(upper.begin(), upper.end(), upper.begin(),
                    [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
-    cell.column = ColumnLettersToIndex(upper);
-    cell.row = row - 1;
+    return CellRef{ColumnLettersToIndex(upper), row - 1};
+}
+
+}  // namespace
+
+bool CCaculateChild::ParseCellRef(std::string_view text, CellRef& cell) {
+    const std::optional<CellRef> read = ReadCellRef(text);
+    if (!read) return Fail(kBadArea);
+    cell = *read;
     return true;
+}
+
+std::optional<std::string> CCaculateChild::CellText(std::string_view word) const {
+    const std::optional<CellRef> cell = ReadCellRef(word);
+    if (!cell || !m_CurrentReport.m_bLoaded) return std::nullopt;
+    return m_CurrentReport.CleanCellText(m_CurrentReport.Cell(cell->row, cell->column));
 }
 
 bool CCaculateChild::SplitRange(std::string_view text, CellRef& first, CellRef& second) {

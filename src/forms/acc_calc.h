@@ -12,6 +12,7 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -71,6 +72,8 @@ class CCaculateChild : public CCaculate {
     // Runs before a batch of evaluations: loads the default report "#d" when none is current.
     bool PrepareContext() override { return ApplyDefaultReport(); }
     bool ApplyDefaultReport();
+    // A cell of the current report (B3), as the sheet holds it.
+    std::optional<std::string> CellText(std::string_view word) const override;
 
     // ---- Ledger files. The database the current function reads: the open year file's, the
     // default ledger's ("#z") or another ledger's; null until a function selects one.

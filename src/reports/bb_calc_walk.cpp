@@ -11,7 +11,8 @@
 
 namespace {
 
-constexpr int kLastPass = 99;  // a pass prefix has at most two digits
+constexpr int kLastPass = 99;           // a pass prefix has at most two digits
+constexpr std::size_t kCellsNamed = 5;  // the walk's end names at most these cells, then "等"
 
 }  // namespace
 
@@ -82,9 +83,11 @@ bool CBbCalcWalk::Evaluate() {
             std::string message;
             m_calc.GetError(code, message, position);
             m_strPrompt = message.empty() ? "错误!" : message;
+            if (pass == m_nPass) m_unvalued.insert(m_doc.m_dataMain.CellIndex(m_nColumn, m_nRow));
         } else if (pass == m_nPass) {
             m_strPrompt = "正确!";
             const std::size_t index = m_doc.m_dataMain.CellIndex(m_nColumn, m_nRow);
+            m_unvalued.erase(index);  // corrected after a pause
             if (type == CCaculate::kNumber) {
                 const CBbPair format = index < m_doc.m_dataMain.aNumFormat.size()
                                            ? m_doc.m_dataMain.aNumFormat[index]
@@ -117,6 +120,7 @@ bool CBbCalcWalk::Advance() {
         m_nPass = 0;
         if (++m_nArea >= m_areas.size()) {
             m_bEnded = true;
+            TellUnvalued();
             return false;
         }
     }
@@ -164,4 +168,22 @@ std::vector<std::string> CBbCalcWalk::MissingCodes() const {
         }
     }
     return lines;
+}
+
+void CBbCalcWalk::TellUnvalued() {
+    // The last cell's "正确!" would speak for the whole run.
+    if (m_unvalued.empty()) return;
+    const int columns = std::max(m_doc.m_dataMain.nColNum, 1);
+    std::string cells;
+    std::size_t named = 0;
+    for (const std::size_t index : m_unvalued) {
+        if (named++ == kCellsNamed) {
+            cells += "等";
+            break;
+        }
+        cells += (cells.empty() ? "" : "、") +
+                 BbCellName(static_cast<int>(index % static_cast<std::size_t>(columns)),
+                            static_cast<int>(index / static_cast<std::size_t>(columns)));
+    }
+    m_strPrompt = "计算完毕，" + std::to_string(m_unvalued.size()) + "个公式没有得出数值：" + cells;
 }

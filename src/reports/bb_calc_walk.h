@@ -5,6 +5,7 @@
 // of its cells belong to a later pass ("2:" before a formula). Nothing reaches the document: the
 // caller stores the working texts and formulas when the user confirms.
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -27,6 +28,7 @@ class CBbCalcWalk {
     std::string CellName() const;
     std::string& Formula();
     const std::string& Result() const { return m_strResult; }
+    // The current cell's verdict; once the walk has ended, what it says of the whole run.
     const std::string& Prompt() const { return m_strPrompt; }
     bool Ended() const { return m_bEnded; }
     bool AtStart() const;
@@ -48,6 +50,9 @@ class CBbCalcWalk {
     int Pass() const { return m_nPass; }
 
   private:
+    // At the walk's end: the cells whose formula failed, when there are any.
+    void TellUnvalued();
+
     const CKwbbDoc& m_doc;
     std::string m_strName;
     std::vector<CBbRect> m_areas;
@@ -64,4 +69,7 @@ class CBbCalcWalk {
     bool m_bEnded = false;
     std::string m_strResult;
     std::string m_strPrompt;
+    // The cells whose formula failed in its pass, so that they hold no value of it; the walk's end
+    // names them.
+    std::set<std::size_t> m_unvalued;
 };

@@ -204,14 +204,15 @@ bool CKwbbDoc::PutStagedInPlace() {
             if (file.held.Compare(file.path) == CBbFileStamp::Since::Same &&
                 FileSaveRecorded(db, file.path, file.temporary))
                 continue;
+            // Named before the list goes: `file` is one of its entries.
+            const std::string refused = "报表文件“" + file.path + "”";
             for (const StagedFile& each : m_staged)
                 FinishFileSave(db, each.path, each.temporary);
             DropStaged();
             if (work) work->commit();
             work.reset();
-            platform::prompt().message(
-                StaleCopyText(LoadedCopy::State::Changed, "报表文件“" + file.path + "”"),
-                platform::Icon::Stop);
+            platform::prompt().message(StaleCopyText(LoadedCopy::State::Changed, refused),
+                                       platform::Icon::Stop);
             return false;
         }
     } catch (const platform::SqlError& error) {

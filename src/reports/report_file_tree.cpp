@@ -156,6 +156,11 @@ void CreateRecordTables(CDaoDatabase* db) {
     if (!TableExists(db, "bbCodeNode"))
         for (const char* sql : kTables)
             Execute(db, sql);
+    // A save looks up its moves by file: without the index a mother's save with thousands of sub-table
+    // files would read the whole table once a file. Year files whose table came without it get it here.
+    if (GetSqlLong(db, "Select Count(*) From sqlite_master Where type='index' And name='bbCodeMove_path'") ==
+        0)
+        Execute(db, "Create Index bbCodeMove_path On bbCodeMove(sPath,sBeside)");
     for (const auto& [table, sql] : kEarlierTables)
         if (!TableExists(db, table)) Execute(db, sql);
 }

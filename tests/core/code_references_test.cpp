@@ -85,6 +85,24 @@ TEST(CodeReferences, RewritesOnlyTheCodesOwnTokens) {
     }
 }
 
+// A call of tens of thousands of arguments, each one of the formulas above: every argument is
+// searched as it is alone, and a fetch's own arguments keep their meaning however many follow.
+TEST(CodeReferences, ACallOfManyArgumentsRewritesEachAsAlone) {
+    std::string text = "max(";
+    std::string expected = "max(";
+    for (int round = 0; round < 2000; ++round) {
+        for (const RewriteCase& c : kRewrites) {
+            if (c.syntax != TextSyntax::formula || c.change != kAccount) continue;
+            text.append(text.size() > 4 ? "," : "").append(c.text);
+            expected.append(expected.size() > 4 ? "," : "").append(c.expected);
+        }
+    }
+    const std::string tail = ",yjm(6602,12,\"2024.yqd\",6602),fd(6602,1:3,#z,yjm(6602))";
+    text += tail + ")";
+    expected += ",yjm(6602,12,\"2024.yqd\",6602),fd(6610,1:3,#z,yjm(6610)))";
+    EXPECT_EQ(code_refs::Rewrite(text, TextSyntax::formula, kAccount), expected);
+}
+
 TEST(CodeReferences, NamedCodesOfAFormula) {
     const auto codes = code_refs::NamedCodes(
         "yjm(6602-1,12)+yjm(\"5001\\10101\\\\001\")+tp(\"1;0002\")+yjm(66*)+yjm(#a)+yjm(6602-1)",

@@ -69,6 +69,16 @@ TEST_F(CalcFixture, PassesNumberFormatsAndTextsOfTheResults) {
         << "numbers by the cell's decimals without commas, zero empty, a text as it is";
 }
 
+// val of a cell reads the figure the cell holds, thousands separators or not, in either case of its
+// letters; a quoted name is a text, and a cell past the sheet is empty.
+TEST_F(CalcFixture, ValOfACellReadsItsFigure) {
+    doc.SetLayerText(0, 0, "1,234.50", 3);
+    Formulas({"", "val(A1)+1", "val(\"A1\")+1", "val( a1 )", "val(Z9)+2", ""});
+    CBbCalcWalk walk(doc);
+    walk.Run(false);
+    EXPECT_EQ(walk.Texts(), (Texts{"1,234.50", "1235.50", "1.00", "1234.50", "2.00", ""}));
+}
+
 TEST_F(CalcFixture, AFormulaOfPassOneIsComputedInTheAreasSecondWalk) {
     Formulas({"1:5", "2", "3", "4", "5", "6"});
     CBbCalcWalk walk(doc);

@@ -18,6 +18,7 @@
 #include "report_fixture.h"
 #include "reports/kwbb_doc.h"
 #include "reports/kwbb_doc_commands.h"
+#include "reports/report_file_code_refs.h"
 
 namespace {
 
@@ -145,6 +146,45 @@ TEST_F(ReportFileSave, AFileChangedMadeOrRemovedUnderTheWindowIsNotOverwritten) 
         // Back to the files every case starts from.
         for (const auto& [name, bytes] : Files())
             if (!original.contains(name)) fs::remove(Path(name));
+        for (const auto& [name, bytes] : original)
+            std::ofstream(Path(name), std::ios::binary) << bytes;
+    }
+}
+
+// Another program writes a file after the save compared it, while the save writes its files beside
+// them: nothing goes in place, and the refusal names the file written, whichever of the two it is.
+TEST_F(ReportFileSave, AFileWrittenWhileTheSaveRunsIsNamedInItsRefusal) {
+    const struct {
+        const char* what;
+        const char* opened;
+        const char* written;
+    } cases[] = {
+        {"the mother's window", "R.KVZ", "R.KVZ"},
+        {"the sub-table written under its window", "R/3.WMX", "R/3.WMX"},
+        {"the mother written under the sub-table's window", "R/3.WMX", "R.KVZ"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const auto original = Files();
+        auto expected = original;
+        {
+            CKwbbDoc doc;
+            ASSERT_TRUE(doc.OpenReportData(Path(c.opened)));
+            Edit(doc, "改过");
+            report_files::SetFault([&](report_files::FaultPoint point, const std::string& name) {
+                if (point != report_files::FaultPoint::pending || !fs::equivalent(name, Path(c.written)))
+                    return;
+                ASSERT_TRUE(Sheet("x").SaveFile(name));
+                expected[c.written] = Files().at(c.written);
+            });
+            prompt.clear();
+            EXPECT_FALSE(doc.SaveToFiles(true));
+            report_files::SetFault({});
+            EXPECT_EQ(prompt.texts(), std::vector<std::string>{Refusal(Path(c.written), false)});
+            EXPECT_NE(expected, original) << "the other program wrote";
+            EXPECT_EQ(Files(), expected) << "nothing put in place, nothing left beside";
+            EXPECT_TRUE(doc.IsModified());
+        }
         for (const auto& [name, bytes] : original)
             std::ofstream(Path(name), std::ios::binary) << bytes;
     }
