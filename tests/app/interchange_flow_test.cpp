@@ -565,7 +565,7 @@ TEST_F(InterchangeFolders, LineEndsConvertedPassTheRecordAndAChangedTextDoesNot)
     ASSERT_EQ(prompt.messages().size(), 2u) << prompt.lastText();
     EXPECT_EQ(test::JoinedRows(*app.GetYearDatabase(),
                                "Select Distinct MRY From P0 Where KNO='1403-1-1' "
-                               "And CER<>'' And MRY Like '购%'"),
+                               "And CER<>'' And MRY Like '购*'"),
               Strings{"购铜材"});
 }
 
@@ -940,9 +940,7 @@ TEST_F(InterchangeFolders, BalancesThatLostLinesAreRefused) {
                  return Gb18030Lines(StrReplace(Utf8Lines(b), "字段=本位币期初贷方余额,20,2\n", ""));
              });
          },
-         "导入标准接口数据失败：格式文件中[余额]"
-         "段的字段说明不全：有字段“本位币期初借方余额”，却没有字段“本位币期初"
-         "贷方余额”，不能导入！"},
+         "导入标准接口数据失败：格式文件中[余额]段缺少字段“本位币期初贷方余额”，不能导入！"},
     };
     LogOnTo(target);
     const Strings before = YearRows(target.yearFile());

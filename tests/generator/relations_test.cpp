@@ -202,8 +202,8 @@ TEST_F(Relations, ANewChildOfALeafMadeARelationsAccountMeanwhileIsRefusedOnEvery
         ASSERT_TRUE(CPzMakerKno(theirs).Insert(0, 0, R("1243-01", "A", "01")));
         prompt.clear();
         EXPECT_FALSE(c.add(&db));
-        EXPECT_NE(prompt.texts().end(), std::find(prompt.texts().begin(), prompt.texts().end(), c.told))
-            << testing::PrintToString(prompt.texts());
+        const auto texts = prompt.texts();
+        EXPECT_NE(texts.end(), std::find(texts.begin(), texts.end(), c.told)) << testing::PrintToString(texts);
         EXPECT_EQ(GetSqlText(&db,
                              "Select Group_Concat(KNO||':'||OP,' ') From (Select KNO,OP From SUBT Where "
                              "KNO Glob '1243-01*' Or KNO='2121' Order By KNO)"),
