@@ -203,7 +203,8 @@ TEST_F(Relations, ANewChildOfALeafMadeARelationsAccountMeanwhileIsRefusedOnEvery
         prompt.clear();
         EXPECT_FALSE(c.add(&db));
         const auto texts = prompt.texts();
-        EXPECT_NE(texts.end(), std::find(texts.begin(), texts.end(), c.told)) << testing::PrintToString(texts);
+        EXPECT_NE(texts.end(), std::find(texts.begin(), texts.end(), c.told))
+            << testing::PrintToString(texts);
         EXPECT_EQ(GetSqlText(&db,
                              "Select Group_Concat(KNO||':'||OP,' ') From (Select KNO,OP From SUBT Where "
                              "KNO Glob '1243-01*' Or KNO='2121' Order By KNO)"),
