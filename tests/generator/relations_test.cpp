@@ -168,28 +168,28 @@ TEST_F(Relations, ANewChildOfALeafMadeARelationsAccountMeanwhileIsRefusedOnEvery
         {"新增",
          [](CDaoDatabase* year) {
              CZwSubtEditInput input;
-             input.sPrefix = "1243-01-";
+             input.sPrefix = "2121-";
              input.sLevel = "1";
              input.sName = "甲料";
              std::string code;
              bool focus = false;
              return CZwSubtEdit(CZwSubt::ledgerMode, year).SaveNew(input, code, focus);
          },
-         "科目“1243-01”已被作它用，不能插入“1243-01-1”！"},
+         "科目“2121”已被作它用，不能插入“2121-1”！"},
         {"复制粘贴",
          [](CDaoDatabase* year) {
              AccountDirectory directory(CZwSubt::ledgerMode, year, kCodeBrowse, "", false, false);
-             std::string target = "1243-01-1";
-             return directory.PasteCode(year, "2121", target, false);
+             std::string target = "2121-1";
+             return directory.PasteCode(year, "1243-02", target, false);
          },
-         "科目“1243-01”已被作它用，不能插入“1243-01-1”！"},
+         "科目“2121”已被作它用，不能插入“2121-1”！"},
         {"剪切粘贴",
          [](CDaoDatabase* year) {
              AccountDirectory directory(CZwSubt::ledgerMode, year, kCodeBrowse, "", false, false);
-             std::string target = "1243-01-1";
-             return directory.PasteCode(year, "2121", target, true);
+             std::string target = "2121-1";
+             return directory.PasteCode(year, "1243-02", target, true);
          },
-         "科目“1243-01”已被作它用，不能移到“1243-01-1”！"},
+         "科目“2121”已被作它用，不能移到“2121-1”！"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -199,7 +199,7 @@ TEST_F(Relations, ANewChildOfALeafMadeARelationsAccountMeanwhileIsRefusedOnEvery
         CDaoDatabase other(db.name());
         CPzMaker theirs;
         theirs.Init(&other);
-        ASSERT_TRUE(CPzMakerKno(theirs).Insert(0, 0, R("1243-01", "A", "01")));
+        ASSERT_TRUE(CPzMakerKno(theirs).Insert(0, 0, R("2121", "A", "01")));
         prompt.clear();
         EXPECT_FALSE(c.add(&db));
         const auto texts = prompt.texts();
@@ -207,9 +207,9 @@ TEST_F(Relations, ANewChildOfALeafMadeARelationsAccountMeanwhileIsRefusedOnEvery
             << testing::PrintToString(texts);
         EXPECT_EQ(GetSqlText(&db,
                              "Select Group_Concat(KNO||':'||OP,' ') From (Select KNO,OP From SUBT Where "
-                             "KNO Glob '1243-01*' Or KNO='2121' Order By KNO)"),
-                  "1243-01:1 2121:0");
-        EXPECT_EQ(Links(0), (std::vector<PzRelation>{R("1243-01", "A", "01")}));
+                             "KNO Glob '2121*' Or KNO='1243-02' Order By KNO)"),
+                  "1243-02:0 2121:1");
+        EXPECT_EQ(Links(0), (std::vector<PzRelation>{R("2121", "A", "01")}));
     }
 }
 
