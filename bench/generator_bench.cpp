@@ -8,9 +8,14 @@
 // file made before the record (or a new year's) builds it at its first attachment.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <charconv>
+#include <cstdlib>
 #include <filesystem>
 #include <map>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "bench_app.h"
 #include "core/data_access.h"
@@ -353,13 +358,28 @@ void BM_BuildRecord(benchmark::State& state) {
     state.counters["booked"] = static_cast<double>(booked);
 }
 
+// The booked counts whose files are made: all three, or those YQ_BENCH_SIZES lists ("1000,100000"),
+// since making 10^5 booked documents takes longer than a run under an instruction counter should.
+std::vector<std::int64_t> BookedSizes() {
+    const char* listed = std::getenv("YQ_BENCH_SIZES");
+    if (!listed || !*listed) return {1'000, 10'000, 100'000};
+    std::vector<std::int64_t> sizes;
+    for (std::string_view rest = listed; !rest.empty();) {
+        const std::size_t comma = std::min(rest.find(','), rest.size());
+        if (std::int64_t size = 0; std::from_chars(rest.data(), rest.data() + comma, size).ec == std::errc{})
+            sizes.push_back(size);
+        rest.remove_prefix(std::min(comma + 1, rest.size()));
+    }
+    return sizes;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     // The process starts as the program does.
     platform::setUpHeap(argv);
     benchmark::Initialize(&argc, argv);
-    for (const std::int64_t booked : {1'000, 10'000, 100'000}) {
+    for (const std::int64_t booked : BookedSizes()) {
         Made()[booked] = MakeFiles(booked);
         // The files as the program leaves them once it has used them.
         CDaoDatabase ledger(Made()[booked].ledger);
@@ -373,7 +393,7 @@ int main(int argc, char** argv) {
                              {"BM_DeleteGenerated", &BM_DeleteGenerated}}) {
         auto* registered = benchmark::RegisterBenchmark(name, run);
         for (const std::int64_t documents : {1'000, 100'000})
-            registered->Arg(documents);
+            if (Made().contains(documents)) registered->Arg(documents);
         registered->Unit(benchmark::kMillisecond);
     }
     auto* build = benchmark::RegisterBenchmark("BM_BuildRecord", BM_BuildRecord);

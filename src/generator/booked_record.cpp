@@ -13,6 +13,7 @@
 #include "generator/booked_record_journal.h"
 #include "generator/booked_record_sql.h"
 #include "generator/cost_sheet_marks.h"
+#include "platform/database.h"
 
 namespace booked {
 
@@ -448,10 +449,9 @@ void RecordClaim(CDaoDatabase& ledger, int kind, char mark, const std::string& c
             "Delete From main.PzMakerBooked As b Where b.LY=?1 And b.GNo='' And b.PTT=?2 And (b.St='K' Or " +
                 std::string(kHeadless) + ")",
             {std::string_view(ly), std::string_view(costMonth)});
-        // Its marks are written with it: the next mirror has nothing to find in the new row.
-        OwnJournalEntries own(ledger, OwnJournalEntries::Of::Record);
+        // Its marks are written with it: the journal, kept for other writers, does not hear the new row.
+        const platform::TriggersOff unheard(ledger);
         InsertCostRow(ledger, month, number, mark, costMonth, "");
-        own.TakeBack();
         return;
     }
     const std::string yw = kind == 6                ? "1"
@@ -468,15 +468,14 @@ void RecordClaim(CDaoDatabase& ledger, int kind, char mark, const std::string& c
     const auto& [head, key] = c.tables.front();
     const std::string of =
         std::string(" From chd.") + head + " d Where d.Yw=?4 And d." + key + "=c.No Limit 1),'')";
-    // Their marks are written with them: the next mirror has nothing to find in the new rows.
-    OwnJournalEntries own(ledger, OwnJournalEntries::Of::Record);
+    // Their marks are written with them: the journal, kept for other writers, does not hear the new rows.
+    const platform::TriggersOff unheard(ledger);
     ledger.execute(
         "Insert Into main.PzMakerBooked(TT,CER,LY,Yw,GNo,PTT,St,PT,FNo) Select ?1,?2,?3,?4,c.No,'','',"
         "Coalesce((Select Trim(Coalesce(d." +
             std::string(c.date) + ",''))" + of + ",Coalesce((Select Trim(Coalesce(d.FNo,''))" + of +
             " From temp.PzMakerChosen c",
         {std::string_view(month), std::string_view(number), std::string_view(ly), std::string_view(yw)});
-    own.TakeBack();
 }
 
 void NoteOwnEarlierMarks(CDaoDatabase& ledger, const std::string& keys,

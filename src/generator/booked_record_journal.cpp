@@ -356,26 +356,6 @@ HeardChanges CollectTouchedKeys(CDaoDatabase& ledger) {
     return changes;
 }
 
-OwnJournalEntries::OwnJournalEntries(CDaoDatabase& ledger, Of journal)
-    : ledger_(ledger),
-      schema_(journal == Of::Marks ? "chd" : "main"),
-      table_(journal == Of::Marks ? "PzMakerMarkJournal" : "PzMakerJournal") {
-    if (GetSqlLong(&ledger_, "Select Count(*) From " + schema_ +
-                                 ".sqlite_master Where type='table' And name='" + table_ + "'") == 0) {
-        table_.clear();
-        return;
-    }
-    before_ = GetSqlLong(&ledger_, "Select Coalesce((Select seq From " + schema_ +
-                                       ".sqlite_sequence Where name='" + table_ + "'),0)");
-}
-
-void OwnJournalEntries::TakeBack() {
-    if (table_.empty()) return;
-    ledger_.execute("Delete From " + schema_ + "." + table_ + " Where Seq>?", {before_});
-    ledger_.execute("Update " + schema_ + ".sqlite_sequence Set seq=? Where name=?",
-                    {before_, std::string_view(table_)});
-}
-
 void WriteMirrorToken(CDaoDatabase& ledger) {
     ledger.execute("Delete From chd.PzMakerMarkJournal", platform::dbFailOnError);
     // An entry of no key gives an empty journal a stamp to name.

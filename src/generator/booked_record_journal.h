@@ -36,24 +36,6 @@ std::string MadeLedgerIdentity(CDaoDatabase& ledger);
 // rebuilt year file): the ledger's module type makes them with its tables.
 void MakeLedgerJournal(CDaoDatabase& ledger);
 
-// The journal entries of the program's own writes of marks that agree with the record (a claim's),
-// taken back before its unit of work ends: the next mirror has nothing to find in them. Made inside
-// the caller's unit of work before the writes; the unit of work holds the file from its first read
-// until it ends, so every entry after the noted sequence is its own, and entries another program
-// journalled before stay. The inventory file's sequence is put back too, so that the journal still
-// runs on from the token's. Not taken back (a refusal, a failure), the entries are heard as any other.
-class OwnJournalEntries {
-  public:
-    enum class Of { Marks, Record };  // the inventory file's journal, the year file's
-    OwnJournalEntries(CDaoDatabase& ledger, Of journal);
-    void TakeBack();
-
-  private:
-    CDaoDatabase& ledger_;
-    std::string schema_, table_;  // table_ "" when the journal is not there
-    std::int64_t before_ = 0;
-};
-
 // What a mirror may go by. The journal is believed only while each file holds the value the record
 // last wrote into it (the inventory file's token, the year file's SysCsTab Cs=9134 CsN=1): a file put
 // back from an older copy of itself holds an earlier one.

@@ -115,6 +115,13 @@ std::string BelowCodePattern(std::string_view code) {
     return pattern + "-*";
 }
 
+bool AccountRelatable(CDaoDatabase* db, char mark, const std::string& account) {
+    platform::Statement count(
+        *db, "Select Count(*) From Subt Where (KNO=?1 Or KNO Like ?2) And (Op='0' Or Op=?3)");
+    count.bind(1, account).bind(2, BelowCodePattern(account)).bind(3, std::string_view(&mark, 1));
+    return count.step() && count.int64(0) == 1;
+}
+
 std::vector<std::string> SplitDocumentNumbers(std::string_view documents) {
     std::vector<std::string> numbers;
     std::string number;

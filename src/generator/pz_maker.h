@@ -211,6 +211,10 @@ class CPzMakerKno {
 // Jet's Like pattern of the codes below `code` ("code-*"), the code's own wildcard characters taken
 // as themselves.
 std::string BelowCodePattern(std::string_view code);
+// Whether `account` may be related in a category of this mark: it exists with no mark or this one, and
+// no sub-account below it is such a one (it is a leaf as far as relations go).
+bool AccountRelatable(CDaoDatabase* db, char mark, const std::string& account);
+inline constexpr const char* kNoRelatableAccount = "符合条件的会计科目不存在！";
 
 // Document numbers in a key text are six bytes wide as the stored GBK text counts them.
 inline constexpr int kDocumentNumberWidth = 6;

@@ -179,12 +179,8 @@ bool CPzMakerLinkEditDlg::Validate() {
     if (!category) return false;
     const std::string& account = texts_[0];
     if (account.empty()) return Fail("会计科目不能为空！", 0);
-    // The account must exist with no mark or this category's, and no sub-account may be such a one.
-    const long accounts = GetSqlLong(
-        maker_.Ledger(), "Select Count(*) From Subt Where (KNO=" + platform::sqlQuote(account) +
-                             " Or KNO Like " + platform::sqlQuote(BelowCodePattern(account)) +
-                             ") And (Op='0' Or Op='" + std::string(1, category->AccountMark) + "')");
-    if (accounts != 1) return Fail("符合条件的会计科目不存在！", 0);
+    if (!AccountRelatable(maker_.Ledger(), category->AccountMark, account))
+        return Fail(kNoRelatableAccount, 0);
     for (int i = 1; i <= n_; ++i) {
         const std::string& code = texts_[static_cast<std::size_t>(i)];
         if (!code.empty() && !maker_.SourceItemExists(fn_, rn_, i - 1, code, source_))

@@ -51,10 +51,24 @@ long CountCodes(CDaoDatabase* db, int fn, int rn, const PzRelation& r) {
     return GetSqlLong(db, "Select Count(*) From PzMakerKno" + Group(fn, rn) + Codes(r));
 }
 
-void Mark(CDaoDatabase* db, char mark, const std::string& account) {
+// Inside the relation's unit of work: an account with a mark of another kind is left as it is, as the
+// dialog checked; another operator may have bound it to project or unit accounting since. False then,
+// nothing marked.
+bool Mark(CDaoDatabase* db, char mark, const std::string& account) {
     platform::RequireUnitOfWork(*db, "Mark");
-    db->execute("Update Subt Set OP='" + std::string(1, mark) + "' Where KNO=" + sqlQuote(account),
-                platform::dbFailOnError);
+    const std::string_view op(&mark, 1);
+    if (GetSqlLong(db, "Select Count(*) From Subt Where KNO=" + sqlQuote(account) + " And OP<>'0' And OP<>" +
+                           sqlQuote(op)) > 0)
+        return false;
+    db->execute("Update Subt Set OP=? Where KNO=?", {op, std::string_view(account)});
+    return true;
+}
+
+// The relation's account no longer qualifies: told once the unit has ended. False.
+bool RefuseUnrelatable(platform::Transaction& work) {
+    work.rollback();
+    platform::prompt().message(kNoRelatableAccount, platform::Icon::Stop);
+    return false;
 }
 
 // The codes a code lies within: "", every prefix ending before a "-", and the code itself.
@@ -188,7 +202,7 @@ bool CPzMakerKno::Insert(int fn, int rn, const PzRelation& relation) const {
         platform::prompt().message("对应关联项重复！", platform::Icon::Stop);
         return false;
     }
-    Mark(db, category->AccountMark, At(relation, 0));
+    if (!Mark(db, category->AccountMark, At(relation, 0))) return RefuseUnrelatable(work);
     work.commit();
     return true;
 }
@@ -212,7 +226,7 @@ bool CPzMakerKno::Update(int fn, int rn, const PzRelation& before, const PzRelat
         return false;
     }
     if (At(before, 0) != At(after, 0)) {
-        Mark(db, category->AccountMark, At(after, 0));
+        if (!Mark(db, category->AccountMark, At(after, 0))) return RefuseUnrelatable(work);
         Unmark(At(before, 0));
     }
     work.commit();

@@ -17,6 +17,7 @@
 #include "generator/cost_sheet_marks.h"
 #include "generator/pz_maker.h"
 #include "generator/pz_maker_source_link.h"
+#include "platform/database.h"
 #include "platform/gbk.h"
 #include "platform/prompt.h"
 #include "platform/sql_error.h"
@@ -294,15 +295,16 @@ bool CPzMaker::WriteBack(int kind, const std::string& documents, const std::stri
         // The month's documents of an earlier year (the file carried over) are that year's costing.
         const booked::MarkedColumns& cost = booked::Columns().back();
         const bool earlierSlot = HeldByEarlierYear(kind, MonthNumber(documents), year);
-        // The marks written are the record's: the next mirror has nothing to find in them.
-        booked::OwnJournalEntries own(db, booked::OwnJournalEntries::Of::Marks);
-        for (const auto& [table, key] : cost.tables)
-            db.execute(std::string("Update chd.") + table +
-                           " As d Set TT=?,CER=? Where d.Yw=? And d.PTT=? And Not " +
-                           booked::DatedBefore(cost, table, key, year),
-                       {std::string_view(month), std::string_view(number), std::string_view(yw),
-                        std::string_view(documents)});
-        own.TakeBack();
+        {
+            // The marks written are the record's: the journals, kept for other writers, do not hear them.
+            const platform::TriggersOff unheard(db);
+            for (const auto& [table, key] : cost.tables)
+                db.execute(std::string("Update chd.") + table +
+                               " As d Set TT=?,CER=? Where d.Yw=? And d.PTT=? And Not " +
+                               booked::DatedBefore(cost, table, key, year),
+                           {std::string_view(month), std::string_view(number), std::string_view(yw),
+                            std::string_view(documents)});
+        }
         // A slot an earlier year's voucher holds stays that year's; the record books the month.
         if (!earlierSlot) SetCostSlot(MonthNumber(documents), kind - 1, CostMarkOf(month, number));
         RecordClaim(db, kind, SourceMark(kind)[0], documents, month, number);
@@ -314,21 +316,23 @@ bool CPzMaker::WriteBack(int kind, const std::string& documents, const std::stri
     const long chosen = GetSqlLong(&db, "Select Count(*) From temp.PzMakerChosen");
     const std::string set = std::string(" Set ") + d.monthColumn + "=?1," + d.numberColumn +
                             "=?2 Where Yw=?3 And " + d.key + " In (Select No From temp.PzMakerChosen)";
-    // The marks written are the record's: the next mirror has nothing to find in them.
-    booked::OwnJournalEntries own(db, booked::OwnJournalEntries::Of::Marks);
-    // Only free heads are taken; fewer than chosen means another voucher got one first.
-    const int claimed =
-        db.execute(std::string("Update chd.") + d.table + " As d" + set + " And " + FreeTest(d),
-                   {std::string_view(month), std::string_view(number), std::string_view(d.yw)});
-    if (claimed < chosen) {
-        const std::string taken = FirstTaken(db, d);
-        Stop("单据：“" + (taken.empty() ? documents.substr(0, 6) : taken) + "”已生成凭证！");
-        return false;
+    {
+        // The marks written are the record's: the journals, kept for other writers, do not hear them.
+        // A refusal's writes go with the caller's rollback.
+        const platform::TriggersOff unheard(db);
+        // Only free heads are taken; fewer than chosen means another voucher got one first.
+        const int claimed =
+            db.execute(std::string("Update chd.") + d.table + " As d" + set + " And " + FreeTest(d),
+                       {std::string_view(month), std::string_view(number), std::string_view(d.yw)});
+        if (claimed < chosen) {
+            const std::string taken = FirstTaken(db, d);
+            Stop("单据：“" + (taken.empty() ? documents.substr(0, 6) : taken) + "”已生成凭证！");
+            return false;
+        }
+        if (const std::string lines = LinesOf(kind); !lines.empty())
+            db.execute("Update chd." + lines + set,
+                       {std::string_view(month), std::string_view(number), std::string_view(d.yw)});
     }
-    if (const std::string lines = LinesOf(kind); !lines.empty())
-        db.execute("Update chd." + lines + set,
-                   {std::string_view(month), std::string_view(number), std::string_view(d.yw)});
-    own.TakeBack();
     RecordClaim(db, kind, SourceMark(kind)[0], {}, month, number);
     // Notes are kept of marks on documents of earlier years only: a claim of this year's documents
     // alone (the common case) has none to write.

@@ -100,6 +100,21 @@ TEST_F(Relations, DeletingTheLastRelationUnmarksButNotWhileAMarkingCategoryUsesI
     EXPECT_TRUE(Links(0).empty());
 }
 
+// Another operator bound the account to project accounting after the dialog checked it: the relation
+// is refused inside its unit and the binding stays, on insert and on a change of account alike.
+TEST_F(Relations, AnAccountBoundMeanwhileIsNotRelatedOverItsBinding) {
+    ASSERT_TRUE(Kno().Insert(0, 0, R("1243-01", "A", "01")));
+    db.execute("Update Subt Set OP='a' Where KNO In ('1243-02','2121')", platform::dbFailOnError);
+    EXPECT_FALSE(Kno().Insert(0, 0, R("1243-02", "B", "01")));
+    EXPECT_EQ(prompt.lastText(), "符合条件的会计科目不存在！");
+    EXPECT_FALSE(Kno().Update(0, 0, R("1243-01", "A", "01"), R("2121", "A", "01")));
+    EXPECT_EQ(prompt.lastText(), "符合条件的会计科目不存在！");
+    EXPECT_EQ(Op("1243-02"), "a");
+    EXPECT_EQ(Op("2121"), "a");
+    EXPECT_EQ(Op("1243-01"), "1");
+    EXPECT_EQ(Links(0), (std::vector<PzRelation>{R("1243-01", "A", "01")}));
+}
+
 // A changes or deletes relation 1243-01/A/01 as the list showed it; B, on a connection of B's own,
 // changed or deleted it first. A is told what happened, B's relation and marks stay.
 TEST_F(Relations, ARelationChangedOrDeletedMeanwhileIsNotOverwritten) {

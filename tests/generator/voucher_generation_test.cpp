@@ -162,10 +162,13 @@ TEST_F(VoucherGeneration, AGeneratedVoucherMeetingAFullYearFileNamesItAndLeavesN
              year.execute("Insert Into CerDir(T,TT,CER) Values('20060310','03',?)",
                           {std::string_view(std::to_string(10000 + n).substr(1))});
          }},
-        {"the record's journal",
+        // Rows a set's own record keeps for another kind: the claim's rows go after them.
+        {"the record",
          [](CDaoDatabase& year, int) {
-             year.execute("Insert Into main.PzMakerJournal(Yw,GNo,PTT) Values('9','999999','')",
-                          platform::dbFailOnError);
+             year.execute(
+                 "Insert Into main.PzMakerBooked(TT,CER,LY,Yw,GNo,PTT,St,PT,FNo) "
+                 "Values('','','9','9','','','K','','')",
+                 platform::dbFailOnError);
          }},
     };
     const auto sequences = [&] {
@@ -195,12 +198,13 @@ TEST_F(VoucherGeneration, AGeneratedVoucherMeetingAFullYearFileNamesItAndLeavesN
         EXPECT_EQ(db.transactionDepth(), 0);
         EXPECT_EQ(GetSqlLong(&db, "Select Count(*) From CerDir Where CER='9000'"), 0);
         EXPECT_EQ(GetSqlLong(&db, "Select Count(*) From P0"), 0);
-        EXPECT_EQ(GetSqlLong(&db, "Select Count(*) From PzMakerBooked"), 0);
+        EXPECT_EQ(GetSqlLong(&db, "Select Count(*) From PzMakerBooked Where LY<>'9'"), 0);
         EXPECT_EQ(Marks(), (Strings{"000001:_", "000002:_", "000003:_"}));
         EXPECT_EQ(P3Marked("03", "9000"), 0);
         EXPECT_EQ(sequences(), before);
 
         Sql("Delete From CerDir Where LY Is Null");
+        Sql("Delete From PzMakerBooked Where LY='9'");
         Sql("Delete From PzMakerJournal Where Yw='9'");
         ASSERT_TRUE(doc->SaveData(false)) << prompt.lastText();
         EXPECT_EQ(Marks(), (Strings{"000001:03_9000", "000002:03_9000", "000003:_"}));

@@ -820,11 +820,11 @@ TEST_F(Sequences, AFaultBetweenTheTwoFilesWritesLeavesBothAsTheyWere) {
               "P3:000011 S3:");
 }
 
-// The inventory file full right after a generated voucher's save attached it: the save is undone in
-// both files and its refusal names that file; with room again the same save goes through.
-TEST_F(Sequences, AGeneratedVouchersSaveNamesTheFullFile) {
+// The inventory file full (its journal can take no more entries) right after a generated voucher's save
+// attached it: the claim writes its marks into the documents' rows as they stand and no journal hears
+// the program's own marks, so the save goes through and the next mirror has nothing to find.
+TEST_F(Sequences, AGeneratedVouchersSaveNeedsNoRoomInTheInventoryFile) {
     Generated("转01", 0, "000001");
-    const std::string before = InventoryFile() + "|" + Record();
     VoucherGeneratorHooks hooks = GeneratorVoucherHooks();
     hooks.attachSource = [](CDaoDatabase* ledger, int kind, const std::string& mark) {
         VoucherSourceAccess access = GeneratorAttachSource(ledger, kind, mark);
@@ -832,7 +832,7 @@ TEST_F(Sequences, AGeneratedVouchersSaveNamesTheFullFile) {
         ledger->execute(
             "PRAGMA chd.max_page_count=" + std::to_string(GetSqlLong(ledger, "PRAGMA chd.page_count")),
             platform::dbFailOnError);
-        // Long entries first, then short ones like a claim's until not even those fit.
+        // Long entries first, then short ones until not even those fit.
         for (const std::size_t length : {200u, 0u})
             try {
                 for (;;)
@@ -851,16 +851,15 @@ TEST_F(Sequences, AGeneratedVouchersSaveNamesTheFullFile) {
     Row(1, {{pz_column::kSummary, "摘要"}, {pz_column::kAccount, "2001"}, {pz_column::kCredit, "50"}});
     doc->m_nGenerator = 0;
     doc->m_strGeneratorSource = "000002";
-    EXPECT_FALSE(doc->SaveData(false));
-    EXPECT_EQ(prompt.lastText(),
-              platform::sqlErrorText(platform::SqlError("", "", SQLITE_FULL)) + "\n文件：" + file);
+    EXPECT_TRUE(doc->SaveData(false)) << prompt.lastText();
     view.reset();
     doc.reset();
-    EXPECT_EQ(InventoryFile() + "|" + Record(), before);
-    EXPECT_EQ(Count("Select Count(*) From CerDir Where CER='转02'"), 0);
-
     SetVoucherGeneratorHooks(GeneratorVoucherHooks());
-    Generated("转02", 0, "000002");
+    {
+        CDaoDatabase inventory(file);
+        EXPECT_EQ(GetSqlLong(&inventory, "Select Count(*) From PzMakerMarkJournal Where Yw<>'9'"), 0);
+        inventory.execute("Delete From PzMakerMarkJournal Where Yw='9'", platform::dbFailOnError);
+    }
     EXPECT_EQ(Record(), "03转01:10000001 03转02:10000002");
     EXPECT_EQ(DocumentMarks(file), "000001:03转01/03转01 000002:03转02/03转02 000003:/ 000011:/");
 }
