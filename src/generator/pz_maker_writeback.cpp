@@ -18,6 +18,7 @@
 #include "generator/pz_maker.h"
 #include "generator/pz_maker_source_link.h"
 #include "platform/gbk.h"
+#include "platform/held_messages.h"
 #include "platform/prompt.h"
 #include "platform/sql_error.h"
 #include "platform/sql_error_kind.h"
@@ -238,6 +239,8 @@ bool CPzMaker::CheckSourceFree(int kind, const std::string& documents, std::stri
     const auto link = AttachSource(kind, {});
     if (!link) return false;
     mark = SourceMark(kind);
+    // Its refusal is told once the unit has ended, with the files free.
+    platform::HeldMessages held;
     platform::Transaction work(*m_pLedger);
     return CheckNotGenerated(kind, documents);
 }
@@ -279,6 +282,8 @@ bool CPzMaker::WriteBackSource(int kind, const std::string& documents, const std
     if (kind < 0 || kind > 8 || kind >= static_cast<int>(m_Kinds.size())) return false;
     const auto link = AttachSource(kind, {});
     if (!link) return false;
+    // Its refusals are told once the unit has ended (inside a voucher's save, once the save's has).
+    platform::HeldMessages held;
     platform::Transaction work(*m_pLedger);
     if (!WriteBack(kind, documents, month, number)) return false;
     work.commit();

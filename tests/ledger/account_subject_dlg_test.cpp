@@ -22,19 +22,18 @@ namespace {
 using ledgertest::AccountDialogTest;
 using ledgertest::Strings;
 
-// A prompt that, as each box is shown, lets another program save a voucher without waiting: the save's
+// A prompt that, as each box is shown, lets another program save a voucher of its own without waiting
+// (its table has none of the year file's triggers, which call the program's functions): the save's
 // answer is noted beside the box's text ("ok" while the year file is free).
 class VoucherSavedWhileBoxShown : public platform::ScopedScriptedPrompt {
   public:
     explicit VoucherSavedWhileBoxShown(const std::string& file) : other_(file) {
         other_.run("PRAGMA busy_timeout=0");
+        other_.run("Create Table OtherVouchers(CER Text, KNO Text, MY Real)");
     }
     platform::Answer show(const platform::Message& message) override {
-        const std::string cer = "B" + std::to_string(100 + saves_.size());
-        const std::string saved = other_.run(
-            "BEGIN IMMEDIATE; Insert Into CerDir(T,CER,OPP,OPN,PN,LY,MK,TT,bz) Values('20060110','" + cer +
-            "','','',0,'','4','01',''); Insert Into P0(T,CER,RN,MRY,KNO,F,MY,NU,MK,TT) Values('20060110','" +
-            cer + "',1,'摘要','1002',1,100,0,'4','01'); COMMIT");
+        const std::string saved = other_.run("BEGIN IMMEDIATE; Insert Into OtherVouchers Values('B" +
+                                             std::to_string(100 + saves_.size()) + "','1002',100); COMMIT");
         if (saved != "ok") other_.run("ROLLBACK");
         saves_.push_back(message.text + " | " + saved);
         return ScriptedPrompt::show(message);
@@ -383,26 +382,29 @@ TEST_F(AccountDialogTest, CopyTellsItsRefusalsWithTheYearFileFree) {
     AccountDialog dialog(CZwSubt::ledgerMode, &db, kCodeBrowse, "", false, false);
     dialog.show();
     VoucherSavedWhileBoxShown boxes(db.name());
-    const auto copyFrom = [&](const std::string& level, const std::string& code) {
-        dialog.SetCurrentCode(level);
+    const auto enter = [&](const std::string& code) {
+        dialog.OnCommand(res::kSubtCloseButton);  // 后退 to the top
+        dialog.Select({code});
+        dialog.OnCommand(res::kSubtEnterButton);
+    };
+    const auto copy = [&](const std::string& level, const std::string& code) {
+        enter(level);
         dialog.Select({code});
         dialog.CodeList().SendCommand(res::kCmdCopy);
     };
-    const auto pasteInto = [&](const std::string& level) {
-        dialog.SetCurrentCode(level);
-        dialog.Select({});
-        dialog.CodeList().SendCommand(res::kCmdPaste);
-    };
     // The target code is taken.
-    copyFrom("6602", "6602-7");
-    pasteInto("1002");
-    // The source went meanwhile.
-    ASSERT_EQ(boxes.other().run("Delete From SUBT Where KNO='6602-7'"), "ok");
-    pasteInto("6603");
+    copy("6602", "6602-7");
+    enter("1002");
+    dialog.CodeList().SendCommand(res::kCmdPaste);
+    // The source went meanwhile, deleted by another operator.
+    CDaoDatabase operatorB(db.name());
+    operatorB.execute("Delete From SUBT Where KNO='6602-7'", platform::dbFailOnError);
+    enter("6603");
+    dialog.CodeList().SendCommand(res::kCmdPaste);
     // The level pasted into went meanwhile.
-    copyFrom("1002", "1002-7");
-    dialog.SetCurrentCode("1003");
-    ASSERT_EQ(boxes.other().run("Delete From SUBT Where KNO='1003'"), "ok");
+    copy("1002", "1002-7");
+    enter("1003");
+    operatorB.execute("Delete From SUBT Where KNO='1003'", platform::dbFailOnError);
     dialog.CodeList().SendCommand(res::kCmdPaste);
     EXPECT_EQ(boxes.saves(),
               (Strings{"目标对象“1002-7”已存在，不能覆盖！ | ok", "源对象“6602-7”已不存在，不能粘贴！ | ok",
@@ -412,7 +414,7 @@ TEST_F(AccountDialogTest, CopyTellsItsRefusalsWithTheYearFileFree) {
 
 // An account cut, then changed with 修改 in the same program, moves as changed: nobody else touched it.
 TEST_F(AccountDialogTest, AnAccountCutAndThenChangedMovesAsChanged) {
-    Seed({{"6602", "管理费用"}, {"6602-1", "办公费"}, {"6603", "财务费用"}});
+    Seed({{"6602", "管理费用"}, {"6602-1", "办公费"}, {"6603", "财务费用"}, {"6603-2", "利息"}});
     AccountDialog dialog(CZwSubt::ledgerMode, &db, kCodeBrowse, "", false, false);
     dialog.show();
     dialog.Select({"6602"});
@@ -430,10 +432,9 @@ TEST_F(AccountDialogTest, AnAccountCutAndThenChangedMovesAsChanged) {
     dialog.CodeList().SendCommand(res::kCmdPaste);
     EXPECT_EQ(prompt.texts(), Strings{});
     EXPECT_EQ(Column("Select KNO||':'||NA From SUBT Order By KNO"),
-              (Strings{"6602:管理费用", "6603:财务费用", "6603-1:办公用品"}));
+              (Strings{"6602:管理费用", "6603:财务费用", "6603-1:办公用品", "6603-2:利息"}));
 
-    // One changed by another program after the cut is still refused.
-    Seed({{"6603-2", "利息"}});
+    // One changed by another operator after the cut is still refused.
     dialog.Select({"6603-2"});
     dialog.CodeList().SendCommand(res::kCmdCut);
     Sql("Update SUBT Set NA='手续费' Where KNO='6603-2'");
@@ -441,7 +442,8 @@ TEST_F(AccountDialogTest, AnAccountCutAndThenChangedMovesAsChanged) {
     dialog.Select({"6602"});
     dialog.OnCommand(res::kSubtEnterButton);
     dialog.CodeList().SendCommand(res::kCmdPaste);
-    EXPECT_NE(prompt.lastText().find("“6603-2”已被其他操作员修改"), std::string::npos) << prompt.lastText();
+    EXPECT_TRUE(prompt.lastText().starts_with("“6603-2”已被其他操作员修改"))
+        << testing::PrintToString(prompt.texts());
 }
 
 }  // namespace

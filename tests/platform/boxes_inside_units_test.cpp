@@ -2,6 +2,8 @@
 // it, the running program holds a box that only tells until the unit has ended.
 #include <gtest/gtest.h>
 
+#include <QDialog>
+#include <QTimer>
 #include <string>
 #include <vector>
 
@@ -38,6 +40,13 @@ TEST_F(BoxesInsideUnitsDeathTest, ABoxInsideAUnitEndsTheTestsWithItsText) {
         {"message", [] { platform::prompt().message("目标对象“1002-7”已存在，不能覆盖！"); }},
         {"question", [] { platform::prompt().ask("目标对象“1002-7”已存在，还要覆盖吗？"); }},
         {"file chooser", [] { platform::prompt().chooseOpenFile("目标对象“1002-7”", "", ""); }},
+        {"modal dialog",
+         [] {
+             QDialog dialog;
+             dialog.setWindowTitle("目标对象“1002-7”");
+             QTimer::singleShot(0, &dialog, &QDialog::reject);
+             dialog.exec();
+         }},
     };
     for (const auto& box : boxes) {
         SCOPED_TRACE(box.name);
