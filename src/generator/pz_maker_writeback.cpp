@@ -350,6 +350,8 @@ bool CPzMaker::MarkSource(const std::string& mark, const std::string& oldMonth, 
     if (!target) return true;
     const auto link = AttachSource(-1, mark);
     if (!link) return false;
+    // Its refusals are told once the unit has ended (inside a voucher's save, once the save's has).
+    platform::HeldMessages held;
     platform::Transaction work(*m_pLedger);
     if (!Rekey(*target, oldMonth, oldNumber, newMonth, newNumber)) return false;
     work.commit();

@@ -27,7 +27,7 @@ class FrontPrompt : public Prompt {
 
     Answer show(const Message& message) override {
         if (holds(message)) {
-            held_.push_back({message, {}, false});
+            holding().held.push_back({message, {}, false});
             return Answer::Ok;
         }
         CheckBoxOutsideUnit("消息框", message.text.c_str());
@@ -35,7 +35,7 @@ class FrontPrompt : public Prompt {
     }
     Answer showWithList(const Message& message, std::string_view list) override {
         if (holds(message)) {
-            held_.push_back({message, std::string(list), true});
+            holding().held.push_back({message, std::string(list), true});
             return Answer::Ok;
         }
         CheckBoxOutsideUnit("消息框", message.text.c_str());
@@ -56,31 +56,39 @@ class FrontPrompt : public Prompt {
         return target_().chooseFolder(caption, start);
     }
 
-    int depth = 0;
     BoxInsideUnit mode = kDefaultBoxInsideUnit;
 
-    // Shows what waits, once neither a scope nor (in Hold mode) a unit of work keeps it.
-    void release() {
-        if (depth > 0 || held_.empty()) return;
-        if (mode == BoxInsideUnit::Hold && UnitOfWorkOpen()) return;
-        // A box shown may start something that holds again: take the list first.
-        const std::vector<Held> held = std::exchange(held_, {});
-        for (const Held& box : held)
-            box.withList ? showWithList(box.message, box.list) : show(box.message);
-    }
-
-  private:
+    // A thread's HeldMessages scopes and what they hold: its units of work are its own too.
     struct Held {
         Message message;
         std::string list;
         bool withList = false;
     };
+    struct Holding {
+        int depth = 0;
+        std::vector<Held> held;
+    };
+    static Holding& holding() {
+        thread_local Holding own;
+        return own;
+    }
+
+    // Shows what waits, once neither a scope nor (in Hold mode) a unit of work keeps it.
+    void release() {
+        if (holding().depth > 0 || holding().held.empty()) return;
+        if (mode == BoxInsideUnit::Hold && UnitOfWorkOpen()) return;
+        // A box shown may start something that holds again: take the list first.
+        const std::vector<Held> held = std::exchange(holding().held, {});
+        for (const Held& box : held)
+            box.withList ? showWithList(box.message, box.list) : show(box.message);
+    }
+
+  private:
     bool holds(const Message& message) const {
         if (message.buttons != Buttons::Ok) return false;
-        return depth > 0 || (mode == BoxInsideUnit::Hold && UnitOfWorkOpen());
+        return holding().depth > 0 || (mode == BoxInsideUnit::Hold && UnitOfWorkOpen());
     }
     Prompt& (*target_)();
-    std::vector<Held> held_;
 };
 
 Prompt& installedPrompt();
@@ -124,7 +132,6 @@ bool CheckBoxOutsideUnit(const char* kind, const char* text) {
         // The process ends here, so that no handler that catches everything can hide the fault.
         std::fprintf(stderr, "%s显示于未结束的事务中（文件的写锁未释放）：%s\n", kind, text);
         std::fflush(stderr);
-        if (std::getenv("YQ_BOX_SURVEY")) return true;  // SURVEY-ONLY
         std::abort();
     }
     return true;
@@ -139,24 +146,25 @@ void ShowBoxesHeldForUnits() {
     }
 }
 
-HeldMessages::HeldMessages() : outermost_(state().front.depth++ == 0) {}
+HeldMessages::HeldMessages() : outermost_(FrontPrompt::holding().depth++ == 0) {}
 
 HeldMessages::~HeldMessages() {
-    --state().front.depth;
+    --FrontPrompt::holding().depth;
     if (outermost_) ShowBoxesHeldForUnits();
 }
 
 void HeldMessages::show() {
     if (!outermost_) return;
     // Shown after the holding ended for the moment, so a box the user's answer starts is not held.
-    --state().front.depth;
+    int& depth = FrontPrompt::holding().depth;
+    --depth;
     try {
         state().front.release();
     } catch (...) {
-        ++state().front.depth;
+        ++depth;
         throw;
     }
-    ++state().front.depth;
+    ++depth;
 }
 
 void setApplicationTitle(std::string_view title) {
