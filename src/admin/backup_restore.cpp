@@ -230,39 +230,60 @@ bool RestoreYearFile(CRootApp& app, const std::string& backup) {
         platform::prompt().message(failure, platform::Icon::Stop);
         return false;
     }
+    // Its questions, on the backup's tables and on a backup of another file, are asked before the unit of
+    // work holds the file: the user may think them over while other programs work on.
+    CKwMDBBak confirmed(db);
+    if (!confirmed.ReadFile(backup, CKwMDBBak::kConfirmTables)) {
+        LogRestore("数据恢复失败。");
+        platform::prompt().message("数据恢复失败！\n  系统将试图复原原数据！", platform::Icon::Stop);
+        return false;
+    }
     const std::string oldCode = file.GetIdentityCode();
+    if (const std::string& newCode = confirmed.GetIdentityCode();
+        newCode != oldCode &&
+        !platform::prompt().ask("当前数据文件的标识码为：“" + oldCode + "”，\n备份件的标识码为：“" + newCode +
+                                    "”，\n两者不一致！\n用备份件替换当前数据文件吗？",
+                                {}, platform::Icon::Question, 1))
+        return false;
     std::string filesNote;
-    bool keep = false;
-    try {
-        // The rebuild and the identity question are one unit of work: the old data come back unless the
-        // user keeps the new ones, also when the program ends on the way. What it tells is told once
-        // the unit has ended; its question on a backup of another file is asked inside, as its answer
-        // decides whether the unit keeps what it wrote.
-        platform::HeldMessages held;
-        platform::Transaction work(*db);
-        // Report files are not in the backup: the restored record of their code changes is settled
-        // against the one it replaces, so that the files follow the restored codes.
-        const std::any pendingFiles = code_refs::PendingOutsideChanges(db);
-        if (CKwMDBBak(db).ReadFile(backup, CKwMDBBak::kRestore)) {
-            const std::string newCode = file.GetIdentityCode(true);
-            keep = newCode == oldCode ||
-                   platform::prompt().ask("当前数据文件的标识码为：“" + oldCode + "”，\n备份件的标识码为：“" +
-                                              newCode + "”，\n两者不一致！\n用备份件替换当前数据文件吗？",
-                                          {}, platform::Icon::Question, 1);
-        } else {
-            LogRestore("数据恢复失败。");
-            platform::prompt().message("数据恢复失败！\n  系统将试图复原原数据！", platform::Icon::Stop);
-        }
-        if (keep) {
+    CKwMDBBak restore(db);
+    const auto failed = [] {
+        LogRestore("数据恢复失败。");
+        platform::prompt().message("数据恢复失败！\n  系统将试图复原原数据！", platform::Icon::Stop);
+    };
+    const auto rebuild = [&] {
+        try {
+            // The rebuild is one unit of work: the old data come back unless it is kept whole, also when
+            // the program ends on the way. What it tells is told once the unit has ended.
+            platform::HeldMessages held;
+            platform::Transaction work(*db);
+            // Report files are not in the backup: the restored record of their code changes is settled
+            // against the one it replaces, so that the files follow the restored codes.
+            const std::any pendingFiles = code_refs::PendingOutsideChanges(db);
+            if (!restore.ReadFile(backup, CKwMDBBak::kRestoreConfirmed)) {
+                if (restore.RefusedStatement().empty()) failed();
+                return false;
+            }
+            file.GetIdentityCode(true);  // the restored file's details are read again
             filesNote = code_refs::SettleRestoredChanges(db, pendingFiles);
             work.commit();
+            return true;
+        } catch (const platform::SqlError& error) {
+            // Another program reading the file keeps the commit from writing, a full disk the rebuild: it
+            // is undone whole.
+            platform::prompt().message(platform::namingTheFile(platform::sqlErrorText(error), error),
+                                       platform::Icon::Stop);
+            return false;
         }
-    } catch (const platform::SqlError& error) {
-        // Another program reading the file keeps the commit from writing, a full disk the rebuild: it is
-        // undone whole.
-        keep = false;
-        platform::prompt().message(platform::namingTheFile(platform::sqlErrorText(error), error),
-                                   platform::Icon::Stop);
+    };
+    bool keep = rebuild();
+    // A row the rebuilt file refused stopped the rebuild, rolled back: it is asked about with the file
+    // free, and a rebuild the user lets go on skips the refused rows.
+    if (!keep && !restore.RefusedStatement().empty()) {
+        if (restore.AskToSkipRefused())
+            keep = rebuild();
+        else
+            failed();
     }
     if (!keep) {
         // The rolled-back unit of work has put the old data back; the copy is there for the case it has not.

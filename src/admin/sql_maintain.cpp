@@ -83,12 +83,15 @@ SqlRunOutcome RunMaintenanceSql(CDaoDatabase& db, std::string_view text,
     if (std::ranges::find(kTransactionWords, word) != kTransactionWords.end())
         return Show(SqlRunResult::Refused, "SQL语句不能开始或结束事务！");
     try {
+        // A trial run, rolled back before the question: the administrator thinks it over with the file
+        // free for other programs. What is kept is the statement run again on the file as it is then.
+        {
+            const platform::Transaction trial(db);
+            db.execute(text, platform::dbFailOnError);
+        }
+        if (!confirm()) return {SqlRunResult::Declined, {}};
         platform::Transaction unit(db);
         db.execute(text, platform::dbFailOnError);
-        if (!confirm()) {
-            unit.rollback();
-            return {SqlRunResult::Declined, {}};
-        }
         unit.commit();
         return {SqlRunResult::Committed, {}};
     } catch (const platform::SqlError& error) {

@@ -1,6 +1,6 @@
 #pragma once
 // SQL typed by an administrator, run on the open year file as one unit of work that is kept only
-// when the administrator confirms it.
+// when the administrator confirms it (asked between a trial run and the run that is kept).
 #include <functional>
 #include <string>
 #include <string_view>
@@ -23,7 +23,8 @@ struct SqlRunOutcome {
 // alone does not count.
 bool HoldsSeveralStatements(std::string_view text);
 
-// Runs the text as exactly one statement inside a transaction and asks `confirm` whether to commit.
+// Runs the text as exactly one statement inside a transaction rolled back at once, asks `confirm` whether
+// to keep it, and runs it again in a unit of work that commits.
 // Every refusal and failure is shown through the prompt and leaves the file as it was.
 SqlRunOutcome RunMaintenanceSql(CDaoDatabase& db, std::string_view text,
                                 const std::function<bool()>& confirm);

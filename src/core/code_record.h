@@ -191,6 +191,9 @@ class CutRecords {
     // The record as cut with the key of `key` in the database named so, handed over once; null when
     // this program cut no such record there.
     static std::unique_ptr<CKwData> Take(const std::string& database, const CKwData& key);
+    // This program changed a record of the database named so from `before` to `after`: a cut record
+    // with `before`'s key is kept as changed, so the paste that moves it finds it as this program left it.
+    static void Edited(const std::string& database, const CKwData& before, const CKwData& after);
 };
 
 // Base of the subclasses: supplies Clone for the subclass's own type.

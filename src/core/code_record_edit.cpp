@@ -142,6 +142,9 @@ bool CKwData::Modify(CDaoDatabase* db, const CKwData& oldRecord, bool showMessag
         CascadeRename(db, *stored);
     }
     work.commit();
+    // A cut record this edit changed is pasted as this program left it, read back as stored.
+    if (const std::unique_ptr<CKwData> edited = Clone(); edited->Load(db, scopeSelf, false) > 0)
+        CutRecords::Edited(db->name(), *stored, *edited);
     return true;
 }
 

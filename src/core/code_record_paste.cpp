@@ -5,6 +5,7 @@
 
 #include "core/code_key.h"
 #include "core/code_record.h"
+#include "core/loaded_copy.h"
 #include "platform/held_messages.h"
 #include "platform/prompt.h"
 
@@ -47,6 +48,21 @@ std::unique_ptr<CKwData> CutRecords::Take(const std::string& database, const CKw
         return taken;
     }
     return nullptr;
+}
+
+void CutRecords::Edited(const std::string& database, const CKwData& before, const CKwData& after) {
+    CutStore& store = cutStore();
+    if (store.database != database) return;
+    CKwDataArray kept;
+    for (int i = 0; i < store.records.GetSize(); ++i) {
+        const CKwData& record = store.records[i];
+        // Only a cut record this edit started from: one another operator changed since the cut stays as
+        // cut, so the paste still tells that change.
+        const bool edited = typeid(record) == typeid(after) && record.m_nOption == after.m_nOption &&
+                            record.HasSameKey(before) && SameRecordValues(record, before);
+        kept.Add(edited ? after : record);
+    }
+    store.records = std::move(kept);
 }
 
 bool CKwData::Paste(CDaoDatabase* targetDb, CDaoDatabase* sourceDb, const CKwData& source,

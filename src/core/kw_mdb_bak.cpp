@@ -25,6 +25,7 @@
 #include "platform/sql_error_kind.h"
 #include "platform/sql_quote.h"
 #include "platform/sql_read_error.h"
+#include "platform/unit_of_work.h"
 #include "platform/whole_file.h"
 
 namespace {
@@ -443,7 +444,13 @@ bool CKwMDBBak::ReadFile(const std::string& path, int mode) {
     }
     try {
         Reader in(file);
-        return LoadAll(mode, in);
+        if (LoadAll(mode, in)) return true;
+        // Inside a caller's unit of work the caller asks, once its unit has ended.
+        if (m_strRefused.empty() || platform::UnitOfWorkOpen() || !AskToSkipRefused()) return false;
+        file.clear();
+        file.seekg(0);
+        Reader again(file);
+        return LoadAll(mode == kRestore ? kRestoreConfirmed : mode, again);
     } catch (const FileError&) {
         Stop("打开文档失败。");
         return false;
@@ -453,6 +460,12 @@ bool CKwMDBBak::ReadFile(const std::string& path, int mode) {
     }
 }
 
+bool CKwMDBBak::AskToSkipRefused() {
+    const std::string refused = std::exchange(m_strRefused, {});
+    m_bSkipRefused = platform::prompt().ask("执行下列语句出错：\n" + refused + "\n\t继续吗？");
+    return m_bSkipRefused;
+}
+
 bool CKwMDBBak::LoadAll(int mode, Reader& in) {
     if (!m_pDb) return false;
     CRootApp* app = CRootApp::Instance();
@@ -460,7 +473,9 @@ bool CKwMDBBak::LoadAll(int mode, Reader& in) {
     if (m_strSignature != ExpectedSignature()) return false;
     m_strSourceName = in.Text();
     m_nProgramKind = in.Int();
-    const bool checked = mode == kHeader || mode == kRestore;
+    const bool restores = mode == kRestore || mode == kRestoreConfirmed;
+    const bool asks = mode == kRestore || mode == kConfirmTables;
+    const bool checked = mode == kHeader || restores || asks;
     if (checked && (!app || m_nProgramKind != app->GetProgramKind())) return false;
     m_nYear = in.Int();
     if (checked && (!app || m_nYear != app->GetDataFile().GetYear())) return false;
@@ -477,33 +492,37 @@ bool CKwMDBBak::LoadAll(int mode, Reader& in) {
     // goes in; the year file's identity is kept for a dump made before the file had one.
     std::vector<std::string> dumped;
     std::string identity;
-    if (mode == kRestore) {
+    if (asks) {
         const std::uint64_t first = in.Position();
         dumped = DumpedTables(in, blocks);
         in.Seek(first);
+    }
+    if (restores) {
         try {
             identity = YearFileIdentity(*m_pDb);
         } catch (const platform::SqlError&) {
             // A database of another layout has no identity to keep.
         }
     }
-    const std::vector<std::string> current = TableNames();
+    // The tables the program makes are rebuilt whatever the dump and the replaced file hold: only the
+    // others (a table made in the SQL maintenance, one a later version makes) differ in a way to ask about.
+    // Asked before the unit of work begins, so the file is not held while the user thinks it over.
+    if (asks) {
+        const std::vector<std::string> made = MadeTables();
+        if (OthersThan(made, dumped) != OthersThan(made, TableNames()) &&
+            !platform::prompt().ask("备份集中的表数目与当前数据文件中的表数目不一致，还要恢复吗？"))
+            return false;
+        if (mode == kConfirmTables) return true;
+    }
     // One unit of work: a rebuild that fails or is cut short by the end of the process leaves the
-    // database as it was. What it tells is told once the unit has ended; its questions are asked inside,
-    // as their answers decide what the unit keeps.
+    // database as it was. What it tells is told once the unit has ended.
     platform::HeldMessages held;
     platform::Transaction work(*m_pDb);
     std::vector<std::string> objects;
     if (!Rebuild(objects)) return false;
-    // The tables the program makes are rebuilt whatever the dump and the replaced file hold: only the
-    // others (a table made in the SQL maintenance, one a later version makes) differ in a way to ask about.
-    const std::vector<std::string> made = TableNames();
-    if (mode == kRestore && OthersThan(made, dumped) != OthersThan(made, current) &&
-        !platform::prompt().ask("备份集中的表数目与当前数据文件中的表数目不一致，还要恢复吗？"))
-        return false;
     for (int i = 0; i < blocks; ++i)
         if (!LoadTable(in)) return false;
-    if (mode == kRestore) KeepYearFileIdentity(*m_pDb, identity);
+    if (restores) KeepYearFileIdentity(*m_pDb, identity);
     try {
         // Making an index sorts every row of its table in runs as large as the page cache and merges
         // the runs: runs that fit the processor's caches sort faster than one run of a million rows
@@ -543,11 +562,21 @@ std::vector<std::string> CKwMDBBak::SetObjectsAside() {
 }
 
 std::vector<std::string> CKwMDBBak::TableNames() const {
+    return TableNames(*m_pDb);
+}
+
+std::vector<std::string> CKwMDBBak::TableNames(CDaoDatabase& db) {
     std::vector<std::string> names;
-    for (const platform::TableInfo& info : m_pDb->tables())
+    for (const platform::TableInfo& info : db.tables())
         if ((static_cast<std::uint32_t>(info.attributes) & kSkippedAttributes) == 0)
             names.push_back(info.name);
     return names;
+}
+
+std::vector<std::string> CKwMDBBak::MadeTables() {
+    CDaoDatabase scratch(":memory:", CDaoDatabase::OpenMode::Create);
+    if (CRootApp* app = CRootApp::Instance()) app->CreateSystemTables(&scratch);
+    return TableNames(scratch);
 }
 
 std::size_t CKwMDBBak::OthersThan(const std::vector<std::string>& own,
@@ -604,14 +633,37 @@ struct CKwMDBBak::Block {
     std::string Table() const { return head.substr(0, head.find('(')); }
 };
 
+namespace {
+
+// Where the year file's identity code (SYSTAB's AN) is among a block's texts; -1 in any other block. A row
+// holds its longs, then its doubles, then its texts, in the order of the head's columns.
+std::int64_t IdentityText(const std::string& head, std::int64_t numbers) {
+    if (!SameName(head.substr(0, head.find('(')), "SYSTAB")) return -1;
+    std::int64_t column = 0;
+    std::size_t start = head.find('(') + 1;
+    for (std::size_t end; (end = head.find_first_of(",)", start)) != std::string::npos;
+         start = end + 1, ++column)
+        if (SameName(std::string_view(head).substr(start, end - start), "AN"))
+            return column >= numbers ? column - numbers : -1;
+    return -1;
+}
+
+}  // namespace
+
 std::vector<std::string> CKwMDBBak::DumpedTables(Reader& in, int blocks) {
     std::vector<std::string> tables;
     for (int i = 0; i < blocks; ++i) {
         const Block block(in);
+        const std::int64_t identity = IdentityText(block.head, block.nL + block.nD);
         for (std::int64_t row = 0; row < block.rows; ++row) {
             in.Skip(static_cast<std::uint64_t>(4 * block.nL + 8 * block.nD));
             for (std::int64_t text = 0; text < block.nT; ++text)
-                in.SkipText();
+                if (row == 0 && text == identity) {
+                    in.TextInto(m_strIdentityCode);
+                    m_strIdentityCode.erase(m_strIdentityCode.find_last_not_of(' ') + 1);
+                } else {
+                    in.SkipText();
+                }
         }
         tables.push_back(block.Table());
     }
@@ -671,8 +723,12 @@ bool CKwMDBBak::LoadTable(Reader& in) {
             }
             for (std::size_t i = 0; i < texts.size(); ++i)
                 values += (values.empty() ? "" : ",") + (present[i] ? platform::sqlQuote(texts[i]) : "Null");
-            const std::string statement = prefix + values + ")";
-            if (!platform::prompt().ask("执行下列语句出错：\n" + statement + "\n\t继续吗？")) return false;
+            // The load stops at the first refused row and its unit of work rolls back; the question on it
+            // is asked with the file free, and a load the user lets go on again skips every refused row.
+            if (!m_bSkipRefused) {
+                m_strRefused = prefix + values + ")";
+                return false;
+            }
             insert.reset();
         }
     }

@@ -23,7 +23,10 @@ class CKwMDBBak {
         kProbe = 0,    // does the file begin like a dump
         kHeader = 1,   // header read and checked against the program kind and the open year
         kRestore = 2,  // header checked, tables other than the program's confirmed, database rebuilt
-        kImport = 3    // signature checked only, database rebuilt
+        kImport = 3,   // signature checked only, database rebuilt
+        // kRestore in two steps, so that its caller's unit of work holds the file for the rebuild only:
+        kConfirmTables = 4,    // header checked, tables other than the program's confirmed, nothing written
+        kRestoreConfirmed = 5  // header checked, database rebuilt
     };
 
     CKwMDBBak() = default;
@@ -37,6 +40,12 @@ class CKwMDBBak {
     // program's save there).
     std::function<void(const std::string& table)> m_afterTable;
     bool ReadFile(const std::string& path, int mode);
+    // A load stops at the first row a table refuses (its unit of work rolled back) and keeps the
+    // statement here; ReadFile asks about it when no unit of work of a caller is open, else the caller
+    // asks (AskToSkipRefused) once its unit has ended, and reads the file again.
+    const std::string& RefusedStatement() const { return m_strRefused; }
+    // "执行下列语句出错：…继续吗？"; true when the user lets the next load skip every refused row.
+    bool AskToSkipRefused();
 
     // The tables in file order: SysTab, SysCsTab, KwReportSQL where present, then the rest.
     std::vector<std::string> GetTableList() const;
@@ -51,6 +60,8 @@ class CKwMDBBak {
     const std::string& GetUnit() const { return m_strUnit; }
     const std::string& GetOperator() const { return m_strOperator; }
     const std::string& GetTime() const { return m_strTime; }
+    // The identity code of the year file dumped, as kConfirmTables read it.
+    const std::string& GetIdentityCode() const { return m_strIdentityCode; }
 
   private:
     class Writer;
@@ -62,11 +73,15 @@ class CKwMDBBak {
     bool LoadAll(int mode, Reader& in);
     bool LoadTable(Reader& in);
     // The names of the tables of the dump's `blocks` blocks, read over to their end.
-    static std::vector<std::string> DumpedTables(Reader& in, int blocks);
+    // The first row's identity code of the dump's SYSTAB is kept on the way.
+    std::vector<std::string> DumpedTables(Reader& in, int blocks);
     bool Rebuild(std::vector<std::string>& objects);
     std::vector<std::string> SetObjectsAside();
     // The database's tables outside the skipped attributes.
     std::vector<std::string> TableNames() const;
+    static std::vector<std::string> TableNames(CDaoDatabase& db);
+    // The tables the program makes in a year file, as a scratch database in memory shows them.
+    static std::vector<std::string> MadeTables();
     // How many of `tables` are not among `own` (names without regard to case).
     static std::size_t OthersThan(const std::vector<std::string>& own,
                                   const std::vector<std::string>& tables);
@@ -78,5 +93,8 @@ class CKwMDBBak {
     std::string m_strUnit;
     std::string m_strOperator;
     std::string m_strTime;
+    std::string m_strIdentityCode;
+    std::string m_strRefused;
+    bool m_bSkipRefused = false;
     CDaoDatabase* m_pDb = nullptr;
 };

@@ -19,6 +19,7 @@
 #include "generator/pz_maker_source_link.h"
 #include "platform/database.h"
 #include "platform/gbk.h"
+#include "platform/held_messages.h"
 #include "platform/prompt.h"
 #include "platform/sql_error.h"
 #include "platform/sql_error_kind.h"
@@ -239,6 +240,8 @@ bool CPzMaker::CheckSourceFree(int kind, const std::string& documents, std::stri
     const auto link = AttachSource(kind, {});
     if (!link) return false;
     mark = SourceMark(kind);
+    // Its refusal is told once the unit has ended, with the files free.
+    platform::HeldMessages held;
     platform::Transaction work(*m_pLedger);
     return CheckNotGenerated(kind, documents);
 }
@@ -280,6 +283,8 @@ bool CPzMaker::WriteBackSource(int kind, const std::string& documents, const std
     if (kind < 0 || kind > 8 || kind >= static_cast<int>(m_Kinds.size())) return false;
     const auto link = AttachSource(kind, {});
     if (!link) return false;
+    // Its refusals are told once the unit has ended (inside a voucher's save, once the save's has).
+    platform::HeldMessages held;
     platform::Transaction work(*m_pLedger);
     if (!WriteBack(kind, documents, month, number)) return false;
     work.commit();
@@ -349,6 +354,8 @@ bool CPzMaker::MarkSource(const std::string& mark, const std::string& oldMonth, 
     if (!target) return true;
     const auto link = AttachSource(-1, mark);
     if (!link) return false;
+    // Its refusals are told once the unit has ended (inside a voucher's save, once the save's has).
+    platform::HeldMessages held;
     platform::Transaction work(*m_pLedger);
     if (!Rekey(*target, oldMonth, oldNumber, newMonth, newNumber)) return false;
     work.commit();

@@ -2,6 +2,7 @@
 // K0 and K1, the unit mark in DW and its balance direction in DLF.
 #include "core/code_key.h"
 #include "ledger/account_subject.h"
+#include "platform/held_messages.h"
 #include "platform/prompt.h"
 #include "platform/sql_quote.h"
 
@@ -93,6 +94,7 @@ bool CZwSubt::CanBindSubject(std::string& message, CDaoDatabase* db) const {
 // account without it.
 bool CZwSubt::BindSubject(CDaoDatabase* db) const {
     const std::string code = GetCode();
+    platform::HeldMessages held;  // a refusal is told once the unit has ended
     platform::Transaction work(*db);
     db->execute("Update Subt Set K0=" + quoted(m_strValue[sK0]) + ",K1=" + quoted(m_strValue[sK1]) +
                     ",DW=" + quoted(m_strValue[sDw]) + ",DLF=" + std::to_string(m_lValue[lDlf]) +
@@ -114,6 +116,7 @@ bool CZwSubt::BindSubject(CDaoDatabase* db) const {
 // binding: it may have taken plain vouchers meanwhile.
 bool CZwSubt::RebindSubject(const CZwSubt& oldRecord, CDaoDatabase* db) const {
     const std::string code = GetCode();
+    platform::HeldMessages held;  // a refusal, its own or the new binding's, is told once the unit has ended
     platform::Transaction work(*db);
     if (GetSqlLong(db, "Select Count(*) From Subt Where OP In ('a','A') And KNO=" + quoted(code)) == 0) {
         if (!BindSubject(db)) return false;
@@ -146,7 +149,9 @@ bool CZwSubt::RebindSubject(const CZwSubt& oldRecord, CDaoDatabase* db) const {
 
 bool CZwSubt::UnbindSubject(CDaoDatabase* db) const {
     const std::string code = GetCode();
-    // Counted inside the unit of work: a project line saved meanwhile keeps the mode.
+    // Counted inside the unit of work: a project line saved meanwhile keeps the mode. A refusal is told
+    // once the unit has ended.
+    platform::HeldMessages held;
     platform::Transaction work(*db);
     if (projectLineCount(db, code) > 0) {
         work.rollback();

@@ -548,7 +548,9 @@ bool CZwSubtDlg::PasteCode(CDaoDatabase* source, const std::string& oldCode, std
                        : modify();
         if (done) newCode = moved.GetCode();
     } else {
-        // The copy and the clearing of its bindings are one unit: an import between them is told.
+        // The copy and the clearing of its bindings are one unit: an import between them is told. Its
+        // refusals are told once the unit has ended, so no box holds the file's write lock.
+        platform::HeldMessages held;
         platform::Transaction work(*Database());
         CZwSubt target(subjectMode_);
         target.SetCode(newCode);

@@ -15,8 +15,10 @@
 #include <mutex>
 #include <type_traits>
 #include <utility>
+#include <vector>
 
 #include "platform/connection_wait.h"
+#include "platform/held_messages.h"
 #include "platform/jet_ddl.h"
 #include "platform/jet_functions.h"
 #include "platform/sql_error_kind.h"
@@ -619,22 +621,55 @@ bool failedOnTheFile(const SqlError& error) {
 
 // ---- Transaction ----
 
+namespace {
+
+// The units of work this thread has open, each on its connection: a box asks them whether the file is
+// still held. Connections stay on the thread that opened them, so a thread's list is the thread's own.
+struct OpenUnit {
+    const Transaction* unit;
+    const Database* db;
+};
+
+std::vector<OpenUnit>& openUnits() {
+    thread_local std::vector<OpenUnit> open;
+    return open;
+}
+
+void forgetUnit(const Transaction* unit) {
+    std::vector<OpenUnit>& open = openUnits();
+    const auto found = std::ranges::find(open, unit, &OpenUnit::unit);
+    if (found == open.end()) return;
+    open.erase(found);
+    if (open.empty()) ShowBoxesHeldForUnits();
+}
+
+}  // namespace
+
 void RequireUnitOfWork(const Database& db, std::string_view writer) {
     if (db.transactionDepth() == 0) throw SqlError(kNoTransaction, std::string(writer), SQLITE_MISUSE);
+}
+
+bool UnitOfWorkOpen() {
+    // The engine has the last word: a transaction it ended (a full disk) holds nothing any more.
+    return std::ranges::any_of(
+        openUnits(), [](const OpenUnit& open) { return !sqlite3_get_autocommit(open.db->handle()); });
 }
 
 Transaction::Transaction(Database& db) : db_(db) {
     db_.beginTrans();
     depth_ = db_.transactionDepth();
+    openUnits().push_back({this, &db_});
 }
 
 Transaction::~Transaction() {
-    if (!active_ || ended()) return;
-    try {
-        db_.rollback();
-    } catch (...) {
-        // a destructor must not throw; the engine has already ended the transaction
+    if (active_ && !ended()) {
+        try {
+            db_.rollback();
+        } catch (...) {
+            // a destructor must not throw; the engine has already ended the transaction
+        }
     }
+    forgetUnit(this);
 }
 
 bool Transaction::ended() const {
@@ -656,12 +691,14 @@ void Transaction::commit() {
         throw;
     }
     active_ = false;
+    forgetUnit(this);
 }
 
 void Transaction::rollback() {
     if (!active_) return;
     active_ = false;
     if (!ended()) db_.rollback();
+    forgetUnit(this);
 }
 
 }  // namespace platform

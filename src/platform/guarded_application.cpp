@@ -2,10 +2,12 @@
 
 #include <QEvent>
 #include <QPointer>
+#include <QWidget>
 #include <algorithm>
 #include <iostream>
 #include <string_view>
 
+#include "platform/held_messages.h"
 #include "platform/prompt.h"
 #include "platform/sql_error_kind.h"
 #include "platform/sql_file_error.h"
@@ -27,6 +29,15 @@ bool isUserInput(QEvent::Type type) {
 // The program's own messages are Chinese; a library's are not and mean nothing to the user.
 bool isProgramText(std::string_view text) {
     return std::ranges::any_of(text, [](char c) { return static_cast<unsigned char>(c) >= 0x80; });
+}
+
+// A window that waits for the user (a dialog run modally, a message box) is a box too: shown inside a
+// unit of work it would keep the file's write lock while the user works in it.
+void checkModalWindow(QObject* receiver) {
+    if (!receiver->isWidgetType()) return;
+    const auto* window = static_cast<const QWidget*>(receiver);
+    if (window->isWindow() && window->windowModality() != Qt::NonModal)
+        CheckBoxOutsideUnit("对话框", window->windowTitle().toStdString().c_str());
 }
 
 }  // namespace
@@ -78,6 +89,7 @@ bool GuardedApplication::notify(QObject* receiver, QEvent* event) {
     std::exception_ptr failure;
     try {
         if (telling == 0 && isUserInput(type)) lastTold = {};
+        if (type == QEvent::Show) checkModalWindow(receiver);
         return QApplication::notify(receiver, event);
     } catch (...) {
         failure = std::current_exception();

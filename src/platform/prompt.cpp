@@ -1,67 +1,101 @@
 #include "platform/prompt.h"
 
+#include <cstdio>
+#include <cstdlib>
 #include <utility>
 #include <vector>
 
 #include "platform/held_messages.h"
 #include "platform/installed_service.h"
 #include "platform/scripted_prompt.h"
+#include "platform/unit_of_work.h"
 
 namespace platform {
 namespace {
 
-// While a HeldMessages scope lives, prompt() answers this one: boxes that only tell wait in order,
-// everything else goes to the installed prompt.
-class HoldingPrompt : public Prompt {
+#ifdef NDEBUG
+constexpr BoxInsideUnit kDefaultBoxInsideUnit = BoxInsideUnit::Hold;
+#else
+constexpr BoxInsideUnit kDefaultBoxInsideUnit = BoxInsideUnit::Fail;
+#endif
+
+// What prompt() answers: a box that only tells waits while a HeldMessages scope lives, or (in Hold
+// mode) while a unit of work is open; every other box is checked and goes to the installed prompt.
+class FrontPrompt : public Prompt {
   public:
-    explicit HoldingPrompt(Prompt& (*target)()) : target_(target) {}
+    explicit FrontPrompt(Prompt& (*target)()) : target_(target) {}
 
     Answer show(const Message& message) override {
-        if (message.buttons != Buttons::Ok) return target_().show(message);
-        held_.push_back({message, {}, false});
-        return Answer::Ok;
+        if (holds(message)) {
+            holding().held.push_back({message, {}, false});
+            return Answer::Ok;
+        }
+        CheckBoxOutsideUnit("消息框", message.text.c_str());
+        return target_().show(message);
     }
     Answer showWithList(const Message& message, std::string_view list) override {
-        if (message.buttons != Buttons::Ok) return target_().showWithList(message, list);
-        held_.push_back({message, std::string(list), true});
-        return Answer::Ok;
+        if (holds(message)) {
+            holding().held.push_back({message, std::string(list), true});
+            return Answer::Ok;
+        }
+        CheckBoxOutsideUnit("消息框", message.text.c_str());
+        return target_().showWithList(message, list);
     }
     std::optional<std::string> chooseOpenFile(std::string_view caption, std::string_view folder,
                                               std::string_view filter) override {
+        CheckBoxOutsideUnit("文件选择框", std::string(caption).c_str());
         return target_().chooseOpenFile(caption, folder, filter);
     }
     std::optional<std::string> chooseSaveFile(std::string_view caption, std::string_view proposed,
                                               std::string_view filter) override {
+        CheckBoxOutsideUnit("文件选择框", std::string(caption).c_str());
         return target_().chooseSaveFile(caption, proposed, filter);
     }
     std::optional<std::string> chooseFolder(std::string_view caption, std::string_view start) override {
+        CheckBoxOutsideUnit("文件夹选择框", std::string(caption).c_str());
         return target_().chooseFolder(caption, start);
     }
 
-    int depth = 0;
+    BoxInsideUnit mode = kDefaultBoxInsideUnit;
 
-    void release() {
-        // A box shown may start something that holds again: take the list first.
-        const std::vector<Held> held = std::exchange(held_, {});
-        for (const Held& box : held)
-            box.withList ? target_().showWithList(box.message, box.list) : target_().show(box.message);
-    }
-
-  private:
+    // A thread's HeldMessages scopes and what they hold: its units of work are its own too.
     struct Held {
         Message message;
         std::string list;
         bool withList = false;
     };
+    struct Holding {
+        int depth = 0;
+        std::vector<Held> held;
+    };
+    static Holding& holding() {
+        thread_local Holding own;
+        return own;
+    }
+
+    // Shows what waits, once neither a scope nor (in Hold mode) a unit of work keeps it.
+    void release() {
+        if (holding().depth > 0 || holding().held.empty()) return;
+        if (mode == BoxInsideUnit::Hold && UnitOfWorkOpen()) return;
+        // A box shown may start something that holds again: take the list first.
+        const std::vector<Held> held = std::exchange(holding().held, {});
+        for (const Held& box : held)
+            box.withList ? showWithList(box.message, box.list) : show(box.message);
+    }
+
+  private:
+    bool holds(const Message& message) const {
+        if (message.buttons != Buttons::Ok) return false;
+        return holding().depth > 0 || (mode == BoxInsideUnit::Hold && UnitOfWorkOpen());
+    }
     Prompt& (*target_)();
-    std::vector<Held> held_;
 };
 
 Prompt& installedPrompt();
 
 struct PromptState {
     InstalledServiceWithDefault<Prompt, ScriptedPrompt> prompts;
-    HoldingPrompt holding{installedPrompt};
+    FrontPrompt front{installedPrompt};
     std::string title;
 };
 
@@ -77,36 +111,60 @@ Prompt& installedPrompt() {
 }  // namespace
 
 Prompt& prompt() {
-    return state().holding.depth > 0 ? state().holding : installedPrompt();
+    return state().front;
 }
 
 Prompt* installPrompt(Prompt* p) {
     return state().prompts.install(p);
 }
 
-HeldMessages::HeldMessages() : outermost_(state().holding.depth++ == 0) {}
+void SetBoxInsideUnit(BoxInsideUnit mode) {
+    state().front.mode = mode;
+}
+
+BoxInsideUnit BoxInsideUnitMode() {
+    return state().front.mode;
+}
+
+bool CheckBoxOutsideUnit(const char* kind, const char* text) {
+    if (!UnitOfWorkOpen()) return false;
+    if (state().front.mode == BoxInsideUnit::Fail) {
+        // The process ends here, so that no handler that catches everything can hide the fault.
+        std::fprintf(stderr, "%s显示于未结束的事务中（文件的写锁未释放）：%s\n", kind, text);
+        std::fflush(stderr);
+        std::abort();
+    }
+    return true;
+}
+
+void ShowBoxesHeldForUnits() {
+    try {
+        state().front.release();
+    } catch (...) {
+        // a box that cannot be shown as the unit ends (it may end while its command unwinds) is not
+        // worth another failure
+    }
+}
+
+HeldMessages::HeldMessages() : outermost_(FrontPrompt::holding().depth++ == 0) {}
 
 HeldMessages::~HeldMessages() {
-    --state().holding.depth;
-    if (!outermost_) return;
-    try {
-        state().holding.release();
-    } catch (...) {
-        // a box that cannot be shown while the command unwinds is not worth another failure
-    }
+    --FrontPrompt::holding().depth;
+    if (outermost_) ShowBoxesHeldForUnits();
 }
 
 void HeldMessages::show() {
     if (!outermost_) return;
     // Shown after the holding ended for the moment, so a box the user's answer starts is not held.
-    --state().holding.depth;
+    int& depth = FrontPrompt::holding().depth;
+    --depth;
     try {
-        state().holding.release();
+        state().front.release();
     } catch (...) {
-        ++state().holding.depth;
+        ++depth;
         throw;
     }
-    ++state().holding.depth;
+    ++depth;
 }
 
 void setApplicationTitle(std::string_view title) {

@@ -11,4 +11,9 @@ class Database;
 // Throws SqlError naming `writer` when no unit of work is open on the connection.
 void RequireUnitOfWork(const Database& db, std::string_view writer);
 
+// Whether a unit of work (a Transaction) this thread opened still holds a connection's transaction,
+// and with it the file's write lock. A transaction begun on a connection without a unit (a test's
+// stand-in for another program) is not the program's and does not count.
+bool UnitOfWorkOpen();
+
 }  // namespace platform

@@ -18,6 +18,7 @@
 #include "core/sys_cs_row.h"
 #include "core/typed_value.h"
 #include "platform/gbk.h"
+#include "platform/held_messages.h"
 #include "platform/prompt.h"
 #include "platform/sql_error.h"
 #include "reports/kwbb_data.h"
@@ -402,6 +403,8 @@ int LoadReports(const std::vector<BbLoadPair>& pairs, CDaoDatabase* year, CDaoDa
         RefuseTooLong(pair.target.sSubNo.empty() ? "报表名称" : "上报单位", pair.target.sNa,
                       kCatalogNameBytes);
     int loaded = 0;
+    // A damaged table is told once the unit has ended, with the year file free.
+    platform::HeldMessages held;
     try {
         // One unit of work for every chosen table: a failure anywhere leaves the year file as it was,
         // never a table with part of its values.

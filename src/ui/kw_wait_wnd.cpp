@@ -7,6 +7,7 @@
 #include <QScreen>
 
 #include "platform/prompt.h"
+#include "platform/scripted_prompt.h"
 #include "res/ui_ids.h"
 #include "ui/dialog_host.h"
 #include "ui/kw_dlg.h"
@@ -32,8 +33,12 @@ void centre(QWidget& window) {
 // hidden first, then the installed prompt says it.
 class CKwWaitWnd::QuietPrompt : public platform::Prompt {
   public:
+    // The boxes go to the prompt installed before (platform::prompt() would answer this one again), or,
+    // when none was, to a silent one as the default prompt is.
     explicit QuietPrompt(QDialog& window)
-        : window_(window), speaker_(platform::prompt()), replaced_(platform::installPrompt(this)) {}
+        : window_(window),
+          replaced_(platform::installPrompt(this)),
+          speaker_(replaced_ ? *replaced_ : silent_) {}
     ~QuietPrompt() override { platform::installPrompt(replaced_); }
     QuietPrompt(const QuietPrompt&) = delete;
     QuietPrompt& operator=(const QuietPrompt&) = delete;
@@ -59,8 +64,9 @@ class CKwWaitWnd::QuietPrompt : public platform::Prompt {
 
   private:
     QDialog& window_;
-    platform::Prompt& speaker_;
+    platform::ScriptedPrompt silent_;
     platform::Prompt* replaced_;
+    platform::Prompt& speaker_;
 };
 
 CKwWaitWnd::WaitCursor::WaitCursor() {

@@ -18,6 +18,7 @@
 #include "common/second_process_lock.h"
 #include "common/temp_folder.h"
 #include "platform/guarded_application.h"
+#include "platform/held_messages.h"
 
 namespace {
 
@@ -52,6 +53,8 @@ int main(int argc, char** argv) {
     setenv("XDG_CONFIG_HOME", config.path().c_str(), 1);
     // The program's own application object, so a handler's failure meets the tests as it meets users.
     platform::GuardedApplication app(argc, argv);
+    // Every box a test reaches is checked: one shown while a unit of work holds the year file ends the run.
+    platform::SetBoxInsideUnit(platform::BoxInsideUnit::Fail);
     std::setlocale(LC_NUMERIC, "C");
     if (decimalComma && !test::UseDecimalCommaInTheProcess()) {
         std::fprintf(stderr, "--decimal-comma: the locale could not be built with localedef\n");

@@ -20,6 +20,7 @@
 #include "generator/pz_maker_source_link.h"
 #include "generator/source_mark_audit.h"
 #include "ledger/voucher_class.h"
+#include "platform/held_messages.h"
 #include "platform/sql_error_kind.h"
 #include "projects/ck_type.h"
 #include "ui/kw_edit.h"
@@ -226,9 +227,10 @@ struct Sequences : VoucherNumberMarks {
         head.CER = number;
         head.OPP = "102";
         // As the voucher window saves it: the file attached first, then the claim and the head with its
-        // source mark in one unit of work.
+        // source mark in one unit of work, its refusals told once the unit has ended.
         const VoucherSourceAccess access = GeneratorAttachSource(&year, kind, {});
         ASSERT_NE(access.attachment, nullptr) << prompt.lastText();
+        platform::HeldMessages held;
         platform::Transaction work(year);
         CPzMaker maker;
         maker.Init(&year);

@@ -8,6 +8,7 @@
 #include "generator/inventory_records.h"
 #include "generator/pz_maker_source_link.h"
 #include "generator_fixture.h"
+#include "platform/held_messages.h"
 
 namespace generatortest {
 namespace {
@@ -198,6 +199,8 @@ TEST_F(WriteBack, OfTwoOperatorsClaimingAtOnceOneWins) {
         CPzMaker maker;
         maker.Init(ledger);
         const auto link = maker.AttachSource(0, {});
+        // As the voucher's save claims: its refusal told once its unit has ended.
+        platform::HeldMessages held;
         platform::Transaction work(*ledger);
         won = link && maker.WriteBackSource(0, "000001000002", "04", number);
         if (won) work.commit();

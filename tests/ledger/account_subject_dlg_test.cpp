@@ -8,6 +8,7 @@
 #include <QPushButton>
 
 #include "account_dialog_fixture.h"
+#include "common/other_program.h"
 #include "ledger/account_attr_dlg.h"
 #include "ledger/account_edit_dlg.h"
 #include "ledger/account_subject_rows.h"
@@ -20,6 +21,30 @@ namespace {
 
 using ledgertest::AccountDialogTest;
 using ledgertest::Strings;
+
+// A prompt that, as each box is shown, lets another program save a voucher of its own without waiting
+// (its table has none of the year file's triggers, which call the program's functions): the save's
+// answer is noted beside the box's text ("ok" while the year file is free).
+class VoucherSavedWhileBoxShown : public platform::ScopedScriptedPrompt {
+  public:
+    explicit VoucherSavedWhileBoxShown(const std::string& file) : other_(file) {
+        other_.run("PRAGMA busy_timeout=0");
+        other_.run("Create Table OtherVouchers(CER Text, KNO Text, MY Real)");
+    }
+    platform::Answer show(const platform::Message& message) override {
+        const std::string saved = other_.run("BEGIN IMMEDIATE; Insert Into OtherVouchers Values('B" +
+                                             std::to_string(100 + saves_.size()) + "','1002',100); COMMIT");
+        if (saved != "ok") other_.run("ROLLBACK");
+        saves_.push_back(message.text + " | " + saved);
+        return ScriptedPrompt::show(message);
+    }
+    test::OtherProgram& other() { return other_; }
+    const Strings& saves() const { return saves_; }
+
+  private:
+    test::OtherProgram other_;
+    Strings saves_;
+};
 
 // The dialog with its protected paste hook reachable.
 struct AccountDialog : CZwSubtDlg {
@@ -343,6 +368,82 @@ TEST_F(AccountDialogTest, WithoutTheRightTheDialogOnlyBrowsesAndChooses) {
     dialog.OnCommand(res::kSubtOpenButton);
     EXPECT_EQ(dialog.result(), QDialog::Accepted);
     EXPECT_EQ(dialog.CurrentCode(), "1002");
+}
+
+// Copying an account tells each refusal with the year file free: another program's voucher save made
+// while the box is up goes through.
+TEST_F(AccountDialogTest, CopyTellsItsRefusalsWithTheYearFileFree) {
+    Seed({{"1002", "银行存款"},
+          {"1002-7", "七号户"},
+          {"1003", "其他货币资金"},
+          {"6602", "管理费用"},
+          {"6602-7", "办公费"},
+          {"6603", "财务费用"}});
+    AccountDialog dialog(CZwSubt::ledgerMode, &db, kCodeBrowse, "", false, false);
+    dialog.show();
+    VoucherSavedWhileBoxShown boxes(db.name());
+    const auto enter = [&](const std::string& code) {
+        dialog.OnCommand(res::kSubtCloseButton);  // 后退 to the top
+        dialog.Select({code});
+        dialog.OnCommand(res::kSubtEnterButton);
+    };
+    const auto copy = [&](const std::string& level, const std::string& code) {
+        enter(level);
+        dialog.Select({code});
+        dialog.CodeList().SendCommand(res::kCmdCopy);
+    };
+    // The target code is taken.
+    copy("6602", "6602-7");
+    enter("1002");
+    dialog.CodeList().SendCommand(res::kCmdPaste);
+    // The source went meanwhile, deleted by another operator.
+    CDaoDatabase operatorB(db.name());
+    operatorB.execute("Delete From SUBT Where KNO='6602-7'", platform::dbFailOnError);
+    enter("6603");
+    dialog.CodeList().SendCommand(res::kCmdPaste);
+    // The level pasted into went meanwhile.
+    copy("1002", "1002-7");
+    enter("1003");
+    operatorB.execute("Delete From SUBT Where KNO='1003'", platform::dbFailOnError);
+    dialog.CodeList().SendCommand(res::kCmdPaste);
+    EXPECT_EQ(boxes.saves(),
+              (Strings{"目标对象“1002-7”已存在，不能覆盖！ | ok", "源对象“6602-7”已不存在，不能粘贴！ | ok",
+                       "上级“1003”已被其他操作员删除或改了编码，不能插入“1003-7”！ | ok"}));
+    EXPECT_EQ(Codes(), (Strings{"1002", "1002-7", "6602", "6603"}));
+}
+
+// An account cut, then changed with 修改 in the same program, moves as changed: nobody else touched it.
+TEST_F(AccountDialogTest, AnAccountCutAndThenChangedMovesAsChanged) {
+    Seed({{"6602", "管理费用"}, {"6602-1", "办公费"}, {"6603", "财务费用"}, {"6603-2", "利息"}});
+    AccountDialog dialog(CZwSubt::ledgerMode, &db, kCodeBrowse, "", false, false);
+    dialog.show();
+    dialog.Select({"6602"});
+    dialog.OnCommand(res::kSubtEnterButton);
+    dialog.Select({"6602-1"});
+    dialog.CodeList().SendCommand(res::kCmdCut);
+    test::answerModal<CZwSubtEditDlg>([](CZwSubtEditDlg& edit) {
+        test::setEditText(edit, res::kAccountNameEdit, "办公用品");
+        edit.OnCommand(res::kIdOk);
+    });
+    dialog.OnCommand(res::kSubtModifyButton);
+    dialog.OnCommand(res::kSubtCloseButton);
+    dialog.Select({"6603"});
+    dialog.OnCommand(res::kSubtEnterButton);
+    dialog.CodeList().SendCommand(res::kCmdPaste);
+    EXPECT_EQ(prompt.texts(), Strings{});
+    EXPECT_EQ(Column("Select KNO||':'||NA From SUBT Order By KNO"),
+              (Strings{"6602:管理费用", "6603:财务费用", "6603-1:办公用品", "6603-2:利息"}));
+
+    // One changed by another operator after the cut is still refused.
+    dialog.Select({"6603-2"});
+    dialog.CodeList().SendCommand(res::kCmdCut);
+    Sql("Update SUBT Set NA='手续费' Where KNO='6603-2'");
+    dialog.OnCommand(res::kSubtCloseButton);
+    dialog.Select({"6602"});
+    dialog.OnCommand(res::kSubtEnterButton);
+    dialog.CodeList().SendCommand(res::kCmdPaste);
+    EXPECT_TRUE(prompt.lastText().starts_with("“6603-2”已被其他操作员修改"))
+        << testing::PrintToString(prompt.texts());
 }
 
 }  // namespace

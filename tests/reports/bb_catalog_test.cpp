@@ -13,6 +13,13 @@ namespace {
 struct CatalogFixture : ReportFixture {
     void SetUp() override {
         ReportFixture::SetUp();
+        Seed();
+    }
+    // The reports as above, whatever the report tables held.
+    void Seed() {
+        for (const platform::TableInfo& table : db()->tables())
+            if (table.name.starts_with("bbInfo"))
+                db()->execute("Delete From " + table.name, platform::dbFailOnError);
         AddReport(5, "利润表");
         AddReport(9, "资产表");
         for (const char* sub : {"2", "2\\1", "2\\1\\3", "4"})
@@ -121,7 +128,7 @@ TEST_F(CatalogFixture, RenameTable) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        platform::Transaction scratch(*db());  // every case starts from the fixture's catalogue
+        Seed();  // every case starts from the fixture's catalogue
         prompt.clear();
         EXPECT_EQ(c.item.Rename(c.old, db()), c.result);
         EXPECT_EQ(prompt.lastText(), c.message);

@@ -103,7 +103,8 @@ TEST(KwWaitWnd, GoesAwayBeforeAMessageOrAChooserAndHandsThePromptBack) {
         prompt.wait = nullptr;
     }
     EXPECT_EQ(prompt.seen, (std::vector<bool>{false, false}));
-    EXPECT_EQ(&platform::prompt(), &prompt);
+    // The test's prompt is the installed one again (installing it once more answers what was installed).
+    EXPECT_EQ(platform::installPrompt(&prompt), &prompt);
 }
 
 }  // namespace
