@@ -75,7 +75,10 @@ void CKwbbDoc::ShareWrittenFile(const std::string& path, const CBbFileStamp& bef
         // state of it holds another program's (or an older) copy and is still refused.
         const auto held = std::find_if(other->m_fileStamps.begin(), other->m_fileStamps.end(),
                                        [&](const auto& each) { return SameFile(each.first, path); });
-        if (held != other->m_fileStamps.end() && held->second == before)
+        // Nor one whose sheet is in other codes (it read before another program's change, this one
+        // after): the parts it took would be stamped in its codes at its next save.
+        if (held != other->m_fileStamps.end() && held->second == before &&
+            other->CodeStateOf(held->first) == CodeStateOf(path))
             other->TakeWrittenFile(held->first, written, stamp);
     }
 }
