@@ -354,6 +354,7 @@ class CKwbbDoc {
     void TakeWrittenFile(const std::string& path, const CKwbbData& written, const CBbFileStamp& stamp);
     // The code state of the part of the sheet the window writes to `path`.
     const std::optional<report_files::FileStamp>& CodeStateOf(const std::string& path) const;
+    std::optional<report_files::FileStamp>& CodeStateFor(const std::string& path);
     void TakeWrittenMother(const CKwbbData& written);
     // A sub-table's texts become layer 3 of the mother's cells they stand in.
     void PlaceSubTableTexts(const CKwbbData& sub);

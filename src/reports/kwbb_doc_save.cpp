@@ -406,6 +406,10 @@ const std::optional<report_files::FileStamp>& CKwbbDoc::CodeStateOf(const std::s
     return m_bHasSubTable && path == m_strSubPathName ? m_subCode : m_motherCode;
 }
 
+std::optional<report_files::FileStamp>& CKwbbDoc::CodeStateFor(const std::string& path) {
+    return m_bHasSubTable && path == m_strSubPathName ? m_subCode : m_motherCode;
+}
+
 bool CKwbbDoc::WriteFiles(bool saveMother) {
     bool written = true;
     if (m_bHasSubTable) written = WriteFile(SubFileSheet(), m_strSubPathName);

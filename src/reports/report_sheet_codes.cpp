@@ -1,13 +1,14 @@
 #include "reports/report_sheet_codes.h"
 
+#include <QApplication>
 #include <filesystem>
 #include <map>
 #include <vector>
 
-#include "core/live_instances.h"
 #include "core/path_helpers.h"
 #include "platform/prompt.h"
 #include "platform/sql_error.h"
+#include "reports/kwbb_child_frm.h"
 #include "reports/kwbb_doc.h"
 #include "reports/report_file_code_refs.h"
 #include "reports/report_text_bytes.h"
@@ -26,6 +27,16 @@ constexpr std::size_t kListed = 20;
 std::map<const CDaoDatabase*, FileStamp>& CheckedAt() {
     static std::map<const CDaoDatabase*, FileStamp> checked;
     return checked;
+}
+
+// The documents of this program's report windows.
+std::vector<CKwbbDoc*> WindowDocuments() {
+    std::vector<CKwbbDoc*> documents;
+    if (!qApp) return documents;
+    for (QWidget* widget : QApplication::allWidgets())
+        if (const auto* frame = qobject_cast<const CKwbbChildFrm*>(widget))
+            documents.push_back(&frame->Document());
+    return documents;
 }
 
 // A sheet read before the record had a year is in the codes before its first change.
@@ -148,7 +159,7 @@ bool MayChangeOpenSheets(CDaoDatabase* db, const CodeChanges& changes) {
     const Record tree = ReadTree(db);
     const FileStamp head{tree.head, tree.year};
     std::vector<std::string> lines;
-    for (const CKwbbDoc* doc : LiveInstances<CKwbbDoc>()) {
+    for (const CKwbbDoc* doc : WindowDocuments()) {
         if (doc->m_bReadOnly) continue;
         for (const SheetPart& part : PartsOf(db, *doc)) {
             // A sheet behind the head is stamped there by its save and brought along by the completion;
@@ -182,7 +193,7 @@ void MoveOpenSheets(CDaoDatabase* db, code_refs::Completion completion) {
     const auto node = tree.nodes.find(tree.head);
     if (node == tree.nodes.end() || node->second.parent != before.node) return;
     const FileStamp head{tree.head, tree.year};
-    for (CKwbbDoc* doc : LiveInstances<CKwbbDoc>())
+    for (CKwbbDoc* doc : WindowDocuments())
         for (std::optional<FileStamp>* state : {&doc->m_motherCode, &doc->m_subCode})
             if (At(*state, before)) *state = head;
 }

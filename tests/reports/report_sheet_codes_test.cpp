@@ -282,4 +282,23 @@ TEST_F(SheetCodes, TwoWindowsOpenAcrossARenameBothSaveInTheNewCodes) {
     EXPECT_TRUE(saved.varTable.Find("#t")) << "the second window keeps the variables the first wrote";
 }
 
+// A second window opened after another operator's rotation while the first was open: the first saves a
+// formula typed in the old codes, and the second, unchanged, takes it and saves it in those codes too,
+// which the log-on brings to the new ones.
+TEST_F(SheetCodes, AnUnchangedSecondWindowSavesWhatTheFirstWroteInItsCodes) {
+    ASSERT_NO_FATAL_FAILURE(Write("", ""));
+    const Window first = Open(kReport);
+    ASSERT_NE(first.doc, nullptr);
+    first.Type(2, "yjm(6603,12)");
+    ASSERT_EQ(OtherProgramRotates(), "");
+    const Window second = Open(kReport);
+    ASSERT_NE(second.doc, nullptr);
+    ASSERT_TRUE(first.Save()) << prompt.lastText();
+    ASSERT_TRUE(second.Save()) << prompt.lastText();
+    first.Close();
+    second.Close();
+    LogOn();
+    EXPECT_EQ(Rows(kReport), (Strings{"管理费用|", "财务费用|yjm(6620,12)"}));
+}
+
 }  // namespace
