@@ -21,6 +21,7 @@
 #include "reports/kwbb_data.h"
 #include "reports/kwbb_file_beside.h"
 #include "reports/kwbb_file_stamp.h"
+#include "reports/report_file_tree.h"
 
 // A font state of a cell text: what the codes switch, plus the text colour.
 struct CBbFont {
@@ -277,6 +278,14 @@ class CKwbbDoc {
     // A file another window of this program writes over what this one holds is shared: this window
     // holds the written stamp next, and the written parts it has not changed itself.
     std::map<std::string, CBbFileStamp> m_fileStamps;
+    // The node of the year file's record of code changes the sheet's formulas are written in: the
+    // mother's texts and the sub-table's (report_sheet_codes.h). Every save of the window stamps what it
+    // writes of them there, whatever name it writes to.
+    std::optional<report_files::FileStamp> m_motherCode;
+    std::optional<report_files::FileStamp> m_subCode;
+    // The sheet as the mother file holds it (no sub-table texts) and as the sub-table file does.
+    CKwbbData MotherFileSheet() const;
+    CKwbbData SubFileSheet() const;
     // A file the save in progress puts in place: written beside it and recorded in the save's first
     // unit of work, renamed over it in the second once that record is committed.
     struct StagedFile {
@@ -290,6 +299,7 @@ class CKwbbDoc {
         bool own = false;                 // a file of this window: its stamp follows what was written
         std::optional<CBbFileStamp> was;  // the stamp other windows holding it compare with
         CKwbbData sheet;                  // what other windows holding it take
+        CKwVarTable variables;            // its variables, which a copy of the sheet leaves
     };
     std::vector<StagedFile> m_staged;
     bool m_stageFailed = false;
@@ -342,6 +352,9 @@ class CKwbbDoc {
     void ShareWrittenFile(const std::string& path, const CBbFileStamp& before, const CKwbbData& written,
                           const CBbFileStamp& stamp) const;
     void TakeWrittenFile(const std::string& path, const CKwbbData& written, const CBbFileStamp& stamp);
+    // The code state of the part of the sheet the window writes to `path`.
+    const std::optional<report_files::FileStamp>& CodeStateOf(const std::string& path) const;
+    std::optional<report_files::FileStamp>& CodeStateFor(const std::string& path);
     void TakeWrittenMother(const CKwbbData& written);
     // A sub-table's texts become layer 3 of the mother's cells they stand in.
     void PlaceSubTableTexts(const CKwbbData& sub);

@@ -9,6 +9,7 @@
 #include "platform/prompt.h"
 #include "reports/bb_password_dlg.h"
 #include "reports/kwbb_doc.h"
+#include "reports/report_sheet_codes.h"
 
 namespace {
 
@@ -51,6 +52,9 @@ void CKwbbDoc::InitNewReport() {
     variables.nNo = m_nReportNo;
     variables.SetDefaults(CRootApp::Instance());
     ResetEditState();
+    // What the user types into a new sheet is in the codes he sees now.
+    m_motherCode = report_files::HeadCodeState(Database());
+    m_subCode = m_motherCode;
 }
 
 bool CKwbbDoc::IsModified() const {
@@ -94,6 +98,9 @@ bool CKwbbDoc::OpenFromDatabase() {
     m_storedCopy = CKwbbData::StoredCopy(m_nReportNo, m_strSubNo, db);
     m_storedVariables = CKwbbData::StoredVariables(m_nReportNo, db);
     ResetEditState();
+    // The year file's texts are in its codes: a 另存为 into a report file writes them at the head.
+    m_motherCode = report_files::HeadCodeState(db);
+    m_subCode = m_motherCode;
     return true;
 }
 
@@ -132,6 +139,8 @@ bool CKwbbDoc::OpenFromFiles(const std::string& path) {
     CKwbbData sheet;
     CBbFileStamp motherRead;
     if (!sheet.LoadFile(m_strPathName, false, &motherRead)) return false;
+    m_motherCode = report_files::ReadCodeState(Database(), m_strPathName, motherRead.digest);
+    m_subCode = m_motherCode;
     m_fileStamps[m_strPathName] = std::move(motherRead);
     m_dataMain = sheet;
     m_dataMain.varTable = sheet.varTable;
@@ -147,6 +156,7 @@ bool CKwbbDoc::OpenFromFiles(const std::string& path) {
     CKwbbData sub;
     CBbFileStamp subRead;
     if (!sub.LoadFile(m_strSubPathName, false, &subRead)) return false;
+    m_subCode = report_files::ReadCodeState(Database(), m_strSubPathName, subRead.digest);
     m_fileStamps[m_strSubPathName] = std::move(subRead);
     if (sub.nColNum != m_dataMain.nColNum || sub.nRowNum != m_dataMain.nRowNum) {
         const std::string question = m_strPathName + ":" + std::to_string(m_dataMain.nColNum) + "栏," +

@@ -173,13 +173,18 @@ bool CKwbbDoc::PutFile(const CKwbbData& sheet, const std::string& path,
     if (was) {
         staged.was = *was;
         staged.sheet = sheet;
+        staged.variables = sheet.varTable;
     }
     m_staged.push_back(std::move(staged));
     const StagedFile& file = m_staged.back();
     if (CDaoDatabase* db = Database()) {
         try {
             report_files::AtFault(report_files::FaultPoint::pending, path);
-            RecordFileSave(db, path, file.temporary, file.held.digest, file.written.digest);
+            // The window's own texts are in its sheet's codes; a file it only adjusts stays in those
+            // it held.
+            const std::optional<report_files::FileStamp>& sheet = CodeStateOf(path);
+            RecordFileSave(db, path, file.temporary, file.held.digest, file.written.digest,
+                           own && sheet ? &*sheet : nullptr);
         } catch (const platform::SqlError& error) {
             // Nothing of the save is put in place.
             m_stageFailed = true;
@@ -239,8 +244,9 @@ bool CKwbbDoc::PutStagedInPlace() {
     }
     work.reset();
     for (std::size_t i = 0; i < placed; ++i) {
-        const StagedFile& file = m_staged[i];
+        StagedFile& file = m_staged[i];
         if (!file.own) continue;
+        file.sheet.varTable = file.variables;
         if (file.was) ShareWrittenFile(file.path, *file.was, file.sheet, file.written);
         m_fileStamps[file.path] = file.written;
     }
@@ -367,35 +373,47 @@ bool CKwbbDoc::WriteFile(const CKwbbData& sheet, const std::string& path) {
     return PutFile(sheet, path, before, true, stamp != m_fileStamps.end() ? &stamp->second : nullptr);
 }
 
+CKwbbData CKwbbDoc::SubFileSheet() const {
+    CKwbbData sub;
+    sub.nRowNum = m_dataMain.nRowNum;
+    sub.nColNum = m_dataMain.nColNum;
+    sub.aCells.resize(static_cast<std::size_t>(std::max(sub.nRowNum, 0)) *
+                      static_cast<std::size_t>(std::max(sub.nColNum, 0)));
+    for (std::size_t i = 0; i < sub.aCells.size() && i < m_dataMain.aCells.size(); ++i)
+        sub.aCells[i] = CellLayer(m_dataMain.aCells[i], 3);
+    return sub;
+}
+
+CKwbbData CKwbbDoc::MotherFileSheet() const {
+    CKwbbData mother = m_dataMain;
+    mother.varTable = m_dataMain.varTable;  // a sheet's copy leaves its variables
+    // The mother file never holds a sub-table's texts.
+    for (std::string& cell : mother.aCells) {
+        std::size_t pos = 0;
+        for (int n = 0; n < 3 && pos != std::string::npos; ++n) {
+            pos = cell.find(bb::kLayerSeparator, pos);
+            if (pos != std::string::npos) ++pos;
+        }
+        if (pos != std::string::npos) cell.erase(pos - 1);
+        // Empty trailing layers are not worth keeping in the file.
+        while (!cell.empty() && cell.back() == bb::kLayerSeparator)
+            cell.pop_back();
+    }
+    return mother;
+}
+
+const std::optional<report_files::FileStamp>& CKwbbDoc::CodeStateOf(const std::string& path) const {
+    return m_bHasSubTable && path == m_strSubPathName ? m_subCode : m_motherCode;
+}
+
+std::optional<report_files::FileStamp>& CKwbbDoc::CodeStateFor(const std::string& path) {
+    return m_bHasSubTable && path == m_strSubPathName ? m_subCode : m_motherCode;
+}
+
 bool CKwbbDoc::WriteFiles(bool saveMother) {
     bool written = true;
-    if (m_bHasSubTable) {
-        CKwbbData sub;
-        sub.nRowNum = m_dataMain.nRowNum;
-        sub.nColNum = m_dataMain.nColNum;
-        sub.aCells.resize(static_cast<std::size_t>(std::max(sub.nRowNum, 0)) *
-                          static_cast<std::size_t>(std::max(sub.nColNum, 0)));
-        for (std::size_t i = 0; i < sub.aCells.size() && i < m_dataMain.aCells.size(); ++i)
-            sub.aCells[i] = CellLayer(m_dataMain.aCells[i], 3);
-        written = WriteFile(sub, m_strSubPathName);
-    }
-    if (written && (!m_bHasSubTable || saveMother)) {
-        // The mother file never holds a sub-table's texts: drop layer 3 for the write only.
-        const std::vector<std::string> cells = m_dataMain.aCells;
-        for (std::string& cell : m_dataMain.aCells) {
-            std::size_t pos = 0;
-            for (int n = 0; n < 3 && pos != std::string::npos; ++n) {
-                pos = cell.find(bb::kLayerSeparator, pos);
-                if (pos != std::string::npos) ++pos;
-            }
-            if (pos != std::string::npos) cell.erase(pos - 1);
-            // Empty trailing layers are not worth keeping in the file.
-            while (!cell.empty() && cell.back() == bb::kLayerSeparator)
-                cell.pop_back();
-        }
-        written = WriteFile(m_dataMain, m_strPathName);
-        m_dataMain.aCells = cells;
-    }
+    if (m_bHasSubTable) written = WriteFile(SubFileSheet(), m_strSubPathName);
+    if (written && (!m_bHasSubTable || saveMother)) written = WriteFile(MotherFileSheet(), m_strPathName);
     // The file functions have told the user why; a failed write keeps the changes, so the document
     // still counts as modified and can be saved again.
     return written;

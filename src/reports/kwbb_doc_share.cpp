@@ -75,8 +75,15 @@ void CKwbbDoc::ShareWrittenFile(const std::string& path, const CBbFileStamp& bef
         // state of it holds another program's (or an older) copy and is still refused.
         const auto held = std::find_if(other->m_fileStamps.begin(), other->m_fileStamps.end(),
                                        [&](const auto& each) { return SameFile(each.first, path); });
-        if (held != other->m_fileStamps.end() && held->second == before)
-            other->TakeWrittenFile(held->first, written, stamp);
+        if (held == other->m_fileStamps.end() || held->second != before) continue;
+        // A window whose sheet is in other codes (one read before another program's change, the other
+        // after) takes the file only with nothing of its own, which it would stamp in its codes: it is
+        // then in this window's codes.
+        std::optional<report_files::FileStamp>& codes = other->CodeStateFor(held->first);
+        const bool sameCodes = codes == CodeStateOf(path);
+        if (!sameCodes && other->IsModified()) continue;
+        other->TakeWrittenFile(held->first, written, stamp);
+        if (held->second == stamp) codes = CodeStateOf(path);
     }
 }
 

@@ -530,7 +530,7 @@ std::optional<std::string> MarkOf(const std::string& path) {
     struct stat status {};
     if (::stat(path.c_str(), &status) != 0) return std::nullopt;
     if (const auto known = Marks().find(path);
-        known != Marks().end() && known->second.first == StampOf(status))
+        known != Marks().end() && known->second.first == ::StampOf(status))
         return known->second.second;
     ReportFile file = ReadReport(path);
     if (!file.failed.empty()) return std::nullopt;

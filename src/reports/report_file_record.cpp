@@ -17,6 +17,7 @@
 #include "reports/kwbb_doc.h"
 #include "reports/report_file_code_refs.h"
 #include "reports/report_file_tree.h"
+#include "reports/report_sheet_codes.h"
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -524,15 +525,23 @@ void CompleteReportFiles(CDaoDatabase* db, Completion completion) {
 }
 
 void RecordFileSave(CDaoDatabase* db, const std::string& path, const std::string& beside,
-                    const std::string& read, const std::string& mark) {
+                    const std::string& read, const std::string& mark, const report_files::FileStamp* sheet) {
     report_files::TakeUpRecord(db);
     const Record record = report_files::ReadTree(db);
-    // The window's formulas are written in the codes of the content it read (which the save found still
-    // in place): the head, unless another program's change of code came after the window read it.
+    const auto onTree = [&](const report_files::FileStamp& stamp) {
+        return stamp.year == record.year && report_files::PathBetween(record, stamp.node, record.head);
+    };
+    // The window's formulas are written in the codes of its sheet, whatever the file it writes held (a
+    // 另存为 over another file, a file another program's change restamped); a file the save only adjusts
+    // keeps the codes of the content it held.
     std::string node = record.head;
-    if (const auto stamp = report_files::StampOf(db, read);
-        stamp && stamp->year == record.year && report_files::PathBetween(record, stamp->node, record.head))
+    if (sheet) {
+        // A sheet read before the record had a year is in the codes before its first change.
+        const report_files::FileStamp state{sheet->node, sheet->year.empty() ? record.year : sheet->year};
+        if (onTree(state)) node = state.node;
+    } else if (const auto stamp = report_files::StampOf(db, read); stamp && onTree(*stamp)) {
         node = stamp->node;
+    }
     report_files::StampContent(db, mark, node, record.year);
     const std::optional<std::string> folder = report_files::AccountSetFolder(db);
     const std::string absolute = fs::absolute(path).lexically_normal().string();
@@ -651,9 +660,15 @@ void RegisterReportFileCodePlaces() {
     };
     const auto mayChange = [](CDaoDatabase* db, const std::vector<TextReference>& references,
                               const CodeChanges& changes) {
-        return report_files::MayChange(references, changes) && MayChangeOpenReports(db, references, changes);
+        return report_files::MayChange(references, changes) &&
+               MayChangeOpenReports(db, references, changes) &&
+               report_files::MayChangeOpenSheets(db, changes);
     };
-    code_refs::SetOutsidePlaces({find, mayChange, RecordChange, CompleteReportFiles, kNote,
-                                 RecordBeforeRestore, SettleRestoredFiles});
+    const auto complete = [](CDaoDatabase* db, Completion completion) {
+        report_files::MoveOpenSheets(db, completion);
+        CompleteReportFiles(db, completion);
+    };
+    code_refs::SetOutsidePlaces(
+        {find, mayChange, RecordChange, complete, kNote, RecordBeforeRestore, SettleRestoredFiles});
     code_refs::SetImportedYearSettle(SettleImportedFiles);
 }

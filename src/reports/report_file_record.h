@@ -13,19 +13,21 @@
 #include <vector>
 
 #include "core/code_places.h"
+#include "reports/report_file_tree.h"
 
 // Outside any unit of work (else nothing is done now): the files brought to the head; tells what
 // `completion` asks for.
 void CompleteReportFiles(CDaoDatabase* db, code_refs::Completion completion);
 
 // A report window's save, in two units of work of the year file. In the first, with the new content
-// (its mark `mark`) written beside the file in `beside`: its stamp at the head (or at the node of the
-// content the window read, `read` its mark, when another program's change came after), and the move
-// of `beside` over `path` recorded, committed before the file goes in place. A save cut off after that
-// commit is finished by the next log-on: the files beside that are left are put in place, so that a
-// mother and its sub-tables saved together are whole together.
+// (its mark `mark`) written beside the file in `beside`: its stamp at the node of the window's sheet
+// (`sheet`; the head when that node is not on the record's tree) or, for a file the save only adjusts,
+// at the node of the content it held (`read` its mark; the head for a content the program did not
+// write), and the move of `beside` over `path` recorded, committed before the file goes in place. A save
+// cut off after that commit is finished by the next log-on: the files beside that are left are put in
+// place, so that a mother and its sub-tables saved together are whole together.
 void RecordFileSave(CDaoDatabase* db, const std::string& path, const std::string& beside,
-                    const std::string& read, const std::string& mark);
+                    const std::string& read, const std::string& mark, const report_files::FileStamp* sheet);
 // In the second unit: whether the move is still recorded (false once another program finished it).
 bool FileSaveRecorded(CDaoDatabase* db, const std::string& path, const std::string& beside);
 // In the second unit, when the save puts nothing in place: the move forgotten. A save that put its
