@@ -412,8 +412,8 @@ class RandomReportFiles {
         CheckAll(Told());
     }
 
-    // A file moved out of the folder (other operations go on without it), or one moved back and taken up
-    // by the next log-on.
+    // A file the program wrote moved out of the folder (other operations go on without it), or one moved
+    // back and taken up by the next log-on.
     void MoveAwayOrBack() {
         if (!away_.empty() && Pick(2) == 0) {
             const auto [name, outside] = *away_.begin();
@@ -426,7 +426,8 @@ class RandomReportFiles {
             return;
         }
         const std::string name = kFileNames[static_cast<std::size_t>(Pick(kFiles))];
-        if (away_.contains(name)) return;
+        // A content another program wrote is placed by no record, wherever it lies.
+        if (away_.contains(name) || !Known(name)) return;
         const std::string outside = copies_folder_.file("away" + std::to_string(++moved_) + ".KVZ");
         std::filesystem::rename(Path(name), outside);
         away_[name] = outside;
