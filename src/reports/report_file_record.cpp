@@ -133,8 +133,11 @@ std::string Translate(const std::string& bytes, bool report, const std::vector<r
                             tell(names.Now(kind, code));
                         return std::nullopt;
                     }
+                    // A token on a code the year lacks already fetches nothing: it follows the path as
+                    // the change's question said, like the year file's own texts.
                     const bool lacks = !onlyName && !followed.ambiguous &&
-                                       names.Now(kind, followed.code).ends_with("不存在");
+                                       names.Now(kind, followed.code).ends_with("不存在") &&
+                                       !names.Now(kind, code).ends_with("不存在");
                     if (!onlyName && !followed.ambiguous && !lacks) return followed.code;
                     tell(names.Now(kind, code));
                     return std::nullopt;

@@ -224,4 +224,17 @@ TEST_F(ReportFileYears, ARestoreNamesTheFormulasOnCodesItTakesAway) {
     EXPECT_TRUE(prompt.messages().empty()) << prompt.lastText();
 }
 
+// A formula on a sub-account the year lacks, under an account renamed: the change's question lists it
+// as one it rewrites, and 是 rewrites it as the year file's own texts are.
+TEST_F(ReportFileYears, AFormulaOnACodeTheYearLacksIsRewrittenAsTheQuestionSaid) {
+    Write("rp/x.KVZ", {{"差旅费", "6602-9"}, {"管理费用", "6602"}});
+    prompt.clear();
+    EXPECT_TRUE(Rename("6602", "6610"));
+    ASSERT_FALSE(prompt.messages().empty());
+    EXPECT_NE(prompt.messages().front().text.find("报表文件“rp/x.KVZ” A1的取数公式：yjm(6602-9,12)"),
+              std::string::npos)
+        << prompt.messages().front().text;
+    EXPECT_EQ(Fetched("rp/x.KVZ"), (Strings{"差旅费 6610-9 ", "管理费用 6610 管理费用"}));
+}
+
 }  // namespace
