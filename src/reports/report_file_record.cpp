@@ -559,6 +559,13 @@ std::int64_t ReportOf(CDaoDatabase* db, const TextReference& reference) {
     return row.step() ? row.int64(0) : -1;
 }
 
+// The year end: a year that kept no record yet takes up the folder's files first, as its log-on would,
+// so that both years know them from the start of the history they share.
+void CarryIntoNewYear(CDaoDatabase* source, CDaoDatabase* made, const std::string& madeName) {
+    if (!HoldsRecord(source)) CompleteReportFiles(source, Completion::atLogOn);
+    report_files::CarryRecord(source, made, madeName);
+}
+
 }  // namespace
 
 bool MayChangeOpenReports(CDaoDatabase* db, const std::vector<TextReference>& references,
@@ -728,5 +735,5 @@ void RegisterReportFileCodePlaces() {
     code_refs::SetOutsidePlaces({find, mayChange, RecordChange, CompleteReportFiles, kNote,
                                  RecordBeforeRestore, SettleRestoredFiles});
     code_refs::SetImportedYearSettle(SettleImportedFiles);
-    code_refs::SetYearCarry(report_files::CarryRecord);
+    code_refs::SetYearCarry(CarryIntoNewYear);
 }

@@ -130,6 +130,26 @@ TEST_F(ReportFileYears, EachYearFetchesTheAccountsTheFormulasNamedAfterARotation
     }
 }
 
+// A year file from before the record: the year end takes up the folder's files in it first, so that
+// both years know them. In 2025 the file is out of sight during the changes and still placed; 2024
+// places what 2025 wrote.
+TEST_F(ReportFileYears, AYearFromBeforeTheRecordSharesItsFilesWithTheYearItMakes) {
+    for (const char* table : {"bbCodeNode", "bbCodeHead", "bbCodeMark", "bbCodeMove", "bbCodeYear"})
+        Sql(std::string("Drop Table ") + table);
+    YearEnd();
+    const test::TempFolder outside{"own"};
+    fs::rename(Path(kReport), outside.file("m.KVZ"));
+    EXPECT_TRUE(Rename("6603", "6620"));
+    EXPECT_TRUE(Rename("6602", "6603"));
+    fs::rename(outside.file("m.KVZ"), Path(kReport));
+    LogOn(2025);
+    EXPECT_EQ(Fetched(),
+              (Strings{"管理费用 6603 管理费用", "财务费用 6620 财务费用", "销售费用 6601 销售费用"}));
+    LogOn(2024);
+    EXPECT_EQ(Fetched(),
+              (Strings{"管理费用 6602 管理费用", "财务费用 6603 财务费用", "销售费用 6601 销售费用"}));
+}
+
 // A plain rename in 2025, then one in 2024 after the year end: the histories part at the year end and
 // each year still places what the other wrote.
 TEST_F(ReportFileYears, RenamesInBothYearsAfterTheYearEndAreTakenEachInItsYear) {
