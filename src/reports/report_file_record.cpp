@@ -111,12 +111,21 @@ class CodeNames {
 // took the code away, or the content came from another year file.
 using NameIfLacking = std::function<bool(code_refs::CodeKind kind, const std::string& code)>;
 
+// How a translation names what it leaves.
+struct Naming {
+    bool onlyName = false;  // nothing rewritten: each token the path changes named
+    // A token an undone merge leaves is named; else it is left quietly (the restore that undid the
+    // merge named it).
+    bool undoneMerges = true;
+    NameIfLacking lacking;
+};
+
 // The file's bytes brought along the path: each token the path changes rewritten, one it cannot tell
-// (an undone merge) or that would name a code the year lacks left and named. With `onlyName`, nothing
-// is rewritten and each token the path changes is named.
+// (an undone merge) or that would name a code the year lacks left and named. `leftMerge` tells whether
+// an undone merge left a token.
 std::string Translate(const std::string& bytes, bool report, const std::vector<report_files::PathStep>& path,
-                      const std::string& label, const CodeNames& names, bool onlyName,
-                      const NameIfLacking& lacking, Outcome& outcome) {
+                      const std::string& label, const CodeNames& names, const Naming& naming,
+                      Outcome& outcome, bool* leftMerge = nullptr) {
     return report_files::MapFormulas(
         bytes, report, [&](const std::string& text, code_refs::TextSyntax syntax, const std::string& where) {
             std::string told;
@@ -129,17 +138,19 @@ std::string Translate(const std::string& bytes, bool report, const std::vector<r
                     const report_files::Followed followed = report_files::Follow(kind, token, path);
                     const std::string code(token);
                     if (!followed.changed && !followed.ambiguous) {
-                        if (lacking && lacking(kind, code) && names.Now(kind, code).ends_with("不存在"))
+                        if (naming.lacking && naming.lacking(kind, code) &&
+                            names.Now(kind, code).ends_with("不存在"))
                             tell(names.Now(kind, code));
                         return std::nullopt;
                     }
+                    if (followed.ambiguous && leftMerge) *leftMerge = true;
                     // A token on a code the year lacks already fetches nothing: it follows the path as
                     // the change's question said, like the year file's own texts.
-                    const bool lacks = !onlyName && !followed.ambiguous &&
+                    const bool lacks = !naming.onlyName && !followed.ambiguous &&
                                        names.Now(kind, followed.code).ends_with("不存在") &&
                                        !names.Now(kind, code).ends_with("不存在");
-                    if (!onlyName && !followed.ambiguous && !lacks) return followed.code;
-                    tell(names.Now(kind, code));
+                    if (!naming.onlyName && !followed.ambiguous && !lacks) return followed.code;
+                    if (!followed.ambiguous || naming.undoneMerges) tell(names.Now(kind, code));
                     return std::nullopt;
                 });
             if (!told.empty()) outcome.named.push_back(label + where + "“" + text + "”：" + told);
@@ -209,6 +220,7 @@ struct Context {
     std::set<std::string> elsewhere;
     // After a restore in this program: the codes the replaced data had.
     std::shared_ptr<const code_refs::MissingCodeCheck> had;
+    bool restore = false;  // a restore's completion (one cut off is finished by the log-on)
 };
 
 // The tokens of the content at `mark`, left as they stand, named though on a code the year lacks.
@@ -266,7 +278,8 @@ void NameOnly(const std::string& path, const std::string& label,
               const Context& context, Outcome& outcome) {
     const report_files::ReportFile file = report_files::ReadReport(path);
     if (file.failed.empty())
-        Translate(file.bytes, GetFileExt(path) == "KVZ", steps, label, context.names, true, lacking, outcome);
+        Translate(file.bytes, GetFileExt(path) == "KVZ", steps, label, context.names, {true, true, lacking},
+                  outcome);
 }
 
 // One file looked at inside the completion's unit of work.
@@ -313,10 +326,15 @@ void LookAt(CDaoDatabase* db, const std::string& path, const std::string& name, 
                                  (file.failed.empty() ? "其他程序同时在改这个文件" : file.failed));
         return;
     }
+    const bool elsewhere = context.elsewhere.contains(*mark);
+    bool leftMerge = false;
     const std::string translated =
-        Translate(file.bytes, report, *path_, label, context.names, false, lacking, outcome);
+        Translate(file.bytes, report, *path_, label, context.names,
+                  {false, context.restore || elsewhere, lacking}, outcome, &leftMerge);
     if (translated == file.bytes) {
-        report_files::StampContent(db, *mark, record.head, record.year);
+        // A content an undone merge left a token of keeps the node it is written in: each restore of a
+        // copy from before the merge names it again, the log-on leaves it quietly.
+        if (!leftMerge || elsewhere) report_files::StampContent(db, *mark, record.head, record.year);
         return;
     }
     if (file.readOnly) {
@@ -411,7 +429,9 @@ void Stage(CDaoDatabase* db, const std::string& folder, const Agreed& agreed, Ou
     std::set<std::string> elsewhere;
     const Record record = report_files::WithOtherYears(db, report_files::ReadRecord(db), &elsewhere);
     const CodeNames names(db);
-    Context context{record, std::nullopt, fresh, names, agreed, std::move(elsewhere), std::move(had)};
+    const bool restore = !record.restoredOver.empty() || had;
+    Context context{record, std::nullopt,         fresh,          names,
+                    agreed, std::move(elsewhere), std::move(had), restore};
     // "@" and the head the restore replaced.
     if (record.restoredOver.starts_with('@'))
         context.restored = report_files::PathBetween(record, record.restoredOver.substr(1), record.head);
