@@ -430,8 +430,14 @@ void Stage(CDaoDatabase* db, const std::string& folder, const Agreed& agreed, Ou
     const Record record = report_files::WithOtherYears(db, report_files::ReadRecord(db), &elsewhere);
     const CodeNames names(db);
     const bool restore = !record.restoredOver.empty() || had;
-    Context context{record, std::nullopt,         fresh,          names,
-                    agreed, std::move(elsewhere), std::move(had), restore};
+    Context context{.record = record,
+                    .restored = std::nullopt,
+                    .fresh = fresh,
+                    .names = names,
+                    .agreed = agreed,
+                    .elsewhere = std::move(elsewhere),
+                    .had = std::move(had),
+                    .restore = restore};
     // "@" and the head the restore replaced.
     if (record.restoredOver.starts_with('@'))
         context.restored = report_files::PathBetween(record, record.restoredOver.substr(1), record.head);
