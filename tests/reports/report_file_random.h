@@ -362,8 +362,9 @@ class RandomReportFiles {
     // 建立新年度数据文件 2007 from 2006 and 年末转账 of 会计科目, once the log-on has taken up the files.
     bool YearEnd() {
         code_refs::CompletePendingChanges(db_);
-        if (BuildYearFile(app_, set_->folder(), "2007", {"2006"}).error != NewYearFileError::None) {
-            problems_.push_back("the new year file was not made: " + prompt_.lastText());
+        if (const NewYearFileOutcome made = BuildYearFile(app_, set_->folder(), "2007", {"2006"});
+            made.error != NewYearFileError::None) {
+            problems_.push_back("the new year file was not made: " + made.file + " " + made.reason);
             return false;
         }
         next_ = std::make_unique<CDaoDatabase>(set_->yearFile(2007));
