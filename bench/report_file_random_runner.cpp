@@ -1,7 +1,7 @@
 // Many seeds of the random run of code changes, report windows, other programs' writes, backups and
 // restores that tests_reports runs a few of (RandomRestores): each seed's problems printed with what
-// went before them. Arguments: the first seed and the number of seeds (1 and 200 by default), then the
-// operations a seed (40).
+// went before them. Arguments: the first seed and the number of seeds (1 and 200 by default), the
+// operations a seed (40), then "years" for runs over two year files of the folder (RandomYears).
 #include <QApplication>
 #include <cstdio>
 #include <cstdlib>
@@ -14,9 +14,10 @@ int main(int argc, char** argv) {
     const unsigned first = argc > 1 ? static_cast<unsigned>(std::strtoul(argv[1], nullptr, 10)) : 1;
     const unsigned seeds = argc > 2 ? static_cast<unsigned>(std::strtoul(argv[2], nullptr, 10)) : 200;
     const int operations = argc > 3 ? std::atoi(argv[3]) : 40;
+    const bool years = argc > 4 && std::string(argv[4]) == "years";
     unsigned failed = 0;
     for (unsigned seed = first; seed < first + seeds; ++seed) {
-        test::RandomReportFiles run(seed);
+        test::RandomReportFiles run(seed, years);
         const auto problems = run.Run(operations);
         if (problems.empty()) continue;
         ++failed;

@@ -15,6 +15,7 @@
 #include "core/read_state.h"
 #include "core/root_app.h"
 #include "core/sys_cs_row.h"
+#include "core/year_end_places.h"
 #include "core/year_file_identity.h"
 #include "platform/made_files.h"
 #include "platform/sql_error.h"
@@ -235,6 +236,12 @@ NewYearFileOutcome BuildYearFile(CRootApp& app, const std::string& folder, const
             std::string reason;
             if (!CopyYearInfo(app, source.get(), db.get(), yearNumber, &reason))
                 return {NewYearFileError::CannotCopy, sourcePath, reason};
+            // The new year places the folder's report files as the year it comes from does.
+            try {
+                code_refs::CarryIntoNewYear(source.get(), db.get(), fs::path(path).filename().string());
+            } catch (const platform::SqlError& error) {
+                return {NewYearFileError::CannotCopy, sourcePath, platform::saveFailureReason(error)};
+            }
         }
     }
     if (const int error = beside.PutInPlace(); error != 0)

@@ -6,6 +6,7 @@
 
 #include "core/imported_year_places.h"
 #include "core/text_basics.h"
+#include "core/year_end_places.h"
 #include "platform/database.h"
 #include "platform/gbk.h"
 #include "platform/held_messages.h"
@@ -314,6 +315,23 @@ void SetImportedYearSettle(std::function<void(CDaoDatabase* db, const std::any& 
 
 void SettleImportedChanges(CDaoDatabase* db, const std::any& before) {
     if (ImportedYearSettle()) ImportedYearSettle()(db, before);
+}
+
+namespace {
+
+YearCarry& Carry() {
+    static YearCarry carry;
+    return carry;
+}
+
+}  // namespace
+
+void SetYearCarry(YearCarry carry) {
+    Carry() = std::move(carry);
+}
+
+void CarryIntoNewYear(CDaoDatabase* source, CDaoDatabase* made, const std::string& madeName) {
+    if (Carry()) Carry()(source, made, madeName);
 }
 
 namespace {

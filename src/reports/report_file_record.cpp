@@ -2,12 +2,15 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <functional>
 #include <map>
+#include <memory>
 #include <optional>
 #include <set>
 
 #include "core/imported_year_places.h"
 #include "core/path_helpers.h"
+#include "core/year_end_places.h"
 #include "platform/database.h"
 #include "platform/kept_file.h"
 #include "platform/left_files.h"
@@ -35,6 +38,12 @@ constexpr const char* kNote =
     "账套文件夹以外、其下四层以下和隐藏文件夹中保存的报表文件没有查找；sql()的文字和算出的代码不随着修改。"
     "打开任何报表按F5计算时，信息框都会列出其公式中已不存在的代码。";
 
+// What a restore or an import replaces: the record, and the codes the data had.
+struct Replaced {
+    Record record;
+    std::shared_ptr<const code_refs::MissingCodeCheck> codes;
+};
+
 // What a completion tells: files brought to the head, files it could not write, and formulas it left
 // as they stand, each with the code it names now.
 struct Outcome {
@@ -42,6 +51,10 @@ struct Outcome {
     std::vector<std::string> failed;
     std::vector<std::string> named;
 };
+
+// The stamps kept besides those of the contents the folder holds: enough for years of writes, so that
+// a file that was out of sight comes back placed.
+constexpr std::int64_t kKeptStamps = 20000;
 
 // Past this many lines the box tells counts and the lists go below it.
 constexpr std::size_t kListedInText = 20;
@@ -95,24 +108,50 @@ class CodeNames {
     mutable std::map<std::string, std::string> accounts_;
 };
 
+// Whether a token the path leaves as it is, on a code the year lacks, is named all the same: the restore
+// took the code away, or the content came from another year file.
+using NameIfLacking = std::function<bool(code_refs::CodeKind kind, const std::string& code)>;
+
+// How a translation names what it leaves.
+struct Naming {
+    bool onlyName = false;  // nothing rewritten: each token the path changes named
+    // A token an undone merge leaves is named; else it is left quietly (the restore that undid the
+    // merge named it).
+    bool undoneMerges = true;
+    NameIfLacking lacking;
+};
+
 // The file's bytes brought along the path: each token the path changes rewritten, one it cannot tell
-// (an undone merge) or that would name a code the year lacks left and named. With `onlyName`, nothing
-// is rewritten and each token the path changes is named.
+// (an undone merge) or that would name a code the year lacks left and named. `leftMerge` tells whether
+// an undone merge left a token.
 std::string Translate(const std::string& bytes, bool report, const std::vector<report_files::PathStep>& path,
-                      const std::string& label, const CodeNames& names, bool onlyName, Outcome& outcome) {
+                      const std::string& label, const CodeNames& names, const Naming& naming,
+                      Outcome& outcome, bool* leftMerge = nullptr) {
     return report_files::MapFormulas(
         bytes, report, [&](const std::string& text, code_refs::TextSyntax syntax, const std::string& where) {
             std::string told;
+            const auto tell = [&](const std::string& now) {
+                if (told.find(now) == std::string::npos) told += (told.empty() ? "" : "，") + now;
+            };
             std::string rewritten = code_refs::RewriteTokens(
                 text, syntax,
                 [&](code_refs::CodeKind kind, std::string_view token) -> std::optional<std::string> {
                     const report_files::Followed followed = report_files::Follow(kind, token, path);
-                    if (!followed.changed && !followed.ambiguous) return std::nullopt;
-                    const std::string now = names.Now(kind, std::string(token));
-                    const bool lacking = !onlyName && !followed.ambiguous &&
-                                         names.Now(kind, followed.code).ends_with("不存在");
-                    if (!onlyName && !followed.ambiguous && !lacking) return followed.code;
-                    if (told.find(now) == std::string::npos) told += (told.empty() ? "" : "，") + now;
+                    const std::string code(token);
+                    if (!followed.changed && !followed.ambiguous) {
+                        if (naming.lacking && naming.lacking(kind, code) &&
+                            names.Now(kind, code).ends_with("不存在"))
+                            tell(names.Now(kind, code));
+                        return std::nullopt;
+                    }
+                    if (followed.ambiguous && leftMerge) *leftMerge = true;
+                    // A token on a code the year lacks already fetches nothing: it follows the path as
+                    // the change's question said, like the year file's own texts.
+                    const bool lacks = !naming.onlyName && !followed.ambiguous &&
+                                       names.Now(kind, followed.code).ends_with("不存在") &&
+                                       !names.Now(kind, code).ends_with("不存在");
+                    if (!naming.onlyName && !followed.ambiguous && !lacks) return followed.code;
+                    if (!followed.ambiguous || naming.undoneMerges) tell(names.Now(kind, code));
                     return std::nullopt;
                 });
             if (!told.empty()) outcome.named.push_back(label + where + "“" + text + "”：" + told);
@@ -162,6 +201,13 @@ std::map<const CDaoDatabase*, Agreed>& AgreedByConnection() {
     return agreed;
 }
 
+// The codes the data a restore of this process's connection replaced had, until its completion: a
+// formula on a code the restore took away is named.
+std::map<const CDaoDatabase*, std::shared_ptr<const code_refs::MissingCodeCheck>>& HadByConnection() {
+    static std::map<const CDaoDatabase*, std::shared_ptr<const code_refs::MissingCodeCheck>> had;
+    return had;
+}
+
 // What a completion looks at each file with.
 struct Context {
     const Record& record;
@@ -171,7 +217,21 @@ struct Context {
     bool fresh = false;  // the record starts now: a file it does not know is stamped at the head
     const CodeNames& names;
     const Agreed& agreed;
+    // The contents stamped only by another year file of the history.
+    std::set<std::string> elsewhere;
+    // After a restore in this program: the codes the replaced data had.
+    std::shared_ptr<const code_refs::MissingCodeCheck> had;
+    bool restore = false;  // a restore's completion (one cut off is finished by the log-on)
 };
+
+// The tokens of the content at `mark`, left as they stand, named though on a code the year lacks.
+NameIfLacking LackingNamed(const Context& context, const std::string& mark) {
+    if (context.elsewhere.contains(mark)) return [](code_refs::CodeKind, const std::string&) { return true; };
+    if (!context.had) return {};
+    return [had = context.had](code_refs::CodeKind kind, const std::string& code) {
+        return had->Exists({kind, code});
+    };
+}
 
 // Window saves cut off after their stamps were committed are finished: a file beside still there (and
 // held by no running save) goes in place; a recorded path outside the folder is forgotten.
@@ -212,6 +272,17 @@ std::vector<std::string> MovingMarks(CDaoDatabase* db) {
     return marks;
 }
 
+// A file the completion leaves as it is, its formulas named (`steps`: the changes they would take); one
+// that cannot be read names nothing.
+void NameOnly(const std::string& path, const std::string& label,
+              const std::vector<report_files::PathStep>& steps, const NameIfLacking& lacking,
+              const Context& context, Outcome& outcome) {
+    const report_files::ReportFile file = report_files::ReadReport(path);
+    if (file.failed.empty())
+        Translate(file.bytes, GetFileExt(path) == "KVZ", steps, label, context.names, {true, true, lacking},
+                  outcome);
+}
+
 // One file looked at inside the completion's unit of work.
 void LookAt(CDaoDatabase* db, const std::string& path, const std::string& name, const Context& context,
             Outcome& outcome, std::vector<Planned>& planned, std::vector<std::string>& held) {
@@ -231,17 +302,24 @@ void LookAt(CDaoDatabase* db, const std::string& path, const std::string& name, 
     if (node) path_ = report_files::PathBetween(record, *node, record.head);
     const std::string label = "报表文件“" + name + "”";
     const bool report = GetFileExt(path) == "KVZ";
+    const NameIfLacking lacking = LackingNamed(context, *mark);
     if (!path_) {
         // Not written by this program in this year (or before its record): told, never rewritten.
         if (context.fresh && stamp == record.marks.end())
             report_files::StampContent(db, *mark, record.head, record.year);
-        if (!context.restored || context.restored->empty()) return;
-        const report_files::ReportFile file = report_files::ReadReport(path);
-        if (file.failed.empty())
-            Translate(file.bytes, report, *context.restored, label, context.names, true, outcome);
+        if (context.restored && !context.restored->empty())
+            NameOnly(path, label, *context.restored, lacking, context, outcome);
+        else if (context.had)
+            NameOnly(path, label, {}, lacking, context, outcome);
         return;
     }
-    if (*node == record.head) return;
+    if (*node == record.head) {
+        if (lacking) NameOnly(path, label, {}, lacking, context, outcome);
+        // Named once: the content is this year file's from now on.
+        if (context.elsewhere.contains(*mark))
+            report_files::StampContent(db, *mark, record.head, record.year);
+        return;
+    }
     report_files::AtFault(report_files::FaultPoint::beforeFile, name);
     const report_files::ReportFile file = report_files::ReadReport(path);
     if (!file.failed.empty() || file.mark != *mark) {
@@ -249,10 +327,15 @@ void LookAt(CDaoDatabase* db, const std::string& path, const std::string& name, 
                                  (file.failed.empty() ? "其他程序同时在改这个文件" : file.failed));
         return;
     }
+    const bool elsewhere = context.elsewhere.contains(*mark);
+    bool leftMerge = false;
     const std::string translated =
-        Translate(file.bytes, report, *path_, label, context.names, false, outcome);
+        Translate(file.bytes, report, *path_, label, context.names,
+                  {false, context.restore || elsewhere, lacking}, outcome, &leftMerge);
     if (translated == file.bytes) {
-        report_files::StampContent(db, *mark, record.head, record.year);
+        // A content an undone merge left a token of keeps the node it is written in: each restore of a
+        // copy from before the merge names it again, the log-on leaves it quietly.
+        if (!leftMerge || elsewhere) report_files::StampContent(db, *mark, record.head, record.year);
         return;
     }
     if (file.readOnly) {
@@ -329,7 +412,7 @@ void Tell(const Outcome& outcome, Completion completion) {
 
 // The unit of work of a completion: what it writes beside the files and stamps; nothing is in place yet.
 void Stage(CDaoDatabase* db, const std::string& folder, const Agreed& agreed, Outcome& outcome,
-           std::vector<Planned>& planned) {
+           std::vector<Planned>& planned, std::shared_ptr<const code_refs::MissingCodeCheck> had) {
     std::vector<std::string> unreadable;
     std::vector<std::string> left;
     std::vector<std::string> files = report_files::ReportFilesIn(folder, unreadable, &left);
@@ -344,16 +427,24 @@ void Stage(CDaoDatabase* db, const std::string& folder, const Agreed& agreed, Ou
         unreadable.clear();
         files = report_files::ReportFilesIn(folder, unreadable, nullptr);  // a save finished
     }
-    const Record record = report_files::ReadRecord(db);
+    std::set<std::string> elsewhere;
+    const Record record = report_files::WithOtherYears(db, report_files::ReadRecord(db), &elsewhere);
     const CodeNames names(db);
-    Context context{record, std::nullopt, fresh, names, agreed};
+    const bool restore = !record.restoredOver.empty() || had;
+    Context context{.record = record,
+                    .restored = std::nullopt,
+                    .fresh = fresh,
+                    .names = names,
+                    .agreed = agreed,
+                    .elsewhere = std::move(elsewhere),
+                    .had = std::move(had),
+                    .restore = restore};
     // "@" and the head the restore replaced.
     if (record.restoredOver.starts_with('@'))
         context.restored = report_files::PathBetween(record, record.restoredOver.substr(1), record.head);
     const std::vector<std::string> windows = report_files::FilesHeldInWindows();
     std::vector<std::string> held = MovingMarks(db);
     report_files::Progress progress(files.size());
-    bool whole = unreadable.empty();
     for (const std::string& path : files) {
         progress.Step();
         if (report_files::HeldIn(path, windows)) {
@@ -361,20 +452,19 @@ void Stage(CDaoDatabase* db, const std::string& folder, const Agreed& agreed, Ou
             if (const auto mark = report_files::MarkOf(path)) held.push_back(*mark);
             continue;
         }
-        const std::size_t before = held.size();
         LookAt(db, path, Relative(folder, path), context, outcome, planned, held);
-        whole = whole && held.size() > before;
     }
-    if (whole) report_files::ForgetMarksExcept(db, held);
+    report_files::ForgetOldMarks(db, held, kKeptStamps);
     if (!record.restoredOver.empty()) report_files::ForgetRestoredOver(db);
 }
 
 // The completion's unit of work; false once a year file that refused it has been told.
 bool StageInUnit(CDaoDatabase* db, const std::string& folder, const Agreed& agreed, Outcome& outcome,
-                 std::vector<Planned>& planned, Completion completion) {
+                 std::vector<Planned>& planned, Completion completion,
+                 const std::shared_ptr<const code_refs::MissingCodeCheck>& had) {
     try {
         platform::Transaction unit(*db);
-        Stage(db, folder, agreed, outcome, planned);
+        Stage(db, folder, agreed, outcome, planned, had);
         unit.commit();
         return true;
     } catch (const platform::SqlError& error) {
@@ -425,13 +515,16 @@ void Complete(CDaoDatabase* db, const std::string& folder, Completion completion
     Agreed agreed;
     if (completion == Completion::afterChange) agreed = AgreedByConnection()[db];
     AgreedByConnection().erase(db);
+    std::shared_ptr<const code_refs::MissingCodeCheck> had;
+    if (completion == Completion::afterRestore) had = HadByConnection()[db];
+    HadByConnection().erase(db);
     Outcome outcome;
     // A file another program wrote between the read and the rename is looked at again from what it then
     // holds; past a few rounds it is left as it is and named.
     constexpr int kRounds = 3;
     for (int round = 1;; ++round) {
         std::vector<Planned> planned;
-        if (!StageInUnit(db, folder, agreed, outcome, planned, completion)) return;
+        if (!StageInUnit(db, folder, agreed, outcome, planned, completion, had)) return;
         const std::vector<Planned> raced = PutInPlace(planned, outcome);
         if (raced.empty()) break;
         // What was named of a file looked at again is named anew from what it then holds.
@@ -454,7 +547,8 @@ void Complete(CDaoDatabase* db, const std::string& folder, Completion completion
 void RecordChange(CDaoDatabase* db, const CodeChanges& changes, const std::vector<bool>& merges,
                   const std::vector<TextReference>& references) {
     const std::string parent = report_files::AddNode(db, changes, merges);
-    const Record record = report_files::ReadRecord(db);
+    // A content another year file wrote is placed through its record, not taken as written before this.
+    const Record record = report_files::WithOtherYears(db, report_files::ReadRecord(db));
     std::set<std::string> seen;
     for (const TextReference& reference : references) {
         if (!reference.file || reference.figuresOnly || !seen.insert(reference.file->path).second) continue;
@@ -490,6 +584,13 @@ std::int64_t ReportOf(CDaoDatabase* db, const TextReference& reference) {
     platform::Statement row(*db, sql);
     row.bind(1, reference.rowid);
     return row.step() ? row.int64(0) : -1;
+}
+
+// The year end: a year that kept no record yet takes up the folder's files first, as its log-on would,
+// so that both years know them from the start of the history they share.
+void CarryIntoNewYear(CDaoDatabase* source, CDaoDatabase* made, const std::string& madeName) {
+    if (!HoldsRecord(source)) CompleteReportFiles(source, Completion::atLogOn);
+    report_files::CarryRecord(source, made, madeName);
 }
 
 }  // namespace
@@ -578,35 +679,39 @@ void FinishFileSave(CDaoDatabase* db, const std::string& path, const std::string
 std::any RecordBeforeRestore(CDaoDatabase* db) {
     if (!db) return {};
     if (HoldsRecord(db)) report_files::TakeUpRecord(db);
-    return report_files::ReadRecord(db);
+    return Replaced{report_files::ReadRecord(db), std::make_shared<const code_refs::MissingCodeCheck>(db)};
 }
 
 std::string SettleRestoredFiles(CDaoDatabase* db, const std::any& before) {
-    const auto* replaced = std::any_cast<Record>(&before);
+    const auto* replaced = std::any_cast<Replaced>(&before);
     if (!db || !replaced) return {};
+    HadByConnection()[db] = replaced->codes;
     // Neither side recorded anything: the restored tables stay as the backup holds them.
-    if (replaced->year.empty() && !HoldsRecord(db)) return {};
+    if (replaced->record.year.empty() && !HoldsRecord(db)) return {};
     const bool fresh = report_files::TakeUpRecord(db);
     Record record = report_files::ReadRecord(db);
-    if (!replaced->year.empty()) {
+    if (!replaced->record.year.empty()) {
         // A backup from before the record was kept: its marks were stamped by this year file.
         if (fresh)
             for (auto& [mark, stamp] : record.marks)
-                stamp.year = replaced->year;
-        record.year = replaced->year;
-        record.restoredOver = "@" + replaced->head;
+                stamp.year = replaced->record.year;
+        record.year = replaced->record.year;
+        record.restoredOver = "@" + replaced->record.head;
     }
-    for (const auto& [id, node] : replaced->nodes)
+    for (const auto& [id, node] : replaced->record.nodes)
         record.nodes.emplace(id, node);
     // The files in the folder were written in the replaced data's codes: what it knew of them wins.
-    for (const auto& [mark, stamp] : replaced->marks)
+    for (const auto& [mark, stamp] : replaced->record.marks)
         record.marks[mark] = stamp;
+    // A backup from before the year end knows nothing of the year it made.
+    record.years.insert(replaced->record.years.begin(), replaced->record.years.end());
     report_files::WriteRecord(db, record);
     return {};
 }
 
 void SettleImportedFiles(CDaoDatabase* db, const std::any& before) {
-    const auto* replaced = std::any_cast<Record>(&before);
+    const auto* kept = std::any_cast<Replaced>(&before);
+    const Record* replaced = kept ? &kept->record : nullptr;
     const std::optional<std::string> folder = report_files::AccountSetFolder(db);
     if (!db || !folder) return;
     std::vector<std::string> missing;
@@ -645,7 +750,7 @@ void RegisterReportFileCodePlaces() {
                          code_refs::SearchGaps& gaps) {
         const auto folder = report_files::AccountSetFolder(db);
         if (!folder) return;
-        const Record record = report_files::ReadRecord(db);
+        const Record record = report_files::WithOtherYears(db, report_files::ReadRecord(db));
         // Only a content the program wrote at another node needs its mark worked out by the search.
         const bool behind = std::ranges::any_of(record.marks, [&](const auto& each) {
             return each.second.year == record.year && each.second.node != record.head;
@@ -671,4 +776,5 @@ void RegisterReportFileCodePlaces() {
     code_refs::SetOutsidePlaces(
         {find, mayChange, RecordChange, complete, kNote, RecordBeforeRestore, SettleRestoredFiles});
     code_refs::SetImportedYearSettle(SettleImportedFiles);
+    code_refs::SetYearCarry(CarryIntoNewYear);
 }

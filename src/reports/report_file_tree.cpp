@@ -1,12 +1,15 @@
 #include "reports/report_file_tree.h"
 
 #include <algorithm>
+#include <filesystem>
 #include <random>
 #include <set>
 
 #include "core/number_text.h"
 #include "platform/database.h"
+#include "platform/sql_error.h"
 
+namespace fs = std::filesystem;
 using code_refs::CodeChange;
 using code_refs::CodeChanges;
 
@@ -24,6 +27,10 @@ constexpr const char* kTables[] = {
     "Create Table bbCodeMove(sPath Text Not Null,sBeside Text Not Null,sMark Text Not Null)",
 };
 
+// The other year files of the folder sharing the history, by name; year files from before it come
+// without the table.
+constexpr const char* kYearsTable = "Create Table bbCodeYear(sFile Text Primary Key)";
+
 // An earlier version's record, kept only so that its backups load; their rows are taken up once.
 constexpr const char* kEarlierTables[][2] = {
     {"bbCodeStep",
@@ -36,6 +43,12 @@ constexpr const char* kEarlierTables[][2] = {
      "Create Table bbCodeSave(sPath Char(250),sTemp Text,sBefore Char(64),sAfter Char(64),nStep Long,"
      "nApplied Long,sRead Char(64),sFile Char(80),sWrote Text,sPutBack Text)"},
 };
+
+void NameYear(CDaoDatabase* db, const std::string& name) {
+    platform::Statement year(*db, "Insert Or Ignore Into bbCodeYear(sFile) Values(?)");
+    year.bind(1, name);
+    year.step();
+}
 
 std::string RandomId() {
     static constexpr std::string_view kHex = "0123456789abcdef";
@@ -161,6 +174,7 @@ void CreateRecordTables(CDaoDatabase* db) {
     if (GetSqlLong(db, "Select Count(*) From sqlite_master Where type='index' And name='bbCodeMove_path'") ==
         0)
         Execute(db, "Create Index bbCodeMove_path On bbCodeMove(sPath,sBeside)");
+    if (!TableExists(db, "bbCodeYear")) Execute(db, kYearsTable);
     for (const auto& [table, sql] : kEarlierTables)
         if (!TableExists(db, table)) Execute(db, sql);
 }
@@ -220,11 +234,15 @@ Record ReadTree(CDaoDatabase* db) {
         node.parent = nodes.text(1);
         record.nodes[nodes.text(0)] = std::move(node);
     }
+    if (!TableExists(db, "bbCodeYear")) return record;
+    platform::Statement years(*db, "Select sFile From bbCodeYear");
+    while (years.step())
+        record.years.insert(years.text(0));
     return record;
 }
 
 void WriteRecord(CDaoDatabase* db, const Record& record) {
-    for (const char* table : {"bbCodeNode", "bbCodeHead", "bbCodeMark"})
+    for (const char* table : {"bbCodeNode", "bbCodeHead", "bbCodeMark", "bbCodeYear"})
         Execute(db, std::string("Delete From ") + table);
     platform::Statement head(*db, "Insert Into bbCodeHead(nOne,sYear,sHead,sRestoredOver) Values(1,?,?,?)");
     head.bind(1, record.year).bind(2, record.head).bind(3, record.restoredOver);
@@ -237,6 +255,59 @@ void WriteRecord(CDaoDatabase* db, const Record& record) {
     }
     for (const auto& [mark, stamp] : record.marks)
         StampContent(db, mark, stamp.node, stamp.year);
+    for (const std::string& year : record.years)
+        NameYear(db, year);
+}
+
+void CarryRecord(CDaoDatabase* source, CDaoDatabase* made, const std::string& madeName) {
+    const std::string sourceName = fs::path(source->name()).filename().string();
+    try {
+        platform::Transaction work(*source);
+        TakeUpRecord(source);
+        NameYear(source, madeName);
+        work.commit();
+    } catch (const platform::SqlError&) {
+        // Another program writes the old year now: the new year still knows it.
+    }
+    Record record = ReadRecord(source);
+    if (record.year.empty()) return;
+    record.restoredOver.clear();
+    record.years.insert(sourceName);
+    record.years.erase(madeName);
+    platform::Transaction work(*made);
+    CreateRecordTables(made);
+    WriteRecord(made, record);
+    work.commit();
+}
+
+Record WithOtherYears(CDaoDatabase* db, Record record, std::set<std::string>* elsewhere) {
+    const fs::path folder = fs::path(db->name()).parent_path();
+    std::set<std::string> seen{fs::path(db->name()).filename().string()};
+    std::vector<std::string> next(record.years.begin(), record.years.end());
+    while (!next.empty()) {
+        const std::string name = std::move(next.back());
+        next.pop_back();
+        std::error_code error;
+        const fs::path path = folder / name;
+        if (!seen.insert(name).second || !fs::is_regular_file(path, error)) continue;
+        Record theirs;
+        try {
+            platform::Database other(path.string());
+            if (!TableExists(&other, "bbCodeHead")) continue;
+            theirs = ReadRecord(&other);
+        } catch (const platform::SqlError&) {
+            continue;  // a year file that cannot be read now places nothing
+        }
+        // A file of the name with another history (made again, or from elsewhere) knows nothing of ours.
+        if (theirs.year != record.year) continue;
+        for (auto& [id, node] : theirs.nodes)
+            record.nodes.emplace(id, std::move(node));
+        for (const auto& [mark, stamp] : theirs.marks)
+            if (stamp.year == record.year && record.marks.emplace(mark, stamp).second && elsewhere)
+                elsewhere->insert(mark);
+        next.insert(next.end(), theirs.years.begin(), theirs.years.end());
+    }
+    return record;
 }
 
 std::string AddNode(CDaoDatabase* db, const CodeChanges& changes, const std::vector<bool>& merges) {
@@ -263,16 +334,21 @@ void ForgetRestoredOver(CDaoDatabase* db) {
     Execute(db, "Update bbCodeHead Set sRestoredOver='' Where nOne=1");
 }
 
-void ForgetMarksExcept(CDaoDatabase* db, const std::vector<std::string>& held) {
-    const std::set<std::string> kept(held.begin(), held.end());
-    std::vector<std::string> gone;
+void ForgetOldMarks(CDaoDatabase* db, const std::vector<std::string>& held, std::int64_t kept) {
+    // A stamp is taken again (Insert Or Replace) at each write of its content: the larger rowids are
+    // the contents written last.
+    const std::set<std::string> inFolder(held.begin(), held.end());
+    std::vector<std::string> old;
     {
-        platform::Statement row(*db, "Select sMark From bbCodeMark");
+        platform::Statement row(*db,
+                                "Select sMark From bbCodeMark Where rowid<=(Select rowid From bbCodeMark "
+                                "Order By rowid Desc Limit 1 Offset ?)");
+        row.bind(1, kept);
         while (row.step())
-            if (!kept.contains(row.text(0))) gone.push_back(row.text(0));
+            if (!inFolder.contains(row.text(0))) old.push_back(row.text(0));
     }
     platform::Statement remove(*db, "Delete From bbCodeMark Where sMark=?");
-    for (const std::string& mark : gone) {
+    for (const std::string& mark : old) {
         remove.reset();
         remove.bind(1, mark);
         remove.step();

@@ -6,8 +6,10 @@
 // identity of the year file that wrote it. Never by its path: a copy, a rename or a save under another
 // name is known wherever it lies. A file whose node is not the head is brought to it by following the
 // tree from its node up to the common ancestor (the changes undone) and down to the head.
+#include <cstdint>
 #include <map>
 #include <optional>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -38,6 +40,10 @@ struct Record {
     std::string restoredOver;
     std::map<std::string, TreeNode> nodes;   // by id
     std::map<std::string, FileStamp> marks;  // by content mark
+    // The names of the year files of the folder that share this history (the year end copies the record
+    // into the year it makes, and each names the other): a content one of them wrote is placed through
+    // its record.
+    std::set<std::string> years;
     bool operator==(const Record&) const = default;
 };
 
@@ -55,6 +61,16 @@ std::optional<FileStamp> StampOf(CDaoDatabase* db, const std::string& mark);
 // The whole record replaced by `record` (a restore, an import), inside the caller's unit of work.
 void WriteRecord(CDaoDatabase* db, const Record& record);
 
+// The year end: the year file `made` (to be named `madeName` in the same folder) starts from the record
+// of `source`, its history shared with it: its nodes, head and stamps, and each names the other. A source
+// without a record gets its identity first; one another program holds keeps its record as it is (the new
+// year then knows it, it does not know the new year). Throws when `made` refuses the record.
+void CarryRecord(CDaoDatabase* source, CDaoDatabase* made, const std::string& madeName);
+// The record with what the other year files of its history know (read only, following the names each
+// holds): their nodes, and the stamps of contents this year file holds none of. `elsewhere` takes the
+// marks so added.
+Record WithOtherYears(CDaoDatabase* db, Record record, std::set<std::string>* elsewhere = nullptr);
+
 // Inside the change's unit of work: a node with the changes under the head, which moves to it. Answers
 // the head it had.
 std::string AddNode(CDaoDatabase* db, const code_refs::CodeChanges& changes, const std::vector<bool>& merges);
@@ -62,8 +78,10 @@ std::string AddNode(CDaoDatabase* db, const code_refs::CodeChanges& changes, con
 void StampContent(CDaoDatabase* db, const std::string& mark, const std::string& node,
                   const std::string& year);
 void ForgetRestoredOver(CDaoDatabase* db);
-// Stamps of contents no file holds any more go (`held`: the marks the folder's files hold).
-void ForgetMarksExcept(CDaoDatabase* db, const std::vector<std::string>& held);
+// The stamps beyond the `kept` written last go, but for those of the contents the folder's files hold
+// (`held`). A content no file holds now keeps its stamp as long as that: a file moved out of the folder
+// during a change, or copied back from the user's own copy, is placed when it comes back.
+void ForgetOldMarks(CDaoDatabase* db, const std::vector<std::string>& held, std::int64_t kept);
 
 // One step of a path: changes made at once, and the codes whose tokens it cannot take back (an undone
 // merge's target, subtree as the change matched).

@@ -1207,6 +1207,7 @@ TEST_P(RestoredChangeFlow, AnUndoneMergeIsNamedNotGuessed) {
     const auto files = Files();
     const test::TempFolder media{"bak"};
     ASSERT_TRUE(CKwMDBBak(db).WriteFile(media.file("year.bak")));
+    ASSERT_TRUE(CKwMDBBak(db).WriteFile(media.file("other.bak")));
     GetParam().change(*this);
     EXPECT_EQ(Column("Select KNO From Subt Where KNO In ('1601','1601-1','6602','6602-1','6610','6610-1') "
                      "Order By KNO"),
@@ -1214,23 +1215,32 @@ TEST_P(RestoredChangeFlow, AnUndoneMergeIsNamedNotGuessed) {
     const auto changed = Files();
     EXPECT_NE(changed.at(kMerged), files.at(kMerged));
 
-    prompt.clear();
-    ASSERT_TRUE(RestoreYearFile(app, media.file("year.bak")));
-    ASSERT_GE(prompt.messages().size(), 2u);
-    EXPECT_EQ(prompt.messages().at(prompt.messages().size() - 2).text,
-              std::string("下列报表文件的公式没有改写，其中的代码在恢复的数据中另有所指或已不存在，"
-                          "请打开报表改为要取数的代码：\n") +
-                  GetParam().named);
-    prompt.clear();
-    code_refs::CompletePendingChanges(db);  // as the log-on does
-    EXPECT_TRUE(prompt.messages().empty()) << prompt.lastText();
-    // A file with a named formula stays as the change left it; the others hold what they held before.
-    for (const auto& [name, bytes] : Files())
-        EXPECT_EQ(bytes, std::string(GetParam().named).find("“" + name + "”") != std::string::npos
-                             ? changed.at(name)
-                             : files.at(name))
-            << name;
-    EXPECT_TRUE(test::FilesBehindHead(db).empty());
+    // Each restore of a copy from before the change names the formulas the undone merge leaves, the
+    // log-on after it nothing.
+    Strings named;
+    for (const char* copy : {"year.bak", "other.bak"}) {
+        prompt.clear();
+        ASSERT_TRUE(RestoreYearFile(app, media.file(copy)));
+        ASSERT_GE(prompt.messages().size(), 2u);
+        EXPECT_EQ(prompt.messages().at(prompt.messages().size() - 2).text,
+                  std::string("下列报表文件的公式没有改写，其中的代码在恢复的数据中另有所指或已不存在，"
+                              "请打开报表改为要取数的代码：\n") +
+                      GetParam().named)
+            << copy;
+        prompt.clear();
+        code_refs::CompletePendingChanges(db);  // as the log-on does
+        EXPECT_TRUE(prompt.messages().empty()) << prompt.lastText();
+    }
+    // A file with a named formula stays as the change left it, and at the node it is written in; the
+    // others hold what they held before.
+    for (const auto& [name, bytes] : Files()) {
+        const bool left = std::string(GetParam().named).find("“" + name + "”") != std::string::npos;
+        EXPECT_EQ(bytes, left ? changed.at(name) : files.at(name)) << name;
+        if (left) named.push_back(name);
+    }
+    Strings behind = test::FilesBehindHead(db);
+    std::ranges::sort(behind);
+    EXPECT_EQ(behind, named);
 }
 
 INSTANTIATE_TEST_SUITE_P(Changes, RestoredChangeFlow, ::testing::ValuesIn(kRestoredChanges),

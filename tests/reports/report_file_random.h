@@ -5,6 +5,9 @@
 // the account it means. After every restore each formula names, in the restored year, the account of
 // its label, or is named in what the user was told (and the test then retypes it as the user would);
 // every file opens; the record grows with the changes of code, never with restores.
+// With two years, the year end makes a second year file of the folder at the start, and the run also
+// logs on to the other year (each formula then names its label's account in that year, or is named,
+// and nothing is asked) and moves a file out of the folder and back (it is placed when it comes back).
 // Header only: the tests and the runner under bench/ link the application.
 #include <QApplication>
 #include <algorithm>
@@ -18,6 +21,8 @@
 #include <vector>
 
 #include "admin/backup_restore.h"
+#include "admin/new_year_file.h"
+#include "admin/year_end.h"
 #include "app/zw_app.h"
 #include "common/temp_folder.h"
 #include "core/code_places.h"
@@ -29,13 +34,14 @@
 #include "reports/kwbb_child_frm.h"
 #include "reports/kwbb_doc.h"
 #include "reports/kwbb_doc_commands.h"
+#include "reports/report_file_code_refs.h"
 #include "reports/sized_sheet.h"
 
 namespace test {
 
 class RandomReportFiles {
   public:
-    explicit RandomReportFiles(unsigned seed) : random_(seed) {
+    explicit RandomReportFiles(unsigned seed, bool twoYears = false) : random_(seed), twoYears_(twoYears) {
         app_.SetProgramNames();
         app_.RegisterModuleTypes();
         set_ = std::make_unique<AccountSet>(app_, 2006);
@@ -50,10 +56,18 @@ class RandomReportFiles {
                 "',1,'0','0','','0',1,0,'','','')");
         MakeFile("a.KVZ", {"管理费用", "财务费用", "销售费用"});
         MakeFile("b/b.KVZ", {"财务费用", "固定资产", "管理费用"});
+        if (twoYears_ && !YearEnd()) return problems_;
         for (int i = 0; i < operations && problems_.empty(); ++i) {
-            const int kind = Pick(copies_.empty() ? 4 : 5);
+            const int kind = twoYears_ ? Pick(8) : Pick(copies_.empty() ? 4 : 5);
             const std::size_t before = log_.size();
             switch (kind) {
+                case 5:
+                    SwitchYear();
+                    break;
+                case 6:
+                case 7:
+                    MoveAwayOrBack();
+                    break;
                 case 0:
                 case 1:
                     ChangeCodes();
@@ -68,7 +82,10 @@ class RandomReportFiles {
                         Backup();
                     break;
                 default:
-                    Restore();
+                    if (CopiesOfTheYear().empty())
+                        Backup();
+                    else
+                        Restore();
             }
             if (log_.size() == before) log_.push_back("(nothing)");
         }
@@ -80,6 +97,7 @@ class RandomReportFiles {
   private:
     struct Copy {
         std::string path;
+        int year = 2006;
     };
     inline static const std::vector<std::pair<std::string, std::string>> kAccounts = {
         {"管理费用", "6602"}, {"财务费用", "6603"}, {"销售费用", "6601"}, {"固定资产", "1601"}};
@@ -198,6 +216,7 @@ class RandomReportFiles {
     // F5, rows inserted or deleted, a formula retyped for another account; then 保存.
     void EditInWindow() {
         const std::string name = kFileNames[static_cast<std::size_t>(Pick(kFiles))];
+        if (away_.contains(name)) return;
         Window window = Open(name);
         if (!window.doc) {
             problems_.push_back("the report window did not open " + name);
@@ -266,6 +285,7 @@ class RandomReportFiles {
     // Another program writes the report anew, a row inserted under its title.
     void AnotherProgramWrites() {
         const std::string name = kFileNames[static_cast<std::size_t>(Pick(kFiles))];
+        if (away_.contains(name)) return;
         CKwbbData sheet;
         if (!sheet.LoadFile(Path(name))) {
             problems_.push_back("another program could not read " + name);
@@ -285,7 +305,7 @@ class RandomReportFiles {
     void Backup() {
         // Beside this run's account set only: a copy another run (or process) wrote under the same name
         // would be restored in place of this one's.
-        Copy copy{copies_folder_.file("copy" + std::to_string(copies_.size()) + ".bak")};
+        Copy copy{copies_folder_.file("copy" + std::to_string(copies_.size()) + ".bak"), year_};
         if (!CKwMDBBak(db_).WriteFile(copy.path)) {
             problems_.push_back("backup not written");
             return;
@@ -294,10 +314,20 @@ class RandomReportFiles {
         copies_.push_back(copy);
     }
 
+    // The copies of the year logged on to.
+    std::vector<std::size_t> CopiesOfTheYear() const {
+        std::vector<std::size_t> indexes;
+        for (std::size_t i = 0; i < copies_.size(); ++i)
+            if (copies_[i].year == year_) indexes.push_back(i);
+        return indexes;
+    }
+
     void Restore() {
-        const std::size_t index = static_cast<std::size_t>(Pick(static_cast<int>(copies_.size())));
+        const std::vector<std::size_t> ours = CopiesOfTheYear();
+        const std::size_t index = ours[static_cast<std::size_t>(Pick(static_cast<int>(ours.size())))];
         const Copy& copy = copies_[index];
         log_.push_back("restore C" + std::to_string(index));
+        const std::int64_t stamps = Marks();
         prompt_.clear();
         if (!RestoreYearFile(app_, copy.path)) {
             problems_.push_back("restore refused: " + prompt_.lastText());
@@ -309,13 +339,100 @@ class RandomReportFiles {
             told += message.text + "\n";
         told += prompt_.lastList();
         if (std::getenv("YQ_DEBUG")) std::fprintf(stderr, "TOLD:\n%s\n", told.c_str());
-        // Nodes come only with changes of code; a file's stamps are its content and the one it replaced.
-        if (Nodes() > changes_ || Marks() > 2 * kFiles)
+        // Nodes come only with changes of code; stamps with the contents the restore wrote, one a file
+        // at most.
+        if (Nodes() > changes_ || Marks() > stamps + kFiles)
             problems_.push_back("the record grew: " + std::to_string(Nodes()) + " nodes for " +
                                 std::to_string(changes_) + " changes, " + std::to_string(Marks()) +
-                                " stamps");
+                                " stamps after " + std::to_string(stamps));
+        CheckAll(told);
+    }
+
+    void CheckAll(const std::string& told) {
         for (const std::string& name : kFileNames)
-            Check(name, told);
+            if (!away_.contains(name)) Check(name, told);
+    }
+    std::string Told() const {
+        std::string told;
+        for (const auto& message : prompt_.messages())
+            told += message.text + "\n";
+        return told + prompt_.lastList();
+    }
+
+    // 建立新年度数据文件 2007 from 2006 and 年末转账 of 会计科目, once the log-on has taken up the files.
+    bool YearEnd() {
+        code_refs::CompletePendingChanges(db_);
+        if (const NewYearFileOutcome made = BuildYearFile(app_, set_->folder(), "2007", {"2006"});
+            made.error != NewYearFileError::None) {
+            problems_.push_back("the new year file was not made: " + made.file + " " + made.reason);
+            return false;
+        }
+        next_ = std::make_unique<CDaoDatabase>(set_->yearFile(2007));
+        std::vector<TransferItem> accounts;
+        for (const TransferItem& item : CollectTransferItems(app_))
+            if (item.name == "会计科目") accounts.push_back(item);
+        if (TransferItems(app_, accounts, db_, next_.get(), nullptr).done.size() != 1) {
+            problems_.push_back("the accounts were not carried into 2007");
+            return false;
+        }
+        log_.push_back("year end");
+        return true;
+    }
+
+    // Whether a year file of the folder stamped the file's content (not so once another program wrote it).
+    bool Known(const std::string& name) {
+        const std::optional<std::string> bytes = report_files::ReportBytes(Path(name));
+        if (!bytes) return false;
+        const std::string sql =
+            "Select Count(*) From bbCodeMark Where sMark='" + report_files::ContentMark(*bytes) + "'";
+        return GetSqlLong(&set_->db(), sql) + GetSqlLong(next_.get(), sql) > 0;
+    }
+
+    // The log-on to the other year. A file another program wrote is first saved in a window of the year
+    // whose codes it holds, as no year could tell them.
+    void SwitchYear() {
+        for (const std::string& name : kFileNames)
+            if (!away_.contains(name) && !Known(name)) {
+                Window window = Open(name);
+                if (window.doc) window.doc->CountChange(true, 0, 0);
+                if (!window.SaveAndClose()) problems_.push_back("the save before the switch failed " + name);
+            }
+        year_ = year_ == 2006 ? 2007 : 2006;
+        log_.push_back("log on " + std::to_string(year_));
+        if (!app_.GetDataFile().Open(set_->yearFile(year_), "101", false, app_.GetDataExtension())) {
+            problems_.push_back("the log-on was refused");
+            return;
+        }
+        app_.GetDataFile().LoadPermissionCodes();
+        db_ = year_ == 2006 ? &set_->db() : next_.get();
+        prompt_.clear();
+        code_refs::CompletePendingChanges(db_);
+        for (const auto& message : prompt_.messages())
+            if (message.buttons != platform::Buttons::Ok)
+                problems_.push_back("the log-on asked: " + message.text);
+        CheckAll(Told());
+    }
+
+    // A file the program wrote moved out of the folder (other operations go on without it), or one moved
+    // back and taken up by the next log-on.
+    void MoveAwayOrBack() {
+        if (!away_.empty() && Pick(2) == 0) {
+            const auto [name, outside] = *away_.begin();
+            std::filesystem::rename(outside, Path(name));
+            away_.erase(name);
+            log_.push_back("back " + name);
+            prompt_.clear();
+            code_refs::CompletePendingChanges(db_);
+            CheckAll(Told());
+            return;
+        }
+        const std::string name = kFileNames[static_cast<std::size_t>(Pick(kFiles))];
+        // A content another program wrote is placed by no record, wherever it lies.
+        if (away_.contains(name) || !Known(name)) return;
+        const std::string outside = copies_folder_.file("away" + std::to_string(++moved_) + ".KVZ");
+        std::filesystem::rename(Path(name), outside);
+        away_[name] = outside;
+        log_.push_back("away " + name);
     }
 
     // Each formula names its label's account or was named; those named are retyped as the user would.
@@ -365,6 +482,11 @@ class RandomReportFiles {
     TempFolder copies_folder_{"copies"};
     CDaoDatabase* db_ = nullptr;
     std::mt19937 random_;
+    bool twoYears_ = false;
+    int year_ = 2006;
+    std::unique_ptr<CDaoDatabase> next_;       // a connection of the run's own to 2007
+    std::map<std::string, std::string> away_;  // files out of the folder, where they lie
+    int moved_ = 0;
     std::vector<Copy> copies_;
     int typed_ = 0;
     std::int64_t changes_ = 0;

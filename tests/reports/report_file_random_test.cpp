@@ -21,4 +21,15 @@ INSTANTIATE_TEST_SUITE_P(Seeds, RandomRestores,
                          ::testing::Values(1u, 4u, 11u, 23u, 82u, 131u, 163u, 164u, 200u, 221u, 235u, 269u,
                                            312u, 372u, 436u, 856u, 1023u, 1190u, 1232u, 1340u));
 
+// Two year files of the folder, log-ons to either and files moved out of the folder and back.
+class RandomYears : public ::testing::TestWithParam<unsigned> {};
+
+TEST_P(RandomYears, EachYearFetchesTheAccountsTheFormulasNamedOrIsTold) {
+    test::RandomReportFiles run(GetParam(), true);
+    for (const std::string& problem : run.Run(40))
+        ADD_FAILURE() << "seed " << GetParam() << ": " << problem;
+}
+
+INSTANTIATE_TEST_SUITE_P(Seeds, RandomYears, ::testing::Values(1u, 2u, 3u, 4u, 5u, 6u, 7u, 8u));
+
 }  // namespace

@@ -168,12 +168,13 @@ struct RestoreChains : test::ProgramTest {
         EXPECT_TRUE(sheet.LoadFile(Path("a.KVZ")));
         return at < sheet.aCells.size() ? sheet.aCells[at] : std::string();
     }
-    // A node for each code change made, whichever copies were restored, and at most two stamps a file:
-    // what it holds, and what it held before the last rewrite, forgotten by the next completion.
+    // A node for each code change made, whichever copies were restored, and a stamp for each content a
+    // file had: a restore brings a file back to a content it had, byte for byte, so at most one a file
+    // and code state.
     void ExpectWithinTheBound(const std::string& where) {
         EXPECT_LE(GetSqlLong(db, "Select Count(*) From bbCodeNode"), changes) << where;
         EXPECT_LE(GetSqlLong(db, "Select Count(*) From bbCodeMark"),
-                  2 * static_cast<std::int64_t>(Files().size()))
+                  (changes + 1) * static_cast<std::int64_t>(Files().size()))
             << where;
     }
 };

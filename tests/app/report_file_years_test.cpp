@@ -1,0 +1,260 @@
+// Report files kept in the account set's folder are opened by every year file of it: each year computes
+// each formula on the account the formula named when it was written, whichever year wrote the file
+// last. A file out of sight during a change is placed when it comes back, and a restore names the
+// formulas on codes it takes away. Judged by the account each formula's code names in the year logged
+// on to.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+#include "admin/backup_restore.h"
+#include "admin/new_year_file.h"
+#include "admin/year_end.h"
+#include "common/temp_folder.h"
+#include "core/code_places.h"
+#include "core/kw_mdb_bak.h"
+#include "fixtures/program_test.h"
+#include "ledger/account_edit.h"
+#include "ledger/account_subject.h"
+#include "reports/kwbb_data.h"
+#include "reports/sized_sheet.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using Strings = std::vector<std::string>;
+
+constexpr const char* kReport = "rp/m.KVZ";
+
+struct ReportFileYears : test::ProgramTest {
+    void SetUp() override {
+        StartProgram(2024);
+        LogOn(2024);
+        for (const char* line : {"'6601','销售费用'", "'6602','管理费用'", "'6603','财务费用'"})
+            Sql(std::string("Insert Into Subt(KNO,NA,CLAS,OP,FZ,FZN,DL,DLF,DLW,K0,K1,DW) Values(") + line +
+                ",1,'0','0','','0',1,0,'','','')");
+        Write(kReport, {{"管理费用", "6602"}, {"财务费用", "6603"}, {"销售费用", "6601"}});
+        LogOn(2024);
+    }
+    CDaoDatabase* Db() { return app.GetYearDatabase(); }
+    void Sql(const std::string& sql) { Db()->execute(sql, platform::dbFailOnError); }
+    std::string Path(const std::string& relative) const { return set->folder() + "/" + relative; }
+
+    // The log-on to a year file of the folder, its report files completed as the log-on does.
+    void LogOn(int year) {
+        ASSERT_TRUE(app.GetDataFile().Open(set->yearFile(year), "101", false, app.GetDataExtension()));
+        app.GetDataFile().LoadPermissionCodes();
+        code_refs::CompletePendingChanges(Db());
+    }
+    // 建立新年度数据文件 from 2024, then 年末转账 of 会计科目 into it, logged on to the new year.
+    void YearEnd() {
+        ASSERT_EQ(BuildYearFile(app, set->folder(), "2025", {"2024"}).error, NewYearFileError::None);
+        LogOn(2025);
+        std::vector<TransferItem> accounts;
+        for (const TransferItem& item : CollectTransferItems(app))
+            if (item.name == "会计科目") accounts.push_back(item);
+        CDaoDatabase old(set->yearFile(2024));
+        ASSERT_EQ(TransferItems(app, accounts, &old, Db(), nullptr).done, Strings{"会计科目"});
+    }
+    // 会计科目 → 修改 of a top-level account's code, its name kept, 是 to the question.
+    bool Rename(const char* from, const char* to) {
+        prompt.queueAnswer(platform::Answer::Yes);
+        CZwSubtEdit edit(CZwSubt::ledgerMode, Db());
+        CZwSubtEditInput input;
+        input.sLevel = to;
+        input.sName = NameOf(from);
+        std::string code;
+        bool focus = false;
+        return edit.SaveChanged(from, input, code, focus);
+    }
+    std::string NameOf(const std::string& code) {
+        return GetSqlText(Db(), "Select RTrim(NA) From Subt Where KNO='" + code + "'");
+    }
+
+    // Column A the formulas, column B the account each means.
+    void Write(const std::string& relative, const std::vector<std::pair<std::string, std::string>>& rows) {
+        CKwbbData sheet = test::SizedSheet(static_cast<int>(rows.size()), 2);
+        for (std::size_t row = 0; row < rows.size(); ++row) {
+            sheet.aCells[row * 2] = "\x01yjm(" + rows[row].second + ",12)";
+            sheet.aCells[row * 2 + 1] = rows[row].first;
+        }
+        fs::create_directories(fs::path(Path(relative)).parent_path());
+        ASSERT_TRUE(sheet.SaveFile(Path(relative)));
+    }
+    // By row: the label, then the code the formula names and what that code is in the year logged on.
+    Strings Fetched(const std::string& relative = kReport) {
+        CKwbbData sheet;
+        EXPECT_TRUE(sheet.LoadFile(Path(relative))) << relative;
+        Strings rows;
+        for (int row = 0; row < sheet.nRowNum; ++row) {
+            const std::string& cell = sheet.aCells[static_cast<std::size_t>(row * 2)];
+            const std::size_t open = cell.find("yjm(");
+            const std::string code = cell.substr(open + 4, cell.find(',', open) - open - 4);
+            rows.push_back(sheet.aCells[static_cast<std::size_t>(row * 2 + 1)] + " " + code + " " +
+                           NameOf(code));
+        }
+        return rows;
+    }
+    std::string Bytes(const std::string& relative) {
+        std::ifstream in(Path(relative), std::ios::binary);
+        return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    }
+    bool Asked() const {
+        return std::ranges::any_of(
+            prompt.messages(), [](const platform::Message& m) { return m.buttons != platform::Buttons::Ok; });
+    }
+};
+
+// In 2025 6603 → 6620, then 6602 → 6603. Each year's log-on brings the file to its own codes, and
+// switching years asks nothing.
+TEST_F(ReportFileYears, EachYearFetchesTheAccountsTheFormulasNamedAfterARotationInTheNewYear) {
+    YearEnd();
+    EXPECT_TRUE(Rename("6603", "6620"));
+    EXPECT_TRUE(Rename("6602", "6603"));
+    EXPECT_EQ(Fetched(),
+              (Strings{"管理费用 6603 管理费用", "财务费用 6620 财务费用", "销售费用 6601 销售费用"}));
+
+    for (int round = 0; round < 2; ++round) {
+        prompt.clear();
+        LogOn(2024);
+        EXPECT_EQ(Fetched(),
+                  (Strings{"管理费用 6602 管理费用", "财务费用 6603 财务费用", "销售费用 6601 销售费用"}));
+        EXPECT_FALSE(Asked()) << prompt.lastText();
+        prompt.clear();
+        LogOn(2025);
+        EXPECT_EQ(Fetched(),
+                  (Strings{"管理费用 6603 管理费用", "财务费用 6620 财务费用", "销售费用 6601 销售费用"}));
+        EXPECT_FALSE(Asked()) << prompt.lastText();
+    }
+}
+
+// A year file from before the record: the year end takes up the folder's files in it first, so that
+// both years know them. In 2025 the file is out of sight during the changes and still placed; 2024
+// places what 2025 wrote.
+TEST_F(ReportFileYears, AYearFromBeforeTheRecordSharesItsFilesWithTheYearItMakes) {
+    for (const char* table : {"bbCodeNode", "bbCodeHead", "bbCodeMark", "bbCodeMove", "bbCodeYear"})
+        Sql(std::string("Drop Table ") + table);
+    YearEnd();
+    const test::TempFolder outside{"own"};
+    fs::rename(Path(kReport), outside.file("m.KVZ"));
+    EXPECT_TRUE(Rename("6603", "6620"));
+    EXPECT_TRUE(Rename("6602", "6603"));
+    fs::rename(outside.file("m.KVZ"), Path(kReport));
+    LogOn(2025);
+    EXPECT_EQ(Fetched(),
+              (Strings{"管理费用 6603 管理费用", "财务费用 6620 财务费用", "销售费用 6601 销售费用"}));
+    LogOn(2024);
+    EXPECT_EQ(Fetched(),
+              (Strings{"管理费用 6602 管理费用", "财务费用 6603 财务费用", "销售费用 6601 销售费用"}));
+}
+
+// A plain rename in 2025, then one in 2024 after the year end: the histories part at the year end and
+// each year still places what the other wrote.
+TEST_F(ReportFileYears, RenamesInBothYearsAfterTheYearEndAreTakenEachInItsYear) {
+    YearEnd();
+    EXPECT_TRUE(Rename("6602", "6610"));
+    LogOn(2024);
+    EXPECT_EQ(Fetched(),
+              (Strings{"管理费用 6602 管理费用", "财务费用 6603 财务费用", "销售费用 6601 销售费用"}));
+    EXPECT_TRUE(Rename("6603", "6630"));
+    EXPECT_EQ(Fetched(),
+              (Strings{"管理费用 6602 管理费用", "财务费用 6630 财务费用", "销售费用 6601 销售费用"}));
+    LogOn(2025);
+    EXPECT_EQ(Fetched(),
+              (Strings{"管理费用 6610 管理费用", "财务费用 6603 财务费用", "销售费用 6601 销售费用"}));
+    LogOn(2024);
+    EXPECT_EQ(Fetched(),
+              (Strings{"管理费用 6602 管理费用", "财务费用 6630 财务费用", "销售费用 6601 销售费用"}));
+}
+
+// 2024's backup from before the year end restored while the file holds what 2025 wrote (another
+// program on 2025 changed codes after 2024's log-on).
+TEST_F(ReportFileYears, ARestoreOfABackupFromBeforeTheYearEndPlacesWhatTheNewYearWrote) {
+    const test::TempFolder media{"bak"};
+    ASSERT_TRUE(CKwMDBBak(Db()).WriteFile(media.file("2024.bak")));
+    EXPECT_TRUE(Rename("6601", "6611"));
+    YearEnd();
+    EXPECT_TRUE(Rename("6603", "6620"));
+    EXPECT_TRUE(Rename("6602", "6603"));
+    ASSERT_TRUE(app.GetDataFile().Open(set->yearFile(2024), "101", false, app.GetDataExtension()));
+    prompt.clear();
+    ASSERT_TRUE(RestoreYearFile(app, media.file("2024.bak")));
+    EXPECT_EQ(Fetched(),
+              (Strings{"管理费用 6602 管理费用", "财务费用 6603 财务费用", "销售费用 6601 销售费用"}));
+}
+
+// A file out of sight while the codes change (moved out of the folder, into a folder the search does
+// not reach, or written back from the user's own copy) is placed when it comes back, also after later
+// log-ons that did not see it.
+struct OutOfSight {
+    const char* id;
+    bool copy;         // a copy the user took outside is written back over the file
+    const char* deep;  // moved below the folder, deeper than the search goes ("" out of the folder)
+};
+struct OutOfSightFlow : ReportFileYears, ::testing::WithParamInterface<OutOfSight> {};
+
+TEST_P(OutOfSightFlow, AFileThatComesBackIsPlaced) {
+    const test::TempFolder outside{"own"};
+    const std::string away = *GetParam().deep ? Path(GetParam().deep) : outside.file("m.KVZ");
+    fs::create_directories(fs::path(away).parent_path());
+    if (GetParam().copy)
+        fs::copy_file(Path(kReport), away);
+    else
+        fs::rename(Path(kReport), away);
+    EXPECT_TRUE(Rename("6603", "6620"));
+    EXPECT_TRUE(Rename("6602", "6603"));
+    LogOn(2024);
+    fs::remove(Path(kReport));
+    fs::rename(away, Path(kReport));
+    LogOn(2024);
+    EXPECT_EQ(Fetched(),
+              (Strings{"管理费用 6603 管理费用", "财务费用 6620 财务费用", "销售费用 6601 销售费用"}));
+}
+
+INSTANTIATE_TEST_SUITE_P(Ways, OutOfSightFlow,
+                         ::testing::Values(OutOfSight{"MovedOutOfTheFolder", false, ""},
+                                           OutOfSight{"MovedDeepDown", false, "1/2/3/4/5/m.KVZ"},
+                                           OutOfSight{"CopiedBackFromTheUsersCopy", true, ""}),
+                         [](const auto& info) { return std::string(info.param.id); });
+
+// A sub-account added after the backup and typed into a report: the restore names the formula, and
+// only that one; a formula on a code both have is not named.
+TEST_F(ReportFileYears, ARestoreNamesTheFormulasOnCodesItTakesAway) {
+    const test::TempFolder media{"bak"};
+    ASSERT_TRUE(CKwMDBBak(Db()).WriteFile(media.file("2024.bak")));
+    Sql("Insert Into Subt(KNO,NA,CLAS,OP,FZ,FZN,DL,DLF,DLW,K0,K1,DW) "
+        "Values('6602-7','差旅费',2,'0','0','','0',"
+        "1,0,'','','')");
+    Write("rp/sub.KVZ", {{"差旅费", "6602-7"}, {"管理费用", "6602"}});
+    LogOn(2024);
+    prompt.clear();
+    ASSERT_TRUE(RestoreYearFile(app, media.file("2024.bak")));
+    Strings texts = prompt.texts();
+    ASSERT_GE(texts.size(), 2u);
+    EXPECT_EQ(texts.at(texts.size() - 2),
+              "下列报表文件的公式没有改写，其中的代码在恢复的数据中另有所指或已不存在，请打开报表改为要取数的"
+              "代码：\n"
+              "报表文件“rp/sub.KVZ” A1的取数公式“yjm(6602-7,12)”：科目“6602-7”不存在\n");
+    EXPECT_EQ(texts.back(), "数据恢复成功！\n  请退出重新注册。");
+    // Named once: the next log-on leaves it to F5.
+    prompt.clear();
+    LogOn(2024);
+    EXPECT_TRUE(prompt.messages().empty()) << prompt.lastText();
+}
+
+// A formula on a sub-account the year lacks, under an account renamed: the change's question lists it
+// as one it rewrites, and 是 rewrites it as the year file's own texts are.
+TEST_F(ReportFileYears, AFormulaOnACodeTheYearLacksIsRewrittenAsTheQuestionSaid) {
+    Write("rp/x.KVZ", {{"差旅费", "6602-9"}, {"管理费用", "6602"}});
+    prompt.clear();
+    EXPECT_TRUE(Rename("6602", "6610"));
+    ASSERT_FALSE(prompt.messages().empty());
+    EXPECT_NE(prompt.messages().front().text.find("报表文件“rp/x.KVZ” A1的取数公式：yjm(6602-9,12)"),
+              std::string::npos)
+        << prompt.messages().front().text;
+    EXPECT_EQ(Fetched("rp/x.KVZ"), (Strings{"差旅费 6610-9 ", "管理费用 6610 管理费用"}));
+}
+
+}  // namespace
