@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -51,6 +52,17 @@ void RemoveJournalOf(const std::string& path) {
     if (const std::string journal = path + "-journal"; IsPlainFile(journal)) fs::remove(journal, ec);
 }
 
+// Locks the file just created, waiting for another run's clean-up that may hold it between the
+// creation and the lock; true while `name` still names the file locked.
+bool HeldUnderItsName(int fd, const std::string& name) {
+    while (::flock(fd, LOCK_EX) != 0)
+        if (errno != EINTR) return false;
+    struct stat held = {};
+    struct stat named = {};
+    return ::fstat(fd, &held) == 0 && held.st_nlink > 0 && ::lstat(name.c_str(), &named) == 0 &&
+           held.st_dev == named.st_dev && held.st_ino == named.st_ino;
+}
+
 }  // namespace
 
 MadeFile::MadeFile(std::string_view beside, std::string_view mark, unsigned mode) {
@@ -66,10 +78,19 @@ MadeFile::MadeFile(std::string_view beside, std::string_view mark, unsigned mode
         Record(name);
         fd_ = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
         error_ = fd_ < 0 ? errno : 0;
-        if (fd_ >= 0) {
+        if (fd_ >= 0 && HeldUnderItsName(fd_, name)) {
             name_ = std::move(name);
-            ::flock(fd_, LOCK_EX | LOCK_NB);
+            // Another run's clean-up may have met the record before the file was there, and let it go.
+            Record(name_);
             break;
+        }
+        if (fd_ >= 0) {
+            // Another run's clean-up found the record and the file not yet locked, and removed it:
+            // a new name, the old record gone with that run.
+            ::close(fd_);
+            fd_ = -1;
+            error_ = EEXIST;
+            continue;
         }
         // The name was someone else's: neither it nor its record is this program's.
         Forget(name);
