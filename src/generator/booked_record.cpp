@@ -13,7 +13,6 @@
 #include "generator/booked_record_journal.h"
 #include "generator/booked_record_sql.h"
 #include "generator/cost_sheet_marks.h"
-#include "platform/database.h"
 
 namespace booked {
 
@@ -449,8 +448,8 @@ void RecordClaim(CDaoDatabase& ledger, int kind, char mark, const std::string& c
             "Delete From main.PzMakerBooked As b Where b.LY=?1 And b.GNo='' And b.PTT=?2 And (b.St='K' Or " +
                 std::string(kHeadless) + ")",
             {std::string_view(ly), std::string_view(costMonth)});
-        // Its marks are written with it: the journal, kept for other writers, does not hear the new row.
-        const platform::TriggersOff unheard(ledger);
+        // Its marks are written with it: the next mirror has nothing to find in the new row.
+        const UnheardClaim unheard(ledger);
         InsertCostRow(ledger, month, number, mark, costMonth, "");
         return;
     }
@@ -468,8 +467,8 @@ void RecordClaim(CDaoDatabase& ledger, int kind, char mark, const std::string& c
     const auto& [head, key] = c.tables.front();
     const std::string of =
         std::string(" From chd.") + head + " d Where d.Yw=?4 And d." + key + "=c.No Limit 1),'')";
-    // Their marks are written with them: the journal, kept for other writers, does not hear the new rows.
-    const platform::TriggersOff unheard(ledger);
+    // Their marks are written with them: the next mirror has nothing to find in the new rows.
+    const UnheardClaim unheard(ledger);
     ledger.execute(
         "Insert Into main.PzMakerBooked(TT,CER,LY,Yw,GNo,PTT,St,PT,FNo) Select ?1,?2,?3,?4,c.No,'','',"
         "Coalesce((Select Trim(Coalesce(d." +

@@ -28,6 +28,11 @@ std::string PlaceOf(CDaoDatabase& ledger) {
     return std::filesystem::absolute(ledger.name()).lexically_normal().string();
 }
 
+// The journals' triggers hear every write but the program's own claim, which marks a row of
+// PzMakerQuiet in each file inside its unit of work and takes it away before the unit ends: no other
+// connection ever sees the row, and the inventory program's own triggers hear the claim as any write.
+const std::string kHeard = "When Not Exists(Select 1 From PzMakerQuiet) ";
+
 // Year file: the record's rows, and the voucher heads that decide whether a row is living; with the
 // month and number a row had (WasTT, WasCer), which its documents' marks may still carry. A stamp is
 // a random number of 31 bits, which a backup keeps as it is (its whole numbers have 32).
@@ -36,17 +41,18 @@ const std::vector<std::string>& LedgerJournalObjects() {
         "Create Table If Not Exists main.PzMakerJournal(Seq Integer Primary Key AutoIncrement, "
         "Stamp Integer Not Null Default (random()>>33), Yw Text, GNo Text, PTT Text, WasTT Text, WasCer "
         "Text)",
-        "Create Trigger If Not Exists main.PzMakerJournal_Added After Insert On PzMakerBooked "
-        "Begin Insert Into PzMakerJournal(Yw,GNo,PTT) Values(new.Yw,new.GNo,new.PTT); End",
-        "Create Trigger If Not Exists main.PzMakerJournal_Removed After Delete On PzMakerBooked "
-        "Begin Insert Into PzMakerJournal(Yw,GNo,PTT,WasTT,WasCer) "
-        "Values(old.Yw,old.GNo,old.PTT,old.TT,old.CER); "
-        "End",
-        "Create Trigger If Not Exists main.PzMakerJournal_Changed After Update On PzMakerBooked "
-        "Begin Insert Into PzMakerJournal(Yw,GNo,PTT,WasTT,WasCer) "
-        "Values(old.Yw,old.GNo,old.PTT,old.TT,old.CER); "
-        "Insert Into PzMakerJournal(Yw,GNo,PTT) Select new.Yw,new.GNo,new.PTT "
-        "Where new.Yw Is Not old.Yw Or new.GNo Is Not old.GNo Or new.PTT Is Not old.PTT; End",
+        "Create Table If Not Exists main.PzMakerQuiet(One Integer)",
+        "Create Trigger If Not Exists main.PzMakerJournal_Added After Insert On PzMakerBooked " + kHeard +
+            "Begin Insert Into PzMakerJournal(Yw,GNo,PTT) Values(new.Yw,new.GNo,new.PTT); End",
+        "Create Trigger If Not Exists main.PzMakerJournal_Removed After Delete On PzMakerBooked " + kHeard +
+            "Begin Insert Into PzMakerJournal(Yw,GNo,PTT,WasTT,WasCer) "
+            "Values(old.Yw,old.GNo,old.PTT,old.TT,old.CER); "
+            "End",
+        "Create Trigger If Not Exists main.PzMakerJournal_Changed After Update On PzMakerBooked " + kHeard +
+            "Begin Insert Into PzMakerJournal(Yw,GNo,PTT,WasTT,WasCer) "
+            "Values(old.Yw,old.GNo,old.PTT,old.TT,old.CER); "
+            "Insert Into PzMakerJournal(Yw,GNo,PTT) Select new.Yw,new.GNo,new.PTT "
+            "Where new.Yw Is Not old.Yw Or new.GNo Is Not old.GNo Or new.PTT Is Not old.PTT; End",
         "Create Trigger If Not Exists main.PzMakerJournal_HeadGone After Delete On CerDir "
         "When Exists(Select 1 From PzMakerBooked Where TT=old.TT And CER=old.CER) "
         "Begin Insert Into PzMakerJournal(Yw,GNo,PTT,WasTT,WasCer) "
@@ -101,6 +107,7 @@ std::vector<std::string> MarkJournalObjects() {
         "Create Table If Not Exists chd.PzMakerOwnMarks(Ledger Text, Col Text, Yw Text, GNo Text, TT Text, "
         "CER Text)",
         "Create Index If Not Exists chd.PzMakerOwnMarks_Key On PzMakerOwnMarks(Yw,GNo)",
+        "Create Table If Not Exists chd.PzMakerQuiet(One Integer)",
     };
     for (const JournalledTable& t : tables) {
         const std::string name = std::string("chd.PzMakerMarkJournal_") + t.table;
@@ -110,12 +117,12 @@ std::vector<std::string> MarkJournalObjects() {
             return std::string(of) + "." + t.yw + "," + of + "." + t.key + "," + month;
         };
         const std::string into = "Insert Into PzMakerMarkJournal(Yw,GNo,PTT,Act,WasTT,WasCer) ";
-        objects.push_back("Create Trigger If Not Exists " + name + "_Added After Insert On " + t.table +
-                          " Begin " + into + "Values(" + row("new") + ",'A',Null,Null); End");
+        objects.push_back("Create Trigger If Not Exists " + name + "_Added After Insert On " + t.table + " " +
+                          kHeard + "Begin " + into + "Values(" + row("new") + ",'A',Null,Null); End");
         objects.push_back("Create Trigger If Not Exists " + name + "_Removed After Delete On " + t.table +
-                          " Begin " + into + "Values(" + row("old") + ",'R',Null,Null); End");
+                          " " + kHeard + "Begin " + into + "Values(" + row("old") + ",'R',Null,Null); End");
         objects.push_back("Create Trigger If Not Exists " + name + "_Changed After Update Of " + t.watched +
-                          " On " + t.table + " Begin " + into + "Values(" + row("old") +
+                          " On " + t.table + " " + kHeard + "Begin " + into + "Values(" + row("old") +
                           ",'C',old.TT,old.Cer); " + into + "Select " + row("new") +
                           ",'N',Null,Null Where Not (new." + t.yw + " Is old." + t.yw + " And new." + t.key +
                           " Is old." + t.key + "); End");
@@ -165,13 +172,17 @@ std::string TriggerTable(const std::string& statement) {
 // SQLite client writes through them.
 bool Ensure(CDaoDatabase& db, const std::string& schema, const std::vector<std::string>& objects,
             bool plain) {
-    platform::Statement present(db, "Select tbl_name From " + schema + ".sqlite_master Where name=?");
+    platform::Statement present(db, "Select tbl_name,sql From " + schema + ".sqlite_master Where name=?");
     bool complete = true;
     for (const std::string& statement : objects) {
         const std::string name = ObjectName(statement), table = TriggerTable(statement);
         present.bind(1, std::string_view(name));
         const bool found = present.step();
-        const bool moved = found && !table.empty() && !SameName(present.text(0), table);
+        // A trigger made before the claim could keep it quiet is made anew too.
+        const bool quietable = statement.find("PzMakerQuiet") != std::string::npos;
+        const bool moved = found && !table.empty() &&
+                           (!SameName(present.text(0), table) ||
+                            (quietable && present.text(1).find("PzMakerQuiet") == std::string::npos));
         present.reset();
         if (moved) db.execute("Drop Trigger " + schema + "." + name, platform::dbFailOnError);
         complete = found && !moved && complete;
@@ -348,12 +359,35 @@ HeardChanges CollectTouchedKeys(CDaoDatabase& ledger) {
     const std::vector<std::string> marks = MarkJournalObjects();
     DropEarlierLayout(ledger, marks);
     const bool seen = Ensure(ledger, "chd", marks, true);
+    // A quiet row is never committed; one that was kept the journals from hearing whatever came since.
+    const bool quiet = ledger.execute("Delete From main.PzMakerQuiet", platform::dbFailOnError) +
+                           ledger.execute("Delete From chd.PzMakerQuiet", platform::dbFailOnError) >
+                       0;
     MakeTouchedTables(ledger);
     const Token token = ReadToken(ledger, "chd");
     HeardChanges changes;
-    changes.movesKnown = heard && CollectMovedKeys(ledger, token, MadeLedgerIdentity(ledger));
-    changes.touchedOnly = seen && TokenHolds(ledger, token, changes.movesKnown);
+    changes.movesKnown = heard && !quiet && CollectMovedKeys(ledger, token, MadeLedgerIdentity(ledger));
+    changes.touchedOnly = seen && !quiet && TokenHolds(ledger, token, changes.movesKnown);
     return changes;
+}
+
+UnheardClaim::UnheardClaim(CDaoDatabase& ledger) : ledger_(ledger) {
+    for (const char* schema : {"main", "chd"})
+        if (GetSqlLong(&ledger_, std::string("Select Count(*) From ") + schema +
+                                     ".sqlite_master Where type='table' And name='PzMakerQuiet'") > 0) {
+            ledger_.execute(std::string("Insert Into ") + schema + ".PzMakerQuiet(One) Values(1)",
+                            platform::dbFailOnError);
+            quieted_.emplace_back(schema, ledger_.lastInsertRowId());
+        }
+}
+
+UnheardClaim::~UnheardClaim() {
+    try {
+        for (const auto& [schema, row] : quieted_)
+            ledger_.execute("Delete From " + schema + ".PzMakerQuiet Where rowid=?", {row});
+    } catch (const platform::SqlError&) {
+        // Only a unit of work that failed refuses it, and its rollback takes the rows away.
+    }
 }
 
 void WriteMirrorToken(CDaoDatabase& ledger) {

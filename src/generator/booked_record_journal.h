@@ -18,6 +18,7 @@
 // them that the whole check costs less) checks every mark.
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "core/data_access.h"
@@ -35,6 +36,22 @@ std::string MadeLedgerIdentity(CDaoDatabase& ledger);
 // The year file's journal of the record and its triggers, made where the journal is missing (a new or
 // rebuilt year file): the ledger's module type makes them with its tables.
 void MakeLedgerJournal(CDaoDatabase& ledger);
+
+// A claim's own writes (its marks and its record rows agree): while it lives, neither file's journal
+// hears them, so the next mirror has nothing to find in them; every other trigger (the inventory
+// program's own) hears them as any write. Made inside the claim's unit of work before the writes and
+// gone before that unit ends. A refusal's writes go with the unit's rollback.
+class UnheardClaim {
+  public:
+    explicit UnheardClaim(CDaoDatabase& ledger);
+    ~UnheardClaim();
+    UnheardClaim(const UnheardClaim&) = delete;
+    UnheardClaim& operator=(const UnheardClaim&) = delete;
+
+  private:
+    CDaoDatabase& ledger_;
+    std::vector<std::pair<std::string, std::int64_t>> quieted_;  // the quiet rows it wrote, by schema
+};
 
 // What a mirror may go by. The journal is believed only while each file holds the value the record
 // last wrote into it (the inventory file's token, the year file's SysCsTab Cs=9134 CsN=1): a file put

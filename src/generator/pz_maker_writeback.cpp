@@ -17,7 +17,6 @@
 #include "generator/cost_sheet_marks.h"
 #include "generator/pz_maker.h"
 #include "generator/pz_maker_source_link.h"
-#include "platform/database.h"
 #include "platform/gbk.h"
 #include "platform/held_messages.h"
 #include "platform/prompt.h"
@@ -301,8 +300,8 @@ bool CPzMaker::WriteBack(int kind, const std::string& documents, const std::stri
         const booked::MarkedColumns& cost = booked::Columns().back();
         const bool earlierSlot = HeldByEarlierYear(kind, MonthNumber(documents), year);
         {
-            // The marks written are the record's: the journals, kept for other writers, do not hear them.
-            const platform::TriggersOff unheard(db);
+            // The marks written are the record's: the next mirror has nothing to find in them.
+            const booked::UnheardClaim unheard(db);
             for (const auto& [table, key] : cost.tables)
                 db.execute(std::string("Update chd.") + table +
                                " As d Set TT=?,CER=? Where d.Yw=? And d.PTT=? And Not " +
@@ -322,9 +321,9 @@ bool CPzMaker::WriteBack(int kind, const std::string& documents, const std::stri
     const std::string set = std::string(" Set ") + d.monthColumn + "=?1," + d.numberColumn +
                             "=?2 Where Yw=?3 And " + d.key + " In (Select No From temp.PzMakerChosen)";
     {
-        // The marks written are the record's: the journals, kept for other writers, do not hear them.
-        // A refusal's writes go with the caller's rollback.
-        const platform::TriggersOff unheard(db);
+        // The marks written are the record's: the next mirror has nothing to find in them. A refusal's
+        // writes go with the caller's rollback.
+        const booked::UnheardClaim unheard(db);
         // Only free heads are taken; fewer than chosen means another voucher got one first.
         const int claimed =
             db.execute(std::string("Update chd.") + d.table + " As d" + set + " And " + FreeTest(d),

@@ -773,17 +773,4 @@ PragmaScope::~PragmaScope() {
     }
 }
 
-TriggersOff::TriggersOff(Database& db) : db_(db) {
-    // The engine answers the setting as it is after the call: asked first with -1, which leaves it.
-    int off = 0;
-    if (sqlite3_db_config(db_.handle(), SQLITE_DBCONFIG_ENABLE_TRIGGER, -1, &own_) != SQLITE_OK ||
-        sqlite3_db_config(db_.handle(), SQLITE_DBCONFIG_ENABLE_TRIGGER, 0, &off) != SQLITE_OK)
-        throw SqlError(sqlite3_errmsg(db_.handle()), {}, SQLITE_MISUSE);
-}
-
-TriggersOff::~TriggersOff() {
-    int now = 0;
-    sqlite3_db_config(db_.handle(), SQLITE_DBCONFIG_ENABLE_TRIGGER, own_, &now);
-}
-
 }  // namespace platform

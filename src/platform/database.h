@@ -200,21 +200,6 @@ class PragmaScope {
     std::int64_t own_ = 0;
 };
 
-// The connection's triggers off for a scope, on again at its end: for the program's own writes that
-// triggers would journal for other writers only. The engine prepares its statements again after
-// either change.
-class TriggersOff {
-  public:
-    explicit TriggersOff(Database& db);
-    ~TriggersOff();
-    TriggersOff(const TriggersOff&) = delete;
-    TriggersOff& operator=(const TriggersOff&) = delete;
-
-  private:
-    Database& db_;
-    int own_ = 1;
-};
-
 // Rules for statements that come from outside the program, such as the queries in a report's
 // formulas. While the scope lives the connection only reads: any other statement, and any function
 // but a short list of plain ones, is refused when it is compiled, the hidden columns read as NULL,

@@ -84,6 +84,21 @@ TEST_F(WriteBack, APurchaseVoucherMarksHeadsAndLines) {
     EXPECT_FALSE(maker.CheckSourceFree(0, "000002", mark));
 }
 
+// The inventory file is the inventory program's too: a trigger of its own on its documents hears the
+// marks a claim writes, while the generator's journals keep none of the claim's own, and the rows that
+// kept them quiet are gone with the claim.
+TEST_F(WriteBack, TheInventoryProgramsOwnTriggersHearTheMarksWritten) {
+    Src("Create Table TheirLog(GNo Text,Cer Text)");
+    Src("Create Trigger their_log After Update Of CER On P3 Begin Insert Into TheirLog "
+        "Values(new.GNO,new.CER); End");
+    ASSERT_TRUE(maker.WriteBackSource(0, "000001000002", "04", "0005"));
+    EXPECT_EQ(Count("Select Count(*) From TheirLog Where CER='0005'"), 4);
+    EXPECT_EQ(Count("Select Count(*) From PzMakerMarkJournal Where GNo In ('000001','000002')"), 0);
+    EXPECT_EQ(Count("Select Count(*) From PzMakerQuiet"), 0);
+    EXPECT_EQ(GetSqlLong(&db, "Select Count(*) From PzMakerJournal Where GNo In ('000001','000002')"), 0);
+    EXPECT_EQ(GetSqlLong(&db, "Select Count(*) From PzMakerQuiet"), 0);
+}
+
 TEST_F(WriteBack, SalesRevenueMarksOnlyTheHeadsRevenueColumns) {
     maker.WriteBackSource(6, "000005", "03", "0009");
     EXPECT_EQ(SrcText("Select STT||'_'||SCER||'_'||TT From GdDir Where GNO='000005'"), "03_0009_");
