@@ -5,6 +5,7 @@
 #include <thread>
 
 #include "common/program_step.h"
+#include "generator/booked_record_journal.h"
 #include "generator/inventory_records.h"
 #include "generator/pz_maker_source_link.h"
 #include "generator_fixture.h"
@@ -97,6 +98,19 @@ TEST_F(WriteBack, TheInventoryProgramsOwnTriggersHearTheMarksWritten) {
     EXPECT_EQ(Count("Select Count(*) From PzMakerQuiet"), 0);
     EXPECT_EQ(GetSqlLong(&db, "Select Count(*) From PzMakerJournal Where GNo In ('000001','000002')"), 0);
     EXPECT_EQ(GetSqlLong(&db, "Select Count(*) From PzMakerQuiet"), 0);
+}
+
+// The attachment after a generator run believes both journals: the claim left them nothing to look at,
+// and what they are made of stays as the first attachment made it.
+TEST_F(WriteBack, TheAttachmentAfterAClaimBelievesTheJournals) {
+    ASSERT_TRUE(maker.AttachSource(0, {}));
+    ASSERT_TRUE(maker.WriteBackSource(0, "000001000002", "04", "0005"));
+    const CPzMakerSourceLink link(db, sourcePath);
+    platform::Transaction work(db);
+    const booked::HeardChanges heard = booked::CollectTouchedKeys(db);
+    EXPECT_TRUE(heard.touchedOnly);
+    EXPECT_TRUE(heard.movesKnown);
+    EXPECT_EQ(GetSqlLong(&db, "Select Count(*) From temp.PzMakerTouched"), 0);
 }
 
 TEST_F(WriteBack, SalesRevenueMarksOnlyTheHeadsRevenueColumns) {
