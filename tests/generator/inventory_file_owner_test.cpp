@@ -183,7 +183,9 @@ TEST_F(OtherSet, TakenBackAfterBFreedAndBookedThisSetsDocumentTheFileKeepsBsMark
 // keeps the original's newer mark and lists it; the original, confirmed back, finds its own mark.
 TEST_F(Sequences, ACopiedFolderTakingTheFileOverKeepsTheOriginalsNewerMark) {
     Generated("转01", 0, "000001");
-    const std::filesystem::path copy = std::filesystem::path(set.folder()).parent_path() / "复制的账套";
+    const std::filesystem::path copy =
+        std::filesystem::path(set.folder()).parent_path() /
+        ("复制的账套" + std::filesystem::path(set.folder()).filename().string());
     std::filesystem::remove_all(copy);
     std::filesystem::create_directory(copy);
     std::filesystem::copy_file(set.yearFile(), copy / "2006.yqd");
@@ -222,8 +224,10 @@ TEST_F(YearEnd, ACarriedFileWhoseEarlierYearWasMovedOutIsThisSets) {
         GeneratedIn(*old, renamed ? "转06" : "转05", renamed ? "000002" : "000001", 30);
         CopyInventoryFile(oldFile, file);
         old.reset();
-        const fs::path away = renamed ? fs::path(set.folder()) / "2005旧.yqd"
-                                      : fs::path(set.folder()).parent_path() / "2005搬走.yqd";
+        const fs::path away = renamed
+                                  ? fs::path(set.folder()) / "2005旧.yqd"
+                                  : fs::path(set.folder()).parent_path() /
+                                        ("2005搬走" + fs::path(set.folder()).filename().string() + ".yqd");
         fs::rename(oldYear, away);
         prompt.clear();
         const VoucherSourceAccess access = GeneratorAttachSource(&db, 0, {});

@@ -726,7 +726,9 @@ TEST_F(Sequences, ACopiedAccountSetIsToldHowToTakeItsOwnInventoryFile) {
         own.execute("Insert Into SysCsTab(Cs,CsN,CsNa,CsVal) Values(0,0,'会计账套',?)",
                     {set.folder() + "/*.yqd"});
     }
-    const std::filesystem::path copy = std::filesystem::path(set.folder()).parent_path() / "复制的账套";
+    const std::filesystem::path copy =
+        std::filesystem::path(set.folder()).parent_path() /
+        ("复制的账套" + std::filesystem::path(set.folder()).filename().string());
     std::filesystem::remove_all(copy);
     std::filesystem::create_directory(copy);
     std::filesystem::copy_file(set.yearFile(), copy / "2006.yqd");
@@ -755,7 +757,9 @@ TEST_F(Sequences, ACopiedAccountSetIsToldHowToTakeItsOwnInventoryFile) {
 // does not know, stay through its attachments; its check lists them as kept, and they go only when the
 // user frees them there.
 TEST_F(Sequences, ASetTakingOverAnotherSetsFileKeepsThatSetsMarksUntilTheUserFreesThem) {
-    const std::filesystem::path other = std::filesystem::path(set.folder()).parent_path() / "接手的账套";
+    const std::filesystem::path other =
+        std::filesystem::path(set.folder()).parent_path() /
+        ("接手的账套" + std::filesystem::path(set.folder()).filename().string());
     std::filesystem::remove_all(other);
     std::filesystem::create_directory(other);
     std::filesystem::copy_file(set.yearFile(), other / "2006.yqd");
@@ -1467,7 +1471,9 @@ TEST_F(Sequences, PuttingRightCarriesTheRecordOfAVoucherRenumberedInTheConsole) 
 // through 设置→凭证生成器的数据源文件, keeping the original's marks.
 TEST_F(Sequences, ACopyOfTheYearFileIsRefusedAsAnotherSetAndFreesNothingTheOriginalBooked) {
     Generated("转01", 0, "000001");
-    const std::filesystem::path copy = std::filesystem::path(set.folder()).parent_path() / "年度文件副本";
+    const std::filesystem::path copy =
+        std::filesystem::path(set.folder()).parent_path() /
+        ("年度文件副本" + std::filesystem::path(set.folder()).filename().string());
     std::filesystem::remove_all(copy);
     std::filesystem::create_directory(copy);
     std::filesystem::copy_file(set.yearFile(), copy / "2006.yqd");
