@@ -10,6 +10,7 @@
 #include "core/loaded_copy.h"
 #include "core/store_refusal.h"
 #include "generator/pz_maker.h"
+#include "platform/database.h"
 #include "platform/prompt.h"
 #include "platform/sql_quote.h"
 #include "platform/unit_of_work.h"
@@ -57,9 +58,9 @@ long CountCodes(CDaoDatabase* db, int fn, int rn, const PzRelation& r) {
 bool Mark(CDaoDatabase* db, char mark, const std::string& account) {
     platform::RequireUnitOfWork(*db, "Mark");
     const std::string_view op(&mark, 1);
-    if (GetSqlLong(db, "Select Count(*) From Subt Where KNO=" + sqlQuote(account) + " And OP<>'0' And OP<>" +
-                           sqlQuote(op)) > 0)
-        return false;
+    platform::Statement otherMark(*db, "Select 1 From Subt Where KNO=?1 And OP<>'0' And OP<>?2");
+    otherMark.bind(1, account).bind(2, op);
+    if (otherMark.step()) return false;
     db->execute("Update Subt Set OP=? Where KNO=?", {op, std::string_view(account)});
     return true;
 }
