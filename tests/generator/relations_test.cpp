@@ -113,6 +113,9 @@ TEST_F(Relations, AnAccountBoundMeanwhileIsNotRelatedOverItsBinding) {
     EXPECT_EQ(Op("2121"), "a");
     EXPECT_EQ(Op("1243-01"), "1");
     EXPECT_EQ(Links(0), (std::vector<PzRelation>{R("1243-01", "A", "01")}));
+    // The category's own mark is no binding: a second relation onto the account it marked goes on.
+    EXPECT_TRUE(Kno().Insert(0, 0, R("1243-01", "C", "01")));
+    EXPECT_EQ(Op("1243-01"), "1");
 }
 
 // A changes or deletes relation 1243-01/A/01 as the list showed it; B, on a connection of B's own,
