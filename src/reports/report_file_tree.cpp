@@ -261,13 +261,13 @@ void WriteRecord(CDaoDatabase* db, const Record& record) {
 
 void CarryRecord(CDaoDatabase* source, CDaoDatabase* made, const std::string& madeName) {
     const std::string sourceName = fs::path(source->name()).filename().string();
-    try {
+    {
+        // The old year must know the new one, or it would place nothing the new year writes: a failure
+        // (another program holding the old year past the wait) stops the year end and is told.
         platform::Transaction work(*source);
         TakeUpRecord(source);
         NameYear(source, madeName);
         work.commit();
-    } catch (const platform::SqlError&) {
-        // Another program writes the old year now: the new year still knows it.
     }
     Record record = ReadRecord(source);
     if (record.year.empty()) return;

@@ -12,12 +12,14 @@
 #include "admin/backup_restore.h"
 #include "admin/new_year_file.h"
 #include "admin/year_end.h"
+#include "common/second_process_lock.h"
 #include "common/temp_folder.h"
 #include "core/code_places.h"
 #include "core/kw_mdb_bak.h"
 #include "fixtures/program_test.h"
 #include "ledger/account_edit.h"
 #include "ledger/account_subject.h"
+#include "platform/connection_wait.h"
 #include "reports/kwbb_data.h"
 #include "reports/sized_sheet.h"
 
@@ -106,6 +108,24 @@ struct ReportFileYears : test::ProgramTest {
             prompt.messages(), [](const platform::Message& m) { return m.buttons != platform::Buttons::Ok; });
     }
 };
+
+// Another program holds the old year file while the year end would note the new one in it: the old year
+// would place nothing the new one writes, so the year end stops and says so, and no new year file is
+// left; once the file is free the same year end goes through.
+TEST_F(ReportFileYears, AYearEndTheOldYearCannotNoteIsToldAndMadeOnceItIsFree) {
+    {
+        const platform::ScopedConnectionWait shortWait(200);
+        test::SecondProcessLock lock(set->yearFile(2024), test::LockKind::Write);
+        ASSERT_TRUE(lock.held());
+        EXPECT_EQ(BuildYearFile(app, set->folder(), "2025", {"2024"}).error, NewYearFileError::CannotCopy);
+        EXPECT_FALSE(fs::exists(set->yearFile(2025)));
+    }
+    YearEnd();
+    EXPECT_TRUE(Rename("6602", "6620"));
+    LogOn(2024);
+    EXPECT_EQ(Fetched(),
+              (Strings{"管理费用 6602 管理费用", "财务费用 6603 财务费用", "销售费用 6601 销售费用"}));
+}
 
 // In 2025 6603 → 6620, then 6602 → 6603. Each year's log-on brings the file to its own codes, and
 // switching years asks nothing.
