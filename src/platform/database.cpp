@@ -248,7 +248,7 @@ void Statement::textInto(int column, std::string& out) const {
 Database::Database(const std::string& path, OpenMode mode) : path_(path) {
     namespace fs = std::filesystem;
     std::error_code ec;
-    if (mode == OpenMode::Existing && !fs::exists(path, ec))
+    if ((mode == OpenMode::Existing || mode == OpenMode::ReadOnly) && !fs::exists(path, ec))
         throw SqlError("数据库文件“" + path + "”不存在！", {});
     // A new file is made by one program only: two creating it at once (two operators making the same
     // year file) would otherwise both go on, and the loser's clean-up would remove the winner's file.
@@ -265,8 +265,9 @@ Database::Database(const std::string& path, OpenMode mode) : path_(path) {
     };
     // A connection and its statements stay on the thread that opened it (the program's is the GUI's):
     // no lock of the connection's around every call that reads a row's column.
-    int rc = sqlite3_open_v2(path.c_str(), &db_,
-                             SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
+    const int access =
+        mode == OpenMode::ReadOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE;
+    int rc = sqlite3_open_v2(path.c_str(), &db_, access | SQLITE_OPEN_NOMUTEX, nullptr);
     if (rc != SQLITE_OK) {
         std::string message = db_ ? sqlite3_errmsg(db_) : "内存不足！";
         sqlite3_close(db_);

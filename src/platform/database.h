@@ -114,7 +114,9 @@ class Statement {
 // engine does not lock them itself.
 class Database {
   public:
-    enum class OpenMode { Existing, Create, ExistingOrCreate };
+    // ReadOnly: an existing file, read and never written (a hot journal left in it is not rolled back:
+    // the open fails instead).
+    enum class OpenMode { Existing, Create, ExistingOrCreate, ReadOnly };
 
     // Opens (or creates) the file. Throws SqlError when it cannot be opened or is not a database.
     explicit Database(const std::string& path, OpenMode mode = OpenMode::Existing);
