@@ -288,6 +288,20 @@ void CompletePendingChanges(CDaoDatabase* db) {
     if (Outside().complete) Outside().complete(db, Completion::atLogOn);
 }
 
+void RecordCodeTaken(CDaoDatabase* db, CodeKind kind, const std::string& code) {
+    if (Outside().taken && !code.empty()) Outside().taken(db, kind, code);
+}
+
+std::optional<CodeKind> KindKeptIn(std::string_view table) {
+    static constexpr std::pair<std::string_view, CodeKind> kTables[] = {{"Subt", CodeKind::account},
+                                                                        {"PRG", CodeKind::project},
+                                                                        {"CKDW", CodeKind::unit},
+                                                                        {"Flxz", CodeKind::entryType}};
+    for (const auto& [name, kind] : kTables)
+        if (ToUpperAscii(std::string(name)) == ToUpperAscii(std::string(table))) return kind;
+    return std::nullopt;
+}
+
 std::any PendingOutsideChanges(CDaoDatabase* db) {
     return Outside().pending ? Outside().pending(db) : std::any();
 }

@@ -10,7 +10,9 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "core/code_references.h"
@@ -103,6 +105,9 @@ struct OutsidePlaces {
     // work, the restored record settled against it (answers what to tell the user).
     std::function<std::any(CDaoDatabase* db)> pending;
     std::function<std::string(CDaoDatabase* db, const std::any& before)> settleRestored;
+    // Inside the unit of work of a command that gives a new record a code (新增, a paste): a code a
+    // change gave up names another account, project, unit or entry type from now on.
+    std::function<void(CDaoDatabase* db, CodeKind kind, const std::string& code)> taken;
 };
 // Replaces what was set before; harmless to call again.
 void SetOutsidePlaces(OutsidePlaces places);
@@ -113,6 +118,13 @@ std::string ChangedCodes(const CodeChanges& changes);
 // Completes the changes of files recorded in the year file and not yet made (a change cut off, a
 // file that could not be written): at log-on and before a report file is opened.
 void CompletePendingChanges(CDaoDatabase* db);
+
+// Inside the unit of work of a command that gives a new record `code` (新增, a paste): texts kept outside
+// that were written before a change gave the code up are never taken for the new record, nor one
+// written for it for the record the code named before.
+void RecordCodeTaken(CDaoDatabase* db, CodeKind kind, const std::string& code);
+// The code kind a table of codes keeps (Subt, PRG, CKDW, Flxz); nothing for another table.
+std::optional<CodeKind> KindKeptIn(std::string_view table);
 
 // A restore of the year file brings back the record of the files' changes as it stood at the backup,
 // while the files stay as they are. Read inside the restore's unit of work, before the restore...

@@ -2,6 +2,7 @@
 // change, the renaming of the codes below it and the moving of the references commit together; an
 // engine error rolls all of it back and leaves as platform::SqlError.
 #include "core/code_key.h"
+#include "core/code_places.h"
 #include "core/code_record.h"
 #include "platform/gbk.h"
 #include "platform/prompt.h"
@@ -48,6 +49,8 @@ bool CKwData::Insert(CDaoDatabase* db, bool showMessages) {
         return false;
     }
     TakeOverParentReferences(db, GetFieldDesc());
+    if (const auto kind = code_refs::KindKeptIn(GetFieldDesc().strTable))
+        code_refs::RecordCodeTaken(db, *kind, GetCode());
     work.commit();
     return true;
 }

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "core/code_places.h"
 #include "core/loaded_copy.h"
 #include "core/store_refusal.h"
 #include "core/text_basics.h"
@@ -149,6 +150,7 @@ bool CEntryType::Insert(CDaoDatabase* db) const {
         showStop("该顺序码已被使用！");
         return false;
     }
+    code_refs::RecordCodeTaken(db, code_refs::CodeKind::entryType, m_strCode);
     work.commit();
     return true;
 }

@@ -7,6 +7,7 @@
 #include <initializer_list>
 #include <string_view>
 
+#include "core/code_places.h"
 #include "core/loaded_copy.h"
 #include "core/measure_text.h"
 #include "core/month_calendar.h"
@@ -133,6 +134,7 @@ bool CCkDw::Insert(CDaoDatabase* db, std::string* refusal) {
     if (changedRows(db, "Insert Into CkDw(KNO,NA,Path) Values(?,?,?)", {KNO, NA, Path}) != 1)
         return refuse(work, "插入失败，可能是某些字段不合要求！", refusal);
     if (countCode(db, KNO) != 1) return refuse(work, "该代码已被使用！", refusal);
+    code_refs::RecordCodeTaken(db, code_refs::CodeKind::unit, KNO);
     work.commit();
     return true;
 }

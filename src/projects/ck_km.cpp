@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "core/code_key.h"
+#include "core/code_places.h"
 #include "core/number_text.h"
 #include "core/sys_cs_row.h"
 #include "platform/prompt.h"
@@ -241,6 +242,7 @@ bool CCkKm::Insert(CDaoDatabase* db, bool showMessages) {
     // The first child takes over what was posted to its parent.
     if (!parentCode.empty() && CCkKm(parentCode).Load(db, scopeChildren, false) == 1)
         CascadeRename(db, CCkKm(parentCode));
+    code_refs::RecordCodeTaken(db, code_refs::CodeKind::project, GetCode());
     work.commit();
     return true;
 }

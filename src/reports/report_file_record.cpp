@@ -283,6 +283,23 @@ void NameOnly(const std::string& path, const std::string& label,
                   outcome);
 }
 
+// Whether a token of the bytes names a record a 新增 gave its code after the path's end: the code names
+// another record there, so carrying the other tokens would leave it on that record for good.
+bool NamesAGoneRecord(const std::string& bytes, bool report,
+                      const std::vector<report_files::PathStep>& path) {
+    bool gone = false;
+    report_files::MapFormulas(
+        bytes, report, [&](const std::string& text, code_refs::TextSyntax syntax, const std::string&) {
+            if (!gone)
+                code_refs::RewriteTokens(text, syntax, [&](code_refs::CodeKind kind, std::string_view token) {
+                    gone = gone || report_files::Follow(kind, token, path).gone;
+                    return std::optional<std::string>();
+                });
+            return text;
+        });
+    return gone;
+}
+
 // One file looked at inside the completion's unit of work.
 void LookAt(CDaoDatabase* db, const std::string& path, const std::string& name, const Context& context,
             Outcome& outcome, std::vector<Planned>& planned, std::vector<std::string>& held) {
@@ -325,6 +342,13 @@ void LookAt(CDaoDatabase* db, const std::string& path, const std::string& name, 
     if (!file.failed.empty() || file.mark != *mark) {
         outcome.failed.push_back(name + "”：" +
                                  (file.failed.empty() ? "其他程序同时在改这个文件" : file.failed));
+        return;
+    }
+    // In this year's codes it cannot be written without a token on another record: left whole at its
+    // node, and every formula the way changes named each time, until a window's save takes it in this
+    // year's codes or the year that has the record writes it.
+    if (NamesAGoneRecord(file.bytes, report, *path_)) {
+        Translate(file.bytes, report, *path_, label, context.names, {true, true, lacking}, outcome);
         return;
     }
     const bool elsewhere = context.elsewhere.contains(*mark);
@@ -427,8 +451,13 @@ void Stage(CDaoDatabase* db, const std::string& folder, const Agreed& agreed, Ou
         unreadable.clear();
         files = report_files::ReportFilesIn(folder, unreadable, nullptr);  // a save finished
     }
+    // Only the stamps of the contents the folder's files hold are read, here and in the other years.
+    std::set<std::string> wanted;
+    for (const std::string& path : files)
+        if (const auto mark = report_files::MarkOf(path)) wanted.insert(*mark);
     std::set<std::string> elsewhere;
-    const Record record = report_files::WithOtherYears(db, report_files::ReadRecord(db), &elsewhere);
+    const Record record =
+        report_files::WithOtherYears(db, report_files::ReadRecord(db, wanted), &elsewhere, &wanted);
     const CodeNames names(db);
     const bool restore = !record.restoredOver.empty() || had;
     Context context{.record = record,
@@ -700,9 +729,15 @@ std::string SettleRestoredFiles(CDaoDatabase* db, const std::any& before) {
     }
     for (const auto& [id, node] : replaced->record.nodes)
         record.nodes.emplace(id, node);
-    // The files in the folder were written in the replaced data's codes: what it knew of them wins.
-    for (const auto& [mark, stamp] : replaced->record.marks)
+    // The files in the folder were written in the replaced data's codes: what it knew of them wins, and
+    // its stamps are the newest.
+    std::int64_t restoredLast = 0;
+    for (const auto& [mark, stamp] : record.marks)
+        restoredLast = std::max(restoredLast, stamp.written);
+    for (const auto& [mark, stamp] : replaced->record.marks) {
         record.marks[mark] = stamp;
+        record.marks[mark].written += restoredLast;
+    }
     // A backup from before the year end knows nothing of the year it made.
     record.years.insert(replaced->record.years.begin(), replaced->record.years.end());
     report_files::WriteRecord(db, record);
@@ -773,8 +808,8 @@ void RegisterReportFileCodePlaces() {
         report_files::MoveOpenSheets(db, completion);
         CompleteReportFiles(db, completion);
     };
-    code_refs::SetOutsidePlaces(
-        {find, mayChange, RecordChange, complete, kNote, RecordBeforeRestore, SettleRestoredFiles});
+    code_refs::SetOutsidePlaces({find, mayChange, RecordChange, complete, kNote, RecordBeforeRestore,
+                                 SettleRestoredFiles, report_files::AddTakenCode});
     code_refs::SetImportedYearSettle(SettleImportedFiles);
     code_refs::SetYearCarry(CarryIntoNewYear);
 }

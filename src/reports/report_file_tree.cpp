@@ -44,6 +44,15 @@ constexpr const char* kEarlierTables[][2] = {
      "nApplied Long,sRead Char(64),sFile Char(80),sWrote Text,sPutBack Text)"},
 };
 
+// The year files a record names at most: a folder holds one a year.
+constexpr std::int64_t kMostYears = 200;
+
+// A name of a file in the folder itself: no folder part, no way up, nothing hidden.
+bool IsPlainFileName(const std::string& name) {
+    return !name.empty() && name.size() <= 255 && name.front() != '.' &&
+           name.find_first_of(std::string_view("/\\\0", 3)) == std::string::npos;
+}
+
 void NameYear(CDaoDatabase* db, const std::string& name) {
     platform::Statement year(*db, "Insert Or Ignore Into bbCodeYear(sFile) Values(?)");
     year.bind(1, name);
@@ -203,9 +212,21 @@ bool TakeUpRecord(CDaoDatabase* db) {
 Record ReadRecord(CDaoDatabase* db) {
     Record record = ReadTree(db);
     if (!TableExists(db, "bbCodeMark")) return record;
-    platform::Statement marks(*db, "Select sMark,sNode,sYear From bbCodeMark");
+    platform::Statement marks(*db, "Select sMark,sNode,sYear,rowid From bbCodeMark");
     while (marks.step())
-        record.marks[marks.text(0)] = {marks.text(1), marks.text(2)};
+        record.marks[marks.text(0)] = {marks.text(1), marks.text(2), marks.int64(3)};
+    return record;
+}
+
+Record ReadRecord(CDaoDatabase* db, const std::set<std::string>& wanted) {
+    Record record = ReadTree(db);
+    if (!TableExists(db, "bbCodeMark")) return record;
+    platform::Statement row(*db, "Select sNode,sYear,rowid From bbCodeMark Where sMark=?");
+    for (const std::string& mark : wanted) {
+        row.reset();
+        row.bind(1, mark);
+        if (row.step()) record.marks[mark] = {row.text(0), row.text(1), row.int64(2)};
+    }
     return record;
 }
 
@@ -235,9 +256,12 @@ Record ReadTree(CDaoDatabase* db) {
         record.nodes[nodes.text(0)] = std::move(node);
     }
     if (!TableExists(db, "bbCodeYear")) return record;
-    platform::Statement years(*db, "Select sFile From bbCodeYear");
+    // Only names of files beside this one, and only so many: a damaged or hostile copy may hold paths
+    // out of the folder or names without end.
+    platform::Statement years(*db, "Select sFile From bbCodeYear Limit ?");
+    years.bind(1, kMostYears);
     while (years.step())
-        record.years.insert(years.text(0));
+        if (IsPlainFileName(years.text(0))) record.years.insert(years.text(0));
     return record;
 }
 
@@ -253,8 +277,13 @@ void WriteRecord(CDaoDatabase* db, const Record& record) {
         node.bind(1, id).bind(2, each.parent).bind(3, EncodeChanges(each.changes, each.merges));
         node.step();
     }
-    for (const auto& [mark, stamp] : record.marks)
-        StampContent(db, mark, stamp.node, stamp.year);
+    // The newest written last, as their writes were: the stamps kept past the limit are the newest.
+    std::vector<const std::pair<const std::string, FileStamp>*> marks;
+    for (const auto& each : record.marks)
+        marks.push_back(&each);
+    std::ranges::stable_sort(marks, {}, [](const auto* each) { return each->second.written; });
+    for (const auto* each : marks)
+        StampContent(db, each->first, each->second.node, each->second.year);
     for (const std::string& year : record.years)
         NameYear(db, year);
 }
@@ -280,7 +309,8 @@ void CarryRecord(CDaoDatabase* source, CDaoDatabase* made, const std::string& ma
     work.commit();
 }
 
-Record WithOtherYears(CDaoDatabase* db, Record record, std::set<std::string>* elsewhere) {
+Record WithOtherYears(CDaoDatabase* db, Record record, std::set<std::string>* elsewhere,
+                      const std::set<std::string>* wanted) {
     const fs::path folder = fs::path(db->name()).parent_path();
     std::set<std::string> seen{fs::path(db->name()).filename().string()};
     std::vector<std::string> next(record.years.begin(), record.years.end());
@@ -289,12 +319,13 @@ Record WithOtherYears(CDaoDatabase* db, Record record, std::set<std::string>* el
         next.pop_back();
         std::error_code error;
         const fs::path path = folder / name;
-        if (!seen.insert(name).second || !fs::is_regular_file(path, error)) continue;
+        // A link may lead out of the folder: only the folder's own files are read, and never written.
+        if (!seen.insert(name).second || !fs::is_regular_file(fs::symlink_status(path, error))) continue;
         Record theirs;
         try {
-            platform::Database other(path.string());
+            platform::Database other(path.string(), platform::Database::OpenMode::ReadOnly);
             if (!TableExists(&other, "bbCodeHead")) continue;
-            theirs = ReadRecord(&other);
+            theirs = wanted ? ReadRecord(&other, *wanted) : ReadRecord(&other);
         } catch (const platform::SqlError&) {
             continue;  // a year file that cannot be read now places nothing
         }
@@ -321,6 +352,27 @@ std::string AddNode(CDaoDatabase* db, const CodeChanges& changes, const std::vec
     head.bind(1, id);
     head.step();
     return parent;
+}
+
+void AddTakenCode(CDaoDatabase* db, code_refs::CodeKind kind, const std::string& code) {
+    if (!TableExists(db, "bbCodeHead")) return;  // no change recorded: no code given up
+    const Record tree = ReadTree(db);
+    std::set<std::string> seen;
+    for (std::string at = tree.head; !at.empty() && seen.insert(at).second;) {
+        const auto node = tree.nodes.find(at);
+        if (node == tree.nodes.end()) return;
+        const auto& changes = node->second.changes;
+        // Taken again since it was given up (the old year's 新增 the year end carries into the new one):
+        // the record already tells the two apart.
+        if (std::ranges::any_of(changes,
+                                [&](const CodeChange& c) { return c.kind == kind && c.newCode == code; }))
+            return;
+        if (code_refs::Replaced(kind, code, changes)) {
+            AddNode(db, {{kind, {}, code, code_refs::Match::exact}}, {false});
+            return;
+        }
+        at = node->second.parent;
+    }
 }
 
 void StampContent(CDaoDatabase* db, const std::string& mark, const std::string& node,
@@ -411,8 +463,14 @@ Followed Follow(code_refs::CodeKind kind, std::string_view token, const std::vec
             followed.code = std::string(token);
             return followed;
         }
-        if (auto next = code_refs::Replaced(kind, followed.code, step.changes))
+        if (auto next = code_refs::Replaced(kind, followed.code, step.changes)) {
+            if (next->empty()) {
+                // An undone 新增: the record the token named is not there.
+                followed = {std::string(token), false, true, true};
+                return followed;
+            }
             followed.code = std::move(*next);
+        }
     }
     followed.changed = followed.code != token;
     return followed;

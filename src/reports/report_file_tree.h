@@ -20,6 +20,8 @@ namespace report_files {
 
 struct TreeNode {
     std::string parent;  // "" for a node taken first
+    // A change with no old code is a 新增 that gave a new record a code an earlier change gave up: a
+    // token on that code names the old record above the node and the new one below it.
     code_refs::CodeChanges changes;
     // By change: its new code was there before (a merge), so undoing it cannot tell the two apart.
     std::vector<bool> merges;
@@ -29,7 +31,10 @@ struct TreeNode {
 struct FileStamp {
     std::string node;
     std::string year;
-    bool operator==(const FileStamp&) const = default;
+    // Where the stamp stands among the writes of its record (larger: written later), so that a record
+    // written again keeps the newest; no part of what the stamp says.
+    std::int64_t written = 0;
+    bool operator==(const FileStamp& other) const { return node == other.node && year == other.year; }
 };
 
 // The record as the year file holds it.
@@ -54,11 +59,15 @@ void CreateRecordTables(CDaoDatabase* db);
 // from before the record) or took up an earlier one.
 bool TakeUpRecord(CDaoDatabase* db);
 Record ReadRecord(CDaoDatabase* db);
+// The record with only the stamps of the contents `wanted`: what a completion needs of it, however
+// many stamps it keeps.
+Record ReadRecord(CDaoDatabase* db, const std::set<std::string>& wanted);
 // The record without its stamps (the tree, the head and the year's identity), and one content's stamp:
 // what a save of one file needs, however many files the folder holds.
 Record ReadTree(CDaoDatabase* db);
 std::optional<FileStamp> StampOf(CDaoDatabase* db, const std::string& mark);
-// The whole record replaced by `record` (a restore, an import), inside the caller's unit of work.
+// The whole record replaced by `record` (a restore, an import), inside the caller's unit of work; its
+// stamps written in the order of `written`.
 void WriteRecord(CDaoDatabase* db, const Record& record);
 
 // The year end: the year file `made` (to be named `madeName` in the same folder) starts from the record
@@ -67,13 +76,18 @@ void WriteRecord(CDaoDatabase* db, const Record& record);
 // year then knows it, it does not know the new year). Throws when `made` refuses the record.
 void CarryRecord(CDaoDatabase* source, CDaoDatabase* made, const std::string& madeName);
 // The record with what the other year files of its history know (read only, following the names each
-// holds): their nodes, and the stamps of contents this year file holds none of. `elsewhere` takes the
-// marks so added.
-Record WithOtherYears(CDaoDatabase* db, Record record, std::set<std::string>* elsewhere = nullptr);
+// holds): their nodes, and the stamps of contents this year file holds none of (only of those `wanted`,
+// when given). `elsewhere` takes the marks so added.
+Record WithOtherYears(CDaoDatabase* db, Record record, std::set<std::string>* elsewhere = nullptr,
+                      const std::set<std::string>* wanted = nullptr);
 
 // Inside the change's unit of work: a node with the changes under the head, which moves to it. Answers
 // the head it had.
 std::string AddNode(CDaoDatabase* db, const code_refs::CodeChanges& changes, const std::vector<bool>& merges);
+// Inside the unit of work of a 新增 giving a new record `code`: a node telling it apart from the record
+// the code named before, when a change of the head's history gave the code up. Nothing else: a code
+// never given up names no earlier record.
+void AddTakenCode(CDaoDatabase* db, code_refs::CodeKind kind, const std::string& code);
 // The content with this mark is written in the codes of `node`, by this year file.
 void StampContent(CDaoDatabase* db, const std::string& mark, const std::string& node,
                   const std::string& year);
@@ -98,6 +112,9 @@ struct Followed {
     std::string code;
     bool changed = false;
     bool ambiguous = false;  // the path cannot tell which code it named: left as written
+    // The record it named was given its code by a 新增 the path undoes: nothing at the path's end is
+    // that record, and the code there names another (left as written, with `ambiguous`).
+    bool gone = false;
 };
 Followed Follow(code_refs::CodeKind kind, std::string_view token, const std::vector<PathStep>& path);
 
