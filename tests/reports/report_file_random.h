@@ -8,6 +8,10 @@
 // With two years, the year end makes a second year file of the folder at the start, and the run also
 // logs on to the other year (each formula then names its label's account in that year, or is named,
 // and nothing is asked) and moves a file out of the folder and back (it is placed when it comes back).
+// With codes taken, the run also renames an account to a free code and gives its old code to a new
+// account by 新增, typing a formula for it: a year (or a restored copy) without the new account leaves a
+// file naming it as written and names its formulas once; the user then leaves that file to the year that
+// has the account (no window edits it, no other program writes it) until the file is placed again.
 // Header only: the tests and the runner under bench/ link the application.
 #include <QApplication>
 #include <algorithm>
@@ -29,6 +33,8 @@
 #include "core/data_access.h"
 #include "core/kw_mdb_bak.h"
 #include "fixtures/account_set.h"
+#include "ledger/account_edit.h"
+#include "ledger/account_subject.h"
 #include "platform/scripted_prompt.h"
 #include "reports/bb_data_type.h"
 #include "reports/kwbb_child_frm.h"
@@ -41,7 +47,8 @@ namespace test {
 
 class RandomReportFiles {
   public:
-    explicit RandomReportFiles(unsigned seed, bool twoYears = false) : random_(seed), twoYears_(twoYears) {
+    explicit RandomReportFiles(unsigned seed, bool twoYears = false, bool codesTaken = false)
+        : random_(seed), twoYears_(twoYears), codesTaken_(codesTaken) {
         app_.SetProgramNames();
         app_.RegisterModuleTypes();
         set_ = std::make_unique<AccountSet>(app_, 2006);
@@ -60,6 +67,11 @@ class RandomReportFiles {
         for (int i = 0; i < operations && problems_.empty(); ++i) {
             const int kind = twoYears_ ? Pick(8) : Pick(copies_.empty() ? 4 : 5);
             const std::size_t before = log_.size();
+            if (codesTaken_ && Pick(6) == 0) {
+                GiveUpAndTake();
+                if (log_.size() == before) log_.push_back("(nothing)");
+                continue;
+            }
             switch (kind) {
                 case 5:
                     SwitchYear();
@@ -121,10 +133,13 @@ class RandomReportFiles {
     std::string NameOf(const std::string& code) {
         return GetSqlText(db_, "Select RTrim(NA) From Subt Where KNO='" + code + "'");
     }
+    // The codes of the accounts in play the year has.
     std::vector<std::string> Codes() {
         std::vector<std::string> codes;
         for (const auto& [name, code] : kAccounts)
             codes.push_back(CodeOf(name));
+        for (const std::string& name : added_)
+            if (const std::string code = CodeOf(name); !code.empty()) codes.push_back(code);
         return codes;
     }
     static std::string& Cell(CKwbbData& sheet, int column, int row) {
@@ -172,6 +187,11 @@ class RandomReportFiles {
             change(y, x);
             what = "swap " + x + "<>" + y;
         }
+        RunChange(changes, what);
+    }
+
+    // The change made as 会计科目's 修改 makes it, 是 to its question.
+    bool RunChange(const code_refs::CodeChanges& changes, const std::string& what) {
         prompt_.clear();
         prompt_.queueAnswer(platform::Answer::Yes);
         const bool done = code_refs::ChangeWithTexts(db_, changes, "科目代码", [&] {
@@ -188,6 +208,54 @@ class RandomReportFiles {
         log_.push_back(what + (done ? "" : " (refused)"));
         if (done) ++changes_;
         if (!done) problems_.push_back("the change " + what + " was refused");
+        return done;
+    }
+
+    // An account renamed to a free code, 新增 of a new account on the code it gave up, and a formula
+    // typed for the new account in a report window.
+    void GiveUpAndTake() {
+        const std::vector<std::string> used = Codes();
+        std::vector<std::string> free;
+        for (const std::string& code : kCodes)
+            if (std::ranges::find(used, code) == used.end()) free.push_back(code);
+        if (added_.size() >= kMostAdded || free.empty()) return;
+        const std::string x = used[static_cast<std::size_t>(Pick(static_cast<int>(used.size())))];
+        const std::string f = free[static_cast<std::size_t>(Pick(static_cast<int>(free.size())))];
+        if (!RunChange({{code_refs::CodeKind::account, x, f, code_refs::Match::subtree}},
+                       "rename " + x + ">" + f))
+            return;
+        const std::string name = "新科目" + std::to_string(added_.size() + 1);
+        CZwSubtEditInput input;
+        input.sLevel = x;
+        input.sName = name;
+        std::string full;
+        bool focus = false;
+        prompt_.clear();
+        if (!CZwSubtEdit(CZwSubt::ledgerMode, db_).SaveNew(input, full, focus)) {
+            problems_.push_back("新增 " + x + " was refused: " + prompt_.lastText());
+            return;
+        }
+        ++changes_;  // the record tells the new account from the one the code named before
+        added_.push_back(name);
+        log_.push_back("新增 " + x + " " + name);
+        const std::string file = kFileNames[static_cast<std::size_t>(Pick(kFiles))];
+        if (away_.contains(file) || left_.contains(file)) return;
+        Window window = Open(file);
+        if (!window.doc) {
+            problems_.push_back("the report window did not open " + file);
+            return;
+        }
+        std::vector<int> formulas;
+        for (int row = 0; row < window.doc->m_dataMain.nRowNum; ++row)
+            if (IsFormulaRow(*window.doc, row)) formulas.push_back(row);
+        const int row = formulas.at(static_cast<std::size_t>(Pick(static_cast<int>(formulas.size()))));
+        window.doc->SetLayerText(1, row, name, 0);
+        window.doc->SetLayerText(0, row, "yjm(" + x + ",12)*" + std::to_string(++typed_), 1);
+        window.doc->CountChange(true, 1, 0);
+        window.doc->CountChange(true, 0, 0);
+        prompt_.clear();
+        if (!window.SaveAndClose()) problems_.push_back("the window's save failed: " + prompt_.lastText());
+        log_.push_back("window " + file + ": type A" + std::to_string(row + 1) + "=" + name);
     }
 
     struct Window {
@@ -216,7 +284,7 @@ class RandomReportFiles {
     // F5, rows inserted or deleted, a formula retyped for another account; then 保存.
     void EditInWindow() {
         const std::string name = kFileNames[static_cast<std::size_t>(Pick(kFiles))];
-        if (away_.contains(name)) return;
+        if (away_.contains(name) || left_.contains(name)) return;
         Window window = Open(name);
         if (!window.doc) {
             problems_.push_back("the report window did not open " + name);
@@ -285,7 +353,7 @@ class RandomReportFiles {
     // Another program writes the report anew, a row inserted under its title.
     void AnotherProgramWrites() {
         const std::string name = kFileNames[static_cast<std::size_t>(Pick(kFiles))];
-        if (away_.contains(name)) return;
+        if (away_.contains(name) || left_.contains(name)) return;
         CKwbbData sheet;
         if (!sheet.LoadFile(Path(name))) {
             problems_.push_back("another program could not read " + name);
@@ -349,6 +417,7 @@ class RandomReportFiles {
     }
 
     void CheckAll(const std::string& told) {
+        left_.clear();
         for (const std::string& name : kFileNames)
             if (!away_.contains(name)) Check(name, told);
     }
@@ -448,20 +517,33 @@ class RandomReportFiles {
                 std::fprintf(stderr, "  %s A%d %s | %s\n", name.c_str(), row + 1,
                              CellLayer(Cell(sheet, 0, row), 1).c_str(), Cell(sheet, 1, row).c_str());
         std::vector<int> named;
+        std::vector<std::pair<std::string, std::string>> untold;  // the formula, then the problem
+        bool left = false;
         for (int row = 0; row < sheet.nRowNum; ++row) {
             const std::string formula = CellLayer(Cell(sheet, 0, row), 1);
             std::smatch match;
             if (!std::regex_search(formula, match, kCode)) continue;
             const std::string label = Cell(sheet, 1, row);
             if (NameOf(match[1].str()) == label) continue;
+            // A formula for an account the year lacks: the file is left to the year that has it.
+            left = left || CodeOf(label).empty();
             // Told, it is retyped as the user would, whether or not the copy knew it.
             const std::string where = "报表文件“" + name + "” A" + std::to_string(row + 1) + "的取数公式";
             if (told.find(where) != std::string::npos) {
                 named.push_back(row);
+                toldIn_[year_].insert(name + "\n" + formula);
                 continue;
             }
-            problems_.push_back(name + " A" + std::to_string(row + 1) + " names " + match[1].str() + " (" +
-                                NameOf(match[1].str()) + ") for " + label + ", not told:\n" + told);
+            untold.emplace_back(formula, name + " A" + std::to_string(row + 1) + " names " + match[1].str() +
+                                             " (" + NameOf(match[1].str()) + ") for " + label +
+                                             ", not told:\n" + told);
+        }
+        // A file left as written is named once in each year (or restore) that meets it.
+        for (const auto& [formula, problem] : untold)
+            if (!left || !toldIn_[year_].contains(name + "\n" + formula)) problems_.push_back(problem);
+        if (left) {
+            left_.insert(name);
+            return;
         }
         if (named.empty()) return;
         Window window = Open(name);
@@ -483,6 +565,11 @@ class RandomReportFiles {
     CDaoDatabase* db_ = nullptr;
     std::mt19937 random_;
     bool twoYears_ = false;
+    bool codesTaken_ = false;
+    static constexpr std::size_t kMostAdded = 2;   // the free codes left for renames
+    std::vector<std::string> added_;               // the new accounts' names
+    std::set<std::string> left_;                   // files left as written to the other year
+    std::map<int, std::set<std::string>> toldIn_;  // by year: the files' formulas it named
     int year_ = 2006;
     std::unique_ptr<CDaoDatabase> next_;       // a connection of the run's own to 2007
     std::map<std::string, std::string> away_;  // files out of the folder, where they lie

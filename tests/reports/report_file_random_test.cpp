@@ -32,4 +32,17 @@ TEST_P(RandomYears, EachYearFetchesTheAccountsTheFormulasNamedOrIsTold) {
 
 INSTANTIATE_TEST_SUITE_P(Seeds, RandomYears, ::testing::Values(1u, 2u, 3u, 4u, 5u, 6u, 7u, 8u));
 
+// Codes given up and taken by 新增, in one year file with its restores and over two year files.
+class RandomCodesTaken : public ::testing::TestWithParam<std::tuple<bool, unsigned>> {};
+
+TEST_P(RandomCodesTaken, NoFormulaIsMovedOntoAnotherAccountUntold) {
+    const auto [years, seed] = GetParam();
+    test::RandomReportFiles run(seed, years, true);
+    for (const std::string& problem : run.Run(40))
+        ADD_FAILURE() << "seed " << seed << ": " << problem;
+}
+
+INSTANTIATE_TEST_SUITE_P(Seeds, RandomCodesTaken,
+                         ::testing::Combine(::testing::Bool(), ::testing::Values(1u, 2u, 3u, 4u)));
+
 }  // namespace
