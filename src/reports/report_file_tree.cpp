@@ -389,6 +389,8 @@ void ForgetRestoredOver(CDaoDatabase* db) {
 void ForgetOldMarks(CDaoDatabase* db, const std::vector<std::string>& held, std::int64_t kept) {
     // A stamp is taken again (Insert Or Replace) at each write of its content: the larger rowids are
     // the contents written last.
+    // Fewer rows than kept (the rowids span no more): nothing to read through.
+    if (GetSqlLong(db, "Select Coalesce(Max(rowid)-Min(rowid)+1,0) From bbCodeMark") <= kept) return;
     const std::set<std::string> inFolder(held.begin(), held.end());
     std::vector<std::string> old;
     {
