@@ -14,6 +14,7 @@ OneReadState::OneReadState(CDaoDatabase& db) : db_(db) {
         db.execute("ROLLBACK", platform::dbFailOnError);
         throw;
     }
+    held_.emplace();
 }
 
 OneReadState::~OneReadState() {

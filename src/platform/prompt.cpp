@@ -31,6 +31,7 @@ class FrontPrompt : public Prompt {
             return Answer::Ok;
         }
         CheckBoxOutsideUnit("消息框", message.text.c_str());
+        showHeldFirst();
         return target_().show(message);
     }
     Answer showWithList(const Message& message, std::string_view list) override {
@@ -39,20 +40,24 @@ class FrontPrompt : public Prompt {
             return Answer::Ok;
         }
         CheckBoxOutsideUnit("消息框", message.text.c_str());
+        showHeldFirst();
         return target_().showWithList(message, list);
     }
     std::optional<std::string> chooseOpenFile(std::string_view caption, std::string_view folder,
                                               std::string_view filter) override {
         CheckBoxOutsideUnit("文件选择框", std::string(caption).c_str());
+        showHeldFirst();
         return target_().chooseOpenFile(caption, folder, filter);
     }
     std::optional<std::string> chooseSaveFile(std::string_view caption, std::string_view proposed,
                                               std::string_view filter) override {
         CheckBoxOutsideUnit("文件选择框", std::string(caption).c_str());
+        showHeldFirst();
         return target_().chooseSaveFile(caption, proposed, filter);
     }
     std::optional<std::string> chooseFolder(std::string_view caption, std::string_view start) override {
         CheckBoxOutsideUnit("文件夹选择框", std::string(caption).c_str());
+        showHeldFirst();
         return target_().chooseFolder(caption, start);
     }
 
@@ -84,6 +89,13 @@ class FrontPrompt : public Prompt {
     }
 
   private:
+    // A box that is not held (a question, a file chooser) is shown after what the command held so far,
+    // wherever the holding stands: the user reads a refusal before the question that follows it.
+    void showHeldFirst() {
+        const std::vector<Held> held = std::exchange(holding().held, {});
+        for (const Held& box : held)
+            box.withList ? target_().showWithList(box.message, box.list) : target_().show(box.message);
+    }
     bool holds(const Message& message) const {
         if (message.buttons != Buttons::Ok) return false;
         return holding().depth > 0 || (mode == BoxInsideUnit::Hold && UnitOfWorkOpen());

@@ -67,19 +67,21 @@ struct VoucherTextRows {
 };
 
 // A folder without the section and file of the balances (vouchers alone) or of the vouchers (openings
-// alone) reads nothing of it. Lines of another year and of a period that is no month 1 to 12 (the month
-// read from the first two characters of the field) are passed over, as the format's readers pass over
-// them, and the import's summary says how many (CImportNotes).
+// alone) reads nothing of it. Lines of another year, of a period that is no month 1 to 12 (the month
+// read from the first two characters of the field: empty, "合计", "13") and without an account (the
+// totals another program writes after a month, an account or the file) are passed over anywhere in a
+// file, as the format's readers pass over them, and the import's summary says how many (CImportNotes).
 // Throws ledger::InterchangeRefusal naming the file and the line: a missing field or file, a section
 // describing a debit column without its credit column (or the reverse),
-// a damaged file, a period that is no number, a code longer than the structure, a date that is not a day of
-// its business month, an account missing from the chart or not at its lowest level, a number that is none or
-// has more than fourteen integer digits (amounts: two decimals), an unknown currency, a voucher whose debits
-// and credits differ (a posted one: an unposted voucher is a draft and comes back as one), a draft in a month
-// the description closes, a currency on an account the chart keeps without one while the line has foreign
-// amounts. An opening and a voucher line take the quantity (an account kept with quantities) or the
-// foreign amount (one kept in a foreign currency) from the columns of that kind. Balance lines of months
-// after the first carry no row of the year file; every line is kept for the agreement check.
+// a damaged file, a period read as a month that holds more than its digits, a code longer than the structure,
+// a date that is not a day of its business month, an account missing from the chart or not at its lowest
+// level, a number that is none or has more than fourteen integer digits (amounts: two decimals), an unknown
+// currency, a voucher whose debits and credits differ (a posted one: an unposted voucher is a draft and comes
+// back as one), a draft in a month the description closes, a currency on an account the chart keeps without
+// one while the line has foreign amounts. An opening and a voucher line take the quantity (an account kept
+// with quantities) or the foreign amount (one kept in a foreign currency) from the columns of that kind.
+// Balance lines of months after the first carry no row of the year file; every line is kept for the agreement
+// check.
 VoucherTextRows ReadVoucherTextFiles(std::string_view description, const InterchangeChart& chart);
 
 // The folder as a whole, before anything is stored. A "余额.txt" holding a line of a month after the

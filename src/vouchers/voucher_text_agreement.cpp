@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <map>
 #include <ranges>
+#include <set>
 #include <utility>
 
 #include "core/fixed_text.h"
@@ -146,11 +147,29 @@ class Agreement {
             firstDiffering_ = "第" + std::to_string(b.line) + "行科目“" + b.account + "”" +
                               twoDigits(b.month) + "月份的" + what;
     }
+    // An account's month whose amounts differ from the vouchers: a voucher the folder lost, maybe.
+    void suspect(const ImportedBalance& b) const { suspects_[b.month].insert(b.account); }
     void tellDiffering() const {
         if (differing_ == 0) return;
-        CImportNotes::Add("数据文件“" + rows_.balanceFile + "”" + firstDiffering_ + "（共" +
-                          std::to_string(differing_) +
-                          "处不符）：只有1月余额的文件只导入期初余额，发生额和期末余额按凭证计算。");
+        CImportNotes::Add(
+            "数据文件“" + rows_.balanceFile + "”" + firstDiffering_ + "（共" + std::to_string(differing_) +
+            "处不符）：只有1月余额的文件只导入期初余额，发生额和期末余额按凭证计算。" + suspectsText());
+    }
+    // The months and accounts whose amounts differ from the vouchers, an account above one named left
+    // out (its sums differ by the same lines).
+    std::string suspectsText() const {
+        std::string named;
+        for (const auto& [month, accounts] : suspects_) {
+            std::string codes;
+            for (const std::string& code : accounts) {
+                const auto below = accounts.upper_bound(code + "-");
+                if (below != accounts.end() && below->starts_with(code + "-")) continue;
+                codes += (codes.empty() ? "“" : "、“") + code + "”";
+            }
+            named += (named.empty() ? "" : "，") + twoDigits(month) + "月份科目" + codes;
+        }
+        if (named.empty()) return {};
+        return "文件夹中可能缺少凭证，请核对" + named + "的凭证。";
     }
 
     // The file's line of the account and month; nothing when the file leaves it out.
@@ -253,6 +272,9 @@ class Agreement {
             if (!found) continue;
             const ImportedBalance& b = *found;
             checkOpening(b, monthOpening, compared);
+            if (compared.incurred && (b.incurredDebit != posted.debit || b.incurredCredit != posted.credit))
+                suspect(b);
+            if (!compared.incurred && compared.closing && b.closing != closing) suspect(b);
             if (compared.incurred && b.incurredDebit != posted.debit)
                 differ(b, "本期借方发生额为" + amountText(b.incurredDebit) + "，" + vouchers +
                               amountText(posted.debit) + "不符");
@@ -280,6 +302,10 @@ class Agreement {
             if (compared.opening && !sameValue(b.nuOpening, opening))
                 refuse(b, std::string(name.opening) + "为" + valueText(b.nuOpening) + "，与上月的" +
                               name.closing + valueText(opening) + "不符");
+            if (compared.incurred && (!sameValue(b.nuIncurredDebit, posted.nuDebit) ||
+                                      !sameValue(b.nuIncurredCredit, posted.nuCredit)))
+                suspect(b);
+            if (!compared.incurred && compared.closing && !sameValue(b.nuClosing, closing)) suspect(b);
             if (compared.incurred && !sameValue(b.nuIncurredDebit, posted.nuDebit))
                 differ(b, std::string(name.debit) + "为" + valueText(b.nuIncurredDebit) + "，" + vouchers +
                               valueText(posted.nuDebit) + "不符");
@@ -300,6 +326,7 @@ class Agreement {
     mutable bool tellOnly_ = false;
     mutable long differing_ = 0;
     mutable std::string firstDiffering_;
+    mutable std::map<int, std::set<std::string>> suspects_;
 };
 
 }  // namespace

@@ -65,16 +65,22 @@ struct LineReader {
         if (!allDigits(text) || text.size() > 9) refuse(std::string(name) + "“" + text + "”不是整数");
         return TextToLong(text);
     }
-    // The month as the format's readers take it, from the first two characters of the field; nothing
-    // for a number that is no month 1 to 12 (such lines are passed over). Text that is no number is
-    // refused.
-    std::optional<long> month(std::string_view name) const {
+    // The month as the format's readers take it: the field's first two characters read as a number; 0
+    // for a field that so reads as no month 1 to 12 (empty, "合计", "13": the readers pass such lines
+    // over).
+    long readersMonth(std::string_view name) const {
+        const long m = TextToLong(std::string_view(trimmed(name)).substr(0, 2));
+        return m >= 1 && m <= kMonths ? m : 0;
+    }
+    // The month of a line the readers take. A field they take for a month that holds more than its
+    // digits ("01月") is refused: which month it meant is a guess.
+    long month(std::string_view name) const {
         const std::string text = trimmed(name);
         if (!allDigits(text)) refuse(std::string(name) + "“" + text + "”不是1至12月");
-        const long m = TextToLong(text.substr(0, 2));
-        if (m < 1 || m > kMonths) return std::nullopt;
-        return m;
+        return readersMonth(name);
     }
+    // A line without an account is one the readers pass over: another program's total or subtotal.
+    bool withoutAccount() const { return trimmed("科目代码").empty(); }
     // The stored code of the account field, which the chart must hold.
     std::string account(const InterchangeChart& chart) const {
         const std::string digits = trimmed("科目代码");
@@ -199,9 +205,11 @@ BalanceValuesDescribed describedOf(const ledger::FieldColumns& columns, const Ba
             pair(kind.closingDebit, kind.closingCredit)};
 }
 
-// The lines of a data file the import passed over, as the format's readers pass them over.
+// The lines of a data file the import passed over, as the format's readers pass them over: the totals
+// and subtotals another program writes after a month, an account or the file have a period that is no
+// month or no account.
 struct PassedOver {
-    long otherYear = 0, notMonth = 0, totals = 0;
+    long otherYear = 0, notMonth = 0, withoutAccount = 0;
 };
 
 // The summary's words on them; empty when none.
@@ -211,43 +219,32 @@ std::string passedOverText(const std::string& file, const PassedOver& passed) {
         if (lines > 0) why += (why.empty() ? "" : "，") + std::to_string(lines) + "行" + what;
     };
     add(passed.notMonth, "的期间不是1至12月");
+    add(passed.withoutAccount, "的科目代码为空");
     add(passed.otherYear, "是其他年度的");
-    add(passed.totals, "是文件末尾的合计行（期间和科目代码为空）");
-    const long total = passed.otherYear + passed.notMonth + passed.totals;
+    const long total = passed.otherYear + passed.notMonth + passed.withoutAccount;
     if (total == 0) return {};
     return "数据文件“" + file + "”中有" + std::to_string(total) + "行没有导入：" + why + "。";
 }
 
-// The total lines another program writes at the end of a file, with an empty period and account: the
-// format's readers pass them over. One followed by a line of data is no total, and is refused as any
-// line whose period is no month.
-class TotalLines {
-  public:
-    explicit TotalLines(const char* period) : period_(period) {}
-    // Whether the line is such a line: counted, and to be passed over for now.
-    bool take(const LineReader& in) {
-        if (!in.trimmed(period_).empty() || !in.trimmed("科目代码").empty()) {
-            if (first_) first_->refuse(std::string(period_) + "“”不是1至12月");
-            return false;
-        }
-        if (!first_) first_.emplace(in);
-        ++count_;
-        return true;
+// The month of a line the readers take; nothing for one they pass over (its period no month, its
+// account empty, of another year than `year` when the file gives years), counted in `passed`.
+std::optional<long> takenMonth(const LineReader& in, const char* period, const int* year,
+                               PassedOver& passed) {
+    if (in.readersMonth(period) == 0) {
+        ++passed.notMonth;
+        return std::nullopt;
     }
-    long count() const { return count_; }
-
-  private:
-    const char* period_;
-    // The first total line, kept for its refusal: its file and its number.
-    struct Place {
-        explicit Place(const LineReader& in) : file(in.file.name), line(in.line.number) {}
-        [[noreturn]] void refuse(const std::string& what) const { RefuseLine(file, line, what); }
-        std::string file;
-        int line;
-    };
-    std::optional<Place> first_;
-    long count_ = 0;
-};
+    if (in.withoutAccount()) {
+        ++passed.withoutAccount;
+        return std::nullopt;
+    }
+    // The year as the readers read it: a text that is no number is no year of this file.
+    if (year && TextToLong(in.trimmed("会计年度")) != *year) {
+        ++passed.otherYear;
+        return std::nullopt;
+    }
+    return in.month(period);
+}
 
 // Month-1 lines of leaf accounts give the openings; later months and accounts with sub-accounts carry
 // sums the year file computes itself, and every line is kept for the agreement check.
@@ -261,19 +258,11 @@ void ImportBalanceFile(std::string_view description, const InterchangeChart& cha
                       describedOf(file.columns, kForeignColumns)};
     std::set<std::string> seen;
     PassedOver passed;
-    TotalLines totals("会计期间");
+    const int* year = file.columns.of("会计年度") >= 0 ? &chart.year : nullptr;
     for (const CheckedLine& line : file.lines) {
         const LineReader in{file, line};
-        if (totals.take(in)) continue;
-        if (in.file.columns.of("会计年度") >= 0 && in.integer("会计年度") != chart.year) {
-            ++passed.otherYear;
-            continue;
-        }
-        const std::optional<long> period = in.month("会计期间");
-        if (!period) {
-            ++passed.notMonth;
-            continue;
-        }
+        const std::optional<long> period = takenMonth(in, "会计期间", year, passed);
+        if (!period) continue;
         const long month = *period;
         const std::string code = in.account(chart);
         if (!seen.insert(code + "/" + std::to_string(month)).second)
@@ -285,7 +274,6 @@ void ImportBalanceFile(std::string_view description, const InterchangeChart& cha
         if (std::optional<ImportedOpening> o = readOpening(in, code, kind))
             rows.openings.push_back(std::move(*o));
     }
-    passed.totals = totals.count();
     CImportNotes::Add(passedOverText(file.name, passed));
 }
 
@@ -362,15 +350,10 @@ std::vector<ImportedVoucher> ImportVoucherFile(std::string_view description, con
     // one before takes no more room than its lines need (a million lines hold no growth reserve).
     std::size_t filling = 0;
     PassedOver passed;
-    TotalLines totals("期间");
     ledger::ForEachCheckedLine(file.name, file.columns, [&](const CheckedLine& line) {
         const LineReader in{file, line};
-        if (totals.take(in)) return;
-        const std::optional<long> period = in.month("期间");
-        if (!period) {
-            ++passed.notMonth;
-            return;
-        }
+        const std::optional<long> period = takenMonth(in, "期间", nullptr, passed);
+        if (!period) return;
         const long month = *period;
         std::optional<ImportedLine> l = readLine(in, chart, month);
         if (!l) return;
@@ -396,7 +379,6 @@ std::vector<ImportedVoucher> ImportVoucherFile(std::string_view description, con
     vouchers.shrink_to_fit();
     refuseUnbalanced(file, vouchers);
     refuseDraftsInClosedMonths(file, vouchers, chart.lastClosedMonth);
-    passed.totals = totals.count();
     CImportNotes::Add(passedOverText(file.name, passed));
     return vouchers;
 }

@@ -2,6 +2,8 @@
 
 #include "common/temp_folder.h"
 #include "core/data_access.h"
+#include "core/read_state.h"
+#include "platform/scripted_prompt.h"
 
 using platform::dbFailOnError;
 
@@ -101,4 +103,39 @@ TEST_F(DataAccessTest, AFailedCopyLeavesTheDestinationAsItWas) {
     src.execute("Insert Into Narrow Values('2','这个名字太长')", dbFailOnError);
     EXPECT_FALSE(CopyTableRows(&src, &dst, "Narrow"));
     EXPECT_EQ(GetSqlLong(&dst, "Select Count(*) From Narrow"), 0);
+}
+
+// A box that only tells, met while one state of the file is read (a whole export), is shown once the
+// reading has ended: shown inside it, it would hold every other program's save until the user read it.
+TEST_F(DataAccessTest, ABoxMetWhileOneStateIsReadIsShownOnceTheReadingHasEnded) {
+    struct AnotherProgramSaves : platform::ScopedScriptedPrompt {
+        CDaoDatabase* other = nullptr;
+        std::vector<bool> saved;
+        platform::Answer show(const platform::Message& message) override {
+            other->setBusyTimeout(0);
+            try {
+                other->execute(
+                    "Insert Into Subt Values('103','RM','存款',1," + std::to_string(saved.size()) + ")",
+                    dbFailOnError);
+                saved.push_back(true);
+            } catch (const platform::SqlError&) {
+                saved.push_back(false);
+            }
+            return ScriptedPrompt::show(message);
+        }
+    } prompt;
+    CDaoDatabase other(src.name());
+    prompt.other = &other;
+    {
+        const OneReadState reading(src);
+        platform::prompt().message("报表数据未能导出");
+        EXPECT_TRUE(prompt.texts().empty());
+        {
+            const OneReadState inner(src);  // nested: the outer reading holds on
+            platform::prompt().message("第二");
+        }
+        EXPECT_TRUE(prompt.texts().empty());
+    }
+    EXPECT_EQ(prompt.texts(), (std::vector<std::string>{"报表数据未能导出", "第二"}));
+    EXPECT_EQ(prompt.saved, (std::vector<bool>{true, true}));
 }

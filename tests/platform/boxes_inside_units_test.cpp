@@ -84,16 +84,36 @@ TEST_F(BoxesInsideUnits, AScopeAroundTheUnitShowsItsBoxesOnceTheUnitHasEnded) {
     EXPECT_FALSE(platform::UnitOfWorkOpen());
 }
 
-TEST_F(BoxesInsideUnits, TheProgramHoldsABoxThatOnlyTellsUntilTheUnitHasEnded) {
+// A question cannot wait for the unit's end: what the command held before it comes first, in the order
+// the command met them.
+TEST_F(BoxesInsideUnits, TheProgramHoldsABoxThatOnlyTellsUntilTheUnitHasEndedOrTheNextQuestion) {
     platform::SetBoxInsideUnit(BoxInsideUnit::Hold);
     {
         platform::Transaction work(db);
         platform::prompt().message("已存在");
+        EXPECT_TRUE(prompt.texts().empty());
+        prompt.queueAnswer(platform::Answer::Ok);  // read first
         prompt.queueAnswer(platform::Answer::No);
-        EXPECT_FALSE(platform::prompt().ask("还要覆盖吗？"));  // a question cannot wait
-        EXPECT_EQ(prompt.texts(), Strings{"还要覆盖吗？"});
+        EXPECT_FALSE(platform::prompt().ask("还要覆盖吗？"));
+        EXPECT_EQ(prompt.texts(), (Strings{"已存在", "还要覆盖吗？"}));
+        platform::prompt().message("已跳过");
+        EXPECT_EQ(prompt.texts().size(), 2u);
     }  // rolled back
-    EXPECT_EQ(prompt.texts(), (Strings{"还要覆盖吗？", "已存在"}));
+    EXPECT_EQ(prompt.texts(), (Strings{"已存在", "还要覆盖吗？", "已跳过"}));
+}
+
+TEST_F(BoxesInsideUnits, WhatAScopeHeldComesBeforeTheNextQuestionOrChooser) {
+    {
+        platform::HeldMessages held;
+        platform::prompt().message("第一");
+        platform::prompt().ask("继续吗？");
+        platform::prompt().message("第二");
+        platform::prompt().chooseOpenFile("打开", "", "");
+        EXPECT_EQ(prompt.texts(), (Strings{"第一", "继续吗？", "第二"}));
+        platform::prompt().message("第三");
+        EXPECT_EQ(prompt.texts().size(), 3u);
+    }
+    EXPECT_EQ(prompt.texts(), (Strings{"第一", "继续吗？", "第二", "第三"}));
 }
 
 TEST_F(BoxesInsideUnits, AnotherProgramsTransactionOnTheFileIsNotTheProgramsUnit) {

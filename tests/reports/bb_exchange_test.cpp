@@ -10,6 +10,7 @@
 #include "common/file_size_limit.h"
 #include "common/temp_folder.h"
 #include "core/import_notes.h"
+#include "core/read_state.h"
 #include "platform/gbk.h"
 #include "platform/whole_file.h"
 #include "report_fixture.h"
@@ -115,6 +116,23 @@ TEST_F(ReportFixture, AnExportCutShortKeepsTheOldDataFilesWhole) {
     EXPECT_EQ(names, (Texts{"报表3.txt", "报表7.txt"})) << "no temporary file is left";
     EXPECT_EQ(ReadUtf8(exchange.file("报表3.txt")), "旧的\r\n");
     EXPECT_EQ(ReadUtf8(exchange.file("报表7.txt")), "旧的\r\n");
+}
+
+// The interchange export writes every module type's files inside one read state of the year file: a
+// report export that fails tells so once that state has ended, never while another program's save
+// would wait on its box.
+TEST_F(ReportFixture, AFailedExportIsToldOnceTheExportsReadStateHasEnded) {
+    db()->execute("Drop Table bbInfo7", platform::dbFailOnError);
+    test::TempFolder exchange("exchange");
+    ScopedCurrentFolder current;
+    ASSERT_TRUE(current.Enter(exchange.path()));
+    {
+        const OneReadState reading(*db());
+        type.ExportText();
+        EXPECT_TRUE(prompt.texts().empty());
+    }
+    ASSERT_EQ(prompt.texts().size(), 1u);
+    EXPECT_TRUE(prompt.lastText().starts_with("报表数据未能导出：")) << prompt.lastText();
 }
 
 // Lines of another year, of a sub-table that is no month (13, a unit's 101 or 001, whose first two

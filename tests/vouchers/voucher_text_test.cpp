@@ -7,6 +7,7 @@
 #include <iterator>
 
 #include "common/temp_folder.h"
+#include "core/import_notes.h"
 #include "core/month_calendar.h"
 #include "ledger/interchange_data.h"
 #include "platform/gbk.h"
@@ -256,6 +257,33 @@ TEST_F(ImportTest, BalanceLinesOfOtherPeriodsAndParentsAreLeftOut) {
               (Strings{"2001|-1|500.0||0|年初余额|4|01", "1002|1|7.0|0001|1|旧|0|01"}));
 }
 
+// Lines the format's readers pass over stand anywhere in another program's files: a period that reads
+// as no month (a word, "合计", empty), an account left empty beside a month and a date, a year that is
+// no number. What comes in is what comes without them, and the summary counts them.
+TEST_F(ImportTest, LinesTheReadersPassOverAreCountedWhereverTheyStand) {
+    std::string zeros14;
+    for (int i = 0; i < 14; ++i)
+        zeros14 += "\t0";
+    const auto balance = [&](const char* year, const char* period, const char* code, const char* credit) {
+        return std::string(year) + "\t" + period + "\t" + code + zeros14 + "\t0\t0\t0\t" + credit + "\t0\r\n";
+    };
+    const std::string total = "\t\t\t0\t0\t10\t10\t0\t0\t\t\t\t0\t0\r\n";
+    Write(kBalanceTextFile, balance("2006", "合计", "2001", "500") + balance("2006", "1", "2001", "500") +
+                                balance("合计", "", "", "500") + balance("2006", "1", "", "500") +
+                                balance("合计", "1", "2001", "700"));
+    Write(kVoucherTextFile, VoucherLine("1", "1", "1001", "10", "0") + "一月\t20060110\t记\t1\t摘要" + total +
+                                VoucherLine("1", "1", "2001", "0", "10") + "01\t20060131\t\t\t本月合计" +
+                                total + "合计\t\t\t\t" + total + "\t\t\t\t" + total);
+    const CImportNotes notes;
+    Import();
+    EXPECT_EQ(TargetRows("Select KNO,F,MY,CER,TT From P0 Order By CER,RN"),
+              (Strings{"2001|-1|500.0||01", "1001|1|10.0|0001|01", "2001|-1|10.0|0001|01"}));
+    EXPECT_EQ(
+        notes.text(),
+        "数据文件“余额.txt”中有4行没有导入：2行的期间不是1至12月，1行的科目代码为空，1行是其他年度的。\n\n"
+        "数据文件“凭证.txt”中有4行没有导入：3行的期间不是1至12月，1行的科目代码为空。\n\n");
+}
+
 TEST_F(ImportTest, DamagedLinesAreRefusedNamingFileAndLine) {
     const std::string good =
         VoucherLine("1", "1", "1001", "10", "0") + VoucherLine("1", "1", "2001", "0", "10");
@@ -270,10 +298,11 @@ TEST_F(ImportTest, DamagedLinesAreRefusedNamingFileAndLine) {
         balance += "\t0";
     balance += "\r\n";
     const Case cases[] = {
-        // A number that is no month (13) is passed over as the format's readers pass it over; a text is
-        // no period at all.
-        {"a period that is no number", good + VoucherLine("一月", "2", "1001", "10", "0"),
-         "数据文件“凭证.txt”第3行期间“一月”不是1至12月，不能导入！"},
+        // A period the format's readers read as no month ("13", "一月", "合计") is passed over as they pass
+        // it over; one they read as a month from its first two characters that holds more is a guess.
+        {"a period read as month 1 that holds more than its digits",
+         good + VoucherLine("01月", "2", "1001", "10", "0"),
+         "数据文件“凭证.txt”第3行期间“01月”不是1至12月，不能导入！"},
         {"a date of another month",
          good + "1\t20060210\t记\t2\t摘要\t1001\t\t0\t0\t10\t0\t0\t0\tx\tx\tx\t0\t1\r\n",
          "数据文件“凭证.txt”第3行凭证日期“20060210”不是01月份内的日期，不能导入！"},
