@@ -43,8 +43,8 @@ TEST(DialogPlacement, AReopenedDialogStaysWhereItWasLeft) {
             main.showMaximized();
         else
             main.show();
-        ASSERT_TRUE(RunUntil([&] { return Framed(main) && main.isMaximized() == maximised; }))
-            << "no window manager frames the windows";
+        ASSERT_TRUE(RunUntil([&] { return Framed(main) && main.isMaximized() == maximised; },
+                             "the main window framed"));
         host.mainWindow = &main;
         const QPoint corner(300, 269);
         host.places.SaveRect(kDialog, {corner.x(), corner.y(), corner.x() + 270, corner.y() + 150});
@@ -53,19 +53,21 @@ TEST(DialogPlacement, AReopenedDialogStaysWhereItWasLeft) {
             SCOPED_TRACE(opening);
             PlacedDlg dialog(&main);
             dialog.show();
-            ASSERT_TRUE(RunUntil([&] {
-                return FrameSettled(dialog) && dialog.geometry().topLeft() == corner;
-            })) << "client at "
-                << dialog.geometry().x() << "," << dialog.geometry().y();
+            ASSERT_TRUE(
+                RunUntil([&] { return FrameSettled(dialog) && dialog.geometry().topLeft() == corner; },
+                         "the dialog framed on its stored corner"))
+                << "client at " << dialog.geometry().x() << "," << dialog.geometry().y();
             if (opening == 1)
                 frame = Frame(dialog).topLeft();
             else
-                EXPECT_TRUE(RunUntil([&] { return Frame(dialog).topLeft() == frame; }))
+                ASSERT_TRUE(
+                    RunUntil([&] { return Frame(dialog).topLeft() == frame; }, "the frame where it was"))
                     << "frame at " << Frame(dialog).x() << "," << Frame(dialog).y() << ", first at "
                     << frame.x() << "," << frame.y();
             // Closed as a user would, once the window manager has had its last word on its place.
-            EXPECT_TRUE(
-                RunUntil([&] { return FrameSettled(dialog) && dialog.geometry().topLeft() == corner; }));
+            ASSERT_TRUE(
+                RunUntil([&] { return FrameSettled(dialog) && dialog.geometry().topLeft() == corner; },
+                         "the dialog's frame settled"));
             dialog.control<QPushButton>(res::kIdOk)->click();
         }
     }

@@ -1,7 +1,11 @@
 #pragma once
 // Waiting on a window manager: windows are framed and moved in its own time, so the tests turn the
 // event loop until what they look for holds, or give up after twenty seconds (a loaded machine
-// answers late).
+// answers late) and say what they waited for and whether a window manager still manages the screen.
+// A test gives up at its first wait that fails: the rest would wait on the same frames, and every wait
+// of a test together stays well inside its ctest timeout.
+#include <gtest/gtest.h>
+
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QMargins>
@@ -11,19 +15,44 @@
 #include <QWindow>
 #include <functional>
 #include <optional>
+#include <string>
 
 namespace wmtest {
 
-inline bool RunUntil(const std::function<bool()>& done) {
+inline constexpr int kWaitMs = 20000;
+
+// Whether a window manager manages the screen now: the root names its check window (the one
+// scripts/with_window_manager.sh waits for before a test starts).
+inline bool WindowManagerRunning() {
+    QProcess xprop;
+    xprop.start("xprop", {"-root", "-notype", "_NET_SUPPORTING_WM_CHECK"});
+    return xprop.waitForFinished(5000) && xprop.readAllStandardOutput().contains("window id");
+}
+
+// Turns the event loop until `done` holds, for at most kWaitMs in all (the time `done` itself takes
+// counted); the failure names `what`.
+inline testing::AssertionResult RunUntil(const std::function<bool()>& done, const std::string& what) {
     QElapsedTimer clock;
     clock.start();
     while (!done()) {
-        if (clock.elapsed() > 20000) return false;
+        if (clock.elapsed() > kWaitMs)
+            return testing::AssertionFailure()
+                   << "gave up after " << clock.elapsed() / 1000 << " s waiting for " << what << " ("
+                   << (WindowManagerRunning() ? "a window manager manages the screen"
+                                              : "no window manager manages the screen")
+                   << ")";
         QEventLoop loop;
         QTimer::singleShot(10, &loop, &QEventLoop::quit);
         loop.exec();
     }
-    return true;
+    return testing::AssertionSuccess();
+}
+
+// Turns the event loop for `ms` milliseconds.
+inline void Pause(int ms) {
+    QEventLoop loop;
+    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
+    loop.exec();
 }
 
 // The window's frame as the window manager reports it.

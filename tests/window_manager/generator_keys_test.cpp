@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QDialog>
 #include <QElapsedTimer>
 #include <QMenu>
 #include <QMenuBar>
@@ -15,6 +16,7 @@
 #include "app/zw_app.h"
 #include "common/key_press.h"
 #include "fixtures/started_app.h"
+#include "framed_window.h"
 #include "generator/inventory_file.h"
 #include "generator/pz_maker_link_dlg.h"
 #include "generator/pz_maker_link_edit_dlg.h"
@@ -73,6 +75,7 @@ TEST(GeneratorKeys, CodesTypedIntoANewLinkStayAndEscapeClosesBothDialogs) {
     std::vector<std::string> rows;
     bool editClosed = false;
     bool linksClosed = false;
+    bool gaveUp = false;
     // The user's steps, each taken once the window manager has activated the dialog it needs.
     int step = 0;
     QPointer<CPzMakerLinkEditDlg> first;
@@ -81,9 +84,17 @@ TEST(GeneratorKeys, CodesTypedIntoANewLinkStayAndEscapeClosesBothDialogs) {
     QTimer driver;
     QObject::connect(&driver, &QTimer::timeout, [&] {
         if (clock.elapsed() > 60000) {
-            ADD_FAILURE() << "stuck at step " << step;
-            driver.stop();
-            if (QWidget* open = QApplication::activeModalWidget()) open->close();
+            if (!gaveUp)
+                ADD_FAILURE() << "gave up after 60 s at step " << step << " ("
+                              << (wmtest::WindowManagerRunning() ? "a window manager manages the screen"
+                                                                 : "no window manager manages the screen")
+                              << ")";
+            gaveUp = true;
+            // Each tick closes the dialog on top, till the menu command returns and the test ends.
+            if (auto* open = qobject_cast<QDialog*>(QApplication::activeModalWidget()))
+                open->reject();
+            else if (QWidget* other = QApplication::activeModalWidget())
+                other->close();
             return;
         }
         if (step == 0) {

@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
-#include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QTimer>
 #include <functional>
@@ -111,7 +110,7 @@ TEST(PlacedDialogs, EachReopensWhereTheUserLeftIt) {
     StartedZwApp app;
     ASSERT_TRUE(app.InitInstance({}));
     CKwMainFrm& main = *app.GetMainFrame();
-    ASSERT_TRUE(RunUntil([&] { return Framed(main); })) << "no window manager frames the windows";
+    ASSERT_TRUE(RunUntil([&] { return Framed(main); }, "the main window framed"));
     CPzMaker maker;
     maker.Init(&app.set->db());
     const Opened at{&app.set->db(), &main, &maker};
@@ -131,21 +130,23 @@ TEST(PlacedDialogs, EachReopensWhereTheUserLeftIt) {
             RunModal(*dialog, [&] {
                 // The client area lands on the stored corner, the frame around it, every time. The frame
                 // is read once the window manager has declared it: a loaded machine frames late.
-                EXPECT_TRUE(RunUntil([&] {
-                    return FrameSettled(*dialog) && dialog->geometry().topLeft() == corner;
-                })) << "client at "
-                    << dialog->geometry().x() << "," << dialog->geometry().y();
+                const auto placed =
+                    RunUntil([&] { return FrameSettled(*dialog) && dialog->geometry().topLeft() == corner; },
+                             "the dialog framed on its stored corner");
+                EXPECT_TRUE(placed) << "client at " << dialog->geometry().x() << ","
+                                    << dialog->geometry().y();
+                if (!placed) return;
                 if (opening == 1)
                     frame = Frame(*dialog).topLeft();
                 else
-                    EXPECT_TRUE(RunUntil([&] { return Frame(*dialog).topLeft() == frame; }))
+                    EXPECT_TRUE(
+                        RunUntil([&] { return Frame(*dialog).topLeft() == frame; }, "the frame where it was"))
                         << "frame at " << Frame(*dialog).x() << "," << Frame(*dialog).y() << ", first at "
                         << frame.x() << "," << frame.y();
                 // A user closes it well after the window manager's last word on its place.
-                QElapsedTimer settle;
-                settle.start();
-                RunUntil([&] { return settle.elapsed() > 500; });
+                wmtest::Pause(500);
             });
+            if (HasFailure()) return;
         }
     }
     EXPECT_TRUE(prompt.texts().empty()) << prompt.texts().front();

@@ -3,8 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QMainWindow>
+#include <QMessageBox>
 #include <QProcess>
 #include <QTimer>
 #include <functional>
@@ -42,19 +44,28 @@ TEST(WindowTitles, TheProductNameStandsOnceInTheMainWindowAndAMessageBox) {
     QMainWindow main;
     main.setWindowTitle(QString::fromStdString(frameTitle));
     main.show();
-    ASSERT_TRUE(RunUntil([&] { return main.isVisible() && !ShownTitle(main).empty(); }));
+    ASSERT_TRUE(RunUntil([&] { return main.isVisible() && !ShownTitle(main).empty(); },
+                         "the main window's title on its window"));
     EXPECT_EQ(ShownTitle(main), frameTitle);
 
     platform::QtPrompt prompt;
     platform::Prompt* before = platform::installPrompt(&prompt);
     std::string boxTitle;
+    QElapsedTimer clock;
+    clock.start();
     std::function<void()> readBox = [&] {
         QWidget* box = QApplication::activeModalWidget();
         if (!box || !box->isVisible()) {
-            QTimer::singleShot(20, readBox);
+            if (clock.elapsed() <= wmtest::kWaitMs) {
+                QTimer::singleShot(20, readBox);
+                return;
+            }
+            ADD_FAILURE() << "gave up after " << clock.elapsed() / 1000 << " s waiting for the box to show";
+            for (QWidget* window : QApplication::topLevelWidgets())
+                if (qobject_cast<QMessageBox*>(window)) window->close();
             return;
         }
-        RunUntil([&] { return !ShownTitle(*box).empty(); });
+        EXPECT_TRUE(RunUntil([&] { return !ShownTitle(*box).empty(); }, "the box's title on its window"));
         boxTitle = ShownTitle(*box);
         box->close();
     };
