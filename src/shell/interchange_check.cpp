@@ -20,6 +20,8 @@ constexpr std::size_t kBlock = std::size_t{1} << 20;
 constexpr const char* kContentKey = "内容";
 constexpr const char* kBytesKey = "文件";  // older exports
 constexpr char kDosEndOfFile = '\x1A';
+// U+FEFF as GB18030 writes it: an editor may put it first, and the reader drops it there.
+constexpr std::string_view kGb18030Signature = "\x84\x31\x95\x33";
 
 // A regular file opened for reading, closed on every way out; -1 for anything else. Opened without
 // waiting, so a pipe under a recorded name cannot hold the import.
@@ -94,6 +96,18 @@ class ContentMeasure {
     bool inLine_ = false;
 };
 
+// Reads until `size` bytes are there or the file ends; -1 on a failure.
+ssize_t readFull(int fd, char* into, std::size_t size) {
+    std::size_t got = 0;
+    while (got < size) {
+        const ssize_t part = ::read(fd, into + got, size - got);
+        if (part < 0) return -1;
+        if (part == 0) break;
+        got += static_cast<std::size_t>(part);
+    }
+    return static_cast<ssize_t>(got);
+}
+
 }  // namespace
 
 std::optional<InterchangeFileCheck> MeasureDataFile(const std::string& path, const std::string& name,
@@ -104,14 +118,17 @@ std::optional<InterchangeFileCheck> MeasureDataFile(const std::string& path, con
     platform::Sha256 bytes;
     ContentMeasure content(check);
     std::vector<char> block(kBlock + 1);
-    // By content, a DOS end-of-file mark ending the file is no part of it, as the reader drops it: a
-    // block's last byte waits for the next block when it is one.
+    // By content, a DOS end-of-file mark ending the file is no part of it, nor a signature starting it,
+    // as the reader drops both: a block's last byte waits for the next block when it is the mark. Blocks
+    // are read whole, so the first holds the signature whole.
     std::size_t held = 0;
-    for (;;) {
-        const ssize_t got = ::read(file.fd(), block.data() + held, kBlock);
+    for (bool first = true;; first = false) {
+        const ssize_t got = readFull(file.fd(), block.data() + held, kBlock);
         if (got < 0) return std::nullopt;
         if (got == 0) break;
         std::string_view read(block.data(), held + static_cast<std::size_t>(got));
+        if (byContent && first && read.starts_with(kGb18030Signature))
+            read.remove_prefix(kGb18030Signature.size());
         if (byContent) {
             held = read.ends_with(kDosEndOfFile) ? 1 : 0;
             content.add(read.substr(0, read.size() - held));

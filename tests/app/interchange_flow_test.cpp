@@ -25,6 +25,7 @@
 #include "common/file_size_limit.h"
 #include "common/query_rows.h"
 #include "common/temp_folder.h"
+#include "core/fixed_text.h"
 #include "core/number_text.h"
 #include "core/year_file_identity.h"
 #include "fixtures/account_set.h"
@@ -569,6 +570,24 @@ TEST_F(InterchangeFolders, LineEndsConvertedPassTheRecordAndAChangedTextDoesNot)
               Strings{"购铜材"});
 }
 
+// The program's own folder re-saved by an editor that writes the GB18030 signature at each file's start:
+// the reader drops it, and so does the record's measure; a figure changed behind it is still refused.
+TEST_F(InterchangeFolders, AnEditorsSignatureAtEachFilesStartPassesTheRecord) {
+    const std::string signature = "\x84\x31\x95\x33";
+    for (const std::string& name : kDataFiles)
+        Edit(name, [&](const std::string& b) { return signature + b; });
+    ASSERT_EQ(ImportIntoNewSet().size(), 2u) << prompt.lastText();
+    EXPECT_EQ(Renumbered(YearRows(target.yearFile())), Renumbered(YearRows(source.yearFile())));
+
+    Edit("货币.txt", [](const std::string& b) {
+        return StrReplace(b, platform::toGb18030("美元"), platform::toGb18030("英镑"));
+    });
+    app.answers.clear();
+    Import(folder.path());
+    EXPECT_NE(prompt.lastText().find("数据文件“货币.txt”与格式文件中记下的不符"), std::string::npos)
+        << prompt.lastText();
+}
+
 // An export the program made before the content measure: its byte record still proves it whole; with
 // its line ends converted it is refused in words that say why and what to do.
 TEST_F(InterchangeFolders, AnOlderExportsByteRecordIsStillHonoured) {
@@ -606,7 +625,8 @@ TEST_F(InterchangeFolders, BalancesOfMonthOneAloneAreEnough) {
         "年初余额借方106900.00不符，不能导入！");
     // Vouchers that lost 01 收01 (lines 3 and 4) beside month-1 lines that fill January's amounts
     // incurred: the readers take the openings alone, so the folder comes in and the summary tells the
-    // first difference and how many there are.
+    // first difference, how many there are, and which month's vouchers of which accounts may be missing
+    // (1002 differs by 1002-1's lines).
     fs::copy_file(exported.file("余额.txt"), folder.file("余额.txt"), fs::copy_options::overwrite_existing);
     Edit("余额.txt", MonthOneLines);
     Edit("凭证.txt",
@@ -618,7 +638,7 @@ TEST_F(InterchangeFolders, BalancesOfMonthOneAloneAreEnough) {
         "标准接口数据已导入。\n\n数据文件“余额.txt”第2行科目“1002”01月份的本期借方发生额为1690.00，与数据文件"
         "“凭证.txt”中已过账凭证的合计690."
         "00不符（共6处不符）：只有1月余额的文件只导入期初余额，发生额和期末余额"
-        "按凭证计算。\n\n"))
+        "按凭证计算。文件夹中可能缺少凭证，请核对01月份科目“1002-1”、“6001”的凭证。\n\n"))
         << prompt.lastText();
 }
 
@@ -653,6 +673,60 @@ TEST_F(InterchangeFolders, AnAccountWhoseCurrencyIsEmptiedWhileItsLinesKeepForei
 // ---- Folders the format describes, as other programs write them: each taken as it stands, judged by
 // the imported year's tables; and balances that lost lines, never taken as if whole.
 
+// The data file (GB18030, CR LF) with another program's total line after each run of lines whose field
+// `key` reads the same (a month of 凭证.txt, an account of 余额.txt): `total` makes it from the run's
+// first line and the sums of the two fields given.
+std::string WithTotals(const std::string& gb18030, std::size_t key,
+                       std::pair<std::size_t, std::size_t> summed,
+                       std::string (*total)(const Strings& first, const std::string& a,
+                                            const std::string& b)) {
+    std::string out;
+    Strings run;
+    double a = 0, b = 0;
+    const auto close = [&] {
+        if (run.empty()) return;
+        out += total(run, FixedText(a, 2), FixedText(b, 2)) + "\n";
+        run.clear();
+        a = b = 0;
+    };
+    for (const std::string& line : ledger::SplitAt(Utf8Lines(gb18030), '\n')) {
+        if (line.empty()) continue;
+        const Strings fields = ledger::SplitAt(line, '\t');
+        if (!run.empty() && run[key] != fields[key]) close();
+        if (run.empty()) run = fields;
+        a += TextToDouble(fields[summed.first]);
+        b += TextToDouble(fields[summed.second]);
+        out += line + "\n";
+    }
+    close();
+    return Gb18030Lines(out);
+}
+
+// A line of the voucher file's 18 fields, or of the balance file's 22, from the fields given by index.
+std::string TotalLine(std::size_t count, std::initializer_list<std::pair<std::size_t, std::string>> given) {
+    Strings fields(count);
+    for (const auto& [index, value] : given)
+        fields[index] = value;
+    std::string joined;
+    for (std::size_t i = 0; i < count; ++i)
+        joined += (i ? "\t" : "") + fields[i];
+    return joined;
+}
+
+// 凭证.txt with another program's subtotal after each month: debits and credits of the month, with the
+// month and a date kept or left empty.
+template <bool KeepsMonth, bool Dated>
+std::string MonthlySubtotals(const std::string& gb18030) {
+    return WithTotals(gb18030, 0, {9, 10},
+                      [](const Strings& first, const std::string& debit, const std::string& credit) {
+                          return TotalLine(18, {{0, KeepsMonth ? first[0] : ""},
+                                                {1, Dated ? "2006" + first[0] + "28" : ""},
+                                                {4, "本月合计"},
+                                                {9, debit},
+                                                {10, credit}});
+                      });
+}
+
 struct OtherFolder {
     const char* label;
     bool keepRecord;
@@ -672,6 +746,11 @@ class OtherFolders : public InterchangeFolders, public ::testing::WithParamInter
         if (GetParam().prepare) GetParam().prepare(db);
     }
 };
+
+template <bool KeepsMonth, bool Dated>
+void WithMonthlySubtotals(InterchangeFolders& f) {
+    static_cast<OtherFolders&>(f).Edit("凭证.txt", MonthlySubtotals<KeepsMonth, Dated>);
+}
 
 // A year kept in the home currency alone: no currencies, no foreign-currency accounts.
 void HomeCurrencyYear(CDaoDatabase& db) {
@@ -834,9 +913,46 @@ const OtherFolder kOtherFolders[] = {
                 [](const std::string& b) { return b + Gb18030Lines("2006" + std::string(21, '\t') + "\n"); });
      },
      true, true,
-     "数据文件“余额.txt”中有1行没有导入：1行是文件末尾的合计行（期间和科目代码为空）。\n\n数据文件“凭证."
-     "txt”中"
-     "有1行没有导入：1行是文件末尾的合计行（期间和科目代码为空）。"},
+     "数据文件“余额.txt”中有1行没有导入：1行的期间不是1至12月。\n\n数据文件“凭证.txt”中有1行没有导入：1行"
+     "的期间不是1至12月。"},
+    // Totals other programs write anywhere in a file: the format's readers pass over a line whose period
+    // is no month 1 to 12, and one without an account.
+    {"a subtotal after each month of the vouchers, period and account empty", false, nullptr,
+     WithMonthlySubtotals<false, false>, true, true,
+     "数据文件“凭证.txt”中有4行没有导入：4行的期间不是1至12月。"},
+    {"a subtotal after each month that keeps its month, without a date", false, nullptr,
+     WithMonthlySubtotals<true, false>, true, true, "数据文件“凭证.txt”中有4行没有导入：4行的科目代码为空。"},
+    {"a subtotal after each month that keeps its month, with a date", false, nullptr,
+     WithMonthlySubtotals<true, true>, true, true, "数据文件“凭证.txt”中有4行没有导入：4行的科目代码为空。"},
+    {"totals whose period reads 合计: after each account of the balances, at the end of the vouchers", false,
+     nullptr,
+     [](InterchangeFolders& f) {
+         auto& o = static_cast<OtherFolders&>(f);
+         o.Edit("余额.txt", [](const std::string& b) {
+             return WithTotals(
+                 b, 2, {5, 8}, [](const Strings& first, const std::string& debit, const std::string& credit) {
+                     return TotalLine(22, {{0, "2006"}, {1, "合计"}, {2, first[2]}, {5, debit}, {8, credit}});
+                 });
+         });
+         o.Edit("凭证.txt", [](const std::string& b) {
+             return b + Gb18030Lines(TotalLine(18, {{0, "合计"}, {9, "5405.50"}, {10, "5405.50"}}) + "\n");
+         });
+     },
+     true, true,
+     "数据文件“余额.txt”中有12行没有导入：12行的期间不是1至12月。\n\n数据文件“凭证.txt”中有1行没有导入：1行"
+     "的期间不是1至12月。"},
+    {"a total after each account of the balances without period and account, a last one of month 12", false,
+     nullptr,
+     [](InterchangeFolders& f) {
+         static_cast<OtherFolders&>(f).Edit("余额.txt", [](const std::string& b) {
+             return WithTotals(b, 2, {5, 8},
+                               [](const Strings&, const std::string& debit, const std::string& credit) {
+                                   return TotalLine(22, {{0, "2006"}, {5, debit}, {8, credit}});
+                               }) +
+                    Gb18030Lines(TotalLine(22, {{0, "2006"}, {1, "12"}}) + "\n");
+         });
+     },
+     true, true, "数据文件“余额.txt”中有13行没有导入：12行的期间不是1至12月，1行的科目代码为空。"},
     // Line 1 is 1001's month 1: its closing is no column the readers take from month-1 lines alone.
     {"month-1 lines whose January closing differs", false, nullptr,
      [](InterchangeFolders& f) {
@@ -869,6 +985,23 @@ INSTANTIATE_TEST_SUITE_P(Folders, OtherFolders, ::testing::ValuesIn(kOtherFolder
                          [](const ::testing::TestParamInfo<OtherFolder>& info) {
                              return "Folder" + std::to_string(info.index);
                          });
+
+// Subtotals passed over hide no loss: another program's voucher file with them that lost February's
+// vouchers and the months after at a voucher boundary is refused as one without them.
+TEST_F(InterchangeFolders, SubtotalsPassedOverHideNoVouchersCutOff) {
+    Edit("Format.int", AsAnotherProgramWrote);
+    Edit("凭证.txt", [](const std::string& b) {
+        return Gb18030Lines(FirstLines(Utf8Lines(MonthlySubtotals<true, true>(b)), 7));
+    });
+    LogOnTo(target);
+    const Strings before = YearRows(target.yearFile());
+    Import(folder.path());
+    EXPECT_EQ(
+        prompt.lastText(),
+        "导入标准接口数据失败：数据文件“余额.txt”第14行科目“1002”02月份的本期贷方发生额为345.00，与数据文件"
+        "“凭证.txt”中已过账凭证的合计0.00不符，不能导入！");
+    EXPECT_EQ(YearRows(target.yearFile()), before);
+}
 
 // The description up to the end of the balances' field line, which follows the voucher section.
 std::string CutAfter(const std::string& gb18030, const std::string& line) {

@@ -446,11 +446,17 @@ TEST(InterchangeCheck, AFileIsMeasuredByTheLinesTheImportReads) {
     const InterchangeFileCheck whole = measure("1001\t现金\r\n1002\t银行\r\n");
     EXPECT_EQ(whole.lines, 2);
     EXPECT_EQ(whole.bytes, 4 + 1 + 6 + 4 + 1 + 6);
+    // The GB18030 signature an editor puts first is dropped by the reader, at the start alone.
     for (const char* same :
-         {"1001\t现金\n1002\t银行\n", "1001\t现金\r1002\t银行\r", "1001\t现金\r\n\r\n1002\t银行\n"})
+         {"1001\t现金\n1002\t银行\n", "1001\t现金\r1002\t银行\r", "1001\t现金\r\n\r\n1002\t银行\n",
+          "\x84\x31\x95\x33"
+          "1001\t现金\r\n1002\t银行\r\n",
+          "\x84\x31\x95\x33\r\n1001\t现金\r\n1002\t银行\r\n"})
         EXPECT_EQ(measure(same), whole) << same;
     for (const char* differs : {"1001\t现金\r\n1002\t银行", "1001\t现金\r\n1002\t银行\r\n1002\t银行\r\n",
-                                "1001\t现金\r\n1003\t银行\r\n", "1001\t现金\r\n"})
+                                "1001\t现金\r\n1003\t银行\r\n", "1001\t现金\r\n",
+                                "1001\t现金\r\n\x84\x31\x95\x33"
+                                "1002\t银行\r\n"})
         EXPECT_NE(measure(differs).digest, whole.digest) << differs;
 }
 
