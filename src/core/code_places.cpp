@@ -457,16 +457,23 @@ bool MissingCodeCheck::Exists(const NamedCode& code) const {
     return false;
 }
 
-std::vector<std::string> MissingCodeCheck::Check(const std::string& where, std::string_view text,
-                                                 TextSyntax syntax) const {
+std::vector<std::string> MissingCodeCheck::Missing(std::string_view text, TextSyntax syntax) const {
     std::vector<std::string> lines;
     for (const NamedCode& code : NamedCodes(text, syntax))
-        if (!Exists(code)) lines.push_back(where + "：" + KindName(code.kind) + "“" + code.code + "”不存在");
+        if (!Exists(code)) lines.push_back(KindName(code.kind) + "“" + code.code + "”不存在");
     // A wildcard that no longer matches any account fetches nothing, as a missing code does.
     for (const std::string& pattern : WildcardAccounts(text, syntax))
         if (std::ranges::none_of(
                 accounts_, [&](const std::string& account) { return MatchesPattern(pattern, account); }))
-            lines.push_back(where + "：科目“" + pattern + "”不存在");
+            lines.push_back("科目“" + pattern + "”不存在");
+    return lines;
+}
+
+std::vector<std::string> MissingCodeCheck::Check(const std::string& where, std::string_view text,
+                                                 TextSyntax syntax) const {
+    std::vector<std::string> lines = Missing(text, syntax);
+    for (std::string& line : lines)
+        line.insert(0, where + "：");
     return lines;
 }
 

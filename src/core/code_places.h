@@ -184,6 +184,8 @@ class MissingCodeCheck {
     // The lines "<where>：<kind>“<code>”不存在" for the codes of the text that are missing.
     std::vector<std::string> Check(const std::string& where, std::string_view text,
                                    TextSyntax syntax = TextSyntax::formula) const;
+    // The same without the place: "科目“9999”不存在".
+    std::vector<std::string> Missing(std::string_view text, TextSyntax syntax = TextSyntax::formula) const;
     bool Exists(const NamedCode& code) const;
 
   private:

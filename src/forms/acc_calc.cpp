@@ -120,6 +120,7 @@ void CCaculateChild::CopyContextInto(CCaculateChild& target) const {
     target.m_nVariableDepth = m_nVariableDepth;
     target.m_pCalculationCache = m_pCalculationCache;
     target.m_pQuerySteps = m_pQuerySteps;
+    target.m_pCellsRead = m_pCellsRead;
 }
 
 bool CCaculateChild::FailWithMessage(std::string_view detail) {
@@ -249,7 +250,13 @@ bool CCaculateChild::ParseCellRef(std::string_view text, CellRef& cell) {
 std::optional<std::string> CCaculateChild::CellText(std::string_view word) const {
     const std::optional<CellRef> cell = ReadCellRef(word);
     if (!cell || !m_CurrentReport.m_bLoaded) return std::nullopt;
+    NoteCellRead(m_CurrentReport, cell->row, cell->column);
     return m_CurrentReport.CleanCellText(m_CurrentReport.Cell(cell->row, cell->column));
+}
+
+void CCaculateChild::NoteCellRead(const CReportFileSlot& sheet, int row, int column) const {
+    if (m_pCellsRead && m_CurrentReport.m_bLoaded && sheet.m_strFileName == m_CurrentReport.m_strFileName)
+        m_pCellsRead->push_back({column, row});
 }
 
 bool CCaculateChild::SplitRange(std::string_view text, CellRef& first, CellRef& second) {

@@ -15,6 +15,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "core/calculator.h"
 #include "core/data_access.h"
@@ -74,6 +75,9 @@ class CCaculateChild : public CCaculate {
     bool ApplyDefaultReport();
     // A cell of the current report (B3), as the sheet holds it.
     std::optional<std::string> CellText(std::string_view word) const override;
+    // Notes a cell a formula reads (val, sum, count, get) when `sheet` is the current report and
+    // someone listens (m_pCellsRead).
+    void NoteCellRead(const CReportFileSlot& sheet, int row, int column) const;
 
     // ---- Ledger files. The database the current function reads: the open year file's, the
     // default ledger's ("#z") or another ledger's; null until a function selects one.
@@ -123,6 +127,10 @@ class CCaculateChild : public CCaculate {
     // shared with every helper made from it: cell after cell of slow queries still ends.
     static constexpr std::int64_t kQueryStepsPerRun = 250'000'000;
     std::shared_ptr<std::int64_t> m_pQuerySteps = std::make_shared<std::int64_t>(kQueryStepsPerRun);
+    // The cells of the current report the formulas read, shared with every helper made from this
+    // calculator; null while nobody asks (the report calculation tells a figure built on a cell that
+    // was left without one).
+    std::shared_ptr<std::vector<CellRef>> m_pCellsRead;
 
   protected:
     // Copies the context (not the databases) into a calculator of a subclass.

@@ -21,6 +21,7 @@ CBbAuditWalk::CBbAuditWalk(const CKwbbDoc& document) : m_doc(document) {
     m_calc.m_bStripComments = true;
     m_calc.m_bSelect = false;
     m_calc.PrepareContext();
+    m_codes = BbYearCodes();
     if (!m_areas.empty()) {
         m_nColumn = m_areas.front().left;
         m_nRow = m_areas.front().top;
@@ -45,10 +46,18 @@ bool CBbAuditWalk::Check() {
     if (BbBlankFormula(formula)) return true;
     m_calc.m_nPrefix = 0;
     double value = 0;
-    const bool ok = m_calc.CalculateNumber(formula, value);
+    bool ok = m_calc.CalculateNumber(formula, value);
     if (m_calc.m_nPrefix != 0) return true;  // a formula of a later pass is evaluated but not listed
     BbAuditRow row{BbCellName(m_nColumn, m_nRow), m_calc.GetNote(), {}, formula};
-    if (ok) {
+    // A fetch of a code the year file lacks finds nothing, and a comparison with its blank is no verdict.
+    const std::vector<BbMissingCode> missing =
+        ok && m_codes ? BbMissingCodes(*m_codes, m_calc.m_VarTable, formula) : std::vector<BbMissingCode>{};
+    if (!missing.empty()) {
+        ok = false;
+        const BbMissingCode& first = missing.front();
+        row.result =
+            "公式错误：" + (first.variable.empty() ? "" : "变量" + first.variable + "：") + first.what;
+    } else if (ok) {
         row.result = std::trunc(value) != 0 ? "正确!" : "错误!";
     } else {
         int code = 0;

@@ -5,14 +5,26 @@
 #include "core/code_places.h"
 #include "core/fixed_text.h"
 #include "core/number_text.h"
-#include "core/root_app.h"
 #include "reports/bb_walk_areas.h"
 #include "reports/kwbb_doc.h"
 
 namespace {
 
 constexpr int kLastPass = 99;           // a pass prefix has at most two digits
-constexpr std::size_t kCellsNamed = 5;  // the walk's end names at most these cells, then "等"
+constexpr std::size_t kCellsNamed = 5;  // a text names at most these cells, then "等"
+
+// "B1、B3" for the cells of a sheet `columns` wide.
+std::string CellNames(const std::set<std::size_t>& cells, int columns) {
+    const auto width = static_cast<std::size_t>(std::max(columns, 1));
+    std::string names;
+    std::size_t named = 0;
+    for (const std::size_t index : cells) {
+        if (named++ == kCellsNamed) return names + "等";
+        names += (names.empty() ? "" : "、") +
+                 BbCellName(static_cast<int>(index % width), static_cast<int>(index / width));
+    }
+    return names;
+}
 
 }  // namespace
 
@@ -29,7 +41,9 @@ CBbCalcWalk::CBbCalcWalk(const CKwbbDoc& document) : m_doc(document) {
     m_calc.m_bStripComments = true;
     m_calc.m_bSelect = true;
     m_calc.m_nSelector = 0;
+    m_calc.m_pCellsRead = std::make_shared<std::vector<CellRef>>();
     m_calc.PrepareContext();
+    m_codes = BbYearCodes();
     // Until Run, the user steps one cell at a time.
     m_batch.StepByStep(true);
     if (!m_areas.empty()) {
@@ -68,40 +82,72 @@ bool CBbCalcWalk::Evaluate() {
     m_calc.m_nPrefix = 0;
     m_calc.m_nSelector = m_nPass;
     const std::string formula = Formula();
-    bool ok = true;
-    int pass = 0;
     if (BbBlankFormula(formula)) {
         m_strPrompt = "无公式!";
-    } else {
-        std::string value;
-        int type = 0;
-        ok = m_calc.Calculate(formula, value, type);
-        pass = m_calc.m_nPrefix;
-        if (!ok) {
-            int code = 0;
-            int position = 0;
-            std::string message;
-            m_calc.GetError(code, message, position);
-            m_strPrompt = message.empty() ? "错误!" : message;
-            if (pass == m_nPass) m_unvalued.insert(m_doc.m_dataMain.CellIndex(m_nColumn, m_nRow));
-        } else if (pass == m_nPass) {
-            m_strPrompt = "正确!";
-            const std::size_t index = m_doc.m_dataMain.CellIndex(m_nColumn, m_nRow);
-            m_unvalued.erase(index);  // corrected after a pause
-            if (type == CCaculate::kNumber) {
-                const CBbPair format = index < m_doc.m_dataMain.aNumFormat.size()
-                                           ? m_doc.m_dataMain.aNumFormat[index]
-                                           : CBbPair{2, 2};
-                const double number = ReadLeadingDouble(value).value_or(0.0);
-                value = FormatNumber(number, 0, std::max(format.x, 0), std::max(format.y, 0));
-                std::erase(value, ',');
-            }
-            m_strResult = value;
-            if (index < m_calc.m_CurrentReport.m_cells.size()) m_calc.m_CurrentReport.m_cells[index] = value;
+        if (m_nPass == 0) ++m_nDone;
+        return true;
+    }
+    std::string value;
+    int type = 0;
+    m_calc.m_pCellsRead->clear();
+    bool ok = m_calc.Calculate(formula, value, type);
+    if (!ok) {
+        int code = 0;
+        int position = 0;
+        std::string message;
+        m_calc.GetError(code, message, position);
+        m_strPrompt = message.empty() ? "错误!" : message;
+    }
+    if (m_calc.m_nPrefix != m_nPass) return ok;  // a formula of another pass
+    ++m_nDone;
+    const std::size_t index = m_doc.m_dataMain.CellIndex(m_nColumn, m_nRow);
+    // Whatever an earlier evaluation of the cell said (a run paused on it), this one speaks now.
+    m_unvalued.erase(index);
+    m_readUnvalued.erase(index);
+    if (!ok) {
+        m_unvalued.insert(index);
+        return false;
+    }
+    if (std::string why = WhyNoFigure(); !why.empty()) {
+        m_strPrompt = std::move(why);
+        return false;
+    }
+    m_strPrompt = "正确!";
+    if (type == CCaculate::kNumber) {
+        const CBbPair format =
+            index < m_doc.m_dataMain.aNumFormat.size() ? m_doc.m_dataMain.aNumFormat[index] : CBbPair{2, 2};
+        const double number = ReadLeadingDouble(value).value_or(0.0);
+        value = FormatNumber(number, 0, std::max(format.x, 0), std::max(format.y, 0));
+        std::erase(value, ',');
+    }
+    m_strResult = value;
+    if (index < m_calc.m_CurrentReport.m_cells.size()) m_calc.m_CurrentReport.m_cells[index] = value;
+    return true;
+}
+
+std::string CBbCalcWalk::WhyNoFigure() {
+    const CKwbbData& sheet = m_doc.m_dataMain;
+    const std::size_t index = sheet.CellIndex(m_nColumn, m_nRow);
+    // A fetch of a code the year file lacks finds nothing: its blank would pass for a zero.
+    if (m_codes) {
+        const std::vector<BbMissingCode> missing = BbMissingCodes(*m_codes, m_calc.m_VarTable, Formula());
+        if (!missing.empty()) {
+            m_unvalued.insert(index);
+            const BbMissingCode& first = missing.front();
+            return (first.variable.empty() ? CellName() : "变量" + first.variable) + "：" + first.what;
         }
     }
-    if (pass == m_nPass) ++m_nDone;
-    return ok;
+    // A cell left without a figure reads as its old text or as 0: no figure is built on it.
+    std::set<std::size_t> without;
+    for (const CellRef& cell : *m_calc.m_pCellsRead) {
+        if (cell.column < 0 || cell.row < 0 || cell.column >= sheet.nColNum || cell.row >= sheet.nRowNum)
+            continue;
+        const std::size_t read = sheet.CellIndex(cell.column, cell.row);
+        if (m_unvalued.contains(read) || m_readUnvalued.contains(read)) without.insert(read);
+    }
+    if (without.empty()) return {};
+    m_readUnvalued.insert(index);
+    return "用了没有得出数值的" + CellNames(without, sheet.nColNum);
 }
 
 bool CBbCalcWalk::Advance() {
@@ -144,26 +190,20 @@ void CBbCalcWalk::Run(bool pauseOnError) {
 
 std::vector<std::string> CBbCalcWalk::MissingCodes() const {
     std::vector<std::string> lines;
-    CDaoDatabase* db = CRootApp::Instance() ? CRootApp::Instance()->GetYearDatabase() : nullptr;
-    if (!db) return lines;
-    const code_refs::MissingCodeCheck check(db);
+    if (!m_codes) return lines;
     const CKwbbData& sheet = m_doc.m_dataMain;
-    const auto add = [&lines](std::vector<std::string> found) {
-        for (std::string& line : found)
-            if (std::ranges::find(lines, line) == lines.end()) lines.push_back(std::move(line));
-    };
     for (const CBbRect& area : m_areas) {
         for (int row = area.top; row <= area.bottom; ++row) {
             for (int column = area.left; column <= area.right; ++column) {
                 const std::size_t index = sheet.CellIndex(column, row);
                 if (index >= m_formulas.size() || m_formulas[index].empty()) continue;
-                const std::string where = m_strName + " " + BbCellName(column, row);
-                add(check.Check(where, m_formulas[index]));
-                for (const CKwVar& variable : m_calc.m_VarTable.m_vars)
-                    if (variable.m_strName.size() > 1 &&
-                        code_refs::NamesVariable(m_formulas[index], variable.m_strName))
-                        add(check.Check(m_strName + "的变量" + variable.m_strName, variable.m_strExp,
-                                        code_refs::TextSyntax::variable));
+                for (const BbMissingCode& code :
+                     BbMissingCodes(*m_codes, m_calc.m_VarTable, m_formulas[index])) {
+                    std::string line = (code.variable.empty() ? m_strName + " " + BbCellName(column, row)
+                                                              : m_strName + "的变量" + code.variable) +
+                                       "：" + code.what;
+                    if (std::ranges::find(lines, line) == lines.end()) lines.push_back(std::move(line));
+                }
             }
         }
     }
@@ -172,18 +212,14 @@ std::vector<std::string> CBbCalcWalk::MissingCodes() const {
 
 void CBbCalcWalk::TellUnvalued() {
     // The last cell's "正确!" would speak for the whole run.
-    if (m_unvalued.empty()) return;
-    const int columns = std::max(m_doc.m_dataMain.nColNum, 1);
-    std::string cells;
-    std::size_t named = 0;
-    for (const std::size_t index : m_unvalued) {
-        if (named++ == kCellsNamed) {
-            cells += "等";
-            break;
-        }
-        cells += (cells.empty() ? "" : "、") +
-                 BbCellName(static_cast<int>(index % static_cast<std::size_t>(columns)),
-                            static_cast<int>(index / static_cast<std::size_t>(columns)));
-    }
-    m_strPrompt = "计算完毕，" + std::to_string(m_unvalued.size()) + "个公式没有得出数值：" + cells;
+    if (m_unvalued.empty() && m_readUnvalued.empty()) return;
+    const int columns = m_doc.m_dataMain.nColNum;
+    std::string said = "计算完毕";
+    if (!m_unvalued.empty())
+        said += "，" + std::to_string(m_unvalued.size()) + "个公式没有得出数值：" +
+                CellNames(m_unvalued, columns);
+    if (!m_readUnvalued.empty())
+        said += (m_unvalued.empty() ? "，" : "；") + std::to_string(m_readUnvalued.size()) +
+                "个公式用了没有得出数值的单元格：" + CellNames(m_readUnvalued, columns);
+    m_strPrompt = said;
 }

@@ -5,12 +5,14 @@
 // of its cells belong to a later pass ("2:" before a formula). Nothing reaches the document: the
 // caller stores the working texts and formulas when the user confirms.
 #include <memory>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
 
 #include "forms/acc_calc.h"
 #include "ledger/ledger_fetch.h"
+#include "reports/bb_walk_areas.h"
 #include "reports/kwbb_data.h"
 
 class CKwbbDoc;
@@ -50,7 +52,10 @@ class CBbCalcWalk {
     int Pass() const { return m_nPass; }
 
   private:
-    // At the walk's end: the cells whose formula failed, when there are any.
+    // Why the current cell's formula, evaluated without an error, gave no figure: a code the year
+    // file lacks, or a cell it read that was left without one. Empty when its result is its figure.
+    std::string WhyNoFigure();
+    // At the walk's end: the cells whose formula gave no figure, when there are any.
     void TellUnvalued();
 
     const CKwbbDoc& m_doc;
@@ -69,7 +74,11 @@ class CBbCalcWalk {
     bool m_bEnded = false;
     std::string m_strResult;
     std::string m_strPrompt;
-    // The cells whose formula failed in its pass, so that they hold no value of it; the walk's end
-    // names them.
+    // The year file's codes, read once for the walk.
+    std::optional<code_refs::MissingCodeCheck> m_codes;
+    // The cells whose formula gave no figure in its pass (it failed or named a code the year file
+    // lacks), and those whose formula read such a cell: none of them holds a value of it, and the
+    // walk's end names them.
     std::set<std::size_t> m_unvalued;
+    std::set<std::size_t> m_readUnvalued;
 };

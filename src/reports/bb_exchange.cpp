@@ -364,7 +364,8 @@ std::vector<std::string> EntriesAsWritten(const std::string& description, const 
 }
 
 // The sub-tables the section names, by data file: "<file>,<code>,<name>", the name behind the second
-// comma, as it may hold commas of its own.
+// comma, as it may hold commas of its own, and as the program wrote it there: blanks before it are its
+// own (those after it were never kept by the catalogue, whose names are read without them).
 std::map<std::string, SubTableNames, std::less<>> ReadSubTableNames(const std::string& description,
                                                                     const std::string& section) {
     std::map<std::string, SubTableNames, std::less<>> named;
@@ -373,8 +374,7 @@ std::map<std::string, SubTableNames, std::less<>> ReadSubTableNames(const std::s
         const std::size_t second = first == std::string::npos ? first : entry.find(',', first + 1);
         if (second == std::string::npos) continue;
         named[WithoutBlanks(entry.substr(0, first))]
-             [WithoutBlanks(entry.substr(first + 1, second - first - 1))] =
-                 TrimChars(entry.substr(second + 1), kBlanks);
+             [WithoutBlanks(entry.substr(first + 1, second - first - 1))] = entry.substr(second + 1);
     }
     return named;
 }

@@ -176,6 +176,7 @@ bool AddRange(CCaculateChild& calc, const std::string& report, CellRef first, Ce
                 if (type != kNumber) return calc.Fail(kTypeMismatch);
                 if (TextToDouble(value) == 0.0) continue;
             }
+            if (!counting) calc.NoteCellRead(sheet, r, c);
             total += counting ? 1.0 : CellNumber(sheet.CleanCellText(sheet.Cell(r, c)));
         }
     }
@@ -238,6 +239,7 @@ int Get(CCaculateChild& calc, const std::string& arguments, std::string& result,
     const CReportFileSlot& sheet = calc.m_FoundReport;
     if (first.row >= sheet.m_nRows || first.column >= sheet.m_nColumns)
         return Failed(calc, CCaculateChild::kBadArea);
+    calc.NoteCellRead(sheet, first.row, first.column);
     const std::string value = sheet.CleanCellText(sheet.Cell(first.row, first.column));
     if (!value.empty() && IsNumberText(value, 0, 0)) {
         result = PlainNumber(CellNumber(value), 0, 6);

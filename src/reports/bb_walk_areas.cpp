@@ -1,6 +1,8 @@
 #include "reports/bb_walk_areas.h"
 
+#include "core/root_app.h"
 #include "core/text_basics.h"
+#include "platform/sql_error.h"
 #include "reports/kwbb_doc.h"
 
 std::string BbCellName(int column, int row) {
@@ -36,4 +38,26 @@ std::string BbAreaDescription(const std::vector<CBbRect>& areas, const CKwbbData
                        area.bottom == sheet.nRowNum - 1;
     return std::string(whole ? "全部" : "单区域") + "：" + BbCellName(area.left, area.top) + " 至 " +
            BbCellName(area.right, area.bottom);
+}
+
+std::optional<code_refs::MissingCodeCheck> BbYearCodes() {
+    CDaoDatabase* db = CRootApp::Instance() ? CRootApp::Instance()->GetYearDatabase() : nullptr;
+    if (!db) return std::nullopt;
+    try {
+        return code_refs::MissingCodeCheck(db);
+    } catch (const platform::SqlError&) {
+        return std::nullopt;
+    }
+}
+
+std::vector<BbMissingCode> BbMissingCodes(const code_refs::MissingCodeCheck& check,
+                                          const CKwVarTable& variables, const std::string& formula) {
+    std::vector<BbMissingCode> missing;
+    for (std::string& what : check.Missing(formula))
+        missing.push_back({{}, std::move(what)});
+    for (const CKwVar& variable : variables.m_vars)
+        if (variable.m_strName.size() > 1 && code_refs::NamesVariable(formula, variable.m_strName))
+            for (std::string& what : check.Missing(variable.m_strExp, code_refs::TextSyntax::variable))
+                missing.push_back({variable.m_strName, std::move(what)});
+    return missing;
 }

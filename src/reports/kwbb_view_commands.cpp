@@ -1,6 +1,5 @@
 // The view's commands that reach the whole sheet: inserting rows and columns, undo and redo, and
 // which layer of the cells is shown and edited.
-#include "platform/sql_error.h"
 #include "reports/bb_calc_dlg.h"
 #include "reports/bb_row_col_dlg.h"
 #include "reports/kwbb_doc.h"
@@ -151,12 +150,8 @@ void CKwbbView::OnCalculate() {
     CBbCalcDlg dialog(m_doc, this);
     const bool accepted = dialog.exec() == QDialog::Accepted;
     // Formulas that name a code the chart, the project or unit list or the entry types no longer have
-    // gave blanks: the info box says where they stand.
-    try {
-        ShowInfoLines(dialog.Walk().MissingCodes());
-    } catch (const platform::SqlError&) {
-        // The list is a help; a year file that cannot be read now leaves it out.
-    }
+    // gave no figure: the info box says where they stand.
+    ShowInfoLines(dialog.Walk().MissingCodes());
     if (!accepted) return;
     m_doc.CloseTypingUndo();
     const CKwbbData before = m_doc.m_dataMain;

@@ -9,6 +9,7 @@
 
 #include "common/temp_folder.h"
 #include "fixtures/program_test.h"
+#include "fixtures/top_accounts.h"
 #include "reports/bb_calc_walk.h"
 #include "reports/kwbb_doc.h"
 #include "reports/sized_sheet.h"
@@ -23,6 +24,7 @@ struct ReportFileMonth : test::ProgramTest {
     void SetUp() override {
         StartProgram();
         ASSERT_TRUE(set->logOn("101"));
+        test::AddTopAccounts(set->db(), {{"1001", "现金"}});
         // Cash: 1000 at the opening, 300 in February, 120 in March.
         for (const char* line :
              {"'20060101','',1000,'01'", "'20060210','0001',300,'02'", "'20060305','0001',120,'03'"})

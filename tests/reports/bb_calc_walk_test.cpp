@@ -79,6 +79,17 @@ TEST_F(CalcFixture, ValOfACellReadsItsFigure) {
     EXPECT_EQ(walk.Texts(), (Texts{"1,234.50", "1235.50", "1.00", "1234.50", "2.00", ""}));
 }
 
+// A formula reading a cell left without a figure gives none either, and so on down; a cell past the
+// sheet's right edge is no cell of it, whatever its place in the row after.
+TEST_F(CalcFixture, AFigureBuiltOnACellLeftWithoutOneIsNoneEither) {
+    Formulas({"1+", "val(A1)+1", "", "1+", "val(b1)", "val(D1)+1"});
+    CBbCalcWalk walk(doc);
+    walk.Run(false);
+    EXPECT_EQ(walk.Prompt(),
+              "计算完毕，2个公式没有得出数值：A1、A2；2个公式用了没有得出数值的单元格：B1、B2");
+    EXPECT_EQ(walk.Texts()[5], "1.00");
+}
+
 TEST_F(CalcFixture, AFormulaOfPassOneIsComputedInTheAreasSecondWalk) {
     Formulas({"1:5", "2", "3", "4", "5", "6"});
     CBbCalcWalk walk(doc);

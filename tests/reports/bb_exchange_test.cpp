@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <tuple>
 
 #include "common/file_size_limit.h"
 #include "common/temp_folder.h"
@@ -295,18 +296,21 @@ TEST(ReportExchange, ReportsGoOutAndComeBackThroughTheSystemMenu) {
     for (const char* subNo : {"101", "13"})
         ASSERT_TRUE(unit.SaveChangesToDb(unit, false, 3, subNo, app.GetYearDatabase()));
 
-    // A report whose name holds a comma and a blank, with units' sub-tables whose codes look like months.
+    // A report whose name holds a comma and a blank, with units' sub-tables whose codes look like months,
+    // one named with blanks around (a name is read without the blanks after it, as every stored text).
     CKwbbData units = SizedSheet(1, 1);
     units.sNa = "资产, 负债表";
     ASSERT_TRUE(units.SaveAllToDb(9, "", false, app.GetYearDatabase()));
-    for (const auto& [subNo, name] : {std::pair{"1", "甲单位"}, std::pair{"2", "乙, 单位"}}) {
+    for (const auto& [subNo, name, cell] :
+         {std::tuple{"1", "甲单位", "甲单位"}, std::tuple{"2", " 乙, 单位 ", "乙, 单位"}}) {
         units.sName = name;
-        units.aCells = {std::string("\x01\x01\x01") + name};
+        units.aCells = {std::string("\x01\x01\x01") + cell};
         ASSERT_TRUE(units.SaveChangesToDb(units, false, 9, subNo, app.GetYearDatabase()));
     }
     const Texts catalogue = Column(*app.GetYearDatabase(),
-                                   "Select sSubNo||':'||sNa From bbInfo7 Where Instr(sSubNo,'\\')=0 "
+                                   "Select sSubNo||':'||rtrim(sNa) From bbInfo7 Where Instr(sSubNo,'\\')=0 "
                                    "Order By nNo,sSubNo");
+    ASSERT_NE(std::ranges::find(catalogue, "2: 乙, 单位"), catalogue.end());
 
     ASSERT_TRUE(app.ExecuteCommand(res::kCmdExportInterface));
     EXPECT_NE(ReadUtf8(exchange.file("报表3.txt")).find("2006\t101\t2\t2\t2\t单位\r\n"), std::string::npos);
@@ -318,7 +322,7 @@ TEST(ReportExchange, ReportsGoOutAndComeBackThroughTheSystemMenu) {
     CDaoDatabase* db = app.GetYearDatabase();
     ASSERT_NE(db, nullptr);
     // Each report under its place in the description, every first-level sub-table with its name.
-    EXPECT_EQ(Column(*db, "Select sSubNo||':'||sNa From bbInfo7 Order By nNo,sSubNo"), catalogue);
+    EXPECT_EQ(Column(*db, "Select sSubNo||':'||rtrim(sNa) From bbInfo7 Order By nNo,sSubNo"), catalogue);
     EXPECT_EQ(Column(*db, "Select nNo||':'||sNa From bbInfo7 Where sSubNo='' Order By nNo"),
               (Texts{"1:资产负债表", "2:利润表", "3:资产, 负债表"}));
     CKwbbData period;
