@@ -1,6 +1,7 @@
 #include "admin/new_year_file.h"
 
 #include <fcntl.h>
+#include <sqlite3.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -35,6 +36,16 @@ constexpr int kYearTitleLength = 4;
 // (a new year builds its own from the marks it finds), and the identity that names that file: the new
 // file gets its own.
 constexpr int kDroppedGroups[] = {9000, 6, 9132, 9134};
+
+// A failure met while the new year file is made from the old one that is the new file's: the new file
+// takes the writes, so a full disk or a failed write is its. A lock another program holds, a file that
+// may not be written (the new one, made here, always may), a damaged file or a failed read is the old
+// file's.
+bool MadeFileFailed(const platform::SqlError& error) {
+    const int primary = error.code() & 0xFF;
+    return primary == SQLITE_FULL || (primary == SQLITE_IOERR && error.code() != SQLITE_IOERR_READ &&
+                                      error.code() != SQLITE_IOERR_SHORT_READ);
+}
 
 bool SameTextIgnoringCase(std::string_view a, std::string_view b) {
     return std::equal(a.begin(), a.end(), b.begin(), b.end(),
@@ -153,8 +164,8 @@ std::string ChooseSourceYear(const std::vector<std::string>& years, std::string_
     return source;
 }
 
-bool CopyYearInfo(CRootApp& app, CDaoDatabase* source, CDaoDatabase* target, int newYear,
-                  std::string* reason) {
+bool CopyYearInfo(CRootApp& app, CDaoDatabase* source, CDaoDatabase* target, int newYear, std::string* reason,
+                  bool* targetFailed) {
     try {
         // The environment and the system tables are copied from one state of the source file.
         const OneReadState oneState(*source);
@@ -186,6 +197,7 @@ bool CopyYearInfo(CRootApp& app, CDaoDatabase* source, CDaoDatabase* target, int
         }
     } catch (const platform::SqlError& error) {
         if (reason) *reason = platform::saveFailureReason(error);
+        if (targetFailed) *targetFailed = MadeFileFailed(error);
         return false;
     }
     CKwOpLog(0, 5, "建立年数据文件：" + std::to_string(newYear));
@@ -233,14 +245,20 @@ NewYearFileOutcome BuildYearFile(CRootApp& app, const std::string& folder, const
             } catch (const platform::SqlError& error) {
                 return {NewYearFileError::CannotOpenSource, sourcePath, platform::sqlErrorReason(error)};
             }
+            // A failure is told naming the file it met: the new one being written, or the old one.
             std::string reason;
-            if (!CopyYearInfo(app, source.get(), db.get(), yearNumber, &reason))
-                return {NewYearFileError::CannotCopy, sourcePath, reason};
+            bool madeFailed = false;
+            if (!CopyYearInfo(app, source.get(), db.get(), yearNumber, &reason, &madeFailed))
+                return madeFailed ? NewYearFileOutcome{NewYearFileError::CannotCreate, path, reason}
+                                  : NewYearFileOutcome{NewYearFileError::CannotCopy, sourcePath, reason};
             // The new year places the folder's report files as the year it comes from does.
             try {
                 code_refs::CarryIntoNewYear(source.get(), db.get(), fs::path(path).filename().string());
             } catch (const platform::SqlError& error) {
-                return {NewYearFileError::CannotCopy, sourcePath, platform::saveFailureReason(error)};
+                const std::string why = platform::saveFailureReason(error);
+                return MadeFileFailed(error)
+                           ? NewYearFileOutcome{NewYearFileError::CannotCreate, path, why}
+                           : NewYearFileOutcome{NewYearFileError::CannotCopy, sourcePath, why};
             }
         }
     }

@@ -30,9 +30,10 @@ std::string ChooseSourceYear(const std::vector<std::string>& years, std::string_
 // Carries the year information of the source into the new, empty target: the SYSTAB row (month
 // closing starts over), the system tables and every module type's copy, the calendar moved by the
 // difference of the years; the form-settings groups 9000 and 6 are dropped. False when the source
-// has no SYSTAB row or a step fails; `reason` then receives why, for the user.
+// has no SYSTAB row or a step fails; `reason` then receives why, for the user, and `targetFailed`
+// whether the failure was the target's (a full disk, a failed write) rather than the source's.
 bool CopyYearInfo(CRootApp& app, CDaoDatabase* source, CDaoDatabase* target, int newYear,
-                  std::string* reason = nullptr);
+                  std::string* reason = nullptr, bool* targetFailed = nullptr);
 
 enum class NewYearFileError { None, CannotCreate, CannotOpenSource, CannotCopy };
 

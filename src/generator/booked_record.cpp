@@ -347,16 +347,103 @@ void MirrorSheets(CDaoDatabase& db, const std::vector<std::string>& pending, con
 
 namespace {
 
+// A note of a document deleted and entered again bearing the noted mark: the inventory program saved
+// it, or carried an earlier year's copy of it over again, which that year may have booked under the
+// very same number.
+struct EnteredAgain {
+    std::int64_t rowid = 0;
+    std::string yw, number, month, voucher, documentYear, date, partner;
+    char mark = 0;
+    bool theirs = false;
+};
+
+std::vector<EnteredAgain> NotesEnteredAgain(CDaoDatabase& ledger, const std::string& journalled) {
+    std::vector<EnteredAgain> notes;
+    for (const MarkedColumns& c : Columns()) {
+        if (c.cost) continue;
+        const auto& [head, key] = c.tables.front();
+        const std::string date = "Trim(Coalesce(h." + std::string(c.date) + ",''))";
+        platform::Statement read(
+            ledger, "Select o.rowid,o.Yw,o.GNo,o.TT,o.CER,Substr(" + date + ",1,4)," + date +
+                        ",Trim(Coalesce(h.FNo,'')) From chd.PzMakerOwnMarks o Join chd." + head +
+                        " h On h.Yw=o.Yw And h." + key + "=o.GNo Where o.Col='" + head + "." + c.number +
+                        "' And " + journalled + " And j.Act In ('A','R')) Group By o.rowid");
+        while (read.step())
+            notes.push_back({read.int64(0), read.text(1), read.text(2), read.text(3), read.text(4),
+                             read.text(5), read.text(6), read.text(7), c.marks[1]});
+        read.reset();
+    }
+    return notes;
+}
+
+// Looks for each note in the year files of this folder: one whose record books the document under the
+// noted number makes the mark that year's. `known` gets the years whose files were read.
+void LookInOtherYears(CDaoDatabase& ledger, std::vector<EnteredAgain>& notes, std::set<std::string>& known) {
+    for (const std::string& path : OtherYearFiles(ledger)) {
+        try {
+            CDaoDatabase year(path);
+            if (GetSqlLong(&year, "Select Count(*) From sqlite_master Where name='PzMakerBooked'") == 0)
+                continue;
+            platform::Statement booked(
+                year,
+                "Select 1 From PzMakerBooked b Join CerDir c On c.TT=b.TT And c.CER=b.CER "
+                "And Trim(c.LY)=b.LY Where b.Yw=? And b.GNo=? And b.TT=? And b.CER=? And "
+                "b.St='' Limit 1");
+            for (EnteredAgain& note : notes) {
+                for (int i = 0;
+                     const std::string* value : {&note.yw, &note.number, &note.month, &note.voucher})
+                    booked.bind(++i, std::string_view(*value));
+                note.theirs = note.theirs || booked.step();
+                booked.reset();
+            }
+            known.insert(YearText(year));
+        } catch (const platform::SqlError&) {
+            // Held, or not a year file: its year tells nothing.
+        }
+    }
+}
+
+// Every year from the document's to the one before this year file's was read: only those years' files
+// may have carried a copy of the document into this inventory file.
+bool EveryYearRead(const EnteredAgain& note, const std::set<std::string>& known, const std::string& year) {
+    const auto number = [](const std::string& text) {
+        int value = 0;
+        for (const char digit : text)
+            value = value * 10 + (digit - '0');
+        return value;
+    };
+    if (note.documentYear.size() != 4 || year.size() != 4) return false;
+    for (int y = number(note.documentYear); y < number(year); ++y)
+        if (!known.contains(std::to_string(y))) return false;
+    return true;
+}
+
+// A mark this year file can no longer tell as its own (it may be an earlier year's of the same number,
+// whose year file is not in this folder to say) is kept as it is: the mirror neither frees nor writes
+// over it, and the data-relationship check lists it until the user frees it. Such a kept row has the
+// number "*" and no month, where a kept row of the record's first build or of a takeover has neither:
+// no voucher's number, so a deletion or renumbering of this year's voucher passes it by.
+void KeepMarkNotToldApart(CDaoDatabase& ledger, const EnteredAgain& note) {
+    const std::string ly(1, note.mark);
+    ledger.execute(
+        "Insert Into main.PzMakerBooked(TT,CER,LY,Yw,GNo,PTT,St,PT,FNo) Select '','*',?1,?2,?3,'','K',?4,?5 "
+        "Where Not Exists(Select 1 From main.PzMakerBooked b Where b.Yw=?2 And b.GNo=?3 And b.LY=?1 And "
+        "b.St='K')",
+        {std::string_view(ly), std::string_view(note.yw), std::string_view(note.number),
+         std::string_view(note.date), std::string_view(note.partner)});
+}
+
 // The inventory file's journal (whoever writes the documents: the inventory program carrying an
 // earlier year's documents over again) names the documents written since the last mirror, by other
-// programs alone (a claim takes its own entries back): their marks are no longer the ones this or any
-// year file wrote there. A document saved again with its mark as it was keeps its note: changed in
-// place (an entry that keeps the noted mark), or deleted and entered again (as the inventory program
-// saves a carried document) bearing the noted mark now. One renumbered, given another mark on the
-// way, or no longer bearing the mark does not; nor one entered again that another year file of this
-// set records as booked by its own voucher of that very number: that year's copy of the document came
-// over again. The journal keeps the goods mark a row had, not a sale's revenue mark: a note of that
-// goes at any change in place.
+// programs alone (a claim's own writes are not journalled): their marks are no longer the ones this or
+// any year file wrote there. A document changed in place with its mark as it was keeps its note; one
+// renumbered, given another mark on the way, or no longer bearing the mark does not. One deleted and
+// entered again bearing the noted mark (as the inventory program saves a carried document, and as it
+// carries the earlier year's copy over again) keeps its note only where this year file can tell that no
+// earlier year booked it under that very number: every year from the document's on has its year file
+// in this folder, read, and none of them books it so. A year that booked it takes the mark; a year that
+// cannot be read, or lies elsewhere, leaves the mark kept and listed. The journal keeps the goods mark
+// a row had, not a sale's revenue mark: a note of that goes at any change in place.
 void ForgetMarksWrittenElsewhere(CDaoDatabase& ledger) {
     std::string bearsNoted;
     for (const MarkedColumns& c : Columns()) {
@@ -375,36 +462,15 @@ void ForgetMarksWrittenElsewhere(CDaoDatabase& ledger) {
             "Coalesce(j.WasCer,'')<>o.CER)))) Or Not (0" +
             bearsNoted + "))",
         platform::dbFailOnError);
-    std::vector<std::pair<std::int64_t, std::vector<std::string>>> enteredAgain;
-    {
-        platform::Statement read(
-            ledger, "Select o.rowid,o.Yw,o.GNo,o.TT,o.CER From chd.PzMakerOwnMarks o Where " + journalled +
-                        " And j.Act In ('A','R'))");
-        while (read.step())
-            enteredAgain.push_back({read.int64(0), {read.text(1), read.text(2), read.text(3), read.text(4)}});
-        read.reset();
-    }
+    std::vector<EnteredAgain> enteredAgain = NotesEnteredAgain(ledger, journalled);
     if (enteredAgain.empty()) return;
-    for (const std::string& path : OtherYearFiles(ledger)) {
-        try {
-            CDaoDatabase year(path);
-            if (GetSqlLong(&year, "Select Count(*) From sqlite_master Where name='PzMakerBooked'") == 0)
-                continue;
-            platform::Statement booked(
-                year,
-                "Select 1 From PzMakerBooked b Join CerDir c On c.TT=b.TT And c.CER=b.CER "
-                "And Trim(c.LY)=b.LY Where b.Yw=? And b.GNo=? And b.TT=? And b.CER=? And "
-                "b.St='' Limit 1");
-            for (const auto& [rowid, note] : enteredAgain) {
-                for (int i = 0; i < 4; ++i)
-                    booked.bind(i + 1, std::string_view(note[static_cast<std::size_t>(i)]));
-                const bool theirs = booked.step();
-                booked.reset();
-                if (theirs) ledger.execute("Delete From chd.PzMakerOwnMarks Where rowid=?", {rowid});
-            }
-        } catch (const platform::SqlError&) {
-            // Held or not a year file: it tells nothing.
-        }
+    std::set<std::string> known;
+    LookInOtherYears(ledger, enteredAgain, known);
+    const std::string year = YearText(ledger);
+    for (const EnteredAgain& note : enteredAgain) {
+        if (!note.theirs && EveryYearRead(note, known, year)) continue;
+        ledger.execute("Delete From chd.PzMakerOwnMarks Where rowid=?", {note.rowid});
+        if (!note.theirs) KeepMarkNotToldApart(ledger, note);
     }
 }
 

@@ -165,7 +165,9 @@ CPzMakerHeadListDlg::CPzMakerHeadListDlg(int dialogId, int kind, std::vector<std
     }
     top->addWidget(partnerCaption_);
     top->addWidget(partnerText_, 1);
-    browse_ = AddButton(places_.browseButton, QStringLiteral("浏览客户"));
+    // Kind 0 (purchases, payable settlements) deals with suppliers, kind 1 with customers.
+    browse_ = AddButton(places_.browseButton,
+                        kind_ == 0 ? QStringLiteral("浏览供应商") : QStringLiteral("浏览客户"));
     top->addWidget(browse_);
     layout->addLayout(top);
     layout->addWidget(list_, 1);
@@ -520,7 +522,7 @@ CPzMakerJsListDlg::CPzMakerJsListDlg(int kind, std::vector<std::string>& filters
     : CPzMakerHeadListDlg(
           935, kind, filters, caption, icon, source,
           {{{2, res::kChooserMakerCombo, "Op2"}}, 3, 0, 4, res::kChooserBrowseSettled, 1, true}, parent) {
-    partnerCaption_->setText(QStringLiteral("&F客户"));
+    partnerCaption_->setText(kind == 0 ? QStringLiteral("&F供应商") : QStringLiteral("&F客户"));
     control<QPushButton>(res::kIdOk)->setText(QStringLiteral("打开(&S)"));
     control<QPushButton>(res::kIdCancel)->setText(QStringLiteral("关闭(&X)"));
 }

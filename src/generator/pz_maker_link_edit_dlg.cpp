@@ -5,6 +5,7 @@
 #include <QPushButton>
 
 #include <optional>
+#include <vector>
 
 #include "core/op_log.h"
 #include "generator/inventory_code_dlg.h"
@@ -107,6 +108,7 @@ void CPzMakerLinkEditDlg::OnInitDialog() {
 
 void CPzMakerLinkEditDlg::BuildControls() {
     const CPzMakerCategory* category = maker_.Category(fn_, rn_);
+    std::vector<QPushButton*> browses;
     for (int i = 0; i <= n_; ++i) {
         const std::string caption = i == 0 ? "&K.会计科目："
                                            : (category && i <= static_cast<int>(category->ItemCaptions.size())
@@ -130,12 +132,21 @@ void CPzMakerLinkEditDlg::BuildControls() {
         grid_->addWidget(edit, i, 1);
         grid_->addWidget(browse, i, 2);
         edits_.push_back(edit);
+        browses.push_back(browse);
     }
     auto* buttons = new QHBoxLayout;
     buttons->addStretch(1);
-    buttons->addWidget(AddButton(res::kIdOk, QStringLiteral("&S.确认")));
-    buttons->addWidget(AddButton(res::kIdCancel, QStringLiteral("&X.取消")));
+    QPushButton* ok = AddButton(res::kIdOk, QStringLiteral("&S.确认"));
+    QPushButton* cancel = AddButton(res::kIdCancel, QStringLiteral("&X.取消"));
+    buttons->addWidget(ok);
+    buttons->addWidget(cancel);
     grid_->addLayout(buttons, n_ + 1, 0, 1, 3);
+    // Tab goes from code to code ("2202-1 Tab 01"), then to the browse buttons and the dialog's own.
+    std::vector<QWidget*> order(edits_.begin(), edits_.end());
+    order.insert(order.end(), browses.begin(), browses.end());
+    order.insert(order.end(), {ok, cancel});
+    for (std::size_t i = 1; i < order.size(); ++i)
+        setTabOrder(order[i - 1], order[i]);
 }
 
 void CPzMakerLinkEditDlg::ReadEdits() {

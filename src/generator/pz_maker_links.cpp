@@ -52,17 +52,48 @@ long CountCodes(CDaoDatabase* db, int fn, int rn, const PzRelation& r) {
     return GetSqlLong(db, "Select Count(*) From PzMakerKno" + Group(fn, rn) + Codes(r));
 }
 
-// Inside the relation's unit of work: an account with a mark of another kind is left as it is, as the
-// dialog checked; another operator may have bound it to project or unit accounting since. False then,
-// nothing marked.
+// Inside the relation's unit of work: the account still qualifies as the dialog checked it, or it is
+// left as it is; another operator may have bound it to project or unit accounting, or added a
+// sub-account below it, since. False then, nothing marked.
 bool Mark(CDaoDatabase* db, char mark, const std::string& account) {
     platform::RequireUnitOfWork(*db, "Mark");
     const std::string_view op(&mark, 1);
     platform::Statement otherMark(*db, "Select 1 From Subt Where KNO=?1 And OP<>'0' And OP<>?2");
     otherMark.bind(1, account).bind(2, op);
     if (otherMark.step()) return false;
+    platform::Statement below(*db, "Select 1 From Subt Where KNO Like ?1 And (OP='0' Or OP=?2) Limit 1");
+    below.bind(1, BelowCodePattern(account)).bind(2, op);
+    if (below.step()) return false;
     db->execute("Update Subt Set OP=? Where KNO=?", {op, std::string_view(account)});
     return true;
+}
+
+// The relation's codes are another relation's of the category: told once the unit has ended, naming
+// each code by its caption (an empty one stands for every item) and the account already related.
+// False.
+bool RefuseDuplicate(CDaoDatabase* db, platform::Transaction& work, const CPzMakerCategory& category, int fn,
+                     int rn, const PzRelation& relation) {
+    std::string other = At(relation, 0);
+    platform::Statement accounts(
+        *db, "Select Trim(ZWNO) From PzMakerKno" + Group(fn, rn) + Codes(relation) + " Order By rowid");
+    while (accounts.step())
+        if (accounts.text(0) != At(relation, 0)) {
+            other = accounts.text(0);
+            break;
+        }
+    accounts.reset();
+    work.rollback();
+    std::string codes;
+    for (std::size_t i = 0; i < category.ItemCaptions.size(); ++i) {
+        std::string caption = category.ItemCaptions[i];
+        std::erase(caption, ' ');
+        const std::string code = At(relation, i + 1);
+        codes +=
+            (i ? "、" : "") + caption + (code.empty() ? "（空：全部" + caption + "）" : "“" + code + "”");
+    }
+    platform::prompt().message("对应关联项重复！\n" + codes + "已关联到会计科目“" + other + "”。",
+                               platform::Icon::Stop);
+    return false;
 }
 
 // The relation's account no longer qualifies: told once the unit has ended. False.
@@ -198,11 +229,7 @@ bool CPzMakerKno::Insert(int fn, int rn, const PzRelation& relation) const {
         values += "," + sqlQuote(At(relation, i));
     db->execute("Insert Into PzMakerKno(Fn,Rn,ZWNO,FNO1,FNO2,FNO3,FNO4,FNO5) Values(" + values + ")",
                 platform::dbDenyWrite | platform::dbFailOnError);
-    if (CountCodes(db, fn, rn, relation) != 1) {
-        work.rollback();
-        platform::prompt().message("对应关联项重复！", platform::Icon::Stop);
-        return false;
-    }
+    if (CountCodes(db, fn, rn, relation) != 1) return RefuseDuplicate(db, work, *category, fn, rn, relation);
     if (!Mark(db, category->AccountMark, At(relation, 0))) return RefuseUnrelatable(work);
     work.commit();
     return true;
@@ -221,11 +248,7 @@ bool CPzMakerKno::Update(int fn, int rn, const PzRelation& before, const PzRelat
                                         " And ZWNO=" + sqlQuote(At(before, 0)) + Codes(before),
                                     platform::dbDenyWrite | platform::dbFailOnError);
     if (changed == 0) return RefuseStaleRelation(db, work, fn, rn, before);
-    if (CountCodes(db, fn, rn, after) != 1) {
-        work.rollback();
-        platform::prompt().message("对应关联项重复！", platform::Icon::Stop);
-        return false;
-    }
+    if (CountCodes(db, fn, rn, after) != 1) return RefuseDuplicate(db, work, *category, fn, rn, after);
     if (At(before, 0) != At(after, 0)) {
         if (!Mark(db, category->AccountMark, At(after, 0))) return RefuseUnrelatable(work);
         Unmark(At(before, 0));

@@ -69,16 +69,17 @@ std::string Voucher(const std::string& month, const std::string& number) {
 }
 
 // A mark no living voucher books on a document dated before the year file's year is that year's,
-// not to be freed here, unless a voucher of this year file booked it and went without the program, or
-// the inventory file notes it as one this year file wrote (`own`). A cost voucher of this year file
-// books no document of an earlier year, whatever month they share.
+// not to be freed here, unless a voucher of this year file booked it and went without the program, the
+// inventory file notes it as one this year file wrote (`own`), or the record keeps it naming the mark
+// (a kept row of number "*": this year file could not tell it from that year's). A cost voucher of this year
+// file books no document of an earlier year, whatever month they share.
 std::string EarlierYears(const MarkedHeads& h, const booked::MarkedColumns& c, const std::string& heldKey,
                          const std::string& year, const std::string& own) {
     const std::string earlier = booked::HeadDatedBefore("d." + std::string(c.date), year);
     if (h.cost) return earlier;
     return "(" + earlier + " And Not " + own +
            " And Not Exists(Select 1 From main.PzMakerBooked b Where b.LY In (" + h.marks + ") And " +
-           heldKey + " And b.St='' And b.CER<>''))";
+           heldKey + " And b.St In ('','K') And b.CER<>''))";
 }
 
 void ListHeads(CDaoDatabase& db, const MarkedHeads& h, const booked::MarkedColumns& c,

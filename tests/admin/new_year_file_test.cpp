@@ -7,6 +7,7 @@
 #include <fstream>
 
 #include "core/sys_cs_row.h"
+#include "core/year_end_places.h"
 #include "core/year_file_identity.h"
 #include "fixtures/account_set.h"
 #include "fixtures/test_app.h"
@@ -136,6 +137,24 @@ TEST_F(NewYearFileBuild, AFileThatFailsHalfwayIsRemovedAndAForeignFileIsLeftAlon
     std::string text;
     std::getline(kept, text);
     EXPECT_EQ(text, "somebody's file");
+}
+
+// A full disk met while the new year file is written (here the carry of a module's record into it) is
+// told naming the new file, not the old one it copies from.
+TEST_F(NewYearFileBuild, AFullDiskMetWritingTheNewFileNamesTheNewFile) {
+    test::AccountSet::createYearFile(app, path(2007), 2007);
+    code_refs::SetYearCarry([](CDaoDatabase*, CDaoDatabase* made, const std::string&) {
+        made->execute("Create Table Carried(x Blob)", platform::dbFailOnError);
+        made->execute("PRAGMA max_page_count=" + std::to_string(GetSqlLong(made, "PRAGMA page_count")),
+                      platform::dbFailOnError);
+        made->execute("Insert Into Carried Values(zeroblob(100000))", platform::dbFailOnError);
+    });
+    const NewYearFileOutcome outcome = BuildYearFile(app, folder.path() + "/", "2008", {"2007"});
+    code_refs::SetYearCarry({});
+    EXPECT_EQ(outcome.error, NewYearFileError::CannotCreate);
+    EXPECT_EQ(outcome.file, path(2008));
+    EXPECT_NE(outcome.reason.find("磁盘已满"), std::string::npos) << outcome.reason;
+    EXPECT_FALSE(fs::exists(path(2008)));
 }
 
 }  // namespace

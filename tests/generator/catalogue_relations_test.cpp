@@ -302,7 +302,7 @@ TEST_F(CatalogueRelations, ADeleteOrAChangeThatWouldLeaveOrDoubleRelationsIsRefu
          "",
          [](auto& t) { t.DeletePartner(0, "K1"); },
          "购货客户“K1”还在下列数据关联中被引用，不能删除！\n"
-         "数据关联“应付账款(负债类)”（科目“2121”）的客户：K1\n"
+         "数据关联“应付账款(负债类)”（科目“2121”）的供应商：K1\n"
          "请先在“设置→凭证生成器的数据关联”中删除或修改这些关联。"},
         {"stock group 02 deleted while a relation names its item 02-1",
          {{2, {"5401", "02-1"}}},

@@ -238,6 +238,24 @@ TEST_F(YearEnd, ACarriedFileWhoseEarlierYearWasMovedOutIsThisSets) {
     }
 }
 
+// The year file copied back by hand from a copy made before it had an identity, at the place its marks
+// were written from: its own file, not another set's, and it takes back the identity it had there.
+TEST_F(Sequences, AYearFileCopiedBackWithoutIdentityKeepsItsOwnFile) {
+    Attach();
+    Generated("转01", 0, "000001");
+    const std::string identity = YearFileIdentity(db);
+    ASSERT_FALSE(identity.empty());
+    Sql("Delete From SysCsTab Where Cs=9134");
+    prompt.clear();
+    VoucherSourceAccess access = GeneratorAttachSource(&db, 0, {});
+    EXPECT_NE(access.attachment, nullptr) << access.reason << prompt.lastText();
+    EXPECT_EQ((access.reason + prompt.lastText()).find("其他会计账套"), std::string::npos);
+    access.attachment.reset();
+    EXPECT_EQ(YearFileIdentity(db), identity);
+    EXPECT_EQ(DocumentMarks(file), "000001:03转01/03转01 000002:/ 000003:/ 000011:/");
+    EXPECT_EQ(Listed(), "");
+}
+
 // The account folder moved and the file used once at the new place: its registration still names the
 // old folder, but this year file wrote its marks. 设置 asks nothing and frees nothing.
 TEST_F(Sequences, AFileThisSetWroteBeforeAndAfterAMoveStaysItsOwnWithoutAQuestion) {
@@ -358,6 +376,120 @@ TEST_P(SavedByTheInventoryProgram, TheNewYearsNoteOfItsMarkStays) {
 
 INSTANTIATE_TEST_SUITE_P(Saves, SavedByTheInventoryProgram, testing::ValuesIn(kSavedAgain),
                          [](const testing::TestParamInfo<SavedAgain>& info) {
+                             return "Case" + std::to_string(info.index);
+                         });
+
+// The new year books the old year's document 000003 as 03/转01; then the old year books it under the
+// very same number and its documents come over again, or the inventory program saves the carried
+// document (deleted and entered again with its marks); the new year's voucher is then deleted or
+// renumbered. With the old year file in this folder the new year can tell whose the mark is. With it
+// kept in a folder of its own, or moved out after its booking, the new year cannot: the mark stays as
+// it is, kept and listed in 单据标记, and the document is not offered to be booked a second time.
+enum class OldYearLies { Here, OwnFolder, MovedOut };
+
+struct WhoseMarkCase {
+    const char* name;
+    OldYearLies lies;
+    bool oldYearBooked;  // else the inventory program saved the carried document
+    bool deleted;        // the new year's voucher deleted, else renumbered to 转03
+    const char* listedBefore;
+    const char* marks;
+    const char* listed;
+    bool offered;
+};
+
+constexpr const char* kOldMark = "000001:/ 000002:/ 000003:03转01/03转01 000011:/";
+
+const WhoseMarkCase kWhoseMarkCases[] = {
+    {"here, booked, deleted", OldYearLies::Here, true, true, "000003:03_转01/03_转01", kOldMark, "", false},
+    {"here, booked, renumbered", OldYearLies::Here, true, false, "000003:03_转01/03_转01", kOldMark,
+     "000003:03_转01/03_转03", false},
+    {"here, saved, deleted", OldYearLies::Here, false, true, "", "000001:/ 000002:/ 000003:/ 000011:/", "",
+     true},
+    {"here, saved, renumbered", OldYearLies::Here, false, false, "",
+     "000001:/ 000002:/ 000003:03转03/03转03 000011:/", "", false},
+    {"own folder, booked, deleted", OldYearLies::OwnFolder, true, true, "000003:03_转01/03_转01K", kOldMark,
+     "000003:03_转01/K", false},
+    {"own folder, booked, renumbered", OldYearLies::OwnFolder, true, false, "000003:03_转01/03_转01K",
+     kOldMark, "000003:03_转01/03_转03K", false},
+    {"moved out, booked, deleted", OldYearLies::MovedOut, true, true, "000003:03_转01/03_转01K", kOldMark,
+     "000003:03_转01/K", false},
+    {"moved out, booked, renumbered", OldYearLies::MovedOut, true, false, "000003:03_转01/03_转01K", kOldMark,
+     "000003:03_转01/03_转03K", false},
+    {"moved out, saved, deleted", OldYearLies::MovedOut, false, true, "000003:03_转01/03_转01K", kOldMark,
+     "000003:03_转01/K", false},
+    {"moved out, saved, renumbered", OldYearLies::MovedOut, false, false, "000003:03_转01/03_转01K", kOldMark,
+     "000003:03_转01/03_转03K", false},
+};
+
+struct WhoseMark : YearEnd, testing::WithParamInterface<WhoseMarkCase> {
+    fs::path elsewhere;
+
+    void TearDown() override {
+        old.reset();
+        if (!elsewhere.empty()) fs::remove_all(elsewhere);
+        YearEnd::TearDown();
+    }
+    // The old year file (with its inventory file when `withFile`) put into a folder of its own.
+    void MoveOldYear(bool withFile) {
+        const fs::path own(set.folder());
+        elsewhere = own.parent_path() / ("上年" + own.filename().string());
+        fs::create_directories(elsewhere);
+        old.reset();
+        fs::rename(oldYear, elsewhere / "2005.yqd");
+        oldYear = (elsewhere / "2005.yqd").string();
+        if (withFile) {
+            fs::rename(oldFile, elsewhere / "2005.CHD");
+            oldFile = (elsewhere / "2005.CHD").string();
+        }
+        old = std::make_unique<CDaoDatabase>(oldYear);
+    }
+};
+
+TEST_P(WhoseMark, AMarkTheNewYearCannotTellAsItsOwnStaysAndIsListed) {
+    const WhoseMarkCase& c = GetParam();
+    if (c.lies == OldYearLies::OwnFolder) MoveOldYear(true);
+    CopyInventoryFile(oldFile, file);
+    Attach();
+    Generated("转01", 0, "000003");
+    if (c.oldYearBooked) {
+        GeneratedIn(*old, "转01", "000003", 30);
+        CarryAgain({"GdDir", "P3"});
+    } else {
+        for (const char* sql :
+             {"Create Table Kept3 As Select * From GdDir Where GNO='000003'",
+              "Create Table KeptL3 As Select * From P3 Where GNO='000003'",
+              "Delete From P3 Where GNO='000003'", "Delete From GdDir Where GNO='000003'",
+              "Insert Into GdDir Select * From Kept3", "Insert Into P3 Select * From KeptL3",
+              "Drop Table Kept3", "Drop Table KeptL3"})
+            Inventory(sql);
+    }
+    if (c.lies == OldYearLies::MovedOut) MoveOldYear(false);
+    Attach();
+    EXPECT_EQ(Listed(), c.listedBefore);
+    if (c.deleted)
+        Delete("03_转01");
+    else
+        Renumber("03_转01", "转03");
+    Attach();
+    EXPECT_EQ(DocumentMarks(file), c.marks);
+    EXPECT_EQ(Listed(), c.listed);
+    EXPECT_EQ(Offered(0, "000003"), c.offered);
+    if (c.oldYearBooked) {
+        EXPECT_EQ(DocumentMarks(oldFile), kOldMark);
+    }
+    if (c.lies == OldYearLies::Here || !c.deleted) return;
+    // The user frees the kept mark in 单据标记: the document is offered again.
+    const std::optional<SourceMarkAudit> audit = AuditSourceMarks(db);
+    ASSERT_TRUE(audit);
+    ASSERT_TRUE(PutRightSourceMarks(db, audit->stale)) << prompt.lastText();
+    Attach();
+    EXPECT_EQ(DocumentMarks(file), "000001:/ 000002:/ 000003:/ 000011:/");
+    EXPECT_TRUE(Offered(0, "000003"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Places, WhoseMark, testing::ValuesIn(kWhoseMarkCases),
+                         [](const testing::TestParamInfo<WhoseMarkCase>& info) {
                              return "Case" + std::to_string(info.index);
                          });
 

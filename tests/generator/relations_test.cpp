@@ -34,14 +34,16 @@ TEST_F(Relations, InsertKeepsSourceCodesUniqueAndMarksTheAccount) {
     EXPECT_TRUE(Kno().Insert(0, 0, R("1243-01", "A", "01")));
     EXPECT_EQ(Op("1243-01"), "1");
     EXPECT_FALSE(Kno().Insert(0, 0, R("1243-02", "A", "01")));
-    EXPECT_EQ(prompt.lastText(), "对应关联项重复！");
+    EXPECT_EQ(prompt.lastText(), "对应关联项重复！\n仓库“A”、存货“01”已关联到会计科目“1243-01”。");
     EXPECT_EQ(Op("1243-02"), "0");
     // The same codes in another category are another relation; categories other than 0 mark with '0'.
     EXPECT_TRUE(Kno().Insert(0, 1, R("5101", "01")));
     EXPECT_EQ(Op("5101"), "0");
-    // All codes empty: once per category.
+    // All codes empty: once per category. A payable without its supplier stands for every supplier,
+    // and the next is told which field.
     EXPECT_TRUE(Kno().Insert(0, 6, R("2121")));
     EXPECT_FALSE(Kno().Insert(0, 6, R("2001")));
+    EXPECT_EQ(prompt.lastText(), "对应关联项重复！\n供应商（空：全部供应商）已关联到会计科目“2121”。");
     EXPECT_EQ(Links(0), (std::vector<PzRelation>{{"1243-01", "A", "01", "", "", ""}}));
     // Texts with quotes are stored as entered, never run as SQL.
     EXPECT_TRUE(Kno().Insert(0, 2, R("5101", "x' Or '1'='1")));
@@ -83,20 +85,20 @@ TEST_F(Relations, ChangingTheAccountMovesTheMark) {
     EXPECT_EQ(Op("1243-01"), "0");
     // A change onto codes that exist is refused and changes nothing.
     EXPECT_FALSE(Kno().Update(0, 0, R("1243-02", "A", "01"), R("1243-02", "B", "02")));
-    EXPECT_EQ(prompt.lastText(), "对应关联项重复！");
+    EXPECT_EQ(prompt.lastText(), "对应关联项重复！\n仓库“B”、存货“02”已关联到会计科目“1243-02”。");
     EXPECT_EQ(Links(0).size(), 2u);
     EXPECT_EQ(Links(0).at(0), R("1243-02", "A", "01"));
 }
 
 TEST_F(Relations, DeletingTheLastRelationUnmarksButNotWhileAMarkingCategoryUsesIt) {
-    ASSERT_TRUE(Kno().Insert(0, 1, R("1243", "01")));
-    ASSERT_TRUE(Kno().Insert(0, 0, R("1243", "A", "01")));
-    EXPECT_EQ(Op("1243"), "1");
+    ASSERT_TRUE(Kno().Insert(0, 1, R("2121", "01")));
+    ASSERT_TRUE(Kno().Insert(0, 0, R("2121", "A", "01")));
+    EXPECT_EQ(Op("2121"), "1");
     // Still related in category 0: the account keeps its mark, else project accounting could take it.
-    Kno().Delete(0, 1, R("1243", "01"));
-    EXPECT_EQ(Op("1243"), "1");
-    Kno().Delete(0, 0, R("1243", "A", "01"));
-    EXPECT_EQ(Op("1243"), "0");
+    Kno().Delete(0, 1, R("2121", "01"));
+    EXPECT_EQ(Op("2121"), "1");
+    Kno().Delete(0, 0, R("2121", "A", "01"));
+    EXPECT_EQ(Op("2121"), "0");
     EXPECT_TRUE(Links(0).empty());
 }
 
@@ -116,6 +118,26 @@ TEST_F(Relations, AnAccountBoundMeanwhileIsNotRelatedOverItsBinding) {
     // The category's own mark is no binding: a second relation onto the account it marked goes on.
     EXPECT_TRUE(Kno().Insert(0, 0, R("1243-01", "C", "01")));
     EXPECT_EQ(Op("1243-01"), "1");
+}
+
+// Another program adds a sub-account below 1243-02 after the dialog offered it as a leaf: neither a new
+// relation nor a changed one is stored on the summary account; the leaf beside it takes one.
+TEST_F(Relations, AnAccountGivenASubAccountMeanwhileIsNotRelated) {
+    {
+        CDaoDatabase other(db.name());
+        for (const char* sql :
+             {"Create Temp Table Child As Select * From Subt Where KNO='1243-02'",
+              "Update temp.Child Set KNO='1243-02-1'", "Insert Into Subt Select * From temp.Child"})
+            other.execute(sql, platform::dbFailOnError);
+    }
+    EXPECT_FALSE(Kno().Insert(0, 0, R("1243-02", "B", "01")));
+    EXPECT_EQ(prompt.lastText(), "符合条件的会计科目不存在！");
+    ASSERT_TRUE(Kno().Insert(0, 0, R("1243-01", "A", "01")));
+    EXPECT_FALSE(Kno().Update(0, 0, R("1243-01", "A", "01"), R("1243-02", "A", "01")));
+    EXPECT_EQ(prompt.lastText(), "符合条件的会计科目不存在！");
+    EXPECT_EQ(Op("1243-02"), "0");
+    EXPECT_EQ(Op("1243-01"), "1");
+    EXPECT_EQ(Links(0), (std::vector<PzRelation>{R("1243-01", "A", "01")}));
 }
 
 // A changes or deletes relation 1243-01/A/01 as the list showed it; B, on a connection of B's own,

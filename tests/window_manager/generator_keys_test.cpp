@@ -107,8 +107,7 @@ TEST(GeneratorKeys, CodesTypedIntoANewLinkStayAndEscapeClosesBothDialogs) {
             if (!edit || QApplication::focusWidget() != edit->Edit(0)) return;
             for (int field = 0; field < 3 && QApplication::focusWidget() == edit->Edit(field); ++field) {
                 test::typeText(edit->Edit(field), typed[field]);
-                Press(Qt::Key_Tab);  // onto the field's 浏览
-                Press(Qt::Key_Tab);
+                Press(Qt::Key_Tab);  // onto the next code ("1243-01 Tab A Tab 01-001"), the 浏览 after them
             }
             for (int field = 0; field < 3; ++field)
                 kept[field] = edit->Edit(field)->text().toStdString();
