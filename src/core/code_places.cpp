@@ -4,6 +4,7 @@
 #include <iterator>
 #include <optional>
 
+#include "core/code_moves.h"
 #include "core/imported_year_places.h"
 #include "core/text_basics.h"
 #include "core/year_end_places.h"
@@ -423,6 +424,8 @@ bool ChangeWithTexts(CDaoDatabase* db, const CodeChanges& changes, const std::st
         platform::HeldMessages held;
         platform::Transaction unit(*db);
         if (!work()) return false;
+        // Windows holding codes typed before this change find where they went at their save.
+        code_moves::Note(db, changes);
         if (!deletes) {
             if (const auto refused = RewriteStoredTexts(db, changes); !refused.empty()) {
                 unit.rollback();
@@ -433,6 +436,7 @@ bool ChangeWithTexts(CDaoDatabase* db, const CodeChanges& changes, const std::st
         }
         unit.commit();
     }
+    code_moves::TellHeldCodes(db, changes);
     if (Outside().complete) Outside().complete(db, Completion::afterChange);
     return true;
 }

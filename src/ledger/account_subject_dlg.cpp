@@ -12,6 +12,7 @@
 #include <algorithm>
 
 #include "core/code_key.h"
+#include "core/code_moves.h"
 #include "core/delete_as_shown.h"
 #include "core/loaded_copy.h"
 #include "core/op_log.h"
@@ -490,16 +491,28 @@ void CZwSubtDlg::DeleteCode(const std::string& code) {
     std::string refusal;
     // Only the account as the list shows it goes, with the sub-accounts it had when the list was read.
     const std::string shown = ShownNameOf(CodeList(), code);
-    const auto remove = [&] {
-        return DeleteAsShown(account, shown, shownBelow_.Below(code), "“" + code + "”", Database(), true,
-                             [&] { return account.DeleteWithCheck(Database(), true); });
-    };
     // A merge into the parent takes the texts that name the account to the parent.
     const bool merge = subjectMode_ == CZwSubt::ledgerMode && account.CheckDelete(Database(), refusal) == 2;
+    const auto remove = [&] {
+        return DeleteAsShown(
+            account, shown, shownBelow_.Below(code), "“" + code + "”", Database(), true, [&] {
+                if (!account.DeleteWithCheck(Database(), true)) return false;
+                // A window's line typed on the account is refused at its save, though a new account may
+                // take the code meanwhile (the merge notes its move with the texts).
+                if (subjectMode_ == CZwSubt::ledgerMode && !merge)
+                    code_moves::Note(Database(),
+                                     {{code_refs::CodeKind::account, code, {}, code_refs::Match::subtree}});
+                return true;
+            });
+    };
     const bool done = merge ? ChangeCodeWithTexts(Database(), code_refs::CodeKind::account, code,
                                                   code_key::parentOf(code), remove)
                             : remove();
-    if (done) CKwOpLog(LogModule(), kOperationSubjects, "删除科目：" + code);
+    if (!done) return;
+    if (subjectMode_ == CZwSubt::ledgerMode && !merge)
+        code_moves::TellHeldCodes(Database(),
+                                  {{code_refs::CodeKind::account, code, {}, code_refs::Match::subtree}});
+    CKwOpLog(LogModule(), kOperationSubjects, "删除科目：" + code);
 }
 
 int CZwSubtDlg::CollectCodes(CDaoDatabase* db, Strings& codes) {

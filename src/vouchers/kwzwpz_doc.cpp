@@ -100,7 +100,39 @@ std::string NewVoucherDate(CDaoDatabase* db, const std::string& saved) {
                                                       : calendar.GetMonthDate(db, open, false);
 }
 
+// The voucher documents alive in the program, for a code change to tell what their unsaved lines hold.
+std::vector<CKwzwpzDoc*>& OpenVoucherDocs() {
+    static std::vector<CKwzwpzDoc*> docs;
+    return docs;
+}
+
 }  // namespace
+
+CKwzwpzDoc::CKwzwpzDoc() {
+    OpenVoucherDocs().push_back(this);
+    code_moves::AddHeldCodes("voucher", &CKwzwpzDoc::LinesHolding);
+}
+
+CKwzwpzDoc::~CKwzwpzDoc() {
+    std::erase(OpenVoucherDocs(), this);
+}
+
+std::vector<std::string> CKwzwpzDoc::LinesHolding(CDaoDatabase* db, const code_refs::CodeChanges& changes) {
+    std::vector<std::string> held;
+    for (const CKwzwpzDoc* doc : OpenVoucherDocs()) {
+        if (doc->GetDatabase() != db || !doc->HasUnsavedEdits()) continue;
+        const std::string voucher = doc->m_nOpened ? "凭证" + doc->m_StoredHead.Key() : std::string("新凭证");
+        for (int row = 0; row < static_cast<int>(doc->m_Rows.size()); ++row) {
+            const std::string code = doc->Cell(row, kAccount);
+            if (code.empty()) continue;
+            const auto now = code_refs::Replaced(code_refs::CodeKind::account, code, changes);
+            if (!now) continue;
+            held.push_back(voucher + "第" + std::to_string(row + 1) + "行：科目“" + code + "”" +
+                           (now->empty() ? std::string("已删除") : "改为“" + *now + "”"));
+        }
+    }
+    return held;
+}
 
 AccountInfo LookUpAccount(const std::string& code, CDaoDatabase* db) {
     AccountInfo info;
@@ -127,7 +159,7 @@ void CKwzwpzDoc::OnFormAttached() {
         EnsureVoucherListSettings(settings, kSettingsSize, OpenYear(db), db ? BooksOpenMonth(db) : 1);
         settings[12] = settings[13] = "1";
     }
-    SetHiddenCount(3);
+    SetHiddenCount(4);
 }
 
 void CKwzwpzDoc::DefineDefaultTitle(CFormDef* def) {
@@ -298,12 +330,14 @@ void CKwzwpzDoc::LoadVoucher() {
     ShowHead();
     std::vector<CPzLine> lines;
     LoadVoucherLines(m_Head.TT, m_Head.CER, lines, GetDatabase());
+    const std::string loadedAt = std::to_string(code_moves::Latest(GetDatabase()));
     m_Rows.clear();
     m_RowMarks.clear();
     for (const CPzLine& line : lines) {
         AppendEmptyRow();
         const int row = static_cast<int>(m_Rows.size()) - 1;
         Hidden(row, kHiddenFz).assign(1, '0');
+        Hidden(row, kHiddenTypedAt) = loadedAt;
         SetCell(row, kSummary, line.m_strSummary);
         SetCell(row, kAccount, line.m_strAccount);
         const AccountInfo info = LookUpAccount(line.m_strAccount, GetDatabase());
@@ -428,6 +462,7 @@ std::vector<CKwzwpzDoc::RowLine> CKwzwpzDoc::TakeLinesFromRows() {
         r.line.m_dQuantity = ReadLeadingDouble(r.quantity).value_or(0.0);
         r.name = FindDisplayColumn(kAccountName) >= 0 ? Cell(row, kAccountName) : Hidden(row, kHiddenName);
         r.fz = Hidden(row, kHiddenFz);
+        r.typedAt = Hidden(row, kHiddenTypedAt);
         r.mark = account >= 0 && account < static_cast<int>(m_RowMarks[row].size())
                      ? m_RowMarks[row].substr(account, 1)
                      : "0";
@@ -445,6 +480,7 @@ void CKwzwpzDoc::PutLinesIntoRows(const std::vector<RowLine>& lines) {
         const int row = static_cast<int>(m_Rows.size()) - 1;
         Hidden(row, kHiddenName) = r.name;
         Hidden(row, kHiddenFz) = r.fz;
+        Hidden(row, kHiddenTypedAt) = r.typedAt;
         SetCell(row, kSummary, r.line.m_strSummary);
         SetCell(row, kAccount, r.line.m_strAccount);
         if (account >= 0) m_RowMarks[row][account] = r.mark.empty() ? '0' : r.mark[0];

@@ -4,14 +4,17 @@
 // voucher, opens vouchers chosen in the voucher list or named by a key, browses a list of keys,
 // checks the lines and the date and saves through the voucher store (kwzwpz_doc_save.cpp).
 //
-// Each grid row carries three hidden cells after the displayed ones: the account name (for a form
-// without the name column), the account's auxiliary mark FZ and the quantity or foreign amount.
+// Each grid row carries four hidden cells after the displayed ones: the account name (for a form
+// without the name column), the account's auxiliary mark FZ, the quantity or foreign amount and the
+// step of the year file's code changes the account was typed (or loaded) at.
 #include <functional>
 #include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "core/code_moves.h"
+#include "core/code_places.h"
 #include "core/loaded_copy.h"
 #include "forms/kw_doc.h"
 #include "ledger/pz_line.h"
@@ -44,6 +47,14 @@ class CKwzwpzDoc : public CKwDoc {
     static constexpr int kHiddenName = 0;  // offsets after the displayed cells
     static constexpr int kHiddenFz = 1;
     static constexpr int kHiddenQuantity = 2;
+    static constexpr int kHiddenTypedAt = 3;
+
+    CKwzwpzDoc();
+    ~CKwzwpzDoc() override;
+    CKwzwpzDoc(const CKwzwpzDoc&) = delete;
+    CKwzwpzDoc& operator=(const CKwzwpzDoc&) = delete;
+    // The unsaved lines of the program's voucher windows whose account the changes move or delete.
+    static std::vector<std::string> LinesHolding(CDaoDatabase* db, const code_refs::CodeChanges& changes);
 
     // ---- CKwDoc.
     void OnFormAttached() override;
@@ -118,7 +129,7 @@ class CKwzwpzDoc : public CKwDoc {
     // Lines of the rows (keys and hidden cells kept) and back, for a rebuild of the columns.
     struct RowLine {
         CPzLine line;
-        std::string mark, name, fz, quantity;
+        std::string mark, name, fz, quantity, typedAt;
     };
     std::vector<RowLine> TakeLinesFromRows();
     void PutLinesIntoRows(const std::vector<RowLine>& lines);
@@ -161,6 +172,10 @@ class CKwzwpzDoc : public CKwDoc {
     // What the exchange carry-overs made in the window were made beside, for the save's look.
     ExchangeCarryBasis m_ExchangeCarryBasis;
 
+  protected:
+    // The save carried a row's account typed as `from` to its code now, `to`.
+    virtual void OnAccountFollowed(const std::string& /*from*/, const std::string& /*to*/) {}
+
   private:
     void FailSave(const std::string& text);
     std::string OperatorText(const std::string& code) const;
@@ -174,6 +189,15 @@ class CKwzwpzDoc : public CKwDoc {
     // the one the window loaded.
     std::string StoredVoucherChange(const StoredVoucher* now);
     void LoadTexts();
+    // Inside the save's unit of work: each row's account typed before a change made since (in this
+    // program or another) is carried to the code the change gave that account, and the window shows
+    // it; answers the rows whose account was deleted since, named as the save refuses them.
+    std::string FollowTypedAccounts();
+    // A debit, credit or quantity typed on the row: the save takes it as a line.
+    bool HasAmount(int row) const;
+    // The stored voucher as the window loaded it, its accounts carried through the changes made since
+    // (which carried the stored lines too).
+    StoredVoucher LoadedAsChangedSince(CDaoDatabase* db) const;
     // The save's checks, then its writes: false when the save failed (the user was told).
     bool CheckAndWriteVoucher(std::string& logText, std::vector<CPzLine>& lines);
     // Save steps that write, in one unit of work: false when the save failed.
@@ -199,7 +223,8 @@ class CKwzwpzDoc : public CKwDoc {
     // The stored voucher as the window loaded or last saved it; empty for a new voucher and after a
     // save that deleted it.
     std::optional<StoredVoucher> m_LoadedVoucher;
-    LoadedCopy m_LoadedBreakdown;  // with m_LoadedVoucher: its breakdown rows
+    LoadedCopy m_LoadedBreakdown;     // with m_LoadedVoucher: its breakdown rows
+    code_moves::Step m_LoadedAt = 0;  // with m_LoadedVoucher: the code changes' step it was read at
     // Rows whose account the window had accepted and that the chart no longer takes as a lowest-level
     // account (renamed, deleted or given sub-accounts meanwhile), set by CollectVoucherLines.
     std::string m_strLostAccountRows;

@@ -1,5 +1,7 @@
 // The voucher document's checks and save: lines, date, the save's order with its messages, and
 // whether closing must ask to save.
+#include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 
@@ -58,6 +60,15 @@ bool MarkedWhenTyped(const std::vector<std::string>& marks, int row, int positio
            position < static_cast<int>(marks[row].size()) && marks[row][position] == '1';
 }
 
+// The step a row's account was typed at; nothing for a row that never took one (an empty row).
+std::optional<code_moves::Step> StepOf(const std::string& text) {
+    code_moves::Step step = 0;
+    const char* end = text.data() + text.size();
+    const auto [stop, error] = std::from_chars(text.data(), end, step);
+    if (text.empty() || error != std::errc() || stop != end) return std::nullopt;
+    return step;
+}
+
 }  // namespace
 
 void CKwzwpzDoc::KeepLoadedVoucher() {
@@ -65,12 +76,15 @@ void CKwzwpzDoc::KeepLoadedVoucher() {
     StoredVoucher loaded;
     loaded.head = m_StoredHead;
     LoadedCopy breakdown;
+    code_moves::Step loadedAt = 0;
     if (CDaoDatabase* db = GetDatabase()) {
+        loadedAt = code_moves::Latest(db);
         LoadVoucherLines(m_StoredHead.TT, m_StoredHead.CER, loaded.lines, db);
         breakdown = ReadStoredBreakdown(m_StoredHead, db);
     }
     m_LoadedVoucher = std::move(loaded);
     m_LoadedBreakdown = std::move(breakdown);
+    m_LoadedAt = loadedAt;
 }
 
 std::optional<ShownVoucher> CKwzwpzDoc::Shown() const {
@@ -115,13 +129,63 @@ std::string CKwzwpzDoc::ChangedSinceLoaded() {
     StoredVoucher now;
     const bool stored = ReadStoredVoucher(m_StoredHead.TT, m_StoredHead.CER, now, GetDatabase());
     if (!stored && !m_LoadedVoucher) return {};  // deleted by this window's last save, and still free
-    if (stored && m_LoadedVoucher && SameStoredVoucher(*m_LoadedVoucher, now)) {
+    if (stored && m_LoadedVoucher && SameStoredVoucher(LoadedAsChangedSince(GetDatabase()), now)) {
         if (m_LoadedBreakdown.Recheck(GetDatabase()) == LoadedCopy::State::Same) return {};
         const std::string maker = OperatorText(now.head.OPP);
         return "凭证" + m_StoredHead.Key() + "的项目、单位明细已被其他操作员修改（制证：" +
                (maker.empty() ? now.head.OPP : maker) + "），不能存盘！" + kEditsKept;
     }
     return StoredVoucherChange(stored ? &now : nullptr) + kEditsKept;
+}
+
+StoredVoucher CKwzwpzDoc::LoadedAsChangedSince(CDaoDatabase* db) const {
+    StoredVoucher loaded = *m_LoadedVoucher;
+    const code_moves::Since since(db, m_LoadedAt);
+    for (CPzLine& line : loaded.lines)
+        if (const auto now = since.Follow(code_refs::CodeKind::account, line.m_strAccount, m_LoadedAt))
+            line.m_strAccount = *now;
+    return loaded;
+}
+
+std::string CKwzwpzDoc::FollowTypedAccounts() {
+    CDaoDatabase* db = GetDatabase();
+    const int position = FindDisplayColumn(kAccount);
+    if (!db || position < 0) return {};
+    const auto typedAt = [this](int row) { return StepOf(Hidden(row, kHiddenTypedAt)); };
+    std::optional<code_moves::Step> earliest;
+    for (int r = 0; r < static_cast<int>(m_Rows.size()); ++r)
+        if (const auto at = typedAt(r)) earliest = std::min(earliest.value_or(*at), *at);
+    if (!earliest) return {};
+    const code_moves::Since since(db, *earliest);
+    std::string gone;
+    for (int r = 0; r < static_cast<int>(m_Rows.size()); ++r) {
+        const std::string code = Cell(r, kAccount);
+        const auto at = typedAt(r);
+        if (code.empty() || !at || MarkedWhenTyped(m_RowMarks, r, position)) continue;
+        const auto now = since.Follow(code_refs::CodeKind::account, code, *at);
+        if (now && now->empty()) {
+            if (HasAmount(r)) gone += RowPrefix(r + 1) + "会计科目“" + code + "”已不存在（已被改名或删除）\n";
+            continue;
+        }
+        Hidden(r, kHiddenTypedAt) = std::to_string(since.Last());
+        if (!now) continue;
+        // The account the user saw has another code now: the line stays on it, under its new code.
+        SetCell(r, kAccount, *now);
+        OnAccountFollowed(code, *now);
+        const AccountInfo info = LookUpAccount(*now, db);
+        Hidden(r, kHiddenFz) = info.fz;
+        if (FindDisplayColumn(kAccountName) >= 0)
+            SetCell(r, kAccountName, info.fullName);
+        else
+            Hidden(r, kHiddenName) = info.fullName;
+        InfoAdd(RowPrefix(r + 1) + "会计科目“" + code + "”已改为“" + *now + "”，按新的代码存盘");
+    }
+    return gone;
+}
+
+bool CKwzwpzDoc::HasAmount(int row) const {
+    return std::fabs(CellValue(row, kDebit)) > 0.001 || std::fabs(CellValue(row, kCredit)) > 0.001 ||
+           (FindDisplayColumn(kQuantity) >= 0 && std::fabs(CellValue(row, kQuantity)) > 1e-6);
 }
 
 int CKwzwpzDoc::CollectVoucherLines(std::vector<CPzLine>& lines) {
@@ -328,6 +392,10 @@ bool CKwzwpzDoc::WriteVoucher(std::string& logText, std::vector<CPzLine>& lines)
     }
     m_StoredHead = m_Head;
     m_nOpened = 1;
+    if (const std::string gone = FollowTypedAccounts(); !gone.empty()) {
+        FailSave(gone + "\n请重新选择这些行的会计科目。" + kCannotSave);
+        return false;
+    }
     const int problems = CollectVoucherLines(lines);
     if (problems == 0 && std::fabs(LinesBalance(lines)) > kBalanceTolerance) {
         // Stored all the same, but the review will refuse it: say so now.
@@ -386,9 +454,11 @@ bool CKwzwpzDoc::WriteVoucher(std::string& logText, std::vector<CPzLine>& lines)
     }
     settings[11] = m_Head.T;
     LoadedCopy breakdown = written ? ReadStoredBreakdown(m_Head, db) : LoadedCopy();
+    const code_moves::Step writtenAt = code_moves::Latest(db);
     work.commit();
     m_LoadedVoucher = std::move(written);
     m_LoadedBreakdown = std::move(breakdown);
+    m_LoadedAt = writtenAt;
     return true;
 }
 

@@ -120,6 +120,9 @@ void CKwzwpzView::OnCellChanged(const std::string& text, int row, int column, st
 void CKwzwpzView::OnAccountCellChanged(const std::string& text, int row, int column) {
     const AccountInfo info = LookUpAccount(text, m_pVoucher->GetDatabase());
     m_pVoucher->Hidden(row, CKwzwpzDoc::kHiddenFz) = info.fz;
+    // The code names the account the chart gives it now: the save follows the changes made after.
+    m_pVoucher->Hidden(row, CKwzwpzDoc::kHiddenTypedAt) =
+        std::to_string(code_moves::Latest(m_pVoucher->GetDatabase()));
     const bool marked = info.count != 1 && !text.empty();
     if (marked) QApplication::beep();
     std::string& marks = m_pVoucher->m_RowMarks.at(row);

@@ -1,0 +1,110 @@
+#include "core/code_moves.h"
+
+#include <map>
+#include <span>
+
+#include "core/code_places.h"
+#include "platform/database.h"
+#include "platform/prompt.h"
+
+namespace code_moves {
+namespace {
+
+constexpr const char* kTable = "KwCodeMove";
+
+std::map<std::string, HeldCodes>& Holders() {
+    static std::map<std::string, HeldCodes> holders;
+    return holders;
+}
+
+}  // namespace
+
+Step Latest(CDaoDatabase* db) {
+    if (!db || !TableExists(db, kTable)) return 0;
+    platform::Statement last(*db, "Select Max(nStep) From KwCodeMove");
+    return last.step() && !last.isNull(0) ? last.int64(0) : 0;
+}
+
+void Note(CDaoDatabase* db, const std::vector<code_refs::CodeChange>& changes) {
+    if (!db || changes.empty()) return;
+    if (!TableExists(db, kTable)) {
+        db->execute(
+            "Create Table KwCodeMove(nStep Long Not Null,nOrder Long Not Null,nKind Long Not Null,"
+            "sOld Text Not Null,sNew Text Not Null,nMatch Long Not Null)",
+            platform::dbFailOnError);
+        db->execute("Create Index KwCodeMove_step On KwCodeMove(nStep)", platform::dbFailOnError);
+    }
+    const Step step = Latest(db) + 1;
+    platform::Statement row(
+        *db, "Insert Into KwCodeMove(nStep,nOrder,nKind,sOld,sNew,nMatch) Values(?,?,?,?,?,?)");
+    for (std::size_t i = 0; i < changes.size(); ++i) {
+        const code_refs::CodeChange& change = changes[i];
+        row.reset();
+        row.bind(1, step)
+            .bind(2, static_cast<std::int64_t>(i))
+            .bind(3, static_cast<std::int64_t>(change.kind))
+            .bind(4, change.oldCode)
+            .bind(5, change.newCode)
+            .bind(6, static_cast<std::int64_t>(change.match));
+        row.step();
+    }
+}
+
+Since::Since(CDaoDatabase* db, Step earliest) {
+    if (!db || !TableExists(db, kTable)) return;
+    platform::Statement rows(
+        *db, "Select nStep,nKind,sOld,sNew,nMatch From KwCodeMove Where nStep>? Order By nStep,nOrder");
+    rows.bind(1, earliest);
+    while (rows.step())
+        moves_.push_back({rows.int64(0),
+                          {static_cast<code_refs::CodeKind>(rows.int64(1)), rows.text(2), rows.text(3),
+                           static_cast<code_refs::Match>(rows.int64(4))}});
+    last_ = moves_.empty() ? Latest(db) : moves_.back().step;
+}
+
+std::optional<std::string> Since::Follow(code_refs::CodeKind kind, const std::string& code,
+                                         Step typedAt) const {
+    std::optional<std::string> now;
+    std::string current = code;
+    Step matched = 0;  // a step moves a code once: the first of its changes that names it
+    for (const Move& move : moves_) {
+        if (move.step <= typedAt || move.step == matched) continue;
+        const auto replaced = code_refs::Replaced(kind, current, std::span(&move.change, 1));
+        if (!replaced) continue;
+        if (move.change.newCode.empty()) return std::string();
+        current = *replaced;
+        now = current;
+        matched = move.step;
+    }
+    return now;
+}
+
+std::string Since::FollowText(std::string_view text, code_refs::TextSyntax syntax, Step typedAt,
+                              std::vector<std::string>& gone) const {
+    if (moves_.empty()) return std::string(text);
+    return code_refs::RewriteTokens(text, syntax, [&](code_refs::CodeKind kind, std::string_view token) {
+        std::optional<std::string> now = Follow(kind, std::string(token), typedAt);
+        if (now && now->empty()) {
+            gone.push_back(code_refs::KindName(kind) + "“" + std::string(token) + "”");
+            now.reset();
+        }
+        return now;
+    });
+}
+
+void AddHeldCodes(const std::string& window, HeldCodes held) {
+    Holders()[window] = std::move(held);
+}
+
+void TellHeldCodes(CDaoDatabase* db, const std::vector<code_refs::CodeChange>& changes) {
+    std::string list;
+    for (const auto& [window, held] : Holders())
+        for (const std::string& line : held(db, changes))
+            list += line + "\n";
+    if (list.empty()) return;
+    platform::prompt().message("下列窗口中尚未存盘的行写着" + code_refs::ChangedCodes(changes) +
+                                   "，存盘时按修改后的代码记账，删除了的不能存盘：\n" + list,
+                               platform::Icon::Information);
+}
+
+}  // namespace code_moves

@@ -1,0 +1,59 @@
+#pragma once
+// The codes the year file's changes moved or gave up, step by step in the order made. A window that
+// holds codes the user typed and has not saved keeps the step each was typed at; its save reads where
+// each code went since (recoded, moved, merged into its parent, deleted), so that a line typed on
+// 6602-1 is never booked on the account that took 6602-1 afterwards, in this program or another.
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "core/code_references.h"
+#include "core/data_access.h"
+
+namespace code_moves {
+
+using Step = std::int64_t;
+
+// The last step written, 0 before any.
+Step Latest(CDaoDatabase* db);
+
+// Inside the change's unit of work: the changes made at once, as one step. An empty new code is a
+// delete.
+void Note(CDaoDatabase* db, const std::vector<code_refs::CodeChange>& changes);
+
+// The steps after the earliest one a window's codes were typed at, read once for all its codes.
+class Since {
+  public:
+    Since(CDaoDatabase* db, Step earliest);
+    // Where `code`, typed at `typedAt`, stands now: nothing when no step touched it, "" when a step
+    // deleted it.
+    std::optional<std::string> Follow(code_refs::CodeKind kind, const std::string& code, Step typedAt) const;
+    // The text, typed at `typedAt`, with each code token carried to where the steps since took it; a
+    // token whose code was deleted since stays, and is added to `gone`.
+    std::string FollowText(std::string_view text, code_refs::TextSyntax syntax, Step typedAt,
+                           std::vector<std::string>& gone) const;
+    Step Last() const { return last_; }
+
+  private:
+    struct Move {
+        Step step;
+        code_refs::CodeChange change;
+    };
+    std::vector<Move> moves_;
+    Step last_ = 0;
+};
+
+// The lines of the program's open windows that hold codes the changes give up ("凭证 记-0001 第1行：
+// 科目“6602-1”"), as each kind of window answers; told after the change's commit.
+using HeldCodes = std::function<std::vector<std::string>(CDaoDatabase* db,
+                                                         const std::vector<code_refs::CodeChange>& changes)>;
+// `window` names the kind of window; adding it again replaces it.
+void AddHeldCodes(const std::string& window, HeldCodes held);
+// After the change's commit: tells the user which unsaved lines of open windows the change carries
+// along at their save.
+void TellHeldCodes(CDaoDatabase* db, const std::vector<code_refs::CodeChange>& changes);
+
+}  // namespace code_moves
