@@ -28,19 +28,10 @@ std::string PlaceOf(CDaoDatabase& ledger) {
     return std::filesystem::absolute(ledger.name()).lexically_normal().string();
 }
 
-// The journals' triggers hear every write but the program's own claim, which writes a quiet row (Seq
-// -1, below every entry, so that the journal's sequence does not move) into each file's journal inside
-// its unit of work and takes it away before the unit ends: no other connection ever sees the row, and
-// the inventory program's own triggers hear the claim as any write. The triggers read only the journal
-// they write, so another program that drops tables of this program's other than the journal leaves
-// its own writes working.
-constexpr std::int64_t kQuietSeq = -1;
-const std::string kQuietMark = "Seq=" + std::to_string(kQuietSeq);
-std::string Heard(const char* journal) {
-    return "When Not Exists(Select 1 From " + std::string(journal) + " Where " + kQuietMark + ") ";
-}
-const std::string kHeard = Heard("PzMakerJournal");
-const std::string kMarksHeard = Heard("PzMakerMarkJournal");
+// The journals' triggers hear every write but the program's own claim, which marks a row of
+// PzMakerQuiet in each file inside its unit of work and takes it away before the unit ends: no other
+// connection ever sees the row, and the inventory program's own triggers hear the claim as any write.
+const std::string kHeard = "When Not Exists(Select 1 From PzMakerQuiet) ";
 
 // Year file: the record's rows, and the voucher heads that decide whether a row is living; with the
 // month and number a row had (WasTT, WasCer), which its documents' marks may still carry. A stamp is
@@ -50,6 +41,7 @@ const std::vector<std::string>& LedgerJournalObjects() {
         "Create Table If Not Exists main.PzMakerJournal(Seq Integer Primary Key AutoIncrement, "
         "Stamp Integer Not Null Default (random()>>33), Yw Text, GNo Text, PTT Text, WasTT Text, WasCer "
         "Text)",
+        "Create Table If Not Exists main.PzMakerQuiet(One Integer)",
         "Create Trigger If Not Exists main.PzMakerJournal_Added After Insert On PzMakerBooked " + kHeard +
             "Begin Insert Into PzMakerJournal(Yw,GNo,PTT) Values(new.Yw,new.GNo,new.PTT); End",
         "Create Trigger If Not Exists main.PzMakerJournal_Removed After Delete On PzMakerBooked " + kHeard +
@@ -115,6 +107,7 @@ std::vector<std::string> MarkJournalObjects() {
         "Create Table If Not Exists chd.PzMakerOwnMarks(Ledger Text, Col Text, Yw Text, GNo Text, TT Text, "
         "CER Text)",
         "Create Index If Not Exists chd.PzMakerOwnMarks_Key On PzMakerOwnMarks(Yw,GNo)",
+        "Create Table If Not Exists chd.PzMakerQuiet(One Integer)",
     };
     for (const JournalledTable& t : tables) {
         const std::string name = std::string("chd.PzMakerMarkJournal_") + t.table;
@@ -125,12 +118,11 @@ std::vector<std::string> MarkJournalObjects() {
         };
         const std::string into = "Insert Into PzMakerMarkJournal(Yw,GNo,PTT,Act,WasTT,WasCer) ";
         objects.push_back("Create Trigger If Not Exists " + name + "_Added After Insert On " + t.table + " " +
-                          kMarksHeard + "Begin " + into + "Values(" + row("new") + ",'A',Null,Null); End");
+                          kHeard + "Begin " + into + "Values(" + row("new") + ",'A',Null,Null); End");
         objects.push_back("Create Trigger If Not Exists " + name + "_Removed After Delete On " + t.table +
-                          " " + kMarksHeard + "Begin " + into + "Values(" + row("old") +
-                          ",'R',Null,Null); End");
+                          " " + kHeard + "Begin " + into + "Values(" + row("old") + ",'R',Null,Null); End");
         objects.push_back("Create Trigger If Not Exists " + name + "_Changed After Update Of " + t.watched +
-                          " On " + t.table + " " + kMarksHeard + "Begin " + into + "Values(" + row("old") +
+                          " On " + t.table + " " + kHeard + "Begin " + into + "Values(" + row("old") +
                           ",'C',old.TT,old.Cer); " + into + "Select " + row("new") +
                           ",'N',Null,Null Where Not (new." + t.yw + " Is old." + t.yw + " And new." + t.key +
                           " Is old." + t.key + "); End");
@@ -186,12 +178,11 @@ bool Ensure(CDaoDatabase& db, const std::string& schema, const std::vector<std::
         const std::string name = ObjectName(statement), table = TriggerTable(statement);
         present.bind(1, std::string_view(name));
         const bool found = present.step();
-        // A trigger made before the claim kept it quiet through its journal (unquiet, or reading a table
-        // of its own) is made anew too.
-        const bool quietable = statement.find(kQuietMark) != std::string::npos;
+        // A trigger made before the claim could keep it quiet is made anew too.
+        const bool quietable = statement.find("PzMakerQuiet") != std::string::npos;
         const bool moved = found && !table.empty() &&
                            (!SameName(present.text(0), table) ||
-                            (quietable && present.text(1).find(kQuietMark) == std::string::npos));
+                            (quietable && present.text(1).find("PzMakerQuiet") == std::string::npos));
         present.reset();
         if (moved) db.execute("Drop Trigger " + schema + "." + name, platform::dbFailOnError);
         complete = found && !moved && complete;
@@ -369,11 +360,9 @@ HeardChanges CollectTouchedKeys(CDaoDatabase& ledger) {
     DropEarlierLayout(ledger, marks);
     const bool seen = Ensure(ledger, "chd", marks, true);
     // A quiet row is never committed; one that was kept the journals from hearing whatever came since.
-    const bool quiet =
-        ledger.execute("Delete From main.PzMakerJournal Where " + kQuietMark, platform::dbFailOnError) +
-            ledger.execute("Delete From chd.PzMakerMarkJournal Where " + kQuietMark,
-                           platform::dbFailOnError) >
-        0;
+    const bool quiet = ledger.execute("Delete From main.PzMakerQuiet", platform::dbFailOnError) +
+                           ledger.execute("Delete From chd.PzMakerQuiet", platform::dbFailOnError) >
+                       0;
     MakeTouchedTables(ledger);
     const Token token = ReadToken(ledger, "chd");
     HeardChanges changes;
@@ -383,19 +372,19 @@ HeardChanges CollectTouchedKeys(CDaoDatabase& ledger) {
 }
 
 UnheardClaim::UnheardClaim(CDaoDatabase& ledger) : ledger_(ledger) {
-    for (const auto& [schema, journal] : {std::pair{"main", "PzMakerJournal"}, {"chd", "PzMakerMarkJournal"}})
+    for (const char* schema : {"main", "chd"})
         if (GetSqlLong(&ledger_, std::string("Select Count(*) From ") + schema +
-                                     ".sqlite_master Where type='table' And name='" + journal + "'") > 0) {
-            const std::string table = std::string(schema) + "." + journal;
-            ledger_.execute("Insert Into " + table + "(Seq) Values(?)", {kQuietSeq});
-            quieted_.push_back(table);
+                                     ".sqlite_master Where type='table' And name='PzMakerQuiet'") > 0) {
+            ledger_.execute(std::string("Insert Into ") + schema + ".PzMakerQuiet(One) Values(1)",
+                            platform::dbFailOnError);
+            quieted_.emplace_back(schema, ledger_.lastInsertRowId());
         }
 }
 
 UnheardClaim::~UnheardClaim() {
     try {
-        for (const std::string& journal : quieted_)
-            ledger_.execute("Delete From " + journal + " Where " + kQuietMark, platform::dbFailOnError);
+        for (const auto& [schema, row] : quieted_)
+            ledger_.execute("Delete From " + schema + ".PzMakerQuiet Where rowid=?", {row});
     } catch (const platform::SqlError&) {
         // Only a unit of work that failed refuses it, and its rollback takes the rows away.
     }

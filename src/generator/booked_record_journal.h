@@ -50,7 +50,7 @@ class UnheardClaim {
 
   private:
     CDaoDatabase& ledger_;
-    std::vector<std::string> quieted_;  // the journals it wrote its quiet row into
+    std::vector<std::pair<std::string, std::int64_t>> quieted_;  // the quiet rows it wrote, by schema
 };
 
 // What a mirror may go by. The journal is believed only while each file holds the value the record

@@ -178,7 +178,7 @@ TEST_F(LinkDialog, NewRelationsAreCheckedAndShown) {
 }
 
 // Codes typed key by key into 增加凭证生成器数据关联项 stay in their fields and are stored: the account,
-// then Tab past its 浏览 to the warehouse and on to the stock item.
+// then Tab to the warehouse and on to the stock item ("1243-01 Tab A Tab 01-001"), the 浏览 after them.
 TEST_F(LinkDialog, CodesTypedIntoTheFieldsStay) {
     CPzMakerLinkDlg dialog(&db);
     test::answerModal<CPzMakerLinkDlg>([this](CPzMakerLinkDlg& d) {
@@ -191,8 +191,7 @@ TEST_F(LinkDialog, CodesTypedIntoTheFieldsStay) {
                 SCOPED_TRACE(field);
                 ASSERT_EQ(QApplication::focusWidget(), e.Edit(field));
                 test::typeText(e.Edit(field), typed[field]);
-                test::pressKey(e.Edit(field), Qt::Key_Tab);  // past the field's 浏览
-                test::pressKey(QApplication::focusWidget(), Qt::Key_Tab);
+                test::pressKey(e.Edit(field), Qt::Key_Tab);
                 QApplication::processEvents();
                 EXPECT_EQ(e.Edit(field)->text().toStdString(), typed[field]);
             }

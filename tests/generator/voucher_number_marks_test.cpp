@@ -505,7 +505,7 @@ const Sequence kSequences[] = {
      [](Sequences& s) {
          s.Generated("转01", 0, "000001");
          s.Attach();
-         s.Inventory("Insert Into PzMakerMarkJournal(Seq) Values(-1)");
+         s.Inventory("Insert Into PzMakerQuiet(One) Values(1)");
          s.Cleared("000001");
      },
      false, kUntouched, "03转01:10000001", "000002 03"},

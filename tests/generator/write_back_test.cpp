@@ -95,28 +95,9 @@ TEST_F(WriteBack, TheInventoryProgramsOwnTriggersHearTheMarksWritten) {
     ASSERT_TRUE(maker.WriteBackSource(0, "000001000002", "04", "0005"));
     EXPECT_EQ(Count("Select Count(*) From TheirLog Where CER='0005'"), 4);
     EXPECT_EQ(Count("Select Count(*) From PzMakerMarkJournal Where GNo In ('000001','000002')"), 0);
-    EXPECT_EQ(Count("Select Count(*) From PzMakerMarkJournal Where Seq<0"), 0);
+    EXPECT_EQ(Count("Select Count(*) From PzMakerQuiet"), 0);
     EXPECT_EQ(GetSqlLong(&db, "Select Count(*) From PzMakerJournal Where GNo In ('000001','000002')"), 0);
-    EXPECT_EQ(GetSqlLong(&db, "Select Count(*) From PzMakerJournal Where Seq<0"), 0);
-}
-
-// An inventory file whose journal triggers read a table of their own to keep quiet (the layout before):
-// the next attachment makes them read the journal alone, so that the inventory program, dropping that
-// table, still writes its documents, and the claim after it is still unheard.
-TEST_F(WriteBack, TheInventoryProgramDroppingTheEarlierQuietTableStillWritesItsDocuments) {
-    ASSERT_TRUE(maker.WriteBackSource(0, "000001", "04", "0005"));
-    for (const char* sql :
-         {"Drop Trigger PzMakerMarkJournal_GdDir_Added", "Create Table PzMakerQuiet(One Integer)",
-          "Create Trigger PzMakerMarkJournal_GdDir_Added After Insert On GdDir When Not Exists(Select 1 From "
-          "PzMakerQuiet) Begin Insert Into PzMakerMarkJournal(Yw,GNo,PTT,Act,WasTT,WasCer) "
-          "Values(new.Yw,new.GNo,new.PTT,'A',Null,Null); End"})
-        Src(sql);
-    ASSERT_TRUE(maker.AttachSource(0, {}));
-    Src("Drop Table PzMakerQuiet");
-    ASSERT_TRUE(maker.WriteBackSource(0, "000002", "04", "0006"));
-    Src("Insert Into GdDir(GNO,Yw,PTT,TT,CER,STT,SCER) Values('000099','0','04','','','','')");
-    EXPECT_EQ(Count("Select Count(*) From PzMakerMarkJournal Where GNo='000099' And Act='A'"), 1);
-    EXPECT_EQ(Count("Select Count(*) From PzMakerMarkJournal Where GNo='000002'"), 0);
+    EXPECT_EQ(GetSqlLong(&db, "Select Count(*) From PzMakerQuiet"), 0);
 }
 
 // The attachment after a generator run believes both journals: the claim left them nothing to look at,
