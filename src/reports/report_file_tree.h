@@ -32,6 +32,15 @@ struct FileStamp {
     bool operator==(const FileStamp&) const = default;
 };
 
+// The node of a content no year file of the history can place: "?" and why, for the user.
+constexpr char kUnplaced = '?';
+inline bool Unplaced(const FileStamp& stamp) {
+    return !stamp.node.empty() && stamp.node.front() == kUnplaced;
+}
+inline std::string UnplacedWhy(const FileStamp& stamp) {
+    return Unplaced(stamp) ? stamp.node.substr(1) : std::string();
+}
+
 // The record as the year file holds it.
 struct Record {
     std::string year;  // the year file's identity
@@ -66,10 +75,23 @@ void WriteRecord(CDaoDatabase* db, const Record& record);
 // without a record gets its identity first; one another program holds keeps its record as it is (the new
 // year then knows it, it does not know the new year). Throws when `made` refuses the record.
 void CarryRecord(CDaoDatabase* source, CDaoDatabase* made, const std::string& madeName);
+// The year files of the history that cannot be read now, by why ("年度文件“2025.yqd”正被其他程序占用"),
+// and whether each may come back (held) or is gone for good (no longer in the folder, another history
+// under its name).
+struct UnreadYears {
+    std::vector<std::string> held;
+    std::vector<std::string> gone;
+    bool empty() const { return held.empty() && gone.empty(); }
+    std::string Why() const;
+};
 // The record with what the other year files of its history know (read only, following the names each
-// holds): their nodes, and the stamps of contents this year file holds none of. `elsewhere` takes the
-// marks so added.
-Record WithOtherYears(CDaoDatabase* db, Record record, std::set<std::string>* elsewhere = nullptr);
+// holds): their nodes, and the stamps of contents this year file holds none of (or holds unplaced).
+// `elsewhere` takes the marks so added, `unread` the year files that could not be read.
+Record WithOtherYears(CDaoDatabase* db, Record record, std::set<std::string>* elsewhere = nullptr,
+                      UnreadYears* unread = nullptr);
+// The stamp the record gives a content: its own, or, while a year file of the history cannot be read, an
+// unplaced one for a content on no node the record holds; nothing for a content no year wrote.
+std::optional<FileStamp> PlaceOf(const Record& record, const UnreadYears& unread, const std::string& mark);
 
 // Inside the change's unit of work: a node with the changes under the head, which moves to it. Answers
 // the head it had.
