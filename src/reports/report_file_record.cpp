@@ -57,9 +57,6 @@ struct Outcome {
 // a file that was out of sight comes back placed.
 constexpr std::int64_t kKeptStamps = 20000;
 
-// The record's row telling that a year file of the history was gone (report_file_tree.cpp).
-const std::string kLostYear(1, report_files::kUnplaced);
-
 // Past this many lines the box tells counts and the lists go below it.
 constexpr std::size_t kListedInText = 20;
 
@@ -155,10 +152,7 @@ std::string Translate(const std::string& bytes, bool report, const std::vector<r
                                        names.Now(kind, followed.code).ends_with("不存在") &&
                                        !names.Now(kind, code).ends_with("不存在");
                     if (!naming.onlyName && !followed.ambiguous && !lacks) return followed.code;
-                    // A token left on a code the year lacks fetches nothing: always named.
-                    if (!followed.ambiguous || naming.undoneMerges ||
-                        names.Now(kind, code).ends_with("不存在"))
-                        tell(names.Now(kind, code));
+                    if (!followed.ambiguous || naming.undoneMerges) tell(names.Now(kind, code));
                     return std::nullopt;
                 });
             if (!told.empty()) outcome.named.push_back(label + where + "“" + text + "”：" + told);
@@ -491,8 +485,8 @@ void Stage(CDaoDatabase* db, const std::string& folder, const Agreed& agreed, Ou
     if (!unread.gone.empty()) {
         report_files::UnreadYears gone{{}, unread.gone};
         report_files::FileStamp lost{report_files::kUnplaced + gone.Why(), record.year};
-        report_files::StampContent(db, kLostYear, lost.node, lost.year);
-        record.marks[kLostYear] = std::move(lost);
+        report_files::StampContent(db, report_files::kLostYear, lost.node, lost.year);
+        record.marks[report_files::kLostYear] = std::move(lost);
     }
     const CodeNames names(db);
     const bool restore = !record.restoredOver.empty() || had;
@@ -510,7 +504,7 @@ void Stage(CDaoDatabase* db, const std::string& folder, const Agreed& agreed, Ou
         context.restored = report_files::PathBetween(record, record.restoredOver.substr(1), record.head);
     const std::vector<std::string> windows = report_files::FilesHeldInWindows();
     std::vector<std::string> held = MovingMarks(db);
-    held.push_back(kLostYear);
+    held.push_back(report_files::kLostYear);
     report_files::Progress progress(files.size());
     for (const std::string& path : files) {
         progress.Step();
@@ -624,7 +618,10 @@ void RecordChange(CDaoDatabase* db, const CodeChanges& changes, const std::vecto
         if (!reference.file || reference.figuresOnly || !seen.insert(reference.file->path).second) continue;
         const std::optional<std::string> mark = report_files::MarkOf(reference.file->path);
         if (!mark) continue;
-        if (!report_files::PlaceOf(record, unread, *mark))
+        // The user's 是 takes a content no record places in the codes before the change; one a held year
+        // file may place stopped the change before (MayChangeUnplaced).
+        if (const auto place = report_files::PlaceOf(record, unread, *mark);
+            !place || (report_files::Unplaced(*place) && unread.held.empty()))
             report_files::StampContent(db, *mark, parent, record.year);
     }
     AgreedByConnection()[db] = {parent, std::move(seen)};
@@ -656,12 +653,15 @@ std::int64_t ReportOf(CDaoDatabase* db, const TextReference& reference) {
 }
 
 // Before a change's question: false after telling the user when a file it would rewrite is one no
-// readable year file can place (the year file that may have written it is held, or gone): the change
-// would stamp it in this year's codes.
+// readable year file can place while the year file that may have written it is held: the change would
+// stamp it in this year's codes.
 bool MayChangeUnplaced(CDaoDatabase* db, const std::vector<TextReference>& references,
                        const CodeChanges& changes) {
     report_files::UnreadYears unread;
     const Record record = report_files::WithOtherYears(db, report_files::ReadRecord(db), nullptr, &unread);
+    // Once no year file of the history is held, nothing will place it: the question lists it, and the
+    // user's 是 takes it in this year's codes.
+    if (unread.held.empty()) return true;
     std::set<std::string> seen;
     std::string files;
     std::string why;

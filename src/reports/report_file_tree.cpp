@@ -280,10 +280,6 @@ void CarryRecord(CDaoDatabase* source, CDaoDatabase* made, const std::string& ma
     work.commit();
 }
 
-// The row of the record under the mark "?" tells that a year file of the history was gone: its node is
-// "?" and why. No content's mark (SHA-256) is so short.
-const std::string kLostYear(1, kUnplaced);
-
 std::string UnreadYears::Why() const {
     std::string why;
     for (const auto* list : {&held, &gone})

@@ -143,7 +143,7 @@ std::optional<FileStamp> ReadCodeState(CDaoDatabase* db, const std::string& path
         Record tree = WithOtherYears(db, ReadTree(db), nullptr, &unread);
         const FileStamp head{tree.head, tree.year};
         // Its own stamp and its row telling that a year file of the history was gone.
-        for (const std::string& each : {mark, std::string(1, kUnplaced)})
+        for (const std::string& each : {mark, kLostYear})
             if (const std::optional<FileStamp> own = StampOf(db, each)) tree.marks[each] = *own;
         const std::optional<FileStamp> stamp = PlaceOf(tree, unread, mark);
         if (stamp && Unplaced(*stamp)) return stamp;
