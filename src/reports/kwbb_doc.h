@@ -83,6 +83,9 @@ class CKwbbDoc {
     void ChooseFile(const std::string& path);
     // Saves with the structural edits replayed on every stored sub-table first.
     bool SaveReportData();
+    // A sheet read while no year file could tell its codes: false unless the user takes it in this
+    // year's codes (the save then stamps it at the head).
+    bool TakeUnplacedCodes();
     // Writes the report into the year file and marks the document unchanged.
     bool SaveToDatabase();
     // Other open report documents showing the same report: a message listing them and true.

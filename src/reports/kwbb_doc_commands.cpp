@@ -209,6 +209,7 @@ bool CKwbbDocCommands::SaveReport(const std::string& path, int number) {
 }
 
 bool CKwbbDocCommands::WriteStorage() {
+    if (m_doc.m_nSaveKind == 0 && !m_doc.TakeUnplacedCodes()) return false;
     if (!m_doc.m_arrStructEdits.empty()) return m_doc.SaveReportData();
     // A sub-table window leaves the mother file alone unless it changed something the mother holds.
     return m_doc.m_nSaveKind == 1 ? m_doc.SaveToDatabase() : m_doc.SaveToFiles(m_doc.MotherChanged());

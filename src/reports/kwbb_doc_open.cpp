@@ -104,6 +104,20 @@ bool CKwbbDoc::OpenFromDatabase() {
     return true;
 }
 
+namespace {
+
+// Said before the user edits: what the window shows may be in another year's codes.
+void TellUnplaced(const std::string& path, const std::optional<report_files::FileStamp>& state) {
+    if (!state || !report_files::Unplaced(*state)) return;
+    platform::prompt().message(
+        "报表文件“" + path + "”可能是另一年度文件按该年度的代码写的，现在不能确定其中的公式取哪个科目（" +
+            report_files::UnplacedWhy(*state) +
+            "）。\n计算时公式按本年度的代码取数；存盘时会问按哪个年度的代码记。",
+        platform::Icon::Exclamation);
+}
+
+}  // namespace
+
 bool CKwbbDoc::OpenFromFiles(const std::string& path) {
     const std::string extension = UpperExtension(path);
     m_fileStamps.clear();
@@ -140,6 +154,7 @@ bool CKwbbDoc::OpenFromFiles(const std::string& path) {
     CBbFileStamp motherRead;
     if (!sheet.LoadFile(m_strPathName, false, &motherRead)) return false;
     m_motherCode = report_files::ReadCodeState(Database(), m_strPathName, motherRead.digest);
+    TellUnplaced(m_strPathName, m_motherCode);
     m_subCode = m_motherCode;
     m_fileStamps[m_strPathName] = std::move(motherRead);
     m_dataMain = sheet;
@@ -157,6 +172,7 @@ bool CKwbbDoc::OpenFromFiles(const std::string& path) {
     CBbFileStamp subRead;
     if (!sub.LoadFile(m_strSubPathName, false, &subRead)) return false;
     m_subCode = report_files::ReadCodeState(Database(), m_strSubPathName, subRead.digest);
+    TellUnplaced(m_strSubPathName, m_subCode);
     m_fileStamps[m_strSubPathName] = std::move(subRead);
     if (sub.nColNum != m_dataMain.nColNum || sub.nRowNum != m_dataMain.nRowNum) {
         const std::string question = m_strPathName + ":" + std::to_string(m_dataMain.nColNum) + "栏," +

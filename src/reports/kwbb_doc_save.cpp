@@ -16,6 +16,7 @@
 #include "reports/kwbb_sql.h"
 #include "reports/report_file_code_refs.h"
 #include "reports/report_file_record.h"
+#include "reports/report_sheet_codes.h"
 #include "ui/kw_wait_wnd.h"
 
 namespace {
@@ -344,6 +345,24 @@ bool CKwbbDoc::WriteFilesAndRecord(std::optional<platform::Transaction>& lock, b
     if (!PutStagedInPlace()) return false;
     m_nChangeCount.fill(0);
     m_arrStructEdits.clear();
+    return true;
+}
+
+bool CKwbbDoc::TakeUnplacedCodes() {
+    std::string why;
+    for (const auto* state : {&m_motherCode, &m_subCode})
+        if (*state && report_files::Unplaced(**state) &&
+            why.find(report_files::UnplacedWhy(**state)) == why.npos)
+            why += (why.empty() ? "" : "，") + report_files::UnplacedWhy(**state);
+    if (why.empty()) return true;
+    const std::string question =
+        "报表文件“" + (m_bHasSubTable ? m_strSubPathName : m_strPathName) +
+        "”读入时不能确定其中的公式是按哪一年度的代码写的（" + why +
+        "）。\n按本年度现在的代码存盘吗？\n选“否”不存盘，可等该年度文件能读取时再打开。";
+    if (!platform::prompt().ask(question, {}, platform::Icon::Question)) return false;
+    const std::optional<report_files::FileStamp> head = report_files::HeadCodeState(Database());
+    for (auto* state : {&m_motherCode, &m_subCode})
+        if (*state && report_files::Unplaced(**state)) *state = head;
     return true;
 }
 

@@ -50,6 +50,7 @@ struct Outcome {
     std::vector<std::string> done;
     std::vector<std::string> failed;
     std::vector<std::string> named;
+    std::vector<std::string> unplaced;  // files whose codes no readable year file can tell
 };
 
 // The stamps kept besides those of the contents the folder holds: enough for years of writes, so that
@@ -221,7 +222,8 @@ struct Context {
     std::set<std::string> elsewhere;
     // After a restore in this program: the codes the replaced data had.
     std::shared_ptr<const code_refs::MissingCodeCheck> had;
-    bool restore = false;  // a restore's completion (one cut off is finished by the log-on)
+    bool restore = false;              // a restore's completion (one cut off is finished by the log-on)
+    report_files::UnreadYears unread;  // the year files of the history that could not be read
 };
 
 // The tokens of the content at `mark`, left as they stand, named though on a code the year lacks.
@@ -300,6 +302,44 @@ bool NamesAGoneRecord(const std::string& bytes, bool report,
     return gone;
 }
 
+// The lines "报表文件“m.KVZ” A1的取数公式“yjm(6603,12)”：科目“6603”现为财务费用" of every formula naming a
+// code: what each fetches in this year.
+std::string NameFetched(const std::string& path, const std::string& label, const CodeNames& names) {
+    const std::optional<std::string> bytes = report_files::ReportBytes(path);
+    if (!bytes) return {};
+    std::string lines;
+    report_files::MapFormulas(
+        *bytes, GetFileExt(path) == "KVZ",
+        [&](const std::string& text, code_refs::TextSyntax syntax, const std::string& where) {
+            std::string now;
+            code_refs::RewriteTokens(
+                text, syntax,
+                [&](code_refs::CodeKind kind, std::string_view token) -> std::optional<std::string> {
+                    const std::string told = names.Now(kind, std::string(token));
+                    if (now.find(told) == std::string::npos) now += (now.empty() ? "" : "，") + told;
+                    return std::nullopt;
+                });
+            if (!now.empty()) lines += "\n" + label + where + "“" + text + "”：" + now;
+            return text;
+        });
+    return lines;
+}
+
+// A content no readable year file can place: left as it is and named with why. While no year file of
+// the history is held, nothing will place it: its formulas are named with what each fetches now, and the
+// user takes it by saving it in a window.
+void LeaveUnplaced(const std::string& path, const std::string& name, const report_files::FileStamp& place,
+                   const Context& context, Outcome& outcome) {
+    const bool forGood = context.unread.held.empty();
+    std::string line = "报表文件“" + name + "”：" + report_files::UnplacedWhy(place);
+    if (forGood)
+        line += "；其中的公式在本年度取数如下，请在报表窗口中核对，存盘后按本年度的代码记：" +
+                NameFetched(path, "报表文件“" + name + "”", context.names);
+    else
+        line += "；该年度文件能读取时再按其代码改好";
+    outcome.unplaced.push_back(std::move(line));
+}
+
 // One file looked at inside the completion's unit of work.
 void LookAt(CDaoDatabase* db, const std::string& path, const std::string& name, const Context& context,
             Outcome& outcome, std::vector<Planned>& planned, std::vector<std::string>& held) {
@@ -308,9 +348,14 @@ void LookAt(CDaoDatabase* db, const std::string& path, const std::string& name, 
     if (!mark) return;
     held.push_back(*mark);
     const auto stamp = record.marks.find(*mark);
+    const std::optional<report_files::FileStamp> place = report_files::PlaceOf(record, context.unread, *mark);
+    if (place && report_files::Unplaced(*place)) {
+        LeaveUnplaced(path, name, *place, context, outcome);
+        return;
+    }
     std::optional<std::string> node;
-    if (stamp != record.marks.end() && stamp->second.year == record.year) {
-        node = stamp->second.node;
+    if (place) {
+        node = place->node;
     } else if (context.agreed.paths.contains(path)) {
         node = context.agreed.node;
         report_files::StampContent(db, *mark, *node, record.year);
@@ -395,6 +440,11 @@ void Tell(const Outcome& outcome, Completion completion) {
     };
     const bool restore = completion == Completion::afterRestore;
     std::vector<Part> parts;
+    if (!outcome.unplaced.empty())
+        parts.push_back(
+            {"下列报表文件可能是另一年度文件按该年度的代码写的，现在不能确定其中的公式取哪个科目，"
+             "没有改写",
+             outcome.unplaced, false});
     if (completion != Completion::afterChange && !outcome.done.empty())
         parts.push_back(
             {restore ? "下列报表文件已按恢复的数据改回当时的代码" : "下列报表文件已按此前修改的代码改好",
@@ -415,8 +465,9 @@ void Tell(const Outcome& outcome, Completion completion) {
     for (const Part& part : parts)
         count += part.lines.size();
     platform::Message message;
-    message.icon = outcome.failed.empty() && outcome.named.empty() ? platform::Icon::Information
-                                                                   : platform::Icon::Exclamation;
+    message.icon = outcome.failed.empty() && outcome.named.empty() && outcome.unplaced.empty()
+                       ? platform::Icon::Information
+                       : platform::Icon::Exclamation;
     std::string list;
     for (const Part& part : parts) {
         if (count <= kListedInText) {
@@ -456,8 +507,17 @@ void Stage(CDaoDatabase* db, const std::string& folder, const Agreed& agreed, Ou
     for (const std::string& path : files)
         if (const auto mark = report_files::MarkOf(path)) wanted.insert(*mark);
     std::set<std::string> elsewhere;
-    const Record record =
-        report_files::WithOtherYears(db, report_files::ReadRecord(db, wanted), &elsewhere, &wanted);
+    wanted.insert(report_files::kLostYear);
+    report_files::UnreadYears unread;
+    Record record =
+        report_files::WithOtherYears(db, report_files::ReadRecord(db, wanted), &elsewhere, &unread, &wanted);
+    // A year file gone takes its stamps with it: what no record knows may be its, from now on.
+    if (!unread.gone.empty()) {
+        report_files::UnreadYears gone{{}, unread.gone};
+        report_files::FileStamp lost{report_files::kUnplaced + gone.Why(), record.year};
+        report_files::StampContent(db, report_files::kLostYear, lost.node, lost.year);
+        record.marks[report_files::kLostYear] = std::move(lost);
+    }
     const CodeNames names(db);
     const bool restore = !record.restoredOver.empty() || had;
     Context context{.record = record,
@@ -467,12 +527,14 @@ void Stage(CDaoDatabase* db, const std::string& folder, const Agreed& agreed, Ou
                     .agreed = agreed,
                     .elsewhere = std::move(elsewhere),
                     .had = std::move(had),
-                    .restore = restore};
+                    .restore = restore,
+                    .unread = std::move(unread)};
     // "@" and the head the restore replaced.
     if (record.restoredOver.starts_with('@'))
         context.restored = report_files::PathBetween(record, record.restoredOver.substr(1), record.head);
     const std::vector<std::string> windows = report_files::FilesHeldInWindows();
     std::vector<std::string> held = MovingMarks(db);
+    held.push_back(report_files::kLostYear);
     report_files::Progress progress(files.size());
     for (const std::string& path : files) {
         progress.Step();
@@ -503,7 +565,7 @@ bool StageInUnit(CDaoDatabase* db, const std::string& folder, const Agreed& agre
             outcome.failed.push_back(plan.name + "”：" + platform::sqlErrorText(error));
         }
         if (planned.empty()) platform::prompt().message(platform::sqlErrorText(error), platform::Icon::Stop);
-        Tell({{}, outcome.failed, {}}, completion);
+        Tell({{}, outcome.failed, {}, {}}, completion);
         return false;
     }
 }
@@ -576,15 +638,20 @@ void Complete(CDaoDatabase* db, const std::string& folder, Completion completion
 void RecordChange(CDaoDatabase* db, const CodeChanges& changes, const std::vector<bool>& merges,
                   const std::vector<TextReference>& references) {
     const std::string parent = report_files::AddNode(db, changes, merges);
-    // A content another year file wrote is placed through its record, not taken as written before this.
-    const Record record = report_files::WithOtherYears(db, report_files::ReadRecord(db));
+    // A content another year file wrote is placed through its record, not taken as written before this;
+    // one no readable year file can place is never stamped (the change stopped before, see
+    // MayChangeUnplaced).
+    report_files::UnreadYears unread;
+    const Record record = report_files::WithOtherYears(db, report_files::ReadRecord(db), nullptr, &unread);
     std::set<std::string> seen;
     for (const TextReference& reference : references) {
         if (!reference.file || reference.figuresOnly || !seen.insert(reference.file->path).second) continue;
         const std::optional<std::string> mark = report_files::MarkOf(reference.file->path);
         if (!mark) continue;
-        const auto stamp = record.marks.find(*mark);
-        if (stamp == record.marks.end() || stamp->second.year != record.year)
+        // The user's 是 takes a content no record places in the codes before the change; one a held year
+        // file may place stopped the change before (MayChangeUnplaced).
+        if (const auto place = report_files::PlaceOf(record, unread, *mark);
+            !place || (report_files::Unplaced(*place) && unread.held.empty()))
             report_files::StampContent(db, *mark, parent, record.year);
     }
     AgreedByConnection()[db] = {parent, std::move(seen)};
@@ -615,10 +682,43 @@ std::int64_t ReportOf(CDaoDatabase* db, const TextReference& reference) {
     return row.step() ? row.int64(0) : -1;
 }
 
+// Before a change's question: false after telling the user when a file it would rewrite is one no
+// readable year file can place while the year file that may have written it is held: the change would
+// stamp it in this year's codes.
+bool MayChangeUnplaced(CDaoDatabase* db, const std::vector<TextReference>& references,
+                       const CodeChanges& changes) {
+    report_files::UnreadYears unread;
+    const Record record = report_files::WithOtherYears(db, report_files::ReadRecord(db), nullptr, &unread);
+    // Once no year file of the history is held, nothing will place it: the question lists it, and the
+    // user's 是 takes it in this year's codes.
+    if (unread.held.empty()) return true;
+    std::set<std::string> seen;
+    std::string files;
+    std::string why;
+    for (const TextReference& reference : references) {
+        if (!reference.file || !seen.insert(reference.file->path).second) continue;
+        const std::optional<std::string> mark = report_files::MarkOf(reference.file->path);
+        const auto place = mark ? report_files::PlaceOf(record, unread, *mark) : std::nullopt;
+        if (!place || !report_files::Unplaced(*place)) continue;
+        files += "报表文件“" + reference.file->name + "”\n";
+        if (why.find(report_files::UnplacedWhy(*place)) == std::string::npos)
+            why += (why.empty() ? "" : "，") + report_files::UnplacedWhy(*place);
+    }
+    if (files.empty()) return true;
+    platform::prompt().message(
+        "下列报表文件可能是另一年度文件按该年度的代码写的，现在不能确定其中的公式取哪个科目（" + why +
+            "）：\n" + files + "请等该年度文件能读取时，或在报表窗口中核对这些报表并存盘后，再修改" +
+            code_refs::ChangedCodes(changes) + "。",
+        platform::Icon::Stop);
+    return false;
+}
+
 // The year end: a year that kept no record yet takes up the folder's files first, as its log-on would,
-// so that both years know them from the start of the history they share.
+// so that both years know them from the start of the history they share; so does a year end made again
+// over a year file that is gone, so that what that year wrote stays unplaced in both.
 void CarryIntoNewYear(CDaoDatabase* source, CDaoDatabase* made, const std::string& madeName) {
-    if (!HoldsRecord(source)) CompleteReportFiles(source, Completion::atLogOn);
+    if (!HoldsRecord(source) || report_files::ReadTree(source).years.contains(madeName))
+        CompleteReportFiles(source, Completion::atLogOn);
     report_files::CarryRecord(source, made, madeName);
 }
 
@@ -657,7 +757,8 @@ void CompleteReportFiles(CDaoDatabase* db, Completion completion) {
 void RecordFileSave(CDaoDatabase* db, const std::string& path, const std::string& beside,
                     const std::string& read, const std::string& mark, const report_files::FileStamp* sheet) {
     report_files::TakeUpRecord(db);
-    const Record record = report_files::ReadTree(db);
+    // A sheet read from what another year file of the history wrote is in that year's codes.
+    const Record record = report_files::WithOtherYears(db, report_files::ReadTree(db));
     const auto onTree = [&](const report_files::FileStamp& stamp) {
         return stamp.year == record.year && report_files::PathBetween(record, stamp.node, record.head);
     };
@@ -671,6 +772,9 @@ void RecordFileSave(CDaoDatabase* db, const std::string& path, const std::string
         if (onTree(state)) node = state.node;
     } else if (const auto stamp = report_files::StampOf(db, read); stamp && onTree(*stamp)) {
         node = stamp->node;
+    } else if (const auto theirs = record.marks.find(read);
+               theirs != record.marks.end() && onTree(theirs->second)) {
+        node = theirs->second.node;
     }
     report_files::StampContent(db, mark, node, record.year);
     const std::optional<std::string> folder = report_files::AccountSetFolder(db);
@@ -800,7 +904,7 @@ void RegisterReportFileCodePlaces() {
     };
     const auto mayChange = [](CDaoDatabase* db, const std::vector<TextReference>& references,
                               const CodeChanges& changes) {
-        return report_files::MayChange(references, changes) &&
+        return report_files::MayChange(references, changes) && MayChangeUnplaced(db, references, changes) &&
                MayChangeOpenReports(db, references, changes) &&
                report_files::MayChangeOpenSheets(db, changes);
     };

@@ -7,7 +7,9 @@
 // the old content with its stamp or the new one with its own. A token the tree cannot bring to the head
 // (an undone merge, a code the year lacks) is left as written and named. A file the program did not
 // write is rewritten only when the user answers 是 to the change's question; a restore names its
-// formulas that name a code the restore changes.
+// formulas that name a code the restore changes. A content the record cannot place while a year file of
+// its history cannot be read (`report_files::PlaceOf`) is left and named; a change stops while that year
+// file is held.
 #include <any>
 #include <string>
 #include <vector>

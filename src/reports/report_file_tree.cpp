@@ -309,36 +309,71 @@ void CarryRecord(CDaoDatabase* source, CDaoDatabase* made, const std::string& ma
     work.commit();
 }
 
-Record WithOtherYears(CDaoDatabase* db, Record record, std::set<std::string>* elsewhere,
+std::string UnreadYears::Why() const {
+    std::string why;
+    for (const auto* list : {&held, &gone})
+        for (const std::string& each : *list)
+            why += (why.empty() ? "" : "，") + each;
+    return why;
+}
+
+Record WithOtherYears(CDaoDatabase* db, Record record, std::set<std::string>* elsewhere, UnreadYears* unread,
                       const std::set<std::string>* wanted) {
     const fs::path folder = fs::path(db->name()).parent_path();
     std::set<std::string> seen{fs::path(db->name()).filename().string()};
     std::vector<std::string> next(record.years.begin(), record.years.end());
+    UnreadYears missed;
     while (!next.empty()) {
         const std::string name = std::move(next.back());
         next.pop_back();
         std::error_code error;
         const fs::path path = folder / name;
+        if (!seen.insert(name).second) continue;
+        const std::string named = "年度文件“" + name + "”";
+        const fs::file_status status = fs::symlink_status(path, error);
         // A link may lead out of the folder: only the folder's own files are read, and never written.
-        if (!seen.insert(name).second || !fs::is_regular_file(fs::symlink_status(path, error))) continue;
+        if (fs::is_symlink(status)) continue;
+        if (!fs::is_regular_file(status)) {
+            missed.gone.push_back(named + "已不在账套文件夹中");
+            continue;
+        }
         Record theirs;
         try {
             platform::Database other(path.string(), platform::Database::OpenMode::ReadOnly);
-            if (!TableExists(&other, "bbCodeHead")) continue;
-            theirs = wanted ? ReadRecord(&other, *wanted) : ReadRecord(&other);
+            if (TableExists(&other, "bbCodeHead"))
+                theirs = wanted ? ReadRecord(&other, *wanted) : ReadRecord(&other);
         } catch (const platform::SqlError&) {
-            continue;  // a year file that cannot be read now places nothing
+            missed.held.push_back(named + "正被其他程序占用");
+            continue;
         }
         // A file of the name with another history (made again, or from elsewhere) knows nothing of ours.
-        if (theirs.year != record.year) continue;
+        if (theirs.year != record.year) {
+            missed.gone.push_back(named + "已换成另一个账套的文件");
+            continue;
+        }
         for (auto& [id, node] : theirs.nodes)
             record.nodes.emplace(id, std::move(node));
         for (const auto& [mark, stamp] : theirs.marks)
-            if (stamp.year == record.year && record.marks.emplace(mark, stamp).second && elsewhere)
+            if (stamp.year == record.year && record.marks.emplace(mark, stamp).second && elsewhere &&
+                mark != kLostYear)
                 elsewhere->insert(mark);
         next.insert(next.end(), theirs.years.begin(), theirs.years.end());
     }
+    if (unread) *unread = std::move(missed);
     return record;
+}
+
+std::optional<FileStamp> PlaceOf(const Record& record, const UnreadYears& unread, const std::string& mark) {
+    const auto stamp = record.marks.find(mark);
+    const bool known = stamp != record.marks.end() && stamp->second.year == record.year;
+    if (known && (stamp->second.node.empty() || record.nodes.contains(stamp->second.node)))
+        return stamp->second;
+    std::string why = unread.Why();
+    if (const auto lost = record.marks.find(kLostYear); why.empty() && lost != record.marks.end())
+        why = UnplacedWhy(lost->second);
+    if (!why.empty()) return FileStamp{kUnplaced + why, record.year};
+    if (known) return stamp->second;
+    return std::nullopt;
 }
 
 std::string AddNode(CDaoDatabase* db, const CodeChanges& changes, const std::vector<bool>& merges) {

@@ -5,7 +5,13 @@
 // into it: a row with the content's mark (SHA-256), the node its formulas are written in and the
 // identity of the year file that wrote it. Never by its path: a copy, a rename or a save under another
 // name is known wherever it lies. A file whose node is not the head is brought to it by following the
-// tree from its node up to the common ancestor (the changes undone) and down to the head.
+// tree from its node up to the common ancestor (the changes undone) and down to the head. The year never
+// guesses a content's codes: one no record it can read places, while a year file of the history cannot
+// be read (another program holds it, it is no longer in the folder), is unplaced (`PlaceOf`): no
+// completion rewrites it, and only the user stamps it as this year's (a window's save that asks, a
+// change's 是 once no year file is held). A held year file leaves it so until it can be read again; one
+// gone takes its stamps with it, which the record keeps as one row (`kLostYear`), so that from then on,
+// in the year made again as well, a content no record knows stays unplaced until the user takes it.
 #include <cstdint>
 #include <map>
 #include <optional>
@@ -36,6 +42,18 @@ struct FileStamp {
     std::int64_t written = 0;
     bool operator==(const FileStamp& other) const { return node == other.node && year == other.year; }
 };
+
+// The node of a content no year file of the history can place: "?" and why, for the user.
+constexpr char kUnplaced = '?';
+// The mark of the record's row telling that a year file of the history was gone: its node "?" and why.
+// No content's mark (SHA-256) is so short.
+inline const std::string kLostYear(1, kUnplaced);
+inline bool Unplaced(const FileStamp& stamp) {
+    return !stamp.node.empty() && stamp.node.front() == kUnplaced;
+}
+inline std::string UnplacedWhy(const FileStamp& stamp) {
+    return Unplaced(stamp) ? stamp.node.substr(1) : std::string();
+}
 
 // The record as the year file holds it.
 struct Record {
@@ -75,11 +93,22 @@ void WriteRecord(CDaoDatabase* db, const Record& record);
 // without a record gets its identity first; one another program holds keeps its record as it is (the new
 // year then knows it, it does not know the new year). Throws when `made` refuses the record.
 void CarryRecord(CDaoDatabase* source, CDaoDatabase* made, const std::string& madeName);
+// The year files of the history that cannot be read now, each with why ("年度文件“2025.yqd”正被其他程序
+// 占用"): held (read again later) or gone (no longer in the folder, another history under its name).
+struct UnreadYears {
+    std::vector<std::string> held;
+    std::vector<std::string> gone;
+    bool empty() const { return held.empty() && gone.empty(); }
+    std::string Why() const;
+};
 // The record with what the other year files of its history know (read only, following the names each
 // holds): their nodes, and the stamps of contents this year file holds none of (only of those `wanted`,
-// when given). `elsewhere` takes the marks so added.
+// when given). `elsewhere` takes the marks so added, `unread` the year files that could not be read.
 Record WithOtherYears(CDaoDatabase* db, Record record, std::set<std::string>* elsewhere = nullptr,
-                      const std::set<std::string>* wanted = nullptr);
+                      UnreadYears* unread = nullptr, const std::set<std::string>* wanted = nullptr);
+// The stamp the record gives a content on a node of its tree; an unplaced one for any other while a year
+// file of the history cannot be read or was lost; else its stamp, or nothing for a content no year wrote.
+std::optional<FileStamp> PlaceOf(const Record& record, const UnreadYears& unread, const std::string& mark);
 
 // Inside the change's unit of work: a node with the changes under the head, which moves to it. Answers
 // the head it had.

@@ -141,10 +141,17 @@ std::optional<FileStamp> HeadCodeState(CDaoDatabase* db) {
 std::optional<FileStamp> ReadCodeState(CDaoDatabase* db, const std::string& path, const std::string& mark) {
     if (!db) return std::nullopt;
     try {
-        const Record tree = ReadTree(db);
+        // The other year files of the history as well: a content one of them wrote is in its codes, and
+        // one none that can be read now places is in no codes the year knows.
+        UnreadYears unread;
+        Record tree = WithOtherYears(db, ReadTree(db), nullptr, &unread);
         const FileStamp head{tree.head, tree.year};
-        const std::optional<FileStamp> stamp = StampOf(db, mark);
-        if (!stamp || stamp->year != tree.year || stamp->node == tree.head) return head;
+        // Its own stamp and its row telling that a year file of the history was gone.
+        for (const std::string& each : {mark, kLostYear})
+            if (const std::optional<FileStamp> own = StampOf(db, each)) tree.marks[each] = *own;
+        const std::optional<FileStamp> stamp = PlaceOf(tree, unread, mark);
+        if (stamp && Unplaced(*stamp)) return stamp;
+        if (!stamp || stamp->node == tree.head) return head;
         const auto way = PathBetween(tree, stamp->node, tree.head);
         // A content on no node of the tree is taken as in the head's codes, as the completion leaves it.
         if (!way) return head;

@@ -18,7 +18,9 @@ namespace report_files {
 
 // The state of a new sheet: the head; nothing without a year file.
 std::optional<FileStamp> HeadCodeState(CDaoDatabase* db);
-// The state of a sheet read from the file at `path` whose content has the mark `mark`.
+// The state of a sheet read from the file at `path` whose content has the mark `mark`; an unplaced one
+// (`Unplaced`) when no year file of the history that can be read now tells its codes: the window says so
+// and its save asks in which codes to take it.
 std::optional<FileStamp> ReadCodeState(CDaoDatabase* db, const std::string& path, const std::string& mark);
 
 // Before a change of this program: false after telling the user when an open report window's sheet (at

@@ -22,6 +22,8 @@
 #include "ledger/account_subject.h"
 #include "platform/connection_wait.h"
 #include "reports/kwbb_data.h"
+#include "reports/kwbb_doc.h"
+#include "reports/kwbb_doc_commands.h"
 #include "reports/sized_sheet.h"
 
 namespace {
@@ -104,6 +106,19 @@ struct ReportFileYears : test::ProgramTest {
         std::ifstream in(Path(relative), std::ios::binary);
         return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
     }
+    bool Told(const std::string& text) const {
+        return std::ranges::any_of(prompt.messages(), [&](const platform::Message& m) {
+            return m.text.find(text) != std::string::npos;
+        });
+    }
+    // 2025 takes 6603 → 6620, then 6602 → 6603: the file then reads 管理 6603, 财务 6620.
+    void RotateIn2025() {
+        YearEnd();
+        ASSERT_TRUE(Rename("6603", "6620"));
+        ASSERT_TRUE(Rename("6602", "6603"));
+    }
+    const Strings in2024{"管理费用 6602 管理费用", "财务费用 6603 财务费用", "销售费用 6601 销售费用"};
+    const Strings in2025{"管理费用 6603 管理费用", "财务费用 6620 财务费用", "销售费用 6601 销售费用"};
     bool Asked() const {
         return std::ranges::any_of(
             prompt.messages(), [](const platform::Message& m) { return m.buttons != platform::Buttons::Ok; });
@@ -276,6 +291,88 @@ TEST_F(ReportFileYears, AFormulaOnACodeTheYearLacksIsRewrittenAsTheQuestionSaid)
               std::string::npos)
         << prompt.messages().front().text;
     EXPECT_EQ(Fetched("rp/x.KVZ"), (Strings{"差旅费 6610-9 ", "管理费用 6610 管理费用"}));
+}
+
+// Another program holds 2025.yqd past the wait (a long restore there) after 2025's rotation. 2024 cannot
+// tell in which year's codes the file is: its log-on leaves it and says why, a change that would rewrite
+// it stops, a window that opens it says so and its 保存 asks; once 2025 is free the log-on places it.
+TEST_F(ReportFileYears, WhileTheOtherYearIsHeldItsFileIsNamedAndNeverTakenAsThisYears) {
+    RotateIn2025();
+    const std::string wrote = Bytes(kReport);
+    {
+        const platform::ScopedConnectionWait shortWait(200);
+        test::SecondProcessLock lock(set->yearFile(2025), test::LockKind::Exclusive);
+        ASSERT_TRUE(lock.held());
+        prompt.clear();
+        LogOn(2024);
+        EXPECT_EQ(Bytes(kReport), wrote);
+        EXPECT_TRUE(Told("报表文件“rp/m.KVZ”：年度文件“2025.yqd”正被其他程序占用")) << prompt.lastText();
+
+        prompt.clear();
+        EXPECT_FALSE(Rename("6603", "6630"));
+        EXPECT_EQ(NameOf("6603"), "财务费用");
+        EXPECT_TRUE(Told("（年度文件“2025.yqd”正被其他程序占用）：\n报表文件“rp/m.KVZ”\n"))
+            << prompt.lastText();
+        EXPECT_EQ(Bytes(kReport), wrote);
+
+        CKwbbDoc doc;
+        CKwbbDocCommands commands{doc};
+        prompt.clear();
+        ASSERT_TRUE(doc.OpenReportData(Path(kReport)));
+        EXPECT_TRUE(Told("不能确定其中的公式取哪个科目（年度文件“2025.yqd”正被其他程序占用）"))
+            << prompt.lastText();
+        doc.SetLayerText(0, 1, "备注", 0);
+        ++doc.m_nChangeCount[0];
+        prompt.clear();
+        prompt.queueAnswer(platform::Answer::No);
+        EXPECT_FALSE(commands.DoFileSave());
+        EXPECT_TRUE(Told("按本年度现在的代码存盘吗")) << prompt.lastText();
+        EXPECT_EQ(Bytes(kReport), wrote);
+    }
+    LogOn(2024);
+    EXPECT_EQ(Fetched(), in2024);
+    LogOn(2025);
+    EXPECT_EQ(Fetched(), in2025);
+}
+
+// 2025.yqd removed after its rotation, as a user does to make the year end again: 2024 leaves the file,
+// naming each formula with what it fetches in 2024, at each log-on and in the year made again, until the
+// user saves it in a window, which takes it in that year's codes.
+TEST_F(ReportFileYears, AFileOfARemovedYearIsNamedWithWhatItFetchesUntilSavedInAWindow) {
+    RotateIn2025();
+    const std::string wrote = Bytes(kReport);
+    fs::remove(set->yearFile(2025));
+    for (int round = 0; round < 2; ++round) {
+        prompt.clear();
+        LogOn(2024);
+        EXPECT_EQ(Bytes(kReport), wrote);
+        EXPECT_TRUE(Told("报表文件“rp/m.KVZ”：年度文件“2025.yqd”已不在账套文件夹中")) << prompt.lastText();
+        EXPECT_TRUE(Told("报表文件“rp/m.KVZ” A1的取数公式“yjm(6603,12)”：科目“6603”现为财务费用"))
+            << prompt.lastText();
+    }
+    YearEnd();
+    prompt.clear();
+    LogOn(2025);
+    EXPECT_EQ(Bytes(kReport), wrote);
+    EXPECT_TRUE(Told("报表文件“rp/m.KVZ”：年度文件“2025.yqd”已不在账套文件夹中")) << prompt.lastText();
+
+    CKwbbDoc doc;
+    CKwbbDocCommands commands{doc};
+    ASSERT_TRUE(doc.OpenReportData(Path(kReport)));
+    doc.SetLayerText(0, 1, "备注", 0);
+    ++doc.m_nChangeCount[0];
+    prompt.clear();
+    prompt.queueAnswer(platform::Answer::Yes);
+    EXPECT_TRUE(commands.DoFileSave()) << prompt.lastText();
+    prompt.clear();
+    LogOn(2025);
+    EXPECT_TRUE(prompt.messages().empty()) << prompt.lastText();
+    // Taken as the user saw it: what it fetches in 2025 is now what it fetches in 2024 too, the code
+    // neither year has named once.
+    prompt.clear();
+    LogOn(2024);
+    EXPECT_EQ(Fetched(), (Strings{"管理费用 6603 财务费用", "财务费用 6620 ", "销售费用 6601 销售费用"}));
+    EXPECT_TRUE(Told("报表文件“rp/m.KVZ” A2的取数公式“yjm(6620,12)”：科目“6620”不存在")) << prompt.lastText();
 }
 
 }  // namespace

@@ -8,6 +8,10 @@
 // With two years, the year end makes a second year file of the folder at the start, and the run also
 // logs on to the other year (each formula then names its label's account in that year, or is named,
 // and nothing is asked) and moves a file out of the folder and back (it is placed when it comes back).
+// Another program then also holds the other year file past the wait (a file that year wrote is left
+// and told, or fetches its label's account; a change that would take it as this year's stops and says
+// so; once free the log-on places it), and 2007 is removed and made again (a file it wrote is named with
+// what each formula fetches and retyped as the user would).
 // With codes taken, the run also renames an account to a free code and gives its old code to a new
 // account by 新增, typing a formula for it: a year (or a restored copy) without the new account leaves a
 // file naming it as written and names its formulas once; the user then leaves that file to the year that
@@ -28,6 +32,7 @@
 #include "admin/new_year_file.h"
 #include "admin/year_end.h"
 #include "app/zw_app.h"
+#include "common/second_process_lock.h"
 #include "common/temp_folder.h"
 #include "core/code_places.h"
 #include "core/data_access.h"
@@ -35,6 +40,7 @@
 #include "fixtures/account_set.h"
 #include "ledger/account_edit.h"
 #include "ledger/account_subject.h"
+#include "platform/connection_wait.h"
 #include "platform/scripted_prompt.h"
 #include "reports/bb_data_type.h"
 #include "reports/kwbb_child_frm.h"
@@ -65,7 +71,7 @@ class RandomReportFiles {
         MakeFile("b/b.KVZ", {"财务费用", "固定资产", "管理费用"});
         if (twoYears_ && !YearEnd()) return problems_;
         for (int i = 0; i < operations && problems_.empty(); ++i) {
-            const int kind = twoYears_ ? Pick(8) : Pick(copies_.empty() ? 4 : 5);
+            const int kind = twoYears_ ? Pick(10) : Pick(copies_.empty() ? 4 : 5);
             const std::size_t before = log_.size();
             if (codesTaken_ && Pick(6) == 0) {
                 GiveUpAndTake();
@@ -73,6 +79,12 @@ class RandomReportFiles {
                 continue;
             }
             switch (kind) {
+                case 8:
+                    HoldOtherYear();
+                    break;
+                case 9:
+                    RemakeNextYear();
+                    break;
                 case 5:
                     SwitchYear();
                     break;
@@ -204,10 +216,12 @@ class RandomReportFiles {
                 changes.front().oldCode + "'");
             return true;
         });
+        // While the other year is held, a change that would take a file it may have written stops.
+        const bool unplaced = Told().find("现在不能确定其中的公式取哪个科目") != std::string::npos;
         prompt_.clear();
         log_.push_back(what + (done ? "" : " (refused)"));
         if (done) ++changes_;
-        if (!done) problems_.push_back("the change " + what + " was refused");
+        if (!done && !(holding_ && unplaced)) problems_.push_back("the change " + what + " was refused");
         return done;
     }
 
@@ -452,8 +466,8 @@ class RandomReportFiles {
     bool Known(const std::string& name) {
         const std::optional<std::string> bytes = report_files::ReportBytes(Path(name));
         if (!bytes) return false;
-        const std::string sql =
-            "Select Count(*) From bbCodeMark Where sMark='" + report_files::ContentMark(*bytes) + "'";
+        const std::string sql = "Select Count(*) From bbCodeMark Where sMark='" +
+                                report_files::ContentMark(*bytes) + "' And sNode Not Like '?%'";
         return GetSqlLong(&set_->db(), sql) + GetSqlLong(next_.get(), sql) > 0;
     }
 
@@ -502,6 +516,51 @@ class RandomReportFiles {
         std::filesystem::rename(Path(name), outside);
         away_[name] = outside;
         log_.push_back("away " + name);
+    }
+
+    // Another program holds the other year file past the wait while this year logs on and may change
+    // codes: each file names its labels' accounts or is told (a file the other year wrote, as
+    // unplaced); once free, the log-on places what it left.
+    void HoldOtherYear() {
+        const int other = year_ == 2006 ? 2007 : 2006;
+        log_.push_back("hold " + std::to_string(other));
+        {
+            const platform::ScopedConnectionWait shortWait(100);
+            SecondProcessLock lock(set_->yearFile(other), LockKind::Exclusive);
+            if (!lock.held()) {
+                problems_.push_back("the other year file could not be held");
+                return;
+            }
+            holding_ = true;
+            prompt_.clear();
+            code_refs::CompletePendingChanges(db_);
+            const std::string told = Told();
+            for (const std::string& name : kFileNames)
+                if (!away_.contains(name) && told.find("报表文件“" + name + "”：") == std::string::npos)
+                    Check(name, told);
+            if (Pick(2) == 0) ChangeCodes();
+            holding_ = false;
+        }
+        log_.push_back("free " + std::to_string(other));
+        prompt_.clear();
+        code_refs::CompletePendingChanges(db_);
+        CheckAll(Told());
+    }
+
+    // 2007 removed while 2006 is logged on (to make the year end again), 2006's log-on, and the year end
+    // made again.
+    void RemakeNextYear() {
+        if (year_ != 2006) return;
+        next_.reset();
+        std::filesystem::remove(set_->yearFile(2007));
+        // Its backups are of a year file no longer there.
+        for (Copy& copy : copies_)
+            if (copy.year == 2007) copy.year = 0;
+        log_.push_back("2007 removed");
+        prompt_.clear();
+        code_refs::CompletePendingChanges(db_);
+        CheckAll(Told());
+        YearEnd();
     }
 
     // Each formula names its label's account or was named; those named are retyped as the user would.
@@ -570,6 +629,7 @@ class RandomReportFiles {
     std::vector<std::string> added_;               // the new accounts' names
     std::set<std::string> left_;                   // files left as written to the other year
     std::map<int, std::set<std::string>> toldIn_;  // by year: the files' formulas it named
+    bool holding_ = false;                         // another program holds the other year file
     int year_ = 2006;
     std::unique_ptr<CDaoDatabase> next_;       // a connection of the run's own to 2007
     std::map<std::string, std::string> away_;  // files out of the folder, where they lie
