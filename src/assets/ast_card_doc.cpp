@@ -66,6 +66,7 @@ bool CAstCardDoc::QueryParameters(int /*mode*/) {
 
 void CAstCardDoc::LoadData() {
     const std::string code = m_Card.KNO;
+    m_TypedAt = code_moves::Latest(GetDatabase());
     if (!GetDatabase() || !m_Card.Load(true, code, GetDatabase())) m_Card.KNO = code;
     TakeLoadedRow(m_Card.KNO);
     BuildCardFields(false);

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "assets/ast_record.h"
+#include "core/code_moves.h"
 #include "core/loaded_copy.h"
 #include "forms/kw_card_doc.h"
 #include "ledger/account_subject.h"
@@ -63,6 +64,9 @@ class CAstCardDoc : public CKwCardDoc {
     // another operator changed or deleted since.
     LoadedCopy m_LoadedRow;
     std::string m_LoadedCode;
+    // The code changes' step the card's code was loaded (or last saved) at: a save after another
+    // operator recoded or deleted its account is refused once, naming what became of it.
+    code_moves::Step m_TypedAt = 0;
     void TakeLoadedRow(const std::string& code);
     std::vector<std::string> m_CardCodes;
     std::vector<std::string> m_CardNames;

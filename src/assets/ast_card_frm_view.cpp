@@ -493,6 +493,17 @@ std::optional<std::pair<const char*, int>> CAstCardFrmView::FirstFailedCheck() {
     return std::nullopt;
 }
 
+void CAstCardFrmView::FollowCardCode(const std::string& code) {
+    CDaoDatabase* db = m_pAstDoc->GetDatabase();
+    const code_moves::Step typedAt = m_pAstDoc->m_TypedAt;
+    const auto now = code_moves::Since(db, typedAt).Follow(code_refs::CodeKind::account, code, typedAt);
+    if (!now) return;
+    // Told once: the next save takes the code as the chart gives it then.
+    m_pAstDoc->m_TypedAt = code_moves::Latest(db);
+    throw StoreRefusal("卡片“" + code + "”的科目已被其他操作员" +
+                       (now->empty() ? std::string("删除") : "改为“" + *now + "”") + "，不能存盘！");
+}
+
 bool CAstCardFrmView::Save() {
     if (!m_pAstDoc || !m_pAstDoc->GetDatabase()) return false;
     ControlsToCard();
@@ -512,6 +523,7 @@ bool CAstCardFrmView::Save() {
     try {
         // The old row goes only together with the new one's arrival.
         platform::Transaction work(*db);
+        FollowCardCode(card.KNO);
         // The card shown under its own code replaces only the row it was loaded from; under another
         // code it is a new card, whose code is counted here, whatever the window loaded: another
         // operator may have stored a card under it meanwhile.
@@ -521,7 +533,9 @@ bool CAstCardFrmView::Save() {
             throw StoreRefusal("卡片编号“" + card.KNO + "”已存在，不能存盘！");
         CAstRecord::Delete(card.KNO, db);
         card.Insert(db);
+        const code_moves::Step savedAt = code_moves::Latest(db);
         work.commit();
+        m_pAstDoc->m_TypedAt = savedAt;
     } catch (const StoreRefusal& refusal) {
         platform::prompt().message(refusal.what(), platform::Icon::Stop);
         return false;

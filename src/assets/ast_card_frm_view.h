@@ -30,6 +30,9 @@ class CAstCardFrmView : public CKwCardFrmView {
     // Checks the card and stores it; false (with the reason shown and the focus on its control)
     // when a check fails or the file refuses the write.
     bool Save();
+    // Inside the save's unit of work: a StoreRefusal when another operator recoded or deleted the
+    // card's account since its code was loaded or saved.
+    void FollowCardCode(const std::string& code);
     // Controls by permission 0130 and, for the work unit, the method.
     void EnableControls();
     void ControlsToCard();

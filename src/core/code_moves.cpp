@@ -10,8 +10,6 @@
 namespace code_moves {
 namespace {
 
-constexpr const char* kTable = "KwCodeMove";
-
 std::map<std::string, HeldCodes>& Holders() {
     static std::map<std::string, HeldCodes> holders;
     return holders;

@@ -17,6 +17,10 @@ namespace code_moves {
 
 using Step = std::int64_t;
 
+// The table of the steps. A backup leaves it out: the steps concern the windows open on the live
+// file, and the restored data start a history of their own.
+inline constexpr const char* kTable = "KwCodeMove";
+
 // The last step written, 0 before any.
 Step Latest(CDaoDatabase* db);
 

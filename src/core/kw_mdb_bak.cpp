@@ -15,6 +15,7 @@
 #include <utility>
 #include <vector>
 
+#include "core/code_moves.h"
 #include "core/read_state.h"
 #include "core/root_app.h"
 #include "core/year_file_identity.h"
@@ -300,7 +301,8 @@ std::vector<std::string> CKwMDBBak::GetTableList() const {
     std::vector<std::string> tables;
     if (!m_pDb) return tables;
     for (const platform::TableInfo& info : m_pDb->tables())
-        if ((static_cast<std::uint32_t>(info.attributes) & kSkippedAttributes) == 0)
+        if ((static_cast<std::uint32_t>(info.attributes) & kSkippedAttributes) == 0 &&
+            !SameName(info.name, code_moves::kTable))
             tables.push_back(info.name);
     for (const char* first : {"KwReportSQL", "SysCsTab", "SysTab"}) {
         const auto found =

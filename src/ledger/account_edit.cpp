@@ -176,6 +176,11 @@ bool CZwSubtEdit::SaveChanged(const std::string& oldCode, const CZwSubtEditInput
                                           : "“" + oldCode + "”已不存在！");
         return false;
     }
+    if (input.shownAt && code_moves::Since(m_pDb, *input.shownAt)
+                             .Follow(code_refs::CodeKind::account, oldCode, *input.shownAt)) {
+        platform::prompt().message(StaleRecordText(LoadedCopy::State::Gone, "“" + oldCode + "”"));
+        return false;
+    }
     if (loaded && !SameRecordValues(old, *loaded)) {
         platform::prompt().message(StaleCopyText(LoadedCopy::State::Changed, "“" + oldCode + "”"));
         return false;

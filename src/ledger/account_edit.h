@@ -4,6 +4,7 @@
 #include <optional>
 #include <string>
 
+#include "core/code_moves.h"
 #include "core/code_record.h"
 #include "ledger/opening_balance.h"
 
@@ -20,6 +21,9 @@ struct CZwSubtEditInput {
     bool bOpeningShown = false;  // the opening rows were shown (opening mode, leaf account)
     // The stored opening as shown, for a change: another operator's opening is not overwritten.
     std::optional<OpeningFigures> shownOpening{};
+    // The code changes' step the account was shown at, for a change: an account another operator
+    // recoded or deleted since is not taken for the one that has its code now.
+    std::optional<code_moves::Step> shownAt{};
 };
 
 // What the user is told when a typed level is stored as its number: "代码“01”已存为“1”：...".

@@ -12,6 +12,7 @@
 #include "core/op_log.h"
 #include "ledger/account_subject_dlg.h"
 #include "ledger/currency_dlg_edit.h"
+#include "platform/database.h"
 #include "platform/gbk.h"
 #include "platform/prompt.h"
 #include "res/ledger_setup_dlg_ids.h"
@@ -219,6 +220,36 @@ void CZwTemplateEditDlg::OnInitDialog() {
     credit_->setChecked(line_.m_nDirection == -1);
     formula_->setText(QString::fromStdString(line_.m_strFormula));
     quantity_->setText(QString::fromStdString(line_.m_strQuantityFormula));
+    typedAt_ = code_moves::Latest(db_);
+}
+
+std::string CZwTemplateEditDlg::FollowTypedCodes(CZwTemplateLine& line) {
+    const code_moves::Since since(db_, typedAt_);
+    std::vector<std::string> gone;
+    const struct {
+        std::string* text;
+        CKwEdit* field;
+        code_refs::TextSyntax syntax;
+    } texts[] = {
+        {&line.m_strAccount, account_, code_refs::TextSyntax::pattern},
+        {&line.m_strFormula, formula_, code_refs::TextSyntax::formula},
+        {&line.m_strQuantityFormula, quantity_, code_refs::TextSyntax::formula},
+    };
+    bool moved = false;
+    for (const auto& each : texts) {
+        std::string now = since.FollowText(*each.text, each.syntax, typedAt_, gone);
+        if (now == *each.text) continue;
+        moved = true;
+        *each.text = std::move(now);
+        each.field->setText(QString::fromStdString(*each.text));
+    }
+    // Told once: the next OK stores the line as the fields show it then.
+    typedAt_ = since.Last();
+    std::string told;
+    if (moved) told = "其他操作员修改了分录中的代码，窗口中已随之改为新的代码，请核对后再按“确认”。";
+    for (const std::string& code : gone)
+        told += (told.empty() ? "" : "\n") + code + "已被其他操作员删除，请核对后再按“确认”。";
+    return told;
 }
 
 bool CZwTemplateEditDlg::Validate() {
@@ -246,8 +277,18 @@ bool CZwTemplateEditDlg::Validate() {
         return Refuse("分录序号只能是数字，请重输!", number_, true, platform::Icon::Exclamation);
 
     LoadedCopy::State stale = LoadedCopy::State::Same;
-    const bool stored = add_ ? InsertAutCer(template_, line, db_)
-                             : UpdateAutCer(template_, openedNumber_, line, db_, &line_, &stale);
+    bool stored = false;
+    std::string moved;
+    {
+        // The codes are followed under the write lock the store takes: no change comes in between.
+        platform::Transaction work(*db_);
+        moved = FollowTypedCodes(line);
+        if (moved.empty())
+            stored = add_ ? InsertAutCer(template_, line, db_)
+                          : UpdateAutCer(template_, openedNumber_, line, db_, &line_, &stale);
+        if (stored) work.commit();
+    }
+    if (!moved.empty()) return Refuse(moved, account_, true, platform::Icon::Exclamation);
     if (stale != LoadedCopy::State::Same)
         return Refuse(StaleTemplateLineText(stale, template_, openedNumber_, false), number_, true,
                       platform::Icon::Stop);

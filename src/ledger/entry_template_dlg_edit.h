@@ -3,6 +3,7 @@
 // its account and its amount and quantity formulas.
 #include <string>
 
+#include "core/code_moves.h"
 #include "core/data_access.h"
 #include "ledger/entry_template.h"
 #include "ui/kw_place_dlg.h"
@@ -56,10 +57,15 @@ class CZwTemplateEditDlg : public CKwPlaceDlg {
 
   private:
     void ChooseAccount();
+    // Inside the store's unit of work: the codes of `line` typed before a change made since by another
+    // program, carried to the codes that change gave their accounts, in `line` and in the fields;
+    // answers what the user is told then (the line is not stored), "" when no code moved.
+    std::string FollowTypedCodes(CZwTemplateLine& line);
 
     CDaoDatabase* db_;
     std::string template_;
     CZwTemplateLine line_;
+    code_moves::Step typedAt_ = 0;  // the code changes' step the fields' codes were typed at
     bool add_;
     std::string openedNumber_;
     CKwEdit* number_;

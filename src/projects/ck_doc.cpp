@@ -183,9 +183,11 @@ void CCkDoc::RefreshCodes(CCkPmLine& line) const {
 }
 
 void CCkDoc::AddPmLines(const CCkPmRecArray& list) {
+    const code_moves::Step now = code_moves::Latest(GetDatabase());
     for (const CCkPmRec& rec : list) {
         CCkPmLine line;
         line.rec = rec;
+        line.prj1At = line.prj2At = line.dwAt = now;
         RefreshCodes(line);
         line.myText = numberText(rec.MY, 2);
         line.nuText = numberText(rec.NU, 4);
@@ -307,12 +309,15 @@ void CCkDoc::SetPmCellText(int row, int column, const std::string& text) {
             break;
         case CkPmColumn::FirstProject:
             line.rec.KNO0 = withKind(m_strK0);
+            line.prj1At = code_moves::Latest(GetDatabase());
             break;
         case CkPmColumn::SecondProject:
             line.rec.KNO1 = withKind(m_strK1);
+            line.prj2At = code_moves::Latest(GetDatabase());
             break;
         case CkPmColumn::Unit:
             line.rec.DW = text;
+            line.dwAt = code_moves::Latest(GetDatabase());
             break;
         case CkPmColumn::Quantity:
             line.rec.NU = TextToDouble(text);
@@ -463,10 +468,56 @@ int CCkDoc::GetAttachedFormNo() const {
     return 10 + m_bDwCol + 2 * (m_bPrj1Col + m_bPrj2Col) + 4 * m_bShowMry + 8 * m_bQty;
 }
 
+void CCkDoc::OnAccountFollowed(const std::string& from, const std::string& to) {
+    for (CCkPmLine& pm : m_arrPm)
+        if (pm.rec.KNO == from) pm.rec.KNO = to;
+    if (m_strSubject == from) m_strSubject = to;
+}
+
+bool CCkDoc::FollowTypedCodes() {
+    CDaoDatabase* db = GetDatabase();
+    if (!db || m_arrPm.empty()) return true;
+    code_moves::Step earliest = m_arrPm.front().prj1At;
+    for (const CCkPmLine& pm : m_arrPm)
+        earliest = std::min({earliest, pm.prj1At, pm.prj2At, pm.dwAt});
+    const code_moves::Since since(db, earliest);
+    bool kept = true;
+    for (CCkPmLine& pm : m_arrPm) {
+        bool moved = false;
+        const struct {
+            std::string& code;
+            code_moves::Step& at;
+            code_refs::CodeKind kind;
+        } codes[] = {{pm.rec.KNO0, pm.prj1At, code_refs::CodeKind::project},
+                     {pm.rec.KNO1, pm.prj2At, code_refs::CodeKind::project},
+                     {pm.rec.DW, pm.dwAt, code_refs::CodeKind::unit}};
+        for (const auto& each : codes) {
+            if (each.code.empty()) continue;
+            const auto now = since.Follow(each.kind, each.code, each.at);
+            if (now && now->empty()) {
+                if (std::fabs(pm.rec.MY) < kAmountTiny) continue;
+                m_strLostCodes += "科目" + pm.rec.KNO + sideText(pm.rec.F) + "：" +
+                                  code_refs::KindName(each.kind) + "“" + each.code +
+                                  "”已不存在（已被改名或删除）\n";
+                kept = false;
+                continue;
+            }
+            each.at = since.Last();
+            if (!now) continue;
+            each.code = *now;
+            moved = true;
+        }
+        // Only a carried code is looked up again: the others keep whether they were taken when typed.
+        if (moved) RefreshCodes(pm);
+    }
+    return kept;
+}
+
 bool CCkDoc::CheckLineBreakdown(std::vector<CPzLine>& lines) {
     CDaoDatabase* db = GetDatabase();
     m_Built.clear();
     m_strLostCodes.clear();
+    if (!FollowTypedCodes()) return false;
     bool good = true;
     for (std::size_t i = 0; i < lines.size(); ++i) {
         CPzLine& line = lines[i];

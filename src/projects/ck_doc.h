@@ -20,6 +20,9 @@ struct CCkPmLine {
     bool dwOk = false;
     std::string prj1Name, prj2Name, dwName;
     std::string myText, nuText, priceText;
+    // The code changes' step each code was typed (or loaded) at: the save follows the changes made
+    // after.
+    code_moves::Step prj1At = 0, prj2At = 0, dwAt = 0;
 };
 
 // Columns of the attached table; which are shown follows from the current line.
@@ -106,8 +109,15 @@ class CCkDoc : public CKwzwpzDoc {
     int m_bShowMry = 1;
     int m_bShowCode = 1;
 
+  protected:
+    void OnAccountFollowed(const std::string& from, const std::string& to) override;
+
   private:
     void ResetPm();
+    // Inside the save's unit of work: the projects and units typed before a change made since (in this
+    // program or another) carried to the codes the change gave them; false when a line with an amount
+    // names one deleted since (named in m_strLostCodes).
+    bool FollowTypedCodes();
     void RefreshCodes(CCkPmLine& line) const;
     // Quantity × unit price gives the amount (a negative price changes nothing); the amount over
     // the quantity gives the price.

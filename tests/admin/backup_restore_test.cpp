@@ -18,6 +18,7 @@
 #include "app/zw_app.h"
 #include "common/other_program.h"
 #include "common/second_process_lock.h"
+#include "core/code_moves.h"
 #include "core/kw_mdb_bak.h"
 #include "fixtures/account_set.h"
 #include "fixtures/test_app.h"
@@ -280,6 +281,21 @@ TEST_F(Restore, ARestoreKilledHalfWayLeavesAFileWithTheOriginalData) {
 
 // The accounting program's own application: every module type, the generator's journal made with
 // the ledger's tables.
+// The steps of the code changes concern the windows open on the live file: a backup leaves them out,
+// and its restore has nothing to refuse or ask about.
+TEST_F(Restore, ABackupAfterACodeChangeComesBackWithoutAQuestion) {
+    {
+        platform::Transaction work(db());
+        code_moves::Note(&db(),
+                         {{code_refs::CodeKind::account, "6602-1", "6602-8", code_refs::Match::subtree}});
+        work.commit();
+    }
+    ASSERT_TRUE(CKwMDBBak(&db()).WriteFile(dump));
+    prompt.clear();
+    EXPECT_TRUE(RestoreYearFile(app, dump));
+    EXPECT_EQ(prompt.lastText(), "数据恢复成功！\n  请退出重新注册。");
+}
+
 struct ProgramApp : CZwApp {
     ProgramApp() {
         SetProgramNames();

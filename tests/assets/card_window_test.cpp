@@ -11,6 +11,8 @@
 #include "card_window_fixture.h"
 #include "common/pdf_text.h"
 #include "common/unit_of_work.h"
+#include "ledger/account_edit.h"
+#include "ledger/account_subject.h"
 #include "ledger/account_subject_dlg.h"
 #include "res/asset_ids.h"
 #include "res/command_ids.h"
@@ -407,4 +409,26 @@ TEST_F(CardWindowTest, ThePrintedCardShowsTheValuesTheControlsCover) {
 }
 
 }  // namespace
+// A types a new card under 171-3; B, another program, recodes the account 171-3 to 171-8 and gives
+// 171-3 to a new account. A's save is refused once, naming what became of the account; the next save
+// takes 171-3 as the chart gives it then.
+TEST_F(CardWindowTest, ACardWhoseAccountWasRecodedMeanwhileIsRefusedOnce) {
+    Open("171", "171-3");
+    FillValid(*this);
+    {
+        platform::Database b(db.name());
+        const CZwSubtEdit accounts(CZwSubt::ledgerMode, &b);
+        std::string code;
+        bool focus = false;
+        ASSERT_TRUE(accounts.SaveChanged("171-3", {"171-", "8", "名171-3"}, code, focus));
+        ASSERT_TRUE(accounts.SaveNew({"171-", "3", "新卡片科目"}, code, focus));
+    }
+    EXPECT_FALSE(Form().Save());
+    EXPECT_EQ(prompt.lastText(), "卡片“171-3”的科目已被其他操作员改为“171-8”，不能存盘！");
+    EXPECT_EQ(Count("KNO='171-3'"), 0);
+    prompt.clear();
+    EXPECT_TRUE(Form().Save()) << prompt.lastText();
+    EXPECT_EQ(Count("KNO='171-3'"), 1);
+}
+
 }  // namespace assettest

@@ -10,6 +10,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 
+#include "ledger/account_edit.h"
 #include "ledger/account_subject_dlg.h"
 #include "ledger/entry_template_dlg_edit.h"
 #include "ledger_fixture.h"
@@ -375,3 +376,37 @@ TEST_F(EntryTemplateDlgTest, InUseModeTheOpenItemMakesVouchersOnlyWithAVoucherWi
 }
 
 }  // namespace
+
+// A line typed on 6602-1 (办公费) while another program recodes 办公费 to 6602-8 and gives 6602-1 to
+// 折旧费: 确认 carries the pattern and the formula to the accounts the user saw and says so, storing
+// nothing; the next 确认 stores the line as the fields show it.
+TEST_F(EntryTemplateDlgTest, CodesTypedBeforeAnotherProgramsRecodeFollowTheirAccounts) {
+    Seed({{"6602", "管理费用"}, {"6602-1", "办公费"}, {"6602-3", "折旧费"}});
+    AddTemplate("1", "甲", {});
+    CZwTemplateEditDlg edit(&db, "1", {}, true);
+    edit.show();
+    test::setEditText(edit, res::kTemplateLineSummaryEdit, "办公");
+    test::setEditText(edit, res::kTemplateLineAccountEdit, "6602-1");
+    test::setEditText(edit, res::kTemplateLineFormulaEdit, "yjm(6602-1,12)+yjm(6602-3,12)");
+    {
+        CDaoDatabase other(db.name());
+        const CZwSubtEdit accounts(CZwSubt::ledgerMode, &other);
+        for (const auto& [from, level] : {std::pair{"6602-1", "8"}, std::pair{"6602-3", "1"}}) {
+            std::string code;
+            bool focus = false;
+            ASSERT_TRUE(accounts.SaveChanged(
+                from, {"6602-", level, from == std::string("6602-1") ? "办公费" : "折旧费"}, code, focus));
+        }
+    }
+    edit.OnCommand(res::kTemplateLineOk);
+    EXPECT_TRUE(edit.isVisible());
+    EXPECT_EQ(prompt.lastText(),
+              "其他操作员修改了分录中的代码，窗口中已随之改为新的代码，请核对后再按“确认”。");
+    EXPECT_EQ(test::editText(edit, res::kTemplateLineAccountEdit), "6602-8");
+    EXPECT_EQ(test::editText(edit, res::kTemplateLineFormulaEdit), "yjm(6602-8,12)+yjm(6602-1,12)");
+    EXPECT_EQ(Lines(), Strings{});
+    prompt.clear();
+    edit.OnCommand(res::kTemplateLineOk);
+    EXPECT_EQ(prompt.lastText(), "");
+    EXPECT_EQ(Lines(), Strings{"1/1|办公|6602-8|1"});
+}
