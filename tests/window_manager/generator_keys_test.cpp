@@ -9,6 +9,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPointer>
+#include <QPushButton>
 #include <QTimer>
 #include <string>
 #include <vector>
@@ -111,8 +112,16 @@ TEST(GeneratorKeys, CodesTypedIntoANewLinkStayAndEscapeClosesBothDialogs) {
             }
             for (int field = 0; field < 3; ++field)
                 kept[field] = edit->Edit(field)->text().toStdString();
+            // On past the 浏览 buttons to 确认, as the user tabs there.
+            const auto onOk = [] {
+                auto* button = qobject_cast<QPushButton*>(QApplication::focusWidget());
+                return button && button->text().contains(QStringLiteral("确认"));
+            };
+            for (int tabs = 0; tabs < 8 && !onOk(); ++tabs)
+                Press(Qt::Key_Tab);
             first = edit;
             step = 2;
+            if (!onOk()) return;                          // the give-up above reports where it stopped
             Press(Qt::Key_Return, QStringLiteral("\r"));  // 确认: stored, and the next new link opens
         } else if (step == 2) {
             auto* edit = ActiveModal<CPzMakerLinkEditDlg>();
