@@ -424,8 +424,11 @@ void ForgetRestoredOver(CDaoDatabase* db) {
 void ForgetOldMarks(CDaoDatabase* db, const std::vector<std::string>& held, std::int64_t kept) {
     // A stamp is taken again (Insert Or Replace) at each write of its content: the larger rowids are
     // the contents written last.
-    // Fewer rows than kept (the rowids span no more): nothing to read through.
-    if (GetSqlLong(db, "Select Coalesce(Max(rowid)-Min(rowid)+1,0) From bbCodeMark") <= kept) return;
+    // Fewer rows than kept (the rowids span no more): nothing to read through. Max and Min each on its
+    // own, as the engine then reads one end of the table for each instead of the whole table.
+    const std::int64_t last = GetSqlLong(db, "Select Coalesce(Max(rowid),0) From bbCodeMark");
+    const std::int64_t first = GetSqlLong(db, "Select Coalesce(Min(rowid),0) From bbCodeMark");
+    if (last - first + 1 <= kept) return;
     const std::set<std::string> inFolder(held.begin(), held.end());
     std::vector<std::string> old;
     {
