@@ -15,9 +15,9 @@
 #include "common/temp_folder.h"
 #include "core/code_places.h"
 #include "core/kw_mdb_bak.h"
-#include "fixtures/program_test.h"
 #include "ledger/account_edit.h"
 #include "ledger/account_subject.h"
+#include "report_file_years_fixture.h"
 #include "reports/bb_data_type.h"
 #include "reports/kwbb_child_frm.h"
 #include "reports/kwbb_doc.h"
@@ -32,44 +32,12 @@ using Strings = std::vector<std::string>;
 constexpr const char* kShared = "rp/m.KVZ";  // the report that gets a row for the new account
 constexpr const char* kPlain = "rp/c.KVZ";   // one that never names it
 
-struct ReportFileTakenCode : test::ProgramTest {
+struct ReportFileTakenCode : ReportFileYearsFixture {
     void SetUp() override {
-        StartProgram(2024);
-        LogOn(2024);
-        for (const char* line : {"'6601','销售费用'", "'6602','管理费用'", "'6603','财务费用'"})
-            Sql(std::string("Insert Into Subt(KNO,NA,CLAS,OP,FZ,FZN,DL,DLF,DLW,K0,K1,DW) Values(") + line +
-                ",1,'0','0','','0',1,0,'','','')");
-        Write(kShared, {{"管理费用", "6602"}, {"财务费用", "6603"}, {"销售费用", "6601"}});
-        Write(kPlain, {{"管理费用", "6602"}});
-        LogOn(2024);
-    }
-    CDaoDatabase* Db() { return app.GetYearDatabase(); }
-    void Sql(const std::string& sql) { Db()->execute(sql, platform::dbFailOnError); }
-    std::string Path(const std::string& relative) const { return set->folder() + "/" + relative; }
-
-    void LogOn(int year) {
-        ASSERT_TRUE(app.GetDataFile().Open(set->yearFile(year), "101", false, app.GetDataExtension()));
-        app.GetDataFile().LoadPermissionCodes();
-        code_refs::CompletePendingChanges(Db());
-    }
-    void YearEnd() {
-        ASSERT_EQ(BuildYearFile(app, set->folder(), "2025", {"2024"}).error, NewYearFileError::None);
-        LogOn(2025);
-        std::vector<TransferItem> accounts;
-        for (const TransferItem& item : CollectTransferItems(app))
-            if (item.name == "会计科目") accounts.push_back(item);
-        CDaoDatabase old(set->yearFile(2024));
-        ASSERT_EQ(TransferItems(app, accounts, &old, Db(), nullptr).done, Strings{"会计科目"});
-    }
-    // 会计科目 → 修改 of a top-level account's code, 是 to the question.
-    bool Rename(const char* from, const char* to) {
-        prompt.queueAnswer(platform::Answer::Yes);
-        CZwSubtEditInput input;
-        input.sLevel = to;
-        input.sName = NameOf(from);
-        std::string code;
-        bool focus = false;
-        return CZwSubtEdit(CZwSubt::ledgerMode, Db()).SaveChanged(from, input, code, focus);
+        StartIn2024([&] {
+            Write(kShared, {{"管理费用", "6602"}, {"财务费用", "6603"}, {"销售费用", "6601"}});
+            Write(kPlain, {{"管理费用", "6602"}});
+        });
     }
     // 会计科目 → 新增 of a top-level account.
     bool Add(const char* code, const char* name) {
@@ -110,32 +78,7 @@ struct ReportFileTakenCode : test::ProgramTest {
     void SaveInWindow(const std::string& relative) {
         EditInWindow(relative, [](CKwbbDoc&) {});
     }
-    std::string NameOf(const std::string& code) {
-        return GetSqlText(Db(), "Select RTrim(NA) From Subt Where KNO='" + code + "'");
-    }
-    void Write(const std::string& relative, const std::vector<std::pair<std::string, std::string>>& rows) {
-        CKwbbData sheet = test::SizedSheet(static_cast<int>(rows.size()), 2);
-        for (std::size_t row = 0; row < rows.size(); ++row) {
-            sheet.aCells[row * 2] = "\x01yjm(" + rows[row].second + ",12)";
-            sheet.aCells[row * 2 + 1] = rows[row].first;
-        }
-        fs::create_directories(fs::path(Path(relative)).parent_path());
-        ASSERT_TRUE(sheet.SaveFile(Path(relative)));
-    }
-    // By row: the label, the code the formula names and what that code is in the year logged on to.
-    Strings Fetched(const std::string& relative = kShared) {
-        CKwbbData sheet;
-        EXPECT_TRUE(sheet.LoadFile(Path(relative))) << relative;
-        Strings rows;
-        for (int row = 0; row < sheet.nRowNum; ++row) {
-            const std::string& cell = sheet.aCells[static_cast<std::size_t>(row * 2)];
-            const std::size_t open = cell.find("yjm(");
-            const std::string code = cell.substr(open + 4, cell.find(',', open) - open - 4);
-            const std::string& label = sheet.aCells[static_cast<std::size_t>(row * 2 + 1)];
-            rows.push_back(label.substr(0, label.find('\x01')) + " " + code + " " + NameOf(code));
-        }
-        return rows;
-    }
+    Strings Fetched(const std::string& relative = kShared) { return FetchedIn(relative); }
     std::string Told() const {
         std::string told;
         for (const platform::Message& message : prompt.messages())
