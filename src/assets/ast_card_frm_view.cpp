@@ -532,6 +532,13 @@ void CAstCardFrmView::FollowCardCode(const CAstRecord& card) {
 bool CAstCardFrmView::Save() {
     if (!m_pAstDoc || !m_pAstDoc->GetDatabase()) return false;
     ControlsToCard();
+    try {
+        // Before the checks too: a code recoded since is no subject any more under its old code.
+        FollowCardCode(m_pAstDoc->m_Card);
+    } catch (const StoreRefusal& refusal) {
+        platform::prompt().message(refusal.what(), platform::Icon::Stop);
+        return false;
+    }
     if (const auto failed = FirstFailedCheck()) {
         platform::prompt().message(failed->first, platform::Icon::Stop);
         Focus(failed->second);

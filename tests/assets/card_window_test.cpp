@@ -436,7 +436,7 @@ TEST_F(CardWindowTest, ACardWhoseAccountWasRecodedMeanwhileIsRefusedOnce) {
 
 // A types a new card with 折旧费科目 6602-1 (办公费); B, another program, then swaps 6602-1 and 6602-3
 // (6602-1 → 6602-8, 6602-3 → 6602-1) or deletes 6602-1. The swap is carried into the field and told
-// once, and the next save stores the card on 办公费; a deleted account is refused as no account.
+// once, and the next save stores the card on 办公费; a deleted account is refused, naming it.
 TEST_F(CardWindowTest, ACardsExpenseAccountFollowsAnotherProgramsChange) {
     const struct {
         const char* name;
@@ -445,7 +445,7 @@ TEST_F(CardWindowTest, ACardsExpenseAccountFollowsAnotherProgramsChange) {
         const char* shown;  // the field after the save
     } cases[] = {
         {"deleted", [](const std::string& f) { return test::DeleteAccountInOtherProgram(f, "6602-1"); },
-         "折旧费科目应为最低级会计科目！", "6602-1"},
+         "卡片“171-3”的折旧费科目“6602-1”已被其他操作员删除，不能存盘！", "6602-1"},
         {"swap", test::SwapAccountsInOtherProgram,
          "卡片“171-3”的折旧费科目“6602-1”已被其他操作员改为“6602-"
          "8”，卡片中已随之改为新的代码，请核对后再存盘！",
@@ -472,6 +472,30 @@ TEST_F(CardWindowTest, ACardsExpenseAccountFollowsAnotherProgramsChange) {
         EXPECT_EQ(GetSqlText(&db, "Select NA From SUBT Join AST On SUBT.KNO=AST.ZO Where AST.KNO='171-3'"),
                   "办公费");
     }
+}
+
+// This program's account dialog recodes 6602-1 to 6602-8 while a card window holds 折旧费科目 6602-1
+// unsaved: the change tells which card it moves; the card's save carries the code once, and the next
+// stores the card on 办公费.
+TEST_F(CardWindowTest, AChangeInThisProgramTellsTheUnsavedCardItMoves) {
+    Accounts({{"6602", "0", ""}, {"6602-1", "0", ""}});
+    Sql("Update SUBT Set NA='办公费' Where KNO='6602-1'");
+    Open("171", "171-3");
+    FillValid(*this);
+    Set(res::kAstExpenseAccount, "6602-1");
+    std::string code;
+    bool focus = false;
+    ASSERT_TRUE(CZwSubtEdit(CZwSubt::ledgerMode, doc->GetDatabase())
+                    .SaveChanged("6602-1", {"6602-", "8", "办公费"}, code, focus));
+    EXPECT_NE(prompt.lastText().find("固定资产卡片“171-3”：折旧费科目“6602-1”改为“6602-8”"),
+              std::string::npos)
+        << prompt.lastText();
+    EXPECT_FALSE(Form().Save());
+    EXPECT_EQ(Text(res::kAstExpenseAccount), "6602-8");
+    prompt.clear();
+    EXPECT_TRUE(Form().Save()) << prompt.lastText();
+    EXPECT_EQ(GetSqlText(&db, "Select NA From SUBT Join AST On SUBT.KNO=AST.ZO Where AST.KNO='171-3'"),
+              "办公费");
 }
 
 }  // namespace assettest
