@@ -1,6 +1,8 @@
 #include "assets/ast_card_doc.h"
 
 #include <QPoint>
+#include <algorithm>
+#include <utility>
 
 #include "assets/ast_card_frm_view.h"
 #include "assets/ast_card_list_view.h"
@@ -14,11 +16,43 @@ constexpr char kCardTitle[] = "固定资产卡片";
 constexpr int kTitleHeight = 10;
 constexpr std::size_t kSettingsCount = 2;  // [0] the group subject, [1] the card shown last
 
+// The card documents alive in the program, for a code change to tell what their unsaved cards hold.
+std::vector<CAstCardDoc*>& OpenCardDocs() {
+    static std::vector<CAstCardDoc*> docs;
+    return docs;
+}
+
 }  // namespace
 
 CAstCardDoc::CAstCardDoc() {
     // A card is saved in place; there is no other place to save it as.
     Commands().OnUpdate(res::kCmdFileSaveAs, [](CommandState& state) { state.Enable(false); });
+    OpenCardDocs().push_back(this);
+    code_moves::AddHeldCodes("card", &CAstCardDoc::CardsHolding);
+}
+
+CAstCardDoc::~CAstCardDoc() {
+    std::erase(OpenCardDocs(), this);
+}
+
+std::vector<std::string> CAstCardDoc::CardsHolding(CDaoDatabase* db,
+                                                   const std::vector<code_refs::CodeChange>& changes) {
+    std::vector<std::string> held;
+    for (CAstCardDoc* doc : OpenCardDocs()) {
+        std::string unused;
+        if (doc->GetDatabase() != db || !doc->GetSavePrompt(unused)) continue;
+        const CAstRecord& card = doc->m_Card;
+        const std::pair<const std::string&, const char*> accounts[] = {
+            {card.KNO, "科目"}, {card.MO, "累计折旧科目"}, {card.ZO, "折旧费科目"}};
+        for (const auto& [code, what] : accounts) {
+            if (code.empty()) continue;
+            const auto now = code_refs::Replaced(code_refs::CodeKind::account, code, changes);
+            if (!now) continue;
+            held.push_back("固定资产卡片“" + card.KNO + "”：" + what + "“" + code + "”" +
+                           (now->empty() ? std::string("已删除") : "改为“" + *now + "”"));
+        }
+    }
+    return held;
 }
 
 bool CAstCardDoc::MayEdit() {

@@ -24,6 +24,12 @@ class CAstCardDoc : public CKwCardDoc {
     static constexpr const char* kDefaultGroup = "171";
 
     CAstCardDoc();
+    ~CAstCardDoc() override;
+
+    // The unsaved cards of the program's card windows that hold codes the changes give up, as a code
+    // change tells them after its commit ("固定资产卡片“171-3”：折旧费科目“6602-1”改为“6602-8”").
+    static std::vector<std::string> CardsHolding(CDaoDatabase* db,
+                                                 const std::vector<code_refs::CodeChange>& changes);
 
     // ---- The form framework's hooks.
     void OnCloseDocument() override;
@@ -64,8 +70,8 @@ class CAstCardDoc : public CKwCardDoc {
     // another operator changed or deleted since.
     LoadedCopy m_LoadedRow;
     std::string m_LoadedCode;
-    // The code changes' step the card's code was loaded (or last saved) at: a save after another
-    // operator recoded or deleted its account is refused once, naming what became of it.
+    // The code changes' step the card's codes were loaded (or last saved) at: a save after another
+    // operator recoded or deleted one of its accounts is refused once, naming what became of it.
     code_moves::Step m_TypedAt = 0;
     void TakeLoadedRow(const std::string& code);
     std::vector<std::string> m_CardCodes;

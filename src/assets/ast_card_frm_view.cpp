@@ -493,20 +493,52 @@ std::optional<std::pair<const char*, int>> CAstCardFrmView::FirstFailedCheck() {
     return std::nullopt;
 }
 
-void CAstCardFrmView::FollowCardCode(const std::string& code) {
+void CAstCardFrmView::FollowCardCode(const CAstRecord& card) {
     CDaoDatabase* db = m_pAstDoc->GetDatabase();
     const code_moves::Step typedAt = m_pAstDoc->m_TypedAt;
-    const auto now = code_moves::Since(db, typedAt).Follow(code_refs::CodeKind::account, code, typedAt);
-    if (!now) return;
-    // Told once: the next save takes the code as the chart gives it then.
-    m_pAstDoc->m_TypedAt = code_moves::Latest(db);
-    throw StoreRefusal("卡片“" + code + "”的科目已被其他操作员" +
-                       (now->empty() ? std::string("删除") : "改为“" + *now + "”") + "，不能存盘！");
+    const code_moves::Since since(db, typedAt);
+    const struct {
+        const std::string& code;
+        std::string named;  // how the refusal names the account after the card
+        int carriedInto;    // the field that takes the new code; 0 for the card's own code, its key
+    } accounts[] = {
+        {card.KNO, "的科目", 0},
+        {card.MO, "的累计折旧科目“" + card.MO + "”", res::kAstDepreciationAccount},
+        {card.ZO, "的折旧费科目“" + card.ZO + "”", res::kAstExpenseAccount},
+    };
+    // Every account is looked at: the step is taken once, so what it leaves untold stays so.
+    std::string told;
+    bool refused = false;  // a code gone, or the card's own: no field shows where it went
+    for (const auto& account : accounts) {
+        const auto now = since.Follow(code_refs::CodeKind::account, account.code, typedAt);
+        if (!now) continue;
+        told += std::string(told.empty() ? "" : "\n") + "卡片“" + card.KNO + "”" + account.named +
+                "已被其他操作员" + (now->empty() ? std::string("删除") : "改为“" + *now + "”");
+        if (now->empty() || !account.carriedInto) {
+            refused = true;
+            continue;
+        }
+        const bool exchanging = m_bExchanging;
+        m_bExchanging = true;
+        SetTextOf(Control(account.carriedInto), *now);
+        m_bExchanging = exchanging;
+    }
+    if (told.empty()) return;
+    // Told once: the next save takes the codes as the fields show them then.
+    m_pAstDoc->m_TypedAt = since.Last();
+    throw StoreRefusal(told + (refused ? "，不能存盘！" : "，卡片中已随之改为新的代码，请核对后再存盘！"));
 }
 
 bool CAstCardFrmView::Save() {
     if (!m_pAstDoc || !m_pAstDoc->GetDatabase()) return false;
     ControlsToCard();
+    try {
+        // Before the checks too: a code recoded since is no subject any more under its old code.
+        FollowCardCode(m_pAstDoc->m_Card);
+    } catch (const StoreRefusal& refusal) {
+        platform::prompt().message(refusal.what(), platform::Icon::Stop);
+        return false;
+    }
     if (const auto failed = FirstFailedCheck()) {
         platform::prompt().message(failed->first, platform::Icon::Stop);
         Focus(failed->second);
@@ -523,7 +555,7 @@ bool CAstCardFrmView::Save() {
     try {
         // The old row goes only together with the new one's arrival.
         platform::Transaction work(*db);
-        FollowCardCode(card.KNO);
+        FollowCardCode(card);
         // The card shown under its own code replaces only the row it was loaded from; under another
         // code it is a new card, whose code is counted here, whatever the window loaded: another
         // operator may have stored a card under it meanwhile.

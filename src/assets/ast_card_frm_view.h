@@ -9,6 +9,7 @@
 #include "forms/kw_card_frm_view.h"
 
 class CAstCardDoc;
+class CAstRecord;
 class CKwEdit;
 class QComboBox;
 class QPlainTextEdit;
@@ -30,9 +31,9 @@ class CAstCardFrmView : public CKwCardFrmView {
     // Checks the card and stores it; false (with the reason shown and the focus on its control)
     // when a check fails or the file refuses the write.
     bool Save();
-    // Inside the save's unit of work: a StoreRefusal when another operator recoded or deleted the
-    // card's account since its code was loaded or saved.
-    void FollowCardCode(const std::string& code);
+    // Inside the save's unit of work: a StoreRefusal when another operator recoded or deleted one of
+    // the card's accounts (its own, 累计折旧科目, 折旧费科目) since they were loaded or saved.
+    void FollowCardCode(const CAstRecord& card);
     // Controls by permission 0130 and, for the work unit, the method.
     void EnableControls();
     void ControlsToCard();

@@ -27,6 +27,8 @@ CAstDeprVoucherDlg::CAstDeprVoucherDlg(CDaoDatabase* db, std::string monthText, 
 }
 
 bool CAstDeprVoucherDlg::BuildLines() {
+    // Read first: a change landing before the cards are read is then taken as one made after.
+    linesAt_ = code_moves::Latest(Database());
     const std::string refusal = BuildDepreciationLines(MonthText(), OpenYear(), Database(), LineList());
     if (refusal.empty()) return true;
     platform::prompt().show({refusal, "", platform::Buttons::Ok, platform::Icon::Stop});
@@ -34,7 +36,18 @@ bool CAstDeprVoucherDlg::BuildLines() {
 }
 
 std::string CAstDeprVoucherDlg::DoneAlready() {
-    return DepreciatedMonthText(MonthText(), Database());
+    if (std::string done = DepreciatedMonthText(MonthText(), Database()); !done.empty()) return done;
+    // A line stays on the account its card named: under a code another program gave to another account
+    // since, it is refused, and the next 确认 reads the cards again, which the change carried along.
+    const code_moves::Since since(Database(), linesAt_);
+    for (const CPzLine& line : LineList()) {
+        const auto now = since.Follow(code_refs::CodeKind::account, line.m_strAccount, linesAt_);
+        if (!now) continue;
+        return "会计科目“" + line.m_strAccount + "”已被其他操作员" +
+               (now->empty() ? std::string("删除") : "改为“" + *now + "”") +
+               "，凭证未生成，请核对固定资产卡片后重新生成！";
+    }
+    return {};
 }
 
 void RunDepreciationVoucher(CDaoDatabase* db) {

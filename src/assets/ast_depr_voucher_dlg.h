@@ -3,6 +3,7 @@
 // fixed-asset card as its lines.
 #include <string>
 
+#include "core/code_moves.h"
 #include "vouchers/make_voucher_dlg.h"
 
 class CAstDeprVoucherDlg : public CMakeVoucherDlg {
@@ -18,8 +19,11 @@ class CAstDeprVoucherDlg : public CMakeVoucherDlg {
   protected:
     bool MakeLines() override { return BuildLines(); }
     // Asked again where the voucher is stored: another window or program may have depreciated the
-    // month since the lines were made.
+    // month, or recoded or deleted an account of the lines, since the lines were made.
     std::string DoneAlready() override;
+
+  private:
+    code_moves::Step linesAt_ = 0;  // the code changes' step the cards' accounts were read at
 };
 
 // The set-up command: the dialog for the clock's month when it is a month of the open year file still

@@ -30,6 +30,8 @@ CZwSubtAttrState CZwSubtAttr::Read() {
     m_Shown = {};
     CZwSubtAttrState& state = m_Shown;
     state.bMultiColumnParent = MultiColumnParent();
+    // Read first: a change landing before the rows are read is then taken as one made after.
+    m_ReadAt = code_moves::Latest(m_pDb);
     CZwSubt(m_nMode).CopyRows(m_Codes, m_Loaded);
     CZwSubt mask(m_nMode);
     CZwSubt common(m_nMode);
@@ -57,6 +59,12 @@ CZwSubtAttr::Result CZwSubtAttr::Save(const CZwSubtAttrInput& input) {
     CZwSubt first(m_nMode);
     first.SetCode(m_Codes.empty() ? std::string() : m_Codes.front());
     if (m_Codes.empty() || first.Load(m_pDb, scopeSelf) != 1) return Result::Gone;
+    // An account recoded since is not the one under its code now, whatever that one holds.
+    if (m_nMode == CZwSubt::ledgerMode) {
+        const code_moves::Since since(m_pDb, m_ReadAt);
+        for (const std::string& code : m_Codes)
+            if (since.Follow(code_refs::CodeKind::account, code, m_ReadAt)) return Result::Gone;
+    }
     // The checks and the values start from the first account as the dialog showed it.
     for (int i = 0; i < m_Loaded.GetSize(); ++i)
         if (m_Loaded[i].GetCode() == first.GetCode()) first.CopyFrom(m_Loaded[i]);

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "core/code_moves.h"
 #include "core/code_record.h"
 #include "core/data_access.h"
 
@@ -45,7 +46,8 @@ class CZwSubtAttr {
     CZwSubtAttrState Read();
     // Writes the choices into every selected account (a summary account never takes auxiliary
     // accounting) and logs the change. Gone when the first selected account was deleted meanwhile;
-    // NeedUnit or NeedCurrency when a chosen auxiliary accounting lacks its unit or currency. An
+    // NeedUnit or NeedCurrency when a chosen auxiliary accounting lacks its unit or currency; Gone too
+    // when another operator recoded, moved or deleted a selected account since Read. An
     // account another operator changed since Read refuses the whole save with StoreRefusal naming it,
     // before anything is written.
     Result Save(const CZwSubtAttrInput& input);
@@ -58,6 +60,7 @@ class CZwSubtAttr {
     std::string m_strParent;
     std::vector<std::string> m_Codes;
     bool m_bRead = false;
-    CZwSubtAttrState m_Shown;  // what Read gave
-    CKwDataArray m_Loaded;     // the accounts' rows as Read found them
+    CZwSubtAttrState m_Shown;       // what Read gave
+    CKwDataArray m_Loaded;          // the accounts' rows as Read found them
+    code_moves::Step m_ReadAt = 0;  // the code changes' step Read found the accounts at
 };

@@ -12,6 +12,7 @@
 #include "ledger/account_subject.h"
 #include "ledger/ledger_code_places.h"
 #include "ledger/opening_balance.h"
+#include "platform/database.h"
 #include "platform/gbk.h"
 #include "platform/held_messages.h"
 #include "platform/prompt.h"
@@ -119,16 +120,31 @@ bool CZwSubtEdit::IsLeaf(const std::string& code) const {
                                  code_key::subtreeCondition("KNO", code)) == 1;
 }
 
+bool CZwSubtEdit::MovedSince(const std::string& code, std::optional<code_moves::Step> at,
+                             const std::string& refusal) const {
+    if (!at || !code_moves::Since(m_pDb, *at).Follow(code_refs::CodeKind::account, code, *at)) return false;
+    platform::prompt().message(refusal.empty() ? StaleRecordText(LoadedCopy::State::Gone, "“" + code + "”")
+                                               : refusal);
+    return true;
+}
+
 bool CZwSubtEdit::SaveOpening(const std::string& code, int direction, double quantity, double amount,
-                              const std::string& logNote, const OpeningFigures* shown) const {
-    try {
-        if (!CZwOpening(m_nMode).Save(code, direction, quantity, amount, m_pDb, shown)) {
-            platform::prompt().message(kNoCalendar);
+                              const std::string& logNote, const OpeningFigures* shown,
+                              std::optional<code_moves::Step> checkedAt) const {
+    {
+        platform::HeldMessages held;  // its refusals are told once the unit has ended
+        platform::Transaction work(*m_pDb);
+        if (MovedSince(code, checkedAt)) return false;
+        try {
+            if (!CZwOpening(m_nMode).Save(code, direction, quantity, amount, m_pDb, shown)) {
+                platform::prompt().message(kNoCalendar);
+                return false;
+            }
+        } catch (const StoreRefusal& refusal) {
+            platform::prompt().message(refusal.what());
             return false;
         }
-    } catch (const StoreRefusal& refusal) {
-        platform::prompt().message(refusal.what());
-        return false;
+        work.commit();
     }
     CKwOpLog(LogModule(), kOperationOpening, logNote + AmountText(amount));
     return true;
@@ -145,9 +161,21 @@ bool CZwSubtEdit::SaveNew(const CZwSubtEditInput& input, std::string& fullCode, 
     CZwSubt record(m_nMode);
     record.SetCode(input.sPrefix + level);
     record.SetName(input.sName);
-    const auto insert = [&] { return record.Insert(m_pDb, true); };
     const std::string parentCode =
         input.sPrefix.empty() ? std::string() : input.sPrefix.substr(0, input.sPrefix.size() - 1);
+    const auto insert = [&] {
+        platform::HeldMessages held;  // its refusals are told once the unit has ended
+        platform::Transaction work(*m_pDb);
+        // Under the write lock: the parent the user saw, recoded since, is not the one under its code.
+        if (!parentCode.empty() &&
+            MovedSince(
+                parentCode, input.shownAt,
+                "上级“" + parentCode + "”已被其他操作员删除或改了编码，不能插入“" + record.GetCode() + "”！"))
+            return false;
+        if (!record.Insert(m_pDb, true)) return false;
+        work.commit();
+        return true;
+    };
     // A first sub-account takes over what named its parent; template lines naming it are asked about.
     const bool firstChild = m_nMode == CZwSubt::ledgerMode && !parentCode.empty() && IsLeaf(parentCode);
     if (!(firstChild ? AddFirstSubAccountWithTexts(m_pDb, parentCode, record.GetCode(), insert) : insert()))
@@ -176,11 +204,8 @@ bool CZwSubtEdit::SaveChanged(const std::string& oldCode, const CZwSubtEditInput
                                           : "“" + oldCode + "”已不存在！");
         return false;
     }
-    if (input.shownAt && code_moves::Since(m_pDb, *input.shownAt)
-                             .Follow(code_refs::CodeKind::account, oldCode, *input.shownAt)) {
-        platform::prompt().message(StaleRecordText(LoadedCopy::State::Gone, "“" + oldCode + "”"));
-        return false;
-    }
+    // Before the question too, so that the user is not asked about an account that is gone.
+    if (MovedSince(oldCode, input.shownAt)) return false;
     if (loaded && !SameRecordValues(old, *loaded)) {
         platform::prompt().message(StaleCopyText(LoadedCopy::State::Changed, "“" + oldCode + "”"));
         return false;
@@ -195,10 +220,19 @@ bool CZwSubtEdit::SaveChanged(const std::string& oldCode, const CZwSubtEditInput
     changed.SetCode(input.sPrefix + level);
     changed.SetName(input.sName);
     const bool differs = changed.GetCode() != old.GetCode() || changed.GetName() != old.GetName();
+    // The step the account was last found unmoved at, for the opening saved after it.
+    std::optional<code_moves::Step> checkedAt = input.shownAt;
     // Its refusals are told once its unit (or the one carrying the texts along) has ended.
     const auto modify = [&] {
         platform::HeldMessages held;
-        return ModifyAsLoaded(changed, m_pDb, old, true);
+        platform::Transaction work(*m_pDb);
+        // Read again under the write lock: another program's change may have come since the check
+        // above, while the user read the question.
+        if (MovedSince(oldCode, input.shownAt)) return false;
+        if (input.shownAt) checkedAt = code_moves::Latest(m_pDb);
+        if (!ModifyAsLoaded(changed, m_pDb, old, true)) return false;
+        work.commit();
+        return true;
     };
     // A new code takes the texts that name the old one along, when the user agrees.
     const bool recoded = m_nMode == CZwSubt::ledgerMode && changed.GetCode() != old.GetCode();
@@ -212,9 +246,10 @@ bool CZwSubtEdit::SaveChanged(const std::string& oldCode, const CZwSubtEditInput
                  ")");
     if (input.bOpeningShown) {
         const double quantity = changed.m_strValue.at(CZwSubt::sFz) == "0" ? 0.0 : input.dQuantity;
+        // This dialog's own recode, noted after `checkedAt`, moved the old code, never the new one.
         return SaveOpening(fullCode, input.nDirection, quantity, input.dAmount,
                            "将(" + fullCode + ")的期初余额修改成：",
-                           input.shownOpening ? &*input.shownOpening : nullptr);
+                           input.shownOpening ? &*input.shownOpening : nullptr, checkedAt);
     }
     return true;
 }

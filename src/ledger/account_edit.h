@@ -21,8 +21,8 @@ struct CZwSubtEditInput {
     bool bOpeningShown = false;  // the opening rows were shown (opening mode, leaf account)
     // The stored opening as shown, for a change: another operator's opening is not overwritten.
     std::optional<OpeningFigures> shownOpening{};
-    // The code changes' step the account was shown at, for a change: an account another operator
-    // recoded or deleted since is not taken for the one that has its code now.
+    // The code changes' step the account (for a new one, its parent) was shown at: an account another
+    // operator recoded or deleted since is not taken for the one that has its code now.
     std::optional<code_moves::Step> shownAt{};
 };
 
@@ -64,8 +64,14 @@ class CZwSubtEdit {
 
   private:
     int LogModule() const;
+    // With `checkedAt`, in one unit with the check that no change since that step moved `code`.
     bool SaveOpening(const std::string& code, int direction, double quantity, double amount,
-                     const std::string& logNote, const OpeningFigures* shown = nullptr) const;
+                     const std::string& logNote, const OpeningFigures* shown = nullptr,
+                     std::optional<code_moves::Step> checkedAt = std::nullopt) const;
+    // Whether a change after the step recoded, moved or deleted the account `code`; told when so,
+    // with `refusal` when given.
+    bool MovedSince(const std::string& code, std::optional<code_moves::Step> at,
+                    const std::string& refusal = {}) const;
     std::string SubjectTable() const;
 
     int m_nMode;

@@ -144,12 +144,11 @@ void CZwSubtEditDlg::OnInitDialog() {
     source.SetCode(code_);
     // Read first: a change landing before the account is read is then taken as one made after.
     const code_moves::Step shownAt = code_moves::Latest(db_);
-    if (code_.empty() || source.Load(db_, scopeSelf) != 1) {
+    if (mode_ == CZwSubt::ledgerMode) input_.shownAt = shownAt;
+    if (code_.empty() || source.Load(db_, scopeSelf) != 1)
         source.Clear();
-    } else if (!isNew_) {
+    else if (!isNew_)
         loaded_ = source;
-        if (mode_ == CZwSubt::ledgerMode) input_.shownAt = shownAt;
-    }
     const std::string level = isNew_ ? edit_.NextCode(parentCode_) : code_.substr(input_.sPrefix.size());
     levelEdit_->setText(QString::fromStdString(level));
     nameEdit_->setText(QString::fromStdString(source.GetName()));

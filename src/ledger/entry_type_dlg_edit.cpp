@@ -7,8 +7,11 @@
 #include <algorithm>
 #include <array>
 
+#include "core/loaded_copy.h"
 #include "ledger/account_subject_dlg.h"
 #include "ledger/ledger_code_places.h"
+#include "platform/database.h"
+#include "platform/held_messages.h"
 #include "platform/prompt.h"
 #include "res/ledger_setup_dlg_ids.h"
 #include "ui/kw_edit.h"
@@ -96,7 +99,11 @@ bool CEntryTypeEditDlg::OnCommand(int id) {
 // takes only a fresh code.
 void CEntryTypeEditDlg::OnInitDialog() {
     CKwPlaceDlg::OnInitDialog();
-    if (!loaded_ && !code_.empty() && stored_.Load(code_, db_)) edited_.Assign(stored_);
+    if (!loaded_) {
+        // Read first: a change landing before the type is read is then taken as one made after.
+        typedAt_ = code_moves::Latest(db_);
+        if (!code_.empty() && stored_.Load(code_, db_)) edited_.Assign(stored_);
+    }
     loaded_ = true;
     if (add_) {
         setWindowTitle(QStringLiteral("新增分录类型"));
@@ -160,18 +167,62 @@ bool CEntryTypeEditDlg::Validate() {
             return Refuse("分录使用情况不正确！", side.combo);
     }
 
+    std::string moved;
+    const auto store = [&] {
+        platform::HeldMessages held;  // a refusal is told once the unit has ended
+        // The codes are followed under the write lock the store takes: no change comes in between.
+        platform::Transaction work(*db_);
+        moved = FollowTypedCodes();
+        if (!moved.empty() || !(add_ ? edited_.Insert(db_) : edited_.Update(code_, db_, &stored_)))
+            return false;
+        work.commit();
+        return true;
+    };
     // A new code takes the formulas that name the old one along (tp, tpp), when the user agrees.
-    const auto update = [&] { return edited_.Update(code_, db_, &stored_); };
     const bool stored =
-        add_ ? edited_.Insert(db_)
-        : edited_.m_strCode == code_
-            ? update()
-            : ChangeCodeWithTexts(db_, code_refs::CodeKind::entryType, code_, edited_.m_strCode, update);
+        add_ || edited_.m_strCode == code_
+            ? store()
+            : ChangeCodeWithTexts(db_, code_refs::CodeKind::entryType, code_, edited_.m_strCode, store);
+    if (!moved.empty()) return Refuse(moved, moved.starts_with("分录类型") ? codeEdit_ : debitEdit_);
     if (!stored) {
         codeEdit_->setFocus();
         return false;
     }
     return true;
+}
+
+std::string CEntryTypeEditDlg::FollowTypedCodes() {
+    const code_moves::Since since(db_, typedAt_);
+    // The type this dialog changes, recoded or deleted since it was shown, is not the one under its
+    // code now.
+    if (!add_ && since.Follow(code_refs::CodeKind::entryType, code_, typedAt_))
+        return StaleRecordText(LoadedCopy::State::Gone, "分录类型“" + code_ + "”");
+    std::vector<std::string> gone;
+    bool moved = false;
+    const struct {
+        std::string* typed;
+        std::string* stored;  // as loaded: the other program's change rewrote the stored row alike
+        CKwEdit* field;
+    } lists[] = {
+        {&edited_.m_strDebit, &stored_.m_strDebit, debitEdit_},
+        {&edited_.m_strCredit, &stored_.m_strCredit, creditEdit_},
+    };
+    for (const auto& list : lists) {
+        std::vector<std::string> storedGone;
+        *list.stored = since.FollowText(*list.stored, code_refs::TextSyntax::pattern, typedAt_, storedGone);
+        std::string now = since.FollowText(*list.typed, code_refs::TextSyntax::pattern, typedAt_, gone);
+        if (now == *list.typed) continue;
+        moved = true;
+        *list.typed = std::move(now);
+        list.field->setText(QString::fromStdString(*list.typed));
+    }
+    // Told once: the next OK stores the type as the fields show it then.
+    typedAt_ = since.Last();
+    std::string told;
+    if (moved) told = "其他操作员修改了科目代码，窗口中已随之改为新的代码，请核对后再按“确认”。";
+    for (const std::string& code : gone)
+        told += (told.empty() ? "" : "\n") + code + "已被其他操作员删除，请核对后再按“确认”。";
+    return told;
 }
 
 void CEntryTypeEditDlg::ChooseAccounts(CKwEdit* list) {

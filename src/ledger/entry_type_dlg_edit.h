@@ -6,6 +6,7 @@
 #include <string_view>
 #include <vector>
 
+#include "core/code_moves.h"
 #include "core/data_access.h"
 #include "ledger/entry_type.h"
 #include "ui/kw_place_dlg.h"
@@ -41,6 +42,10 @@ class CEntryTypeEditDlg : public CKwPlaceDlg {
   private:
     bool Refuse(const std::string& text, QWidget* field);
     void ChooseAccounts(CKwEdit* list);
+    // Inside the store's unit: the type's own code and the patterns typed since `typedAt_` followed
+    // where the code changes since took them. Answers what to tell (and the store stops) when they
+    // moved or were deleted: the fields then show the new codes, and the next OK stores them.
+    std::string FollowTypedCodes();
 
     bool add_;
     std::string code_;
@@ -48,6 +53,7 @@ class CEntryTypeEditDlg : public CKwPlaceDlg {
     CEntryType stored_;
     CEntryType edited_;
     bool loaded_ = false;
+    code_moves::Step typedAt_ = 0;  // the code changes' step the fields' codes were typed at
     CKwEdit* codeEdit_;
     CKwEdit* nameEdit_;
     CKwEdit* debitEdit_;

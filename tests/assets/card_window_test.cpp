@@ -8,9 +8,12 @@
 #include <cstdio>
 #include <stdexcept>
 
+#include <functional>
+
 #include "card_window_fixture.h"
 #include "common/pdf_text.h"
 #include "common/unit_of_work.h"
+#include "fixtures/other_program_codes.h"
 #include "ledger/account_edit.h"
 #include "ledger/account_subject.h"
 #include "ledger/account_subject_dlg.h"
@@ -429,6 +432,70 @@ TEST_F(CardWindowTest, ACardWhoseAccountWasRecodedMeanwhileIsRefusedOnce) {
     prompt.clear();
     EXPECT_TRUE(Form().Save()) << prompt.lastText();
     EXPECT_EQ(Count("KNO='171-3'"), 1);
+}
+
+// A types a new card with 折旧费科目 6602-1 (办公费); B, another program, then swaps 6602-1 and 6602-3
+// (6602-1 → 6602-8, 6602-3 → 6602-1) or deletes 6602-1. The swap is carried into the field and told
+// once, and the next save stores the card on 办公费; a deleted account is refused, naming it.
+TEST_F(CardWindowTest, ACardsExpenseAccountFollowsAnotherProgramsChange) {
+    const struct {
+        const char* name;
+        std::function<bool(const std::string&)> change;
+        const char* told;
+        const char* shown;  // the field after the save
+    } cases[] = {
+        {"deleted", [](const std::string& f) { return test::DeleteAccountInOtherProgram(f, "6602-1"); },
+         "卡片“171-3”的折旧费科目“6602-1”已被其他操作员删除，不能存盘！", "6602-1"},
+        {"swap", test::SwapAccountsInOtherProgram,
+         "卡片“171-3”的折旧费科目“6602-1”已被其他操作员改为“6602-"
+         "8”，卡片中已随之改为新的代码，请核对后再存盘！",
+         "6602-8"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Sql("Delete From SUBT Where KNO Like '6602*'");
+        Accounts({{"6602", "0", ""}, {"6602-1", "0", ""}, {"6602-3", "0", ""}});
+        Sql("Update SUBT Set NA='办公费' Where KNO='6602-1'");
+        Sql("Update SUBT Set NA='折旧费' Where KNO='6602-3'");
+        Open("171", "171-3");
+        FillValid(*this);
+        Set(res::kAstExpenseAccount, "6602-1");
+        ASSERT_TRUE(c.change(db.name()));
+        prompt.clear();
+        EXPECT_FALSE(Form().Save());
+        EXPECT_EQ(prompt.lastText(), c.told);
+        EXPECT_EQ(Text(res::kAstExpenseAccount), c.shown);
+        EXPECT_EQ(Count("KNO='171-3'"), 0);
+        if (std::string(c.shown) != "6602-8") continue;
+        prompt.clear();
+        EXPECT_TRUE(Form().Save()) << prompt.lastText();
+        EXPECT_EQ(GetSqlText(&db, "Select NA From SUBT Join AST On SUBT.KNO=AST.ZO Where AST.KNO='171-3'"),
+                  "办公费");
+    }
+}
+
+// This program's account dialog recodes 6602-1 to 6602-8 while a card window holds 折旧费科目 6602-1
+// unsaved: the change tells which card it moves; the card's save carries the code once, and the next
+// stores the card on 办公费.
+TEST_F(CardWindowTest, AChangeInThisProgramTellsTheUnsavedCardItMoves) {
+    Accounts({{"6602", "0", ""}, {"6602-1", "0", ""}});
+    Sql("Update SUBT Set NA='办公费' Where KNO='6602-1'");
+    Open("171", "171-3");
+    FillValid(*this);
+    Set(res::kAstExpenseAccount, "6602-1");
+    std::string code;
+    bool focus = false;
+    ASSERT_TRUE(CZwSubtEdit(CZwSubt::ledgerMode, doc->GetDatabase())
+                    .SaveChanged("6602-1", {"6602-", "8", "办公费"}, code, focus));
+    EXPECT_NE(prompt.lastText().find("固定资产卡片“171-3”：折旧费科目“6602-1”改为“6602-8”"),
+              std::string::npos)
+        << prompt.lastText();
+    EXPECT_FALSE(Form().Save());
+    EXPECT_EQ(Text(res::kAstExpenseAccount), "6602-8");
+    prompt.clear();
+    EXPECT_TRUE(Form().Save()) << prompt.lastText();
+    EXPECT_EQ(GetSqlText(&db, "Select NA From SUBT Join AST On SUBT.KNO=AST.ZO Where AST.KNO='171-3'"),
+              "办公费");
 }
 
 }  // namespace assettest

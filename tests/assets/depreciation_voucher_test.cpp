@@ -1,5 +1,7 @@
 // The month's depreciation voucher from a few cards: which cards give lines, the amounts, and the
 // whole run through the generate-voucher dialog, once per month.
+#include <functional>
+
 #include "asset_fixture.h"
 #include "assets/ast_depr_voucher_dlg.h"
 #include "assets/depreciation_lines.h"
@@ -7,6 +9,7 @@
 #include "core/fixed_text.h"
 #include "core/month_calendar.h"
 #include "core/op_log.h"
+#include "fixtures/other_program_codes.h"
 #include "fixtures/stored_voucher.h"
 #include "res/make_voucher_ids.h"
 #include "res/ui_ids.h"
@@ -213,6 +216,69 @@ TEST_F(DepreciationVoucherTest, AMonthsVoucherReDatedElsewhereStillCountsForItsM
     EXPECT_EQ(
         Column("Select Distinct TT||' '||Rtrim(CER)||' '||MRY From P0 Where MRY Like '计提*' Order By 1"),
         (Strings{"02 " + january + " 计提01月折旧", "02 " + february + " 计提02月折旧"}));
+}
+
+// Another program changes the chart after the lines were made from the cards and before their store:
+// a line whose code now names another account (the swap 6602-1 → 6602-8, 6602-3 → 6602-1) is refused
+// and the next 确认 books the card's depreciation on the account the card named, under its new code;
+// a change no line meets stores at once.
+TEST_F(DepreciationVoucherTest, ALineWhoseAccountAnotherProgramRecodedBeforeTheStoreIsMadeAgain) {
+    struct ChangedBeforeItsSave : CAstDeprVoucherDlg {
+        using CAstDeprVoucherDlg::CAstDeprVoucherDlg;
+        bool CheckLines() override {
+            if (!CAstDeprVoucherDlg::CheckLines()) return false;
+            if (change) {
+                EXPECT_TRUE(change(Database()->name()));
+            }
+            change = nullptr;
+            return true;
+        }
+        std::function<bool(const std::string&)> change;
+    };
+    const struct {
+        const char* name;
+        std::function<bool(const std::string&)> change;
+        const char* told;  // at the first 确认, "" when it stores
+        const char* expense;
+    } cases[] = {
+        {"swap", test::SwapAccountsInOtherProgram,
+         "会计科目“6602-1”已被其他操作员改为“6602-8”，凭证未生成，请核对固定资产卡片后重新生成！", "6602-8"},
+        {"another code",
+         [](const std::string& f) { return test::RecodeAccountInOtherProgram(f, "6602-3", "9"); }, "",
+         "6602-1"},
+    };
+    test::TestDialogHost host;
+    ASSERT_TRUE(set.logOn("101"));
+    WriteDefaultMonthCalendar(&db, 2006);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Sql("Delete From SUBT Where KNO Like '6602*'");
+        Accounts({{"6602", "0", ""}, {"6602-1", "0", ""}, {"6602-3", "0", ""}});
+        Sql("Update SUBT Set NA='办公费' Where KNO='6602-1'");
+        Sql("Update SUBT Set NA='折旧费' Where KNO='6602-3'");
+        Sql("Update AST Set ZO='6602-1' Where KNO='171-1'");
+        Sql("Delete From CerDir Where TT='05' And CER<>'0001'");
+        Sql("Delete From P0 Where MRY='计提05月折旧'");
+        prompt.clear();
+        ChangedBeforeItsSave dialog(&db, "05");
+        dialog.change = c.change;
+        dialog.show();
+        dialog.control<CKwEdit>(res::kIdcMakeVoucherDay)->setText("31");
+        dialog.control<CKwEdit>(res::kIdcMakeVoucherAttachments)->setText("0");
+        dialog.OnCommand(res::kIdOk);
+        if (*c.told) {
+            EXPECT_EQ(prompt.texts(), Strings{c.told});
+            EXPECT_NE(dialog.result(), QDialog::Accepted);
+            EXPECT_EQ(Count("Select Count(*) From CerDir Where TT='05'"), 1);
+            prompt.clear();
+            dialog.OnCommand(res::kIdOk);
+        }
+        EXPECT_EQ(prompt.texts(), Strings{kVoucherMade});
+        // The card's 100.00 stands on 办公费, the account the card named.
+        EXPECT_EQ(Column("Select Rtrim(P0.KNO)||' '||NA||' '||MY From P0 Join SUBT On SUBT.KNO=P0.KNO Where "
+                         "MRY='计提05月折旧' And P0.KNO Like '6602*'"),
+                  Strings{std::string(c.expense) + " 办公费 100.0"});
+    }
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <QComboBox>
 
 #include "account_dialog_fixture.h"
+#include "fixtures/other_program_codes.h"
 #include "res/account_subject_ids.h"
 
 namespace {
@@ -136,6 +137,29 @@ TEST_F(AccountAttrTest, AnAccountDeletedMeanwhileIsNotWritten) {
     EXPECT_EQ(prompt.lastText(), "被选择对象已被删除，无法更新设置！");
     EXPECT_FALSE(dialog.isVisible());
     EXPECT_EQ(Attributes("5502-3"), Strings{});
+}
+
+// The dialog opened on 6602-1 while another program swaps it with 6602-3, whose row is alike but for
+// the code (6602-1 → 6602-8, 6602-3 → 6602-1): OK writes nothing into the account that took the code.
+// Without the swap the same OK writes.
+TEST_F(AccountAttrTest, AnAccountRecodedMeanwhileIsNotWrittenThoughAnotherTookItsCode) {
+    for (const bool swap : {true, false}) {
+        SCOPED_TRACE(swap ? "swap" : "no swap");
+        Sql("Delete From SUBT Where KNO Like '6602*'");
+        Seed({{"6602", "管理费用"}, {"6602-1", "明细"}, {"6602-3", "明细"}});
+        prompt.clear();
+        CZwSubtAttrDlg dialog(CZwSubt::ledgerMode, &db, "6602", {"6602-1"});
+        dialog.show();
+        Check(dialog, res::kAttrQuantityCheck)->click();
+        test::setEditText(dialog, res::kAttrUnitEdit, "件");
+        if (swap) {
+            ASSERT_TRUE(test::SwapAccountsInOtherProgram(db.name()));
+        }
+        dialog.OnCommand(res::kIdOk);
+        EXPECT_EQ(prompt.lastText(), swap ? "被选择对象已被删除，无法更新设置！" : "");
+        EXPECT_EQ(Attributes("6602-*"), swap ? (Strings{"6602-1:0:0:0:0", "6602-8:0:0:0:0"})
+                                             : (Strings{"6602-1:1件:0:0:0", "6602-3:0:0:0:0"}));
+    }
 }
 
 }  // namespace

@@ -1,7 +1,9 @@
 // Adding and changing one account with its opening balance: code proposals, refusals and saves.
 #include "ledger/account_edit.h"
 
+#include "core/code_moves.h"
 #include "core/month_calendar.h"
+#include "fixtures/other_program_codes.h"
 #include "ledger/account_subject.h"
 #include "ledger/opening_balance.h"
 #include "ledger_fixture.h"
@@ -163,6 +165,67 @@ TEST_F(AccountEditTest, AnOpeningChangedMeanwhileIsNotOverwritten) {
     in.shownOpening = OpeningFigures{1, 120, 0};
     EXPECT_TRUE(edit.SaveChanged("1001-1", in, code, focus)) << prompt.lastText();
     EXPECT_EQ(Openings(), (Strings{"1001-1|1|150.0|0.0"}));
+}
+
+// Another program swaps 6602-1 and 6602-3 (6602-1 → 6602-8, 6602-3 → 6602-1) while this program's
+// account edit asks about the template line naming 6602-1, after its first look at the code: the
+// look under the write lock refuses the account the user saw under another code, whose row here is
+// the other account's alike. Without the swap the same edit stores.
+TEST_F(AccountEditTest, AnAccountRecodedWhileTheQuestionIsReadIsRefusedInsideTheUnit) {
+    struct SwapWhileAsked : platform::ScopedScriptedPrompt {
+        std::string file;
+        bool swap = false;
+        platform::Answer show(const platform::Message& message) override {
+            if (swap && message.buttons == platform::Buttons::YesNo) {
+                swap = false;
+                EXPECT_TRUE(test::SwapAccountsInOtherProgram(file));
+            }
+            return ScriptedPrompt::show(message);
+        }
+    };
+    const struct {
+        const char* name;
+        bool isNew;  // a first sub-account under 6602-1, else 6602-1 recoded to 6602-5
+        bool swap;
+        Strings codes;
+    } cases[] = {
+        {"recode", false, true, {"6602", "6602-1", "6602-8"}},
+        {"recode, no swap", false, false, {"6602", "6602-3", "6602-5"}},
+        {"new under it", true, true, {"6602", "6602-1", "6602-8"}},
+        {"new under it, no swap", true, false, {"6602", "6602-1", "6602-1-1", "6602-3"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Sql("Delete From Subt");
+        Sql("Delete From P0");
+        Sql("Delete From AutCer");
+        // Two rows alike but for the code: only the code moves can tell them apart.
+        Seed({{"6602", "管理费用"}, {"6602-1", "明细"}, {"6602-3", "明细"}});
+        AddLine("6602-3", "B001");
+        Sql("Insert Into AutCer(N,RN,MRY,KNO,F,FML,FMLNU) Values(7,1,'费用','6602-1',1,'1','')");
+        SwapWhileAsked asked;
+        asked.file = db.name();
+        asked.swap = c.swap;
+        CZwSubtEditInput in = Input(c.isNew ? "6602-1-" : "6602-", c.isNew ? "1" : "5", "明细");
+        in.shownAt = code_moves::Latest(&db);
+        CZwSubt shown(CZwSubt::ledgerMode);
+        shown.SetCode("6602-1");
+        ASSERT_EQ(shown.Load(&db, scopeSelf), 1);
+        std::string code;
+        bool focus = false;
+        const bool stored =
+            c.isNew ? edit.SaveNew(in, code, focus) : edit.SaveChanged("6602-1", in, code, focus, &shown);
+        EXPECT_EQ(stored, !c.swap);
+        if (c.swap) {
+            EXPECT_EQ(asked.lastText(), c.isNew
+                                            ? "上级“6602-1”已被其他操作员删除或改了编码，不能插入“6602-1-1”！"
+                                            : "“6602-1”已被其他操作员删除或改了编码，不能存盘！");
+        }
+        EXPECT_EQ(Codes(), c.codes);
+        // 6602-3's line stays on the account it was booked on, under whatever code that has now.
+        EXPECT_EQ(Column("Select Rtrim(KNO) From P0 Where CER='B001'"),
+                  Strings{c.swap ? "6602-1" : "6602-3"});
+    }
 }
 
 }  // namespace

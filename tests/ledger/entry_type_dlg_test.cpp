@@ -5,11 +5,14 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QMenu>
+#include <functional>
 
 #include "core/clipboard_text.h"
 #include "fixtures/entry_types.h"
+#include "fixtures/other_program_codes.h"
 #include "ledger/account_subject_dlg.h"
 #include "ledger/entry_type_dlg_edit.h"
+#include "ledger/ledger_code_places.h"
 #include "ledger_fixture.h"
 #include "res/command_ids.h"
 #include "res/ledger_setup_dlg_ids.h"
@@ -236,6 +239,107 @@ TEST_F(EntryTypeDlgTest, TheUniquenessCheckNamesTheCrossingTypes) {
     ASSERT_NE(check, menu.end());
     EXPECT_EQ(*(check + 1), res::kCmdCheckUnique);
     EXPECT_EQ(*(check + 2), 0);
+}
+
+// The user types a new type's debit 6602-1 (办公费); another program changes the chart before 确认
+// (or before the dialog opens). A code that now names another account is carried to the account the
+// user saw, shown and told once, and stored at the next 确认; a deleted code is told; a change the
+// typed codes do not meet, or one made before they were typed, stores at once.
+TEST_F(EntryTypeDlgTest, ATypedAccountFollowsAnotherProgramsChangeBeforeItIsStored) {
+    const char* const kMoved = "其他操作员修改了科目代码，窗口中已随之改为新的代码，请核对后再按“确认”。";
+    const struct {
+        const char* name;
+        std::function<bool(const std::string&)> change;
+        bool beforeOpening;
+        const char* told;   // at the first 确认; "" when it stores
+        const char* shown;  // the debit field after it
+    } cases[] = {
+        {"swap", test::SwapAccountsInOtherProgram, false, kMoved, "6602-8;1001"},
+        {"deleted", [](const std::string& f) { return test::DeleteAccountInOtherProgram(f, "6602-1"); },
+         false, "科目“6602-1”已被其他操作员删除，请核对后再按“确认”。", "6602-1;1001"},
+        {"another code",
+         [](const std::string& f) { return test::RecodeAccountInOtherProgram(f, "6602-3", "9"); }, false, "",
+         "6602-1;1001"},
+        {"swap before the dialog", test::SwapAccountsInOtherProgram, true, "", "6602-1;1001"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Sql("Delete From Subt");
+        Sql("Delete From Flxz Where KNO>'0002'");
+        Seed({{"1001", "现金"}, {"6602", "管理费用"}, {"6602-1", "办公费"}, {"6602-3", "折旧费"}});
+        prompt.clear();
+        if (c.beforeOpening) {
+            ASSERT_TRUE(c.change(db.name()));
+        }
+        CEntryTypeEditDlg edit(true, "", &db);
+        edit.show();
+        test::setEditText(edit, res::kEntryTypeNameEdit, "办公");
+        test::setEditText(edit, res::kEntryTypeDebitEdit, "6602-1;1001");
+        test::setEditText(edit, res::kEntryTypeCreditEdit, "1002");
+        if (!c.beforeOpening) {
+            ASSERT_TRUE(c.change(db.name()));
+        }
+        prompt.clear();
+        edit.OnCommand(res::kIdOk);
+        EXPECT_EQ(prompt.lastText(), c.told);
+        EXPECT_EQ(Text(edit, res::kEntryTypeDebitEdit), c.shown);
+        if (*c.told) {
+            EXPECT_TRUE(edit.isVisible());
+            EXPECT_EQ(Types().size(), 2u);
+            if (c.told != std::string(kMoved)) continue;
+            prompt.clear();
+            edit.OnCommand(res::kIdOk);  // the fields as shown now
+            EXPECT_EQ(prompt.lastText(), "");
+        }
+        EXPECT_EQ(Types().back(), "0003|办公|" + std::string(c.shown) + "|1002|11");
+        // The account the stored pattern names is the one the user saw.
+        EXPECT_EQ(
+            GetSqlText(&db, "Select NA From Subt Where KNO='" + std::string(c.shown).substr(0, 6) + "'"),
+            c.beforeOpening ? "折旧费" : "办公费");
+    }
+}
+
+// A type shown for a change while another program swaps 6602-1 and 6602-3, its stored pattern carried
+// along by that program: 确认 shows the pattern carried and stores nothing, the next stores it. A type
+// another program recoded meanwhile is refused: the code names another type now, or none.
+TEST_F(EntryTypeDlgTest, AChangedTypeFollowsTheChartAndRefusesATypeRecodedMeanwhile) {
+    Seed({{"1001", "现金"}, {"6602", "管理费用"}, {"6602-1", "办公费"}, {"6602-3", "折旧费"}});
+    ASSERT_TRUE(test::insertEntryType(db, "0003", "办公", "6602-1", "1001", 1, 1));
+    {
+        CEntryTypeEditDlg edit(false, "0003", &db);
+        edit.show();
+        test::setEditText(edit, res::kEntryTypeNameEdit, "办公用品");
+        ASSERT_TRUE(test::SwapAccountsInOtherProgram(db.name()));
+        ASSERT_EQ(Types().back(), "0003|办公|6602-8|1001|11");
+        prompt.clear();
+        edit.OnCommand(res::kIdOk);
+        EXPECT_EQ(prompt.lastText(),
+                  "其他操作员修改了科目代码，窗口中已随之改为新的代码，请核对后再按“确认”。");
+        EXPECT_EQ(Text(edit, res::kEntryTypeDebitEdit), "6602-8");
+        EXPECT_EQ(Types().back(), "0003|办公|6602-8|1001|11");
+        prompt.clear();
+        edit.OnCommand(res::kIdOk);
+        EXPECT_EQ(prompt.lastText(), "");
+        EXPECT_FALSE(edit.isVisible());
+        EXPECT_EQ(Types().back(), "0003|办公用品|6602-8|1001|11");
+    }
+    CEntryTypeEditDlg edit(false, "0003", &db);
+    edit.show();
+    test::setEditText(edit, res::kEntryTypeNameEdit, "办公费用");
+    {
+        CDaoDatabase other(db.name());
+        CEntryType moved;
+        ASSERT_TRUE(moved.Load("0003", &other));
+        moved.m_strCode = "0009";
+        ASSERT_TRUE(ChangeCodeWithTexts(&other, code_refs::CodeKind::entryType, "0003", "0009",
+                                        [&] { return moved.Update("0003", &other); }));
+        ASSERT_TRUE(test::insertEntryType(other, "0003", "新类型", "1001", "1002", 1, 1));
+    }
+    prompt.clear();
+    edit.OnCommand(res::kIdOk);
+    EXPECT_EQ(prompt.lastText(), "分录类型“0003”已被其他操作员删除或改了编码，不能存盘！");
+    EXPECT_EQ(Types(), (Strings{"0001|提现|1001|1002|10", "0002|报销|5501|1001|02",
+                                "0003|新类型|1001|1002|11", "0009|办公用品|6602-8|1001|11"}));
 }
 
 }  // namespace
