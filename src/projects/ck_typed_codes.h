@@ -20,9 +20,9 @@ struct CkTypedField {
 // Keeps `*typedAt` at the step the field's text was last changed at (typed, chosen or filled in).
 void KeepTypedAt(CKwEdit* edit, CDaoDatabase* db, code_moves::Step* typedAt);
 
-// At the dialog's OK, inside the unit of work of what it stores: the codes typed before a change made
-// since (in this program or another) carried in their fields to the codes that change gave them; what
-// the user is told then (the dialog stores nothing this time: the next `button` takes the fields as they
-// show then), "" when every code stands as typed.
+// At the dialog's OK (inside the unit of work of what it stores, when it stores): the codes typed before a
+// change made since (in this program or another) carried in their fields to the codes that change gave
+// them; what the user is told then (the dialog goes no further this time: the next `button` takes the
+// fields as they show then), "" when every code stands as typed. A code deleted since stays, and is told.
 std::string FollowTypedFields(CDaoDatabase* db, std::span<const CkTypedField> fields,
                               const std::string& button);

@@ -47,7 +47,12 @@ struct CkTypedCodesTest : test::ProjectsTest {
     // B, another program on the same year file.
     void Swap() {
         CDaoDatabase b(db.name());
-        const CZwSubtEdit accounts(CZwSubt::ledgerMode, &b);
+        SwapThrough(b);
+    }
+    // The same swap made by this program (a chooser opened from the window, say).
+    void SwapHere() { SwapThrough(db); }
+    void SwapThrough(CDaoDatabase& through) {
+        const CZwSubtEdit accounts(CZwSubt::ledgerMode, &through);
         for (const auto& [from, level, name] :
              {std::tuple{"6602-1", "8", "办公费"}, {"6602-3", "1", "折旧费"}}) {
             std::string code;
@@ -78,6 +83,13 @@ TEST_F(CkTypedCodesTest, ANewModeBindsTheAccountTheUserTyped) {
         {"swapped after typing",
          {},
          &CkTypedCodesTest::Swap,
+         "科目“6602-1”已被其他操作员改为“6602-8”，窗口中已随之改为新的代码，请核对后再按“确认”。",
+         "6602-8",
+         {},
+         {"6602-8办公费"}},
+        {"swapped by this program after typing",
+         {},
+         &CkTypedCodesTest::SwapHere,
          "科目“6602-1”已被其他操作员改为“6602-8”，窗口中已随之改为新的代码，请核对后再按“确认”。",
          "6602-8",
          {},
@@ -168,7 +180,14 @@ TEST_F(CkTypedCodesTest, TheOpeningSelectionAndTheConversionCarryTheirSubjectFie
 // The opening lists by project (955/956) and by unit (957/958) of 6602-1 typed in 959: the row goes to the
 // account the user chose, under its code at the save.
 TEST_F(CkTypedCodesTest, AnOpeningIsStoredOnTheAccountChosenInTheSelection) {
-    enum class Change { none, beforeTheList, whileEditing, deletedWhileEditing, beforeTheSelection };
+    enum class Change {
+        none,
+        beforeTheList,
+        whileEditing,
+        hereWhileEditing,
+        deletedWhileEditing,
+        beforeTheSelection
+    };
     struct Case {
         const char* name;
         Change change;
@@ -179,6 +198,10 @@ TEST_F(CkTypedCodesTest, AnOpeningIsStoredOnTheAccountChosenInTheSelection) {
         {"swapped before the list was filled", Change::beforeTheList, "", {"6602-8/50.0"}},
         {"swapped while the amount was typed",
          Change::whileEditing,
+         "其他操作员修改了代码，期初余额按新的代码存盘：\n科目“6602-1”改为“6602-8”",
+         {"6602-8/50.0"}},
+        {"swapped by this program while the amount was typed",
+         Change::hereWhileEditing,
          "其他操作员修改了代码，期初余额按新的代码存盘：\n科目“6602-1”改为“6602-8”",
          {"6602-8/50.0"}},
         {"deleted while the amount was typed",
@@ -230,6 +253,7 @@ TEST_F(CkTypedCodesTest, AnOpeningIsStoredOnTheAccountChosenInTheSelection) {
             if (c.change == Change::beforeTheList) Swap();
             window.edit(*this, typedAt, [&] {
                 if (c.change == Change::whileEditing) Swap();
+                if (c.change == Change::hereWhileEditing) SwapHere();
                 if (c.change == Change::deletedWhileEditing) Delete();
             });
             EXPECT_EQ(prompt.lastText(), c.told);
