@@ -165,6 +165,7 @@ std::vector<std::string> CCkPmRec::FollowCodes(const code_moves::Since& since, c
 }
 
 bool CCkPmRec::StoreOpening(CDaoDatabase* db, std::optional<std::pair<double, double>> shown) {
+    platform::RequireUnitOfWork(*db, "CCkPmRec::StoreOpening");
     CZwSubt subject(CZwSubt::ledgerMode);
     if (KNO.empty() || !subject.FindBoundSubject(KNO, db)) {
         stop("科目不存在，请重输!");
