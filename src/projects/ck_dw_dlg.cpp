@@ -70,8 +70,10 @@ void CCkDwList::Fill(const std::string& select) {
 void CCkDwList::FillOpening(const std::string& select) {
     std::vector<CCkDw> units;
     std::vector<double> amounts;
-    CCkDw::LoadOpeningByUnit(dialog_->Subject(), dialog_->Project(0), dialog_->Project(1), db_, units,
-                             amounts);
+    // The figures of the subject and projects the user chose, under the codes they have now.
+    dialog_->FollowOpening();
+    const CCkPmRec& place = dialog_->OpeningPlace();
+    CCkDw::LoadOpeningByUnit(place.KNO, place.KNO0, place.KNO1, db_, units, amounts);
     shown_ = units;
     double total = 0.0;
     for (std::size_t i = 0; i < units.size(); ++i) {
@@ -255,10 +257,20 @@ void CCkDwDlg::OnInitDialog() {
     list_->setFocus();
 }
 
-void CCkDwDlg::SetOpening(std::string subject, std::string first, std::string second) {
-    subject_ = std::move(subject);
-    projects_[0] = std::move(first);
-    projects_[1] = std::move(second);
+void CCkDwDlg::SetOpening(std::string subject, std::string first, std::string second,
+                          std::optional<code_moves::Step> typedAt) {
+    opening_.KNO = std::move(subject);
+    opening_.KNO0 = std::move(first);
+    opening_.KNO1 = std::move(second);
+    openingAt_ = typedAt ? *typedAt : code_moves::Latest(db_);
+}
+
+void CCkDwDlg::FollowOpening() {
+    const code_moves::Since since(db_, openingAt_);
+    std::vector<std::string> moved;
+    // A code deleted since stays: the save names it.
+    opening_.FollowCodes(since, openingAt_, moved);
+    openingAt_ = since.Last();
 }
 
 void CCkDwDlg::OnOK() {
@@ -446,14 +458,14 @@ bool CCkDwEditDlg::SaveOpening() {
     const double x = TextToDouble(amountEdit_->text().toStdString());
     line.F = x * sign >= 0 ? 1 : -1;
     line.MY = std::fabs(x);
-    return line.SaveOpening(db_, shownOpening_);
+    // The codes as the list showed them: a recode since is carried, a delete since refuses.
+    const bool saved = line.SaveOpening(db_, shownOpening_, opening_->OpeningAt());
+    edited_.KNO = line.DW;
+    return saved;
 }
 
 CCkPmRec CCkDwEditDlg::OpeningLine(const std::string& unit) const {
-    CCkPmRec line;
-    line.KNO = opening_->Subject();
-    line.KNO0 = opening_->Project(0);
-    line.KNO1 = opening_->Project(1);
+    CCkPmRec line = opening_->OpeningPlace();
     line.DW = unit;
     return line;
 }

@@ -6,6 +6,7 @@
 #include <utility>
 #include <vector>
 
+#include "core/code_moves.h"
 #include "core/data_access.h"
 #include "projects/ck_dw.h"
 #include "projects/ck_pm_rec.h"
@@ -71,11 +72,16 @@ class CCkDwDlg : public CKwDlg {
     const std::vector<std::string>& ChosenCodes() const { return chosen_; }
 
     // Opening-balance mode: each unit shows the subject's opening amount for the projects, and
-    // changing a unit edits it. Set before the dialog is shown.
-    void SetOpening(std::string subject, std::string first, std::string second);
-    bool IsOpening() const { return !subject_.empty(); }
-    const std::string& Subject() const { return subject_; }
-    const std::string& Project(int k) const { return projects_[k]; }
+    // changing a unit edits it. Set before the dialog is shown, with the code changes' step the codes
+    // were typed at (none: now); they follow another operator's recodes as the list is filled.
+    void SetOpening(std::string subject, std::string first, std::string second,
+                    std::optional<code_moves::Step> typedAt = std::nullopt);
+    bool IsOpening() const { return !opening_.KNO.empty(); }
+    // The subject and projects of the openings, each unit's line without its unit, as the list was
+    // filled at step OpeningAt().
+    const CCkPmRec& OpeningPlace() const { return opening_; }
+    code_moves::Step OpeningAt() const { return openingAt_; }
+    void FollowOpening();
 
     // Asks and rewrites the unit codes for the length chosen in the combo box (1 to 4).
     void ChangeCodeLength(int newLength);
@@ -96,8 +102,8 @@ class CCkDwDlg : public CKwDlg {
     std::vector<std::string> chosen_;
     CCkDwList* list_;
     QComboBox* lengthBox_;
-    std::string subject_;
-    std::string projects_[2];
+    CCkPmRec opening_;
+    code_moves::Step openingAt_ = 0;
 };
 
 class CCkDwEditDlg : public CKwPlaceDlg {

@@ -305,7 +305,14 @@ void CCkKmDlg::FillList() {
     }
 }
 
+void CCkKmDlg::SetOpening(CkOpeningPlace place) {
+    opening_ = std::move(place);
+    if (!opening_.typedAt) opening_.typedAt = code_moves::Latest(Database());
+}
+
 void CCkKmDlg::FillOpeningRows(const std::string& path) {
+    // The figures of the subject and codes the user chose, under the codes they have now.
+    opening_.Follow(Database());
     std::vector<CCkKm> children;
     std::vector<double> amounts, quantities;
     bool withQuantity = false;

@@ -25,8 +25,10 @@ class CCkKmDlg : public CCodeListDlg {
 
     int Kind() const { return kind_; }
     // Opening-balance mode: each project shows the subject's opening figures; opening a lowest-level
-    // project edits them. Set before the dialog is shown.
-    void SetOpening(CkOpeningPlace place) { opening_ = std::move(place); }
+    // project edits them. Set before the dialog is shown. The place's codes follow another operator's
+    // recodes as the list is filled.
+    void SetOpening(CkOpeningPlace place);
+    const CkOpeningPlace& Opening() const { return opening_; }
     // After OK: the codes of the selected rows.
     const std::vector<std::string>& SelectedCodes() const { return selected_; }
 

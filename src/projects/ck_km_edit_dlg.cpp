@@ -149,7 +149,7 @@ void CCkKmEditDlg::OnInitDialog() {
         priceEdit_->SetInputMode("NUMBER", 14, 4);
         amountEdit_->SetInputMode("NUMBER", 14, 2);
         double amount = 0.0, quantity = 0.0;
-        OpeningRecord().GetOpening(amount, quantity, db_);
+        opening_.Line(record_.GetCode()).GetOpening(amount, quantity, db_);
         shownOpening_ = std::pair{amount, quantity};
         const int sign = amount >= -0.00001 && (amount > 0.00001 || quantity >= -0.00001) ? 1 : -1;
         directionBox_->setCurrentIndex(sign > 0 ? 0 : 1);
@@ -212,13 +212,15 @@ bool CCkKmEditDlg::Validate() {
 }
 
 bool CCkKmEditDlg::SaveOpening() {
-    const std::string& code = record_.GetCode();
-    codePath_ = code.size() > 1 ? code.substr(1) : std::string();
-    CCkPmRec line = OpeningRecord();
+    CCkPmRec line = opening_.Line(record_.GetCode());
     line.F = directionBox_->currentIndex() == 1 ? -1 : 1;
     line.MY = TextToDouble(Text(amountEdit_));
     line.NU = quantity_ != 0 ? TextToDouble(Text(quantityEdit_)) : 0.0;
-    return line.SaveOpening(db_, shownOpening_);
+    // The codes as the list showed them: a recode since is carried, a delete since refuses.
+    const bool saved = line.SaveOpening(db_, shownOpening_, opening_.typedAt);
+    const std::string& code = opening_.column == 0 ? line.KNO0 : line.KNO1;
+    codePath_ = code.size() > 1 ? code.substr(1) : std::string();
+    return saved;
 }
 
 void CCkKmEditDlg::QuantityOrPriceEdited() {
@@ -237,13 +239,25 @@ void CCkKmEditDlg::AmountEdited() {
     if (price >= -0.00001) priceEdit_->setText(Q(PlainNumber(price, 0, 4)));
 }
 
-CCkPmRec CCkKmEditDlg::OpeningRecord() const {
+CCkPmRec CkOpeningPlace::Line(const std::string& project) const {
     CCkPmRec line;
-    line.KNO = opening_.subject;
-    (opening_.column == 0 ? line.KNO0 : line.KNO1) = record_.GetCode();
-    (opening_.column == 0 ? line.KNO1 : line.KNO0) = opening_.otherProject;
-    line.DW = opening_.unit;
+    line.KNO = subject;
+    (column == 0 ? line.KNO0 : line.KNO1) = project;
+    (column == 0 ? line.KNO1 : line.KNO0) = otherProject;
+    line.DW = unit;
     return line;
+}
+
+void CkOpeningPlace::Follow(CDaoDatabase* db) {
+    if (!typedAt) return;
+    const code_moves::Since since(db, *typedAt);
+    CCkPmRec line = Line({});
+    std::vector<std::string> moved;
+    line.FollowCodes(since, *typedAt, moved);
+    subject = line.KNO;
+    otherProject = column == 0 ? line.KNO1 : line.KNO0;
+    unit = line.DW;
+    typedAt = since.Last();
 }
 
 CCkKmNameDlg::CCkKmNameDlg(CDaoDatabase* db, int kind, QWidget* parent)

@@ -5,6 +5,7 @@
 #include <string>
 #include <utility>
 
+#include "core/code_moves.h"
 #include "core/data_access.h"
 #include "core/loaded_copy.h"
 #include "projects/ck_km.h"
@@ -21,6 +22,14 @@ class QLabel;
 struct CkOpeningPlace {
     std::string subject, otherProject, unit;
     int column = -1;
+    // The code changes' step the codes were typed at; none: the step the list is given them at.
+    std::optional<code_moves::Step> typedAt{};
+
+    // The PM opening line of `project` (with its kind digit) at this place.
+    CCkPmRec Line(const std::string& project) const;
+    // The codes carried to where the code changes since they were typed took them (one deleted since
+    // stays, for the save to refuse); they stand so at the step read then.
+    void Follow(CDaoDatabase* db);
 };
 
 class CCkKmEditDlg : public CKwPlaceDlg {
@@ -44,8 +53,6 @@ class CCkKmEditDlg : public CKwPlaceDlg {
     bool Validate() override;
 
   private:
-    // The PM opening line of the edited project's combination.
-    CCkPmRec OpeningRecord() const;
     bool SaveOpening();
     // Quantity × price makes the amount, amount / quantity the price, as the user types.
     void QuantityOrPriceEdited();

@@ -20,6 +20,7 @@
 #include "platform/prompt.h"
 #include "projects/ck_convert.h"
 #include "projects/ck_km.h"
+#include "projects/ck_typed_codes.h"
 #include "res/command_ids.h"
 #include "res/project_ids.h"
 #include "ui/kw_edit.h"
@@ -264,6 +265,7 @@ CCkModeEditDlg::CCkModeEditDlg(bool isNew, std::string code, CDaoDatabase* db, Q
     buttons->addWidget(AddButton(res::kIdCancel, QStringLiteral("&X.取消")));
     layout->addLayout(buttons, 4, 0, 1, 6);
     connect(subjectEdit_, &QLineEdit::textChanged, this, [this] { ShowName(); });
+    if (isNew_) KeepTypedAt(subjectEdit_, db_, &typedAt_);
 }
 
 void CCkModeEditDlg::OnInitDialog() {
@@ -287,6 +289,8 @@ void CCkModeEditDlg::OnInitDialog() {
         debit_->setChecked(true);
     } else {
         setWindowTitle(QStringLiteral("修改核算模式..."));
+        // Read first: a change landing before the account is read is then taken as one made after.
+        typedAt_ = code_moves::Latest(db_);
         subject.FindBoundSubject(code_, db_);
         loaded_ = subject;
         stored_.SetCode(code_);
@@ -352,13 +356,32 @@ bool CCkModeEditDlg::Validate() {
     subject.m_strValue[CZwSubt::sDw] = unitCheck_->isChecked() ? "1" : "";
     subject.m_lValue[CZwSubt::lDlf] = debit_->isChecked() ? 1 : -1;
     if (isNew_) {
-        if (!subject.BindSubject(db_)) return false;
+        std::string moved;
+        {
+            // The subject is followed under the write lock the binding takes: no change comes in between.
+            platform::HeldMessages held;
+            platform::Transaction work(*db_);
+            const CkTypedField fields[] = {{subjectEdit_, code_refs::CodeKind::account, &typedAt_}};
+            moved = FollowTypedFields(db_, fields, "确认");
+            if (moved.empty() && !subject.BindSubject(db_)) return false;
+            work.commit();
+        }
+        if (!moved.empty()) {
+            stop(moved.c_str());
+            subjectEdit_->setFocus();
+            return false;
+        }
     } else {
-        // The account as it was read when the dialog opened, compared inside the change's unit of work;
-        // a refusal is told once the unit has ended.
+        // The account as it was read when the dialog opened, compared inside the change's unit of work
+        // (one recoded since is not taken for the account that has its code now); a refusal is told once
+        // the unit has ended.
         platform::HeldMessages held;
         platform::Transaction work(*db_);
-        if (const LoadedCopy::State state = RecheckRecord(db_, stored_); state != LoadedCopy::State::Same) {
+        const bool recoded = code_moves::Since(db_, typedAt_)
+                                 .Follow(code_refs::CodeKind::account, code_, typedAt_)
+                                 .has_value();
+        if (const LoadedCopy::State state = recoded ? LoadedCopy::State::Gone : RecheckRecord(db_, stored_);
+            state != LoadedCopy::State::Same) {
             work.rollback();
             stop(StaleRecordText(state, "“" + code + "”").c_str());
             return false;
@@ -404,6 +427,7 @@ CCkConvertDlg::CCkConvertDlg(int mode, CDaoDatabase* db, QWidget* parent)
     connect(subjectEdit_, &QLineEdit::textChanged, this,
             [this] { nameLabel_->setText(Q(SubjectName(subjectEdit_->text().toStdString(), db_))); });
     connect(bySubject_, &QRadioButton::toggled, kindBox_, &QWidget::setEnabled);
+    KeepTypedAt(subjectEdit_, db_, &typedAt_);
 }
 
 void CCkConvertDlg::OnInitDialog() {
@@ -439,19 +463,32 @@ bool CCkConvertDlg::Validate() {
         return false;
     }
     const int selection = kindBox_->currentIndex();
-    if (byUnit_->isChecked()) {
-        if (mode_ == 0)
-            ConvertToUnits(code, db_);
-        else
-            UndoConversion(code, CkPlace::Unit, db_);
-    } else if (selection < 0) {
+    if (!byUnit_->isChecked() && selection < 0) {
         stop(mode_ == 0 ? "应指定项目类型！" : "应指定撤销哪个项目核算！");
-    } else if (mode_ == 0) {
-        ConvertToProjects(code, selection, db_);
-    } else {
-        UndoConversion(code, selection == 0 ? CkPlace::First : CkPlace::Second, db_);
+        return false;
     }
-    nameLabel_->setText(Q(SubjectName(code, db_)));
+    const auto convert = [&] {
+        if (byUnit_->isChecked())
+            return mode_ == 0 ? ConvertToUnits(code, db_) : UndoConversion(code, CkPlace::Unit, db_);
+        if (mode_ == 0) return ConvertToProjects(code, selection, db_);
+        return UndoConversion(code, selection == 0 ? CkPlace::First : CkPlace::Second, db_);
+    };
+    std::string moved;
+    {
+        // The subject is followed in the conversion's unit of work (its own nests in this one): the
+        // sub-accounts converted are those of the account the user saw. Its boxes wait for the unit's end.
+        platform::HeldMessages held;
+        platform::Transaction work(*db_);
+        const CkTypedField fields[] = {{subjectEdit_, code_refs::CodeKind::account, &typedAt_}};
+        moved = FollowTypedFields(db_, fields, "确认");
+        if (moved.empty()) convert();
+        work.commit();
+    }
+    if (!moved.empty()) {
+        stop(moved.c_str());
+        subjectEdit_->setFocus();
+    }
+    nameLabel_->setText(Q(SubjectName(subjectEdit_->text().toStdString(), db_)));
     return false;
 }
 

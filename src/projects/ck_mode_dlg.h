@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "core/code_moves.h"
 #include "core/data_access.h"
 #include "ledger/account_subject.h"
 #include "ui/kw_place_dlg.h"
@@ -84,6 +85,9 @@ class CCkModeEditDlg : public CKwPlaceDlg {
     CDaoDatabase* db_;
     CZwSubt loaded_;  // the mode as shown, for a change
     CZwSubt stored_;  // the account's row as it was read then
+    // The code changes' step the subject was typed (a new mode) or shown (a change) at: OK follows the
+    // account the user saw, not the one another operator gave its code to since.
+    code_moves::Step typedAt_ = 0;
     CKwEdit* subjectEdit_;
     QLabel* nameLabel_;
     QPushButton* chooseSubject_;
@@ -110,6 +114,7 @@ class CCkConvertDlg : public CKwPlaceDlg {
   private:
     int mode_;
     CDaoDatabase* db_;
+    code_moves::Step typedAt_ = 0;  // the code changes' step the subject was typed at
     CKwEdit* subjectEdit_;
     QLabel* nameLabel_;
     QRadioButton* bySubject_;

@@ -12,6 +12,7 @@
 #include "projects/ck_dw_dlg.h"
 #include "projects/ck_km_dlg.h"
 #include "projects/ck_mode_dlg.h"
+#include "projects/ck_typed_codes.h"
 #include "res/project_ids.h"
 #include "ui/kw_edit.h"
 
@@ -234,9 +235,28 @@ bool CCkOpenDlg::OnCommand(int id) {
 }
 
 CCkOpeningDlg::CCkOpeningDlg(int place, CDaoDatabase* db, QWidget* parent)
-    : CCkOpenDlg(db, res::kDlgOpen, parent), m_nPlace(place) {}
+    : CCkOpenDlg(db, res::kDlgOpen, parent), m_nPlace(place) {
+    CKwEdit* edits[] = {subjectEdit_, projectEdit_[0], projectEdit_[1], unitEdit_};
+    for (int i = 0; i < 4; ++i)
+        KeepTypedAt(edits[i], db, &typedAt_[i]);
+}
+
+std::string CCkOpeningDlg::FollowTypedCodes() {
+    // The project fields go without the kind digit of the subject as the user saw it.
+    const CkTypedField fields[] = {{subjectEdit_, code_refs::CodeKind::account, &typedAt_[0]},
+                                   {projectEdit_[0], code_refs::CodeKind::project, &typedAt_[1], KindMark(0)},
+                                   {projectEdit_[1], code_refs::CodeKind::project, &typedAt_[2], KindMark(1)},
+                                   {unitEdit_, code_refs::CodeKind::unit, &typedAt_[3]}};
+    std::string moved = FollowTypedFields(m_pDb, fields, "打开");
+    m_TypedAt = typedAt_[0];
+    return moved;
+}
 
 bool CCkOpeningDlg::Validate() {
+    if (const std::string moved = FollowTypedCodes(); !moved.empty()) {
+        stop(moved);
+        return false;
+    }
     OnSubjectChanged();
     if (m_subject.GetCode().empty() ||
         !CZwSubt(CZwSubt::ledgerMode).FindBoundSubject(m_subject.GetCode(), m_pDb)) {
@@ -345,6 +365,15 @@ bool CCkBookCondDlg::Validate() {
 
 namespace {
 
+// The selection shown again takes the codes the list ended with: another operator's recode carried them.
+void TakeListCodes(CCkOpeningDlg& selection, const CCkPmRec& place) {
+    selection.m_subject.SetCode(place.KNO);
+    const std::string* projects[] = {&place.KNO0, &place.KNO1};
+    for (int k : {0, 1})
+        selection.m_strPrjText[k] = projects[k]->size() > 1 ? projects[k]->substr(1) : std::string();
+    selection.m_dw.KNO = place.DW;
+}
+
 void RunOpening(int place, CDaoDatabase* db) {
     CCkOpeningDlg selection(place, db);
     for (;;) {
@@ -353,12 +382,16 @@ void RunOpening(int place, CDaoDatabase* db) {
         if (place < 2) {
             const std::string kind = selection.m_subject.m_strValue[place == 0 ? CZwSubt::sK0 : CZwSubt::sK1];
             CCkKmDlg balances(db, kCodeBrowse, kind, false);
-            balances.SetOpening({subject, selection.m_prj[1 - place].GetCode(), selection.m_dw.KNO, place});
+            balances.SetOpening({subject, selection.m_prj[1 - place].GetCode(), selection.m_dw.KNO, place,
+                                 selection.m_TypedAt});
             balances.exec();
+            TakeListCodes(selection, balances.Opening().Line({}));
         } else {
             CCkDwDlg balances(0, {}, db);
-            balances.SetOpening(subject, selection.m_prj[0].GetCode(), selection.m_prj[1].GetCode());
+            balances.SetOpening(subject, selection.m_prj[0].GetCode(), selection.m_prj[1].GetCode(),
+                                selection.m_TypedAt);
             balances.exec();
+            TakeListCodes(selection, balances.OpeningPlace());
         }
     }
 }

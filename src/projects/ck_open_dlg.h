@@ -4,6 +4,7 @@
 // project or unit: it fixes the subject and the codes of the two places not being entered.
 #include <string>
 
+#include "core/code_moves.h"
 #include "core/data_access.h"
 #include "ledger/account_subject.h"
 #include "projects/ck_dw.h"
@@ -76,10 +77,19 @@ class CCkOpeningDlg : public CCkOpenDlg {
     CCkOpeningDlg(int place, CDaoDatabase* db, QWidget* parent = nullptr);
 
     int m_nPlace;
+    // After OK: the code changes' step the chosen codes stand at.
+    code_moves::Step m_TypedAt = 0;
 
   protected:
     bool IsPlaceEnabled(int place) const override { return place != m_nPlace + 1; }
     bool Validate() override;
+
+  private:
+    // The codes typed before another operator's change carried in their fields to its new codes; what
+    // the user is told then, "" when every code stands as typed.
+    std::string FollowTypedCodes();
+
+    code_moves::Step typedAt_[4] = {};  // subject, first project, second project, unit
 };
 
 // The conditions of the project and unit detail ledger: subject, codes (looked up by the ledger, which

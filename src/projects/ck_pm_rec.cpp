@@ -11,6 +11,7 @@
 #include "core/store_refusal.h"
 #include "ledger/account_subject.h"
 #include "ledger/opening_balance.h"
+#include "platform/held_messages.h"
 #include "platform/prompt.h"
 #include "platform/sql_quote.h"
 #include "platform/unit_of_work.h"
@@ -108,7 +109,63 @@ bool CCkPmRec::Insert(int jc, int rn, CDaoDatabase* db) const {
     return true;
 }
 
-bool CCkPmRec::SaveOpening(CDaoDatabase* db, std::optional<std::pair<double, double>> shown) {
+bool CCkPmRec::SaveOpening(CDaoDatabase* db, std::optional<std::pair<double, double>> shown,
+                           std::optional<code_moves::Step> typedAt) {
+    std::vector<std::string> moved;
+    {
+        platform::HeldMessages held;  // a refusal is told once the unit has ended
+        platform::Transaction work(*db);
+        if (typedAt) {
+            // Followed under the write lock the store takes: no change comes in between.
+            const std::vector<std::string> gone =
+                FollowCodes(code_moves::Since(db, *typedAt), *typedAt, moved);
+            if (!gone.empty()) {
+                std::string text;
+                for (const std::string& code : gone)
+                    text += code + "已不存在（已被改名或删除），不能存盘！\n";
+                text.pop_back();
+                stop(text);
+                return false;
+            }
+        }
+        if (!StoreOpening(db, shown)) return false;
+        work.commit();
+    }
+    if (moved.empty()) return true;
+    std::string text = "其他操作员修改了代码，期初余额按新的代码存盘：";
+    for (const std::string& move : moved)
+        text += "\n" + move;
+    platform::prompt().message(text, platform::Icon::Information);
+    return true;
+}
+
+std::vector<std::string> CCkPmRec::FollowCodes(const code_moves::Since& since, code_moves::Step typedAt,
+                                               std::vector<std::string>& moved) {
+    const struct {
+        std::string& code;
+        code_refs::CodeKind kind;
+    } codes[] = {{KNO, code_refs::CodeKind::account},
+                 {KNO0, code_refs::CodeKind::project},
+                 {KNO1, code_refs::CodeKind::project},
+                 {DW, code_refs::CodeKind::unit}};
+    std::vector<std::string> gone;
+    for (const auto& each : codes) {
+        if (each.code.empty()) continue;
+        const auto now = since.Follow(each.kind, each.code, typedAt);
+        if (!now) continue;
+        const std::string named = code_refs::KindName(each.kind) + "“" + each.code + "”";
+        if (now->empty()) {
+            gone.push_back(named);
+            continue;
+        }
+        moved.push_back(named + "改为“" + *now + "”");
+        each.code = *now;
+    }
+    return gone;
+}
+
+bool CCkPmRec::StoreOpening(CDaoDatabase* db, std::optional<std::pair<double, double>> shown) {
+    platform::RequireUnitOfWork(*db, "CCkPmRec::StoreOpening");
     CZwSubt subject(CZwSubt::ledgerMode);
     if (KNO.empty() || !subject.FindBoundSubject(KNO, db)) {
         stop("科目不存在，请重输!");
@@ -138,14 +195,12 @@ bool CCkPmRec::SaveOpening(CDaoDatabase* db, std::optional<std::pair<double, dou
     LY = "0";
     bz = "0";
     Mk = 4;
-    platform::Transaction work(*db);
     if (shown) {
         // Read again under the write lock: the figures replaced must be the ones the window showed.
         double amount = 0.0;
         double quantity = 0.0;
         GetOpening(amount, quantity, db);
         if (std::fabs(amount - shown->first) > 0.005 || std::fabs(quantity - shown->second) > 0.00005) {
-            work.rollback();  // the box is shown after the unit, not holding the file's write lock
             stop(StaleCopyText(LoadedCopy::State::Changed, "该期初余额"));
             return false;
         }
@@ -155,9 +210,7 @@ bool CCkPmRec::SaveOpening(CDaoDatabase* db, std::optional<std::pair<double, dou
     platform::Statement total(*db, "Select Coalesce(Sum(F*MY),0) From PM Where KNO=? And JC='0' And Cer=''");
     total.bind(1, std::string_view(KNO));
     const double sum = total.step() ? total.real(0) : 0.0;
-    if (!CZwOpening(CZwSubt::ledgerMode).Save(KNO, 1, 0.0, sum, db)) return false;
-    work.commit();
-    return true;
+    return CZwOpening(CZwSubt::ledgerMode).Save(KNO, 1, 0.0, sum, db);
 }
 
 void CCkPmRec::GetOpening(double& amount, double& quantity, CDaoDatabase* db) const {

@@ -8,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+#include "core/code_moves.h"
 #include "core/data_access.h"
 
 class CCkPmRec {
@@ -21,10 +22,18 @@ class CCkPmRec {
     // combination's opening row and the subject's P0 opening row in one unit of work. The messages
     // of the refusals go through the prompt; false with nothing changed.
     // Given the opening as the window showed it (GetOpening's amount and quantity), an opening another
-    // operator changed since is refused with a message and nothing is written.
-    bool SaveOpening(CDaoDatabase* db, std::optional<std::pair<double, double>> shown = std::nullopt);
+    // operator changed since is refused with a message and nothing is written. Given the code changes'
+    // step the record's codes were typed (or shown) at, a code another operator recoded since is carried
+    // to its new code (the record takes it, the user is told), one deleted since refuses.
+    bool SaveOpening(CDaoDatabase* db, std::optional<std::pair<double, double>> shown = std::nullopt,
+                     std::optional<code_moves::Step> typedAt = std::nullopt);
     // The signed opening amount and quantity of the record's combination (positive: debit).
     void GetOpening(double& amount, double& quantity, CDaoDatabase* db) const;
+    // The record's codes (subject, projects, unit) typed at `typedAt`, carried to where the code changes
+    // since took them; each move is added to `moved` ("科目“6602-1”改为“6602-8”"). Answers the codes
+    // deleted since, kept as they are ("科目“6602-1”").
+    std::vector<std::string> FollowCodes(const code_moves::Since& since, code_moves::Step typedAt,
+                                         std::vector<std::string>& moved);
 
     std::string T, TT, Cer, Mry, KNO;
     std::string KNO0, KNO1;
@@ -33,6 +42,10 @@ class CCkPmRec {
     double MY = 0.0;
     double NU = 0.0;
     int Mk = 0;
+
+  private:
+    // SaveOpening's checks and writes, inside its unit of work.
+    bool StoreOpening(CDaoDatabase* db, std::optional<std::pair<double, double>> shown);
 };
 using CCkPmRecArray = std::vector<CCkPmRec>;
 

@@ -1,0 +1,265 @@
+// The project and unit windows that hold an account typed (or listed) before another program's change
+// store what the user saw: dialog 953's new mode, 959's selection and 961's conversion carry the code in
+// their field and say so once; the opening lists (955/956, 957/958) carry their codes into the stored
+// opening row. B swaps the codes: 办公费 6602-1 becomes 6602-8, then 折旧费 6602-3 becomes 6602-1.
+#include <QComboBox>
+#include <QLineEdit>
+
+#include <functional>
+
+#include "core/code_moves.h"
+#include "ledger/account_edit.h"
+#include "ledger/account_subject.h"
+#include "projects/ck_dw_dlg.h"
+#include "projects/ck_km_dlg.h"
+#include "projects/ck_mode_dlg.h"
+#include "projects/ck_open_dlg.h"
+#include "projects_fixture.h"
+#include "res/command_ids.h"
+#include "res/project_ids.h"
+#include "ui/dialog_fixture.h"
+
+namespace {
+
+using Strings = std::vector<std::string>;
+
+struct CkTypedCodesTest : test::ProjectsTest {
+    test::TestDialogHost host;
+
+    void SetUp() override {
+        test::ProjectsTest::SetUp();
+        Sql("Insert Into PRG(KNO,Na,UN) Values('101','工程','')");
+        Sql("Insert Into CKDW(KNO,Na,Path) Values('001','总部','')");
+        Reset();
+    }
+    // The chart before B's change; `bound`: both accounts kept by first project (kind 1) and unit.
+    void Reset(bool bound = false) {
+        Sql("Delete From Subt Where Left(KNO,4)='6602'");
+        Sql("Delete From PM");
+        Sql("Delete From P0");
+        if (TableExists(&db, code_moves::kTable)) Sql("Delete From KwCodeMove");
+        // OP, then FZ FZN DL DLF DLW, then K0 K1 DW.
+        const std::string mode = bound ? "'a','0','','0',1,0,'1','','1'" : "'0','0','','0',1,0,'','',''";
+        Sql("Insert Into Subt(KNO,NA,CLAS,OP,FZ,FZN,DL,DLF,DLW,K0,K1,DW) Values"
+            "('6602','管理费用',1,'0','0','','0',1,0,'','',''),('6602-1','办公费',2," +
+            mode + "),('6602-3','折旧费',2," + mode + ")");
+    }
+    // B, another program on the same year file.
+    void Swap() {
+        CDaoDatabase b(db.name());
+        SwapThrough(b);
+    }
+    // The same swap made by this program (a chooser opened from the window, say).
+    void SwapHere() { SwapThrough(db); }
+    void SwapThrough(CDaoDatabase& through) {
+        const CZwSubtEdit accounts(CZwSubt::ledgerMode, &through);
+        for (const auto& [from, level, name] :
+             {std::tuple{"6602-1", "8", "办公费"}, {"6602-3", "1", "折旧费"}}) {
+            std::string code;
+            bool focus = false;
+            ASSERT_TRUE(accounts.SaveChanged(from, {"6602-", level, name}, code, focus)) << prompt.lastText();
+        }
+    }
+    void Delete() {
+        CDaoDatabase b(db.name());
+        platform::Transaction work(b);
+        b.execute("Delete From Subt Where KNO='6602-1'", platform::dbFailOnError);
+        code_moves::Note(&b, {{code_refs::CodeKind::account, "6602-1", {}, code_refs::Match::subtree}});
+        work.commit();
+    }
+    Strings Bound() { return Rows("Select KNO||NA From Subt Where OP='a' Order By KNO"); }
+};
+
+// Dialog 953's new mode: the subject typed, then B's change (if any), then 确认.
+TEST_F(CkTypedCodesTest, ANewModeBindsTheAccountTheUserTyped) {
+    struct Case {
+        const char* name;
+        std::function<void(CkTypedCodesTest&)> before, between;  // B's change before typing, or after
+        const char* told;                                        // at the first 确认
+        const char* field;                                       // the field after it
+        Strings boundFirst, boundSecond;                         // after the first and the second 确认
+    } const cases[] = {
+        {"no change", {}, {}, "", "6602-1", {"6602-1办公费"}, {"6602-1办公费"}},
+        {"swapped after typing",
+         {},
+         &CkTypedCodesTest::Swap,
+         "科目“6602-1”已被其他操作员改为“6602-8”，窗口中已随之改为新的代码，请核对后再按“确认”。",
+         "6602-8",
+         {},
+         {"6602-8办公费"}},
+        {"swapped by this program after typing",
+         {},
+         &CkTypedCodesTest::SwapHere,
+         "科目“6602-1”已被其他操作员改为“6602-8”，窗口中已随之改为新的代码，请核对后再按“确认”。",
+         "6602-8",
+         {},
+         {"6602-8办公费"}},
+        {"typed after the swap",
+         &CkTypedCodesTest::Swap,
+         {},
+         "",
+         "6602-1",
+         {"6602-1折旧费"},
+         {"6602-1折旧费"}},
+        {"deleted after typing",
+         {},
+         &CkTypedCodesTest::Delete,
+         "科目“6602-1”已被其他操作员删除，请核对后再按“确认”。",
+         "6602-1",
+         {},
+         {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Reset();
+        prompt.clear();
+        if (c.before) c.before(*this);
+        CCkModeEditDlg edit(true, {}, &db);
+        edit.show();
+        test::setEditText(edit, res::kModeSubject, "6602-1");
+        edit.control<QComboBox>(res::kModeFirstKind)->setCurrentIndex(1);
+        if (c.between) c.between(*this);
+        edit.OnCommand(res::kIdOk);
+        EXPECT_EQ(prompt.lastText(), c.told);
+        EXPECT_EQ(test::editText(edit, res::kModeSubject), c.field);
+        EXPECT_EQ(Bound(), c.boundFirst);
+        if (!edit.isVisible()) continue;
+        prompt.clear();
+        edit.OnCommand(res::kIdOk);
+        EXPECT_EQ(Bound(), c.boundSecond);
+    }
+}
+
+// Dialog 953's change of a listed mode: the account recoded since it opened is not the one with its code.
+TEST_F(CkTypedCodesTest, AChangedModeIsRefusedForAnAccountRecodedSinceTheDialogOpened) {
+    Reset(true);
+    CCkModeEditDlg edit(false, "6602-1", &db);
+    edit.show();
+    Swap();
+    edit.control<QComboBox>(res::kModeFirstKind)->setCurrentIndex(0);
+    edit.OnCommand(res::kIdOk);
+    EXPECT_EQ(prompt.lastText(), "“6602-1”已被其他操作员删除或改了编码，不能存盘！");
+    EXPECT_EQ(Rows("Select KNO||K0||DW From Subt Where OP='a' Order By KNO"),
+              (Strings{"6602-111", "6602-811"}));
+}
+
+// 959 and 961 share 953's field: the swap carries the field and is told once, storing nothing.
+TEST_F(CkTypedCodesTest, TheOpeningSelectionAndTheConversionCarryTheirSubjectField) {
+    Reset(true);
+    CCkOpeningDlg selection(0, &db);
+    selection.show();
+    test::setEditText(selection, res::kOpenSubject, "6602-1");
+    test::setEditText(selection, res::kOpenUnit, "001");
+    Swap();
+    selection.OnCommand(res::kIdOk);
+    EXPECT_EQ(prompt.lastText(),
+              "科目“6602-1”已被其他操作员改为“6602-8”，窗口中已随之改为新的代码，请核对后再按“打开”。");
+    EXPECT_TRUE(selection.isVisible());
+    EXPECT_EQ(test::editText(selection, res::kOpenSubject), "6602-8");
+    EXPECT_EQ(test::editText(selection, res::kOpenUnit), "001");
+    prompt.clear();
+    selection.OnCommand(res::kIdOk);
+    EXPECT_EQ(prompt.lastText(), "");
+    EXPECT_EQ(selection.m_subject.GetCode(), "6602-8");
+    EXPECT_EQ(selection.m_TypedAt, code_moves::Latest(&db));
+
+    Reset();
+    prompt.clear();
+    CCkConvertDlg convert(0, &db);
+    convert.show();
+    test::setEditText(convert, res::kConvertSubject, "6602-1");
+    Swap();
+    convert.OnCommand(res::kIdOk);
+    EXPECT_EQ(prompt.lastText(),
+              "科目“6602-1”已被其他操作员改为“6602-8”，窗口中已随之改为新的代码，请核对后再按“确认”。");
+    EXPECT_EQ(test::editText(convert, res::kConvertSubject), "6602-8");
+    EXPECT_EQ(Rows("Select KNO||OP From Subt Where Left(KNO,4)='6602' Order By KNO"),
+              (Strings{"66020", "6602-10", "6602-80"}));
+}
+
+// The opening lists by project (955/956) and by unit (957/958) of 6602-1 typed in 959: the row goes to the
+// account the user chose, under its code at the save.
+TEST_F(CkTypedCodesTest, AnOpeningIsStoredOnTheAccountChosenInTheSelection) {
+    enum class Change {
+        none,
+        beforeTheList,
+        whileEditing,
+        hereWhileEditing,
+        deletedWhileEditing,
+        beforeTheSelection
+    };
+    struct Case {
+        const char* name;
+        Change change;
+        const char* told;
+        Strings rows;  // PM's opening rows: subject/amount
+    } const cases[] = {
+        {"no change", Change::none, "", {"6602-1/50.0"}},
+        {"swapped before the list was filled", Change::beforeTheList, "", {"6602-8/50.0"}},
+        {"swapped while the amount was typed",
+         Change::whileEditing,
+         "其他操作员修改了代码，期初余额按新的代码存盘：\n科目“6602-1”改为“6602-8”",
+         {"6602-8/50.0"}},
+        {"swapped by this program while the amount was typed",
+         Change::hereWhileEditing,
+         "其他操作员修改了代码，期初余额按新的代码存盘：\n科目“6602-1”改为“6602-8”",
+         {"6602-8/50.0"}},
+        {"deleted while the amount was typed",
+         Change::deletedWhileEditing,
+         "科目“6602-1”已不存在（已被改名或删除），不能存盘！",
+         {}},
+        {"a list opened after the swap", Change::beforeTheSelection, "", {"6602-1/50.0"}},
+    };
+    struct Window {
+        const char* name;
+        // Opens the list on 6602-1 as typed at `typedAt` and edits the opening of its one row.
+        std::function<void(CkTypedCodesTest&, code_moves::Step, std::function<void()>)> edit;
+    } const windows[] = {
+        {"by project",
+         [](CkTypedCodesTest& t, code_moves::Step typedAt, std::function<void()> meanwhile) {
+             CCkKmDlg list(&t.db, kCodeBrowse, "1", false);
+             list.SetOpening({"6602-1", "", "001", 0, typedAt});
+             list.show();
+             test::answerModal<CCkKmEditDlg>([&](CCkKmEditDlg& edit) {
+                 test::setEditText(edit, res::kPrjEditAmount, "50");
+                 meanwhile();
+                 edit.OnCommand(res::kIdOk);
+                 if (edit.isVisible()) edit.reject();  // a refusal keeps it open
+             });
+             list.CodeList().SelectItems({"01"});
+             list.OnCommand(res::kPrjOpen);
+         }},
+        {"by unit",
+         [](CkTypedCodesTest& t, code_moves::Step typedAt, std::function<void()> meanwhile) {
+             CCkDwDlg list(0, {}, &t.db);
+             list.SetOpening("6602-1", "101", "", typedAt);
+             list.show();
+             test::answerModal<CCkDwEditDlg>([&](CCkDwEditDlg& edit) {
+                 test::setEditText(edit, res::kUnitEditAmount, "50");
+                 meanwhile();
+                 edit.OnCommand(res::kIdOk);
+                 if (edit.isVisible()) edit.reject();  // a refusal keeps it open
+             });
+             list.List().SendCommand(res::kCmdModify);
+         }},
+    };
+    for (const Window& window : windows)
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(window.name) + ": " + c.name);
+            Reset(true);
+            prompt.clear();
+            if (c.change == Change::beforeTheSelection) Swap();
+            const code_moves::Step typedAt = code_moves::Latest(&db);
+            if (c.change == Change::beforeTheList) Swap();
+            window.edit(*this, typedAt, [&] {
+                if (c.change == Change::whileEditing) Swap();
+                if (c.change == Change::hereWhileEditing) SwapHere();
+                if (c.change == Change::deletedWhileEditing) Delete();
+            });
+            EXPECT_EQ(prompt.lastText(), c.told);
+            EXPECT_EQ(Rows("Select KNO||'/'||(F*MY) From PM Where Cer='' Order By KNO"), c.rows);
+            EXPECT_EQ(Rows("Select KNO||'/'||(F*MY) From P0 Where Cer='' And MY<>0 Order By KNO"), c.rows);
+        }
+}
+
+}  // namespace
