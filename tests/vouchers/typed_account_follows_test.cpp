@@ -20,6 +20,7 @@
 #include "platform/database.h"
 #include "platform/scripted_prompt.h"
 #include "res/command_ids.h"
+#include "voucher_seed.h"
 #include "vouchers/kwzwpz_doc.h"
 #include "vouchers/kwzwpz_view.h"
 #include "vouchers/voucher_store.h"
@@ -43,24 +44,9 @@ class ChartApp : public test::LedgerProgram {
         sql("Delete From P0");
         sql("Delete From CerDir");
         sql("Delete From SUBT");
-        for (const char* account :
-             {"'1001','库存现金',1", "'6602','管理费用',1", "'6602-1','办公费',2", "'6602-3','折旧费',2"})
-            sql(std::string("Insert Into SUBT(KNO,NA,CLAS,OP,FZ,FZN,DL,DLF,DLW,K0,K1,DW) Values(") + account +
-                ",'0','0','','0',0,0,'','','')");
-        CVoucherHead head;
-        head.T = "20060115";
-        head.TT = "01";
-        head.CER = "收01";
-        head.OPP = "102";
-        if (!InsertVoucherHead(head, &db)) throw std::runtime_error("number taken");
-        CPzLine debit, credit;
-        debit.m_strSummary = credit.m_strSummary = "办公费";
-        debit.m_strAccount = "6602-1";
-        credit.m_strAccount = "1001";
-        debit.m_nDirection = 1;
-        credit.m_nDirection = -1;
-        debit.m_dAmount = credit.m_dAmount = 100;
-        InsertVoucherLines(head, {debit, credit}, &db);
+        vouchertest::InsertAccounts(
+            db, {"'1001','库存现金',1", "'6602','管理费用',1", "'6602-1','办公费',2", "'6602-3','折旧费',2"});
+        vouchertest::StoreOfficeCosts(db);
         work.commit();
     }
 };
