@@ -12,7 +12,6 @@
 
 #include "common/operator_rights.h"
 #include "fixtures/voucher_window_program.h"
-#include "forms/kw_template_list.h"
 #include "ledger/account_edit.h"
 #include "ledger/account_subject.h"
 #include "ledger/account_subject_dlg.h"
@@ -75,31 +74,8 @@ void Delete(CDaoDatabase& db, const std::string& code, platform::ScriptedPrompt&
 }
 
 struct TypedAccount : test::VoucherWindowProgram<ChartApp> {
-    CKwzwpzView& NewVoucher() {
-        CKwTemplateList& list = *app.ledgerType->GetTemplateList();
-        list.ClearSelection();
-        list.SelectItem(list.FindRow(100, 0));
-        app.ledgerType->NewDocument();
-        QApplication::processEvents();
-        if (!View()) throw std::runtime_error("no voucher window");
-        return *View();
-    }
     // 办公费 on 6602-1, debit 100, typed; the cash line beside it.
-    void TypeLine(CKwzwpzDoc& doc) {
-        ToFirstLine();
-        for (const char* cell : {"办公费", "6602-1"}) {
-            Type(cell);
-            Key(Qt::Key_Tab);
-        }
-        Key(Qt::Key_Tab);
-        Type("100");
-        Key(Qt::Key_Tab);
-        ASSERT_EQ(doc.Cell(0, kAccount), "6602-1");
-        doc.AppendEmptyRow();
-        doc.SetCell(1, kSummary, "办公费");
-        doc.SetCell(1, kAccount, "1001");
-        doc.SetCell(1, kCredit, "100");
-    }
+    void TypeLine(CKwzwpzDoc& doc) { vouchertest::TypeOfficeCosts(*this, doc); }
     // The account the 100 on the debit side of the vouchers other than 01_收01 is booked on.
     Strings BookedOn(const std::string& voucher) {
         return Column(

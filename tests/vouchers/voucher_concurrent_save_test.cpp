@@ -15,7 +15,6 @@
 #include "common/box_while_locked.h"
 #include "common/operator_rights.h"
 #include "fixtures/voucher_window_program.h"
-#include "forms/kw_template_list.h"
 #include "ledger/account_subject.h"
 #include "ledger/zw_data_type.h"
 #include "platform/database.h"
@@ -64,15 +63,6 @@ struct TwoDesks : test::VoucherWindowProgram<TwoDesksApp> {
     }
     CKwzwpzView& OpenStored(const std::string& key) {
         app.ledgerType->OpenFormWithArg(100, 0, key);
-        QApplication::processEvents();
-        if (!View()) throw std::runtime_error("no voucher window");
-        return *View();
-    }
-    CKwzwpzView& NewVoucher() {
-        CKwTemplateList& list = *app.ledgerType->GetTemplateList();
-        list.ClearSelection();
-        list.SelectItem(list.FindRow(100, 0));
-        app.ledgerType->NewDocument();
         QApplication::processEvents();
         if (!View()) throw std::runtime_error("no voucher window");
         return *View();
@@ -202,18 +192,7 @@ TEST_F(TwoDesks, ASaveNeverUndoesWhatAnotherOperatorStoredMeanwhile) {
         CKwzwpzDoc& doc = *view.Doc();
         a = &doc;
         if (c.newVoucher) {
-            ToFirstLine();
-            for (const char* cell : {"办公费", "6602-1"}) {
-                Type(cell);
-                Key(Qt::Key_Tab);
-            }
-            Key(Qt::Key_Tab);
-            Type("100");
-            ASSERT_EQ(doc.Cell(0, kAccount), "6602-1");
-            doc.AppendEmptyRow();
-            doc.SetCell(1, kSummary, "办公费");
-            doc.SetCell(1, kAccount, "1001");
-            doc.SetCell(1, kCredit, "100");
+            ASSERT_NO_FATAL_FAILURE(vouchertest::TypeOfficeCosts(*this, doc));
         } else {
             RetypeFirstSummary("A改");
         }

@@ -1,12 +1,16 @@
 #pragma once
 // The seed of the voucher-window programs: leaf accounts of the chart, and vouchers of the class 收
-// stored as the voucher window's save stores them.
+// stored as the voucher window's save stores them; the office costs typed into a new voucher.
+#include <gtest/gtest.h>
+
+#include <Qt>
 #include <initializer_list>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "platform/database.h"
+#include "vouchers/kwzwpz_doc.h"
 #include "vouchers/voucher_store.h"
 
 namespace vouchertest {
@@ -50,6 +54,25 @@ inline void StoreVoucher(CDaoDatabase& db, const CVoucherHead& head, const std::
 inline void StoreOfficeCosts(CDaoDatabase& db) {
     StoreVoucher(db, Head("20060115", "102"),
                  {Line("办公费", "6602-1", 1, 100), Line("办公费", "1001", -1, 100)});
+}
+
+// 办公费 on 6602-1, debit 100, typed from the first line's summary in `program`'s voucher window (a
+// test::VoucherWindowProgram); the cash line beside it.
+template <class Program>
+void TypeOfficeCosts(Program& program, CKwzwpzDoc& doc) {
+    program.ToFirstLine();
+    for (const char* cell : {"办公费", "6602-1"}) {
+        program.Type(cell);
+        program.Key(Qt::Key_Tab);
+    }
+    program.Key(Qt::Key_Tab);
+    program.Type("100");
+    program.Key(Qt::Key_Tab);
+    ASSERT_EQ(doc.Cell(0, pz_column::kAccount), "6602-1");
+    doc.AppendEmptyRow();
+    doc.SetCell(1, pz_column::kSummary, "办公费");
+    doc.SetCell(1, pz_column::kAccount, "1001");
+    doc.SetCell(1, pz_column::kCredit, "100");
 }
 
 }  // namespace vouchertest
