@@ -1,5 +1,7 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds the program and starts it (under xvfb-run when there is no display).
+# Installs what is missing, builds the program and starts it. Without a display it runs on a virtual
+# display of its own under a window manager (scripts/with_window_manager.sh, as the tests that need
+# window frames do); the display and the window manager go when the program ends.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 source scripts/deps.sh
@@ -7,6 +9,6 @@ yq_install_deps
 yq_configure build Release
 cmake --build build --target drov
 if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
-    exec xvfb-run -a -s "-screen 0 1280x1024x24" build/src/app/drov "$@"
+    exec scripts/with_window_manager.sh build/src/app/drov "$@"
 fi
 exec build/src/app/drov "$@"

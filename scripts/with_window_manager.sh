@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # Runs a command on a virtual display of its own under a window manager, for the tests that need real
-# window frames (dialog placement): Xvfb gives the display and openbox frames the windows; the command
-# starts only once openbox manages the screen. The command's status is this script's; a display or a
-# window manager that does not come in time is told on stderr and ends the script with status 1, before
-# the command runs.
+# window frames (dialog placement) and for scripts/run.sh where there is no display: Xvfb gives the
+# display and openbox frames the windows; the command starts only once openbox manages the screen. The
+# command's status is this script's; a display or a window manager that does not come in time is told on
+# stderr and ends the script with status 1, before the command runs.
 #
 # Every wait is bounded, so a loaded machine gets a message rather than a test's timeout:
 # the display within 60 s, openbox within 60 s (started again when it ends before it manages the screen).

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <optional>
+#include <utility>
 #include <vector>
 
 #include "core/year_file_identity.h"
@@ -28,10 +29,18 @@ std::string PlaceOf(CDaoDatabase& ledger) {
     return std::filesystem::absolute(ledger.name()).lexically_normal().string();
 }
 
-// The journals' triggers hear every write but the program's own claim, which marks a row of
-// PzMakerQuiet in each file inside its unit of work and takes it away before the unit ends: no other
-// connection ever sees the row, and the inventory program's own triggers hear the claim as any write.
-const std::string kHeard = "When Not Exists(Select 1 From PzMakerQuiet) ";
+// The journals' triggers hear every write but the program's own claim, which writes each journal's
+// entry 0 inside its unit of work and takes it away before the unit ends: no other connection ever sees
+// it, and the inventory program's own triggers hear the claim as any write. The test reads only the
+// journal the trigger writes into, so no other table the inventory program might drop stops its writes
+// or the program's own.
+constexpr std::string_view kQuietEntry = " Where Seq=0) ";
+
+std::string Heard(const std::string& journal) {
+    return "When Not Exists(Select 1 From " + journal + std::string(kQuietEntry);
+}
+
+const std::string kLedgerHeard = Heard("PzMakerJournal");
 
 // Year file: the record's rows, and the voucher heads that decide whether a row is living; with the
 // month and number a row had (WasTT, WasCer), which its documents' marks may still carry. A stamp is
@@ -41,14 +50,15 @@ const std::vector<std::string>& LedgerJournalObjects() {
         "Create Table If Not Exists main.PzMakerJournal(Seq Integer Primary Key AutoIncrement, "
         "Stamp Integer Not Null Default (random()>>33), Yw Text, GNo Text, PTT Text, WasTT Text, WasCer "
         "Text)",
-        "Create Table If Not Exists main.PzMakerQuiet(One Integer)",
-        "Create Trigger If Not Exists main.PzMakerJournal_Added After Insert On PzMakerBooked " + kHeard +
-            "Begin Insert Into PzMakerJournal(Yw,GNo,PTT) Values(new.Yw,new.GNo,new.PTT); End",
-        "Create Trigger If Not Exists main.PzMakerJournal_Removed After Delete On PzMakerBooked " + kHeard +
+        "Create Trigger If Not Exists main.PzMakerJournal_Added After Insert On PzMakerBooked " +
+            kLedgerHeard + "Begin Insert Into PzMakerJournal(Yw,GNo,PTT) Values(new.Yw,new.GNo,new.PTT); End",
+        "Create Trigger If Not Exists main.PzMakerJournal_Removed After Delete On PzMakerBooked " +
+            kLedgerHeard +
             "Begin Insert Into PzMakerJournal(Yw,GNo,PTT,WasTT,WasCer) "
             "Values(old.Yw,old.GNo,old.PTT,old.TT,old.CER); "
             "End",
-        "Create Trigger If Not Exists main.PzMakerJournal_Changed After Update On PzMakerBooked " + kHeard +
+        "Create Trigger If Not Exists main.PzMakerJournal_Changed After Update On PzMakerBooked " +
+            kLedgerHeard +
             "Begin Insert Into PzMakerJournal(Yw,GNo,PTT,WasTT,WasCer) "
             "Values(old.Yw,old.GNo,old.PTT,old.TT,old.CER); "
             "Insert Into PzMakerJournal(Yw,GNo,PTT) Select new.Yw,new.GNo,new.PTT "
@@ -107,8 +117,8 @@ std::vector<std::string> MarkJournalObjects() {
         "Create Table If Not Exists chd.PzMakerOwnMarks(Ledger Text, Col Text, Yw Text, GNo Text, TT Text, "
         "CER Text)",
         "Create Index If Not Exists chd.PzMakerOwnMarks_Key On PzMakerOwnMarks(Yw,GNo)",
-        "Create Table If Not Exists chd.PzMakerQuiet(One Integer)",
     };
+    const std::string heard = Heard("PzMakerMarkJournal");
     for (const JournalledTable& t : tables) {
         const std::string name = std::string("chd.PzMakerMarkJournal_") + t.table;
         const auto row = [&](const char* of) {
@@ -118,11 +128,11 @@ std::vector<std::string> MarkJournalObjects() {
         };
         const std::string into = "Insert Into PzMakerMarkJournal(Yw,GNo,PTT,Act,WasTT,WasCer) ";
         objects.push_back("Create Trigger If Not Exists " + name + "_Added After Insert On " + t.table + " " +
-                          kHeard + "Begin " + into + "Values(" + row("new") + ",'A',Null,Null); End");
+                          heard + "Begin " + into + "Values(" + row("new") + ",'A',Null,Null); End");
         objects.push_back("Create Trigger If Not Exists " + name + "_Removed After Delete On " + t.table +
-                          " " + kHeard + "Begin " + into + "Values(" + row("old") + ",'R',Null,Null); End");
+                          " " + heard + "Begin " + into + "Values(" + row("old") + ",'R',Null,Null); End");
         objects.push_back("Create Trigger If Not Exists " + name + "_Changed After Update Of " + t.watched +
-                          " On " + t.table + " " + kHeard + "Begin " + into + "Values(" + row("old") +
+                          " On " + t.table + " " + heard + "Begin " + into + "Values(" + row("old") +
                           ",'C',old.TT,old.Cer); " + into + "Select " + row("new") +
                           ",'N',Null,Null Where Not (new." + t.yw + " Is old." + t.yw + " And new." + t.key +
                           " Is old." + t.key + "); End");
@@ -178,11 +188,12 @@ bool Ensure(CDaoDatabase& db, const std::string& schema, const std::vector<std::
         const std::string name = ObjectName(statement), table = TriggerTable(statement);
         present.bind(1, std::string_view(name));
         const bool found = present.step();
-        // A trigger made before the claim could keep it quiet is made anew too.
-        const bool quietable = statement.find("PzMakerQuiet") != std::string::npos;
+        // A trigger made before the claim kept it quiet through its journal's entry 0 (never, or through
+        // a table of its own that the inventory program could drop) is made anew too.
+        const bool quietable = statement.find(kQuietEntry) != std::string::npos;
         const bool moved = found && !table.empty() &&
                            (!SameName(present.text(0), table) ||
-                            (quietable && present.text(1).find("PzMakerQuiet") == std::string::npos));
+                            (quietable && present.text(1).find(kQuietEntry) == std::string::npos));
         present.reset();
         if (moved) db.execute("Drop Trigger " + schema + "." + name, platform::dbFailOnError);
         complete = found && !moved && complete;
@@ -359,10 +370,11 @@ HeardChanges CollectTouchedKeys(CDaoDatabase& ledger) {
     const std::vector<std::string> marks = MarkJournalObjects();
     DropEarlierLayout(ledger, marks);
     const bool seen = Ensure(ledger, "chd", marks, true);
-    // A quiet row is never committed; one that was kept the journals from hearing whatever came since.
-    const bool quiet = ledger.execute("Delete From main.PzMakerQuiet", platform::dbFailOnError) +
-                           ledger.execute("Delete From chd.PzMakerQuiet", platform::dbFailOnError) >
-                       0;
+    // A quiet entry is never committed; one that was kept the journals from hearing whatever came since.
+    const bool quiet =
+        ledger.execute("Delete From main.PzMakerJournal Where Seq=0", platform::dbFailOnError) +
+            ledger.execute("Delete From chd.PzMakerMarkJournal Where Seq=0", platform::dbFailOnError) >
+        0;
     MakeTouchedTables(ledger);
     const Token token = ReadToken(ledger, "chd");
     HeardChanges changes;
@@ -372,19 +384,22 @@ HeardChanges CollectTouchedKeys(CDaoDatabase& ledger) {
 }
 
 UnheardClaim::UnheardClaim(CDaoDatabase& ledger) : ledger_(ledger) {
-    for (const char* schema : {"main", "chd"})
+    // A file without its journal has no trigger to quiet either (the attachment makes both).
+    for (const auto& [schema, table] :
+         {std::pair{"main", "PzMakerJournal"}, std::pair{"chd", "PzMakerMarkJournal"}}) {
         if (GetSqlLong(&ledger_, std::string("Select Count(*) From ") + schema +
-                                     ".sqlite_master Where type='table' And name='PzMakerQuiet'") > 0) {
-            ledger_.execute(std::string("Insert Into ") + schema + ".PzMakerQuiet(One) Values(1)",
-                            platform::dbFailOnError);
-            quieted_.emplace_back(schema, ledger_.lastInsertRowId());
-        }
+                                     ".sqlite_master Where type='table' And name='" + table + "'") == 0)
+            continue;
+        const std::string journal = std::string(schema) + "." + table;
+        ledger_.execute("Insert Into " + journal + "(Seq) Values(0)", platform::dbFailOnError);
+        quieted_.push_back(journal);
+    }
 }
 
 UnheardClaim::~UnheardClaim() {
     try {
-        for (const auto& [schema, row] : quieted_)
-            ledger_.execute("Delete From " + schema + ".PzMakerQuiet Where rowid=?", {row});
+        for (const std::string& journal : quieted_)
+            ledger_.execute("Delete From " + journal + " Where Seq=0", platform::dbFailOnError);
     } catch (const platform::SqlError&) {
         // Only a unit of work that failed refuses it, and its rollback takes the rows away.
     }

@@ -50,7 +50,7 @@ class UnheardClaim {
 
   private:
     CDaoDatabase& ledger_;
-    std::vector<std::pair<std::string, std::int64_t>> quieted_;  // the quiet rows it wrote, by schema
+    std::vector<std::string> quieted_;  // the journals whose entry 0 it wrote
 };
 
 // What a mirror may go by. The journal is believed only while each file holds the value the record

@@ -338,8 +338,7 @@ TableRows Contents(CDaoDatabase& db) {
 // changes is left out: a restore settles it against the files, which its own tests follow.
 void RowInEveryTable(CDaoDatabase& db, int n) {
     for (const std::string& table : UserTables(db)) {
-        // The generator's quiet rows never outlive the unit of work that writes them.
-        if (table.starts_with("bbCode") || table == "PzMakerQuiet") continue;
+        if (table.starts_with("bbCode")) continue;
         std::string columns, values, narrow;
         for (const platform::FieldInfo& field : db.fields(table)) {
             const bool number = field.type == platform::dbLong || field.type == platform::dbInteger;

@@ -499,13 +499,13 @@ const Sequence kSequences[] = {
          s.Inventory("Update GdDir Set TT='',CER='' Where GNO='000001'");
      },
      false, kUntouched, "03转01:10000001", "000002 03"},
-    // A claim's quiet row never outlives its unit of work; one found committed (another program wrote
-    // it) kept the journals from hearing, so nothing they hold is believed.
-    {"a quiet row left in the inventory file, then a mark cleared",
+    // A claim's quiet entry never outlives its unit of work; one found committed (another program wrote
+    // it) kept the journal from hearing, so nothing it holds is believed.
+    {"a quiet entry left in the inventory file's journal, then a mark cleared",
      [](Sequences& s) {
          s.Generated("转01", 0, "000001");
          s.Attach();
-         s.Inventory("Insert Into PzMakerQuiet(One) Values(1)");
+         s.Inventory("Insert Into PzMakerMarkJournal(Seq) Values(0)");
          s.Cleared("000001");
      },
      false, kUntouched, "03转01:10000001", "000002 03"},

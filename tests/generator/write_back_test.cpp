@@ -26,6 +26,26 @@ const test::RegisteredProgramStep kBookMarchSalesCost("book March's sales cost",
                                                                      : told.lastText();
                                                       });
 
+// Makes the journal's triggers in `file` as an earlier version made them: quiet while a table of their
+// own, PzMakerQuiet, held a row. How many there were.
+int EarlierLayout(CDaoDatabase& file, const std::string& journal) {
+    std::vector<std::pair<std::string, std::string>> triggers;
+    platform::Statement read(file,
+                             "Select name,Replace(sql,?1,'PzMakerQuiet)') From sqlite_master Where "
+                             "type='trigger' And Instr(sql,?1)>0");
+    const std::string quiet = journal + " Where Seq=0)";
+    read.bind(1, std::string_view(quiet));
+    while (read.step())
+        triggers.emplace_back(read.text(0), read.text(1));
+    read.reset();
+    file.execute("Create Table PzMakerQuiet(One Integer)", platform::dbFailOnError);
+    for (const auto& [name, sql] : triggers) {
+        file.execute("Drop Trigger " + name, platform::dbFailOnError);
+        file.execute(sql, platform::dbFailOnError);
+    }
+    return static_cast<int>(triggers.size());
+}
+
 struct WriteBack : GeneratorTest {
     CPzMaker maker;
     void SetUp() override {
@@ -95,9 +115,80 @@ TEST_F(WriteBack, TheInventoryProgramsOwnTriggersHearTheMarksWritten) {
     ASSERT_TRUE(maker.WriteBackSource(0, "000001000002", "04", "0005"));
     EXPECT_EQ(Count("Select Count(*) From TheirLog Where CER='0005'"), 4);
     EXPECT_EQ(Count("Select Count(*) From PzMakerMarkJournal Where GNo In ('000001','000002')"), 0);
-    EXPECT_EQ(Count("Select Count(*) From PzMakerQuiet"), 0);
+    EXPECT_EQ(Count("Select Count(*) From PzMakerMarkJournal Where Seq=0"), 0);
     EXPECT_EQ(GetSqlLong(&db, "Select Count(*) From PzMakerJournal Where GNo In ('000001','000002')"), 0);
-    EXPECT_EQ(GetSqlLong(&db, "Select Count(*) From PzMakerQuiet"), 0);
+    EXPECT_EQ(GetSqlLong(&db, "Select Count(*) From PzMakerJournal Where Seq=0"), 0);
+}
+
+// Files of the earlier layout: the journal's triggers asked a table of their own, PzMakerQuiet, which the
+// inventory program may drop. The attachment makes them anew, after which neither program's writes
+// on the documents depend on any table but the journal, whoever drops that one, and between two of this
+// program's writes (a claim, a renumbering, a deletion) the inventory program adds, deletes and changes
+// documents as it likes. Judged by the marks and the record stored, and by what the journal heard.
+TEST_F(WriteBack, NoWriteOnTheDocumentsFailsOnceTheInventoryProgramDropsTheQuietTable) {
+    {
+        // An earlier run of the program made the journals, as an earlier version made them.
+        CDaoDatabase earlier(db.name());
+        CPzMaker run;
+        run.Init(&earlier);
+        ASSERT_TRUE(run.AttachSource(0, {}));
+    }
+    ASSERT_EQ(EarlierLayout(*source, "PzMakerMarkJournal"), 12);
+    ASSERT_EQ(EarlierLayout(db, "PzMakerJournal"), 3);
+    Src("Drop Table PzMakerQuiet");
+    EXPECT_THROW(Src("Update GdDir Set FNO='K1' Where GNO='000001'"), platform::SqlError);
+
+    // This program attaches the file: the triggers are made anew.
+    const auto link = maker.AttachSource(0, {});
+    ASSERT_TRUE(link);
+    // The inventory program's connection learns them at its next read (SQLite keeps a schema whose
+    // trigger failed to compile until a statement runs), as it reads its documents before a change.
+    EXPECT_EQ(Count("Select Count(*) From GdDir"), 6);
+    Src("Update GdDir Set FNO='K1' Where GNO='000001'");
+    ASSERT_TRUE(maker.WriteBackSource(0, "000001", "04", "0005"));
+    // An earlier version of this program made the table again; the inventory program drops it again.
+    Src("Create Table PzMakerQuiet(One Integer)");
+    Src("Drop Table PzMakerQuiet");
+    Src("Insert Into GdDir(GNO,Yw,PTT,TT,CER) Values('000009','0','03','','')");
+    ASSERT_TRUE(maker.WriteBackSource(0, "000002", "04", "0006"));
+    Src("Delete From P3 Where GNO='000003'");
+    Src("Delete From GdDir Where GNO='000003'");
+    // The claims' own marks went unheard; the inventory program's writes were heard, every one.
+    EXPECT_EQ(
+        SrcText("Select Group_Concat(Act||GNo,' ') From (Select * From PzMakerMarkJournal Order By Seq)"),
+        "C000001 A000009 R000003 R000003 R000003");
+    ASSERT_TRUE(maker.MarkSource("1", "04", "0005", "04", "0007"));
+    Src("Update GdDir Set FNO='K2' Where GNO='000009'");
+    ASSERT_TRUE(maker.ClearSource("1", "04", "0006"));
+    EXPECT_TRUE(prompt.texts().empty());
+
+    const auto marks = [&](const std::string& table) {
+        const std::string rows = "(Select * From " + table + " Where Yw='0' Order By GNO)";
+        return SrcText("Select Group_Concat(GNO||':'||Coalesce(TT,'')||Coalesce(CER,''),' ') From " + rows);
+    };
+    EXPECT_EQ(marks("GdDir"), "000001:040007 000002: 000004:020001 000009:");
+    EXPECT_EQ(marks("P3"), "000001:040007 000001:040007 000002: 000002: 000004:020001 000004:020001");
+    EXPECT_EQ(GetSqlText(&db, "Select Group_Concat(GNo||':'||TT||CER,' ') From PzMakerBooked Where St=''"),
+              "000001:040007");
+    EXPECT_EQ(Count("Select Count(*) From PzMakerMarkJournal Where Seq=0"), 0);
+    EXPECT_EQ(GetSqlLong(&db, "Select Count(*) From PzMakerJournal Where Seq=0"), 0);
+}
+
+// A claim refused in the middle (the inventory file refuses its lines' marks) leaves nothing: neither
+// marks nor record, nor the journals' quiet entries; the same claim goes through once the fault is gone.
+TEST_F(WriteBack, AClaimFailingInTheMiddleLeavesNothingWritten) {
+    ASSERT_TRUE(maker.AttachSource(0, {}));
+    Src("Create Trigger refuse Before Update On P3 Begin Select Raise(Abort,'磁盘已满'); End");
+    const std::string before = SrcText("Select Group_Concat(GNO||Coalesce(CER,'-'),' ') From GdDir");
+    EXPECT_ANY_THROW(maker.WriteBackSource(0, "000001000002", "04", "0005"));
+    EXPECT_EQ(SrcText("Select Group_Concat(GNO||Coalesce(CER,'-'),' ') From GdDir"), before);
+    EXPECT_EQ(Count("Select Count(*) From P3 Where CER='0005'"), 0);
+    EXPECT_EQ(GetSqlLong(&db, "Select Count(*) From PzMakerBooked Where CER='0005'"), 0);
+    EXPECT_EQ(Count("Select Count(*) From PzMakerMarkJournal"), 0);
+    EXPECT_EQ(GetSqlLong(&db, "Select Count(*) From PzMakerJournal Where Seq=0"), 0);
+    Src("Drop Trigger refuse");
+    ASSERT_TRUE(maker.WriteBackSource(0, "000001000002", "04", "0005"));
+    EXPECT_EQ(Count("Select Count(*) From P3 Where CER='0005'"), 4);
 }
 
 // The attachment after a generator run believes both journals: the claim left them nothing to look at,

@@ -12,7 +12,6 @@
 
 #include "common/operator_rights.h"
 #include "fixtures/voucher_window_program.h"
-#include "forms/kw_template_list.h"
 #include "ledger/account_edit.h"
 #include "ledger/account_subject.h"
 #include "ledger/account_subject_dlg.h"
@@ -20,6 +19,7 @@
 #include "platform/database.h"
 #include "platform/scripted_prompt.h"
 #include "res/command_ids.h"
+#include "voucher_seed.h"
 #include "vouchers/kwzwpz_doc.h"
 #include "vouchers/kwzwpz_view.h"
 #include "vouchers/voucher_store.h"
@@ -43,24 +43,9 @@ class ChartApp : public test::LedgerProgram {
         sql("Delete From P0");
         sql("Delete From CerDir");
         sql("Delete From SUBT");
-        for (const char* account :
-             {"'1001','库存现金',1", "'6602','管理费用',1", "'6602-1','办公费',2", "'6602-3','折旧费',2"})
-            sql(std::string("Insert Into SUBT(KNO,NA,CLAS,OP,FZ,FZN,DL,DLF,DLW,K0,K1,DW) Values(") + account +
-                ",'0','0','','0',0,0,'','','')");
-        CVoucherHead head;
-        head.T = "20060115";
-        head.TT = "01";
-        head.CER = "收01";
-        head.OPP = "102";
-        if (!InsertVoucherHead(head, &db)) throw std::runtime_error("number taken");
-        CPzLine debit, credit;
-        debit.m_strSummary = credit.m_strSummary = "办公费";
-        debit.m_strAccount = "6602-1";
-        credit.m_strAccount = "1001";
-        debit.m_nDirection = 1;
-        credit.m_nDirection = -1;
-        debit.m_dAmount = credit.m_dAmount = 100;
-        InsertVoucherLines(head, {debit, credit}, &db);
+        vouchertest::InsertAccounts(
+            db, {"'1001','库存现金',1", "'6602','管理费用',1", "'6602-1','办公费',2", "'6602-3','折旧费',2"});
+        vouchertest::StoreOfficeCosts(db);
         work.commit();
     }
 };
@@ -89,31 +74,8 @@ void Delete(CDaoDatabase& db, const std::string& code, platform::ScriptedPrompt&
 }
 
 struct TypedAccount : test::VoucherWindowProgram<ChartApp> {
-    CKwzwpzView& NewVoucher() {
-        CKwTemplateList& list = *app.ledgerType->GetTemplateList();
-        list.ClearSelection();
-        list.SelectItem(list.FindRow(100, 0));
-        app.ledgerType->NewDocument();
-        QApplication::processEvents();
-        if (!View()) throw std::runtime_error("no voucher window");
-        return *View();
-    }
     // 办公费 on 6602-1, debit 100, typed; the cash line beside it.
-    void TypeLine(CKwzwpzDoc& doc) {
-        ToFirstLine();
-        for (const char* cell : {"办公费", "6602-1"}) {
-            Type(cell);
-            Key(Qt::Key_Tab);
-        }
-        Key(Qt::Key_Tab);
-        Type("100");
-        Key(Qt::Key_Tab);
-        ASSERT_EQ(doc.Cell(0, kAccount), "6602-1");
-        doc.AppendEmptyRow();
-        doc.SetCell(1, kSummary, "办公费");
-        doc.SetCell(1, kAccount, "1001");
-        doc.SetCell(1, kCredit, "100");
-    }
+    void TypeLine(CKwzwpzDoc& doc) { vouchertest::TypeOfficeCosts(*this, doc); }
     // The account the 100 on the debit side of the vouchers other than 01_收01 is booked on.
     Strings BookedOn(const std::string& voucher) {
         return Column(

@@ -15,7 +15,6 @@
 #include "common/box_while_locked.h"
 #include "common/operator_rights.h"
 #include "fixtures/voucher_window_program.h"
-#include "forms/kw_template_list.h"
 #include "ledger/account_subject.h"
 #include "ledger/zw_data_type.h"
 #include "platform/database.h"
@@ -23,6 +22,7 @@
 #include "res/command_ids.h"
 #include "res/forms_ids.h"
 #include "ui/dialog_fixture.h"
+#include "voucher_seed.h"
 #include "vouchers/kwzwpz_doc.h"
 #include "vouchers/kwzwpz_view.h"
 #include "vouchers/voucher_list_doc.h"
@@ -39,41 +39,14 @@ class TwoDesksApp : public test::LedgerProgram {
     // costs paid in cash.
     void Seed(CDaoDatabase& db) override {
         const auto sql = [&](const std::string& text) { db.execute(text, platform::dbFailOnError); };
-        for (const char* account :
-             {"'1001','库存现金',1", "'2001','短期借款',1", "'6602','管理费用',1", "'6602-1','办公费',2"})
-            sql(std::string("Insert Into SUBT(KNO,NA,CLAS,OP,FZ,FZN,DL,DLF,DLW,K0,K1,DW) Values(") + account +
-                ",'0','0','','0',0,0,'','','')");
+        vouchertest::InsertAccounts(
+            db, {"'1001','库存现金',1", "'2001','短期借款',1", "'6602','管理费用',1", "'6602-1','办公费',2"});
         sql("Insert Into CerCls(CNO,NA) Values('收','收款凭证')");
         sql("Update OPR Set NA='王会计' Where OPNO='102'");
         sql("Insert Into OPR(OPNO,NA,PSD) Values('103','李复核','')");
         sql("Insert Into OPR(OPNO,NA,PSD) Values('104','赵出纳','')");
         test::GrantRights(db, {"102", "103", "104"}, {"0114", "0116", "0117", "0118"});
-        StoreVoucher(db, Head("20060115", "102"),
-                     {Line("办公费", "6602-1", 1, 100), Line("办公费", "1001", -1, 100)});
-    }
-
-    static CVoucherHead Head(const std::string& date, const std::string& maker) {
-        CVoucherHead head;
-        head.T = date;
-        head.TT = date.substr(4, 2);
-        head.CER = "收01";
-        head.OPP = maker;
-        return head;
-    }
-    static CPzLine Line(const std::string& summary, const std::string& account, int f, double amount) {
-        CPzLine line;
-        line.m_strSummary = summary;
-        line.m_strAccount = account;
-        line.m_nDirection = f;
-        line.m_dAmount = amount;
-        return line;
-    }
-    // What the voucher window's save writes, through the voucher store, in one unit of work.
-    static void StoreVoucher(CDaoDatabase& db, const CVoucherHead& head, const std::vector<CPzLine>& lines) {
-        platform::Transaction work(db);
-        if (!InsertVoucherHead(head, &db)) throw std::runtime_error("number taken");
-        InsertVoucherLines(head, lines, &db);
-        work.commit();
+        vouchertest::StoreOfficeCosts(db);
     }
 };
 
@@ -90,15 +63,6 @@ struct TwoDesks : test::VoucherWindowProgram<TwoDesksApp> {
     }
     CKwzwpzView& OpenStored(const std::string& key) {
         app.ledgerType->OpenFormWithArg(100, 0, key);
-        QApplication::processEvents();
-        if (!View()) throw std::runtime_error("no voucher window");
-        return *View();
-    }
-    CKwzwpzView& NewVoucher() {
-        CKwTemplateList& list = *app.ledgerType->GetTemplateList();
-        list.ClearSelection();
-        list.SelectItem(list.FindRow(100, 0));
-        app.ledgerType->NewDocument();
         QApplication::processEvents();
         if (!View()) throw std::runtime_error("no voucher window");
         return *View();
@@ -135,9 +99,9 @@ TEST_F(TwoDesks, ASaveNeverUndoesWhatAnotherOperatorStoredMeanwhile) {
     const auto bSaves = [&](const std::string& summary) {
         platform::Transaction work(b());
         ASSERT_TRUE(DeleteVoucher("01", "收01", &b(), false));
-        TwoDesksApp::StoreVoucher(
-            b(), TwoDesksApp::Head("20060115", "102"),
-            {TwoDesksApp::Line(summary, "6602-1", 1, 100), TwoDesksApp::Line(summary, "1001", -1, 100)});
+        vouchertest::StoreVoucher(
+            b(), vouchertest::Head("20060115", "102"),
+            {vouchertest::Line(summary, "6602-1", 1, 100), vouchertest::Line(summary, "1001", -1, 100)});
         work.commit();
     };
     const auto account = [](const std::string& code) {
@@ -164,18 +128,18 @@ TEST_F(TwoDesks, ASaveNeverUndoesWhatAnotherOperatorStoredMeanwhile) {
          [&] {
              ASSERT_TRUE(DeleteVoucher("01", "收01", &b(), true));
              ASSERT_EQ(FirstFreeVoucherNumber("收", "01", &b()), "收01");
-             TwoDesksApp::StoreVoucher(
-                 b(), TwoDesksApp::Head("20060120", "102"),
-                 {TwoDesksApp::Line("借款", "1001", 1, 50), TwoDesksApp::Line("借款", "2001", -1, 50)});
+             vouchertest::StoreVoucher(
+                 b(), vouchertest::Head("20060120", "102"),
+                 {vouchertest::Line("借款", "1001", 1, 50), vouchertest::Line("借款", "2001", -1, 50)});
          },
          "凭证01_收01已被其他操作员修改（制证：王会计(102)），不能存盘！",
          "102  借款 1001 1 50.0;102  借款 2001 -1 50.0;"},
         {"another maker deletes it and stores a new voucher under the freed number", false,
          [&] {
              ASSERT_TRUE(DeleteVoucher("01", "收01", &b(), true));
-             TwoDesksApp::StoreVoucher(
-                 b(), TwoDesksApp::Head("20060120", "104"),
-                 {TwoDesksApp::Line("收现", "1001", 1, 80), TwoDesksApp::Line("收现", "2001", -1, 80)});
+             vouchertest::StoreVoucher(
+                 b(), vouchertest::Head("20060120", "104"),
+                 {vouchertest::Line("收现", "1001", 1, 80), vouchertest::Line("收现", "2001", -1, 80)});
          },
          "凭证号01_收01现在是其他操作员新存的凭证（制证：赵出纳(104)），原凭证已不在，不能存盘！",
          "104  收现 1001 1 80.0;104  收现 2001 -1 80.0;"},
@@ -203,9 +167,9 @@ TEST_F(TwoDesks, ASaveNeverUndoesWhatAnotherOperatorStoredMeanwhile) {
         {"B stores a voucher under the number A's new voucher holds", true,
          [&] {
              ASSERT_EQ(a->m_Head.TT + "_" + a->m_Head.CER, "01_收01");
-             TwoDesksApp::StoreVoucher(
-                 b(), TwoDesksApp::Head("20060120", "104"),
-                 {TwoDesksApp::Line("收现", "1001", 1, 80), TwoDesksApp::Line("收现", "2001", -1, 80)});
+             vouchertest::StoreVoucher(
+                 b(), vouchertest::Head("20060120", "104"),
+                 {vouchertest::Line("收现", "1001", 1, 80), vouchertest::Line("收现", "2001", -1, 80)});
          },
          "该凭证号已存在，不能存盘！", "104  收现 1001 1 80.0;104  收现 2001 -1 80.0;"},
         {"B renames 6602-1 under a new voucher", true,
@@ -219,14 +183,8 @@ TEST_F(TwoDesks, ASaveNeverUndoesWhatAnotherOperatorStoredMeanwhile) {
         Db().execute("Delete From P0", platform::dbFailOnError);
         Db().execute("Delete From CerDir", platform::dbFailOnError);
         Db().execute("Delete From SUBT Where KNO In ('6602-1','6602-9','6602-1-1')", platform::dbFailOnError);
-        Db().execute(
-            "Insert Into SUBT(KNO,NA,CLAS,OP,FZ,FZN,DL,DLF,DLW,K0,K1,DW) "
-            "Values('6602-1','办公费',2,'0','0','','0',0,0,'','','')",
-            platform::dbFailOnError);
-        if (!c.newVoucher)
-            TwoDesksApp::StoreVoucher(Db(), TwoDesksApp::Head("20060115", "102"),
-                                      {TwoDesksApp::Line("办公费", "6602-1", 1, 100),
-                                       TwoDesksApp::Line("办公费", "1001", -1, 100)});
+        vouchertest::InsertAccounts(Db(), {"'6602-1','办公费',2"});
+        if (!c.newVoucher) vouchertest::StoreOfficeCosts(Db());
         desk = std::make_unique<CDaoDatabase>(Db().name());
         prompt.clear();
 
@@ -234,18 +192,7 @@ TEST_F(TwoDesks, ASaveNeverUndoesWhatAnotherOperatorStoredMeanwhile) {
         CKwzwpzDoc& doc = *view.Doc();
         a = &doc;
         if (c.newVoucher) {
-            ToFirstLine();
-            for (const char* cell : {"办公费", "6602-1"}) {
-                Type(cell);
-                Key(Qt::Key_Tab);
-            }
-            Key(Qt::Key_Tab);
-            Type("100");
-            ASSERT_EQ(doc.Cell(0, kAccount), "6602-1");
-            doc.AppendEmptyRow();
-            doc.SetCell(1, kSummary, "办公费");
-            doc.SetCell(1, kAccount, "1001");
-            doc.SetCell(1, kCredit, "100");
+            ASSERT_NO_FATAL_FAILURE(vouchertest::TypeOfficeCosts(*this, doc));
         } else {
             RetypeFirstSummary("A改");
         }
@@ -294,9 +241,9 @@ TEST_F(TwoDesks, RefusedEditsCanBeSavedAsANewVoucher) {
     {
         CDaoDatabase desk(Db().name());
         ASSERT_TRUE(DeleteVoucher("01", "收01", &desk, true));
-        TwoDesksApp::StoreVoucher(
-            desk, TwoDesksApp::Head("20060120", "102"),
-            {TwoDesksApp::Line("借款", "1001", 1, 50), TwoDesksApp::Line("借款", "2001", -1, 50)});
+        vouchertest::StoreVoucher(
+            desk, vouchertest::Head("20060120", "102"),
+            {vouchertest::Line("借款", "1001", 1, 50), vouchertest::Line("借款", "2001", -1, 50)});
     }
     EXPECT_TRUE(app.ExecuteCommand(res::kCmdFileSave));
     EXPECT_EQ(doc.InfoLines().back(), "存盘失败！");
