@@ -117,7 +117,7 @@ TEST_F(Restore, TheIndexesComeBackOverTheRestoredRows) {
         Texts found;
         platform::Statement rows(db(),
                                  "Select name||':'||Coalesce(sql,'') From sqlite_master Where "
-                                 "type='index' Order By name");
+                                 "type='index' And tbl_name<>'KwCodeMove' Order By name");
         while (rows.step())
             found.push_back(rows.text(0));
         return found;
@@ -126,6 +126,8 @@ TEST_F(Restore, TheIndexesComeBackOverTheRestoredRows) {
     ASSERT_FALSE(before.empty());
     EXPECT_TRUE(RestoreYearFile(app, dump));
     EXPECT_EQ(indexes(), before);
+    // Beside them, the steps of the code changes, the restore their first.
+    EXPECT_EQ(code_moves::Latest(&db()), 1);
     EXPECT_EQ(GetSqlText(&db(), "Pragma integrity_check"), "ok") << "every index holds every row";
     EXPECT_EQ(Unit(), "甲's 公司");
     // The planner's statistics describe the restored rows.
