@@ -326,12 +326,15 @@ Texts UserTables(CDaoDatabase& db) {
 }
 
 // Every table's rows (in no particular order), and the indexes and triggers.
+// The steps of the code changes are left out: they are the live file's, and a restore is a step of its
+// own (Restore.TheIndexesComeBackOverTheRestoredRows).
 TableRows Contents(CDaoDatabase& db) {
     TableRows contents;
     for (const std::string& table : UserTables(db))
-        contents[table] = Rows(db, "Select * From \"" + table + "\"");
-    contents["(objects)"] =
-        Rows(db, "Select type,name,tbl_name,sql From sqlite_master Where type In ('index','trigger')");
+        if (table != code_moves::kTable) contents[table] = Rows(db, "Select * From \"" + table + "\"");
+    contents["(objects)"] = Rows(db,
+                                 "Select type,name,tbl_name,sql From sqlite_master Where type In "
+                                 "('index','trigger') And tbl_name<>'KwCodeMove'");
     return contents;
 }
 
