@@ -1,5 +1,7 @@
 #include "core/code_moves.h"
 
+#include <algorithm>
+#include <limits>
 #include <map>
 #include <span>
 
@@ -10,12 +12,37 @@
 namespace code_moves {
 namespace {
 
+// The kind a replacement's row carries: no code kind has it.
+constexpr std::int64_t kReplacementKind = -1;
+
 std::map<std::string, HeldCodes>& Holders() {
     static std::map<std::string, HeldCodes> holders;
     return holders;
 }
 
+int& OneStepDepth() {
+    static int depth = 0;
+    return depth;
+}
+
+void MakeTable(CDaoDatabase* db) {
+    if (TableExists(db, kTable)) return;
+    db->execute(
+        "Create Table KwCodeMove(nStep Long Not Null,nOrder Long Not Null,nKind Long Not Null,"
+        "sOld Text Not Null,sNew Text Not Null,nMatch Long Not Null)",
+        platform::dbFailOnError);
+    db->execute("Create Index KwCodeMove_step On KwCodeMove(nStep)", platform::dbFailOnError);
+}
+
 }  // namespace
+
+OneStep::OneStep() {
+    ++OneStepDepth();
+}
+
+OneStep::~OneStep() {
+    --OneStepDepth();
+}
 
 Step Latest(CDaoDatabase* db) {
     if (!db || !TableExists(db, kTable)) return 0;
@@ -24,14 +51,8 @@ Step Latest(CDaoDatabase* db) {
 }
 
 void Note(CDaoDatabase* db, const std::vector<code_refs::CodeChange>& changes) {
-    if (!db || changes.empty()) return;
-    if (!TableExists(db, kTable)) {
-        db->execute(
-            "Create Table KwCodeMove(nStep Long Not Null,nOrder Long Not Null,nKind Long Not Null,"
-            "sOld Text Not Null,sNew Text Not Null,nMatch Long Not Null)",
-            platform::dbFailOnError);
-        db->execute("Create Index KwCodeMove_step On KwCodeMove(nStep)", platform::dbFailOnError);
-    }
+    if (!db || changes.empty() || OneStepDepth() > 0) return;
+    MakeTable(db);
     const Step step = Latest(db) + 1;
     platform::Statement row(
         *db, "Insert Into KwCodeMove(nStep,nOrder,nKind,sOld,sNew,nMatch) Values(?,?,?,?,?,?)");
@@ -48,20 +69,48 @@ void Note(CDaoDatabase* db, const std::vector<code_refs::CodeChange>& changes) {
     }
 }
 
+void NoteReplacement(CDaoDatabase* db, Step replaced) {
+    if (!db) return;
+    MakeTable(db);
+    // The data put in place may bring steps of their own (a file copied whole): the numbering goes on
+    // from the higher of the two.
+    const Step step = std::max(replaced, Latest(db)) + 1;
+    platform::Statement row(
+        *db, "Insert Into KwCodeMove(nStep,nOrder,nKind,sOld,sNew,nMatch) Values(?,0,?,'','',0)");
+    row.bind(1, step).bind(2, kReplacementKind);
+    row.step();
+}
+
 Since::Since(CDaoDatabase* db, Step earliest) {
-    if (!db || !TableExists(db, kTable)) return;
+    if (!db) return;
+    // Steps behind the window's own: the file's steps started again (data put in its place by a program
+    // that does not go on with them), and no code typed before can be followed.
+    if (const Step latest = Latest(db); latest < earliest) {
+        replaced_ = std::numeric_limits<Step>::max();
+        last_ = latest;
+        return;
+    }
+    if (!TableExists(db, kTable)) return;
     platform::Statement rows(
         *db, "Select nStep,nKind,sOld,sNew,nMatch From KwCodeMove Where nStep>? Order By nStep,nOrder");
     rows.bind(1, earliest);
-    while (rows.step())
-        moves_.push_back({rows.int64(0),
+    while (rows.step()) {
+        last_ = rows.int64(0);
+        if (rows.int64(1) == kReplacementKind) {
+            replaced_ = last_;
+            continue;
+        }
+        moves_.push_back({last_,
                           {static_cast<code_refs::CodeKind>(rows.int64(1)), rows.text(2), rows.text(3),
                            static_cast<code_refs::Match>(rows.int64(4))}});
-    last_ = moves_.empty() ? Latest(db) : moves_.back().step;
+    }
+    if (last_ == 0) last_ = Latest(db);
 }
 
 std::optional<std::string> Since::Follow(code_refs::CodeKind kind, const std::string& code,
                                          Step typedAt) const {
+    // Typed in data another restore or import replaced: what the code named then is not known here.
+    if (Replaced(typedAt)) return std::string();
     std::optional<std::string> now;
     std::string current = code;
     Step matched = 0;  // a step moves a code once: the first of its changes that names it
@@ -79,7 +128,7 @@ std::optional<std::string> Since::Follow(code_refs::CodeKind kind, const std::st
 
 std::string Since::FollowText(std::string_view text, code_refs::TextSyntax syntax, Step typedAt,
                               std::vector<std::string>& gone) const {
-    if (moves_.empty()) return std::string(text);
+    if (moves_.empty() && !Replaced(typedAt)) return std::string(text);
     return code_refs::RewriteTokens(text, syntax, [&](code_refs::CodeKind kind, std::string_view token) {
         std::optional<std::string> now = Follow(kind, std::string(token), typedAt);
         if (now && now->empty()) {

@@ -17,16 +17,33 @@ namespace code_moves {
 
 using Step = std::int64_t;
 
-// The table of the steps. A backup leaves it out: the steps concern the windows open on the live
-// file, and the restored data start a history of their own.
+// The table of the steps. Steps never start again in a file: a backup leaves the table out, and a
+// restore or an import of other data notes its replacement as the step after the replaced file's last
+// (NoteReplacement), which no code typed before it follows across.
 inline constexpr const char* kTable = "KwCodeMove";
 
 // The last step written, 0 before any.
 Step Latest(CDaoDatabase* db);
 
 // Inside the change's unit of work: the changes made at once, as one step. An empty new code is a
-// delete.
+// delete. Nothing while a OneStep lives: its owner notes the step whole.
 void Note(CDaoDatabase* db, const std::vector<code_refs::CodeChange>& changes);
+
+// Inside the unit of work that put other data in the file's place (a restore, an import), once they
+// are in: the step after `replaced`, the last step of the data replaced. Every code typed before it
+// named an account of those data, and is refused at its save as one deleted.
+void NoteReplacement(CDaoDatabase* db, Step replaced);
+
+// While one lives, the code changes of the records (CKwData's re-key, delete, merge and take-over)
+// are part of a change that notes its step whole once its work is done (a rename with the texts it
+// carries along): their own notes are left out. Scopes nest.
+class OneStep {
+  public:
+    OneStep();
+    ~OneStep();
+    OneStep(const OneStep&) = delete;
+    OneStep& operator=(const OneStep&) = delete;
+};
 
 // The steps after the earliest one a window's codes were typed at, read once for all its codes.
 class Since {
@@ -40,6 +57,9 @@ class Since {
     std::string FollowText(std::string_view text, code_refs::TextSyntax syntax, Step typedAt,
                            std::vector<std::string>& gone) const;
     Step Last() const { return last_; }
+    // Whether other data were put in the file's place (restored, imported) after `typedAt`: every code
+    // typed then is followed to "".
+    bool Replaced(Step typedAt) const { return replaced_ > typedAt; }
 
   private:
     struct Move {
@@ -48,6 +68,7 @@ class Since {
     };
     std::vector<Move> moves_;
     Step last_ = 0;
+    Step replaced_ = 0;  // the last replacement step read, 0 for none
 };
 
 // The lines of the program's open windows that hold codes the changes give up ("凭证 记-0001 第1行：

@@ -423,7 +423,11 @@ bool ChangeWithTexts(CDaoDatabase* db, const CodeChanges& changes, const std::st
         // The work's own refusals are told once the unit has ended and the year file is free again.
         platform::HeldMessages held;
         platform::Transaction unit(*db);
-        if (!work()) return false;
+        {
+            // The records' own steps are this change's: it notes them whole below.
+            const code_moves::OneStep whole;
+            if (!work()) return false;
+        }
         // Windows holding codes typed before this change find where they went at their save.
         code_moves::Note(db, changes);
         if (!deletes) {

@@ -1,7 +1,9 @@
 // Inserting, re-keying and deleting code-keyed records. Each operation is one unit of work: the row
-// change, the renaming of the codes below it and the moving of the references commit together; an
-// engine error rolls all of it back and leaves as platform::SqlError.
+// change, the renaming of the codes below it, the moving of the references and the step a code change
+// notes for the windows holding the code commit together; an engine error rolls all of it back and
+// leaves as platform::SqlError.
 #include "core/code_key.h"
+#include "core/code_moves.h"
 #include "core/code_places.h"
 #include "core/code_record.h"
 #include "platform/gbk.h"
@@ -29,6 +31,15 @@ int deleteAnswer(CKwData& record, CDaoDatabase* db, const CKwFieldDesc& desc, st
     if (answer != 1 && answer != 2) answer = 0;
     if (answer == 0 && message.empty()) message = "“" + code + "”已不存在！";
     return answer;
+}
+
+// Inside the unit of work that moved `oldCode` (with the codes below it for a subtree) to `newCode`, or
+// gave it up (an empty new code): the step windows holding the code follow at their save, for a table
+// of codes the windows type (accounts, projects, units, entry types).
+void noteMove(CDaoDatabase* db, const CKwFieldDesc& desc, const std::string& oldCode,
+              const std::string& newCode, code_refs::Match match) {
+    if (const auto kind = code_refs::KindKeptIn(desc.strTable))
+        code_moves::Note(db, {{*kind, oldCode, newCode, match}});
 }
 
 }  // namespace
@@ -79,6 +90,8 @@ void CKwData::TakeOverParentReferences(CDaoDatabase* db, const CKwFieldDesc& des
     parent->SetCode(parentCode);
     if (parent->Load(db, scopeSelf, true) == 0) return;
     CascadeRename(db, *parent);
+    // A line typed on the former leaf is booked where its stored lines went.
+    noteMove(db, desc, parentCode, GetCode(), code_refs::Match::exact);
 }
 
 // The checks before a re-key; `stored` receives the old record as it is stored.
@@ -143,6 +156,8 @@ bool CKwData::Modify(CDaoDatabase* db, const CKwData& oldRecord, bool showMessag
     if (!HasSameKey(*stored)) {
         UpdateRow(db, *stored, scopeSubtree);
         CascadeRename(db, *stored);
+        if (desc.HasCode() && stored->GetCode() != newCode)
+            noteMove(db, desc, stored->GetCode(), newCode, code_refs::Match::subtree);
     }
     work.commit();
     // A cut record this edit changed is pasted as this program left it, read back as stored.
@@ -184,6 +199,7 @@ bool CKwData::DeleteWithCheck(CDaoDatabase* db, bool showMessages) {
     }
     if (answer == 1) {
         DeleteRows(platform::dbDenyWrite | platform::dbFailOnError, scopeSubtree, db);
+        if (desc.HasCode()) noteMove(db, desc, GetCode(), {}, code_refs::Match::subtree);
         work.commit();
         return true;
     }
@@ -194,6 +210,7 @@ bool CKwData::DeleteWithCheck(CDaoDatabase* db, bool showMessages) {
     merged->SetCode(parentCode);
     merged->UpdateRow(db, *this, scopeSubtree);
     merged->CascadeRename(db, *this);
+    noteMove(db, desc, GetCode(), parentCode, code_refs::Match::subtree);
     work.commit();
     SetCode(parentCode);
     return true;

@@ -55,6 +55,11 @@ void copyValue(CKwData& to, const CKwData& from, std::size_t column) {
         to.m_strValue[column - nLong - nDouble] = from.m_strValue[column - nLong - nDouble];
 }
 
+bool isKey(const CKwFieldDesc& desc, std::size_t column) {
+    return (column < desc.flags.size() && desc.flags[column] == 1) ||
+           static_cast<int>(column) == desc.CodeColumn();
+}
+
 }  // namespace
 
 void CKwData::LoadIndentedSubtree(CDaoDatabase* db, CKwDataArray& list) const {
@@ -181,14 +186,17 @@ void CKwData::ApplyCommonValues(CDaoDatabase* db, const CKwData& mask, const CKw
         if (state == LoadedCopy::State::Changed)
             throw StoreRefusal(StaleRecordText(state, "“" + list[i].GetCode() + "”"));
     }
-    const std::size_t columns = static_cast<std::size_t>(newValues.GetFieldDesc().ColumnCount());
+    const CKwFieldDesc desc = newValues.GetFieldDesc();
+    const std::size_t columns = static_cast<std::size_t>(desc.ColumnCount());
     for (int i = 0; i < list.GetSize(); ++i) {
         CKwData& record = list[i];
         const std::unique_ptr<CKwData> adjusted = mask.Clone();
         record.AdjustChangeMask(db, *adjusted, newValues);
         const std::unique_ptr<CKwData> before = record.Clone();
+        // Values shared by several records never include a key: each keeps its code, so the change
+        // moves no code and has no step to note for the windows holding one.
         for (std::size_t c = 0; c < columns; ++c)
-            if (isMarked(*adjusted, c)) copyValue(record, newValues, c);
+            if (isMarked(*adjusted, c) && !isKey(desc, c)) copyValue(record, newValues, c);
         record.Modify(db, *before, true);
     }
     work.commit();

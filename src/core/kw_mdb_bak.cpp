@@ -298,12 +298,8 @@ CKwMDBBak::CKwMDBBak(CDaoDatabase* db) : m_strSignature(ExpectedSignature()), m_
 }
 
 std::vector<std::string> CKwMDBBak::GetTableList() const {
-    std::vector<std::string> tables;
-    if (!m_pDb) return tables;
-    for (const platform::TableInfo& info : m_pDb->tables())
-        if ((static_cast<std::uint32_t>(info.attributes) & kSkippedAttributes) == 0 &&
-            !SameName(info.name, code_moves::kTable))
-            tables.push_back(info.name);
+    if (!m_pDb) return {};
+    std::vector<std::string> tables = TableNames();
     for (const char* first : {"KwReportSQL", "SysCsTab", "SysTab"}) {
         const auto found =
             std::ranges::find_if(tables, [first](const std::string& t) { return SameName(t, first); });
@@ -520,11 +516,17 @@ bool CKwMDBBak::LoadAll(int mode, Reader& in) {
     // database as it was. What it tells is told once the unit has ended.
     platform::HeldMessages held;
     platform::Transaction work(*m_pDb);
+    // The steps of the code changes go on from the replaced file's: its windows' typed codes are refused
+    // across the restore, never compared with the restored file's later changes.
+    const code_moves::Step replaced = code_moves::Latest(m_pDb);
     std::vector<std::string> objects;
     if (!Rebuild(objects)) return false;
     for (int i = 0; i < blocks; ++i)
         if (!LoadTable(in)) return false;
-    if (restores) KeepYearFileIdentity(*m_pDb, identity);
+    if (restores) {
+        KeepYearFileIdentity(*m_pDb, identity);
+        code_moves::NoteReplacement(m_pDb, replaced);
+    }
     try {
         // Making an index sorts every row of its table in runs as large as the page cache and merges
         // the runs: runs that fit the processor's caches sort faster than one run of a million rows
@@ -570,7 +572,8 @@ std::vector<std::string> CKwMDBBak::TableNames() const {
 std::vector<std::string> CKwMDBBak::TableNames(CDaoDatabase& db) {
     std::vector<std::string> names;
     for (const platform::TableInfo& info : db.tables())
-        if ((static_cast<std::uint32_t>(info.attributes) & kSkippedAttributes) == 0)
+        if ((static_cast<std::uint32_t>(info.attributes) & kSkippedAttributes) == 0 &&
+            !SameName(info.name, code_moves::kTable))
             names.push_back(info.name);
     return names;
 }
@@ -633,6 +636,13 @@ struct CKwMDBBak::Block {
         in.Need(static_cast<std::uint64_t>(rows), static_cast<std::uint64_t>(4 * nL + 8 * nD + nT));
     }
     std::string Table() const { return head.substr(0, head.find('(')); }
+    void SkipRows(Reader& in) const {
+        for (std::int64_t row = 0; row < rows; ++row) {
+            in.Skip(static_cast<std::uint64_t>(4 * nL + 8 * nD));
+            for (std::int64_t text = 0; text < nT; ++text)
+                in.SkipText();
+        }
+    }
 };
 
 namespace {
@@ -667,13 +677,19 @@ std::vector<std::string> CKwMDBBak::DumpedTables(Reader& in, int blocks) {
                     in.SkipText();
                 }
         }
-        tables.push_back(block.Table());
+        if (!SameName(block.Table(), code_moves::kTable)) tables.push_back(block.Table());
     }
     return tables;
 }
 
 bool CKwMDBBak::LoadTable(Reader& in) {
     const Block block(in);
+    // A dump made while backups still held the steps of the code changes: they were the steps of the
+    // file it was made of, and the restore notes its own.
+    if (SameName(block.Table(), code_moves::kTable)) {
+        block.SkipRows(in);
+        return true;
+    }
     const std::string& head = block.head;
     const std::size_t columns = block.columns;
     const std::int64_t nL = block.nL, nD = block.nD, nT = block.nT, rows = block.rows;

@@ -12,6 +12,7 @@
 #include <iterator>
 #include <memory>
 
+#include "core/code_moves.h"
 #include "core/code_places.h"
 #include "core/import_notes.h"
 #include "core/imported_year_places.h"
@@ -244,10 +245,13 @@ void CKwApp::ReplaceYearFile(const std::string& built, const std::string& live) 
     try {
         // The rebuilt year is still this set's year file, as a restored one is: it keeps the identity
         // that files it marked (the voucher generator's inventory file) know it by.
+        // Its steps of the code changes go on from the live file's, the import the step after them: a
+        // code a window typed before the import is refused at its save, never followed into these data.
         {
             CDaoDatabase rebuilt(built);
             platform::Transaction work(rebuilt);
             KeepYearFileIdentity(rebuilt, YearFileIdentity(*db));
+            code_moves::NoteReplacement(&rebuilt, code_moves::Latest(db));
             work.commit();
         }
         platform::ReplaceDatabaseContent(*db, built);

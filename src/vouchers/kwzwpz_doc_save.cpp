@@ -164,7 +164,12 @@ std::string CKwzwpzDoc::FollowTypedAccounts() {
         if (code.empty() || !at || MarkedWhenTyped(m_RowMarks, r, position)) continue;
         const auto now = since.Follow(code_refs::CodeKind::account, code, *at);
         if (now && now->empty()) {
-            if (HasAmount(r)) gone += RowPrefix(r + 1) + "会计科目“" + code + "”已不存在（已被改名或删除）\n";
+            // Typed before a restore or an import put other data in place: what it named is not known.
+            if (HasAmount(r))
+                gone +=
+                    RowPrefix(r + 1) + "会计科目“" + code + "”" +
+                    (since.Replaced(*at) ? "是在数据恢复或导入之前输入的" : "已不存在（已被改名或删除）") +
+                    "\n";
             continue;
         }
         Hidden(r, kHiddenTypedAt) = std::to_string(since.Last());

@@ -117,7 +117,7 @@ TEST_F(Restore, TheIndexesComeBackOverTheRestoredRows) {
         Texts found;
         platform::Statement rows(db(),
                                  "Select name||':'||Coalesce(sql,'') From sqlite_master Where "
-                                 "type='index' Order By name");
+                                 "type='index' And tbl_name<>'KwCodeMove' Order By name");
         while (rows.step())
             found.push_back(rows.text(0));
         return found;
@@ -126,6 +126,8 @@ TEST_F(Restore, TheIndexesComeBackOverTheRestoredRows) {
     ASSERT_FALSE(before.empty());
     EXPECT_TRUE(RestoreYearFile(app, dump));
     EXPECT_EQ(indexes(), before);
+    // Beside them, the steps of the code changes, the restore their first.
+    EXPECT_EQ(code_moves::Latest(&db()), 1);
     EXPECT_EQ(GetSqlText(&db(), "Pragma integrity_check"), "ok") << "every index holds every row";
     EXPECT_EQ(Unit(), "甲's 公司");
     // The planner's statistics describe the restored rows.
@@ -324,12 +326,15 @@ Texts UserTables(CDaoDatabase& db) {
 }
 
 // Every table's rows (in no particular order), and the indexes and triggers.
+// The steps of the code changes are left out: they are the live file's, and a restore is a step of its
+// own (Restore.TheIndexesComeBackOverTheRestoredRows).
 TableRows Contents(CDaoDatabase& db) {
     TableRows contents;
     for (const std::string& table : UserTables(db))
-        contents[table] = Rows(db, "Select * From \"" + table + "\"");
-    contents["(objects)"] =
-        Rows(db, "Select type,name,tbl_name,sql From sqlite_master Where type In ('index','trigger')");
+        if (table != code_moves::kTable) contents[table] = Rows(db, "Select * From \"" + table + "\"");
+    contents["(objects)"] = Rows(db,
+                                 "Select type,name,tbl_name,sql From sqlite_master Where type In "
+                                 "('index','trigger') And tbl_name<>'KwCodeMove'");
     return contents;
 }
 

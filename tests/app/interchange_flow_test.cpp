@@ -25,6 +25,7 @@
 #include "common/file_size_limit.h"
 #include "common/query_rows.h"
 #include "common/temp_folder.h"
+#include "core/code_moves.h"
 #include "core/fixed_text.h"
 #include "core/number_text.h"
 #include "core/year_file_identity.h"
@@ -232,6 +233,27 @@ TEST_F(InterchangeFlow, AnImportIntoTheSameYearFileKeepsItsIdentity) {
     Export(exported);
     Import(exported.path());
     EXPECT_EQ(YearFileIdentity(*app.GetYearDatabase()), identity);
+}
+
+// The imported year's steps of the code changes go on from the live file's, the import one step more:
+// a code typed before it is refused at its save, one typed after follows the changes as ever.
+TEST_F(InterchangeFlow, AnImportIsAStepNoCodeTypedBeforeItIsFollowedAcross) {
+    Export(exported);
+    {
+        platform::Transaction work(source.db());
+        code_moves::Note(&source.db(),
+                         {{code_refs::CodeKind::account, "1002-1", "1002-9", code_refs::Match::subtree}});
+        code_moves::Note(&source.db(),
+                         {{code_refs::CodeKind::account, "1002-2", "1002-1", code_refs::Match::subtree}});
+        work.commit();
+    }
+    Import(exported.path());
+    CDaoDatabase* db = app.GetYearDatabase();
+    ASSERT_EQ(code_moves::Latest(db), 3) << prompt.lastText();
+    const code_moves::Since since(db, 2);
+    EXPECT_TRUE(since.Replaced(2));
+    EXPECT_EQ(since.Follow(code_refs::CodeKind::account, "1002-1", 2), std::string());
+    EXPECT_EQ(since.Follow(code_refs::CodeKind::account, "1002-1", 3), std::nullopt);
 }
 
 TEST_F(InterchangeFlow, AFaultBetweenRebuildAndReplaceLeavesTheYearFileAsItWas) {

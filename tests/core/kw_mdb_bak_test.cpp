@@ -12,6 +12,7 @@
 #include "common/file_size_limit.h"
 #include "common/other_program.h"
 #include "common/temp_folder.h"
+#include "core/code_moves.h"
 #include "core/core_test_app.h"
 #include "platform/database.h"
 #include "platform/gbk.h"
@@ -405,6 +406,48 @@ TEST_F(TableDump, ASaveDuringTheDumpIsWhollyOutsideIt) {
     EXPECT_EQ(b.run("COMMIT"), "ok") << told;
     EXPECT_EQ(Rows("Select Count(*) From CerDir"), std::vector<std::string>{"1"}) << told;
     EXPECT_EQ(Rows("Select Count(*) From P0"), std::vector<std::string>{"2"});
+}
+
+// The steps of the code changes are the live file's, not data: a backup leaves them out, and a restore,
+// in this connection or another program's, goes on with them and is a step of its own. A code a window
+// typed before it is refused however the restored file's codes change later; one typed after follows.
+TEST_F(TableDump, ARestoreGoesOnWithTheStepsOfTheFileItReplaces) {
+    const std::string path = dir.file("dump.bak");
+    for (const bool another : {false, true}) {
+        SCOPED_TRACE(another ? "restored by another program" : "restored on this connection");
+        db->execute("Drop Table If Exists KwCodeMove", platform::dbFailOnError);
+        ASSERT_TRUE(CKwMDBBak(db.get()).WriteFile(path));
+        {
+            platform::Transaction work(*db);
+            code_moves::Note(db.get(),
+                             {{code_refs::CodeKind::account, "6602-1", "6602-8", code_refs::Match::subtree}});
+            code_moves::Note(db.get(),
+                             {{code_refs::CodeKind::account, "6602-3", "6602-1", code_refs::Match::subtree}});
+            work.commit();
+        }
+        const code_moves::Step typedAt = code_moves::Latest(db.get());
+        ASSERT_EQ(typedAt, 2);
+        prompt.clear();
+        if (another) {
+            CDaoDatabase other(db->name());
+            ASSERT_TRUE(CKwMDBBak(&other).ReadFile(path, CKwMDBBak::kRestore));
+        } else {
+            ASSERT_TRUE(CKwMDBBak(db.get()).ReadFile(path, CKwMDBBak::kRestore));
+        }
+        EXPECT_EQ(prompt.texts(), std::vector<std::string>{});  // the steps are no table to ask about
+        EXPECT_EQ(code_moves::Latest(db.get()), 3);
+        {
+            platform::Transaction work(*db);
+            code_moves::Note(db.get(),
+                             {{code_refs::CodeKind::account, "6602-1", "6602-5", code_refs::Match::subtree}});
+            work.commit();
+        }
+        const code_moves::Since since(db.get(), typedAt);
+        EXPECT_EQ(since.Follow(code_refs::CodeKind::account, "6602-1", typedAt), std::string());
+        EXPECT_EQ(since.Follow(code_refs::CodeKind::account, "6602-1", 3), std::string("6602-5"));
+        EXPECT_EQ(since.Follow(code_refs::CodeKind::account, "6602-3", 3), std::nullopt);
+        EXPECT_EQ(Bytes(path).find("KwCodeMove"), std::string::npos);
+    }
 }
 
 // A NULL text comes back as NULL, not as an empty text; an older dump's empty text stays empty.

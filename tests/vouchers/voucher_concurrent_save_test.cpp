@@ -151,19 +151,17 @@ TEST_F(TwoDesks, ASaveNeverUndoesWhatAnotherOperatorStoredMeanwhile) {
          },
          "原凭证已被复核，不能存盘！\n\n复核：李复核(103)",
          "102 103 办公费 6602-1 1 100.0;102 103 办公费 1001 -1 100.0;"},
+        // A change of code moves the stored line and is a step the window's lines follow: the edit is
+        // saved on the account the window showed, under its code now.
         {"B renames 6602-1 to 6602-9", false,
-         [&] { ASSERT_TRUE(account("6602-9").Modify(&b(), account("6602-1"), false)); },
-         "凭证01_收01已被其他操作员修改（制证：王会计(102)），不能存盘！",
-         "102  办公费 6602-9 1 100.0;102  办公费 1001 -1 100.0;"},
+         [&] { ASSERT_TRUE(account("6602-9").Modify(&b(), account("6602-1"), false)); }, "",
+         "102  A改 6602-9 1 100.0;102  办公费 1001 -1 100.0;"},
         {"B adds the first sub-account 6602-1-1, which takes over the line", false,
-         [&] { ASSERT_TRUE(account("6602-1-1").Insert(&b(), false)); },
-         "凭证01_收01已被其他操作员修改（制证：王会计(102)），不能存盘！",
-         "102  办公费 6602-1-1 1 100.0;102  办公费 1001 -1 100.0;"},
+         [&] { ASSERT_TRUE(account("6602-1-1").Insert(&b(), false)); }, "",
+         "102  A改 6602-1-1 1 100.0;102  办公费 1001 -1 100.0;"},
         {"B adds the first sub-account 6602-1-1 under a new voucher", true,
-         [&] { ASSERT_TRUE(account("6602-1-1").Insert(&b(), false)); },
-         "第1行：会计科目“6602-"
-         "1”已有下级科目，不再是最低级科目\n\n请重新选择这些行的会计科目。\n\n不能存盘！",
-         ""},
+         [&] { ASSERT_TRUE(account("6602-1-1").Insert(&b(), false)); }, "",
+         "102  A改 6602-1-1 1 100.0;102  办公费 1001 -1 100.0;"},
         {"B stores a voucher under the number A's new voucher holds", true,
          [&] {
              ASSERT_EQ(a->m_Head.TT + "_" + a->m_Head.CER, "01_收01");
@@ -173,7 +171,10 @@ TEST_F(TwoDesks, ASaveNeverUndoesWhatAnotherOperatorStoredMeanwhile) {
          },
          "该凭证号已存在，不能存盘！", "104  收现 1001 1 80.0;104  收现 2001 -1 80.0;"},
         {"B renames 6602-1 under a new voucher", true,
-         [&] { ASSERT_TRUE(account("6602-9").Modify(&b(), account("6602-1"), false)); },
+         [&] { ASSERT_TRUE(account("6602-9").Modify(&b(), account("6602-1"), false)); }, "",
+         "102  A改 6602-9 1 100.0;102  办公费 1001 -1 100.0;"},
+        {"B deletes 6602-1 under a new voucher", true,
+         [&] { ASSERT_TRUE(account("6602-1").DeleteWithCheck(&b(), false)); },
          "第1行：会计科目“6602-1”已不存在（已被改名或删除）\n\n请重新选择这些行的会计科目。\n\n不能存盘！",
          ""},
     };

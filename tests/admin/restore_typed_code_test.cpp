@@ -1,0 +1,134 @@
+// A voucher line typed while the year file is restored from a backup made before a change of the chart,
+// by this program or another one: its code named an account of the data the restore replaced, so the
+// save refuses it naming the line, never books it on whatever account the restored file gives the code.
+// A window opened after the restore saves as ever.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "admin/backup_restore.h"
+#include "common/operator_rights.h"
+#include "core/kw_mdb_bak.h"
+#include "fixtures/voucher_window_program.h"
+#include "forms/kw_template_list.h"
+#include "ledger/account_edit.h"
+#include "ledger/account_subject.h"
+#include "ledger/zw_data_type.h"
+#include "platform/database.h"
+#include "platform/scripted_prompt.h"
+#include "res/command_ids.h"
+#include "vouchers/kwzwpz_doc.h"
+#include "vouchers/kwzwpz_view.h"
+
+namespace {
+
+using Strings = std::vector<std::string>;
+using namespace pz_column;
+
+// 办公费 and 折旧费 under 6602, cash beside them.
+class ChartApp : public test::LedgerProgram {
+  public:
+    void Seed(CDaoDatabase& db) override {
+        db.execute("Insert Into CerCls(CNO,NA) Values('收','收款凭证')", platform::dbFailOnError);
+        test::GrantRights(db, {"102"}, {"0114", "0116", "0117", "0118"});
+        for (const char* account :
+             {"'1001','库存现金',1", "'6602','管理费用',1", "'6602-1','办公费',2", "'6602-3','折旧费',2"})
+            db.execute(std::string("Insert Into SUBT(KNO,NA,CLAS,OP,FZ,FZN,DL,DLF,DLW,K0,K1,DW) Values(") +
+                           account + ",'0','0','','0',0,0,'','','')",
+                       platform::dbFailOnError);
+    }
+};
+
+// 会计科目 → 修改 as the account dialog runs it: the level of a sub-account of 6602 recoded.
+void Recode(CDaoDatabase& db, const std::string& from, const std::string& level) {
+    CZwSubt stored(CZwSubt::ledgerMode);
+    stored.SetCode(from);
+    ASSERT_EQ(stored.Load(&db, scopeSelf), 1);
+    std::string code;
+    bool focus = false;
+    ASSERT_TRUE(CZwSubtEdit(CZwSubt::ledgerMode, &db)
+                    .SaveChanged(from, {"6602-", level, stored.GetName()}, code, focus, &stored));
+}
+
+struct RestoredUnderAWindow : test::VoucherWindowProgram<ChartApp> {
+    CKwzwpzDoc& NewVoucher() {
+        CKwTemplateList& list = *app.ledgerType->GetTemplateList();
+        list.ClearSelection();
+        list.SelectItem(list.FindRow(100, 0));
+        app.ledgerType->NewDocument();
+        QApplication::processEvents();
+        if (!View()) throw std::runtime_error("no voucher window");
+        return *View()->Doc();
+    }
+    // 6602-1, debit 100, typed; the cash line beside it.
+    void TypeLine(CKwzwpzDoc& doc) {
+        ToFirstLine();
+        for (const char* cell : {"费用", "6602-1"}) {
+            Type(cell);
+            Key(Qt::Key_Tab);
+        }
+        Key(Qt::Key_Tab);
+        Type("100");
+        Key(Qt::Key_Tab);
+        ASSERT_EQ(doc.Cell(0, kAccount), "6602-1");
+        doc.AppendEmptyRow();
+        doc.SetCell(1, kSummary, "费用");
+        doc.SetCell(1, kAccount, "1001");
+        doc.SetCell(1, kCredit, "100");
+    }
+    Strings BookedOn() {
+        return Column(
+            "Select p.KNO||' '||s.NA From P0 p Join SUBT s On s.KNO=p.KNO Where p.F=1 And p.CER<>''");
+    }
+    void Close() {
+        app.ExecuteCommand(res::kCmdFileClose);
+        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QApplication::processEvents();
+    }
+};
+
+TEST_F(RestoredUnderAWindow, ALineTypedBeforeTheRestoreIsRefusedAndOneTypedAfterIsBooked) {
+    const std::string dump = Db().name() + ".bak";
+    for (const bool another : {false, true}) {
+        SCOPED_TRACE(another ? "restored by another program" : "restored by this program");
+        Db().execute("Delete From P0", platform::dbFailOnError);
+        Db().execute("Delete From CerDir", platform::dbFailOnError);
+        ASSERT_TRUE(CKwMDBBak(&Db()).WriteFile(dump));
+        // After the backup, 6602-1 becomes 折旧费's code, and the line is typed on it.
+        Recode(Db(), "6602-1", "8");
+        Recode(Db(), "6602-3", "1");
+        CKwzwpzDoc& typedBefore = NewVoucher();
+        ASSERT_NO_FATAL_FAILURE(TypeLine(typedBefore));
+        prompt.clear();
+        if (another) {
+            CDaoDatabase other(Db().name());
+            ASSERT_TRUE(CKwMDBBak(&other).ReadFile(dump, CKwMDBBak::kRestore));
+        } else {
+            ASSERT_TRUE(RestoreYearFile(app, dump));
+        }
+        ASSERT_EQ(Column("Select NA From SUBT Where KNO='6602-1'"), Strings{"办公费"});
+        prompt.clear();
+        EXPECT_TRUE(app.ExecuteCommand(res::kCmdFileSave));
+        EXPECT_EQ(prompt.lastText(),
+                  "第1行：会计科目“6602-"
+                  "1”是在数据恢复或导入之前输入的\n\n请重新选择这些行的会计科目。\n\n不能存盘！");
+        EXPECT_EQ(BookedOn(), Strings{});
+        prompt.queueAnswer(platform::Answer::No);  // closing asks about the kept lines
+        Close();
+        ASSERT_EQ(View(), nullptr);
+
+        // The program's next window types the code as the restored file gives it.
+        CKwzwpzDoc& typedAfter = NewVoucher();
+        ASSERT_NO_FATAL_FAILURE(TypeLine(typedAfter));
+        EXPECT_TRUE(app.ExecuteCommand(res::kCmdFileSave));
+        EXPECT_EQ(typedAfter.InfoLines().back(), "存盘成功！") << prompt.lastText();
+        EXPECT_EQ(BookedOn(), Strings{"6602-1 办公费"});
+        Close();
+        ASSERT_EQ(View(), nullptr);
+    }
+}
+
+}  // namespace
