@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "core/code_key.h"
+#include "core/code_moves.h"
 #include "core/data_type.h"
 #include "core/fixed_text.h"
 #include "core/number_text.h"
@@ -72,6 +73,16 @@ std::vector<SubAccount> loadSubAccounts(const std::string& subject, CDaoDatabase
     for (std::size_t i = 0; i + 1 < out.size(); ++i)
         out[i].leaf = !startsWith(out[i + 1].code, out[i].code + "-");
     return out;
+}
+
+// Inside the conversion's unit, as its sub-accounts go: a code typed on one of them in a window and not
+// yet saved names an account that is no more, and its save refuses the line rather than book it on an
+// account that may take the code later.
+void noteSubAccountsGone(const std::vector<SubAccount>& subs, CDaoDatabase* db) {
+    std::vector<code_refs::CodeChange> gone;
+    for (const SubAccount& sub : subs)
+        gone.push_back({code_refs::CodeKind::account, sub.code, "", code_refs::Match::subtree});
+    code_moves::Note(db, gone);
 }
 
 // The pattern of the leaves: all ordinary, or all accounted with the same settings.
@@ -235,6 +246,7 @@ void projectConversion(const std::string& subject, int kind, CDaoDatabase* db) {
     for (std::size_t i = 0; i < subs.size(); ++i)
         if (!std::ranges::binary_search(existing, projectCodes[i]))
             db->execute("Insert Into PRG(KNO,Na,UN) Values(?,?,'')", {projectCodes[i], subs[i].name});
+    noteSubAccountsGone(subs, db);
     db->execute("Delete From Subt Where " + below("KNO", subject), platform::dbFailOnError);
 
     int place = 0;
@@ -286,6 +298,7 @@ void unitConversion(const std::string& subject, CDaoDatabase* db) {
     for (std::size_t i = 0; i < subs.size(); ++i)
         if (!existing.contains(pairs[i].second))
             db->execute("Insert Into CkDw(KNO,NA,Path) Values(?,?,'')", {pairs[i].second, subs[i].name});
+    noteSubAccountsGone(subs, db);
     db->execute("Delete From Subt Where " + below("KNO", subject), platform::dbFailOnError);
     if (pattern.ordinary) {
         copyLinesIntoPm(subject, db);

@@ -4,6 +4,7 @@
 #include <QLineEdit>
 
 #include "common/unit_of_work.h"
+#include "core/code_moves.h"
 #include "core/fixed_text.h"
 #include "forms/acc_calc.h"
 #include "projects/ck_convert.h"
@@ -107,7 +108,12 @@ TEST_F(CkPmTest, ConversionToProjectsAndItsUndoKeepTheLedgerTotals) {
             "Select Sum(F*MY),Count(Distinct TT||CER||F) From P0 Where (KNO='1122' Or KNO Like '1122-*')");
     };
     const Strings before = totals();
+    // A code typed in a window before the conversion names a sub-account that goes: its save refuses it.
+    const code_moves::Step typed = code_moves::Latest(&db);
     ASSERT_TRUE(ConvertToProjects("1122", 3, &db));
+    EXPECT_EQ(code_moves::Since(&db, typed).Follow(code_refs::CodeKind::account, "1122-02", typed), "");
+    EXPECT_EQ(code_moves::Since(&db, typed).Follow(code_refs::CodeKind::account, "1122", typed),
+              std::nullopt);
     EXPECT_EQ(Rows("Select KNO From PRG Order By KNO"), (Strings{"301", "302"}));
     EXPECT_EQ(Rows("Select KNO||' '||OP||' '||K0 From Subt Where (KNO='1122' Or KNO Like '1122-*')"),
               Strings{"1122 a 3"});
@@ -132,7 +138,9 @@ TEST_F(CkPmTest, ConversionToUnitsAndItsUndoKeepTheLedgerTotals) {
     Line("1122-1", "", 1, 12);
     Line("1122-2", "J001", -1, 4);
     Sql("Insert Into CKDW(KNO,Na,Path) Values('003','三部','')");
+    const code_moves::Step typed = code_moves::Latest(&db);
     ASSERT_TRUE(ConvertToUnits("1122", &db));
+    EXPECT_EQ(code_moves::Since(&db, typed).Follow(code_refs::CodeKind::account, "1122-1", typed), "");
     EXPECT_EQ(Rows("Select KNO||' '||NA From CKDW Order By KNO"),
               (Strings{"001 科目1122-1", "002 科目1122-2", "003 三部"}));
     EXPECT_EQ(Rows("Select DW||' '||(F*MY) From PM Where KNO='1122' Order By DW"),
