@@ -1,6 +1,8 @@
 // A log-on's completion of the report files beside the year file, all of them already in the year's codes:
 // with one fresh year file, against three year files of one history whose records each keep about
-// 19,000 stamps (years of writes). The aim: the aged folder at most 1.5x the fresh one.
+// 19,000 stamps (years of writes). The aim: the aged folder at most 1.5x the fresh one. The files are
+// stamped by the year logged on to (its first log-on took them up, or the program wrote them), or by no
+// year (copied into the folder by the user): only those make the completion read the other year files.
 #include <benchmark/benchmark.h>
 
 #include <filesystem>
@@ -32,7 +34,7 @@ struct Folder {
     std::string path;
     std::vector<std::unique_ptr<CDaoDatabase>> years;
 
-    Folder(int count, bool aged)
+    Folder(int count, bool aged, bool known)
         : path((fs::temp_directory_path() / ("drov-bench-report-years-" + std::to_string(count))).string()) {
         fs::remove_all(path);
         fs::create_directories(path + "/rp");
@@ -57,9 +59,11 @@ struct Folder {
                         platform::dbFailOnError);
             for (int i = 0; aged && i < kAgedStamps; ++i)
                 report_files::StampContent(db, AgedMark(year, i), "", "history");
+            for (int i = 0; known && year == 0 && i < kReportFiles; ++i)
+                if (const auto mark = report_files::MarkOf(path + "/rp/" + std::to_string(i) + ".KVZ"))
+                    report_files::StampContent(db, *mark, "", "history");
             work.commit();
         }
-        // The first log-on stamps the files: from then on each completion finds them in the year's codes.
         CompleteReportFiles(years.front().get(), code_refs::Completion::atLogOn);
     }
     ~Folder() {
@@ -68,21 +72,31 @@ struct Folder {
     }
 };
 
-void LogOnCompletion(benchmark::State& state, int count, bool aged) {
-    Folder folder(count, aged);
+void LogOnCompletion(benchmark::State& state, int count, bool aged, bool known) {
+    Folder folder(count, aged, known);
     for (auto _ : state)
         CompleteReportFiles(folder.years.front().get(), code_refs::Completion::atLogOn);
 }
 
 void BM_LogOnCompletionOneFreshYear(benchmark::State& state) {
-    LogOnCompletion(state, 1, false);
+    LogOnCompletion(state, 1, false, true);
 }
 BENCHMARK(BM_LogOnCompletionOneFreshYear)->Unit(benchmark::kMillisecond);
 
 void BM_LogOnCompletionThreeAgedYears(benchmark::State& state) {
-    LogOnCompletion(state, 3, true);
+    LogOnCompletion(state, 3, true, true);
 }
 BENCHMARK(BM_LogOnCompletionThreeAgedYears)->Unit(benchmark::kMillisecond);
+
+void BM_LogOnCompletionOneFreshYearFilesNoYearStamped(benchmark::State& state) {
+    LogOnCompletion(state, 1, false, false);
+}
+BENCHMARK(BM_LogOnCompletionOneFreshYearFilesNoYearStamped)->Unit(benchmark::kMillisecond);
+
+void BM_LogOnCompletionThreeAgedYearsFilesNoYearStamped(benchmark::State& state) {
+    LogOnCompletion(state, 3, true, false);
+}
+BENCHMARK(BM_LogOnCompletionThreeAgedYearsFilesNoYearStamped)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

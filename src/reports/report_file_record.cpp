@@ -51,6 +51,7 @@ struct Outcome {
     std::vector<std::string> failed;
     std::vector<std::string> named;
     std::vector<std::string> unplaced;  // files whose codes no readable year file can tell
+    std::vector<std::string> doubtful;  // files that may be a file left behind come back, or new
 };
 
 // The stamps kept besides those of the contents the folder holds: enough for years of writes, so that
@@ -340,6 +341,46 @@ void LeaveUnplaced(const std::string& path, const std::string& name, const repor
     outcome.unplaced.push_back(std::move(line));
 }
 
+// A content that may be a file a completion left behind come back or a new file with the same text
+// (`Doubtful`): rewritten neither way, each formula the way from the old file's node changes named with
+// what it fetches either way. One the way changes nothing of reads the same either way: in the head's
+// codes from now on.
+void LeaveDoubtful(CDaoDatabase* db, const std::string& path, const std::string& name,
+                   const std::string& mark, const report_files::FileStamp& place, const Context& context,
+                   Outcome& outcome) {
+    const Record& record = context.record;
+    const std::optional<std::string> bytes = report_files::ReportBytes(path);
+    const auto way = report_files::PathBetween(record, place.node.substr(1), record.head);
+    if (!bytes) return;
+    std::vector<std::string> lines;
+    if (way)
+        report_files::MapFormulas(
+            *bytes, GetFileExt(path) == "KVZ",
+            [&](const std::string& text, code_refs::TextSyntax syntax, const std::string& where) {
+                std::string now;
+                std::string then;
+                code_refs::RewriteTokens(
+                    text, syntax,
+                    [&](code_refs::CodeKind kind, std::string_view token) -> std::optional<std::string> {
+                        const report_files::Followed followed = report_files::Follow(kind, token, *way);
+                        if (!followed.changed) return std::nullopt;
+                        now += (now.empty() ? "" : "，") + context.names.Now(kind, std::string(token));
+                        then += (then.empty() ? "" : "，") + context.names.Now(kind, followed.code);
+                        return std::nullopt;
+                    });
+                if (!now.empty())
+                    lines.push_back("报表文件“" + name + "”" + where + "“" + text + "”：现在取" + now +
+                                    "；若是原来的文件，应取" + then);
+                return text;
+            });
+    if (lines.empty() && way) {
+        report_files::StampContent(db, mark, record.head, record.year);
+        return;
+    }
+    if (lines.empty()) lines.push_back("报表文件“" + name + "”");
+    outcome.doubtful.insert(outcome.doubtful.end(), lines.begin(), lines.end());
+}
+
 // One file looked at inside the completion's unit of work.
 void LookAt(CDaoDatabase* db, const std::string& path, const std::string& name, const Context& context,
             Outcome& outcome, std::vector<Planned>& planned, std::vector<std::string>& held) {
@@ -351,6 +392,10 @@ void LookAt(CDaoDatabase* db, const std::string& path, const std::string& name, 
     const std::optional<report_files::FileStamp> place = report_files::PlaceOf(record, context.unread, *mark);
     if (place && report_files::Unplaced(*place)) {
         LeaveUnplaced(path, name, *place, context, outcome);
+        return;
+    }
+    if (place && report_files::Doubtful(*place)) {
+        LeaveDoubtful(db, path, name, *mark, *place, context, outcome);
         return;
     }
     std::optional<std::string> node;
@@ -405,10 +450,15 @@ void LookAt(CDaoDatabase* db, const std::string& path, const std::string& name, 
         // A content an undone merge left a token of keeps the node it is written in: each restore of a
         // copy from before the merge names it again, the log-on leaves it quietly.
         if (!leftMerge || elsewhere) report_files::StampContent(db, *mark, record.head, record.year);
+        report_files::NoteLeft(db, *mark, false);
         return;
     }
+    // Left behind read-only, the content is noted: should its file be gone before it is written, the same
+    // bytes seen again cannot tell that file from a new one. (A write that failed, a full disk, writes
+    // nothing more into the year file.)
     if (file.readOnly) {
         outcome.failed.push_back(name + "”：文件只读");
+        report_files::NoteLeft(db, *mark, true);
         return;
     }
     Planned plan{path, name, file.target, {}, *mark};
@@ -417,6 +467,7 @@ void LookAt(CDaoDatabase* db, const std::string& path, const std::string& name, 
         outcome.failed.push_back(name + "”：" + failed);
         return;
     }
+    report_files::NoteLeft(db, *mark, false);
     // Planned before its stamp: a statement the year file refuses removes the file beside and names it.
     planned.push_back(std::move(plan));
     report_files::AtFault(report_files::FaultPoint::temporaryWritten, name);
@@ -440,6 +491,11 @@ void Tell(const Outcome& outcome, Completion completion) {
     };
     const bool restore = completion == Completion::afterRestore;
     std::vector<Part> parts;
+    if (!outcome.doubtful.empty())
+        parts.push_back(
+            {"下列报表文件曾因不能改写而没有改好，其后不在账套文件夹中；现在的文件可能是原来的文件放回，"
+             "也可能是按现在的代码新写的，没有改写。请打开报表核对，存盘后按本年度的代码记",
+             outcome.doubtful, false});
     if (!outcome.unplaced.empty())
         parts.push_back(
             {"下列报表文件可能是另一年度文件按该年度的代码写的，现在不能确定其中的公式取哪个科目，"
@@ -465,7 +521,8 @@ void Tell(const Outcome& outcome, Completion completion) {
     for (const Part& part : parts)
         count += part.lines.size();
     platform::Message message;
-    message.icon = outcome.failed.empty() && outcome.named.empty() && outcome.unplaced.empty()
+    message.icon = outcome.failed.empty() && outcome.named.empty() && outcome.unplaced.empty() &&
+                           outcome.doubtful.empty()
                        ? platform::Icon::Information
                        : platform::Icon::Exclamation;
     std::string list;
@@ -486,8 +543,11 @@ void Tell(const Outcome& outcome, Completion completion) {
 }
 
 // The unit of work of a completion: what it writes beside the files and stamps; nothing is in place yet.
+// The other year files are read only when this year's own stamps cannot place a file of the folder, or
+// for `everyYear` (the year end: one of them may be made again).
 void Stage(CDaoDatabase* db, const std::string& folder, const Agreed& agreed, Outcome& outcome,
-           std::vector<Planned>& planned, std::shared_ptr<const code_refs::MissingCodeCheck> had) {
+           std::vector<Planned>& planned, std::shared_ptr<const code_refs::MissingCodeCheck> had,
+           bool everyYear) {
     std::vector<std::string> unreadable;
     std::vector<std::string> left;
     std::vector<std::string> files = report_files::ReportFilesIn(folder, unreadable, &left);
@@ -509,8 +569,9 @@ void Stage(CDaoDatabase* db, const std::string& folder, const Agreed& agreed, Ou
     std::set<std::string> elsewhere;
     wanted.insert(report_files::kLostYear);
     report_files::UnreadYears unread;
-    Record record =
-        report_files::WithOtherYears(db, report_files::ReadRecord(db, wanted), &elsewhere, &unread, &wanted);
+    Record record = report_files::ReadRecord(db, wanted);
+    if (everyYear || !report_files::PlacesItself(db, record, wanted))
+        record = report_files::WithOtherYears(db, std::move(record), &elsewhere, &unread, &wanted);
     // A year file gone takes its stamps with it: what no record knows may be its, from now on.
     if (!unread.gone.empty()) {
         report_files::UnreadYears gone{{}, unread.gone};
@@ -545,6 +606,8 @@ void Stage(CDaoDatabase* db, const std::string& folder, const Agreed& agreed, Ou
         }
         LookAt(db, path, Relative(folder, path), context, outcome, planned, held);
     }
+    // A file that cannot be read may still hold what was left behind.
+    if (unreadable.empty()) report_files::DoubtLeftGone(db, {held.begin(), held.end()});
     report_files::ForgetOldMarks(db, held, kKeptStamps);
     if (!record.restoredOver.empty()) report_files::ForgetRestoredOver(db);
 }
@@ -552,10 +615,10 @@ void Stage(CDaoDatabase* db, const std::string& folder, const Agreed& agreed, Ou
 // The completion's unit of work; false once a year file that refused it has been told.
 bool StageInUnit(CDaoDatabase* db, const std::string& folder, const Agreed& agreed, Outcome& outcome,
                  std::vector<Planned>& planned, Completion completion,
-                 const std::shared_ptr<const code_refs::MissingCodeCheck>& had) {
+                 const std::shared_ptr<const code_refs::MissingCodeCheck>& had, bool everyYear) {
     try {
         platform::Transaction unit(*db);
-        Stage(db, folder, agreed, outcome, planned, had);
+        Stage(db, folder, agreed, outcome, planned, had, everyYear);
         unit.commit();
         return true;
     } catch (const platform::SqlError& error) {
@@ -565,7 +628,7 @@ bool StageInUnit(CDaoDatabase* db, const std::string& folder, const Agreed& agre
             outcome.failed.push_back(plan.name + "”：" + platform::sqlErrorText(error));
         }
         if (planned.empty()) platform::prompt().message(platform::sqlErrorText(error), platform::Icon::Stop);
-        Tell({{}, outcome.failed, {}, {}}, completion);
+        Tell({{}, outcome.failed, {}, {}, {}}, completion);
         return false;
     }
 }
@@ -601,7 +664,7 @@ void KeepFirst(std::vector<std::string>& lines) {
     std::erase_if(lines, [&](const std::string& line) { return !seen.insert(line).second; });
 }
 
-void Complete(CDaoDatabase* db, const std::string& folder, Completion completion) {
+void Complete(CDaoDatabase* db, const std::string& folder, Completion completion, bool everyYear = false) {
     if (completion == Completion::afterChange) report_files::AtFault(report_files::FaultPoint::pending, {});
     Agreed agreed;
     if (completion == Completion::afterChange) agreed = AgreedByConnection()[db];
@@ -615,7 +678,7 @@ void Complete(CDaoDatabase* db, const std::string& folder, Completion completion
     constexpr int kRounds = 3;
     for (int round = 1;; ++round) {
         std::vector<Planned> planned;
-        if (!StageInUnit(db, folder, agreed, outcome, planned, completion, had)) return;
+        if (!StageInUnit(db, folder, agreed, outcome, planned, completion, had, everyYear)) return;
         const std::vector<Planned> raced = PutInPlace(planned, outcome);
         if (raced.empty()) break;
         // What was named of a file looked at again is named anew from what it then holds.
@@ -628,8 +691,8 @@ void Complete(CDaoDatabase* db, const std::string& folder, Completion completion
             outcome.failed.push_back(plan.name + "”：其他程序同时在改这个文件");
         break;
     }
-    KeepFirst(outcome.failed);
-    KeepFirst(outcome.named);
+    for (auto* lines : {&outcome.failed, &outcome.named, &outcome.unplaced, &outcome.doubtful})
+        KeepFirst(*lines);
     Tell(outcome, completion);
 }
 
@@ -651,7 +714,8 @@ void RecordChange(CDaoDatabase* db, const CodeChanges& changes, const std::vecto
         // The user's 是 takes a content no record places in the codes before the change; one a held year
         // file may place stopped the change before (MayChangeUnplaced).
         if (const auto place = report_files::PlaceOf(record, unread, *mark);
-            !place || (report_files::Unplaced(*place) && unread.held.empty()))
+            !place || report_files::Doubtful(*place) ||
+            (report_files::Unplaced(*place) && unread.held.empty()))
             report_files::StampContent(db, *mark, parent, record.year);
     }
     AgreedByConnection()[db] = {parent, std::move(seen)};
@@ -717,8 +781,10 @@ bool MayChangeUnplaced(CDaoDatabase* db, const std::vector<TextReference>& refer
 // so that both years know them from the start of the history they share; so does a year end made again
 // over a year file that is gone, so that what that year wrote stays unplaced in both.
 void CarryIntoNewYear(CDaoDatabase* source, CDaoDatabase* made, const std::string& madeName) {
-    if (!HoldsRecord(source) || report_files::ReadTree(source).years.contains(madeName))
-        CompleteReportFiles(source, Completion::atLogOn);
+    const std::optional<std::string> folder = report_files::AccountSetFolder(source);
+    if (folder && source->transactionDepth() == 0 &&
+        (!HoldsRecord(source) || report_files::ReadTree(source).years.contains(madeName)))
+        Complete(source, *folder, Completion::atLogOn, true);
     report_files::CarryRecord(source, made, madeName);
 }
 
@@ -757,26 +823,36 @@ void CompleteReportFiles(CDaoDatabase* db, Completion completion) {
 void RecordFileSave(CDaoDatabase* db, const std::string& path, const std::string& beside,
                     const std::string& read, const std::string& mark, const report_files::FileStamp* sheet) {
     report_files::TakeUpRecord(db);
-    // A sheet read from what another year file of the history wrote is in that year's codes.
-    const Record record = report_files::WithOtherYears(db, report_files::ReadTree(db));
-    const auto onTree = [&](const report_files::FileStamp& stamp) {
-        return stamp.year == record.year && report_files::PathBetween(record, stamp.node, record.head);
-    };
+    const std::optional<report_files::FileStamp> own = report_files::StampOf(db, read);
     // The window's formulas are written in the codes of its sheet, whatever the file it writes held (a
     // 另存为 over another file, a file another program's change restamped); a file the save only adjusts
-    // keeps the codes of the content it held.
-    std::string node = record.head;
-    if (sheet) {
-        // A sheet read before the record had a year is in the codes before its first change.
-        const report_files::FileStamp state{sheet->node, sheet->year.empty() ? record.year : sheet->year};
-        if (onTree(state)) node = state.node;
-    } else if (const auto stamp = report_files::StampOf(db, read); stamp && onTree(*stamp)) {
-        node = stamp->node;
-    } else if (const auto theirs = record.marks.find(read);
-               theirs != record.marks.end() && onTree(theirs->second)) {
-        node = theirs->second.node;
+    // keeps the codes of the content it held. Nothing when `record` knows neither node.
+    const auto savedAt = [&](const Record& record) -> std::optional<std::string> {
+        const auto onTree = [&](const report_files::FileStamp& stamp) {
+            return stamp.year == record.year && report_files::PathBetween(record, stamp.node, record.head);
+        };
+        if (sheet) {
+            // A sheet read before the record had a year is in the codes before its first change.
+            const report_files::FileStamp state{sheet->node, sheet->year.empty() ? record.year : sheet->year};
+            if (onTree(state)) return state.node;
+            return std::nullopt;
+        }
+        if (own && onTree(*own)) return own->node;
+        if (const auto theirs = record.marks.find(read);
+            theirs != record.marks.end() && onTree(theirs->second))
+            return theirs->second.node;
+        return std::nullopt;
+    };
+    Record record = report_files::ReadTree(db);
+    std::optional<std::string> node = savedAt(record);
+    // A sheet read from what another year file of the history wrote is in that year's codes: the other
+    // year files are read only for a node this one's tree does not hold.
+    if (!node) {
+        const std::set<std::string> wanted{read};
+        record = report_files::WithOtherYears(db, std::move(record), nullptr, nullptr, &wanted);
+        node = savedAt(record);
     }
-    report_files::StampContent(db, mark, node, record.year);
+    report_files::StampContent(db, mark, node.value_or(record.head), record.year);
     const std::optional<std::string> folder = report_files::AccountSetFolder(db);
     const std::string absolute = fs::absolute(path).lexically_normal().string();
     if (!folder || !Inside(*folder, absolute)) return;

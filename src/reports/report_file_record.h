@@ -9,7 +9,7 @@
 // write is rewritten only when the user answers 是 to the change's question; a restore names its
 // formulas that name a code the restore changes. A content the record cannot place while a year file of
 // its history cannot be read (`report_files::PlaceOf`) is left and named; a change stops while that year
-// file is held.
+// file is held. The other year files are opened only for a content this year's own record cannot place.
 #include <any>
 #include <string>
 #include <vector>

@@ -30,6 +30,9 @@ constexpr const char* kTables[] = {
 // The other year files of the folder sharing the history, by name; year files from before it come
 // without the table.
 constexpr const char* kYearsTable = "Create Table bbCodeYear(sFile Text Primary Key)";
+// The contents whose files a completion left behind the head, seen in the folder (read-only files);
+// year files from before it come without the table.
+constexpr const char* kLeftTable = "Create Table bbCodeLeft(sMark Text Primary Key)";
 
 // An earlier version's record, kept only so that its backups load; their rows are taken up once.
 constexpr const char* kEarlierTables[][2] = {
@@ -184,6 +187,7 @@ void CreateRecordTables(CDaoDatabase* db) {
         0)
         Execute(db, "Create Index bbCodeMove_path On bbCodeMove(sPath,sBeside)");
     if (!TableExists(db, "bbCodeYear")) Execute(db, kYearsTable);
+    if (!TableExists(db, "bbCodeLeft")) Execute(db, kLeftTable);
     for (const auto& [table, sql] : kEarlierTables)
         if (!TableExists(db, table)) Execute(db, sql);
 }
@@ -340,6 +344,9 @@ Record WithOtherYears(CDaoDatabase* db, Record record, std::set<std::string>* el
         Record theirs;
         try {
             platform::Database other(path.string(), platform::Database::OpenMode::ReadOnly);
+            // Read in one read transaction: each statement outside one takes and leaves the file's shared
+            // lock, once a stamp looked up. Closing the connection ends it.
+            other.execute("Begin", platform::dbFailOnError);
             if (TableExists(&other, "bbCodeHead"))
                 theirs = wanted ? ReadRecord(&other, *wanted) : ReadRecord(&other);
         } catch (const platform::SqlError&) {
@@ -361,6 +368,23 @@ Record WithOtherYears(CDaoDatabase* db, Record record, std::set<std::string>* el
     }
     if (unread) *unread = std::move(missed);
     return record;
+}
+
+bool PlacesItself(CDaoDatabase* db, const Record& record, const std::set<std::string>& wanted) {
+    for (const std::string& mark : wanted) {
+        if (mark == kLostYear) continue;
+        const auto stamp = record.marks.find(mark);
+        if (stamp == record.marks.end() || stamp->second.year != record.year ||
+            !PathBetween(record, stamp->second.node, record.head))
+            return false;
+    }
+    // A year file gone is noted at once (kLostYear), before the year end makes one of its name again.
+    const fs::path folder = fs::path(db->name()).parent_path();
+    return std::ranges::all_of(record.years, [&](const std::string& name) {
+        std::error_code error;
+        const fs::file_status status = fs::symlink_status(folder / name, error);
+        return fs::is_symlink(status) || fs::is_regular_file(status);
+    });
 }
 
 std::optional<FileStamp> PlaceOf(const Record& record, const UnreadYears& unread, const std::string& mark) {
@@ -419,6 +443,31 @@ void StampContent(CDaoDatabase* db, const std::string& mark, const std::string& 
 
 void ForgetRestoredOver(CDaoDatabase* db) {
     Execute(db, "Update bbCodeHead Set sRestoredOver='' Where nOne=1");
+}
+
+void NoteLeft(CDaoDatabase* db, const std::string& mark, bool left) {
+    platform::Statement note(*db, left ? "Insert Or Ignore Into bbCodeLeft(sMark) Values(?)"
+                                       : "Delete From bbCodeLeft Where sMark=?");
+    note.bind(1, mark);
+    note.step();
+}
+
+void DoubtLeftGone(CDaoDatabase* db, const std::set<std::string>& held) {
+    std::vector<std::string> gone;
+    {
+        platform::Statement row(*db, "Select sMark From bbCodeLeft");
+        while (row.step())
+            if (!held.contains(row.text(0))) gone.push_back(row.text(0));
+    }
+    const std::string doubtful(1, kDoubtful);
+    platform::Statement doubt(
+        *db, "Update bbCodeMark Set sNode=? || sNode Where sMark=? And substr(sNode,1,1)<>?");
+    for (const std::string& mark : gone) {
+        doubt.reset();
+        doubt.bind(1, doubtful).bind(2, mark).bind(3, doubtful);
+        doubt.step();
+        NoteLeft(db, mark, false);
+    }
 }
 
 void ForgetOldMarks(CDaoDatabase* db, const std::vector<std::string>& held, std::int64_t kept) {

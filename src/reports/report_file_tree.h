@@ -12,6 +12,8 @@
 // change's 是 once no year file is held). A held year file leaves it so until it can be read again; one
 // gone takes its stamps with it, which the record keeps as one row (`kLostYear`), so that from then on,
 // in the year made again as well, a content no record knows stays unplaced until the user takes it.
+// Nor does it take bytes for a write of its own they may not be: a content whose file a completion left
+// behind the head and then found gone is doubtful (`kDoubtful`), named when seen again, never rewritten.
 #include <cstdint>
 #include <map>
 #include <optional>
@@ -53,6 +55,15 @@ inline bool Unplaced(const FileStamp& stamp) {
 }
 inline std::string UnplacedWhy(const FileStamp& stamp) {
     return Unplaced(stamp) ? stamp.node.substr(1) : std::string();
+}
+
+// The node of a content a completion could not rewrite (its file read-only) and found gone later: the
+// same bytes seen again may be that file come back or a new file with the same text written in the
+// head's codes. "~" and the node it was written in, on no tree: nothing rewrites it, a window reads it in
+// the head's codes, and the completion names what it fetches either way.
+constexpr char kDoubtful = '~';
+inline bool Doubtful(const FileStamp& stamp) {
+    return !stamp.node.empty() && stamp.node.front() == kDoubtful;
 }
 
 // The record as the year file holds it.
@@ -106,6 +117,10 @@ struct UnreadYears {
 // when given). `elsewhere` takes the marks so added, `unread` the year files that could not be read.
 Record WithOtherYears(CDaoDatabase* db, Record record, std::set<std::string>* elsewhere = nullptr,
                       UnreadYears* unread = nullptr, const std::set<std::string>* wanted = nullptr);
+// Whether the year file's own stamps place every content of `wanted` on its own tree while each year
+// file it names is still a file of the folder: a content's own stamp wins over what the other year files
+// know, so that opening them (the cost of a log-on over aged records) would change nothing.
+bool PlacesItself(CDaoDatabase* db, const Record& record, const std::set<std::string>& wanted);
 // The stamp the record gives a content on a node of its tree; an unplaced one for any other while a year
 // file of the history cannot be read or was lost; else its stamp, or nothing for a content no year wrote.
 std::optional<FileStamp> PlaceOf(const Record& record, const UnreadYears& unread, const std::string& mark);
@@ -121,6 +136,11 @@ void AddTakenCode(CDaoDatabase* db, code_refs::CodeKind kind, const std::string&
 void StampContent(CDaoDatabase* db, const std::string& mark, const std::string& node,
                   const std::string& year);
 void ForgetRestoredOver(CDaoDatabase* db);
+// A content whose file a completion could not rewrite (`left`: read-only) or did rewrite: from then
+// until its file is gone from the folder, it is noted as left behind.
+void NoteLeft(CDaoDatabase* db, const std::string& mark, bool left);
+// The contents left behind that no file of the folder holds now (`held`) are doubtful from now on.
+void DoubtLeftGone(CDaoDatabase* db, const std::set<std::string>& held);
 // The stamps beyond the `kept` written last go, but for those of the contents the folder's files hold
 // (`held`). A content no file holds now keeps its stamp as long as that: a file moved out of the folder
 // during a change, or copied back from the user's own copy, is placed when it comes back.

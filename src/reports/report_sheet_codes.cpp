@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <filesystem>
 #include <map>
+#include <set>
 #include <vector>
 
 #include "core/path_helpers.h"
@@ -143,12 +144,14 @@ std::optional<FileStamp> ReadCodeState(CDaoDatabase* db, const std::string& path
     try {
         // The other year files of the history as well: a content one of them wrote is in its codes, and
         // one none that can be read now places is in no codes the year knows.
+        // Its own stamp and its row telling that a year file of the history was gone; the others only
+        // when its own stamp does not place it.
+        const std::set<std::string> wanted{mark, kLostYear};
+        Record tree = ReadRecord(db, wanted);
         UnreadYears unread;
-        Record tree = WithOtherYears(db, ReadTree(db), nullptr, &unread);
+        if (!PlacesItself(db, tree, wanted))
+            tree = WithOtherYears(db, std::move(tree), nullptr, &unread, &wanted);
         const FileStamp head{tree.head, tree.year};
-        // Its own stamp and its row telling that a year file of the history was gone.
-        for (const std::string& each : {mark, kLostYear})
-            if (const std::optional<FileStamp> own = StampOf(db, each)) tree.marks[each] = *own;
         const std::optional<FileStamp> stamp = PlaceOf(tree, unread, mark);
         if (stamp && Unplaced(*stamp)) return stamp;
         if (!stamp || stamp->node == tree.head) return head;

@@ -313,4 +313,48 @@ TEST_F(ReportFileYears, AFileOfARemovedYearIsNamedWithWhatItFetchesUntilSavedInA
     EXPECT_TRUE(Told("报表文件“rp/m.KVZ” A2的取数公式“yjm(6620,12)”：科目“6620”不存在")) << prompt.lastText();
 }
 
+// ro.KVZ (x yjm(6602,12)) is read-only through 6602 管理费用 → 6610, so its rewrite stays pending; the
+// user deletes it, 6603 财务费用 → 6602 follows, and he writes a new ro.KVZ with the same text, meaning
+// 财务费用 now. The bytes cannot tell it from the old file come back: the log-on leaves it and names what
+// it fetches either way, until a window's save takes it. Beside it, a file read-only through both
+// changes and made writable again is rewritten and told.
+TEST_F(ReportFileYears, TheSameTextWrittenAfterAPendingFileWasDeletedIsNamedNotRewritten) {
+    Write("ro/ro.KVZ", {{"x", "6602"}});
+    Write("ro/w.KVZ", {{"管理费用", "6602"}});
+    const std::string text = Bytes("ro/ro.KVZ");
+    LogOn(2024);
+    for (const char* file : {"ro/ro.KVZ", "ro/w.KVZ"})
+        fs::permissions(Path(file), fs::perms::owner_read | fs::perms::group_read);
+    ASSERT_TRUE(Rename("6602", "6610"));
+    fs::remove(Path("ro/ro.KVZ"));
+    ASSERT_TRUE(Rename("6603", "6602"));
+    Write("ro/ro.KVZ", {{"x", "6602"}});
+    ASSERT_EQ(Bytes("ro/ro.KVZ"), text);
+    fs::permissions(Path("ro/w.KVZ"), fs::perms::owner_read | fs::perms::owner_write);
+    for (int round = 0; round < 2; ++round) {
+        prompt.clear();
+        LogOn(2024);
+        EXPECT_EQ(Bytes("ro/ro.KVZ"), text);
+        EXPECT_TRUE(
+            Told("报表文件“ro/ro.KVZ” A1的取数公式“yjm(6602,12)”：现在取科目“6602”现为财务费用；"
+                 "若是原来的文件，应取科目“6610”现为管理费用"))
+            << prompt.lastText();
+        EXPECT_EQ(Told("下列报表文件已按此前修改的代码改好：\n报表文件“ro/w.KVZ”\n"), round == 0)
+            << prompt.lastText();
+    }
+    EXPECT_EQ(Fetched("ro/w.KVZ"), Strings{"管理费用 6610 管理费用"});
+
+    CKwbbDoc doc;
+    CKwbbDocCommands commands{doc};
+    ASSERT_TRUE(doc.OpenReportData(Path("ro/ro.KVZ")));
+    doc.SetLayerText(0, 0, "备注", 0);
+    ++doc.m_nChangeCount[0];
+    prompt.clear();
+    EXPECT_TRUE(commands.DoFileSave()) << prompt.lastText();
+    prompt.clear();
+    LogOn(2024);
+    EXPECT_TRUE(prompt.messages().empty()) << prompt.lastText();
+    EXPECT_EQ(Fetched("ro/ro.KVZ"), Strings{"x 6602 财务费用"});
+}
+
 }  // namespace
