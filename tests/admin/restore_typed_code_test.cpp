@@ -5,13 +5,13 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
-#include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "admin/backup_restore.h"
 #include "common/operator_rights.h"
 #include "core/kw_mdb_bak.h"
+#include "fixtures/voucher_seed.h"
 #include "fixtures/voucher_window_program.h"
 #include "forms/kw_template_list.h"
 #include "ledger/account_edit.h"
@@ -26,7 +26,6 @@
 namespace {
 
 using Strings = std::vector<std::string>;
-using namespace pz_column;
 
 // 办公费 and 折旧费 under 6602, cash beside them.
 class ChartApp : public test::LedgerProgram {
@@ -34,11 +33,8 @@ class ChartApp : public test::LedgerProgram {
     void Seed(CDaoDatabase& db) override {
         db.execute("Insert Into CerCls(CNO,NA) Values('收','收款凭证')", platform::dbFailOnError);
         test::GrantRights(db, {"102"}, {"0114", "0116", "0117", "0118"});
-        for (const char* account :
-             {"'1001','库存现金',1", "'6602','管理费用',1", "'6602-1','办公费',2", "'6602-3','折旧费',2"})
-            db.execute(std::string("Insert Into SUBT(KNO,NA,CLAS,OP,FZ,FZN,DL,DLF,DLW,K0,K1,DW) Values(") +
-                           account + ",'0','0','','0',0,0,'','','')",
-                       platform::dbFailOnError);
+        vouchertest::InsertAccounts(
+            db, {"'1001','库存现金',1", "'6602','管理费用',1", "'6602-1','办公费',2", "'6602-3','折旧费',2"});
     }
 };
 
@@ -54,30 +50,11 @@ void Recode(CDaoDatabase& db, const std::string& from, const std::string& level)
 }
 
 struct RestoredUnderAWindow : test::VoucherWindowProgram<ChartApp> {
-    CKwzwpzDoc& NewVoucher() {
-        CKwTemplateList& list = *app.ledgerType->GetTemplateList();
-        list.ClearSelection();
-        list.SelectItem(list.FindRow(100, 0));
-        app.ledgerType->NewDocument();
-        QApplication::processEvents();
-        if (!View()) throw std::runtime_error("no voucher window");
-        return *View()->Doc();
-    }
-    // 6602-1, debit 100, typed; the cash line beside it.
-    void TypeLine(CKwzwpzDoc& doc) {
-        ToFirstLine();
-        for (const char* cell : {"费用", "6602-1"}) {
-            Type(cell);
-            Key(Qt::Key_Tab);
-        }
-        Key(Qt::Key_Tab);
-        Type("100");
-        Key(Qt::Key_Tab);
-        ASSERT_EQ(doc.Cell(0, kAccount), "6602-1");
-        doc.AppendEmptyRow();
-        doc.SetCell(1, kSummary, "费用");
-        doc.SetCell(1, kAccount, "1001");
-        doc.SetCell(1, kCredit, "100");
+    // A new voucher window with 办公费 on 6602-1, debit 100, typed.
+    CKwzwpzDoc& TypedVoucher() {
+        CKwzwpzDoc& doc = *NewVoucher().Doc();
+        vouchertest::TypeOfficeCosts(*this, doc);
+        return doc;
     }
     Strings BookedOn() {
         return Column(
@@ -100,8 +77,7 @@ TEST_F(RestoredUnderAWindow, ALineTypedBeforeTheRestoreIsRefusedAndOneTypedAfter
         // After the backup, 6602-1 becomes 折旧费's code, and the line is typed on it.
         Recode(Db(), "6602-1", "8");
         Recode(Db(), "6602-3", "1");
-        CKwzwpzDoc& typedBefore = NewVoucher();
-        ASSERT_NO_FATAL_FAILURE(TypeLine(typedBefore));
+        ASSERT_NO_FATAL_FAILURE(TypedVoucher());
         prompt.clear();
         if (another) {
             CDaoDatabase other(Db().name());
@@ -121,8 +97,7 @@ TEST_F(RestoredUnderAWindow, ALineTypedBeforeTheRestoreIsRefusedAndOneTypedAfter
         ASSERT_EQ(View(), nullptr);
 
         // The program's next window types the code as the restored file gives it.
-        CKwzwpzDoc& typedAfter = NewVoucher();
-        ASSERT_NO_FATAL_FAILURE(TypeLine(typedAfter));
+        CKwzwpzDoc& typedAfter = TypedVoucher();
         EXPECT_TRUE(app.ExecuteCommand(res::kCmdFileSave));
         EXPECT_EQ(typedAfter.InfoLines().back(), "存盘成功！") << prompt.lastText();
         EXPECT_EQ(BookedOn(), Strings{"6602-1 办公费"});

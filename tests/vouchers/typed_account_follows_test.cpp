@@ -19,7 +19,7 @@
 #include "platform/database.h"
 #include "platform/scripted_prompt.h"
 #include "res/command_ids.h"
-#include "voucher_seed.h"
+#include "fixtures/voucher_seed.h"
 #include "vouchers/kwzwpz_doc.h"
 #include "vouchers/kwzwpz_view.h"
 #include "vouchers/voucher_store.h"

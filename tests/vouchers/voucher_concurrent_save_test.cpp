@@ -22,7 +22,7 @@
 #include "res/command_ids.h"
 #include "res/forms_ids.h"
 #include "ui/dialog_fixture.h"
-#include "voucher_seed.h"
+#include "fixtures/voucher_seed.h"
 #include "vouchers/kwzwpz_doc.h"
 #include "vouchers/kwzwpz_view.h"
 #include "vouchers/voucher_list_doc.h"
