@@ -494,16 +494,8 @@ void CZwSubtDlg::DeleteCode(const std::string& code) {
     // A merge into the parent takes the texts that name the account to the parent.
     const bool merge = subjectMode_ == CZwSubt::ledgerMode && account.CheckDelete(Database(), refusal) == 2;
     const auto remove = [&] {
-        return DeleteAsShown(
-            account, shown, shownBelow_.Below(code), "“" + code + "”", Database(), true, [&] {
-                if (!account.DeleteWithCheck(Database(), true)) return false;
-                // A window's line typed on the account is refused at its save, though a new account may
-                // take the code meanwhile (the merge notes its move with the texts).
-                if (subjectMode_ == CZwSubt::ledgerMode && !merge)
-                    code_moves::Note(Database(),
-                                     {{code_refs::CodeKind::account, code, {}, code_refs::Match::subtree}});
-                return true;
-            });
+        return DeleteAsShown(account, shown, shownBelow_.Below(code), "“" + code + "”", Database(), true,
+                             [&] { return account.DeleteWithCheck(Database(), true); });
     };
     const bool done = merge ? ChangeCodeWithTexts(Database(), code_refs::CodeKind::account, code,
                                                   code_key::parentOf(code), remove)
