@@ -225,6 +225,15 @@ TEST_F(AccountEditTest, AnAccountRecodedWhileTheQuestionIsReadIsRefusedInsideThe
         // 6602-3's line stays on the account it was booked on, under whatever code that has now.
         EXPECT_EQ(Column("Select Rtrim(KNO) From P0 Where CER='B001'"),
                   Strings{c.swap ? "6602-1" : "6602-3"});
+        if (!c.swap) continue;
+        // The dialog opened again on the list as it reads now stores what the user enters there.
+        in.shownAt = code_moves::Latest(&db);
+        ASSERT_EQ(shown.Load(&db, scopeSelf), 1);
+        EXPECT_TRUE(c.isNew ? edit.SaveNew(in, code, focus)
+                            : edit.SaveChanged("6602-1", in, code, focus, &shown))
+            << asked.lastText();
+        EXPECT_EQ(Codes(), c.isNew ? (Strings{"6602", "6602-1", "6602-1-1", "6602-8"})
+                                   : (Strings{"6602", "6602-5", "6602-8"}));
     }
 }
 

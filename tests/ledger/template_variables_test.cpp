@@ -99,6 +99,17 @@ TEST_F(TemplateVariablesTest, CodesTypedBeforeAnotherProgramsChangeFollowTheirAc
         }
         EXPECT_EQ(refused.empty() ? prompt.lastText() : refused, c.told);
         EXPECT_EQ(GetSqlText(&db, "Select SEXP From KWVAR Where nSoft=1 And nNo=0 And SVAR='#bg'"), c.stored);
+        if (refused.empty()) continue;
+        // The table opened again after the message stores the variable as the user types it then.
+        prompt.clear();
+        EditTemplateVariables(&db, [&](const CKwVarTable& table, const VarTableSave&) {
+            CKwVarTable edited = table;
+            edited.m_vars.push_back({"#bg", "yjm(6602-3,12)", 4, "折旧"});
+            return edited;
+        });
+        EXPECT_EQ(prompt.texts(), std::vector<std::string>{});
+        EXPECT_EQ(GetSqlText(&db, "Select SEXP From KWVAR Where nSoft=1 And nNo=0 And SVAR='#bg'"),
+                  "yjm(6602-3,12)");
     }
 }
 
