@@ -9,6 +9,7 @@
 #include <optional>
 
 #include "code_record_fixture.h"
+#include "common/page_limit.h"
 
 namespace {
 
@@ -139,6 +140,36 @@ TEST_F(CodeRecordTest, NoTypedCodeIsFollowedAcrossDataPutInTheFilesPlace) {
     db.execute("Drop Table KwCodeMove", platform::dbFailOnError);
     EXPECT_EQ(Now(db, "101-1", 3), "");
     EXPECT_EQ(Now(db, "101-1", 0), "-");
+}
+
+// A year file with no room for the change's step: the change is told as not saved and undone whole, so
+// no code is moved without the step a typed code would follow it by.
+TEST_F(CodeRecordTest, AChangeWhoseStepFindsTheDiskFullIsUndoneWhole) {
+    Seed({{"101", "现金"}, {"101-1", "零钱"}});
+    AddLine("101-1");
+    code_moves::Note(&db, {{CodeKind::account, "109", "108", code_refs::Match::subtree}});
+    const int fitted = test::FillToPageLimit(db, [&](int n) {
+        platform::Statement row(
+            db,
+            "Insert Into KwCodeMove(nStep,nOrder,nKind,sOld,sNew,nMatch) Values(?,0,0,'101-1','101-8',2)");
+        row.bind(1, static_cast<std::int64_t>(n + 1));
+        row.step();
+    });
+    ASSERT_GT(fitted, 0);
+    const code_moves::Step before = code_moves::Latest(&db);
+    try {
+        Subject("101-8", "零钱").Modify(&db, Subject("101-1", ""), true);
+        ADD_FAILURE() << "changed a code without its step";
+    } catch (const platform::SqlError& error) {
+        EXPECT_EQ(platform::sqlErrorText(error),
+                  "本次修改未能保存，已撤销：磁盘已满（或数据文件已达到其容许的大小），数据文件不能再写入！");
+    }
+    EXPECT_EQ(db.transactionDepth(), 0);
+    EXPECT_EQ(Codes(), (Strings{"101", "101-1"}));
+    EXPECT_EQ(code_moves::Latest(&db), before);
+    test::LiftPageLimit(db);
+    ASSERT_TRUE(Subject("101-8", "零钱").Modify(&db, Subject("101-1", ""), true));
+    EXPECT_EQ(Now(db, "101-1", before), "101-8");
 }
 
 }  // namespace
