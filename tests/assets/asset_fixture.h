@@ -38,6 +38,14 @@ struct AssetTest : vouchertest::VoucherTest {
     void Store(const CAstRecord& card) {
         test::InUnitOfWork(db, [&] { card.Insert(&db); });
     }
+    // The expense accounts afresh: 6602 with 6602-1 办公费 and 6602-3 折旧费, the codes another
+    // program's change then moves.
+    void ExpenseAccounts() {
+        Sql("Delete From SUBT Where KNO Like '6602*'");
+        Accounts({{"6602", "0", ""}, {"6602-1", "0", ""}, {"6602-3", "0", ""}});
+        Sql("Update SUBT Set NA='办公费' Where KNO='6602-1'");
+        Sql("Update SUBT Set NA='折旧费' Where KNO='6602-3'");
+    }
     // Posts every line stored so far.
     void PostAll() {
         Sql("Update P0 Set MK='4'");

@@ -453,10 +453,7 @@ TEST_F(CardWindowTest, ACardsExpenseAccountFollowsAnotherProgramsChange) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        Sql("Delete From SUBT Where KNO Like '6602*'");
-        Accounts({{"6602", "0", ""}, {"6602-1", "0", ""}, {"6602-3", "0", ""}});
-        Sql("Update SUBT Set NA='办公费' Where KNO='6602-1'");
-        Sql("Update SUBT Set NA='折旧费' Where KNO='6602-3'");
+        ExpenseAccounts();
         Open("171", "171-3");
         FillValid(*this);
         Set(res::kAstExpenseAccount, "6602-1");

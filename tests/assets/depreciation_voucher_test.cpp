@@ -252,10 +252,7 @@ TEST_F(DepreciationVoucherTest, ALineWhoseAccountAnotherProgramRecodedBeforeTheS
     WriteDefaultMonthCalendar(&db, 2006);
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        Sql("Delete From SUBT Where KNO Like '6602*'");
-        Accounts({{"6602", "0", ""}, {"6602-1", "0", ""}, {"6602-3", "0", ""}});
-        Sql("Update SUBT Set NA='办公费' Where KNO='6602-1'");
-        Sql("Update SUBT Set NA='折旧费' Where KNO='6602-3'");
+        ExpenseAccounts();
         Sql("Update AST Set ZO='6602-1' Where KNO='171-1'");
         Sql("Delete From CerDir Where TT='05' And CER<>'0001'");
         Sql("Delete From P0 Where MRY='计提05月折旧'");
