@@ -1,9 +1,12 @@
 #include "admin/sql_maintain.h"
 
+#include <sqlite3.h>
+
 #include <algorithm>
 #include <array>
 #include <cctype>
 
+#include "core/code_moves.h"
 #include "platform/prompt.h"
 #include "platform/sql_error.h"
 
@@ -38,6 +41,17 @@ std::string FirstWord(std::string_view text) {
     while (i < text.size() && std::isalpha(static_cast<unsigned char>(text[i])))
         word += static_cast<char>(std::toupper(static_cast<unsigned char>(text[i++])));
     return word;
+}
+
+// Whether the statement changes the file's content (an update, an insert, a delete, a change of the
+// tables), as the engine compiles it on the file as it is; a query does not.
+bool Writes(CDaoDatabase& db, std::string_view text) {
+    sqlite3_stmt* statement = nullptr;
+    const bool compiled = sqlite3_prepare_v2(db.handle(), text.data(), static_cast<int>(text.size()),
+                                             &statement, nullptr) == SQLITE_OK;
+    const bool writes = !compiled || (statement && !sqlite3_stmt_readonly(statement));
+    sqlite3_finalize(statement);
+    return writes;
 }
 
 SqlRunOutcome Show(SqlRunResult result, std::string message) {
@@ -91,7 +105,12 @@ SqlRunOutcome RunMaintenanceSql(CDaoDatabase& db, std::string_view text,
         }
         if (!confirm()) return {SqlRunResult::Declined, {}};
         platform::Transaction unit(db);
+        // What a statement that writes made of the data is not known here: like a restore, it is the
+        // step after the file's last, and a code a window typed before it is refused at its save.
+        const code_moves::Step replaced = code_moves::Latest(&db);
+        const bool writes = Writes(db, text);
         db.execute(text, platform::dbFailOnError);
+        if (writes) code_moves::NoteReplacement(&db, replaced);
         unit.commit();
         return {SqlRunResult::Committed, {}};
     } catch (const platform::SqlError& error) {

@@ -79,7 +79,11 @@ CZwInterestDlg::CZwInterestDlg(bool mainLedger, CDaoDatabase* db, const std::str
         ++row;
     }
     layout->addWidget(new QLabel(QStringLiteral("账户代码:"), this), row, 0);
-    layout->addWidget(Edit(this, res::kInterestAccount, account, "CLASSNOSTRING", -1), row, 1, 1, 2);
+    // The remembered account is the one the user sees now: followed from here on.
+    typedAt_ = code_moves::Latest(db_);
+    CKwEdit* accountEdit = Edit(this, res::kInterestAccount, account, "CLASSNOSTRING", -1);
+    connect(accountEdit, &QLineEdit::textChanged, this, [this] { typedAt_ = code_moves::Latest(db_); });
+    layout->addWidget(accountEdit, row, 1, 1, 2);
     layout->addWidget(AddButton(res::kInterestBrowse, QStringLiteral("浏览...")), row++, 3);
     layout->addWidget(new QLabel(QStringLiteral("利    率:"), this), row, 0);
     layout->addWidget(Edit(this, res::kInterestRate, FormatNumber(ZwShownRate(ratePerDay, rateKind), 0, 0, 4),
@@ -178,7 +182,30 @@ bool CZwInterestDlg::OnCommand(int id) {
     return CKwPlaceDlg::OnCommand(id == res::kInterestOkButton ? res::kIdOk : id);
 }
 
+bool CZwInterestDlg::FollowAccount() {
+    // The item ledger's accounts are not the chart's: their changes are not followed.
+    const std::string typed = Text(res::kInterestAccount);
+    if (!main_ || typed.empty()) return true;
+    const code_moves::Since since(db_, typedAt_);
+    const auto now = since.Follow(code_refs::CodeKind::account, typed, typedAt_);
+    typedAt_ = since.Last();
+    if (!now) return true;
+    InterestCheck told;
+    told.focus = res::kInterestAccount;
+    told.message = "科目“" + typed + "”";
+    if (now->empty()) {
+        told.message += "已被其他操作员删除，请核对后再按“确认”。";
+    } else {
+        control<QLineEdit>(res::kInterestAccount)->setText(QString::fromStdString(*now));
+        typedAt_ = since.Last();
+        told.message += "已被其他操作员改为“" + *now + "”，窗口中已随之改为新的代码，请核对后再按“确认”。";
+    }
+    Refuse(this, told);
+    return false;
+}
+
 bool CZwInterestDlg::Validate() {
+    if (!FollowAccount()) return false;
     const InterestCheck check = CheckInterestInput(
         {main_, Text(res::kInterestStartYear), Text(res::kInterestStartMonth), Text(res::kInterestStartDay),
          Text(res::kInterestEndYear), Text(res::kInterestEndMonth), Text(res::kInterestEndDay),

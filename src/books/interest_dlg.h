@@ -2,6 +2,7 @@
 // Dialog 866 asks the interest computation's parameters; dialog 867 the posting date and summary.
 #include <string>
 
+#include "core/code_moves.h"
 #include "core/data_access.h"
 #include "ui/kw_place_dlg.h"
 
@@ -39,9 +40,14 @@ class CZwInterestDlg : public CKwPlaceDlg {
     void CopyCounterAccount();
     std::string Text(int id) const;
 
+    // At 确认: the account typed before another operator's change of the chart carried in its field
+    // to the code the change gave it, or refused when deleted; told once.
+    bool FollowAccount();
+
     bool main_;
     CDaoDatabase* db_;
     int rateKind_;
+    code_moves::Step typedAt_ = 0;  // the code changes' step the account was typed (or shown) at
     QComboBox* kinds_ = nullptr;
 };
 

@@ -13,7 +13,9 @@
 #include <cstring>
 #include <ctime>
 #include <filesystem>
+#include <optional>
 
+#include "core/code_moves.h"
 #include "core/root_app.h"
 #include "core/store_refusal.h"
 #include "ledger/ledger_schema.h"
@@ -53,6 +55,29 @@ long countBound(CDaoDatabase* db, const std::string& sql, std::initializer_list<
     for (std::string_view v : values)
         count.bind(i++, v);
     return count.step() ? static_cast<long>(count.int64(0)) : 0;
+}
+
+// Where the unit code typed at `typedAt` went since: nothing when it stands, "" when it was deleted.
+// `typedAt` ends at the step read: what is told of the code is told once.
+std::optional<std::string> FollowUnitCode(CDaoDatabase* db, const std::string& code,
+                                          code_moves::Step& typedAt) {
+    const code_moves::Since since(db, typedAt);
+    std::optional<std::string> now = since.Follow(code_refs::CodeKind::unit, code, typedAt);
+    typedAt = since.Last();
+    return now;
+}
+
+// A unit code another operator changed between its typing and the load: the field shows the new code,
+// and the user loads again once he has looked at it.
+bool TellUnitMoved(CkUnitDataParams& params, const std::string& code, const std::string& now) {
+    const std::string named = code_refs::KindName(code_refs::CodeKind::unit) + "“" + code + "”";
+    if (now.empty()) {
+        stop(named + "已被其他操作员删除，请核对后再按“载入”。");
+        return false;
+    }
+    setValue(params, kUnitCode, now);
+    stop(named + "已被其他操作员改为“" + now + "”，窗口中已随之改为新的代码，请核对后再按“载入”。");
+    return false;
 }
 
 std::string todayText() {
@@ -331,7 +356,7 @@ UnitDataFile ReadUnitDataParams(const std::string& path, CkUnitDataParams& param
 }
 
 bool LoadUnitData(CDaoDatabase* db, const std::string& path, const std::string& unitCode,
-                  CkUnitDataParams& params) {
+                  CkUnitDataParams& params, code_moves::Step* typedAt) {
     CKwWaitWnd wait;
     std::unique_ptr<CDaoDatabase> file;
     switch (ReadUnitDataParams(path, params, &file)) {
@@ -353,6 +378,10 @@ bool LoadUnitData(CDaoDatabase* db, const std::string& path, const std::string& 
         return false;
     }
     setValue(params, kUnitCode, unitCode);
+    // Followed before the unit and its rows are read and the question names them.
+    if (typedAt)
+        if (const auto now = FollowUnitCode(db, unitCode, *typedAt))
+            return TellUnitMoved(params, unitCode, *now);
     CCkDw unit;
     if (!unit.Load(unitCode, db)) {
         stop("未录入有效的单位码！");
@@ -368,6 +397,13 @@ bool LoadUnitData(CDaoDatabase* db, const std::string& path, const std::string& 
     CompleteReportedInRows(rows, unit, db);
     // The old rows go only when the new ones are written: one unit of work.
     platform::Transaction work(*db);
+    // A change of the code since it was followed, by another operator: the rows would go to another
+    // unit than the one asked about.
+    if (typedAt)
+        if (const auto now = FollowUnitCode(db, unitCode, *typedAt)) {
+            work.rollback();
+            return TellUnitMoved(params, unitCode, *now);
+        }
     // Data another operator loaded since the question are not replaced without asking.
     if (!held && countBound(db, kHeld, {unitCode, month}) > 0) {
         work.rollback();

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "core/code_moves.h"
 #include "core/data_access.h"
 #include "core/sys_cs_row.h"
 
@@ -60,5 +61,9 @@ UnitDataFile ReadUnitDataParams(const std::string& path, CkUnitDataParams& param
 // Loads the file's rows as reported-in rows of the unit `unitCode` up to the file's month, after the
 // checks and the question whether to replace. `params` ends as the file's parameters with the unit
 // code given. True when the rows were loaded.
+// `typedAt`, when given, is the step of the code changes the code was typed at: a code another
+// operator recoded since is carried (`params` end with the new code) and one deleted since is refused,
+// both told and nothing loaded; followed before the question and again inside the load's unit of work.
+// It ends at the step the code was last followed at.
 bool LoadUnitData(CDaoDatabase* db, const std::string& path, const std::string& unitCode,
-                  CkUnitDataParams& params);
+                  CkUnitDataParams& params, code_moves::Step* typedAt = nullptr);

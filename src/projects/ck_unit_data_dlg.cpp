@@ -124,6 +124,7 @@ QWidget* CCkDataFileDlg::control(int id) const {
 
 void CCkDataFileDlg::InitParams() {
     code_->SetInputMode("MDBSTRING", GetCkParam(CCkParamList::kUnitCodeItem));
+    typedAt_ = code_moves::Latest(db_);
     params_ = EmptyUnitDataParams();
     // Without a stored folder the dialog starts beside the year file, never in the process's folder.
     folder_ = StoredSetting(SettingsItem(mode_, 0));
@@ -216,6 +217,8 @@ void CCkDataFileDlg::OnRangeClick(int id) {
 void CCkDataFileDlg::OnUnitCodeChange() {
     if (mode_ != kLoad) return;
     params_[kUnitCode].CsVal = code_->text().toStdString();
+    // Read first: a change landing before the unit is read is then taken as one made after.
+    typedAt_ = code_moves::Latest(db_);
     CCkDw unit;
     params_[kUnitName].CsVal = unit.Load(params_[kUnitCode].CsVal, db_) ? unit.NA : std::string();
     SetControls();
@@ -226,6 +229,7 @@ void CCkDataFileDlg::OnFileNameChange(const std::string& path) {
     lastPath_ = path;
     std::error_code error;
     if (std::filesystem::is_directory(path, error)) return;
+    typedAt_ = code_moves::Latest(db_);  // the file's unit code takes the field
     ReadUnitDataParams(path, params_);
     SelectMonth(params_[kMonth].CsVal);
     ownEntries_ = params_[kOwnEntries].CsVal == "1";
@@ -253,7 +257,7 @@ bool CCkDataFileDlg::Execute() {
         if (mode_ == kReportOut)
             ReportOutUnitData(db_, path_, params_, ownEntries_, reportedIn_);
         else
-            LoadUnitData(db_, path_, code, params_);
+            LoadUnitData(db_, path_, code, params_, &typedAt_);
     });
     if (mode_ == kReportOut && ran) return true;
     SelectMonth(params_[kMonth].CsVal);

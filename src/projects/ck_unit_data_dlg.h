@@ -6,6 +6,7 @@
 #include <QFileDialog>
 #include <string>
 
+#include "core/code_moves.h"
 #include "core/data_access.h"
 #include "projects/ck_unit_data.h"
 
@@ -81,6 +82,7 @@ class CCkDataFileDlg : public QFileDialog {
     QCheckBox* ownBox_ = nullptr;
     QCheckBox* reportedInBox_ = nullptr;
     CKwEdit* code_ = nullptr;
+    code_moves::Step typedAt_ = 0;  // the code changes' step the unit code was typed (or read) at
     QLineEdit* name_ = nullptr;
 };
 

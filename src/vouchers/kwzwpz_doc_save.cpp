@@ -164,12 +164,13 @@ std::string CKwzwpzDoc::FollowTypedAccounts() {
         if (code.empty() || !at || MarkedWhenTyped(m_RowMarks, r, position)) continue;
         const auto now = since.Follow(code_refs::CodeKind::account, code, *at);
         if (now && now->empty()) {
-            // Typed before a restore or an import put other data in place: what it named is not known.
+            // Typed before a restore, an import or a maintenance statement put other data in place: what it
+            // named is not known.
             if (HasAmount(r))
-                gone +=
-                    RowPrefix(r + 1) + "会计科目“" + code + "”" +
-                    (since.Replaced(*at) ? "是在数据恢复或导入之前输入的" : "已不存在（已被改名或删除）") +
-                    "\n";
+                gone += RowPrefix(r + 1) + "会计科目“" + code + "”" +
+                        (since.Replaced(*at) ? "是在数据恢复、导入或数据维护之前输入的"
+                                             : "已不存在（已被改名或删除）") +
+                        "\n";
             continue;
         }
         Hidden(r, kHiddenTypedAt) = std::to_string(since.Last());

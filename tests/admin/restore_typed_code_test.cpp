@@ -5,10 +5,12 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "admin/backup_restore.h"
+#include "admin/sql_maintain.h"
 #include "common/operator_rights.h"
 #include "core/kw_mdb_bak.h"
 #include "fixtures/voucher_seed.h"
@@ -90,7 +92,7 @@ TEST_F(RestoredUnderAWindow, ALineTypedBeforeTheRestoreIsRefusedAndOneTypedAfter
         EXPECT_TRUE(app.ExecuteCommand(res::kCmdFileSave));
         EXPECT_EQ(prompt.lastText(),
                   "第1行：会计科目“6602-"
-                  "1”是在数据恢复或导入之前输入的\n\n请重新选择这些行的会计科目。\n\n不能存盘！");
+                  "1”是在数据恢复、导入或数据维护之前输入的\n\n请重新选择这些行的会计科目。\n\n不能存盘！");
         EXPECT_EQ(BookedOn(), Strings{});
         prompt.queueAnswer(platform::Answer::No);  // closing asks about the kept lines
         Close();
@@ -101,6 +103,50 @@ TEST_F(RestoredUnderAWindow, ALineTypedBeforeTheRestoreIsRefusedAndOneTypedAfter
         EXPECT_TRUE(app.ExecuteCommand(res::kCmdFileSave));
         EXPECT_EQ(typedAfter.InfoLines().back(), "存盘成功！") << prompt.lastText();
         EXPECT_EQ(BookedOn(), Strings{"6602-1 办公费"});
+        Close();
+        ASSERT_EQ(View(), nullptr);
+    }
+}
+
+// A statement of the SQL maintenance that writes may have made anything of the codes: a line typed before
+// it is refused at its save like one typed before a restore, whichever program ran it; a query changes
+// nothing and the line is booked.
+TEST_F(RestoredUnderAWindow, ALineTypedBeforeAMaintenanceStatementThatWritesIsRefused) {
+    const char* const refused =
+        "第1行：会计科目“6602-"
+        "1”是在数据恢复、导入或数据维护之前输入的\n\n请重新选择这些行的会计科目。\n\n不能存盘！";
+    struct Case {
+        const char* name;
+        const char* statement;
+        bool another;
+        const char* told;  // the save's refusal, "" when it books the line
+    } const cases[] = {
+        {"update here", "Update SUBT Set NA='折旧费' Where KNO='6602-1'", false, refused},
+        {"update by another program", "Update SUBT Set NA='折旧费' Where KNO='6602-1'", true, refused},
+        {"query", "Select * From SUBT Where KNO='6602-1'", false, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Db().execute("Delete From P0", platform::dbFailOnError);
+        Db().execute("Delete From CerDir", platform::dbFailOnError);
+        Db().execute("Update SUBT Set NA='办公费' Where KNO='6602-1'", platform::dbFailOnError);
+        CKwzwpzDoc& doc = TypedVoucher();
+        {
+            std::optional<CDaoDatabase> other;
+            if (c.another) other.emplace(Db().name());
+            ASSERT_EQ(RunMaintenanceSql(other ? *other : Db(), c.statement, [] { return true; }).result,
+                      SqlRunResult::Committed);
+        }
+        prompt.clear();
+        EXPECT_TRUE(app.ExecuteCommand(res::kCmdFileSave));
+        if (*c.told) {
+            EXPECT_EQ(prompt.lastText(), c.told);
+            EXPECT_EQ(BookedOn(), Strings{});
+            prompt.queueAnswer(platform::Answer::No);  // closing asks about the kept lines
+        } else {
+            EXPECT_EQ(doc.InfoLines().back(), "存盘成功！") << prompt.lastText();
+            EXPECT_EQ(BookedOn(), Strings{"6602-1 办公费"});
+        }
         Close();
         ASSERT_EQ(View(), nullptr);
     }

@@ -1,4 +1,5 @@
-// SQL maintenance: one statement per run, kept only on confirmation, never half applied.
+// SQL maintenance: one statement per run, kept only on confirmation, never half applied; one that writes
+// is noted as data put in the file's place.
 #include "admin/sql_maintain.h"
 
 #include <gtest/gtest.h>
@@ -8,6 +9,7 @@
 #include "common/other_program.h"
 #include "common/second_process_lock.h"
 #include "common/temp_folder.h"
+#include "core/code_moves.h"
 #include "platform/scripted_prompt.h"
 
 namespace {
@@ -34,13 +36,17 @@ TEST_F(SqlMaintenance, RunsOneStatementAndKeepsItOnlyWhenConfirmed) {
         SqlRunResult result;
         long rowsOfT;
         long rowsOfU;
-        const char* message;  // the start of the message shown, "" for none
+        const char* message;    // the start of the message shown, "" for none
+        bool replaced = false;  // noted as data put in place: typed codes are refused across it
     };
     const Case cases[] = {
-        {"Delete From T", true, SqlRunResult::Committed, 0, 1, ""},
+        {"Delete From T", true, SqlRunResult::Committed, 0, 1, "", true},
         {"Delete From T", false, SqlRunResult::Declined, 2, 1, ""},
-        {"Delete From T;  \n", true, SqlRunResult::Committed, 0, 1, ""},
-        {"Insert Into T(a) Values('3;4')", true, SqlRunResult::Committed, 3, 1, ""},
+        {"Delete From T;  \n", true, SqlRunResult::Committed, 0, 1, "", true},
+        {"Insert Into T(a) Values('3;4')", true, SqlRunResult::Committed, 3, 1, "", true},
+        {"Update T Set a=a Where 0", true, SqlRunResult::Committed, 2, 1, "", true},
+        {"Create Table V(a Text)", true, SqlRunResult::Committed, 2, 1, "", true},
+        {"Select * From T", true, SqlRunResult::Committed, 2, 1, ""},
         {"Delete From U; Delete From T", true, SqlRunResult::Refused, 2, 1, "一次只能执行一条SQL语句！"},
         {"Delete From U -- ; \n; Delete From T", true, SqlRunResult::Refused, 2, 1, "一次只能执行一条"},
         {"Commit", true, SqlRunResult::Refused, 2, 1, "SQL语句不能开始或结束事务！"},
@@ -54,7 +60,9 @@ TEST_F(SqlMaintenance, RunsOneStatementAndKeepsItOnlyWhenConfirmed) {
         db.execute("Delete From T", platform::dbFailOnError);
         db.execute("Insert Into T(a) Values('1')", platform::dbFailOnError);
         db.execute("Insert Into T(a) Values('2')", platform::dbFailOnError);
+        db.execute("Drop Table If Exists V", platform::dbFailOnError);
         prompt.clear();
+        const code_moves::Step before = code_moves::Latest(&db);
         bool asked = false;
         const SqlRunOutcome outcome = RunMaintenanceSql(db, c.text, [&] {
             asked = true;
@@ -65,6 +73,7 @@ TEST_F(SqlMaintenance, RunsOneStatementAndKeepsItOnlyWhenConfirmed) {
         EXPECT_EQ(Count("T"), c.rowsOfT);
         EXPECT_EQ(Count("U"), c.rowsOfU);
         EXPECT_EQ(db.transactionDepth(), 0);
+        EXPECT_EQ(code_moves::Since(&db, before).Replaced(before), c.replaced);
         if (*c.message) {
             ASSERT_EQ(prompt.messages().size(), 1u);
             EXPECT_TRUE(prompt.lastText().starts_with(c.message)) << prompt.lastText();

@@ -2,9 +2,14 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
+#include <functional>
+#include <string>
+#include <utility>
 
 #include "books/interest_dlg.h"
 #include "books_fixture.h"
+#include "core/code_moves.h"
+#include "platform/database.h"
 #include "res/books_ids.h"
 #include "res/ui_ids.h"
 
@@ -42,6 +47,79 @@ TEST_F(BooksTest, InterestDialogConvertsTheRateAndAnswersTheParameters) {
     EXPECT_EQ(kind, 2);
     EXPECT_NEAR(rate, 0.3, 1e-9);
     EXPECT_EQ(dialog.m_nDropZero, 1);
+}
+
+// The account the dialog shows (remembered from the last table, or typed) is the one it computes: B, another
+// program, swaps 1002-1 (typed) with 1002-3 before 确认; the field follows to the new code and says so
+// once, and the next 确认 answers it. A dialog opened after the swap, and a deleted account, are as shown.
+TEST_F(BooksTest, InterestDialogFollowsTheAccountItShows) {
+    using code_refs::CodeKind;
+    using code_refs::Match;
+    const auto change = [this](std::initializer_list<std::pair<const char*, const char*>> moves) {
+        CDaoDatabase b(db.name());
+        platform::Transaction work(b);
+        for (const auto& [from, to] : moves) {
+            if (*to)
+                b.execute(std::string("Update Subt Set KNO='") + to + "' Where KNO='" + from + "'",
+                          platform::dbFailOnError);
+            else
+                b.execute(std::string("Delete From Subt Where KNO='") + from + "'", platform::dbFailOnError);
+            code_moves::Note(&b, {{CodeKind::account, from, to, Match::subtree}});
+        }
+        work.commit();
+    };
+    const auto swap = [&] { change({{"1002-1", "1002-8"}, {"1002-3", "1002-1"}}); };
+    const struct Case {
+        const char* name;
+        std::function<void()> before, between;  // B's change before the dialog opens, or after
+        const char* told;                       // at the first 确认
+        const char* field;                      // after it
+        const char* answered;                   // the account the dialog answers at the last 确认
+    } cases[] = {
+        {"no change", {}, {}, "", "1002-1", "1002-1"},
+        {"swapped while shown",
+         {},
+         swap,
+         "科目“1002-1”已被其他操作员改为“1002-8”，窗口中已随之改为新的代码，请核对后再按“确认”。",
+         "1002-8",
+         "1002-8"},
+        {"opened after the swap", swap, {}, "", "1002-1", "1002-1"},
+        {"deleted while shown",
+         {},
+         [&] {
+             change({{"1002-1", ""}});
+         },
+         "科目“1002-1”已被其他操作员删除，请核对后再按“确认”。",
+         "1002-1",
+         ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Sql("Delete From Subt");
+        Sql("Delete From P0");
+        Sql("Delete From CerDir");
+        if (TableExists(&db, code_moves::kTable)) Sql("Delete From KwCodeMove");
+        Accounts({{"1002"}, {"1002-1"}, {"1002-3"}, {"2001"}});
+        Simple("01", "记01", "1002-3", 1, 100);
+        prompt.clear();
+        if (c.before) c.before();
+        CZwInterestDlg dialog(true, &db, "1002-1", "20060101", "20060331", 0, 0.3, 1, 0, 0, 0, 0, 0);
+        dialog.show();
+        if (c.between) c.between();
+        dialog.OnCommand(res::kInterestOkButton);
+        EXPECT_EQ(prompt.lastText(), c.told);
+        EXPECT_EQ(dialog.control<QLineEdit>(res::kInterestAccount)->text().toStdString(), c.field);
+        if (dialog.result() != QDialog::Accepted) {
+            prompt.clear();
+            dialog.OnCommand(res::kInterestOkButton);
+        }
+        std::string account, start, end;
+        int debit = 0, equalMonth = 1, kind = 0;
+        double rate = 0;
+        dialog.GetValues(account, start, end, debit, equalMonth, rate, kind);
+        EXPECT_EQ(dialog.result() == QDialog::Accepted ? account : std::string(), c.answered)
+            << prompt.lastText();
+    }
 }
 
 TEST_F(BooksTest, InterestDialogEndsWithoutReviewedLines) {

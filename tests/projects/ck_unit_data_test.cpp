@@ -12,15 +12,19 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "common/file_size_limit.h"
 #include "common/query_rows.h"
+#include "core/code_moves.h"
 #include "core/root_app.h"
 #include "core/store_refusal.h"
 #include "fixtures/program_test.h"
+#include "ledger/ledger_code_places.h"
 #include "platform/sql_error.h"
 #include "projects/ck_dw.h"
 #include "projects/ck_dw_dlg.h"
@@ -328,6 +332,129 @@ TEST_F(CkUnitDataTest, ACodeWiderThanItsColumnIsRefusedBeforeAnyRowIsReplaced) {
         EXPECT_EQ(std::string(refusal.what()), "会计科目代码超过25个字节，不能存盘！");
     }
     EXPECT_EQ(Rows("Select TT,MY From PM Where DW='005'"), Strings{"02|1.0"});
+}
+
+// B, another program on the same year file, changes a unit's code the way the unit list does.
+void RecodeUnit(CDaoDatabase& b, const std::string& from, const std::string& to) {
+    CCkDw loaded;
+    ASSERT_TRUE(loaded.Load(from, &b));
+    CCkDw unit = loaded;
+    unit.KNO = to;
+    std::string refusal;
+    ASSERT_TRUE(ChangeCodeWithTexts(&b, code_refs::CodeKind::unit, from, to, [&] {
+        return unit.Update(from, &b, &loaded, &refusal);
+    })) << refusal;
+}
+
+// Dialog 962 loads under the unit the user typed: B's change of the code between the typing and 载入
+// (or while the question whether to replace is open) carries the field to the unit's new code, says so and
+// loads nothing, and the next 载入 loads on that unit; a unit deleted meanwhile is told; a change that
+// touches no typed code loads as ever. Typed: 005 (the long name); B swaps it with 006 (门市).
+TEST_F(CkUnitDataTest, TheLoadGoesToTheUnitTheUserTyped) {
+    struct ChangingPrompt : platform::ScriptedPrompt {
+        std::function<void()> change;
+        platform::Answer show(const platform::Message& message) override {
+            if (change) std::exchange(change, nullptr)();
+            return ScriptedPrompt::show(message);
+        }
+    };
+    const std::string swapped =
+        "单位“005”已被其他操作员改为“007”，窗口中已随之改为新的代码，请核对后再按“载入”。";
+    const Strings onTyped{"005/01/100.0", "005/02/50.0", "005/03/40.0"};
+    const Strings onRecoded{"007/01/100.0", "007/02/50.0", "007/03/40.0"};
+    enum class When { typing, asking };
+    const struct Case {
+        const char* name;
+        std::function<void(CDaoDatabase&)> change;  // B's
+        When when;
+        Strings told;  // at the first 载入
+        const char* field;
+        Strings first;   // the reported-in rows of 005, 006 and 007 after the first 载入
+        Strings second;  // and after a second one, when the dialog refused the first
+    } cases[] = {
+        {"no change", {}, When::typing, {"已成功地载入数据！"}, "005", onTyped, {}},
+        {"another unit recoded",
+         [](CDaoDatabase& b) { RecodeUnit(b, "006", "008"); },
+         When::typing,
+         {"已成功地载入数据！"},
+         "005",
+         onTyped,
+         {}},
+        {"swapped after typing",
+         [](CDaoDatabase& b) {
+             RecodeUnit(b, "005", "007");
+             RecodeUnit(b, "006", "005");
+         },
+         When::typing,
+         {swapped},
+         "007",
+         {},
+         onRecoded},
+        {"deleted after typing",
+         [](CDaoDatabase& b) {
+             std::string refusal;
+             ASSERT_TRUE(ChangeCodeWithTexts(&b, code_refs::CodeKind::unit, "005", {},
+                                             [&] { return CCkDw::Delete("005", &b, nullptr, &refusal); }));
+         },
+         When::typing,
+         {"单位“005”已被其他操作员删除，请核对后再按“载入”。"},
+         "005",
+         {},
+         {}},
+        {"swapped while asked to replace",
+         [](CDaoDatabase& b) {
+             RecodeUnit(b, "005", "007");
+             RecodeUnit(b, "006", "005");
+         },
+         When::asking,
+         {"已有该单位的此时段内的数据。\n\t要覆盖它吗？", swapped},
+         "007",
+         {"007/03/1.0"},
+         onRecoded},
+    };
+    ReporterRows();
+    ASSERT_TRUE(ReportOut("03"));
+    test::TestDialogHost host;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Sql("Delete From CKDW Where KNO In ('005','006','007','008')");
+        Sql("Delete From PM Where JC='1' And DW<>'001'");
+        if (TableExists(&db, code_moves::kTable)) Sql("Delete From KwCodeMove");
+        Sql("Delete From Subt Where KNO='6601'");
+        Sql("Delete From PRG");
+        ReceiverTables(db);
+        if (c.when == When::asking) Pm(db, "03", "0000", "005", 1, "1", "4", "1");
+        ChangingPrompt asking;
+        CDaoDatabase b(db.name());
+        if (c.when == When::asking) asking.change = [&] { c.change(b); };
+        asking.queueAnswer(platform::Answer::Yes);
+        asking.queueAnswer(platform::Answer::Yes);
+        platform::Prompt* previous = platform::installPrompt(&asking);
+        const auto reportedIn = [this] {
+            return Rows("Select DW||'/'||TT||'/'||MY From PM Where JC='1' And DW<>'001' Order By DW,TT");
+        };
+        {
+            CCkDataFileDlg dialog(CCkDataFileDlg::kLoad, kUnitDataExtension, kUnitDataFilter, "", &db);
+            dialog.show();
+            dialog.selectFile(QString::fromStdString(file));
+            dialog.OnFileNameChange(file);
+            auto* code = dialog.control<QLineEdit>(res::kUnitDataCode);
+            code->setText(QStringLiteral("005"));
+            dialog.OnUnitCodeChange();
+            if (c.when == When::typing && c.change) c.change(b);
+            dialog.accept();
+            EXPECT_EQ(asking.texts(), c.told);
+            EXPECT_EQ(code->text().toStdString(), c.field);
+            EXPECT_EQ(reportedIn(), c.first);
+            if (c.first.empty() || c.when == When::asking) {
+                asking.clear();
+                dialog.accept();
+                EXPECT_EQ(reportedIn(), c.second) << asking.lastText();
+            }
+            dialog.reject();
+        }
+        platform::installPrompt(previous);
+    }
 }
 
 TEST(CkUnitDataSummary, TheSummaryIsCutOnAWholeCharacter) {
