@@ -18,8 +18,8 @@ namespace code_moves {
 using Step = std::int64_t;
 
 // The table of the steps. Steps never start again in a file: a backup leaves the table out, and a
-// restore or an import of other data notes its replacement as the step after the replaced file's last
-// (NoteReplacement), which no code typed before it follows across.
+// restore, an import of other data or a maintenance statement that writes notes its replacement as the
+// step after the replaced file's last (NoteReplacement), which no code typed before it follows across.
 inline constexpr const char* kTable = "KwCodeMove";
 
 // The last step written, 0 before any.
@@ -29,9 +29,10 @@ Step Latest(CDaoDatabase* db);
 // delete. Nothing while a OneStep lives: its owner notes the step whole.
 void Note(CDaoDatabase* db, const std::vector<code_refs::CodeChange>& changes);
 
-// Inside the unit of work that put other data in the file's place (a restore, an import), once they
-// are in: the step after `replaced`, the last step of the data replaced. Every code typed before it
-// named an account of those data, and is refused at its save as one deleted.
+// Inside the unit of work that put other data in the file's place (a restore, an import) or changed
+// them in ways the program cannot follow (a maintenance statement that writes), once they are in: the
+// step after `replaced`, the last step before. Every code typed before it named an account of those
+// data, and is refused at its save as one deleted.
 void NoteReplacement(CDaoDatabase* db, Step replaced);
 
 // While one lives, the code changes of the records (CKwData's re-key, delete, merge and take-over)
