@@ -2,10 +2,12 @@
 
 #include <QPoint>
 #include <algorithm>
+#include <optional>
 #include <utility>
 
 #include "assets/ast_card_frm_view.h"
 #include "assets/ast_card_list_view.h"
+#include "core/read_state.h"
 #include "core/root_app.h"
 #include "ledger/account_subject_dlg.h"
 #include "ui/code_list_dlg.h"
@@ -100,6 +102,10 @@ bool CAstCardDoc::QueryParameters(int /*mode*/) {
 
 void CAstCardDoc::LoadData() {
     const std::string code = m_Card.KNO;
+    // The step and the card shown are one state of the file: a change landing between two reads
+    // would be shown, yet taken at the save for one made after.
+    std::optional<OneReadState> reading;
+    if (CDaoDatabase* db = GetDatabase()) reading.emplace(*db);
     m_TypedAt = code_moves::Latest(GetDatabase());
     if (!GetDatabase() || !m_Card.Load(true, code, GetDatabase())) m_Card.KNO = code;
     TakeLoadedRow(m_Card.KNO);

@@ -1,8 +1,10 @@
 #include "assets/ast_depr_voucher_dlg.h"
 
 #include <QDate>
+#include <optional>
 
 #include "assets/depreciation_lines.h"
+#include "core/read_state.h"
 #include "core/root_app.h"
 #include "platform/prompt.h"
 
@@ -27,9 +29,15 @@ CAstDeprVoucherDlg::CAstDeprVoucherDlg(CDaoDatabase* db, std::string monthText, 
 }
 
 bool CAstDeprVoucherDlg::BuildLines() {
-    // Read first: a change landing before the cards are read is then taken as one made after.
-    linesAt_ = code_moves::Latest(Database());
-    const std::string refusal = BuildDepreciationLines(MonthText(), OpenYear(), Database(), LineList());
+    std::string refusal;
+    {
+        // The step and the cards are one state of the file: a change landing between two reads would
+        // be shown, yet taken at the save for one made after.
+        std::optional<OneReadState> reading;
+        if (Database()) reading.emplace(*Database());
+        linesAt_ = code_moves::Latest(Database());
+        refusal = BuildDepreciationLines(MonthText(), OpenYear(), Database(), LineList());
+    }
     if (refusal.empty()) return true;
     platform::prompt().show({refusal, "", platform::Buttons::Ok, platform::Icon::Stop});
     return false;

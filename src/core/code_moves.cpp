@@ -85,7 +85,8 @@ Since::Since(CDaoDatabase* db, Step earliest) {
     if (!db) return;
     // Steps behind the window's own: the file's steps started again (data put in its place by a program
     // that does not go on with them), and no code typed before can be followed.
-    if (const Step latest = Latest(db); latest < earliest) {
+    const Step latest = Latest(db);
+    if (latest < earliest) {
         replaced_ = std::numeric_limits<Step>::max();
         last_ = latest;
         return;
@@ -104,7 +105,8 @@ Since::Since(CDaoDatabase* db, Step earliest) {
                           {static_cast<code_refs::CodeKind>(rows.int64(1)), rows.text(2), rows.text(3),
                            static_cast<code_refs::Match>(rows.int64(4))}});
     }
-    if (last_ == 0) last_ = Latest(db);
+    // Without a step since, the one read first: a step read again could be one whose moves were not.
+    if (last_ == 0) last_ = latest;
 }
 
 std::optional<std::string> Since::Follow(code_refs::CodeKind kind, const std::string& code,
@@ -137,6 +139,56 @@ std::string Since::FollowText(std::string_view text, code_refs::TextSyntax synta
         }
         return now;
     });
+}
+
+namespace {
+
+// One field followed: its lines to tell added to `lines`; true when a text naming codes moved (told in
+// one sentence for all).
+bool FollowField(const Since& since, const TypedField& field, const std::string& again,
+                 std::vector<std::string>& lines) {
+    if (const auto* syntax = std::get_if<code_refs::TextSyntax>(&field.holds)) {
+        std::vector<std::string> gone;
+        const std::string now = since.FollowText(field.text, *syntax, *field.typedAt, gone);
+        for (const std::string& code : gone)
+            lines.push_back(code + "已被其他操作员删除" + again);
+        if (now == field.text) return false;
+        field.show(now);
+        return true;
+    }
+    const code_refs::CodeKind kind = std::get<code_refs::CodeKind>(field.holds);
+    const std::string code = field.prefix + field.text;
+    const auto now = since.Follow(kind, code, *field.typedAt);
+    if (!now) return false;
+    const std::string named = code_refs::KindName(kind) + "“" + code + "”";
+    if (now->empty()) {
+        lines.push_back(named + "已被其他操作员删除" + again);
+        return false;
+    }
+    // The field goes without the prefix, as the user typed it.
+    field.show(now->starts_with(field.prefix) ? now->substr(field.prefix.size()) : *now);
+    lines.push_back(named + "已被其他操作员改为“" + *now + "”，窗口中已随之改为新的代码" + again);
+    return false;
+}
+
+}  // namespace
+
+std::string FollowTypedFields(const Since& since, std::span<const TypedField> fields,
+                              const FollowedWords& words) {
+    const std::string again = "，请核对后再按“" + words.button + "”。";
+    bool textsMoved = false;
+    std::vector<std::string> lines;
+    for (const TypedField& field : fields)
+        if (!field.text.empty() && FollowField(since, field, again, lines)) textsMoved = true;
+    if (textsMoved)
+        lines.insert(lines.begin(), "其他操作员修改了" + words.texts + "，窗口中已随之改为新的代码" + again);
+    // Told once: the next press takes the fields as they show then.
+    for (const TypedField& field : fields)
+        *field.typedAt = since.Last();
+    std::string told;
+    for (const std::string& line : lines)
+        told += (told.empty() ? "" : "\n") + line;
+    return told;
 }
 
 void AddHeldCodes(const std::string& window, HeldCodes held) {

@@ -6,8 +6,10 @@
 #include <cstdint>
 #include <functional>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
+#include <variant>
 #include <vector>
 
 #include "core/code_references.h"
@@ -71,6 +73,31 @@ class Since {
     Step last_ = 0;
     Step replaced_ = 0;  // the last replacement step read, 0 for none
 };
+
+// A field of a window holding what the user typed: one code of a kind (typed without `prefix`, the
+// project kind digit the window shows apart), or a text naming codes in a syntax (patterns, formulas).
+struct TypedField {
+    std::string text;  // as the field holds it, without the prefix
+    std::variant<code_refs::CodeKind, code_refs::TextSyntax> holds;
+    Step* typedAt;  // the step it was typed at
+    // Puts the carried text into the field (and into the window's copy of it).
+    std::function<void(const std::string&)> show;
+    std::string prefix{};
+};
+
+// What the window asks the user to press again (“确认”), and what a single sentence names when texts
+// moved ("科目代码": "其他操作员修改了科目代码，…"); codes typed alone are each named in a sentence.
+struct FollowedWords {
+    std::string button;
+    std::string texts{};
+};
+
+// Inside the unit of work of the window's save: each field typed before a change read by `since`,
+// carried to where the changes took its codes and shown so. Answers what to tell the user once ("" when
+// every code stands as typed): the save stops then, and its next press takes the fields as they show.
+// A code deleted since stays in its field, and is told. Every field's step becomes `since.Last()`.
+std::string FollowTypedFields(const Since& since, std::span<const TypedField> fields,
+                              const FollowedWords& words);
 
 // The lines of the program's open windows that hold codes the changes give up ("凭证 记-0001 第1行：
 // 科目“6602-1”"), as each kind of window answers; told after the change's commit.

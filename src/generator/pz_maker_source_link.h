@@ -20,6 +20,10 @@ class CPzMakerSourceLink {
     static constexpr const char* kYearFileWriteAheadLogRefusal =
         "年度数据文件正由其他程序以预写日志方式打开，凭证与单据标记不能一同保存，请关闭该程序后重试！";
 
+    // The attachment an earlier link could not take off is still read by the program.
+    static constexpr const char* kLeftAttachedRefusal =
+        "上次使用的存货数据文件仍在读取中，不能换用存货数据文件，请稍后重试！";
+
     // Throws SqlError when the file cannot be attached (the connection is inside a transaction, or the
     // file is no database), or when it or the year file keeps a write-ahead log: then nothing is
     // attached and nothing written.
@@ -28,9 +32,10 @@ class CPzMakerSourceLink {
     CPzMakerSourceLink(const CPzMakerSourceLink&) = delete;
     CPzMakerSourceLink& operator=(const CPzMakerSourceLink&) = delete;
 
+    // Whether a link (an outer save's) holds the inventory file attached now.
     static bool IsAttached(CDaoDatabase& ledger);
-    // Whether the refusal is one of the two above, a sentence of its own for the user.
-    static bool IsWriteAheadLogRefusal(const platform::SqlError& error);
+    // Whether the refusal is one of the three above, a sentence of its own for the user.
+    static bool IsOwnRefusal(const platform::SqlError& error);
 
   private:
     CDaoDatabase& ledger_;

@@ -93,7 +93,7 @@ std::string FirstTaken(CDaoDatabase& db, const DocumentTable& d) {
 // Why an attachment that opened the file could not be used: a write-ahead log has its own sentence,
 // a full disk or a failing device is told as such, anything else keeps the open-failure one.
 std::string AttachFailureText(const platform::SqlError& error) {
-    if (CPzMakerSourceLink::IsWriteAheadLogRefusal(error)) return error.what();
+    if (CPzMakerSourceLink::IsOwnRefusal(error)) return error.what();
     return platform::failedOnTheFile(error) ? platform::sqlErrorText(error) : std::string(kOpenFailed);
 }
 

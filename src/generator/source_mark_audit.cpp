@@ -281,7 +281,7 @@ class Attachment {
 // A read blocked by another program's lock is told as such; a write failure as undone, a full disk
 // with the file that could not grow (told while the inventory file is still attached).
 void TellFailure(CDaoDatabase& ledger, const platform::SqlError& error, bool writing) {
-    if (CPzMakerSourceLink::IsWriteAheadLogRefusal(error))
+    if (CPzMakerSourceLink::IsOwnRefusal(error))
         Stop(error.what());
     else
         Stop(WithFullFile(ledger, error,

@@ -1,9 +1,11 @@
 #include "ledger/account_attr.h"
 
+#include <optional>
 #include <utility>
 
 #include "core/code_record.h"
 #include "core/op_log.h"
+#include "core/read_state.h"
 #include "ledger/account_subject.h"
 
 namespace {
@@ -29,8 +31,11 @@ CZwSubtAttrState CZwSubtAttr::Read() {
     m_bRead = true;
     m_Shown = {};
     CZwSubtAttrState& state = m_Shown;
+    // The step and the rows are one state of the file: a change landing between two reads would be
+    // shown, yet taken at the save for one made after.
+    std::optional<OneReadState> reading;
+    if (m_pDb) reading.emplace(*m_pDb);
     state.bMultiColumnParent = MultiColumnParent();
-    // Read first: a change landing before the rows are read is then taken as one made after.
     m_ReadAt = code_moves::Latest(m_pDb);
     CZwSubt(m_nMode).CopyRows(m_Codes, m_Loaded);
     CZwSubt mask(m_nMode);

@@ -12,6 +12,7 @@
 #include "core/fixed_text.h"
 #include "core/month_calendar.h"
 #include "core/number_text.h"
+#include "core/read_state.h"
 #include "ledger/account_subject.h"
 #include "ledger/currency_store.h"
 #include "ledger/opening_balance.h"
@@ -140,27 +141,32 @@ void CZwSubtEditDlg::OnInitDialog() {
     levelEdit_->SetInputMode("STRING DIGIT", CZwSubtEdit::LevelWidth(input_.sPrefix));
     prefixLabel_->setText(QString::fromStdString(input_.sPrefix));
 
-    CZwSubt source(mode_);
-    source.SetCode(code_);
-    // Read first: a change landing before the account is read is then taken as one made after.
-    const code_moves::Step shownAt = code_moves::Latest(db_);
-    if (mode_ == CZwSubt::ledgerMode) input_.shownAt = shownAt;
-    if (code_.empty() || source.Load(db_, scopeSelf) != 1)
-        source.Clear();
-    else if (!isNew_)
-        loaded_ = source;
-    const std::string level = isNew_ ? edit_.NextCode(parentCode_) : code_.substr(input_.sPrefix.size());
-    levelEdit_->setText(QString::fromStdString(level));
-    nameEdit_->setText(QString::fromStdString(source.GetName()));
+    {
+        // The step and what the dialog shows are one state of the file: a change landing between two
+        // reads would be shown, yet taken at the save for one made after.
+        std::optional<OneReadState> reading;
+        if (db_) reading.emplace(*db_);
+        CZwSubt source(mode_);
+        source.SetCode(code_);
+        const code_moves::Step shownAt = code_moves::Latest(db_);
+        if (mode_ == CZwSubt::ledgerMode) input_.shownAt = shownAt;
+        if (code_.empty() || source.Load(db_, scopeSelf) != 1)
+            source.Clear();
+        else if (!isNew_)
+            loaded_ = source;
+        const std::string level = isNew_ ? edit_.NextCode(parentCode_) : code_.substr(input_.sPrefix.size());
+        levelEdit_->setText(QString::fromStdString(level));
+        nameEdit_->setText(QString::fromStdString(source.GetName()));
 
-    input_.bOpeningShown = OpeningShown();
-    for (QWidget* w : {static_cast<QWidget*>(directionLabel_), static_cast<QWidget*>(directionFrame_),
-                       static_cast<QWidget*>(quantityLabel_), static_cast<QWidget*>(quantityEdit_),
-                       static_cast<QWidget*>(unitLabel_), static_cast<QWidget*>(priceLabel_),
-                       static_cast<QWidget*>(priceEdit_), static_cast<QWidget*>(amountLabel_),
-                       static_cast<QWidget*>(amountEdit_)})
-        w->setVisible(input_.bOpeningShown);
-    if (input_.bOpeningShown) ShowOpening(source);
+        input_.bOpeningShown = OpeningShown();
+        for (QWidget* w : {static_cast<QWidget*>(directionLabel_), static_cast<QWidget*>(directionFrame_),
+                           static_cast<QWidget*>(quantityLabel_), static_cast<QWidget*>(quantityEdit_),
+                           static_cast<QWidget*>(unitLabel_), static_cast<QWidget*>(priceLabel_),
+                           static_cast<QWidget*>(priceEdit_), static_cast<QWidget*>(amountLabel_),
+                           static_cast<QWidget*>(amountEdit_)})
+            w->setVisible(input_.bOpeningShown);
+        if (input_.bOpeningShown) ShowOpening(source);
+    }
 
     const char* caption = isNew_                 ? "增加新账户..."
                           : input_.bOpeningShown ? "修改账户代码、名称和期初数..."

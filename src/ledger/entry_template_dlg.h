@@ -4,6 +4,7 @@
 // use mode the voucher side reads the chosen template's number after OK.
 #include <string>
 
+#include "core/code_moves.h"
 #include "core/data_access.h"
 #include "ledger/entry_template.h"
 #include "ui/kw_dlg.h"
@@ -56,6 +57,8 @@ class CZwTemplateEntryList : public CKwSetupList {
     // Reads the lines of the template again.
     void Fill();
     const CZwTemplateLineArray& Records() const { return records_; }
+    // The code changes' step the lines were read at.
+    code_moves::Step ShownAt() const { return shownAt_; }
 
     bool IsCommandAllowed(int id) const override;
     void NewItem() override;
@@ -71,6 +74,7 @@ class CZwTemplateEntryList : public CKwSetupList {
     CZwTemplateDlg& dialog_;
     std::string template_;
     CZwTemplateLineArray records_;
+    code_moves::Step shownAt_ = 0;
 };
 
 class CZwTemplateDlg : public CKwDlg {

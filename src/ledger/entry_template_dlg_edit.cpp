@@ -130,11 +130,12 @@ bool CZwTemplateNameDlg::Validate() {
 // ---- Dialog 873
 
 CZwTemplateEditDlg::CZwTemplateEditDlg(CDaoDatabase* db, std::string templateNumber, CZwTemplateLine line,
-                                       bool add, QWidget* parent)
+                                       bool add, QWidget* parent, std::optional<code_moves::Step> shownAt)
     : CKwPlaceDlg(res::kDlgTemplateLine, parent),
       db_(db),
       template_(std::move(templateNumber)),
       line_(std::move(line)),
+      shownAt_(shownAt),
       add_(add),
       openedNumber_(line_.m_strNo),
       number_(new CKwEdit(this)),
@@ -220,12 +221,12 @@ void CZwTemplateEditDlg::OnInitDialog() {
     credit_->setChecked(line_.m_nDirection == -1);
     formula_->setText(QString::fromStdString(line_.m_strFormula));
     quantity_->setText(QString::fromStdString(line_.m_strQuantityFormula));
-    typedAt_ = code_moves::Latest(db_);
+    // The line's codes name what they named when the list read them: a change since is followed at OK.
+    typedAt_ = shownAt_ ? *shownAt_ : code_moves::Latest(db_);
 }
 
 std::string CZwTemplateEditDlg::FollowTypedCodes(CZwTemplateLine& line) {
     const code_moves::Since since(db_, typedAt_);
-    std::vector<std::string> gone;
     const struct {
         std::string* text;
         CKwEdit* field;
@@ -235,21 +236,13 @@ std::string CZwTemplateEditDlg::FollowTypedCodes(CZwTemplateLine& line) {
         {&line.m_strFormula, formula_, code_refs::TextSyntax::formula},
         {&line.m_strQuantityFormula, quantity_, code_refs::TextSyntax::formula},
     };
-    bool moved = false;
-    for (const auto& each : texts) {
-        std::string now = since.FollowText(*each.text, each.syntax, typedAt_, gone);
-        if (now == *each.text) continue;
-        moved = true;
-        *each.text = std::move(now);
-        each.field->setText(QString::fromStdString(*each.text));
-    }
-    // Told once: the next OK stores the line as the fields show it then.
-    typedAt_ = since.Last();
-    std::string told;
-    if (moved) told = "其他操作员修改了分录中的代码，窗口中已随之改为新的代码，请核对后再按“确认”。";
-    for (const std::string& code : gone)
-        told += (told.empty() ? "" : "\n") + code + "已被其他操作员删除，请核对后再按“确认”。";
-    return told;
+    std::vector<code_moves::TypedField> fields;
+    for (const auto& each : texts)
+        fields.push_back({*each.text, each.syntax, &typedAt_, [each](const std::string& now) {
+                              *each.text = now;
+                              each.field->setText(QString::fromStdString(now));
+                          }});
+    return code_moves::FollowTypedFields(since, fields, {.button = "确认", .texts = "分录中的代码"});
 }
 
 bool CZwTemplateEditDlg::Validate() {

@@ -1,6 +1,7 @@
 #pragma once
 // Dialog 874 edits a template's number, name and fetch flag; dialog 873 one line of a template with
 // its account and its amount and quantity formulas.
+#include <optional>
 #include <string>
 
 #include "core/code_moves.h"
@@ -43,11 +44,14 @@ class CZwTemplateEditDlg : public CKwPlaceDlg {
     Q_OBJECT
 
   public:
+    // `shownAt`: the code changes' step the line's codes were read at (the line list's); none, the
+    // step the dialog opens at.
     CZwTemplateEditDlg(CDaoDatabase* db, std::string templateNumber, CZwTemplateLine line, bool add,
-                       QWidget* parent = nullptr);
+                       QWidget* parent = nullptr, std::optional<code_moves::Step> shownAt = std::nullopt);
 
-    // The line as stored by OK.
+    // The line as stored by OK, and the step its codes stand at.
     const CZwTemplateLine& Line() const { return line_; }
+    code_moves::Step TypedAt() const { return typedAt_; }
 
     bool OnCommand(int id) override;
 
@@ -65,6 +69,7 @@ class CZwTemplateEditDlg : public CKwPlaceDlg {
     CDaoDatabase* db_;
     std::string template_;
     CZwTemplateLine line_;
+    std::optional<code_moves::Step> shownAt_;
     code_moves::Step typedAt_ = 0;  // the code changes' step the fields' codes were typed at
     bool add_;
     std::string openedNumber_;

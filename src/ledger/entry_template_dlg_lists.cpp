@@ -189,7 +189,12 @@ CZwTemplateEntryList::CZwTemplateEntryList(CZwTemplateDlg& dialog, CDaoDatabase*
 
 void CZwTemplateEntryList::Fill() {
     records_.clear();
-    if (!template_.empty()) ListAutCer(template_, records_, db_);
+    {
+        // The lines and the step their codes are read at are one state of the file.
+        OneReadState reading(*db_);
+        shownAt_ = code_moves::Latest(db_);
+        if (!template_.empty()) ListAutCer(template_, records_, db_);
+    }
     if (!template_.empty()) dialog_.Templates().KeepShownLines(template_, records_);
     DeleteAllItems();
     for (const CZwTemplateLine& line : records_)
@@ -230,12 +235,14 @@ void CZwTemplateEntryList::NewItem() {
     int row = GetFirstSelected();
     if (row < 0) row = static_cast<int>(records_.size()) - 1;
     CZwTemplateLine start = row >= 0 ? records_[static_cast<std::size_t>(row)] : CZwTemplateLine{};
+    code_moves::Step startAt = shownAt_;
     for (;;) {
-        CZwTemplateEditDlg edit(db_, template_, start, true, window());
+        CZwTemplateEditDlg edit(db_, template_, start, true, window(), startAt);
         if (edit.exec() != QDialog::Accepted) break;
         Fill();
         ShowRow(FindAutCer(edit.Line().m_strNo, records_));
         start = edit.Line();
+        startAt = edit.TypedAt();
     }
     dialog_.UpdateButtons();
 }
@@ -243,7 +250,7 @@ void CZwTemplateEntryList::NewItem() {
 void CZwTemplateEntryList::ModifyItem() {
     if (!IsCommandEnabled(res::kCmdModify)) return;
     const CZwTemplateLine old = records_[static_cast<std::size_t>(GetFirstSelected())];
-    CZwTemplateEditDlg edit(db_, template_, old, false, window());
+    CZwTemplateEditDlg edit(db_, template_, old, false, window(), shownAt_);
     if (edit.exec() != QDialog::Accepted || edit.Line() == old) return;
     Fill();
     ShowRow(FindAutCer(edit.Line().m_strNo, records_));

@@ -6,8 +6,10 @@
 #include <QPushButton>
 #include <algorithm>
 #include <array>
+#include <optional>
 
 #include "core/loaded_copy.h"
+#include "core/read_state.h"
 #include "ledger/account_subject_dlg.h"
 #include "ledger/ledger_code_places.h"
 #include "platform/database.h"
@@ -100,7 +102,10 @@ bool CEntryTypeEditDlg::OnCommand(int id) {
 void CEntryTypeEditDlg::OnInitDialog() {
     CKwPlaceDlg::OnInitDialog();
     if (!loaded_) {
-        // Read first: a change landing before the type is read is then taken as one made after.
+        // The step and the type are one state of the file: a change landing between two reads would
+        // be shown, yet taken at the save for one made after.
+        std::optional<OneReadState> reading;
+        if (db_) reading.emplace(*db_);
         typedAt_ = code_moves::Latest(db_);
         if (!code_.empty() && stored_.Load(code_, db_)) edited_.Assign(stored_);
     }
@@ -197,8 +202,6 @@ std::string CEntryTypeEditDlg::FollowTypedCodes() {
     // code now.
     if (!add_ && since.Follow(code_refs::CodeKind::entryType, code_, typedAt_))
         return StaleRecordText(LoadedCopy::State::Gone, "分录类型“" + code_ + "”");
-    std::vector<std::string> gone;
-    bool moved = false;
     const struct {
         std::string* typed;
         std::string* stored;  // as loaded: the other program's change rewrote the stored row alike
@@ -207,22 +210,17 @@ std::string CEntryTypeEditDlg::FollowTypedCodes() {
         {&edited_.m_strDebit, &stored_.m_strDebit, debitEdit_},
         {&edited_.m_strCredit, &stored_.m_strCredit, creditEdit_},
     };
+    std::vector<code_moves::TypedField> fields;
     for (const auto& list : lists) {
         std::vector<std::string> storedGone;
         *list.stored = since.FollowText(*list.stored, code_refs::TextSyntax::pattern, typedAt_, storedGone);
-        std::string now = since.FollowText(*list.typed, code_refs::TextSyntax::pattern, typedAt_, gone);
-        if (now == *list.typed) continue;
-        moved = true;
-        *list.typed = std::move(now);
-        list.field->setText(QString::fromStdString(*list.typed));
+        fields.push_back(
+            {*list.typed, code_refs::TextSyntax::pattern, &typedAt_, [list](const std::string& now) {
+                 *list.typed = now;
+                 list.field->setText(QString::fromStdString(now));
+             }});
     }
-    // Told once: the next OK stores the type as the fields show it then.
-    typedAt_ = since.Last();
-    std::string told;
-    if (moved) told = "其他操作员修改了科目代码，窗口中已随之改为新的代码，请核对后再按“确认”。";
-    for (const std::string& code : gone)
-        told += (told.empty() ? "" : "\n") + code + "已被其他操作员删除，请核对后再按“确认”。";
-    return told;
+    return code_moves::FollowTypedFields(since, fields, {.button = "确认", .texts = "科目代码"});
 }
 
 void CEntryTypeEditDlg::ChooseAccounts(CKwEdit* list) {

@@ -2,6 +2,7 @@
 
 #include "core/code_moves.h"
 #include "core/op_log.h"
+#include "core/read_state.h"
 #include "core/store_refusal.h"
 #include "ledger/zw_data_type.h"
 #include "platform/database.h"
@@ -49,9 +50,15 @@ bool EditTemplateVariables(CDaoDatabase* db, const VarTableEditor& edit) {
     CKwVarTable stored;
     stored.nSoft = CZwDataType::kModule;
     stored.nNo = 0;
-    // Read first: a change landing before the rows are read is then taken as one made after.
-    code_moves::Step typedAt = code_moves::Latest(db);
-    stored.Load(db);
+    code_moves::Step typedAt = 0;
+    {
+        // The step and the rows are one state of the file: a change landing between two reads would
+        // be shown, yet taken at the save for one made after.
+        std::optional<OneReadState> reading;
+        if (db) reading.emplace(*db);
+        typedAt = code_moves::Latest(db);
+        stored.Load(db);
+    }
     bool saved = false;
     const VarTableSave save = [db, &stored, &saved, &typedAt](const CKwVarTable& table) {
         CKwVarTable edited = table;

@@ -9,9 +9,11 @@
 #include <cmath>
 #include <filesystem>
 #include <memory>
+#include <optional>
 
 #include "core/loaded_copy.h"
 #include "core/number_text.h"
+#include "core/read_state.h"
 #include "core/root_app.h"
 #include "core/sys_cs_row.h"
 #include "ledger/ledger_code_places.h"
@@ -70,10 +72,16 @@ void CCkDwList::Fill(const std::string& select) {
 void CCkDwList::FillOpening(const std::string& select) {
     std::vector<CCkDw> units;
     std::vector<double> amounts;
-    // The figures of the subject and projects the user chose, under the codes they have now.
-    dialog_->FollowOpening();
-    const CCkPmRec& place = dialog_->OpeningPlace();
-    CCkDw::LoadOpeningByUnit(place.KNO, place.KNO0, place.KNO1, db_, units, amounts);
+    {
+        // The step the codes are followed to and the rows are one state of the file: a change landing
+        // between two reads would be shown, yet taken at the save for one made after.
+        std::optional<OneReadState> reading;
+        if (db_) reading.emplace(*db_);
+        // The figures of the subject and projects the user chose, under the codes they have now.
+        dialog_->FollowOpening();
+        const CCkPmRec& place = dialog_->OpeningPlace();
+        CCkDw::LoadOpeningByUnit(place.KNO, place.KNO0, place.KNO1, db_, units, amounts);
+    }
     shown_ = units;
     double total = 0.0;
     for (std::size_t i = 0; i < units.size(); ++i) {

@@ -8,10 +8,12 @@
 #include <QVBoxLayout>
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 #include "core/delete_as_shown.h"
 #include "core/loaded_copy.h"
 #include "core/number_text.h"
+#include "core/read_state.h"
 #include "core/root_app.h"
 #include "core/sys_cs_row.h"
 #include "ledger/ledger_code_places.h"
@@ -276,6 +278,10 @@ void CCkKmDlg::FillList() {
     if (const int level = path.empty() ? -1 : GetProjectCodeLevel(Full(path));
         mayEdit_ && level >= 0 && level <= 4 && GetProjectLevelLength(kind_, level + 1) == 0)
         PrepareLevel(level + 1);
+    // What the list shows and, for openings, the step its codes are followed to are one state of the
+    // file: a change landing between two reads would be shown, yet taken at the save for one made after.
+    std::optional<OneReadState> reading;
+    if (Database()) reading.emplace(*Database());
     CCkKm parent(Full(path));
     QString parentText;
     if (!path.empty() && parent.Load(Database(), scopeSelf) > 0)

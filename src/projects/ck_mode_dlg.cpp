@@ -10,9 +10,11 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <optional>
 
 #include "core/loaded_copy.h"
 #include "core/number_text.h"
+#include "core/read_state.h"
 #include "core/root_app.h"
 #include "ledger/account_subject.h"
 #include "ledger/account_subject_dlg.h"
@@ -280,6 +282,7 @@ void CCkModeEditDlg::OnInitDialog() {
             box->addItem(Q(kind));
     }
     CZwSubt subject(CZwSubt::ledgerMode);
+    std::optional<OneReadState> reading;
     if (isNew_) {
         setWindowTitle(QStringLiteral("将某一会计科目指定成分项目或单位核算..."));
         // Nothing is proposed: a kind the user did not choose would be stored with the unit he ticked,
@@ -289,7 +292,9 @@ void CCkModeEditDlg::OnInitDialog() {
         debit_->setChecked(true);
     } else {
         setWindowTitle(QStringLiteral("修改核算模式..."));
-        // Read first: a change landing before the account is read is then taken as one made after.
+        // The step, the account and its name shown are one state of the file: a change landing between
+        // two reads would be shown, yet taken at the save for one made after.
+        if (db_) reading.emplace(*db_);
         typedAt_ = code_moves::Latest(db_);
         subject.FindBoundSubject(code_, db_);
         loaded_ = subject;

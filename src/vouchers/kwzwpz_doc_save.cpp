@@ -126,6 +126,10 @@ std::string CKwzwpzDoc::StoredVoucherChange(const StoredVoucher* now) {
 }
 
 std::string CKwzwpzDoc::ChangedSinceLoaded() {
+    // Read before a restore or an import put other data in the file's place: whatever stands under its
+    // number now, no other operator changed the voucher the window loaded.
+    if (m_LoadedVoucher && code_moves::Since(GetDatabase(), m_LoadedAt).Replaced(m_LoadedAt))
+        return "凭证" + m_StoredHead.Key() + "是在数据恢复、导入或数据维护之前打开的，不能存盘！" + kEditsKept;
     StoredVoucher now;
     const bool stored = ReadStoredVoucher(m_StoredHead.TT, m_StoredHead.CER, now, GetDatabase());
     if (!stored && !m_LoadedVoucher) return {};  // deleted by this window's last save, and still free

@@ -3,10 +3,12 @@
 #include <QApplication>
 #include <cmath>
 #include <cstdio>
+#include <optional>
 
 #include "core/color_ref.h"
 #include "core/fixed_text.h"
 #include "core/number_text.h"
+#include "core/read_state.h"
 #include "ledger/account_subject.h"
 #include "ledger/currency_store.h"
 #include "ledger/voucher_class.h"
@@ -118,11 +120,19 @@ void CKwzwpzView::OnCellChanged(const std::string& text, int row, int column, st
 }
 
 void CKwzwpzView::OnAccountCellChanged(const std::string& text, int row, int column) {
-    const AccountInfo info = LookUpAccount(text, m_pVoucher->GetDatabase());
+    CDaoDatabase* db = m_pVoucher->GetDatabase();
+    AccountInfo info;
+    code_moves::Step typedAt = 0;
+    {
+        // The code names the account the chart gives it now, the name shown read with the step in one
+        // state of the file: the save follows the changes made after.
+        std::optional<OneReadState> reading;
+        if (db) reading.emplace(*db);
+        info = LookUpAccount(text, db);
+        typedAt = code_moves::Latest(db);
+    }
     m_pVoucher->Hidden(row, CKwzwpzDoc::kHiddenFz) = info.fz;
-    // The code names the account the chart gives it now: the save follows the changes made after.
-    m_pVoucher->Hidden(row, CKwzwpzDoc::kHiddenTypedAt) =
-        std::to_string(code_moves::Latest(m_pVoucher->GetDatabase()));
+    m_pVoucher->Hidden(row, CKwzwpzDoc::kHiddenTypedAt) = std::to_string(typedAt);
     const bool marked = info.count != 1 && !text.empty();
     if (marked) QApplication::beep();
     std::string& marks = m_pVoucher->m_RowMarks.at(row);

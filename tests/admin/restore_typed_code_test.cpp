@@ -152,4 +152,27 @@ TEST_F(RestoredUnderAWindow, ALineTypedBeforeAMaintenanceStatementThatWritesIsRe
     }
 }
 
+// A stored voucher opened before the restore: its save is refused as one of the data the restore
+// replaced, not as another operator's change.
+TEST_F(RestoredUnderAWindow, AStoredVoucherOpenedBeforeTheRestoreIsRefusedAsSuch) {
+    CKwzwpzDoc& doc = TypedVoucher();
+    ASSERT_TRUE(app.ExecuteCommand(res::kCmdFileSave));
+    ASSERT_EQ(doc.InfoLines().back(), "存盘成功！") << prompt.lastText();
+    const Strings keys = Column("Select Rtrim(TT)||'_'||Rtrim(CER) From CerDir");
+    ASSERT_EQ(keys.size(), 1u);
+    const std::string dump = Db().name() + ".bak";
+    ASSERT_TRUE(CKwMDBBak(&Db()).WriteFile(dump));
+    ASSERT_TRUE(RestoreYearFile(app, dump));
+    prompt.clear();
+    doc.SetCell(0, pz_column::kSummary, "办公用品");
+    EXPECT_TRUE(app.ExecuteCommand(res::kCmdFileSave));
+    EXPECT_EQ(prompt.lastText(),
+              "凭证" + keys.front() +
+                  "是在数据恢复、导入或数据维护之前打开的，不能存盘！\n\n您的修改没有存盘，仍留在窗口中："
+                  "可以复制，或另存为新凭证。");
+    EXPECT_EQ(Column("Select Rtrim(Mry) From P0 Where CER<>'' And F=1"), Strings{"办公费"});
+    prompt.queueAnswer(platform::Answer::No);  // closing asks about the kept edits
+    Close();
+}
+
 }  // namespace

@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
+#include <filesystem>
+#include <optional>
+
 #include "common/other_program.h"
 #include "core/fixed_text.h"
 #include "generator/inventory_file.h"
@@ -127,6 +130,42 @@ TEST_F(InventoryFile, AFileOnAWriteAheadLogIsPutBackOrRefused) {
     EXPECT_FALSE(platform::usesWriteAheadLog(alone, "main"));
     CPzMakerSourceLink link(db, sourcePath);
     EXPECT_TRUE(CPzMakerSourceLink::IsAttached(db));
+}
+
+// A link that ends while a read of the file is still open cannot take the file off. The attachment it
+// leaves is no save's: the next link for another file is refused while the read lasts (never writing
+// into the file left attached), the same file serves, and once the read has ended the other file is
+// attached in its place.
+TEST_F(InventoryFile, AnAttachmentALinkLeftIsNeverTakenForAnotherFile) {
+    const std::string otherPath = set.folder() + "/2006b.CHD";
+    CreateInventoryFile(otherPath);
+    const auto attached = [&] {
+        return GetSqlText(&db, "Select file From pragma_database_list Where name='chd'");
+    };
+    {
+        std::optional<platform::Statement> reading;
+        {
+            CPzMakerSourceLink link(db, sourcePath);
+            reading.emplace(db, "Select KNO From chd.CH");
+            ASSERT_TRUE(reading->step());
+        }
+        EXPECT_FALSE(CPzMakerSourceLink::IsAttached(db));
+        try {
+            CPzMakerSourceLink other(db, otherPath);
+            ADD_FAILURE() << "took the file left attached for " << otherPath;
+        } catch (const platform::SqlError& error) {
+            EXPECT_STREQ(error.what(), CPzMakerSourceLink::kLeftAttachedRefusal);
+            EXPECT_TRUE(CPzMakerSourceLink::IsOwnRefusal(error));
+        }
+        {
+            CPzMakerSourceLink same(db, sourcePath);
+            EXPECT_TRUE(CPzMakerSourceLink::IsAttached(db));
+        }
+        EXPECT_FALSE(CPzMakerSourceLink::IsAttached(db));
+    }
+    CPzMakerSourceLink other(db, otherPath);
+    EXPECT_TRUE(CPzMakerSourceLink::IsAttached(db));
+    EXPECT_TRUE(std::filesystem::equivalent(attached(), otherPath));
 }
 
 struct EarlierInventoryFile : ::testing::Test {

@@ -6,7 +6,11 @@
 #include <QLabel>
 #include <QRadioButton>
 
+#include "common/change_between_reads.h"
+#include "core/code_moves.h"
+#include "core/loaded_copy.h"
 #include "core/month_calendar.h"
+#include "fixtures/other_program_codes.h"
 #include "ledger/account_edit.h"
 #include "ledger/account_subject.h"
 #include "ledger/opening_balance.h"
@@ -127,6 +131,37 @@ TEST_F(AccountEditDlgTest, TheProposedCodeIsTypedOver) {
     dialog.exec();
     EXPECT_EQ(code, "6");
     EXPECT_EQ(name, "零用金");
+}
+
+// Another program swaps 6602-1 and 6602-3's codes while the dialog opens on 6602-1: the dialog reads the
+// step it keeps and the account it shows in one state of the file, so it shows 办公费, the other program
+// commits once it has read, and the figure typed for 办公费 lands on no other account: the save refuses.
+TEST_F(AccountEditDlgTest, AnAccountSwappedWhileTheDialogReadsIsShownAsOfItsStep) {
+    Seed({{"6602", "管理费用"}, {"6602-1", "办公费"}, {"6602-3", "折旧费"}});
+    for (const auto& [code, amount] : {std::pair{"6602-1", 10.0}, {"6602-3", 30.0}})
+        ASSERT_TRUE(CZwOpening(CZwSubt::ledgerMode).Save(code, 1, 0, amount, &db));
+    {
+        // A step of an unrelated change: the dialog reads the table of the steps.
+        platform::Transaction work(db);
+        code_moves::Note(&db, {{code_refs::CodeKind::unit, "900", "901", code_refs::Match::exact}});
+        work.commit();
+    }
+    test::ChangeBetweenReads swap(db, "SUBT", test::SwapAccountsThrough);
+    CZwSubtEditDlg dialog(CZwSubt::ledgerMode, &db, "6602-1", "6602", false);
+    dialog.SetOpeningMode(true);
+    dialog.show();
+    EXPECT_FALSE(swap.LandedBetween());
+    EXPECT_EQ(Text(dialog, res::kAccountNameEdit), "办公费");
+    EXPECT_EQ(Text(dialog, res::kAccountAmountEdit), "10.00");
+    ASSERT_TRUE(swap.Land());
+
+    prompt.clear();
+    test::setEditText(dialog, res::kAccountAmountEdit, "55");
+    dialog.OnCommand(res::kIdOk);
+    EXPECT_TRUE(dialog.isVisible());
+    EXPECT_EQ(prompt.lastText(), StaleRecordText(LoadedCopy::State::Gone, "“6602-1”"));
+    EXPECT_EQ(Column("Select KNO||'|'||MY From P0 Where CER='' And Left(KNO,4)='6602' Order By KNO"),
+              (Strings{"6602-1|30.0", "6602-8|10.0"}));
 }
 
 }  // namespace

@@ -7,13 +7,16 @@
 
 #include <functional>
 
+#include "common/change_between_reads.h"
 #include "core/code_moves.h"
+#include "fixtures/other_program_codes.h"
 #include "ledger/account_edit.h"
 #include "ledger/account_subject.h"
 #include "projects/ck_dw_dlg.h"
 #include "projects/ck_km_dlg.h"
 #include "projects/ck_mode_dlg.h"
 #include "projects/ck_open_dlg.h"
+#include "projects/ck_pm_rec.h"
 #include "projects_fixture.h"
 #include "res/command_ids.h"
 #include "res/project_ids.h"
@@ -260,6 +263,49 @@ TEST_F(CkTypedCodesTest, AnOpeningIsStoredOnTheAccountChosenInTheSelection) {
             EXPECT_EQ(Rows("Select KNO||'/'||(F*MY) From PM Where Cer='' Order By KNO"), c.rows);
             EXPECT_EQ(Rows("Select KNO||'/'||(F*MY) From P0 Where Cer='' And MY<>0 Order By KNO"), c.rows);
         }
+}
+
+// The opening list by project (955/956) reads the step it follows its codes to and its rows in one state
+// of the file: B's swap, committed while the list reads, waits until the list has read, and the figure
+// typed lands on the account whose row the list showed, 办公费, now 6602-8.
+TEST_F(CkTypedCodesTest, AnOpeningListShowsTheRowsOfTheStepItFollowsItsCodesFrom) {
+    Reset(true);
+    for (const auto& [subject, amount] : {std::pair{"6602-1", 10.0}, {"6602-3", 30.0}}) {
+        CCkPmRec line;
+        line.KNO = subject;
+        line.KNO0 = "101";
+        line.DW = "001";
+        line.F = 1;
+        line.MY = amount;
+        ASSERT_TRUE(line.SaveOpening(&db)) << prompt.lastText();
+    }
+    {
+        // A step of an unrelated change: the list reads the table of the steps.
+        platform::Transaction work(db);
+        code_moves::Note(&db, {{code_refs::CodeKind::unit, "900", "901", code_refs::Match::exact}});
+        work.commit();
+    }
+    const code_moves::Step typedAt = code_moves::Latest(&db);
+    test::ChangeBetweenReads swap(db, "PRG", test::SwapAccountsThrough);
+    CCkKmDlg list(&db, kCodeBrowse, "1", false);
+    list.SetOpening({"6602-1", "", "001", 0, typedAt});
+    list.show();
+    EXPECT_FALSE(swap.LandedBetween());
+    std::string shown;
+    test::answerModal<CCkKmEditDlg>([&](CCkKmEditDlg& edit) {
+        shown = test::editText(edit, res::kPrjEditAmount);
+        test::setEditText(edit, res::kPrjEditAmount, "50");
+        EXPECT_TRUE(swap.Land());
+        prompt.clear();
+        edit.OnCommand(res::kIdOk);
+        if (edit.isVisible()) edit.reject();  // a refusal keeps it open
+    });
+    list.CodeList().SelectItems({"01"});
+    list.OnCommand(res::kPrjOpen);
+    EXPECT_EQ(shown, "10");
+    EXPECT_EQ(prompt.lastText(), "其他操作员修改了代码，期初余额按新的代码存盘：\n科目“6602-1”改为“6602-8”");
+    EXPECT_EQ(Rows("Select KNO||'/'||(F*MY) From PM Where Cer='' Order By KNO"),
+              (Strings{"6602-1/30.0", "6602-8/50.0"}));
 }
 
 }  // namespace
