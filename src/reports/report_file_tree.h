@@ -91,9 +91,9 @@ Record ReadRecord(CDaoDatabase* db);
 // The record with only the stamps of the contents `wanted`: what a completion needs of it, however
 // many stamps it keeps.
 Record ReadRecord(CDaoDatabase* db, const std::set<std::string>& wanted);
-// The record without its stamps (the tree, the head and the year's identity), and one content's stamp:
-// what a save of one file needs, however many files the folder holds.
-Record ReadTree(CDaoDatabase* db);
+// The record without its stamps (the tree, unless `nodes` is false, the head and the year's identity),
+// and one content's stamp: what a save of one file needs, however many files the folder holds.
+Record ReadTree(CDaoDatabase* db, bool nodes = true);
 std::optional<FileStamp> StampOf(CDaoDatabase* db, const std::string& mark);
 // The whole record replaced by `record` (a restore, an import), inside the caller's unit of work; its
 // stamps written in the order of `written`.
@@ -112,15 +112,14 @@ struct UnreadYears {
     bool empty() const { return held.empty() && gone.empty(); }
     std::string Why() const;
 };
-// The record with what the other year files of its history know (read only, following the names each
-// holds): their nodes, and the stamps of contents this year file holds none of (only of those `wanted`,
-// when given). `elsewhere` takes the marks so added, `unread` the year files that could not be read.
-Record WithOtherYears(CDaoDatabase* db, Record record, std::set<std::string>* elsewhere = nullptr,
-                      UnreadYears* unread = nullptr, const std::set<std::string>* wanted = nullptr);
-// Whether the year file's own stamps place every content of `wanted` on its own tree while each year
-// file it names is still a file of the folder: a content's own stamp wins over what the other year files
-// know, so that opening them (the cost of a log-on over aged records) would change nothing.
-bool PlacesItself(CDaoDatabase* db, const Record& record, const std::set<std::string>& wanted);
+// The record (holding the year's own stamps of the contents `wanted`) with what the other year files of
+// its history know of those it holds no stamp of: each is asked, read only and following the names each
+// holds, in one query, and its nodes read only when a stamp needs them. Nothing is read while the year's
+// own stamps leave nothing open, but for `everyYear` (the year end: one of them may be made again); the
+// year files it names are still looked for. `elsewhere` takes the marks so added, `unread` the year
+// files that could not be read. A held year file is waited on once, until it or its journal changes.
+Record WithOtherYears(CDaoDatabase* db, Record record, const std::set<std::string>& wanted, bool everyYear,
+                      std::set<std::string>* elsewhere = nullptr, UnreadYears* unread = nullptr);
 // The stamp the record gives a content on a node of its tree; an unplaced one for any other while a year
 // file of the history cannot be read or was lost; else its stamp, or nothing for a content no year wrote.
 std::optional<FileStamp> PlaceOf(const Record& record, const UnreadYears& unread, const std::string& mark);
