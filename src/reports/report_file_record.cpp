@@ -332,7 +332,7 @@ std::string NameFetched(const std::string& path, const std::string& label, const
 void LeaveUnplaced(const std::string& path, const std::string& name, const report_files::FileStamp& place,
                    const Context& context, Outcome& outcome) {
     const bool forGood = context.unread.held.empty();
-    std::string line = "报表文件“" + name + "”：" + report_files::UnplacedWhy(place);
+    std::string line = "报表文件“" + name + "”：" + report_files::WhyNowhere(place);
     if (forGood)
         line += "；其中的公式在本年度取数如下，请在报表窗口中核对，存盘后按本年度的代码记：" +
                 NameFetched(path, "报表文件“" + name + "”", context.names);
@@ -350,7 +350,7 @@ void LeaveDoubtful(CDaoDatabase* db, const std::string& path, const std::string&
                    Outcome& outcome) {
     const Record& record = context.record;
     const std::optional<std::string> bytes = report_files::ReportBytes(path);
-    const auto way = report_files::PathBetween(record, place.node.substr(1), record.head);
+    const auto way = report_files::PathBetween(record, report_files::WhyNowhere(place), record.head);
     if (!bytes) return;
     std::vector<std::string> lines;
     if (way)
@@ -390,11 +390,11 @@ void LookAt(CDaoDatabase* db, const std::string& path, const std::string& name, 
     held.push_back(*mark);
     const auto stamp = record.marks.find(*mark);
     const std::optional<report_files::FileStamp> place = report_files::PlaceOf(record, context.unread, *mark);
-    if (place && report_files::Unplaced(*place)) {
+    if (place && report_files::NowhereOf(*place) == report_files::Nowhere::unplaced) {
         LeaveUnplaced(path, name, *place, context, outcome);
         return;
     }
-    if (place && report_files::Doubtful(*place)) {
+    if (place && report_files::NowhereOf(*place) == report_files::Nowhere::doubtful) {
         LeaveDoubtful(db, path, name, *mark, *place, context, outcome);
         return;
     }
@@ -574,7 +574,8 @@ void Stage(CDaoDatabase* db, const std::string& folder, const Agreed& agreed, Ou
     // A year file gone takes its stamps with it: what no record knows may be its, from now on.
     if (!unread.gone.empty()) {
         report_files::UnreadYears gone{{}, unread.gone};
-        report_files::FileStamp lost{report_files::kUnplaced + gone.Why(), record.year};
+        report_files::FileStamp lost =
+            report_files::NowhereStamp(report_files::Nowhere::unplaced, gone.Why(), record.year);
         report_files::StampContent(db, report_files::kLostYear, lost.node, lost.year);
         record.marks[report_files::kLostYear] = std::move(lost);
     }
@@ -743,8 +744,8 @@ void RecordChange(CDaoDatabase* db, const CodeChanges& changes, const std::vecto
         // The user's 是 takes a content no record places in the codes before the change; one a held year
         // file may place stopped the change before (MayChangeUnplaced).
         if (const auto place = report_files::PlaceOf(record, unread, *file.mark);
-            !place || report_files::Doubtful(*place) ||
-            (report_files::Unplaced(*place) && unread.held.empty()))
+            !place || report_files::NowhereOf(*place) == report_files::Nowhere::doubtful ||
+            (report_files::NowhereOf(*place) == report_files::Nowhere::unplaced && unread.held.empty()))
             report_files::StampContent(db, *file.mark, parent, record.year);
     }
     AgreedByConnection()[db] = {parent, std::move(seen)};
@@ -790,10 +791,10 @@ bool MayChangeUnplaced(CDaoDatabase* db, const std::vector<TextReference>& refer
     std::string why;
     for (const NamedFile& file : named) {
         const auto place = file.mark ? report_files::PlaceOf(record, unread, *file.mark) : std::nullopt;
-        if (!place || !report_files::Unplaced(*place)) continue;
+        if (!place || report_files::NowhereOf(*place) != report_files::Nowhere::unplaced) continue;
         files += "报表文件“" + file.name + "”\n";
-        if (why.find(report_files::UnplacedWhy(*place)) == std::string::npos)
-            why += (why.empty() ? "" : "，") + report_files::UnplacedWhy(*place);
+        if (why.find(report_files::WhyNowhere(*place)) == std::string::npos)
+            why += (why.empty() ? "" : "，") + report_files::WhyNowhere(*place);
     }
     if (files.empty()) return true;
     platform::prompt().message(

@@ -440,8 +440,8 @@ YearRead ReadOtherYear(const fs::path& path, const std::set<std::string>& asked,
 
 // Whether a stamp of the year's own needs a node its own tree lacks: one another year file added.
 bool OffOwnTree(const Record& record, const FileStamp& stamp) {
-    if (stamp.year != record.year || Unplaced(stamp)) return false;
-    const std::string node = Doubtful(stamp) ? stamp.node.substr(1) : stamp.node;
+    if (stamp.year != record.year || NowhereOf(stamp) == Nowhere::unplaced) return false;
+    const std::string node = NowhereOf(stamp) == Nowhere::doubtful ? WhyNowhere(stamp) : stamp.node;
     return !node.empty() && !PathBetween(record, node, record.head);
 }
 
@@ -513,8 +513,8 @@ std::optional<FileStamp> PlaceOf(const Record& record, const UnreadYears& unread
         return stamp->second;
     std::string why = unread.Why();
     if (const auto lost = record.marks.find(kLostYear); why.empty() && lost != record.marks.end())
-        why = UnplacedWhy(lost->second);
-    if (!why.empty()) return FileStamp{kUnplaced + why, record.year};
+        why = WhyNowhere(lost->second);
+    if (!why.empty()) return NowhereStamp(Nowhere::unplaced, why, record.year);
     if (known) return stamp->second;
     return std::nullopt;
 }
@@ -578,7 +578,7 @@ void DoubtLeftGone(CDaoDatabase* db, const std::set<std::string>& held) {
         while (row.step())
             if (!held.contains(row.text(0))) gone.push_back(row.text(0));
     }
-    const std::string doubtful(1, kDoubtful);
+    const std::string doubtful(1, static_cast<char>(Nowhere::doubtful));
     platform::Statement doubt(
         *db, "Update bbCodeMark Set sNode=? || sNode Where sMark=? And substr(sNode,1,1)<>?");
     for (const std::string& mark : gone) {

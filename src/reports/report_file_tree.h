@@ -7,13 +7,13 @@
 // name is known wherever it lies. A file whose node is not the head is brought to it by following the
 // tree from its node up to the common ancestor (the changes undone) and down to the head. The year never
 // guesses a content's codes: one no record it can read places, while a year file of the history cannot
-// be read (another program holds it, it is no longer in the folder), is unplaced (`PlaceOf`): no
+// be read (another program holds it, it is no longer in the folder), is unplaced (`Nowhere`, `PlaceOf`): no
 // completion rewrites it, and only the user stamps it as this year's (a window's save that asks, a
 // change's 是 once no year file is held). A held year file leaves it so until it can be read again; one
 // gone takes its stamps with it, which the record keeps as one row (`kLostYear`), so that from then on,
 // in the year made again as well, a content no record knows stays unplaced until the user takes it.
 // Nor does it take bytes for a write of its own they may not be: a content whose file a completion left
-// behind the head and then found gone is doubtful (`kDoubtful`), named when seen again, never rewritten.
+// behind the head and then found gone is doubtful (`Nowhere`), named when seen again, never rewritten.
 #include <cstdint>
 #include <map>
 #include <optional>
@@ -45,26 +45,32 @@ struct FileStamp {
     bool operator==(const FileStamp& other) const { return node == other.node && year == other.year; }
 };
 
-// The node of a content no year file of the history can place: "?" and why, for the user.
-constexpr char kUnplaced = '?';
-// The mark of the record's row telling that a year file of the history was gone: its node "?" and why.
-// No content's mark (SHA-256) is so short.
-inline const std::string kLostYear(1, kUnplaced);
-inline bool Unplaced(const FileStamp& stamp) {
-    return !stamp.node.empty() && stamp.node.front() == kUnplaced;
+// A stamp that places its content on no node says why in place of the node, after its kind: nothing
+// rewrites such a content, and only the user takes it in this year's codes.
+enum class Nowhere : char {
+    // "?" and why, for the user: no year file of the history that can be read now places the content
+    // (`PlaceOf` answers so, nothing stores it), or, as the record's own row (`kLostYear`), a year file
+    // of the history was gone, so that from then on a content no record knows stays unplaced.
+    unplaced = '?',
+    // "~" and the node it was written in: a content whose file a completion could not rewrite and found
+    // gone later; the same bytes seen again may be that file come back or a new file in the head's codes.
+    doubtful = '~',
+};
+inline std::optional<Nowhere> NowhereOf(const FileStamp& stamp) {
+    if (stamp.node.empty()) return std::nullopt;
+    for (const Nowhere kind : {Nowhere::unplaced, Nowhere::doubtful})
+        if (stamp.node.front() == static_cast<char>(kind)) return kind;
+    return std::nullopt;
 }
-inline std::string UnplacedWhy(const FileStamp& stamp) {
-    return Unplaced(stamp) ? stamp.node.substr(1) : std::string();
+inline std::string WhyNowhere(const FileStamp& stamp) {
+    return NowhereOf(stamp) ? stamp.node.substr(1) : std::string();
 }
-
-// The node of a content a completion could not rewrite (its file read-only) and found gone later: the
-// same bytes seen again may be that file come back or a new file with the same text written in the
-// head's codes. "~" and the node it was written in, on no tree: nothing rewrites it, a window reads it in
-// the head's codes, and the completion names what it fetches either way.
-constexpr char kDoubtful = '~';
-inline bool Doubtful(const FileStamp& stamp) {
-    return !stamp.node.empty() && stamp.node.front() == kDoubtful;
+inline FileStamp NowhereStamp(Nowhere kind, const std::string& why, const std::string& year) {
+    return {static_cast<char>(kind) + why, year};
 }
+// The mark of the record's row telling that a year file of the history was gone. No content's mark
+// (SHA-256) is so short.
+inline const std::string kLostYear(1, static_cast<char>(Nowhere::unplaced));
 
 // The record as the year file holds it.
 struct Record {
