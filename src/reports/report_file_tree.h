@@ -1,19 +1,15 @@
 #pragma once
-// The year file's tree of code changes and the one stamp a report file's content has. Each rename,
-// merge or recode of codes the year takes is a node: a random id, its parent and its changes; the head
-// is the last change taken. A report file (*.KVZ, *.WMX) is known by the content the program last wrote
-// into it: a row with the content's mark (SHA-256), the node its formulas are written in and the
-// identity of the year file that wrote it. Never by its path: a copy, a rename or a save under another
-// name is known wherever it lies. A file whose node is not the head is brought to it by following the
-// tree from its node up to the common ancestor (the changes undone) and down to the head. The year never
-// guesses a content's codes: one no record it can read places, while a year file of the history cannot
-// be read (another program holds it, it is no longer in the folder), is unplaced (`Nowhere`, `PlaceOf`): no
-// completion rewrites it, and only the user stamps it as this year's (a window's save that asks, a
-// change's 是 once no year file is held). A held year file leaves it so until it can be read again; one
-// gone takes its stamps with it, which the record keeps as one row (`kLostYear`), so that from then on,
-// in the year made again as well, a content no record knows stays unplaced until the user takes it.
-// Nor does it take bytes for a write of its own they may not be: a content whose file a completion left
-// behind the head and then found gone is doubtful (`Nowhere`), named when seen again, never rewritten.
+// The year file's record of code changes and of the contents of its report files. A tree: each rename,
+// merge, recode of codes the year takes, and each 新增 on a code a change gave up, is a node (a random id,
+// its parent, its changes and which of them merged onto a code there before); the head is the last one
+// taken. A stamp: a content the program wrote (*.KVZ, *.WMX) is known by its mark (SHA-256), never by its
+// path, and is written in the codes of a node, by the history (the year's identity) that wrote it; a file
+// behind the head is brought there along the tree, the changes undone up to the common node and taken
+// down from it. A stamp may place its content on no node and say why (`Nowhere`): no year file that can
+// be read places it, a year file of the history was lost, or its file was left behind and then gone; the
+// year never guesses such a content's codes, names it and leaves it until the user takes it. The year
+// files of one history name each other (bbCodeYear), and a content this year's stamps leave open is asked
+// of them (`WithOtherYears`).
 #include <cstdint>
 #include <map>
 #include <optional>
