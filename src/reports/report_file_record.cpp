@@ -851,7 +851,11 @@ void CompleteReportFiles(CDaoDatabase* db, Completion completion) {
 void RecordFileSave(CDaoDatabase* db, const std::string& path, const std::string& beside,
                     const std::string& read, const std::string& mark, const report_files::FileStamp* sheet) {
     report_files::TakeUpRecord(db);
-    const std::optional<report_files::FileStamp> own = report_files::StampOf(db, read);
+    // The tree and the stamp of the content read, kept apart: the other year files are asked for theirs.
+    Record record = report_files::ReadRecord(db, {read});
+    const auto mine = record.marks.extract(read);
+    const std::optional<report_files::FileStamp> own =
+        mine ? std::optional<report_files::FileStamp>(mine.mapped()) : std::nullopt;
     // The window's formulas are written in the codes of its sheet, whatever the file it writes held (a
     // 另存为 over another file, a file another program's change restamped); a file the save only adjusts
     // keeps the codes of the content it held. Nothing when `record` knows neither node.
@@ -871,7 +875,6 @@ void RecordFileSave(CDaoDatabase* db, const std::string& path, const std::string
             return theirs->second.node;
         return std::nullopt;
     };
-    Record record = report_files::ReadTree(db);
     std::optional<std::string> node = savedAt(record);
     // A sheet read from what another year file of the history wrote is in that year's codes: the other
     // year files are read only for a node this one's tree does not hold.

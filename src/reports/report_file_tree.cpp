@@ -237,14 +237,6 @@ Record ReadRecord(CDaoDatabase* db, const std::set<std::string>& wanted) {
     return record;
 }
 
-std::optional<FileStamp> StampOf(CDaoDatabase* db, const std::string& mark) {
-    if (!TableExists(db, "bbCodeMark")) return std::nullopt;
-    platform::Statement row(*db, "Select sNode,sYear From bbCodeMark Where sMark=?");
-    row.bind(1, mark);
-    if (!row.step()) return std::nullopt;
-    return FileStamp{row.text(0), row.text(1)};
-}
-
 Record ReadTree(CDaoDatabase* db, bool nodes) {
     Record record;
     if (!TableExists(db, "bbCodeNode")) return record;

@@ -93,10 +93,8 @@ Record ReadRecord(CDaoDatabase* db);
 // The record with only the stamps of the contents `wanted`: what a completion needs of it, however
 // many stamps it keeps.
 Record ReadRecord(CDaoDatabase* db, const std::set<std::string>& wanted);
-// The record without its stamps (the tree, unless `nodes` is false, the head and the year's identity),
-// and one content's stamp: what a save of one file needs, however many files the folder holds.
+// The record without its stamps (the tree, unless `nodes` is false, the head and the year's identity).
 Record ReadTree(CDaoDatabase* db, bool nodes = true);
-std::optional<FileStamp> StampOf(CDaoDatabase* db, const std::string& mark);
 // The whole record replaced by `record` (a restore, an import), inside the caller's unit of work; its
 // stamps written in the order of `written`.
 void WriteRecord(CDaoDatabase* db, const Record& record);
