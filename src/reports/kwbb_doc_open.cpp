@@ -108,10 +108,10 @@ namespace {
 
 // Said before the user edits: what the window shows may be in another year's codes.
 void TellUnplaced(const std::string& path, const std::optional<report_files::FileStamp>& state) {
-    if (!state || !report_files::Unplaced(*state)) return;
+    if (!state || report_files::NowhereOf(*state) != report_files::Nowhere::unplaced) return;
     platform::prompt().message(
         "报表文件“" + path + "”可能是另一年度文件按该年度的代码写的，现在不能确定其中的公式取哪个科目（" +
-            report_files::UnplacedWhy(*state) +
+            report_files::WhyNowhere(*state) +
             "）。\n计算时公式按本年度的代码取数；存盘时会问按哪个年度的代码记。",
         platform::Icon::Exclamation);
 }

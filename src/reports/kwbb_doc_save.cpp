@@ -351,9 +351,9 @@ bool CKwbbDoc::WriteFilesAndRecord(std::optional<platform::Transaction>& lock, b
 bool CKwbbDoc::TakeUnplacedCodes() {
     std::string why;
     for (const auto* state : {&m_motherCode, &m_subCode})
-        if (*state && report_files::Unplaced(**state) &&
-            why.find(report_files::UnplacedWhy(**state)) == why.npos)
-            why += (why.empty() ? "" : "，") + report_files::UnplacedWhy(**state);
+        if (*state && report_files::NowhereOf(**state) == report_files::Nowhere::unplaced &&
+            why.find(report_files::WhyNowhere(**state)) == why.npos)
+            why += (why.empty() ? "" : "，") + report_files::WhyNowhere(**state);
     if (why.empty()) return true;
     const std::string question =
         "报表文件“" + (m_bHasSubTable ? m_strSubPathName : m_strPathName) +
@@ -362,7 +362,7 @@ bool CKwbbDoc::TakeUnplacedCodes() {
     if (!platform::prompt().ask(question, {}, platform::Icon::Question)) return false;
     const std::optional<report_files::FileStamp> head = report_files::HeadCodeState(Database());
     for (auto* state : {&m_motherCode, &m_subCode})
-        if (*state && report_files::Unplaced(**state)) *state = head;
+        if (*state && report_files::NowhereOf(**state) == report_files::Nowhere::unplaced) *state = head;
     return true;
 }
 

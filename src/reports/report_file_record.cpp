@@ -332,7 +332,7 @@ std::string NameFetched(const std::string& path, const std::string& label, const
 void LeaveUnplaced(const std::string& path, const std::string& name, const report_files::FileStamp& place,
                    const Context& context, Outcome& outcome) {
     const bool forGood = context.unread.held.empty();
-    std::string line = "报表文件“" + name + "”：" + report_files::UnplacedWhy(place);
+    std::string line = "报表文件“" + name + "”：" + report_files::WhyNowhere(place);
     if (forGood)
         line += "；其中的公式在本年度取数如下，请在报表窗口中核对，存盘后按本年度的代码记：" +
                 NameFetched(path, "报表文件“" + name + "”", context.names);
@@ -350,7 +350,7 @@ void LeaveDoubtful(CDaoDatabase* db, const std::string& path, const std::string&
                    Outcome& outcome) {
     const Record& record = context.record;
     const std::optional<std::string> bytes = report_files::ReportBytes(path);
-    const auto way = report_files::PathBetween(record, place.node.substr(1), record.head);
+    const auto way = report_files::PathBetween(record, report_files::WhyNowhere(place), record.head);
     if (!bytes) return;
     std::vector<std::string> lines;
     if (way)
@@ -390,11 +390,11 @@ void LookAt(CDaoDatabase* db, const std::string& path, const std::string& name, 
     held.push_back(*mark);
     const auto stamp = record.marks.find(*mark);
     const std::optional<report_files::FileStamp> place = report_files::PlaceOf(record, context.unread, *mark);
-    if (place && report_files::Unplaced(*place)) {
+    if (place && report_files::NowhereOf(*place) == report_files::Nowhere::unplaced) {
         LeaveUnplaced(path, name, *place, context, outcome);
         return;
     }
-    if (place && report_files::Doubtful(*place)) {
+    if (place && report_files::NowhereOf(*place) == report_files::Nowhere::doubtful) {
         LeaveDoubtful(db, path, name, *mark, *place, context, outcome);
         return;
     }
@@ -569,13 +569,13 @@ void Stage(CDaoDatabase* db, const std::string& folder, const Agreed& agreed, Ou
     std::set<std::string> elsewhere;
     wanted.insert(report_files::kLostYear);
     report_files::UnreadYears unread;
-    Record record = report_files::ReadRecord(db, wanted);
-    if (everyYear || !report_files::PlacesItself(db, record, wanted))
-        record = report_files::WithOtherYears(db, std::move(record), &elsewhere, &unread, &wanted);
+    Record record = report_files::WithOtherYears(db, report_files::ReadRecord(db, wanted), wanted, everyYear,
+                                                 &elsewhere, &unread);
     // A year file gone takes its stamps with it: what no record knows may be its, from now on.
     if (!unread.gone.empty()) {
         report_files::UnreadYears gone{{}, unread.gone};
-        report_files::FileStamp lost{report_files::kUnplaced + gone.Why(), record.year};
+        report_files::FileStamp lost =
+            report_files::NowhereStamp(report_files::Nowhere::unplaced, gone.Why(), record.year);
         report_files::StampContent(db, report_files::kLostYear, lost.node, lost.year);
         record.marks[report_files::kLostYear] = std::move(lost);
     }
@@ -696,6 +696,36 @@ void Complete(CDaoDatabase* db, const std::string& folder, Completion completion
     Tell(outcome, completion);
 }
 
+// A report file a change names, with its content's mark (nothing when it cannot be read).
+struct NamedFile {
+    std::string path;
+    std::string name;
+    std::optional<std::string> mark;
+};
+
+// The files the references name, each once in the order first named; `rewritten`: only those the change
+// rewrites.
+std::vector<NamedFile> FilesNamed(const std::vector<TextReference>& references, bool rewritten) {
+    std::vector<NamedFile> files;
+    std::set<std::string> seen;
+    for (const TextReference& reference : references)
+        if (reference.file && !(rewritten && reference.figuresOnly) &&
+            seen.insert(reference.file->path).second)
+            files.push_back(
+                {reference.file->path, reference.file->name, report_files::MarkOf(reference.file->path)});
+    return files;
+}
+
+// The record with the stamps of the files' contents, the year's own or another year file's: what a change
+// needs of it, however many stamps the records keep.
+Record ReadPlaces(CDaoDatabase* db, const std::vector<NamedFile>& files, report_files::UnreadYears* unread) {
+    std::set<std::string> wanted{report_files::kLostYear};
+    for (const NamedFile& file : files)
+        if (file.mark) wanted.insert(*file.mark);
+    return report_files::WithOtherYears(db, report_files::ReadRecord(db, wanted), wanted, false, nullptr,
+                                        unread);
+}
+
 // Inside the change's unit of work: a node for the change; the files the user let it rewrite that the
 // program did not write are stamped at the node before, so that the completion takes them too.
 void RecordChange(CDaoDatabase* db, const CodeChanges& changes, const std::vector<bool>& merges,
@@ -704,19 +734,19 @@ void RecordChange(CDaoDatabase* db, const CodeChanges& changes, const std::vecto
     // A content another year file wrote is placed through its record, not taken as written before this;
     // one no readable year file can place is never stamped (the change stopped before, see
     // MayChangeUnplaced).
+    const std::vector<NamedFile> files = FilesNamed(references, true);
     report_files::UnreadYears unread;
-    const Record record = report_files::WithOtherYears(db, report_files::ReadRecord(db), nullptr, &unread);
+    const Record record = ReadPlaces(db, files, &unread);
     std::set<std::string> seen;
-    for (const TextReference& reference : references) {
-        if (!reference.file || reference.figuresOnly || !seen.insert(reference.file->path).second) continue;
-        const std::optional<std::string> mark = report_files::MarkOf(reference.file->path);
-        if (!mark) continue;
+    for (const NamedFile& file : files) {
+        seen.insert(file.path);
+        if (!file.mark) continue;
         // The user's 是 takes a content no record places in the codes before the change; one a held year
         // file may place stopped the change before (MayChangeUnplaced).
-        if (const auto place = report_files::PlaceOf(record, unread, *mark);
-            !place || report_files::Doubtful(*place) ||
-            (report_files::Unplaced(*place) && unread.held.empty()))
-            report_files::StampContent(db, *mark, parent, record.year);
+        if (const auto place = report_files::PlaceOf(record, unread, *file.mark);
+            !place || report_files::NowhereOf(*place) == report_files::Nowhere::doubtful ||
+            (report_files::NowhereOf(*place) == report_files::Nowhere::unplaced && unread.held.empty()))
+            report_files::StampContent(db, *file.mark, parent, record.year);
     }
     AgreedByConnection()[db] = {parent, std::move(seen)};
 }
@@ -751,22 +781,20 @@ std::int64_t ReportOf(CDaoDatabase* db, const TextReference& reference) {
 // stamp it in this year's codes.
 bool MayChangeUnplaced(CDaoDatabase* db, const std::vector<TextReference>& references,
                        const CodeChanges& changes) {
+    const std::vector<NamedFile> named = FilesNamed(references, false);
     report_files::UnreadYears unread;
-    const Record record = report_files::WithOtherYears(db, report_files::ReadRecord(db), nullptr, &unread);
+    const Record record = ReadPlaces(db, named, &unread);
     // Once no year file of the history is held, nothing will place it: the question lists it, and the
     // user's 是 takes it in this year's codes.
     if (unread.held.empty()) return true;
-    std::set<std::string> seen;
     std::string files;
     std::string why;
-    for (const TextReference& reference : references) {
-        if (!reference.file || !seen.insert(reference.file->path).second) continue;
-        const std::optional<std::string> mark = report_files::MarkOf(reference.file->path);
-        const auto place = mark ? report_files::PlaceOf(record, unread, *mark) : std::nullopt;
-        if (!place || !report_files::Unplaced(*place)) continue;
-        files += "报表文件“" + reference.file->name + "”\n";
-        if (why.find(report_files::UnplacedWhy(*place)) == std::string::npos)
-            why += (why.empty() ? "" : "，") + report_files::UnplacedWhy(*place);
+    for (const NamedFile& file : named) {
+        const auto place = file.mark ? report_files::PlaceOf(record, unread, *file.mark) : std::nullopt;
+        if (!place || report_files::NowhereOf(*place) != report_files::Nowhere::unplaced) continue;
+        files += "报表文件“" + file.name + "”\n";
+        if (why.find(report_files::WhyNowhere(*place)) == std::string::npos)
+            why += (why.empty() ? "" : "，") + report_files::WhyNowhere(*place);
     }
     if (files.empty()) return true;
     platform::prompt().message(
@@ -823,7 +851,11 @@ void CompleteReportFiles(CDaoDatabase* db, Completion completion) {
 void RecordFileSave(CDaoDatabase* db, const std::string& path, const std::string& beside,
                     const std::string& read, const std::string& mark, const report_files::FileStamp* sheet) {
     report_files::TakeUpRecord(db);
-    const std::optional<report_files::FileStamp> own = report_files::StampOf(db, read);
+    // The tree and the stamp of the content read, kept apart: the other year files are asked for theirs.
+    Record record = report_files::ReadRecord(db, {read});
+    const auto mine = record.marks.extract(read);
+    const std::optional<report_files::FileStamp> own =
+        mine ? std::optional<report_files::FileStamp>(mine.mapped()) : std::nullopt;
     // The window's formulas are written in the codes of its sheet, whatever the file it writes held (a
     // 另存为 over another file, a file another program's change restamped); a file the save only adjusts
     // keeps the codes of the content it held. Nothing when `record` knows neither node.
@@ -843,13 +875,12 @@ void RecordFileSave(CDaoDatabase* db, const std::string& path, const std::string
             return theirs->second.node;
         return std::nullopt;
     };
-    Record record = report_files::ReadTree(db);
     std::optional<std::string> node = savedAt(record);
     // A sheet read from what another year file of the history wrote is in that year's codes: the other
     // year files are read only for a node this one's tree does not hold.
     if (!node) {
         const std::set<std::string> wanted{read};
-        record = report_files::WithOtherYears(db, std::move(record), nullptr, nullptr, &wanted);
+        record = report_files::WithOtherYears(db, std::move(record), wanted, false);
         node = savedAt(record);
     }
     report_files::StampContent(db, mark, node.value_or(record.head), record.year);
@@ -965,7 +996,13 @@ void RegisterReportFileCodePlaces() {
                          code_refs::SearchGaps& gaps) {
         const auto folder = report_files::AccountSetFolder(db);
         if (!folder) return;
-        const Record record = report_files::WithOtherYears(db, report_files::ReadRecord(db));
+        // The stamps of the contents the folder's files hold: their marks were worked out by the
+        // completion before the change, and are known while the files stay as they were.
+        std::vector<std::string> unreadable;  // the search names them
+        std::vector<NamedFile> files;
+        for (const std::string& path : report_files::ReportFilesIn(*folder, unreadable, nullptr))
+            files.push_back({path, {}, report_files::MarkOf(path)});
+        const Record record = ReadPlaces(db, files, nullptr);
         // Only a content the program wrote at another node needs its mark worked out by the search.
         const bool behind = std::ranges::any_of(record.marks, [&](const auto& each) {
             return each.second.year == record.year && each.second.node != record.head;

@@ -1,15 +1,13 @@
 #pragma once
-// What the code changes do to report files kept in the account set's folder, on the record of
-// report_file_tree.h. A change adds a node; the files (and every file the program wrote at an earlier
-// node: a copy, a file a write could not reach then) are brought to the head by the completion, after
-// the change, at log-on, before a report file opens and after a restore: each file's new content is
-// written beside it, its stamp committed at the head, then it is put in place, so that a kill leaves
-// the old content with its stamp or the new one with its own. A token the tree cannot bring to the head
-// (an undone merge, a code the year lacks) is left as written and named. A file the program did not
-// write is rewritten only when the user answers 是 to the change's question; a restore names its
-// formulas that name a code the restore changes. A content the record cannot place while a year file of
-// its history cannot be read (`report_files::PlaceOf`) is left and named; a change stops while that year
-// file is held. The other year files are opened only for a content this year's own record cannot place.
+// What the code changes do to the report files of the account set's folder, on the record of
+// report_file_tree.h. A change adds a node (and stamps at the node before it the files the user let it
+// rewrite); the completion (after a change, at log-on, before a report file opens, after a restore)
+// brings every file the record places behind the head to it: the new content written beside the file,
+// its stamp committed at the head, then put in place while the file still holds what was read, so that a
+// kill leaves either content with its own stamp. What the tree cannot bring (an undone merge, a code the
+// year lacks, a content placed on no node) is left as written and named with what it fetches; a file the
+// program did not write is rewritten only on the change's 是, and named by a restore. A report window's
+// save records its moves the same way (bbCodeMove), finished by the next log-on if cut off.
 #include <any>
 #include <string>
 #include <vector>

@@ -5,7 +5,10 @@
 #include <random>
 #include <set>
 
+#include <sys/stat.h>
+
 #include "core/number_text.h"
+#include "platform/connection_wait.h"
 #include "platform/database.h"
 #include "platform/sql_error.h"
 
@@ -234,15 +237,7 @@ Record ReadRecord(CDaoDatabase* db, const std::set<std::string>& wanted) {
     return record;
 }
 
-std::optional<FileStamp> StampOf(CDaoDatabase* db, const std::string& mark) {
-    if (!TableExists(db, "bbCodeMark")) return std::nullopt;
-    platform::Statement row(*db, "Select sNode,sYear From bbCodeMark Where sMark=?");
-    row.bind(1, mark);
-    if (!row.step()) return std::nullopt;
-    return FileStamp{row.text(0), row.text(1)};
-}
-
-Record ReadTree(CDaoDatabase* db) {
+Record ReadTree(CDaoDatabase* db, bool nodes) {
     Record record;
     if (!TableExists(db, "bbCodeNode")) return record;
     {
@@ -253,11 +248,11 @@ Record ReadTree(CDaoDatabase* db) {
             record.restoredOver = row.text(2);
         }
     }
-    platform::Statement nodes(*db, "Select sId,sParent,sChanges From bbCodeNode");
-    while (nodes.step()) {
-        TreeNode node = DecodeChanges(nodes.text(2));
-        node.parent = nodes.text(1);
-        record.nodes[nodes.text(0)] = std::move(node);
+    platform::Statement row(*db, nodes ? "Select sId,sParent,sChanges From bbCodeNode" : "Select 1 Limit 0");
+    while (row.step()) {
+        TreeNode node = DecodeChanges(row.text(2));
+        node.parent = row.text(1);
+        record.nodes[row.text(0)] = std::move(node);
     }
     if (!TableExists(db, "bbCodeYear")) return record;
     // Only names of files beside this one, and only so many: a damaged or hostile copy may hold paths
@@ -321,10 +316,146 @@ std::string UnreadYears::Why() const {
     return why;
 }
 
-Record WithOtherYears(CDaoDatabase* db, Record record, std::set<std::string>* elsewhere, UnreadYears* unread,
-                      const std::set<std::string>* wanted) {
+namespace {
+
+// What tells a file apart without reading it: a write, a rename over it or a journal come or gone
+// gives another.
+struct FileKey {
+    std::uint64_t device = 0, inode = 0;
+    std::int64_t size = 0, modified = 0, changed = 0;
+    bool operator==(const FileKey&) const = default;
+};
+
+FileKey KeyOf(const fs::path& path) {
+    struct stat status {};
+    if (::stat(path.c_str(), &status) != 0) return {};
+    return {status.st_dev, status.st_ino, status.st_size,
+            std::int64_t{status.st_mtim.tv_sec} * 1'000'000'000 + status.st_mtim.tv_nsec,
+            std::int64_t{status.st_ctim.tv_sec} * 1'000'000'000 + status.st_ctim.tv_nsec};
+}
+
+// A year file of the history as this program reads it: one read-only connection kept while the name
+// holds the same file (the engine keeps what it read while the file is unchanged), and the state the
+// file and its journal were in when it was last found held: until that changes, it is tried without
+// waiting, so that one hold costs one wait however many reads an operation makes.
+struct OtherYear {
+    std::unique_ptr<platform::Database> db;
+    FileKey file;
+    std::optional<std::pair<FileKey, FileKey>> heldAt;
+};
+
+std::map<std::string, OtherYear>& OtherYearFiles() {
+    static std::map<std::string, OtherYear> years;
+    return years;
+}
+
+// The most connections kept: a folder holds one year file a year; past it they are opened again.
+constexpr std::size_t kKeptYears = 16;
+
+// What one read of another year file gives: its history's identity, the stamps asked of it, its nodes
+// (when asked or a stamp was found) and the names it holds.
+struct YearRead {
+    std::string year;
+    std::map<std::string, FileStamp> marks;
+    std::map<std::string, TreeNode> nodes;
+    std::set<std::string> years;
+};
+
+std::string JsonList(const std::set<std::string>& texts) {
+    // Marks are hexadecimal (or "?"): nothing to escape.
+    std::string json = "[";
+    for (const std::string& text : texts)
+        json += (json.size() > 1 ? ",\"" : "\"") + text + "\"";
+    return json + "]";
+}
+
+// Ends a read transaction however the read ends.
+struct ReadEnd {
+    platform::Database& db;
+    explicit ReadEnd(platform::Database& read) : db(read) {}
+    ReadEnd(const ReadEnd&) = delete;
+    ReadEnd& operator=(const ReadEnd&) = delete;
+    ~ReadEnd() {
+        try {
+            db.execute("Rollback");
+        } catch (...) {  // nothing was written: the engine ends the read itself
+        }
+    }
+};
+
+// The year file read in one read transaction: one query for the stamps asked, its nodes only when
+// `nodes` or a stamp was found. Throws when it cannot be read (held past the wait, or no year file).
+YearRead ReadOtherYear(const fs::path& path, const std::set<std::string>& asked, bool nodes) {
+    const std::string key = path.string();
+    auto& kept = OtherYearFiles();
+    const FileKey file = KeyOf(path);
+    const FileKey journal = KeyOf(path.string() + "-journal");
+    auto found = kept.find(key);
+    if (found != kept.end() &&
+        (found->second.file.device != file.device || found->second.file.inode != file.inode)) {
+        kept.erase(found);
+        found = kept.end();
+    }
+    if (found == kept.end()) {
+        if (kept.size() >= kKeptYears) kept.clear();
+        auto opened = std::make_unique<platform::Database>(key, platform::Database::OpenMode::ReadOnly);
+        found = kept.emplace(key, OtherYear{std::move(opened), file, std::nullopt}).first;
+    }
+    OtherYear& other = found->second;
+    platform::Database& read = *other.db;
+    const bool heldStill = other.heldAt && *other.heldAt == std::pair{file, journal};
+    read.setBusyTimeout(heldStill ? 0 : platform::connectionWaitMs());
+    YearRead got;
+    try {
+        read.execute("Begin", platform::dbFailOnError);
+        const ReadEnd end{read};
+        if (!TableExists(&read, "bbCodeHead")) return got;
+        got.year = GetSqlText(&read, "Select sYear From bbCodeHead Where nOne=1");
+        if (!asked.empty() && TableExists(&read, "bbCodeMark")) {
+            platform::Statement row(read,
+                                    "Select sMark,sNode,sYear,rowid From bbCodeMark Where sMark In "
+                                    "(Select value From json_each(?))");
+            row.bind(1, JsonList(asked));
+            while (row.step())
+                got.marks[row.text(0)] = {row.text(1), row.text(2), row.int64(3)};
+        }
+        Record tree = ReadTree(&read, nodes || !got.marks.empty());
+        got.nodes = std::move(tree.nodes);
+        got.years = std::move(tree.years);
+    } catch (const platform::SqlError&) {
+        other.heldAt = std::pair{file, journal};
+        throw;
+    }
+    other.heldAt.reset();
+    return got;
+}
+
+// Whether a stamp of the year's own needs a node its own tree lacks: one another year file added.
+bool OffOwnTree(const Record& record, const FileStamp& stamp) {
+    if (stamp.year != record.year || NowhereOf(stamp) == Nowhere::unplaced) return false;
+    const std::string node = NowhereOf(stamp) == Nowhere::doubtful ? WhyNowhere(stamp) : stamp.node;
+    return !node.empty() && !PathBetween(record, node, record.head);
+}
+
+}  // namespace
+
+Record WithOtherYears(CDaoDatabase* db, Record record, const std::set<std::string>& wanted, bool everyYear,
+                      std::set<std::string>* elsewhere, UnreadYears* unread) {
     const fs::path folder = fs::path(db->name()).parent_path();
     std::set<std::string> seen{fs::path(db->name()).filename().string()};
+    // Only what the year's own stamps leave open is asked: a content's own stamp wins.
+    std::set<std::string> asked;
+    bool nodes = false;
+    for (const std::string& mark : wanted) {
+        const auto own = record.marks.find(mark);
+        if (own == record.marks.end())
+            asked.insert(mark);
+        else
+            nodes = nodes || OffOwnTree(record, own->second);
+    }
+    // Nothing to ask: the year files it names are only looked for, so that one gone is known at once.
+    const bool read = everyYear || nodes ||
+                      std::ranges::any_of(asked, [](const std::string& mark) { return mark != kLostYear; });
     std::vector<std::string> next(record.years.begin(), record.years.end());
     UnreadYears missed;
     while (!next.empty()) {
@@ -341,14 +472,10 @@ Record WithOtherYears(CDaoDatabase* db, Record record, std::set<std::string>* el
             missed.gone.push_back(named + "已不在账套文件夹中");
             continue;
         }
-        Record theirs;
+        if (!read) continue;
+        YearRead theirs;
         try {
-            platform::Database other(path.string(), platform::Database::OpenMode::ReadOnly);
-            // Read in one read transaction: each statement outside one takes and leaves the file's shared
-            // lock, once a stamp looked up. Closing the connection ends it.
-            other.execute("Begin", platform::dbFailOnError);
-            if (TableExists(&other, "bbCodeHead"))
-                theirs = wanted ? ReadRecord(&other, *wanted) : ReadRecord(&other);
+            theirs = ReadOtherYear(path, asked, nodes);
         } catch (const platform::SqlError&) {
             missed.held.push_back(named + "正被其他程序占用");
             continue;
@@ -361,30 +488,14 @@ Record WithOtherYears(CDaoDatabase* db, Record record, std::set<std::string>* el
         for (auto& [id, node] : theirs.nodes)
             record.nodes.emplace(id, std::move(node));
         for (const auto& [mark, stamp] : theirs.marks)
-            if (stamp.year == record.year && record.marks.emplace(mark, stamp).second && elsewhere &&
-                mark != kLostYear)
-                elsewhere->insert(mark);
+            if (stamp.year == record.year && record.marks.emplace(mark, stamp).second) {
+                asked.erase(mark);
+                if (elsewhere && mark != kLostYear) elsewhere->insert(mark);
+            }
         next.insert(next.end(), theirs.years.begin(), theirs.years.end());
     }
     if (unread) *unread = std::move(missed);
     return record;
-}
-
-bool PlacesItself(CDaoDatabase* db, const Record& record, const std::set<std::string>& wanted) {
-    for (const std::string& mark : wanted) {
-        if (mark == kLostYear) continue;
-        const auto stamp = record.marks.find(mark);
-        if (stamp == record.marks.end() || stamp->second.year != record.year ||
-            !PathBetween(record, stamp->second.node, record.head))
-            return false;
-    }
-    // A year file gone is noted at once (kLostYear), before the year end makes one of its name again.
-    const fs::path folder = fs::path(db->name()).parent_path();
-    return std::ranges::all_of(record.years, [&](const std::string& name) {
-        std::error_code error;
-        const fs::file_status status = fs::symlink_status(folder / name, error);
-        return fs::is_symlink(status) || fs::is_regular_file(status);
-    });
 }
 
 std::optional<FileStamp> PlaceOf(const Record& record, const UnreadYears& unread, const std::string& mark) {
@@ -394,8 +505,8 @@ std::optional<FileStamp> PlaceOf(const Record& record, const UnreadYears& unread
         return stamp->second;
     std::string why = unread.Why();
     if (const auto lost = record.marks.find(kLostYear); why.empty() && lost != record.marks.end())
-        why = UnplacedWhy(lost->second);
-    if (!why.empty()) return FileStamp{kUnplaced + why, record.year};
+        why = WhyNowhere(lost->second);
+    if (!why.empty()) return NowhereStamp(Nowhere::unplaced, why, record.year);
     if (known) return stamp->second;
     return std::nullopt;
 }
@@ -459,7 +570,7 @@ void DoubtLeftGone(CDaoDatabase* db, const std::set<std::string>& held) {
         while (row.step())
             if (!held.contains(row.text(0))) gone.push_back(row.text(0));
     }
-    const std::string doubtful(1, kDoubtful);
+    const std::string doubtful(1, static_cast<char>(Nowhere::doubtful));
     platform::Statement doubt(
         *db, "Update bbCodeMark Set sNode=? || sNode Where sMark=? And substr(sNode,1,1)<>?");
     for (const std::string& mark : gone) {

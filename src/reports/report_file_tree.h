@@ -1,19 +1,15 @@
 #pragma once
-// The year file's tree of code changes and the one stamp a report file's content has. Each rename,
-// merge or recode of codes the year takes is a node: a random id, its parent and its changes; the head
-// is the last change taken. A report file (*.KVZ, *.WMX) is known by the content the program last wrote
-// into it: a row with the content's mark (SHA-256), the node its formulas are written in and the
-// identity of the year file that wrote it. Never by its path: a copy, a rename or a save under another
-// name is known wherever it lies. A file whose node is not the head is brought to it by following the
-// tree from its node up to the common ancestor (the changes undone) and down to the head. The year never
-// guesses a content's codes: one no record it can read places, while a year file of the history cannot
-// be read (another program holds it, it is no longer in the folder), is unplaced (`PlaceOf`): no
-// completion rewrites it, and only the user stamps it as this year's (a window's save that asks, a
-// change's 是 once no year file is held). A held year file leaves it so until it can be read again; one
-// gone takes its stamps with it, which the record keeps as one row (`kLostYear`), so that from then on,
-// in the year made again as well, a content no record knows stays unplaced until the user takes it.
-// Nor does it take bytes for a write of its own they may not be: a content whose file a completion left
-// behind the head and then found gone is doubtful (`kDoubtful`), named when seen again, never rewritten.
+// The year file's record of code changes and of the contents of its report files. A tree: each rename,
+// merge, recode of codes the year takes, and each 新增 on a code a change gave up, is a node (a random id,
+// its parent, its changes and which of them merged onto a code there before); the head is the last one
+// taken. A stamp: a content the program wrote (*.KVZ, *.WMX) is known by its mark (SHA-256), never by its
+// path, and is written in the codes of a node, by the history (the year's identity) that wrote it; a file
+// behind the head is brought there along the tree, the changes undone up to the common node and taken
+// down from it. A stamp may place its content on no node and say why (`Nowhere`): no year file that can
+// be read places it, a year file of the history was lost, or its file was left behind and then gone; the
+// year never guesses such a content's codes, names it and leaves it until the user takes it. The year
+// files of one history name each other (bbCodeYear), and a content this year's stamps leave open is asked
+// of them (`WithOtherYears`).
 #include <cstdint>
 #include <map>
 #include <optional>
@@ -45,26 +41,32 @@ struct FileStamp {
     bool operator==(const FileStamp& other) const { return node == other.node && year == other.year; }
 };
 
-// The node of a content no year file of the history can place: "?" and why, for the user.
-constexpr char kUnplaced = '?';
-// The mark of the record's row telling that a year file of the history was gone: its node "?" and why.
-// No content's mark (SHA-256) is so short.
-inline const std::string kLostYear(1, kUnplaced);
-inline bool Unplaced(const FileStamp& stamp) {
-    return !stamp.node.empty() && stamp.node.front() == kUnplaced;
+// A stamp that places its content on no node says why in place of the node, after its kind: nothing
+// rewrites such a content, and only the user takes it in this year's codes.
+enum class Nowhere : char {
+    // "?" and why, for the user: no year file of the history that can be read now places the content
+    // (`PlaceOf` answers so, nothing stores it), or, as the record's own row (`kLostYear`), a year file
+    // of the history was gone, so that from then on a content no record knows stays unplaced.
+    unplaced = '?',
+    // "~" and the node it was written in: a content whose file a completion could not rewrite and found
+    // gone later; the same bytes seen again may be that file come back or a new file in the head's codes.
+    doubtful = '~',
+};
+inline std::optional<Nowhere> NowhereOf(const FileStamp& stamp) {
+    if (stamp.node.empty()) return std::nullopt;
+    for (const Nowhere kind : {Nowhere::unplaced, Nowhere::doubtful})
+        if (stamp.node.front() == static_cast<char>(kind)) return kind;
+    return std::nullopt;
 }
-inline std::string UnplacedWhy(const FileStamp& stamp) {
-    return Unplaced(stamp) ? stamp.node.substr(1) : std::string();
+inline std::string WhyNowhere(const FileStamp& stamp) {
+    return NowhereOf(stamp) ? stamp.node.substr(1) : std::string();
 }
-
-// The node of a content a completion could not rewrite (its file read-only) and found gone later: the
-// same bytes seen again may be that file come back or a new file with the same text written in the
-// head's codes. "~" and the node it was written in, on no tree: nothing rewrites it, a window reads it in
-// the head's codes, and the completion names what it fetches either way.
-constexpr char kDoubtful = '~';
-inline bool Doubtful(const FileStamp& stamp) {
-    return !stamp.node.empty() && stamp.node.front() == kDoubtful;
+inline FileStamp NowhereStamp(Nowhere kind, const std::string& why, const std::string& year) {
+    return {static_cast<char>(kind) + why, year};
 }
+// The mark of the record's row telling that a year file of the history was gone. No content's mark
+// (SHA-256) is so short.
+inline const std::string kLostYear(1, static_cast<char>(Nowhere::unplaced));
 
 // The record as the year file holds it.
 struct Record {
@@ -91,10 +93,8 @@ Record ReadRecord(CDaoDatabase* db);
 // The record with only the stamps of the contents `wanted`: what a completion needs of it, however
 // many stamps it keeps.
 Record ReadRecord(CDaoDatabase* db, const std::set<std::string>& wanted);
-// The record without its stamps (the tree, the head and the year's identity), and one content's stamp:
-// what a save of one file needs, however many files the folder holds.
-Record ReadTree(CDaoDatabase* db);
-std::optional<FileStamp> StampOf(CDaoDatabase* db, const std::string& mark);
+// The record without its stamps (the tree, unless `nodes` is false, the head and the year's identity).
+Record ReadTree(CDaoDatabase* db, bool nodes = true);
 // The whole record replaced by `record` (a restore, an import), inside the caller's unit of work; its
 // stamps written in the order of `written`.
 void WriteRecord(CDaoDatabase* db, const Record& record);
@@ -112,15 +112,14 @@ struct UnreadYears {
     bool empty() const { return held.empty() && gone.empty(); }
     std::string Why() const;
 };
-// The record with what the other year files of its history know (read only, following the names each
-// holds): their nodes, and the stamps of contents this year file holds none of (only of those `wanted`,
-// when given). `elsewhere` takes the marks so added, `unread` the year files that could not be read.
-Record WithOtherYears(CDaoDatabase* db, Record record, std::set<std::string>* elsewhere = nullptr,
-                      UnreadYears* unread = nullptr, const std::set<std::string>* wanted = nullptr);
-// Whether the year file's own stamps place every content of `wanted` on its own tree while each year
-// file it names is still a file of the folder: a content's own stamp wins over what the other year files
-// know, so that opening them (the cost of a log-on over aged records) would change nothing.
-bool PlacesItself(CDaoDatabase* db, const Record& record, const std::set<std::string>& wanted);
+// The record (holding the year's own stamps of the contents `wanted`) with what the other year files of
+// its history know of those it holds no stamp of: each is asked, read only and following the names each
+// holds, in one query, and its nodes read only when a stamp needs them. Nothing is read while the year's
+// own stamps leave nothing open, but for `everyYear` (the year end: one of them may be made again); the
+// year files it names are still looked for. `elsewhere` takes the marks so added, `unread` the year
+// files that could not be read. A held year file is waited on once, until it or its journal changes.
+Record WithOtherYears(CDaoDatabase* db, Record record, const std::set<std::string>& wanted, bool everyYear,
+                      std::set<std::string>* elsewhere = nullptr, UnreadYears* unread = nullptr);
 // The stamp the record gives a content on a node of its tree; an unplaced one for any other while a year
 // file of the history cannot be read or was lost; else its stamp, or nothing for a content no year wrote.
 std::optional<FileStamp> PlaceOf(const Record& record, const UnreadYears& unread, const std::string& mark);

@@ -147,13 +147,11 @@ std::optional<FileStamp> ReadCodeState(CDaoDatabase* db, const std::string& path
         // Its own stamp and its row telling that a year file of the history was gone; the others only
         // when its own stamp does not place it.
         const std::set<std::string> wanted{mark, kLostYear};
-        Record tree = ReadRecord(db, wanted);
         UnreadYears unread;
-        if (!PlacesItself(db, tree, wanted))
-            tree = WithOtherYears(db, std::move(tree), nullptr, &unread, &wanted);
+        const Record tree = WithOtherYears(db, ReadRecord(db, wanted), wanted, false, nullptr, &unread);
         const FileStamp head{tree.head, tree.year};
         const std::optional<FileStamp> stamp = PlaceOf(tree, unread, mark);
-        if (stamp && Unplaced(*stamp)) return stamp;
+        if (stamp && NowhereOf(*stamp) == Nowhere::unplaced) return stamp;
         if (!stamp || stamp->node == tree.head) return head;
         const auto way = PathBetween(tree, stamp->node, tree.head);
         // A content on no node of the tree is taken as in the head's codes, as the completion leaves it.

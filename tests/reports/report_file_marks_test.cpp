@@ -130,7 +130,8 @@ TEST(RecordYears, OnlyTheFolderOwnYearFilesAreReadAndNeverWritten) {
     };
     const std::string journal = bytes(folder.file("2026.yqd-journal"));
     std::set<std::string> elsewhere;
-    report_files::WithOtherYears(year.get(), report_files::ReadRecord(year.get()), &elsewhere);
+    report_files::WithOtherYears(year.get(), report_files::ReadRecord(year.get()),
+                                 {Mark(2), Mark(4), Mark(5)}, true, &elsewhere);
     EXPECT_TRUE(elsewhere.contains(Mark(2)));
     EXPECT_FALSE(elsewhere.contains(Mark(5)));
     EXPECT_FALSE(elsewhere.contains(Mark(4)));
