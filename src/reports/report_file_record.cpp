@@ -450,7 +450,8 @@ void LookAt(CDaoDatabase* db, const std::string& path, const std::string& name, 
                                              {false, tellMerges, lacking}, outcome, &leftMerge);
     if (translated == file.bytes) {
         // A content an undone merge left a token of keeps the node it is written in: each restore of a
-        // copy from before the merge names it again, the log-on leaves it quietly.
+        // copy from before the merge names it again, the log-on of a year file that told it leaves it
+        // quietly.
         if (!leftMerge || elsewhere) report_files::StampContent(db, *mark, record.head, record.year);
         if (leftMerge && !elsewhere) report_files::NoteMergeNamed(db, *mark);
         report_files::NoteLeft(db, *mark, false);
