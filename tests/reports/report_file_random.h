@@ -241,7 +241,7 @@ class RandomReportFiles {
 
     // A file the user took in this year's codes as he was told it fetches: each formula means from now on
     // the account its code names, as its label then says (typed in a window); one on a code the year
-    // lacks is retyped for its label's account.
+    // lacks is retyped for its label's account, or cleared when the year lacks that account too.
     void Taken(const std::string& name) {
         left_.erase(name);
         Window window = Open(name);
@@ -260,6 +260,9 @@ class RandomReportFiles {
             else if (const std::string code = CodeOf(label); !code.empty())
                 // Told it fetches nothing: retyped for its account, as the user would.
                 window.doc->SetLayerText(0, row, "yjm(" + code + ",12)*" + std::to_string(++typed_), 1);
+            else
+                // Nor has the year its account: the user clears it.
+                window.doc->SetLayerText(0, row, "", 1);
         }
         window.doc->CountChange(true, 1, 0);
         window.doc->CountChange(true, 0, 0);
