@@ -443,13 +443,17 @@ void LookAt(CDaoDatabase* db, const std::string& path, const std::string& name, 
     }
     const bool elsewhere = context.elsewhere.contains(*mark);
     bool leftMerge = false;
-    const std::string translated =
-        Translate(file.bytes, report, *path_, label, context.names,
-                  {false, context.restore || elsewhere, lacking}, outcome, &leftMerge);
+    // Told once by each year file (the year end's new year, a file out of the folder during the restore
+    // have told nothing yet) and at each restore.
+    const bool tellMerges = context.restore || elsewhere || !report_files::MergeNamed(db, *mark);
+    const std::string translated = Translate(file.bytes, report, *path_, label, context.names,
+                                             {false, tellMerges, lacking}, outcome, &leftMerge);
     if (translated == file.bytes) {
         // A content an undone merge left a token of keeps the node it is written in: each restore of a
-        // copy from before the merge names it again, the log-on leaves it quietly.
+        // copy from before the merge names it again, the log-on of a year file that told it leaves it
+        // quietly.
         if (!leftMerge || elsewhere) report_files::StampContent(db, *mark, record.head, record.year);
+        if (leftMerge && !elsewhere) report_files::NoteMergeNamed(db, *mark);
         report_files::NoteLeft(db, *mark, false);
         return;
     }

@@ -36,6 +36,9 @@ constexpr const char* kYearsTable = "Create Table bbCodeYear(sFile Text Primary 
 // The contents whose files a completion left behind the head, seen in the folder (read-only files);
 // year files from before it come without the table.
 constexpr const char* kLeftTable = "Create Table bbCodeLeft(sMark Text Primary Key)";
+// The contents whose tokens an undone merge leaves that this year file has told the user of; year files
+// from before it come without the table. The year end does not carry it: the new year has told nothing.
+constexpr const char* kNamedTable = "Create Table bbCodeNamed(sMark Text Primary Key)";
 
 // An earlier version's record, kept only so that its backups load; their rows are taken up once.
 constexpr const char* kEarlierTables[][2] = {
@@ -191,6 +194,7 @@ void CreateRecordTables(CDaoDatabase* db) {
         Execute(db, "Create Index bbCodeMove_path On bbCodeMove(sPath,sBeside)");
     if (!TableExists(db, "bbCodeYear")) Execute(db, kYearsTable);
     if (!TableExists(db, "bbCodeLeft")) Execute(db, kLeftTable);
+    if (!TableExists(db, "bbCodeNamed")) Execute(db, kNamedTable);
     for (const auto& [table, sql] : kEarlierTables)
         if (!TableExists(db, table)) Execute(db, sql);
 }
@@ -305,6 +309,7 @@ void CarryRecord(CDaoDatabase* source, CDaoDatabase* made, const std::string& ma
     platform::Transaction work(*made);
     CreateRecordTables(made);
     WriteRecord(made, record);
+    Execute(made, "Delete From bbCodeNamed");
     work.commit();
 }
 
@@ -563,6 +568,18 @@ void NoteLeft(CDaoDatabase* db, const std::string& mark, bool left) {
     note.step();
 }
 
+void NoteMergeNamed(CDaoDatabase* db, const std::string& mark) {
+    platform::Statement note(*db, "Insert Or Ignore Into bbCodeNamed(sMark) Values(?)");
+    note.bind(1, mark);
+    note.step();
+}
+
+bool MergeNamed(CDaoDatabase* db, const std::string& mark) {
+    platform::Statement row(*db, "Select Count(*) From bbCodeNamed Where sMark=?");
+    row.bind(1, mark);
+    return row.step() && row.int64(0) > 0;
+}
+
 void DoubtLeftGone(CDaoDatabase* db, const std::set<std::string>& held) {
     std::vector<std::string> gone;
     {
@@ -600,10 +617,14 @@ void ForgetOldMarks(CDaoDatabase* db, const std::vector<std::string>& held, std:
             if (!inFolder.contains(row.text(0))) old.push_back(row.text(0));
     }
     platform::Statement remove(*db, "Delete From bbCodeMark Where sMark=?");
+    platform::Statement named(*db, "Delete From bbCodeNamed Where sMark=?");
     for (const std::string& mark : old) {
         remove.reset();
         remove.bind(1, mark);
         remove.step();
+        named.reset();
+        named.bind(1, mark);
+        named.step();
     }
 }
 

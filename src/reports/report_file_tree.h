@@ -138,6 +138,11 @@ void ForgetRestoredOver(CDaoDatabase* db);
 // A content whose file a completion could not rewrite (`left`: read-only) or did rewrite: from then
 // until its file is gone from the folder, it is noted as left behind.
 void NoteLeft(CDaoDatabase* db, const std::string& mark, bool left);
+// A content whose tokens an undone merge leaves (it stays at the node it is written in) told the user of
+// by this year file: its later completions leave it quietly. Each year file tells it once; a restore
+// tells it again.
+void NoteMergeNamed(CDaoDatabase* db, const std::string& mark);
+bool MergeNamed(CDaoDatabase* db, const std::string& mark);
 // The contents left behind that no file of the folder holds now (`held`) are doubtful from now on.
 void DoubtLeftGone(CDaoDatabase* db, const std::set<std::string>& held);
 // The stamps beyond the `kept` written last go, but for those of the contents the folder's files hold

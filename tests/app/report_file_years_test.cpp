@@ -313,6 +313,38 @@ TEST_F(ReportFileYears, AFileOfARemovedYearIsNamedWithWhatItFetchesUntilSavedInA
     EXPECT_TRUE(Told("报表文件“rp/m.KVZ” A2的取数公式“yjm(6620,12)”：科目“6620”不存在")) << prompt.lastText();
 }
 
+// In 2024 6602 管理费用 → 6610, a code a formula of mg/m.KVZ named: a merge. A restore of a copy from
+// before it cannot tell which account either formula meant: it names both and leaves them, and 2024's
+// log-on after it says nothing more. The year end made then starts 2025 from that record: 2025 has not
+// told them, so its first log-on names them (6610 fetches nothing there), then neither year again.
+TEST_F(ReportFileYears, FormulasAnUndoneMergeLeftAreNamedOnceInTheYearTheYearEndMakes) {
+    Write("mg/m.KVZ", {{"管理费用", "6602"}, {"预留", "6610"}});
+    LogOn(2024);
+    const test::TempFolder media{"bak"};
+    ASSERT_TRUE(CKwMDBBak(Db()).WriteFile(media.file("2024.bak")));
+    ASSERT_TRUE(Rename("6602", "6610"));
+    ASSERT_TRUE(RestoreYearFile(app, media.file("2024.bak")));
+    const Strings left{"管理费用 6610 ", "预留 6610 "};
+    EXPECT_EQ(Fetched("mg/m.KVZ"), left);
+    prompt.clear();
+    LogOn(2024);
+    EXPECT_TRUE(prompt.messages().empty()) << prompt.lastText();
+
+    prompt.clear();
+    YearEnd();
+    for (const char* row : {"A1", "A2"})
+        EXPECT_TRUE(
+            Told("报表文件“mg/m.KVZ” " + std::string(row) + "的取数公式“yjm(6610,12)”：科目“6610”不存在"))
+            << prompt.lastText();
+    EXPECT_EQ(Fetched("mg/m.KVZ"), left);
+    for (const int year : {2025, 2024, 2025}) {
+        prompt.clear();
+        LogOn(year);
+        EXPECT_TRUE(prompt.messages().empty()) << year << prompt.lastText();
+        EXPECT_EQ(Fetched("mg/m.KVZ"), left) << year;
+    }
+}
+
 // ro.KVZ (x yjm(6602,12)) is read-only through 6602 管理费用 → 6610, so its rewrite stays pending; the
 // user deletes it, 6603 财务费用 → 6602 follows, and he writes a new ro.KVZ with the same text, meaning
 // 财务费用 now. The bytes cannot tell it from the old file come back: the log-on leaves it and names what

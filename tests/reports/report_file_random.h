@@ -15,7 +15,9 @@
 // With codes taken, the run also renames an account to a free code and gives its old code to a new
 // account by 新增, typing a formula for it: a year (or a restored copy) without the new account leaves a
 // file naming it as written and names its formulas once; the user then leaves that file to the year that
-// has the account (no window edits it, no other program writes it) until the file is placed again.
+// has the account (no window edits it, no other program writes it) until the file is placed again, or,
+// once no year file places it (the year that wrote it removed), takes it in this year's codes by 是 to a
+// change that lists it: each formula then means the account it was named fetching.
 // Header only: the tests and the runner under bench/ link the application.
 #include <QApplication>
 #include <algorithm>
@@ -204,6 +206,12 @@ class RandomReportFiles {
 
     // The change made as 会计科目's 修改 makes it, 是 to its question.
     bool RunChange(const code_refs::CodeChanges& changes, const std::string& what) {
+        // A file left to the year that has its account that no year file places (the year file that
+        // wrote it is gone): 是 to a question listing it takes it in this year's codes. (While the other
+        // year file is held, such a change stops.)
+        std::vector<std::string> unplaced;
+        for (const std::string& name : left_)
+            if (twoYears_ && !holding_ && !away_.contains(name) && !Known(name)) unplaced.push_back(name);
         prompt_.clear();
         prompt_.queueAnswer(platform::Answer::Yes);
         const bool done = code_refs::ChangeWithTexts(db_, changes, "科目代码", [&] {
@@ -217,12 +225,50 @@ class RandomReportFiles {
             return true;
         });
         // While the other year is held, a change that would take a file it may have written stops.
-        const bool unplaced = Told().find("现在不能确定其中的公式取哪个科目") != std::string::npos;
+        const bool stopped = Told().find("现在不能确定其中的公式取哪个科目") != std::string::npos;
+        std::string asked;
+        for (const auto& message : prompt_.messages())
+            if (message.buttons != platform::Buttons::Ok) asked += message.text;
         prompt_.clear();
         log_.push_back(what + (done ? "" : " (refused)"));
         if (done) ++changes_;
-        if (!done && !(holding_ && unplaced)) problems_.push_back("the change " + what + " was refused");
+        if (!done && !(holding_ && stopped)) problems_.push_back("the change " + what + " was refused");
+        if (done)
+            for (const std::string& name : unplaced)
+                if (asked.find("报表文件“" + name + "”") != std::string::npos) Taken(name);
         return done;
+    }
+
+    // A file the user took in this year's codes as he was told it fetches: each formula means from now on
+    // the account its code names, as its label then says (typed in a window); one on a code the year
+    // lacks is retyped for its label's account, or cleared when the year lacks that account too.
+    void Taken(const std::string& name) {
+        left_.erase(name);
+        Window window = Open(name);
+        if (!window.doc) {
+            problems_.push_back("the report window did not open " + name);
+            return;
+        }
+        static const std::regex kCode(R"(yjm\(([^,]*),)");
+        for (int row = 0; row < window.doc->m_dataMain.nRowNum; ++row) {
+            const std::string formula = window.doc->GetLayerText(0, row, 1);
+            std::smatch match;
+            if (!std::regex_search(formula, match, kCode)) continue;
+            const std::string label = window.doc->GetLayerText(1, row, 0);
+            if (const std::string account = NameOf(match[1].str()); !account.empty())
+                window.doc->SetLayerText(1, row, account, 0);
+            else if (const std::string code = CodeOf(label); !code.empty())
+                // Told it fetches nothing: retyped for its account, as the user would.
+                window.doc->SetLayerText(0, row, "yjm(" + code + ",12)*" + std::to_string(++typed_), 1);
+            else
+                // Nor has the year its account: the user clears it.
+                window.doc->SetLayerText(0, row, "", 1);
+        }
+        window.doc->CountChange(true, 1, 0);
+        window.doc->CountChange(true, 0, 0);
+        prompt_.clear();
+        if (!window.SaveAndClose()) problems_.push_back("the relabelling save failed: " + prompt_.lastText());
+        log_.push_back("taken " + name);
     }
 
     // An account renamed to a free code, 新增 of a new account on the code it gave up, and a formula
@@ -472,10 +518,10 @@ class RandomReportFiles {
     }
 
     // The log-on to the other year. A file another program wrote is first saved in a window of the year
-    // whose codes it holds, as no year could tell them.
+    // whose codes it holds, as no year could tell them; one left to the year that has its account is not.
     void SwitchYear() {
         for (const std::string& name : kFileNames)
-            if (!away_.contains(name) && !Known(name)) {
+            if (!away_.contains(name) && !left_.contains(name) && !Known(name)) {
                 Window window = Open(name);
                 if (window.doc) window.doc->CountChange(true, 0, 0);
                 if (!window.SaveAndClose()) problems_.push_back("the save before the switch failed " + name);

@@ -44,5 +44,9 @@ TEST_P(RandomCodesTaken, NoFormulaIsMovedOntoAnotherAccountUntold) {
 
 INSTANTIATE_TEST_SUITE_P(Seeds, RandomCodesTaken,
                          ::testing::Combine(::testing::Bool(), ::testing::Values(1u, 2u, 3u, 4u)));
+// Over two years, seeds that met a file the year that wrote it had left, taken in this year's codes by
+// a change's 是 or left out of a switch's save, and a merge undone while a file was out of the folder.
+INSTANTIATE_TEST_SUITE_P(Met, RandomCodesTaken,
+                         ::testing::Combine(::testing::Values(true), ::testing::Values(9u, 18u, 43u)));
 
 }  // namespace

@@ -196,6 +196,37 @@ TEST_F(ReportFileRecord, AMergeUndoneIsNamedAndTheRestPutBackInOneList) {
             << told;
 }
 
+// 6603 merged into 6602 while the file is out of the folder during the restore of a copy from before
+// the merge: the restore told nothing of it, so the log-on that finds it back names both formulas the
+// undone merge leaves (once), and 6601 stays as it is.
+TEST_F(ReportFileRecord, AMergeUndoneWhileTheFileWasOutOfTheFolderIsNamedWhenItComesBack) {
+    prompt.queueAnswer(platform::Answer::Yes);
+    ASSERT_TRUE(code_refs::ChangeWithTexts(db, {CodeKind::account, "6603", "6602", Match::subtree}, [&] {
+        Sql("Delete From Subt Where KNO='6603'");
+        return true;
+    }));
+    const Strings merged{"yjm(6602,12)", "yjm(6602,12)", "yjm(6601,12)"};
+    ASSERT_EQ(Formulas(kReport), merged);
+    const test::TempFolder outside{"own"};
+    fs::rename(Path(kReport), outside.file("m.KVZ"));
+    ASSERT_TRUE(RestoreYearFile(app, media.file("b0.bak")));
+    fs::rename(outside.file("m.KVZ"), Path(kReport));
+    for (int round = 0; round < 2; ++round) {
+        prompt.clear();
+        code_refs::CompletePendingChanges(db);  // as the log-on does
+        std::string told;
+        for (const auto& message : prompt.messages())
+            told += message.text + "\n";
+        for (const char* cell : {"A1", "A2"})
+            EXPECT_EQ(told.find("报表文件“r/m.KVZ” " + std::string(cell) +
+                                "的取数公式“yjm(6602,12)”：科目“6602”现为管理费用\n") != std::string::npos,
+                      round == 0)
+                << round << told;
+        EXPECT_EQ(told.find("A3"), std::string::npos) << told;
+        EXPECT_EQ(Formulas(kReport), merged);
+    }
+}
+
 // Two variables of one name (another program wrote them so): each is brought back.
 TEST_F(ReportFileRecord, TwoVariablesOfOneNameAreBothBroughtBack) {
     CKwbbData sheet;
