@@ -470,7 +470,11 @@ class RandomReportFiles {
         if (!bytes) return false;
         const std::string sql = "Select Count(*) From bbCodeMark Where sMark='" +
                                 report_files::ContentMark(*bytes) + "' And sNode Not Like '?%'";
-        return GetSqlLong(&set_->db(), sql) + (next_ ? GetSqlLong(next_.get(), sql) : 0) > 0;
+        std::int64_t stamps = 0;
+        // The year file another program holds cannot be read.
+        for (CDaoDatabase* year : {&set_->db(), next_.get()})
+            if (year && (!holding_ || year == db_)) stamps += GetSqlLong(year, sql);
+        return stamps > 0;
     }
 
     // The log-on to the other year. A file another program wrote is first saved in a window of the year

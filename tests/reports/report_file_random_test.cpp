@@ -45,4 +45,9 @@ TEST_P(RandomCodesTaken, NoFormulaIsMovedOntoAnotherAccountUntold) {
 INSTANTIATE_TEST_SUITE_P(Seeds, RandomCodesTaken,
                          ::testing::Combine(::testing::Bool(), ::testing::Values(1u, 2u, 3u, 4u)));
 
+// In one year file: a formula typed for a new account after a merge onto its code, a restore from before
+// both and one of a branch that renamed the code.
+INSTANTIATE_TEST_SUITE_P(OneYear, RandomCodesTaken,
+                         ::testing::Combine(::testing::Values(false), ::testing::Values(283u)));
+
 }  // namespace

@@ -352,4 +352,37 @@ TEST(ReportFileTree, APathGoesUpToTheCommonNodeAndDown) {
     EXPECT_FALSE(report_files::PathBetween(record, "gone", "c"));
 }
 
+// 6601 given up, taken by 新增, then that new account renamed onto 1601 that a formula named (a merge),
+// and 1601 renamed on another branch: a 1601 written after the merge may name the new account, which the
+// way back undoes, so it is never carried (onto the branch's account) but left as written.
+TEST(ReportFileTree, AnUndoneMergeThatMayNameAnUndoneNewAccountIsGone) {
+    report_files::Record record;
+    const auto node = [&](const std::string& id, const std::string& parent, CodeChange change, bool merge) {
+        record.nodes[id] = {parent, {change}, {merge}};
+    };
+    node("r", "", {CodeKind::account, "6601", "6610", Match::subtree}, false);
+    node("t", "r", {CodeKind::account, "", "6601", Match::exact}, false);
+    node("m", "t", {CodeKind::account, "6601", "1601", Match::subtree}, true);
+    node("b", "", {CodeKind::account, "1601", "6620", Match::subtree}, false);
+    struct Case {
+        const char* to;
+        const char* token;
+        bool gone;
+        bool ambiguous;
+        const char* code;
+    };
+    for (const Case& each :
+         {Case{"b", "1601", true, true, "1601"}, Case{"b", "1601-1", false, true, "1601-1"},
+          Case{"t", "1601", false, true, "1601"}, Case{"b", "6610", false, false, "6601"},
+          Case{"", "6601", true, true, "6601"}}) {
+        SCOPED_TRACE(std::string(each.to) + " " + each.token);
+        const auto path = report_files::PathBetween(record, "m", each.to);
+        ASSERT_TRUE(path);
+        const report_files::Followed followed = report_files::Follow(CodeKind::account, each.token, *path);
+        EXPECT_EQ(followed.gone, each.gone);
+        EXPECT_EQ(followed.ambiguous, each.ambiguous);
+        EXPECT_EQ(followed.code, each.code);
+    }
+}
+
 }  // namespace
