@@ -677,24 +677,28 @@ std::optional<std::vector<PathStep>> PathBetween(const Record& record, const std
 }
 
 Followed Follow(code_refs::CodeKind kind, std::string_view token, const std::vector<PathStep>& path) {
-    Followed followed{std::string(token)};
+    // Every code the token may stand for along the way: an undone merge gives it two (the record renamed
+    // onto the code, or the one that had it), and either may be one an undone 新增 gave its code.
+    std::vector<std::string> codes{std::string(token)};
+    bool ambiguous = false;
     for (const PathStep& step : path) {
-        if (code_refs::Replaced(kind, followed.code, step.ambiguous)) {
-            followed.ambiguous = true;
-            followed.code = std::string(token);
-            return followed;
+        std::vector<std::string> next;
+        for (const std::string& code : codes) {
+            const bool either = code_refs::Replaced(kind, code, step.ambiguous).has_value();
+            ambiguous = ambiguous || either;
+            const auto moved = code_refs::Replaced(kind, code, step.changes);
+            // An undone 新增: the record the token names, or may name, is not there.
+            if (moved && moved->empty()) return {std::string(token), false, true, true};
+            if (!moved || either) next.push_back(code);
+            if (moved) next.push_back(*moved);
         }
-        if (auto next = code_refs::Replaced(kind, followed.code, step.changes)) {
-            if (next->empty()) {
-                // An undone 新增: the record the token named is not there.
-                followed = {std::string(token), false, true, true};
-                return followed;
-            }
-            followed.code = std::move(*next);
-        }
+        std::ranges::sort(next);
+        next.erase(std::ranges::unique(next).begin(), next.end());
+        codes = std::move(next);
     }
-    followed.changed = followed.code != token;
-    return followed;
+    // The path cannot tell which code it named: left as written.
+    if (ambiguous) return {std::string(token), false, true, false};
+    return {codes.front(), codes.front() != token, false, false};
 }
 
 }  // namespace report_files

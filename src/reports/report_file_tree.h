@@ -165,8 +165,9 @@ struct Followed {
     std::string code;
     bool changed = false;
     bool ambiguous = false;  // the path cannot tell which code it named: left as written
-    // The record it named was given its code by a 新增 the path undoes: nothing at the path's end is
-    // that record, and the code there names another (left as written, with `ambiguous`).
+    // The record it named (or, past an undone merge, may have named) was given its code by a 新增 the
+    // path undoes: nothing at the path's end is that record, and the code there names another (left as
+    // written, with `ambiguous`).
     bool gone = false;
 };
 Followed Follow(code_refs::CodeKind kind, std::string_view token, const std::vector<PathStep>& path);

@@ -45,26 +45,27 @@ bool At(const std::optional<FileStamp>& state, const FileStamp& node) {
     return state && state->node == node.node && (state->year.empty() || state->year == node.year);
 }
 
-// Whether following `path` changes a formula of the bytes, or reaches a token it cannot tell; a token on
-// a record a 新增 gave its code after the path's end makes the way none (the content has no form in the
-// head's codes: the window reads it as it stands, and its save takes it so).
+// Whether following `path` changes a formula of the bytes; a token it cannot tell (an undone merge, a
+// record a 新增 gave its code after the path's end) makes the way none: the content has no form in the
+// head's codes (the completion named those formulas and left them), the window reads it as it stands,
+// and its save takes it so, with what the user types there in the codes he sees.
 bool Moves(const std::string& bytes, bool report, const std::vector<PathStep>& path) {
     bool moves = false;
-    bool gone = false;
+    bool unsure = false;
     MapFormulas(bytes, report,
                 [&](const std::string& text, code_refs::TextSyntax syntax, const std::string&) {
-                    if (gone) return text;
+                    if (unsure) return text;
                     code_refs::RewriteTokens(
                         text, syntax,
                         [&](code_refs::CodeKind kind, std::string_view token) -> std::optional<std::string> {
                             const Followed followed = Follow(kind, token, path);
-                            moves = moves || followed.changed || followed.ambiguous;
-                            gone = gone || followed.gone;
+                            moves = moves || followed.changed;
+                            unsure = unsure || followed.ambiguous;
                             return std::nullopt;
                         });
                     return text;
                 });
-    return moves && !gone;
+    return moves && !unsure;
 }
 
 // A part of a window's sheet as one of its files holds it, and how the refusal names it.

@@ -17,7 +17,9 @@
 // file naming it as written and names its formulas once; the user then leaves that file to the year that
 // has the account (no window edits it, no other program writes it) until the file is placed again, or,
 // once no year file places it (the year that wrote it removed), takes it in this year's codes by 是 to a
-// change that lists it: each formula then means the account it was named fetching.
+// change that lists it: each formula then means the account it was named fetching. A file no record
+// knows (another program wrote it) nothing would place again: its formula is retyped for an account the
+// year has.
 // Header only: the tests and the runner under bench/ link the application.
 #include <QApplication>
 #include <algorithm>
@@ -514,7 +516,11 @@ class RandomReportFiles {
         if (!bytes) return false;
         const std::string sql = "Select Count(*) From bbCodeMark Where sMark='" +
                                 report_files::ContentMark(*bytes) + "' And sNode Not Like '?%'";
-        return GetSqlLong(&set_->db(), sql) + GetSqlLong(next_.get(), sql) > 0;
+        std::int64_t stamps = 0;
+        // The year file another program holds cannot be read.
+        for (CDaoDatabase* year : {&set_->db(), next_.get()})
+            if (year && (!holding_ || year == db_)) stamps += GetSqlLong(year, sql);
+        return stamps > 0;
     }
 
     // The log-on to the other year. A file another program wrote is first saved in a window of the year
@@ -624,14 +630,16 @@ class RandomReportFiles {
         std::vector<int> named;
         std::vector<std::pair<std::string, std::string>> untold;  // the formula, then the problem
         bool left = false;
+        const bool known = Known(name);
         for (int row = 0; row < sheet.nRowNum; ++row) {
             const std::string formula = CellLayer(Cell(sheet, 0, row), 1);
             std::smatch match;
             if (!std::regex_search(formula, match, kCode)) continue;
             const std::string label = Cell(sheet, 1, row);
             if (NameOf(match[1].str()) == label) continue;
-            // A formula for an account the year lacks: the file is left to the year that has it.
-            left = left || CodeOf(label).empty();
+            // A formula for an account the year lacks: a file a record placed is left to the year (or
+            // copy) that has it; one no record knows nothing would place later, so the user retypes it.
+            left = left || (known && CodeOf(label).empty());
             // Told, it is retyped as the user would, whether or not the copy knew it.
             const std::string where = "报表文件“" + name + "” A" + std::to_string(row + 1) + "的取数公式";
             if (told.find(where) != std::string::npos) {
@@ -654,10 +662,16 @@ class RandomReportFiles {
         Window window = Open(name);
         if (!window.doc) return;
         // Retyped in a window like any other formula: a restore of a copy made before knows nothing of it.
-        for (const int row : named)
+        // One for an account the year lacks is retyped for one it has.
+        for (const int row : named) {
+            if (CodeOf(Cell(sheet, 1, row)).empty())
+                window.doc->SetLayerText(1, row, kAccounts.front().first, 0);
             window.doc->SetLayerText(
-                0, row, "yjm(" + CodeOf(Cell(sheet, 1, row)) + ",12)*" + std::to_string(++typed_), 1);
+                0, row,
+                "yjm(" + CodeOf(window.doc->GetLayerText(1, row, 0)) + ",12)*" + std::to_string(++typed_), 1);
+        }
         window.doc->CountChange(true, 1, 0);
+        window.doc->CountChange(true, 0, 0);
         prompt_.clear();
         if (!window.SaveAndClose()) problems_.push_back("the retyping save failed: " + prompt_.lastText());
         log_.push_back("retyped " + name);

@@ -49,4 +49,9 @@ INSTANTIATE_TEST_SUITE_P(Seeds, RandomCodesTaken,
 INSTANTIATE_TEST_SUITE_P(Met, RandomCodesTaken,
                          ::testing::Combine(::testing::Values(true), ::testing::Values(9u, 18u, 43u)));
 
+// In one year file: a formula typed for a new account after a merge onto its code, a restore from before
+// both and one of a branch that renamed the code.
+INSTANTIATE_TEST_SUITE_P(OneYear, RandomCodesTaken,
+                         ::testing::Combine(::testing::Values(false), ::testing::Values(283u)));
+
 }  // namespace

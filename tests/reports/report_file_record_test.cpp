@@ -227,6 +227,41 @@ TEST_F(ReportFileRecord, AMergeUndoneWhileTheFileWasOutOfTheFolderIsNamedWhenItC
     }
 }
 
+// 6601 and 6603 swapped, then 6603 merged into 6602, every formula on 6602: the restore can tell none
+// of them and leaves the file as it stands. What the user then types in its window is in the codes he
+// sees: 6603, 财务费用 again, stays there at the next log-on (not taken back across the swap to 6601).
+TEST_F(ReportFileRecord, AFormulaTypedInAFileAnUndoneMergeLeftIsInTheCodesSeen) {
+    prompt.queueAnswer(platform::Answer::Yes);
+    ASSERT_TRUE(code_refs::ChangeWithTexts(db,
+                                           {{CodeKind::account, "6601", "6603", Match::subtree},
+                                            {CodeKind::account, "6603", "6601", Match::subtree}},
+                                           "科目代码", [&] {
+                                               Sql("Update Subt Set KNO='#' Where KNO='6601'");
+                                               Sql("Update Subt Set KNO='6601' Where KNO='6603'");
+                                               Sql("Update Subt Set KNO='6603' Where KNO='#'");
+                                               return true;
+                                           }));
+    prompt.queueAnswer(platform::Answer::Yes);
+    ASSERT_TRUE(code_refs::ChangeWithTexts(db, {CodeKind::account, "6603", "6602", Match::subtree}, [&] {
+        Sql("Delete From Subt Where KNO='6603'");
+        return true;
+    }));
+    const auto type = [&](const std::string& formula) {
+        CKwbbDoc* doc = Open(kReport);
+        ASSERT_NE(doc, nullptr);
+        doc->SetLayerText(0, 1, formula, 1);
+        doc->CountChange(true, 1, 0);
+        EXPECT_TRUE(SaveAndClose(doc));
+    };
+    type("yjm(6602,12)*2");
+    ASSERT_EQ(Formulas(kReport), (Strings{"yjm(6602,12)", "yjm(6602,12)*2", "yjm(6602,12)"}));
+    const std::string told = Restore();
+    ASSERT_EQ(Formulas(kReport), (Strings{"yjm(6602,12)", "yjm(6602,12)*2", "yjm(6602,12)"})) << told;
+    type("yjm(6603,12)");
+    code_refs::CompletePendingChanges(db);
+    EXPECT_EQ(Formulas(kReport), (Strings{"yjm(6602,12)", "yjm(6603,12)", "yjm(6602,12)"}));
+}
+
 // Two variables of one name (another program wrote them so): each is brought back.
 TEST_F(ReportFileRecord, TwoVariablesOfOneNameAreBothBroughtBack) {
     CKwbbData sheet;
