@@ -93,10 +93,10 @@ void CAstCardDoc::SetGroupSubject(const std::string& code) {
 }
 
 bool CAstCardDoc::QueryParameters(int /*mode*/) {
-    const std::optional<std::string> chosen =
+    const std::optional<ChosenCode> chosen =
         ChooseAccount(GetDatabase(), kCodeChooseAny, m_GroupSubject.GetCode(), nullptr);
     if (!chosen) return false;
-    SetGroupSubject(*chosen);
+    SetGroupSubject(chosen->code);
     return true;
 }
 

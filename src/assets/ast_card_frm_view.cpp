@@ -402,7 +402,7 @@ void CAstCardFrmView::OnCodeChanged(int id) {
     Redraw();
 }
 
-std::optional<std::string> CAstCardFrmView::RunChooser(int kind, const std::string& preset) {
+std::optional<ChosenCode> CAstCardFrmView::RunChooser(int kind, const std::string& preset) {
     return ChooseAccount(m_pAstDoc->GetDatabase(), kind, preset, this);
 }
 
@@ -412,9 +412,9 @@ void CAstCardFrmView::ChooseSubject(int button) {
         if (field.button != button) continue;
         ControlsToCard();
         CAstRecord& card = m_pAstDoc->m_Card;
-        const std::optional<std::string> chosen = RunChooser(kCodeChooseLowest, card.*field.code);
+        const std::optional<ChosenCode> chosen = RunChooser(kCodeChooseLowest, card.*field.code);
         if (!chosen) return;
-        card.*field.code = *chosen;
+        card.*field.code = chosen->code;
         CardToControls();
         OnCodeChanged(field.edit);
         Focus(field.edit);
@@ -426,9 +426,9 @@ void CAstCardFrmView::ChooseGroup() {
     if (!m_pAstDoc) return;
     ControlsToCard();
     const std::string current = m_pAstDoc->m_GroupSubject.GetCode();
-    const std::optional<std::string> chosen = RunChooser(kCodeChooseAny, current);
-    if (!chosen || *chosen == current) return;
-    m_pAstDoc->SetGroupSubject(*chosen);
+    const std::optional<ChosenCode> chosen = RunChooser(kCodeChooseAny, current);
+    if (!chosen || chosen->code == current) return;
+    m_pAstDoc->SetGroupSubject(chosen->code);
     CardToControls();
     if (CAstCardListView* list = m_pAstDoc->ListView()) {
         list->FillList();

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "forms/kw_card_frm_view.h"
+#include "ui/code_list_dlg.h"
 
 class CAstCardDoc;
 class CAstRecord;
@@ -55,7 +56,7 @@ class CAstCardFrmView : public CKwCardFrmView {
   protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     // The account chooser in its pick mode (1 a lowest-level subject, 2 any); nothing on cancel.
-    virtual std::optional<std::string> RunChooser(int kind, const std::string& preset);
+    virtual std::optional<ChosenCode> RunChooser(int kind, const std::string& preset);
 
   private:
     void CreateControls();

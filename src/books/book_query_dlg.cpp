@@ -179,7 +179,7 @@ void CZwBookQueryDlg::OnBrowse() {
     DoDataExchange(true);
     if (const auto chosen =
             ChooseAccount(db_, 3, m_strAccount, this, subjects_ ? CZwSubt::ledgerMode : CZwSubt::itemMode)) {
-        m_strAccount = *chosen;
+        m_strAccount = chosen->code;
         DoDataExchange(false);
     }
     account_->setFocus();

@@ -174,7 +174,7 @@ bool CZwInterestDlg::OnCommand(int id) {
     if (id == res::kInterestBrowse) {
         if (const auto chosen = ChooseAccount(db_, 3, Text(res::kInterestAccount), this,
                                               main_ ? CZwSubt::ledgerMode : CZwSubt::itemMode)) {
-            control<QLineEdit>(res::kInterestAccount)->setText(QString::fromStdString(*chosen));
+            control<QLineEdit>(res::kInterestAccount)->setText(QString::fromStdString(chosen->code));
         }
         control(res::kInterestAccount)->setFocus();
         return true;

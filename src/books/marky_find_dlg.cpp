@@ -167,7 +167,7 @@ void CZwBookFindDlg::OnBrowse() {
     DoDataExchange(true);
     if (const auto chosen = ChooseAccount(db_, 3, conditions_.account, this,
                                           mainLedger_ ? CZwSubt::ledgerMode : CZwSubt::itemMode)) {
-        conditions_.account = *chosen;
+        conditions_.account = chosen->code;
         conditions_.byAccount = true;
         DoDataExchange(false);
     }

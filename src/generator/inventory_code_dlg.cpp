@@ -171,7 +171,7 @@ void CInventoryTreeDlg::LoadRows(std::vector<std::unique_ptr<CKwData>>& rows) {
         rows.push_back(list[i].Clone());
 }
 
-void CInventoryTreeDlg::FillList() {
+void CInventoryTreeDlg::FillLevel() {
     UpdateBackButton();
     std::vector<std::unique_ptr<CKwData>> rows;
     shownBelow_.Read(Database(), *Record(CurrentCode()));

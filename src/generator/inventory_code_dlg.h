@@ -57,7 +57,7 @@ class CInventoryTreeDlg : public CCodeListDlg {
     // The catalogue's by default.
     virtual TreeButtonIds TreeButtons() const;
 
-    void FillList() override;
+    void FillLevel() override;
     bool IsDialogCommandAllowed(int id) override;
     void AdjustContextMenu(QMenu& popup, CCodeListCtrl& list) override;
     using CCodeListDlg::AdjustContextMenu;

@@ -158,8 +158,8 @@ bool CPzMakerLinkEditDlg::OnCommand(int id) {
     if (id == res::kGeneratorLinkAccountBrowse && !edits_.empty()) {
         ReadEdits();
         if (const auto chosen = ChooseAccount(maker_.Ledger(), 1, texts_[0], this)) {
-            texts_[0] = *chosen;
-            edits_[0]->setText(QString::fromStdString(*chosen));
+            texts_[0] = chosen->code;
+            edits_[0]->setText(QString::fromStdString(chosen->code));
         }
         return true;
     }

@@ -265,7 +265,7 @@ unsigned CZwSubtDlg::GetClipboardFormat() const {
 
 // ---- The level shown.
 
-void CZwSubtDlg::FillList() {
+void CZwSubtDlg::FillLevel() {
     const std::string parentCode = CurrentCode();
     CZwSubt parent(subjectMode_);
     bool multiColumnParent = false;
@@ -609,11 +609,11 @@ void CZwSubtDlg::AcceptSelection() {
 
 // ---- Entry points.
 
-std::optional<std::string> ChooseAccount(CDaoDatabase* db, int codeListMode, const std::string& presetCode,
+std::optional<ChosenCode> ChooseAccount(CDaoDatabase* db, int codeListMode, const std::string& presetCode,
                                          QWidget* parent, int mode) {
     CZwSubtDlg chooser(mode, db, codeListMode, presetCode, false, false, false, false, false, false, parent);
     if (chooser.exec() != QDialog::Accepted) return std::nullopt;
-    return chooser.CurrentCode();
+    return ChosenCode{chooser.CurrentCode(), chooser.ListedAt()};
 }
 
 void RunAccountSubjects(CDaoDatabase* db, bool opening) {

@@ -56,7 +56,7 @@ class CZwSubtDlg : public CCodeListDlg {
   protected:
     bool IsDialogCommandAllowed(int id) override;
     void SetupColumns() override;
-    void FillList() override;
+    void FillLevel() override;
     void AdjustContextMenu(QMenu& popup, CCodeListCtrl& list) override;
     using CCodeListDlg::AdjustContextMenu;
     bool IsListCommandAllowed(int id) const override;
@@ -123,9 +123,10 @@ class CZwSubtDlg : public CCodeListDlg {
 };
 
 // Runs the account dialog as a chooser (`codeListMode` 1: a lowest-level account, 2 or 3: any) with
-// the preset account shown; the code chosen, nothing when the user cancels.
-std::optional<std::string> ChooseAccount(CDaoDatabase* db, int codeListMode, const std::string& presetCode,
-                                         QWidget* parent = nullptr, int mode = CZwSubt::ledgerMode);
+// the preset account shown; the code chosen with the step its list was read at, nothing when the user
+// cancels.
+std::optional<ChosenCode> ChooseAccount(CDaoDatabase* db, int codeListMode, const std::string& presetCode,
+                                        QWidget* parent = nullptr, int mode = CZwSubt::ledgerMode);
 
 // The set-up menu's account dialog: the chart of accounts, or with `opening` its opening balances.
 void RunAccountSubjects(CDaoDatabase* db, bool opening);

@@ -302,5 +302,5 @@ bool CZwTemplateEditDlg::Validate() {
 
 void CZwTemplateEditDlg::ChooseAccount() {
     if (const auto chosen = ::ChooseAccount(db_, kChooseAnyOrPattern, Text(account_), this))
-        account_->setText(QString::fromStdString(*chosen));
+        account_->setText(QString::fromStdString(chosen->code));
 }

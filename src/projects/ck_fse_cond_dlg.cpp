@@ -131,7 +131,7 @@ void CCkBalanceCondDlg::OnAccountChanged() {
 
 void CCkBalanceCondDlg::OnChooseAccount() {
     if (const auto chosen = ChooseAccount(db_, 3, account_->text().toStdString(), this))
-        account_->setText(Q(*chosen));
+        account_->setText(Q(chosen->code));
     account_->setFocus();
 }
 

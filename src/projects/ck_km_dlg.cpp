@@ -270,7 +270,7 @@ void CCkKmDlg::SetupColumns() {
     CodeList().setMinimumWidth(470);
 }
 
-void CCkKmDlg::FillList() {
+void CCkKmDlg::FillLevel() {
     // The list shows the codes of the lengths stored now: another operator may have changed them.
     StoredCkParams(Database());
     const std::string path = CurrentCode();

@@ -69,7 +69,7 @@ std::string SubjectName(const std::string& code, CDaoDatabase* db) {
 // The "..." button beside a subject field: the account chooser, opened at the code typed so far.
 void ChooseSubjectInto(CKwEdit& edit, CDaoDatabase* db, int codeListMode) {
     if (const auto chosen = ChooseAccount(db, codeListMode, edit.text().toStdString(), edit.window()))
-        edit.setText(Q(*chosen));
+        edit.setText(Q(chosen->code));
     edit.setFocus();
 }
 

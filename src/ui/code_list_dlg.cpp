@@ -4,8 +4,10 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <optional>
 
 #include "core/code_key.h"
+#include "core/read_state.h"
 #include "platform/prompt.h"
 #include "res/command_ids.h"
 #include "res/list_ids.h"
@@ -58,6 +60,13 @@ void CCodeListDlg::RunGuarded(const std::function<void()>& operation) {
     if (ui::RunGuarded(windowTitle().toStdString(), operation)) return;
     // What the list shows may no longer be what the file holds.
     ui::RunGuarded(windowTitle().toStdString(), [this] { FillList(); });
+}
+
+void CCodeListDlg::FillList() {
+    std::optional<OneReadState> reading;
+    if (db_) reading.emplace(*db_);
+    FillLevel();
+    listedAt_ = code_moves::Latest(db_);
 }
 
 // ---- Opening.

@@ -13,11 +13,19 @@
 #include <string>
 #include <vector>
 
+#include "core/code_moves.h"
 #include "core/data_access.h"
 #include "ui/kw_dlg.h"
 #include "ui/list_ctrl.h"
 
 class CCodeListDlg;
+
+// A code chosen from a directory's list, with the code changes' step the list was read at: the code
+// names the entry the list showed then, which a change made while the list was open may have moved.
+struct ChosenCode {
+    std::string code;
+    code_moves::Step listedAt = 0;
+};
 
 // The list of a code directory: every hook asks the dialog.
 class CCodeListCtrl : public CKwListCtrl {
@@ -89,6 +97,8 @@ class CCodeListDlg : public CKwDlg {
     // One character 0x19, for the derived directories.
     const std::string& WorkText() const { return workText_; }
     CCodeListCtrl& CodeList() const { return *list_; }
+    // The code changes' step the list shown was read at: the step a code chosen from it was typed at.
+    code_moves::Step ListedAt() const { return listedAt_; }
 
     // ---- What the commands do.
     // The one selected code: chosen (modes that allow it), or entered when it has sub-codes.
@@ -108,7 +118,11 @@ class CCodeListDlg : public CKwDlg {
     virtual bool IsDialogCommandAllowed(int /*id*/) { return true; }
     virtual void SetupColumns() {}
     // Fills the list with the codes directly under the current code, code in the first column.
-    virtual void FillList() {}
+    virtual void FillLevel() {}
+    // Fills the list (FillLevel) reading the file's code-change step in the same state: a code chosen
+    // from it names the account the list showed, which a change made while the list is open may give
+    // to another account.
+    void FillList();
     // Menu 300 of the list (the dialog's own menu 301 keeps CKwDlg::AdjustContextMenu).
     virtual void AdjustContextMenu(QMenu& /*popup*/, CCodeListCtrl& /*list*/) {}
     using CKwDlg::AdjustContextMenu;
@@ -168,6 +182,7 @@ class CCodeListDlg : public CKwDlg {
     CDaoDatabase* secondDb_;
     int mode_;
     std::string currentCode_;
+    code_moves::Step listedAt_ = 0;
     std::string separator_ = "-";
     std::string workText_ = "\x19";
 };

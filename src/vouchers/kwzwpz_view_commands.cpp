@@ -327,11 +327,11 @@ void CKwzwpzView::OnAccountChooser() {
         RunAccountSubjects(doc.GetDatabase(), false);
         return;
     }
-    const std::optional<std::string> code =
+    const std::optional<ChosenCode> chosen =
         ChooseAccount(doc.GetDatabase(), 1, doc.Cell(cur.row, kAccount), this);
-    if (!code) return;
-    doc.SetCell(cur.row, kAccount, *code);
-    OnCellChanged(*code, cur.row, cur.column, "TEXT");
+    if (!chosen) return;
+    doc.SetCell(cur.row, kAccount, chosen->code);
+    OnCellChanged(chosen->code, cur.row, cur.column, "TEXT");
     OnEnterCell(cur.row, cur.column, "TEXT");
     LoadCurrentCell();
     Changed();

@@ -308,10 +308,12 @@ TEST_F(AccountDialogTest, ChooserAnswersALeafAccount) {
         chooser.CodeList().SelectItems({"1002-2"});
         chooser.OnCommand(res::kIdOk);
     });
-    EXPECT_EQ(ChooseAccount(&db, kCodeChooseLowest, "1002"), std::optional<std::string>("1002-2"));
+    const std::optional<ChosenCode> chosen = ChooseAccount(&db, kCodeChooseLowest, "1002");
+    ASSERT_TRUE(chosen);
+    EXPECT_EQ(chosen->code, "1002-2");
     test::answerModalWhenIdle<CZwSubtDlg>(
         [](CZwSubtDlg& chooser) { chooser.OnCommand(res::kSubtCloseButton); });
-    EXPECT_EQ(ChooseAccount(&db, kCodeChooseAny, "1001"), std::nullopt);
+    EXPECT_FALSE(ChooseAccount(&db, kCodeChooseAny, "1001"));
 }
 
 TEST_F(AccountDialogTest, CopyClearsTheBindingsOfTheCopiedAccountsOnly) {

@@ -87,7 +87,7 @@ class AccountDirectory : public CCodeListDlg {
         return std::find(refused.begin(), refused.end(), id) == refused.end();
     }
     void SetupColumns() override { CodeList().SetColumns({120, 160}, {"代码", "名称"}); }
-    void FillList() override {
+    void FillLevel() override {
         CodeList().DeleteAllItems();
         CKwDataArray level;
         Account(CurrentCode(), "").LoadAll(Database(), level, scopeChildren);
