@@ -13,7 +13,6 @@
 #include "core/delete_as_shown.h"
 #include "core/loaded_copy.h"
 #include "core/number_text.h"
-#include "core/read_state.h"
 #include "core/root_app.h"
 #include "core/sys_cs_row.h"
 #include "ledger/ledger_code_places.h"
@@ -270,7 +269,7 @@ void CCkKmDlg::SetupColumns() {
     CodeList().setMinimumWidth(470);
 }
 
-void CCkKmDlg::FillLevel() {
+void CCkKmDlg::PrepareFill() {
     // The list shows the codes of the lengths stored now: another operator may have changed them.
     StoredCkParams(Database());
     const std::string path = CurrentCode();
@@ -278,10 +277,11 @@ void CCkKmDlg::FillLevel() {
     if (const int level = path.empty() ? -1 : GetProjectCodeLevel(Full(path));
         mayEdit_ && level >= 0 && level <= 4 && GetProjectLevelLength(kind_, level + 1) == 0)
         PrepareLevel(level + 1);
-    // What the list shows and, for openings, the step its codes are followed to are one state of the
-    // file: a change landing between two reads would be shown, yet taken at the save for one made after.
-    std::optional<OneReadState> reading;
-    if (Database()) reading.emplace(*Database());
+}
+
+void CCkKmDlg::FillLevel() {
+    // Read in one state with the step (FillList): for openings, the step its codes are followed to.
+    const std::string path = CurrentCode();
     CCkKm parent(Full(path));
     QString parentText;
     if (!path.empty() && parent.Load(Database(), scopeSelf) > 0)

@@ -42,6 +42,7 @@ class CCkKmDlg : public CCodeListDlg {
     void SetupColumns() override;
     // Opening-balance columns: the direction centred, the figures right-aligned.
     int GetColumnFormat(int column) const override;
+    void PrepareFill() override;
     void FillLevel() override;
     bool IsListCommandAllowed(int id) const override;
     void AcceptSelection() override;

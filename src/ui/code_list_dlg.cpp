@@ -63,6 +63,7 @@ void CCodeListDlg::RunGuarded(const std::function<void()>& operation) {
 }
 
 void CCodeListDlg::FillList() {
+    PrepareFill();
     std::optional<OneReadState> reading;
     if (db_) reading.emplace(*db_);
     FillLevel();

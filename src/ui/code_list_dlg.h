@@ -117,6 +117,9 @@ class CCodeListDlg : public CKwDlg {
     // ---- Hooks of the directory.
     virtual bool IsDialogCommandAllowed(int /*id*/) { return true; }
     virtual void SetupColumns() {}
+    // What the level needs stored before it is shown, in a unit of work of its own: the list is read
+    // in one read state, through which nothing may be written.
+    virtual void PrepareFill() {}
     // Fills the list with the codes directly under the current code, code in the first column.
     virtual void FillLevel() {}
     // Fills the list (FillLevel) reading the file's code-change step in the same state: a code chosen
