@@ -3,6 +3,7 @@
 
 #include <QApplication>
 #include <QPushButton>
+#include <algorithm>
 
 #include "fixtures/entry_templates.h"
 #include "fixtures/other_program_codes.h"
