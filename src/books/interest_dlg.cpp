@@ -175,6 +175,8 @@ bool CZwInterestDlg::OnCommand(int id) {
         if (const auto chosen = ChooseAccount(db_, 3, Text(res::kInterestAccount), this,
                                               main_ ? CZwSubt::ledgerMode : CZwSubt::itemMode)) {
             control<QLineEdit>(res::kInterestAccount)->setText(QString::fromStdString(chosen->code));
+            // The code names the account the chooser's list showed: typed at the step it was read at.
+            typedAt_ = chosen->listedAt;
         }
         control(res::kInterestAccount)->setFocus();
         return true;

@@ -5,10 +5,12 @@
 // operation builds a catalogue of its own, uses it and drops it; nothing of it is kept between
 // operations except the SysCsTab rows 9130 and 9131 of the year file.
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "core/code_moves.h"
 #include "core/data_access.h"
 
 class CPzMakerSourceLink;
@@ -197,9 +199,13 @@ class CPzMaker {
 class CPzMakerKno {
   public:
     explicit CPzMakerKno(const CPzMaker& maker) : maker_(maker) {}
-    // False (after telling the user) when the source codes are already related in the category.
-    bool Insert(int fn, int rn, const PzRelation& relation) const;
-    bool Update(int fn, int rn, const PzRelation& before, const PzRelation& after) const;
+    // False (after telling the user) when the source codes are already related in the category, or,
+    // with `accountTypedAt` (the code changes' step the account was typed or chosen at), when a change
+    // since moved or deleted the account: its code may name another account now.
+    bool Insert(int fn, int rn, const PzRelation& relation,
+                std::optional<code_moves::Step> accountTypedAt = std::nullopt) const;
+    bool Update(int fn, int rn, const PzRelation& before, const PzRelation& after,
+                std::optional<code_moves::Step> accountTypedAt = std::nullopt) const;
     void Delete(int fn, int rn, const PzRelation& relation) const;
 
   private:

@@ -103,6 +103,7 @@ void CPzMakerLinkEditDlg::OnInitDialog() {
     CKwPlaceDlg::OnInitDialog();
     setWindowTitle(QString::fromUtf8(add_ ? "增加凭证生成器数据关联项" : "修改凭证生成器数据关联项"));
     opening_ = texts_;
+    accountAt_ = code_moves::Latest(maker_.Ledger());
     if (!edits_.empty()) edits_.front()->setFocus();
 }
 
@@ -134,6 +135,8 @@ void CPzMakerLinkEditDlg::BuildControls() {
         edits_.push_back(edit);
         browses.push_back(browse);
     }
+    connect(edits_.front(), &QLineEdit::textChanged, this,
+            [this] { accountAt_ = code_moves::Latest(maker_.Ledger()); });
     auto* buttons = new QHBoxLayout;
     buttons->addStretch(1);
     QPushButton* ok = AddButton(res::kIdOk, QStringLiteral("&S.确认"));
@@ -160,6 +163,8 @@ bool CPzMakerLinkEditDlg::OnCommand(int id) {
         if (const auto chosen = ChooseAccount(maker_.Ledger(), 1, texts_[0], this)) {
             texts_[0] = chosen->code;
             edits_[0]->setText(QString::fromStdString(chosen->code));
+            // The code names the account the chooser's list showed: chosen at the step it was read at.
+            accountAt_ = chosen->listedAt;
         }
         return true;
     }
@@ -198,9 +203,9 @@ bool CPzMakerLinkEditDlg::Validate() {
             return Fail("符合条件的对应科目不存在！", i);
     }
     const CPzMakerKno relations(maker_);
-    if (add_) return relations.Insert(fn_, rn_, texts_);
+    if (add_) return relations.Insert(fn_, rn_, texts_, accountAt_);
     if (texts_ == opening_) return true;
-    if (!relations.Update(fn_, rn_, opening_, texts_)) return false;
+    if (!relations.Update(fn_, rn_, opening_, texts_, accountAt_)) return false;
     CKwOpLog(1, kOperationLinks, "");
     return true;
 }

@@ -44,6 +44,9 @@ class CPzMakerLinkEditDlg : public CKwPlaceDlg {
     bool add_ = true;
     PzRelation texts_;
     PzRelation opening_;
+    // The code changes' step the account field was shown, typed or chosen at: its store refuses an
+    // account a change since moved.
+    code_moves::Step accountAt_ = 0;
     QGridLayout* grid_;
     std::vector<CKwEdit*> edits_;
 };

@@ -7,6 +7,7 @@
 #include <string>
 #include <utility>
 
+#include "core/code_moves.h"
 #include "core/loaded_copy.h"
 #include "core/store_refusal.h"
 #include "generator/pz_maker.h"
@@ -97,6 +98,18 @@ bool RefuseDuplicate(CDaoDatabase* db, platform::Transaction& work, const CPzMak
 }
 
 // The relation's account no longer qualifies: told once the unit has ended. False.
+// Inside the store's unit: the account typed at the step, moved or deleted by a change since, is not
+// the one its code names now. True, after telling the user.
+bool RefuseMovedAccount(CDaoDatabase* db, platform::Transaction& work, const std::string& account,
+                        std::optional<code_moves::Step> typedAt) {
+    if (!typedAt || !code_moves::Since(db, *typedAt).Follow(code_refs::CodeKind::account, account, *typedAt))
+        return false;
+    work.rollback();
+    platform::prompt().message(StaleRecordText(LoadedCopy::State::Gone, "会计科目“" + account + "”"),
+                               platform::Icon::Stop);
+    return true;
+}
+
 bool RefuseUnrelatable(platform::Transaction& work) {
     work.rollback();
     platform::prompt().message(kNoRelatableAccount, platform::Icon::Stop);
@@ -218,12 +231,14 @@ int CPzMaker::LoadLinks(int fn, int rn, std::vector<PzRelation>& rows) const {
     return count;
 }
 
-bool CPzMakerKno::Insert(int fn, int rn, const PzRelation& relation) const {
+bool CPzMakerKno::Insert(int fn, int rn, const PzRelation& relation,
+                         std::optional<code_moves::Step> accountTypedAt) const {
     const CPzMakerCategory* category = maker_.Category(fn, rn);
     if (!category) return false;
     RefuseWideCodes(*category, relation);
     CDaoDatabase* db = maker_.Ledger();
     platform::Transaction work(*db);
+    if (RefuseMovedAccount(db, work, At(relation, 0), accountTypedAt)) return false;
     std::string values = std::to_string(fn) + "," + std::to_string(rn);
     for (std::size_t i = 0; i < 6; ++i)
         values += "," + sqlQuote(At(relation, i));
@@ -235,12 +250,14 @@ bool CPzMakerKno::Insert(int fn, int rn, const PzRelation& relation) const {
     return true;
 }
 
-bool CPzMakerKno::Update(int fn, int rn, const PzRelation& before, const PzRelation& after) const {
+bool CPzMakerKno::Update(int fn, int rn, const PzRelation& before, const PzRelation& after,
+                         std::optional<code_moves::Step> accountTypedAt) const {
     const CPzMakerCategory* category = maker_.Category(fn, rn);
     if (!category) return false;
     RefuseWideCodes(*category, after);
     CDaoDatabase* db = maker_.Ledger();
     platform::Transaction work(*db);
+    if (RefuseMovedAccount(db, work, At(after, 0), accountTypedAt)) return false;
     std::string set = "ZWNO=" + sqlQuote(At(after, 0));
     for (std::size_t i = 1; i < 6; ++i)
         set += ",FNO" + std::to_string(i) + "=" + sqlQuote(At(after, i));

@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 #include <set>
 
+#include "core/read_state.h"
 #include "core/sys_cs_row.h"
 #include "generator/booked_record_sql.h"
 #include "generator/chooser_refusals.h"
@@ -262,22 +264,24 @@ int CPzMakerRun::MakeFromGoodsDocs() {
     const std::vector<DocumentLine> lines = LoadDocumentLines();
     if (const std::string reason = NotANumber(lines); !reason.empty()) return Refuse(reason);
     m_Documents = SplitDocumentNumbers(m_strKey);
-    switch (maker_.CurrentIndex()) {
-        case 0:
-            AddDocumentLines(lines, kDebit, 0, "购进");
-            if (Option(2) == 0) AddDocumentLines(lines, kDebit, 4, "进项税");
-            AddDocumentLines(lines, kCredit, 6, "应付购货款");
-            break;
-        case 5:
-            AddDocumentLines(lines, kDebit, 0, "处理存货损溢");
-            AddDocumentLines(lines, kCredit, 0, "处理存货损溢");
-            break;
-        default:
-            AddDocumentLines(lines, kDebit, 7, "应收销货款");
-            AddDocumentLines(lines, kCredit, 1, "销售收入");
-            if (Option(3) == 0) AddDocumentLines(lines, kCredit, 5, "销项税");
-            break;
-    }
+    ReadRelations([&] {
+        switch (maker_.CurrentIndex()) {
+            case 0:
+                AddDocumentLines(lines, kDebit, 0, "购进");
+                if (Option(2) == 0) AddDocumentLines(lines, kDebit, 4, "进项税");
+                AddDocumentLines(lines, kCredit, 6, "应付购货款");
+                break;
+            case 5:
+                AddDocumentLines(lines, kDebit, 0, "处理存货损溢");
+                AddDocumentLines(lines, kCredit, 0, "处理存货损溢");
+                break;
+            default:
+                AddDocumentLines(lines, kDebit, 7, "应收销货款");
+                AddDocumentLines(lines, kCredit, 1, "销售收入");
+                if (Option(3) == 0) AddDocumentLines(lines, kCredit, 5, "销项税");
+                break;
+        }
+    });
     return Finish();
 }
 
@@ -313,8 +317,11 @@ int CPzMakerRun::MakeFromCostSheet() {
         {2, kCredit, 0, "内部调拨转出"}, {2, kCredit, 10, "进销差价"},   {3, kDebit, 3, "领用存货成本"},
         {3, kCredit, 0, "领用存货成本"}, {4, kDebit, 0, "移库存货成本"}, {4, kCredit, 0, "移库存货成本"},
     };
-    for (const Step& step : kSteps)
-        if (step.kind == maker_.CurrentIndex()) AddCostSheetLines(rows, step.f, step.category, step.summary);
+    ReadRelations([&] {
+        for (const Step& step : kSteps)
+            if (step.kind == maker_.CurrentIndex())
+                AddCostSheetLines(rows, step.f, step.category, step.summary);
+    });
     return Finish();
 }
 
@@ -323,14 +330,20 @@ int CPzMakerRun::MakeFromSettlements() {
     const std::vector<SettlementLine> lines = LoadSettlementLines();
     if (const std::string reason = NotANumber(lines); !reason.empty()) return Refuse(reason);
     m_Documents = SplitDocumentNumbers(m_strKey);
-    if (maker_.CurrentIndex() == 7) {
-        AddSettlementLines(lines, kDebit, 6, "付货款");
-        AddSettlementLines(lines, kCredit, 8, "付货款");
-    } else {
-        AddSettlementLines(lines, kDebit, 8, "收货款");
-        AddSettlementLines(lines, kCredit, 7, "收货款");
-    }
+    ReadRelations([&] {
+        const bool paying = maker_.CurrentIndex() == 7;
+        AddSettlementLines(lines, kDebit, paying ? 6 : 8, paying ? "付货款" : "收货款");
+        AddSettlementLines(lines, kCredit, paying ? 8 : 7, paying ? "付货款" : "收货款");
+    });
     return Finish();
+}
+
+void CPzMakerRun::ReadRelations(const std::function<void()>& addLines) {
+    CDaoDatabase* ledger = maker_.Ledger();
+    std::optional<OneReadState> reading;
+    if (ledger) reading.emplace(*ledger);
+    m_ReadAt = code_moves::Latest(ledger);
+    addLines();
 }
 
 int CPzMakerRun::Refuse(const std::string& reason) {

@@ -1,6 +1,7 @@
 #pragma once
 // One generator run: the documents of the generator kind in use, chosen by the user, turned into the
 // entry lines of one voucher through the data relations of each category the kind books to.
+#include <functional>
 #include <string>
 #include <unordered_map>
 #include <unordered_set>
@@ -22,6 +23,8 @@ class CPzMakerRun {
     int Run();
     const std::string& KeyText() const { return m_strKey; }
     const std::vector<CPzLine>& Lines() const { return m_Lines; }
+    // The code changes' step the relations the lines' accounts come from were read at.
+    code_moves::Step ReadAt() const { return m_ReadAt; }
 
     // Drops lines of no amount, then merges the lines of one account and direction into the first.
     // For each line given: the index of the line it went into, kDropped when it was dropped.
@@ -73,6 +76,9 @@ class CPzMakerRun {
     void AddCostSheetLines(const std::vector<CostRow>& rows, int f, int category, const std::string& summary);
     void AddSettlementLines(const std::vector<SettlementLine>& lines, int f, int category,
                             const std::string& summary);
+    // Runs the steps that add the lines, their relations read with the step in one state of the year
+    // file: the voucher follows the changes made after.
+    void ReadRelations(const std::function<void()>& addLines);
     // One entry line per relation of the category; the amount of each source line the step applies to
     // goes to the first relation that takes it. The rule's fields are the AmountFields bits the amount
     // is summed from; a line with an amount that no relation takes is noted as left out, by its codes.
@@ -97,6 +103,7 @@ class CPzMakerRun {
     CPzMaker& maker_;
     CDaoDatabase* source_;
     std::vector<CPzLine> m_Lines;
+    code_moves::Step m_ReadAt = 0;
     // Beside each entry line: the documents and fields its amount is summed from.
     struct Origin {
         std::vector<std::string> documents;

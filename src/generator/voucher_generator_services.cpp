@@ -12,8 +12,7 @@
 #include "platform/prompt.h"
 #include "platform/sql_error.h"
 
-bool GeneratorRunForVoucher(CDaoDatabase* ledger, QWidget* parent, int& kind, std::string& key,
-                            std::vector<CPzLine>& lines) {
+bool GeneratorRunForVoucher(CDaoDatabase* ledger, QWidget* parent, VoucherGeneratorResult& result) {
     CPzMaker maker;
     maker.Init(ledger);
     // The lists show the marks as the year file records them: a file that was away is put right
@@ -21,15 +20,16 @@ bool GeneratorRunForVoucher(CDaoDatabase* ledger, QWidget* parent, int& kind, st
     if (const int current = maker.GetCurrentIndex(); current >= 0) maker.TryAttachSource(current, {}, false);
     std::unique_ptr<CDaoDatabase> source;
     if (!maker.OpenCurrentSource(source)) return false;
-    kind = maker.CurrentIndex();
-    key.clear();
-    lines.clear();
+    result.kind = maker.CurrentIndex();
+    result.key.clear();
+    result.lines.clear();
     // Only the built-in inventory source has a run; another source yields no lines.
-    if (maker.Kinds()[static_cast<std::size_t>(kind)].SourceIndex != 0) return true;
+    if (maker.Kinds()[static_cast<std::size_t>(result.kind)].SourceIndex != 0) return true;
     CPzMakerChooserRun run(maker, source.get(), parent);
     if (run.Run() == 0) return false;
-    key = run.KeyText();
-    lines = run.Lines();
+    result.key = run.KeyText();
+    result.lines = run.Lines();
+    result.readAt = run.ReadAt();
     return true;
 }
 
@@ -204,7 +204,7 @@ VoucherClassMarksAccess GeneratorClassMarks(CDaoDatabase* ledger, const std::str
 
 VoucherGeneratorHooks GeneratorVoucherHooks() {
     return {[](CDaoDatabase* ledger, QWidget* parent, VoucherGeneratorResult& result) {
-                return GeneratorRunForVoucher(ledger, parent, result.kind, result.key, result.lines);
+                return GeneratorRunForVoucher(ledger, parent, result);
             },
             GeneratorAttachSource,
             GeneratorClaimSource,

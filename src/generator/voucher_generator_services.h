@@ -15,10 +15,9 @@ class CPzMakerRun;
 class CPzMaker;
 
 // Runs the generator in use from the voucher window: opens its data file, lets the user choose the
-// documents and builds the lines. False when it could not run or nothing was chosen; `kind` is the
-// generator in use, `key` the chosen documents.
-bool GeneratorRunForVoucher(CDaoDatabase* ledger, QWidget* parent, int& kind, std::string& key,
-                            std::vector<CPzLine>& lines);
+// documents and builds the lines. False when it could not run or nothing was chosen; the result's
+// kind is the generator in use, its key the chosen documents.
+bool GeneratorRunForVoucher(CDaoDatabase* ledger, QWidget* parent, VoucherGeneratorResult& result);
 
 // The marks of a generated voucher in its documents, for the voucher store and list (see
 // VoucherGeneratorHooks): each on a catalogue of its own built on the year file.

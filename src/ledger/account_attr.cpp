@@ -1,5 +1,6 @@
 #include "ledger/account_attr.h"
 
+#include <algorithm>
 #include <optional>
 #include <utility>
 
@@ -37,6 +38,7 @@ CZwSubtAttrState CZwSubtAttr::Read() {
     if (m_pDb) reading.emplace(*m_pDb);
     state.bMultiColumnParent = MultiColumnParent();
     m_ReadAt = code_moves::Latest(m_pDb);
+    if (m_ListedAt) m_ReadAt = std::min(m_ReadAt, *m_ListedAt);
     CZwSubt(m_nMode).CopyRows(m_Codes, m_Loaded);
     CZwSubt mask(m_nMode);
     CZwSubt common(m_nMode);

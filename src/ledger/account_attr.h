@@ -1,6 +1,7 @@
 #pragma once
 // Auxiliary accounting and multi-column book settings of one or several accounts at once: what the
 // attribute dialog shows for the selection and how its choices are written, without a window.
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -42,6 +43,9 @@ class CZwSubtAttr {
 
     CZwSubtAttr(int mode, CDaoDatabase* db, std::string parentCode, std::vector<std::string> codes);
 
+    // The code changes' step the list the accounts were selected in was read at: an account a change
+    // since gave another code is not the one selected, though the dialog reads it after.
+    void SetListedAt(code_moves::Step step) { m_ListedAt = step; }
     // Reads the selection as the dialog shows it and keeps each account's row as read.
     CZwSubtAttrState Read();
     // Writes the choices into every selected account (a summary account never takes auxiliary
@@ -63,4 +67,5 @@ class CZwSubtAttr {
     CZwSubtAttrState m_Shown;       // what Read gave
     CKwDataArray m_Loaded;          // the accounts' rows as Read found them
     code_moves::Step m_ReadAt = 0;  // the code changes' step Read found the accounts at
+    std::optional<code_moves::Step> m_ListedAt;
 };

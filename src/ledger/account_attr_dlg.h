@@ -20,6 +20,8 @@ class CZwSubtAttrDlg : public CKwDlg {
     // `parentCode` is the level the accounts are in; `codes` the selected accounts, first one first.
     CZwSubtAttrDlg(int mode, CDaoDatabase* db, std::string parentCode, std::vector<std::string> codes,
                    QWidget* parent = nullptr);
+    // Before the dialog opens: the step the list the accounts were selected in was read at.
+    void SetListedAt(code_moves::Step step) { attr_.SetListedAt(step); }
 
   protected:
     void OnInitDialog() override;

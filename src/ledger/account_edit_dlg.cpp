@@ -7,6 +7,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
+#include <algorithm>
 #include <cmath>
 
 #include "core/fixed_text.h"
@@ -149,7 +150,8 @@ void CZwSubtEditDlg::OnInitDialog() {
         CZwSubt source(mode_);
         source.SetCode(code_);
         const code_moves::Step shownAt = code_moves::Latest(db_);
-        if (mode_ == CZwSubt::ledgerMode) input_.shownAt = shownAt;
+        if (mode_ == CZwSubt::ledgerMode)
+            input_.shownAt = isNew_ && parentListedAt_ ? std::min(shownAt, *parentListedAt_) : shownAt;
         if (code_.empty() || source.Load(db_, scopeSelf) != 1)
             source.Clear();
         else if (!isNew_)

@@ -26,6 +26,9 @@ class CZwSubtEditDlg : public CKwPlaceDlg {
     // Set by the caller before the dialog opens.
     void SetOpeningMode(bool on) { openingMode_ = on; }
     void SetLastDirection(int direction) { lastDirection_ = direction; }
+    // For a new account: the code changes' step the list its level was chosen from was read at. The
+    // parent is the account that list showed, which a change made since may have given another code.
+    void SetParentListedAt(code_moves::Step step) { parentListedAt_ = step; }
 
     // Results after OK.
     const std::string& FullCode() const { return fullCode_; }
@@ -52,6 +55,7 @@ class CZwSubtEditDlg : public CKwPlaceDlg {
     bool isNew_;
     bool openingMode_ = false;
     int lastDirection_ = 1;
+    std::optional<code_moves::Step> parentListedAt_;
     std::string fullCode_;
     CZwSubtEditInput input_;
     std::optional<CZwSubt> loaded_;  // the account as shown, to tell another operator's change at the save

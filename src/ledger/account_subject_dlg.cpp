@@ -453,6 +453,7 @@ void CZwSubtDlg::OnAttributes() {
     Strings codes;
     CodeList().GetSelectedItems(codes);
     CZwSubtAttrDlg attributes(subjectMode_, Database(), CurrentCode(), codes, this);
+    attributes.SetListedAt(ListedAt());
     if (attributes.exec() != Accepted) return;
     FillList();
     CodeList().SelectItems(codes);
@@ -466,6 +467,7 @@ bool CZwSubtDlg::EditCode(std::string& code, bool isNew) {
     CZwSubtEditDlg edit(subjectMode_, Database(), code, CurrentCode(), isNew, this);
     edit.SetOpeningMode(opening_);
     edit.SetLastDirection(lastDirection_);
+    if (isNew) edit.SetParentListedAt(ListedAt());
     if (edit.exec() != Accepted) return false;
     code = edit.FullCode();
     lastDirection_ = edit.Direction();
@@ -610,7 +612,7 @@ void CZwSubtDlg::AcceptSelection() {
 // ---- Entry points.
 
 std::optional<ChosenCode> ChooseAccount(CDaoDatabase* db, int codeListMode, const std::string& presetCode,
-                                         QWidget* parent, int mode) {
+                                        QWidget* parent, int mode) {
     CZwSubtDlg chooser(mode, db, codeListMode, presetCode, false, false, false, false, false, false, parent);
     if (chooser.exec() != QDialog::Accepted) return std::nullopt;
     return ChosenCode{chooser.CurrentCode(), chooser.ListedAt()};

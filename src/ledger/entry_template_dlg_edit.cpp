@@ -301,6 +301,9 @@ bool CZwTemplateEditDlg::Validate() {
 }
 
 void CZwTemplateEditDlg::ChooseAccount() {
-    if (const auto chosen = ::ChooseAccount(db_, kChooseAnyOrPattern, Text(account_), this))
-        account_->setText(QString::fromStdString(chosen->code));
+    const auto chosen = ::ChooseAccount(db_, kChooseAnyOrPattern, Text(account_), this);
+    if (!chosen) return;
+    account_->setText(QString::fromStdString(chosen->code));
+    // The fields share one step: the chosen code counts from the step its list was read at.
+    typedAt_ = std::min(typedAt_, chosen->listedAt);
 }

@@ -228,16 +228,22 @@ void CEntryTypeEditDlg::ChooseAccounts(CKwEdit* list) {
     if (!chosen || chosen->empty()) return;
     std::string text = list->text().toStdString();
     if (!text.empty() && !text.ends_with(';')) text += ';';
-    for (std::size_t i = 0; i < chosen->size(); ++i)
-        text += (i ? ";" : "") + (*chosen)[i];
+    for (std::size_t i = 0; i < chosen->size(); ++i) {
+        text += (i ? ";" : "") + (*chosen)[i].code;
+        // The fields share one step: a chosen code counts from the step its list was read at.
+        typedAt_ = std::min(typedAt_, (*chosen)[i].listedAt);
+    }
     list->setText(QString::fromStdString(text));
     list->setFocus();
 }
 
-std::optional<std::vector<std::string>> ChooseLedgerAccounts(CDaoDatabase* db, QWidget* parent) {
+std::optional<std::vector<ChosenCode>> ChooseLedgerAccounts(CDaoDatabase* db, QWidget* parent) {
     CZwSubtDlg chooser(CZwSubt::ledgerMode, db, kCodeChooseLowest, {}, false, false, false, false, false,
                        false, parent);
     if (chooser.exec() != QDialog::Accepted) return std::nullopt;
-    if (!chooser.SelectedCodes().empty()) return chooser.SelectedCodes();
-    return std::vector<std::string>{chooser.CurrentCode()};
+    std::vector<ChosenCode> chosen;
+    for (const std::string& code : chooser.SelectedCodes())
+        chosen.push_back({code, chooser.ListedAt()});
+    if (chosen.empty()) chosen.push_back({chooser.CurrentCode(), chooser.ListedAt()});
+    return chosen;
 }

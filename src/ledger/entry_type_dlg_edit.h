@@ -9,6 +9,7 @@
 #include "core/code_moves.h"
 #include "core/data_access.h"
 #include "ledger/entry_type.h"
+#include "ui/code_list_dlg.h"
 #include "ui/kw_place_dlg.h"
 
 class CKwEdit;
@@ -19,8 +20,9 @@ class QComboBox;
 bool IsEntryPatternListSuitable(std::string_view patterns);
 
 // Runs the account dialog as a chooser of lowest-level accounts; the accounts selected in it (the
-// account chosen when no row is selected), or nothing when the user cancels.
-std::optional<std::vector<std::string>> ChooseLedgerAccounts(CDaoDatabase* db, QWidget* parent);
+// account chosen when no row is selected), each with the step the list was read at, or nothing when
+// the user cancels.
+std::optional<std::vector<ChosenCode>> ChooseLedgerAccounts(CDaoDatabase* db, QWidget* parent);
 
 class CEntryTypeEditDlg : public CKwPlaceDlg {
     Q_OBJECT

@@ -5,6 +5,7 @@
 // rate, marked cells in blue and the totals line with the debit-credit difference. Its commands
 // (numbering, account chooser, ledger look-up, browsing, review, exchange carry-over, ready-made
 // lines) are in kwzwpz_view_commands.cpp.
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -69,12 +70,15 @@ class CKwzwpzView : public CForthView {
     void OnExchangeCarry();
     void OnEntryTemplate();
     void OnVoucherGenerator();
-    // Runs dialog 877 for the template and the voucher's date; true with the lines after OK.
+    // Runs dialog 877 for the template and the voucher's date; true with the lines after OK, and
+    // `m_TemplateReadAt` the step their accounts were read at.
     virtual bool RunTemplateUse(const std::string& number, int year, int month, int day,
                                 std::vector<CPzLine>& lines);
     // The lines put in before the caret's line; false, with a message, when there are none or a cell
-    // refuses a generated line's text (then none goes in).
-    bool AppendEntryLines(const std::vector<CPzLine>& lines);
+    // refuses a generated line's text (then none goes in). `readAt`: the code changes' step the lines'
+    // accounts were read at, which the save follows them from; none, the step they are put in at.
+    bool AppendEntryLines(const std::vector<CPzLine>& lines,
+                          std::optional<code_moves::Step> readAt = std::nullopt);
     // F2: the number on the field "凭证号", the account chooser elsewhere.
     void OnF2();
     // Enter on an account cell that names no single account opens the chooser; true when it did.
@@ -84,6 +88,8 @@ class CKwzwpzView : public CForthView {
 
     bool m_bGeneratorFill = false;
     bool m_bExternalFill = false;
+    // Set by RunTemplateUse: the code changes' step the template's lines were read at.
+    std::optional<code_moves::Step> m_TemplateReadAt;
 
     // A key that would change a voucher that may not be changed says why in the status bar.
     bool TypeText(std::string_view text) override;

@@ -9,6 +9,7 @@
 #include "core/data_file.h"
 #include "core/number_text.h"
 #include "core/op_log.h"
+#include "core/read_state.h"
 #include "core/root_app.h"
 #include "core/typed_value.h"
 #include "forms/form_data_type.h"
@@ -332,6 +333,9 @@ void CKwzwpzView::OnAccountChooser() {
     if (!chosen) return;
     doc.SetCell(cur.row, kAccount, chosen->code);
     OnCellChanged(chosen->code, cur.row, cur.column, "TEXT");
+    // The code names the account the chooser's list showed: typed at the step that list was read at.
+    if (doc.Cell(cur.row, kAccount) == chosen->code)
+        doc.Hidden(cur.row, CKwzwpzDoc::kHiddenTypedAt) = std::to_string(chosen->listedAt);
     OnEnterCell(cur.row, cur.column, "TEXT");
     LoadCurrentCell();
     Changed();
@@ -426,8 +430,15 @@ void CKwzwpzView::OnExchangeCarry() {
     }
     m_pVoucher->m_ExchangeCarryBasis[month] = ExchangeCarryVouchers(month, db);
     std::vector<CPzLine> lines;
-    BuildExchangeLines(m_pVoucher->m_Head.TT, lines, db);
-    AppendEntryLines(lines);
+    code_moves::Step readAt = 0;
+    {
+        // The accounts and the step are one state of the file: the save follows the changes made after.
+        std::optional<OneReadState> reading;
+        if (db) reading.emplace(*db);
+        readAt = code_moves::Latest(db);
+        BuildExchangeLines(m_pVoucher->m_Head.TT, lines, db);
+    }
+    AppendEntryLines(lines, readAt);
     CKwOpLog::Write(106, "结转汇兑损益");
 }
 
@@ -453,9 +464,10 @@ void CKwzwpzView::OnEntryTemplate() {
     const int month = TextToInt(date.substr(4, 2));
     const int day = TextToInt(date.size() > 6 ? date.substr(6) : std::string());
     std::vector<CPzLine> lines;
+    m_TemplateReadAt.reset();
     if (!RunTemplateUse(number, year, month, day, lines)) return;
     doc.m_Head.bz = std::to_string(head.m_nFlag);
-    AppendEntryLines(lines);
+    AppendEntryLines(lines, m_TemplateReadAt);
 }
 
 bool CKwzwpzView::RunTemplateUse(const std::string& number, int year, int month, int day,
@@ -463,6 +475,7 @@ bool CKwzwpzView::RunTemplateUse(const std::string& number, int year, int month,
     CZwTemplateUseDlg use(number, year, month, day, m_pVoucher->GetDatabase(), this);
     if (use.exec() != QDialog::Accepted) return false;
     lines = use.Lines();
+    m_TemplateReadAt = use.ReadAt();
     return true;
 }
 
@@ -474,7 +487,7 @@ void CKwzwpzView::OnVoucherGenerator() {
     // Generated lines go in whole, also where the user could not type. Only a voucher that holds them
     // all names their documents: saved, it marks them booked.
     m_bGeneratorFill = true;
-    const bool appended = AppendEntryLines(result.lines);
+    const bool appended = AppendEntryLines(result.lines, result.readAt);
     m_bGeneratorFill = false;
     if (!appended) return;
     m_pVoucher->m_nGenerator = result.kind;
@@ -506,7 +519,8 @@ std::string CKwzwpzView::RefusedEntryLine(const std::vector<CPzLine>& lines, int
     return {};
 }
 
-bool CKwzwpzView::AppendEntryLines(const std::vector<CPzLine>& lines) {
+bool CKwzwpzView::AppendEntryLines(const std::vector<CPzLine>& lines,
+                                   std::optional<code_moves::Step> readAt) {
     if (lines.empty()) {
         platform::prompt().message("没有有效的凭证分录行！");
         return false;
@@ -554,6 +568,9 @@ bool CKwzwpzView::AppendEntryLines(const std::vector<CPzLine>& lines) {
             doc.m_Rows.at(row).at(position) = text;
             OnCellChanged(text, row, position, "TEXT");
             if (code == kAccount) {
+                // The account names what it named when the lines were read.
+                if (readAt && doc.Cell(row, kAccount) == text)
+                    doc.Hidden(row, CKwzwpzDoc::kHiddenTypedAt) = std::to_string(*readAt);
                 // The account may switch the quantity columns: positions then change.
                 SwitchForeignColumns();
             }

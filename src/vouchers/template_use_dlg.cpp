@@ -4,9 +4,11 @@
 #include <QGridLayout>
 #include <QPushButton>
 #include <cmath>
+#include <optional>
 
 #include "core/number_text.h"
 #include "core/op_log.h"
+#include "core/read_state.h"
 #include "core/root_app.h"
 #include "platform/prompt.h"
 #include "res/voucher_ids.h"
@@ -138,14 +140,23 @@ void CZwTemplateUseDlg::InitCalculator() {
 
 bool CZwTemplateUseDlg::LoadTemplateLines() {
     m_Working.clear();
-    ListAutCer(m_strNumber, m_Working, m_pDb);
-    if (m_Working.empty()) {
+    bool listed = false;
+    {
+        // The lines, the accounts their patterns select and the step are one state of the file: the
+        // voucher follows the changes made after, while the user goes through the lines.
+        std::optional<OneReadState> reading;
+        if (m_pDb) reading.emplace(*m_pDb);
+        m_ReadAt = code_moves::Latest(m_pDb);
+        ListAutCer(m_strNumber, m_Working, m_pDb);
+        listed = !m_Working.empty();
+        if (listed) ExpandTemplateLines();
+    }
+    if (!listed) {
         platform::prompt().message("此模板未定义凭证分录行！");
         QMetaObject::invokeMethod(
             this, [this] { EndDialog(Rejected); }, Qt::QueuedConnection);
         return false;
     }
-    ExpandTemplateLines();
     return true;
 }
 

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "core/code_moves.h"
 #include "core/data_access.h"
 #include "forms/acc_calc.h"
 #include "ledger/entry_template.h"
@@ -32,6 +33,9 @@ class CZwTemplateUseDlg : public CKwDlg {
 
     // The lines taken, in the order they were taken; read after OK.
     const std::vector<CPzLine>& Lines() const { return m_Lines; }
+    // The code changes' step the template's lines, and the accounts their patterns select, were read
+    // at: the step the lines' accounts were typed at.
+    code_moves::Step ReadAt() const { return m_ReadAt; }
     CKwListCtrl& ResultList() const { return *m_pList; }
     const std::string& StepCaption() const { return m_strStepCaption; }
     bool OnCommand(int id) override;
@@ -70,6 +74,7 @@ class CZwTemplateUseDlg : public CKwDlg {
     CCaculateChild m_Calc;
     CZwTemplateLineArray m_Working;
     std::vector<CPzLine> m_Lines;
+    code_moves::Step m_ReadAt = 0;
     int m_nTaken = 0;
     int m_nCurrent = -1;
     std::string m_strStepCaption;

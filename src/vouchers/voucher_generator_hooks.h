@@ -4,9 +4,11 @@
 // nothing to run, a save or delete touches no source file).
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "core/code_moves.h"
 #include "core/data_access.h"
 #include "ledger/pz_line.h"
 #include "platform/sql_error.h"
@@ -17,6 +19,8 @@ struct VoucherGeneratorResult {
     int kind = 0;     // the generator kind in use
     std::string key;  // the chosen source documents
     std::vector<CPzLine> lines;
+    // The code changes' step the lines' accounts were read at; none, the step they are put in at.
+    std::optional<code_moves::Step> readAt;
 };
 
 // The generator's data file joined to the year file's connection for one save or delete; it is

@@ -9,9 +9,11 @@
 #include "books/interest_dlg.h"
 #include "books_fixture.h"
 #include "core/code_moves.h"
+#include "ledger/account_subject_dlg.h"
 #include "platform/database.h"
 #include "res/books_ids.h"
 #include "res/ui_ids.h"
+#include "ui/dialog_fixture.h"
 
 namespace bookstest {
 namespace {
@@ -52,6 +54,8 @@ TEST_F(BooksTest, InterestDialogConvertsTheRateAndAnswersTheParameters) {
 // The account the dialog shows (remembered from the last table, or typed) is the one it computes: B, another
 // program, swaps 1002-1 (typed) with 1002-3 before 确认; the field follows to the new code and says so
 // once, and the next 确认 answers it. A dialog opened after the swap, and a deleted account, are as shown.
+// 1002-1 picked with 浏览 from the chooser's list is the account that list showed, B's swap landing
+// while it is open.
 TEST_F(BooksTest, InterestDialogFollowsTheAccountItShows) {
     using code_refs::CodeKind;
     using code_refs::Match;
@@ -75,6 +79,7 @@ TEST_F(BooksTest, InterestDialogFollowsTheAccountItShows) {
         const char* told;                       // at the first 确认
         const char* field;                      // after it
         const char* answered;                   // the account the dialog answers at the last 确认
+        bool chosen = false;  // picked with 浏览 in a dialog opened on 1002-3, `between` before the pick's OK
     } cases[] = {
         {"no change", {}, {}, "", "1002-1", "1002-1"},
         {"swapped while shown",
@@ -92,6 +97,14 @@ TEST_F(BooksTest, InterestDialogFollowsTheAccountItShows) {
          "科目“1002-1”已被其他操作员删除，请核对后再按“确认”。",
          "1002-1",
          ""},
+        {"chosen, swapped while the list is shown",
+         {},
+         swap,
+         "科目“1002-1”已被其他操作员改为“1002-8”，窗口中已随之改为新的代码，请核对后再按“确认”。",
+         "1002-8",
+         "1002-8",
+         true},
+        {"chosen, no change", {}, {}, "", "1002-1", "1002-1", true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -103,9 +116,20 @@ TEST_F(BooksTest, InterestDialogFollowsTheAccountItShows) {
         Simple("01", "记01", "1002-3", 1, 100);
         prompt.clear();
         if (c.before) c.before();
-        CZwInterestDlg dialog(true, &db, "1002-1", "20060101", "20060331", 0, 0.3, 1, 0, 0, 0, 0, 0);
+        CZwInterestDlg dialog(true, &db, c.chosen ? "1002-3" : "1002-1", "20060101", "20060331", 0, 0.3, 1, 0,
+                              0, 0, 0, 0);
         dialog.show();
-        if (c.between) c.between();
+        if (c.chosen) {
+            test::answerModalWhenIdle<CZwSubtDlg>([&c](CZwSubtDlg& chooser) {
+                if (c.between) c.between();
+                chooser.CodeList().ClearSelection();
+                chooser.CodeList().SelectItems({"1002-1"});
+                chooser.OnCommand(res::kIdOk);
+            });
+            dialog.OnCommand(res::kInterestBrowse);
+        } else if (c.between) {
+            c.between();
+        }
         dialog.OnCommand(res::kInterestOkButton);
         EXPECT_EQ(prompt.lastText(), c.told);
         EXPECT_EQ(dialog.control<QLineEdit>(res::kInterestAccount)->text().toStdString(), c.field);

@@ -4,7 +4,9 @@
 
 #include <QApplication>
 
+#include "core/code_moves.h"
 #include "core/store_refusal.h"
+#include "fixtures/other_program_codes.h"
 #include "generator_fixture.h"
 #include "ledger/account_edit.h"
 #include "ledger/account_subject_dlg.h"
@@ -69,6 +71,60 @@ TEST_F(Relations, ACodeWiderThanItsColumnIsRefusedInWords) {
               "存货超过25个字节，不能存盘！");
     EXPECT_EQ(Links(0), (std::vector<PzRelation>{{"1243-01", "A", "01", "", "", ""}}));
     EXPECT_EQ(Op("1243-02"), "0");
+}
+
+// A relation's account typed (or chosen) as 6602-1 (办公费) while another program swaps the codes (6602-1
+// → 6602-8, 6602-3 折旧费 → 6602-1) before 确认: its code names 折旧费 now, and the store refuses it,
+// added or changed, nothing stored or marked. Typed after the swap, or beside a change that does not
+// touch it, it is stored.
+TEST_F(Relations, AnAccountMovedSinceItWasTypedIsRefused) {
+    const struct {
+        const char* name;
+        bool typedAfter;
+        std::function<bool(const std::string&)> change;
+        bool stored;
+    } cases[] = {
+        {"swapped after it was typed", false, test::SwapAccountsInOtherProgram, false},
+        {"typed after the swap", true, test::SwapAccountsInOtherProgram, true},
+        {"another account recoded", false,
+         [](const std::string& file) { return test::RecodeAccountInOtherProgram(file, "6602-3", "9"); },
+         true},
+    };
+    const PzRelation shown = R("1243-01", "A", "01");
+    const PzRelation typed = R("6602-1", "A", "01");
+    for (const bool add : {true, false}) {
+        for (const auto& c : cases) {
+            SCOPED_TRACE(std::string(c.name) + (add ? ", added" : ", changed"));
+            Sql("Delete From PzMakerKno");
+            Sql("Delete From SUBT Where KNO Like '6602*'");
+            Sql("Update SUBT Set OP='0'");
+            for (const auto& [code, name] :
+                 {std::pair{"6602", "管理费用"}, {"6602-1", "办公费"}, {"6602-3", "折旧费"}})
+                AddAccount({.code = code, .name = name});
+            if (!add) {
+                ASSERT_TRUE(Kno().Insert(0, 0, shown));
+            }
+            if (c.typedAfter) {
+                ASSERT_TRUE(c.change(db.name()));
+            }
+            const code_moves::Step typedAt = code_moves::Latest(&db);
+            if (!c.typedAfter) {
+                ASSERT_TRUE(c.change(db.name()));
+            }
+            prompt.clear();
+            EXPECT_EQ(add ? Kno().Insert(0, 0, typed, typedAt) : Kno().Update(0, 0, shown, typed, typedAt),
+                      c.stored);
+            EXPECT_EQ(prompt.lastText(),
+                      c.stored ? "" : "会计科目“6602-1”已被其他操作员删除或改了编码，不能存盘！");
+            std::vector<PzRelation> links;
+            if (c.stored)
+                links.push_back(typed);
+            else if (!add)
+                links.push_back(shown);
+            EXPECT_EQ(Links(0), links);
+            EXPECT_EQ(Op("6602-1"), c.stored ? "1" : "0");
+        }
+    }
 }
 
 TEST_F(Relations, ChangingTheAccountMovesTheMark) {

@@ -2,10 +2,12 @@
 // lines, and the documents' marks through saving, renumbering, deleting and a failed marking.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <utility>
 
 #include "common/page_limit.h"
+#include "fixtures/other_program_codes.h"
 #include "platform/sql_error.h"
 #include "voucher_generation_fixture.h"
 #include "vouchers/pz_list.h"
@@ -76,6 +78,35 @@ TEST_F(VoucherGeneration, GeneratedFromTheWindowSavedMarkedRenumberedAndDeleted)
     EXPECT_EQ(list.GetItemCount(), 0);
     EXPECT_EQ(Marks(), (Strings{"000001:_", "000002:_", "000003:_"}));
     EXPECT_EQ(P3Marked("03", "0007"), 0);
+}
+
+// The user reads the run's box about a line related to nothing (warehouse B) while another program
+// swaps the stock account's code (1243-1 → 1243-8, 1243-3 → 1243-1): the generated line names the
+// account its relation named when the run read it, and the save books it there, under its new code.
+TEST_F(VoucherGeneration, GeneratedLinesNameTheAccountsTheirRelationsWereReadWith) {
+    Accounts({{"1243-3", "0", ""}});
+    Src("Insert Into P3(Rn,GNO,Yw,PTT,CNO,KNO,FNO,F,MY,MYS,Tax,TT,CER) "
+        "Values(2,'000001','0','03','B','02','K1',1,10,0,0,'','')");
+    struct SwapWhileTold : platform::ScopedScriptedPrompt {
+        std::string file;
+        bool swapped = false;
+        platform::Answer show(const platform::Message& message) override {
+            if (!swapped && message.text.starts_with("下列单据行不在任何数据关联之内")) {
+                swapped = true;
+                EXPECT_TRUE(test::RecodeAccountInOtherProgram(file, "1243-1", "8") &&
+                            test::RecodeAccountInOtherProgram(file, "1243-3", "1"));
+            }
+            return ScriptedPrompt::show(message);
+        }
+    } told;
+    told.file = db.name();
+    Generate("0001");
+    ASSERT_TRUE(told.swapped);
+    ASSERT_EQ(doc->Cell(0, kAccount), "1243-1");
+    EXPECT_TRUE(doc->SaveData(false)) << told.lastText();
+    EXPECT_EQ(Column("Select Rtrim(KNO) From P0 Where TT='03' And CER='0001' And F=1"), Strings{"1243-8"});
+    EXPECT_EQ(std::ranges::count(doc->InfoLines(), "第1行：会计科目“1243-1”已改为“1243-8”，按新的代码存盘"),
+              1);
 }
 
 TEST_F(VoucherGeneration, DocumentsTakenMeanwhileStopTheSaveBeforeTheLedgerIsWritten) {

@@ -9,6 +9,7 @@
 
 #include "account_dialog_fixture.h"
 #include "common/other_program.h"
+#include "fixtures/other_program_codes.h"
 #include "ledger/account_attr_dlg.h"
 #include "ledger/account_edit_dlg.h"
 #include "ledger/account_subject_rows.h"
@@ -412,6 +413,86 @@ TEST_F(AccountDialogTest, CopyTellsItsRefusalsWithTheYearFileFree) {
               (Strings{"目标对象“1002-7”已存在，不能覆盖！ | ok", "源对象“6602-7”已不存在，不能粘贴！ | ok",
                        "上级“1003”已被其他操作员删除或改了编码，不能插入“1003-7”！ | ok"}));
     EXPECT_EQ(Codes(), (Strings{"1002", "1002-7", "6602", "6603"}));
+}
+
+// The list shows the empty level of 6602-1 (办公费); another program swaps the codes (6602-1 → 6602-8,
+// 6602-3 折旧费 → 6602-1) before 新增 opens the account dialog. The level the user chose is 办公费: the
+// new account is refused, not put under 折旧费. Without the swap, and in the list read again after it,
+// it goes in.
+TEST_F(AccountDialogTest, ANewAccountGoesUnderTheAccountTheListShowed) {
+    for (const bool swapped : {true, false}) {
+        SCOPED_TRACE(swapped ? "swapped while the level is shown" : "no change");
+        Sql("Delete From SUBT");
+        Seed({{"6602", "管理费用"}, {"6602-1", "办公费"}, {"6602-3", "折旧费"}});
+        prompt.clear();
+        AccountDialog dialog(CZwSubt::ledgerMode, &db, kCodeBrowse, "", false, false);
+        dialog.show();
+        for (const char* level : {"6602", "6602-1"}) {
+            dialog.Select({level});
+            dialog.OnCommand(res::kSubtOpenButton);
+        }
+        ASSERT_EQ(dialog.CurrentCode(), "6602-1");
+        if (swapped) {
+            ASSERT_TRUE(test::SwapAccountsInOtherProgram(db.name()));
+        }
+        const auto add = [&dialog] {
+            test::answerModalWhenIdle<CZwSubtEditDlg>([](CZwSubtEditDlg& edit) {
+                test::setEditText(edit, res::kAccountNameEdit, "新明细");
+                edit.OnCommand(res::kIdOk);
+                if (edit.isVisible()) {
+                    edit.OnCommand(res::kIdCancel);
+                    return;
+                }
+                // Stored: the dialog opens again for the next account, cancelled at once.
+                test::answerModalWhenIdle<CZwSubtEditDlg>(
+                    [](CZwSubtEditDlg& next) { next.OnCommand(res::kIdCancel); });
+            });
+            dialog.OnCommand(res::kSubtNewButton);
+        };
+        add();
+        EXPECT_EQ(prompt.lastText(),
+                  swapped ? "上级“6602-1”已被其他操作员删除或改了编码，不能插入“6602-1-1”！" : "");
+        EXPECT_EQ(Column("Select KNO||' '||NA From SUBT Where KNO Like '6602-1-*'"),
+                  swapped ? Strings{} : Strings{"6602-1-1 新明细"});
+        if (!swapped) continue;
+        // The level read again is 折旧费's: what the user adds now goes there.
+        prompt.clear();
+        add();
+        EXPECT_EQ(prompt.lastText(), "");
+        EXPECT_EQ(Column("Select KNO||' '||NA From SUBT Where KNO Like '6602-1-*'"),
+                  Strings{"6602-1-1 新明细"});
+    }
+}
+
+// The user selects 6602-1 (办公费) in the list of 6602's level and presses 属性 after another program
+// swapped the codes: the dialog reads 6602-1, 折旧费 now, and its OK writes nothing into it. Without
+// the swap it writes.
+TEST_F(AccountDialogTest, AttributesGoToTheAccountsTheListShowed) {
+    for (const bool swapped : {true, false}) {
+        SCOPED_TRACE(swapped ? "swapped while the level is shown" : "no change");
+        Sql("Delete From SUBT");
+        Seed({{"6602", "管理费用"}, {"6602-1", "办公费"}, {"6602-3", "折旧费"}});
+        prompt.clear();
+        AccountDialog dialog(CZwSubt::ledgerMode, &db, kCodeBrowse, "", false, false);
+        dialog.show();
+        dialog.Select({"6602"});
+        dialog.OnCommand(res::kSubtOpenButton);
+        dialog.Select({"6602-1"});
+        if (swapped) {
+            ASSERT_TRUE(test::SwapAccountsInOtherProgram(db.name()));
+        }
+        test::answerModalWhenIdle<CZwSubtAttrDlg>([](CZwSubtAttrDlg& attributes) {
+            attributes.control<QCheckBox>(res::kAttrQuantityCheck)->click();
+            test::setEditText(attributes, res::kAttrUnitEdit, "件");
+            attributes.OnCommand(res::kIdOk);
+            if (attributes.isVisible()) attributes.OnCommand(res::kIdCancel);
+        });
+        dialog.OnCommand(res::kSubtAttributeButton);
+        EXPECT_EQ(prompt.lastText(), swapped ? "被选择对象已被删除，无法更新设置！" : "");
+        EXPECT_EQ(Column("Select KNO||' '||NA||' '||FZ||FZN From SUBT Where KNO Like '6602-*' Order By KNO"),
+                  swapped ? (Strings{"6602-1 折旧费 0", "6602-8 办公费 0"})
+                          : (Strings{"6602-1 办公费 1件", "6602-3 折旧费 0"}));
+    }
 }
 
 // An account cut, then changed with 修改 in the same program, moves as changed: nobody else touched it.

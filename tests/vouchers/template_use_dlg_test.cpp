@@ -3,8 +3,10 @@
 
 #include <QApplication>
 #include <QPushButton>
+#include <algorithm>
 
 #include "fixtures/entry_templates.h"
+#include "fixtures/other_program_codes.h"
 #include "ledger/entry_template.h"
 #include "ledger/entry_template_dlg.h"
 #include "ledger/zw_data_type.h"
@@ -129,6 +131,42 @@ TEST_F(TemplateUseTest, TheWindowsEntryTemplateCommandAppendsTheLinesTaken) {
     EXPECT_EQ(doc->Cell(0, pz_column::kDebit), "5");
     EXPECT_EQ(doc->Cell(1, pz_column::kCredit), "5");
     EXPECT_EQ(doc->m_Head.bz, "3");
+}
+
+// The dialog reads the template's line on 6602-1 (办公费) at 开始; another program swaps the codes
+// before 确认. The line put into the voucher names the account read then: the save books it on 办公费
+// under its new code, and says so. Without the swap it saves as placed.
+TEST_F(TemplateUseTest, PlacedLinesNameTheAccountsTheTemplateWasReadWith) {
+    for (const bool swapped : {true, false}) {
+        SCOPED_TRACE(swapped ? "swapped before 确认" : "no change");
+        for (const char* table : {"P0", "CerDir", "AutDir", "AutCer"})
+            Sql(std::string("Delete From ") + table);
+        Sql("Delete From Subt Where KNO Like '6602*'");
+        AddAccount({.code = "6602", .name = "管理费用"});
+        AddAccount({.code = "6602-1", .name = "办公费"});
+        AddAccount({.code = "6602-3", .name = "折旧费"});
+        Template("6", {{"\"办公\"", "6602-1", 1, "100", ""}, {"\"付现\"", "1001", -1, "100", ""}});
+        OpenMarchVoucher("0001");
+        test::answerModalWhenIdle<CZwTemplateDlg>([&](CZwTemplateDlg& templates) {
+            templates.Templates().SelectItem(0);
+            test::answerModalWhenIdle<CZwTemplateUseDlg>([&](CZwTemplateUseDlg& use) {
+                use.OnCommand(res::kIdOk);
+                if (swapped) {
+                    EXPECT_TRUE(test::SwapAccountsInOtherProgram(db.name()));
+                }
+                use.OnCommand(res::kIdOk);
+            });
+            templates.OnCommand(res::kIdOk);
+        });
+        ASSERT_TRUE(view->OnCommand(res::kCmdEntryTemplates));
+        ASSERT_EQ(doc->Cell(0, pz_column::kAccount), "6602-1");
+        EXPECT_TRUE(doc->SaveData(false)) << prompt.lastText();
+        EXPECT_EQ(Column("Select Rtrim(p.KNO)||' '||s.NA From P0 p Join Subt s On s.KNO=p.KNO Where p.F=1"),
+                  Strings{swapped ? "6602-8 办公费" : "6602-1 办公费"});
+        EXPECT_EQ(
+            std::ranges::count(doc->InfoLines(), "第1行：会计科目“6602-1”已改为“6602-8”，按新的代码存盘"),
+            swapped ? 1 : 0);
+    }
 }
 
 TEST_F(TemplateUseTest, AMissingTemplateOrOneWithoutLinesEndsTheDialog) {

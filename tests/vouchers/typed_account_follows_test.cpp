@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <stdexcept>
@@ -11,6 +12,8 @@
 #include <vector>
 
 #include "common/operator_rights.h"
+#include "fixtures/other_program_codes.h"
+#include "fixtures/voucher_seed.h"
 #include "fixtures/voucher_window_program.h"
 #include "ledger/account_edit.h"
 #include "ledger/account_subject.h"
@@ -19,7 +22,8 @@
 #include "platform/database.h"
 #include "platform/scripted_prompt.h"
 #include "res/command_ids.h"
-#include "fixtures/voucher_seed.h"
+#include "res/ui_ids.h"
+#include "ui/dialog_fixture.h"
 #include "vouchers/kwzwpz_doc.h"
 #include "vouchers/kwzwpz_view.h"
 #include "vouchers/voucher_store.h"
@@ -180,6 +184,49 @@ TEST_F(TypedAccount, SaveBooksTheLineOnTheAccountTypedWhateverTookItsCodeSince) 
             EXPECT_EQ(doc.InfoLines().back(), "存盘成功！") << prompt.lastText();
             EXPECT_EQ(BookedOn(voucher), Strings{c.booked});
         }
+        app.ExecuteCommand(res::kCmdFileClose);
+        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QApplication::processEvents();
+        ASSERT_EQ(View(), nullptr);
+    }
+}
+
+// F2 on the account cell of a line typed on 6602-3 (折旧费) opens the chooser at its level; the user
+// picks 6602-1 (办公费) from the list, and another program swaps the codes before the pick's OK. The
+// code names the account the list showed: the save books the 100 on 办公费 under its new code, and
+// says so. A plain pick saves on the account picked.
+TEST_F(TypedAccount, AnAccountPickedFromTheChooserIsTheOneItsListShowed) {
+    const std::string kCarried = "第1行：会计科目“6602-1”已改为“6602-8”，按新的代码存盘";
+    for (const bool swapped : {true, false}) {
+        SCOPED_TRACE(swapped ? "swapped while the list is shown" : "a plain pick");
+        ChartApp::Reset(Db());
+        CKwzwpzDoc& doc = *NewVoucher().Doc();
+        ToFirstLine();
+        for (const char* cell : {"办公费", "6602-3", "", "100"}) {
+            Type(cell);
+            Key(Qt::Key_Tab);
+        }
+        doc.AppendEmptyRow();
+        doc.SetCell(1, kSummary, "办公费");
+        doc.SetCell(1, kAccount, "1001");
+        doc.SetCell(1, kCredit, "100");
+        View()->SetCurrentCell(KwCellPos{0, 0, doc.FindDisplayColumn(kAccount), "TEXT"});
+        const std::string file = Db().name();
+        test::answerModalWhenIdle<CZwSubtDlg>([&](CZwSubtDlg& chooser) {
+            if (swapped) {
+                EXPECT_TRUE(test::SwapAccountsInOtherProgram(file));
+            }
+            chooser.CodeList().ClearSelection();
+            chooser.CodeList().SelectItems({"6602-1"});
+            chooser.OnCommand(res::kIdOk);
+        });
+        Key(Qt::Key_F2);
+        ASSERT_EQ(doc.Cell(0, kAccount), "6602-1");
+        EXPECT_TRUE(app.ExecuteCommand(res::kCmdFileSave));
+        EXPECT_EQ(doc.InfoLines().back(), "存盘成功！") << prompt.lastText();
+        EXPECT_EQ(BookedOn(""), Strings{swapped ? "6602-8 办公费" : "6602-1 办公费"});
+        EXPECT_EQ(doc.Cell(0, kAccount), swapped ? "6602-8" : "6602-1");
+        EXPECT_EQ(std::ranges::count(doc.InfoLines(), kCarried), swapped ? 1 : 0);
         app.ExecuteCommand(res::kCmdFileClose);
         QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         QApplication::processEvents();
