@@ -137,8 +137,8 @@ TEST_F(CkTypedCodesTest, ANewModeBindsTheAccountTheUserTyped) {
 }
 
 // Dialog 953's change of a listed mode, and the list's 删除: the account recoded since the list showed it
-// (or since 953 opened) is not the one with its code. Before the fix, a mode picked from the list after
-// the swap was stamped when 953 opened and the change went to 折旧费.
+// (or since 953 opened) is not the one with its code: a mode picked from the list is followed from the
+// step the list was read at, not from 953's opening, and the change never reaches 折旧费.
 TEST_F(CkTypedCodesTest, AListedModeIsRefusedForAnAccountRecodedSinceItWasShown) {
     Sql("Insert Into PWR(OPNO,PWR) Values('102','0111')");  // the list's 修改 and 删除
     ASSERT_TRUE(set.logOn("102"));
@@ -491,6 +491,73 @@ TEST_F(CkTypedCodesTest, AnOpeningIsStoredOnTheAccountChosenInTheSelection) {
             EXPECT_EQ(Rows("Select KNO||'/'||(F*MY) From PM Where Cer='' Order By KNO"), c.rows);
             EXPECT_EQ(Rows("Select KNO||'/'||(F*MY) From P0 Where Cer='' And MY<>0 Order By KNO"), c.rows);
         }
+}
+
+// The row picked in an opening list names what the list showed: B swaps its project (101 → 109, 102 →
+// 101) or unit (001 → 009, 002 → 001) after the list was read, and the figure typed is stored under the
+// picked one's new code, told.
+TEST_F(CkTypedCodesTest, AnOpeningRowPickedFromTheListIsTheOneItShowed) {
+    const struct {
+        const char* name;
+        std::function<void(CkTypedCodesTest&, std::function<void()>)> edit;  // 50 typed on the first row
+        std::function<void(CDaoDatabase&)> swap;
+        const char* told;
+        const char* row;  // PM's opening row: project/unit/amount
+    } cases[] = {
+        {"by project",
+         [](CkTypedCodesTest& t, std::function<void()> meanwhile) {
+             CCkKmDlg list(&t.db, kCodeBrowse, "1", false);
+             list.SetOpening({"6602-1", "", "001", 0, code_moves::Latest(&t.db)});
+             list.show();
+             meanwhile();
+             test::answerModal<CCkKmEditDlg>([](CCkKmEditDlg& edit) {
+                 test::setEditText(edit, res::kPrjEditAmount, "50");
+                 edit.OnCommand(res::kIdOk);
+             });
+             list.CodeList().ClearSelection();
+             list.CodeList().SelectItems({"01"});
+             list.OnCommand(res::kPrjOpen);
+         },
+         [](CDaoDatabase& b) {
+             test::RecodeProjectThrough(b, "101", "109");
+             test::RecodeProjectThrough(b, "102", "101");
+         },
+         "其他操作员修改了代码，期初余额按新的代码存盘：\n项目“101”改为“109”", "109/001/50.0"},
+        {"by unit",
+         [](CkTypedCodesTest& t, std::function<void()> meanwhile) {
+             CCkDwDlg list(0, {}, &t.db);
+             list.SetOpening("6602-1", "101", "");
+             list.show();
+             meanwhile();
+             test::answerModal<CCkDwEditDlg>([](CCkDwEditDlg& edit) {
+                 test::setEditText(edit, res::kUnitEditAmount, "50");
+                 edit.OnCommand(res::kIdOk);
+             });
+             list.List().ClearSelection();
+             list.List().SelectItems({"001"});
+             list.List().SendCommand(res::kCmdModify);
+         },
+         [](CDaoDatabase& b) {
+             test::RecodeUnitThrough(b, "001", "009");
+             test::RecodeUnitThrough(b, "002", "001");
+         },
+         "其他操作员修改了代码，期初余额按新的代码存盘：\n单位“001”改为“009”", "101/009/50.0"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Reset(true);
+        Sql("Delete From PRG");
+        Sql("Delete From CKDW");
+        Sql("Insert Into PRG(KNO,Na,UN) Values('101','工程',''),('102','道路','')");
+        Sql("Insert Into CKDW(KNO,Na,Path) Values('001','总部',''),('002','分部','')");
+        prompt.clear();
+        c.edit(*this, [&] {
+            CDaoDatabase b(db.name());
+            c.swap(b);
+        });
+        EXPECT_EQ(prompt.lastText(), c.told);
+        EXPECT_EQ(Rows("Select KNO0||'/'||DW||'/'||(F*MY) From PM Where Cer=''"), Strings{c.row});
+    }
 }
 
 // The opening list by project (955/956) reads the step it follows its codes to and its rows in one state

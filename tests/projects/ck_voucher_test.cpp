@@ -573,7 +573,7 @@ TEST_F(ProjectVoucher, AProjectOrUnitRenamedMeanwhileIsNamed) {
 // A project or unit picked with F2 in the attached table names what the chooser's list showed: B swaps
 // it with the one the cell held (projects 101 → 109, 102 → 101; units 001 → 009, 002 → 001) while the
 // chooser is open, and the save books the breakdown on the project or unit the user picked, under its new
-// code. Before, the pick was stamped after the swap and booked on the other one.
+// code, never on the one that took the picked code while the chooser was open.
 TEST_F(ProjectVoucher, AProjectOrUnitPickedInTheChooserIsTheOneItsListShowed) {
     const auto swapProjects = [](CDaoDatabase& b) {
         test::RecodeProjectThrough(b, "101", "109");
