@@ -415,6 +415,8 @@ void CAstCardFrmView::ChooseSubject(int button) {
         const std::optional<ChosenCode> chosen = RunChooser(kCodeChooseLowest, card.*field.code);
         if (!chosen) return;
         card.*field.code = chosen->code;
+        // The card keeps one step for its codes: the chosen one counts as typed when its list was read.
+        m_pAstDoc->m_TypedAt = std::min(m_pAstDoc->m_TypedAt, chosen->listedAt);
         CardToControls();
         OnCodeChanged(field.edit);
         Focus(field.edit);

@@ -294,7 +294,8 @@ bool CCkDoc::GetPmCellText(int row, int column, CkPmCell& cell) const {
     return true;
 }
 
-void CCkDoc::SetPmCellText(int row, int column, const std::string& text) {
+void CCkDoc::SetPmCellText(int row, int column, const std::string& text,
+                           std::optional<code_moves::Step> typedAt) {
     if (m_strSubject.empty()) return;
     const std::vector<CkPmColumn> columns = ShownColumns();
     if (column < 0 || column >= static_cast<int>(columns.size())) return;
@@ -303,21 +304,22 @@ void CCkDoc::SetPmCellText(int row, int column, const std::string& text) {
     if (index >= static_cast<int>(m_arrPm.size())) return;
     CCkPmLine& line = m_arrPm[index];
     const auto withKind = [&](const std::string& mark) { return text.empty() ? text : mark + text; };
+    const auto typed = [&] { return typedAt ? *typedAt : code_moves::Latest(GetDatabase()); };
     switch (columns[column]) {
         case CkPmColumn::Summary:
             line.rec.Mry = text;
             break;
         case CkPmColumn::FirstProject:
             line.rec.KNO0 = withKind(m_strK0);
-            line.prj1At = code_moves::Latest(GetDatabase());
+            line.prj1At = typed();
             break;
         case CkPmColumn::SecondProject:
             line.rec.KNO1 = withKind(m_strK1);
-            line.prj2At = code_moves::Latest(GetDatabase());
+            line.prj2At = typed();
             break;
         case CkPmColumn::Unit:
             line.rec.DW = text;
-            line.dwAt = code_moves::Latest(GetDatabase());
+            line.dwAt = typed();
             break;
         case CkPmColumn::Quantity:
             line.rec.NU = TextToDouble(text);

@@ -5,6 +5,7 @@
 // line. The save refuses a voucher whose breakdown does not add up to its lines before anything is
 // written, then writes the PM lines inside the voucher's unit of work.
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -66,8 +67,10 @@ class CCkDoc : public CKwzwpzDoc {
     std::vector<CkPmColumn> ShownColumns() const;
     // Nothing (false) for a row beyond the current line's PM lines or a column not shown.
     bool GetPmCellText(int row, int column, CkPmCell& cell) const;
-    // A row just beyond the current line's PM lines adds one.
-    void SetPmCellText(int row, int column, const std::string& text);
+    // A row just beyond the current line's PM lines adds one. A code is typed at `typedAt` (one chosen
+    // from a list: the step the list was read at), else now.
+    void SetPmCellText(int row, int column, const std::string& text,
+                       std::optional<code_moves::Step> typedAt = std::nullopt);
     void AppendPmLine();
     // n > 0 adds n empty lines after the current line's last; n < 0 removes up to -n from its end,
     // leaving at least one line.

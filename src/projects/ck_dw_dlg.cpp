@@ -61,8 +61,15 @@ void CCkDwList::Fill(const std::string& select) {
         FillOpening(select);
         return;
     }
-    shown_.clear();
-    CCkDw::LoadAll(shown_, db_);
+    {
+        // The units shown and the code changes' step they were read at are one state of the file: a
+        // unit picked from the list is the one it showed, which a change made since may recode.
+        std::optional<OneReadState> reading;
+        if (db_) reading.emplace(*db_);
+        listedAt_ = code_moves::Latest(db_);
+        shown_.clear();
+        CCkDw::LoadAll(shown_, db_);
+    }
     for (const CCkDw& unit : shown_)
         AddRow({unit.KNO, unit.NA, unit.Path});
     ClearSelection();
@@ -79,6 +86,7 @@ void CCkDwList::FillOpening(const std::string& select) {
         if (db_) reading.emplace(*db_);
         // The figures of the subject and projects the user chose, under the codes they have now.
         dialog_->FollowOpening();
+        listedAt_ = dialog_->OpeningAt();
         const CCkPmRec& place = dialog_->OpeningPlace();
         CCkDw::LoadOpeningByUnit(place.KNO, place.KNO0, place.KNO1, db_, units, amounts);
     }

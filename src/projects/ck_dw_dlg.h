@@ -28,6 +28,8 @@ class CCkDwList : public CKwListCtrl {
 
     // Refills the list; the unit of `select` (or the first) is selected.
     virtual void Fill(const std::string& select = {});
+    // The code changes' step the units shown were read at: the step a unit picked from them was typed at.
+    code_moves::Step ListedAt() const { return listedAt_; }
 
     bool IsCommandAllowed(int id) const override;
     // Units are copied, never moved: 剪切 is not offered.
@@ -52,6 +54,7 @@ class CCkDwList : public CKwListCtrl {
     void FillOpening(const std::string& select);
 
     std::vector<CCkDw> shown_;  // the units the list shows, as read
+    code_moves::Step listedAt_ = 0;
     CDaoDatabase* db_;
     CCkDwDlg* dialog_;
     bool mayEdit_;
@@ -70,6 +73,8 @@ class CCkDwDlg : public CKwDlg {
     CCkDwList& List() { return *list_; }
     const CCkDw& CurrentUnit() const { return current_; }
     const std::vector<std::string>& ChosenCodes() const { return chosen_; }
+    // The step of the code changes the chosen unit was listed at.
+    code_moves::Step ListedAt() const { return list_->ListedAt(); }
 
     // Opening-balance mode: each unit shows the subject's opening amount for the projects, and
     // changing a unit edits it. Set before the dialog is shown, with the code changes' step the codes

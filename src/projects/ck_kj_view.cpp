@@ -208,12 +208,16 @@ bool CCkKjView::GetCellText(int row, int column, std::string_view area, KwCellTe
 }
 
 void CCkKjView::SetCellText(int row, int column, std::string_view area, const std::string& text) {
-    if (area != "TEXT") return;
+    if (area == "TEXT") StoreCell(row, column, text, std::nullopt);
+}
+
+void CCkKjView::StoreCell(int row, int column, const std::string& text,
+                          std::optional<code_moves::Step> typedAt) {
     const bool amount = ColumnAt(column) == CkPmColumn::Amount;
     const int index = m_pCkDoc->GetPmIndex(row);
     const bool existed = index < static_cast<int>(m_pCkDoc->m_arrPm.size());
     const double before = existed ? m_pCkDoc->m_arrPm[index].rec.MY : 0.0;
-    m_pCkDoc->SetPmCellText(row, column, text);
+    m_pCkDoc->SetPmCellText(row, column, text, typedAt);
     m_Geo.bodyRows = std::max(1, m_pCkDoc->GetPmLineCount());
     Changed();
     const int after = m_pCkDoc->GetPmIndex(row);
@@ -403,9 +407,9 @@ bool CCkKjView::Writable() const {
     return !m_pCkDoc->UpdateReadOnly() && m_pCkDoc->m_bProjectLine != 0;
 }
 
-void CCkKjView::TakeChosen(const std::string& text) {
+void CCkKjView::TakeChosen(const std::string& text, code_moves::Step listedAt) {
     const KwCellPos cell = CurrentCell();
-    SetCellText(cell.row, cell.column, cell.area, text);
+    StoreCell(cell.row, cell.column, text, listedAt);
     OnCellChanged(text, cell.row, cell.column, cell.area);
     MoveToCell(cell.row, cell.column, 0, cell.area);
     LoadCurrentCell();
@@ -435,7 +439,7 @@ void CCkKjView::OnProjectSubjects() {
     GetCellText(CurrentCell().row, CurrentCell().column, "TEXT", cell, 0);
     CCkKmDlg chooser(db, kCodeChooseLowest, mark + cell.text, false, this);
     if (chooser.exec() == QDialog::Accepted && !chooser.SelectedCodes().empty())
-        TakeChosen(chooser.SelectedCodes().front());
+        TakeChosen(chooser.SelectedCodes().front(), chooser.ListedAt());
 }
 
 void CCkKjView::OnUnits() {
@@ -449,7 +453,7 @@ void CCkKjView::OnUnits() {
     GetCellText(CurrentCell().row, CurrentCell().column, "TEXT", cell, 0);
     CCkDwDlg chooser(1, cell.text, db, this);
     if (chooser.exec() == QDialog::Accepted && !chooser.CurrentUnit().KNO.empty())
-        TakeChosen(chooser.CurrentUnit().KNO);
+        TakeChosen(chooser.CurrentUnit().KNO, chooser.ListedAt());
 }
 
 bool CCkKjView::OnEnterKey() {

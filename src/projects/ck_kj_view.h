@@ -7,6 +7,7 @@
 // amount change is written back there.
 #include <QPointer>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -97,8 +98,11 @@ class CCkKjView : public CThirdView {
     int ColumnOf(CkPmColumn kind) const;
     bool InBody() const { return CurrentCell().area == "TEXT"; }
     bool Writable() const;
-    // The chosen code stored into the current cell as if typed there.
-    void TakeChosen(const std::string& text);
+    // The text stored into the cell; a code typed at `typedAt` (one chosen: the step its list was read
+    // at), else now.
+    void StoreCell(int row, int column, const std::string& text, std::optional<code_moves::Step> typedAt);
+    // The code chosen from a list read at `listedAt` stored into the current cell as if typed there then.
+    void TakeChosen(const std::string& text, code_moves::Step listedAt);
     void CheckCode(CkPmColumn kind, const std::string& typed, int row);
     void RedrawTotals();
     void Changed();

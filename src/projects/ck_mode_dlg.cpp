@@ -67,9 +67,9 @@ std::string SubjectName(const std::string& code, CDaoDatabase* db) {
 }
 
 // The "..." button beside a subject field: the account chooser, opened at the code typed so far.
-void ChooseSubjectInto(CKwEdit& edit, CDaoDatabase* db, int codeListMode) {
+void ChooseSubjectInto(CKwEdit& edit, CDaoDatabase* db, int codeListMode, code_moves::Step* typedAt) {
     if (const auto chosen = ChooseAccount(db, codeListMode, edit.text().toStdString(), edit.window()))
-        edit.setText(Q(chosen->code));
+        TakeChosenCode(&edit, chosen->code, chosen->listedAt, typedAt);
     edit.setFocus();
 }
 
@@ -93,8 +93,15 @@ CCkModeList::CCkModeList(CCkModeDlg& dialog, QWidget* parent) : CKwListCtrl(pare
 void CCkModeList::Fill(const std::string& select) {
     DeleteAllItems();
     const std::vector<std::string> kinds = GetProjectItemNames(dialog_.Database());
-    CZwSubt reader(CZwSubt::ledgerMode);
-    reader.LoadBoundSubjects(dialog_.Database(), shown_);
+    {
+        // The accounts shown and the code changes' step they were read at are one state of the file: a
+        // code picked from the list names the account it showed, which a change made since may recode.
+        std::optional<OneReadState> reading;
+        if (dialog_.Database()) reading.emplace(*dialog_.Database());
+        listedAt_ = code_moves::Latest(dialog_.Database());
+        CZwSubt reader(CZwSubt::ledgerMode);
+        reader.LoadBoundSubjects(dialog_.Database(), shown_);
+    }
     for (int i = 0; i < shown_.GetSize(); ++i) {
         const CKwData& subject = shown_[i];
         AddRow({subject.GetCode(), subject.GetName(), ModeText(subject, kinds),
@@ -147,6 +154,7 @@ void CCkModeList::OpenItem() {
 void CCkModeList::ModifyItem() {
     if (!IsCommandAllowed(res::kCmdModify)) return;
     CCkModeEditDlg edit(false, GetItemText(GetFirstSelected(), 0), dialog_.Database(), window());
+    edit.SetListedAt(listedAt_);
     if (edit.exec() == QDialog::Accepted) Fill(edit.Code());
 }
 
@@ -162,7 +170,11 @@ void CCkModeList::DeleteItems() {
         // refusal is told once the unit has ended.
         platform::HeldMessages held;
         platform::Transaction work(*db);
-        if (const LoadedCopy::State state = ShownModeState(db, shown_, code);
+        const bool recoded = code_moves::Since(db, listedAt_)
+                                 .Follow(code_refs::CodeKind::account, code, listedAt_)
+                                 .has_value();
+        if (const LoadedCopy::State state =
+                recoded ? LoadedCopy::State::Gone : ShownModeState(db, shown_, code);
             state != LoadedCopy::State::Same) {
             work.rollback();
             stop(StaleRecordDeleteText(state, "“" + code + "”").c_str());
@@ -295,7 +307,8 @@ void CCkModeEditDlg::OnInitDialog() {
         // The step, the account and its name shown are one state of the file: a change landing between
         // two reads would be shown, yet taken at the save for one made after.
         if (db_) reading.emplace(*db_);
-        typedAt_ = code_moves::Latest(db_);
+        // A mode picked from the list names the account the list showed: followed from the list's step.
+        typedAt_ = listedAt_ ? *listedAt_ : code_moves::Latest(db_);
         subject.FindBoundSubject(code_, db_);
         loaded_ = subject;
         stored_.SetCode(code_);
@@ -316,7 +329,7 @@ void CCkModeEditDlg::OnInitDialog() {
 bool CCkModeEditDlg::OnCommand(int id) {
     if (id != res::kModeChooseSubject) return CKwPlaceDlg::OnCommand(id);
     // Only a lowest-level subject can take a mode.
-    if (isNew_) ChooseSubjectInto(*subjectEdit_, db_, kCodeChooseLowest);
+    if (isNew_) ChooseSubjectInto(*subjectEdit_, db_, kCodeChooseLowest, &typedAt_);
     return true;
 }
 
@@ -456,7 +469,7 @@ void CCkConvertDlg::OnInitDialog() {
 bool CCkConvertDlg::OnCommand(int id) {
     if (id != res::kConvertChooseSubject) return CKwPlaceDlg::OnCommand(id);
     // The subject converted is the parent of the sub-accounts: any level.
-    ChooseSubjectInto(*subjectEdit_, db_, kCodeChooseAny);
+    ChooseSubjectInto(*subjectEdit_, db_, kCodeChooseAny, &typedAt_);
     return true;
 }
 

@@ -2,6 +2,7 @@
 // Dialog 952 "设置核算模式": the subjects kept by project or unit, with add, change and remove (also a
 // chooser of one such subject); dialog 953 sets one subject's mode; dialog 961 converts a subject's
 // sub-accounts into projects or units, or cancels a part of its mode.
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -34,9 +35,13 @@ class CCkModeList : public CKwListCtrl {
     void ModifyItem() override;
     void DeleteItems() override;
 
+    // The code changes' step the list shown was read at: the step a code picked from it was typed at.
+    code_moves::Step ListedAt() const { return listedAt_; }
+
   private:
     CCkModeDlg& dialog_;
     CKwDataArray shown_;  // the bound accounts as the list shows them
+    code_moves::Step listedAt_ = 0;
 };
 
 class CCkModeDlg : public CKwDlg {
@@ -51,6 +56,8 @@ class CCkModeDlg : public CKwDlg {
     bool MayEdit() const { return mayEdit_; }
     CCkModeList& List() { return *list_; }
     const std::vector<std::string>& ChosenCodes() const { return chosen_; }
+    // The step of the code changes the chosen code was listed at.
+    code_moves::Step ListedAt() const { return list_->ListedAt(); }
 
   protected:
     void OnInitDialog() override;
@@ -71,6 +78,8 @@ class CCkModeEditDlg : public CKwPlaceDlg {
   public:
     CCkModeEditDlg(bool isNew, std::string code, CDaoDatabase* db, QWidget* parent = nullptr);
     const std::string& Code() const { return code_; }
+    // A change of a mode picked from the mode list: the account the list showed at that step.
+    void SetListedAt(code_moves::Step listedAt) { listedAt_ = listedAt; }
     bool OnCommand(int id) override;
 
   protected:
@@ -88,6 +97,7 @@ class CCkModeEditDlg : public CKwPlaceDlg {
     // The code changes' step the subject was typed (a new mode) or shown (a change) at: OK follows the
     // account the user saw, not the one another operator gave its code to since.
     code_moves::Step typedAt_ = 0;
+    std::optional<code_moves::Step> listedAt_;
     CKwEdit* subjectEdit_;
     QLabel* nameLabel_;
     QPushButton* chooseSubject_;

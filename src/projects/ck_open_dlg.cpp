@@ -199,7 +199,7 @@ void CCkOpenDlg::OnUnitChanged() {
 void CCkOpenDlg::OnChooseSubject() {
     CCkModeDlg chooser(1, subjectEdit_->text().toStdString(), m_pDb, this);
     if (chooser.exec() == Accepted && !chooser.ChosenCodes().empty())
-        subjectEdit_->setText(Q(chooser.ChosenCodes().front()));
+        TakeChosenCode(subjectEdit_, chooser.ChosenCodes().front(), chooser.ListedAt(), &typedAt_[0]);
     subjectEdit_->setFocus();
 }
 
@@ -207,13 +207,15 @@ void CCkOpenDlg::ChooseProject(int k) {
     CCkKmDlg chooser(m_pDb, kCodeChooseLowest, KindMark(k) + projectEdit_[k]->text().toStdString(), false,
                      this);
     if (chooser.exec() == Accepted && !chooser.SelectedCodes().empty())
-        projectEdit_[k]->setText(Q(chooser.SelectedCodes().front()));
+        TakeChosenCode(projectEdit_[k], chooser.SelectedCodes().front(), chooser.ListedAt(),
+                       &typedAt_[k + 1]);
     projectEdit_[k]->setFocus();
 }
 
 void CCkOpenDlg::OnChooseUnit() {
     CCkDwDlg chooser(1, unitEdit_->text().toStdString(), m_pDb, this);
-    if (chooser.exec() == Accepted) unitEdit_->setText(Q(chooser.CurrentUnit().KNO));
+    if (chooser.exec() == Accepted)
+        TakeChosenCode(unitEdit_, chooser.CurrentUnit().KNO, chooser.ListedAt(), &typedAt_[3]);
     unitEdit_->setFocus();
 }
 

@@ -65,6 +65,9 @@ class CCkOpenDlg : public CKwDlg {
     QComboBox* columnBox_;
     QCheckBox* hideEmptyCheck_;
     QLabel* toLabel_;  // "至" between the two months
+    // The code changes' step the code of each field (subject, first project, second project, unit) was
+    // typed at, a code chosen the step its list was read at: the opening selection follows them at OK.
+    code_moves::Step typedAt_[4] = {};
 
     void OnMultiColumn();
 };
@@ -88,8 +91,6 @@ class CCkOpeningDlg : public CCkOpenDlg {
     // The codes typed before another operator's change carried in their fields to its new codes; what
     // the user is told then, "" when every code stands as typed.
     std::string FollowTypedCodes();
-
-    code_moves::Step typedAt_[4] = {};  // subject, first project, second project, unit
 };
 
 // The conditions of the project and unit detail ledger: subject, codes (looked up by the ledger, which

@@ -11,6 +11,12 @@ void KeepTypedAt(CKwEdit* edit, CDaoDatabase* db, code_moves::Step* typedAt) {
                      [db, typedAt] { *typedAt = code_moves::Latest(db); });
 }
 
+void TakeChosenCode(CKwEdit* edit, const std::string& code, code_moves::Step listedAt,
+                    code_moves::Step* typedAt) {
+    edit->setText(QString::fromStdString(code));
+    *typedAt = listedAt;  // after the text: KeepTypedAt stamps the pick
+}
+
 std::string FollowTypedFields(CDaoDatabase* db, std::span<const CkTypedField> fields,
                               const std::string& button) {
     if (!db || fields.empty()) return {};

@@ -20,6 +20,11 @@ struct CkTypedField {
 // Keeps `*typedAt` at the step the field's text was last changed at (typed, chosen or filled in).
 void KeepTypedAt(CKwEdit* edit, CDaoDatabase* db, code_moves::Step* typedAt);
 
+// Puts a code chosen from a list into the field: it was typed at the step the list was read at, not at
+// the pick, so that a change made while the list was open is followed from the code the user saw.
+void TakeChosenCode(CKwEdit* edit, const std::string& code, code_moves::Step listedAt,
+                    code_moves::Step* typedAt);
+
 // At the dialog's OK (inside the unit of work of what it stores, when it stores): the codes typed before a
 // change made since (in this program or another) carried in their fields to the codes that change gave
 // them; what the user is told then (the dialog goes no further this time: the next `button` takes the

@@ -434,30 +434,46 @@ TEST_F(CardWindowTest, ACardWhoseAccountWasRecodedMeanwhileIsRefusedOnce) {
     EXPECT_EQ(Count("KNO='171-3'"), 1);
 }
 
-// A types a new card with 折旧费科目 6602-1 (办公费); B, another program, then swaps 6602-1 and 6602-3
-// (6602-1 → 6602-8, 6602-3 → 6602-1) or deletes 6602-1. The swap is carried into the field and told
-// once, and the next save stores the card on 办公费; a deleted account is refused, naming it.
+// A types a new card with 折旧费科目 6602-1 (办公费), typed or picked in the chooser; B, another program,
+// then swaps 6602-1 and 6602-3 (6602-1 → 6602-8, 6602-3 → 6602-1) or deletes 6602-1, after the typing or
+// while the chooser is open. The swap is carried into the field and told once, and the next save stores
+// the card on 办公费; a deleted account is refused, naming it.
 TEST_F(CardWindowTest, ACardsExpenseAccountFollowsAnotherProgramsChange) {
+    const std::string swapped =
+        "卡片“171-3”的折旧费科目“6602-1”已被其他操作员改为“6602-"
+        "8”，卡片中已随之改为新的代码，请核对后再存盘！";
     const struct {
         const char* name;
         std::function<bool(const std::string&)> change;
-        const char* told;
+        bool inTheChooser;
+        std::string told;
         const char* shown;  // the field after the save
     } cases[] = {
         {"deleted", [](const std::string& f) { return test::DeleteAccountInOtherProgram(f, "6602-1"); },
-         "卡片“171-3”的折旧费科目“6602-1”已被其他操作员删除，不能存盘！", "6602-1"},
-        {"swap", test::SwapAccountsInOtherProgram,
-         "卡片“171-3”的折旧费科目“6602-1”已被其他操作员改为“6602-"
-         "8”，卡片中已随之改为新的代码，请核对后再存盘！",
-         "6602-8"},
+         false, "卡片“171-3”的折旧费科目“6602-1”已被其他操作员删除，不能存盘！", "6602-1"},
+        {"swap", test::SwapAccountsInOtherProgram, false, swapped, "6602-8"},
+        {"swap while the chooser is open", test::SwapAccountsInOtherProgram, true, swapped, "6602-8"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         ExpenseAccounts();
+        Sql("Delete From AST Where KNO='171-3'");  // the card the case before stored
         Open("171", "171-3");
         FillValid(*this);
-        Set(res::kAstExpenseAccount, "6602-1");
-        ASSERT_TRUE(c.change(db.name()));
+        if (c.inTheChooser) {
+            Set(res::kAstExpenseAccount, "6602-3");
+            test::answerModalWhenIdle<CZwSubtDlg>([&](CZwSubtDlg& chooser) {
+                EXPECT_TRUE(c.change(db.name()));
+                chooser.CodeList().ClearSelection();
+                chooser.CodeList().SelectItems({"6602-1"});
+                chooser.OnCommand(res::kIdOk);
+            });
+            Form().ChooseSubject(res::kAstChooseExpenseAccount);
+            ASSERT_EQ(Text(res::kAstExpenseAccount), "6602-1");
+        } else {
+            Set(res::kAstExpenseAccount, "6602-1");
+            ASSERT_TRUE(c.change(db.name()));
+        }
         prompt.clear();
         EXPECT_FALSE(Form().Save());
         EXPECT_EQ(prompt.lastText(), c.told);

@@ -6,12 +6,15 @@
 #include <QLineEdit>
 
 #include <functional>
+#include <memory>
 
 #include "common/change_between_reads.h"
 #include "core/code_moves.h"
 #include "fixtures/other_program_codes.h"
 #include "ledger/account_edit.h"
 #include "ledger/account_subject.h"
+#include "ledger/account_subject_dlg.h"
+#include "other_program_ck_codes.h"
 #include "projects/ck_dw_dlg.h"
 #include "projects/ck_km_dlg.h"
 #include "projects/ck_mode_dlg.h"
@@ -133,17 +136,242 @@ TEST_F(CkTypedCodesTest, ANewModeBindsTheAccountTheUserTyped) {
     }
 }
 
-// Dialog 953's change of a listed mode: the account recoded since it opened is not the one with its code.
-TEST_F(CkTypedCodesTest, AChangedModeIsRefusedForAnAccountRecodedSinceTheDialogOpened) {
-    Reset(true);
-    CCkModeEditDlg edit(false, "6602-1", &db);
-    edit.show();
-    Swap();
-    edit.control<QComboBox>(res::kModeFirstKind)->setCurrentIndex(0);
-    edit.OnCommand(res::kIdOk);
-    EXPECT_EQ(prompt.lastText(), "“6602-1”已被其他操作员删除或改了编码，不能存盘！");
-    EXPECT_EQ(Rows("Select KNO||K0||DW From Subt Where OP='a' Order By KNO"),
-              (Strings{"6602-111", "6602-811"}));
+// Dialog 953's change of a listed mode, and the list's 删除: the account recoded since the list showed it
+// (or since 953 opened) is not the one with its code: a mode picked from the list is followed from the
+// step the list was read at, not from 953's opening, and the change never reaches 折旧费.
+TEST_F(CkTypedCodesTest, AListedModeIsRefusedForAnAccountRecodedSinceItWasShown) {
+    Sql("Insert Into PWR(OPNO,PWR) Values('102','0111')");  // the list's 修改 and 删除
+    ASSERT_TRUE(set.logOn("102"));
+    const std::function<void(CkTypedCodesTest&)> change = [](CkTypedCodesTest& t) {
+        CCkModeEditDlg edit(false, "6602-1", &t.db);
+        edit.show();
+        t.Swap();
+        edit.control<QComboBox>(res::kModeFirstKind)->setCurrentIndex(0);
+        edit.OnCommand(res::kIdOk);
+    };
+    const auto fromTheList = [](std::function<void(CCkModeDlg&)> command) {
+        return [command](CkTypedCodesTest& t) {
+            CCkModeDlg modes(0, {}, &t.db);
+            modes.show();
+            t.Swap();
+            modes.List().ClearSelection();
+            modes.List().SelectItems({"6602-1"});
+            command(modes);
+        };
+    };
+    const struct {
+        const char* name;
+        std::function<void(CkTypedCodesTest&)> act;
+        const char* told;
+    } cases[] = {
+        {"953 opened, then swapped", change, "“6602-1”已被其他操作员删除或改了编码，不能存盘！"},
+        {"listed, swapped, then 修改", fromTheList([](CCkModeDlg& modes) {
+             test::answerModalWhenIdle<CCkModeEditDlg>([](CCkModeEditDlg& edit) {
+                 edit.control<QComboBox>(res::kModeFirstKind)->setCurrentIndex(0);
+                 edit.OnCommand(res::kIdOk);
+                 if (edit.isVisible()) edit.reject();  // a refusal keeps it open
+             });
+             modes.List().ModifyItem();
+         }),
+         "“6602-1”已被其他操作员删除或改了编码，不能存盘！"},
+        {"listed, swapped, then 删除", fromTheList([](CCkModeDlg& modes) { modes.List().DeleteItems(); }),
+         "“6602-1”已被其他操作员删除或改了编码！"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Reset(true);
+        prompt.clear();
+        c.act(*this);
+        EXPECT_EQ(prompt.lastText(), c.told);
+        EXPECT_EQ(Rows("Select KNO||K0||DW From Subt Where OP='a' Order By KNO"),
+                  (Strings{"6602-111", "6602-811"}));
+    }
+}
+
+// A code picked in a chooser names what the chooser's list showed. B's swap made while the chooser is
+// open (B swaps the code picked with the one the field held) is followed at the window's OK from the step
+// the list was read at: the field is carried to the new code of what the user picked, told once, and the
+// next OK takes it. The control picks with nobody else acting: no word, taken at the first OK.
+TEST_F(CkTypedCodesTest, ACodePickedInAChooserNamesWhatItsListShowed) {
+    using Window = std::unique_ptr<CKwDlg>;
+    // The chooser's answer: `meanwhile` runs inside it, then `code` is picked.
+    using Picks = std::function<void(const std::string& code, std::function<void()> meanwhile)>;
+    const Picks account = [](const std::string& code, std::function<void()> meanwhile) {
+        test::answerModalWhenIdle<CZwSubtDlg>([=](CZwSubtDlg& chooser) {
+            meanwhile();
+            chooser.CodeList().ClearSelection();
+            chooser.CodeList().SelectItems({code});
+            chooser.OnCommand(res::kIdOk);
+        });
+    };
+    const Picks mode = [](const std::string& code, std::function<void()> meanwhile) {
+        test::answerModalWhenIdle<CCkModeDlg>([=](CCkModeDlg& chooser) {
+            meanwhile();
+            chooser.List().ClearSelection();
+            chooser.List().SelectItems({code});
+            chooser.OnCommand(res::kIdOk);
+        });
+    };
+    const Picks project = [](const std::string& code, std::function<void()> meanwhile) {
+        test::answerModalWhenIdle<CCkKmDlg>([=](CCkKmDlg& chooser) {
+            meanwhile();
+            chooser.CodeList().ClearSelection();
+            chooser.CodeList().SelectItems({code});
+            chooser.OnCommand(res::kPrjOpen);
+        });
+    };
+    const Picks unit = [](const std::string& code, std::function<void()> meanwhile) {
+        test::answerModalWhenIdle<CCkDwDlg>([=](CCkDwDlg& chooser) {
+            meanwhile();
+            chooser.List().ClearSelection();
+            chooser.List().SelectItems({code});
+            chooser.OnCommand(res::kIdOk);
+        });
+    };
+    const auto swapProjects = [](CDaoDatabase& b) {
+        test::RecodeProjectThrough(b, "101", "109");
+        test::RecodeProjectThrough(b, "102", "101");
+    };
+    const auto swapUnits = [](CDaoDatabase& b) {
+        test::RecodeUnitThrough(b, "001", "009");
+        test::RecodeUnitThrough(b, "002", "001");
+    };
+    const auto opening = [](int place) {
+        return
+            [place](CkTypedCodesTest& t) -> Window { return std::make_unique<CCkOpeningDlg>(place, &t.db); };
+    };
+    const auto openingCode = [](std::function<std::string(const CCkOpeningDlg&)> code) {
+        return [code](CkTypedCodesTest&, CKwDlg& window) {
+            return code(static_cast<const CCkOpeningDlg&>(window));
+        };
+    };
+    const std::string againOpen = "，窗口中已随之改为新的代码，请核对后再按“打开”。";
+    const struct Site {
+        const char* name;
+        bool bound;  // the accounts kept by project and unit
+        std::function<Window(CkTypedCodesTest&)> open;
+        std::vector<std::pair<int, std::string>> typed;  // before the chooser
+        int button, field;
+        Picks picks;
+        std::string picked;
+        std::function<void(CDaoDatabase&)> swap;  // B's: the picked code goes to the field's first code
+        std::string told, carried;
+        // What the window took at its OK; none where a test of its own judges it.
+        std::function<std::string(CkTypedCodesTest&, CKwDlg&)> taken;
+        std::string takenPlain, takenCarried;
+    } sites[] = {
+        {"953 new mode",
+         false,
+         [](CkTypedCodesTest& t) -> Window {
+             auto edit = std::make_unique<CCkModeEditDlg>(true, std::string(), &t.db);
+             edit->show();
+             edit->control<QComboBox>(res::kModeFirstKind)->setCurrentIndex(1);
+             return edit;
+         },
+         {{res::kModeSubject, "6602-3"}},
+         res::kModeChooseSubject,
+         res::kModeSubject,
+         account,
+         "6602-1",
+         test::SwapAccountsThrough,
+         "科目“6602-1”已被其他操作员改为“6602-8”，窗口中已随之改为新的代码，请核对后再按“确认”。",
+         "6602-8",
+         [](CkTypedCodesTest& t, CKwDlg&) {
+             const Strings bound = t.Bound();
+             return bound.empty() ? std::string() : bound.front();
+         },
+         "6602-1办公费",
+         "6602-8办公费"},
+        {"961 conversion",
+         false,
+         [](CkTypedCodesTest& t) -> Window { return std::make_unique<CCkConvertDlg>(0, &t.db); },
+         {{res::kConvertSubject, "6602-3"}},
+         res::kConvertChooseSubject,
+         res::kConvertSubject,
+         account,
+         "6602-1",
+         test::SwapAccountsThrough,
+         "科目“6602-1”已被其他操作员改为“6602-8”，窗口中已随之改为新的代码，请核对后再按“确认”。",
+         "6602-8",
+         {},
+         {},
+         {}},
+        {"959 subject",
+         true,
+         opening(0),
+         {{res::kOpenSubject, "6602-3"}, {res::kOpenUnit, "001"}},
+         res::kOpenChooseSubject,
+         res::kOpenSubject,
+         mode,
+         "6602-1",
+         test::SwapAccountsThrough,
+         "科目“6602-1”已被其他操作员改为“6602-8”" + againOpen,
+         "6602-8",
+         openingCode([](const CCkOpeningDlg& d) { return d.m_subject.GetCode(); }),
+         "6602-1",
+         "6602-8"},
+        {"959 first project",
+         true,
+         opening(2),
+         {{res::kOpenSubject, "6602-1"}, {res::kOpenFirst, "02"}},
+         res::kOpenChooseFirst,
+         res::kOpenFirst,
+         project,
+         "01",
+         swapProjects,
+         "项目“101”已被其他操作员改为“109”" + againOpen,
+         "09",
+         openingCode([](const CCkOpeningDlg& d) { return d.m_prj[0].GetCode(); }),
+         "101",
+         "109"},
+        {"959 unit",
+         true,
+         opening(0),
+         {{res::kOpenSubject, "6602-1"}, {res::kOpenUnit, "002"}},
+         res::kOpenChooseUnit,
+         res::kOpenUnit,
+         unit,
+         "001",
+         swapUnits,
+         "单位“001”已被其他操作员改为“009”" + againOpen,
+         "009",
+         openingCode([](const CCkOpeningDlg& d) { return d.m_dw.KNO; }),
+         "001",
+         "009"},
+    };
+    for (const Site& site : sites)
+        for (const bool swapped : {false, true}) {
+            if (!swapped && !site.taken) continue;
+            SCOPED_TRACE(std::string(site.name) + (swapped ? ": swapped in the chooser" : ": plain pick"));
+            Reset(site.bound);
+            Sql("Delete From PRG");
+            Sql("Delete From CKDW");
+            Sql("Insert Into PRG(KNO,Na,UN) Values('101','工程',''),('102','道路','')");
+            Sql("Insert Into CKDW(KNO,Na,Path) Values('001','总部',''),('002','分部','')");
+            prompt.clear();
+            Window window = site.open(*this);
+            window->show();
+            for (const auto& [id, text] : site.typed)
+                test::setEditText(*window, id, text);
+            site.picks(site.picked, [&] {
+                if (!swapped) return;
+                CDaoDatabase b(db.name());
+                site.swap(b);
+            });
+            window->OnCommand(site.button);
+            ASSERT_EQ(test::editText(*window, site.field), site.picked);
+            window->OnCommand(res::kIdOk);
+            EXPECT_EQ(prompt.lastText(), swapped ? site.told : "");
+            EXPECT_EQ(test::editText(*window, site.field), swapped ? site.carried : site.picked);
+            if (!site.taken) continue;
+            if (swapped) {
+                EXPECT_TRUE(window->isVisible());
+                prompt.clear();
+                window->OnCommand(res::kIdOk);
+                EXPECT_EQ(prompt.lastText(), "");
+            }
+            EXPECT_EQ(site.taken(*this, *window), swapped ? site.takenCarried : site.takenPlain);
+        }
 }
 
 // 959 and 961 share 953's field: the swap carries the field and is told once, storing nothing.
@@ -263,6 +491,73 @@ TEST_F(CkTypedCodesTest, AnOpeningIsStoredOnTheAccountChosenInTheSelection) {
             EXPECT_EQ(Rows("Select KNO||'/'||(F*MY) From PM Where Cer='' Order By KNO"), c.rows);
             EXPECT_EQ(Rows("Select KNO||'/'||(F*MY) From P0 Where Cer='' And MY<>0 Order By KNO"), c.rows);
         }
+}
+
+// The row picked in an opening list names what the list showed: B swaps its project (101 → 109, 102 →
+// 101) or unit (001 → 009, 002 → 001) after the list was read, and the figure typed is stored under the
+// picked one's new code, told.
+TEST_F(CkTypedCodesTest, AnOpeningRowPickedFromTheListIsTheOneItShowed) {
+    const struct {
+        const char* name;
+        std::function<void(CkTypedCodesTest&, std::function<void()>)> edit;  // 50 typed on the first row
+        std::function<void(CDaoDatabase&)> swap;
+        const char* told;
+        const char* row;  // PM's opening row: project/unit/amount
+    } cases[] = {
+        {"by project",
+         [](CkTypedCodesTest& t, std::function<void()> meanwhile) {
+             CCkKmDlg list(&t.db, kCodeBrowse, "1", false);
+             list.SetOpening({"6602-1", "", "001", 0, code_moves::Latest(&t.db)});
+             list.show();
+             meanwhile();
+             test::answerModal<CCkKmEditDlg>([](CCkKmEditDlg& edit) {
+                 test::setEditText(edit, res::kPrjEditAmount, "50");
+                 edit.OnCommand(res::kIdOk);
+             });
+             list.CodeList().ClearSelection();
+             list.CodeList().SelectItems({"01"});
+             list.OnCommand(res::kPrjOpen);
+         },
+         [](CDaoDatabase& b) {
+             test::RecodeProjectThrough(b, "101", "109");
+             test::RecodeProjectThrough(b, "102", "101");
+         },
+         "其他操作员修改了代码，期初余额按新的代码存盘：\n项目“101”改为“109”", "109/001/50.0"},
+        {"by unit",
+         [](CkTypedCodesTest& t, std::function<void()> meanwhile) {
+             CCkDwDlg list(0, {}, &t.db);
+             list.SetOpening("6602-1", "101", "");
+             list.show();
+             meanwhile();
+             test::answerModal<CCkDwEditDlg>([](CCkDwEditDlg& edit) {
+                 test::setEditText(edit, res::kUnitEditAmount, "50");
+                 edit.OnCommand(res::kIdOk);
+             });
+             list.List().ClearSelection();
+             list.List().SelectItems({"001"});
+             list.List().SendCommand(res::kCmdModify);
+         },
+         [](CDaoDatabase& b) {
+             test::RecodeUnitThrough(b, "001", "009");
+             test::RecodeUnitThrough(b, "002", "001");
+         },
+         "其他操作员修改了代码，期初余额按新的代码存盘：\n单位“001”改为“009”", "101/009/50.0"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Reset(true);
+        Sql("Delete From PRG");
+        Sql("Delete From CKDW");
+        Sql("Insert Into PRG(KNO,Na,UN) Values('101','工程',''),('102','道路','')");
+        Sql("Insert Into CKDW(KNO,Na,Path) Values('001','总部',''),('002','分部','')");
+        prompt.clear();
+        c.edit(*this, [&] {
+            CDaoDatabase b(db.name());
+            c.swap(b);
+        });
+        EXPECT_EQ(prompt.lastText(), c.told);
+        EXPECT_EQ(Rows("Select KNO0||'/'||DW||'/'||(F*MY) From PM Where Cer=''"), Strings{c.row});
+    }
 }
 
 // The opening list by project (955/956) reads the step it follows its codes to and its rows in one state

@@ -25,6 +25,7 @@
 #include "core/store_refusal.h"
 #include "fixtures/program_test.h"
 #include "ledger/ledger_code_places.h"
+#include "other_program_ck_codes.h"
 #include "platform/sql_error.h"
 #include "projects/ck_dw.h"
 #include "projects/ck_dw_dlg.h"
@@ -334,22 +335,11 @@ TEST_F(CkUnitDataTest, ACodeWiderThanItsColumnIsRefusedBeforeAnyRowIsReplaced) {
     EXPECT_EQ(Rows("Select TT,MY From PM Where DW='005'"), Strings{"02|1.0"});
 }
 
-// B, another program on the same year file, changes a unit's code the way the unit list does.
-void RecodeUnit(CDaoDatabase& b, const std::string& from, const std::string& to) {
-    CCkDw loaded;
-    ASSERT_TRUE(loaded.Load(from, &b));
-    CCkDw unit = loaded;
-    unit.KNO = to;
-    std::string refusal;
-    ASSERT_TRUE(ChangeCodeWithTexts(&b, code_refs::CodeKind::unit, from, to, [&] {
-        return unit.Update(from, &b, &loaded, &refusal);
-    })) << refusal;
-}
-
 // Dialog 962 loads under the unit the user typed: B's change of the code between the typing and 载入
 // (or while the question whether to replace is open) carries the field to the unit's new code, says so and
-// loads nothing, and the next 载入 loads on that unit; a unit deleted meanwhile is told; a change that
-// touches no typed code loads as ever. Typed: 005 (the long name); B swaps it with 006 (门市).
+// loads nothing, and the next 载入 loads on that unit; a unit deleted meanwhile is told, and the user's
+// own next step, another unit typed, loads; a change that touches no typed code loads as ever. Typed: 005
+// (the long name); B swaps it with 006 (门市).
 TEST_F(CkUnitDataTest, TheLoadGoesToTheUnitTheUserTyped) {
     struct ChangingPrompt : platform::ScriptedPrompt {
         std::function<void()> change;
@@ -369,12 +359,13 @@ TEST_F(CkUnitDataTest, TheLoadGoesToTheUnitTheUserTyped) {
         When when;
         Strings told;  // at the first 载入
         const char* field;
-        Strings first;   // the reported-in rows of 005, 006 and 007 after the first 载入
-        Strings second;  // and after a second one, when the dialog refused the first
+        Strings first;          // the reported-in rows of 005, 006 and 007 after the first 载入
+        Strings second;         // and after a second one, when the dialog refused the first
+        const char* retyped{};  // the unit typed before the second 载入
     } cases[] = {
         {"no change", {}, When::typing, {"已成功地载入数据！"}, "005", onTyped, {}},
         {"another unit recoded",
-         [](CDaoDatabase& b) { RecodeUnit(b, "006", "008"); },
+         [](CDaoDatabase& b) { test::RecodeUnitThrough(b, "006", "008"); },
          When::typing,
          {"已成功地载入数据！"},
          "005",
@@ -382,8 +373,8 @@ TEST_F(CkUnitDataTest, TheLoadGoesToTheUnitTheUserTyped) {
          {}},
         {"swapped after typing",
          [](CDaoDatabase& b) {
-             RecodeUnit(b, "005", "007");
-             RecodeUnit(b, "006", "005");
+             test::RecodeUnitThrough(b, "005", "007");
+             test::RecodeUnitThrough(b, "006", "005");
          },
          When::typing,
          {swapped},
@@ -400,11 +391,12 @@ TEST_F(CkUnitDataTest, TheLoadGoesToTheUnitTheUserTyped) {
          {"单位“005”已被其他操作员删除，请核对后再按“载入”。"},
          "005",
          {},
-         {}},
+         {"006/01/100.0", "006/02/50.0", "006/03/40.0"},
+         "006"},
         {"swapped while asked to replace",
          [](CDaoDatabase& b) {
-             RecodeUnit(b, "005", "007");
-             RecodeUnit(b, "006", "005");
+             test::RecodeUnitThrough(b, "005", "007");
+             test::RecodeUnitThrough(b, "006", "005");
          },
          When::asking,
          {"已有该单位的此时段内的数据。\n\t要覆盖它吗？", swapped},
@@ -448,6 +440,10 @@ TEST_F(CkUnitDataTest, TheLoadGoesToTheUnitTheUserTyped) {
             EXPECT_EQ(reportedIn(), c.first);
             if (c.first.empty() || c.when == When::asking) {
                 asking.clear();
+                if (c.retyped) {
+                    code->setText(QString::fromUtf8(c.retyped));
+                    dialog.OnUnitCodeChange();
+                }
                 dialog.accept();
                 EXPECT_EQ(reportedIn(), c.second) << asking.lastText();
             }

@@ -24,9 +24,11 @@
 #include "forms/kw_template_list.h"
 #include "ledger/entry_template.h"
 #include "ledger/entry_template_dlg.h"
+#include "other_program_ck_codes.h"
 #include "platform/database.h"
 #include "platform/scripted_prompt.h"
 #include "projects/ck_book_doc.h"
+#include "projects/ck_dw_dlg.h"
 #include "projects/ck_kj_view.h"
 #include "projects/ck_km.h"
 #include "projects/ck_km_dlg.h"
@@ -564,6 +566,71 @@ TEST_F(ProjectVoucher, AProjectOrUnitRenamedMeanwhileIsNamed) {
         Db().execute("Update PRG Set KNO='102' Where KNO='103'", platform::dbFailOnError);
         Db().execute("Update CKDW Set KNO='002' Where KNO='003'", platform::dbFailOnError);
         prompt.queueAnswer(platform::Answer::No);
+        Close();
+    }
+}
+
+// A project or unit picked with F2 in the attached table names what the chooser's list showed: B swaps
+// it with the one the cell held (projects 101 → 109, 102 → 101; units 001 → 009, 002 → 001) while the
+// chooser is open, and the save books the breakdown on the project or unit the user picked, under its new
+// code, never on the one that took the picked code while the chooser was open.
+TEST_F(ProjectVoucher, AProjectOrUnitPickedInTheChooserIsTheOneItsListShowed) {
+    const auto swapProjects = [](CDaoDatabase& b) {
+        test::RecodeProjectThrough(b, "101", "109");
+        test::RecodeProjectThrough(b, "102", "101");
+    };
+    const auto swapUnits = [](CDaoDatabase& b) {
+        test::RecodeUnitThrough(b, "001", "009");
+        test::RecodeUnitThrough(b, "002", "001");
+    };
+    const struct Case {
+        const char* name;
+        int column;  // 1 the project, 2 the unit
+        std::function<void(CDaoDatabase&)> swap;
+        const char* stored;  // the breakdown row's project and unit
+    } cases[] = {
+        {"a project picked", 1, {}, "101|002"},
+        {"a project picked while B swaps it", 1, swapProjects, "109|002"},
+        {"a unit picked", 2, {}, "102|001"},
+        {"a unit picked while B swaps it", 2, swapUnits, "102|009"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Db().execute("Delete From PRG Where Left(KNO,1)='1'", platform::dbFailOnError);
+        Db().execute("Insert Into PRG(KNO,Na,UN) Values('101','甲项目',''),('102','乙项目','')",
+                     platform::dbFailOnError);
+        Db().execute("Delete From CKDW", platform::dbFailOnError);
+        Db().execute("Insert Into CKDW(KNO,Na,Path) Values('001','一分厂',''),('002','二分厂','')",
+                     platform::dbFailOnError);
+        Db().execute("Delete From PM", platform::dbFailOnError);
+        NewVoucher();
+        Line(0, "领料", "5101", 1, "");
+        Breakdown(0, {"甲料", "02", "002", "500"});
+        // Inside the chooser, its list read: B's swap, then the pick.
+        const auto pick = [&](CKwListCtrl& list, const std::string& code) {
+            if (c.swap) {
+                CDaoDatabase b(Db().name());
+                c.swap(b);
+            }
+            list.ClearSelection();
+            list.SelectItems({code});
+        };
+        if (c.column == 1)
+            test::answerModalWhenIdle<CCkKmDlg>([&](CCkKmDlg& chooser) {
+                pick(chooser.CodeList(), "01");
+                chooser.OnCommand(res::kPrjOpen);
+            });
+        else
+            test::answerModalWhenIdle<CCkDwDlg>([&](CCkDwDlg& chooser) {
+                pick(chooser.List(), "001");
+                chooser.OnCommand(res::kIdOk);
+            });
+        Attached()->MoveToCell(0, c.column, 0, "TEXT");
+        test::pressKey(Attached(), Qt::Key_F2);
+        ASSERT_EQ(Cell(0, c.column), c.column == 1 ? "01" : "001");
+        Line(1, "付款", "1001", -1, "500");
+        EXPECT_TRUE(View()->CkDoc()->SaveData(false)) << prompt.lastText();
+        EXPECT_EQ(Rows("Select KNO0||'|'||DW From PM"), Strings{c.stored});
         Close();
     }
 }
