@@ -182,8 +182,8 @@ void CCkDoc::RefreshCodes(CCkPmLine& line) const {
     if (line.dwOk) line.dwName = unit.NA;
 }
 
-void CCkDoc::AddPmLines(const CCkPmRecArray& list) {
-    const code_moves::Step now = code_moves::Latest(GetDatabase());
+void CCkDoc::AddPmLines(const CCkPmRecArray& list, std::optional<code_moves::Step> readAt) {
+    const code_moves::Step now = readAt ? *readAt : code_moves::Latest(GetDatabase());
     for (const CCkPmRec& rec : list) {
         CCkPmLine line;
         line.rec = rec;

@@ -84,7 +84,9 @@ class CCkDoc : public CKwzwpzDoc {
     // second project, unit. A code without its column is the kind's (or the units') only one, else
     // empty; the four places always stay apart.
     std::vector<std::string> DetailLedgerArguments(int row) const;
-    void AddPmLines(const CCkPmRecArray& list);
+    // Appends the breakdown lines; `readAt`: the code changes' step their codes were read at, which the
+    // save follows them from (a template's lines are read before they are placed); none, now.
+    void AddPmLines(const CCkPmRecArray& list, std::optional<code_moves::Step> readAt = std::nullopt);
     // MY of the current line's PM lines [from, to) whose shown codes are valid.
     double SumPmAmounts(int from, int to) const;
     int GetAttachedFormNo() const;

@@ -206,7 +206,8 @@ bool CCkView::RunTemplateUse(const std::string& number, int year, int month, int
     CCkEntryTemplateDlg use(number, year, month, day, m_pCkDoc->GetDatabase(), this);
     if (use.exec() != QDialog::Accepted) return false;
     lines = use.Lines();
-    m_pCkDoc->AddPmLines(use.PmLines());
+    m_TemplateReadAt = use.ReadAt();
+    m_pCkDoc->AddPmLines(use.PmLines(), use.ReadAt());
     // The lines and the template's flag are placed after this returns; the table and the box follow.
     QMetaObject::invokeMethod(
         this,

@@ -735,6 +735,30 @@ TEST_F(ProjectVoucher, TemplateExpandsIntoProjectLinesAndAFailedEntryTakesItsLin
     EXPECT_TRUE(use.PmLines().empty());
 }
 
+// The template's combinations are read at 开始; another program swaps the units before 确认. Each
+// breakdown row keeps the unit it was worked out for, under the code that unit has now.
+TEST_F(ProjectVoucher, TemplateLinesKeepTheUnitsTheyWereWorkedOutFor) {
+    Template("1", {{"\"领料\"", "5101", 1, "10", ""}, {"\"领料\"", "1001", -1, "40", ""}});
+    CCkView& view = NewVoucher();
+    view.SetCurrentCell(KwCellPos{});
+    test::answerModalWhenIdle<CZwTemplateDlg>([&](CZwTemplateDlg& templates) {
+        templates.Templates().SelectItem(0);
+        test::answerModalWhenIdle<CCkEntryTemplateDlg>([&](CCkEntryTemplateDlg& use) {
+            use.OnCommand(res::kIdOk);
+            CDaoDatabase b(Db().name());
+            test::RecodeUnitThrough(b, "001", "009");
+            test::RecodeUnitThrough(b, "002", "001");
+            use.OnCommand(res::kIdOk);
+        });
+        templates.OnCommand(res::kIdOk);
+    });
+    ASSERT_TRUE(view.OnCommand(res::kCmdEntryTemplates));
+    QApplication::processEvents();
+    EXPECT_TRUE(view.CkDoc()->SaveData(false)) << prompt.lastText();
+    EXPECT_EQ(Rows("Select KNO0,DW,MY From PM Order By RN"),
+              (Strings{"101|009|10.0", "101|001|10.0", "102|009|10.0", "102|001|10.0"}));
+}
+
 TEST_F(ProjectVoucher, DetailLedgerOpensWithTheFourCodesOfTheLine) {
     NewVoucher();
     Line(0, "领料", "5101", 1, "100");
