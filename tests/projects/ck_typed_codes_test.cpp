@@ -228,14 +228,8 @@ TEST_F(CkTypedCodesTest, ACodePickedInAChooserNamesWhatItsListShowed) {
             chooser.OnCommand(res::kIdOk);
         });
     };
-    const auto swapProjects = [](CDaoDatabase& b) {
-        test::RecodeProjectThrough(b, "101", "109");
-        test::RecodeProjectThrough(b, "102", "101");
-    };
-    const auto swapUnits = [](CDaoDatabase& b) {
-        test::RecodeUnitThrough(b, "001", "009");
-        test::RecodeUnitThrough(b, "002", "001");
-    };
+    const auto swapProjects = test::SwapProjectsThrough;
+    const auto swapUnits = test::SwapUnitsThrough;
     const auto opening = [](int place) {
         return
             [place](CkTypedCodesTest& t) -> Window { return std::make_unique<CCkOpeningDlg>(place, &t.db); };
@@ -518,11 +512,8 @@ TEST_F(CkTypedCodesTest, AnOpeningRowPickedFromTheListIsTheOneItShowed) {
              list.CodeList().SelectItems({"01"});
              list.OnCommand(res::kPrjOpen);
          },
-         [](CDaoDatabase& b) {
-             test::RecodeProjectThrough(b, "101", "109");
-             test::RecodeProjectThrough(b, "102", "101");
-         },
-         "其他操作员修改了代码，期初余额按新的代码存盘：\n项目“101”改为“109”", "109/001/50.0"},
+         test::SwapProjectsThrough, "其他操作员修改了代码，期初余额按新的代码存盘：\n项目“101”改为“109”",
+         "109/001/50.0"},
         {"by unit",
          [](CkTypedCodesTest& t, std::function<void()> meanwhile) {
              CCkDwDlg list(0, {}, &t.db);
@@ -537,11 +528,8 @@ TEST_F(CkTypedCodesTest, AnOpeningRowPickedFromTheListIsTheOneItShowed) {
              list.List().SelectItems({"001"});
              list.List().SendCommand(res::kCmdModify);
          },
-         [](CDaoDatabase& b) {
-             test::RecodeUnitThrough(b, "001", "009");
-             test::RecodeUnitThrough(b, "002", "001");
-         },
-         "其他操作员修改了代码，期初余额按新的代码存盘：\n单位“001”改为“009”", "101/009/50.0"},
+         test::SwapUnitsThrough, "其他操作员修改了代码，期初余额按新的代码存盘：\n单位“001”改为“009”",
+         "101/009/50.0"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

@@ -575,14 +575,8 @@ TEST_F(ProjectVoucher, AProjectOrUnitRenamedMeanwhileIsNamed) {
 // chooser is open, and the save books the breakdown on the project or unit the user picked, under its new
 // code, never on the one that took the picked code while the chooser was open.
 TEST_F(ProjectVoucher, AProjectOrUnitPickedInTheChooserIsTheOneItsListShowed) {
-    const auto swapProjects = [](CDaoDatabase& b) {
-        test::RecodeProjectThrough(b, "101", "109");
-        test::RecodeProjectThrough(b, "102", "101");
-    };
-    const auto swapUnits = [](CDaoDatabase& b) {
-        test::RecodeUnitThrough(b, "001", "009");
-        test::RecodeUnitThrough(b, "002", "001");
-    };
+    const auto swapProjects = test::SwapProjectsThrough;
+    const auto swapUnits = test::SwapUnitsThrough;
     const struct Case {
         const char* name;
         int column;  // 1 the project, 2 the unit
@@ -746,8 +740,7 @@ TEST_F(ProjectVoucher, TemplateLinesKeepTheUnitsTheyWereWorkedOutFor) {
         test::answerModalWhenIdle<CCkEntryTemplateDlg>([&](CCkEntryTemplateDlg& use) {
             use.OnCommand(res::kIdOk);
             CDaoDatabase b(Db().name());
-            test::RecodeUnitThrough(b, "001", "009");
-            test::RecodeUnitThrough(b, "002", "001");
+            test::SwapUnitsThrough(b);
             use.OnCommand(res::kIdOk);
         });
         templates.OnCommand(res::kIdOk);

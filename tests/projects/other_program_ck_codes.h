@@ -36,4 +36,16 @@ inline void RecodeUnitThrough(CDaoDatabase& other, const std::string& from, cons
     })) << refusal;
 }
 
+// The swap a user meets: project 101 takes 109, then 102 takes 101 (the kind digit 1 leads).
+inline void SwapProjectsThrough(CDaoDatabase& other) {
+    RecodeProjectThrough(other, "101", "109");
+    RecodeProjectThrough(other, "102", "101");
+}
+
+// Unit 001 takes 009, then 002 takes 001.
+inline void SwapUnitsThrough(CDaoDatabase& other) {
+    RecodeUnitThrough(other, "001", "009");
+    RecodeUnitThrough(other, "002", "001");
+}
+
 }  // namespace test
