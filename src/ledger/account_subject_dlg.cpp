@@ -546,7 +546,7 @@ bool CZwSubtDlg::PasteCode(CDaoDatabase* source, const std::string& oldCode, std
         // Its refusals are told once its unit (or the one carrying the texts along) has ended.
         const auto modify = [&] {
             platform::HeldMessages held;
-            return ModifyAsLoaded(moved, Database(), old, true);
+            return !LevelMovedSinceListed(newCode) && ModifyAsLoaded(moved, Database(), old, true);
         };
         const bool carries =
             subjectMode_ == CZwSubt::ledgerMode && source == Database() && moved.GetCode() != old.GetCode();
@@ -561,7 +561,7 @@ bool CZwSubtDlg::PasteCode(CDaoDatabase* source, const std::string& oldCode, std
         platform::Transaction work(*Database());
         CZwSubt target(subjectMode_);
         target.SetCode(newCode);
-        done = target.Paste(Database(), source, old, true);
+        done = !LevelMovedSinceListed(newCode) && target.Paste(Database(), source, old, true);
         if (done) {
             newCode = target.GetCode();
             // A copy is an ordinary account: bindings and generator marks stay with the original.
@@ -576,6 +576,16 @@ bool CZwSubtDlg::PasteCode(CDaoDatabase* source, const std::string& oldCode, std
         CKwOpLog(LogModule(), kOperationSubjects,
                  std::string(move ? "移动：" : "复制：") + "科目：" + oldCode + "->" + newCode);
     return done;
+}
+
+bool CZwSubtDlg::LevelMovedSinceListed(const std::string& newCode) const {
+    const std::string level = CurrentCode();
+    if (level.empty() || subjectMode_ != CZwSubt::ledgerMode) return false;
+    if (!code_moves::Since(Database(), ListedAt()).Follow(code_refs::CodeKind::account, level, ListedAt()))
+        return false;
+    platform::prompt().message("上级“" + level + "”已被其他操作员删除或改了编码，不能插入“" + newCode +
+                               "”！");
+    return true;
 }
 
 // ---- Closing with a result.

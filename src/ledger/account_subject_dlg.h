@@ -90,6 +90,9 @@ class CZwSubtDlg : public CCodeListDlg {
     void FillOpeningRows(const CKwDataArray& level);
     void FillAttributeRows(const CKwDataArray& level, bool multiColumnParent);
     int LogModule() const;
+    // Inside a paste's unit: whether the level shown was recoded or deleted since its list was read,
+    // told naming `newCode`; what is pasted then goes under no other account that took the code.
+    bool LevelMovedSinceListed(const std::string& newCode) const;
     long CountSql(const std::string& sql) const;
 
     int subjectMode_;

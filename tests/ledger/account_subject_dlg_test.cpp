@@ -464,6 +464,55 @@ TEST_F(AccountDialogTest, ANewAccountGoesUnderTheAccountTheListShowed) {
     }
 }
 
+// The list shows the level of 6602-1 (办公费); another program swaps the codes (6602-1 → 6602-8,
+// 6602-3 折旧费 → 6602-1) before 粘贴. The copy is refused, not put under 折旧费; pasted again, in the
+// level read after the refusal, it goes in. Without the swap it goes in at once.
+TEST_F(AccountDialogTest, APasteGoesUnderTheAccountTheListShowed) {
+    for (const bool swapped : {true, false}) {
+        SCOPED_TRACE(swapped ? "swapped while the level is shown" : "no change");
+        Sql("Delete From SUBT");
+        Seed({{"1002", "银行存款"},
+              {"1002-7", "七号户"},
+              {"6602", "管理费用"},
+              {"6602-1", "办公费"},
+              {"6602-1-1", "甲"},
+              {"6602-3", "折旧费"},
+              {"6602-3-1", "乙"}});
+        prompt.clear();
+        AccountDialog dialog(CZwSubt::ledgerMode, &db, kCodeBrowse, "", false, false);
+        dialog.show();
+        dialog.Select({"1002"});
+        dialog.OnCommand(res::kSubtOpenButton);
+        dialog.Select({"1002-7"});
+        dialog.CodeList().SendCommand(res::kCmdCopy);
+        dialog.OnCommand(res::kSubtCloseButton);
+        for (const char* level : {"6602", "6602-1"}) {
+            dialog.Select({level});
+            dialog.OnCommand(res::kSubtOpenButton);
+        }
+        ASSERT_EQ(dialog.CurrentCode(), "6602-1");
+        if (swapped) {
+            ASSERT_TRUE(test::SwapAccountsInOtherProgram(db.name()));
+        }
+        const auto pasted = [this] {
+            return Column(
+                "Select s.KNO||' '||p.NA||'/'||s.NA From SUBT s Join SUBT p On p.KNO='6602-1' "
+                "Where s.KNO Like '6602-1-*' Order By s.KNO");
+        };
+        dialog.CodeList().SendCommand(res::kCmdPaste);
+        EXPECT_EQ(prompt.lastText(),
+                  swapped ? "上级“6602-1”已被其他操作员删除或改了编码，不能插入“6602-1-7”！" : "");
+        const Strings expected =
+            swapped ? Strings{"6602-1-1 折旧费/乙"} : Strings{"6602-1-1 办公费/甲", "6602-1-7 办公费/七号户"};
+        EXPECT_EQ(pasted(), expected);
+        if (!swapped) continue;
+        prompt.clear();
+        dialog.CodeList().SendCommand(res::kCmdPaste);
+        EXPECT_EQ(prompt.lastText(), "");
+        EXPECT_EQ(pasted(), (Strings{"6602-1-1 折旧费/乙", "6602-1-7 折旧费/七号户"}));
+    }
+}
+
 // The user selects 6602-1 (办公费) in the list of 6602's level and presses 属性 after another program
 // swapped the codes: the dialog reads 6602-1, 折旧费 now, and its OK writes nothing into it. Without
 // the swap it writes.
