@@ -16,6 +16,7 @@
 #include "core/root_app.h"
 #include "core/sys_cs_row.h"
 #include "ledger/ledger_code_places.h"
+#include "platform/held_messages.h"
 #include "platform/prompt.h"
 #include "projects/ck_km.h"
 #include "projects/ck_km_edit_dlg.h"
@@ -444,8 +445,20 @@ void CCkKmDlg::UpdateButtons() {
 
 bool CCkKmDlg::PasteCode(CDaoDatabase* source, const std::string& oldCode, std::string& newCode,
                          bool /*move*/) {
+    // One unit: the level shown, recoded or deleted since its list was read, is not the project under
+    // its code now, and takes no copy. Its refusals are told once the unit has ended.
+    platform::HeldMessages held;
+    platform::Transaction work(*Database());
     std::string code;
     if (!CCkKm::CopySubtree(Database(), source, Full(CurrentCode()), Full(oldCode), &code)) return false;
+    if (code_moves::Since(Database(), ListedAt())
+            .Follow(code_refs::CodeKind::project, Full(CurrentCode()), ListedAt())) {
+        work.rollback();
+        platform::prompt().message("上级“" + CurrentCode() + "”已被其他操作员删除或改了编码，不能插入“" +
+                                   code.substr(1) + "”！");
+        return false;
+    }
+    work.commit();
     newCode = code.substr(1);
     return true;
 }

@@ -8,6 +8,7 @@
 #include <QPushButton>
 #include <QTreeView>
 
+#include "other_program_ck_codes.h"
 #include "projects/ck_km.h"
 #include "projects/ck_km_edit_dlg.h"
 #include "projects_fixture.h"
@@ -149,6 +150,46 @@ TEST_F(CkKmDlgTest, SteppingIntoALowestLevelGivesTheLevelBelowALength) {
     EXPECT_EQ(dialog.CurrentCode(), "010101");
     EXPECT_EQ(GetProjectLevelLength(1, 3), 1);
     EXPECT_EQ(Rows("Select CsN,Rtrim(CsVal) From SysCsTab Where Cs=9150"), Strings{"9|1"});
+}
+
+// The list shows the level of 01 (工程); another program swaps 01 and 02 (厂房) before 粘贴. The copy
+// of 货架 is refused, not put under 厂房; pasted again, in the level read after the refusal, it goes
+// there. Without the swap it goes under 工程 at once.
+TEST_F(CkKmDlgTest, APasteGoesUnderTheSubjectTheListShowed) {
+    for (const bool swapped : {true, false}) {
+        SCOPED_TRACE(swapped ? "swapped while the level is shown" : "no change");
+        Sql("Delete From PRG");
+        Sql("Insert Into PRG(KNO,Na,UN) Values('101','工程',''),('10101','一期',''),('102','厂房',''),"
+            "('103','仓库',''),('10301','货架','')");
+        prompt.clear();
+        KmDialog dialog(&db, kCodeBrowse, "1", true);
+        dialog.show();
+        dialog.Select("03");
+        dialog.OnCommand(res::kPrjOpen);
+        dialog.Select("0301");
+        dialog.CodeList().SendCommand(res::kCmdCopy);
+        dialog.OnCommand(res::kPrjBack);
+        dialog.Select("01");
+        dialog.OnCommand(res::kPrjOpen);
+        ASSERT_EQ(dialog.CurrentCode(), "01");
+        if (swapped) {
+            CDaoDatabase other(db.name());
+            test::SwapProjectsThrough(other);
+        }
+        dialog.CodeList().SendCommand(res::kCmdPaste);
+        const auto under = [this] {
+            return Rows("Select KNO||' '||Na From PRG Where KNO Like '101*' Order By KNO");
+        };
+        EXPECT_EQ(prompt.lastText(), swapped ? "上级“01”已被其他操作员删除或改了编码，不能插入“0101”！" : "");
+        const Strings expected =
+            swapped ? Strings{"101 厂房"} : Strings{"101 工程", "10101 一期", "10102 复件：货架"};
+        EXPECT_EQ(under(), expected);
+        if (!swapped) continue;
+        prompt.clear();
+        dialog.CodeList().SendCommand(res::kCmdPaste);
+        EXPECT_EQ(prompt.lastText(), "");
+        EXPECT_EQ(under(), (Strings{"101 厂房", "10101 货架"}));
+    }
 }
 
 TEST_F(CkKmDlgTest, TheChooserAnswersALowestLevelSubject) {
