@@ -80,6 +80,7 @@ TEST_F(BooksTest, InterestDialogFollowsTheAccountItShows) {
         const char* field;                      // after it
         const char* answered;                   // the account the dialog answers at the last 确认
         bool chosen = false;  // picked with 浏览 in a dialog opened on 1002-3, `between` before the pick's OK
+        const char* retyped = nullptr;  // what the user types before the last 确认, if anything
     } cases[] = {
         {"no change", {}, {}, "", "1002-1", "1002-1"},
         {"swapped while shown",
@@ -96,7 +97,9 @@ TEST_F(BooksTest, InterestDialogFollowsTheAccountItShows) {
          },
          "科目“1002-1”已被其他操作员删除，请核对后再按“确认”。",
          "1002-1",
-         ""},
+         "1002-3",
+         false,
+         "1002-3"},
         {"chosen, swapped while the list is shown",
          {},
          swap,
@@ -135,7 +138,9 @@ TEST_F(BooksTest, InterestDialogFollowsTheAccountItShows) {
         EXPECT_EQ(dialog.control<QLineEdit>(res::kInterestAccount)->text().toStdString(), c.field);
         if (dialog.result() != QDialog::Accepted) {
             prompt.clear();
+            if (c.retyped) dialog.control<QLineEdit>(res::kInterestAccount)->setText(c.retyped);
             dialog.OnCommand(res::kInterestOkButton);
+            EXPECT_EQ(prompt.lastText(), "");
         }
         std::string account, start, end;
         int debit = 0, equalMonth = 1, kind = 0;

@@ -286,8 +286,15 @@ TEST_F(EntryTypeDlgTest, ATypedAccountFollowsAnotherProgramsChangeBeforeItIsStor
         if (*c.told) {
             EXPECT_TRUE(edit.isVisible());
             EXPECT_EQ(Types().size(), 2u);
-            if (c.told != std::string(kMoved)) continue;
             prompt.clear();
+            if (c.told != std::string(kMoved)) {
+                // The user's next step: another code typed in place of the deleted one, then 确认.
+                test::setEditText(edit, res::kEntryTypeDebitEdit, "6602-3;1001");
+                edit.OnCommand(res::kIdOk);
+                EXPECT_EQ(prompt.lastText(), "");
+                EXPECT_EQ(Types().back(), "0003|办公|6602-3;1001|1002|11");
+                continue;
+            }
             edit.OnCommand(res::kIdOk);  // the fields as shown now
             EXPECT_EQ(prompt.lastText(), "");
         }

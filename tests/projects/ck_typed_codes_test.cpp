@@ -84,6 +84,7 @@ TEST_F(CkTypedCodesTest, ANewModeBindsTheAccountTheUserTyped) {
         const char* told;                                        // at the first 确认
         const char* field;                                       // the field after it
         Strings boundFirst, boundSecond;                         // after the first and the second 确认
+        const char* retyped = nullptr;  // what the user types before the second 确认, if anything
     } const cases[] = {
         {"no change", {}, {}, "", "6602-1", {"6602-1办公费"}, {"6602-1办公费"}},
         {"swapped after typing",
@@ -113,7 +114,8 @@ TEST_F(CkTypedCodesTest, ANewModeBindsTheAccountTheUserTyped) {
          "科目“6602-1”已被其他操作员删除，请核对后再按“确认”。",
          "6602-1",
          {},
-         {}},
+         {"6602-3折旧费"},
+         "6602-3"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -131,7 +133,9 @@ TEST_F(CkTypedCodesTest, ANewModeBindsTheAccountTheUserTyped) {
         EXPECT_EQ(Bound(), c.boundFirst);
         if (!edit.isVisible()) continue;
         prompt.clear();
+        if (c.retyped) test::setEditText(edit, res::kModeSubject, c.retyped);
         edit.OnCommand(res::kIdOk);
+        EXPECT_EQ(prompt.lastText(), "");
         EXPECT_EQ(Bound(), c.boundSecond);
     }
 }
